@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QFlags>
 #include <QMutex>
 #include <QMutexLocker>
@@ -74,6 +75,7 @@ private:
     friend class cTracerManager;
 
     void closeFilestream();
+    void attachFile(QFile* file);
     void setName(const QString& name);
 
     QColor m_color;

@@ -195,7 +195,7 @@ void cTracerManager::checkTracer()
 
 namespace {
 
-// The meta types of the trace records are known to Qt as soon as basecore
+// The meta types of the trace and error records are known to Qt as soon as basecore
 // is loaded, so that queued connections carry them from the start.
 struct cTraceMetaTypes
 {
