@@ -93,12 +93,11 @@ inline cTracer& cTracer::endMessage(const char* file, int line)
 {
     QMutexLocker lock(&s_mutex);
     if (m_state.testFlag(TracerStateEnabled)) {
-        cTracerManager::Info info;
+        cTracerManager::Info info; // time: now, as the message ends
         info.position = QStringLiteral(" %1 (%2)").arg(QString::fromUtf8(file)).arg(line);
         info.text = m_message;
         info.tracer = m_name;
         info.color = m_color;
-        info.time = QDateTime::currentDateTime();
         cTracerManager::instance().fireNewText(info);
         qDebug().noquote() << m_message;
     }
