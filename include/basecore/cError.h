@@ -16,7 +16,8 @@ class cError
     Q_DECLARE_TR_FUNCTIONS(cError)
 
 public:
-    enum ErrorLevel
+    // A fixed underlying type: records may carry values without a key.
+    enum ErrorLevel : int
     {
         ErrorLevelException = 0,
         ErrorLevelSEHException = 1,
@@ -24,7 +25,7 @@ public:
     };
     Q_ENUM(ErrorLevel)
 
-    enum DataflowState
+    enum DataflowState : int
     {
         DataflowStateCreate = 0,
         DataflowStateInit = 1,

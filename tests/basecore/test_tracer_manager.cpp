@@ -75,13 +75,21 @@ TEST(TracerManagerPattern, StandardChannelsAreSelectedInAnyCase)
 TEST(TracerManagerPattern, EmptyPatternSelectsEveryChannel)
 {
     auto tracers = makeTracers({"PatAll/A", "PatAll/B/C"}, true);
-    cTracerManager::instance().setTracing(QString(), false);
+    // Every channel of the process is switched here; give each its state back.
+    QList<QPair<cTracer*, bool>> before;
+    cTracerManager& manager = cTracerManager::instance();
+    for (auto it = manager.tracerBegin(); it != manager.tracerEnd(); ++it)
+        before.append(qMakePair(it.value(), it.value()->getState().testFlag(cTracer::TracerStateEnabled)));
+
+    manager.setTracing(QString(), false);
     EXPECT_TRUE(enabledNames(tracers).isEmpty());
     EXPECT_FALSE(cTracer::cerr.getState().testFlag(cTracer::TracerStateEnabled));
-    cTracerManager::instance().setTracing(QString(), true);
+    manager.setTracing(QString(), true);
     EXPECT_EQ(enabledNames(tracers).size(), 2);
-    cTracerManager::instance().setTracing(QStringLiteral("Orvellane/stdout"), false);
-    cTracerManager::instance().setTracing(QStringLiteral("Orvellane/debug"), false);
+    EXPECT_TRUE(cTracer::debug.getState().testFlag(cTracer::TracerStateEnabled));
+
+    for (const auto& entry : before)
+        entry.first->enableTracer(entry.second);
 }
 
 TEST(TracerManagerPattern, FindMatchingTracerAndIterationAreInNameOrder)
