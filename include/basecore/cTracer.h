@@ -94,7 +94,8 @@ inline cTracer& cTracer::endMessage(const char* file, int line)
     QMutexLocker lock(&s_mutex);
     if (m_state.testFlag(TracerStateEnabled)) {
         cTracerManager::Info info; // time: now, as the message ends
-        info.position = QStringLiteral(" %1 (%2)").arg(QString::fromUtf8(file)).arg(line);
+        // One pass over both values: a '%' in the path is not a place marker.
+        info.position = QStringLiteral(" %1 (%2)").arg(QString::fromUtf8(file), QString::number(line));
         info.text = m_message;
         info.tracer = m_name;
         info.color = m_color;

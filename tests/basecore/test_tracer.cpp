@@ -59,7 +59,7 @@ TEST(TracerMessage, ComposesEveryStreamValueIntoOneLineWithItsPosition)
            << quint64(18000000000ULL) << short(-2) << 1.5 << 2.0f << 1e20;
     tracer.endMessage(__FILE__, line);
     tracer << "second";
-    tracer.endMessage("other.cpp", 12);
+    tracer.endMessage("dir%2/other%1.cpp", 12);
 
     const QList<cTracerManager::Info> got = lines.of(QStringLiteral("TracerTest/Compose"));
     ASSERT_EQ(got.size(), 2);
@@ -67,7 +67,7 @@ TEST(TracerMessage, ComposesEveryStreamValueIntoOneLineWithItsPosition)
     EXPECT_EQ(got[0].position, QStringLiteral(" %1 (%2)").arg(QString::fromUtf8(__FILE__)).arg(line));
     EXPECT_EQ(got[0].color, QColor(Qt::blue));
     EXPECT_EQ(got[1].text, QStringLiteral("second"));
-    EXPECT_EQ(got[1].position, QStringLiteral(" other.cpp (12)"));
+    EXPECT_EQ(got[1].position, QStringLiteral(" dir%2/other%1.cpp (12)"));
 }
 
 TEST(TracerMessage, DisabledChannelSendsNothingAndComposesNothing)

@@ -152,6 +152,10 @@ TEST(TracerManagerCheck, RenamesChannelsThatWouldHangBelowAnother)
          {"Z/A", "Z/A#1/B", "Z/A#1/C"},
          {"WARNING: Multiple definition of tracer Z/A/B. Renaming it to: Z/A#1/B",
           "WARNING: Multiple definition of tracer Z/A/C. Renaming it to: Z/A#1/C"}},
+        {"newNameAlreadyTaken",
+         {"V/A", "V/A#1/B", "V/A/B"},
+         {"V/A", "V/A#1/B", "V/A#2/B"},
+         {"WARNING: Multiple definition of tracer V/A/B. Renaming it to: V/A#2/B"}},
         {"nameWithoutSlashTakesNoPart", {"CheckPlain", "CheckPlain/Sub"}, {"CheckPlain", "CheckPlain/Sub"}, {}},
         {"noClash", {"W/A/B", "W/A/C"}, {"W/A/B", "W/A/C"}, {}},
     };

@@ -178,9 +178,13 @@ void cTracerManager::checkTracer()
         QString newName = name;
         if (tree.kind(name.left(slash)) == cTracerNameTree::NodeLeaf) {
             for (int n = 1;; ++n) {
+                // The new name must not be taken either, or it would push a
+                // channel already listed under it out of the map.
                 const QString parent = name.left(slash) + QLatin1Char('#') + QString::number(n);
-                if (tree.kind(parent) != cTracerNameTree::NodeLeaf) {
-                    newName = parent + name.mid(slash);
+                const QString candidate = parent + name.mid(slash);
+                if (tree.kind(parent) != cTracerNameTree::NodeLeaf
+                    && tree.kind(candidate) == cTracerNameTree::NodeAbsent) {
+                    newName = candidate;
                     break;
                 }
             }
