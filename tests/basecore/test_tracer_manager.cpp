@@ -257,3 +257,39 @@ TEST(TracerManagerDelivery, InfoCrossesThreadsByQueuedConnection)
     EXPECT_EQ(got[0].color, QColor(Qt::darkGreen));
     EXPECT_EQ(QMetaType::type("cTracerManager::Info"), qMetaTypeId<cTracerManager::Info>());
 }
+
+namespace {
+
+// Runs in a fresh process, where no receiver has connected to the manager yet.
+int replayQueuedLines()
+{
+    cTracer tracer(QColor(Qt::black), QStringLiteral("TracerManager/Replay"), true);
+    for (int i = 0; i < 3; ++i) {
+        tracer << "queued " << i;
+        tracer.endMessage("replay.cpp", 10 + i);
+    }
+    QList<cTracerManager::Info> got;
+    QObject context;
+    QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, &context,
+                     [&got](const cTracerManager::Info& info) {
+                         if (info.tracer == QLatin1String("TracerManager/Replay"))
+                             got.append(info);
+                     });
+    if (got.size() != 3)
+        return 1;
+    for (int i = 0; i < 3; ++i)
+        if (got[i].text != QStringLiteral("queued %1").arg(i)
+            || got[i].position != QStringLiteral(" replay.cpp (%1)").arg(10 + i))
+            return 2 + i;
+    tracer << "direct";
+    tracer.endMessage("replay.cpp", 20);
+    return got.size() == 4 && got[3].text == QLatin1String("direct") ? 0 : 9;
+}
+
+} // namespace
+
+TEST(TracerManagerDelivery, SingletonReplaysLinesEndedBeforeItsFirstReceiver)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(replayQueuedLines()), ::testing::ExitedWithCode(0), "");
+}
