@@ -183,7 +183,7 @@ void cTracerManager::checkTracer()
                 const QString parent = name.left(slash) + QLatin1Char('#') + QString::number(n);
                 const QString candidate = parent + name.mid(slash);
                 if (tree.kind(parent) != cTracerNameTree::NodeLeaf
-                    && tree.kind(candidate) == cTracerNameTree::NodeAbsent) {
+                    && tree.kind(candidate) == cTracerNameTree::NodeAbsent && !m_tracers.contains(candidate)) {
                     newName = candidate;
                     break;
                 }
@@ -191,7 +191,7 @@ void cTracerManager::checkTracer()
         } else if (tree.kind(name) != cTracerNameTree::NodeAbsent) {
             for (int n = 1;; ++n) {
                 const QString candidate = name + QLatin1Char('#') + QString::number(n);
-                if (tree.kind(candidate) == cTracerNameTree::NodeAbsent) {
+                if (tree.kind(candidate) == cTracerNameTree::NodeAbsent && !m_tracers.contains(candidate)) {
                     newName = candidate;
                     break;
                 }
