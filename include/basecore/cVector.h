@@ -93,24 +93,27 @@ public:
     {
         const int n = std::min(m_data.size(), other.m_data.size());
         T* d = m_data.data();
+        const T* o = other.m_data.constData();
         for (int i = 0; i < n; ++i)
-            d[i] += other.m_data.at(i);
+            d[i] += o[i];
         return *this;
     }
     cVector& operator-=(const cVector& other)
     {
         const int n = std::min(m_data.size(), other.m_data.size());
         T* d = m_data.data();
+        const T* o = other.m_data.constData();
         for (int i = 0; i < n; ++i)
-            d[i] -= other.m_data.at(i);
+            d[i] -= o[i];
         return *this;
     }
     cVector& scale(const cVector& other)
     {
         const int n = std::min(m_data.size(), other.m_data.size());
         T* d = m_data.data();
+        const T* o = other.m_data.constData();
         for (int i = 0; i < n; ++i)
-            d[i] *= other.m_data.at(i);
+            d[i] *= o[i];
         return *this;
     }
     cVector& operator*=(T s)
@@ -169,10 +172,13 @@ public:
     T dotProduct(const cVector& other) const
     {
         T sum = T(0);
-        if (m_data.size() != other.m_data.size())
+        const int n = m_data.size();
+        if (n != other.m_data.size())
             return sum;
-        for (int i = 0; i < m_data.size(); ++i)
-            sum += m_data.at(i) * other.m_data.at(i);
+        const T* a = m_data.constData();
+        const T* b = other.m_data.constData();
+        for (int i = 0; i < n; ++i)
+            sum += a[i] * b[i];
         return sum;
     }
 
