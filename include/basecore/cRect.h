@@ -256,6 +256,9 @@ private:
     T height;
 };
 
+// Edge arithmetic is done in int: edges must stay inside the int range, and a
+// rectangle spanning more than half of it has a width that does not fit. Only
+// the centre is computed in 64 bits.
 template <>
 class cRect<int>
 {

@@ -3,7 +3,8 @@
 // Variable-length numeric vector: direction and position of the geometry
 // types, rows and columns of matrices, and a value of its own in value trees.
 // The elements live in an implicitly shared QVector, so copies are cheap and
-// every write detaches first.
+// every write detaches first. Element indices are not checked: callers keep
+// them below the size.
 
 #include "basecore/cGeoTraits.h"
 
