@@ -20,11 +20,13 @@ namespace cMatrixKernels {
 namespace {
 
 // Below these sizes a BLAS or LAPACK call costs more than the arithmetic it
-// does (argument checks, dispatch, work buffers): an inline loop of the same
-// algorithm gives the same result up to rounding in less time. Measured with
-// bench_matrix: at 16 x 16 the inline loops still win for determinant and
-// inverse, and for products up to about 16 x 16 x 16 multiply-adds.
-constexpr quint64 kInlineProductLimit = 16 * 16 * 16;
+// does (argument checks, dispatch, work buffers: about 100 ns per dgemm, a few
+// microseconds per dgetri): an inline loop of the same algorithm gives the
+// same result up to rounding in less time. Measured with bench_matrix: dgemm
+// wins from about 5 x 5 x 5 multiply-adds on, so products up to 4 x 4 x 4 stay
+// inline; the inline LU and Gauss-Jordan loops beat dgetrf/dgetri up to
+// 16 x 16 and draw level at 32 x 32.
+constexpr quint64 kInlineProductLimit = 4 * 4 * 4;
 constexpr unsigned kInlineLuLimit = 16;
 
 // The data flow runs its own threads; BLAS must not start a pool of its own.
@@ -102,14 +104,16 @@ void multiply(bool transposeA, const double* a, unsigned aRows, unsigned aCols, 
     if (m == 0 || n == 0 || k == 0)
         return;
     if (quint64(m) * n * k <= kInlineProductLimit) {
+        // Strides select the transposition, so the inner loop has no branch.
+        const quint64 aRowStep = transposeA ? 1 : aCols, aInnerStep = transposeA ? aCols : 1;
+        const quint64 bInnerStep = transposeB ? 1 : bCols, bColumnStep = transposeB ? bCols : 1;
         for (unsigned i = 0; i < m; ++i)
             for (unsigned j = 0; j < n; ++j) {
+                const double* x = a + i * aRowStep;
+                const double* y = b + j * bColumnStep;
                 double s = 0;
-                for (unsigned kk = 0; kk < k; ++kk) {
-                    const double x = transposeA ? a[quint64(kk) * aCols + i] : a[quint64(i) * aCols + kk];
-                    const double y = transposeB ? b[quint64(j) * bCols + kk] : b[quint64(kk) * bCols + j];
-                    s += x * y;
-                }
+                for (unsigned kk = 0; kk < k; ++kk)
+                    s += x[kk * aInnerStep] * y[kk * bInnerStep];
                 c[quint64(i) * n + j] = s;
             }
         return;
