@@ -43,6 +43,12 @@ TYPED_TEST(MatrixAnyType, CursorFillsRowByRowAndDropsExtraValues)
     cMatrix<T> m(2, 2, nullptr);
     m << 1, 2, 3, 4, 5;
     EXPECT_EQ(elements(m), (std::vector<T>{1, 2, 3, 4}));
+    // The statement ran on a copy: the matrix's own cursor stands where the
+    // first value left it.
+    cMatrix<T> own(2, 2, nullptr);
+    own << 7, 6;
+    own.init(), T(5);
+    EXPECT_EQ(elements(own), (std::vector<T>{7, 5, 0, 0}));
     // A second statement starts over at (0, 0).
     m << 9, 8;
     EXPECT_EQ(elements(m), (std::vector<T>{9, 8, 3, 4}));

@@ -118,16 +118,26 @@ bool isUsableMemory(const State* p)
     return reinterpret_cast<std::uintptr_t>(p) % alignof(State) == 0;
 }
 
+// Builds a fresh state in caller memory; null when the memory is unusable.
+template <typename State>
+State* placeState(State* p, unsigned int seed, Ipp64u stream)
+{
+    if (!isUsableMemory(p))
+        return nullptr;
+    State* s = new (p) State;
+    s->magic = State::kMagic;
+    s->rng.seed(seed, stream);
+    return s;
+}
+
 template <typename State, typename T>
 IppStatus initUniform(State* pState, T low, T high, unsigned int seed)
 {
     if (!pState)
         return ippStsNullPtrErr;
-    if (!isUsableMemory(pState))
+    State* s = placeState(pState, seed, 0x853c49e6748fea9bULL);
+    if (!s)
         return ippStsBadArgErr;
-    State* s = new (pState) State;
-    s->magic = State::kMagic;
-    s->rng.seed(seed, 0x853c49e6748fea9bULL);
     s->low = low < high ? low : high;
     s->high = low < high ? high : low;
     return ippStsNoErr;
@@ -138,11 +148,9 @@ IppStatus initGauss(State* pState, T mean, T stdDev, unsigned int seed)
 {
     if (!pState)
         return ippStsNullPtrErr;
-    if (!isUsableMemory(pState))
+    State* s = placeState(pState, seed, 0xda3e39cb94b95bdbULL);
+    if (!s)
         return ippStsBadArgErr;
-    State* s = new (pState) State;
-    s->magic = State::kMagic;
-    s->rng.seed(seed, 0xda3e39cb94b95bdbULL);
     s->mean = static_cast<double>(mean);
     s->stdDev = static_cast<double>(stdDev);
     s->hasSpare = false;
