@@ -117,6 +117,14 @@ TYPED_TEST(MatrixAnyType, MatrixVectorProductsFromBothSides)
     EXPECT_EQ(vm[0], T(9));
     EXPECT_EQ(vm[1], T(12));
     EXPECT_EQ(vm[2], T(15));
+    // A vector of another size takes part over the common length.
+    const cVector<T> shortProduct = m * cVector<T>(1, 1);
+    ASSERT_EQ(shortProduct.getSize(), 2u);
+    EXPECT_EQ(shortProduct[0], T(3));
+    EXPECT_EQ(shortProduct[1], T(9));
+    const cVector<T> longProduct = cVector<T>(1, 1, 5) * m;
+    EXPECT_EQ(longProduct, cVector<T>(5, 7, 9));
+    EXPECT_EQ((m * cVector<T>()).getSize(), 2u);
 }
 
 TYPED_TEST(MatrixAnyType, TransposeAndSymmetry)
