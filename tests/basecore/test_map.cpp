@@ -145,6 +145,9 @@ TEST_F(MapTest, LookupPaths)
     cMessageRecorder messages;
     EXPECT_FALSE(map.getSubObject(QStringLiteral("/x"))->isValid());
     EXPECT_TRUE(messages.contains(QStringLiteral("Wrong key (/x) syntax. Keys must not begin with an '/'")));
+    // A doubled '/' hands the rest, with its leading '/', to the nested map.
+    EXPECT_FALSE(map.getSubObject(QStringLiteral("a//b"))->isValid());
+    EXPECT_TRUE(messages.contains(QStringLiteral("Wrong key (/b) syntax. Keys must not begin with an '/'")));
 }
 
 TEST_F(MapTest, NumberLookupUsesTheKeyNotThePosition)
