@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include <cmath>
+
+#include "basecore/cMapObj.h"
+#include "basecore/cMsg.h"
+#include "basecore/cMsgFileIO.h"
+
+namespace {
+
+enum EForm { Binary, Text };
+
+cMsg frame(int number, double stamp)
+{
+    return cMsg(cMsg::Frame, unsigned(number), 0, nullptr, stamp);
+}
+
+cMsg can(unsigned id, double stamp)
+{
+    const unsigned char bytes[] = {0x01, 0x02, 0x03};
+    return cMsg(cMsg::CAN, id, 3, bytes, stamp);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class MsgFileTest : public ::testing::Test
+{
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString record(const QString& name, const QVector<cMsg>& messages, bool close = true)
+    {
+        const QString file = path(name);
+        cMsgFileIO writer;
+        cMapObj header;
+        EXPECT_TRUE(writer.createFile(file, header));
+        for (const cMsg& msg : messages)
+            writer.writeMessage(msg);
+        if (close)
+            writer.closeFile();
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+class MsgFileFormTest : public MsgFileTest, public ::testing::WithParamInterface<EForm>
+{
+protected:
+    QString name(const char* base) const
+    {
+        return QString::fromLatin1(base) + (GetParam() == Binary ? ".recbin" : ".rec");
+    }
+};
+
+} // namespace
+
+TEST_F(MsgFileTest, CreateRefusesOtherExtensions)
+{
+    cMapObj header;
+    for (const char* name : {"a.REC", "a.RecBin", "a.txt", "a.rec.bak"}) {
+        cMsgFileIO io;
+        EXPECT_FALSE(io.createFile(path(name), header)) << name;
+    }
+    cMsgFileIO io;
+    EXPECT_FALSE(io.createFile(path("missing/folder/a.recbin"), header));
+}
+
+TEST_F(MsgFileTest, EmptyBinaryRecordingLayout)
+{
+    const QString file = record("empty.recbin", {});
+    const QByteArray bytes = fileBytes(file);
+    QDataStream in(bytes);
+    char magic[9];
+    in.readRawData(magic, 9);
+    EXPECT_EQ(QByteArray(magic, 9), QByteArray("BINARYREC"));
+    qint32 version = 0;
+    quint32 headerSize = 0;
+    in >> version >> headerSize;
+    EXPECT_EQ(version, 11061);
+    in.skipRawData(int(headerSize));
+    qint32 count = -1;
+    qint64 first = -1, last = -1, indexPos = -1;
+    quint32 frames = 99;
+    in >> count >> first >> last >> indexPos >> frames;
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(indexPos, 45 + qint64(headerSize));
+    EXPECT_EQ(frames, 0u);
+    EXPECT_EQ(bytes.size(), 45 + int(headerSize) + 4);
+
+    cMsgFileIO reader;
+    cMapObj header;
+    EXPECT_FALSE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumEntries(), 0u);
+    EXPECT_EQ(reader.readMessage().getType(), cMsg::Invalid);
+    EXPECT_TRUE(reader.isEof());
+}
+
+TEST_F(MsgFileTest, BinaryCounterBlockAndFrameIndex)
+{
+    const QString file = record("one.recbin", {frame(3, 1.0)});
+    const QByteArray bytes = fileBytes(file);
+    QDataStream in(bytes);
+    in.skipRawData(13);
+    quint32 headerSize = 0;
+    in >> headerSize;
+    in.skipRawData(int(headerSize));
+    qint32 count = 0;
+    qint64 first = 0, last = 0, indexPos = 0;
+    in >> count >> first >> last >> indexPos;
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(first, 1000000000);
+    EXPECT_EQ(last, 1000000000);
+    EXPECT_EQ(indexPos, 45 + qint64(headerSize) + 29);
+    in.skipRawData(29);
+    QVector<qint64> index;
+    in >> index;
+    EXPECT_EQ(index, QVector<qint64>({45 + qint64(headerSize)}));
+    EXPECT_TRUE(in.atEnd());
+}
+
+TEST_F(MsgFileTest, TextRecordingLayout)
+{
+    const QString file = record("lines.rec", {can(0x12, 1.5), frame(2, 2.0)});
+    const QList<QByteArray> lines = fileBytes(file).split('\n');
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines[0], QByteArray("{"));
+    EXPECT_EQ(lines[1], QByteArray("  Header = "));
+    EXPECT_TRUE(lines[2].startsWith("  "));
+    const int events = lines.indexOf("  Events = [");
+    ASSERT_GT(events, 2);
+    EXPECT_EQ(lines[events + 1], QByteArray("    cCAN( 0x12 1.500000 1 3 0x010203 )"));
+    EXPECT_EQ(lines[events + 2], QByteArray("    cFrameNo( 2 2.000000 ffffffff )"));
+    EXPECT_EQ(lines[events + 3], QByteArray("  ]"));
+    EXPECT_EQ(lines[events + 4], QByteArray("}"));
+    EXPECT_EQ(lines.size(), events + 5);
+}
+
+TEST_P(MsgFileFormTest, OneFrameRecordingReopens)
+{
+    const QString file = record(name("one"), {frame(5, 1.0)});
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QStringLiteral("orig"), header));
+    EXPECT_EQ(reader.getNumEntries(), 1u);
+    EXPECT_EQ(reader.getNumFrames(), 1u);
+    EXPECT_EQ(reader.getFirstStamp(), 1000000000);
+    EXPECT_EQ(reader.getDuration(), 0);
+    EXPECT_TRUE(std::isfinite(reader.getDatarate()));
+    EXPECT_EQ(reader.getDatarate(), 0.0);
+    EXPECT_EQ(reader.getFilename(), file);
+    EXPECT_EQ(reader.getOrigFilename(), QStringLiteral("orig"));
+
+    const cMsg first = reader.readMessage();
+    EXPECT_EQ(first.getType(), cMsg::Frame);
+    EXPECT_EQ(first.getFrameNumber(), 0);
+    EXPECT_EQ(reader.getEntry(), 0);
+    EXPECT_EQ(reader.getStamp(), 1000000000);
+    // The closing lines of a text recording come back as Invalid records;
+    // the end flag follows at the end of the file.
+    cMsg next;
+    for (int i = 0; i < 4 && !reader.isEof(); ++i) {
+        next = reader.readMessage();
+        EXPECT_EQ(next.getType(), cMsg::Invalid);
+    }
+    EXPECT_TRUE(reader.isEof());
+    EXPECT_EQ(reader.getEntry(), 0);
+}
+
+TEST_P(MsgFileFormTest, FrameNumbersAreRelativeToTheFirst)
+{
+    const QString file = record(name("frames"), {frame(100, 0.0), can(1, 0.01), frame(101, 0.04),
+                                                 can(2, 0.05), frame(102, 0.08)});
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumEntries(), 5u);
+    EXPECT_EQ(reader.getNumFrames(), 3u);
+    // Three frames over 80 ms.
+    EXPECT_DOUBLE_EQ(reader.getDatarate(), 3 * 1e9 / 80000000.0);
+    const int expected[] = {0, -1, 1, -1, 2};
+    for (int number : expected) {
+        const cMsg msg = reader.readMessage();
+        EXPECT_EQ(msg.getFrameNumber(), number);
+    }
+    EXPECT_EQ(reader.getEntry(), 4);
+}
+
+TEST_P(MsgFileFormTest, PositioningByFrameEntryAndStamp)
+{
+    const QString file = record(name("nav"), {can(10, 1.0), frame(7, 2.0), can(11, 3.0),
+                                              frame(8, 4.0), can(12, 5.0)});
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    ASSERT_EQ(reader.getNumFrames(), 2u);
+
+    EXPECT_FALSE(reader.setFrame(-1));
+    EXPECT_FALSE(reader.setFrame(2));
+    ASSERT_TRUE(reader.setFrame(1));
+    EXPECT_EQ(reader.getEntry(), 0);
+    EXPECT_EQ(reader.readMessage().getFrameNumber(), 1);
+    ASSERT_TRUE(reader.setFrame(0));
+    EXPECT_EQ(reader.readMessage().getID(), 10u); // data start, even without a frame there
+
+    EXPECT_FALSE(reader.setEntry(5));
+    EXPECT_FALSE(reader.setEntry(-1));
+    ASSERT_TRUE(reader.setEntry(3));
+    EXPECT_EQ(reader.getEntry(), 2);
+    EXPECT_EQ(reader.readMessage().getFrameNumber(), 1);
+    ASSERT_TRUE(reader.setEntry(2)); // from the cache
+    EXPECT_EQ(reader.readMessage().getID(), 11u);
+
+    ASSERT_TRUE(reader.setStamp(1000000000));
+    EXPECT_EQ(reader.getEntry(), -1);
+    EXPECT_EQ(reader.readMessage().getID(), 10u);
+    ASSERT_TRUE(reader.setStamp(4500000000)); // between two records: the later one
+    EXPECT_EQ(reader.getEntry(), 3);
+    EXPECT_EQ(reader.readMessage().getID(), 12u);
+    ASSERT_TRUE(reader.setStamp(2500000000)); // inside the cache now
+    EXPECT_EQ(reader.getEntry(), 1);
+    EXPECT_EQ(reader.readMessage().getID(), 11u);
+
+    // A refused stamp leaves the reader where it was.
+    EXPECT_FALSE(reader.setStamp(6000000000));
+    EXPECT_EQ(reader.readMessage().getFrameNumber(), 1);
+
+    // Looking ahead for the next frame does not move the reader.
+    ASSERT_TRUE(reader.setFrame(0));
+    EXPECT_EQ(reader.getNextFrame(), 0);
+    EXPECT_EQ(reader.readMessage().getID(), 10u);
+    EXPECT_EQ(reader.readMessage().getFrameNumber(), 0);
+    EXPECT_EQ(reader.getNextFrame(), 1);
+    EXPECT_EQ(reader.readMessage().getID(), 11u);
+    EXPECT_EQ(reader.readMessage().getFrameNumber(), 1);
+    EXPECT_EQ(reader.getNextFrame(), 0); // no frame follows
+    EXPECT_EQ(reader.readMessage().getID(), 12u);
+}
+
+TEST_P(MsgFileFormTest, RecordingWithoutFramesUsesMessageRate)
+{
+    const QString file = record(name("plain"), {can(1, 1.0), can(2, 1.5), can(3, 2.0), can(4, 3.0)});
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumFrames(), 0u);
+    EXPECT_EQ(reader.getFirstStamp(), 1000000000);
+    EXPECT_EQ(reader.getDuration(), 2000000000);
+    EXPECT_DOUBLE_EQ(reader.getDatarate(), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, MsgFileFormTest, ::testing::Values(Binary, Text),
+                         [](const ::testing::TestParamInfo<EForm>& info) {
+                             return std::string(info.param == Binary ? "Binary" : "Text");
+                         });
