@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QVector>
@@ -38,6 +39,38 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+struct cIndexEntry
+{
+    qint64 recordingSize = 0;
+    qint32 count = 0;
+    QVector<qint64> frames;
+    qint64 lastStamp = 0;
+};
+
+// Writes "recs.index" as the recording tool lays it out: the name map's
+// offset, one compressed entry, then the name map.
+void writeIndex(const QString& folder, const QString& recording, const cIndexEntry& entry,
+                QByteArray block = QByteArray())
+{
+    if (block.isNull()) {
+        QByteArray fields;
+        QDataStream out(&fields, QIODevice::WriteOnly);
+        out << qint64(1) << qint64(2) << entry.recordingSize << entry.count << entry.frames
+            << entry.lastStamp;
+        block = qCompress(fields);
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint64(0) << block;
+    const qint64 mapPos = bytes.size();
+    QMap<QString, qint64> names;
+    names.insert(recording, 8);
+    out << names;
+    out.device()->seek(0);
+    out << mapPos;
+    writeBytes(folder + "/recs.index", bytes);
 }
 
 class MsgFileTest : public ::testing::Test
@@ -264,6 +297,197 @@ TEST_P(MsgFileFormTest, RecordingWithoutFramesUsesMessageRate)
     EXPECT_EQ(reader.getFirstStamp(), 1000000000);
     EXPECT_EQ(reader.getDuration(), 2000000000);
     EXPECT_DOUBLE_EQ(reader.getDatarate(), 2.0);
+}
+
+TEST_F(MsgFileTest, OldVersionStampsAreMicroseconds)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.writeRawData("BINARYREC", 9);
+    out << qint32(1106) << quint32(0);
+    const qint64 dataStart = 45;
+    out << qint32(1) << qint64(5) << qint64(7) << qint64(dataStart + 29 + 3);
+    can(1, 0.000005).write(out);
+    out << QVector<qint64>();
+    const QString file = path("old.recbin");
+    writeBytes(file, bytes);
+
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getFirstStamp(), 5000);
+    EXPECT_EQ(reader.getDuration(), 2000);
+    EXPECT_DOUBLE_EQ(reader.getDatarate(), 1e9 / 2000.0);
+}
+
+TEST_F(MsgFileTest, UnclosedBinaryRecordingIsCounted)
+{
+    const QString file = record("open.recbin", {frame(10, 1.0), can(1, 1.5), frame(11, 2.0)}, false);
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumEntries(), 3u);
+    EXPECT_EQ(reader.getNumFrames(), 2u);
+    EXPECT_EQ(reader.getFirstStamp(), 1000000000);
+    EXPECT_EQ(reader.getDuration(), 1000000000);
+    EXPECT_DOUBLE_EQ(reader.getDatarate(), 2.0);
+    EXPECT_EQ(reader.readMessage().getFrameNumber(), 0);
+    EXPECT_EQ(reader.readMessage().getID(), 1u);
+    EXPECT_EQ(reader.readMessage().getFrameNumber(), 1);
+    EXPECT_FALSE(reader.isEof());
+    EXPECT_EQ(reader.readMessage().getType(), cMsg::Invalid);
+    EXPECT_TRUE(reader.isEof());
+}
+
+// Damaged binary files read as far as they are sound, without large
+// allocations and without running past their end.
+TEST_F(MsgFileTest, DamagedBinaryRecordings)
+{
+    const QString good = record("good.recbin", {frame(1, 1.0), can(1, 1.1), can(2, 1.2), frame(2, 2.0)});
+    const QByteArray bytes = fileBytes(good);
+    QDataStream probe(bytes);
+    probe.skipRawData(13);
+    quint32 headerSize = 0;
+    probe >> headerSize;
+    const int dataStart = 45 + int(headerSize);
+    const int canSize = 29 + 3;
+
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+        quint32 records;
+    };
+    QByteArray truncated = bytes.left(dataStart + 29 + canSize + 10); // index lost, third record cut
+    QByteArray hugeRecord = bytes;
+    hugeRecord.replace(dataStart + 29 + 20, 4, QByteArray::fromHex("7ffffff0"));
+    hugeRecord.replace(dataStart - 8, 8, QByteArray(8, '\0')); // as if never closed
+    QByteArray hugeHeader = bytes;
+    hugeHeader.replace(13, 4, QByteArray::fromHex("fffffff0"));
+    QByteArray hugeIndex = bytes;
+    hugeIndex.replace(bytes.size() - 20, 4, QByteArray::fromHex("40000000"));
+    QByteArray indexBeyond = bytes;
+    indexBeyond.replace(dataStart - 8, 8, QByteArray::fromHex("00000000ffffffff"));
+    QByteArray frameBeyond = bytes;
+    frameBeyond.replace(bytes.size() - 8, 8, QByteArray::fromHex("0000000100000000"));
+    QByteArray headerOnly = bytes.left(20);
+
+    const Row rows[] = {
+        {"truncated inside a record", truncated, true, 2},
+        {"record length beyond the file", hugeRecord, true, 1},
+        {"header length beyond the file", hugeHeader, false, 0},
+        {"frame index count beyond the file", hugeIndex, true, 4},
+        {"index position beyond the file", indexBeyond, true, 4},
+        {"frame position beyond the file", frameBeyond, true, 4},
+        {"cut inside the header", headerOnly, false, 0},
+    };
+    for (const Row& row : rows) {
+        const QString file = path(QStringLiteral("damaged.recbin"));
+        writeBytes(file, row.bytes);
+        cMsgFileIO reader;
+        cMapObj header;
+        EXPECT_EQ(reader.readRecFile(file, QString(), header), row.opens) << row.name;
+        EXPECT_EQ(reader.getNumEntries(), row.records) << row.name;
+        quint32 read = 0;
+        for (int guard = 0; guard < 10 && !reader.isEof(); ++guard) {
+            if (reader.readMessage().getType() != cMsg::Invalid)
+                ++read;
+        }
+        EXPECT_TRUE(reader.isEof()) << row.name;
+        EXPECT_EQ(read, row.records) << row.name;
+    }
+    QFile::remove(path(QStringLiteral("damaged.recbin")));
+}
+
+TEST_F(MsgFileTest, ShortTextRecordingKnowsItsLastStamp)
+{
+    const QString file = record("short.rec", {can(1, 1.0), can(2, 1.25)});
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumEntries(), 2u);
+    EXPECT_EQ(reader.getDuration(), 250000000);
+    EXPECT_EQ(reader.getStamp(), 1000000000);
+}
+
+TEST_F(MsgFileTest, TextIndexFileSparesTheScan)
+{
+    const QString file = record("indexed.rec", {frame(4, 1.0), can(1, 1.5), frame(5, 2.0)});
+    cMsgFileIO scanned;
+    cMapObj header;
+    ASSERT_TRUE(scanned.readRecFile(file, QString(), header));
+    ASSERT_EQ(scanned.getNumFrames(), 2u);
+
+    struct Row
+    {
+        const char* name;
+        qint64 sizeDelta;
+        const char* indexedName;
+        bool used;
+    };
+    const Row rows[] = {
+        {"matching entry", 0, "indexed.rec", true},
+        {"wrong file size", 1, "indexed.rec", false},
+        {"other recording", 0, "other.rec", false},
+    };
+    for (const Row& row : rows) {
+        // The entry claims a later last stamp than the file holds, which
+        // shows whether it was used.
+        cIndexEntry entry;
+        entry.recordingSize = QFileInfo(file).size() + row.sizeDelta;
+        entry.count = 3;
+        entry.lastStamp = 9000000000;
+        writeIndex(m_dir.path(), QString::fromLatin1(row.indexedName), entry);
+        cMsgFileIO reader;
+        ASSERT_TRUE(reader.readRecFile(file, QString(), header)) << row.name;
+        EXPECT_EQ(reader.getNumEntries(), 3u) << row.name;
+        EXPECT_EQ(reader.getDuration(), row.used ? 8000000000 : 1000000000) << row.name;
+        EXPECT_EQ(reader.getNumFrames(), row.used ? 0u : 2u) << row.name;
+    }
+}
+
+TEST_F(MsgFileTest, DamagedTextIndexFallsBackToScan)
+{
+    const QString file = record("indexed.rec", {frame(4, 1.0), can(1, 1.5), frame(5, 2.0)});
+    const qint64 size = QFileInfo(file).size();
+    QByteArray fields;
+    {
+        QDataStream out(&fields, QIODevice::WriteOnly);
+        out << qint64(0) << qint64(0) << size << qint32(3) << QVector<qint64>() << qint64(0);
+    }
+    QByteArray bomb = qCompress(fields);
+    bomb.replace(0, 4, QByteArray::fromHex("7fffffff"));
+    QByteArray cut = qCompress(fields);
+    cut.chop(6);
+    struct Row
+    {
+        const char* name;
+        QByteArray block;
+    };
+    const Row rows[] = {
+        {"huge uncompressed size", bomb},
+        {"broken zlib stream", cut},
+        {"too short", QByteArray("ab")},
+    };
+    for (const Row& row : rows) {
+        writeIndex(m_dir.path(), QStringLiteral("indexed.rec"), cIndexEntry(), row.block);
+        cMsgFileIO reader;
+        cMapObj header;
+        ASSERT_TRUE(reader.readRecFile(file, QString(), header)) << row.name;
+        EXPECT_EQ(reader.getNumEntries(), 3u) << row.name;
+        EXPECT_EQ(reader.getNumFrames(), 2u) << row.name;
+        EXPECT_EQ(reader.getDuration(), 1000000000) << row.name;
+    }
+    // A name map whose count runs past the file.
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint64(8) << quint32(0x7fffffff);
+    writeBytes(m_dir.filePath("recs.index"), bytes);
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumFrames(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, MsgFileFormTest, ::testing::Values(Binary, Text),
