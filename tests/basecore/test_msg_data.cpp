@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include "basecore/cData.h"
+#include "basecore/cMapObj.h"
+#include "basecore/cVectorObj.h"
+
+TEST(MsgDataSet, TakesMapsOnly)
+{
+    cData empty;
+    ASSERT_NE(empty.getValues(), nullptr);
+    EXPECT_EQ(empty.getPort(), 1);
+    EXPECT_TRUE(empty.getName().isEmpty());
+
+    cMapObj* map = new cMapObj;
+    cData owner(QStringLiteral("set"), map);
+    EXPECT_EQ(owner.getValues(), map);
+
+    cVectorObj vector;
+    cData refused(QStringLiteral("set"), &vector);
+    ASSERT_NE(refused.getValues(), nullptr);
+    EXPECT_NE(static_cast<cObj*>(refused.getValues()), static_cast<cObj*>(&vector));
+
+    QPointer<cMapObj> old(owner.getValues());
+    cMapObj* replacement = new cMapObj;
+    owner.set(QStringLiteral("other"), replacement);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(owner.getValues(), replacement);
+    EXPECT_EQ(owner.getName(), QStringLiteral("other"));
+
+    owner.set(QStringLiteral("same"), owner.getValues());
+    EXPECT_EQ(owner.getValues(), replacement);
+}
+
+TEST(MsgDataSet, CopiesAreDeepAndCompareByContent)
+{
+    cMapObj* values = new cMapObj;
+    (*values)[QStringLiteral("inner")] = new cMapObj;
+    cData original(QStringLiteral("set"), values);
+    original.setPort(4);
+
+    cData copy(original);
+    EXPECT_NE(copy.getValues(), original.getValues());
+    EXPECT_EQ(copy.getPort(), 4);
+    EXPECT_TRUE(copy == original);
+
+    (*copy.getValues())[QStringLiteral("more")] = new cMapObj;
+    EXPECT_TRUE(copy != original);
+
+    cData assigned;
+    assigned = original;
+    EXPECT_TRUE(assigned == original);
+    assigned.setName(QStringLiteral("renamed"));
+    EXPECT_TRUE(assigned != original);
+}
