@@ -80,6 +80,7 @@ public:
 private:
     QByteArray formatText() const;
     void decodeData(const char* text, int size);
+    void readPayload(QDataStream& stream, quint32 length);
     bool allocate(quint64 length);
     void release();
 

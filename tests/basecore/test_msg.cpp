@@ -242,6 +242,25 @@ TEST(MsgRecord, BinaryLayoutIsBigEndianByteForByte)
     EXPECT_EQ(back.getStamp(), 1.0);
 }
 
+// A stream set to another byte order gets the fields in that order.
+TEST(MsgRecord, BinaryFollowsStreamByteOrder)
+{
+    cMsg msg = withPayload(cMsg::CAN, 0x01020304, QByteArray("\x7F", 1), 0.5);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        msg.write(out);
+    }
+    EXPECT_EQ(bytes.mid(4, 4).toHex(), QByteArray("04030201"));
+    QDataStream in(bytes);
+    in.setByteOrder(QDataStream::LittleEndian);
+    cMsg back;
+    ASSERT_TRUE(back.read(in));
+    EXPECT_TRUE(back == msg);
+    EXPECT_EQ(back.getStamp(), 0.5);
+}
+
 TEST(MsgRecord, BinaryReadOfDamagedDataIsInvalid)
 {
     QByteArray record;

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
 #include <QTextStream>
 
 #include <charconv>
@@ -283,50 +284,67 @@ void cMsg::decodeData(const char* text, int size)
 
 // ---- binary form ----
 
+// The fixed fields go through one 29-byte block: the same big-endian bytes a
+// data stream writes field by field, for a fraction of the device calls.
+const int s_fixedSize = 29;
+
+bool defaultLayout(const QDataStream& stream)
+{
+    return stream.byteOrder() == QDataStream::BigEndian
+           && stream.floatingPointPrecision() == QDataStream::DoublePrecision;
+}
+
 bool cMsg::write(QDataStream& stream) const
 {
-    stream << static_cast<qint32>(m_type) << m_id << m_aux << m_stamp << m_length << m_fwStamp
-           << m_channel;
-    if (m_length != 0)
-        stream.writeRawData(reinterpret_cast<const char*>(m_data), static_cast<int>(m_length));
+    if (!defaultLayout(stream)) {
+        stream << static_cast<qint32>(m_type) << m_id << m_aux << m_stamp << m_length
+               << m_fwStamp << m_channel;
+        if (m_length != 0)
+            stream.writeRawData(reinterpret_cast<const char*>(m_data), static_cast<int>(m_length));
+        return stream.status() == QDataStream::Ok;
+    }
+    uchar fixed[s_fixedSize];
+    qToBigEndian<qint32>(static_cast<qint32>(m_type), fixed);
+    qToBigEndian<quint32>(m_id, fixed + 4);
+    qToBigEndian<quint32>(m_aux, fixed + 8);
+    quint64 stampBits = 0;
+    std::memcpy(&stampBits, &m_stamp, sizeof(stampBits));
+    qToBigEndian<quint64>(stampBits, fixed + 12);
+    qToBigEndian<quint32>(m_length, fixed + 20);
+    qToBigEndian<quint32>(m_fwStamp, fixed + 24);
+    fixed[28] = m_channel;
+    if (stream.writeRawData(reinterpret_cast<const char*>(fixed), s_fixedSize) != s_fixedSize)
+        stream.setStatus(QDataStream::WriteFailed);
+    if (m_length != 0
+        && stream.writeRawData(reinterpret_cast<const char*>(m_data), static_cast<int>(m_length))
+               != static_cast<int>(m_length))
+        stream.setStatus(QDataStream::WriteFailed);
     return stream.status() == QDataStream::Ok;
 }
 
 bool cMsg::read(QDataStream& stream)
 {
     stream.resetStatus();
+    release();
+    uchar fixed[s_fixedSize];
     qint32 type = Invalid;
     quint32 length = 0;
-    stream >> type >> m_id >> m_aux >> m_stamp >> length >> m_fwStamp >> m_channel;
-    release();
-    if (stream.status() == QDataStream::Ok && length != 0) {
-        // A length field can claim more than the stream holds; check before
-        // allocating so that a damaged file cannot ask for gigabytes.
-        QIODevice* device = stream.device();
-        if (device && !device->isSequential() && device->bytesAvailable() < qint64(length)) {
-            stream.setStatus(QDataStream::ReadPastEnd);
-        } else if (device && device->isSequential()) {
-            QByteArray bytes;
-            const quint32 step = 1024 * 1024;
-            while (quint32(bytes.size()) < length) {
-                const int block = static_cast<int>(qMin(step, length - quint32(bytes.size())));
-                const int old = bytes.size();
-                bytes.resize(old + block);
-                if (stream.readRawData(bytes.data() + old, block) != block) {
-                    stream.setStatus(QDataStream::ReadPastEnd);
-                    break;
-                }
-            }
-            if (stream.status() == QDataStream::Ok && allocate(length))
-                std::memcpy(m_data, bytes.constData(), length);
-        } else if (allocate(length)) {
-            if (stream.readRawData(reinterpret_cast<char*>(m_data), static_cast<int>(length))
-                != static_cast<int>(length))
-                stream.setStatus(QDataStream::ReadPastEnd);
-        } else {
-            stream.setStatus(QDataStream::ReadCorruptData);
-        }
+    if (!defaultLayout(stream)) {
+        stream >> type >> m_id >> m_aux >> m_stamp >> length >> m_fwStamp >> m_channel;
+    } else if (stream.readRawData(reinterpret_cast<char*>(fixed), s_fixedSize) != s_fixedSize) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+    } else {
+        type = qFromBigEndian<qint32>(fixed);
+        m_id = qFromBigEndian<quint32>(fixed + 4);
+        m_aux = qFromBigEndian<quint32>(fixed + 8);
+        const quint64 stampBits = qFromBigEndian<quint64>(fixed + 12);
+        std::memcpy(&m_stamp, &stampBits, sizeof(m_stamp));
+        length = qFromBigEndian<quint32>(fixed + 20);
+        m_fwStamp = qFromBigEndian<quint32>(fixed + 24);
+        m_channel = fixed[28];
     }
+    if (stream.status() == QDataStream::Ok && length != 0)
+        readPayload(stream, length);
     if (stream.status() != QDataStream::Ok) {
         release();
         m_type = Invalid;
@@ -334,6 +352,46 @@ bool cMsg::read(QDataStream& stream)
     }
     m_type = static_cast<EMsgType>(type);
     return true;
+}
+
+// A length field can claim more than the stream holds. Small payloads are
+// allocated at once; a large claim is first checked against what the device
+// still holds, or read in steps from a sequential device, so that a damaged
+// file cannot make us allocate gigabytes.
+void cMsg::readPayload(QDataStream& stream, quint32 length)
+{
+    const quint32 step = 1024 * 1024;
+    QIODevice* device = stream.device();
+    const bool sequential = !device || device->isSequential();
+    if (length > step && sequential) {
+        QByteArray bytes;
+        while (quint32(bytes.size()) < length) {
+            const int block = static_cast<int>(qMin(step, length - quint32(bytes.size())));
+            const int old = bytes.size();
+            bytes.resize(old + block);
+            if (stream.readRawData(bytes.data() + old, block) != block) {
+                stream.setStatus(QDataStream::ReadPastEnd);
+                return;
+            }
+        }
+        if (!allocate(length)) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            return;
+        }
+        std::memcpy(m_data, bytes.constData(), length);
+        return;
+    }
+    if (length > step && device->bytesAvailable() < qint64(length)) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return;
+    }
+    if (!allocate(length)) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    if (stream.readRawData(reinterpret_cast<char*>(m_data), static_cast<int>(length))
+        != static_cast<int>(length))
+        stream.setStatus(QDataStream::ReadPastEnd);
 }
 
 QDataStream& operator<<(QDataStream& stream, const cMsg& msg)
