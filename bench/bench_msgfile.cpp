@@ -71,11 +71,38 @@ double plainReadSeconds(const QString& path)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-void reportPeer(benchmark::State& state, qint64 bytes, double peerSeconds, double ownSeconds)
+template <typename F>
+double secondsOf(F&& run)
 {
+    QElapsedTimer clock;
+    clock.start();
+    run();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// Sets the throughput counters of one benchmark against its dd peer.
+void report(benchmark::State& state, qint64 bytes, qint64 records, double ownSeconds,
+            double peerSeconds)
+{
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetItemsProcessed(state.iterations() * records);
+    ownSeconds /= double(state.iterations());
     state.counters["dd_MB/s"] = double(bytes) / peerSeconds / 1e6;
     state.counters["own_MB/s"] = double(bytes) / ownSeconds / 1e6;
     state.counters["ratio_vs_dd"] = peerSeconds / ownSeconds;
+    state.counters["own_GB/s"] = double(bytes) / ownSeconds / 1e9;
+}
+
+void openRecording(const QString& path, bool readAll)
+{
+    cMsgFileIO reader;
+    cMapObj header;
+    reader.readRecFile(path, QString(), header);
+    int read = 0;
+    while (readAll && reader.readMessage().getType() != cMsg::Invalid)
+        ++read;
+    benchmark::DoNotOptimize(read);
+    benchmark::DoNotOptimize(reader.getNumEntries());
 }
 
 void BM_BinaryWrite(benchmark::State& state)
@@ -83,17 +110,11 @@ void BM_BinaryWrite(benchmark::State& state)
     const int records = int(state.range(0));
     const QString path = folder().filePath(QStringLiteral("write.recbin"));
     double own = 0.0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        writeRecording(path, records);
-        own += double(clock.nsecsElapsed()) / 1e9;
-    }
+    for (auto _ : state)
+        own += secondsOf([&] { writeRecording(path, records); });
     const qint64 bytes = QFile(path).size();
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.SetItemsProcessed(state.iterations() * records);
     const double peer = plainWriteSeconds(folder().filePath(QStringLiteral("plain.bin")), bytes);
-    reportPeer(state, bytes, peer, own / double(state.iterations()));
+    report(state, bytes, records, own, peer);
 }
 
 void BM_BinaryRead(benchmark::State& state)
@@ -102,22 +123,9 @@ void BM_BinaryRead(benchmark::State& state)
     const QString path = folder().filePath(QStringLiteral("read.recbin"));
     writeRecording(path, records);
     double own = 0.0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        cMsgFileIO reader;
-        cMapObj header;
-        reader.readRecFile(path, QString(), header);
-        int read = 0;
-        while (reader.readMessage().getType() != cMsg::Invalid)
-            ++read;
-        benchmark::DoNotOptimize(read);
-        own += double(clock.nsecsElapsed()) / 1e9;
-    }
-    const qint64 bytes = QFile(path).size();
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.SetItemsProcessed(state.iterations() * records);
-    reportPeer(state, bytes, plainReadSeconds(path), own / double(state.iterations()));
+    for (auto _ : state)
+        own += secondsOf([&] { openRecording(path, true); });
+    report(state, QFile(path).size(), records, own, plainReadSeconds(path));
 }
 
 // Opening a text recording without index counts its records by scanning.
@@ -127,21 +135,9 @@ void BM_TextScan(benchmark::State& state)
     const QString path = folder().filePath(QStringLiteral("scan.rec"));
     writeRecording(path, records);
     double own = 0.0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        cMsgFileIO reader;
-        cMapObj header;
-        reader.readRecFile(path, QString(), header);
-        benchmark::DoNotOptimize(reader.getNumEntries());
-        own += double(clock.nsecsElapsed()) / 1e9;
-    }
-    const qint64 bytes = QFile(path).size();
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.SetItemsProcessed(state.iterations() * records);
-    const double peer = plainReadSeconds(path);
-    reportPeer(state, bytes, peer, own / double(state.iterations()));
-    state.counters["own_GB/s"] = double(bytes) / (own / double(state.iterations())) / 1e9;
+    for (auto _ : state)
+        own += secondsOf([&] { openRecording(path, false); });
+    report(state, QFile(path).size(), records, own, plainReadSeconds(path));
 }
 
 } // namespace

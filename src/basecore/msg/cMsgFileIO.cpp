@@ -80,6 +80,27 @@ EKeyword keywordAt(const char* p, const char* end)
     }
 }
 
+// A vector of file positions: its count is checked against the bytes still
+// available before anything is allocated.
+bool readPositions(QDataStream& in, qint64 available, QVector<qint64>& positions)
+{
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || qint64(count) * 8 > available - 4)
+        return false;
+    QVector<qint64> read;
+    read.reserve(int(count));
+    for (quint32 i = 0; i < count; ++i) {
+        qint64 position = 0;
+        in >> position;
+        read.append(position);
+    }
+    if (in.status() != QDataStream::Ok)
+        return false;
+    positions = read;
+    return true;
+}
+
 bool containsKeyword(const QByteArray& line)
 {
     const char* p = line.constData();
@@ -322,22 +343,8 @@ bool cMsgFileIOPrivate::readBinary(cMapObj& header)
 
 bool cMsgFileIOPrivate::readFrameIndex(qint64 fileSize)
 {
-    quint32 count = 0;
     m_stream.resetStatus();
-    m_stream >> count;
-    if (m_stream.status() != QDataStream::Ok || qint64(count) * 8 > fileSize - m_file.pos())
-        return false;
-    QVector<qint64> frames;
-    frames.reserve(int(count));
-    for (quint32 i = 0; i < count; ++i) {
-        qint64 position = 0;
-        m_stream >> position;
-        frames.append(position);
-    }
-    if (m_stream.status() != QDataStream::Ok)
-        return false;
-    m_frames = frames;
-    return true;
+    return readPositions(m_stream, fileSize - m_file.pos(), m_frames);
 }
 
 void cMsgFileIOPrivate::scanBinary(qint64 limit)
@@ -531,17 +538,11 @@ bool cMsgFileIOPrivate::readIndexFile()
     qint64 skipped = 0;
     qint64 storedSize = 0;
     qint32 count = 0;
-    quint32 frameCount = 0;
-    fields >> skipped >> skipped >> storedSize >> count >> frameCount;
-    if (fields.status() != QDataStream::Ok || qint64(frameCount) * 8 > entry.size())
-        return unusable();
+    fields >> skipped >> skipped >> storedSize >> count;
     QVector<qint64> frames;
-    frames.reserve(int(frameCount));
-    for (quint32 i = 0; i < frameCount; ++i) {
-        qint64 position = 0;
-        fields >> position;
-        frames.append(position);
-    }
+    if (fields.status() != QDataStream::Ok
+        || !readPositions(fields, entry.size() - fields.device()->pos(), frames))
+        return unusable();
     qint64 lastStamp = 0;
     fields >> lastStamp;
     if (fields.status() != QDataStream::Ok || storedSize != recordingSize || count < 0)
