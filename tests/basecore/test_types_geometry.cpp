@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "basecore/cGeoTextForms.h"
+#include "basecore/cMatrix.h"
 #include "typesTestSupport.h"
 
 namespace {
@@ -140,4 +141,46 @@ TEST(TextFormsGeometry, FollowsTheStreamNotAnEarlierScalar)
         writeText<c2DPoint<float>>(s, c2DPoint<float>(1.f, 2.f));
     });
     EXPECT_EQ(text, "1.50000f 1, 2");
+}
+
+TEST(TextFormsMatrix, CountsThenElementsRowByRow)
+{
+    const auto m = read<cMatrix<int>>("2, 3, 1, 2, 3, 4, 5, 6");
+    ASSERT_TRUE(m.ok);
+    ASSERT_EQ(m.value.getRowCount(), 2u);
+    ASSERT_EQ(m.value.getColumnCount(), 3u);
+    EXPECT_EQ(m.value(1, 0), 4);
+    EXPECT_EQ(write(m.value), "2, 3, 1, 2, 3, 4, 5, 6");
+
+    const auto empty = read<cMatrix<double>>("0, 0");
+    ASSERT_TRUE(empty.ok);
+    EXPECT_EQ(empty.value.getRowCount(), 0u);
+    EXPECT_EQ(write(empty.value), "0, 0");
+    EXPECT_EQ(write(cMatrix<float>(0, 4, nullptr)), "0, 4");
+
+    const auto extra = read<cMatrix<int>>("1, 2, 7, 8, 9)");
+    ASSERT_TRUE(extra.ok);
+    EXPECT_EQ(extra.length, 12u);
+}
+
+TEST(TextFormsMatrix, RefusesMissingCountsAndElements)
+{
+    const cMatrix<int> kept(1, 1, nullptr);
+    struct Row { const char* name; std::string text; };
+    const Row rows[] = {
+        {"tooFewElements", "2, 2, 1, 2, 3"},
+        {"negativeCount", "-1, 2"},
+        {"oneCount", "3"},
+        {"empty", ""},
+        // A shape far beyond what the text holds is refused before any
+        // storage is made for it.
+        {"shapeBeyondText", "40000, 40000, 1"},
+        {"beyondIntElements", "4294967295, 4294967295, 1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto r = read<cMatrix<int>>(row.text, kept);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.value.getRowCount(), 1u);
+    }
 }
