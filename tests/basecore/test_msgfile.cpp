@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTextStream>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -167,6 +168,35 @@ TEST_F(MsgFileTest, BinaryCounterBlockAndFrameIndex)
     in >> index;
     EXPECT_EQ(index, QVector<qint64>({45 + qint64(headerSize)}));
     EXPECT_TRUE(in.atEnd());
+}
+
+// The header is the map's own text, in UTF-8 so that every key survives.
+TEST_F(MsgFileTest, HeaderTextIsTheMapsTextInUtf8)
+{
+    cMapObj header;
+    header[QString::fromUtf8("größe")] = new cMapObj;
+    const QString binary = path("header.recbin");
+    const QString text = path("header.rec");
+    for (const QString& file : {binary, text}) {
+        cMsgFileIO writer;
+        ASSERT_TRUE(writer.createFile(file, header));
+        writer.closeFile();
+    }
+
+    const QByteArray bytes = fileBytes(binary);
+    QDataStream in(bytes);
+    in.skipRawData(13);
+    quint32 size = 0;
+    in >> size;
+    EXPECT_EQ(bytes.mid(17, int(size)), header.toString(false).toUtf8());
+
+    QString written;
+    {
+        QTextStream stream(&written);
+        header.write(stream, true, 0);
+    }
+    const QByteArray document = fileBytes(text);
+    EXPECT_TRUE(document.startsWith("{\n  Header = \n  " + written.toUtf8() + "\n  Events = [\n"));
 }
 
 TEST_F(MsgFileTest, TextRecordingLayout)
