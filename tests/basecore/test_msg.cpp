@@ -5,6 +5,8 @@
 #include <QMetaEnum>
 #include <QTextStream>
 
+#include <cstring>
+
 #include "basecore/cMsg.h"
 
 namespace {
@@ -28,6 +30,28 @@ QByteArray payloadOf(const cMsg& msg)
 {
     return QByteArray(reinterpret_cast<const char*>(msg.getArray()), int(msg.getLength()));
 }
+
+// A pipe-like device: it cannot tell how much is left.
+class cSequentialBytes : public QIODevice
+{
+public:
+    explicit cSequentialBytes(const QByteArray& bytes) : m_bytes(bytes) { open(ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        const qint64 n = qMin(size, qint64(m_bytes.size()) - m_pos);
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_pos = 0;
+};
 
 } // namespace
 
@@ -274,21 +298,33 @@ TEST(MsgRecord, BinaryReadOfDamagedDataIsInvalid)
         QByteArray bytes;
     };
     QByteArray hugeLength = record;
-    hugeLength.replace(20, 4, QByteArray::fromHex("fffffff0"));
+    hugeLength.replace(20, 4, QByteArray::fromHex("7ffffff0"));
+    QByteArray hugerLength = record;
+    hugerLength.replace(20, 4, QByteArray::fromHex("fffffff0"));
     const Row rows[] = {
         {"truncated payload", record.left(record.size() - 1)},
         {"truncated fields", record.left(10)},
         {"length beyond the data", hugeLength},
+        {"length beyond any device", hugerLength},
     };
     for (const Row& row : rows) {
-        QBuffer random;
-        random.setData(row.bytes);
-        ASSERT_TRUE(random.open(QIODevice::ReadOnly));
-        QDataStream in(&random);
-        cMsg msg;
-        EXPECT_FALSE(msg.read(in)) << row.name;
-        EXPECT_NE(in.status(), QDataStream::Ok) << row.name;
-        EXPECT_EQ(msg.getType(), cMsg::Invalid) << row.name;
-        EXPECT_EQ(msg.getArray(), nullptr) << row.name;
+        for (bool sequential : {false, true}) {
+            QBuffer random;
+            random.setData(row.bytes);
+            ASSERT_TRUE(random.open(QIODevice::ReadOnly));
+            cSequentialBytes pipe(row.bytes);
+            QDataStream in(sequential ? static_cast<QIODevice*>(&pipe) : &random);
+            cMsg msg;
+            EXPECT_FALSE(msg.read(in)) << row.name << sequential;
+            EXPECT_NE(in.status(), QDataStream::Ok) << row.name << sequential;
+            EXPECT_EQ(msg.getType(), cMsg::Invalid) << row.name << sequential;
+            EXPECT_EQ(msg.getArray(), nullptr) << row.name << sequential;
+        }
     }
+    // A sound record still reads from a sequential device.
+    cSequentialBytes pipe(record);
+    QDataStream in(&pipe);
+    cMsg msg;
+    EXPECT_TRUE(msg.read(in));
+    EXPECT_EQ(msg.getLength(), 4u);
 }

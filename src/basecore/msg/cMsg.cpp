@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "basecore/cTracer.h"
@@ -361,6 +362,11 @@ bool cMsg::read(QDataStream& stream)
 void cMsg::readPayload(QDataStream& stream, quint32 length)
 {
     const quint32 step = 1024 * 1024;
+    // Qt's devices count in int; no stream can deliver more in one piece.
+    if (length > quint32(std::numeric_limits<int>::max())) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
     QIODevice* device = stream.device();
     const bool sequential = !device || device->isSequential();
     if (length > step && sequential) {

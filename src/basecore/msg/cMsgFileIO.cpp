@@ -29,7 +29,7 @@ const int s_binaryRecordSize = 29;
 const qint64 s_headerPiece = 1000;
 const qint64 s_scanBlock = 10000000;
 const qint64 s_tailStep = 1000;
-// No index entry of a sane recording comes near this.
+// No header or index entry of a sane recording comes near this.
 const quint32 s_maxIndexEntry = 256u * 1024u * 1024u;
 
 qint64 toNanoseconds(double seconds)
@@ -279,7 +279,8 @@ bool cMsgFileIOPrivate::readBinary(cMapObj& header)
     m_stream >> version >> headerSize;
     if (headerSize == 0xFFFFFFFFu)
         headerSize = 0;
-    if (m_stream.status() != QDataStream::Ok || qint64(headerSize) > fileSize - m_file.pos()) {
+    if (m_stream.status() != QDataStream::Ok || qint64(headerSize) > fileSize - m_file.pos()
+        || headerSize > s_maxIndexEntry) {
         traceError(m_file.fileName() + QStringLiteral(": the header is damaged; nothing can be read."));
         return false;
     }
@@ -501,7 +502,8 @@ bool cMsgFileIOPrivate::readIndexFile()
     quint32 blockSize = 0;
     if (entryPos < 8 || entryPos > indexSize - 4 || !indexFile.seek(entryPos)
         || (in >> blockSize, in.status() != QDataStream::Ok)
-        || qint64(blockSize) > indexSize - indexFile.pos() || blockSize < 4) {
+        || qint64(blockSize) > indexSize - indexFile.pos() || blockSize < 4
+        || blockSize > s_maxIndexEntry) {
         traceError(damaged);
         return false;
     }
