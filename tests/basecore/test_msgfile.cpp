@@ -9,6 +9,8 @@
 #include <QVector>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "basecore/cMapObj.h"
 #include "basecore/cMsg.h"
@@ -518,6 +520,36 @@ TEST_F(MsgFileTest, DamagedTextIndexFallsBackToScan)
     cMapObj header;
     ASSERT_TRUE(reader.readRecFile(file, QString(), header));
     EXPECT_EQ(reader.getNumFrames(), 2u);
+}
+
+// A recorder writes from its processing threads while another stops it.
+TEST_P(MsgFileFormTest, WritersOnSeveralThreads)
+{
+    const QString file = path(name("threads"));
+    cMapObj header;
+    cMsgFileIO writer;
+    ASSERT_TRUE(writer.createFile(file, header));
+    const int perThread = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&writer, t]() {
+            for (int i = 0; i < perThread; ++i)
+                writer.writeMessage(i % 50 == 0 ? frame(i, 0.001 * i) : can(unsigned(t), 0.001 * i));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    writer.closeFile();
+    writer.writeMessage(can(9, 9.0)); // after closing: nothing happens
+
+    cMsgFileIO reader;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumEntries(), 4u * perThread);
+    EXPECT_EQ(reader.getNumFrames(), 4u * perThread / 50);
+    int read = 0;
+    while (reader.readMessage().getType() != cMsg::Invalid)
+        ++read;
+    EXPECT_EQ(read, 4 * perThread);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, MsgFileFormTest, ::testing::Values(Binary, Text),
