@@ -1,0 +1,10 @@
+#include "trace/traceStartup.h"
+
+#include "basecore/cTracerManager.h"
+
+#include <QMetaType>
+
+void registerTraceMetaTypes()
+{
+    qRegisterMetaType<cTracerManager::Info>("cTracerManager::Info");
+}
