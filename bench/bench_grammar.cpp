@@ -16,7 +16,7 @@ namespace {
 void ensureTypes()
 {
     static const bool s_done = [] {
-        if (cObjType::findType(QStringLiteral("sint32")).getName() == QLatin1String("void"))
+        if (cObjType::findType(QStringLiteral("sint32"))->getName() == QLatin1String("void"))
             registerValueTypes();
         return true;
     }();

@@ -44,7 +44,7 @@ private:
 inline void ensureValueTypes()
 {
     static const bool s_done = [] {
-        if (!cObjType::findType(QStringLiteral("sint32")).getName().compare(QLatin1String("void")))
+        if (cObjType::findType(QStringLiteral("sint32"))->getName() == QLatin1String("void"))
             registerValueTypes();
         return true;
     }();

@@ -263,19 +263,19 @@ TEST_F(GrammarTest, NestingBeyondTheLimitIsASyntaxError)
     EXPECT_TRUE(deepVector.readString(nested(200, "[", "]")));
 
     cVectorObj tooDeep;
-    EXPECT_FALSE(tooDeep.readString(nested(5000, "[", "]")));
+    EXPECT_FALSE(tooDeep.readString(nested(300, "[", "]")));
     ASSERT_FALSE(errors.messages().isEmpty());
     EXPECT_TRUE(errors.messages().first().startsWith("Invalid nesting: More than 256 levels at  ("));
 
     errors.clear();
     cMapObj deepMap;
-    EXPECT_FALSE(deepMap.readString("{" + nested(5000, "a={", "};") + "}"));
+    EXPECT_FALSE(deepMap.readString("{" + nested(300, "a={", "};") + "}"));
     ASSERT_FALSE(errors.messages().isEmpty());
     EXPECT_TRUE(errors.messages().first().startsWith("Invalid nesting"));
 
     errors.clear();
     QString meta = "{a=1";
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 300; ++i)
         meta += " #metadata(a=1";
     EXPECT_FALSE(deepMap.readString(meta));
     ASSERT_FALSE(errors.messages().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "grammar/cAttrCmds.h"
 
+#include "basecore/cDataValObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cTracer.h"
 

@@ -18,7 +18,7 @@ namespace {
 
 const cObjType* voidType()
 {
-    static const cObjType* s_void = &cObjType::findType(QStringLiteral("void"));
+    static const cObjType* s_void = cObjType::findType(QStringLiteral("void"));
     return s_void;
 }
 
@@ -100,15 +100,20 @@ void GrammarActions::setKey(const QString& key)
 void GrammarActions::storeEntry()
 {
     cObj* value = currentValue ? currentValue : cObj::voidObject();
+    currentValue = cObj::voidObject();
+    if (!currentContainer->isMap()) {
+        // Entries of a map text read into a vector root have nowhere to go.
+        freeIfFloating(value);
+        return;
+    }
     cObj* existing = currentContainer->getSubObject(currentKey);
     if (existing->isContainer()) {
         existing->merge(value, QFlags<ObjMergeFlag>());
         if (value != cObj::voidObject())
             freeIfFloating(value);
     } else if (existing == cObj::voidObject() || value == cObj::voidObject()) {
+        // The map takes the node over; one it refuses it deletes itself.
         currentContainer->setSubObject(value, currentKey, true);
-        // A container that refuses the node leaves it to us.
-        freeIfFloating(value);
     } else {
         existing->assign(*value);
         freeIfFloating(value);
