@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "basecore/cTextForms.h"
+#include "basecore/cWriteFormat.h"
 #include "typesTestSupport.h"
 
 namespace {
@@ -104,4 +105,50 @@ TEST(TextFormsIntegerRead, OutOfRangeDecimalIsReported)
     EXPECT_EQ(r.value, 5);
     ASSERT_EQ(errors.lines().size(), 1);
     EXPECT_EQ(errors.lines().first(), "Error while parsing uint16");
+}
+
+namespace {
+
+template <typename T>
+QString writeIn(T value, int base, unsigned char width = 0, char fill = ' ')
+{
+    cWriteFormat format(width, 6, false, QTextStream::SmartNotation, fill);
+    format.base = cWriteFormat::Base(base);
+    return writeWith([&](QTextStream& s) { writeText<T>(s, value, &format); });
+}
+
+} // namespace
+
+TEST(TextFormsIntegerWrite, RadixWidthFillAndSuffix)
+{
+    EXPECT_EQ(writeIn<unsigned int>(5, 10), "5U");
+    EXPECT_EQ(writeIn<short>(-1, 16), "0xffff");
+    EXPECT_EQ(writeIn<signed char>(-5, 16), "0xfb");
+    EXPECT_EQ(writeIn<int>(-1, 16), "0xffffffff");
+    EXPECT_EQ(writeIn<long long>(-1, 16), "0xffffffffffffffff");
+    EXPECT_EQ(writeIn<int>(0, 16), "0x0");
+    EXPECT_EQ(writeIn<int>(-5, 10, 4, '0'), "-005");
+    EXPECT_EQ(writeIn<unsigned char>(5, 2), "101");
+    EXPECT_EQ(writeIn<unsigned int>(5, 10, 4, '0'), "0005U");
+    EXPECT_EQ(writeIn<unsigned int>(5, 16, 4, '0'), "0x0005");
+    EXPECT_EQ(writeIn<unsigned int>(42, 10, 5, '0'), "00042U");
+    EXPECT_EQ(writeIn<int>(42, 10, 5), "   42");
+    EXPECT_EQ(writeIn<unsigned long long>(18446744073709551615ULL, 10), "18446744073709551615U");
+    EXPECT_EQ(writeIn<unsigned long long>(18446744073709551615ULL, 16), "0xffffffffffffffff");
+    EXPECT_EQ(writeIn<int>(255, 8), "377");
+    // A radix without digits falls back to decimal.
+    EXPECT_EQ(writeIn<int>(12, 99), "12");
+    EXPECT_EQ(writeWith([](QTextStream& s) { writeText<int>(s, -7, nullptr); }), "-7");
+}
+
+// Hex and decimal texts written with any radix the reader knows read back.
+TEST(TextFormsIntegerWrite, WrittenTextReadsBack)
+{
+    for (int base : {10, 16}) {
+        SCOPED_TRACE(base);
+        for (short v : {short(-32768), short(-1), short(0), short(300), short(32767)})
+            EXPECT_EQ(read<short>(writeIn<short>(v, base).toStdString()).value, v);
+        for (unsigned long long v : {0ULL, 7ULL, 18446744073709551615ULL})
+            EXPECT_EQ(read<unsigned long long>(writeIn<unsigned long long>(v, base).toStdString()).value, v);
+    }
 }

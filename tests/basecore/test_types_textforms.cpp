@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "basecore/cTextForms.h"
+#include "basecore/cWriteFormat.h"
 #include "typesTestSupport.h"
 
 namespace {
@@ -310,4 +311,17 @@ TEST(TextFormsFile, WritesAndComparesByName)
     EXPECT_TRUE(a == b);
     EXPECT_FALSE(a == c);
     EXPECT_EQ(writeWith([&](QTextStream& s) { s << a; }), "/tmp/one.txt");
+}
+
+// A padded number pads only itself.
+TEST(TextFormsFloatWrite, FormatAppliesToTheNumberOnly)
+{
+    cWriteFormat format(10, 3, false, QTextStream::FixedNotation, '*');
+    const QString text = writeWith([&](QTextStream& s) {
+        writeText<float>(s, 1.5f, &format);
+        s << '|' << 2 << '|';
+        writeText<double>(s, 2.25, &format);
+        s << '|' << 0.5;
+    });
+    EXPECT_EQ(text, "*****1.500f|2|*****2.250|0.5");
 }

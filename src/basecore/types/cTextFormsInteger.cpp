@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "basecore/cTracer.h"
+#include "basecore/cWriteFormat.h"
 #include "types/textFormsPrivate.h"
 
 namespace qi = boost::spirit::qi;
@@ -88,23 +89,25 @@ template <typename T>
 bool writeInteger(QTextStream& stream, T value, const cWriteFormat* format)
 {
     using Unsigned = std::make_unsigned_t<T>;
-    const textforms::NumberStyle style = textforms::numberStyle(format);
-    const QChar fill = QChar::fromLatin1(style.fill);
+    const cWriteFormat defaults;
+    const cWriteFormat& style = format ? *format : defaults;
+    const int width = style.getFieldWidth();
+    const QChar fill = QChar::fromLatin1(style.getFillChar());
     QString text;
-    if (style.base == 16) {
+    if (int(style.getBase()) == 16) {
         // The two's-complement pattern at the type's own width, so that the
         // reader's low-bit rule gives the same value back.
         text = QString::number(quint64(Unsigned(value)), 16);
-        if (text.size() < style.width)
-            text.prepend(QString(style.width - text.size(), fill));
+        if (text.size() < width)
+            text.prepend(QString(width - text.size(), fill));
         text.prepend(QLatin1String("0x"));
     } else {
         // Radices without digits fall back to decimal.
-        const int base = (style.base >= 2 && style.base <= 36) ? style.base : 10;
+        const int base = (int(style.getBase()) >= 2 && int(style.getBase()) <= 36) ? int(style.getBase()) : 10;
         if constexpr (std::is_signed_v<T>)
-            text = QStringLiteral("%1").arg(qint64(value), style.width, base, fill);
+            text = QStringLiteral("%1").arg(qint64(value), width, base, fill);
         else
-            text = QStringLiteral("%1").arg(quint64(value), style.width, base, fill);
+            text = QStringLiteral("%1").arg(quint64(value), width, base, fill);
         if (!std::is_signed_v<T> && base == 10)
             text.append(QLatin1Char('U'));
     }

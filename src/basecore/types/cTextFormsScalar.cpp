@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "basecore/cTracer.h"
+#include "basecore/cWriteFormat.h"
 #include "types/textFormsPrivate.h"
 
 namespace qi = boost::spirit::qi;
@@ -82,11 +83,10 @@ bool writeReal(QTextStream& stream, F value, const cWriteFormat* format, bool fl
 {
     StreamStateGuard guard(stream);
     if (format) {
-        const textforms::NumberStyle style = textforms::numberStyle(format);
-        stream.setRealNumberPrecision(style.precision);
-        stream.setFieldWidth(style.width);
-        stream.setPadChar(QChar::fromLatin1(style.fill));
-        stream.setRealNumberNotation(style.notation);
+        stream.setRealNumberPrecision(format->getPrecision());
+        stream.setFieldWidth(format->getFieldWidth());
+        stream.setPadChar(QChar::fromLatin1(format->getFillChar()));
+        stream.setRealNumberNotation(format->getNotation());
     }
     stream.setNumberFlags(QTextStream::ForcePoint);
     stream << double(value);

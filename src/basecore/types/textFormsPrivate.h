@@ -4,22 +4,7 @@
 #include <QString>
 #include <QTextStream>
 
-class cWriteFormat;
-
 namespace textforms {
-
-// The number settings of a write format; a null format gives the defaults of
-// a fresh format (fill space, width 0, precision 6, base 10, smart notation).
-struct NumberStyle
-{
-    char fill = ' ';
-    unsigned char width = 0;
-    unsigned char precision = 6;
-    int base = 10;
-    QTextStream::RealNumberNotation notation = QTextStream::SmartNotation;
-};
-
-NumberStyle numberStyle(const cWriteFormat* format);
 
 // Saves the number settings of a stream and puts them back when it goes, so
 // that the settings one value needs never leak into the text after it.
