@@ -15,6 +15,7 @@
 #include "basecore/cMapObj.h"
 #include "basecore/cMsg.h"
 #include "basecore/cMsgFileIO.h"
+#include "grammarTestSupport.h"
 
 namespace {
 
@@ -520,6 +521,30 @@ TEST_F(MsgFileTest, DamagedTextIndexFallsBackToScan)
     cMapObj header;
     ASSERT_TRUE(reader.readRecFile(file, QString(), header));
     EXPECT_EQ(reader.getNumFrames(), 2u);
+}
+
+// The header comes back as it was written, characters beyond Latin-1 included.
+TEST_P(MsgFileFormTest, HeaderRoundTrip)
+{
+    grammartest::ensureValueTypes();
+    cMapObj header;
+    header[QStringLiteral("camera")] = grammartest::makeLeaf<QString>("QString", QString::fromUtf8("Größe"));
+    cMapObj* inner = new cMapObj;
+    (*inner)[QStringLiteral("gain")] = grammartest::makeLeaf<int>("sint32", 5);
+    header[QStringLiteral("settings")] = inner;
+    const QString file = path(name("header"));
+    {
+        cMsgFileIO writer;
+        ASSERT_TRUE(writer.createFile(file, header));
+        writer.writeMessage(can(1, 1.0));
+        writer.closeFile();
+    }
+    cMsgFileIO reader;
+    cMapObj back;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), back));
+    EXPECT_EQ(back.toString(false), header.toString(false));
+    EXPECT_TRUE(back.toString(false).contains(QString::fromUtf8("Größe")));
+    EXPECT_EQ(reader.readMessage().getID(), 1u);
 }
 
 // A recorder writes from its processing threads while another stops it.
