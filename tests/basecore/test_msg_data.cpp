@@ -5,6 +5,9 @@
 #include "basecore/cData.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cVectorObj.h"
+#include "grammarTestSupport.h"
+
+#include <QTextStream>
 
 TEST(MsgDataSet, TakesMapsOnly)
 {
@@ -53,4 +56,34 @@ TEST(MsgDataSet, CopiesAreDeepAndCompareByContent)
     EXPECT_TRUE(assigned == original);
     assigned.setName(QStringLiteral("renamed"));
     EXPECT_TRUE(assigned != original);
+}
+
+TEST(MsgDataSet, TextFormRoundTrip)
+{
+    grammartest::ensureValueTypes();
+    cMapObj* values = new cMapObj;
+    (*values)[QStringLiteral("gain")] = grammartest::makeLeaf<int>("sint32", 7);
+    (*values)[QStringLiteral("odd key")] = grammartest::makeLeaf<int>("sint32", 1);
+    (*values)[QStringLiteral("inner")] = new cMapObj;
+    cData original(QStringLiteral("camera"), values);
+
+    QString text;
+    {
+        QTextStream out(&text);
+        EXPECT_TRUE(original.write(out));
+    }
+    EXPECT_TRUE(text.startsWith(QStringLiteral("camera {gain=")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\"odd key\"=")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("}")));
+
+    QTextStream in(&text, QIODevice::ReadOnly);
+    cData back;
+    ASSERT_TRUE(back.read(in));
+    EXPECT_EQ(back.getName(), QStringLiteral("camera"));
+    EXPECT_EQ(back.getValues()->toString(false), original.getValues()->toString(false));
+
+    QString broken = QStringLiteral("camera {gain=;");
+    QTextStream bad(&broken, QIODevice::ReadOnly);
+    EXPECT_FALSE(back.read(bad));
+    EXPECT_NE(back.getValues(), nullptr);
 }
