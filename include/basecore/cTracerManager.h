@@ -1,0 +1,85 @@
+#pragma once
+// The process-wide register of trace channels: it shares trace files between
+// channels, holds ended lines until the log window listens and addresses
+// groups of channels by name pattern.
+
+#include <QColor>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class cTracer;
+
+class cTracerManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One ended line of an enabled channel.
+    struct Info
+    {
+        QString position; // " <file> (<line>)" of the trace site
+        QString text;
+        QString tracer;   // the channel's name
+        QColor color = QColor(Qt::black);
+        QDateTime time = QDateTime::currentDateTime();
+    };
+
+    typedef QMap<QString, cTracer*> TracerMap;
+    typedef QMap<QString, QPair<unsigned int, QFile*>> FileMap;
+
+    static cTracerManager& instance();
+
+    // The channel of exactly that name; cTracer::cout for an unknown name.
+    cTracer& getTracer(const QString& name) const;
+    // The channels whose names start with prefix (case-sensitive), in name order.
+    QList<cTracer*> findMatchingTracer(const QString& prefix) const;
+
+    TracerMap::iterator tracerBegin() { return m_tracers.begin(); }
+    TracerMap::iterator tracerEnd() { return m_tracers.end(); }
+    TracerMap::const_iterator tracerBegin() const { return m_tracers.constBegin(); }
+    TracerMap::const_iterator tracerEnd() const { return m_tracers.constEnd(); }
+
+    // Every channel whose name starts with prefix releases its trace file.
+    void closeFilestream(const QString& prefix);
+
+    void fireNewText(const Info& info);
+
+signals:
+    void newText(const cTracerManager::Info& i_info);
+
+public slots:
+    void setTracing(const QString& i_name, bool i_enable);
+    void setFileTrace(const QString& i_name, const QString& i_filename);
+    void setHidden(const QString& i_name);
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
+private:
+    friend class cTracer;
+    friend class cReg;                      // runs checkTracer once the application is up
+    friend struct cTracerManagerTestAccess; // unit tests reach the private hooks
+
+    cTracerManager();
+    ~cTracerManager() override;
+    Q_DISABLE_COPY(cTracerManager)
+
+    void addTracer(cTracer* tracer);
+    // Forgets the entry of name only while it still refers to tracer.
+    void removeTracer(const QString& name, const cTracer* tracer);
+    FileMap& filesMap() { return m_files; }
+    void checkTracer();
+
+    TracerMap m_tracers;
+    QList<Info> m_pending;
+    bool m_queueing;
+    FileMap m_files;
+};
+
+Q_DECLARE_METATYPE(cTracerManager::Info)

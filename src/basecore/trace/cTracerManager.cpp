@@ -1,0 +1,222 @@
+#include "basecore/cTracerManager.h"
+
+#include "basecore/cTracer.h"
+#include "trace/cTracerNameTree.h"
+#include "trace/traceStartup.h"
+
+#include <QMetaMethod>
+#include <QMutexLocker>
+#include <QRegExp>
+
+namespace {
+
+// Channel names written the old way, with '.', are compared as paths.
+QString pathName(const QString& name)
+{
+    QString path = name;
+    path.replace(QLatin1Char('.'), QLatin1Char('/'));
+    return path;
+}
+
+// A pattern selects a channel when it matches, case-insensitively, text that
+// begins at the first character of the name; the match may stop short of
+// the end, so a pattern names a whole group.
+class cTracerPattern
+{
+public:
+    explicit cTracerPattern(const QString& pattern)
+        : m_all(pattern.isEmpty()),
+          m_rx(pattern, Qt::CaseInsensitive, QRegExp::Wildcard)
+    {
+    }
+
+    bool selects(const QString& name) const
+    {
+        return m_all || m_rx.indexIn(pathName(name)) == 0;
+    }
+
+private:
+    bool m_all;
+    QRegExp m_rx;
+};
+
+} // namespace
+
+cTracerManager& cTracerManager::instance()
+{
+    static cTracerManager manager;
+    return manager;
+}
+
+cTracerManager::cTracerManager()
+    : QObject(nullptr),
+      m_queueing(true)
+{
+}
+
+// Trace files stay open: the channels release their shares as they go.
+cTracerManager::~cTracerManager() = default;
+
+cTracer& cTracerManager::getTracer(const QString& name) const
+{
+    QMutexLocker lock(&cTracer::s_mutex);
+    auto it = m_tracers.constFind(name);
+    return it != m_tracers.constEnd() ? **it : cTracer::cout;
+}
+
+QList<cTracer*> cTracerManager::findMatchingTracer(const QString& prefix) const
+{
+    QMutexLocker lock(&cTracer::s_mutex);
+    QList<cTracer*> found;
+    for (auto it = m_tracers.constBegin(); it != m_tracers.constEnd(); ++it)
+        if (it.key().startsWith(prefix))
+            found.append(it.value());
+    return found;
+}
+
+void cTracerManager::closeFilestream(const QString& prefix)
+{
+    QMutexLocker lock(&cTracer::s_mutex);
+    for (cTracer* tracer : findMatchingTracer(prefix))
+        tracer->closeFilestream();
+}
+
+void cTracerManager::fireNewText(const Info& info)
+{
+    QMutexLocker lock(&cTracer::s_mutex);
+    if (m_queueing)
+        m_pending.append(info);
+    else
+        emit newText(info);
+}
+
+void cTracerManager::connectNotify(const QMetaMethod& signal)
+{
+    if (signal != QMetaMethod::fromSignal(&cTracerManager::newText))
+        return;
+    QMutexLocker lock(&cTracer::s_mutex);
+    if (!m_queueing)
+        return;
+    m_queueing = false;
+    // The queue is replayed once; nothing would read it again afterwards.
+    const QList<Info> pending = m_pending;
+    m_pending.clear();
+    for (const Info& info : pending)
+        emit newText(info);
+}
+
+void cTracerManager::setTracing(const QString& i_name, bool i_enable)
+{
+    const cTracerPattern pattern(i_name);
+    QMutexLocker lock(&cTracer::s_mutex);
+    for (cTracer* tracer : qAsConst(m_tracers))
+        if (pattern.selects(tracer->m_name))
+            tracer->enableTracer(i_enable);
+}
+
+void cTracerManager::setFileTrace(const QString& i_name, const QString& i_filename)
+{
+    QString fileName = i_filename;
+    fileName.replace(QLatin1String("%t"),
+                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")));
+    if (fileName.contains(QLatin1String("%id"))) {
+        int n = 0;
+        while (QFile::exists(QString(fileName).replace(QLatin1String("%id"), QString::number(n))))
+            ++n;
+        fileName.replace(QLatin1String("%id"), QString::number(n));
+    }
+    const cTracerPattern pattern(i_name);
+    QMutexLocker lock(&cTracer::s_mutex);
+    const QList<cTracer*> tracers = m_tracers.values();
+    for (cTracer* tracer : tracers)
+        if (pattern.selects(tracer->m_name))
+            tracer->setFileName(fileName);
+}
+
+void cTracerManager::setHidden(const QString& i_name)
+{
+    QMutexLocker lock(&cTracer::s_mutex);
+    for (cTracer* tracer : qAsConst(m_tracers)) {
+        const QString name = pathName(tracer->m_name);
+        if (i_name.isEmpty() || name == i_name
+            || (name.startsWith(i_name) && name.at(i_name.size()) == QLatin1Char('/')))
+            tracer->m_hidden = true;
+    }
+}
+
+void cTracerManager::addTracer(cTracer* tracer)
+{
+    QMutexLocker lock(&cTracer::s_mutex);
+    m_tracers.insert(tracer->m_name, tracer);
+}
+
+void cTracerManager::removeTracer(const QString& name, const cTracer* tracer)
+{
+    QMutexLocker lock(&cTracer::s_mutex);
+    auto it = m_tracers.find(name);
+    if (it != m_tracers.end() && it.value() == tracer)
+        m_tracers.erase(it);
+}
+
+void cTracerManager::checkTracer()
+{
+    QMutexLocker lock(&cTracer::s_mutex);
+    cTracerNameTree tree;
+    // Walk a snapshot: a renamed channel is entered again and must not be
+    // visited a second time if its new name sorts later.
+    const QList<QPair<QString, cTracer*>> walk = [this] {
+        QList<QPair<QString, cTracer*>> entries;
+        for (auto it = m_tracers.constBegin(); it != m_tracers.constEnd(); ++it)
+            entries.append(qMakePair(it.key(), it.value()));
+        return entries;
+    }();
+    for (const auto& entry : walk) {
+        const QString& name = entry.first;
+        const int slash = name.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            continue;
+        QString newName = name;
+        if (tree.kind(name.left(slash)) == cTracerNameTree::NodeLeaf) {
+            for (int n = 1;; ++n) {
+                // The new name must not be taken either, or it would push a
+                // channel already listed under it out of the map.
+                const QString parent = name.left(slash) + QLatin1Char('#') + QString::number(n);
+                const QString candidate = parent + name.mid(slash);
+                if (tree.kind(parent) != cTracerNameTree::NodeLeaf
+                    && tree.kind(candidate) == cTracerNameTree::NodeAbsent && !m_tracers.contains(candidate)) {
+                    newName = candidate;
+                    break;
+                }
+            }
+        } else if (tree.kind(name) != cTracerNameTree::NodeAbsent) {
+            for (int n = 1;; ++n) {
+                const QString candidate = name + QLatin1Char('#') + QString::number(n);
+                if (tree.kind(candidate) == cTracerNameTree::NodeAbsent && !m_tracers.contains(candidate)) {
+                    newName = candidate;
+                    break;
+                }
+            }
+        }
+        if (newName != name) {
+            cTracer::cerr << "WARNING: Multiple definition of tracer " << name
+                          << ". Renaming it to: " << newName;
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+            cTracer* tracer = entry.second;
+            removeTracer(name, tracer);
+            tracer->setName(newName);
+            m_tracers.insert(newName, tracer);
+        }
+        tree.insertLeaf(newName);
+    }
+}
+
+namespace {
+
+// The meta types of the trace and error records are known to Qt as soon as basecore
+// is loaded, so that queued connections carry them from the start.
+struct cTraceMetaTypes
+{
+    cTraceMetaTypes() { registerTraceMetaTypes(); }
+} s_traceMetaTypes;
+
+} // namespace
