@@ -36,7 +36,7 @@ public:
         const unsigned n = other.getSize();
         m_data.resize(int(n));
         for (unsigned i = 0; i < n; ++i)
-            m_data[int(i)] = static_cast<T>(other[i]);
+            m_data[int(i)] = geoTruncate<T>(other[i]);
     }
 
     cVector(const cVector& other) = default;
