@@ -93,6 +93,53 @@ inline To geoTruncate(From v)
         return static_cast<To>(v);
 }
 
+// Integer arithmetic of the vectors wraps on overflow, as the machine does;
+// going through the unsigned type keeps that defined. The floating forms are
+// the plain operations.
+template <typename T>
+inline T geoAdd(T a, T b)
+{
+    if constexpr (std::is_integral<T>::value)
+        return T(std::make_unsigned_t<T>(a) + std::make_unsigned_t<T>(b));
+    else
+        return a + b;
+}
+template <typename T>
+inline T geoSub(T a, T b)
+{
+    if constexpr (std::is_integral<T>::value)
+        return T(std::make_unsigned_t<T>(a) - std::make_unsigned_t<T>(b));
+    else
+        return a - b;
+}
+template <typename T>
+inline T geoMul(T a, T b)
+{
+    if constexpr (std::is_integral<T>::value)
+        return T(std::make_unsigned_t<T>(a) * std::make_unsigned_t<T>(b));
+    else
+        return a * b;
+}
+template <typename T>
+inline T geoNeg(T a)
+{
+    if constexpr (std::is_integral<T>::value)
+        return T(std::make_unsigned_t<T>(0) - std::make_unsigned_t<T>(a));
+    else
+        return -a;
+}
+// The quotient of the smallest int by -1 does not fit and wraps to itself;
+// a zero divisor stays the caller's fault.
+template <typename T>
+inline T geoDiv(T a, T b)
+{
+    if constexpr (std::is_integral<T>::value) {
+        if (b == T(-1))
+            return geoNeg(a);
+    }
+    return a / b;
+}
+
 // A length or radius that must not be negative: below 0 becomes 0, NaN stays.
 template <typename T>
 inline T geoClampNonNegative(T v)
