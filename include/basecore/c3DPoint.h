@@ -24,7 +24,7 @@ public:
     // Unlike the other conversions to int, the 3-D point truncates towards zero.
     template <typename U>
     explicit c3DPoint(const c3DPoint<U>& p)
-        : x(static_cast<T>(p.getX())), y(static_cast<T>(p.getY())), z(static_cast<T>(p.getZ()))
+        : x(geoTruncate<T>(p.getX())), y(geoTruncate<T>(p.getY())), z(geoTruncate<T>(p.getZ()))
     {
     }
 

@@ -23,8 +23,8 @@ public:
     // Going to int rounds the centre but truncates the semi-axes and rotation.
     template <typename U>
     explicit cEllipse(const cEllipse<U>& e)
-        : x(geoRound<T>(e.getX())), y(geoRound<T>(e.getY())), a(static_cast<T>(e.getA())),
-          b(static_cast<T>(e.getB())), rotation(static_cast<T>(e.getRotation()))
+        : x(geoRound<T>(e.getX())), y(geoRound<T>(e.getY())), a(geoTruncate<T>(e.getA())),
+          b(geoTruncate<T>(e.getB())), rotation(geoTruncate<T>(e.getRotation()))
     {
     }
 

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 template <typename T>
@@ -45,17 +46,98 @@ using tGeoIfFloat = std::enable_if_t<std::is_floating_point<U>::value, int>;
 template <typename U>
 using tGeoIfInt = std::enable_if_t<std::is_integral<U>::value, int>;
 
+// A floating value that is already a whole number, as an int: NaN gives 0 and
+// values beyond the int range give its nearest end, where a plain cast would
+// be undefined. Fractions are truncated towards zero.
+template <typename To, typename From>
+inline To geoClampToInt(From v)
+{
+    static_assert(std::is_integral<To>::value && std::is_floating_point<From>::value, "floating to int only");
+    const double upper = -double(std::numeric_limits<To>::min()); // 2^31, exact in float and double
+    if (v != v)
+        return To(0);
+    if (double(v) >= upper)
+        return std::numeric_limits<To>::max();
+    if (double(v) < -upper)
+        return std::numeric_limits<To>::min();
+    return static_cast<To>(v);
+}
+
 // Converts a coordinate to another element type: a floating value going to an
 // integer takes the nearest integer with halves towards positive infinity
 // (qRound, evaluated in the source precision); every other direction is the
-// plain conversion.
+// plain conversion. qRound itself overflows near the ends of the int range,
+// so large magnitudes are rounded in double and clamped; there every float is
+// whole already and a double half is exact.
 template <typename To, typename From>
 inline To geoRound(From v)
 {
+    if constexpr (std::is_integral<To>::value && std::is_floating_point<From>::value) {
+        if (std::fabs(v) < From(1 << 30))
+            return To(qRound(v));
+        return geoClampToInt<To>(std::floor(double(v) + 0.5));
+    } else {
+        return static_cast<To>(v);
+    }
+}
+
+// Converts with truncation towards zero where the target is an integer (the
+// 3-D point, the ellipse's radii and rotation, vectors), clamped like
+// geoRound; every other direction is the plain conversion.
+template <typename To, typename From>
+inline To geoTruncate(From v)
+{
     if constexpr (std::is_integral<To>::value && std::is_floating_point<From>::value)
-        return To(qRound(v));
+        return geoClampToInt<To>(v);
     else
         return static_cast<To>(v);
+}
+
+// Integer arithmetic of the vectors wraps on overflow, as the machine does;
+// going through the unsigned type keeps that defined. The floating forms are
+// the plain operations.
+template <typename T>
+inline T geoAdd(T a, T b)
+{
+    if constexpr (std::is_integral<T>::value)
+        return T(std::make_unsigned_t<T>(a) + std::make_unsigned_t<T>(b));
+    else
+        return a + b;
+}
+template <typename T>
+inline T geoSub(T a, T b)
+{
+    if constexpr (std::is_integral<T>::value)
+        return T(std::make_unsigned_t<T>(a) - std::make_unsigned_t<T>(b));
+    else
+        return a - b;
+}
+template <typename T>
+inline T geoMul(T a, T b)
+{
+    if constexpr (std::is_integral<T>::value)
+        return T(std::make_unsigned_t<T>(a) * std::make_unsigned_t<T>(b));
+    else
+        return a * b;
+}
+template <typename T>
+inline T geoNeg(T a)
+{
+    if constexpr (std::is_integral<T>::value)
+        return T(std::make_unsigned_t<T>(0) - std::make_unsigned_t<T>(a));
+    else
+        return -a;
+}
+// The quotient of the smallest int by -1 does not fit and wraps to itself;
+// a zero divisor stays the caller's fault.
+template <typename T>
+inline T geoDiv(T a, T b)
+{
+    if constexpr (std::is_integral<T>::value) {
+        if (b == T(-1))
+            return geoNeg(a);
+    }
+    return a / b;
 }
 
 // A length or radius that must not be negative: below 0 becomes 0, NaN stays.

@@ -92,7 +92,7 @@ double rad2grad(double x);
 double grad2rad(double x);
 double grad2deg(double x);
 double deg2grad(double x);
-// Length of the hypotenuse of the legs a and b.
+// Length of the hypotenuse of the legs a and b; 0 when either leg is zero.
 double getHypotenuse(double a, double b);
 } // namespace cTrigonometry
 

@@ -1,6 +1,7 @@
 #ifndef BASECORE_CMATRIX_H
 #define BASECORE_CMATRIX_H
 
+#include "basecore/cGeoTraits.h"
 #include "basecore/cVector.h"
 
 #include <ipp/ipps.h>
@@ -151,10 +152,7 @@ public:
         reshape(other.getRowCount(), other.getColumnCount());
         const U* s = other.data();
         for (int i = 0; i < m_data.size(); ++i) {
-            if constexpr (std::is_integral_v<T> && !std::is_integral_v<U>)
-                m_data[i] = static_cast<T>(std::floor(double(s[i]) + 0.5));
-            else
-                m_data[i] = static_cast<T>(s[i]);
+            m_data[i] = geoRound<T>(s[i]);
         }
     }
 

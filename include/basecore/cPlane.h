@@ -64,11 +64,14 @@ public:
     }
 
     // The line along which the two planes meet, running from a point on both
-    // planes in the direction nA x nB. The point is found in the coordinate
-    // plane across the largest component of that direction, where the 2 x 2
-    // system is best conditioned, so every pair of non-parallel planes gives
-    // its line. Parallel planes, planes without a three-element normal and a
-    // non-finite solution give the zero line and ok = false.
+    // planes in the direction nA x nB. The point is looked for in z = 0
+    // (y = 0 when neither normal has a y, x = 0 when neither has an x). When
+    // the line runs nearly or exactly parallel to that coordinate plane the
+    // 2 x 2 system there is ill-conditioned or singular, so then the point is
+    // taken in the coordinate plane across the largest component of the
+    // direction: every pair of non-parallel planes gives its line, accurate to
+    // rounding. Parallel planes, planes without a three-element normal and a
+    // non-finite point give the zero line and ok = false.
     c3DLine<T> getIntersection(const cPlane& other, bool* ok = nullptr) const
     {
         const c3DLine<T> none;
@@ -78,14 +81,21 @@ public:
         const cVector<T> dir = normal.crossProduct(other.normal);
         if (dir[0] == T(0) && dir[1] == T(0) && dir[2] == T(0))
             return none;
-        unsigned k = 0;
-        for (unsigned c = 1; c < 3; ++c)
-            if (std::fabs(dir[c]) > std::fabs(dir[k]))
-                k = c;
-        const unsigned i = (k + 1) % 3;
-        const unsigned j = (k + 2) % 3;
         const cVector<T>& nA = normal;
         const cVector<T>& nB = other.normal;
+        unsigned k = 0;
+        if (nA[0] != T(0) || nB[0] != T(0))
+            k = (nA[1] != T(0) || nB[1] != T(0)) ? 2 : 1;
+        unsigned largest = 0;
+        for (unsigned c = 1; c < 3; ++c)
+            if (std::fabs(dir[c]) > std::fabs(dir[largest]))
+                largest = c;
+        // Within a factor of two of the best conditioning the usual plane
+        // is kept.
+        if (!(T(2) * std::fabs(dir[k]) >= std::fabs(dir[largest])))
+            k = largest;
+        const unsigned i = k == 0 ? 1 : 0;
+        const unsigned j = k == 2 ? 1 : 2;
         const T det = nA[i] * nB[j] - nA[j] * nB[i];
         if (det == T(0))
             return none;

@@ -36,7 +36,7 @@ public:
         const unsigned n = other.getSize();
         m_data.resize(int(n));
         for (unsigned i = 0; i < n; ++i)
-            m_data[int(i)] = static_cast<T>(other[i]);
+            m_data[int(i)] = geoTruncate<T>(other[i]);
     }
 
     cVector(const cVector& other) = default;
@@ -96,7 +96,7 @@ public:
         T* d = m_data.data();
         const T* o = other.m_data.constData();
         for (int i = 0; i < n; ++i)
-            d[i] += o[i];
+            d[i] = geoAdd(d[i], o[i]);
         return *this;
     }
     cVector& operator-=(const cVector& other)
@@ -105,7 +105,7 @@ public:
         T* d = m_data.data();
         const T* o = other.m_data.constData();
         for (int i = 0; i < n; ++i)
-            d[i] -= o[i];
+            d[i] = geoSub(d[i], o[i]);
         return *this;
     }
     cVector& scale(const cVector& other)
@@ -114,27 +114,28 @@ public:
         T* d = m_data.data();
         const T* o = other.m_data.constData();
         for (int i = 0; i < n; ++i)
-            d[i] *= o[i];
+            d[i] = geoMul(d[i], o[i]);
         return *this;
     }
     cVector& operator*=(T s)
     {
         for (T& v : m_data)
-            v *= s;
+            v = geoMul(v, s);
         return *this;
     }
     // The int form divides with truncation towards zero; a zero divisor is a
     // caller error there (the hardware raises the integer division fault).
+    // Int results that do not fit wrap, as in every int operation here.
     cVector& operator/=(T s)
     {
         for (T& v : m_data)
-            v /= s;
+            v = geoDiv(v, s);
         return *this;
     }
     void negate()
     {
         for (T& v : m_data)
-            v = -v;
+            v = geoNeg(v);
     }
 
     template <typename U = T, tGeoIfFloat<U> = 0>
@@ -179,7 +180,7 @@ public:
         const T* a = m_data.constData();
         const T* b = other.m_data.constData();
         for (int i = 0; i < n; ++i)
-            sum += a[i] * b[i];
+            sum = geoAdd(sum, geoMul(a[i], b[i]));
         return sum;
     }
 
@@ -189,14 +190,15 @@ public:
             return cVector();
         const T* a = m_data.constData();
         const T* c = b.m_data.constData();
-        return cVector(a[1] * c[2] - c[1] * a[2], a[2] * c[0] - c[2] * a[0], a[0] * c[1] - c[0] * a[1]);
+        return cVector(geoSub(geoMul(a[1], c[2]), geoMul(c[1], a[2])), geoSub(geoMul(a[2], c[0]), geoMul(c[2], a[0])),
+                       geoSub(geoMul(a[0], c[1]), geoMul(c[0], a[1])));
     }
 
     T getSquareLength() const
     {
         T sum = T(0);
         for (const T& v : m_data)
-            sum += v * v;
+            sum = geoAdd(sum, geoMul(v, v));
         return sum;
     }
 
@@ -210,7 +212,7 @@ public:
     {
         T sum = T(0);
         for (const T& v : m_data)
-            sum += magnitude(v);
+            sum = geoAdd(sum, magnitude(v));
         return sum;
     }
 
@@ -264,7 +266,7 @@ public:
     }
 
 private:
-    static T magnitude(T v) { return v < T(0) ? T(-v) : v; }
+    static T magnitude(T v) { return v < T(0) ? geoNeg(v) : v; }
 
     QVector<T> m_data;
 };

@@ -89,6 +89,9 @@ TEST(GeoPlane, PlanePairsMeetInALine)
         {"sameXYRatio", cDblPlane(1, cDblVector(r, r, 0)), cDblPlane(2, cDblVector(s, s, s))},
         {"zAndY", cDblPlane(-4, cDblVector(0, 0, 1)), cDblPlane(1, cDblVector(0, 1, 0))},
         {"skew", cDblPlane(0.5, cDblVector(0.48, 0.6, 0.64)), cDblPlane(-2, cDblVector(0, 0.6, -0.8))},
+        // No x in the first normal and no y either: z = 0 holds no solution.
+        {"horizontalAndUpright", cDblPlane(3, cDblVector(0, 0, 1)), cDblPlane(1, cDblVector(r, r, 0))},
+        {"skewSameXYRatio", cDblPlane(-1, cDblVector(0.6, 0.8, 0)), cDblPlane(2, cDblVector(0.48, 0.64, 0.6))},
     };
     for (const PlanePairCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +109,10 @@ TEST(GeoPlane, PlanePairsMeetInALine)
     EXPECT_EQ(cases[0].a.getIntersection(cases[0].b), c3DDblLine(3, 2, 0, 3, 2, -1));
     const c3DDblLine tilted = cases[1].a.getIntersection(cases[1].b);
     EXPECT_EQ(tilted.getStartPoint(), c3DDblPoint(1, 0, 0.5));
+    // A line that the x-y coordinates solve well starts in z = 0.
+    const c3DDblLine xAndSlope =
+        cDblPlane(1, cDblVector(1, 0, 0)).getIntersection(cDblPlane(1, cDblVector(0, 0.6, 0.8)));
+    EXPECT_EQ(xAndSlope.getStartPoint(), c3DDblPoint(1, 1 / 0.6, 0));
 }
 
 TEST(GeoPlane, ParallelPlanesDoNotMeet)

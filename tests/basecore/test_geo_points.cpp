@@ -210,6 +210,9 @@ struct IntersectionCase
 
 TEST(GeoLine, IntersectionTable)
 {
+    // The values are fixed: callers store and compare them as numbers.
+    static_assert(c2DDblLine::Parallel == 0 && c2DDblLine::WithinSegments == 1 && c2DDblLine::OutsideSegments == 2,
+                  "intersection results keep their values");
     const c2DDblLine base(0, 0, 2, 0);
     const IntersectionCase cases[] = {
         {"crossing", c2DDblLine(1, -1, 1, 1), c2DDblLine::WithinSegments, true, c2DDblPoint(1, 0)},

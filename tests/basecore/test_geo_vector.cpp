@@ -105,6 +105,31 @@ TEST(GeoVector, ScalarArithmetic)
     EXPECT_EQ(cIntVector(3, -4).negated(), cIntVector(-3, 4));
 }
 
+// Int results that leave the int range wrap instead of being undefined; the
+// smallest int divided by -1 wraps to itself instead of faulting.
+TEST(GeoVector, IntArithmeticWraps)
+{
+    const int mn = std::numeric_limits<int>::min();
+    const int mx = std::numeric_limits<int>::max();
+    EXPECT_EQ(cIntVector(mx, 1) + cIntVector(1, 1), cIntVector(mn, 2));
+    EXPECT_EQ(cIntVector(mn, 1) - cIntVector(1, 1), cIntVector(mx, 0));
+    EXPECT_EQ(cIntVector(mn, 3).negated(), cIntVector(mn, -3));
+    // Read at run time, so that the division really happens.
+    volatile int minusOne = -1;
+    EXPECT_EQ(cIntVector(mn, 4) / minusOne, cIntVector(mn, -4));
+    cIntVector v(mn, -6);
+    v /= minusOne;
+    EXPECT_EQ(v, cIntVector(mn, 6));
+    EXPECT_EQ(cIntVector(65536, 3) * 65536, cIntVector(0, 196608));
+    EXPECT_EQ(cIntVector(65536, 0).getSquareLength(), 0);
+    EXPECT_EQ(cIntVector(mx, -1).getManhattanLength(), mn);
+    EXPECT_EQ(cIntVector(mx, 1).dotProduct(cIntVector(2, 2)), 0);
+    EXPECT_EQ(cIntVector(65536, 0, 0).scaled(cIntVector(65536, 0, 0)), cIntVector(0, 0, 0));
+    EXPECT_EQ(cIntVector(0, 65536, 0).crossProduct(cIntVector(0, 0, 65536)), cIntVector(0, 0, 0));
+    // The magnitude of the smallest int does not fit: maxNorm passes it by.
+    EXPECT_EQ(cIntVector(0, mn, 5).maxNorm(), 5);
+}
+
 TEST(GeoVector, LengthsAndNormalisation)
 {
     EXPECT_EQ(cDblVector(3, 4).normalized(), cDblVector(0.6, 0.8));

@@ -188,9 +188,13 @@ TEST(MathOpTrigonometry, AngleUnitsAndHypotenuse)
     EXPECT_NEAR(cTrigonometry::deg2rad(180), M_PI, 1e-15);
     EXPECT_DOUBLE_EQ(cTrigonometry::getHypotenuse(3, 4), 5);
     EXPECT_DOUBLE_EQ(cTrigonometry::getHypotenuse(-3, -4), 5);
-    // A degenerate triangle: the hypotenuse is the other leg.
-    EXPECT_DOUBLE_EQ(cTrigonometry::getHypotenuse(3, 0), 3);
-    EXPECT_DOUBLE_EQ(cTrigonometry::getHypotenuse(0, -5), 5);
+    // A zero leg gives 0, not the other leg.
+    EXPECT_EQ(cTrigonometry::getHypotenuse(3, 0), 0);
+    EXPECT_EQ(cTrigonometry::getHypotenuse(0, 5), 0);
+    EXPECT_EQ(cTrigonometry::getHypotenuse(-3, 0), 0);
+    EXPECT_EQ(cTrigonometry::getHypotenuse(std::nan(""), 4), 0);
+    // Legs whose squares overflow still give a finite hypotenuse.
+    EXPECT_DOUBLE_EQ(cTrigonometry::getHypotenuse(3e200, 4e200), 5e200);
 }
 
 } // namespace

@@ -356,6 +356,34 @@ TEST(MatrixIntDeterminant, ExactWhereIntegerFactorsWouldTruncate)
     EXPECT_TRUE(inv == m);
 }
 
+// Determinants too large for an int wrap like every int result: the low 32
+// bits of the true value, also when the intermediate minors leave 64 bits.
+TEST(MatrixIntDeterminant, LargeDeterminantsWrapToTheTrueLowBits)
+{
+    const int b = 1 << 30;
+    const struct
+    {
+        const char* name;
+        unsigned n;
+        std::vector<int> data;
+        int wrapped;
+    } cases[] = {
+        // b^4 - 1, with the 3 x 3 minors near 2^90.
+        {"cyclicFour", 4, {b, 1, 0, 0, 0, b, 1, 0, 0, 0, b, 1, 1, 0, 0, b}, -1},
+        {"randomFive", 5,
+         {527858757,   1038467225,  1904202612, 639840853,  1721854523, -1661267722, -1088461400,
+          187951464,   317574981,   -1216636254, -947116003, 1141282117, 1276236631,  504454731,
+          -1603314586, 1595171242,  2071982903, 1599479168, -904927395, 1982032882,  -1267962325,
+          818800919,   1691107634,  -864195088, -596184694},
+         639381507},
+        {"diagonalOverflow", 3, {b, 0, 0, 0, 4, 0, 0, 0, 1}, 0},
+    };
+    for (const auto& c : cases) {
+        const cMatrix<int> m(c.n, c.n, c.data.data());
+        EXPECT_EQ(m.determinant(nullptr), c.wrapped) << c.name;
+    }
+}
+
 TEST(MatrixFloatDeterminant, SmallPivotsStillEliminate)
 {
     cMatrix<float> m(2, 2, nullptr);

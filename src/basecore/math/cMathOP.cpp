@@ -257,8 +257,12 @@ double grad2rad(double x) { return x * 0.015707963267948967; }
 double grad2deg(double x) { return x * 9 / 10; }
 double deg2grad(double x) { return x * 10 / 9; }
 
+// A triangle with a zero leg has no hypotenuse here: callers take 0 as "no
+// triangle". hypot keeps legs whose squares overflow finite.
 double getHypotenuse(double a, double b)
 {
+    if (!(a * a > 0.0) || !(b * b > 0.0))
+        return 0.0;
     return std::hypot(a, b);
 }
 

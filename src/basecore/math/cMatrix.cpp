@@ -7,9 +7,11 @@
 #include <cblas.h>
 #include <lapacke.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 template class cMatrix<int>;
 template class cMatrix<float>;
@@ -123,16 +125,58 @@ void multiply(bool transposeA, const double* a, unsigned aRows, unsigned aCols, 
                 int(m), int(n), int(k), 1.0, a, int(aCols), b, int(bCols), 0.0, c, int(n));
 }
 
+// Division-free determinant (Berkowitz) in arithmetic modulo 2^32: exactly
+// the low 32 bits of the true determinant, however large the minors grow.
+// O(n^4), so it only serves matrices whose minors leave 64 bits.
+quint32 determinantModulo32(const int* a, unsigned n)
+{
+    auto at = [&](unsigned r, unsigned c) { return quint32(a[quint64(r) * n + c]); };
+    // Coefficients of the characteristic polynomial of the leading block,
+    // highest power first.
+    std::vector<quint32> poly{1u, 0u - at(0, 0)};
+    std::vector<quint32> toeplitz, x, y, next;
+    for (unsigned r = 1; r < n; ++r) {
+        toeplitz.assign(r + 2, 0u);
+        toeplitz[0] = 1u;
+        toeplitz[1] = 0u - at(r, r);
+        x.resize(r);
+        for (unsigned i = 0; i < r; ++i)
+            x[i] = at(i, r);
+        for (unsigned k = 2; k < r + 2; ++k) {
+            quint32 s = 0u;
+            for (unsigned i = 0; i < r; ++i)
+                s += at(r, i) * x[i];
+            toeplitz[k] = 0u - s;
+            if (k + 1 == r + 2)
+                break;
+            y.assign(r, 0u);
+            for (unsigned i = 0; i < r; ++i)
+                for (unsigned j = 0; j < r; ++j)
+                    y[i] += at(i, j) * x[j];
+            x.swap(y);
+        }
+        next.assign(r + 2, 0u);
+        for (unsigned i = 0; i < r + 2; ++i)
+            for (unsigned j = 0; j <= std::min(i, r); ++j)
+                next[i] += toeplitz[i - j] * poly[j];
+        poly.swap(next);
+    }
+    return n % 2 ? 0u - poly[n] : poly[n];
+}
+
 int determinant(const int* a, unsigned n)
 {
     // Bareiss: every intermediate entry is a minor of a, so each division is
-    // exact. Products are formed in 128 bits, entries kept in 64.
+    // exact. Products are formed in 128 bits, entries kept in 64; a minor
+    // that does not fit hands over to the division-free form.
     QVarLengthArray<qint64, 64> w(int(quint64(n) * n));
     for (int i = 0; i < w.size(); ++i)
         w[i] = a[i];
     auto at = [&](unsigned r, unsigned c) -> qint64& { return w[int(quint64(r) * n + c)]; };
     bool negative = false;
     qint64 previous = 1;
+    const __int128 lo = std::numeric_limits<qint64>::min();
+    const __int128 hi = std::numeric_limits<qint64>::max();
     for (unsigned i = 0; i + 1 < n; ++i) {
         unsigned p = i;
         while (p < n && at(p, i) == 0)
@@ -145,16 +189,21 @@ int determinant(const int* a, unsigned n)
         }
         for (unsigned j = i + 1; j < n; ++j) {
             for (unsigned k = i + 1; k < n; ++k) {
-                const __int128 v = __int128(at(j, k)) * at(i, i) - __int128(at(j, i)) * at(i, k);
-                at(j, k) = qint64(v / previous);
+                __int128 v;
+                if (__builtin_sub_overflow(__int128(at(j, k)) * at(i, i), __int128(at(j, i)) * at(i, k), &v))
+                    return int(determinantModulo32(a, n));
+                v /= previous;
+                if (v < lo || v > hi)
+                    return int(determinantModulo32(a, n));
+                at(j, k) = qint64(v);
             }
             at(j, i) = 0;
         }
         previous = at(i, i);
     }
-    const qint64 det = negative ? -at(n - 1, n - 1) : at(n - 1, n - 1);
+    const quint64 last = quint64(at(n - 1, n - 1));
     // Like every int result, wraps when it does not fit.
-    return int(quint32(quint64(det)));
+    return int(quint32(negative ? 0u - last : last));
 }
 
 float determinant(const float* a, unsigned n)
