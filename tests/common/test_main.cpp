@@ -6,6 +6,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+// Qt's offscreen platform keeps its screen objects until exit; they are not
+// ours to free, so the leak checker of sanitizer builds leaves them out.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen\nleak:libQt5Gui\nleak:libQt5Widgets\nleak:libfontconfig\n";
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
