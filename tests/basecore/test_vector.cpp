@@ -336,3 +336,27 @@ TEST_F(VectorTest, ProxyAssignsRemovesAndCopies)
     ASSERT_NE(leafValue<QString>(*vector.getSubObject(1)), nullptr);
     EXPECT_EQ(*leafValue<QString>(*vector.getSubObject(1)), QStringLiteral("text"));
 }
+
+TEST_F(VectorTest, AssignFromItsOwnEntry)
+{
+    cVectorObj vector;
+    vector << make({1, -1, 2}) << new IntLeaf(3);
+    EXPECT_TRUE(vector.assign(*vector.getSubObject(0)));
+    EXPECT_EQ(shape(vector), QStringLiteral("1,-,2"));
+}
+
+TEST_F(VectorTest, AppendMergeSignalsEachEntryAndKeepsHoles)
+{
+    std::unique_ptr<cVectorObj> source(make({1, -1, 2}));
+    std::unique_ptr<cVectorObj> target(make({9}));
+    cVectorSignalLog log(target.get());
+    EXPECT_TRUE(target->merge(source.get(), ObjMergeAppend));
+    EXPECT_EQ(shape(*target), QStringLiteral("9,1,-,2"));
+    EXPECT_EQ(log.lines, (QStringList{"aboutToInsert:1", "inserted:1", "changed", "aboutToInsert:2", "inserted:2",
+                                      "changed", "aboutToInsert:3", "inserted:3", "changed"}));
+
+    log.lines.clear();
+    cVectorObj empty;
+    EXPECT_TRUE(target->merge(&empty, ObjMergeAppend));
+    EXPECT_TRUE(log.lines.isEmpty()) << "nothing appended, nothing signalled";
+}
