@@ -143,18 +143,26 @@ TEST_F(VectorTest, NodeWithAParentIsRefusedButChangedIsEmitted)
 
 TEST_F(VectorTest, ImplausibleGrowthIsRefused)
 {
-    for (unsigned int index : {0x80000000u, 0xFFFFFFFFu, cVectorObj::s_maxGrowth + 5}) {
-        SCOPED_TRACE(index);
+    struct Row
+    {
+        unsigned int entries;
+        unsigned int index;
+    };
+    const Row rows[] = {{1, 0x80000000u}, {1, 0xFFFFFFFFu}, {0, 0xFFFFFFFFu}, {1, cVectorObj::s_maxGrowth + 5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        SCOPED_TRACE(row.entries);
         cVectorObj vector;
-        vector << new IntLeaf(1);
+        for (unsigned int i = 0; i < row.entries; ++i)
+            vector << new IntLeaf(1);
         QPointer<cObj> node = new IntLeaf(2);
         cMessageRecorder messages;
-        vector.setSubObject(node, index, true);
+        vector.setSubObject(node, row.index, true);
         EXPECT_TRUE(node.isNull()) << "an owned node that is refused is freed";
-        EXPECT_EQ(vector.getNumEntries(), 1u);
-        EXPECT_FALSE(vector.getSubObject(index)->isValid());
-        vector[index] = new IntLeaf(3);
-        EXPECT_EQ(vector.getNumEntries(), 1u);
+        EXPECT_EQ(vector.getNumEntries(), row.entries);
+        EXPECT_FALSE(vector.getSubObject(row.index)->isValid());
+        vector[row.index] = new IntLeaf(3);
+        EXPECT_EQ(vector.getNumEntries(), row.entries);
         EXPECT_GE(messages.lines().size(), 2);
     }
 }

@@ -84,9 +84,9 @@ cObjIter* cVectorObj::getIter() const
     return new cVectorObjIter(const_cast<cVectorObj*>(this));
 }
 
-bool cVectorObj::growthRefused(unsigned int index, unsigned int count) const
+bool cVectorObj::growthRefused(unsigned int index, unsigned int gap) const
 {
-    if (count <= s_maxGrowth)
+    if (gap <= s_maxGrowth)
         return false;
     cTracer::cerr << "Index " << index << " lies too far beyond the end of the vector ("
                   << m_children.size() << " entries); nothing was inserted.";
@@ -114,7 +114,7 @@ void cVectorObj::setSubObject(cObj* node, unsigned int index, bool deleteOld)
             cTracer::cerr << "\"" << objPlainText(*node) << "\"" << " could not be inserted.";
             cTracer::cerr.endMessage(__FILE__, __LINE__);
         } else if (index >= size) {
-            if (growthRefused(index, index - size + 1)) {
+            if (growthRefused(index, index - size)) {
                 if (deleteOld)
                     objDiscard(node);
             } else {
