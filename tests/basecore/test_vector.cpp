@@ -94,6 +94,7 @@ TEST_F(VectorTest, IndexingBeyondTheEndLeavesHoles)
     // The destructor skipped the holes: the void object is intact.
     EXPECT_FALSE(cObj::voidObject()->isValid());
     EXPECT_EQ(cObj::voidObject()->getParentObj(), nullptr);
+    EXPECT_EQ(changedBefore.count(), 0) << "holes are never touched";
 }
 
 TEST_F(VectorTest, AppendReplaceAndRemove)
