@@ -46,6 +46,22 @@ void BM_TraceEnabled(benchmark::State& state)
 }
 BENCHMARK(BM_TraceEnabled);
 
+// The time stamp of a line against Qt's own local time, which looks the time
+// zone up on every call.
+void BM_LineTime(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cTracerManager::Info::now());
+}
+BENCHMARK(BM_LineTime);
+
+void BM_QtCurrentDateTime(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QDateTime::currentDateTime());
+}
+BENCHMARK(BM_QtCurrentDateTime);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -27,7 +27,10 @@ public:
         QString text;
         QString tracer;   // the channel's name
         QColor color = QColor(Qt::black);
-        QDateTime time = QDateTime::currentDateTime();
+        QDateTime time = now();
+
+        // The local date and time, without a time-zone look-up per line.
+        static QDateTime now();
     };
 
     typedef QMap<QString, cTracer*> TracerMap;

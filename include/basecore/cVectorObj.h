@@ -95,7 +95,9 @@ private:
     void deleteAll();
     void swapEntries(cVectorObj& other);
     void forgetChild(cObj* child);
-    bool growthRefused(unsigned int index, unsigned int count) const;
+    // True, with a trace, when reaching index means adding more than
+    // s_maxGrowth positions (gap) before it.
+    bool growthRefused(unsigned int index, unsigned int gap) const;
 
     QVector<cObj*> m_children;
 };

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace testtree;
 
 // Reaches the map's private free-key search.
@@ -450,4 +452,132 @@ TEST_F(MapTest, VariantIsAMapOfTheChildren)
     const QVariantMap variant = map.getVariant().toMap();
     EXPECT_EQ(variant.keys(), (QStringList{"a", "b"}));
     EXPECT_EQ(variant.value(QStringLiteral("b")).toInt(), 2);
+}
+
+TEST_F(MapTest, PathStoreSignalsOnTheMapsItChanges)
+{
+    // Which maps signal, in which order, for a store under x/y/z; changed()
+    // comes once, from the outermost map that changed.
+    struct Row
+    {
+        const char* name;
+        int depth; // 0: empty map, 1: x exists, 2: x/y exists, 3: x/y/z exists
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"replace deep inside", 3,
+         {"y.aboutToRemove:z", "y.removed:z", "y.aboutToInsert:z", "y.inserted:z", "y.changed"}},
+        {"insert deep inside", 2, {"y.aboutToInsert:z", "y.inserted:z", "y.changed"}},
+        {"create the inner map", 1,
+         {"x.aboutToInsert:y", "x.inserted:y", "x.changed", "y.aboutToInsert:z", "y.inserted:z"}},
+        {"create both maps", 0,
+         {"top.aboutToInsert:x", "top.inserted:x", "top.changed", "x.aboutToInsert:y", "x.inserted:y",
+          "y.aboutToInsert:z", "y.inserted:z"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cMapObj top;
+        const char* const paths[] = {"x", "x/y"};
+        for (int i = 0; i < qMin(row.depth, 2); ++i)
+            top.setSubObject(new cMapObj(), QString::fromLatin1(paths[i]), true);
+        if (row.depth == 3)
+            top.setSubObject(new IntLeaf(1), QStringLiteral("x/y/z"), true);
+
+        // One log for all maps; a map made by the call is watched as soon as
+        // it is inserted, before it is used.
+        QStringList lines;
+        QObject context;
+        std::function<void(cMapObj*, const QString&)> watch = [&](cMapObj* map, const QString& name) {
+            auto record = [&lines, name](const char* what) {
+                return [&lines, name, what](const QString& key, cMapObj*) {
+                    lines << name + QLatin1Char('.') + QLatin1String(what) + QLatin1Char(':') + key;
+                };
+            };
+            QObject::connect(map, &cMapObj::childAboutToRemove, &context, record("aboutToRemove"));
+            QObject::connect(map, &cMapObj::childRemoved, &context, record("removed"));
+            QObject::connect(map, &cMapObj::childAboutToInsert, &context, record("aboutToInsert"));
+            QObject::connect(map, &cMapObj::childInserted, &context, record("inserted"));
+            QObject::connect(map, &cObj::changed, &context, [&lines, name] { lines << name + QStringLiteral(".changed"); });
+            QObject::connect(map, &cMapObj::childInserted, &context, [&watch, map](const QString& key, cMapObj*) {
+                cObj* child = map->getSubObject(key);
+                if (child->isMap())
+                    watch(static_cast<cMapObj*>(child), key);
+            });
+        };
+        watch(&top, QStringLiteral("top"));
+        if (row.depth >= 1)
+            watch(static_cast<cMapObj*>(top.getSubObject(QStringLiteral("x"))), QStringLiteral("x"));
+        if (row.depth >= 2)
+            watch(static_cast<cMapObj*>(top.getSubObject(QStringLiteral("x/y"))), QStringLiteral("y"));
+
+        top.setSubObject(new IntLeaf(2), QStringLiteral("x/y/z"), true);
+        EXPECT_EQ(lines, row.expected);
+        EXPECT_EQ(valueAt(top, QStringLiteral("x/y/z")), 2);
+    }
+}
+
+TEST_F(MapTest, AssignFromItsOwnDescendant)
+{
+    // The source is deleted with the old children; the copies must be
+    // taken before.
+    cMapObj map;
+    map.setSubObject(new IntLeaf(1), QStringLiteral("sub/a"), true);
+    map.setSubObject(new IntLeaf(2), QStringLiteral("sub/b"), true);
+    map.getSubObject(QStringLiteral("sub"))->setComment(QStringLiteral("inner"));
+    put(map, "other", 3);
+    EXPECT_TRUE(map.assign(*map.getSubObject(QStringLiteral("sub"))));
+    EXPECT_EQ(map.getKeys(), (QStringList{"a", "b"}));
+    EXPECT_EQ(valueAt(map, QStringLiteral("b")), 2);
+    EXPECT_EQ(map.getComment(), QStringLiteral("inner"));
+}
+
+TEST_F(MapTest, ContainerIsNeverStoredInsideItself)
+{
+    auto* root = new cMapObj();
+    root->setSubObject(new cMapObj(), QStringLiteral("a/b"), true);
+    cMapObj* inner = static_cast<cMapObj*>(root->getSubObject(QStringLiteral("a/b")));
+    cVectorObj* list = new cVectorObj();
+    inner->setSubObject(list, QStringLiteral("list"), true);
+    {
+        cMessageRecorder messages;
+        root->setSubObject(root, QStringLiteral("self"), true);
+        inner->setSubObject(root, QStringLiteral("up"), true);
+        list->setSubObject(root, 0, true);
+        *list << list;
+        EXPECT_EQ(messages.lines().count(QStringLiteral("\"self\" could not be inserted.")), 1);
+        EXPECT_EQ(messages.lines().count(QStringLiteral("\"up\" could not be inserted.")), 1);
+    }
+    EXPECT_EQ(root->getKeys(), QStringList{"a"});
+    EXPECT_EQ(inner->getKeys(), QStringList{"list"});
+    EXPECT_EQ(list->getNumEntries(), 0u);
+    EXPECT_EQ(root->getParentObj(), nullptr);
+    delete root;
+}
+
+TEST_F(MapTest, NodeGivenToAContainerOfAnotherKindIsFreed)
+{
+    cMapObj map;
+    IntLeaf leaf;
+    QPointer<cObj> byIndex = new IntLeaf(1);
+    QPointer<cObj> onLeaf = new IntLeaf(2);
+    QPointer<cObj> kept = new IntLeaf(3);
+    QPointer<cObj> shifted = new IntLeaf(4);
+    map.setSubObject(byIndex, 0u, true);
+    leaf.setSubObject(onLeaf, QStringLiteral("x"), true);
+    leaf.setSubObject(kept, QStringLiteral("x"), false);
+    leaf << shifted.data();
+    EXPECT_TRUE(byIndex.isNull());
+    EXPECT_TRUE(onLeaf.isNull());
+    EXPECT_TRUE(shifted.isNull());
+    ASSERT_FALSE(kept.isNull()) << "without ownership the caller keeps the node";
+    delete kept.data();
+    EXPECT_EQ(map.getNumEntries(), 0u);
+
+    // A node that another container holds is never freed by a refusal.
+    cMapObj home;
+    auto* held = new IntLeaf(5);
+    home.setSubObject(held, QStringLiteral("h"), true);
+    leaf << held;
+    leaf.setSubObject(held, QStringLiteral("x"), true);
+    EXPECT_EQ(home.getSubObject(QStringLiteral("h")), held);
 }

@@ -350,4 +350,28 @@ TEST_F(ObjTest, DeletedChildLeavesItsContainer)
     delete kept;
 }
 
+TEST_F(ObjTest, VoidObjectCarriesNoNotifications)
+{
+    // Every missing lookup answers the void object: a watcher connected to
+    // it, or a change fired on it, would reach unrelated code.
+    cChangeCounter counter;
+    cMapObj map;
+    map.getSubObject(QStringLiteral("missing"))->connectChangedSignal(&counter, SLOT(onChanged()), true);
+    cObj::voidObject()->fireChangedSignal();
+    map.getSubObject(QStringLiteral("other"))->fireChangedSignal();
+    EXPECT_EQ(counter.count, 0);
+}
+
+TEST_F(ObjTest, BaseProxyChainingThroughAPathKeepsWhatIsThere)
+{
+    cMapObj map;
+    map.setSubObject(new IntLeaf(1), QStringLiteral("a/b/keep"), true);
+    cObj& asNode = map;
+    asNode[QStringLiteral("a/b")][QStringLiteral("new")] = new IntLeaf(2);
+    EXPECT_TRUE(map.getSubObject(QStringLiteral("a/b/keep"))->isValid());
+    EXPECT_TRUE(map.getSubObject(QStringLiteral("a/b/new"))->isValid());
+    asNode[QStringLiteral("c/d")][QStringLiteral("e")] = new IntLeaf(3);
+    EXPECT_TRUE(map.getSubObject(QStringLiteral("c/d/e"))->isValid());
+}
+
 #include "test_obj.moc"

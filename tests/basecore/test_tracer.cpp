@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -92,6 +93,39 @@ TEST(TracerMessage, InfoDefaultsAreEmptyBlackAndNow)
     EXPECT_EQ(info.color, QColor(Qt::black));
     EXPECT_GE(info.time, before);
     EXPECT_LE(info.time, QDateTime::currentDateTime());
+}
+
+TEST(TracerMessage, LineTimeIsTheLocalWallClock)
+{
+    // In a zone away from UTC the line shows the local date and time and
+    // the local offset, as the clock on the wall does.
+    const QByteArray previous = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Asia/Kolkata");
+    tzset();
+    QThread::msleep(1001); // a second that no line has seen in the old zone
+    // Local times are read out while the zone is in force.
+    const auto wallClock = [](const QDateTime& t) {
+        return QDateTime(t.date(), t.time(), Qt::UTC).toMSecsSinceEpoch();
+    };
+    const QDateTime before = QDateTime::currentDateTime();
+    const cTracerManager::Info info;
+    const QDateTime after = QDateTime::currentDateTime();
+    const int zoneOffset = before.offsetFromUtc();
+    const int lineOffset = info.time.offsetFromUtc();
+    const qint64 beforeClock = wallClock(before);
+    const qint64 lineClock = wallClock(info.time);
+    const qint64 afterClock = wallClock(after);
+    if (hadZone)
+        qputenv("TZ", previous);
+    else
+        qunsetenv("TZ");
+    tzset();
+
+    EXPECT_EQ(zoneOffset, 5 * 3600 + 30 * 60);
+    EXPECT_EQ(lineOffset, zoneOffset);
+    EXPECT_GE(lineClock, beforeClock);
+    EXPECT_LE(lineClock, afterClock);
 }
 
 TEST(TracerMessage, ThreadsTracingOnTheirOwnChannelsLoseNoLine)

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -292,4 +295,59 @@ TEST(TracerManagerDelivery, SingletonReplaysLinesEndedBeforeItsFirstReceiver)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(replayQueuedLines()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TracerManagerLocking, StateChangesWaitForTheTraceMutex)
+{
+    // A thread writing a line holds the trace mutex; a change of state, file
+    // or name made meanwhile must wait for the line to end.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("locked.log"));
+    struct Row
+    {
+        const char* name;
+        std::function<void(cTracer&)> change;
+        std::function<bool(const cTracer&)> changed;
+    };
+    cTracerManager& manager = cTracerManager::instance();
+    const Row rows[] = {
+        {"enableTracer", [](cTracer& t) { t.enableTracer(false); },
+         [](const cTracer& t) { return !t.getState().testFlag(cTracer::TracerStateEnabled); }},
+        {"setFileName", [&file](cTracer& t) { t.setFileName(file); },
+         [](const cTracer& t) { return t.getState().testFlag(cTracer::TracerStateFile); }},
+        {"setTracing", [&manager](cTracer& t) { manager.setTracing(t.getName(), false); },
+         [](const cTracer& t) { return !t.getState().testFlag(cTracer::TracerStateEnabled); }},
+        {"setFileTrace", [&manager, &file](cTracer& t) { manager.setFileTrace(t.getName(), file); },
+         [](const cTracer& t) { return t.getState().testFlag(cTracer::TracerStateFile); }},
+        {"closeFilestream", [&manager](cTracer& t) { manager.closeFilestream(t.getName()); },
+         [](const cTracer& t) { return t.getFileName().isEmpty(); }},
+        {"setHidden", [&manager](cTracer& t) { manager.setHidden(t.getName()); },
+         [](const cTracer& t) { return t.isHidden(); }},
+        {"checkTracer", [](cTracer&) { cTracerManagerTestAccess::checkTracer(); },
+         [](const cTracer& t) { return t.getName() == QLatin1String("TracerLock/A#1/B"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cTracer parent(QColor(Qt::black), QStringLiteral("TracerLock/A"), true);
+        cTracer tracer(QColor(Qt::black), QStringLiteral("TracerLock/A/B"), true);
+        if (QLatin1String(row.name) == QLatin1String("closeFilestream"))
+            tracer.setFileName(file);
+        std::atomic<bool> done(false);
+        std::unique_ptr<QThread> worker;
+        {
+            QMutexLocker line(&cTracer::s_mutex);
+            worker.reset(QThread::create([&] {
+                row.change(tracer);
+                done = true;
+            }));
+            worker->start();
+            // Whatever the worker gets to do while the line is open, it must not finish.
+            QThread::msleep(50);
+            EXPECT_FALSE(done.load());
+        }
+        ASSERT_TRUE(worker->wait(10000));
+        EXPECT_TRUE(done.load());
+        EXPECT_TRUE(row.changed(tracer));
+    }
 }

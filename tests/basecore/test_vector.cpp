@@ -94,6 +94,7 @@ TEST_F(VectorTest, IndexingBeyondTheEndLeavesHoles)
     // The destructor skipped the holes: the void object is intact.
     EXPECT_FALSE(cObj::voidObject()->isValid());
     EXPECT_EQ(cObj::voidObject()->getParentObj(), nullptr);
+    EXPECT_EQ(changedBefore.count(), 0) << "holes are never touched";
 }
 
 TEST_F(VectorTest, AppendReplaceAndRemove)
@@ -143,18 +144,26 @@ TEST_F(VectorTest, NodeWithAParentIsRefusedButChangedIsEmitted)
 
 TEST_F(VectorTest, ImplausibleGrowthIsRefused)
 {
-    for (unsigned int index : {0x80000000u, 0xFFFFFFFFu, cVectorObj::s_maxGrowth + 5}) {
-        SCOPED_TRACE(index);
+    struct Row
+    {
+        unsigned int entries;
+        unsigned int index;
+    };
+    const Row rows[] = {{1, 0x80000000u}, {1, 0xFFFFFFFFu}, {0, 0xFFFFFFFFu}, {1, cVectorObj::s_maxGrowth + 5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        SCOPED_TRACE(row.entries);
         cVectorObj vector;
-        vector << new IntLeaf(1);
+        for (unsigned int i = 0; i < row.entries; ++i)
+            vector << new IntLeaf(1);
         QPointer<cObj> node = new IntLeaf(2);
         cMessageRecorder messages;
-        vector.setSubObject(node, index, true);
+        vector.setSubObject(node, row.index, true);
         EXPECT_TRUE(node.isNull()) << "an owned node that is refused is freed";
-        EXPECT_EQ(vector.getNumEntries(), 1u);
-        EXPECT_FALSE(vector.getSubObject(index)->isValid());
-        vector[index] = new IntLeaf(3);
-        EXPECT_EQ(vector.getNumEntries(), 1u);
+        EXPECT_EQ(vector.getNumEntries(), row.entries);
+        EXPECT_FALSE(vector.getSubObject(row.index)->isValid());
+        vector[row.index] = new IntLeaf(3);
+        EXPECT_EQ(vector.getNumEntries(), row.entries);
         EXPECT_GE(messages.lines().size(), 2);
     }
 }
@@ -335,4 +344,28 @@ TEST_F(VectorTest, ProxyAssignsRemovesAndCopies)
     vector[1].setValData("text", cObj::ObjFlagNotSaved);
     ASSERT_NE(leafValue<QString>(*vector.getSubObject(1)), nullptr);
     EXPECT_EQ(*leafValue<QString>(*vector.getSubObject(1)), QStringLiteral("text"));
+}
+
+TEST_F(VectorTest, AssignFromItsOwnEntry)
+{
+    cVectorObj vector;
+    vector << make({1, -1, 2}) << new IntLeaf(3);
+    EXPECT_TRUE(vector.assign(*vector.getSubObject(0)));
+    EXPECT_EQ(shape(vector), QStringLiteral("1,-,2"));
+}
+
+TEST_F(VectorTest, AppendMergeSignalsEachEntryAndKeepsHoles)
+{
+    std::unique_ptr<cVectorObj> source(make({1, -1, 2}));
+    std::unique_ptr<cVectorObj> target(make({9}));
+    cVectorSignalLog log(target.get());
+    EXPECT_TRUE(target->merge(source.get(), ObjMergeAppend));
+    EXPECT_EQ(shape(*target), QStringLiteral("9,1,-,2"));
+    EXPECT_EQ(log.lines, (QStringList{"aboutToInsert:1", "inserted:1", "changed", "aboutToInsert:2", "inserted:2",
+                                      "changed", "aboutToInsert:3", "inserted:3", "changed"}));
+
+    log.lines.clear();
+    cVectorObj empty;
+    EXPECT_TRUE(target->merge(&empty, ObjMergeAppend));
+    EXPECT_TRUE(log.lines.isEmpty()) << "nothing appended, nothing signalled";
 }

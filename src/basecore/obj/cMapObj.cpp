@@ -5,6 +5,8 @@
 #include "basecore/cWriteFormat.h"
 #include "obj/objSupport.h"
 
+#include <QList>
+#include <QPair>
 #include <QVariantMap>
 
 namespace {
@@ -179,6 +181,11 @@ bool cMapObj::storeEntry(cObj* node, const QString& key, bool deleteOld, const Q
             traceParentRefusal(tracedKey);
             return false;
         }
+        // A map inside itself could never be deleted; the node stays the caller's.
+        if (objIsSelfOrAncestor(node, this)) {
+            traceNotInserted(tracedKey);
+            return false;
+        }
         if (m_index.contains(key)) {
             emit childAboutToRemove(key, this);
             auto it = m_index.find(key);
@@ -320,13 +327,20 @@ bool cMapObj::assign(const cObj& other)
     if (!other.isMap() || &other == this)
         return false;
     const cMapObj& source = static_cast<const cMapObj&>(other);
-    deleteAll();
+    // Copy everything first: the source may be one of the children deleted below.
+    QList<QPair<QString, cObj*>> copies;
     for (const Entry& entry : source.m_order)
-        setSubObjectFast(entry.child->clone(), entry.key, true);
-    setFormat(source.m_format ? new cWriteFormat(*source.m_format) : nullptr);
-    if (source.m_metaData)
-        setMetaData(source.m_metaData->clone());
-    m_flags = source.m_flags;
+        copies.append(qMakePair(entry.key, entry.child->clone()));
+    cWriteFormat* format = source.m_format ? new cWriteFormat(*source.m_format) : nullptr;
+    cObj* metaData = source.m_metaData ? source.m_metaData->clone() : nullptr;
+    const QFlags<cObj::EObjFlag> flags = source.m_flags;
+    deleteAll();
+    for (const auto& copy : qAsConst(copies))
+        setSubObjectFast(copy.second, copy.first, true);
+    setFormat(format);
+    if (metaData)
+        setMetaData(metaData);
+    m_flags = flags;
     emit changed();
     return true;
 }

@@ -185,7 +185,8 @@ cObj* cObj::findValue(const QString& text) const
 void cObj::connectChangedSignal(const QObject* receiver, const char* slot, bool recursive,
                                 Qt::ConnectionType type)
 {
-    if (!receiver || !slot)
+    // The void object stands for every missing node; nobody watches it.
+    if (!receiver || !slot || !isValid())
         return;
     QObject::connect(this, SIGNAL(changed()), receiver, slot, type);
     if (!recursive)
@@ -213,7 +214,8 @@ void cObj::disconnectChangedSignal(const QObject* receiver, const char* slot, bo
 
 void cObj::fireChangedSignal()
 {
-    emit changed();
+    if (isValid())
+        emit changed();
 }
 
 void cObj::copyProps(cObj& target) const
@@ -257,12 +259,17 @@ cObj* cObj::getSubObject(const QString&) const
     return voidObject();
 }
 
-void cObj::setSubObject(cObj*, unsigned int, bool)
+// A node that has no entries takes none; what it was handed to own is freed.
+void cObj::setSubObject(cObj* node, unsigned int, bool deleteOld)
 {
+    if (deleteOld)
+        objDiscard(node);
 }
 
-void cObj::setSubObject(cObj*, const QString&, bool)
+void cObj::setSubObject(cObj* node, const QString&, bool deleteOld)
 {
+    if (deleteOld)
+        objDiscard(node);
 }
 
 cObj* cObj::clone() const
@@ -290,8 +297,8 @@ bool cObj::assign(const cObj& other)
 
 cObj& cObj::operator<<(cObj* node)
 {
-    if (node && node != voidObject())
-        delete node;
+    // Never a node that some container still holds.
+    objDiscard(node);
     return *this;
 }
 
@@ -438,7 +445,14 @@ cObj::ObjProxy cObj::ObjProxy::operator[](const QString& key)
     if (m_kind != KindMap)
         return ObjProxy();
     cMapObj* map = static_cast<cMapObj*>(m_container);
-    cObj* child = map->directChild(m_key);
+    // A path key resolves through existing maps so that it never replaces them.
+    cObj* child = nullptr;
+    if (m_key.contains(QLatin1Char('/'))) {
+        cObj* found = map->getSubObject(m_key);
+        child = found->isValid() ? found : nullptr;
+    } else {
+        child = map->directChild(m_key);
+    }
     if (!child) {
         map->setSubObject(new cMapObj(), m_key, true);
         child = map->getSubObject(m_key);

@@ -84,9 +84,9 @@ cObjIter* cVectorObj::getIter() const
     return new cVectorObjIter(const_cast<cVectorObj*>(this));
 }
 
-bool cVectorObj::growthRefused(unsigned int index, unsigned int count) const
+bool cVectorObj::growthRefused(unsigned int index, unsigned int gap) const
 {
-    if (count <= s_maxGrowth)
+    if (gap <= s_maxGrowth)
         return false;
     cTracer::cerr << "Index " << index << " lies too far beyond the end of the vector ("
                   << m_children.size() << " entries); nothing was inserted.";
@@ -109,8 +109,12 @@ void cVectorObj::setSubObject(cObj* node, unsigned int index, bool deleteOld)
             cTracer::cerr << "\"" << objPlainText(*node) << "\""
                           << " could not be inserted. Object already has a parent.";
             cTracer::cerr.endMessage(__FILE__, __LINE__);
+        } else if (objIsSelfOrAncestor(node, this)) {
+            // A vector inside itself could never be deleted; the node stays the caller's.
+            cTracer::cerr << "\"" << objPlainText(*node) << "\"" << " could not be inserted.";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
         } else if (index >= size) {
-            if (growthRefused(index, index - size + 1)) {
+            if (growthRefused(index, index - size)) {
                 if (deleteOld)
                     objDiscard(node);
             } else {
@@ -220,14 +224,22 @@ bool cVectorObj::assign(const cObj& other)
     if (!other.isVector() || &other == this)
         return false;
     const cVectorObj& source = static_cast<const cVectorObj&>(other);
-    deleteAll();
-    m_children.reserve(source.m_children.size());
+    // Copy everything first: the source may be one of the entries deleted below.
+    QVector<cObj*> copies;
+    copies.reserve(source.m_children.size());
     for (cObj* entry : source.m_children)
-        appendEntry(entry->clone());
-    setFormat(source.m_format ? new cWriteFormat(*source.m_format) : nullptr);
-    if (source.m_metaData)
-        setMetaData(source.m_metaData->clone());
-    m_flags = source.m_flags;
+        copies.append(entry->clone());
+    cWriteFormat* format = source.m_format ? new cWriteFormat(*source.m_format) : nullptr;
+    cObj* metaData = source.m_metaData ? source.m_metaData->clone() : nullptr;
+    const QFlags<cObj::EObjFlag> flags = source.m_flags;
+    deleteAll();
+    m_children.reserve(copies.size());
+    for (cObj* copy : qAsConst(copies))
+        appendEntry(copy);
+    setFormat(format);
+    if (metaData)
+        setMetaData(metaData);
+    m_flags = flags;
     emit changed();
     return true;
 }
@@ -251,13 +263,16 @@ bool cVectorObj::merge(const cObj* other, QFlags<ObjMergeFlag> flags)
         return false;
     const cVectorObj* source = static_cast<const cVectorObj*>(other);
     if (flags.testFlag(ObjMergeAppend)) {
-        for (cObj* entry : source->m_children) {
+        // Each entry is appended as an insertion of its own; holes stay holes,
+        // so the appended entries keep their distances.
+        const QVector<cObj*> entries = source->m_children;
+        for (cObj* entry : entries) {
             const unsigned int at = static_cast<unsigned int>(m_children.size());
             emit childAboutToInsert(at, this);
             appendEntry(entry->clone());
             emit childInserted(at, this);
+            emit changed();
         }
-        emit changed();
         return true;
     }
     const int common = qMin(m_children.size(), source->m_children.size());

@@ -58,6 +58,14 @@ cObj* objNewWatchedStringLeaf(const char* text, QFlags<cObj::EObjFlag> flags,
     return node;
 }
 
+bool objIsSelfOrAncestor(const cObj* node, const cObj* container)
+{
+    for (const cObj* up = container; up; up = up->getParentObj())
+        if (up == node)
+            return true;
+    return false;
+}
+
 void objDiscard(cObj* node)
 {
     if (node && node != cObj::voidObject() && !node->getParentObj())

@@ -21,6 +21,10 @@ cObj* objNewStringLeaf(const QString& text, QFlags<cObj::EObjFlag> flags);
 cObj* objNewWatchedStringLeaf(const char* text, QFlags<cObj::EObjFlag> flags,
                               const QObject* receiver, const char* slot);
 
+// True when storing node inside container would make a node its own
+// descendant: node is the container or one of its ancestors.
+bool objIsSelfOrAncestor(const cObj* node, const cObj* container);
+
 // Frees a node that a call was handed but could not store: never the void
 // object, never a node that some container still holds.
 void objDiscard(cObj* node);

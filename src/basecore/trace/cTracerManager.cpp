@@ -8,6 +8,9 @@
 #include <QMutexLocker>
 #include <QRegExp>
 
+#include <atomic>
+#include <limits>
+
 namespace {
 
 // Channel names written the old way, with '.', are compared as paths.
@@ -41,6 +44,29 @@ private:
 };
 
 } // namespace
+
+QDateTime cTracerManager::Info::now()
+{
+    // Asking for the local time reads the time-zone rules again each time,
+    // which costs more than the rest of a trace line. The offset from UTC
+    // changes only at a whole second, so it is looked up once per second and
+    // the line's local time is UTC plus that offset. The second and the
+    // offset share one word, so that any thread reads a matching pair.
+    static std::atomic<qint64> cached(std::numeric_limits<qint64>::min());
+    constexpr int offsetBits = 20;
+    constexpr qint64 offsetBias = qint64(1) << (offsetBits - 1);
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+    const qint64 packed = cached.load(std::memory_order_relaxed);
+    int offset;
+    if ((packed >> offsetBits) == second) {
+        offset = static_cast<int>((packed & ((qint64(1) << offsetBits) - 1)) - offsetBias);
+    } else {
+        offset = QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime).offsetFromUtc();
+        cached.store(second * (qint64(1) << offsetBits) + (offset + offsetBias), std::memory_order_relaxed);
+    }
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offset);
+}
 
 cTracerManager& cTracerManager::instance()
 {
