@@ -137,7 +137,7 @@ TEST(TextFormsIntegerWrite, RadixWidthFillAndSuffix)
     EXPECT_EQ(writeIn<unsigned long long>(18446744073709551615ULL, 16), "0xffffffffffffffff");
     EXPECT_EQ(writeIn<int>(255, 8), "377");
     // A radix without digits falls back to decimal.
-    EXPECT_EQ(writeIn<int>(12, 99), "12");
+    EXPECT_EQ(writeIn<int>(12, 1), "12");
     EXPECT_EQ(writeWith([](QTextStream& s) { writeText<int>(s, -7, nullptr); }), "-7");
 }
 
