@@ -10,11 +10,7 @@
 
 namespace {
 
-template <typename T>
-ReadResult<T> read(const std::string& text, T initial = T())
-{
-    return readWith<T>([](const char* t, unsigned& l, T& v) { return readText<T>(t, l, v); }, text, initial);
-}
+using typestest::read;
 
 // One row per reading case, the expectation given per type as a 64-bit value.
 struct IntRow
