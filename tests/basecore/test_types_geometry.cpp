@@ -9,7 +9,6 @@
 namespace {
 
 using typestest::read;
-
 using typestest::write;
 
 } // namespace

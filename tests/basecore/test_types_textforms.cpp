@@ -15,7 +15,6 @@
 namespace {
 
 using typestest::read;
-
 using typestest::write;
 
 template <typename T>
