@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QFlags>
 #include <QMutex>
 #include <QMutexLocker>
@@ -74,6 +75,7 @@ private:
     friend class cTracerManager;
 
     void closeFilestream();
+    void attachFile(QFile* file);
     void setName(const QString& name);
 
     QColor m_color;
@@ -91,12 +93,12 @@ inline cTracer& cTracer::endMessage(const char* file, int line)
 {
     QMutexLocker lock(&s_mutex);
     if (m_state.testFlag(TracerStateEnabled)) {
-        cTracerManager::Info info;
-        info.position = QStringLiteral(" %1 (%2)").arg(QString::fromUtf8(file)).arg(line);
+        cTracerManager::Info info; // time: now, as the message ends
+        // One pass over both values: a '%' in the path is not a place marker.
+        info.position = QStringLiteral(" %1 (%2)").arg(QString::fromUtf8(file), QString::number(line));
         info.text = m_message;
         info.tracer = m_name;
         info.color = m_color;
-        info.time = QDateTime::currentDateTime();
         cTracerManager::instance().fireNewText(info);
         qDebug().noquote() << m_message;
     }

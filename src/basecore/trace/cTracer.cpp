@@ -43,6 +43,7 @@ QString cTracer::getName() const
 
 QFlags<cTracer::ETracerState> cTracer::getState() const
 {
+    QMutexLocker lock(&s_mutex);
     return m_state;
 }
 
@@ -90,7 +91,7 @@ void cTracer::setFileName(const QString& name)
     auto it = files.find(name);
     if (it != files.end()) {
         ++it->first;
-        m_fileStream.setDevice(it->second);
+        attachFile(it->second);
     } else {
         QFile* file = new QFile(name);
         if (!file->open(QIODevice::ReadWrite | QIODevice::Text) || !file->seek(file->size())) {
@@ -101,10 +102,17 @@ void cTracer::setFileName(const QString& name)
             return;
         }
         file->setObjectName(name);
-        m_fileStream.setDevice(file);
+        attachFile(file);
         files.insert(name, qMakePair(1u, file));
     }
     m_state |= TracerStateFile;
+}
+
+void cTracer::attachFile(QFile* file)
+{
+    m_fileStream.setDevice(file);
+    // Trace files are UTF-8 whatever the locale; setDevice resets the codec.
+    m_fileStream.setCodec("UTF-8");
 }
 
 void cTracer::closeFilestream()

@@ -21,13 +21,24 @@ QString pathName(const QString& name)
 // A pattern selects a channel when it matches, case-insensitively, text that
 // begins at the first character of the name; the match may stop short of
 // the end, so a pattern names a whole group.
-bool selects(const QString& pattern, const QString& name)
+class cTracerPattern
 {
-    if (pattern.isEmpty())
-        return true;
-    QRegExp rx(pattern, Qt::CaseInsensitive, QRegExp::Wildcard);
-    return rx.indexIn(pathName(name)) == 0;
-}
+public:
+    explicit cTracerPattern(const QString& pattern)
+        : m_all(pattern.isEmpty()),
+          m_rx(pattern, Qt::CaseInsensitive, QRegExp::Wildcard)
+    {
+    }
+
+    bool selects(const QString& name) const
+    {
+        return m_all || m_rx.indexIn(pathName(name)) == 0;
+    }
+
+private:
+    bool m_all;
+    QRegExp m_rx;
+};
 
 } // namespace
 
@@ -96,9 +107,10 @@ void cTracerManager::connectNotify(const QMetaMethod& signal)
 
 void cTracerManager::setTracing(const QString& i_name, bool i_enable)
 {
+    const cTracerPattern pattern(i_name);
     QMutexLocker lock(&cTracer::s_mutex);
     for (cTracer* tracer : qAsConst(m_tracers))
-        if (selects(i_name, tracer->m_name))
+        if (pattern.selects(tracer->m_name))
             tracer->enableTracer(i_enable);
 }
 
@@ -113,10 +125,11 @@ void cTracerManager::setFileTrace(const QString& i_name, const QString& i_filena
             ++n;
         fileName.replace(QLatin1String("%id"), QString::number(n));
     }
+    const cTracerPattern pattern(i_name);
     QMutexLocker lock(&cTracer::s_mutex);
     const QList<cTracer*> tracers = m_tracers.values();
     for (cTracer* tracer : tracers)
-        if (selects(i_name, tracer->m_name))
+        if (pattern.selects(tracer->m_name))
             tracer->setFileName(fileName);
 }
 
@@ -165,16 +178,20 @@ void cTracerManager::checkTracer()
         QString newName = name;
         if (tree.kind(name.left(slash)) == cTracerNameTree::NodeLeaf) {
             for (int n = 1;; ++n) {
+                // The new name must not be taken either, or it would push a
+                // channel already listed under it out of the map.
                 const QString parent = name.left(slash) + QLatin1Char('#') + QString::number(n);
-                if (tree.kind(parent) != cTracerNameTree::NodeLeaf) {
-                    newName = parent + name.mid(slash);
+                const QString candidate = parent + name.mid(slash);
+                if (tree.kind(parent) != cTracerNameTree::NodeLeaf
+                    && tree.kind(candidate) == cTracerNameTree::NodeAbsent && !m_tracers.contains(candidate)) {
+                    newName = candidate;
                     break;
                 }
             }
         } else if (tree.kind(name) != cTracerNameTree::NodeAbsent) {
             for (int n = 1;; ++n) {
                 const QString candidate = name + QLatin1Char('#') + QString::number(n);
-                if (tree.kind(candidate) == cTracerNameTree::NodeAbsent) {
+                if (tree.kind(candidate) == cTracerNameTree::NodeAbsent && !m_tracers.contains(candidate)) {
                     newName = candidate;
                     break;
                 }
@@ -195,7 +212,7 @@ void cTracerManager::checkTracer()
 
 namespace {
 
-// The meta types of the trace records are known to Qt as soon as basecore
+// The meta types of the trace and error records are known to Qt as soon as basecore
 // is loaded, so that queued connections carry them from the start.
 struct cTraceMetaTypes
 {

@@ -1,5 +1,6 @@
 #include "trace/traceStartup.h"
 
+#include "basecore/cError.h"
 #include "basecore/cTracerManager.h"
 
 #include <QMetaType>
@@ -7,4 +8,5 @@
 void registerTraceMetaTypes()
 {
     qRegisterMetaType<cTracerManager::Info>("cTracerManager::Info");
+    qRegisterMetaType<cError>("cError");
 }
