@@ -52,29 +52,21 @@ void BM_MemberRead(benchmark::State& state)
 }
 BENCHMARK(BM_MemberRead);
 
-void BM_GetValueSameType(benchmark::State& state)
+// The tree stores doubles: reading a double is the exact-type path, reading
+// an int goes through the double-to-int converter.
+template <typename T>
+void BM_GetValue(benchmark::State& state)
 {
     cParameterTree tree;
     const QString path = QStringLiteral("group5/value3");
     for (auto _ : state) {
-        double value = 0.0;
+        T value = T();
         benchmark::DoNotOptimize(tree.root.getValue(value, path));
         benchmark::DoNotOptimize(value);
     }
 }
-BENCHMARK(BM_GetValueSameType);
-
-void BM_GetValueConverted(benchmark::State& state)
-{
-    cParameterTree tree;
-    const QString path = QStringLiteral("group5/value3");
-    for (auto _ : state) {
-        int value = 0;
-        benchmark::DoNotOptimize(tree.root.getValue(value, path));
-        benchmark::DoNotOptimize(value);
-    }
-}
-BENCHMARK(BM_GetValueConverted);
+BENCHMARK_TEMPLATE(BM_GetValue, double)->Name("BM_GetValueSameType");
+BENCHMARK_TEMPLATE(BM_GetValue, int)->Name("BM_GetValueConverted");
 
 } // namespace
 
