@@ -292,4 +292,23 @@ TEST(ValueTypeOperations, EveryTypeRoundTrips)
         }
         EXPECT_TRUE(*back == *row.node) << text.constData();
     }
+
+    // The same values in a tree, with nested containers, written as a file
+    // would hold them and as one line, come back through the grammar.
+    cMapObj tree;
+    for (Row& row : rows)
+        tree.setSubObject(row.node->clone(), row.name, true);
+    auto* vector = new cVectorObj();
+    auto* inner = new cMapObj();
+    inner->setSubObject(new cDataValObj<QString>(QString("x"), 0), "my key", true);
+    inner->setSubObject(new cMapObj(), "empty", true);
+    *vector << new cDataValObj<int>(1, 0) << inner << new cVectorObj();
+    tree.setSubObject(vector, "vec", true);
+    const QString text = writeWith([&](QTextStream& s) { tree.write(s); });
+    for (const QString& form : {text, tree.toString(false)}) {
+        cMapObj back;
+        ASSERT_TRUE(back.readString(form)) << form.toStdString();
+        EXPECT_EQ(back.getNumEntries(), tree.getNumEntries());
+        EXPECT_TRUE(back == tree) << form.toStdString();
+    }
 }
