@@ -104,6 +104,22 @@ TEST(ValueTypeCatalogue, EveryLeafTypeCreatesItsOwnNodes)
     }
 }
 
+// A second registration keeps the first records in force and leaves the
+// formats as they were.
+TEST(ValueTypeCatalogue, SecondRegistrationChangesNothing)
+{
+    const cObjType* sint8 = cObjType::findType(QString("sint8"));
+    const cObjType* point = cObjType::findType(QString("c2DIntPoint"));
+    const int names = cObjType::typeNames().size();
+    EXPECT_TRUE(registerValueTypes());
+    EXPECT_EQ(cObjType::findType(QString("sint8")), sint8);
+    EXPECT_EQ(cObjType::findType(typeid(signed char)), sint8);
+    EXPECT_EQ(cObjType::findType(QString("c2DIntPoint")), point);
+    EXPECT_EQ(cObjType::typeNames().size(), names);
+    ASSERT_NE(sint8->getFormat(), nullptr);
+    EXPECT_TRUE(sint8->getFormat()->isTyped());
+}
+
 TEST(ValueTypeMetaTypes, NamesResolveToOneId)
 {
     EXPECT_EQ(QMetaType::type("cSInt32List"), QMetaType::type("QList<sint32>"));
@@ -118,6 +134,14 @@ TEST(ValueTypeMetaTypes, NamesResolveToOneId)
     const int mapId = QMetaType::type("cMapObj");
     ASSERT_NE(mapId, 0);
     EXPECT_EQ(QMetaType::typeFlags(mapId), QMetaType::NeedsConstruction | QMetaType::NeedsDestruction);
+    // A map travels by value: the copy holds copies of the entries.
+    cMapObj map;
+    map.setSubObject(new cDataValObj<int>(4, 0), "a", true);
+    void* copy = QMetaType::create(mapId, &map);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(*static_cast<cMapObj*>(copy) == map);
+    EXPECT_NE(static_cast<cMapObj*>(copy)->getSubObject(QString("a")), map.getSubObject(QString("a")));
+    QMetaType::destroy(mapId, copy);
 }
 
 TEST(ValueTypeOperations, ReadEmitsChangedOnlyForANewValue)

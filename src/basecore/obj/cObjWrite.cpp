@@ -57,8 +57,9 @@ void writeLayout(QTextStream& stream, int spaces, bool lineEnd)
             t_target.pendingBlank = true;
         return;
     }
-    if (spaces > 0)
-        stream << QString(spaces, QLatin1Char(' '));
+    static const QString blanks(64, QLatin1Char(' '));
+    for (int left = spaces; left > 0; left -= blanks.size())
+        stream << QStringRef(&blanks, 0, qMin(left, blanks.size()));
     if (lineEnd)
         stream << '\n';
 }
