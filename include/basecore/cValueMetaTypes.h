@@ -27,22 +27,25 @@
 // The id is asked of Qt once per library and kept; Qt's registry is keyed by
 // the name, so every library ends with the same id. Registering a sequential
 // container also installs its iteration view.
-#define ORV_DECLARE_VALUE_METATYPE(TYPE, NAME)                                                       \
-    template <>                                                                                      \
-    struct QMetaTypeId<TYPE>                                                                         \
-    {                                                                                                \
-        enum { Defined = 1 };                                                                        \
-        static int qt_metatype_id()                                                                  \
-        {                                                                                            \
-            static QBasicAtomicInt cachedId = Q_BASIC_ATOMIC_INITIALIZER(0);                         \
-            if (const int id = cachedId.loadAcquire())                                               \
-                return id;                                                                           \
-            const int id = qRegisterNormalizedMetaType<TYPE>(QMetaObject::normalizedType(NAME),      \
-                                                             reinterpret_cast<TYPE*>(quintptr(-1))); \
-            cachedId.storeRelease(id);                                                               \
-            return id;                                                                               \
-        }                                                                                            \
+#define ORV_CACHED_VALUE_METATYPE(TYPE, REGISTER)                            \
+    template <>                                                              \
+    struct QMetaTypeId<TYPE>                                                 \
+    {                                                                        \
+        enum { Defined = 1 };                                                \
+        static int qt_metatype_id()                                          \
+        {                                                                    \
+            static QBasicAtomicInt cachedId = Q_BASIC_ATOMIC_INITIALIZER(0); \
+            if (const int id = cachedId.loadAcquire())                       \
+                return id;                                                   \
+            const int id = REGISTER;                                         \
+            cachedId.storeRelease(id);                                       \
+            return id;                                                       \
+        }                                                                    \
     };
+
+#define ORV_DECLARE_VALUE_METATYPE(TYPE, NAME) \
+    ORV_CACHED_VALUE_METATYPE(TYPE, qRegisterNormalizedMetaType<TYPE>(QMetaObject::normalizedType(NAME), \
+                                                                      reinterpret_cast<TYPE*>(quintptr(-1))))
 
 // The number lists keep their own names; Qt's generic names of the same
 // lists become aliases of them, so that code which met the lists without
@@ -57,21 +60,8 @@ int registerValueListMetaType(const char* name, const char* qtName)
     return id;
 }
 
-#define ORV_DECLARE_VALUE_LIST_METATYPE(TYPE, NAME, QTNAME)                   \
-    template <>                                                              \
-    struct QMetaTypeId<TYPE>                                                 \
-    {                                                                        \
-        enum { Defined = 1 };                                                \
-        static int qt_metatype_id()                                          \
-        {                                                                    \
-            static QBasicAtomicInt cachedId = Q_BASIC_ATOMIC_INITIALIZER(0); \
-            if (const int id = cachedId.loadAcquire())                       \
-                return id;                                                   \
-            const int id = registerValueListMetaType<TYPE>(NAME, QTNAME);    \
-            cachedId.storeRelease(id);                                       \
-            return id;                                                       \
-        }                                                                    \
-    };
+#define ORV_DECLARE_VALUE_LIST_METATYPE(TYPE, NAME, QTNAME) \
+    ORV_CACHED_VALUE_METATYPE(TYPE, registerValueListMetaType<TYPE>(NAME, QTNAME))
 
 ORV_DECLARE_VALUE_LIST_METATYPE(QList<int>, "QList<sint32>", "QList<int>")
 ORV_DECLARE_VALUE_LIST_METATYPE(QList<double>, "QList<float64>", "QList<double>")

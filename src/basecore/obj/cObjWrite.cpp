@@ -15,6 +15,7 @@
 #include "basecore/cVectorObj.h"
 #include "basecore/cWriteFormat.h"
 #include "obj/objSupport.h"
+#include "types/textFormsPrivate.h"
 
 namespace {
 
@@ -113,9 +114,7 @@ bool writeKey(QTextStream& stream, const QString& key)
         return true;
     }
     if (!isQuotableText(key)) {
-        cTracer::cerr << "Cannot write the key \"" << key
-                      << "\": a double quote or a line break inside a quoted key would not read back.";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        textforms::traceUnquotable("key", key);
         return false;
     }
     stream << '"' << key << '"';
