@@ -15,6 +15,7 @@
 #include "basecore/cVectorObj.h"
 #include "basecore/cWriteFormat.h"
 #include "obj/objSupport.h"
+#include "types/textFormsPrivate.h"
 
 namespace {
 
@@ -57,8 +58,9 @@ void writeLayout(QTextStream& stream, int spaces, bool lineEnd)
             t_target.pendingBlank = true;
         return;
     }
-    if (spaces > 0)
-        stream << QString(spaces, QLatin1Char(' '));
+    static const QString blanks(64, QLatin1Char(' '));
+    for (int left = spaces; left > 0; left -= blanks.size())
+        stream << QStringRef(&blanks, 0, qMin(left, blanks.size()));
     if (lineEnd)
         stream << '\n';
 }
@@ -112,9 +114,7 @@ bool writeKey(QTextStream& stream, const QString& key)
         return true;
     }
     if (!isQuotableText(key)) {
-        cTracer::cerr << "Cannot write the key \"" << key
-                      << "\": a double quote or a line break inside a quoted key would not read back.";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        textforms::traceUnquotable("key", key);
         return false;
     }
     stream << '"' << key << '"';

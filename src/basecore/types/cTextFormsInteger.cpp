@@ -104,7 +104,10 @@ bool writeInteger(QTextStream& stream, T value, const cWriteFormat* format)
     } else {
         // Radices without digits fall back to decimal.
         const int base = (int(style.getBase()) >= 2 && int(style.getBase()) <= 36) ? int(style.getBase()) : 10;
-        if constexpr (std::is_signed_v<T>)
+        // Outside base 10 a negative value shows its 64-bit pattern, as arg() gives it.
+        if (width == 0 && base == 10)
+            text = std::is_signed_v<T> ? QString::number(qint64(value)) : QString::number(quint64(value));
+        else if constexpr (std::is_signed_v<T>)
             text = QStringLiteral("%1").arg(qint64(value), width, base, fill);
         else
             text = QStringLiteral("%1").arg(quint64(value), width, base, fill);

@@ -119,6 +119,13 @@ bool isQuotableText(const QString& text)
     return true;
 }
 
+void textforms::traceUnquotable(const char* what, const QString& text)
+{
+    cTracer::cerr << "Cannot write the " << what << " \"" << text << "\": a double quote or a line break inside a quoted "
+                  << what << " would not read back.";
+    cTracer::cerr.endMessage(__FILE__, __LINE__);
+}
+
 // ---- bool ------------------------------------------------------------------
 
 template <>
@@ -190,9 +197,7 @@ template <>
 bool writeText<QString>(QTextStream& stream, const QString& value)
 {
     if (!isQuotableText(value)) {
-        cTracer::cerr << "Cannot write the text \"" << value
-                      << "\": a double quote or a line break inside a quoted text would not read back.";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        textforms::traceUnquotable("text", value);
         return false;
     }
     stream << '"' << value << '"';

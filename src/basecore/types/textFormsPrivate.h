@@ -46,6 +46,9 @@ private:
     int m_base;
 };
 
+// Traces that a text cannot be written in double quotes (what: "text", "key").
+void traceUnquotable(const char* what, const QString& text);
+
 inline bool streamOk(const QTextStream& stream)
 {
     return stream.status() == QTextStream::Ok;
