@@ -6,4 +6,6 @@ cd "$root"
 bash scripts/install-deps.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
+# Qt wants a private runtime folder; a fresh machine or CI user may have none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR="$(mktemp -d)"; fi
 ctest --test-dir build --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600
