@@ -9,19 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-bool registerValueTypes() __attribute__((weak));
-
 namespace {
-
-void ensureTypes()
-{
-    static const bool s_done = [] {
-        if (cObjType::findType(QStringLiteral("sint32"))->getName() == QLatin1String("void") && registerValueTypes)
-            registerValueTypes();
-        return true;
-    }();
-    (void)s_done;
-}
 
 // About `bytes` of configuration text and the number of nodes it holds.
 QString makeConfiguration(int bytes, qint64& nodes)
@@ -48,7 +36,6 @@ QString makeConfiguration(int bytes, qint64& nodes)
 
 void BM_ParseLargeConfiguration(benchmark::State& state)
 {
-    ensureTypes();
     qint64 nodes = 0;
     const QString text = makeConfiguration(10 * 1024 * 1024, nodes);
     for (auto _ : state) {
@@ -65,7 +52,6 @@ BENCHMARK(BM_ParseLargeConfiguration)->Unit(benchmark::kMillisecond)->MinTime(2.
 
 void BM_ReadSmallBlock(benchmark::State& state)
 {
-    ensureTypes();
     const QString text = QStringLiteral("{ x = 1; y = 2.5; name = \"abcdef\"; on = true; n=7; }");
     for (auto _ : state) {
         cMapObj root;

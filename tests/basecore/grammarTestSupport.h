@@ -1,6 +1,6 @@
 #pragma once
 // Shared helpers of the attribute-language tests: catching traced messages,
-// making sure the value types exist, writing files.
+// reading leaves, writing files.
 
 #include "basecore/cObj.h"
 #include "basecore/cObjType.h"
@@ -40,9 +40,6 @@ private:
     QMetaObject::Connection m_connection;
     QStringList m_messages;
 };
-
-// Makes sure the value types of the language are registered.
-void ensureValueTypes();
 
 inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {

@@ -22,7 +22,6 @@ class AttrCmdTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        grammartest::ensureValueTypes();
         saved = cAttrCmd::getServices();
     }
     void TearDown() override { cAttrCmd::setServices(saved); }

@@ -20,8 +20,6 @@ namespace {
 class GrammarTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { grammartest::ensureValueTypes(); }
-
     bool read(const QString& text) { return root.readString(text); }
     cObj* at(const QString& path) { return root.getSubObject(path); }
 

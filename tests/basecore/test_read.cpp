@@ -62,7 +62,6 @@ class ReadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        grammartest::ensureValueTypes();
         ASSERT_TRUE(dir.isValid());
     }
 
@@ -284,7 +283,6 @@ TEST_F(NestedReadTest, AFileThatReadsItselfIsRefused)
 
 TEST(ConcurrentReadTest, ThreadsParseIndependently)
 {
-    grammartest::ensureValueTypes();
     const QString good = "{ a = 1; b = [1, 2, {c = \"x\";}]; d = #copy(\"a\"); }";
     const QString bad = "{ a = 1; b = [1, 2, {c = ;}]; }";
     int failures[2] = {0, 0};
