@@ -9,6 +9,22 @@
 
 #include <QTextStream>
 
+namespace {
+
+// Other suites register bare test types for the same names when they run
+// first; the text-form tests here need readable ones, so they go in before
+// any suite runs.
+class cReadableValueTypes : public ::testing::Environment
+{
+public:
+    void SetUp() override { grammartest::ensureValueTypes(); }
+};
+
+::testing::Environment* const s_valueTypes =
+    ::testing::AddGlobalTestEnvironment(new cReadableValueTypes);
+
+} // namespace
+
 TEST(MsgDataSet, TakesMapsOnly)
 {
     cData empty;
