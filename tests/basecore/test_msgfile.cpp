@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDataStream>
+#include <QProgressDialog>
+#include <QWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -521,6 +524,57 @@ TEST_F(MsgFileTest, DamagedTextIndexFallsBackToScan)
     cMapObj header;
     ASSERT_TRUE(reader.readRecFile(file, QString(), header));
     EXPECT_EQ(reader.getNumFrames(), 2u);
+}
+
+// A scan of a text recording reports to the caller's progress dialog while
+// the application has a focus window; a cancelled scan keeps what it found.
+TEST_F(MsgFileTest, ScanFeedsTheProgressDialog)
+{
+    const QString file = record("progress.rec", {frame(1, 1.0), can(1, 1.5), frame(2, 2.0)});
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+
+    QProgressDialog dialog;
+    dialog.setMaximum(100);
+    dialog.setValue(5);
+    cMsgFileIO reader;
+    reader.setProgressDialog(&dialog);
+    reader.setProgressDialog(nullptr); // ignored
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumEntries(), 3u);
+    EXPECT_EQ(dialog.labelText(), QStringLiteral("Analysing .rec file"));
+    EXPECT_EQ(dialog.maximum(), int(QFileInfo(file).size()));
+    EXPECT_EQ(dialog.value(), -1); // reset at the end of the scan
+
+    QProgressDialog cancelled;
+    cancelled.cancel();
+    ASSERT_TRUE(cancelled.wasCanceled());
+    cMsgFileIO stopped;
+    stopped.setProgressDialog(&cancelled);
+    EXPECT_FALSE(stopped.readRecFile(file, QString(), header));
+    EXPECT_EQ(stopped.getNumEntries(), 0u);
+    EXPECT_EQ(stopped.getNumFrames(), 0u);
+    EXPECT_EQ(stopped.getDuration(), 1000000000); // the last record is still found
+    EXPECT_FALSE(cancelled.wasCanceled());
+}
+
+// A dialog that is gone before the scan is no longer fed.
+TEST_F(MsgFileTest, ScanSurvivesADeletedProgressDialog)
+{
+    const QString file = record("gone.rec", {can(1, 1.0), can(2, 2.0)});
+    QProgressDialog* dialog = new QProgressDialog;
+    cMsgFileIO reader;
+    reader.setProgressDialog(dialog);
+    dialog->cancel();
+    delete dialog;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumEntries(), 2u);
 }
 
 // The header comes back as it was written, characters beyond Latin-1 included.
