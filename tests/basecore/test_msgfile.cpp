@@ -205,6 +205,44 @@ TEST_F(MsgFileTest, HeaderTextIsTheMapsTextInUtf8)
     EXPECT_TRUE(document.startsWith("{\n  Header = \n  " + written.toUtf8() + "\n  Events = [\n"));
 }
 
+// Recordings made before the header went UTF-8 hold it in Latin-1; bytes
+// that are no UTF-8 are read as Latin-1, so that those headers still read.
+TEST_F(MsgFileTest, Latin1HeadersOfOlderRecordingsStillRead)
+{
+    grammartest::ensureValueTypes();
+    cMapObj header;
+    header[QStringLiteral("camera")] = grammartest::makeLeaf<QString>("QString", QString::fromUtf8("Größe"));
+    const QByteArray latin1 = header.toString(false).toLatin1();
+    ASSERT_NE(latin1, header.toString(false).toUtf8());
+
+    QByteArray binary;
+    {
+        QDataStream out(&binary, QIODevice::WriteOnly);
+        out.writeRawData("BINARYREC", 9);
+        out << qint32(11061) << quint32(latin1.size());
+        out.writeRawData(latin1.constData(), latin1.size());
+        out << qint32(0) << qint64(0) << qint64(0) << qint64(0);
+    }
+    const QString binaryFile = path("latin1.recbin");
+    writeBytes(binaryFile, binary);
+
+    const QString textFile = path("latin1.rec");
+    {
+        cMsgFileIO writer;
+        ASSERT_TRUE(writer.createFile(textFile, header));
+        writer.writeMessage(can(1, 1.0));
+        writer.closeFile();
+    }
+    writeBytes(textFile, QString::fromUtf8(fileBytes(textFile)).toLatin1());
+
+    for (const QString& file : {binaryFile, textFile}) {
+        cMsgFileIO reader;
+        cMapObj back;
+        reader.readRecFile(file, QString(), back);
+        EXPECT_EQ(back.toString(false), header.toString(false)) << file.toStdString();
+    }
+}
+
 TEST_F(MsgFileTest, TextRecordingLayout)
 {
     const QString file = record("lines.rec", {can(0x12, 1.5), frame(2, 2.0)});
