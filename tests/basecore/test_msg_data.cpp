@@ -98,6 +98,21 @@ TEST(MsgDataSet, TextFormRoundTrip)
     EXPECT_EQ(back.getName(), QStringLiteral("camera"));
     EXPECT_EQ(back.getValues()->toString(false), original.getValues()->toString(false));
 
+    // A key beyond ASCII is quoted, so that the reader takes it back.
+    cMapObj* wide = new cMapObj;
+    (*wide)[QString::fromUtf8("größe")] = grammartest::makeLeaf<int>("sint32", 3);
+    const cData accented(QStringLiteral("lens"), wide);
+    QString accentedText;
+    {
+        QTextStream out(&accentedText);
+        EXPECT_TRUE(accented.write(out));
+    }
+    EXPECT_TRUE(accentedText.contains(QString::fromUtf8("\"größe\"="))) << accentedText.toStdString();
+    QTextStream accentedIn(&accentedText, QIODevice::ReadOnly);
+    cData accentedBack;
+    ASSERT_TRUE(accentedBack.read(accentedIn));
+    EXPECT_EQ(accentedBack.getValues()->getKeys(), QStringList{QString::fromUtf8("größe")});
+
     QString broken = QStringLiteral("camera {gain=;");
     QTextStream bad(&broken, QIODevice::ReadOnly);
     EXPECT_FALSE(back.read(bad));
