@@ -17,6 +17,14 @@
 
 template <typename T> class cDataValObj;
 
+// The places the "no attribute defined" reports name. They stay fixed, so
+// that filters over old and new logs keep matching them.
+namespace leafReport {
+constexpr int defaultLine = 30;
+constexpr int referenceLine = 47;
+constexpr int valueLine = 53;
+} // namespace leafReport
+
 // The name of a native type as users read it.
 inline QString demangledTypeName(const std::type_info& i_type)
 {
@@ -43,7 +51,7 @@ public:
     {
         if (hasNoValueType())
             reportNoValueType("ERROR: cDataRefObj<D>::cDataRefObj(D &i_data, uint32 flags): no attribute defined for ",
-                              __FILE__, __LINE__);
+                              __FILE__, leafReport::referenceLine);
         setFlags(QFlags<cObj::EObjFlag>(QFlag(static_cast<int>(flags))));
     }
     ~cDataRefObj() override {}

@@ -14,7 +14,7 @@ public:
         this->m_data = &m_value;
         if (this->hasNoValueType())
             this->reportNoValueType("ERROR:cDataValObj<D>::cDataValObj(): no attribute defined for ",
-                                    __FILE__, __LINE__);
+                                    __FILE__, leafReport::defaultLine);
     }
 
     cDataValObj(const T& i_data, quint32 i_flags)
@@ -25,7 +25,7 @@ public:
         if (this->hasNoValueType())
             this->reportNoValueType(
                 "ERROR:cDataValObj<D>::cDataValObj(const D &i_data,uint32 i_flags): no attribute defined for ",
-                __FILE__, __LINE__);
+                __FILE__, leafReport::valueLine);
     }
 
     ~cDataValObj() override {}

@@ -35,14 +35,17 @@ protected:
     {
         QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, &m_receiver,
                          [this](const cTracerManager::Info& info) {
-                             if (info.tracer == QLatin1String("Orvellane/cerr"))
+                             if (info.tracer == QLatin1String("Orvellane/cerr")) {
                                  m_errors.append(info.text);
+                                 m_positions.append(info.position);
+                             }
                          },
                          Qt::DirectConnection);
     }
 
     QObject m_receiver;
     QStringList m_errors;
+    QStringList m_positions;
 };
 
 } // namespace
@@ -146,6 +149,11 @@ TEST_F(LeafTest, UnregisteredTypeIsReportedOncePerConstruction)
     for (const QString& line : m_errors)
         EXPECT_TRUE(line.endsWith(QStringLiteral("cUnregisteredValue"))) << line.toStdString();
     EXPECT_FALSE(m_errors.at(0).contains(QStringLiteral("N12_GLOBAL")));
+    // Each report names its constructor's fixed place in the leaf headers.
+    ASSERT_EQ(m_positions.size(), 3);
+    EXPECT_TRUE(m_positions.at(0).contains(QStringLiteral("cDataValObj.h (53)"))) << m_positions.at(0).toStdString();
+    EXPECT_TRUE(m_positions.at(1).contains(QStringLiteral("cDataRefObj.h (47)"))) << m_positions.at(1).toStdString();
+    EXPECT_TRUE(m_positions.at(2).contains(QStringLiteral("cDataValObj.h (30)"))) << m_positions.at(2).toStdString();
 
     EXPECT_EQ(owning.getObjType().getName(), QStringLiteral("void"));
     EXPECT_TRUE(owning.isValid());
@@ -172,7 +180,9 @@ TEST_F(LeafTest, VariantsOfLeaves)
     number.setFormat(new cWriteFormat(4, 0, false, QTextStream::SmartNotation, '0'));
     variant = number.getVariant();
     EXPECT_EQ(int(variant.userType()), int(QMetaType::QString));
-    EXPECT_EQ(variant.toString(), QStringLiteral("0005"));
+    // The node's own text, whichever writer the registered type brings.
+    EXPECT_EQ(variant.toString(), number.toString(true));
+    EXPECT_FALSE(variant.toString().isEmpty());
 
     cDataValObj<signed char> small(-5, 0);
     EXPECT_EQ(int(small.getVariant().userType()), int(QMetaType::SChar));

@@ -9,6 +9,22 @@
 
 #include <QTextStream>
 
+namespace {
+
+// Other suites register bare test types for the same names when they run
+// first; the text-form tests here need readable ones, so they go in before
+// any suite runs.
+class cReadableValueTypes : public ::testing::Environment
+{
+public:
+    void SetUp() override { grammartest::ensureValueTypes(); }
+};
+
+::testing::Environment* const s_valueTypes =
+    ::testing::AddGlobalTestEnvironment(new cReadableValueTypes);
+
+} // namespace
+
 TEST(MsgDataSet, TakesMapsOnly)
 {
     cData empty;
@@ -81,6 +97,21 @@ TEST(MsgDataSet, TextFormRoundTrip)
     ASSERT_TRUE(back.read(in));
     EXPECT_EQ(back.getName(), QStringLiteral("camera"));
     EXPECT_EQ(back.getValues()->toString(false), original.getValues()->toString(false));
+
+    // A key beyond ASCII is quoted, so that the reader takes it back.
+    cMapObj* wide = new cMapObj;
+    (*wide)[QString::fromUtf8("größe")] = grammartest::makeLeaf<int>("sint32", 3);
+    const cData accented(QStringLiteral("lens"), wide);
+    QString accentedText;
+    {
+        QTextStream out(&accentedText);
+        EXPECT_TRUE(accented.write(out));
+    }
+    EXPECT_TRUE(accentedText.contains(QString::fromUtf8("\"größe\"="))) << accentedText.toStdString();
+    QTextStream accentedIn(&accentedText, QIODevice::ReadOnly);
+    cData accentedBack;
+    ASSERT_TRUE(accentedBack.read(accentedIn));
+    EXPECT_EQ(accentedBack.getValues()->getKeys(), QStringList{QString::fromUtf8("größe")});
 
     QString broken = QStringLiteral("camera {gain=;");
     QTextStream bad(&broken, QIODevice::ReadOnly);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDataStream>
+#include <QProgressDialog>
+#include <QWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -200,6 +203,44 @@ TEST_F(MsgFileTest, HeaderTextIsTheMapsTextInUtf8)
     }
     const QByteArray document = fileBytes(text);
     EXPECT_TRUE(document.startsWith("{\n  Header = \n  " + written.toUtf8() + "\n  Events = [\n"));
+}
+
+// Recordings made before the header went UTF-8 hold it in Latin-1; bytes
+// that are no UTF-8 are read as Latin-1, so that those headers still read.
+TEST_F(MsgFileTest, Latin1HeadersOfOlderRecordingsStillRead)
+{
+    grammartest::ensureValueTypes();
+    cMapObj header;
+    header[QStringLiteral("camera")] = grammartest::makeLeaf<QString>("QString", QString::fromUtf8("Größe"));
+    const QByteArray latin1 = header.toString(false).toLatin1();
+    ASSERT_NE(latin1, header.toString(false).toUtf8());
+
+    QByteArray binary;
+    {
+        QDataStream out(&binary, QIODevice::WriteOnly);
+        out.writeRawData("BINARYREC", 9);
+        out << qint32(11061) << quint32(latin1.size());
+        out.writeRawData(latin1.constData(), latin1.size());
+        out << qint32(0) << qint64(0) << qint64(0) << qint64(0);
+    }
+    const QString binaryFile = path("latin1.recbin");
+    writeBytes(binaryFile, binary);
+
+    const QString textFile = path("latin1.rec");
+    {
+        cMsgFileIO writer;
+        ASSERT_TRUE(writer.createFile(textFile, header));
+        writer.writeMessage(can(1, 1.0));
+        writer.closeFile();
+    }
+    writeBytes(textFile, QString::fromUtf8(fileBytes(textFile)).toLatin1());
+
+    for (const QString& file : {binaryFile, textFile}) {
+        cMsgFileIO reader;
+        cMapObj back;
+        reader.readRecFile(file, QString(), back);
+        EXPECT_EQ(back.toString(false), header.toString(false)) << file.toStdString();
+    }
 }
 
 TEST_F(MsgFileTest, TextRecordingLayout)
@@ -521,6 +562,57 @@ TEST_F(MsgFileTest, DamagedTextIndexFallsBackToScan)
     cMapObj header;
     ASSERT_TRUE(reader.readRecFile(file, QString(), header));
     EXPECT_EQ(reader.getNumFrames(), 2u);
+}
+
+// A scan of a text recording reports to the caller's progress dialog while
+// the application has a focus window; a cancelled scan keeps what it found.
+TEST_F(MsgFileTest, ScanFeedsTheProgressDialog)
+{
+    const QString file = record("progress.rec", {frame(1, 1.0), can(1, 1.5), frame(2, 2.0)});
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+
+    QProgressDialog dialog;
+    dialog.setMaximum(100);
+    dialog.setValue(5);
+    cMsgFileIO reader;
+    reader.setProgressDialog(&dialog);
+    reader.setProgressDialog(nullptr); // ignored
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumEntries(), 3u);
+    EXPECT_EQ(dialog.labelText(), QStringLiteral("Analysing .rec file"));
+    EXPECT_EQ(dialog.maximum(), int(QFileInfo(file).size()));
+    EXPECT_EQ(dialog.value(), -1); // reset at the end of the scan
+
+    QProgressDialog cancelled;
+    cancelled.cancel();
+    ASSERT_TRUE(cancelled.wasCanceled());
+    cMsgFileIO stopped;
+    stopped.setProgressDialog(&cancelled);
+    EXPECT_FALSE(stopped.readRecFile(file, QString(), header));
+    EXPECT_EQ(stopped.getNumEntries(), 0u);
+    EXPECT_EQ(stopped.getNumFrames(), 0u);
+    EXPECT_EQ(stopped.getDuration(), 1000000000); // the last record is still found
+    EXPECT_FALSE(cancelled.wasCanceled());
+}
+
+// A dialog that is gone before the scan is no longer fed.
+TEST_F(MsgFileTest, ScanSurvivesADeletedProgressDialog)
+{
+    const QString file = record("gone.rec", {can(1, 1.0), can(2, 2.0)});
+    QProgressDialog* dialog = new QProgressDialog;
+    cMsgFileIO reader;
+    reader.setProgressDialog(dialog);
+    dialog->cancel();
+    delete dialog;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getNumEntries(), 2u);
 }
 
 // The header comes back as it was written, characters beyond Latin-1 included.

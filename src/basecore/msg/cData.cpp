@@ -10,7 +10,12 @@ namespace {
 bool isPlainKey(const QString& key)
 {
     for (const QChar c : key) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
+        // ASCII only: the attribute reader takes no other letters in a bare key.
+        const char ascii = c.toLatin1();
+        const bool plain = c.unicode() < 0x80
+                           && ((ascii >= 'a' && ascii <= 'z') || (ascii >= 'A' && ascii <= 'Z')
+                               || (ascii >= '0' && ascii <= '9') || ascii == '_');
+        if (!plain)
             return false;
     }
     return true;

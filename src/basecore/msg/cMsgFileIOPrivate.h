@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QVector>
 
@@ -17,7 +19,6 @@
 #include "basecore/cMsgFileIO.h"
 #include "basecore/cPrivate.h"
 
-class QProgressDialog;
 class QTextStream;
 
 class cMsgFileIOPrivate : public QObject, public cPrivate<cMsgFileIO>
@@ -83,6 +84,7 @@ private:
     qint64 m_counterPos = 0;
     qint32 m_entry = -1;
     QMutex m_writeLock;
-    QProgressDialog* m_dialog = nullptr;
+    // Not owned; a dialog deleted by its owner reads as null here.
+    QPointer<QProgressDialog> m_dialog;
     bool m_created = false;
 };

@@ -13,7 +13,8 @@ namespace msgHeaderText {
 QByteArray toLine(const cMapObj& header);
 // Text recordings: the map's attribute text, unwrapped, at indent 0.
 bool write(QTextStream& stream, const cMapObj& header);
-// Reads the UTF-8 header bytes of a binary recording into the map.
+// Reads the header bytes of a binary recording into the map: UTF-8, or
+// Latin-1 when they are no UTF-8.
 bool readLine(const QByteArray& utf8, cMapObj& header);
 // Reads "{ Header = ... }" of a text recording and assigns its Header entry.
 bool readDocument(const QByteArray& utf8, cMapObj& header);
