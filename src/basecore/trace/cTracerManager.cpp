@@ -60,6 +60,10 @@ cTracerManager::cTracerManager()
       m_capturing(cStreamCapture::instance().install(this))
 {
     if (m_capturing) {
+        // The manager comes up while the channels are constructed, ahead of
+        // ordinary statics: the iostream objects must exist before their
+        // buffer is replaced, or their own start-up would put theirs back.
+        static std::ios_base::Init iostreamsReady;
         OutputDebugStringBuf<char>& buffer = processStreamBuf();
         std::cerr.rdbuf(&buffer);
         std::clog.rdbuf(&buffer);
