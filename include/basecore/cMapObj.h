@@ -95,6 +95,7 @@ private:
     friend class cObj;
     friend class cObj::ObjProxy;
     friend class cMapObjIter;
+    friend struct cMapObjTestAccess;
 
     struct Entry
     {

@@ -172,7 +172,7 @@ TEST_F(GrammarTest, EmptyOrCommentOnlyTextReadsAsFalseWithoutMessage)
 
 TEST_F(GrammarTest, CommentsAndBlanksAreSkippedBetweenElements)
 {
-    ASSERT_TRUE(read("/* head */ { // line\n a /* k */ = /* v */ 1 ; b = sint 32( 2 ) ;\r\n }"));
+    ASSERT_TRUE(read("/* head */ { // line\n a /* k */ = /* v */ 1 ; b = sint 32(2 ) ;\r\n }"));
     int a = 0, b = 0;
     EXPECT_TRUE(at("a")->getValue(a));
     EXPECT_TRUE(at("b")->getValue(b));

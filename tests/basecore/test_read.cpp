@@ -91,6 +91,16 @@ TEST_F(ReadTest, FileErrorsNameTheCanonicalPath)
     EXPECT_EQ(errors.messages().last(), canonical + " does not contain valid data.");
 }
 
+TEST_F(ReadTest, CommandErrorNamesTheFileWithLineAndColumn)
+{
+    const QString file = path("plugins.cfg");
+    ASSERT_TRUE(writeBytes(file, "{\n\n\n  #plugin(\"abcd\";\n}\n"));
+    cMapObj node;
+    EXPECT_FALSE(node.readFile(file));
+    ASSERT_FALSE(errors.messages().isEmpty());
+    EXPECT_EQ(errors.messages().first(), "Invalid attribute command: Expected a ')' at  (4, 17) in file " + file + ".");
+}
+
 TEST_F(ReadTest, TextIsLatin1UnlessItStartsWithAByteOrderMark)
 {
     ASSERT_TRUE(writeBytes(path("latin1.cfg"), "{ s = \"\xE4\xDF\"; k = 1; }"));

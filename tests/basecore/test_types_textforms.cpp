@@ -217,6 +217,7 @@ TEST(TextFormsStringList, ReadsQuotedAndBareItems)
         {"trailingCommaLeft", "1,2,", 3, {"1", "2"}},
         {"stopsAtParenthesis", "x, y)", 4, {"x", "y"}},
         {"spacesOnly", "  ", 2, {}},
+        {"latin1Bytes", "\xe4, b", 4, {QString(QChar(0xe4)), "b"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

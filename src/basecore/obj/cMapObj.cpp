@@ -454,11 +454,8 @@ void cMapObj::MapObjProxy::setValData(const char* text, QFlags<cObj::EObjFlag> f
 {
     if (!m_map)
         return;
-    cObj* node = objNewStringLeaf(QString(text), flags);
-    if (!node)
-        return;
-    objConnectChanged(node, receiver, slot, Qt::UniqueConnection);
-    m_map->setSubObject(node, m_key, true);
+    if (cObj* node = objNewWatchedStringLeaf(text, flags, receiver, slot))
+        m_map->setSubObject(node, m_key, true);
 }
 
 cMapObj::MapObjProxy cMapObj::MapObjProxy::operator[](const QString& key) const

@@ -451,9 +451,6 @@ void cObj::ObjProxy::setValData(const char* text, QFlags<cObj::EObjFlag> flags,
 {
     if (m_kind == KindNone)
         return;
-    cObj* node = objNewStringLeaf(QString(text), flags);
-    if (!node)
-        return;
-    objConnectChanged(node, receiver, slot, Qt::UniqueConnection);
-    *this = node;
+    if (cObj* node = objNewWatchedStringLeaf(text, flags, receiver, slot))
+        *this = node;
 }

@@ -351,11 +351,8 @@ void cVectorObj::VectorObjProxy::setValData(const char* text, QFlags<cObj::EObjF
 {
     if (!m_vector)
         return;
-    cObj* node = objNewStringLeaf(QString(text), flags);
-    if (!node)
-        return;
-    objConnectChanged(node, receiver, slot, Qt::UniqueConnection);
-    m_vector->setSubObject(node, m_index, true);
+    if (cObj* node = objNewWatchedStringLeaf(text, flags, receiver, slot))
+        m_vector->setSubObject(node, m_index, true);
 }
 
 // ---- cVectorObjIter -------------------------------------------------------

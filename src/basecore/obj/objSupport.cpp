@@ -49,11 +49,13 @@ cObj* objNewStringLeaf(const QString& text, QFlags<cObj::EObjFlag> flags)
     return node;
 }
 
-void objConnectChanged(cObj* node, const QObject* receiver, const char* slot,
-                       Qt::ConnectionType type)
+cObj* objNewWatchedStringLeaf(const char* text, QFlags<cObj::EObjFlag> flags,
+                              const QObject* receiver, const char* slot)
 {
+    cObj* node = objNewStringLeaf(QString(text), flags);
     if (node && receiver && slot)
-        QObject::connect(node, SIGNAL(changed()), receiver, slot, type);
+        QObject::connect(node, SIGNAL(changed()), receiver, slot, Qt::UniqueConnection);
+    return node;
 }
 
 void objDiscard(cObj* node)

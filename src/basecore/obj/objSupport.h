@@ -16,9 +16,10 @@ const QString* objStringValue(const cObj& node);
 // (with a trace) when no such type is registered.
 cObj* objNewStringLeaf(const QString& text, QFlags<cObj::EObjFlag> flags);
 
-// Stores a text leaf at a proxy's target and connects it when asked to.
-void objConnectChanged(cObj* node, const QObject* receiver, const char* slot,
-                       Qt::ConnectionType type);
+// The text leaf that the proxies store: its changed() goes to the
+// receiver's slot (once) when both are given.
+cObj* objNewWatchedStringLeaf(const char* text, QFlags<cObj::EObjFlag> flags,
+                              const QObject* receiver, const char* slot);
 
 // Frees a node that a call was handed but could not store: never the void
 // object, never a node that some container still holds.

@@ -258,7 +258,7 @@ bool readVector(const char* text, unsigned& length, cVector<T>& value)
     std::vector<double> numbers;
     const char* first = text;
     const char* const last = text + length;
-    const auto ws = qi::copy(qi::omit[*qi::standard::space]);
+    const auto ws = qi::copy(qi::omit[*textforms::whiteSpace()]);
     qi::parse(first, last, ws >> -qi::double_ >> *(ws >> qi::lit(',') >> ws >> qi::double_) >> ws, numbers);
     value.setSize(unsigned(numbers.size()));
     for (size_t i = 0; i < numbers.size(); ++i)

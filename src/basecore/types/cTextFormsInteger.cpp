@@ -36,8 +36,8 @@ bool readHex(const char*& first, const char* last, quint64& bits)
     bits = 0;
     const char* iter = first;
     const bool ok = qi::parse(iter, last,
-                              qi::lit("0x") >> &qi::standard::xdigit >> qi::omit[*qi::lit('0')]
-                                  >> (hex64 | (!qi::standard::xdigit >> qi::attr(quint64(0)))),
+                              qi::lit("0x") >> &textforms::hexDigit() >> qi::omit[*qi::lit('0')]
+                                  >> (hex64 | (!textforms::hexDigit() >> qi::attr(quint64(0)))),
                               bits);
     if (ok)
         first = iter;

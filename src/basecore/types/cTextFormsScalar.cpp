@@ -41,7 +41,7 @@ bool phraseRange(const char* text, unsigned& length, const Parser& parser, Attri
 {
     const char* first = text;
     const char* const last = text + length;
-    const bool ok = qi::phrase_parse(first, last, parser, qi::standard::space, attribute);
+    const bool ok = qi::phrase_parse(first, last, parser, textforms::whiteSpace(), attribute);
     length = unsigned(first - text);
     return ok;
 }
@@ -105,7 +105,7 @@ QString latin1(const std::string& bytes)
 // Separators of the colour and size forms: any mix of white space and commas.
 auto separators()
 {
-    return qi::copy(qi::omit[*(qi::standard::space | qi::lit(','))]);
+    return qi::copy(qi::omit[*(textforms::whiteSpace() | qi::lit(','))]);
 }
 
 } // namespace
@@ -179,7 +179,7 @@ bool readText<QString>(const char* text, unsigned& length, QString& value)
     std::string bytes;
     const bool ok = qi::parse(first, last,
                               qi::lit('"') >> *(~qi::standard::char_('"')) >> qi::lit('"')
-                                  >> qi::omit[*qi::standard::space],
+                                  >> qi::omit[*textforms::whiteSpace()],
                               bytes);
     value = latin1(bytes);
     length = ok ? unsigned(first - text) : leading;

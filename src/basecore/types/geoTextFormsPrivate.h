@@ -6,6 +6,8 @@
 #include <boost/spirit/include/qi.hpp>
 #include <boost/spirit/home/qi/copy.hpp>
 
+#include "types/textFormsPrivate.h"
+
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -16,7 +18,7 @@ namespace textforms {
 inline auto geoSeparators()
 {
     namespace qi = boost::spirit::qi;
-    return qi::copy(qi::omit[*(qi::standard::space | qi::lit(','))]);
+    return qi::copy(qi::omit[*(textforms::whiteSpace() | qi::lit(','))]);
 }
 
 // A number read as double, as the field type takes it: an int truncated

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QTextStream>
 
+#include <boost/spirit/include/qi.hpp>
+#include <boost/spirit/home/qi/copy.hpp>
+
 namespace textforms {
 
 // Saves the number settings of a stream and puts them back when it goes, so
@@ -52,6 +55,18 @@ inline bool streamOk(const QTextStream& stream)
 inline bool isSpaceByte(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The same as parsers. Spelled as character sets: the character classes of
+// the parser library hand bytes above 127 to isspace() as negative values.
+inline auto whiteSpace()
+{
+    return boost::spirit::qi::copy(boost::spirit::qi::standard::char_(" \t\n\v\f\r"));
+}
+
+inline auto hexDigit()
+{
+    return boost::spirit::qi::copy(boost::spirit::qi::standard::char_("0-9a-fA-F"));
 }
 
 } // namespace textforms
