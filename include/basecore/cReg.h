@@ -96,6 +96,8 @@ private:
     bool prependSearchFolder(const QString& folder);
     void applyTracerSettings(const cObj* node, const QString& namePath);
     bool setPathVariable(const QString& value);
+    // Drops every record and the whole tree: a fresh registry for tests.
+    void reset();
 
     std::shared_ptr<cRegPrivate> d;
 };

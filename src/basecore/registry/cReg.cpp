@@ -85,6 +85,11 @@ cReg::~cReg()
     cAttrCmd::setServices(cAttrCmdServices());
 }
 
+void cReg::reset()
+{
+    d = std::make_shared<cRegPrivate>();
+}
+
 cObj* cReg::getData(const QString& path) const
 {
     if (path.isEmpty())
