@@ -16,6 +16,10 @@
 #include <QColor>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using regtest::Messages;
@@ -170,6 +174,29 @@ TEST_F(Registry, ApplicationSignals)
     reg().sendApplicationClosed();
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(Registry, WorkersLookUpFilesWhileFoldersAreAdded)
+{
+    const QString file = config(QStringLiteral("shared.cfg"), "{ }");
+    std::atomic<bool> stop(false);
+    std::atomic<int> wrong(0);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i) {
+        workers.emplace_back([&] {
+            while (!stop) {
+                if (cFileSystem::getRuntimeFilename(QStringLiteral("shared.cfg"), QStringLiteral("config")) != file)
+                    ++wrong;
+            }
+        });
+    }
+    for (int i = 0; i < 100; ++i)
+        reg().addRuntimePath(folder(QStringLiteral("more/%1").arg(i)));
+    stop = true;
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(reg().getRuntimeList().size(), 101);
 }
 
 class AddOn : public Registry
