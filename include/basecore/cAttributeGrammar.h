@@ -1,0 +1,386 @@
+#pragma once
+// The grammar of attribute text (configuration files, parameter blocks and
+// the attribute parts of graph files), over Boost Spirit Qi.
+//
+// A reader registers its buffer with cErrorPos, builds the skipper with
+// AttributeParser::makeSkipper, resets a grammar over the node to fill and
+// runs a phrase parse from the buffer's first character to its end. The
+// grammar object is expensive to build; readers keep one per thread and
+// nesting level and call reset() before every parse.
+
+#include "basecore/cErrorPos.h"
+
+#include <boost/phoenix/bind/bind_member_function.hpp>
+#include <boost/phoenix/core.hpp>
+#include <boost/phoenix/function.hpp>
+#include <boost/phoenix/operator.hpp>
+#include <boost/spirit/include/qi.hpp>
+
+#include <QString>
+#include <QVector>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+class cObj;
+
+namespace AttributeParser {
+
+namespace qi = boost::spirit::qi;
+
+// The skipper every attribute reader passes: block comments, line comments
+// ended by a line break, and single white-space characters.
+typedef qi::rule<char*> AttributeSkipper;
+
+inline void makeSkipper(AttributeSkipper& skipper)
+{
+    using qi::lit;
+    using qi::char_;
+    using qi::eol;
+    skipper = (lit("/*") >> *(char_ - lit("*/")) >> lit("*/"))
+        | (lit("//") >> *(char_ - eol) >> eol)
+        | qi::standard::space;
+}
+
+// Deeper nesting of containers and metadata blocks than this is refused as
+// a syntax error, so that hostile text cannot exhaust the stack.
+enum { MaxNestingDepth = 256 };
+
+// Traces the message of a caught syntax error: label is the name of the
+// rule that caught it, description Spirit's text of what was expected.
+void reportSyntaxError(const char* errorPosition, const char* last,
+                       const std::string& description, const char* label);
+// Traces the message for nesting beyond MaxNestingDepth at position.
+void reportNestingError(const char* position, const char* last);
+// Traces the message for a float32 literal outside the float range.
+void reportFloat32Range();
+
+// The state and semantic actions of the grammar; not a template, so that
+// every library that compiles the grammar shares one implementation.
+class GrammarActions
+{
+public:
+    GrammarActions();
+    ~GrammarActions();
+
+    // Prepares a parse that fills root in place. Frees what a previous
+    // failed parse left unattached.
+    void reset(cObj* root);
+    // Frees the nodes an unfinished parse built but never attached; the
+    // tree under root keeps what was stored.
+    void discardUnfinished();
+
+    void setKey(const QString& key);
+    void storeEntry();
+    void appendElement();
+    void openContainer(char bracket);
+    void closeContainer(char bracket);
+    void openMetaData(char parenthesis);
+    void closeMetaData(char parenthesis);
+    void makeLiteralValue(const std::string& typeName, const char* text, unsigned int length);
+    void setTypedValue(cObj* node);
+    void executeCommand(const std::string& name, const std::string& argument);
+    // A command written as a statement: runs it, then drops what it left in
+    // the value slot, which a statement never stores.
+    void executeStatement(const std::string& name, const std::string& argument);
+
+    // Open containers and metadata blocks.
+    int getDepth() const { return m_keyStack.size(); }
+    cObj* getCurrentValue() const { return currentValue; }
+
+protected:
+    cObj* currentValue;
+    QString currentKey;
+    QVector<cObj*> containerStack;
+    QVector<QString> m_keyStack;
+    cObj* currentContainer;
+    bool ownsRoot;
+
+private:
+    GrammarActions(const GrammarActions&) = delete;
+    GrammarActions& operator=(const GrammarActions&) = delete;
+
+    // A node made by this parse that nothing owns yet.
+    bool isFloating(const cObj* node) const;
+    // Replaces the value slot, freeing a floating node that would be lost.
+    void setValue(cObj* node);
+    void freeIfFloating(cObj* node);
+
+    cObj* m_root;
+};
+
+// The typed-value reader: called right after "(", it makes a node of the
+// type named by the enclosing rule's first local and lets the type's read
+// operation consume its text form.
+struct MyParser : qi::primitive_parser<MyParser>
+{
+    template <typename Context, typename Iterator>
+    struct attribute
+    {
+        typedef cObj* type;
+    };
+
+    // Reads the value text; returns the node or null with message set.
+    static cObj* readTyped(const std::string& typeName, const char* text, unsigned int& count,
+                           std::string& message);
+
+    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
+    bool parse(Iterator& first, const Iterator& last, Context& context, const Skipper& skipper,
+               Attribute& attr) const
+    {
+        const std::string& typeName = boost::fusion::at_c<0>(context.locals);
+        unsigned int count = static_cast<unsigned int>(last - first);
+        std::string message;
+        cObj* node = readTyped(typeName, first, count, message);
+        if (!node)
+            boost::throw_exception(qi::expectation_failure<Iterator>(first, last, qi::info(message)));
+        first += count;
+        qi::skip_over(first, last, skipper);
+        boost::spirit::traits::assign_to(node, attr);
+        return true;
+    }
+
+    template <typename Context>
+    qi::info what(Context&) const
+    {
+        return qi::info("typed value");
+    }
+};
+
+// A float32 literal: a strict real number immediately followed by "f".
+// A number that float cannot hold is an error, not a silent 0 or infinity.
+struct Float32Literal : qi::primitive_parser<Float32Literal>
+{
+    template <typename Context, typename Iterator>
+    struct attribute
+    {
+        typedef boost::spirit::unused_type type;
+    };
+
+    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
+    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper&, Attribute&) const
+    {
+        Iterator it = first;
+        double value = 0;
+        static const qi::real_parser<double, qi::strict_real_policies<double>> strictReal;
+        if (!qi::parse(it, last, strictReal >> qi::lit('f'), value))
+            return false;
+        const float narrowed = static_cast<float>(value);
+        if ((std::isinf(narrowed) && !std::isinf(value)) || (narrowed == 0.0f && value != 0.0)) {
+            reportFloat32Range();
+            boost::throw_exception(qi::expectation_failure<Iterator>(
+                first, last, qi::info("Error while parsing float32")));
+        }
+        first = it;
+        return true;
+    }
+
+    template <typename Context>
+    qi::info what(Context&) const
+    {
+        return qi::info("float32");
+    }
+};
+
+// Refuses to open a level beyond MaxNestingDepth.
+struct NestingGuard : qi::primitive_parser<NestingGuard>
+{
+    template <typename Context, typename Iterator>
+    struct attribute
+    {
+        typedef boost::spirit::unused_type type;
+    };
+
+    explicit NestingGuard(const GrammarActions* actions) : m_actions(actions) {}
+
+    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
+    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper&, Attribute&) const
+    {
+        if (m_actions->getDepth() > MaxNestingDepth) {
+            reportNestingError(first, last);
+            boost::throw_exception(qi::expectation_failure<Iterator>(
+                first, last, qi::info("nesting depth")));
+        }
+        return true;
+    }
+
+    template <typename Context>
+    qi::info what(Context&) const
+    {
+        return qi::info("nesting depth");
+    }
+
+    const GrammarActions* m_actions;
+};
+
+} // namespace AttributeParser
+
+// Called by the labelled rules on a caught syntax error; traces one message.
+template <typename Iterator>
+struct ErrorHandler
+{
+    typedef int result_type;
+
+    int operator()(Iterator first, Iterator last, Iterator errorPosition,
+                   const boost::spirit::info& what, const char* label) const
+    {
+        (void)first;
+        std::ostringstream description;
+        description << what;
+        AttributeParser::reportSyntaxError(errorPosition, last, description.str(), label);
+        return 3;
+    }
+};
+
+template <typename Iterator, typename Skipper>
+class AttributeGrammar
+    : public boost::spirit::qi::grammar<Iterator, Skipper>,
+      public AttributeParser::GrammarActions
+{
+public:
+    explicit AttributeGrammar(cObj* root)
+        : AttributeGrammar::base_type(start)
+    {
+        namespace qi = boost::spirit::qi;
+        namespace phx = boost::phoenix;
+        using qi::lit;
+        using qi::char_;
+        using qi::_1;
+        using qi::_a;
+        using qi::_b;
+        typedef AttributeGrammar G;
+        typedef qi::ascii::alnum_type Alnum;
+        const Alnum alnum = Alnum();
+
+        reset(root);
+
+        const AttributeParser::NestingGuard guard(this);
+        // A proto terminal, so that the typed-value reader can carry an action.
+        const typename boost::proto::terminal<AttributeParser::MyParser>::type typedValue = {{}};
+
+        mapRule = char_('{')[phx::bind(&G::openContainer, this, _1)] >> guard
+            >> *(leftActionRule | mapEntryRule[phx::bind(&G::storeEntry, this)])
+            > (char_('}')[phx::bind(&G::closeContainer, this, _1)] >> *lit(';'));
+
+        vectorRule = char_('[')[phx::bind(&G::openContainer, this, _1)] >> guard
+            >> -(elementRule[phx::bind(&G::appendElement, this)]
+                 >> *(lit(',') >> elementRule[phx::bind(&G::appendElement, this)]))
+            > (char_(']')[phx::bind(&G::closeContainer, this, _1)] >> *lit(';'));
+
+        elementRule = valueRule | containerRule;
+
+        quotedKeyRule = lit('"') >> +(char_ - '"') >> lit('"');
+        bareKeyRule = qi::raw[alnum >> *(alnum | char_('_') | char_('#'))
+                              >> *(char_('/') >> alnum >> *(alnum | char_('_') | char_('#')))];
+        keyRule = quotedKeyRule | bareKeyRule;
+
+        mapEntryRule = keyRule[phx::bind(&G::setKeyText, this, _1)] >> lit('=')
+            > ((containerRule >> -metaDataRule)
+               | (valueRule >> -metaDataRule > lit(';'))
+               | rightActionRule);
+
+        metaDataRule = lit("#metadata") >> char_('(')[phx::bind(&G::openMetaData, this, _1)] >> guard
+            >> *(mapEntryRule[phx::bind(&G::storeEntry, this)])
+            > char_(')')[phx::bind(&G::closeMetaData, this, _1)];
+
+        valueRule = defValueRule | literalRule;
+
+        defValueRule = qi::as_string[+(alnum | char_('_'))][_a = _1] >> lit('(')
+            >> typedValue[phx::bind(&G::setTypedValue, this, _1)]
+            > lit(')');
+
+        literalRule = qi::raw[float32Rule[_a = "float32"]
+                              | float64Rule[_a = "float64"]
+                              | uint32Rule[_a = "uint32"]
+                              | hexRule[_a = "uint32"]
+                              | sint32Rule[_a = "sint32"]
+                              | boolRule[_a = "bool"]
+                              | stringRule[_a = "QString"]]
+            [phx::bind(&G::makeLiteralRange, this, _a, _1)];
+
+        float32Rule = AttributeParser::Float32Literal();
+        float64Rule = qi::omit[strictReal];
+        uint32Rule = qi::omit[qi::uint_] >> (lit('u') | lit('U'));
+        hexRule = lit("0x") >> qi::omit[qi::hex];
+        sint32Rule = qi::omit[qi::int_];
+        boolRule = lit("true") | lit("false");
+        stringRule = lit('"') >> *(char_ - char_("\"\r\n")) > lit('"');
+        stringRule.name("quoted text");
+
+        containerRule = mapRule | vectorRule;
+
+        rightActionRule = lit('#') >> qi::as_string[+alnum][_a = _1] > lit('(') > stringRule[_b = _1]
+            > lit(')') > lit(';')[phx::bind(&G::executeCommand, this, _a, _b)];
+        leftActionRule = lit('#') >> qi::as_string[+alnum][_a = _1] > lit('(') > stringRule[_b = _1]
+            > lit(')') > lit(';')[phx::bind(&G::executeStatement, this, _a, _b)];
+
+        start = containerRule;
+
+        using qi::_2;
+        using qi::_3;
+        using qi::_4;
+        phx::function<ErrorHandler<Iterator>> handler;
+        qi::on_error<qi::fail>(mapRule, handler(_1, _2, _3, _4, "mapRule"));
+        qi::on_error<qi::fail>(vectorRule, handler(_1, _2, _3, _4, "vectorRule"));
+        qi::on_error<qi::fail>(mapEntryRule, handler(_1, _2, _3, _4, "mapEntryRule"));
+        qi::on_error<qi::fail>(stringRule, handler(_1, _2, _3, _4, "stringRule"));
+        qi::on_error<qi::fail>(leftActionRule, handler(_1, _2, _3, _4, "leftActionRule"));
+        qi::on_error<qi::fail>(rightActionRule, handler(_1, _2, _3, _4, "rightActionRule"));
+        qi::on_error<qi::fail>(defValueRule, handler(_1, _2, _3, _4, "defValueRule"));
+    }
+
+    // Runs one phrase parse of [first, last) into the root given to reset().
+    // A failed parse frees the nodes it left unattached.
+    bool parse(Iterator first, Iterator last, const Skipper& skipper)
+    {
+        bool ok = false;
+        try {
+            ok = boost::spirit::qi::phrase_parse(first, last, *this, skipper);
+        } catch (const std::exception&) {
+            // An error outside every labelled rule (or a throwing reader):
+            // the parse fails like any other syntax error.
+            ok = false;
+        }
+        if (!ok)
+            discardUnfinished();
+        return ok;
+    }
+
+private:
+    void setKeyText(const std::string& key) { setKey(QString::fromLatin1(key.data(), int(key.size()))); }
+
+    void makeLiteralRange(const std::string& typeName, const boost::iterator_range<Iterator>& text)
+    {
+        makeLiteralValue(typeName, text.begin(), static_cast<unsigned int>(text.end() - text.begin()));
+    }
+
+    typedef boost::spirit::qi::rule<Iterator, Skipper> PhraseRule;
+    typedef boost::spirit::qi::rule<Iterator> TokenRule;
+
+    PhraseRule mapRule;
+    PhraseRule vectorRule;
+    boost::spirit::qi::rule<Iterator, std::string()> keyRule;
+    PhraseRule mapEntryRule;
+    PhraseRule valueRule;
+    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, cObj*>, Skipper> defValueRule;
+    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string>> literalRule;
+    TokenRule uint32Rule;
+    TokenRule sint32Rule;
+    TokenRule boolRule;
+    TokenRule hexRule;
+    boost::spirit::qi::rule<Iterator, std::string()> stringRule;
+    TokenRule float32Rule;
+    TokenRule float64Rule;
+    PhraseRule containerRule;
+    PhraseRule metaDataRule;
+    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, std::string>, Skipper> rightActionRule;
+    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, std::string>, Skipper> leftActionRule;
+    PhraseRule start;
+    boost::spirit::qi::real_parser<double, boost::spirit::qi::strict_real_policies<double>> strictReal;
+
+    // Helpers of the rules above.
+    PhraseRule elementRule;
+    boost::spirit::qi::rule<Iterator, std::string()> quotedKeyRule;
+    boost::spirit::qi::rule<Iterator, std::string()> bareKeyRule;
+};

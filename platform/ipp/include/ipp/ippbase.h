@@ -1,0 +1,46 @@
+#ifndef IPP_IPPBASE_H
+#define IPP_IPPBASE_H
+
+/* Basic types, status codes and hints shared by every entry point of the kit. */
+
+#ifdef __cplusplus
+#define IPP_EXTERN_C extern "C"
+#else
+#define IPP_EXTERN_C
+#endif
+
+#define IPPAPI(type, name, args) \
+    IPP_EXTERN_C __attribute__((visibility("default"))) type name args;
+
+typedef unsigned char Ipp8u;
+typedef signed char Ipp8s;
+typedef unsigned short Ipp16u;
+typedef short Ipp16s;
+typedef unsigned int Ipp32u;
+typedef int Ipp32s;
+typedef long long Ipp64s;
+typedef unsigned long long Ipp64u;
+typedef float Ipp32f;
+typedef double Ipp64f;
+
+/* Negative values are errors (nothing was written), 0 is success,
+   positive values are warnings (the result was written). */
+typedef enum {
+    ippStsContextMatchErr = -13,
+    ippStsDivByZeroErr = -10,
+    ippStsMemAllocErr = -9,
+    ippStsNullPtrErr = -8,
+    ippStsSizeErr = -6,
+    ippStsBadArgErr = -5,
+    ippStsErr = -2,
+    ippStsNoErr = 0,
+    ippStsDivByZero = 6
+} IppStatus;
+
+typedef enum {
+    ippAlgHintNone = 0,
+    ippAlgHintFast = 1,
+    ippAlgHintAccurate = 2
+} IppHintAlgorithm;
+
+#endif

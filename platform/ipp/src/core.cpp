@@ -1,0 +1,48 @@
+// Status texts and the aligned allocator.
+#include <ipp/ippcore.h>
+
+#include <cstdlib>
+
+namespace {
+constexpr size_t kAlignment = 64;
+}
+
+const char* ippGetStatusString(IppStatus status)
+{
+    switch (status) {
+    case ippStsNoErr: return "ippStsNoErr: No errors";
+    case ippStsErr: return "ippStsErr: Unknown or unspecified error";
+    case ippStsBadArgErr: return "ippStsBadArgErr: Incorrect argument or argument value";
+    case ippStsSizeErr: return "ippStsSizeErr: Incorrect size or length argument";
+    case ippStsNullPtrErr: return "ippStsNullPtrErr: Null pointer";
+    case ippStsMemAllocErr: return "ippStsMemAllocErr: Not enough memory for the operation";
+    case ippStsDivByZeroErr: return "ippStsDivByZeroErr: Division by zero";
+    case ippStsContextMatchErr: return "ippStsContextMatchErr: Invalid or uninitialised state structure";
+    case ippStsDivByZero: return "ippStsDivByZero: Division by zero, IEEE result written";
+    }
+    return "Unknown status";
+}
+
+void* ippMalloc(int length)
+{
+    if (length <= 0)
+        return nullptr;
+    // aligned_alloc wants a multiple of the alignment.
+    const size_t size = (static_cast<size_t>(length) + kAlignment - 1) / kAlignment * kAlignment;
+    return std::aligned_alloc(kAlignment, size);
+}
+
+void ippFree(void* ptr)
+{
+    std::free(ptr);
+}
+
+Ipp8u* ippsMalloc_8u(int len)
+{
+    return static_cast<Ipp8u*>(ippMalloc(len));
+}
+
+void ippsFree(void* ptr)
+{
+    std::free(ptr);
+}

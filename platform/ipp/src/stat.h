@@ -1,0 +1,217 @@
+#ifndef IPP_SRC_STAT_H
+#define IPP_SRC_STAT_H
+
+// Statistics family: sums, means, deviations, extremes and counts.
+#include "checks.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+
+namespace ippkit {
+
+// Accumulator of a sum: 64-bit for integers (no overflow below 2^32 elements),
+// double for floating point.
+template <typename T>
+using SumType = std::conditional_t<std::is_integral_v<T>, long long, double>;
+
+template <typename T>
+inline SumType<T> accumulate(const T* src, int len)
+{
+    SumType<T> s = 0;
+#pragma omp simd reduction(+ : s)
+    for (int i = 0; i < len; ++i)
+        s += static_cast<SumType<T>>(src[i]);
+    return s;
+}
+
+template <typename T>
+IppStatus sum(const T* src, int len, T* pSum)
+{
+    if (IppStatus st = checkArgs(len, src, pSum))
+        return st;
+    *pSum = static_cast<T>(accumulate(src, len));
+    return ippStsNoErr;
+}
+
+template <typename T>
+IppStatus sumSfs(const T* src, int len, T* pSum, int scaleFactor)
+{
+    if (IppStatus st = checkArgs(len, src, pSum))
+        return st;
+    *pSum = scaleRoundSaturate<T>(accumulate(src, len), 1, scaleFactor);
+    return ippStsNoErr;
+}
+
+template <typename T>
+IppStatus mean(const T* src, int len, T* pMean)
+{
+    if (IppStatus st = checkArgs(len, src, pMean))
+        return st;
+    *pMean = static_cast<T>(accumulate(src, len) / len);
+    return ippStsNoErr;
+}
+
+template <typename T>
+IppStatus meanSfs(const T* src, int len, T* pMean, int scaleFactor)
+{
+    if (IppStatus st = checkArgs(len, src, pMean))
+        return st;
+    *pMean = scaleRoundSaturate<T>(accumulate(src, len), len, scaleFactor);
+    return ippStsNoErr;
+}
+
+// Sample standard deviation, two passes for accuracy.
+template <typename T>
+IppStatus stdDev(const T* src, int len, T* pStdDev)
+{
+    if (IppStatus st = checkArgs(len, src, pStdDev))
+        return st;
+    if (len < 2)
+        return ippStsSizeErr;
+    const double m = accumulate(src, len) / len;
+    double sq = 0;
+#pragma omp simd reduction(+ : sq)
+    for (int i = 0; i < len; ++i) {
+        const double d = static_cast<double>(src[i]) - m;
+        sq += d * d;
+    }
+    *pStdDev = static_cast<T>(std::sqrt(sq / (len - 1)));
+    return ippStsNoErr;
+}
+
+// Reference scan: the first element, replaced only by a strictly smaller
+// (larger) one. The fast paths below give the same answer whenever the data
+// hold no NaN, and fall back to this scan when they do.
+template <typename T>
+inline void scanExtremes(const T* src, int len, int& minIdx, int& maxIdx)
+{
+    minIdx = maxIdx = 0;
+    for (int i = 1; i < len; ++i) {
+        if (src[i] < src[minIdx])
+            minIdx = i;
+        if (src[i] > src[maxIdx])
+            maxIdx = i;
+    }
+}
+
+// Vectorised extremes. Returns false when the data hold a NaN, whose order
+// the vector reduction does not keep.
+template <typename T>
+inline bool reduceExtremes(const T* src, int len, T& mn, T& mx)
+{
+    mn = src[0];
+    mx = src[0];
+    int nanCount = 0;
+#pragma omp simd reduction(min : mn) reduction(max : mx) reduction(+ : nanCount)
+    for (int i = 0; i < len; ++i) {
+        const T v = src[i];
+        mn = v < mn ? v : mn;
+        mx = v > mx ? v : mx;
+        if constexpr (std::is_floating_point_v<T>)
+            nanCount += v != v;
+    }
+    return nanCount == 0;
+}
+
+template <typename T>
+inline int firstIndexOf(const T* src, int len, T value)
+{
+    for (int i = 0; i < len; ++i)
+        if (src[i] == value)
+            return i;
+    return 0;
+}
+
+enum EWhich { kMin = 1, kMax = 2, kBoth = 3 };
+
+// Min and/or max with or without the index of the first extreme element.
+template <typename T, int Which, bool WithIndex>
+IppStatus extremes(const T* src, int len, T* pMin, int* pMinIdx, T* pMax, int* pMaxIdx)
+{
+    if (anyNull(src))
+        return ippStsNullPtrErr;
+    if (((Which & kMin) && (!pMin || (WithIndex && !pMinIdx)))
+        || ((Which & kMax) && (!pMax || (WithIndex && !pMaxIdx))))
+        return ippStsNullPtrErr;
+    if (len <= 0)
+        return ippStsSizeErr;
+    T mn, mx;
+    int minIdx = 0, maxIdx = 0;
+    if (reduceExtremes(src, len, mn, mx)) {
+        if (WithIndex && (Which & kMin))
+            minIdx = firstIndexOf(src, len, mn);
+        if (WithIndex && (Which & kMax))
+            maxIdx = firstIndexOf(src, len, mx);
+        if (WithIndex) {
+            // The element itself, so that the sign of a zero is the element's.
+            mn = src[minIdx];
+            mx = src[maxIdx];
+        }
+    } else {
+        scanExtremes(src, len, minIdx, maxIdx);
+        mn = src[minIdx];
+        mx = src[maxIdx];
+    }
+    if (Which & kMin) {
+        *pMin = mn;
+        if (WithIndex)
+            *pMinIdx = minIdx;
+    }
+    if (Which & kMax) {
+        *pMax = mx;
+        if (WithIndex)
+            *pMaxIdx = maxIdx;
+    }
+    return ippStsNoErr;
+}
+
+// Extreme magnitude of 32-bit integers; |INT_MIN| saturates.
+template <int Which, bool WithIndex>
+IppStatus extremeAbs(const Ipp32s* src, int len, Ipp32s* pValue, int* pIdx)
+{
+    if (anyNull(src, pValue) || (WithIndex && !pIdx))
+        return ippStsNullPtrErr;
+    if (len <= 0)
+        return ippStsSizeErr;
+    auto magnitude = [](Ipp32s v) { return v < 0 ? 0u - static_cast<Ipp32u>(v) : static_cast<Ipp32u>(v); };
+    Ipp32u best = magnitude(src[0]);
+    if constexpr (Which == kMin) {
+#pragma omp simd reduction(min : best)
+        for (int i = 0; i < len; ++i) {
+            const Ipp32u m = magnitude(src[i]);
+            best = m < best ? m : best;
+        }
+    } else {
+#pragma omp simd reduction(max : best)
+        for (int i = 0; i < len; ++i) {
+            const Ipp32u m = magnitude(src[i]);
+            best = m > best ? m : best;
+        }
+    }
+    if (WithIndex) {
+        int idx = 0;
+        while (magnitude(src[idx]) != best)
+            ++idx;
+        *pIdx = idx;
+    }
+    *pValue = saturate<Ipp32s>(best);
+    return ippStsNoErr;
+}
+
+template <typename T>
+IppStatus countInRange(const T* src, int len, int* pCount, T lower, T upper)
+{
+    if (IppStatus st = checkArgs(len, src, pCount))
+        return st;
+    int count = 0;
+#pragma omp simd reduction(+ : count)
+    for (int i = 0; i < len; ++i)
+        count += (src[i] >= lower && src[i] <= upper) ? 1 : 0;
+    *pCount = count;
+    return ippStsNoErr;
+}
+
+} // namespace ippkit
+
+#endif

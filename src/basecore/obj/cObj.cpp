@@ -1,0 +1,456 @@
+#include "basecore/cObj.h"
+
+#include "basecore/cMapObj.h"
+#include "basecore/cObjIter.h"
+#include "basecore/cObjType.h"
+#include "basecore/cVectorObj.h"
+#include "basecore/cWriteFormat.h"
+#include "obj/objSupport.h"
+
+cObj::cObj(const cObjType* type)
+    : m_type(type ? type : cObjType::typesByNames().value(QStringLiteral("void")))
+{
+}
+
+cObj::~cObj()
+{
+    leaveParent();
+    delete m_format;
+    delete m_metaData;
+}
+
+void cObj::leaveParent()
+{
+    // A node deleted while a container still holds it must not stay there
+    // as a dangling entry.
+    cObj* parent = m_parent.data();
+    m_parent = nullptr;
+    if (!parent)
+        return;
+    if (parent->isMap())
+        static_cast<cMapObj*>(parent)->forgetChild(this);
+    else if (parent->isVector())
+        static_cast<cVectorObj*>(parent)->forgetChild(this);
+}
+
+cObj& cObj::operator=(const cObj& other)
+{
+    assign(other);
+    return *this;
+}
+
+cObj* cObj::voidObject()
+{
+    static cObj object(cObjType::typesByNames().value(QStringLiteral("void")));
+    return &object;
+}
+
+bool cObj::isValid() const
+{
+    return this != voidObject();
+}
+
+void cObj::setParentObj(cObj* parent)
+{
+    if (!isValid())
+        return;
+    m_parent = parent;
+}
+
+void cObj::setFlags(QFlags<cObj::EObjFlag> flags)
+{
+    if (!isValid())
+        return;
+    m_flags = flags;
+}
+
+void cObj::setFlag(cObj::EObjFlag bits, bool on)
+{
+    if (!isValid())
+        return;
+    if (on)
+        m_flags |= bits;
+    else
+        m_flags &= ~QFlags<cObj::EObjFlag>(bits);
+}
+
+void cObj::setFormat(const cWriteFormat* format)
+{
+    if (format == m_format)
+        return;
+    if (!isValid()) {
+        delete format;
+        return;
+    }
+    delete m_format;
+    m_format = const_cast<cWriteFormat*>(format);
+}
+
+cObj* cObj::getMetaData() const
+{
+    return m_metaData ? m_metaData : voidObject();
+}
+
+cObj* cObj::getMetaData(const QString& key) const
+{
+    return m_metaData ? m_metaData->getSubObject(key) : voidObject();
+}
+
+void cObj::setMetaData(cObj* map)
+{
+    if (!isValid()) {
+        objDiscard(map);
+        return;
+    }
+    if (map == voidObject())
+        map = nullptr;
+    if (map != m_metaData) {
+        delete m_metaData;
+        m_metaData = map;
+    }
+    emit metaDataChanged();
+}
+
+void cObj::setMetaData(const QString& key, cObj* value)
+{
+    if (!isValid()) {
+        objDiscard(value);
+        return;
+    }
+    if (!m_metaData)
+        m_metaData = new cMapObj();
+    m_metaData->setSubObject(value, key, true);
+    emit metaDataChanged();
+}
+
+QString cObj::getComment() const
+{
+    if (!m_metaData)
+        return QString();
+    const QString* text = objStringValue(*m_metaData->getSubObject(QStringLiteral("#comment")));
+    return text ? *text : QString();
+}
+
+void cObj::setComment(const QString& text)
+{
+    if (text.isEmpty() || !isValid())
+        return;
+    cObj* leaf = objNewStringLeaf(text, QFlags<cObj::EObjFlag>());
+    if (leaf)
+        setMetaData(QStringLiteral("#comment"), leaf);
+}
+
+void cObj::setEnumeration(cObj* choice)
+{
+    setMetaData(QStringLiteral("choice"), choice);
+}
+
+cObj::ObjProxy cObj::operator[](unsigned int index) const
+{
+    return ObjProxy(const_cast<cObj*>(this), index);
+}
+
+cObj::ObjProxy cObj::operator[](const QString& key) const
+{
+    return ObjProxy(const_cast<cObj*>(this), key);
+}
+
+void cObj::remove(unsigned int index)
+{
+    setSubObject(nullptr, index, true);
+}
+
+void cObj::remove(const QString& key)
+{
+    setSubObject(nullptr, key, true);
+}
+
+cObj* cObj::findValue(const QString& text) const
+{
+    for (cObjIter it(this); it; ++it) {
+        cObj* child = *it;
+        if (!child || !child->isValid())
+            continue;
+        if (child->isContainer()) {
+            cObj* found = child->findValue(text);
+            if (found->isValid())
+                return found;
+        } else if (objPlainText(*child) == text) {
+            return child;
+        }
+    }
+    return voidObject();
+}
+
+void cObj::connectChangedSignal(const QObject* receiver, const char* slot, bool recursive,
+                                Qt::ConnectionType type)
+{
+    if (!receiver || !slot)
+        return;
+    QObject::connect(this, SIGNAL(changed()), receiver, slot, type);
+    if (!recursive)
+        return;
+    for (cObjIter it(this); it; ++it) {
+        cObj* child = *it;
+        if (child && child->isValid())
+            child->connectChangedSignal(receiver, slot, true, type);
+    }
+}
+
+void cObj::disconnectChangedSignal(const QObject* receiver, const char* slot, bool recursive)
+{
+    if (!receiver || !slot)
+        return;
+    QObject::disconnect(this, SIGNAL(changed()), receiver, slot);
+    if (!recursive)
+        return;
+    for (cObjIter it(this); it; ++it) {
+        cObj* child = *it;
+        if (child && child->isValid())
+            child->disconnectChangedSignal(receiver, slot, true);
+    }
+}
+
+void cObj::fireChangedSignal()
+{
+    emit changed();
+}
+
+void cObj::copyProps(cObj& target) const
+{
+    if (!target.isValid() || &target == this)
+        return;
+    if (m_metaData)
+        target.setMetaData(m_metaData->clone());
+    if (m_format)
+        target.setFormat(new cWriteFormat(*m_format));
+    target.setFlags(m_flags);
+}
+
+bool cObj::isMap() const
+{
+    return false;
+}
+
+bool cObj::isVector() const
+{
+    return false;
+}
+
+bool cObj::isContainer() const
+{
+    return false;
+}
+
+unsigned int cObj::getNumEntries() const
+{
+    return 0;
+}
+
+cObj* cObj::getSubObject(unsigned int) const
+{
+    return voidObject();
+}
+
+cObj* cObj::getSubObject(const QString&) const
+{
+    return voidObject();
+}
+
+void cObj::setSubObject(cObj*, unsigned int, bool)
+{
+}
+
+void cObj::setSubObject(cObj*, const QString&, bool)
+{
+}
+
+cObj* cObj::clone() const
+{
+    return voidObject();
+}
+
+void cObj::clear()
+{
+}
+
+bool cObj::assign(const cObj& other)
+{
+    if (&other == this)
+        return true;
+    if (!isValid())
+        return false;
+    if (other.m_metaData)
+        setMetaData(other.m_metaData->clone());
+    const bool result = m_type->assignObj(*this, other);
+    if (result)
+        emit changed();
+    return result;
+}
+
+cObj& cObj::operator<<(cObj* node)
+{
+    if (node && node != voidObject())
+        delete node;
+    return *this;
+}
+
+bool cObj::operator==(const cObj& other) const
+{
+    return &other == voidObject();
+}
+
+bool cObj::operator!=(const cObj& other) const
+{
+    return !(*this == other);
+}
+
+bool cObj::merge(const cObj*, QFlags<ObjMergeFlag>)
+{
+    return false;
+}
+
+QVariant cObj::getVariant() const
+{
+    return QVariant();
+}
+
+void cObj::setVariant(const QVariant&)
+{
+}
+
+void* cObj::getVoidPtr() const
+{
+    return nullptr;
+}
+
+int cObj::indexOf(cObj*) const
+{
+    return -1;
+}
+
+QString cObj::getKeyOfChild(cObj*) const
+{
+    return QString();
+}
+
+cObjIter* cObj::getIter() const
+{
+    return nullptr;
+}
+
+bool cObj::convertAndGetValue(const std::type_info&, void*)
+{
+    return false;
+}
+
+bool cObj::convertAndSetValue(const std::type_info&, void*)
+{
+    return false;
+}
+
+// ---- cObj::ObjProxy -------------------------------------------------------
+
+cObj::ObjProxy::ObjProxy() = default;
+
+cObj::ObjProxy::ObjProxy(cObj* container, const QString& key)
+    : m_key(key)
+    , m_container(container)
+{
+    if (!container || !container->isValid())
+        m_kind = KindNone;
+    else if (container->isMap())
+        m_kind = KindMap;
+    else if (container->isVector()) {
+        bool ok = false;
+        const unsigned int index = key.toUInt(&ok);
+        m_kind = KindVector;
+        m_index = ok ? index : 0;
+    }
+}
+
+cObj::ObjProxy::ObjProxy(cObj* container, unsigned int index)
+    : m_index(index)
+    , m_container(container)
+{
+    if (!container || !container->isValid())
+        m_kind = KindNone;
+    else if (container->isMap()) {
+        m_kind = KindMap;
+        m_key = QString::number(index);
+    } else if (container->isVector())
+        m_kind = KindVector;
+}
+
+cObj* cObj::ObjProxy::ptr() const
+{
+    switch (m_kind) {
+    case KindMap:
+        return m_container->getSubObject(m_key);
+    case KindVector:
+        return m_container->getSubObject(m_index);
+    case KindNone:
+        break;
+    }
+    return voidObject();
+}
+
+cObj::ObjProxy& cObj::ObjProxy::operator=(cObj* node)
+{
+    switch (m_kind) {
+    case KindMap:
+        m_container->setSubObject(node, m_key, true);
+        break;
+    case KindVector:
+        m_container->setSubObject(node, m_index, true);
+        break;
+    case KindNone:
+        // Nobody takes the node; it was handed over, so it must not leak.
+        objDiscard(node);
+        break;
+    }
+    return *this;
+}
+
+void cObj::ObjProxy::remove()
+{
+    *this = nullptr;
+}
+
+void cObj::ObjProxy::setMap(cObj* node)
+{
+    if (m_container && m_container->isMap())
+        m_container->setSubObject(node, m_key, true);
+    else
+        objDiscard(node);
+}
+
+void cObj::ObjProxy::setVector(cObj* node)
+{
+    if (m_container && m_container->isVector())
+        m_container->setSubObject(node, m_index, true);
+    else
+        objDiscard(node);
+}
+
+cObj::ObjProxy cObj::ObjProxy::operator[](const QString& key)
+{
+    if (m_kind != KindMap)
+        return ObjProxy();
+    cMapObj* map = static_cast<cMapObj*>(m_container);
+    cObj* child = map->directChild(m_key);
+    if (!child) {
+        map->setSubObject(new cMapObj(), m_key, true);
+        child = map->getSubObject(m_key);
+    }
+    return ObjProxy(child, key);
+}
+
+void cObj::ObjProxy::setValData(const char* text, QFlags<cObj::EObjFlag> flags,
+                                const QObject* receiver, const char* slot)
+{
+    if (m_kind == KindNone)
+        return;
+    if (cObj* node = objNewWatchedStringLeaf(text, flags, receiver, slot))
+        *this = node;
+}

@@ -1,0 +1,260 @@
+// Reading attribute text into value trees: where the text comes from, how
+// its encoding is settled, scrambled files, and the hand-over to the grammar.
+
+#include "basecore/cAttributeGrammar.h"
+#include "basecore/cErrorPos.h"
+#include "basecore/cMapObj.h"
+#include "basecore/cObj.h"
+#include "basecore/cObjIter.h"
+#include "basecore/cObjType.h"
+#include "basecore/cTracer.h"
+#include "basecore/cVectorObj.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char* const s_scrambleMarker = "vzswqkfqijmrdk5";
+
+typedef AttributeGrammar<char*, AttributeParser::AttributeSkipper> Grammar;
+
+// Building the grammar costs far more than a small parse, so each thread
+// keeps one per nesting level of reads (a command may read another file
+// while the outer parse is still running).
+struct ReaderState
+{
+    std::vector<std::unique_ptr<Grammar>> grammars;
+    int depth = 0;
+    AttributeParser::AttributeSkipper skipper;
+    bool skipperBuilt = false;
+    // Canonical paths of the files being read, to refuse recursive reads.
+    QStringList files;
+};
+
+ReaderState& readerState()
+{
+    thread_local ReaderState s_state;
+    return s_state;
+}
+
+// zlib cannot expand by more than about 1032:1; a header claiming more
+// than this over the file's size is damage, not data.
+const qint64 s_maxExpansion = 1100;
+
+QByteArray uncompressCapped(const QByteArray& data, qint64 limit)
+{
+    if (data.size() < 4)
+        return QByteArray();
+    const quint32 expected = (quint32(uchar(data[0])) << 24) | (quint32(uchar(data[1])) << 16)
+        | (quint32(uchar(data[2])) << 8) | quint32(uchar(data[3]));
+    if (qint64(expected) > limit)
+        return QByteArray();
+    return qUncompress(data);
+}
+
+bool parseBuffer(cObj* root, QByteArray& text, const QString& sourceName)
+{
+    ReaderState& state = readerState();
+    if (!state.skipperBuilt) {
+        AttributeParser::makeSkipper(state.skipper);
+        state.skipperBuilt = true;
+    }
+    const std::size_t level = std::size_t(state.depth);
+    if (state.grammars.size() <= level)
+        state.grammars.emplace_back(new Grammar(root));
+    Grammar& grammar = *state.grammars[level];
+    grammar.reset(root);
+
+    char* first = text.data();
+    char* last = first + text.size();
+    cErrorPos::instance().push(cErrorPos::Entry(first, sourceName));
+    ++state.depth;
+    const bool ok = grammar.parse(first, last, state.skipper);
+    --state.depth;
+    cErrorPos::instance().pop();
+    grammar.reset(nullptr);
+    return ok;
+}
+
+// Moves every child of from into to, which is empty.
+void moveChildren(cObj* from, cObj* to)
+{
+    if (from->isMap()) {
+        QStringList keys;
+        for (cObjIter it(from); it; ++it)
+            keys.append(it.keyAsString());
+        for (const QString& key : keys) {
+            cObj* child = from->getSubObject(key);
+            from->setSubObject(nullptr, key, false);
+            child->setParentObj(nullptr);
+            to->setSubObject(child, key, true);
+        }
+    } else if (from->isVector()) {
+        std::vector<cObj*> children;
+        for (unsigned int n = from->getNumEntries(); n > 0; --n) {
+            cObj* child = from->getSubObject(n - 1);
+            from->setSubObject(nullptr, n - 1, false);
+            if (child != cObj::voidObject())
+                child->setParentObj(nullptr);
+            children.push_back(child);
+        }
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            to->setSubObject(*it, to->getNumEntries(), false);
+    }
+}
+
+} // namespace
+
+QByteArray cObj::decrypt(QDataStream& stream)
+{
+    const qint64 fileSize = stream.device() ? qMax<qint64>(stream.device()->size(), 1) : 1;
+    const qint64 limit = fileSize * s_maxExpansion;
+
+    QByteArray packedTable;
+    stream >> packedTable;
+    QByteArray payload;
+    stream >> payload;
+    if (stream.status() != QDataStream::Ok)
+        return QByteArray();
+    const QByteArray table = uncompressCapped(packedTable, limit);
+
+    QDataStream tableStream(table);
+    qint32 count = 0;
+    tableStream >> count;
+    QByteArray result = payload;
+    const int size = payload.size();
+    // The table may not write past the payload, whatever count claims.
+    for (qint32 j = 0; j < count && j < size; ++j) {
+        qint32 index = 0;
+        tableStream >> index;
+        if (tableStream.status() != QDataStream::Ok)
+            break;
+        result[j] = (index >= 0 && index < size) ? payload[index] : char(0);
+    }
+    return uncompressCapped(result, limit);
+}
+
+bool cObj::readStream(QTextStream& stream)
+{
+    QByteArray text;
+    QString sourceName;
+    ReaderState& state = readerState();
+    QString canonical;
+
+    QFile* file = qobject_cast<QFile*>(stream.device());
+    if (file) {
+        sourceName = file->fileName();
+        canonical = QFileInfo(sourceName).canonicalFilePath();
+        if (!canonical.isEmpty() && state.files.contains(canonical)) {
+            cTracer::cerr << canonical << " is already being read; a file cannot read itself.";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+            return false;
+        }
+        QFile probe(sourceName);
+        if (probe.open(QIODevice::ReadOnly)) {
+            QDataStream data(&probe);
+            quint32 head = 0;
+            data >> head;
+            if (head == 2 * quint32(qstrlen(s_scrambleMarker))) {
+                probe.seek(0);
+                QString marker;
+                data >> marker;
+                if (marker == QLatin1String(s_scrambleMarker))
+                    text = decrypt(data);
+            }
+            if (text.isEmpty()) {
+                text = stream.device()->readAll();
+                if (text.size() > 3 && text.startsWith("\xEF\xBB\xBF"))
+                    text = QString::fromUtf8(text.constData() + 3, text.size() - 3).toLatin1();
+            }
+            probe.close();
+        }
+    } else {
+        sourceName = QStringLiteral("Unknown file");
+        text = stream.readAll().toLatin1();
+    }
+
+    if (!canonical.isEmpty())
+        state.files.append(canonical);
+
+    bool ok = false;
+    const bool emptyContainer = isContainer() && getNumEntries() == 0;
+    if (isContainer() && !emptyContainer) {
+        // A failed read must not cost the node its former entries: parse
+        // into a scratch container and take its children only on success.
+        std::unique_ptr<cObj> scratch(isVector() ? static_cast<cObj*>(new cVectorObj())
+                                                 : static_cast<cObj*>(new cMapObj()));
+        ok = parseBuffer(scratch.get(), text, sourceName);
+        if (ok) {
+            clear();
+            moveChildren(scratch.get(), this);
+        }
+    } else {
+        ok = parseBuffer(this, text, sourceName);
+        if (!ok && emptyContainer)
+            clear();
+    }
+
+    if (!canonical.isEmpty())
+        state.files.removeOne(canonical);
+    return ok;
+}
+
+bool cObj::readString(const QString& text)
+{
+    QString copy(text);
+    QTextStream stream(&copy, QIODevice::ReadOnly);
+    return readStream(stream);
+}
+
+bool cObj::readFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!fileName.isEmpty()) {
+            cTracer::cerr << QFileInfo(fileName).canonicalFilePath() << " can't be opened.";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+        }
+        return false;
+    }
+    QTextStream stream(&file);
+    const bool ok = readStream(stream);
+    if (!ok) {
+        cTracer::cerr << QFileInfo(fileName).canonicalFilePath() << " does not contain valid data.";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+    }
+    return ok;
+}
+
+cObj* cObj::createFromString(const QString& text)
+{
+    cVectorObj vector;
+    vector.readString(QStringLiteral("[%1]").arg(text));
+    if (vector.getNumEntries() == 0)
+        return cObj::voidObject();
+    cObj* first = vector.getSubObject(0u);
+    if (first == cObj::voidObject())
+        return cObj::voidObject();
+    return first->clone();
+}
+
+bool cObj::read(QTextStream& stream)
+{
+    const QByteArray text = stream.readAll().toLatin1();
+    unsigned int count = static_cast<unsigned int>(text.size());
+    return getObjType().readObj(*this, text.constData(), count);
+}
+
+QTextStream& operator>>(QTextStream& stream, cObj& node)
+{
+    node.read(stream);
+    return stream;
+}

@@ -1,0 +1,401 @@
+#include "basecore/cVectorObj.h"
+
+#include "basecore/cObjType.h"
+#include "basecore/cTracer.h"
+#include "basecore/cWriteFormat.h"
+#include "obj/objSupport.h"
+
+#include <QVariantList>
+
+cVectorObj::cVectorObj()
+    : cObj(cObjType::findType(typeid(cVectorObj)))
+{
+}
+
+cVectorObj::cVectorObj(const cVectorObj& other)
+    : cVectorObj()
+{
+    assign(other);
+}
+
+cVectorObj::cVectorObj(cVectorObj&& other)
+    : cVectorObj()
+{
+    swapEntries(other);
+}
+
+cVectorObj& cVectorObj::operator=(const cVectorObj& other)
+{
+    assign(other);
+    return *this;
+}
+
+cVectorObj& cVectorObj::operator=(cVectorObj&& other)
+{
+    if (&other != this)
+        swapEntries(other);
+    return *this;
+}
+
+cVectorObj::~cVectorObj()
+{
+    deleteAll();
+}
+
+cObj* cVectorObj::createObj()
+{
+    return new cVectorObj();
+}
+
+unsigned int cVectorObj::getNumEntries() const
+{
+    return static_cast<unsigned int>(m_children.size());
+}
+
+cObj* cVectorObj::getSubObject(unsigned int index) const
+{
+    if (index >= static_cast<unsigned int>(m_children.size()))
+        return voidObject();
+    return m_children.at(static_cast<int>(index));
+}
+
+int cVectorObj::indexOf(cObj* node) const
+{
+    return m_children.indexOf(node);
+}
+
+QString cVectorObj::getKeyOfChild(cObj* node) const
+{
+    const int index = indexOf(node);
+    return index < 0 ? QString() : QString::number(index);
+}
+
+QVariant cVectorObj::getVariant() const
+{
+    QVariantList list;
+    list.reserve(m_children.size());
+    for (cObj* entry : m_children)
+        list.append(entry->getVariant());
+    return list;
+}
+
+cObjIter* cVectorObj::getIter() const
+{
+    return new cVectorObjIter(const_cast<cVectorObj*>(this));
+}
+
+bool cVectorObj::growthRefused(unsigned int index, unsigned int count) const
+{
+    if (count <= s_maxGrowth)
+        return false;
+    cTracer::cerr << "Index " << index << " lies too far beyond the end of the vector ("
+                  << m_children.size() << " entries); nothing was inserted.";
+    cTracer::cerr.endMessage(__FILE__, __LINE__);
+    return true;
+}
+
+void cVectorObj::appendEntry(cObj* node)
+{
+    m_children.append(node);
+    if (node != voidObject())
+        node->setParentObj(this);
+}
+
+void cVectorObj::setSubObject(cObj* node, unsigned int index, bool deleteOld)
+{
+    const unsigned int size = static_cast<unsigned int>(m_children.size());
+    if (node && node != voidObject()) {
+        if (node->getParentObj()) {
+            cTracer::cerr << "\"" << objPlainText(*node) << "\""
+                          << " could not be inserted. Object already has a parent.";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+        } else if (index >= size) {
+            if (growthRefused(index, index - size + 1)) {
+                if (deleteOld)
+                    objDiscard(node);
+            } else {
+                // A gap is filled with copies of the node being inserted.
+                while (static_cast<unsigned int>(m_children.size()) < index) {
+                    emit childAboutToInsert(static_cast<unsigned int>(m_children.size()), this);
+                    appendEntry(node->clone());
+                    emit childInserted(static_cast<unsigned int>(m_children.size() - 1), this);
+                }
+                emit childAboutToInsert(static_cast<unsigned int>(m_children.size()), this);
+                appendEntry(node);
+                emit childInserted(static_cast<unsigned int>(m_children.size() - 1), this);
+            }
+        } else {
+            const int at = static_cast<int>(index);
+            emit childAboutToRemove(index, this);
+            cObj* old = m_children.at(at);
+            if (deleteOld && old != voidObject()) {
+                m_children[at] = voidObject();
+                objDeleteChild(old);
+            }
+            emit childRemoved(index, this);
+            emit childAboutToInsert(index, this);
+            if (at < m_children.size()) {
+                m_children[at] = node;
+                node->setParentObj(this);
+            } else {
+                appendEntry(node);
+            }
+            emit childInserted(index, this);
+        }
+    } else if (index < size) {
+        emit childAboutToRemove(index, this);
+        const int at = static_cast<int>(index);
+        if (at < m_children.size()) {
+            cObj* old = m_children.at(at);
+            m_children.remove(at);
+            if (deleteOld)
+                objDeleteChild(old);
+        }
+        emit childRemoved(index, this);
+    }
+    emit changed();
+}
+
+void cVectorObj::append(cObj* node)
+{
+    setSubObject(node, static_cast<unsigned int>(m_children.size()), false);
+}
+
+cObj& cVectorObj::operator<<(cObj* node)
+{
+    setSubObject(node, static_cast<unsigned int>(m_children.size()), true);
+    return *this;
+}
+
+void cVectorObj::erase(unsigned int index, int count)
+{
+    const unsigned int size = static_cast<unsigned int>(m_children.size());
+    if (index >= size || count == 0)
+        return;
+    const unsigned int available = size - index;
+    const unsigned int n = count < 0 ? available : qMin(static_cast<unsigned int>(count), available);
+    const QVector<cObj*> taken = m_children.mid(static_cast<int>(index), static_cast<int>(n));
+    m_children.remove(static_cast<int>(index), static_cast<int>(n));
+    for (cObj* entry : taken)
+        objDeleteChild(entry);
+}
+
+void cVectorObj::deleteAll()
+{
+    QVector<cObj*> old;
+    old.swap(m_children);
+    for (cObj* entry : old)
+        objDeleteChild(entry);
+}
+
+void cVectorObj::swapEntries(cVectorObj& other)
+{
+    m_children.swap(other.m_children);
+    for (cObj* entry : m_children)
+        entry->setParentObj(this);
+    for (cObj* entry : other.m_children)
+        entry->setParentObj(&other);
+}
+
+void cVectorObj::forgetChild(cObj* child)
+{
+    // A hole takes its place so that the indices of the others stay.
+    const int index = m_children.indexOf(child);
+    if (index < 0)
+        return;
+    m_children[index] = voidObject();
+    emit changed();
+}
+
+void cVectorObj::clear()
+{
+    if (m_children.isEmpty())
+        return;
+    deleteAll();
+    emit changed();
+}
+
+bool cVectorObj::assign(const cObj& other)
+{
+    if (!other.isVector() || &other == this)
+        return false;
+    const cVectorObj& source = static_cast<const cVectorObj&>(other);
+    deleteAll();
+    m_children.reserve(source.m_children.size());
+    for (cObj* entry : source.m_children)
+        appendEntry(entry->clone());
+    setFormat(source.m_format ? new cWriteFormat(*source.m_format) : nullptr);
+    if (source.m_metaData)
+        setMetaData(source.m_metaData->clone());
+    m_flags = source.m_flags;
+    emit changed();
+    return true;
+}
+
+cVectorObj* cVectorObj::clone() const
+{
+    // Holes are kept, so every entry keeps its index in the copy.
+    cVectorObj* copy = new cVectorObj();
+    copy->m_children.reserve(m_children.size());
+    for (cObj* entry : m_children)
+        copy->appendEntry(entry->clone());
+    if (m_metaData)
+        copy->setMetaData(m_metaData->clone());
+    copy->m_flags = m_flags;
+    return copy;
+}
+
+bool cVectorObj::merge(const cObj* other, QFlags<ObjMergeFlag> flags)
+{
+    if (!other || !other->isVector() || other == this)
+        return false;
+    const cVectorObj* source = static_cast<const cVectorObj*>(other);
+    if (flags.testFlag(ObjMergeAppend)) {
+        for (cObj* entry : source->m_children) {
+            const unsigned int at = static_cast<unsigned int>(m_children.size());
+            emit childAboutToInsert(at, this);
+            appendEntry(entry->clone());
+            emit childInserted(at, this);
+        }
+        emit changed();
+        return true;
+    }
+    const int common = qMin(m_children.size(), source->m_children.size());
+    for (int i = 0; i < common; ++i) {
+        cObj* mine = m_children.at(i);
+        if (!mine->isValid())
+            continue;
+        if (mine->isContainer())
+            mine->merge(source->m_children.at(i), QFlags<ObjMergeFlag>());
+        else
+            mine->assign(*source->m_children.at(i));
+    }
+    if (m_children.size() < source->m_children.size()) {
+        for (int i = m_children.size(); i < source->m_children.size(); ++i)
+            appendEntry(source->m_children.at(i)->clone());
+        emit changed();
+    }
+    return true;
+}
+
+bool cVectorObj::operator==(const cObj& other) const
+{
+    if (!other.isVector())
+        return false;
+    const cVectorObj& vector = static_cast<const cVectorObj&>(other);
+    if (vector.m_children.size() != m_children.size())
+        return false;
+    for (int i = 0; i < m_children.size(); ++i) {
+        if (!(*m_children.at(i) == *vector.m_children.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool cVectorObj::operator!=(const cObj& other) const
+{
+    return !(*this == other);
+}
+
+cVectorObj::VectorObjProxy cVectorObj::operator[](unsigned int index) const
+{
+    cVectorObj* self = const_cast<cVectorObj*>(this);
+    const unsigned int size = static_cast<unsigned int>(m_children.size());
+    if (index > size && !growthRefused(index, index - size)) {
+        self->m_children.reserve(static_cast<int>(index));
+        while (static_cast<unsigned int>(self->m_children.size()) < index)
+            self->m_children.append(voidObject());
+    }
+    return VectorObjProxy(self, index);
+}
+
+// ---- cVectorObj::VectorObjProxy -------------------------------------------
+
+cVectorObj::VectorObjProxy::VectorObjProxy(cVectorObj* vector, unsigned int index)
+    : m_vector(vector)
+    , m_index(index)
+{
+}
+
+cObj* cVectorObj::VectorObjProxy::ptr() const
+{
+    return m_vector ? m_vector->getSubObject(m_index) : voidObject();
+}
+
+cVectorObj::VectorObjProxy& cVectorObj::VectorObjProxy::operator=(cObj* node)
+{
+    if (m_vector)
+        m_vector->setSubObject(node, m_index, true);
+    else
+        objDiscard(node);
+    return *this;
+}
+
+cVectorObj::VectorObjProxy& cVectorObj::VectorObjProxy::operator=(const VectorObjProxy& other)
+{
+    // Copies the entry the other proxy names; a hole or a missing entry
+    // removes ours, as storing the void object does.
+    cObj* source = other.ptr();
+    *this = source->isValid() ? source->clone() : nullptr;
+    return *this;
+}
+
+void cVectorObj::VectorObjProxy::remove()
+{
+    if (m_vector)
+        m_vector->setSubObject(nullptr, m_index, true);
+}
+
+void cVectorObj::VectorObjProxy::setValData(const char* text, QFlags<cObj::EObjFlag> flags,
+                                            const QObject* receiver, const char* slot)
+{
+    if (!m_vector)
+        return;
+    if (cObj* node = objNewWatchedStringLeaf(text, flags, receiver, slot))
+        m_vector->setSubObject(node, m_index, true);
+}
+
+// ---- cVectorObjIter -------------------------------------------------------
+
+cVectorObjIter::cVectorObjIter(cVectorObj* vector)
+    : m_vector(vector)
+{
+    m_current = vector->m_children.isEmpty() ? nullptr : vector->m_children.first();
+}
+
+cVectorObjIter::operator bool() const
+{
+    return m_vector && m_position >= 0 && m_position < m_vector->m_children.size();
+}
+
+cVectorObjIter& cVectorObjIter::operator++()
+{
+    if (!m_current || !m_vector)
+        return *this;
+    ++m_position;
+    m_current = m_position < m_vector->m_children.size() ? m_vector->m_children.at(m_position) : nullptr;
+    return *this;
+}
+
+QString cVectorObjIter::keyAsString() const
+{
+    return QString::number(m_position);
+}
+
+int cVectorObjIter::keyAsIndex() const
+{
+    return m_position;
+}
+
+void cVectorObjIter::erase()
+{
+    if (!m_vector || m_position < 0 || m_position >= m_vector->m_children.size())
+        return;
+    m_vector->erase(static_cast<unsigned int>(m_position), 1);
+    m_current = m_position < m_vector->m_children.size() ? m_vector->m_children.at(m_position) : nullptr;
+}
+
+cObjIter* cVectorObjIter::clone() const
+{
+    return new cVectorObjIter(*this);
+}

@@ -1,0 +1,453 @@
+#include "testLeaf.h"
+
+#include "basecore/cWriteFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QSignalSpy>
+
+using namespace testtree;
+
+// Reaches the map's private free-key search.
+struct cMapObjTestAccess
+{
+    static QString findNextFreeID(const cMapObj& map) { return map.findNextFreeID(); }
+};
+
+namespace {
+
+// Records the signals of a map as "signal:key" lines, "changed" for changed().
+class cMapSignalLog
+{
+public:
+    explicit cMapSignalLog(cMapObj* map, const QString& prefix = QString())
+    {
+        auto record = [this, prefix](const char* what) {
+            return [this, prefix, what](const QString& key, cMapObj*) {
+                lines << prefix + QString::fromLatin1(what) + QLatin1Char(':') + key;
+            };
+        };
+        QObject::connect(map, &cMapObj::childAboutToRemove, record("aboutToRemove"));
+        QObject::connect(map, &cMapObj::childRemoved, record("removed"));
+        QObject::connect(map, &cMapObj::childAboutToInsert, record("aboutToInsert"));
+        QObject::connect(map, &cMapObj::childInserted, record("inserted"));
+        QObject::connect(map, &cObj::changed, [this, prefix] { lines << prefix + QStringLiteral("changed"); });
+    }
+    QStringList lines;
+};
+
+class MapTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ensureTestTypes(); }
+
+    void put(cMapObj& map, const char* key, int value)
+    {
+        map.setSubObject(new IntLeaf(value), QString::fromLatin1(key), true);
+    }
+    static int valueAt(const cMapObj& map, const QString& key)
+    {
+        const int* value = leafValue<int>(*map.getSubObject(key));
+        return value ? *value : -1;
+    }
+};
+
+} // namespace
+
+TEST_F(MapTest, KeysKeepInsertionOrderAndReplacementMovesToTheEnd)
+{
+    cMapObj map;
+    put(map, "b", 1);
+    put(map, "a", 2);
+    put(map, "c", 3);
+    EXPECT_EQ(map.getKeys(), (QStringList{"b", "a", "c"}));
+
+    cMapSignalLog log(&map);
+    QPointer<cObj> old = map.getSubObject(QStringLiteral("a"));
+    put(map, "a", 4);
+    EXPECT_EQ(map.getKeys(), (QStringList{"b", "c", "a"}));
+    EXPECT_EQ(log.lines, (QStringList{"aboutToRemove:a", "removed:a", "aboutToInsert:a", "inserted:a", "changed"}));
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(valueAt(map, QStringLiteral("a")), 4);
+    EXPECT_EQ(map.indexOf(map.getSubObject(QStringLiteral("a"))), 2);
+    EXPECT_EQ(map.getKeyOfChild(map.getSubObject(QStringLiteral("c"))), QStringLiteral("c"));
+    IntLeaf stranger;
+    EXPECT_EQ(map.indexOf(&stranger), -1);
+    EXPECT_TRUE(map.getKeyOfChild(&stranger).isEmpty());
+}
+
+TEST_F(MapTest, ReplacementWithoutDeletionHandsTheOldChildBack)
+{
+    cMapObj map;
+    auto* old = new IntLeaf(1);
+    map.setSubObject(old, QStringLiteral("k"), true);
+    map.setSubObject(new IntLeaf(2), QStringLiteral("k"), false);
+    EXPECT_EQ(old->getParentObj(), &map) << "an unlinked child keeps its parent field";
+    EXPECT_EQ(map.getNumEntries(), 1u);
+    old->setParentObj(nullptr);
+    delete old;
+    EXPECT_EQ(valueAt(map, QStringLiteral("k")), 2);
+}
+
+TEST_F(MapTest, PathCreatesIntermediateMapsAndChangesOnce)
+{
+    cMapObj map;
+    cMapSignalLog log(&map, QStringLiteral("top."));
+    auto* node = new IntLeaf(5);
+    map.setSubObject(node, QStringLiteral("x/y/z"), true);
+
+    EXPECT_EQ(map.getSubObject(QStringLiteral("x/y/z")), node);
+    EXPECT_TRUE(map.getSubObject(QStringLiteral("x"))->isMap());
+    EXPECT_TRUE(map.getSubObject(QStringLiteral("x/y"))->isMap());
+    EXPECT_EQ(log.lines, (QStringList{"top.aboutToInsert:x", "top.inserted:x", "top.changed"}));
+
+    // The same entry through a leading or a doubled '/'.
+    auto* y = static_cast<cMapObj*>(map.getSubObject(QStringLiteral("x/y")));
+    cMapSignalLog inner(y, QStringLiteral("y."));
+    map.setSubObject(new IntLeaf(6), QStringLiteral("/x/y/z"), true);
+    map.setSubObject(new IntLeaf(7), QStringLiteral("x//y/z"), true);
+    EXPECT_EQ(valueAt(map, QStringLiteral("x/y/z")), 7);
+    EXPECT_EQ(y->getNumEntries(), 1u);
+    EXPECT_EQ(inner.lines.count(QStringLiteral("y.changed")), 2);
+    EXPECT_EQ(log.lines.count(QStringLiteral("top.changed")), 1);
+
+    // Removing through a path creates the maps on the way too.
+    cMapObj empty;
+    empty.setSubObject(nullptr, QStringLiteral("a/b/c"), true);
+    EXPECT_TRUE(empty.getSubObject(QStringLiteral("a/b"))->isMap());
+}
+
+TEST_F(MapTest, LookupPaths)
+{
+    cMapObj map;
+    {
+        cMessageRecorder messages;
+        EXPECT_FALSE(map.getSubObject(QStringLiteral("/x"))->isValid());
+        EXPECT_TRUE(messages.lines().isEmpty()) << "an empty map answers at once";
+    }
+    put(map, "x", 1);
+    map.setSubObject(new IntLeaf(2), QStringLiteral("a/b"), true);
+    auto* vector = new cVectorObj();
+    *vector << new IntLeaf(3);
+    map.setSubObject(vector, QStringLiteral("v"), true);
+
+    struct Row
+    {
+        const char* path;
+        bool found;
+    };
+    const Row rows[] = {{"x", true}, {"a/b", true}, {"a/", false}, {"a/c", false},
+                        {"x/y", false}, {"v/0", false}, {"missing", false}};
+    for (const Row& row : rows)
+        EXPECT_EQ(map.getSubObject(QString::fromLatin1(row.path))->isValid(), row.found) << row.path;
+
+    cMessageRecorder messages;
+    EXPECT_FALSE(map.getSubObject(QStringLiteral("/x"))->isValid());
+    EXPECT_TRUE(messages.contains(QStringLiteral("Wrong key (/x) syntax. Keys must not begin with an '/'")));
+    // A doubled '/' hands the rest, with its leading '/', to the nested map.
+    EXPECT_FALSE(map.getSubObject(QStringLiteral("a//b"))->isValid());
+    EXPECT_TRUE(messages.contains(QStringLiteral("Wrong key (/b) syntax. Keys must not begin with an '/'")));
+}
+
+TEST_F(MapTest, NumberLookupUsesTheKeyNotThePosition)
+{
+    cMapObj map;
+    for (const char* key : {"4", "0", "5", "3", "1", "2"})
+        put(map, key, QString::fromLatin1(key).toInt() * 10);
+    EXPECT_EQ(leafValue<int>(*map.getSubObject(3u)) ? *leafValue<int>(*map.getSubObject(3u)) : -1, 30);
+    EXPECT_EQ(map[3u].ptr(), map.getSubObject(QStringLiteral("3")));
+}
+
+TEST_F(MapTest, RefusedNodes)
+{
+    struct Row
+    {
+        const char* name;
+        const char* key;
+        bool deleteOld;
+        const char* trace;
+        bool nodeDeleted;
+    };
+    const Row rows[] = {
+        {"empty key, owned", "", true, "Empty keys are not supported.", true},
+        {"empty key, not owned", "", false, "Empty keys are not supported.", false},
+        {"through a leaf, owned", "leaf/y", true, "\"leaf/y\" could not be inserted.", true},
+        {"through a leaf, not owned", "leaf/y", false, "\"leaf/y\" could not be inserted.", false},
+        {"trailing slash", "sub/", true, "\"sub/\" could not be inserted.", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cMapObj map;
+        put(map, "leaf", 1);
+        const QStringList keysBefore = map.getKeys();
+        QPointer<cObj> node = new IntLeaf(9);
+        cMessageRecorder messages;
+        map.setSubObject(node, QString::fromLatin1(row.key), row.deleteOld);
+        EXPECT_TRUE(messages.contains(QString::fromLatin1(row.trace))) << messages.lines().join('|').toStdString();
+        EXPECT_EQ(node.isNull(), row.nodeDeleted);
+        if (!node.isNull()) {
+            EXPECT_EQ(node->getParentObj(), nullptr);
+            delete node.data();
+        }
+        EXPECT_EQ(map.getSubObject(QStringLiteral("leaf"))->isMap(), false);
+    }
+}
+
+TEST_F(MapTest, NodeWithAParentIsRefusedAndStaysWhereItWas)
+{
+    cMapObj home;
+    cMapObj other;
+    auto* node = new IntLeaf(1);
+    home.setSubObject(node, QStringLiteral("n"), true);
+    cMapSignalLog log(&other);
+    cMessageRecorder messages;
+    other.setSubObject(node, QStringLiteral("k"), true);
+    other.setSubObject(node, QStringLiteral("p/q"), true);
+    EXPECT_TRUE(messages.contains(QStringLiteral("\"k\" could not be inserted. Object already has a parent.")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("\"p/q\" could not be inserted. Object already has a parent.")));
+    EXPECT_EQ(home.getSubObject(QStringLiteral("n")), node);
+    EXPECT_FALSE(other.getSubObject(QStringLiteral("k"))->isValid());
+    EXPECT_FALSE(log.lines.contains(QStringLiteral("inserted:k")));
+}
+
+TEST_F(MapTest, RemovalSignalsAndMissingKeys)
+{
+    cMapObj map;
+    put(map, "a", 1);
+    cMapSignalLog log(&map);
+    map.remove(QStringLiteral("missing"));
+    EXPECT_TRUE(log.lines.isEmpty());
+    {
+        cMessageRecorder messages;
+        map.setSubObject(cObj::voidObject(), QStringLiteral("a/missing"), true);
+        EXPECT_TRUE(messages.contains(QStringLiteral("\"a/missing\" could not be inserted.")));
+    }
+    map.setSubObject(cObj::voidObject(), QStringLiteral("a"), true);
+    EXPECT_EQ(log.lines, (QStringList{"aboutToRemove:a", "removed:a", "changed"}));
+    EXPECT_EQ(map.getNumEntries(), 0u);
+    EXPECT_TRUE(cObj::voidObject()->getParentObj() == nullptr);
+}
+
+TEST_F(MapTest, FindNextFreeID)
+{
+    struct Row
+    {
+        const char* name;
+        QStringList keys;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"empty map", {}, "0"},
+        {"numbers and a name", {"3", "10", "name"}, "11"},
+        {"names only", {"a", "b"}, "1"},
+        {"negative numbers", {"-4"}, "0"},
+    };
+    for (const Row& row : rows) {
+        cMapObj map;
+        for (const QString& key : row.keys)
+            map.setSubObject(new IntLeaf(0), key, true);
+        EXPECT_EQ(cMapObjTestAccess::findNextFreeID(map), QString::fromLatin1(row.expected)) << row.name;
+    }
+}
+
+TEST_F(MapTest, MergeUpdatesAddsAndRecurses)
+{
+    cMapObj target;
+    put(target, "a", 1);
+    auto* nested = new cVectorObj();
+    *nested << new IntLeaf(1);
+    target.setSubObject(nested, QStringLiteral("list"), true);
+
+    cMapObj source;
+    put(source, "a", 2);
+    put(source, "b", 3);
+    auto* other = new cVectorObj();
+    *other << new IntLeaf(7) << new IntLeaf(8);
+    source.setSubObject(other, QStringLiteral("list"), true);
+    source.setComment(QStringLiteral("merged"));
+
+    {
+        cMapObj copy(target);
+        EXPECT_TRUE(copy.merge(source, ObjMergeExistingOnly));
+        EXPECT_EQ(valueAt(copy, QStringLiteral("a")), 2);
+        EXPECT_FALSE(copy.getSubObject(QStringLiteral("b"))->isValid());
+    }
+    {
+        cMapObj copy(target);
+        EXPECT_TRUE(copy.merge(&source, QFlags<ObjMergeFlag>()));
+        EXPECT_EQ(copy.getKeys(), (QStringList{"a", "list", "b"}));
+        EXPECT_EQ(valueAt(copy, QStringLiteral("b")), 3);
+        EXPECT_NE(copy.getSubObject(QStringLiteral("b")), source.getSubObject(QStringLiteral("b")));
+        EXPECT_EQ(copy.getSubObject(QStringLiteral("list"))->getNumEntries(), 2u) << "merged by position";
+        EXPECT_EQ(copy.getComment(), QStringLiteral("merged"));
+    }
+    {
+        cMapObj copy(target);
+        EXPECT_TRUE(copy.merge(source, ObjMergeAppend));
+        EXPECT_EQ(copy.getSubObject(QStringLiteral("list"))->getNumEntries(), 3u) << "appended";
+    }
+    cMapObj empty;
+    IntLeaf leaf;
+    EXPECT_FALSE(target.merge(empty, QFlags<ObjMergeFlag>()));
+    EXPECT_FALSE(target.merge(&leaf, QFlags<ObjMergeFlag>()));
+}
+
+TEST_F(MapTest, CloneAndAssign)
+{
+    cMapObj source;
+    put(source, "z", 1);
+    put(source, "a", 2);
+    source.setSubObject(new IntLeaf(3), QStringLiteral("sub/x"), true);
+    source.setFormat(new cWriteFormat(true));
+    source.setFlags(cObj::ObjFlagAddEntry);
+    source.setComment(QStringLiteral("note"));
+
+    cMapObj* copy = source.clone();
+    EXPECT_EQ(copy->getKeys(), source.getKeys());
+    EXPECT_TRUE(*copy == source);
+    EXPECT_EQ(copy->getFormat(), nullptr) << "a clone writes with the type's format";
+    EXPECT_EQ(copy->getFlags(), source.getFlags());
+    EXPECT_EQ(copy->getComment(), QStringLiteral("note"));
+    EXPECT_NE(copy->getSubObject(QStringLiteral("sub/x")), source.getSubObject(QStringLiteral("sub/x")));
+    EXPECT_EQ(copy->getSubObject(QStringLiteral("sub"))->getParentObj(), copy);
+    delete copy;
+
+    cMapObj target;
+    put(target, "old", 0);
+    QPointer<cObj> old = target.getSubObject(QStringLiteral("old"));
+    cMapSignalLog log(&target);
+    EXPECT_TRUE(target.assign(source));
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(target.getKeys(), (QStringList{"z", "a", "sub"}));
+    ASSERT_NE(target.getFormat(), nullptr);
+    EXPECT_TRUE(target.getFormat()->isTyped());
+    EXPECT_EQ(target.getFlags(), source.getFlags());
+    EXPECT_FALSE(log.lines.contains(QStringLiteral("aboutToRemove:old")));
+    EXPECT_EQ(log.lines.last(), QStringLiteral("changed"));
+    EXPECT_EQ(log.lines.count(QStringLiteral("inserted:z")), 1);
+
+    IntLeaf leaf;
+    EXPECT_FALSE(target.assign(leaf));
+    EXPECT_FALSE(target.assign(target));
+}
+
+TEST_F(MapTest, Equality)
+{
+    cMapObj left;
+    put(left, "a", 1);
+    put(left, "b", 2);
+    cMapObj right;
+    put(right, "b", 2);
+    put(right, "a", 1);
+    right.setFlags(cObj::ObjFlagHidden);
+    right.setComment(QStringLiteral("only here"));
+    EXPECT_TRUE(left == right) << "order, metadata and flags are not compared";
+    EXPECT_FALSE(left != right);
+
+    put(right, "a", 5);
+    EXPECT_TRUE(left != right);
+    put(right, "a", 1);
+    put(right, "c", 1);
+    EXPECT_FALSE(left == right);
+    cVectorObj vector;
+    EXPECT_FALSE(cMapObj() == vector);
+    EXPECT_TRUE(cMapObj() == cMapObj());
+}
+
+TEST_F(MapTest, ClearAndMoves)
+{
+    cMapObj map;
+    cMapSignalLog log(&map);
+    map.clear();
+    EXPECT_TRUE(log.lines.isEmpty());
+    put(map, "a", 1);
+    put(map, "b", 2);
+    log.lines.clear();
+    QPointer<cObj> a = map.getSubObject(QStringLiteral("a"));
+    map.clear();
+    EXPECT_EQ(log.lines, QStringList{"changed"});
+    EXPECT_TRUE(a.isNull());
+
+    put(map, "x", 1);
+    cObj* x = map.getSubObject(QStringLiteral("x"));
+    log.lines.clear();
+    cMapObj moved(std::move(map));
+    EXPECT_EQ(moved.getSubObject(QStringLiteral("x")), x);
+    EXPECT_EQ(x->getParentObj(), &moved);
+    EXPECT_EQ(map.getNumEntries(), 0u);
+
+    cMapObj other;
+    put(other, "y", 2);
+    other = std::move(moved);
+    EXPECT_EQ(other.getSubObject(QStringLiteral("x")), x);
+    EXPECT_EQ(x->getParentObj(), &other);
+    EXPECT_EQ(moved.getKeys(), QStringList{"y"});
+    EXPECT_EQ(moved.getSubObject(QStringLiteral("y"))->getParentObj(), &moved);
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST_F(MapTest, ProxyNullnessAndChaining)
+{
+    cMapObj map;
+    map.setSubObject(new IntLeaf(1), QStringLiteral("a/b"), true);
+    put(map, "leaf", 2);
+    struct Row
+    {
+        const char* key;
+        bool null;
+    };
+    const Row rows[] = {{"a", false}, {"a/b", true}, {"", false}, {"missing", true}};
+    for (const Row& row : rows)
+        EXPECT_EQ(map[QString::fromLatin1(row.key)].isNull(), row.null) << row.key;
+    EXPECT_TRUE(cMapObj::MapObjProxy(nullptr, QStringLiteral("a")).isNull());
+    EXPECT_FALSE(cMapObj::MapObjProxy(nullptr, QStringLiteral("a")).ptr()->isValid());
+
+    map[QStringLiteral("p")][QStringLiteral("q")] = new IntLeaf(3);
+    EXPECT_EQ(valueAt(map, QStringLiteral("p/q")), 3);
+    map[QStringLiteral("a/b")][QStringLiteral("c")] = new IntLeaf(4);
+    EXPECT_EQ(valueAt(map, QStringLiteral("a/b")), 1) << "a path proxy never replaces what is there";
+
+    // Chaining through a leaf gives a proxy without map; what it is given is freed.
+    QPointer<cObj> orphan = new IntLeaf(5);
+    map[QStringLiteral("leaf")][QStringLiteral("x")] = orphan.data();
+    EXPECT_TRUE(orphan.isNull());
+    EXPECT_EQ(valueAt(map, QStringLiteral("leaf")), 2);
+
+    map[QStringLiteral("copy")] = map[QStringLiteral("leaf")];
+    EXPECT_EQ(valueAt(map, QStringLiteral("copy")), 2);
+    EXPECT_NE(map.getSubObject(QStringLiteral("copy")), map.getSubObject(QStringLiteral("leaf")));
+    map[QStringLiteral("copy")].remove();
+    EXPECT_TRUE(map[QStringLiteral("copy")].isNull());
+}
+
+TEST_F(MapTest, IteratorEraseStandsOnTheFollowingEntry)
+{
+    cMapObj map;
+    for (const char* key : {"a", "b", "c"})
+        put(map, key, 1);
+    cObjIter it(&map);
+    ++it;
+    it.erase();
+    EXPECT_EQ(it.keyAsString(), QStringLiteral("c"));
+    EXPECT_EQ(it.keyAsIndex(), 1);
+    it.erase();
+    EXPECT_FALSE(it);
+    EXPECT_EQ(map.getKeys(), QStringList{"a"});
+
+    cObjIter first(&map);
+    first.erase();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(first.keyAsIndex(), -1);
+    EXPECT_EQ(map.getNumEntries(), 0u);
+}
+
+TEST_F(MapTest, VariantIsAMapOfTheChildren)
+{
+    cMapObj map;
+    put(map, "b", 2);
+    put(map, "a", 1);
+    const QVariantMap variant = map.getVariant().toMap();
+    EXPECT_EQ(variant.keys(), (QStringList{"a", "b"}));
+    EXPECT_EQ(variant.value(QStringLiteral("b")).toInt(), 2);
+}

@@ -1,0 +1,319 @@
+// Reading attribute text from files, strings and streams: encodings,
+// scrambled files, file names in messages and nested reads.
+
+#include "grammarTestSupport.h"
+
+#include "basecore/cAttrCmd.h"
+#include "basecore/cDataValObj.h"
+#include "basecore/cErrorPos.h"
+#include "basecore/cMapObj.h"
+#include "basecore/cObj.h"
+#include "basecore/cVectorObj.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using grammartest::TraceCapture;
+using grammartest::typeOf;
+using grammartest::writeBytes;
+
+namespace {
+
+// Builds a scrambled attribute file: the compressed text with its bytes
+// moved by a permutation, and the table that moves them back.
+QByteArray scramble(const QByteArray& text, unsigned seed)
+{
+    const QByteArray packed = qCompress(text);
+    std::vector<qint32> order(std::size_t(packed.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::mt19937 random(seed);
+    std::shuffle(order.begin(), order.end(), random);
+
+    QByteArray payload(packed.size(), '\0');
+    for (int j = 0; j < packed.size(); ++j)
+        payload[order[std::size_t(j)]] = packed[j];
+
+    QByteArray table;
+    {
+        QDataStream out(&table, QIODevice::WriteOnly);
+        out << qint32(order.size());
+        for (qint32 index : order)
+            out << index;
+    }
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out << QString("vzswqkfqijmrdk5") << qCompress(table) << payload;
+    return file;
+}
+
+class ReadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grammartest::ensureValueTypes();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    TraceCapture errors;
+};
+
+TEST_F(ReadTest, FileErrorsNameTheCanonicalPath)
+{
+    cMapObj node;
+    EXPECT_FALSE(node.readFile(QString()));
+    EXPECT_TRUE(errors.messages().isEmpty());
+
+    EXPECT_FALSE(node.readFile(path("missing.cfg")));
+    EXPECT_EQ(errors.messages(), QStringList({" can't be opened."}));
+
+    errors.clear();
+    ASSERT_TRUE(writeBytes(path("bad.cfg"), "{ a = ; }"));
+    EXPECT_FALSE(node.readFile(path("bad.cfg")));
+    const QString canonical = QFileInfo(path("bad.cfg")).canonicalFilePath();
+    ASSERT_FALSE(errors.messages().isEmpty());
+    EXPECT_TRUE(errors.messages().first().endsWith(") in file " + path("bad.cfg") + ". Maybe missing a semicolon."))
+        << errors.messages().first().toStdString();
+    EXPECT_EQ(errors.messages().last(), canonical + " does not contain valid data.");
+}
+
+TEST_F(ReadTest, CommandErrorNamesTheFileWithLineAndColumn)
+{
+    const QString file = path("plugins.cfg");
+    ASSERT_TRUE(writeBytes(file, "{\n\n\n  #plugin(\"abcd\";\n}\n"));
+    cMapObj node;
+    EXPECT_FALSE(node.readFile(file));
+    ASSERT_FALSE(errors.messages().isEmpty());
+    EXPECT_EQ(errors.messages().first(), "Invalid attribute command: Expected a ')' at  (4, 17) in file " + file + ".");
+}
+
+TEST_F(ReadTest, TextIsLatin1UnlessItStartsWithAByteOrderMark)
+{
+    ASSERT_TRUE(writeBytes(path("latin1.cfg"), "{ s = \"\xE4\xDF\"; k = 1; }"));
+    ASSERT_TRUE(writeBytes(path("utf8.cfg"), "\xEF\xBB\xBF{ s = \"\xC3\xA4\xC3\x9F\"; k = 1; }"));
+    ASSERT_TRUE(writeBytes(path("crlf.cfg"), "{\r\n s = \"\xE4\xDF\";\r\n k = 1;\r\n}\r\n"));
+    for (const char* name : {"latin1.cfg", "utf8.cfg", "crlf.cfg"}) {
+        cMapObj node;
+        ASSERT_TRUE(node.readFile(path(name))) << name;
+        QString s;
+        EXPECT_TRUE(node.getSubObject("s")->getValue(s)) << name;
+        EXPECT_EQ(s, QString::fromUtf8("\xC3\xA4\xC3\x9F")) << name;
+    }
+}
+
+TEST_F(ReadTest, ScrambledFileReadsAsItsPlainText)
+{
+    const QByteArray text = "{ name = \"scrambled\"; list = [1, 2, 3]; sub = { x = 1.5; }; }";
+    ASSERT_TRUE(writeBytes(path("plain.cfg"), text));
+    ASSERT_TRUE(writeBytes(path("scrambled.cfg"), scramble(text, 7)));
+
+    cMapObj plain;
+    cMapObj scrambled;
+    ASSERT_TRUE(plain.readFile(path("plain.cfg")));
+    ASSERT_TRUE(scrambled.readFile(path("scrambled.cfg")));
+    EXPECT_TRUE(errors.messages().isEmpty());
+    EXPECT_EQ(scrambled.toString(true), plain.toString(true));
+    EXPECT_EQ(scrambled.getSubObject("list")->getNumEntries(), 3u);
+}
+
+TEST_F(ReadTest, DamagedScrambledFilesFailCleanly)
+{
+    const QByteArray good = scramble("{ a = 1; }", 3);
+    QByteArray hugeCount;
+    {
+        // A table that claims far more entries than the payload has.
+        QByteArray table;
+        QDataStream t(&table, QIODevice::WriteOnly);
+        t << qint32(1 << 30);
+        for (int i = 0; i < 64; ++i)
+            t << qint32(100000 + i);
+        QDataStream out(&hugeCount, QIODevice::WriteOnly);
+        out << QString("vzswqkfqijmrdk5") << qCompress(table) << QByteArray(16, 'x');
+    }
+    QByteArray bomb;
+    {
+        // A compressed block whose header claims 2 GB.
+        QByteArray payload = qCompress(QByteArray("{ a = 1; }"));
+        payload[0] = char(0x7f);
+        QByteArray table;
+        QDataStream t(&table, QIODevice::WriteOnly);
+        t << qint32(0);
+        QDataStream out(&bomb, QIODevice::WriteOnly);
+        out << QString("vzswqkfqijmrdk5") << qCompress(table) << payload;
+    }
+    struct Row { const char* name; QByteArray bytes; };
+    const Row rows[] = {
+        {"truncated", good.left(good.size() / 2)},
+        {"payload bytes flipped", QByteArray(good).replace(good.size() - 5, 4, "\x01\x02\x03\x04")},
+        {"index table larger than the payload", hugeCount},
+        {"decompression size beyond the file", bomb},
+        {"marker only", good.left(34)},
+    };
+    for (const Row& row : rows) {
+        const QString file = path("damaged.cfg");
+        ASSERT_TRUE(writeBytes(file, row.bytes)) << row.name;
+        errors.clear();
+        cMapObj node;
+        EXPECT_FALSE(node.readFile(file)) << row.name;
+        ASSERT_FALSE(errors.messages().isEmpty()) << row.name;
+        EXPECT_EQ(errors.messages().last(), QFileInfo(file).canonicalFilePath() + " does not contain valid data.")
+            << row.name;
+    }
+}
+
+TEST_F(ReadTest, CreateFromStringMakesOneValue)
+{
+    struct Row { const char* name; const char* text; const char* type; };
+    const Row rows[] = {
+        {"number", "7", "sint32"},
+        {"typed value", "float64(2.5)", "float64"},
+        {"map", "{a = 1;}", "cMapObj"},
+        {"empty text", "", "void"},
+        {"not a value", "= 3", "void"},
+    };
+    for (const Row& row : rows) {
+        cObj* node = cObj::createFromString(row.text);
+        ASSERT_NE(node, nullptr) << row.name;
+        EXPECT_EQ(typeOf(node), QString(row.type)) << row.name;
+        EXPECT_EQ(node->getParentObj(), nullptr) << row.name;
+        if (node != cObj::voidObject())
+            delete node;
+    }
+}
+
+TEST_F(ReadTest, StreamOperatorReadsOneValueOfTheNodesType)
+{
+    cDataValObj<int> leaf(0, QFlags<cObj::EObjFlag>());
+    QString text = "42";
+    QTextStream in(&text);
+    in >> leaf;
+    int value = 0;
+    EXPECT_TRUE(leaf.getValue(value));
+    EXPECT_EQ(value, 42);
+
+    cMapObj map;
+    QString mapText = "{a = 1;}";
+    QTextStream mapIn(&mapText);
+    EXPECT_FALSE(map.read(mapIn));
+}
+
+// Files for #file are looked up in the test's folder.
+class NestedReadTest : public ReadTest
+{
+protected:
+    void SetUp() override
+    {
+        ReadTest::SetUp();
+        saved = cAttrCmd::getServices();
+        cAttrCmdServices services;
+        const QString root = dir.path();
+        services.getRuntimeFilename = [root](const QString& name, const QString& subFolder) {
+            const QString candidate = QDir(root).filePath(subFolder.isEmpty() ? name : subFolder + "/" + name);
+            return QFileInfo::exists(candidate) ? candidate : QString();
+        };
+        cAttrCmd::setServices(services);
+        QDir(root).mkdir("config");
+    }
+    void TearDown() override { cAttrCmd::setServices(saved); }
+
+    cAttrCmdServices saved;
+};
+
+TEST_F(NestedReadTest, ErrorsNameTheInnerFileThenTheOuterAgain)
+{
+    const QString inner = path("config/inner.cfg");
+    const QString outer = path("config/outer.cfg");
+    ASSERT_TRUE(writeBytes(inner, "{\n  x = ;\n}"));
+    ASSERT_TRUE(writeBytes(outer, "{\n  sub = #file(\"inner\");\n  y = ;\n}"));
+
+    cMapObj node;
+    EXPECT_FALSE(node.readFile(outer));
+    QStringList withPosition;
+    for (const QString& message : errors.messages())
+        if (message.contains(") in file "))
+            withPosition << message.section(") in file ", 1).section(".", 0, -2);
+    ASSERT_GE(withPosition.size(), 3);
+    EXPECT_EQ(withPosition.first(), inner);
+    EXPECT_EQ(withPosition.last(), outer);
+    EXPECT_TRUE(errors.messages().contains("File not valid in #file(inner.cfg)"));
+    EXPECT_TRUE(cErrorPos::instance().isEmpty());
+}
+
+TEST_F(NestedReadTest, FileCommandYieldsTheMapOfTheFile)
+{
+    ASSERT_TRUE(writeBytes(path("config/part.cfg"), "{ x = 1; }"));
+    ASSERT_TRUE(writeBytes(path("config/main.cfg"), "{ a = #file(\"part\"); b = #file(\"none\"); }"));
+    cMapObj node;
+    EXPECT_TRUE(node.readFile(path("config/main.cfg")));
+    EXPECT_TRUE(node.getSubObject("a/x")->isValid());
+    EXPECT_TRUE(node.getSubObject("b")->isMap());
+    EXPECT_EQ(node.getSubObject("b")->getNumEntries(), 0u);
+    EXPECT_EQ(errors.messages(), QStringList({"File not found in #file(none.cfg)"}));
+}
+
+TEST_F(NestedReadTest, AFileThatReadsItselfIsRefused)
+{
+    ASSERT_TRUE(writeBytes(path("config/self.cfg"), "{ me = #file(\"self\"); x = 1; }"));
+    cMapObj node;
+    EXPECT_TRUE(node.readFile(path("config/self.cfg")));
+    EXPECT_TRUE(node.getSubObject("x")->isValid());
+    EXPECT_EQ(node.getSubObject("me")->getNumEntries(), 0u);
+    ASSERT_FALSE(errors.messages().isEmpty());
+    EXPECT_EQ(errors.messages().first(),
+              QFileInfo(path("config/self.cfg")).canonicalFilePath()
+                  + " is already being read; a file cannot read itself.");
+}
+
+TEST(ErrorPosTest, EachThreadHasItsOwnStack)
+{
+    cErrorPos& positions = cErrorPos::instance();
+    EXPECT_TRUE(positions.isEmpty());
+    const char buffer[] = "ab\ncd\r\nef";
+    positions.push(cErrorPos::Entry(buffer, "outer.cfg"));
+    positions.push(cErrorPos::Entry(buffer + 3, "inner.cfg"));
+
+    bool otherEmpty = false;
+    QString otherName = "x";
+    QThread* thread = QThread::create([&] {
+        otherEmpty = cErrorPos::instance().isEmpty();
+        otherName = cErrorPos::instance().topFilename();
+    });
+    thread->start();
+    thread->wait();
+    delete thread;
+    EXPECT_TRUE(otherEmpty);
+    EXPECT_TRUE(otherName.isEmpty());
+
+    int line = 1, column = 1;
+    QString name;
+    positions.getPosition(buffer + 8, line, column, name);
+    EXPECT_EQ(name, QString("inner.cfg"));
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(column, 2);
+
+    EXPECT_EQ(positions.pop().second, QString("inner.cfg"));
+    line = column = 1;
+    positions.getPosition(buffer + 3, line, column, name);
+    EXPECT_EQ(name, QString("outer.cfg"));
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(positions.pop().second, QString("outer.cfg"));
+    EXPECT_TRUE(positions.isEmpty());
+    EXPECT_EQ(positions.pop().first, nullptr);
+}
+
+} // namespace
