@@ -100,6 +100,12 @@ public:
     friend c2DPoint operator-(const c2DPoint& a, const c2DPoint& b) { return c2DPoint(a.x - b.x, a.y - b.y); }
     friend c2DPoint operator*(const c2DPoint& p, T s) { return c2DPoint(p.x * s, p.y * s); }
     friend c2DPoint operator*(T s, const c2DPoint& p) { return c2DPoint(p.x * s, p.y * s); }
+    // There is no int form of the point divided by a scalar.
+    template <typename U = T, tGeoIfFloat<U> = 0>
+    friend c2DPoint operator/(const c2DPoint& p, T s)
+    {
+        return c2DPoint(p.x / s, p.y / s);
+    }
 
 private:
     static T magnitude(T v) { return v < T(0) ? T(-v) : v; }
@@ -107,13 +113,6 @@ private:
     T x;
     T y;
 };
-
-// Point divided by a scalar; there is no int form of this operator.
-template <typename T, tGeoIfFloat<T> = 0>
-inline c2DPoint<T> operator/(const c2DPoint<T>& p, T s)
-{
-    return c2DPoint<T>(p.getX() / s, p.getY() / s);
-}
 
 typedef c2DPoint<int> c2DIntPoint;
 typedef c2DPoint<float> c2DFltPoint;

@@ -205,18 +205,6 @@ public:
 
     void intersect(const cRect& other) { *this = intersected(other); }
     void unite(const cRect& other) { *this = united(other); }
-    cRect operator&(const cRect& other) const { return intersected(other); }
-    cRect operator|(const cRect& other) const { return united(other); }
-    cRect& operator&=(const cRect& other)
-    {
-        intersect(other);
-        return *this;
-    }
-    cRect& operator|=(const cRect& other)
-    {
-        unite(other);
-        return *this;
-    }
 
     // Exact, field by field.
     bool operator==(const cRect& r) const
@@ -268,6 +256,9 @@ private:
     T height;
 };
 
+// Edge arithmetic is done in int: edges must stay inside the int range, and a
+// rectangle spanning more than half of it has a width that does not fit. Only
+// the centre is computed in 64 bits.
 template <>
 class cRect<int>
 {
@@ -455,18 +446,6 @@ public:
 
     void intersect(const cRect& other) { *this = intersected(other); }
     void unite(const cRect& other) { *this = united(other); }
-    cRect operator&(const cRect& other) const { return intersected(other); }
-    cRect operator|(const cRect& other) const { return united(other); }
-    cRect& operator&=(const cRect& other)
-    {
-        intersect(other);
-        return *this;
-    }
-    cRect& operator|=(const cRect& other)
-    {
-        unite(other);
-        return *this;
-    }
 
     bool operator==(const cRect& r) const
     {
@@ -499,6 +478,30 @@ private:
     int right;
     int bottom;
 };
+
+// The operator forms of both layouts.
+template <typename T>
+inline cRect<T> operator&(const cRect<T>& a, const cRect<T>& b)
+{
+    return a.intersected(b);
+}
+template <typename T>
+inline cRect<T> operator|(const cRect<T>& a, const cRect<T>& b)
+{
+    return a.united(b);
+}
+template <typename T>
+inline cRect<T>& operator&=(cRect<T>& a, const cRect<T>& b)
+{
+    a.intersect(b);
+    return a;
+}
+template <typename T>
+inline cRect<T>& operator|=(cRect<T>& a, const cRect<T>& b)
+{
+    a.unite(b);
+    return a;
+}
 
 typedef cRect<int> cIntRect;
 typedef cRect<float> cFltRect;

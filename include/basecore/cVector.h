@@ -3,7 +3,8 @@
 // Variable-length numeric vector: direction and position of the geometry
 // types, rows and columns of matrices, and a value of its own in value trees.
 // The elements live in an implicitly shared QVector, so copies are cheap and
-// every write detaches first.
+// every write detaches first. Element indices are not checked: callers keep
+// them below the size.
 
 #include "basecore/cGeoTraits.h"
 
@@ -93,24 +94,27 @@ public:
     {
         const int n = std::min(m_data.size(), other.m_data.size());
         T* d = m_data.data();
+        const T* o = other.m_data.constData();
         for (int i = 0; i < n; ++i)
-            d[i] += other.m_data.at(i);
+            d[i] += o[i];
         return *this;
     }
     cVector& operator-=(const cVector& other)
     {
         const int n = std::min(m_data.size(), other.m_data.size());
         T* d = m_data.data();
+        const T* o = other.m_data.constData();
         for (int i = 0; i < n; ++i)
-            d[i] -= other.m_data.at(i);
+            d[i] -= o[i];
         return *this;
     }
     cVector& scale(const cVector& other)
     {
         const int n = std::min(m_data.size(), other.m_data.size());
         T* d = m_data.data();
+        const T* o = other.m_data.constData();
         for (int i = 0; i < n; ++i)
-            d[i] *= other.m_data.at(i);
+            d[i] *= o[i];
         return *this;
     }
     cVector& operator*=(T s)
@@ -169,10 +173,13 @@ public:
     T dotProduct(const cVector& other) const
     {
         T sum = T(0);
-        if (m_data.size() != other.m_data.size())
+        const int n = m_data.size();
+        if (n != other.m_data.size())
             return sum;
-        for (int i = 0; i < m_data.size(); ++i)
-            sum += m_data.at(i) * other.m_data.at(i);
+        const T* a = m_data.constData();
+        const T* b = other.m_data.constData();
+        for (int i = 0; i < n; ++i)
+            sum += a[i] * b[i];
         return sum;
     }
 

@@ -129,6 +129,7 @@ TEST(GeoPoint, Arithmetic)
     EXPECT_EQ(p.dotProduct(c2DIntPoint(1, 2)), -3);
     EXPECT_EQ(2 * p - p, p);
     EXPECT_EQ(c2DDblPoint(3, 4) / 2.0, c2DDblPoint(1.5, 2));
+    EXPECT_EQ(c2DFltPoint(3, 4) / 2, c2DFltPoint(1.5f, 2));
     EXPECT_EQ(c2DDblPoint(0, 0).distanceTo(c2DDblPoint(3, 4)), 5.0);
     EXPECT_EQ(c3DDblPoint(1, 2, 3).translated(1, 1, 1), c3DDblPoint(2, 3, 4));
     EXPECT_EQ(c3DFltPoint(0, 0, 0).distanceTo(c3DFltPoint(2, 3, 6)), 7.0);

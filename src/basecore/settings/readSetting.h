@@ -1,0 +1,20 @@
+#pragma once
+// One setting of the merged configuration, read at the moment its user needs
+// it. Answers true and the value when the node exists, is no container and
+// converts to the asked type; otherwise false and the value untouched, so the
+// caller's default stands.
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <functional>
+
+bool readSetting(const QString& path, int& value);
+bool readSetting(const QString& path, qint64& value);
+bool readSetting(const QString& path, double& value);
+
+// Where readSetting looks instead of the registry: the source answers a
+// path's value, or false when it has none. An empty source restores the registry.
+typedef std::function<bool(const QString& path, QVariant& value)> cSettingSource;
+void setSettingSource(const cSettingSource& source);
