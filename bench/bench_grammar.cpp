@@ -9,14 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
-bool registerValueTypes();
+bool registerValueTypes() __attribute__((weak));
 
 namespace {
 
 void ensureTypes()
 {
     static const bool s_done = [] {
-        if (cObjType::findType(QStringLiteral("sint32"))->getName() == QLatin1String("void"))
+        if (cObjType::findType(QStringLiteral("sint32"))->getName() == QLatin1String("void") && registerValueTypes)
             registerValueTypes();
         return true;
     }();

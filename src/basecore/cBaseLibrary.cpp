@@ -3,6 +3,8 @@
 
 #include "basecore/cReg.h"
 #include "basecore/cTracer.h"
+#include "basecore/cTypeConverter.h"
+#include "basecore/cTypeConverterBase.h"
 
 #include "trace/traceStartup.h"
 
@@ -11,6 +13,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+// The value-type catalogue. Referenced weakly so that the start-up keeps its
+// order whether or not the catalogue is linked into this build.
+bool registerValueTypes() __attribute__((weak));
 
 // Reserves the application's event types 1000 to 2000; every one is asked
 // for, also after a refusal, so that the whole range is taken from Qt.
@@ -34,6 +40,9 @@ void initBaseLibrary()
     }
     cReg::instance();
     registerTraceMetaTypes();
+    if (registerValueTypes)
+        registerValueTypes();
+    registerTypeConverters();
 }
 
 namespace {
@@ -48,6 +57,7 @@ struct cBaseLibrary
     ~cBaseLibrary()
     {
         qDebug() << "Terminating " << "basecore" << "...";
+        cTypeConverterBase::deleteTypeConverter();
     }
 };
 

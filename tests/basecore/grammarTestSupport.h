@@ -13,9 +13,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <gtest/gtest.h>
+#include <typeinfo>
 
-bool registerValueTypes();
+#include <gtest/gtest.h>
 
 namespace grammartest {
 
@@ -41,15 +41,8 @@ private:
     QStringList m_messages;
 };
 
-inline void ensureValueTypes()
-{
-    static const bool s_done = [] {
-        if (cObjType::findType(QStringLiteral("sint32"))->getName() == QLatin1String("void"))
-            registerValueTypes();
-        return true;
-    }();
-    (void)s_done;
-}
+// Makes sure the value types of the language are registered.
+void ensureValueTypes();
 
 inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -57,6 +50,28 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     return file.write(bytes) == bytes.size();
+}
+
+// The value of a leaf that holds exactly T.
+template <typename T>
+bool valueOf(const cObj* node, T& value)
+{
+    const std::type_info* info = node->getObjType().getTypeInfo();
+    if (!info || *info != typeid(T) || !node->getVoidPtr())
+        return false;
+    value = *static_cast<const T*>(node->getVoidPtr());
+    return true;
+}
+
+// A new leaf of the named value type holding value.
+template <typename T>
+cObj* makeLeaf(const char* typeName, const T& value)
+{
+    cObj* node = cObjType::findType(QString(typeName))->newObject();
+    EXPECT_NE(node, nullptr) << typeName;
+    if (node && node->getVoidPtr())
+        *static_cast<T*>(node->getVoidPtr()) = value;
+    return node;
 }
 
 inline QString typeOf(const cObj* node)

@@ -4,11 +4,12 @@
 #include "grammarTestSupport.h"
 
 #include "basecore/cAttrCmd.h"
-#include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
 
 #include <QPair>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,10 @@ protected:
     // Runs a command the way the grammar does.
     bool run(const char* name, const QString& argument, cObj** value, cObj* container = nullptr)
     {
-        cDataValObj<QString> leaf(argument, QFlags<cObj::EObjFlag>());
+        std::unique_ptr<cObj> leaf(grammartest::makeLeaf("QString", argument));
         cAttrCmd* command = cAttrCmd::find(name);
         EXPECT_NE(command, nullptr) << name;
-        return command && command->execute(&leaf, value, container);
+        return leaf && command && command->execute(leaf.get(), value, container);
     }
 
     cAttrCmdServices saved;
@@ -165,7 +166,7 @@ TEST_F(AttrCmdTest, CopyFallsBackToTheRegistryTree)
     EXPECT_TRUE(run("copy", "shared/v", &value, &container));
     ASSERT_NE(value, registry.getSubObject("shared/v"));
     int v = 0;
-    EXPECT_TRUE(value->getValue(v));
+    EXPECT_TRUE(grammartest::valueOf(value, v));
     EXPECT_EQ(v, 3);
     delete value;
 

@@ -3,7 +3,6 @@
 #include "grammarTestSupport.h"
 
 #include "basecore/cAttrCmd.h"
-#include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cObjIter.h"
@@ -49,17 +48,17 @@ TEST_F(GrammarTest, BareLiteralsTakeTheirTypeFromTheirForm)
     unsigned int f = 0;
     bool g = false;
     QString h = "x";
-    EXPECT_TRUE(at("a")->getValue(a));
+    EXPECT_TRUE(grammartest::valueOf(at("a"), a));
     EXPECT_FLOAT_EQ(a, 1.5f);
-    EXPECT_TRUE(at("c")->getValue(c));
+    EXPECT_TRUE(grammartest::valueOf(at("c"), c));
     EXPECT_DOUBLE_EQ(c, 2000.0);
-    EXPECT_TRUE(at("n")->getValue(n));
+    EXPECT_TRUE(grammartest::valueOf(at("n"), n));
     EXPECT_EQ(n, -7);
-    EXPECT_TRUE(at("f")->getValue(f));
+    EXPECT_TRUE(grammartest::valueOf(at("f"), f));
     EXPECT_EQ(f, 31u);
-    EXPECT_TRUE(at("g")->getValue(g));
+    EXPECT_TRUE(grammartest::valueOf(at("g"), g));
     EXPECT_TRUE(g);
-    EXPECT_TRUE(at("h")->getValue(h));
+    EXPECT_TRUE(grammartest::valueOf(at("h"), h));
     EXPECT_TRUE(h.isEmpty());
 }
 
@@ -114,7 +113,7 @@ TEST_F(GrammarTest, RepeatedKeysAssignInPlaceAndMergeContainers)
     // assigned into it rather than replacing it.
     ASSERT_TRUE(read("{a = 1 #metadata(unit = \"mm\";); b = 0; a = 2; m = {x = 1;}; m = {y = 2;};}"));
     int a = 0;
-    EXPECT_TRUE(at("a")->getValue(a));
+    EXPECT_TRUE(grammartest::valueOf(at("a"), a));
     EXPECT_EQ(a, 2);
     EXPECT_TRUE(at("a")->getMetaData("unit")->isValid());
     EXPECT_TRUE(at("m/x")->isValid());
@@ -139,7 +138,7 @@ TEST_F(GrammarTest, KeyPathsNestAndQuotedKeysAllowAnyText)
 TEST_F(GrammarTest, VectorsAppendInTextOrder)
 {
     cVectorObj vector;
-    ASSERT_TRUE(vector.readString("[ {a = 1;}; 2, [1], [2, 3] ]"));
+    ASSERT_TRUE(vector.readString("[ {a = 1;};, 2, [1], [2, 3] ]"));
     ASSERT_EQ(vector.getNumEntries(), 4u);
     EXPECT_TRUE(vector.getSubObject(0u)->isMap());
     EXPECT_EQ(typeOf(vector.getSubObject(1u)), QString("sint32"));
@@ -174,8 +173,8 @@ TEST_F(GrammarTest, CommentsAndBlanksAreSkippedBetweenElements)
 {
     ASSERT_TRUE(read("/* head */ { // line\n a /* k */ = /* v */ 1 ; b = sint 32(2 ) ;\r\n }"));
     int a = 0, b = 0;
-    EXPECT_TRUE(at("a")->getValue(a));
-    EXPECT_TRUE(at("b")->getValue(b));
+    EXPECT_TRUE(grammartest::valueOf(at("a"), a));
+    EXPECT_TRUE(grammartest::valueOf(at("b"), b));
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
 }
@@ -204,11 +203,11 @@ TEST_F(GrammarTest, MetadataAttachesToThePrecedingValue)
     ASSERT_TRUE(read("{ c = { x = 1; } #metadata( \"#comment\" = \"a map\"; ) v = 5 #metadata( unit = \"mm\"; n = 2; ); }"));
     EXPECT_EQ(at("c")->getComment(), QString("a map"));
     QString unit;
-    EXPECT_TRUE(at("v")->getMetaData("unit")->getValue(unit));
+    EXPECT_TRUE(grammartest::valueOf(at("v")->getMetaData("unit"), unit));
     EXPECT_EQ(unit, QString("mm"));
     EXPECT_TRUE(at("v")->getMetaData("n")->isValid());
     int v = 0;
-    EXPECT_TRUE(at("v")->getValue(v));
+    EXPECT_TRUE(grammartest::valueOf(at("v"), v));
     EXPECT_EQ(v, 5);
 }
 

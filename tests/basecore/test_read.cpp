@@ -4,7 +4,6 @@
 #include "grammarTestSupport.h"
 
 #include "basecore/cAttrCmd.h"
-#include "basecore/cDataValObj.h"
 #include "basecore/cErrorPos.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
@@ -18,6 +17,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -110,7 +110,7 @@ TEST_F(ReadTest, TextIsLatin1UnlessItStartsWithAByteOrderMark)
         cMapObj node;
         ASSERT_TRUE(node.readFile(path(name))) << name;
         QString s;
-        EXPECT_TRUE(node.getSubObject("s")->getValue(s)) << name;
+        EXPECT_TRUE(grammartest::valueOf(node.getSubObject("s"), s)) << name;
         EXPECT_EQ(s, QString::fromUtf8("\xC3\xA4\xC3\x9F")) << name;
     }
 }
@@ -197,12 +197,13 @@ TEST_F(ReadTest, CreateFromStringMakesOneValue)
 
 TEST_F(ReadTest, StreamOperatorReadsOneValueOfTheNodesType)
 {
-    cDataValObj<int> leaf(0, QFlags<cObj::EObjFlag>());
+    std::unique_ptr<cObj> leaf(grammartest::makeLeaf("sint32", 0));
+    ASSERT_TRUE(leaf);
     QString text = "42";
     QTextStream in(&text);
-    in >> leaf;
+    in >> *leaf;
     int value = 0;
-    EXPECT_TRUE(leaf.getValue(value));
+    EXPECT_TRUE(grammartest::valueOf(leaf.get(), value));
     EXPECT_EQ(value, 42);
 
     cMapObj map;
@@ -242,13 +243,16 @@ TEST_F(NestedReadTest, ErrorsNameTheInnerFileThenTheOuterAgain)
 
     cMapObj node;
     EXPECT_FALSE(node.readFile(outer));
-    QStringList withPosition;
-    for (const QString& message : errors.messages())
-        if (message.contains(") in file "))
-            withPosition << message.section(") in file ", 1).section(".", 0, -2);
-    ASSERT_GE(withPosition.size(), 3);
-    EXPECT_EQ(withPosition.first(), inner);
-    EXPECT_EQ(withPosition.last(), outer);
+    // Every message with a position names the inner file until its parse
+    // ends, and the outer file afterwards.
+    QStringList files;
+    for (const QString& message : errors.messages()) {
+        if (message.contains(") in file " + inner + "."))
+            files << "inner";
+        else if (message.contains(") in file " + outer + "."))
+            files << "outer";
+    }
+    EXPECT_EQ(files, QStringList({"inner", "inner", "outer", "outer"}));
     EXPECT_TRUE(errors.messages().contains("File not valid in #file(inner.cfg)"));
     EXPECT_TRUE(cErrorPos::instance().isEmpty());
 }

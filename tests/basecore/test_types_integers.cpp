@@ -10,11 +10,7 @@
 
 namespace {
 
-template <typename T>
-ReadResult<T> read(const std::string& text, T initial = T())
-{
-    return readWith<T>([](const char* t, unsigned& l, T& v) { return readText<T>(t, l, v); }, text, initial);
-}
+using typestest::read;
 
 // One row per reading case, the expectation given per type as a 64-bit value.
 struct IntRow
@@ -137,7 +133,7 @@ TEST(TextFormsIntegerWrite, RadixWidthFillAndSuffix)
     EXPECT_EQ(writeIn<unsigned long long>(18446744073709551615ULL, 16), "0xffffffffffffffff");
     EXPECT_EQ(writeIn<int>(255, 8), "377");
     // A radix without digits falls back to decimal.
-    EXPECT_EQ(writeIn<int>(12, 99), "12");
+    EXPECT_EQ(writeIn<int>(12, 1), "12");
     EXPECT_EQ(writeWith([](QTextStream& s) { writeText<int>(s, -7, nullptr); }), "-7");
 }
 

@@ -14,17 +14,8 @@
 
 namespace {
 
-template <typename T>
-ReadResult<T> read(const std::string& text, T initial = T())
-{
-    return readWith<T>([](const char* t, unsigned& l, T& v) { return readText<T>(t, l, v); }, text, initial);
-}
-
-template <typename T>
-QString write(const T& value)
-{
-    return writeWith([&](QTextStream& s) { writeText<T>(s, value); });
-}
+using typestest::read;
+using typestest::write;
 
 template <typename T>
 QString writeFormatted(const T& value)

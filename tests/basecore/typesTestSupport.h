@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "basecore/cTextForms.h"
 #include "basecore/cTracer.h"
 #include "basecore/cTracerManager.h"
 
@@ -53,6 +54,23 @@ QString writeWith(Writer writer)
     stream.flush();
     return text;
 }
+
+namespace typestest {
+
+// A value type's reader and writer on a text.
+template <typename T>
+ReadResult<T> read(const std::string& text, T initial = T())
+{
+    return readWith<T>([](const char* t, unsigned& l, T& v) { return readText<T>(t, l, v); }, text, initial);
+}
+
+template <typename T>
+QString write(const T& value)
+{
+    return writeWith([&](QTextStream& s) { writeText<T>(s, value); });
+}
+
+} // namespace typestest
 
 // Lines that reach the error channel while it lives.
 class ErrorLines : public QObject

@@ -5,5 +5,9 @@ cRuntimeCmd::~cRuntimeCmd() {}
 
 bool cRuntimeCmd::execute(cObj* argument, cObj**, cObj*)
 {
+    // The registry installs the services when it exists; without it there is
+    // nothing to act on.
+    if (!cAttrCmd::getServices().addConfig)
+        return AttrCmdHelpers::reportNotAvailable("runtime", __FILE__, __LINE__);
     return regCommands::runtime(AttrCmdHelpers::argumentText(argument));
 }

@@ -1,0 +1,88 @@
+#pragma once
+// Qt meta-types of the value types: the two number lists under
+// "QList<sint32>" and "QList<float64>" and every geometry type under its
+// attribute-language name. Include this header before any QVariant of these
+// types is made, so that every library asks Qt for the same name.
+
+#include <QAtomicInt>
+#include <QList>
+#include <QMetaType>
+#include <QVariant>
+
+#include "basecore/c2DLine.h"
+#include "basecore/c2DPoint.h"
+#include "basecore/c3DLine.h"
+#include "basecore/c3DPoint.h"
+#include "basecore/cCircle.h"
+#include "basecore/cComplex.h"
+#include "basecore/cEllipse.h"
+#include "basecore/cMatrix.h"
+#include "basecore/cPlane.h"
+#include "basecore/cPolygon.h"
+#include "basecore/cRange.h"
+#include "basecore/cRect.h"
+#include "basecore/cRotatedRect.h"
+#include "basecore/cVector.h"
+
+// The id is asked of Qt once per library and kept; Qt's registry is keyed by
+// the name, so every library ends with the same id. Registering a sequential
+// container also installs its iteration view.
+#define ORV_DECLARE_VALUE_METATYPE(TYPE, NAME)                                                       \
+    template <>                                                                                      \
+    struct QMetaTypeId<TYPE>                                                                         \
+    {                                                                                                \
+        enum { Defined = 1 };                                                                        \
+        static int qt_metatype_id()                                                                  \
+        {                                                                                            \
+            static QBasicAtomicInt cachedId = Q_BASIC_ATOMIC_INITIALIZER(0);                         \
+            if (const int id = cachedId.loadAcquire())                                               \
+                return id;                                                                           \
+            const int id = qRegisterNormalizedMetaType<TYPE>(QMetaObject::normalizedType(NAME),      \
+                                                             reinterpret_cast<TYPE*>(quintptr(-1))); \
+            cachedId.storeRelease(id);                                                               \
+            return id;                                                                               \
+        }                                                                                            \
+    };
+
+ORV_DECLARE_VALUE_METATYPE(QList<int>, "QList<sint32>")
+ORV_DECLARE_VALUE_METATYPE(QList<double>, "QList<float64>")
+
+ORV_DECLARE_VALUE_METATYPE(c2DPoint<int>, "c2DIntPoint")
+ORV_DECLARE_VALUE_METATYPE(c2DPoint<float>, "c2DFltPoint")
+ORV_DECLARE_VALUE_METATYPE(c2DPoint<double>, "c2DDblPoint")
+ORV_DECLARE_VALUE_METATYPE(c3DPoint<int>, "c3DIntPoint")
+ORV_DECLARE_VALUE_METATYPE(c3DPoint<float>, "c3DFltPoint")
+ORV_DECLARE_VALUE_METATYPE(c3DPoint<double>, "c3DDblPoint")
+ORV_DECLARE_VALUE_METATYPE(c2DLine<int>, "c2DIntLine")
+ORV_DECLARE_VALUE_METATYPE(c2DLine<float>, "c2DFltLine")
+ORV_DECLARE_VALUE_METATYPE(c2DLine<double>, "c2DDblLine")
+ORV_DECLARE_VALUE_METATYPE(c3DLine<int>, "c3DIntLine")
+ORV_DECLARE_VALUE_METATYPE(c3DLine<float>, "c3DFltLine")
+ORV_DECLARE_VALUE_METATYPE(c3DLine<double>, "c3DDblLine")
+ORV_DECLARE_VALUE_METATYPE(cRect<int>, "cIntRect")
+ORV_DECLARE_VALUE_METATYPE(cRect<float>, "cFltRect")
+ORV_DECLARE_VALUE_METATYPE(cRect<double>, "cDblRect")
+ORV_DECLARE_VALUE_METATYPE(cRotatedRect<float>, "cFltRotatedRect")
+ORV_DECLARE_VALUE_METATYPE(cRotatedRect<double>, "cDblRotatedRect")
+ORV_DECLARE_VALUE_METATYPE(cPolygon<int>, "cIntPolygon")
+ORV_DECLARE_VALUE_METATYPE(cPolygon<float>, "cFltPolygon")
+ORV_DECLARE_VALUE_METATYPE(cPolygon<double>, "cDblPolygon")
+ORV_DECLARE_VALUE_METATYPE(cCircle<int>, "cIntCircle")
+ORV_DECLARE_VALUE_METATYPE(cCircle<float>, "cFltCircle")
+ORV_DECLARE_VALUE_METATYPE(cCircle<double>, "cDblCircle")
+ORV_DECLARE_VALUE_METATYPE(cEllipse<int>, "cIntEllipse")
+ORV_DECLARE_VALUE_METATYPE(cEllipse<float>, "cFltEllipse")
+ORV_DECLARE_VALUE_METATYPE(cEllipse<double>, "cDblEllipse")
+ORV_DECLARE_VALUE_METATYPE(cPlane<float>, "cFltPlane")
+ORV_DECLARE_VALUE_METATYPE(cPlane<double>, "cDblPlane")
+ORV_DECLARE_VALUE_METATYPE(cRange<int>, "cIntRange")
+ORV_DECLARE_VALUE_METATYPE(cRange<float>, "cFltRange")
+ORV_DECLARE_VALUE_METATYPE(cRange<double>, "cDblRange")
+ORV_DECLARE_VALUE_METATYPE(cVector<int>, "cIntVector")
+ORV_DECLARE_VALUE_METATYPE(cVector<float>, "cFltVector")
+ORV_DECLARE_VALUE_METATYPE(cVector<double>, "cDblVector")
+ORV_DECLARE_VALUE_METATYPE(cMatrix<int>, "cIntMatrix")
+ORV_DECLARE_VALUE_METATYPE(cMatrix<float>, "cFltMatrix")
+ORV_DECLARE_VALUE_METATYPE(cMatrix<double>, "cDblMatrix")
+ORV_DECLARE_VALUE_METATYPE(cComplex<float>, "cFltComplex")
+ORV_DECLARE_VALUE_METATYPE(cComplex<double>, "cDblComplex")
