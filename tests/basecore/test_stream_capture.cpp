@@ -2,7 +2,7 @@
 // each flush, stdio text at each tick of the flush timer, and the real
 // streams, which still get exactly what was written.
 #include "basecore/cTracer.h"
-#include "settings/readSetting.h"
+#include "setting_test_support.h"
 #include "tracer_test_support.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +37,11 @@ protected:
         cTracerManager::instance().flushOutStreams();
         cTracer::cstdout.enableTracer(true);
         m_lines = std::make_unique<TraceLines>();
-        setSettingSource([this](const QString& path, QVariant& value) {
-            if (path != QLatin1String("globals/logwindow/outStreams") || !m_outStreams.isValid())
-                return false;
-            value = m_outStreams;
-            return true;
-        });
     }
 
     void TearDown() override
     {
         cTracerManagerTestAccess::stopFlushTimer();
-        setSettingSource(cSettingSource());
         std::cout.clear();
         m_lines.reset();
         cTracer::cstdout.enableTracer(m_wasEnabled);
@@ -57,7 +50,7 @@ protected:
     QStringList messages() const { return m_lines->textsOf(kStdout); }
 
     std::unique_ptr<TraceLines> m_lines;
-    QVariant m_outStreams;
+    ScopedSetting m_outStreams{QStringLiteral("globals/logwindow/outStreams"), QVariant()};
     bool m_wasEnabled = false;
 };
 
@@ -130,21 +123,21 @@ TEST_F(StreamCaptureTest, StdioTextArrivesAtTheNextTick)
 
 TEST_F(StreamCaptureTest, NegativeIntervalPausesFlushing)
 {
-    m_outStreams = -1;
+    m_outStreams.set(-1);
     printf("paused\n");
     cTracerManagerTestAccess::startFlushTimer(5);
     QTest::qWait(100);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(cTracerManagerTestAccess::isFlushTimerActive());
 
-    m_outStreams = 20;
+    m_outStreams.set(20);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages().isEmpty(); }, 5000));
     EXPECT_EQ(messages(), QStringList{"paused\n"});
 }
 
 TEST_F(StreamCaptureTest, UnconvertibleIntervalKeepsTheDefault)
 {
-    m_outStreams = QStringLiteral("soon");
+    m_outStreams.set(QStringLiteral("soon"));
     printf("default interval\n");
     cTracerManagerTestAccess::startFlushTimer(5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages().isEmpty(); }, 5000));

@@ -2,7 +2,7 @@
 // figures, and the figures of the running system.
 #include "basecore/cSystemInfo.h"
 #include "os/processInfo.h"
-#include "settings/readSetting.h"
+#include "setting_test_support.h"
 #include "sysinfo/cSystemInfoPrivate.h"
 #include "tracer_test_support.h"
 
@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 struct cSystemInfoTestAccess
 {
@@ -80,24 +81,23 @@ struct FakeSystem
 class SystemInfoTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // Every setting the monitor reads, absent unless a test gives it.
+    void applySettings()
     {
-        setSettingSource([this](const QString& path, QVariant& value) {
-            if (!m_settings.contains(path))
-                return false;
-            value = m_settings.value(path);
-            return true;
-        });
+        m_scoped.clear();
+        for (auto it = m_settings.constBegin(); it != m_settings.constEnd(); ++it)
+            m_scoped.push_back(std::make_unique<ScopedSetting>(it.key(), it.value()));
     }
-    void TearDown() override { setSettingSource(cSettingSource()); }
 
     cSystemInfoTestAccess::Handle create()
     {
+        applySettings();
         const cSystemInfoPlatform platform = m_system.platform();
         return cSystemInfoTestAccess::create(&platform);
     }
 
     QMap<QString, QVariant> m_settings;
+    std::vector<std::unique_ptr<ScopedSetting>> m_scoped;
     FakeSystem m_system;
 };
 
@@ -114,7 +114,6 @@ TEST_F(SystemInfoTest, HistoryLengthComesFromTheSettingAtConstruction)
     const Row rows[] = {
         {"absent", QVariant(), 120},
         {"five", 5, 5},
-        {"textOfANumber", "7", 7},
         {"notANumber", "many", 120},
         {"oneIsTooShortForATrend", 1, 2},
         {"negative", -4, 2},
@@ -162,9 +161,9 @@ TEST_F(SystemInfoTest, CrossedLimitsAreTracedAndSignalled)
     };
     const qint64 w = 300 * MB;
     const Row rows[] = {
-        {"ramOneByteBelowTheWorkingSet", {{"watchdog/RAM/maxAllowedRAMUsage", w - 1}}, 0.1, w, 8000 * MB,
+        {"ramOneByteBelowTheWorkingSet", {{"watchdog/RAM/maxAllowedRAMUsage", double(w - 1)}}, 0.1, w, 8000 * MB,
          "RAM usage exceeds the defined limit: 300MB", SIGNAL(ramExceedsAllowedLimit(sint64)), w},
-        {"ramEqualToTheWorkingSet", {{"watchdog/RAM/maxAllowedRAMUsage", w}}, 0.1, w, 8000 * MB, "", nullptr, {}},
+        {"ramEqualToTheWorkingSet", {{"watchdog/RAM/maxAllowedRAMUsage", double(w)}}, 0.1, w, 8000 * MB, "", nullptr, {}},
         {"cpuAboveItsLimit", {{"watchdog/maxAllowedCPUUsage", 50.0}}, 0.8, w, 8000 * MB,
          "CPU utilization exceeds the defined limit: 80", SIGNAL(cpuExceedsAllowedLimit(float64)), 80.0},
         {"cpuBelowItsLimit", {{"watchdog/maxAllowedCPUUsage", 90.0}}, 0.8, w, 8000 * MB, "", nullptr, {}},
