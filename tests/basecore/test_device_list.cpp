@@ -1,6 +1,8 @@
 // The device list: what the enumerators returned at the last init, in
 // enumerator-name order, and the look-ups over it.
 #include "basecore/cDeviceList.h"
+#include "os/deviceMonitor.h"
+#include "tracer_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +102,56 @@ TEST(DeviceList, SignalsCarryWhatTheProgramAnnounces)
     EXPECT_EQ(changed.at(0).at(0).toUInt(), 0x8000u);
     EXPECT_EQ(changed.at(0).at(1).toString(), "/dev/video7");
     ASSERT_EQ(added.size(), 1);
+}
+
+TEST(DeviceMonitor, ChangesReachTheListInTheOrderListenersRelyOn)
+{
+    cDeviceList& list = cDeviceList::instance();
+    bool plugged = false;
+    list.addEnumerator("dlMonitor", [&plugged] {
+        return plugged ? QVector<cDeviceListEntry>{{"/dev/video9", "Plugged camera"}} : QVector<cDeviceListEntry>{};
+    });
+    list.init();
+
+    QStringList seen;
+    QObject context;
+    QObject::connect(&list, &cDeviceList::deviceChanged, &context, [&](uint32 code, const QString& name) {
+        seen << QString("changed %1 %2 listed=%3").arg(code, 0, 16).arg(name).arg(!list.getPlugin("/dev/video9").isEmpty());
+    });
+    QObject::connect(&list, &cDeviceList::deviceAdded, &context, [&](const QString& name) {
+        seen << QString("added %1 listed=%2").arg(name).arg(!list.getPlugin("/dev/video9").isEmpty());
+    });
+    QObject::connect(&list, &cDeviceList::deviceRemoved, &context, [&](const QString& name) {
+        seen << QString("removed %1 listed=%2").arg(name).arg(!list.getPlugin("/dev/video9").isEmpty());
+    });
+    TraceLines lines;
+
+    plugged = true;
+    orvos::DeviceMonitor::announce(list, orvos::DeviceMonitor::DeviceArrival, "/dev/video9");
+    plugged = false;
+    orvos::DeviceMonitor::announce(list, orvos::DeviceMonitor::DeviceRemoveComplete, "/dev/video9");
+    orvos::DeviceMonitor::announce(list, 0x8006, "/dev/video9");
+
+    EXPECT_EQ(seen, (QStringList{"changed 8000 /dev/video9 listed=0", "added /dev/video9 listed=1",
+                                 "changed 8004 /dev/video9 listed=1", "removed /dev/video9 listed=0"}));
+    EXPECT_EQ(lines.textsOf("Orvellane/cout"),
+              (QStringList{"/dev/video9 has been added.", "/dev/video9 has been removed."}));
+}
+
+TEST(DeviceMonitor, ListensOrSaysOnceWhyNot)
+{
+    TraceLines lines;
+    orvos::DeviceMonitor monitor;
+    const QStringList errors = lines.textsOf("Orvellane/cerr");
+    if (monitor.isListening())
+        EXPECT_TRUE(errors.isEmpty());
+    else
+        EXPECT_EQ(errors.size(), 1);
+    struct Row
+    {
+        const char* action;
+        quint32 code;
+    };
+    for (const Row& row : {Row{"add", 0x8000}, Row{"remove", 0x8004}, Row{"change", 0}, Row{"bind", 0}})
+        EXPECT_EQ(orvos::DeviceMonitor::changeCode(row.action), row.code) << row.action;
 }
