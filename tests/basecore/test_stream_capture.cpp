@@ -196,14 +196,21 @@ TEST(StreamCaptureProcess, RealStreamsGetExactlyTheBytes)
     ASSERT_GT(end, begin);
     EXPECT_EQ(out.mid(begin + 9, end - begin - 9), payload);
     EXPECT_TRUE(err.contains("stderr text\n")) << err.left(200).toStdString();
+    // iostream text reaches the real streams too, each on its own.
+    EXPECT_TRUE(out.contains("<<END>>iostream text\n"));
+    EXPECT_FALSE(out.contains("cerr text"));
+    EXPECT_TRUE(err.contains("cerr text "));
 
     QFile channel(channelFile);
     ASSERT_TRUE(channel.open(QIODevice::ReadOnly));
     const QList<QByteArray> messages = channel.readAll().split('\x1e');
-    ASSERT_EQ(messages.size(), 3);
+    ASSERT_EQ(messages.size(), 6);
     EXPECT_TRUE(messages[0].endsWith("<<BEGIN>>" + payload));
     EXPECT_EQ(messages[1], "stderr text\n");
-    EXPECT_EQ(messages[2], "");
+    EXPECT_EQ(messages[2], "iostream text");
+    EXPECT_EQ(messages[3], "cerr text");
+    EXPECT_EQ(messages[4], "7");
+    EXPECT_EQ(messages[5], "");
 }
 
 TEST(StreamCaptureChild, WritesMarkedText)
@@ -219,6 +226,8 @@ TEST(StreamCaptureChild, WritesMarkedText)
     cTracerManager::instance().flushOutStreams();
     printf("<<END>>");
     fflush(stdout);
+    std::cout << "iostream text" << std::endl;
+    std::cerr << "cerr text " << 7;
 
     QFile channel(qEnvironmentVariable("ORV_CAPTURE_OUT"));
     ASSERT_TRUE(channel.open(QIODevice::WriteOnly));
