@@ -1,8 +1,11 @@
 #pragma once
 // The process-wide register of trace channels: it shares trace files between
 // channels, holds ended lines until the log window listens and addresses
-// groups of channels by name pattern.
+// groups of channels by name pattern. It also captures the standard streams
+// for the stdout channel: the iostream objects at once, the stdio streams at
+// each tick of its flush timer.
 
+#include <QBasicTimer>
 #include <QColor>
 #include <QDateTime>
 #include <QFile>
@@ -53,6 +56,10 @@ public:
 
     void fireNewText(const Info& info);
 
+    // Sends what the stdio streams gathered since the previous flush to the
+    // stdout channel, stdout first, one message per stream.
+    void flushOutStreams();
+
 signals:
     void newText(const cTracerManager::Info& i_info);
 
@@ -63,6 +70,7 @@ public slots:
 
 protected:
     void connectNotify(const QMetaMethod& signal) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     friend class cTracer;
@@ -78,11 +86,15 @@ private:
     void removeTracer(const QString& name, const cTracer* tracer);
     FileMap& filesMap() { return m_files; }
     void checkTracer();
+    void startFlushTimer(int msec);
 
     TracerMap m_tracers;
     QList<Info> m_pending;
     bool m_queueing;
     FileMap m_files;
+    QBasicTimer m_flushTimer;
+    // Whether this manager installed the capture of the standard streams.
+    bool m_capturing;
 };
 
 Q_DECLARE_METATYPE(cTracerManager::Info)

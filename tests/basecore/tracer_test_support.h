@@ -17,6 +17,9 @@ struct cTracerManagerTestAccess
     static cTracerManager::FileMap& files() { return cTracerManager::instance().filesMap(); }
     static cTracerManager* create() { return new cTracerManager; }
     static void destroy(cTracerManager* manager) { delete manager; }
+    static void startFlushTimer(int msec) { cTracerManager::instance().startFlushTimer(msec); }
+    static void stopFlushTimer() { cTracerManager::instance().m_flushTimer.stop(); }
+    static bool isFlushTimerActive() { return cTracerManager::instance().m_flushTimer.isActive(); }
 };
 
 class TraceLines

@@ -1,10 +1,13 @@
 #include "grammar/cAttrCmds.h"
+#include "registry/regCommands.h"
 
 cPathCmd::~cPathCmd() {}
 
-// Needs the registry's folders and library loading, which the registry
-// provides; until then the command reports that it cannot run.
-bool cPathCmd::execute(cObj*, cObj**, cObj*)
+bool cPathCmd::execute(cObj* argument, cObj**, cObj*)
 {
-    return AttrCmdHelpers::reportNotAvailable("path", __FILE__, __LINE__);
+    // The registry installs the services when it exists; without it there is
+    // nothing to act on.
+    if (!cAttrCmd::getServices().addConfig)
+        return AttrCmdHelpers::reportNotAvailable("path", __FILE__, __LINE__);
+    return regCommands::path(AttrCmdHelpers::argumentText(argument));
 }

@@ -1,10 +1,13 @@
 #include "grammar/cAttrCmds.h"
+#include "registry/regCommands.h"
 
 cPluginCmd::~cPluginCmd() {}
 
-// Needs the registry's folders and library loading, which the registry
-// provides; until then the command reports that it cannot run.
-bool cPluginCmd::execute(cObj*, cObj**, cObj*)
+bool cPluginCmd::execute(cObj* argument, cObj**, cObj*)
 {
-    return AttrCmdHelpers::reportNotAvailable("plugin", __FILE__, __LINE__);
+    // The registry installs the services when it exists; without it there is
+    // nothing to act on.
+    if (!cAttrCmd::getServices().addConfig)
+        return AttrCmdHelpers::reportNotAvailable("plugin", __FILE__, __LINE__);
+    return regCommands::plugin(AttrCmdHelpers::argumentText(argument));
 }

@@ -1,4 +1,5 @@
 #include "grammar/cAttrCmds.h"
+#include "registry/regCommands.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -7,9 +8,5 @@ cSetEnvCmd::~cSetEnvCmd() {}
 
 bool cSetEnvCmd::execute(cObj* argument, cObj**, cObj*)
 {
-    const QString text = AttrCmdHelpers::argumentText(argument);
-    const QStringList parts = text.split(QLatin1Char(','));
-    const QByteArray name = parts.value(0).trimmed().toLocal8Bit();
-    const QByteArray value = parts.value(1).trimmed().toLatin1();
-    return qputenv(name.constData(), value);
+    return regCommands::setEnv(AttrCmdHelpers::argumentText(argument));
 }

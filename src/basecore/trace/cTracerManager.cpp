@@ -1,12 +1,18 @@
 #include "basecore/cTracerManager.h"
 
 #include "basecore/cTracer.h"
+#include "basecore/OutputDebugStringBuf.h"
+#include "settings/readSetting.h"
+#include "trace/cStreamCapture.h"
 #include "trace/cTracerNameTree.h"
 #include "trace/traceStartup.h"
 
 #include <QMetaMethod>
 #include <QMutexLocker>
 #include <QRegExp>
+#include <QTimerEvent>
+
+#include <iostream>
 
 #include <atomic>
 #include <limits>
@@ -76,12 +82,59 @@ cTracerManager& cTracerManager::instance()
 
 cTracerManager::cTracerManager()
     : QObject(nullptr),
-      m_queueing(true)
+      m_queueing(true),
+      m_capturing(cStreamCapture::instance().install(this))
 {
+    if (m_capturing) {
+        // The manager comes up while the channels are constructed, ahead of
+        // ordinary statics: the iostream objects must exist before their
+        // buffer is replaced, or their own start-up would put theirs back.
+        static std::ios_base::Init iostreamsReady;
+        std::cerr.rdbuf(&processErrorStreamBuf());
+        std::clog.rdbuf(&processErrorStreamBuf());
+        std::cout.rdbuf(&processStreamBuf());
+    }
 }
 
-// Trace files stay open: the channels release their shares as they go.
-cTracerManager::~cTracerManager() = default;
+// Trace files stay open: the channels release their shares as they go. The
+// iostream objects keep their buffer; the stdio streams get their own back.
+cTracerManager::~cTracerManager()
+{
+    if (m_capturing)
+        cStreamCapture::instance().uninstall(this);
+}
+
+void cTracerManager::flushOutStreams()
+{
+    QByteArray gathered[2];
+    cStreamCapture::instance().take(gathered[0], gathered[1]);
+    for (QByteArray& bytes : gathered) {
+        // A zero byte ends nothing here: the pipe carries exactly what was written.
+        bytes.replace('\0', QByteArray());
+        if (bytes.isEmpty())
+            continue;
+        cTracer::cstdout << QString::fromUtf8(bytes);
+        cTracer::cstdout.endMessage(__FILE__, __LINE__);
+    }
+}
+
+void cTracerManager::startFlushTimer(int msec)
+{
+    m_flushTimer.start(msec, this);
+}
+
+void cTracerManager::timerEvent(QTimerEvent* event)
+{
+    Q_UNUSED(event);
+    int interval = 500;
+    readSetting(QStringLiteral("globals/logwindow/outStreams"), interval);
+    // A negative interval pauses the flushing; the timer keeps its period,
+    // so the setting is read again at the next tick.
+    if (interval < 0)
+        return;
+    flushOutStreams();
+    startFlushTimer(interval);
+}
 
 cTracer& cTracerManager::getTracer(const QString& name) const
 {
@@ -186,6 +239,7 @@ void cTracerManager::removeTracer(const QString& name, const cTracer* tracer)
 
 void cTracerManager::checkTracer()
 {
+    startFlushTimer(500);
     QMutexLocker lock(&cTracer::s_mutex);
     cTracerNameTree tree;
     // Walk a snapshot: a renamed channel is entered again and must not be
@@ -244,5 +298,16 @@ struct cTraceMetaTypes
 {
     cTraceMetaTypes() { registerTraceMetaTypes(); }
 } s_traceMetaTypes;
+
+// Destroyed just before the standard channels: from then on iostream text
+// goes to the real streams only.
+struct cCaptureDetach
+{
+    ~cCaptureDetach()
+    {
+        processStreamBuf().detach();
+        processErrorStreamBuf().detach();
+    }
+} s_captureDetach __attribute__((init_priority(1005)));
 
 } // namespace

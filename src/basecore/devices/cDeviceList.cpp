@@ -1,0 +1,99 @@
+#include "basecore/cDeviceList.h"
+
+#include <QMap>
+
+struct cDeviceList::Private
+{
+    QMap<QString, QVector<cDeviceListEntry>> devices;
+    QMap<QString, Enumerator> enumerators;
+
+    // The first entry in list order that matches, with the name it is stored under.
+    template <typename Match>
+    const cDeviceListEntry* find(Match match, QString* plugin = nullptr) const
+    {
+        for (auto it = devices.constBegin(); it != devices.constEnd(); ++it)
+            for (const cDeviceListEntry& entry : it.value())
+                if (match(entry)) {
+                    if (plugin)
+                        *plugin = it.key();
+                    return &entry;
+                }
+        return nullptr;
+    }
+};
+
+cDeviceList& cDeviceList::instance()
+{
+    static cDeviceList list;
+    return list;
+}
+
+cDeviceList::cDeviceList()
+    : QObject(nullptr),
+      d(std::make_shared<Private>())
+{
+    registerNumberTypeNames();
+}
+
+cDeviceList::~cDeviceList() = default;
+
+void cDeviceList::addEnumerator(const QString& name, const Enumerator& enumerator)
+{
+    d->enumerators.insert(name, enumerator);
+}
+
+void cDeviceList::init()
+{
+    d->devices.clear();
+    for (auto it = d->enumerators.constBegin(); it != d->enumerators.constEnd(); ++it)
+        d->devices.insert(it.key(), it.value() ? it.value()() : QVector<cDeviceListEntry>());
+}
+
+QVector<cDeviceListEntry> cDeviceList::getDevices() const
+{
+    QVector<cDeviceListEntry> all;
+    for (const QVector<cDeviceListEntry>& entries : qAsConst(d->devices))
+        all += entries;
+    return all;
+}
+
+QVector<cDeviceListEntry> cDeviceList::getDevices(const QString& name) const
+{
+    return d->devices.value(name);
+}
+
+QStringList cDeviceList::getDevicePaths() const
+{
+    QStringList paths;
+    for (const cDeviceListEntry& entry : getDevices())
+        paths.append(entry.devicePath);
+    return paths;
+}
+
+QStringList cDeviceList::getFriendlyNames() const
+{
+    QStringList names;
+    for (const cDeviceListEntry& entry : getDevices())
+        names.append(entry.friendlyName);
+    return names;
+}
+
+QString cDeviceList::getDevicePath(const QString& friendlyName) const
+{
+    const cDeviceListEntry* entry
+        = d->find([&](const cDeviceListEntry& e) { return e.friendlyName == friendlyName; });
+    return entry ? entry->devicePath : QString();
+}
+
+QString cDeviceList::getFriendlyName(const QString& devicePath) const
+{
+    const cDeviceListEntry* entry = d->find([&](const cDeviceListEntry& e) { return e.devicePath == devicePath; });
+    return entry ? entry->friendlyName : QString();
+}
+
+QString cDeviceList::getPlugin(const QString& devicePath) const
+{
+    QString plugin;
+    d->find([&](const cDeviceListEntry& e) { return e.devicePath == devicePath; }, &plugin);
+    return plugin;
+}

@@ -1,0 +1,299 @@
+#include "basecore/cReg.h"
+
+#include "registry/cRegPrivate.h"
+
+#include "basecore/cAttrCmd.h"
+#include "basecore/cDataValObj.h"
+#include "basecore/cFileSystem.h"
+#include "basecore/cObj.h"
+#include "basecore/cTracer.h"
+#include "basecore/cTracerManager.h"
+#include "basecore/cVectorObj.h"
+
+#include "os/osLibraryFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+QString slashes(const QString& path)
+{
+    QString result = path;
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return result;
+}
+
+// The vector under key in the root, created empty when the root has none.
+cObj* vectorEntry(cMapObj& root, const QString& key)
+{
+    cObj* node = root.getSubObject(key);
+    if (!node->isValid()) {
+        node = new cVectorObj();
+        root.setSubObject(node, key, true);
+    }
+    return node;
+}
+
+void appendString(cObj* vector, const QString& text)
+{
+    if (vector->isVector())
+        *vector << new cDataValObj<QString>(text, QFlags<cObj::EObjFlag>());
+}
+
+// Sort key of a player file filter: the pattern before ';' without "*.".
+QString playerKey(const QString& entry)
+{
+    QString key = entry.section(QLatin1Char(';'), 0, 0);
+    key.remove(QStringLiteral("*."));
+    return key;
+}
+
+} // namespace
+
+cReg& cReg::instance()
+{
+    static cReg s_instance;
+    return s_instance;
+}
+
+cReg::cReg()
+    : d(std::make_shared<cRegPrivate>())
+{
+    // The commands reach the registry through these services.
+    cAttrCmdServices services;
+    services.addConfig = [](const QString& name, bool keepNote) {
+        return cReg::instance().addConfig(name, keepNote);
+    };
+    services.loadLibrary = [](const QString& name, const QString& configFile) {
+        return cReg::instance().loadLibrary(name, configFile);
+    };
+    services.getRuntimeFilename = [](const QString& name, const QString& subFolder) {
+        return cFileSystem::getRuntimeFilename(name, subFolder, nullptr);
+    };
+    services.getData = []() { return cReg::instance().getData(QString()); };
+    cAttrCmd::setServices(services);
+}
+
+cReg::~cReg()
+{
+    cAttrCmd::setServices(cAttrCmdServices());
+}
+
+void cReg::reset()
+{
+    d = std::make_shared<cRegPrivate>();
+}
+
+cObj* cReg::getData(const QString& path) const
+{
+    if (path.isEmpty())
+        return d.get();
+    return d->getSubObject(path);
+}
+
+void cReg::setData(cObj* obj, const QString& path)
+{
+    d->setSubObject(obj, path, true);
+}
+
+bool cReg::addConfig(const QString& name, bool keepNote)
+{
+    cRegPrivate& p = *d;
+    cObj* includes = vectorEntry(p, QStringLiteral("includes"));
+
+    QString fileName = name;
+    if (cFileSystem::extractExtension(fileName) != QLatin1String(".cfg"))
+        fileName += QStringLiteral(".cfg");
+
+    QString note;
+    const QString path = cFileSystem::getRuntimeFilename(fileName, QStringLiteral("config"), &note);
+    if (keepNote && !note.isEmpty())
+        p.configNotes << note;
+
+    ConfigFile record;
+    record.path = path;
+    record.parentId = p.readStack.isEmpty() ? 0 : p.readStack.top().id;
+    record.id = ++p.configCounter;
+
+    if (p.filesTried.contains(path)) {
+        appendString(includes, path);
+        record.read = false;
+        p.configs << record;
+        return false;
+    }
+    // An unresolved name is no file: it is never recorded as tried, so a
+    // second missing name is not taken for a repeated request.
+    if (path.isEmpty())
+        return false;
+    p.filesTried << path;
+    if (!QFileInfo(path).isReadable())
+        return false;
+
+    QString folder = cFileSystem::extractDirName(path);
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int configAt = folder.indexOf(QLatin1String("/config/"));
+    if (configAt >= 0)
+        folder = folder.left(configAt + int(qstrlen("/config/")));
+    const QString savedBase = p.baseFolder;
+    p.baseFolder = folder;
+
+    appendString(includes, path);
+    record.read = true;
+    p.readStack.push(record);
+
+    cMapObj map;
+    bool ok = false;
+    {
+        // Configuration files may run every command.
+        cAttrCmd::PolicyScope scope(cAttrCmd::eAllCommands);
+        ok = map.readFile(path);
+    }
+    const ConfigFile done = p.readStack.pop();
+    if (ok) {
+        p.configs << done;
+        p.merge(&map, ObjMergeAppend);
+    }
+    p.baseFolder = savedBase;
+    return ok;
+}
+
+QList<cReg::ConfigFile> cReg::getConfigs() const
+{
+    return d->configs;
+}
+
+bool cReg::addRuntimePath(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(slashes(path));
+    if (!info.isDir() || !info.isReadable())
+        return false;
+    const QDir folder(cFileSystem::getAbsolutePath(path));
+    QWriteLocker lock(&d->runtimeLock);
+    for (const QDir& known : d->runtimeList) {
+        if (known == folder)
+            return false;
+    }
+    d->runtimeList << folder;
+    return true;
+}
+
+QList<QDir> cReg::getRuntimeList() const
+{
+    QReadLocker lock(&d->runtimeLock);
+    return d->runtimeList;
+}
+
+QString cReg::getWorkspace() const
+{
+    return d->workspace;
+}
+
+QStringList& cReg::getPlayerExtensions()
+{
+    QStringList& list = d->playerExtensions;
+    std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+        return playerKey(a).compare(playerKey(b), Qt::CaseInsensitive) < 0;
+    });
+    return list;
+}
+
+QString cReg::getPathVariable() const
+{
+    const QByteArray value = qgetenv("PATH");
+    if (value.isEmpty()) {
+        cTracer::cerr << "ERROR: Can't get environment variable for path!";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        return QString();
+    }
+    return QString::fromUtf8(value);
+}
+
+bool cReg::setPathVariable(const QString& value)
+{
+    if (!qputenv("PATH", QFile::encodeName(value))) {
+        cTracer::cerr.showResult(unsigned(-(errno ? errno : EINVAL)), QStringLiteral("src/basecore/cReg"),
+                                 QStringLiteral("ERROR"));
+        return false;
+    }
+    return true;
+}
+
+bool cReg::setAddOn(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    cRegPrivate& p = *d;
+    const QString clean = slashes(path);
+    QString addon;
+    if (cFileSystem::isAbsolutePath(clean)) {
+        addon = clean;
+    } else {
+        const QStringList prefixes = {QString(), QStringLiteral("../"), QStringLiteral("../../"),
+                                      QStringLiteral("../../../")};
+        for (const QString& prefix : prefixes) {
+            const QString candidate = p.baseFolder + prefix + clean;
+            if (QFileInfo(candidate).isDir()) {
+                addon = candidate;
+                break;
+            }
+        }
+        if (addon.isEmpty()) {
+            p.failedAddons << path;
+            return false;
+        }
+    }
+    const QDir addonDir(QDir::cleanPath(QFileInfo(addon).absoluteFilePath()));
+    if (!QFileInfo(addonDir.filePath(QStringLiteral("runtime"))).isDir())
+        return false;
+    if (!addRuntimePath(addonDir.filePath(QStringLiteral("runtime"))))
+        return false;
+
+    QString binaries = addonDir.filePath(osLibraryFiles::toolchainFolder() + QStringLiteral("/Release"));
+    if (!QFileInfo(binaries).isDir()) {
+        binaries = addonDir.filePath(QStringLiteral("bin/Release"));
+        if (!QFileInfo(binaries).isDir())
+            return false;
+    }
+    QStringList front;
+    front << binaries;
+    appendString(vectorEntry(p, QStringLiteral("addon")), addonDir.absolutePath());
+    const QString vendors = addonDir.filePath(QStringLiteral("vendors"));
+    if (QFileInfo(vendors).isDir())
+        front.prepend(vendors);
+
+    for (int i = front.size() - 1; i >= 0; --i) {
+        p.librarySearch.removeAll(front.at(i));
+        p.librarySearch.prepend(front.at(i));
+    }
+    const QString current = getPathVariable();
+    return setPathVariable(front.join(QLatin1Char(':')) + QLatin1Char(':') + current);
+}
+
+QStringList cReg::getLibrarySearchList() const
+{
+    return d->librarySearch;
+}
+
+void cReg::pathFailedList(const QString& path)
+{
+    d->failedPaths << path;
+}
+
+void cReg::sendApplicationStarted()
+{
+    cTracerManager::instance().checkTracer();
+    emit applicationStarted();
+}
+
+void cReg::sendApplicationClosed()
+{
+    emit applicationClosed();
+}

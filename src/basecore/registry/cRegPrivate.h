@@ -1,0 +1,37 @@
+#pragma once
+// Private part of the registry: the root of the configuration tree with the
+// registry's bookkeeping beside it.
+
+#include "basecore/cMapObj.h"
+#include "basecore/cReg.h"
+
+#include <QDir>
+#include <QList>
+#include <QMap>
+#include <QReadWriteLock>
+#include <QStack>
+#include <QStringList>
+
+class cRegPrivate : public cMapObj
+{
+public:
+    QString baseFolder;
+    QList<QDir> runtimeList;
+    QMap<QString, cReg::LibraryInfo> loadedLibs;
+    QStringList filesTried;
+    QString workspace;
+    QStack<cReg::ConfigFile> readStack;
+    QList<cReg::ConfigFile> configs;
+    int configCounter = 0;
+    QStringList failedAddons;
+    QStringList failedPaths;
+    QStringList playerExtensions;
+    QStringList configNotes;
+
+    // Folders searched for libraries named without a path, first first.
+    QStringList librarySearch;
+    QStringList failedLibs;
+
+    // Worker threads look files up while a command may add a runtime folder.
+    mutable QReadWriteLock runtimeLock;
+};
