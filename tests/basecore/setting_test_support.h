@@ -15,7 +15,6 @@ public:
     ScopedSetting(const QString& path, const QVariant& value)
         : m_path(path)
     {
-        grammartest::ensureValueTypes();
         set(value);
     }
     ~ScopedSetting() { clear(); }

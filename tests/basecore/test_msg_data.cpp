@@ -9,22 +9,6 @@
 
 #include <QTextStream>
 
-namespace {
-
-// Other suites register bare test types for the same names when they run
-// first; the text-form tests here need readable ones, so they go in before
-// any suite runs.
-class cReadableValueTypes : public ::testing::Environment
-{
-public:
-    void SetUp() override { grammartest::ensureValueTypes(); }
-};
-
-::testing::Environment* const s_valueTypes =
-    ::testing::AddGlobalTestEnvironment(new cReadableValueTypes);
-
-} // namespace
-
 TEST(MsgDataSet, TakesMapsOnly)
 {
     cData empty;
@@ -76,7 +60,6 @@ TEST(MsgDataSet, CopiesAreDeepAndCompareByContent)
 
 TEST(MsgDataSet, TextFormRoundTrip)
 {
-    grammartest::ensureValueTypes();
     cMapObj* values = new cMapObj;
     (*values)[QStringLiteral("gain")] = grammartest::makeLeaf<int>("sint32", 7);
     (*values)[QStringLiteral("odd key")] = grammartest::makeLeaf<int>("sint32", 1);

@@ -209,7 +209,6 @@ TEST_F(MsgFileTest, HeaderTextIsTheMapsTextInUtf8)
 // that are no UTF-8 are read as Latin-1, so that those headers still read.
 TEST_F(MsgFileTest, Latin1HeadersOfOlderRecordingsStillRead)
 {
-    grammartest::ensureValueTypes();
     cMapObj header;
     header[QStringLiteral("camera")] = grammartest::makeLeaf<QString>("QString", QString::fromUtf8("Größe"));
     const QByteArray latin1 = header.toString(false).toLatin1();
@@ -618,7 +617,6 @@ TEST_F(MsgFileTest, ScanSurvivesADeletedProgressDialog)
 // The header comes back as it was written, characters beyond Latin-1 included.
 TEST_P(MsgFileFormTest, HeaderRoundTrip)
 {
-    grammartest::ensureValueTypes();
     cMapObj header;
     header[QStringLiteral("camera")] = grammartest::makeLeaf<QString>("QString", QString::fromUtf8("Größe"));
     cMapObj* inner = new cMapObj;

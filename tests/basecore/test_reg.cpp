@@ -41,7 +41,6 @@ protected:
     void SetUp() override
     {
         RegFixture::SetUp();
-        grammartest::ensureValueTypes();
         m_runtime = runtimeFolder(QStringLiteral("runtime"));
     }
     QString config(const QString& name, const QByteArray& text)

@@ -36,7 +36,6 @@ protected:
     void SetUp() override
     {
         RegFixture::SetUp();
-        grammartest::ensureValueTypes();
         runtimeFolder(QStringLiteral("runtime"));
     }
     void config(const QString& name, const QByteArray& text)

@@ -118,6 +118,8 @@ TEST(WriteAttrText, KeysQuotedWhenNotWords)
     const Row rows[] = {
         {"name", "name"}, {"x_1", "x_1"}, {"0", "0"}, {"3d", "3d"},
         {"my key", "\"my key\""}, {"a.b", "\"a.b\""}, {"a-b", "\"a-b\""}, {"_hidden", "\"_hidden\""},
+        // Letters beyond ASCII are no bare-key characters of the grammar.
+        {"gr\u00f6\u00dfe", "\"gr\u00f6\u00dfe\""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);

@@ -93,14 +93,19 @@ bool needsWrapper(const cObj& node)
     return !own && !typeFormat;
 }
 
-// Word characters (letters, digits, marks, '_') stay bare unless the key
-// starts with '_'; anything else goes between double quotes.
+// Word characters stay bare unless the key starts with '_'; anything else
+// goes between double quotes. Only ASCII letters and digits count as word
+// characters: the grammar reads nothing else in a bare key, so a key such as
+// "größe" written bare could never be read back.
 bool needsQuotes(const QString& key)
 {
     if (key.isEmpty() || key.at(0) == QLatin1Char('_'))
         return true;
     for (const QChar c : key) {
-        if (!(c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_')))
+        const ushort u = c.unicode();
+        const bool word = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z')
+                          || (u >= '0' && u <= '9') || u == '_';
+        if (!word)
             return true;
     }
     return false;
