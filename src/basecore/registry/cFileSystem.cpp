@@ -2,6 +2,8 @@
 
 #include "basecore/cReg.h"
 
+#include "registry/regPaths.h"
+
 #include "os/osLibraryFiles.h"
 
 #include <QCoreApplication>
@@ -13,12 +15,7 @@
 
 namespace {
 
-QString slashes(const QString& path)
-{
-    QString result = path;
-    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return result;
-}
+using regPaths::slashes;
 
 bool endsWithSeparator(const QString& path)
 {

@@ -3,6 +3,7 @@
 #include "basecore/cReg.h"
 
 #include "registry/cRegPrivate.h"
+#include "registry/regPaths.h"
 
 #include "basecore/cDataValObj.h"
 #include "basecore/cFileSystem.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-QString slashes(const QString& path)
-{
-    QString result = path;
-    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return result;
-}
+using regPaths::slashes;
 
 // "${Configuration}" and "${Platform}" of configured paths; old files name
 // the platform "Win64", which stands for ours as well.
