@@ -227,7 +227,10 @@ QString changeExt(const QString& path, const QString& ext)
         else
             result = folder + QLatin1Char('/') + base;
     } else {
-        result = (path.isEmpty() ? QString() : QFileInfo(clean).absolutePath()) + QLatin1Char('/') + base;
+        QString folder = path.isEmpty() ? QString() : QFileInfo(clean).absolutePath();
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        result = folder + base;
     }
     return result + QLatin1Char('.') + ext;
 }
