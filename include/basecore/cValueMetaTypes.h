@@ -44,8 +44,37 @@
         }                                                                                            \
     };
 
-ORV_DECLARE_VALUE_METATYPE(QList<int>, "QList<sint32>")
-ORV_DECLARE_VALUE_METATYPE(QList<double>, "QList<float64>")
+// The number lists keep their own names; Qt's generic names of the same
+// lists become aliases of them, so that code which met the lists without
+// these declarations still lands on the one id.
+template <typename List>
+int registerValueListMetaType(const char* name, const char* qtName)
+{
+    const int id = qRegisterNormalizedMetaType<List>(QMetaObject::normalizedType(name),
+                                                     reinterpret_cast<List*>(quintptr(-1)));
+    if (id > 0 && QMetaType::type(qtName) == QMetaType::UnknownType)
+        QMetaType::registerNormalizedTypedef(QMetaObject::normalizedType(qtName), id);
+    return id;
+}
+
+#define ORV_DECLARE_VALUE_LIST_METATYPE(TYPE, NAME, QTNAME)                   \
+    template <>                                                              \
+    struct QMetaTypeId<TYPE>                                                 \
+    {                                                                        \
+        enum { Defined = 1 };                                                \
+        static int qt_metatype_id()                                          \
+        {                                                                    \
+            static QBasicAtomicInt cachedId = Q_BASIC_ATOMIC_INITIALIZER(0); \
+            if (const int id = cachedId.loadAcquire())                       \
+                return id;                                                   \
+            const int id = registerValueListMetaType<TYPE>(NAME, QTNAME);    \
+            cachedId.storeRelease(id);                                       \
+            return id;                                                       \
+        }                                                                    \
+    };
+
+ORV_DECLARE_VALUE_LIST_METATYPE(QList<int>, "QList<sint32>", "QList<int>")
+ORV_DECLARE_VALUE_LIST_METATYPE(QList<double>, "QList<float64>", "QList<double>")
 
 ORV_DECLARE_VALUE_METATYPE(c2DPoint<int>, "c2DIntPoint")
 ORV_DECLARE_VALUE_METATYPE(c2DPoint<float>, "c2DFltPoint")

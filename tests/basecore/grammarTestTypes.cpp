@@ -3,6 +3,7 @@
 
 #include "grammarTestSupport.h"
 
+#include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cTextForms.h"
 #include "basecore/cVectorObj.h"
@@ -13,37 +14,13 @@ bool registerValueTypes() __attribute__((weak));
 namespace {
 
 template <typename T>
-class TestLeaf : public cObj
-{
-public:
-    TestLeaf() : cObj(cObjType::findType(typeid(T))) {}
-    void* getVoidPtr() const override { return const_cast<T*>(&m_value); }
-    cObj* clone() const override
-    {
-        TestLeaf<T>* copy = new TestLeaf<T>();
-        copy->m_value = m_value;
-        copyProps(*copy);
-        return copy;
-    }
-    bool assign(const cObj& other) override
-    {
-        const std::type_info* info = other.getObjType().getTypeInfo();
-        if (!info || *info != typeid(T) || !other.getVoidPtr())
-            return false;
-        if (other.getMetaData()->isValid())
-            setMetaData(other.getMetaData()->clone());
-        m_value = *static_cast<const T*>(other.getVoidPtr());
-        emit changed();
-        return true;
-    }
-    T m_value{};
-};
-
-template <typename T>
 void addType(const char* name, bool withFormat)
 {
+    if (cObjType::findType(typeid(T))->getName() != QLatin1String("void"))
+        return;
     cObjType* type = new cObjType(name, [](cObjType& record) {
-        record.setCreateFunction([]() -> cObj* { return new TestLeaf<T>(); });
+        record.setCreateFunction([]() -> cObj* { return new cDataValObj<T>(); });
+        record.setAssignFunction([](cObj& to, const cObj& from) { return to.assign(from); });
         record.setReadFunction([](cObj& node, const char* text, unsigned int& length) {
             if (!node.getVoidPtr())
                 return false;
@@ -51,7 +28,8 @@ void addType(const char* name, bool withFormat)
         });
         record.setWriteFunction([](const cObj& node, QTextStream& stream, unsigned int) {
             if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-                return writeText<T>(stream, *static_cast<const T*>(node.getVoidPtr()), node.getObjType().getFormat());
+                return writeText<T>(stream, *static_cast<const T*>(node.getVoidPtr()),
+                                    node.getFormat() ? node.getFormat() : node.getObjType().getFormat());
             else
                 return writeText<T>(stream, *static_cast<const T*>(node.getVoidPtr()));
         });
@@ -76,6 +54,8 @@ void grammartest::ensureValueTypes()
         addType<float>("float32", true);
         addType<double>("float64", true);
         addType<QString>("QString", true);
+        if (cObjType::findType(QStringLiteral("cMapObj"))->getName() != QLatin1String("void"))
+            return true;
         cObjType* map = new cObjType("cMapObj", &cMapObj::typeSetup);
         cObjType::insert(map, &typeid(cMapObj));
         cObjType* vector = new cObjType("cVectorObj", &cVectorObj::typeSetup);

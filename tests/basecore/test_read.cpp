@@ -282,6 +282,36 @@ TEST_F(NestedReadTest, AFileThatReadsItselfIsRefused)
                   + " is already being read; a file cannot read itself.");
 }
 
+TEST(ConcurrentReadTest, ThreadsParseIndependently)
+{
+    grammartest::ensureValueTypes();
+    const QString good = "{ a = 1; b = [1, 2, {c = \"x\";}]; d = #copy(\"a\"); }";
+    const QString bad = "{ a = 1; b = [1, 2, {c = ;}]; }";
+    int failures[2] = {0, 0};
+    QThread* threads[2];
+    for (int t = 0; t < 2; ++t) {
+        threads[t] = QThread::create([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                cMapObj node;
+                if (!node.readString(good) || !node.getSubObject("d")->isValid())
+                    ++failures[t];
+                cMapObj broken;
+                if (broken.readString(bad))
+                    ++failures[t];
+            }
+            if (!cErrorPos::instance().isEmpty())
+                ++failures[t];
+        });
+        threads[t]->start();
+    }
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    EXPECT_EQ(failures[0], 0);
+    EXPECT_EQ(failures[1], 0);
+}
+
 TEST(ErrorPosTest, EachThreadHasItsOwnStack)
 {
     cErrorPos& positions = cErrorPos::instance();

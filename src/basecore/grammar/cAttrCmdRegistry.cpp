@@ -2,18 +2,18 @@
 
 #include "grammar/cAttrCmds.h"
 
+#include "basecore/cDataValObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cTracer.h"
-#include "obj/objSupport.h"
 
 namespace AttrCmdHelpers {
 
 QString argumentText(cObj* argument)
 {
-    // Nothing converts into QString, so the typed read of a text is the
-    // string leaf's own value.
-    const QString* text = argument ? objStringValue(*argument) : nullptr;
-    return text ? *text : QString();
+    QString text;
+    if (argument)
+        argument->getValue<QString>(text);
+    return text;
 }
 
 bool reportNotAvailable(const char* name, const char* file, int line)

@@ -2,17 +2,15 @@
 
 #include "basecore/cAttrCmd.h"
 #include "basecore/cAttributeGrammar.h"
+#include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cObjIter.h"
 #include "basecore/cObjType.h"
 #include "basecore/cTracer.h"
 #include "basecore/cVectorObj.h"
-#include "obj/objSupport.h"
 
 #include <QByteArray>
-
-#include <memory>
 
 namespace AttributeParser {
 
@@ -228,12 +226,11 @@ void GrammarActions::executeCommand(const std::string& name, const std::string& 
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return;
     }
-    // The argument is a string leaf of its own for the call; its text is
-    // Latin-1 like the rest of the buffer.
-    std::unique_ptr<cObj> leaf(objNewStringLeaf(QString::fromLatin1(argument.data(), int(argument.size())),
-                                                QFlags<cObj::EObjFlag>()));
+    // The text is Latin-1 like the rest of the buffer.
+    cDataValObj<QString> leaf(QString::fromLatin1(argument.data(), int(argument.size())),
+                              QFlags<cObj::EObjFlag>());
     cObj* value = cObj::voidObject();
-    command->execute(leaf ? leaf.get() : cObj::voidObject(), &value, currentContainer);
+    command->execute(&leaf, &value, currentContainer);
     currentValue = value ? value : cObj::voidObject();
 }
 
