@@ -59,7 +59,7 @@ TEST_F(Registry, GetDataGivesTheRootOrTheVoidObject)
     EXPECT_EQ(root->getNumEntries(), 0u);
     EXPECT_EQ(reg().getData(QStringLiteral("no/such/entry")), cObj::voidObject());
 
-    reg().setData(new cDataValObj<int>(7, QFlags<cObj::EObjFlag>()), QStringLiteral("globals/answer"));
+    reg().setData(new cDataValObj<int>(7, 0), QStringLiteral("globals/answer"));
     int value = 0;
     EXPECT_TRUE(reg().getData(QStringLiteral("globals"))->isMap());
     EXPECT_TRUE(reg().getData(QStringLiteral("globals/answer"))->getValue<int>(value));

@@ -39,7 +39,7 @@ cObj* vectorEntry(cMapObj& root, const QString& key)
 void appendString(cObj* vector, const QString& text)
 {
     if (vector->isVector())
-        *vector << new cDataValObj<QString>(text, QFlags<cObj::EObjFlag>());
+        *vector << new cDataValObj<QString>(text, 0);
 }
 
 // Sort key of a player file filter: the pattern before ';' without "*.".
