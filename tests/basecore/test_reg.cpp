@@ -14,6 +14,7 @@
 #include "regTestSupport.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -266,6 +267,14 @@ TEST_F(SearchPath, ConfigurationAndPlatformAreReplaced)
     // Old files name the platform "Win64".
     EXPECT_TRUE(reg().addEnvironmentPath(root() + QStringLiteral("/bin/Win64/Release")));
     EXPECT_EQ(reg().getLibrarySearchList().value(0), libs);
+}
+
+TEST_F(SearchPath, RelativeFolderIsFoundFromTheExecutable)
+{
+    // The tests run from build/bin; the libraries lie in build/lib.
+    EXPECT_TRUE(reg().addEnvironmentPath(QStringLiteral("lib")));
+    EXPECT_EQ(reg().getLibrarySearchList().value(0),
+              QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib")));
 }
 
 TEST_F(SearchPath, MissingFolderIsReportedByInit)
