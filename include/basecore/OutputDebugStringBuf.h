@@ -2,8 +2,9 @@
 // The stream buffer that std::cout, std::cerr and std::clog write into: every
 // flush of the stream sends the gathered text, trimmed, as one message to the
 // stdout channel, and a buffer of 256 characters that fills up is sent as a
-// piece of its own. Writers of all threads share the one buffer; they are
-// serialised by the trace mutex, so a piece never mixes with half of another.
+// piece of its own. The process's real standard stream still gets exactly the
+// bytes written. Writers of all threads are serialised by the trace mutex, so
+// a piece never mixes with half of another.
 
 #include "basecore/cTracer.h"
 
@@ -12,13 +13,15 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 // Sends one piece of stream text; true unless the sending failed.
 bool sendStreamText(const QByteArray& bytes);
+// Writes bytes to the process's real standard output (1) or error (2), past
+// the capture of the stdio streams.
+void writeRealStream(int stream, const char* data, qint64 size);
 
 template <class CharT, class TraitsT = std::char_traits<CharT>>
 class OutputDebugStringBuf : public std::basic_stringbuf<CharT, TraitsT>
@@ -27,8 +30,9 @@ public:
     typedef typename TraitsT::int_type int_type;
     static constexpr std::size_t kSize = 256;
 
-    OutputDebugStringBuf()
-        : m_buffer(kSize, CharT(0))
+    // realStream: 1 for the real standard output, 2 for the real standard error.
+    explicit OutputDebugStringBuf(int realStream)
+        : m_buffer(kSize, CharT(0)), m_realStream(realStream)
     {
         // No put area: every character comes through overflow or xsputn,
         // where the writers are serialised.
@@ -36,8 +40,7 @@ public:
     }
     ~OutputDebugStringBuf() override = default;
 
-    // After the stdout channel is gone, text goes to the process's own
-    // standard output instead.
+    // After the stdout channel is gone, text goes to the real stream only.
     void detach()
     {
         QMutexLocker lock(&cTracer::s_mutex);
@@ -79,25 +82,28 @@ protected:
     }
 
 private:
-    // The text so far, up to its first zero character; the buffer is empty afterwards.
+    // The real stream gets every byte; the channel the text up to its first
+    // zero character. The buffer is empty afterwards.
     bool send()
     {
-        std::size_t length = 0;
-        while (length < m_used && m_buffer[length] != CharT(0))
-            ++length;
-        const QByteArray bytes(reinterpret_cast<const char*>(m_buffer.data()), int(length * sizeof(CharT)));
+        const std::size_t used = m_used;
         m_used = 0;
-        if (m_detached) {
-            fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        writeRealStream(m_realStream, reinterpret_cast<const char*>(m_buffer.data()), qint64(used * sizeof(CharT)));
+        if (m_detached)
             return true;
-        }
-        return sendStreamText(bytes);
+        std::size_t length = 0;
+        while (length < used && m_buffer[length] != CharT(0))
+            ++length;
+        return sendStreamText(QByteArray(reinterpret_cast<const char*>(m_buffer.data()), int(length * sizeof(CharT))));
     }
 
     std::vector<CharT> m_buffer;
     std::size_t m_used = 0;
+    int m_realStream;
     bool m_detached = false;
 };
 
-// The one buffer of the process's iostream objects.
+// The buffer of std::cout, and the one of std::cerr and std::clog, whose
+// text belongs on the real standard error.
 OutputDebugStringBuf<char>& processStreamBuf();
+OutputDebugStringBuf<char>& processErrorStreamBuf();

@@ -45,6 +45,8 @@ private:
     Q_DISABLE_COPY(cEventManager)
 
     quint64 store(Handler&& handler);
+    template <typename Map, typename Key>
+    quint64 registerIn(Map& lists, Key key, Handler&& handler);
     void dispatch(cEvent* event);
 
     QHash<int, QList<quint64>> m_typeHandlers;

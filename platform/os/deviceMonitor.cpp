@@ -1,5 +1,6 @@
 #include "os/deviceMonitor.h"
 
+#include "basecore/cDeviceList.h"
 #include "basecore/cTracer.h"
 
 #include <QSocketNotifier>
@@ -50,6 +51,21 @@ quint32 DeviceMonitor::changeCode(const QString& action)
     if (action == QLatin1String("remove"))
         return DeviceRemoveComplete;
     return 0;
+}
+
+void DeviceMonitor::announce(cDeviceList& list, quint32 code, const QString& name)
+{
+    if (code != DeviceArrival && code != DeviceRemoveComplete)
+        return;
+    const bool arrived = code == DeviceArrival;
+    emit list.deviceChanged(code, name);
+    cTracer::cout << name << (arrived ? " has been added." : " has been removed.");
+    cTracer::cout.endMessage(__FILE__, __LINE__);
+    list.init();
+    if (arrived)
+        emit list.deviceAdded(name);
+    else
+        emit list.deviceRemoved(name);
 }
 
 void DeviceMonitor::readDevice()

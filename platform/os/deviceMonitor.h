@@ -8,6 +8,7 @@
 #include <QString>
 
 class QSocketNotifier;
+class cDeviceList;
 struct udev;
 struct udev_monitor;
 
@@ -33,6 +34,12 @@ public:
 
     // The code of a udev action, 0 for actions that are not announced.
     static quint32 changeCode(const QString& action);
+
+    // Hands one change to the device list in the order its listeners rely
+    // on: deviceChanged while the list is as before, a line on the standard
+    // channel, the refreshed list, then deviceAdded or deviceRemoved.
+    // Other codes are ignored.
+    static void announce(cDeviceList& list, quint32 code, const QString& name);
 
 signals:
     void deviceInterfaceChanged(quint32 i_code, const QString& i_name);

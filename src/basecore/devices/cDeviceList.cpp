@@ -32,6 +32,7 @@ cDeviceList::cDeviceList()
     : QObject(nullptr),
       d(std::make_shared<Private>())
 {
+    registerNumberTypeNames();
 }
 
 cDeviceList::~cDeviceList() = default;

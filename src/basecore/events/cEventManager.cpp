@@ -36,13 +36,19 @@ quint64 cEventManager::store(Handler&& handler)
     return quint64(reinterpret_cast<quintptr>(m_handlers.front().get()));
 }
 
+template <typename Map, typename Key>
+quint64 cEventManager::registerIn(Map& lists, Key key, Handler&& handler)
+{
+    QMutexLocker lock(&m_mutex);
+    const quint64 id = store(std::move(handler));
+    lists[key].append(id);
+    return id;
+}
+
 quint64 cEventManager::registerEventHandler(cEvent::EventType type, Handler&& handler)
 {
     cEventManager& manager = instance();
-    QMutexLocker lock(&manager.m_mutex);
-    const quint64 id = manager.store(std::move(handler));
-    manager.m_typeHandlers[int(type)].append(id);
-    return id;
+    return manager.registerIn(manager.m_typeHandlers, int(type), std::move(handler));
 }
 
 quint64 cEventManager::registerEventHandler(cEvent::EventType type, const Handler& handler)
@@ -53,10 +59,7 @@ quint64 cEventManager::registerEventHandler(cEvent::EventType type, const Handle
 quint64 cEventManager::registerEventHandler(cEvent::EventCategory category, Handler&& handler)
 {
     cEventManager& manager = instance();
-    QMutexLocker lock(&manager.m_mutex);
-    const quint64 id = manager.store(std::move(handler));
-    manager.m_categoryHandlers[quint32(category)].append(id);
-    return id;
+    return manager.registerIn(manager.m_categoryHandlers, quint32(category), std::move(handler));
 }
 
 quint64 cEventManager::registerEventHandler(cEvent::EventCategory category, const Handler& handler)

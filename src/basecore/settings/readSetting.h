@@ -5,16 +5,8 @@
 // caller's default stands.
 
 #include <QString>
-#include <QVariant>
 #include <QtGlobal>
-
-#include <functional>
 
 bool readSetting(const QString& path, int& value);
 bool readSetting(const QString& path, qint64& value);
 bool readSetting(const QString& path, double& value);
-
-// Where readSetting looks instead of the registry: the source answers a
-// path's value, or false when it has none. An empty source restores the registry.
-typedef std::function<bool(const QString& path, QVariant& value)> cSettingSource;
-void setSettingSource(const cSettingSource& source);

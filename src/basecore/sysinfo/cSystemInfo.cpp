@@ -192,6 +192,7 @@ cSystemInfo::cSystemInfo(const cSystemInfoPlatform* platform)
     : QObject(nullptr),
       d(std::make_shared<cSystemInfoPrivate>(this, platform ? *platform : cSystemInfoPlatform::runningSystem()))
 {
+    registerNumberTypeNames();
 }
 
 cSystemInfo::~cSystemInfo() = default;

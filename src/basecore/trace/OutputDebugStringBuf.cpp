@@ -16,10 +16,16 @@ bool sendStreamText(const QByteArray& bytes)
     }
 }
 
+// The iostream objects keep their buffers to the end of the process, past
+// every static destructor, so they are never destroyed.
 OutputDebugStringBuf<char>& processStreamBuf()
 {
-    // The iostream objects keep this buffer to the end of the process, past
-    // every static destructor, so it is never destroyed.
-    static OutputDebugStringBuf<char>* buffer = new OutputDebugStringBuf<char>;
+    static OutputDebugStringBuf<char>* buffer = new OutputDebugStringBuf<char>(1);
+    return *buffer;
+}
+
+OutputDebugStringBuf<char>& processErrorStreamBuf()
+{
+    static OutputDebugStringBuf<char>* buffer = new OutputDebugStringBuf<char>(2);
     return *buffer;
 }

@@ -1,5 +1,7 @@
 #include "trace/cStreamCapture.h"
 
+#include "basecore/OutputDebugStringBuf.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -181,6 +183,26 @@ void cStreamCapture::readLoop()
         if (fds[2].revents)
             return;
     }
+}
+
+void cStreamCapture::writeReal(int target, const char* data, qint64 size)
+{
+    // Text written earlier through stdio goes first, as it would without the
+    // capture: out of the stdio buffer, out of the pipe, then this.
+    fflush(target == 2 ? stderr : stdout);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_owner) {
+        writeAll(target, data, size);
+        return;
+    }
+    Stream& stream = m_streams[target == 2 ? 1 : 0];
+    drain(stream);
+    writeAll(stream.saved, data, size);
+}
+
+void writeRealStream(int stream, const char* data, qint64 size)
+{
+    cStreamCapture::instance().writeReal(stream, data, size);
 }
 
 void cStreamCapture::take(QByteArray& out, QByteArray& err)

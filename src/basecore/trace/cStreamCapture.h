@@ -28,6 +28,10 @@ public:
     // after what the stdio buffers and the pipes still hold has been read.
     void take(QByteArray& out, QByteArray& err);
 
+    // Writes to the real standard output (1) or error (2), which are the
+    // descriptors themselves while no capture runs.
+    void writeReal(int target, const char* data, qint64 size);
+
     // Text gathered beyond this many bytes per stream before the next tick
     // pushes out the oldest; the real streams still get all of it.
     static constexpr int kGatherLimit = 64 * 1024;

@@ -60,10 +60,13 @@ cTracerManager::cTracerManager()
       m_capturing(cStreamCapture::instance().install(this))
 {
     if (m_capturing) {
-        OutputDebugStringBuf<char>& buffer = processStreamBuf();
-        std::cerr.rdbuf(&buffer);
-        std::clog.rdbuf(&buffer);
-        std::cout.rdbuf(&buffer);
+        // The manager comes up while the channels are constructed, ahead of
+        // ordinary statics: the iostream objects must exist before their
+        // buffer is replaced, or their own start-up would put theirs back.
+        static std::ios_base::Init iostreamsReady;
+        std::cerr.rdbuf(&processErrorStreamBuf());
+        std::clog.rdbuf(&processErrorStreamBuf());
+        std::cout.rdbuf(&processStreamBuf());
     }
 }
 
@@ -271,10 +274,14 @@ struct cTraceMetaTypes
 } s_traceMetaTypes;
 
 // Destroyed just before the standard channels: from then on iostream text
-// goes to the process's own standard output.
+// goes to the real streams only.
 struct cCaptureDetach
 {
-    ~cCaptureDetach() { processStreamBuf().detach(); }
+    ~cCaptureDetach()
+    {
+        processStreamBuf().detach();
+        processErrorStreamBuf().detach();
+    }
 } s_captureDetach __attribute__((init_priority(1005)));
 
 } // namespace
