@@ -10,7 +10,6 @@
 #include "basecore/cTracerManager.h"
 #include "basecore/cVectorObj.h"
 
-#include "grammarTestSupport.h"
 #include "regTestSupport.h"
 
 #include <QColor>
@@ -42,7 +41,6 @@ protected:
     void SetUp() override
     {
         RegFixture::SetUp();
-        grammartest::ensureValueTypes();
         m_runtime = runtimeFolder(QStringLiteral("runtime"));
     }
     QString config(const QString& name, const QByteArray& text)

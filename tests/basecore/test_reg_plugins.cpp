@@ -6,7 +6,6 @@
 #include "basecore/cObj.h"
 #include "basecore/cReg.h"
 
-#include "grammarTestSupport.h"
 #include "regTestSupport.h"
 
 #include <QEvent>
@@ -36,7 +35,6 @@ protected:
     void SetUp() override
     {
         RegFixture::SetUp();
-        grammartest::ensureValueTypes();
         runtimeFolder(QStringLiteral("runtime"));
     }
     void config(const QString& name, const QByteArray& text)
