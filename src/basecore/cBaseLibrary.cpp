@@ -5,6 +5,8 @@
 #include "basecore/cTracer.h"
 #include "basecore/cTypeConverter.h"
 #include "basecore/cTypeConverterBase.h"
+#include "basecore/cValueTypes.h"
+#include "basecore/cObjType.h"
 
 #include "trace/traceStartup.h"
 
@@ -13,10 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-// The value-type catalogue. Referenced weakly so that the start-up keeps its
-// order whether or not the catalogue is linked into this build.
-bool registerValueTypes() __attribute__((weak));
 
 // Reserves the application's event types 1000 to 2000; every one is asked
 // for, also after a refusal, so that the whole range is taken from Qt.
@@ -40,7 +38,9 @@ void initBaseLibrary()
     }
     cReg::instance();
     registerTraceMetaTypes();
-    if (registerValueTypes)
+    // The catalogue registers each name once; a second run would only report
+    // duplicates.
+    if (cObjType::findType(QStringLiteral("sint32"))->getName() == QLatin1String("void"))
         registerValueTypes();
     registerTypeConverters();
 }

@@ -52,6 +52,7 @@ TEST(FileSystemPieces, ChangeExtKeepsRelativeFormsAsWritten)
     EXPECT_EQ(cFileSystem::changeExt(QStringLiteral("/x/y/photo"), QStringLiteral("png")),
               QStringLiteral("/x/y/photo.png"));
     EXPECT_EQ(cFileSystem::changeExt(QString(), QStringLiteral("png")), QStringLiteral("/.png"));
+    EXPECT_EQ(cFileSystem::changeExt(QStringLiteral("/photo.jpg"), QStringLiteral("png")), QStringLiteral("/photo.png"));
 }
 
 TEST(FileSystemPieces, DirNameAndAbsolutePath)

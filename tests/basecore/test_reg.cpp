@@ -10,10 +10,10 @@
 #include "basecore/cTracerManager.h"
 #include "basecore/cVectorObj.h"
 
-#include "grammarTestSupport.h"
 #include "regTestSupport.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -58,7 +58,7 @@ TEST_F(Registry, GetDataGivesTheRootOrTheVoidObject)
     EXPECT_EQ(root->getNumEntries(), 0u);
     EXPECT_EQ(reg().getData(QStringLiteral("no/such/entry")), cObj::voidObject());
 
-    reg().setData(new cDataValObj<int>(7, QFlags<cObj::EObjFlag>()), QStringLiteral("globals/answer"));
+    reg().setData(new cDataValObj<int>(7, 0), QStringLiteral("globals/answer"));
     int value = 0;
     EXPECT_TRUE(reg().getData(QStringLiteral("globals"))->isMap());
     EXPECT_TRUE(reg().getData(QStringLiteral("globals/answer"))->getValue<int>(value));
@@ -265,6 +265,14 @@ TEST_F(SearchPath, ConfigurationAndPlatformAreReplaced)
     // Old files name the platform "Win64".
     EXPECT_TRUE(reg().addEnvironmentPath(root() + QStringLiteral("/bin/Win64/Release")));
     EXPECT_EQ(reg().getLibrarySearchList().value(0), libs);
+}
+
+TEST_F(SearchPath, RelativeFolderIsFoundFromTheExecutable)
+{
+    // The tests run from build/bin; the libraries lie in build/lib.
+    EXPECT_TRUE(reg().addEnvironmentPath(QStringLiteral("lib")));
+    EXPECT_EQ(reg().getLibrarySearchList().value(0),
+              QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib")));
 }
 
 TEST_F(SearchPath, MissingFolderIsReportedByInit)

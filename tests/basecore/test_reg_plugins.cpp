@@ -6,7 +6,6 @@
 #include "basecore/cObj.h"
 #include "basecore/cReg.h"
 
-#include "grammarTestSupport.h"
 #include "regTestSupport.h"
 
 #include <QEvent>

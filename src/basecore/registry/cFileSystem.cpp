@@ -2,6 +2,8 @@
 
 #include "basecore/cReg.h"
 
+#include "registry/regPaths.h"
+
 #include "os/osLibraryFiles.h"
 
 #include <QCoreApplication>
@@ -13,12 +15,7 @@
 
 namespace {
 
-QString slashes(const QString& path)
-{
-    QString result = path;
-    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return result;
-}
+using regPaths::slashes;
 
 bool endsWithSeparator(const QString& path)
 {
@@ -230,7 +227,10 @@ QString changeExt(const QString& path, const QString& ext)
         else
             result = folder + QLatin1Char('/') + base;
     } else {
-        result = (path.isEmpty() ? QString() : QFileInfo(clean).absolutePath()) + QLatin1Char('/') + base;
+        QString folder = path.isEmpty() ? QString() : QFileInfo(clean).absolutePath();
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        result = folder + base;
     }
     return result + QLatin1Char('.') + ext;
 }

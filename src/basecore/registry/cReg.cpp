@@ -1,6 +1,7 @@
 #include "basecore/cReg.h"
 
 #include "registry/cRegPrivate.h"
+#include "registry/regPaths.h"
 
 #include "basecore/cAttrCmd.h"
 #include "basecore/cDataValObj.h"
@@ -22,12 +23,7 @@
 
 namespace {
 
-QString slashes(const QString& path)
-{
-    QString result = path;
-    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return result;
-}
+using regPaths::slashes;
 
 // The vector under key in the root, created empty when the root has none.
 cObj* vectorEntry(cMapObj& root, const QString& key)
@@ -43,7 +39,7 @@ cObj* vectorEntry(cMapObj& root, const QString& key)
 void appendString(cObj* vector, const QString& text)
 {
     if (vector->isVector())
-        *vector << new cDataValObj<QString>(text, QFlags<cObj::EObjFlag>());
+        *vector << new cDataValObj<QString>(text, 0);
 }
 
 // Sort key of a player file filter: the pattern before ';' without "*.".

@@ -3,6 +3,7 @@
 #include "basecore/cReg.h"
 
 #include "registry/cRegPrivate.h"
+#include "registry/regPaths.h"
 
 #include "basecore/cDataValObj.h"
 #include "basecore/cFileSystem.h"
@@ -19,12 +20,7 @@
 
 namespace {
 
-QString slashes(const QString& path)
-{
-    QString result = path;
-    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return result;
-}
+using regPaths::slashes;
 
 // "${Configuration}" and "${Platform}" of configured paths; old files name
 // the platform "Win64", which stands for ours as well.
@@ -102,7 +98,7 @@ bool cReg::init(const QStringList& files, const QString& workspace)
     if (path->isVector()) {
         const QStringList entries = getPathVariable().split(QLatin1Char(':'));
         for (const QString& entry : entries)
-            *path << new cDataValObj<QString>(entry, QFlags<cObj::EObjFlag>());
+            *path << new cDataValObj<QString>(entry, 0);
     }
 
     for (const QString& addon : p.failedAddons) {
@@ -263,8 +259,8 @@ bool cReg::loadLibrary(const QString& name, const QString& configFile)
         setData(modules, QStringLiteral("modules"));
     }
     cMapObj* entry = new cMapObj();
-    entry->setSubObject(new cDataValObj<QString>(modulePath, QFlags<cObj::EObjFlag>()), QStringLiteral("path"), true);
-    entry->setSubObject(new cDataValObj<QString>(version, QFlags<cObj::EObjFlag>()), QStringLiteral("version"), true);
+    entry->setSubObject(new cDataValObj<QString>(modulePath, 0), QStringLiteral("path"), true);
+    entry->setSubObject(new cDataValObj<QString>(version, 0), QStringLiteral("version"), true);
     modules->setSubObject(entry, base, true);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "registry/regCommands.h"
+#include "registry/regPaths.h"
 
 #include "basecore/cDataValObj.h"
 #include "basecore/cFileSystem.h"
@@ -132,7 +133,7 @@ bool runtime(const QString& text)
 bool plugin(const QString& text)
 {
     cReg& reg = cReg::instance();
-    QString file = text.section(QLatin1Char(','), 0, 0);
+    QString file = regPaths::slashes(text.section(QLatin1Char(','), 0, 0));
     QString flag = text.section(QLatin1Char(','), 1, 1);
     flag.remove(QRegularExpression(QStringLiteral("\\s")));
     if (file.isEmpty() || flag != QLatin1String("true"))
