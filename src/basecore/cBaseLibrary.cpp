@@ -6,7 +6,6 @@
 #include "basecore/cTypeConverter.h"
 #include "basecore/cTypeConverterBase.h"
 #include "basecore/cValueTypes.h"
-#include "basecore/cObjType.h"
 
 #include "trace/traceStartup.h"
 
@@ -38,10 +37,7 @@ void initBaseLibrary()
     }
     cReg::instance();
     registerTraceMetaTypes();
-    // The catalogue registers each name once; a second run would only report
-    // duplicates.
-    if (cObjType::findType(QStringLiteral("sint32"))->getName() == QLatin1String("void"))
-        registerValueTypes();
+    registerValueTypes();
     registerTypeConverters();
 }
 

@@ -292,13 +292,6 @@ void cTracerManager::checkTracer()
 
 namespace {
 
-// The meta types of the trace and error records are known to Qt as soon as basecore
-// is loaded, so that queued connections carry them from the start.
-struct cTraceMetaTypes
-{
-    cTraceMetaTypes() { registerTraceMetaTypes(); }
-} s_traceMetaTypes;
-
 // Destroyed just before the standard channels: from then on iostream text
 // goes to the real streams only.
 struct cCaptureDetach
