@@ -5,6 +5,7 @@
 #include "basecore/cObjType.h"
 #include "basecore/cTracer.h"
 #include "basecore/cTypeConverterBase.h"
+#include "basecore/cValueMetaTypes.h"
 
 #include <QString>
 #include <QTextStream>
@@ -125,20 +126,15 @@ bool cDataRefObj<T>::operator!=(const cObj& other) const
     return !(*this == other);
 }
 
+// The variant bridge of the value types decides the variant's type (one
+// meta-type id for the number lists in every library) and the text form for
+// nodes with a format of their own.
+#include "basecore/cValueTypes.h"
+
 template <typename T>
 QVariant cDataRefObj<T>::getVariant() const
 {
-    T value = T();
-    getValue<T>(value);
-    if (getFormat()) {
-        // The plain text in the node's own format, without the type wrapper.
-        QString text;
-        QTextStream stream(&text);
-        getObjType().writeObj(*this, stream, 0);
-        stream.flush();
-        return QVariant(text);
-    }
-    return QVariant::fromValue(value);
+    return valueToVariant<T>(*this);
 }
 
 template <typename T>

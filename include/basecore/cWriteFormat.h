@@ -8,8 +8,10 @@
 class cWriteFormat
 {
 public:
-    // The radix of written integers; 16 gives the "0x" form.
-    enum Base
+    // The radix of written integers; 16 gives the "0x" form. The underlying
+    // type is fixed because callers may store any radix (the writer falls
+    // back to decimal outside 2 to 36).
+    enum Base : int
     {
         Base2 = 2,
         Base8 = 8,
