@@ -8,4 +8,10 @@ bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 # Qt wants a private runtime folder; a fresh machine or CI user may have none.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR="$(mktemp -d)"; fi
-ctest --test-dir build --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600
+set +e
+ctest --test-dir build --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600 2>&1 | tee build/ctest.log
+status=${PIPESTATUS[0]}
+set -e
+# End with the count of tests, so the last line says how many ran and failed.
+grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' build/ctest.log | tail -n 1 || echo "No test summary: ctest exited with $status"
+exit "$status"
