@@ -232,3 +232,34 @@ TEST_F(WriteToFile, FailedWriteLeavesTheOldFile)
 
     EXPECT_FALSE(good.write(path("no/such/folder/e.cfg")));
 }
+
+// An empty map, and a map whose only entry is an empty map, still give
+// text the reader takes back: in a stream, in one line and in a file.
+TEST_F(WriteToFile, EmptyMapsStayReadable)
+{
+    cMapObj empty;
+    cMapObj nested;
+    nested.setSubObject(new cMapObj(), "e", true);
+    struct Row { const char* name; const cMapObj* map; const char* text; const char* line; };
+    const Row rows[] = {
+        {"empty", &empty, "{\n}", "{}"},
+        {"onlyAnEmptyMap", &nested, "{\n  e = \n  {\n  }\n}", "{ e = { }}"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(written(*row.map), row.text);
+        EXPECT_EQ(row.map->toString(false), row.line);
+        ASSERT_TRUE(row.map->write(path("empty.cfg")));
+        EXPECT_EQ(fileBytes(path("empty.cfg")), row.text);
+
+        for (const QString& text : {QString(row.text), QString(row.line)}) {
+            cMapObj back;
+            back.setSubObject(leaf(1), "stale", true);
+            ASSERT_TRUE(back.readString(text));
+            EXPECT_EQ(back.toString(false), row.line);
+        }
+        cMapObj fromFile;
+        ASSERT_TRUE(fromFile.readFile(path("empty.cfg")));
+        EXPECT_EQ(fromFile.toString(false), row.line);
+    }
+}
