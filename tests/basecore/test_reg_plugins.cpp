@@ -186,6 +186,34 @@ TEST_F(Plugins, LoadingTwiceLoadsOnce)
     EXPECT_EQ(reg().getLoadedLibs().size(), 1);
 }
 
+// Every spelling of a library name that configuration files use finds the
+// one file in the search list.
+TEST_F(Plugins, LibraryNameSpellingsFindTheFile)
+{
+    const QString expected =
+        QFileInfo(QStringLiteral(ORV_TEST_PLUGIN_DIR "/liborvplugsecond.so")).canonicalFilePath();
+    const struct
+    {
+        const char* name;
+        const char* base;
+    } cases[] = {
+        {"orvplugsecond.so", "orvplugsecond"},
+        {"orvplugsecond", "orvplugsecond"},
+        {"orvplugsecond.dll", "orvplugsecond"},
+        {"liborvplugsecond.so", "liborvplugsecond"},
+        {"liborvplugsecond", "liborvplugsecond"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        cRegTestAccess::reset();
+        ASSERT_TRUE(reg().addEnvironmentPath(QStringLiteral(ORV_TEST_PLUGIN_DIR)));
+        ASSERT_TRUE(reg().loadLibrary(QString::fromLatin1(row.name), QString()));
+        const QString base = QString::fromLatin1(row.base);
+        ASSERT_TRUE(reg().getLoadedLibs().contains(base));
+        EXPECT_EQ(QFileInfo(reg().getLoadedLibs().value(base).path).canonicalFilePath(), expected);
+    }
+}
+
 TEST(BaseLibraryStartup, TakenEventTypeEndsTheProcess)
 {
     QProcess helper;
