@@ -240,6 +240,18 @@ TEST_F(AddOn, RefusedAddOns)
     EXPECT_FALSE(errors.contains(QStringLiteral("The desired #addon path has not been found: ") + at(QStringLiteral("plain"))));
 }
 
+// An empty entry in PATH stands for the working folder; extending an empty
+// PATH must not create one.
+TEST_F(AddOn, EmptyPathGetsNoEmptyEntry)
+{
+    folder(QStringLiteral("tool/runtime"));
+    const QString binaries = folder(QStringLiteral("tool/bin/Release"));
+    qputenv("PATH", QByteArray());
+
+    EXPECT_TRUE(reg().setAddOn(at(QStringLiteral("tool"))));
+    EXPECT_EQ(qgetenv("PATH"), QFile::encodeName(binaries));
+}
+
 class SearchPath : public Registry
 {
 };

@@ -155,7 +155,8 @@ bool cReg::setVendorsPath()
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     d->librarySearch.removeAll(absolute);
     d->librarySearch.prepend(absolute);
-    return setPathVariable(absolute + QLatin1Char(':') + getPathVariable());
+    const QString current = getPathVariable();
+    return setPathVariable(current.isEmpty() ? absolute : absolute + QLatin1Char(':') + current);
 }
 
 bool cReg::checkPath(QString& path) const
