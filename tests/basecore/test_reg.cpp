@@ -219,6 +219,21 @@ TEST_F(AddOn, RelativeAddOnTwoLevelsUpWithVendors)
     EXPECT_EQ(reg().getRuntimeList().last(), QDir(addon + QStringLiteral("/runtime")));
 }
 
+// The configuration folder ends at a whole "config" component; a folder
+// whose name merely ends in "config" higher up does not count.
+TEST_F(AddOn, ConfigFolderIsAWholeComponent)
+{
+    runtimeFolder(QStringLiteral("xconfig/rt"));
+    const QString addon = folder(QStringLiteral("xconfig/rt/tool"));
+    folder(QStringLiteral("xconfig/rt/tool/runtime"));
+    folder(QStringLiteral("xconfig/rt/tool/bin/Release"));
+    write(QStringLiteral("xconfig/rt/config/near.cfg"), "{ #addon(\"tool\"); }");
+    qputenv("PATH", "/usr/bin");
+
+    ASSERT_TRUE(reg().addConfig(QStringLiteral("near"), true));
+    EXPECT_EQ(strings(reg().getData(QStringLiteral("addon"))), QStringList({addon}));
+}
+
 TEST_F(AddOn, RefusedAddOns)
 {
     folder(QStringLiteral("plain"));
