@@ -8,6 +8,7 @@
 
 #include "regTestSupport.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QProcess>
@@ -212,6 +213,19 @@ TEST_F(Plugins, LibraryNameSpellingsFindTheFile)
         ASSERT_TRUE(reg().getLoadedLibs().contains(base));
         EXPECT_EQ(QFileInfo(reg().getLoadedLibs().value(base).path).canonicalFilePath(), expected);
     }
+}
+
+// A relative name with folders is looked up in the search list only, never
+// from the working folder.
+TEST_F(Plugins, RelativeLibraryPathIgnoresTheWorkingFolder)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(QStringLiteral(ORV_TEST_PLUGIN_DIR)).absolutePath()));
+    const QString name = QFileInfo(QStringLiteral(ORV_TEST_PLUGIN_DIR)).fileName() + QStringLiteral("/orvplugextra");
+    const bool loaded = reg().loadLibrary(name, QString());
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(reg().getFailedLibs(), QStringList({name}));
 }
 
 TEST(BaseLibraryStartup, TakenEventTypeEndsTheProcess)
