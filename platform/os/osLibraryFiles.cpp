@@ -31,9 +31,11 @@ QStringList candidateNames(const QString& name)
     const QFileInfo info(bare);
     const QString folder = bare.contains(QLatin1Char('/')) ? info.path() + QLatin1Char('/') : QString();
     const QString file = info.fileName();
+    // "name.so" is the file "libname.so", not "libname.so.so".
+    const bool hasSuffix = file.endsWith(QLatin1String(".so"));
     if (!file.startsWith(QLatin1String("lib")))
-        names << folder + QStringLiteral("lib") + file + QStringLiteral(".so");
-    if (!file.endsWith(QLatin1String(".so")))
+        names << folder + QStringLiteral("lib") + file + (hasSuffix ? QString() : QStringLiteral(".so"));
+    if (!hasSuffix)
         names << bare + QStringLiteral(".so");
     return names;
 }

@@ -219,6 +219,21 @@ TEST_F(AddOn, RelativeAddOnTwoLevelsUpWithVendors)
     EXPECT_EQ(reg().getRuntimeList().last(), QDir(addon + QStringLiteral("/runtime")));
 }
 
+// The configuration folder ends at a whole "config" component; a folder
+// whose name merely ends in "config" higher up does not count.
+TEST_F(AddOn, ConfigFolderIsAWholeComponent)
+{
+    runtimeFolder(QStringLiteral("xconfig/rt"));
+    const QString addon = folder(QStringLiteral("xconfig/rt/tool"));
+    folder(QStringLiteral("xconfig/rt/tool/runtime"));
+    folder(QStringLiteral("xconfig/rt/tool/bin/Release"));
+    write(QStringLiteral("xconfig/rt/config/near.cfg"), "{ #addon(\"tool\"); }");
+    qputenv("PATH", "/usr/bin");
+
+    ASSERT_TRUE(reg().addConfig(QStringLiteral("near"), true));
+    EXPECT_EQ(strings(reg().getData(QStringLiteral("addon"))), QStringList({addon}));
+}
+
 TEST_F(AddOn, RefusedAddOns)
 {
     folder(QStringLiteral("plain"));
@@ -238,6 +253,18 @@ TEST_F(AddOn, RefusedAddOns)
     reg().init(QStringList(), root());
     EXPECT_TRUE(errors.contains(QStringLiteral("The desired #addon path has not been found: not/there")));
     EXPECT_FALSE(errors.contains(QStringLiteral("The desired #addon path has not been found: ") + at(QStringLiteral("plain"))));
+}
+
+// An empty entry in PATH stands for the working folder; extending an empty
+// PATH must not create one.
+TEST_F(AddOn, EmptyPathGetsNoEmptyEntry)
+{
+    folder(QStringLiteral("tool/runtime"));
+    const QString binaries = folder(QStringLiteral("tool/bin/Release"));
+    qputenv("PATH", QByteArray());
+
+    EXPECT_TRUE(reg().setAddOn(at(QStringLiteral("tool"))));
+    EXPECT_EQ(qgetenv("PATH"), QFile::encodeName(binaries));
 }
 
 class SearchPath : public Registry

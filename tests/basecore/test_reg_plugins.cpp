@@ -8,6 +8,7 @@
 
 #include "regTestSupport.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QProcess>
@@ -184,6 +185,47 @@ TEST_F(Plugins, LoadingTwiceLoadsOnce)
                                                   qMakePair(QStringLiteral("orvplugsecond"), false)};
     EXPECT_EQ(reg().getConfigs().first().libraries, expected);
     EXPECT_EQ(reg().getLoadedLibs().size(), 1);
+}
+
+// Every spelling of a library name that configuration files use finds the
+// one file in the search list.
+TEST_F(Plugins, LibraryNameSpellingsFindTheFile)
+{
+    const QString expected =
+        QFileInfo(QStringLiteral(ORV_TEST_PLUGIN_DIR "/liborvplugsecond.so")).canonicalFilePath();
+    const struct
+    {
+        const char* name;
+        const char* base;
+    } cases[] = {
+        {"orvplugsecond.so", "orvplugsecond"},
+        {"orvplugsecond", "orvplugsecond"},
+        {"orvplugsecond.dll", "orvplugsecond"},
+        {"liborvplugsecond.so", "liborvplugsecond"},
+        {"liborvplugsecond", "liborvplugsecond"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        cRegTestAccess::reset();
+        ASSERT_TRUE(reg().addEnvironmentPath(QStringLiteral(ORV_TEST_PLUGIN_DIR)));
+        ASSERT_TRUE(reg().loadLibrary(QString::fromLatin1(row.name), QString()));
+        const QString base = QString::fromLatin1(row.base);
+        ASSERT_TRUE(reg().getLoadedLibs().contains(base));
+        EXPECT_EQ(QFileInfo(reg().getLoadedLibs().value(base).path).canonicalFilePath(), expected);
+    }
+}
+
+// A relative name with folders is looked up in the search list only, never
+// from the working folder.
+TEST_F(Plugins, RelativeLibraryPathIgnoresTheWorkingFolder)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(QStringLiteral(ORV_TEST_PLUGIN_DIR)).absolutePath()));
+    const QString name = QFileInfo(QStringLiteral(ORV_TEST_PLUGIN_DIR)).fileName() + QStringLiteral("/orvplugextra");
+    const bool loaded = reg().loadLibrary(name, QString());
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(reg().getFailedLibs(), QStringList({name}));
 }
 
 TEST(BaseLibraryStartup, TakenEventTypeEndsTheProcess)

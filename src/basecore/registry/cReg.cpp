@@ -269,8 +269,10 @@ bool cReg::setAddOn(const QString& path)
         p.librarySearch.removeAll(front.at(i));
         p.librarySearch.prepend(front.at(i));
     }
+    // An empty PATH entry would search the working folder.
     const QString current = getPathVariable();
-    return setPathVariable(front.join(QLatin1Char(':')) + QLatin1Char(':') + current);
+    const QString joined = front.join(QLatin1Char(':'));
+    return setPathVariable(current.isEmpty() ? joined : joined + QLatin1Char(':') + current);
 }
 
 QStringList cReg::getLibrarySearchList() const

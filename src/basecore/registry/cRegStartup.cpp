@@ -155,7 +155,8 @@ bool cReg::setVendorsPath()
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     d->librarySearch.removeAll(absolute);
     d->librarySearch.prepend(absolute);
-    return setPathVariable(absolute + QLatin1Char(':') + getPathVariable());
+    const QString current = getPathVariable();
+    return setPathVariable(current.isEmpty() ? absolute : absolute + QLatin1Char(':') + current);
 }
 
 bool cReg::checkPath(QString& path) const
@@ -233,9 +234,17 @@ bool cReg::loadLibrary(const QString& name, const QString& configFile)
 
     // The loader ignores PATH, so a bare name is resolved against our own
     // search list; what is not found there is left to the loader's own search.
+    // A relative name with folders would be taken from the working folder.
     QString file = osLibraryFiles::resolve(name, p.librarySearch);
-    if (file.isEmpty())
+    if (file.isEmpty()) {
         file = osLibraryFiles::candidateNames(name).value(0, name);
+        if (!cFileSystem::isAbsolutePath(file) && slashes(file).contains(QLatin1Char('/'))) {
+            p.failedLibs << name;
+            cTracer::cerr << "Cannot load library " << name << ": not found in the library search path";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+            return false;
+        }
+    }
     QLibrary library(file);
     library.setLoadHints(QLibrary::ExportExternalSymbolsHint);
     if (!library.load()) {
