@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -14,8 +15,9 @@
 
 namespace {
 
-// The real standard error while the capture runs, for Qt's own messages.
-int s_realStderr = -1;
+// The real standard error while the capture runs, for Qt's own messages,
+// which any thread may send while the capture comes and goes.
+std::atomic<int> s_realStderr{-1};
 
 void writeAll(int fd, const char* data, qint64 size)
 {
