@@ -234,3 +234,47 @@ TEST(StreamCaptureChild, WritesMarkedText)
     for (const QString& text : lines.textsOf(kStdout))
         channel.write(text.toUtf8() + '\x1e');
 }
+
+// A process started without a standard output (a daemon's ">&-") still
+// captures what it prints and ends normally: the capture's own pipes must
+// not land on the free descriptor 1.
+TEST(StreamCaptureProcess, ProcessWithoutStandardOutputCapturesAndEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString channelFile = dir.filePath("channel.txt");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORV_CAPTURE_CHILD", "1");
+    env.insert("ORV_CAPTURE_OUT", channelFile);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.start("/bin/sh", {"-c", "exec \"$0\" \"$@\" >&-", QCoreApplication::applicationFilePath(),
+                            "--gtest_filter=StreamCaptureChild.PrintsWithoutStandardOutput", "--gtest_color=no"});
+    const bool finished = child.waitForFinished(30000);
+    if (!finished)
+        child.kill();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+
+    QFile channel(channelFile);
+    ASSERT_TRUE(channel.open(QIODevice::ReadOnly));
+    // The test framework's own banner is printed text too and comes first.
+    const QByteArray messages = channel.readAll();
+    EXPECT_TRUE(messages.endsWith("printed text\n\x1e")) << messages.toStdString();
+}
+
+TEST(StreamCaptureChild, PrintsWithoutStandardOutput)
+{
+    if (qEnvironmentVariableIsEmpty("ORV_CAPTURE_CHILD"))
+        GTEST_SKIP() << "runs as the child of StreamCaptureProcess";
+    cTracer::cstdout.enableTracer(true);
+    TraceLines lines;
+    printf("printed text\n");
+    cTracerManager::instance().flushOutStreams();
+    QFile channel(qEnvironmentVariable("ORV_CAPTURE_OUT"));
+    ASSERT_TRUE(channel.open(QIODevice::WriteOnly));
+    for (const QString& text : lines.textsOf(kStdout))
+        channel.write(text.toUtf8() + '\x1e');
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -14,8 +15,9 @@
 
 namespace {
 
-// The real standard error while the capture runs, for Qt's own messages.
-int s_realStderr = -1;
+// The real standard error while the capture runs, for Qt's own messages,
+// which any thread may send while the capture comes and goes.
+std::atomic<int> s_realStderr{-1};
 
 void writeAll(int fd, const char* data, qint64 size)
 {
@@ -66,6 +68,19 @@ bool cStreamCapture::install(const void* owner)
         return false;
     fflush(stdout);
     fflush(stderr);
+    // A process started without a standard stream gets /dev/null in its
+    // place: the pipes below would otherwise take the free descriptor, and
+    // redirecting the stream would then close one of the capture's own ends.
+    for (int target = 1; target <= 2; ++target) {
+        if (fcntl(target, F_GETFD) >= 0)
+            continue;
+        // Without O_CLOEXEC: children inherit the stream as they would any other.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0 && null != target) {
+            dup2(null, target);
+            close(null);
+        }
+    }
     if (pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         m_wake[0] = m_wake[1] = -1;
         return false;
