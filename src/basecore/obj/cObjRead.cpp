@@ -202,9 +202,8 @@ bool cObj::readStream(QTextStream& stream)
             moveChildren(scratch.get(), this);
         }
     } else {
+        // Nothing to lose here: what was read before an error stays.
         ok = parseBuffer(this, text, sourceName);
-        if (!ok && emptyContainer)
-            clear();
     }
 
     if (!canonical.isEmpty())
