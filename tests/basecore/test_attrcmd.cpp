@@ -83,6 +83,35 @@ TEST_F(AttrCmdTest, PolicyScopesCanNarrowButNeverWiden)
     EXPECT_FALSE(cAttrCmd::isAllowed("load"));
 }
 
+// The registry opens an all-commands scope around every configuration file
+// it reads; a document that may not run code must not reach that scope
+// through an include.
+TEST_F(AttrCmdTest, IncludeCannotWidenTheCommandsOfARestrictedRead)
+{
+    cAttrCmdServices services;
+    services.addConfig = [](const QString&, bool) {
+        cAttrCmd::PolicyScope configuration(cAttrCmd::eAllCommands);
+        cMapObj included;
+        return included.readString("{#setEnv(\"ORV_ATTRCMD_TEST,1\");}");
+    };
+    cAttrCmd::setServices(services);
+
+    cMapObj document;
+    ASSERT_TRUE(document.readString("{#include(\"settings\"); a = 1;}"));
+    EXPECT_TRUE(qgetenv("ORV_ATTRCMD_TEST").isEmpty());
+    EXPECT_EQ(errors.messages(), QStringList({"Command not allowed here: setEnv"}));
+    EXPECT_EQ(cAttrCmd::getPolicy(), cAttrCmd::eRestrictedCommands);
+
+    errors.clear();
+    {
+        cAttrCmd::PolicyScope startUp(cAttrCmd::eAllCommands);
+        ASSERT_TRUE(document.readString("{#include(\"settings\");}"));
+    }
+    EXPECT_TRUE(errors.messages().isEmpty());
+    EXPECT_EQ(qgetenv("ORV_ATTRCMD_TEST"), QByteArray("1"));
+    qunsetenv("ORV_ATTRCMD_TEST");
+}
+
 TEST_F(AttrCmdTest, IncludeHandsTheNameToTheRegistry)
 {
     QList<QPair<QString, bool>> calls;

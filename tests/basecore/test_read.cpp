@@ -268,6 +268,18 @@ TEST_F(NestedReadTest, FileCommandYieldsTheMapOfTheFile)
     EXPECT_EQ(errors.messages(), QStringList({"File not found in #file(none.cfg)"}));
 }
 
+TEST_F(NestedReadTest, FileThatFailsHalfwayYieldsItsMapAsFarAsRead)
+{
+    ASSERT_TRUE(writeBytes(path("config/half.cfg"), "{ x = 1; y = ; }"));
+    ASSERT_TRUE(writeBytes(path("config/main.cfg"), "{ a = #file(\"half\"); b = 2; }"));
+    cMapObj node;
+    EXPECT_TRUE(node.readFile(path("config/main.cfg")));
+    EXPECT_TRUE(node.getSubObject("a/x")->isValid());
+    EXPECT_FALSE(node.getSubObject("a/y")->isValid());
+    EXPECT_TRUE(node.getSubObject("b")->isValid());
+    EXPECT_TRUE(errors.messages().contains("File not valid in #file(half.cfg)"));
+}
+
 TEST_F(NestedReadTest, AFileThatReadsItselfIsRefused)
 {
     ASSERT_TRUE(writeBytes(path("config/self.cfg"), "{ me = #file(\"self\"); x = 1; }"));

@@ -1,6 +1,7 @@
 // Reading attribute text into value trees: where the text comes from, how
 // its encoding is settled, scrambled files, and the hand-over to the grammar.
 
+#include "basecore/cAttrCmd.h"
 #include "basecore/cAttributeGrammar.h"
 #include "basecore/cErrorPos.h"
 #include "basecore/cMapObj.h"
@@ -75,6 +76,9 @@ bool parseBuffer(cObj* root, QByteArray& text, const QString& sourceName)
 
     char* first = text.data();
     char* last = first + text.size();
+    // Every read holds the policy it runs under, so that a file it reads on
+    // (an include, say) cannot open a wider scope than the document had.
+    cAttrCmd::PolicyScope policy(cAttrCmd::getPolicy());
     cErrorPos::instance().push(cErrorPos::Entry(first, sourceName));
     ++state.depth;
     const bool ok = grammar.parse(first, last, state.skipper);
@@ -198,9 +202,8 @@ bool cObj::readStream(QTextStream& stream)
             moveChildren(scratch.get(), this);
         }
     } else {
+        // Nothing to lose here: what was read before an error stays.
         ok = parseBuffer(this, text, sourceName);
-        if (!ok && emptyContainer)
-            clear();
     }
 
     if (!canonical.isEmpty())
