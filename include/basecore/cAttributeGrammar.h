@@ -130,12 +130,15 @@ struct MyParser : qi::primitive_parser<MyParser>
                Attribute& attr) const
     {
         const std::string& typeName = boost::fusion::at_c<0>(context.locals);
-        unsigned int count = static_cast<unsigned int>(last - first);
+        const unsigned int available = static_cast<unsigned int>(last - first);
+        unsigned int count = available;
         std::string message;
         cObj* node = readTyped(typeName, first, count, message);
         if (!node)
             boost::throw_exception(qi::expectation_failure<Iterator>(first, last, qi::info(message)));
-        first += count;
+        // A reader (also one of a plug-in's types) that claims more than it
+        // was given must not move the parse past the end of the buffer.
+        first += count < available ? count : available;
         qi::skip_over(first, last, skipper);
         boost::spirit::traits::assign_to(node, attr);
         return true;

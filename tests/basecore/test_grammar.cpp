@@ -6,6 +6,7 @@
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cObjIter.h"
+#include "basecore/cObjType.h"
 #include "basecore/cVectorObj.h"
 
 #include <QString>
@@ -81,6 +82,30 @@ TEST_F(GrammarTest, MalformedTextFailsWithAMessage)
         EXPECT_FALSE(node.readString(row.text)) << row.name;
         EXPECT_FALSE(errors.messages().isEmpty()) << row.name;
     }
+}
+
+namespace {
+struct OverreachingValue {};
+} // namespace
+
+// A value reader that claims more characters than it was handed must not
+// carry the parse past the end of the text: the read fails as unclosed.
+TEST_F(GrammarTest, ReaderClaimingTooMuchStopsAtTheEndOfTheText)
+{
+    if (cObjType::findType(QStringLiteral("overreach"))->getName() != QLatin1String("overreach")) {
+        auto* type = new cObjType(QStringLiteral("overreach"), [](cObjType& created) {
+            created.setCreateFunction([] { return static_cast<cObj*>(new cMapObj); });
+            created.setReadFunction([](cObj&, const char*, unsigned int& count) {
+                count += 1u << 20;
+                return true;
+            });
+        });
+        cObjType::insert(type, &typeid(OverreachingValue));
+    }
+    cMapObj node;
+    errors.clear();
+    EXPECT_FALSE(node.readString(QStringLiteral("{a = overreach(1); b = 2;}")));
+    EXPECT_FALSE(errors.messages().isEmpty());
 }
 
 TEST_F(GrammarTest, Float32OutsideFloatRangeIsAnError)
