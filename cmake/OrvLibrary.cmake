@@ -1,0 +1,66 @@
+# orv_add_library(<name> [STATIC] [SOURCE_DIR <dir>] [INCLUDE_DIR <dir>] [SOURCES ...])
+#
+# The one way a library of ours is made:
+# - sources: SOURCES as listed, plus every .cpp/.h under SOURCE_DIR (recursive);
+# - public headers: INCLUDE_DIR (default include/<name>), reached as
+#   <name>/<header>.h through a folder that holds only this library, so a
+#   target sees the headers of exactly the libraries it links;
+# - a generated export header <name>/<name>_export.h with <NAME>_EXPORT,
+#   hidden symbols and hidden inline functions by default;
+# - an alias Orvellane::<name>, RUNPATH $ORIGIN/../lib, install rules.
+# Dependencies are written by the library's own CMakeLists.txt with
+# target_link_libraries(<name> PUBLIC|PRIVATE ...).
+include(GenerateExportHeader)
+
+function(orv_add_library name)
+  cmake_parse_arguments(ARG "STATIC" "SOURCE_DIR;INCLUDE_DIR" "SOURCES" ${ARGN})
+  if(NOT ARG_INCLUDE_DIR)
+    set(ARG_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/include/${name})
+  endif()
+  set(sources ${ARG_SOURCES})
+  if(ARG_SOURCE_DIR)
+    file(GLOB_RECURSE globbed CONFIGURE_DEPENDS
+      ${ARG_SOURCE_DIR}/*.cpp ${ARG_SOURCE_DIR}/*.h)
+    list(APPEND sources ${globbed})
+  endif()
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${ARG_INCLUDE_DIR}/*.h)
+
+  if(ARG_STATIC)
+    add_library(${name} STATIC ${sources} ${headers})
+  else()
+    add_library(${name} SHARED ${sources} ${headers})
+  endif()
+  add_library(Orvellane::${name} ALIAS ${name})
+
+  # A folder of our own that holds one entry, <name> -> the public headers.
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${name})
+  file(MAKE_DIRECTORY ${root})
+  if(NOT EXISTS ${root}/${name})
+    file(CREATE_LINK ${ARG_INCLUDE_DIR} ${root}/${name} SYMBOLIC)
+  endif()
+  set(generated ${CMAKE_BINARY_DIR}/include-generated/${name})
+  string(TOUPPER ${name} upper)
+  generate_export_header(${name}
+    BASE_NAME ${upper}
+    EXPORT_FILE_NAME ${generated}/${name}/${name}_export.h)
+
+  target_include_directories(${name}
+    PUBLIC
+      $<BUILD_INTERFACE:${root}>
+      $<BUILD_INTERFACE:${generated}>
+      $<INSTALL_INTERFACE:include>
+    PRIVATE
+      ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    INSTALL_RPATH "$ORIGIN/../lib")
+  if(ARG_STATIC)
+    target_compile_definitions(${name} PUBLIC ${upper}_STATIC_DEFINE)
+  endif()
+  install(TARGETS ${name} EXPORT OrvellaneTargets
+    LIBRARY DESTINATION lib ARCHIVE DESTINATION lib RUNTIME DESTINATION bin)
+  install(DIRECTORY ${ARG_INCLUDE_DIR}/ ${generated}/${name}/
+    DESTINATION include/${name})
+endfunction()
