@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libopenblas-dev liblapacke-dev
   libudev-dev
+  clang libclang-rt-14-dev  # the fuzz build (-DORV_FUZZ=ON)
   xauth xvfb
 )
 
