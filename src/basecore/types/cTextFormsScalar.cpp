@@ -14,6 +14,7 @@
 
 #include "basecore/cTracer.h"
 #include "basecore/cWriteFormat.h"
+#include "grammar/textEncoding.h"
 #include "types/textFormsPrivate.h"
 
 namespace qi = boost::spirit::qi;
@@ -97,9 +98,11 @@ bool writeReal(QTextStream& stream, F value, const cWriteFormat* format, bool fl
     return streamOk(stream);
 }
 
-QString latin1(const std::string& bytes)
+// Text between quotes and other free text is decoded by the encoding of the
+// document being read (Latin-1 outside any read).
+QString decoded(const std::string& bytes)
 {
-    return QString::fromLatin1(bytes.data(), int(bytes.size()));
+    return AttributeParser::decodeText(bytes);
 }
 
 // Separators of the colour and size forms: any mix of white space and commas.
@@ -188,7 +191,7 @@ bool readText<QString>(const char* text, unsigned& length, QString& value)
                               qi::lit('"') >> *(~qi::standard::char_('"')) >> qi::lit('"')
                                   >> qi::omit[*textforms::whiteSpace()],
                               bytes);
-    value = latin1(bytes);
+    value = decoded(bytes);
     length = ok ? unsigned(first - text) : leading;
     return ok;
 }
@@ -216,7 +219,7 @@ bool readText<QStringList>(const char* text, unsigned& length, QStringList& valu
     std::vector<std::string> items;
     phraseRange(text, length, -item >> *(qi::lit(',') >> item), items);
     for (const std::string& bytes : items)
-        value.append(latin1(bytes));
+        value.append(decoded(bytes));
     return true;
 }
 
@@ -378,7 +381,7 @@ bool readText<QFont>(const char* text, unsigned& length, QFont& value)
     parseRange(text, length, *(~qi::standard::char_(')')), bytes);
     // A description the font rejects leaves the font as it was; the text is
     // consumed all the same, since it is no other value's.
-    value.fromString(latin1(bytes));
+    value.fromString(decoded(bytes));
     return true;
 }
 
