@@ -1,11 +1,11 @@
 #include "basecore/cObjType.h"
 
 #include "basecore/cObj.h"
+#include "basecore/cTracer.h"
 #include "basecore/cWriteFormat.h"
 
 #include "obj/objSupport.h"
 
-#include <QDebug>
 
 cObjType::cObjType(const QString& name, std::function<void(cObjType&)> setup)
     : m_name(name)
@@ -98,7 +98,9 @@ bool cObjType::insert(cObjType* type, const std::type_info* identity)
         const QString text = QStringLiteral("ERROR: Bad creation of duplicate type '")
             + QStringLiteral("%1 Each type object is identified by its name and must be created exactly once")
                   .arg(type->getName());
-        qDebug("%s", qPrintable(text));
+        // An error like any other, so that it reaches the log window.
+        cTracer::cerr << text;
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
         return false;
     }
     type->m_typeInfo = identity;
