@@ -30,18 +30,68 @@ namespace AttributeParser {
 
 namespace qi = boost::spirit::qi;
 
-// The skipper every attribute reader passes: block comments, line comments
-// ended by a line break, and single white-space characters.
+// White space, block comments and line comments ended by a line break,
+// skipped in one call: a block comment runs up to the next "*/" and a line
+// comment up to and including the next CR LF, CR or LF; an unterminated one
+// is not skipped. White space is space, tab, LF, VT, FF and CR, whatever
+// the locale says.
+struct SpaceAndComments : qi::primitive_parser<SpaceAndComments>
+{
+    template <typename Context, typename Iterator>
+    struct attribute
+    {
+        typedef boost::spirit::unused_type type;
+    };
+
+    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
+    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper&, Attribute&) const
+    {
+        Iterator it = first;
+        while (it != last) {
+            const char c = *it;
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+                ++it;
+                continue;
+            }
+            if (c != '/' || last - it < 2)
+                break;
+            if (it[1] == '*') {
+                Iterator end = it + 2;
+                while (end != last && !(*end == '*' && last - end >= 2 && end[1] == '/'))
+                    ++end;
+                if (end == last)
+                    break;
+                it = end + 2;
+            } else if (it[1] == '/') {
+                Iterator end = it + 2;
+                while (end != last && *end != '\r' && *end != '\n')
+                    ++end;
+                if (end == last)
+                    break;
+                it = (*end == '\r' && last - end >= 2 && end[1] == '\n') ? end + 2 : end + 1;
+            } else {
+                break;
+            }
+        }
+        if (it == first)
+            return false;
+        first = it;
+        return true;
+    }
+
+    template <typename Context>
+    qi::info what(Context&) const
+    {
+        return qi::info("white space");
+    }
+};
+
+// The skipper every attribute reader passes.
 typedef qi::rule<char*> AttributeSkipper;
 
 inline void makeSkipper(AttributeSkipper& skipper)
 {
-    using qi::lit;
-    using qi::char_;
-    using qi::eol;
-    skipper = (lit("/*") >> *(char_ - lit("*/")) >> lit("*/"))
-        | (lit("//") >> *(char_ - eol) >> eol)
-        | qi::standard::space;
+    skipper = SpaceAndComments();
 }
 
 // Deeper nesting of containers and metadata blocks than this is refused as
@@ -143,6 +193,8 @@ private:
     cObj* m_root;
     TextEncoding m_encoding;
     qint64 m_valueCount;
+    // The text handed to a literal's reader, kept to spare an allocation.
+    std::string m_literal;
 };
 
 // Thrown by the actions when a document builds too many values; the parse
@@ -350,7 +402,8 @@ public:
         hexRule = lit("0x") >> qi::omit[qi::hex];
         sint32Rule = qi::omit[qi::int_];
         boolRule = lit("true") | lit("false");
-        stringRule = lit('"') >> *(char_ - char_("\"\r\n")) > lit('"');
+        // The text between the quotes in one piece rather than char by char.
+        stringRule = lit('"') >> qi::raw[*(char_ - char_("\"\r\n"))] > lit('"');
         stringRule.name("quoted text");
 
         containerRule = mapRule | vectorRule;

@@ -13,6 +13,9 @@
 
 #include <QByteArray>
 
+#include <string>
+#include <unordered_map>
+
 namespace AttributeParser {
 
 namespace {
@@ -23,7 +26,7 @@ const cObjType* voidType()
     return s_void;
 }
 
-const cObjType* lookUpType(const std::string& name)
+const cObjType* lookUpTypeInRegistry(const std::string& name)
 {
     const QString key = QString::fromLatin1(name.data(), int(name.size()));
     const QMap<QString, cObjType*>& types = cObjType::typesByNames();
@@ -31,6 +34,33 @@ const cObjType* lookUpType(const std::string& name)
     if (it == types.constEnd() || !it.value())
         return voidType();
     return it.value();
+}
+
+// Every value names its type; the registry's map by name compares QStrings
+// made for the purpose. Each thread keeps the answers for the few names a
+// document uses, until a registration changes the registry.
+struct TypeNameCache
+{
+    unsigned int generation = 0;
+    std::unordered_map<std::string, const cObjType*> types;
+};
+
+const cObjType* lookUpType(const std::string& name)
+{
+    thread_local TypeNameCache s_cache;
+    const unsigned int generation = cObjType::registryGeneration();
+    if (s_cache.generation != generation) {
+        s_cache.types.clear();
+        s_cache.generation = generation;
+    }
+    auto it = s_cache.types.find(name);
+    if (it != s_cache.types.end())
+        return it->second;
+    const cObjType* type = lookUpTypeInRegistry(name);
+    // Names that stay unknown are not kept: text can hold any number of them.
+    if (type != voidType())
+        s_cache.types.emplace(name, type);
+    return type;
 }
 
 // The nodes of a tree: the node itself and everything below it.
@@ -252,9 +282,9 @@ void GrammarActions::makeLiteralValue(const std::string& typeName, const char* t
     setValue(node);
     countValues(1);
     // The literal already has its form; the copy gives the reader its NUL.
-    const QByteArray copy(text, int(length));
+    m_literal.assign(text, length);
     unsigned int count = length;
-    type->readObj(*node, copy.constData(), count);
+    type->readObj(*node, m_literal.c_str(), count);
 }
 
 void GrammarActions::executeCommand(const std::string& name, const std::string& argument)

@@ -184,6 +184,37 @@ void moveChildren(cObj* from, cObj* to)
     }
 }
 
+// Reads the tree of node from text. canonical names the file being read,
+// which may not read itself; empty for text that is no file.
+bool readText(cObj& node, QByteArray& text, const QString& sourceName, AttributeParser::TextEncoding encoding,
+              const QString& canonical)
+{
+    ReaderState& state = readerState();
+    if (!canonical.isEmpty())
+        state.files.append(canonical);
+
+    bool ok = false;
+    const bool emptyContainer = node.isContainer() && node.getNumEntries() == 0;
+    if (node.isContainer() && !emptyContainer) {
+        // A failed read must not cost the node its former entries: parse
+        // into a scratch container and take its children only on success.
+        std::unique_ptr<cObj> scratch(node.isVector() ? static_cast<cObj*>(new cVectorObj())
+                                                      : static_cast<cObj*>(new cMapObj()));
+        ok = parseBuffer(scratch.get(), text, sourceName, encoding);
+        if (ok) {
+            node.clear();
+            moveChildren(scratch.get(), &node);
+        }
+    } else {
+        // Nothing to lose here: what was read before an error stays.
+        ok = parseBuffer(&node, text, sourceName, encoding);
+    }
+
+    if (!canonical.isEmpty())
+        state.files.removeOne(canonical);
+    return ok;
+}
+
 } // namespace
 
 QByteArray cObj::decrypt(QDataStream& stream)
@@ -240,36 +271,15 @@ bool cObj::readStream(QTextStream& stream)
         text = AttributeParser::encodeText(stream.readAll(), encoding);
     }
 
-    if (!canonical.isEmpty())
-        state.files.append(canonical);
-
-    bool ok = false;
-    const bool emptyContainer = isContainer() && getNumEntries() == 0;
-    if (isContainer() && !emptyContainer) {
-        // A failed read must not cost the node its former entries: parse
-        // into a scratch container and take its children only on success.
-        std::unique_ptr<cObj> scratch(isVector() ? static_cast<cObj*>(new cVectorObj())
-                                                 : static_cast<cObj*>(new cMapObj()));
-        ok = parseBuffer(scratch.get(), text, sourceName, encoding);
-        if (ok) {
-            clear();
-            moveChildren(scratch.get(), this);
-        }
-    } else {
-        // Nothing to lose here: what was read before an error stays.
-        ok = parseBuffer(this, text, sourceName, encoding);
-    }
-
-    if (!canonical.isEmpty())
-        state.files.removeOne(canonical);
-    return ok;
+    return readText(*this, text, sourceName, encoding, canonical);
 }
 
 bool cObj::readString(const QString& text)
 {
-    QString copy(text);
-    QTextStream stream(&copy, QIODevice::ReadOnly);
-    return readStream(stream);
+    // What readStream does with a stream over the text, without the copies.
+    AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text;
+    QByteArray bytes = AttributeParser::encodeText(text, encoding);
+    return readText(*this, bytes, QStringLiteral("Unknown file"), encoding, QString());
 }
 
 bool cObj::readFile(const QString& fileName)

@@ -8,6 +8,7 @@
 #include <boost/spirit/include/qi.hpp>
 #include <boost/spirit/home/qi/copy.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -100,6 +101,11 @@ bool writeReal(QTextStream& stream, F value, const cWriteFormat* format, bool fl
 
 // Text between quotes and other free text is decoded by the encoding of the
 // document being read (Latin-1 outside any read).
+QString decoded(const char* bytes, int size)
+{
+    return AttributeParser::decodeText(bytes, size);
+}
+
 QString decoded(const std::string& bytes)
 {
     return AttributeParser::decodeText(bytes);
@@ -186,14 +192,23 @@ bool readText<QString>(const char* text, unsigned& length, QString& value)
     while (first != last && textforms::isSpaceByte(*first))
         ++first;
     const unsigned leading = unsigned(first - text);
-    std::string bytes;
-    const bool ok = qi::parse(first, last,
-                              qi::lit('"') >> *(~qi::standard::char_('"')) >> qi::lit('"')
-                                  >> qi::omit[*textforms::whiteSpace()],
-                              bytes);
-    value = decoded(bytes);
-    length = ok ? unsigned(first - text) : leading;
-    return ok;
+    if (first == last || *first != '"') {
+        length = leading;
+        return false;
+    }
+    // Any byte but the quote belongs to the text; there are no escapes.
+    const char* const begin = first + 1;
+    const char* const end = std::find(begin, last, '"');
+    value = decoded(begin, int(end - begin));
+    if (end == last) {
+        length = leading;
+        return false;
+    }
+    first = end + 1;
+    while (first != last && textforms::isSpaceByte(*first))
+        ++first;
+    length = unsigned(first - text);
+    return true;
 }
 
 template <>
