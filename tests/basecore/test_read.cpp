@@ -211,6 +211,37 @@ TEST_F(ReadTest, ScrambledFileReadsAsItsPlainText)
     EXPECT_EQ(scrambled.getSubObject("list")->getNumEntries(), 3u);
 }
 
+// A scrambled file reads the same through a caller's stream, also when the
+// caller opened the file as text, which would turn its line-end bytes.
+TEST_F(ReadTest, ScrambledFileReadsThroughACallersStream)
+{
+    QByteArray text = "{ name = \"scrambled\";\r\n list = [1, 2, 3];";
+    for (int i = 0; i < 2000; ++i)
+        text += " k" + QByteArray::number(i) + " = " + QByteArray::number(i * 7919 % 10007) + ";";
+    text += " }";
+    // Blocks that hold a CR LF pair, which a text-mode device would turn.
+    QByteArray scrambled;
+    for (unsigned seed = 1; seed < 500 && !scrambled.contains("\r\n"); ++seed)
+        scrambled = scramble(text, seed);
+    ASSERT_TRUE(scrambled.contains("\r\n"));
+    ASSERT_TRUE(writeBytes(path("scrambled.cfg"), scrambled));
+    const struct
+    {
+        const char* name;
+        QIODevice::OpenMode mode;
+    } rows[] = {{"binary", QIODevice::ReadOnly}, {"text", QIODevice::ReadOnly | QIODevice::Text}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile file(path("scrambled.cfg"));
+        ASSERT_TRUE(file.open(row.mode));
+        QTextStream stream(&file);
+        cMapObj node;
+        ASSERT_TRUE(node.readStream(stream));
+        EXPECT_EQ(node.getSubObject("list")->getNumEntries(), 3u);
+    }
+    EXPECT_TRUE(errors.messages().isEmpty());
+}
+
 TEST_F(ReadTest, DamagedScrambledFilesFailCleanly)
 {
     const QByteArray good = scramble("{ a = 1; }", 3);

@@ -118,13 +118,15 @@ bool startsWithScrambleMarker(const QByteArray& bytes)
 }
 
 // The attribute text of a file device and its encoding. The file is read
-// once when the device stands at its start; a caller's device that was read
-// into already is probed through a second handle, which sees the start.
+// once when the device stands at its start and hands out its bytes as they
+// are; a caller's device that was read into already, or that turns line
+// ends around, is probed through a second handle, which sees the bytes
+// from the start.
 QByteArray fileText(QFile* file, AttributeParser::TextEncoding& encoding)
 {
     QByteArray text;
     encoding = AttributeParser::Latin1Text;
-    if (!file->isSequential() && file->pos() == 0) {
+    if (!file->isSequential() && file->pos() == 0 && !file->openMode().testFlag(QIODevice::Text)) {
         QByteArray bytes = file->readAll();
         if (startsWithScrambleMarker(bytes)) {
             // A stream over the bytes has the file's size, which bounds
