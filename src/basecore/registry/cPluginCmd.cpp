@@ -1,4 +1,4 @@
-#include "registry/regCommands.h"
+#include "registry/cRegCommands.h"
 #include "registry/regPaths.h"
 
 #include "basecore/cDataValObj.h"
@@ -70,68 +70,19 @@ QString findInWorkspace(const QString& name)
     return found.first();
 }
 
+void traceNotFound(const QString& file)
+{
+    cTracer::cerr << "The plugin: " << file << " could not be found.";
+    cTracer::cerr.endMessage(__FILE__, __LINE__);
+}
+
 } // namespace
 
-namespace regCommands {
+cPluginCmd::~cPluginCmd() {}
 
-bool addon(const QString& text)
+bool cPluginCmd::execute(cObj* argument, cObj**, cObj*)
 {
-    return cReg::instance().setAddOn(text);
-}
-
-bool path(const QString& text)
-{
-    return cReg::instance().addEnvironmentPath(text);
-}
-
-bool setEnv(const QString& text)
-{
-    const QString name = text.section(QLatin1Char(','), 0, 0).trimmed();
-    const QString value = text.section(QLatin1Char(','), 1, 1).trimmed();
-    // Loader variables would let a configuration file decide which code the
-    // process runs.
-    if (name.startsWith(QLatin1String("LD_"), Qt::CaseInsensitive)) {
-        cTracer::cerr << "#setEnv: the loader variable " << name << " is not set.";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
-        return false;
-    }
-    if (name.isEmpty() || name.contains(QLatin1Char('='))) {
-        cTracer::cerr << "#setEnv: invalid variable name \"" << name << "\".";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
-        return false;
-    }
-    const bool ok = qputenv(name.toLocal8Bit().constData(), value.toLatin1());
-    if (ok) {
-        cTracer::cout << "#setEnv: " << name << " = " << value;
-        cTracer::cout.endMessage(__FILE__, __LINE__);
-    }
-    return ok;
-}
-
-bool runtime(const QString& text)
-{
-    // Only a folder name near the runtime folders, never a path elsewhere.
-    if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String("..")
-        || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('\\'))) {
-        cTracer::cerr << "#runtime: \"" << text << "\" is not a folder name.";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
-        return false;
-    }
-    QString candidate;
-    const QList<QDir> folders = cReg::instance().getRuntimeList();
-    for (const QDir& folder : folders) {
-        QDir dir(folder);
-        for (int level = 0; level < 4; ++level) {
-            dir.cdUp();
-            if (dir.cd(text))
-                candidate = dir.absolutePath();
-        }
-    }
-    return cReg::instance().addRuntimePath(candidate);
-}
-
-bool plugin(const QString& text)
-{
+    const QString text = AttrCmdHelpers::argumentText(argument);
     cReg& reg = cReg::instance();
     QString file = regPaths::slashes(text.section(QLatin1Char(','), 0, 0));
     QString flag = text.section(QLatin1Char(','), 1, 1);
@@ -147,11 +98,11 @@ bool plugin(const QString& text)
             file = found;
     }
 
-    const QString resolved = cFileSystem::getRuntimeFilename(file, QStringLiteral("config"), nullptr);
-    cMapObj map;
-    if (resolved.isEmpty() || !map.readFile(resolved)) {
-        cTracer::cerr << "The plugin: " << file << " could not be found.";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
+    // The file is resolved and read once: its commands run once, and the
+    // map that gives its keys is the one merged into the registry's tree.
+    const QString resolved = reg.resolveConfig(file, true);
+    if (resolved.isEmpty()) {
+        traceNotFound(file);
         return false;
     }
     if (pluginChain().contains(resolved)) {
@@ -160,7 +111,23 @@ bool plugin(const QString& text)
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return false;
     }
+    cReg::ConfigFile record;
+    switch (reg.beginConfig(resolved, record)) {
+    case cReg::ConfigNew:
+        break;
+    case cReg::ConfigRepeated:
+        // Named before (in the list and as a dependency, say): set up once.
+        return true;
+    case cReg::ConfigMissing:
+        traceNotFound(file);
+        return false;
+    }
     const ChainEntry chainEntry(resolved);
+    cMapObj map;
+    if (!reg.readConfig(record, map)) {
+        traceNotFound(file);
+        return false;
+    }
 
     QStringList libraries = textList(map, QStringLiteral("binary"));
     if (!map.getSubObject(QStringLiteral("binary"))->isVector())
@@ -169,8 +136,10 @@ bool plugin(const QString& text)
     const QStringList paths = textList(map, QStringLiteral("paths"));
     const QStringList dependsOn = textList(map, QStringLiteral("dependsOn"));
 
-    for (const QString& dependency : dependsOn)
-        plugin(dependency + QStringLiteral(", true"));
+    for (const QString& dependency : dependsOn) {
+        cDataValObj<QString> leaf(dependency + QStringLiteral(", true"), 0);
+        execute(&leaf, nullptr, nullptr);
+    }
 
     QString name;
     map.getValue<QString>(name, QStringLiteral("name"));
@@ -179,8 +148,8 @@ bool plugin(const QString& text)
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return true;
     }
-    if (!reg.addConfig(file, true))
-        return true;
+    // Dependencies are complete before the dependent's file reaches the tree.
+    reg.mergeConfig(record, map);
 
     if (cFileSystem::isAbsolutePath(file)) {
         QDir dir(QFileInfo(file).absolutePath());
@@ -206,9 +175,8 @@ bool plugin(const QString& text)
 
     // Every library must load; after a failure the rest would run without it.
     bool result = true;
-    const QString configFile = cFileSystem::getRuntimeFilename(file, QStringLiteral("config"), nullptr);
     for (const QString& library : libraries) {
-        if (!reg.loadLibrary(library, configFile)) {
+        if (!reg.loadLibrary(library, resolved)) {
             result = false;
             break;
         }
@@ -219,5 +187,3 @@ bool plugin(const QString& text)
     }
     return result;
 }
-
-} // namespace regCommands

@@ -1,6 +1,7 @@
-#include "grammar/cAttrCmds.h"
+#include "registry/cRegCommands.h"
 
 #include "basecore/cObj.h"
+#include "basecore/cReg.h"
 #include "basecore/cTracer.h"
 
 cCopyCmd::~cCopyCmd() {}
@@ -14,10 +15,7 @@ bool cCopyCmd::execute(cObj* argument, cObj** value, cObj* container)
     if (copy == cObj::voidObject()) {
         // Not defined earlier in this container: take it from what the
         // registry has read before this file.
-        const cAttrCmdServices& services = cAttrCmd::getServices();
-        cObj* root = services.getData ? services.getData() : nullptr;
-        if (root)
-            copy = root->getSubObject(path)->clone();
+        copy = cReg::instance().getData(path)->clone();
     }
     *value = copy;
     if (copy == cObj::voidObject()) {

@@ -1,5 +1,6 @@
-#include "grammar/cAttrCmds.h"
+#include "registry/cRegCommands.h"
 
+#include "basecore/cReg.h"
 #include "basecore/cTracer.h"
 
 cIncludeCmd::~cIncludeCmd() {}
@@ -7,10 +8,7 @@ cIncludeCmd::~cIncludeCmd() {}
 bool cIncludeCmd::execute(cObj* argument, cObj**, cObj*)
 {
     const QString name = AttrCmdHelpers::argumentText(argument);
-    const cAttrCmdServices& services = cAttrCmd::getServices();
-    if (!services.addConfig)
-        return AttrCmdHelpers::reportNotAvailable("include", __FILE__, __LINE__);
-    if (!services.addConfig(name, true)) {
+    if (!cReg::instance().addConfig(name, true)) {
         cTracer::cerr << name << " could not be loaded.";
         cTracer::cerr.endMessage(__FILE__, __LINE__);
     }

@@ -1,5 +1,6 @@
-#include "grammar/cAttrCmds.h"
+#include "registry/cRegCommands.h"
 
+#include "basecore/cFileSystem.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cTracer.h"
@@ -32,14 +33,11 @@ bool cFileCmd::execute(cObj* argument, cObj** value, cObj*)
         subFolder = QStringLiteral("config");
     }
 
-    const cAttrCmdServices& services = cAttrCmd::getServices();
     // The slot holds the map before any check, so a failure still yields a map.
     cMapObj* map = new cMapObj();
     *value = map;
-    if (!services.getRuntimeFilename)
-        return AttrCmdHelpers::reportNotAvailable("file", __FILE__, __LINE__);
 
-    const QString path = services.getRuntimeFilename(name, subFolder);
+    const QString path = cFileSystem::getRuntimeFilename(name, subFolder, nullptr);
     if (path.isEmpty()) {
         cTracer::cerr << "File not found in #file(" << name << ")";
         cTracer::cerr.endMessage(__FILE__, __LINE__);
