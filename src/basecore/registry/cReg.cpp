@@ -2,6 +2,7 @@
 
 #include "registry/cRegPrivate.h"
 #include "registry/regPaths.h"
+#include "settings/readSetting.h"
 
 #include "basecore/cAttrCmd.h"
 #include "basecore/cDataValObj.h"
@@ -61,6 +62,8 @@ cReg& cReg::instance()
 cReg::cReg()
     : d(std::make_shared<cRegPrivate>())
 {
+    // The tracer manager and the system monitor read their settings here.
+    setSettingsSource([](const QString& path) -> const cObj* { return cReg::instance().getData(path); });
     // The commands reach the registry through these services.
     cAttrCmdServices services;
     services.addConfig = [](const QString& name, bool keepNote) {
@@ -78,6 +81,7 @@ cReg::cReg()
 
 cReg::~cReg()
 {
+    setSettingsSource(nullptr);
     cAttrCmd::setServices(cAttrCmdServices());
 }
 
