@@ -1,9 +1,9 @@
 #pragma once
 // The process-wide register of trace channels: it shares trace files between
 // channels, holds the latest ended lines until the log window listens and
-// addresses groups of channels by name pattern. It also captures the standard streams
-// for the stdout channel: the iostream objects at once, the stdio streams at
-// each tick of its flush timer.
+// addresses groups of channels by name pattern. It also captures the
+// standard streams for the stdout channel: the iostream objects at once, the
+// stdio streams at each tick of its flush timer.
 
 #include <QBasicTimer>
 #include <QColor>

@@ -63,15 +63,23 @@ QDateTime cTracerManager::Info::now()
     constexpr qint64 offsetBias = qint64(1) << (offsetBits - 1);
     const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
-    const qint64 packed = cached.load(std::memory_order_relaxed);
-    int offset;
-    if ((packed >> offsetBits) == second) {
-        offset = static_cast<int>((packed & ((qint64(1) << offsetBits) - 1)) - offsetBias);
-    } else {
-        offset = QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime).offsetFromUtc();
-        cached.store(second * (qint64(1) << offsetBits) + (offset + offsetBias), std::memory_order_relaxed);
+    const auto offsetOf = [](qint64 packed) {
+        return static_cast<int>((packed & ((qint64(1) << offsetBits) - 1)) - offsetBias);
+    };
+    qint64 packed = cached.load(std::memory_order_relaxed);
+    if ((packed >> offsetBits) != second) {
+        // One thread at a time asks the C library for the zone: its own lock
+        // is one that ThreadSanitizer cannot see.
+        static std::mutex zoneMutex;
+        std::lock_guard<std::mutex> lock(zoneMutex);
+        packed = cached.load(std::memory_order_relaxed);
+        if ((packed >> offsetBits) != second) {
+            const int offset = QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime).offsetFromUtc();
+            packed = second * (qint64(1) << offsetBits) + (offset + offsetBias);
+            cached.store(packed, std::memory_order_relaxed);
+        }
     }
-    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offset);
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offsetOf(packed));
 }
 
 cTracerManager& cTracerManager::instance()
