@@ -3,6 +3,7 @@
 #include "registry/cRegCommands.h"
 #include "registry/cRegPrivate.h"
 #include "registry/regPaths.h"
+#include "settings/readSetting.h"
 
 #include "basecore/cAttrCmd.h"
 #include "basecore/cDataValObj.h"
@@ -92,9 +93,14 @@ cReg::cReg()
     : d(std::make_shared<cRegPrivate>())
 {
     registerRegistryCommands();
+    // The tracer manager and the system monitor read their settings here.
+    setSettingsSource([](const QString& path) -> const cObj* { return cReg::instance().getData(path); });
 }
 
-cReg::~cReg() = default;
+cReg::~cReg()
+{
+    setSettingsSource(nullptr);
+}
 
 void cReg::reset()
 {
