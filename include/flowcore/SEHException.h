@@ -23,3 +23,23 @@ public:
     QString file; // empty when unknown
     unsigned int line; // 0 when unknown
 };
+
+namespace orvos {
+class FaultTranslationScope;
+}
+
+// While it lives, hardware faults of the calling thread are thrown as
+// SEHException(code, "", 0); the destructor restores the thread's earlier
+// state. Data-flow threads hold one around their loop.
+class FLOWCORE_EXPORT seTranslatorScope
+{
+public:
+    seTranslatorScope();
+    ~seTranslatorScope();
+
+    seTranslatorScope(const seTranslatorScope&) = delete;
+    seTranslatorScope& operator=(const seTranslatorScope&) = delete;
+
+private:
+    orvos::FaultTranslationScope* m_scope;
+};
