@@ -30,6 +30,9 @@ public:
     // The wanted name when no child has it, else "<name>#<n>" with the
     // smallest free n from 1.
     QString checkName(const QString& i_name) const override;
+    // The same, for a name that node (a child of this graph) takes: its own
+    // current name does not count as taken.
+    QString checkName(const QString& i_name, const cDfpNode* i_node) const;
     // Children first, in order, whether or not the own flag changes.
     void setEnabled(bool i_on) override;
 
