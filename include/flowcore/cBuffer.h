@@ -51,6 +51,7 @@ public:
 
 private:
     friend class cOPortBase;
+    friend struct cOPortBaseTestAccess;
 
     // Adds (or, negative, drops) several references at once; the count before.
     int changeRefs(int i_delta) { return QSharedData::ref.fetchAndAddOrdered(i_delta); }

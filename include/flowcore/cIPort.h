@@ -3,6 +3,7 @@
 // buffers (converted first when the sender has another value type), handed
 // to the port group as one list or to a direct callback one at a time.
 
+#include "flowcore/cBufferConverterBase.h"
 #include "flowcore/cBufferT.h"
 #include "flowcore/cIPortBase.h"
 #include "flowcore/flowcore_export.h"

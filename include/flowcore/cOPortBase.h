@@ -93,6 +93,7 @@ protected:
 
 private:
     friend class cBuffer;
+    friend struct cOPortBaseTestAccess;
 
     // Under the buffer mutex.
     void releaseBuffer(cBuffer* i_buffer);

@@ -267,6 +267,11 @@ bool cPortBase::isConnectedTo(const cIPortBase* i_port) const
 {
     if (this == static_cast<const cPortBase*>(i_port))
         return true;
+    // An import stands for its targets, also as the target of an outer import.
+    if (isImport())
+        for (const cPortBase* target : m_importTargets)
+            if (target->isConnectedTo(i_port))
+                return true;
     for (const cChannel* channel : m_channels) {
         const cPortBase* in = channel->getInport();
         if (!in)
