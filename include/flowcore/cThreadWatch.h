@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 
+#include <atomic>
 #include <memory>
 
 class FLOWCORE_EXPORT cThreadWatch
@@ -30,10 +31,14 @@ public:
 private:
     // The measured thread's clock, its reading at start and whether that
     // thread still runs: the clock of an ended thread is gone and its id may
-    // be reused. Replaced whole by start(), read whole by elapsed().
+    // be reused. start() replaces it when another thread starts the watch;
+    // other threads read it whole.
     struct Reading;
 
-    std::shared_ptr<const Reading> m_reading;
+    std::shared_ptr<Reading> m_reading;
+    // The thread that started the watch last; it alone writes m_reading and
+    // may read it without the atomic access.
+    std::atomic<const void*> m_owner{nullptr};
     QElapsedTimer m_fallback;
     bool m_enabled = false;
 };

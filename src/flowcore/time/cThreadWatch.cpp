@@ -17,7 +17,7 @@ struct ThreadLife
     ~ThreadLife() { alive->store(false, std::memory_order_release); }
 };
 
-std::shared_ptr<std::atomic<bool>> currentThreadLife()
+const std::shared_ptr<std::atomic<bool>>& currentThreadLife()
 {
     thread_local ThreadLife life;
     return life.alive;
@@ -46,7 +46,7 @@ bool showPerformance()
 struct cThreadWatch::Reading
 {
     clockid_t clock;
-    qint64 startNs;
+    std::atomic<qint64> startNs;
     std::shared_ptr<std::atomic<bool>> alive;
 };
 
@@ -63,15 +63,23 @@ void cThreadWatch::start()
 {
     if (!m_enabled)
         return;
-    clockid_t clock;
+    const std::shared_ptr<std::atomic<bool>>& life = currentThreadLife();
     qint64 now = 0;
-    if (pthread_getcpuclockid(pthread_self(), &clock) == 0 && readClock(clock, now)) {
-        auto reading = std::make_shared<const Reading>(Reading{clock, now, currentThreadLife()});
-        std::atomic_store_explicit(&m_reading, std::shared_ptr<const Reading>(std::move(reading)),
-                                   std::memory_order_release);
+    // The same thread again: only the reading at start changes.
+    if (m_owner.load(std::memory_order_relaxed) == life.get() && m_reading
+        && readClock(m_reading->clock, now)) {
+        m_reading->startNs.store(now, std::memory_order_release);
         return;
     }
-    std::atomic_store_explicit(&m_reading, std::shared_ptr<const Reading>(), std::memory_order_release);
+    clockid_t clock;
+    if (pthread_getcpuclockid(pthread_self(), &clock) == 0 && readClock(clock, now)) {
+        std::shared_ptr<Reading> reading(new Reading{clock, {now}, life});
+        std::atomic_store_explicit(&m_reading, std::move(reading), std::memory_order_release);
+        m_owner.store(life.get(), std::memory_order_relaxed);
+        return;
+    }
+    std::atomic_store_explicit(&m_reading, std::shared_ptr<Reading>(), std::memory_order_release);
+    m_owner.store(life.get(), std::memory_order_relaxed);
     m_fallback.restart();
 }
 
@@ -79,14 +87,21 @@ qint64 cThreadWatch::elapsed() const
 {
     if (!m_enabled)
         return 0;
-    const std::shared_ptr<const Reading> reading =
-        std::atomic_load_explicit(&m_reading, std::memory_order_acquire);
+    qint64 now = 0;
+    if (m_owner.load(std::memory_order_relaxed) == currentThreadLife().get()) {
+        // The measured thread itself: it runs, and it is the only writer.
+        if (!m_reading)
+            return m_fallback.isValid() ? m_fallback.nsecsElapsed() : 0;
+        if (!readClock(m_reading->clock, now))
+            return 0;
+        return now - m_reading->startNs.load(std::memory_order_relaxed);
+    }
+    const std::shared_ptr<Reading> reading = std::atomic_load_explicit(&m_reading, std::memory_order_acquire);
     if (!reading)
         return m_fallback.isValid() ? m_fallback.nsecsElapsed() : 0;
     if (!reading->alive->load(std::memory_order_acquire))
         return 0;
-    qint64 now = 0;
     if (!readClock(reading->clock, now))
         return 0;
-    return now - reading->startNs;
+    return now - reading->startNs.load(std::memory_order_acquire);
 }
