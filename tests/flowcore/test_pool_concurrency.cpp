@@ -42,22 +42,24 @@ class ReleaseQueue
 public:
     void push(cBuffer* i_buffer)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_buffers.push_back(i_buffer);
-        }
-        m_ready.notify_one();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_buffers.push_back(i_buffer);
+        if (m_idle > 0)
+            m_ready.notify_one();
     }
-    // Null once closed and empty.
-    cBuffer* pop()
+    // A few buffers at a time; false once closed and empty.
+    bool pop(std::vector<cBuffer*>& o_buffers)
     {
+        o_buffers.clear();
         std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_idle;
         m_ready.wait(lock, [this] { return !m_buffers.empty() || m_closed; });
-        if (m_buffers.empty())
-            return nullptr;
-        cBuffer* buffer = m_buffers.front();
-        m_buffers.pop_front();
-        return buffer;
+        --m_idle;
+        while (!m_buffers.empty() && o_buffers.size() < 8) {
+            o_buffers.push_back(m_buffers.front());
+            m_buffers.pop_front();
+        }
+        return !o_buffers.empty();
     }
     void close()
     {
@@ -72,6 +74,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::deque<cBuffer*> m_buffers;
+    int m_idle = 0;
     bool m_closed = false;
 };
 
@@ -79,7 +82,7 @@ void runProducersAndReleasers(int i_buffers)
 {
     constexpr int producers = 4;
     constexpr int releasers = 8;
-    constexpr unsigned int poolLimit = 16;
+    constexpr unsigned int poolLimit = 64;
 
     PortWorld world;
     ReleaseQueue queue;
@@ -111,8 +114,10 @@ void runProducersAndReleasers(int i_buffers)
     std::vector<std::thread> threads;
     for (int r = 0; r < releasers; ++r)
         threads.emplace_back([&] {
-            while (cBuffer* buffer = queue.pop())
-                buffer->releaseAndUnrefBufferAtPort();
+            std::vector<cBuffer*> batch;
+            while (queue.pop(batch))
+                for (cBuffer* buffer : batch)
+                    buffer->releaseAndUnrefBufferAtPort();
         });
     std::vector<std::thread> sources;
     const int perProducer = i_buffers / producers;

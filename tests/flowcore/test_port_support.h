@@ -213,14 +213,17 @@ public:
         m_ports.erase(std::remove(m_ports.begin(), m_ports.end(), i_port), m_ports.end());
     }
 
-    // Channel from the out port's graph, then the receiver and sender lists
-    // a start would build.
+    // Channel from the out port's graph.
     cChannel* connect(cOPortBase& i_out, cIPortBase& i_in)
     {
         return i_out.connect(&i_in);
     }
+    // What a start without a history folder does: no history, receiver and
+    // sender lists rebuilt, nothing pending.
     void prepare()
     {
+        for (cPortBase* port : m_ports)
+            port->enableAndClearHistory(false);
         for (cPortBase* port : m_ports)
             if (port->isOutport())
                 static_cast<cOPortBase*>(port)->resetReceiver();
