@@ -25,7 +25,7 @@ class cIPortBase;
 class cOPortBase;
 class cStation;
 
-// The specification of one input of a port group; a plain name gives the
+// What one input of a port group asks for; a plain name gives the
 // defaults.
 struct FLOWCORE_EXPORT cIPortSpec
 {

@@ -416,6 +416,59 @@ TEST_F(OutputPortWorld, HistoryRecordsSendsAndFinishesWithUsedBuffers)
     collector.releaseHeld();
 }
 
+TEST_F(OutputPortWorld, TheSendHookGetsACopyAndThePortPathAfterEachSend)
+{
+    cOPort<cMapObj>& port = world.out<cMapObj>(station, QStringLiteral("map"), 1);
+    cIPort<cMapObj>& in = world.in<cMapObj>(sink, QStringLiteral("map"));
+    PortCollector<cMapObj> collector;
+    collector.attach(in, true);
+    world.connect(port, in);
+    world.prepare();
+    QStringList calls;
+    port.setSendHook([&](cMapObj value, QString path) {
+        int x = 0;
+        value.getValue<int>(x, QStringLiteral("x"));
+        calls.append(path + QStringLiteral(" x=") + QString::number(x));
+    });
+    cMapObj value;
+    value["x"].setValData(7, cObj::ObjFlagNone);
+    port.send(value, cBufferStamp(1));
+    EXPECT_EQ(calls, QStringList({QStringLiteral("s.map x=7")}));
+    EXPECT_EQ(port.serializeBuffers().size(), 1);
+    EXPECT_EQ(port.serializeBuffers().first().first, 1);
+    port.sendFinish(cBufferStamp(1));
+    ASSERT_EQ(collector.held.size(), 1);
+    int x = 0;
+    EXPECT_TRUE(collector.held.first()->getValue().getValue<int>(x, QStringLiteral("x")));
+    EXPECT_EQ(x, 7);
+    // The only buffer is held: a send that gets none calls no hook.
+    std::thread blocked([&] { port.send(value, cBufferStamp(2)); });
+    waitUntilBlocked(port);
+    port.interruptWaits();
+    blocked.join();
+    EXPECT_EQ(calls.size(), 1);
+    collector.releaseHeld();
+}
+
+TEST_F(OutputPortWorld, APortRequestsDataWhenItsStationIsOnAndSomebodyListens)
+{
+    cOPort<double>& port = world.out<double>(station, QStringLiteral("out"));
+    cIPort<double>& in = world.in<double>(sink, QStringLiteral("in"));
+    world.prepare();
+    EXPECT_FALSE(port.requestsData());
+    port.enableAudit(true);
+    EXPECT_TRUE(port.requestsData());
+    port.enableAudit(false);
+    world.connect(port, in);
+    world.prepare();
+    EXPECT_TRUE(port.requestsData());
+    EXPECT_TRUE(in.receivesData());
+    station.setEnabled(false);
+    EXPECT_FALSE(port.requestsData());
+    sink.setEnabled(false);
+    EXPECT_FALSE(in.receivesData());
+}
+
 } // namespace
 
 #include "test_oport.moc"
