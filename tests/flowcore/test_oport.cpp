@@ -450,6 +450,36 @@ TEST_F(OutputPortWorld, TheSendHookGetsACopyAndThePortPathAfterEachSend)
     collector.releaseHeld();
 }
 
+TEST_F(OutputPortWorld, APortMadeWithoutArgumentsBindsLateWithAPoolOf50000AndSendsMovedValues)
+{
+    cOPort<QString>& port = world.adopt(new cOPort<QString>());
+    EXPECT_EQ(port.getMaxBufferCount(), 2147483647);
+    port.init(&station, QStringLiteral("text"));
+    EXPECT_EQ(port.getNode(), &station);
+    EXPECT_EQ(station.getOutport(QStringLiteral("text")), &port);
+    EXPECT_EQ(port.getMaxBufferCount(), 50000);
+    EXPECT_TRUE(port.getParams().getSubObject(QStringLiteral("poolSize"))->isValid());
+    port.init(&sink, QStringLiteral("again")); // bound once only
+    EXPECT_EQ(port.getNode(), &station);
+
+    cIPort<QString>& in = world.in<QString>(sink, QStringLiteral("text"));
+    PortCollector<QString> collector;
+    collector.attach(in, true);
+    world.connect(port, in);
+    world.prepare();
+    QString text = QStringLiteral("moved along");
+    port.send(std::move(text), cBufferStamp(1));
+    port.sendFinish(cBufferStamp(1));
+    ASSERT_EQ(collector.held.size(), 1);
+    cBufferT<QString>* buffer = collector.held.first();
+    EXPECT_EQ(buffer->getValue(), QStringLiteral("moved along"));
+    collector.releaseHeld();
+    // Back in the pool, the old text stays until the next producer writes.
+    EXPECT_EQ(buffer->getValue(), QStringLiteral("moved along"));
+    EXPECT_EQ(port.getFreeBuffer(false), buffer);
+    buffer->releaseAndUnrefBufferAtPort();
+}
+
 TEST_F(OutputPortWorld, APortRequestsDataWhenItsStationIsOnAndSomebodyListens)
 {
     cOPort<double>& port = world.out<double>(station, QStringLiteral("out"));
