@@ -7,7 +7,6 @@
 #include <QList>
 #include <QMetaType>
 #include <QObject>
-#include <QPair>
 
 class FLOWCORE_EXPORT GraphExecutionEntry
 {
@@ -15,14 +14,15 @@ class FLOWCORE_EXPORT GraphExecutionEntry
 
 public:
     GraphExecutionEntry() = default;
-    GraphExecutionEntry(const QList<qint64>& i_times, qint64 i_mean, const QPair<qint64, qint64>& i_minMax)
-        : times(i_times), mean(i_mean), minMax(i_minMax)
+    GraphExecutionEntry(const QList<qint64>& i_times, qint64 i_mean, qint64 i_min, qint64 i_max)
+        : times(i_times), mean(i_mean), min(i_min), max(i_max)
     {
     }
 
-    QList<qint64> times;         // in the unit of the group's stopwatch, in recording order
-    qint64 mean = 0;             // 0 when nothing was recorded
-    QPair<qint64, qint64> minMax = qMakePair(qint64(0), qint64(0));
+    QList<qint64> times; // in the unit of the group's stopwatch, in recording order
+    qint64 mean = 0;     // 0 when nothing was recorded
+    qint64 min = 0;
+    qint64 max = 0;
 };
 
 Q_DECLARE_METATYPE(GraphExecutionEntry)

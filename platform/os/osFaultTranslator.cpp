@@ -125,7 +125,7 @@ unsigned int faultCode(int signal, int signalCode)
 }
 
 FaultTranslationScope::FaultTranslationScope(FaultThrower thrower)
-    : m_previousOn(t_translating), m_stackSet(false), m_stack(nullptr)
+    : m_thread(pthread_self()), m_previousOn(t_translating), m_stackSet(false), m_stack(nullptr)
 {
     FaultThrower none = nullptr;
     g_thrower.compare_exchange_strong(none, thrower, std::memory_order_acq_rel);
@@ -151,6 +151,8 @@ FaultTranslationScope::FaultTranslationScope(FaultThrower thrower)
 
 FaultTranslationScope::~FaultTranslationScope()
 {
+    if (!pthread_equal(m_thread, pthread_self()))
+        return;
     t_translating = m_previousOn;
     if (m_stackSet) {
         // An earlier "no stack" is given back as disabled.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <thread>
 
@@ -127,6 +129,43 @@ TEST(FaultTranslation, NestedScopesGiveBackTheOuterOne)
     });
     worker.join();
     EXPECT_TRUE(caughtAfterInner);
+}
+
+TEST(FaultTranslation, AScopeEndedByAnotherThreadLeavesBothAsTheyWere)
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    seTranslatorScope* scope = nullptr;
+    bool ended = false;
+    bool caught = false;
+    std::thread worker([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        scope = new seTranslatorScope;
+        wake.notify_all();
+        wake.wait(lock, [&] { return ended; });
+        try {
+            divideHere();
+        } catch (const SEHException&) {
+            caught = true;
+        }
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return scope != nullptr; });
+        delete scope;
+        ended = true;
+        wake.notify_all();
+    }
+    worker.join();
+    EXPECT_TRUE(caught);
+
+    bool mainCaught = false;
+    try {
+        divideHere();
+    } catch (const SEHException&) {
+        mainCaught = true;
+    }
+    EXPECT_TRUE(mainCaught);
 }
 
 TEST(FaultTranslation, TheLoadingThreadIsCovered)

@@ -71,14 +71,16 @@ TEST(GraphExecutionEntryRecord, StartsEmptyAndCopiesEveryField)
     const GraphExecutionEntry empty;
     EXPECT_TRUE(empty.times.isEmpty());
     EXPECT_EQ(empty.mean, 0);
-    EXPECT_EQ(empty.minMax, qMakePair(qint64(0), qint64(0)));
+    EXPECT_EQ(empty.min, 0);
+    EXPECT_EQ(empty.max, 0);
 
-    const GraphExecutionEntry filled({100, 300, 200}, 200, qMakePair(qint64(100), qint64(300)));
+    const GraphExecutionEntry filled({100, 300, 200}, 200, 100, 300);
     GraphExecutionEntry copy;
     copy = filled;
     EXPECT_EQ(copy.times, (QList<qint64>{100, 300, 200}));
     EXPECT_EQ(copy.mean, 200);
-    EXPECT_EQ(copy.minMax, qMakePair(qint64(100), qint64(300)));
+    EXPECT_EQ(copy.min, 100);
+    EXPECT_EQ(copy.max, 300);
 }
 
 TEST(HistoryIds, EveryEventOfEveryThreadGetsItsOwnNumber)

@@ -10,6 +10,7 @@
 // held would deadlock, so the fault's file and line are never known here.
 
 #include <csignal>
+#include <pthread.h>
 
 namespace orvos {
 
@@ -30,7 +31,9 @@ void restoreFaultHandlers();
 // (once; thrower is taken from the first scope), gives the thread an
 // alternate signal stack of its own and switches translation on. The
 // destructor gives back the earlier switch and alternate stack, so scopes
-// nest. Create and destroy a scope in the same thread.
+// nest. A scope destroyed in another thread than the one it covers (a
+// library made in one thread and unloaded by another) touches neither
+// thread: its stack may still be in use, so it is left alone.
 class FaultTranslationScope
 {
 public:
@@ -44,6 +47,7 @@ public:
     static bool isTranslating();
 
 private:
+    pthread_t m_thread;
     bool m_previousOn;
     stack_t m_previousStack;
     bool m_stackSet;
