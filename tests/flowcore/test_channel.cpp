@@ -282,11 +282,7 @@ TEST_F(ChannelTest, APendingExportIsResolvedOnceThenForgotten)
     PortTestGraph& g = world.graph(QStringLiteral("g"));
     // The inner station is a child of the graph, so the graph finds it and deletes it.
     PortTestNode* inner = new PortTestNode(&g, QStringLiteral("src"));
-    struct Adopt : cGraph
-    {
-        static void insert(cGraph& graph, cDfpNode* node) { static_cast<Adopt&>(graph).insertChild(node, -1); }
-    };
-    Adopt::insert(g, inner);
+    PortGraphAccess::insert(g, inner);
     cOPortBase* declared = &world.adopt(new cExport<double>(nullptr, &g, QStringLiteral("exp")));
     cIPort<double>& in = world.in<double>(a, QStringLiteral("in"));
     cIPort<double>& in2 = world.in<double>(b, QStringLiteral("in"));

@@ -12,6 +12,8 @@
 
 #include "basecore/cTracerManager.h"
 
+#include "test_node_support.h"
+
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -152,13 +154,11 @@ public:
     cIPortSpec spec;
 };
 
-// Lets tests put a node among a graph's children, so that lookups by path find it.
-struct PortGraphAccess : cGraph
+// Puts a node among a graph's children, so that lookups by path find it
+// and the graph deletes it.
+struct PortGraphAccess
 {
-    static void insert(cGraph& i_graph, cDfpNode* i_node)
-    {
-        static_cast<PortGraphAccess&>(i_graph).insertChild(i_node, -1);
-    }
+    static void insert(cGraph& i_graph, cDfpNode* i_node) { cGraphTestAccess::insert(&i_graph, i_node); }
 };
 
 // A current project with nodes; channels are dropped before the ports go.
