@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace orvos {
@@ -125,7 +126,7 @@ unsigned int faultCode(int signal, int signalCode)
 }
 
 FaultTranslationScope::FaultTranslationScope(FaultThrower thrower)
-    : m_thread(pthread_self()), m_previousOn(t_translating), m_stackSet(false), m_stack(nullptr)
+    : m_thread(pthread_self()), m_previousOn(t_translating), m_stackSet(false), m_stack(nullptr), m_stackSize(0)
 {
     FaultThrower none = nullptr;
     g_thrower.compare_exchange_strong(none, thrower, std::memory_order_acq_rel);
@@ -133,7 +134,13 @@ FaultTranslationScope::FaultTranslationScope(FaultThrower thrower)
 
     std::memset(&m_previousStack, 0, sizeof(m_previousStack));
     const size_t size = alternateStackSize();
-    m_stack = std::malloc(size);
+    // Mapped, not taken from the heap: a thread that ends with this stack
+    // still installed (its scope ended elsewhere) may have it unmapped by
+    // whoever cleans up its signal stack, which must not hit the heap.
+    m_stack = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (m_stack == MAP_FAILED)
+        m_stack = nullptr;
+    m_stackSize = size;
     if (m_stack) {
         stack_t stack;
         std::memset(&stack, 0, sizeof(stack));
@@ -142,7 +149,7 @@ FaultTranslationScope::FaultTranslationScope(FaultThrower thrower)
         stack.ss_flags = 0;
         m_stackSet = sigaltstack(&stack, &m_previousStack) == 0;
         if (!m_stackSet) {
-            std::free(m_stack);
+            munmap(m_stack, m_stackSize);
             m_stack = nullptr;
         }
     }
@@ -165,7 +172,8 @@ FaultTranslationScope::~FaultTranslationScope()
         }
         sigaltstack(&previous, nullptr);
     }
-    std::free(m_stack);
+    if (m_stack)
+        munmap(m_stack, m_stackSize);
 }
 
 bool FaultTranslationScope::isTranslating()

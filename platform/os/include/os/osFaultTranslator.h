@@ -10,6 +10,7 @@
 // held would deadlock, so the fault's file and line are never known here.
 
 #include <csignal>
+#include <cstddef>
 #include <pthread.h>
 
 namespace orvos {
@@ -52,6 +53,7 @@ private:
     stack_t m_previousStack;
     bool m_stackSet;
     void* m_stack;
+    size_t m_stackSize;
 };
 
 } // namespace orvos
