@@ -10,6 +10,7 @@ packages=(
   libboost-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libopenblas-dev liblapacke-dev
+  libgstreamer1.0-dev
   libudev-dev
   clang libclang-rt-14-dev  # the fuzz build (-DORV_FUZZ=ON)
   xauth xvfb
