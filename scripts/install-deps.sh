@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libopenblas-dev liblapacke-dev
   libudev-dev
+  libopencv-core-dev libopencv-imgproc-dev
   xauth xvfb
 )
 
