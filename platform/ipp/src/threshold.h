@@ -8,7 +8,8 @@
 
 namespace ippkit {
 
-// Channels interleaved per pixel, of which the first Used are clamped.
+// Channels interleaved per pixel, of which the first Used are clamped; the
+// others are neither read nor written.
 template <typename T, int Channels, int Used>
 IppStatus thresholdLTGT(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi,
                         const T* ltT, const T* ltV, const T* gtT, const T* gtV)
@@ -36,12 +37,9 @@ IppStatus thresholdLTGT(const T* src, int srcStep, T* dst, int dstStep, IppiSize
                            return;
                        }
                        for (int x = 0; x < width; ++x)
-                           for (int c = 0; c < Channels; ++c) {
+                           for (int c = 0; c < Used; ++c) {
                                const T v = s[x * Channels + c];
-                               if (c < Used)
-                                   d[x * Channels + c] = v < lt[c] ? lv[c] : (v > gt[c] ? gv[c] : v);
-                               else if (s != d)
-                                   d[x * Channels + c] = v;
+                               d[x * Channels + c] = v < lt[c] ? lv[c] : (v > gt[c] ? gv[c] : v);
                            }
                    });
 }
