@@ -44,7 +44,14 @@ cImg cImg::fromQImage(QImage const& source)
     const unsigned int w = unsigned(image.width());
     const unsigned int h = unsigned(image.height());
     if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Grayscale8) {
-        if (image.isGrayscale()) {
+        // Grey means every table entry is grey, in any order or number of levels.
+        bool grey = image.format() == QImage::Format_Grayscale8;
+        if (!grey) {
+            grey = true;
+            for (QRgb c : image.colorTable())
+                grey = grey && qIsGray(c);
+        }
+        if (grey) {
             cImg result(cImgType::UInt8, w, h, 1);
             if (image.format() == QImage::Format_Grayscale8) {
                 for (unsigned int y = 0; y < h; ++y)

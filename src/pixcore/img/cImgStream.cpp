@@ -22,6 +22,23 @@ namespace {
 // stream that announces more than it carries costs no more than it carries.
 constexpr quint64 ReadChunk = 1u << 20;
 
+// Reads up to size bytes; a sequential device may hand them out in pieces.
+quint64 readFully(QDataStream& stream, char* to, quint64 size)
+{
+    const QDataStream::Status before = stream.status();
+    quint64 got = 0;
+    while (got < size) {
+        const int n = stream.readRawData(to + got, int(size - got));
+        if (n <= 0)
+            break;
+        got += quint64(n);
+    }
+    // A short piece marks the stream; once everything has come it is fine again.
+    if (got == size && before == QDataStream::Ok)
+        stream.resetStatus();
+    return got;
+}
+
 void traceFailure(const QString& what, quint64 announced, quint64 present)
 {
     cTracer::cerr << "Image stream: " << what << " (the header announces " << announced
@@ -118,10 +135,9 @@ QDataStream& operator>>(QDataStream& stream, cImg& img)
         while (got < total) {
             const int piece = int(std::min<quint64>(total - got, ReadChunk));
             QByteArray chunk(piece, Qt::Uninitialized);
-            const int n = stream.readRawData(chunk.data(), piece);
-            if (n > 0)
-                got += quint64(n);
-            if (n != piece)
+            const quint64 n = readFully(stream, chunk.data(), quint64(piece));
+            got += n;
+            if (n != quint64(piece))
                 return fail(stream, img, QDataStream::ReadPastEnd, QStringLiteral("the pixels are cut short"),
                             total, got);
             staged.push_back(std::move(chunk));
@@ -159,10 +175,9 @@ QDataStream& operator>>(QDataStream& stream, cImg& img)
             quint64 got = 0;
             while (got < total) {
                 const int piece = int(std::min<quint64>(total - got, ReadChunk));
-                const int n = stream.readRawData(reinterpret_cast<char*>(target + got), piece);
-                if (n > 0)
-                    got += quint64(n);
-                if (n != piece)
+                const quint64 n = readFully(stream, reinterpret_cast<char*>(target + got), quint64(piece));
+                got += n;
+                if (n != quint64(piece))
                     return fail(stream, img, QDataStream::ReadPastEnd, QStringLiteral("the pixels are cut short"),
                                 total, got);
             }
