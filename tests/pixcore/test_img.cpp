@@ -3,6 +3,7 @@
 #include "img/cImgData.h"
 #include "pixTestSupport.h"
 
+#include "pixcore/cImageTypeFactory.h"
 #include "pixcore/cImg.h"
 
 #include "basecore/cDataValObj.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -433,4 +435,23 @@ TEST(ImgConvert, ConvertingToTheImageItselfIsRefusedOrReadsTheOldPixels)
     cImg none;
     EXPECT_FALSE(img.convertTo(cImgType::ImageTypes(15), none));
     EXPECT_FALSE(none.isValid());
+}
+
+TEST(ImgConvert, BothFormsConvertThroughThePixelType)
+{
+    cImg img = patterned(cImgType::UInt8, 4, 3);
+    cImg wide;
+    ASSERT_TRUE(img.convertTo(cImgType::UInt16, wide));
+    ASSERT_TRUE(wide.isKindOf(cImgType::UInt16));
+    EXPECT_EQ(wide.getConstPixel<unsigned short>(3, 2)[0], (2 * 16 + 3) * 257);
+
+    // Into the image itself: the pixels are read from the record it had.
+    const std::unique_ptr<cImgType> target(cImageTypeFactory::create(cImgType::UInt16, 1));
+    const cImg before = img;
+    ASSERT_TRUE(img.convertTo(*target, img));
+    ASSERT_TRUE(img.isKindOf(cImgType::UInt16));
+    for (unsigned int y = 0; y < 3; ++y)
+        for (unsigned int x = 0; x < 4; ++x)
+            EXPECT_EQ(img.getConstPixel<unsigned short>(x, y)[0], at(before, x, y) * 257);
+    EXPECT_TRUE(before.isKindOf(cImgType::UInt8));
 }

@@ -151,11 +151,24 @@ TEST_F(ImgIOTest, AFloatImageIsWrittenAsEightBitsAfterATrace)
     EXPECT_EQ(back.getConstPixel<unsigned char>(5, 3)[0], 255);
 }
 
-TEST_F(ImgIOTest, AnInvalidImageIsNotWritten)
+TEST_F(ImgIOTest, ImagesThatCannotBecomeEightBitsAreNotWritten)
 {
-    const QString file = path(QStringLiteral("none.bmp"));
-    EXPECT_FALSE(cImg().writeImg(file));
-    EXPECT_FALSE(QFile::exists(file));
+    struct Row
+    {
+        const char* name;
+        cImg img;
+    };
+    const Row rows[] = {
+        {"invalid", cImg()},
+        {"threeChannelFloat", cImg(cImgType::Float32, 4, 4, 3)},
+        {"threeChannelUInt8", cImg(cImgType::UInt8, 4, 4, 3)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = path(QStringLiteral("none.bmp"));
+        EXPECT_FALSE(row.img.writeImg(file));
+        EXPECT_FALSE(QFile::exists(file));
+    }
 }
 
 TEST_F(ImgIOTest, AFailedSaveKeepsTheOldFile)

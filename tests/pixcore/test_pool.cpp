@@ -230,3 +230,18 @@ TEST_F(PoolTest, ARegionCopyIsClippedToItsSource)
     const unsigned char expected[12] = {6, 7, 0xee, 0xee, 10, 11, 0xee, 0xee, 0xee, 0xee, 0xee, 0xee};
     EXPECT_EQ(std::memcmp(target.data, expected, 12), 0);
 }
+
+TEST_F(PoolTest, AfterTheExitHandlingAReleaseFreesItsBufferDirectly)
+{
+    // In a child: the pool of this process stays open.
+    const ChildOutcome outcome = runInChild([] {
+        cImg survivor(cImgType::UInt8, 16, 16, 1);
+        { cImg pooled(cImgType::UInt8, 8, 8, 1); }
+        const bool wasPooled = cImgBuf::pooledCount() == 1;
+        cImgBuf::drainPool(true);
+        survivor = cImg();
+        return wasPooled && cImgBuf::pooledCount() == 0 && cImgBuf::pooledBytes() == 0;
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_TRUE(outcome.workOk);
+}
