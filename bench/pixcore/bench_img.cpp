@@ -1,6 +1,7 @@
 // The image value's hot paths against their peers: the pool against plain
 // allocation, QImage conversion against OpenCV and memcpy, copies and the
 // stream round trip against memcpy of the same bytes.
+#include "img/cImgBuf.h"
 #include "pixcore/cImg.h"
 
 #include <QBuffer>
@@ -39,6 +40,17 @@ void BM_PoolMakeAndDrop(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PoolMakeAndDrop)->Threads(1)->Threads(8)->UseRealTime();
+
+// The pool alone, without the image record and its pixel-type object.
+void BM_PoolBufferAcquireRelease(benchmark::State& state)
+{
+    for (auto _ : state) {
+        cImgBuf* b = cImgBuf::acquire(W, H, 1);
+        benchmark::DoNotOptimize(b->data);
+        cImgBuf::release(b);
+    }
+}
+BENCHMARK(BM_PoolBufferAcquireRelease)->Threads(1)->Threads(8)->UseRealTime();
 
 void BM_PoolPeerAlignedAlloc(benchmark::State& state)
 {
@@ -238,6 +250,8 @@ public:
             {"BM_PoolMakeAndDrop/real_time/threads:1", "BM_PoolPeerMalloc/real_time/threads:1"},
             {"BM_PoolMakeAndDrop/real_time/threads:8", "BM_PoolPeerAlignedAlloc/real_time/threads:8"},
             {"BM_PoolMakeAndDrop/real_time/threads:8", "BM_PoolPeerMalloc/real_time/threads:8"},
+            {"BM_PoolBufferAcquireRelease/real_time/threads:1", "BM_PoolPeerAlignedAlloc/real_time/threads:1"},
+            {"BM_PoolBufferAcquireRelease/real_time/threads:8", "BM_PoolPeerAlignedAlloc/real_time/threads:8"},
             {"BM_FromQImageARGB32", "BM_PeerCvtColorBGRA2RGBA"},
             {"BM_ToQImageRGB32", "BM_PeerCvtColorBGRA2RGBA"},
             {"BM_FromQImageRGB888", "BM_PeerMemcpyRGB888"},
