@@ -73,7 +73,6 @@ public:
     unsigned int getXPitch() const;
     unsigned int getYPitch() const;
     quint64 getFrameSize() const;
-    quint64 getBufferOffset() const;
 
     bool isCompact() const;
     bool isValid() const;

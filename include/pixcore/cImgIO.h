@@ -32,7 +32,6 @@ public:
     virtual bool writeImg(QString const& file, cImg const& image, cObj const* params);
     virtual cImgIO* clone() const = 0;
 
-    QString getName() const { return m_name; }
     QString getFilter() const { return m_filter; }
     QFlags<EFileIOFlag> getFlags() const { return m_flags; }
 

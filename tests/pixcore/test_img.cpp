@@ -57,7 +57,7 @@ TEST(ImgRecord, TheSharedNullAndANewRecordHoldTheirDefaults)
     EXPECT_EQ(none.getName(), QStringLiteral("Unnamed"));
     EXPECT_EQ(none.getNumFrames(), 0u);
     EXPECT_EQ(none.getFrameIndex(), 0u);
-    EXPECT_EQ(none.getBufferOffset(), 0u);
+    EXPECT_EQ(cImgAccess::record(none)->offset, 0u);
     EXPECT_TRUE(none.isCompact());
     EXPECT_EQ(none.getTransform(), nullptr);
     EXPECT_EQ(none.getImgAttributes().getNumEntries(), 0u);
@@ -67,7 +67,7 @@ TEST(ImgRecord, TheSharedNullAndANewRecordHoldTheirDefaults)
     EXPECT_TRUE(fresh.isValid());
     EXPECT_EQ(fresh.getNumFrames(), 1u);
     EXPECT_EQ(fresh.getFrameIndex(), 0u);
-    EXPECT_EQ(fresh.getBufferOffset(), 0u);
+    EXPECT_EQ(cImgAccess::record(fresh)->offset, 0u);
     EXPECT_TRUE(fresh.isCompact());
     EXPECT_EQ(fresh.getTransform(), nullptr);
     EXPECT_TRUE(fresh.getName().isEmpty());
@@ -160,7 +160,7 @@ TEST(ImgView, AViewWritesThroughAndIsNotCompact)
     EXPECT_FALSE(view.isCompact());
     EXPECT_EQ(view.getWidth(), 3u);
     EXPECT_EQ(view.getHeight(), 2u);
-    EXPECT_EQ(view.getBufferOffset(), quint64(8 + 2));
+    EXPECT_EQ(cImgAccess::record(view)->offset, quint64(8 + 2));
     EXPECT_EQ(at(view, 0, 0), 16 + 2);
     view.getPixel<unsigned char>(1, 1)[0] = 99;
     EXPECT_EQ(at(img, 3, 2), 99);
@@ -201,7 +201,7 @@ TEST(ImgView, ACloneOfAViewHoldsOnlyTheViewsPixels)
     const cImg view(img, false, cRect<int>(3, 2, 4, 3));
     const cImg copy = view.clone();
     EXPECT_NE(cImgAccess::buffer(copy), cImgAccess::buffer(img));
-    EXPECT_EQ(copy.getBufferOffset(), 0u);
+    EXPECT_EQ(cImgAccess::record(copy)->offset, 0u);
     EXPECT_EQ(copy.getYPitch(), 4u * 2);
     EXPECT_EQ(copy.getFrameSize(), quint64(4 * 2 * 3));
     EXPECT_FALSE(copy.isCompact());
@@ -305,7 +305,7 @@ TEST(ImgMutate, ResizeKeepsTheBufferOnlyForTheSameSize)
     cImg view(cImg(cImgType::UInt8, 8, 8, 1), false, cRect<int>(1, 1, 4, 4));
     view.resize(3, 3);
     EXPECT_TRUE(view.isCompact());
-    EXPECT_EQ(view.getBufferOffset(), 0u);
+    EXPECT_EQ(cImgAccess::record(view)->offset, 0u);
 }
 
 TEST(ImgMutate, ABufferOffsetThatReachesPastTheBufferIsRefused)
@@ -323,7 +323,7 @@ TEST(ImgMutate, ABufferOffsetThatReachesPastTheBufferIsRefused)
         TraceLines trace;
         cImg view(img, false, cRect<int>(1, 1, 3, 3)); // offset 5, reaches the last byte
         view.setBufferOffset(row.offset + 5);
-        EXPECT_EQ(view.getBufferOffset(), row.accepted ? quint64(row.offset + 5) : quint64(5));
+        EXPECT_EQ(cImgAccess::record(view)->offset, row.accepted ? quint64(row.offset + 5) : quint64(5));
         EXPECT_EQ(trace.errors().size(), row.accepted ? 0 : 1);
     }
 }

@@ -256,8 +256,9 @@ TEST_F(ImgIOTest, LookupsFollowTheExtensionAndTheFlags)
         SCOPED_TRACE(row.name);
         const QSharedPointer<cImgIO> reader = cImgIO::findReadHandler(QString::fromLatin1(row.file));
         const QSharedPointer<cImgIO> saver = cImgIO::findSaveHandler(QString::fromLatin1(row.file));
-        EXPECT_EQ(reader ? reader->getName() : QString(), row.reader ? row.reader->getName() : QString());
-        EXPECT_EQ(saver ? saver->getName() : QString(), row.saver ? row.saver->getName() : QString());
+        // Each test handler has a filter of its own.
+        EXPECT_EQ(reader ? reader->getFilter() : QString(), row.reader ? row.reader->getFilter() : QString());
+        EXPECT_EQ(saver ? saver->getFilter() : QString(), row.saver ? row.saver->getFilter() : QString());
         if (reader) {
             EXPECT_NE(reader.data(), row.reader); // a fresh clone, not the prototype
         }

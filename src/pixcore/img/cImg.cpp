@@ -270,7 +270,6 @@ cObj* cImg::getImgAttr(QString const& key) const { return d->attributes.getSubOb
 unsigned int cImg::getXPitch() const { return d->buffer ? d->buffer->bytesPerPixel : 0; }
 unsigned int cImg::getYPitch() const { return d->buffer ? d->buffer->linePitch : 0; }
 quint64 cImg::getFrameSize() const { return d->buffer ? d->buffer->getFrameSize() : 0; }
-quint64 cImg::getBufferOffset() const { return d->offset; }
 bool cImg::isCompact() const { return !d->nonCompact; }
 
 bool cImg::isValid() const

@@ -76,7 +76,7 @@ QDataStream& operator<<(QDataStream& stream, cImg const& img)
         return stream;
     const quint64 row = quint64(img.getWidth()) * img.getXPitch();
     const unsigned char* first = img.getConstPixelPrivate(0, 0);
-    if (img.isCompact() && img.getBufferOffset() == 0 && img.getYPitch() == row) {
+    if (img.isCompact() && cImgAccess::record(img)->offset == 0 && img.getYPitch() == row) {
         // QDataStream counts in int: hand over large frames in pieces.
         quint64 left = row * img.getHeight();
         const char* at = reinterpret_cast<const char*>(first);
