@@ -3,6 +3,7 @@
 
 #include "pixcore/cImg.h"
 
+#include "basecore/cAttrCmd.h"
 #include "basecore/cDataValObj.h"
 
 #include <QBuffer>
@@ -206,6 +207,30 @@ TEST(ImgStream, AHostileHeaderCostsLittleMemory)
         EXPECT_TRUE(outcome.workOk);
         EXPECT_LT(outcome.peakGrowthKb, 32 * 1024);
     }
+}
+
+TEST(ImgStream, TheAttributeTextRunsOnlyTheRestrictedCommands)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << qint32(cImgType::UInt8) << qint32(1) << QStringLiteral("x") << qint32(0) << qint32(1) << qint32(2)
+            << qint32(1) << 0.0 << 255.0
+            << QStringLiteral("{#setEnv(\"ORV_PIX_STREAM_TEST,1\"); gain = 5;}");
+        out.writeRawData("ab", 2);
+    }
+    TraceLines trace;
+    cImg img;
+    {
+        // Even a caller reading under the wide policy of start-up.
+        cAttrCmd::PolicyScope all(cAttrCmd::eAllCommands);
+        QDataStream in(bytes);
+        in >> img;
+    }
+    EXPECT_TRUE(qgetenv("ORV_PIX_STREAM_TEST").isEmpty());
+    EXPECT_EQ(trace.countContaining(cTracer::cerr, QStringLiteral("Command not allowed here: setEnv")), 1);
+    EXPECT_TRUE(img.isValid());
+    qunsetenv("ORV_PIX_STREAM_TEST");
 }
 
 TEST(ImgStream, ALargeImageArrivesWholeThroughASequentialDevice)

@@ -4,6 +4,7 @@
 
 #include "pixcore/cImageTypeFactory.h"
 
+#include "basecore/cAttrCmd.h"
 #include "basecore/cTracer.h"
 
 #include <QDataStream>
@@ -156,10 +157,11 @@ QDataStream& operator>>(QDataStream& stream, cImg& img)
     fresh.setFrameIndex(frameIndex);
     fresh.setName(name);
     {
-        // The attribute text is outside input: it is read under the
-        // default, restricted command policy of readStream.
+        // The attribute text is outside input: it runs only the restricted
+        // commands, also when the caller reads under a wider policy.
         fresh.d->attributes.clear();
         if (!attributes.trimmed().isEmpty()) {
+            cAttrCmd::PolicyScope restricted(cAttrCmd::eRestrictedCommands);
             QTextStream text(&attributes, QIODevice::ReadOnly);
             fresh.d->attributes.readStream(text);
         }
