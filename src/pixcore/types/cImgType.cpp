@@ -94,10 +94,14 @@ void cImgType::adjustRange(const cImg&)
 {
 }
 
+// Stores only a changed range, so that images converting in row strips on
+// several threads, which share one destination type, only read it once its
+// range is set.
 void cImgType::applyRange(const cRange<double>& r)
 {
     if (!(maxRange.getMax() - maxRange.getMin() > 0.0)) {
-        range = cRange<double>(0.0, 0.0);
+        if (range != cRange<double>(0.0, 0.0))
+            range = cRange<double>(0.0, 0.0);
         return;
     }
     double lo = r.getMin();
@@ -112,13 +116,16 @@ void cImgType::applyRange(const cRange<double>& r)
         if (lo > hi)
             std::swap(lo, hi);
     }
-    range = cRange<double>(lo, hi);
+    const cRange<double> clamped(lo, hi);
+    if (range != clamped)
+        range = clamped;
 }
 
 void cImgType::setRange(const cRange<double>& r)
 {
     applyRange(r);
-    gammaTableDirty = true;
+    if (!gammaTableDirty)
+        gammaTableDirty = true;
 }
 
 void cImgType::setGamma(double g)
