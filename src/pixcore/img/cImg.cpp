@@ -2,6 +2,7 @@
 #include "img/cImgBuf.h"
 
 #include "pixcore/cImageTypeFactory.h"
+#include "pixcore/cImgTypeUInt8.h"
 
 #include "basecore/cTracer.h"
 
@@ -63,7 +64,8 @@ cImgData* cImgData::sharedNull()
     // Never destroyed: statics of other libraries may still hold images at unload.
     static cImgData* const instance = [] {
         cImgData* n = new cImgData;
-        n->type.reset(cImageTypeFactory::create(cImgType::UInt8, 1));
+        // Straight from the class: the null must not depend on the factory being filled.
+        n->type.reset(cImgTypeUInt8::create(1));
         n->name = QStringLiteral("Unnamed");
         n->numFrames = 0;
         n->frameIndex = 0;
@@ -248,7 +250,7 @@ void cImg::makeOwnRecord()
     }
     // A private record with the null's content; the null itself never changes.
     std::unique_ptr<cImgData> rec(new cImgData);
-    rec->type.reset(cImageTypeFactory::create(cImgType::UInt8, 1));
+    rec->type.reset(cImgTypeUInt8::create(1));
     rec->name = QStringLiteral("Unnamed");
     rec->numFrames = 0;
     d = rec.release();
