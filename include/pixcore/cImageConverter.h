@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace pixconvert {
 
@@ -87,16 +88,40 @@ bool convertRange(const cImg& src, cImg& dst, const cRange<double>& in, const cR
 
     const double scale = outSpan / inSpan;
     const double outMin = out.getMin();
-    const unsigned long long count = static_cast<unsigned long long>(width) * channels;
-    for (unsigned int y = 0; y < height; ++y) {
-        const TSrc* s = src.getConstLine<TSrc>(y);
-        TDst* d = dst.getLine<TDst>(y);
-        for (unsigned long long k = 0; k < count; ++k) {
-            double v = static_cast<double>(s[k]);
-            v = v > inMax ? inMax : v;
-            v = v < inMin ? inMin : v;
-            d[k] = pixconvert::storeMapped<TDst>((v - inMin) * scale + outMin);
+    auto map = [=](TSrc value) {
+        double v = static_cast<double>(value);
+        v = v > inMax ? inMax : v;
+        v = v < inMin ? inMin : v;
+        return pixconvert::storeMapped<TDst>((v - inMin) * scale + outMin);
+    };
+    const std::size_t count = static_cast<std::size_t>(width) * channels;
+    if (width == 0 || height == 0)
+        return true;
+    const unsigned char* s = src.getConstLine<unsigned char>(0);
+    unsigned char* d = dst.getLine<unsigned char>(0);
+    const std::size_t sPitch = src.getYPitch(), dPitch = dst.getYPitch();
+    // Sources of up to 16 bits map through a table of every value when the
+    // image is larger than the table: the same rule, evaluated once per value.
+    if constexpr (std::is_integral<TSrc>::value && sizeof(TSrc) <= 2) {
+        constexpr std::size_t values = std::size_t(1) << (8 * sizeof(TSrc));
+        if (count * height > 2 * values) {
+            std::vector<TDst> table(values);
+            for (std::size_t i = 0; i < values; ++i)
+                table[i] = map(static_cast<TSrc>(static_cast<typename std::make_unsigned<TSrc>::type>(i)));
+            for (unsigned int y = 0; y < height; ++y) {
+                const TSrc* sr = reinterpret_cast<const TSrc*>(s + y * sPitch);
+                TDst* dr = reinterpret_cast<TDst*>(d + y * dPitch);
+                for (std::size_t k = 0; k < count; ++k)
+                    dr[k] = table[static_cast<typename std::make_unsigned<TSrc>::type>(sr[k])];
+            }
+            return true;
         }
+    }
+    for (unsigned int y = 0; y < height; ++y) {
+        const TSrc* sr = reinterpret_cast<const TSrc*>(s + y * sPitch);
+        TDst* dr = reinterpret_cast<TDst*>(d + y * dPitch);
+        for (std::size_t k = 0; k < count; ++k)
+            dr[k] = map(sr[k]);
     }
     return true;
 }

@@ -57,6 +57,19 @@ inline D floatToInt(float v, IppRoundMode mode)
     return static_cast<D>(static_cast<int>(r));
 }
 
+// The same rule for ippRndNear without a branch, so that the row loop vectorises.
+template <typename D>
+inline D floatToNearest(float v)
+{
+    constexpr float lo = static_cast<float>(std::numeric_limits<D>::min());
+    constexpr float hi = static_cast<float>(std::numeric_limits<D>::max());
+    float c = v < lo ? lo : v;
+    c = c > hi ? hi : c;
+    c = c == c ? c : 0.0f;
+    const float magic = 12582912.0f;
+    return static_cast<D>(static_cast<int>((c + magic) - magic));
+}
+
 template <typename D>
 IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, IppiSize roi, IppRoundMode mode)
 {
@@ -67,7 +80,7 @@ IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, 
         if (mode == ippRndNear) {
 #pragma omp simd
             for (int x = 0; x < width; ++x)
-                d[x] = floatToInt<D>(s[x], ippRndNear);
+                d[x] = floatToNearest<D>(s[x]);
         } else {
             for (int x = 0; x < width; ++x)
                 d[x] = floatToInt<D>(s[x], mode);

@@ -13,6 +13,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -144,17 +145,24 @@ Rows<T> dstRows(cImg& img, unsigned int y)
     return {img.getLine<T>(y), static_cast<int>(img.getYPitch())};
 }
 
-// Scratch rows for one block, packed.
+// Scratch rows for one block, packed. The memory is kept per thread between
+// calls: a fresh block of this size would be mapped and faulted in anew.
 template <typename T>
 struct Scratch
 {
-    std::vector<T> data;
-    int step = 0;
-    Scratch(unsigned int valuesPerRow)
-        : data(static_cast<std::size_t>(valuesPerRow) * kBlockRows), step(static_cast<int>(valuesPerRow * sizeof(T)))
+    T* data;
+    int step;
+    Scratch(unsigned int valuesPerRow) : step(static_cast<int>(valuesPerRow * sizeof(T)))
     {
+        thread_local std::vector<unsigned char> memory;
+        const std::size_t bytes = static_cast<std::size_t>(valuesPerRow) * sizeof(T) * kBlockRows + 64;
+        if (memory.size() < bytes)
+            memory.resize(bytes);
+        // 64-byte aligned start for the kit's vector loops.
+        const std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(memory.data());
+        data = reinterpret_cast<T*>((raw + 63) & ~std::uintptr_t(63));
     }
-    Rows<T> rows() { return {data.data(), step}; }
+    Rows<T> rows() { return {data, step}; }
 };
 
 template <typename Fn>
