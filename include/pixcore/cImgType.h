@@ -95,7 +95,8 @@ public:
     static QString typeName(ImageTypes id);
 
 Q_SIGNALS:
-    void rangeChanged(const cRange<double>& i_range);
+    // cDblRange names the parameter type "cDblRange" in the meta-object.
+    void rangeChanged(const cDblRange& i_range);
 
 protected:
     cImgType();

@@ -369,6 +369,24 @@ TEST(IppiArith16u, MultiplyAgreesWithOpenCvScaledMultiply)
     EXPECT_EQ(differ, 0);
 }
 
+TEST(IppiArith16u, OpenCvConvertToWithAlphaRoundsSomeValuesOtherwise)
+{
+    // Why the scaled multiply is written by hand: convertTo computes in float.
+    const int n = 15;
+    const Ipp16u c = 40001;
+    cv::Mat src(256, 256, CV_16U);
+    for (int i = 0; i < 65536; ++i)
+        src.at<Ipp16u>(i / 256, i % 256) = Ipp16u(i);
+    cv::Mat viaAlpha;
+    src.convertTo(viaAlpha, CV_16U, c * std::ldexp(1.0, -n));
+    cv::Mat mine = src.clone();
+    ASSERT_EQ(ippiMulC_16u_C1IRSfs(c, mine.ptr<Ipp16u>(), int(mine.step), IppiSize{256, 256}, n), ippStsNoErr);
+    int differ = 0;
+    for (int i = 0; i < 65536; ++i)
+        differ += mine.at<Ipp16u>(i / 256, i % 256) != viaAlpha.at<Ipp16u>(i / 256, i % 256);
+    EXPECT_GT(differ, 0);
+}
+
 struct Arith8Case
 {
     const char* name;

@@ -187,6 +187,15 @@ TEST(ImgTypeIdentity, SameIdWithOtherChannelCountsCompareEqual)
     EXPECT_EQ(cImgType::typeName(static_cast<cImgType::ImageTypes>(15)), QString());
 }
 
+TEST(ImgTypeIdentity, TheMetaObjectNamesTheRangeSignalAndTheTypeKeys)
+{
+    const QMetaObject& meta = cImgType::staticMetaObject;
+    EXPECT_GE(meta.indexOfSignal("rangeChanged(cDblRange)"), 0);
+    const QStringList keys = enumKeys<cImgType>(QStringLiteral("ImageTypes"));
+    EXPECT_EQ(keys, QStringList({"Invalid", "RGB24", "RGB32", "UInt8", "UInt16", "UInt32", "SInt8", "SInt16", "SInt32",
+                                 "SInt64", "Float32", "Float64", "Gradient16", "Gradient32", "Complex"}));
+}
+
 TEST(ImgTypeColour, ChannelsAreFixedAndTheModesAreTheStyles)
 {
     auto rgb = made(cImgType::RGB24, 1), rgba = made(cImgType::RGB32, 7);
@@ -309,7 +318,6 @@ TEST(ImgTypeUtils, EnumerationsByName)
     EXPECT_EQ(enumKeyToValue<cImgTypeRGB24>(QStringLiteral("Alpha"), QStringLiteral("Modes"), -7), -7);
     EXPECT_EQ(enumKeyToValue<cImgTypeRGB24>(QStringLiteral("Hue"), QStringLiteral("NoSuchEnum"), 3), 3);
     EXPECT_TRUE(enumKeys<cImgTypeRGB24>(QStringLiteral("NoSuchEnum")).isEmpty());
-    EXPECT_EQ(enumKeys<cImgType>(QStringLiteral("ImageTypes")).size(), 15);
 }
 
 } // namespace
