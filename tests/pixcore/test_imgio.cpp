@@ -268,7 +268,8 @@ TEST_F(ImgIOTest, LookupsFollowTheExtensionAndTheFlags)
     EXPECT_TRUE(cImgIO::getImgIOSet().contains(&g_bitmap));
     EXPECT_TRUE(cImgIO::registerFileIO(&g_bitmap)); // a repeat is accepted and changes nothing
     EXPECT_EQ(cImgIO::getImgIOSet().size(), 4);
-    EXPECT_FALSE(g_bitmap.clone()->openImgFromMemory("BM", 2, cMapObj()).isValid());
+    const QSharedPointer<cImgIO> handler(g_bitmap.clone());
+    EXPECT_FALSE(handler->openImgFromMemory("BM", 2, cMapObj()).isValid());
 }
 
 // The exact dialog texts need a registry holding one handler: each row runs
