@@ -65,12 +65,16 @@ std::vector<unsigned char> uint16ToUInt8ByWholeImage(const cImg& src, const cRan
 
 TEST(ScaleRangeBlocks, UInt16ToUInt8MatchesWholeImageKitCalls)
 {
-    const cImg src = ramp16(301, 67);
-    const cRange<double> in(1000, 50000), out(10, 250);
-    cImg dst(cImgType::UInt8, 301, 67, 1);
-    ASSERT_TRUE(scaleRangeUInt16ToUInt8(src, dst, in, out));
-    EXPECT_EQ(pixelBytes(dst), uint16ToUInt8ByWholeImage(src, in, out));
-    EXPECT_EQ(dst.getRange(), out);
+    // Narrow rows go 16 to a block, very wide ones one at a time.
+    for (unsigned int width : {301u, 20000u}) {
+        SCOPED_TRACE(width);
+        const cImg src = ramp16(width, 37);
+        const cRange<double> in(1000, 50000), out(10, 250);
+        cImg dst(cImgType::UInt8, width, 37, 1);
+        ASSERT_TRUE(scaleRangeUInt16ToUInt8(src, dst, in, out));
+        EXPECT_EQ(pixelBytes(dst), uint16ToUInt8ByWholeImage(src, in, out));
+        EXPECT_EQ(dst.getRange(), out);
+    }
 }
 
 TEST(ScaleRangeBlocks, Float32ToUInt8MatchesWholeImageKitCalls)

@@ -19,7 +19,10 @@
 
 namespace {
 
+// Up to 16 rows per block, fewer for wide rows, so that a block of the widest
+// row type stays within about 32 KiB and the steps find it in the first cache.
 constexpr unsigned int kBlockRows = 16;
+constexpr std::size_t kBlockBytes = 32 * 1024;
 
 // Constants of the integer steps for one call. Built in double; a constant is
 // taken only when it lies in the arithmetic type's range.
@@ -165,11 +168,14 @@ struct Scratch
     Rows<T> rows() { return {data, step}; }
 };
 
+// rowBytes: the widest row any step of the list reads or writes.
 template <typename Fn>
-void forBlocks(unsigned int height, Fn fn)
+void forBlocks(unsigned int height, std::size_t rowBytes, Fn fn)
 {
-    for (unsigned int y = 0; y < height; y += kBlockRows) {
-        const unsigned int rows = height - y < kBlockRows ? height - y : kBlockRows;
+    std::size_t fit = rowBytes > 0 ? kBlockBytes / rowBytes : kBlockRows;
+    const unsigned int block = fit < 1 ? 1u : (fit > kBlockRows ? kBlockRows : static_cast<unsigned int>(fit));
+    for (unsigned int y = 0; y < height; y += block) {
+        const unsigned int rows = height - y < block ? height - y : block;
         fn(y, static_cast<int>(rows));
     }
 }
@@ -288,7 +294,7 @@ bool scaleRangeUInt16ToUInt8(const cImg& src, cImg& dst, const cRange<double>& i
         return convertRange<Ipp16u, Ipp8u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     Scratch<Ipp16u> work(n);
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
         const auto s = srcRows<Ipp16u>(src, y);
         auto w = work.rows();
@@ -311,7 +317,7 @@ bool scaleRangeUInt16ToUInt16(const cImg& src, cImg& dst, const cRange<double>& 
     if (!makeIntPlan(in, out, 65535.0, 65535.0, 32768, p))
         return convertRange<Ipp16u, Ipp16u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
         const auto s = srcRows<Ipp16u>(src, y);
         auto d = dstRows<Ipp16u>(dst, y);
@@ -337,7 +343,7 @@ bool scaleRangeUInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>&
         return convertRange<Ipp16u, Ipp32f>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     Scratch<Ipp16u> work(n);
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
         auto s = srcRows<Ipp16u>(src, y);
         if (ip.clamp) {
@@ -362,7 +368,7 @@ bool scaleRangeUInt8ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in
     if (!makeIntPlan(in, out, 255.0, 255.0, 128, p))
         return convertRange<Ipp8u, Ipp8u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(n), [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
         const auto s = srcRows<Ipp8u>(src, y);
         auto d = dstRows<Ipp8u>(dst, y);
@@ -385,7 +391,7 @@ bool scaleRangeUInt8ToUInt16(const cImg& src, cImg& dst, const cRange<double>& i
         return convertRange<Ipp8u, Ipp16u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     Scratch<Ipp8u> work(n);
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
         auto s = srcRows<Ipp8u>(src, y);
         if (p.clamp) {
@@ -411,7 +417,7 @@ bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& 
         return convertRange<Ipp8u, Ipp32f>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     Scratch<Ipp8u> work(n);
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
         auto s = srcRows<Ipp8u>(src, y);
         if (ip.clamp) {
@@ -439,7 +445,7 @@ bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const c
     const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
     const unsigned int width = dst.getWidth();
     Scratch<Ipp8u> work(width);
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(width) * Channels, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(width, rows);
         auto s = srcRows<Ipp8u>(src, y);
         if (p.clamp && !exact) {
@@ -490,7 +496,7 @@ bool colourToColour(const cImg& src, cImg& dst, const cRange<double>& in, const 
     const bool clamp = p.clamp && !exact;
     const unsigned int width = dst.getWidth();
     Scratch<Ipp8u> work(width * SrcChannels);
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(width) * (SrcChannels > DstChannels ? SrcChannels : DstChannels), [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(width, rows);
         auto s = srcRows<Ipp8u>(src, y);
         auto d = dstRows<Ipp8u>(dst, y);
@@ -538,7 +544,7 @@ bool colourToGrey(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
     const unsigned int width = dst.getWidth();
     Scratch<Ipp8u> work(width * Channels);
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(width) * Channels, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(width, rows);
         auto s = srcRows<Ipp8u>(src, y);
         auto d = dstRows<Ipp8u>(dst, y);
@@ -622,7 +628,7 @@ bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cR
         return convertRange<Ipp32f, TDst>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     Scratch<Ipp32f> work(n);
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
         const auto s = srcRows<Ipp32f>(src, y);
         auto w = work.rows();
@@ -666,7 +672,7 @@ bool scaleRange32f(const cImg& src, cImg& dst, const cRange<double>& in, const c
     if (!makeFloatPlan(in, out, p))
         return convertRange<Ipp32f, Ipp32f>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
-    forBlocks(dst.getHeight(), [&](unsigned int y, int rows) {
+    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
         const auto s = srcRows<Ipp32f>(src, y);
         auto d = dstRows<Ipp32f>(dst, y);
