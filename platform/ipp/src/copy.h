@@ -37,6 +37,21 @@ IppStatus mix(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize r
     return ippStsNoErr;
 }
 
+// One byte into all four channels of a pixel: shifts of a widened value,
+// which vectorise (cv::mixChannels takes a slower general path for this).
+inline IppStatus dup4(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
+{
+    const int width = roi.width;
+    return forRows(src, srcStep, 1, dst, dstStep, 4, roi, [width](const Ipp8u* s, Ipp8u* d) {
+#pragma omp simd
+        for (int x = 0; x < width; ++x) {
+            const unsigned v = s[x];
+            const unsigned quad = v | (v << 8) | (v << 16) | (v << 24);
+            std::memcpy(d + 4 * x, &quad, 4);
+        }
+    });
+}
+
 // One channel of interest of a Channels-channel pixel; dst points at it.
 template <int Channels>
 IppStatus setChannel(Ipp8u value, Ipp8u* dst, int dstStep, IppiSize roi)
