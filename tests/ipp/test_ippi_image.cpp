@@ -138,15 +138,22 @@ TEST(IppiSetChannel, SetsOnlyTheChannelThePointerSelects)
 
 TEST(IppiSwapChannels, ReordersInPlaceAndRefusesABadOrder)
 {
+    struct Row { const char* name; int order[4]; };
+    const Row rows[] = {{"red and blue", {2, 1, 0, 3}}, {"identity", {0, 1, 2, 3}}, {"reversed", {3, 2, 1, 0}},
+                        {"repeated channel", {0, 0, 0, 3}}, {"alpha first", {3, 0, 1, 2}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Plane<Ipp8u> img(37, 3, 4);
+        fillPattern(img, 5);
+        Plane<Ipp8u> before = img;
+        ASSERT_EQ(ippiSwapChannels_8u_C4IR(img.data(), img.step, img.roi(), r.order), ippStsNoErr);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 37; ++x)
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_EQ(img.at(x, y, c), before.at(x, y, r.order[c]));
+        EXPECT_TRUE(img.padIntact());
+    }
     Plane<Ipp8u> img(3, 2, 4);
-    fillPattern(img, 5);
-    Plane<Ipp8u> before = img;
-    const int order[4] = {2, 1, 0, 3};
-    ASSERT_EQ(ippiSwapChannels_8u_C4IR(img.data(), img.step, img.roi(), order), ippStsNoErr);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-            for (int c = 0; c < 4; ++c)
-                EXPECT_EQ(img.at(x, y, c), before.at(x, y, order[c]));
     const int bad[4] = {0, 1, 4, 3};
     const std::vector<unsigned char> kept = img.bytes;
     EXPECT_EQ(ippiSwapChannels_8u_C4IR(img.data(), img.step, img.roi(), bad), ippStsChannelOrderErr);

@@ -78,15 +78,20 @@ inline IppStatus swapChannels4(Ipp8u* data, int step, IppiSize roi, const int or
             return ippStsChannelOrderErr;
     if (!stepHolds(step, roi, 4))
         return ippStsStepErr;
-    const int o0 = order[0], o1 = order[1], o2 = order[2], o3 = order[3];
+    // A pixel as one little-endian 32-bit word: channel k is byte k, so the
+    // new word is assembled from shifts by loop-invariant counts (vectorises).
+    const unsigned s0 = 8u * unsigned(order[0]), s1 = 8u * unsigned(order[1]), s2 = 8u * unsigned(order[2]),
+                   s3 = 8u * unsigned(order[3]);
+    const int width = roi.width;
     for (int y = 0; y < roi.height; ++y) {
         Ipp8u* p = rowAt(data, step, y);
-        for (int x = 0; x < roi.width; ++x, p += 4) {
-            const Ipp8u v[4] = {p[0], p[1], p[2], p[3]};
-            p[0] = v[o0];
-            p[1] = v[o1];
-            p[2] = v[o2];
-            p[3] = v[o3];
+#pragma omp simd
+        for (int x = 0; x < width; ++x) {
+            unsigned w;
+            std::memcpy(&w, p + 4 * x, 4);
+            const unsigned v = ((w >> s0) & 0xffu) | (((w >> s1) & 0xffu) << 8) | (((w >> s2) & 0xffu) << 16)
+                | (((w >> s3) & 0xffu) << 24);
+            std::memcpy(p + 4 * x, &v, 4);
         }
     }
     return ippStsNoErr;
