@@ -6,6 +6,7 @@
 #include "image.h"
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cstring>
 
@@ -34,6 +35,19 @@ IppStatus mix(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize r
     const cv::Mat s(roi.height, roi.width, CV_8UC(SrcChannels), const_cast<Ipp8u*>(src), static_cast<std::size_t>(srcStep));
     cv::Mat d(roi.height, roi.width, CV_8UC(DstChannels), dst, static_cast<std::size_t>(dstStep));
     cv::mixChannels(&s, 1, &d, 1, fromTo, static_cast<std::size_t>(pairs));
+    return ippStsNoErr;
+}
+
+// One byte into all three channels: OpenCV's grey to RGB is exactly this.
+inline IppStatus dup3(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
+{
+    if (IppStatus st = checkImage(roi, src, dst))
+        return st;
+    if (!stepHolds(srcStep, roi, 1) || !stepHolds(dstStep, roi, 3))
+        return ippStsStepErr;
+    const cv::Mat s(roi.height, roi.width, CV_8UC1, const_cast<Ipp8u*>(src), static_cast<std::size_t>(srcStep));
+    cv::Mat d(roi.height, roi.width, CV_8UC3, dst, static_cast<std::size_t>(dstStep));
+    cv::cvtColor(s, d, cv::COLOR_GRAY2RGB);
     return ippStsNoErr;
 }
 
