@@ -52,10 +52,15 @@ function(orv_add_library name)
     PRIVATE
       ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  # $ORIGIN/../lib holds in the build tree and when installed, so the library
+  # is linked with its final RUNPATH: a path rewritten at install time would
+  # be padded with empty entries, and an empty entry searches the working
+  # folder.
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
-    INSTALL_RPATH "$ORIGIN/../lib")
+    INSTALL_RPATH "$ORIGIN/../lib"
+    BUILD_WITH_INSTALL_RPATH ON)
   if(ARG_STATIC)
     target_compile_definitions(${name} PUBLIC ${upper}_STATIC_DEFINE)
   endif()

@@ -11,6 +11,8 @@
 // ("copy", "print", "include", "file"). A scope nested in a restricted one
 // stays restricted, so a document can never widen what it may run.
 
+#include "basecore/basecore_export.h"
+
 #include <QHash>
 #include <QString>
 
@@ -21,7 +23,7 @@ class cObj;
 // What the commands need of the configuration registry. The registry
 // installs these when it exists; a command whose service is missing
 // reports that it is not available.
-struct cAttrCmdServices
+struct BASECORE_EXPORT cAttrCmdServices
 {
     // Reads a configuration file into the registry's tree.
     std::function<bool(const QString& name, bool isInclude)> addConfig;
@@ -35,7 +37,7 @@ struct cAttrCmdServices
     std::function<cObj*()> getData;
 };
 
-class cAttrCmd
+class BASECORE_EXPORT cAttrCmd
 {
 public:
     enum EPolicy {

@@ -4,6 +4,8 @@
 // it) and found by a hash of the keys. A key may be a '/'-separated path,
 // resolved through nested maps; insertion creates missing maps on the way.
 
+#include "basecore/basecore_export.h"
+
 #include "basecore/cObj.h"
 #include "basecore/cObjIter.h"
 
@@ -15,7 +17,7 @@
 class cObjType;
 class cMapObjIter;
 
-class cMapObj : public cObj
+class BASECORE_EXPORT cMapObj : public cObj
 {
     Q_OBJECT
 
@@ -125,7 +127,7 @@ private:
 };
 
 // Walks a map in insertion order.
-class cMapObjIter : public cObjIter
+class BASECORE_EXPORT cMapObjIter : public cObjIter
 {
 public:
     explicit cMapObjIter(cMapObj* map);

@@ -1,10 +1,10 @@
 #ifndef BASECORE_CMATRIX_H
 #define BASECORE_CMATRIX_H
 
+#include "basecore/basecore_export.h"
+
 #include "basecore/cGeoTraits.h"
 #include "basecore/cVector.h"
-
-#include <ipp/ipps.h>
 
 #include <QVarLengthArray>
 #include <QtGlobal>
@@ -21,20 +21,31 @@ namespace cMatrixKernels {
 // c (m x n, pre-zeroed) = op(a) * op(b), op transposing when its flag is set.
 // a is stored aRows x aCols, b is stored bRows x bCols; the inner dimension is
 // the common part k of op(a)'s columns and op(b)'s rows, k >= 1.
-void multiply(bool transposeA, const double* a, unsigned aRows, unsigned aCols, bool transposeB, const double* b,
+BASECORE_EXPORT void multiply(bool transposeA, const double* a, unsigned aRows, unsigned aCols, bool transposeB, const double* b,
               unsigned bRows, unsigned bCols, double* c);
 
 // Exact determinant (fraction-free elimination); wraps to int like int arithmetic.
-int determinant(const int* a, unsigned n);
+BASECORE_EXPORT int determinant(const int* a, unsigned n);
 // Gaussian elimination with partial pivoting.
-float determinant(const float* a, unsigned n);
+BASECORE_EXPORT float determinant(const float* a, unsigned n);
 // LU factorisation.
-double determinant(const double* a, unsigned n);
+BASECORE_EXPORT double determinant(const double* a, unsigned n);
 
 // In-place inverse of the n x n matrix a; false for a singular one, in which
 // case a holds intermediate values (callers pass a copy).
-bool invert(float* a, unsigned n);
-bool invert(double* a, unsigned n);
+BASECORE_EXPORT bool invert(float* a, unsigned n);
+BASECORE_EXPORT bool invert(double* a, unsigned n);
+
+// Element-wise double arithmetic over n > 0 elements.
+BASECORE_EXPORT void addInPlace(const double* src, double* srcDst, int n);        // srcDst += src
+BASECORE_EXPORT void subtractInPlace(const double* src, double* srcDst, int n);   // srcDst -= src
+BASECORE_EXPORT void add(const double* a, const double* b, double* r, int n);      // r = a + b
+BASECORE_EXPORT void subtract(const double* a, const double* b, double* r, int n); // r = a - b
+BASECORE_EXPORT void addScalarInPlace(double s, double* srcDst, int n);
+BASECORE_EXPORT void subtractScalarInPlace(double s, double* srcDst, int n);
+BASECORE_EXPORT void multiplyScalarInPlace(double s, double* srcDst, int n);
+BASECORE_EXPORT void multiplyScalar(const double* a, double s, double* r, int n);
+BASECORE_EXPORT void divideScalar(const double* a, double s, double* r, int n);
 
 } // namespace cMatrixKernels
 
@@ -348,7 +359,7 @@ public:
     {
         if constexpr (isDouble) {
             if (sameShape(other) && !isEmpty())
-                ippsAdd_64f_I(other.data(), data(), elementCount());
+                cMatrixKernels::addInPlace(other.data(), data(), elementCount());
         } else {
             combine(other, [](T& a, T b) { a += b; });
         }
@@ -359,7 +370,7 @@ public:
     {
         if constexpr (isDouble) {
             if (sameShape(other) && !isEmpty())
-                ippsSub_64f_I(other.data(), data(), elementCount());
+                cMatrixKernels::subtractInPlace(other.data(), data(), elementCount());
         } else {
             combine(other, [](T& a, T b) { a -= b; });
         }
@@ -372,7 +383,7 @@ public:
             if (!sameShape(other) || isEmpty())
                 return *this;
             cMatrix<T> r(m_rows, m_columns, nullptr);
-            ippsAdd_64f(data(), other.data(), r.data(), elementCount());
+            cMatrixKernels::add(data(), other.data(), r.data(), elementCount());
             return r;
         } else {
             cMatrix<T> r(*this);
@@ -387,7 +398,7 @@ public:
             if (!sameShape(other) || isEmpty())
                 return *this;
             cMatrix<T> r(m_rows, m_columns, nullptr);
-            ippsSub_64f(other.data(), data(), r.data(), elementCount());
+            cMatrixKernels::subtract(data(), other.data(), r.data(), elementCount());
             return r;
         } else {
             cMatrix<T> r(*this);
@@ -400,7 +411,7 @@ public:
     {
         if constexpr (isDouble) {
             if (!isEmpty())
-                ippsAddC_64f_I(s, data(), elementCount());
+                cMatrixKernels::addScalarInPlace(s, data(), elementCount());
         } else {
             for (T& e : m_data)
                 e += s;
@@ -412,7 +423,7 @@ public:
     {
         if constexpr (isDouble) {
             if (!isEmpty())
-                ippsSubC_64f_I(s, data(), elementCount());
+                cMatrixKernels::subtractScalarInPlace(s, data(), elementCount());
         } else {
             for (T& e : m_data)
                 e -= s;
@@ -424,7 +435,7 @@ public:
     {
         if constexpr (isDouble) {
             if (!isEmpty())
-                ippsMulC_64f_I(s, data(), elementCount());
+                cMatrixKernels::multiplyScalarInPlace(s, data(), elementCount());
         } else {
             for (T& e : m_data)
                 e *= s;
@@ -437,7 +448,7 @@ public:
         cMatrix<T> r(*this);
         if constexpr (isDouble) {
             if (!isEmpty())
-                ippsMulC_64f_I(-1.0, r.data(), elementCount());
+                cMatrixKernels::multiplyScalarInPlace(-1.0, r.data(), elementCount());
         } else {
             for (T& e : r.m_data)
                 e = negated(e);
@@ -461,7 +472,7 @@ public:
         cMatrix<T> r(m.m_rows, m.m_columns, nullptr);
         if constexpr (isDouble) {
             if (!m.isEmpty())
-                ippsDivC_64f(m.data(), s, r.data(), m.elementCount());
+                cMatrixKernels::divideScalar(m.data(), s, r.data(), m.elementCount());
         } else {
             for (int i = 0; i < m.m_data.size(); ++i)
                 r.m_data[i] = divide(m.m_data[i], s);
@@ -698,7 +709,7 @@ private:
         cMatrix<T> r(m_rows, m_columns, nullptr);
         if constexpr (isDouble) {
             if (!isEmpty())
-                ippsMulC_64f(data(), s, r.data(), elementCount());
+                cMatrixKernels::multiplyScalar(data(), s, r.data(), elementCount());
         } else {
             for (int i = 0; i < m_data.size(); ++i)
                 r.m_data[i] = m_data[i] * s;
@@ -726,8 +737,8 @@ private:
     cMatInit m_init;
 };
 
-extern template class cMatrix<int>;
-extern template class cMatrix<float>;
-extern template class cMatrix<double>;
+extern template class BASECORE_EXPORT cMatrix<int>;
+extern template class BASECORE_EXPORT cMatrix<float>;
+extern template class BASECORE_EXPORT cMatrix<double>;
 
 #endif

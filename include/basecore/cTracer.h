@@ -4,6 +4,8 @@
 // tracer manager. The writing operations are inline so that every library
 // traces without a call into basecore for each piece.
 
+#include "basecore/basecore_export.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QDebug>
@@ -16,7 +18,7 @@
 
 #include "basecore/cTracerManager.h"
 
-class cTracer
+class BASECORE_EXPORT cTracer
 {
 public:
     enum ETracerState

@@ -3,6 +3,8 @@
 // object instead of a node (a hole): holes appear when the vector is indexed
 // beyond its end and are never deleted.
 
+#include "basecore/basecore_export.h"
+
 #include "basecore/cObj.h"
 #include "basecore/cObjIter.h"
 
@@ -10,7 +12,7 @@
 
 class cObjType;
 
-class cVectorObj : public cObj
+class BASECORE_EXPORT cVectorObj : public cObj
 {
     Q_OBJECT
 
@@ -103,7 +105,7 @@ private:
 };
 
 // Walks a vector by index; holes are visited as the void object.
-class cVectorObjIter : public cObjIter
+class BASECORE_EXPORT cVectorObjIter : public cObjIter
 {
 public:
     explicit cVectorObjIter(cVectorObj* vector);

@@ -4,6 +4,8 @@
 
 #include <QVarLengthArray>
 
+#include <ipp/ipps.h>
+
 #include <cblas.h>
 #include <lapacke.h>
 
@@ -358,6 +360,52 @@ bool invert(double* a, unsigned n)
     if (LAPACKE_dgetrf(LAPACK_ROW_MAJOR, int(n), int(n), a, int(n), pivots.data()) != 0)
         return false;
     return LAPACKE_dgetri(LAPACK_ROW_MAJOR, int(n), a, int(n), pivots.data()) == 0;
+}
+
+void addInPlace(const double* src, double* srcDst, int n)
+{
+    ippsAdd_64f_I(src, srcDst, n);
+}
+
+void subtractInPlace(const double* src, double* srcDst, int n)
+{
+    ippsSub_64f_I(src, srcDst, n);
+}
+
+void add(const double* a, const double* b, double* r, int n)
+{
+    ippsAdd_64f(a, b, r, n);
+}
+
+void subtract(const double* a, const double* b, double* r, int n)
+{
+    // The kit subtracts its first operand from its second.
+    ippsSub_64f(b, a, r, n);
+}
+
+void addScalarInPlace(double s, double* srcDst, int n)
+{
+    ippsAddC_64f_I(s, srcDst, n);
+}
+
+void subtractScalarInPlace(double s, double* srcDst, int n)
+{
+    ippsSubC_64f_I(s, srcDst, n);
+}
+
+void multiplyScalarInPlace(double s, double* srcDst, int n)
+{
+    ippsMulC_64f_I(s, srcDst, n);
+}
+
+void multiplyScalar(const double* a, double s, double* r, int n)
+{
+    ippsMulC_64f(a, s, r, n);
+}
+
+void divideScalar(const double* a, double s, double* r, int n)
+{
+    ippsDivC_64f(a, s, r, n);
 }
 
 } // namespace cMatrixKernels

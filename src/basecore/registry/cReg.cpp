@@ -59,7 +59,7 @@ cReg& cReg::instance()
 }
 
 cReg::cReg()
-    : d(std::make_shared<cRegPrivate>())
+    : d(new cRegPrivate(this))
 {
     // The commands reach the registry through these services.
     cAttrCmdServices services;
@@ -83,25 +83,25 @@ cReg::~cReg()
 
 void cReg::reset()
 {
-    d = std::make_shared<cRegPrivate>();
+    d.reset(new cRegPrivate(this));
 }
 
 cObj* cReg::getData(const QString& path) const
 {
     if (path.isEmpty())
-        return d.get();
-    return d->getSubObject(path);
+        return &d->tree;
+    return d->tree.getSubObject(path);
 }
 
 void cReg::setData(cObj* obj, const QString& path)
 {
-    d->setSubObject(obj, path, true);
+    d->tree.setSubObject(obj, path, true);
 }
 
 bool cReg::addConfig(const QString& name, bool keepNote)
 {
     cRegPrivate& p = *d;
-    cObj* includes = vectorEntry(p, QStringLiteral("includes"));
+    cObj* includes = vectorEntry(p.tree, QStringLiteral("includes"));
 
     QString fileName = name;
     if (cFileSystem::extractExtension(fileName) != QLatin1String(".cfg"))
@@ -153,7 +153,7 @@ bool cReg::addConfig(const QString& name, bool keepNote)
     const ConfigFile done = p.readStack.pop();
     if (ok) {
         p.configs << done;
-        p.merge(&map, ObjMergeAppend);
+        p.tree.merge(&map, ObjMergeAppend);
     }
     p.baseFolder = savedBase;
     return ok;
@@ -260,7 +260,7 @@ bool cReg::setAddOn(const QString& path)
     }
     QStringList front;
     front << binaries;
-    appendString(vectorEntry(p, QStringLiteral("addon")), addonDir.absolutePath());
+    appendString(vectorEntry(p.tree, QStringLiteral("addon")), addonDir.absolutePath());
     const QString vendors = addonDir.filePath(QStringLiteral("vendors"));
     if (QFileInfo(vendors).isDir())
         front.prepend(vendors);

@@ -63,5 +63,3 @@ void BM_QtCurrentDateTime(benchmark::State& state)
 BENCHMARK(BM_QtCurrentDateTime);
 
 } // namespace
-
-BENCHMARK_MAIN();

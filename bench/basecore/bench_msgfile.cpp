@@ -145,15 +145,3 @@ void BM_TextScan(benchmark::State& state)
 BENCHMARK(BM_BinaryWrite)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextScan)->Arg(2000000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    // The scan lets the application process events once a second.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
