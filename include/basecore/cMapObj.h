@@ -97,6 +97,7 @@ private:
     friend class cObj;
     friend class cObj::ObjProxy;
     friend class cMapObjIter;
+    friend class cObjEntry;
     friend struct cMapObjTestAccess;
 
     struct Entry

@@ -18,6 +18,7 @@
 #include <typeinfo>
 
 class QDataStream;
+class cObjEntry;
 class cObjIter;
 class cObjType;
 class cWriteFormat;
@@ -85,6 +86,8 @@ public:
                         const QObject* receiver = nullptr, const char* slot = nullptr);
 
     private:
+        cObjEntry entry() const;
+
         EKind m_kind = KindNone;
         QString m_key;
         unsigned int m_index = 0;
