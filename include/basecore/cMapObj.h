@@ -8,6 +8,8 @@
 
 #include "basecore/cObj.h"
 #include "basecore/cObjIter.h"
+#include "basecore/cObjType.h"
+#include "basecore/cWriteFormat.h"
 
 #include <QHash>
 #include <QStringList>
@@ -147,9 +149,6 @@ private:
     cMapObj* m_map = nullptr;
     cMapObj::EntryList::iterator m_it;
 };
-
-#include "basecore/cObjType.h"
-#include "basecore/cWriteFormat.h"
 
 inline void cMapObj::typeSetup(cObjType& type)
 {

@@ -1,8 +1,8 @@
 #ifndef BASECORE_COBJTYPEDACCESS_H
 #define BASECORE_COBJTYPEDACCESS_H
 
-// Typed reads and writes of value nodes, and the typed forms of the map
-// proxy. Every library compiles its own instances.
+// Typed writes of value nodes and the typed forms of the map proxy (typed
+// reads are in cObj.h). Every library compiles its own instances.
 
 #include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"

@@ -7,6 +7,8 @@
 
 #include "basecore/cObj.h"
 #include "basecore/cObjIter.h"
+#include "basecore/cObjType.h"
+#include "basecore/cWriteFormat.h"
 
 #include <QVector>
 
@@ -123,9 +125,6 @@ private:
     int m_position = 0;
     cVectorObj* m_vector = nullptr;
 };
-
-#include "basecore/cObjType.h"
-#include "basecore/cWriteFormat.h"
 
 inline void cVectorObj::typeSetup(cObjType& type)
 {

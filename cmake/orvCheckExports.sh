@@ -10,7 +10,8 @@
 # types that are not ours (Qt, std, built-in and function types) is emitted
 # wherever such a type is used and is not counted, nor are the vtables of
 # third-party exception types (boost marks them visible).
-# Usage: checkExports.sh <library.so> <allow-list>
+# Usage: orvCheckExports.sh <library.so> <allow-list>
+# With ORV_EXPORTS_DEBUG set, every leaked symbol is listed beside its owner.
 set -euo pipefail
 library="$1"
 allow="$2"
@@ -58,19 +59,25 @@ owners() {
       if (info) {
         if (s ~ /^(Q|std::|boost::|__gnu_cxx::)/ || s ~ /\(/ || s ~ /^(bool|char|signed|unsigned|short|int|long|float|double|void)[ *&]*$/)
           next
-        print owner(s)
+        print owner(s) "\t" $0
         next
       }
-      o = owner(qualified(s)); if (ENVIRON["ORV_EXPORTS_DEBUG"] != "") print o "\t" $0; else print o
+      print owner(qualified(s)) "\t" $0
     }'
 }
 
 symbols=$(nm -D --defined-only "$library" | wc -l)
-leaked=$(owners | sort -u | grep -v -x -F -f <(grep -v -E '^[[:space:]]*(#|$)' "$allow") || true)
+allowed=$(grep -v -E '^[[:space:]]*(#|$)' "$allow")
+leaked=$(owners | awk -F '\t' -v allowed="$allowed" '
+  BEGIN { n = split(allowed, list, "\n"); for (i = 1; i <= n; i++) ok[list[i]] = 1 }
+  !($1 in ok)')
 echo "$library: $symbols defined dynamic symbols"
 if [ -n "$leaked" ]; then
   echo "exported but not in $(basename "$allow"):"
-  echo "$leaked" | sed 's/^/  /'
+  echo "$leaked" | cut -f1 | sort -u | sed 's/^/  /'
+  if [ -n "${ORV_EXPORTS_DEBUG:-}" ]; then
+    echo "$leaked" | sed 's/^/  /'
+  fi
   exit 1
 fi
 echo "every exported symbol belongs to the allowed API"
