@@ -12,6 +12,8 @@
 #include <QVector>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,6 +25,17 @@
 namespace {
 
 enum EForm { Binary, Text };
+
+const char* formName(EForm form)
+{
+    return form == Binary ? "Binary" : "Text";
+}
+
+// Rows print as the form's name.
+void PrintTo(EForm form, std::ostream* os)
+{
+    *os << formName(form);
+}
 
 cMsg frame(int number, double stamp)
 {
@@ -669,5 +682,5 @@ TEST_P(MsgFileFormTest, WritersOnSeveralThreads)
 
 INSTANTIATE_TEST_SUITE_P(BothForms, MsgFileFormTest, ::testing::Values(Binary, Text),
                          [](const ::testing::TestParamInfo<EForm>& info) {
-                             return std::string(info.param == Binary ? "Binary" : "Text");
+                             return std::string(formName(info.param));
                          });
