@@ -10,7 +10,9 @@ packages=(
   libboost-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libopenblas-dev libopenblas-serial-dev libopenblas0-serial liblapacke-dev
+  libgstreamer1.0-dev
   libudev-dev
+  clang libclang-rt-14-dev  # the fuzz build (-DORV_FUZZ=ON)
   xauth xvfb
 )
 

@@ -7,6 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QVariantMap>
+#include <QVector>
+
+#include "benchPeer.h"
+
 namespace {
 
 template <typename T>
@@ -65,6 +70,37 @@ void BM_GetValue(benchmark::State& state)
         benchmark::DoNotOptimize(value);
     }
 }
+// The typed read against a path look-up in nested QVariantMaps holding the
+// same values.
+void BM_GetValueAgainstVariantMap(benchmark::State& state)
+{
+    cParameterTree tree;
+    QVariantMap variants;
+    for (int i = 0; i < 8; ++i) {
+        QVariantMap group;
+        for (int j = 0; j < 8; ++j)
+            group.insert(QStringLiteral("value%1").arg(j), i * 10 + j + 0.5);
+        variants.insert(QStringLiteral("group%1").arg(i), group);
+    }
+    const QString path = QStringLiteral("group5/value3");
+    benchpeer::runWithPeer(
+        state, "QVariantMap path look-up",
+        [&] {
+            double value = 0;
+            benchmark::DoNotOptimize(tree.root.getValue(value, path));
+            benchmark::DoNotOptimize(value);
+        },
+        [&] {
+            const QVector<QStringRef> parts = path.splitRef(QLatin1Char('/'));
+            QVariant node = variants;
+            for (const QStringRef& part : parts)
+                node = node.toMap().value(part.toString());
+            double value = node.toDouble();
+            benchmark::DoNotOptimize(value);
+        });
+}
+BENCHMARK(BM_GetValueAgainstVariantMap);
+
 BENCHMARK_TEMPLATE(BM_GetValue, double)->Name("BM_GetValueSameType");
 BENCHMARK_TEMPLATE(BM_GetValue, int)->Name("BM_GetValueConverted");
 

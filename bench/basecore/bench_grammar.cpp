@@ -1,23 +1,40 @@
-// Attribute-text parsing: throughput on a large generated configuration
-// and the latency of reading a small block.
+// Attribute-text parsing against Qt's JSON reader on the same data: a large
+// generated configuration and a small block.
 
 #include "basecore/cMapObj.h"
 #include "basecore/cObjType.h"
 
+#include "benchPeer.h"
+
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// About `bytes` of configuration text and the number of nodes it holds.
-QString makeConfiguration(int bytes, qint64& nodes)
+struct Configuration
 {
-    QString text;
+    QString attributeText;
+    QByteArray json;
+    qint64 nodes = 0;
+};
+
+// About `bytes` of configuration text, the same content as JSON, and the
+// number of nodes it holds.
+Configuration makeConfiguration(int bytes)
+{
+    Configuration c;
+    QString& text = c.attributeText;
+    QString json;
     text.reserve(bytes + 4096);
+    json.reserve(bytes + 4096);
     text += "{\n";
-    nodes = 1;
+    json += "{\n";
+    c.nodes = 1;
     int section = 0;
     while (text.size() < bytes) {
         text += QStringLiteral("  section%1 =\n  {\n").arg(section);
@@ -27,36 +44,56 @@ QString makeConfiguration(int bytes, qint64& nodes)
         text += QStringLiteral("    count = %1; mask = 0x%2; id = %3u;\n").arg(-section).arg(section, 0, 16).arg(section);
         text += QStringLiteral("    list = [1, 2, 3, 4, 5, 6, 7, 8];\n");
         text += QStringLiteral("    sub/path/value = sint32(%1);\n  };\n").arg(section);
-        nodes += 1 + 7 + 1 + 8 + 3;
+
+        json += QStringLiteral("%1  \"section%2\":\n  {\n").arg(section ? "," : "").arg(section);
+        json += QStringLiteral("    \"name\": \"station %1\",\n").arg(section);
+        json += QStringLiteral("    \"enabled\": true,\n    \"rate\": %1.5,\n    \"gain\": %2e-3,\n").arg(section).arg(section);
+        json += QStringLiteral("    \"count\": %1, \"mask\": %2, \"id\": %3,\n").arg(-section).arg(section).arg(section);
+        json += QStringLiteral("    \"list\": [1, 2, 3, 4, 5, 6, 7, 8],\n");
+        json += QStringLiteral("    \"sub\": { \"path\": { \"value\": %1 } }\n  }\n").arg(section);
+        c.nodes += 1 + 7 + 1 + 8 + 3;
         ++section;
     }
     text += "}\n";
-    return text;
+    json += "}\n";
+    c.json = json.toUtf8();
+    return c;
 }
 
 void BM_ParseLargeConfiguration(benchmark::State& state)
 {
-    qint64 nodes = 0;
-    const QString text = makeConfiguration(10 * 1024 * 1024, nodes);
-    for (auto _ : state) {
-        cMapObj root;
-        const bool ok = root.readString(text);
-        benchmark::DoNotOptimize(ok);
-        if (!ok)
-            state.SkipWithError("parse failed");
-    }
-    state.SetBytesProcessed(state.iterations() * text.size());
-    state.counters["nodes/s"] = benchmark::Counter(double(nodes * state.iterations()), benchmark::Counter::kIsRate);
+    const Configuration c = makeConfiguration(10 * 1024 * 1024);
+    bool failed = false;
+    benchpeer::runWithPeer(
+        state, "QJsonDocument::fromJson + toVariantMap",
+        [&] {
+            cMapObj root;
+            const bool ok = root.readString(c.attributeText);
+            benchmark::DoNotOptimize(ok);
+            failed = failed || !ok;
+        },
+        [&] {
+            const QVariantMap map = QJsonDocument::fromJson(c.json).object().toVariantMap();
+            benchmark::DoNotOptimize(map.size());
+        });
+    if (failed)
+        state.SkipWithError("parse failed");
+    state.SetBytesProcessed(state.iterations() * c.attributeText.size());
+    state.counters["nodes/s"] = benchmark::Counter(double(c.nodes * state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseLargeConfiguration)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ReadSmallBlock(benchmark::State& state)
 {
     const QString text = QStringLiteral("{ x = 1; y = 2.5; name = \"abcdef\"; on = true; n=7; }");
-    for (auto _ : state) {
-        cMapObj root;
-        benchmark::DoNotOptimize(root.readString(text));
-    }
+    const QByteArray json = QByteArrayLiteral("{\"x\":1,\"y\":2.5,\"name\":\"abcdef\",\"on\":true,\"n\":7}");
+    benchpeer::runWithPeer(
+        state, "QJsonDocument::fromJson",
+        [&] {
+            cMapObj root;
+            benchmark::DoNotOptimize(root.readString(text));
+        },
+        [&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(json).isObject()); });
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(BM_ReadSmallBlock)->Unit(benchmark::kMicrosecond);

@@ -140,8 +140,45 @@ void BM_TextScan(benchmark::State& state)
     report(state, QFile(path).size(), records, own, plainReadSeconds(path));
 }
 
+// Opening a text recording whose last record is far from the end: a 1 MB
+// payload in the last record, or a long tail of lines without records. The
+// search for the last record must cost one pass over the tail, so the open
+// stays close to a plain read of the file.
+void writeFarLastRecord(const QString& path, bool hugePayload)
+{
+    cMsgFileIO writer;
+    cMapObj header;
+    writer.createFile(path, header);
+    for (int i = 0; i < 1000; ++i)
+        writer.writeMessage(sampleRecord(i));
+    if (hugePayload) {
+        const std::vector<unsigned char> bytes(1024 * 1024, 0x5a);
+        writer.writeMessage(cMsg(cMsg::CAN, 0x7u, unsigned(bytes.size()), bytes.data(), 2.0));
+    }
+    writer.closeFile();
+    if (!hugePayload) {
+        QFile file(path);
+        file.open(QIODevice::Append);
+        for (int i = 0; i < 1000000; ++i)
+            file.write("x\n", 2);
+    }
+}
+
+void BM_TextOpenFarLastRecord(benchmark::State& state)
+{
+    const bool hugePayload = state.range(0) != 0;
+    const QString path = folder().filePath(QStringLiteral("far.rec"));
+    writeFarLastRecord(path, hugePayload);
+    double own = 0.0;
+    for (auto _ : state)
+        own += secondsOf([&] { openRecording(path, false); });
+    state.SetLabel(hugePayload ? "1 MB last record" : "2 MB tail without records");
+    report(state, QFile(path).size(), 1001, own, plainReadSeconds(path));
+}
+
 } // namespace
 
+BENCHMARK(BM_TextOpenFarLastRecord)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryWrite)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextScan)->Arg(2000000)->Unit(benchmark::kMillisecond);

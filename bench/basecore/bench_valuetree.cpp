@@ -7,6 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
+#include <QVariantMap>
+
+#include "benchPeer.h"
 
 namespace {
 
@@ -37,14 +40,24 @@ void fill(cMapObj& map, const QStringList& keys)
         map.setSubObject(new cBenchLeaf(), key, true);
 }
 
+// Against a QVariantMap that gets a value per key, the same keys in the
+// same order.
 void BM_MapInsert(benchmark::State& state)
 {
     const QStringList keys = makeKeys(static_cast<int>(state.range(0)), "key");
-    for (auto _ : state) {
-        cMapObj map;
-        fill(map, keys);
-        benchmark::DoNotOptimize(map.getNumEntries());
-    }
+    benchpeer::runWithPeer(
+        state, "QVariantMap::insert",
+        [&] {
+            cMapObj map;
+            fill(map, keys);
+            benchmark::DoNotOptimize(map.getNumEntries());
+        },
+        [&] {
+            QVariantMap map;
+            for (const QString& key : keys)
+                map.insert(key, QVariant(1.5));
+            benchmark::DoNotOptimize(map.size());
+        });
     state.SetComplexityN(state.range(0));
 }
 

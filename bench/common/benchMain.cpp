@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+#include <vector>
+
 namespace orvbench {
 namespace {
 
@@ -11,7 +14,25 @@ std::unique_ptr<benchmark::BenchmarkReporter>& installedReporter()
     return reporter;
 }
 
+struct Around
+{
+    std::function<void()> before;
+    std::function<void()> after;
+};
+
+std::vector<Around>& arounds()
+{
+    static std::vector<Around> list;
+    return list;
+}
+
 } // namespace
+
+bool aroundRuns(std::function<void()> before, std::function<void()> after)
+{
+    arounds().push_back(Around{std::move(before), std::move(after)});
+    return true;
+}
 
 bool useReporter(std::unique_ptr<benchmark::BenchmarkReporter> reporter)
 {
@@ -27,7 +48,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    for (const auto& around : orvbench::arounds())
+        if (around.before)
+            around.before();
     benchmark::RunSpecifiedBenchmarks(orvbench::installedReporter().get());
     benchmark::Shutdown();
+    for (const auto& around : orvbench::arounds())
+        if (around.after)
+            around.after();
     return 0;
 }

@@ -10,32 +10,18 @@
 // every plain cObj::readString/readFile/readStream get the restricted set
 // ("copy", "print", "include", "file"). A scope nested in a restricted one
 // stays restricted, so a document can never widen what it may run.
+//
+// The table and the policy belong to the grammar; the registry registers
+// the commands that act on it (addon, copy, file, include, load, path,
+// plugin, runtime, setEnv) when it starts, so the
+// grammar never reaches into the registry.
 
 #include "basecore/basecore_export.h"
 
 #include <QHash>
 #include <QString>
 
-#include <functional>
-
 class cObj;
-
-// What the commands need of the configuration registry. The registry
-// installs these when it exists; a command whose service is missing
-// reports that it is not available.
-struct BASECORE_EXPORT cAttrCmdServices
-{
-    // Reads a configuration file into the registry's tree.
-    std::function<bool(const QString& name, bool isInclude)> addConfig;
-    // Loads a library and records it; the second argument names the plug-in
-    // configuration file it belongs to (empty for none).
-    std::function<bool(const QString& name, const QString& pluginConfig)> loadLibrary;
-    // Resolves a file name along the runtime folders (sub-folder may be empty);
-    // empty when not found.
-    std::function<QString(const QString& name, const QString& subFolder)> getRuntimeFilename;
-    // Root of the registry's configuration tree; may return null.
-    std::function<cObj*()> getData;
-};
 
 class BASECORE_EXPORT cAttrCmd
 {
@@ -76,9 +62,6 @@ public:
     static EPolicy getPolicy();
     // Whether the command of that name may run under the current policy.
     static bool isAllowed(const QString& name);
-
-    static void setServices(const cAttrCmdServices& services);
-    static const cAttrCmdServices& getServices();
 
 private:
     static QHash<QString, cAttrCmd*>& attrCmds();

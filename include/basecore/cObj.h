@@ -27,7 +27,8 @@ class cVectorObj;
 template <typename T> class cDataRefObj;
 template <typename T> class cDataValObj;
 
-// Merge behaviour; every merge in the system passes 0.
+// Merge behaviour. The reader merges repeated keys with no flags; the
+// registry merges each configuration file into its tree with ObjMergeAppend.
 enum ObjMergeFlag
 {
     ObjMergeDefault = 0x0,

@@ -57,6 +57,8 @@ public:
     static QMap<QString, cObjType*>& typesByNames();
     static QMap<std::type_index, cObjType*>& typesByTypeIDNames();
     static QStringList typeNames();
+    // Changes with every registration; look-up caches compare it.
+    static unsigned int registryGeneration();
 
 private:
     static QSet<QSharedPointer<cObjType>>& typesForCleanup();

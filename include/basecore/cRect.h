@@ -14,8 +14,11 @@
 #include <QSize>
 #include <QSizeF>
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 template <typename T>
@@ -256,22 +259,27 @@ private:
     T height;
 };
 
-// Edge arithmetic is done in int: edges must stay inside the int range, and a
-// rectangle spanning more than half of it has a width that does not fit. Only
-// the centre is computed in 64 bits.
+// Edge arithmetic is done in 64 bits and saturates at the ends of the int
+// range: an edge that would leave it stays at INT_MIN or INT_MAX, and a width
+// or height that does not fit an int is reported as INT_MAX. Rectangles read
+// from text or moved far out thus keep a defined, nearby value instead of
+// wrapping to the other end of the range.
 template <>
 class cRect<int>
 {
 public:
     cRect() : left(0), top(0), right(-1), bottom(-1) {}
-    cRect(int l, int t, int w, int h) : left(l), top(t), right(l + w - 1), bottom(t + h - 1) {}
+    cRect(int l, int t, int w, int h)
+        : left(l), top(t), right(edge(qint64(l) + w - 1)), bottom(edge(qint64(t) + h - 1))
+    {
+    }
     cRect(const c2DPoint<int>& topLeft, const c2DPoint<int>& bottomRight)
         : left(topLeft.getX()), top(topLeft.getY()), right(bottomRight.getX()), bottom(bottomRight.getY())
     {
     }
     cRect(const c2DPoint<int>& topLeft, const QSize& size)
-        : left(topLeft.getX()), top(topLeft.getY()), right(topLeft.getX() + size.width() - 1),
-          bottom(topLeft.getY() + size.height() - 1)
+        : left(topLeft.getX()), top(topLeft.getY()), right(edge(qint64(topLeft.getX()) + size.width() - 1)),
+          bottom(edge(qint64(topLeft.getY()) + size.height() - 1))
     {
     }
     explicit cRect(const QRect& r) : left(r.left()), top(r.top()), right(r.right()), bottom(r.bottom()) {}
@@ -280,7 +288,8 @@ public:
     template <typename U>
     explicit cRect(const cRect<U>& r)
         : left(geoRound<int>(r.getLeft())), top(geoRound<int>(r.getTop())),
-          right(left + geoRound<int>(U(r.getWidth() - U(1)))), bottom(top + geoRound<int>(U(r.getHeight() - U(1))))
+          right(edge(qint64(left) + geoRound<int>(U(r.getWidth() - U(1))))),
+          bottom(edge(qint64(top) + geoRound<int>(U(r.getHeight() - U(1)))))
     {
     }
 
@@ -288,15 +297,15 @@ public:
     int getTop() const { return top; }
     int getRight() const { return right; }
     int getBottom() const { return bottom; }
-    int getWidth() const { return right - left + 1; }
-    int getHeight() const { return bottom - top + 1; }
+    int getWidth() const { return edge(qint64(right) - left + 1); }
+    int getHeight() const { return edge(qint64(bottom) - top + 1); }
 
     void setLeft(int v) { left = v; }
     void setTop(int v) { top = v; }
     void setRight(int v) { right = v; }
     void setBottom(int v) { bottom = v; }
-    void setWidth(int w) { right = left + w - 1; }
-    void setHeight(int h) { bottom = top + h - 1; }
+    void setWidth(int w) { right = edge(qint64(left) + w - 1); }
+    void setHeight(int h) { bottom = edge(qint64(top) + h - 1); }
 
     c2DPoint<int> getTopLeft() const { return c2DPoint<int>(left, top); }
     c2DPoint<int> getBottomRight() const { return c2DPoint<int>(right, bottom); }
@@ -320,21 +329,21 @@ public:
     {
         const qint64 dx = qint64(right) - left;
         const qint64 dy = qint64(bottom) - top;
-        left = int(cx - dx / 2);
-        right = int(left + dx);
-        top = int(cy - dy / 2);
-        bottom = int(top + dy);
+        left = edge(cx - dx / 2);
+        right = edge(left + dx);
+        top = edge(cy - dy / 2);
+        bottom = edge(top + dy);
     }
 
-    bool isNull() const { return right == left - 1 && bottom == top - 1; }
+    bool isNull() const { return qint64(right) == qint64(left) - 1 && qint64(bottom) == qint64(top) - 1; }
     bool isEmpty() const { return left > right || top > bottom; }
     bool isValid() const { return left <= right && top <= bottom; }
 
     void normalize()
     {
-        if (right < left - 1)
+        if (qint64(right) < qint64(left) - 1)
             std::swap(left, right);
-        if (bottom < top - 1)
+        if (qint64(bottom) < qint64(top) - 1)
             std::swap(top, bottom);
     }
     cRect normalized() const
@@ -346,10 +355,10 @@ public:
 
     void translate(int dx, int dy)
     {
-        left += dx;
-        right += dx;
-        top += dy;
-        bottom += dy;
+        left = edge(qint64(left) + dx);
+        right = edge(qint64(right) + dx);
+        top = edge(qint64(top) + dy);
+        bottom = edge(qint64(bottom) + dy);
     }
     cRect translated(int dx, int dy) const
     {
@@ -359,10 +368,10 @@ public:
     }
     void adjust(int dx1, int dy1, int dx2, int dy2)
     {
-        left += dx1;
-        top += dy1;
-        right += dx2;
-        bottom += dy2;
+        left = edge(qint64(left) + dx1);
+        top = edge(qint64(top) + dy1);
+        right = edge(qint64(right) + dx2);
+        bottom = edge(qint64(bottom) + dy2);
     }
     cRect adjusted(int dx1, int dy1, int dx2, int dy2) const
     {
@@ -462,15 +471,20 @@ private:
     {
         l = left;
         r = right;
-        if (right < left - 1)
+        if (qint64(right) < qint64(left) - 1)
             std::swap(l, r);
     }
     void vertical(int& t, int& b) const
     {
         t = top;
         b = bottom;
-        if (bottom < top - 1)
+        if (qint64(bottom) < qint64(top) - 1)
             std::swap(t, b);
+    }
+
+    static int edge(qint64 v)
+    {
+        return int(qBound<qint64>(std::numeric_limits<int>::min(), v, std::numeric_limits<int>::max()));
     }
 
     int left;

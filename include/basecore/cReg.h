@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class cMapObj;
 class cObj;
 class cRegPrivate;
 
@@ -86,6 +87,18 @@ signals:
 
 private:
     friend struct cRegTestAccess; // unit tests start from an empty registry
+    friend class cPluginCmd;      // reads its file once, merges it after its dependencies
+
+    // The steps of addConfig for a name resolved to path. beginConfig makes
+    // the record and tells whether the file is new, was tried before (the
+    // repeated request is recorded) or cannot be read; readConfig reads the
+    // file into map with it on the read stack, running its commands;
+    // mergeConfig records the file as read and merges map into the tree.
+    QString resolveConfig(const QString& name, bool keepNote);
+    enum EConfigStart { ConfigNew, ConfigRepeated, ConfigMissing };
+    EConfigStart beginConfig(const QString& path, ConfigFile& record);
+    bool readConfig(ConfigFile& record, cMapObj& map);
+    void mergeConfig(const ConfigFile& record, cMapObj& map);
 
     cReg();
     cReg(const cReg&) = delete;

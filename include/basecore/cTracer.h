@@ -1,8 +1,13 @@
 #pragma once
 // A named trace channel. Messages are composed piece by piece with operator<<
 // and ended with endMessage(__FILE__, __LINE__), which hands the line to the
-// tracer manager. The writing operations are inline so that every library
-// traces without a call into basecore for each piece.
+// tracer manager and to the channel's trace file.
+//
+// Every thread composes its own text for a channel, so threads that trace on
+// one channel at the same time never mix their lines; the trace mutex is
+// taken once per message, when it ends. A channel that neither shows its
+// lines nor writes a file costs one relaxed atomic read per piece and per
+// end, before any text is formatted.
 
 #include "basecore/basecore_export.h"
 
@@ -11,12 +16,17 @@
 #include <QDebug>
 #include <QFile>
 #include <QFlags>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
 #include <QTextStream>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 #include "basecore/cTracerManager.h"
+
+template <class CharT, class TraitsT>
+class OutputDebugStringBuf;
 
 class BASECORE_EXPORT cTracer
 {
@@ -50,23 +60,23 @@ public:
 
     // Every value a QTextStream writes, and every type with its own
     // QTextStream output, can be traced. A disabled channel without a file
-    // composes no text.
+    // formats nothing.
     template <typename T>
     cTracer& operator<<(const T& value)
     {
-        QMutexLocker lock(&s_mutex);
-        if (m_state.testFlag(TracerStateEnabled))
-            m_messageStream << value;
-        if (m_fileStream.device())
-            m_fileStream << value;
+        const unsigned word = m_word.load(std::memory_order_relaxed);
+        if (word & kStateMask)
+            composer(word) << value;
         return *this;
     }
 
-    cTracer& endMessage(const char* file, int line);
-
-    // Guards every trace write; recursive so that a receiver of newText or
-    // an output operator may trace while a piece is being written.
-    static QMutex s_mutex;
+    cTracer& endMessage(const char* file, int line)
+    {
+        const unsigned word = m_word.load(std::memory_order_relaxed);
+        if (word & kStateMask)
+            finishMessage(file, line, word);
+        return *this;
+    }
 
     static cTracer cerr;
     static cTracer cout;
@@ -75,39 +85,44 @@ public:
 
 private:
     friend class cTracerManager;
+    template <class CharT, class TraitsT>
+    friend class OutputDebugStringBuf;
+    friend struct cTracerTestAccess; // unit tests hold the trace mutex
+
+    // The state bits live in the low bits of the word. Above them it counts
+    // how often the channel fell silent (lost both bits): an end that finds
+    // the channel silent is skipped, so text begun before the latest silence
+    // is stale and is dropped when the thread next writes to the channel.
+    // The word changes only with the channel's settings, so every piece reads
+    // a cache line that no trace writes to.
+    static constexpr unsigned kStateMask = TracerStateEnabled | TracerStateFile;
+    static constexpr unsigned kSilenceOne = 0x4;
+
+    // The calling thread's message text of this channel, as a stream;
+    // word is the channel's word as the piece read it.
+    QTextStream& composer(unsigned word);
+    void finishMessage(const char* file, int line, unsigned word);
 
     void closeFilestream();
     void attachFile(QFile* file);
     void setName(const QString& name);
+    void setStateBit(ETracerState bit, bool on);
 
+    // Guards the channels' names and files, the manager's maps and its
+    // pending lines, and every delivery of a line. Recursive, so that a
+    // receiver of newText or an output operator may trace while a line is
+    // being delivered. Never held while text is formatted.
+    static std::recursive_mutex s_mutex;
+
+    const quint64 m_id; // tells the channel's per-thread texts apart
+    // Lives as long as the channel: a thread's text of a channel that has
+    // gone can be told and dropped.
+    const std::shared_ptr<const char> m_alive;
     QColor m_color;
     QString m_name;
-    QFlags<ETracerState> m_state;
-    QString m_message;
-    QTextStream m_messageStream;
+    std::atomic<unsigned> m_word;
     QTextStream m_fileStream;
     bool m_hidden;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(cTracer::ETracerStates)
-
-inline cTracer& cTracer::endMessage(const char* file, int line)
-{
-    QMutexLocker lock(&s_mutex);
-    if (m_state.testFlag(TracerStateEnabled)) {
-        cTracerManager::Info info; // time: now, as the message ends
-        // One pass over both values: a '%' in the path is not a place marker.
-        info.position = QStringLiteral(" %1 (%2)").arg(QString::fromUtf8(file), QString::number(line));
-        info.text = m_message;
-        info.tracer = m_name;
-        info.color = m_color;
-        cTracerManager::instance().fireNewText(info);
-        qDebug().noquote() << m_message;
-    }
-    if (m_state.testFlag(TracerStateFile) && m_fileStream.device()) {
-        m_fileStream << '\n';
-        m_fileStream.flush();
-    }
-    m_message.clear();
-    return *this;
-}

@@ -1,9 +1,9 @@
 #pragma once
 // The process-wide register of trace channels: it shares trace files between
-// channels, holds ended lines until the log window listens and addresses
-// groups of channels by name pattern. It also captures the standard streams
-// for the stdout channel: the iostream objects at once, the stdio streams at
-// each tick of its flush timer.
+// channels, holds the latest ended lines until the log window listens and
+// addresses groups of channels by name pattern. It also captures the
+// standard streams for the stdout channel: the iostream objects at once, the
+// stdio streams at each tick of its flush timer.
 
 #include "basecore/basecore_export.h"
 
@@ -90,8 +90,13 @@ private:
     void checkTracer();
     void startFlushTimer(int msec);
 
+    // Lines held for the first receiver: the latest ones, so that a process
+    // without a log window does not grow without bound.
+    static constexpr int s_pendingLimit = 5000;
+
     TracerMap m_tracers;
     QList<Info> m_pending;
+    quint64 m_dropped; // lines that fell out of the pending list
     bool m_queueing;
     FileMap m_files;
     QBasicTimer m_flushTimer;

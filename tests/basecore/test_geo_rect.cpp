@@ -115,6 +115,66 @@ TEST(GeoRectInt, EditsAndCentre)
     EXPECT_EQ(wide.getCenter().getX(), 2147483623);
 }
 
+// Edges that would leave the int range stay at its ends, and a width or
+// height beyond it reads as INT_MAX, instead of wrapping to the other end.
+TEST(GeoRectInt, EdgeArithmeticSaturatesAtTheIntRange)
+{
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    cIntRect moved = intRect(most - 5, least + 5, most - 1, least + 9);
+    moved.translate(10, -10);
+    cIntRect adjusted = intRect(0, 0, 9, 9);
+    adjusted.adjust(least, least, most, most);
+    adjusted.adjust(-1, -1, 1, 1);
+    cIntRect widened = intRect(most - 1, least, most - 1, least);
+    widened.setWidth(10);
+    widened.setHeight(most);
+    cIntRect centred = intRect(0, 0, 10, 0);
+    centred.moveCenter(most, 0);
+    const struct
+    {
+        const char* name;
+        cIntRect rect;
+        int left, top, right, bottom, width, height;
+    } rows[] = {
+        {"width past the right end", cIntRect(most, 0, 2, 1), most, 0, most, 0, 1, 1},
+        {"height past the bottom end", cIntRect(0, most - 1, 1, most), 0, most - 1, 0, most, 1, 2},
+        {"negative width past the left end", cIntRect(least, least, -5, -5), least, least, least, least, 1, 1},
+        {"size past the right end", cIntRect(c2DIntPoint(most, 0), QSize(3, 1)), most, 0, most, 0, 1, 1},
+        {"whole range", intRect(least, least, most, most), least, least, most, most, most, most},
+        {"translated past both ends", moved, most, least, most, least, 1, 1},
+        {"adjusted past both ends", adjusted, least, least, most, most, most, most},
+        {"width and height past the ends", widened, most - 1, least, most, -2, 2, most},
+        {"centre moved past the right end", centred, most - 5, 0, most, 0, 6, 1},
+        {"from a huge floating rectangle", cIntRect(cDblRect(3e9, -3e9, 1e10, 1e10)), most, least, most, -1, 1, most},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.rect.getLeft(), row.left);
+        EXPECT_EQ(row.rect.getTop(), row.top);
+        EXPECT_EQ(row.rect.getRight(), row.right);
+        EXPECT_EQ(row.rect.getBottom(), row.bottom);
+        EXPECT_EQ(row.rect.getWidth(), row.width);
+        EXPECT_EQ(row.rect.getHeight(), row.height);
+    }
+}
+
+// The null and swap tests compare against left - 1 and top - 1, which for
+// INT_MIN lies outside the int range.
+TEST(GeoRectInt, RectanglesAtTheLeftEndOfTheRange)
+{
+    const int least = std::numeric_limits<int>::min();
+    const cIntRect column = intRect(least, least, least, least + 1);
+    EXPECT_FALSE(column.isNull());
+    EXPECT_TRUE(column.isValid());
+    EXPECT_TRUE(column.contains(least, least + 1));
+    EXPECT_EQ(column.normalized(), column);
+    EXPECT_EQ(column.getWidth(), 1);
+    const cIntRect reversed = intRect(0, 0, least, least);
+    EXPECT_EQ(reversed.normalized(), intRect(least, least, 0, 0));
+    EXPECT_TRUE(reversed.contains(-5, -5));
+}
+
 TEST(GeoRectFloat, OriginAndExtent)
 {
     const cDblRect r(0, 0, 10, 10);

@@ -3,12 +3,15 @@
 #include "grammarTestSupport.h"
 
 #include "basecore/cAttrCmd.h"
+#include "grammar/cAttributeGrammar.h"
+#include "basecore/cErrorPos.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cObjIter.h"
 #include "basecore/cObjType.h"
 #include "basecore/cVectorObj.h"
 
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -377,6 +380,63 @@ TEST_F(GrammarCommandTest, RestrictedReadsRefuseCommandsThatRunCode)
     EXPECT_TRUE(errors.messages().isEmpty());
     EXPECT_EQ(qgetenv("ORV_GRAMMAR_TEST"), QByteArray("1"));
     qunsetenv("ORV_GRAMMAR_TEST");
+}
+
+} // namespace
+
+namespace {
+
+QString dataFile(const char* name)
+{
+    QFile file(QStringLiteral(ORV_TEST_DATA_DIR "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << name;
+    return QString::fromLatin1(file.readAll());
+}
+
+// {x = {x = ... [1,2,3,4]; y = #copy("x"); }; y = #copy("x"); } ...}: every
+// level doubles the tree below it.
+QString copyDoubling(int levels)
+{
+    QString text = QStringLiteral("[1,2,3,4]");
+    for (int i = 0; i < levels; ++i)
+        text = QStringLiteral("{x = %1 y = #copy(\"x\"); }").arg(text + QLatin1Char(';'));
+    return text;
+}
+
+// A document that multiplies itself through #copy ends with one message
+// instead of taking the process down; the same shape a few levels deep is
+// an ordinary document.
+TEST_F(GrammarTest, DocumentThatMultipliesItselfEndsWithTooLarge)
+{
+    const struct
+    {
+        const char* name;
+        QString text;
+        bool fits;
+    } rows[] = {
+        {"12 levels", copyDoubling(12), true},
+        {"18 levels", dataFile("copy-doubling-18-levels.txt"), false},
+        {"22 levels", dataFile("copy-doubling-22-levels.txt"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        errors.clear();
+        cMapObj document;
+        EXPECT_EQ(document.readString(row.text), row.fits);
+        if (row.fits) {
+            EXPECT_TRUE(errors.messages().isEmpty());
+            EXPECT_TRUE(document.getSubObject("x/y/x")->isMap());
+        } else {
+            EXPECT_EQ(errors.messages(),
+                      QStringList({QStringLiteral("Document too large: more than %1 values")
+                                       .arg(int(AttributeParser::MaxDocumentValues))}));
+        }
+        EXPECT_TRUE(cErrorPos::instance().isEmpty());
+    }
+    // The reader is sound afterwards.
+    EXPECT_TRUE(read("{ a = 1; }"));
+    EXPECT_TRUE(at("a")->isValid());
 }
 
 } // namespace

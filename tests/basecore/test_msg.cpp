@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <cstring>
+#include <limits>
 
 #include "basecore/cMsg.h"
 
@@ -327,4 +328,43 @@ TEST(MsgRecord, BinaryReadOfDamagedDataIsInvalid)
     cMsg msg;
     EXPECT_TRUE(msg.read(in));
     EXPECT_EQ(msg.getLength(), 4u);
+}
+
+// A type field outside the enumeration is refused after the whole record was
+// consumed, so the next record of the stream still reads.
+TEST(MsgRecord, BinaryRecordOfUnknownTypeIsRejected)
+{
+    const struct
+    {
+        const char* name;
+        qint32 type;
+        bool accepted;
+    } rows[] = {
+        {"Invalid", -1, true},    {"Msg", 0, true},          {"Error", 6, true},
+        {"one past Error", 7, false}, {"below Invalid", -2, false}, {"large", 0x00ffffff, false},
+        {"smallest", std::numeric_limits<qint32>::min(), false},
+        {"largest", std::numeric_limits<qint32>::max(), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            withPayload(cMsg::CAN, 1, QByteArray("\x01\x02", 2), 1.0).write(out);
+            withPayload(cMsg::Msg, 2, QByteArray("\x03", 1), 2.0).write(out);
+        }
+        bytes.replace(0, 4, QByteArray::fromHex(QByteArray::number(quint32(row.type), 16).rightJustified(8, '0')));
+        QDataStream in(bytes);
+        cMsg first;
+        EXPECT_EQ(first.read(in), row.accepted);
+        EXPECT_EQ(first.getType(), row.accepted ? cMsg::EMsgType(row.type) : cMsg::Invalid);
+        if (!row.accepted) {
+            EXPECT_NE(in.status(), QDataStream::Ok);
+            EXPECT_EQ(first.getArray(), nullptr);
+        }
+        cMsg second;
+        ASSERT_TRUE(second.read(in));
+        EXPECT_EQ(second.getType(), cMsg::Msg);
+        EXPECT_EQ(second.getID(), 2u);
+    }
 }

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -684,3 +685,160 @@ INSTANTIATE_TEST_SUITE_P(BothForms, MsgFileFormTest, ::testing::Values(Binary, T
                          [](const ::testing::TestParamInfo<EForm>& info) {
                              return std::string(formName(info.param));
                          });
+
+// The last record of a scanned text recording is found however far from
+// the end it lies: behind a long tail without records, when it is itself
+// huge, and when its keyword straddles the boundary of a search block.
+TEST_F(MsgFileTest, TextScanFindsTheLastRecordAnywhereInTheTail)
+{
+    const QByteArray head = "{\n  Header = \n  {\n}\n  Events = [\n"
+                            "    cFrameNo( 1 1.000000 ffffffff )\n";
+    const QByteArray closing = "  ]\n}";
+    const auto lastLine = [](double stamp, int payload) {
+        const QByteArray bytes(payload, '\x5a');
+        QString text;
+        QTextStream out(&text);
+        cMsg(cMsg::CAN, 0x7, unsigned(payload), reinterpret_cast<const uchar*>(bytes.constData()), stamp)
+            .write(out);
+        out.flush();
+        return "    " + text.toLatin1() + "\n";
+    };
+    // Filler that puts the keyword of the last record 1000 + k bytes before
+    // the end of the file.
+    const auto straddling = [&](int k) {
+        const QByteArray line = lastLine(2.5, 1);
+        const int keywordToEnd = 1000 + k;
+        const int afterKeyword = line.size() - 4 + int(closing.size());
+        return line + QByteArray(keywordToEnd - afterKeyword - 1, 'x') + "\n";
+    };
+    QByteArray xLines;
+    for (int i = 0; i < 100000; ++i)
+        xLines += "x\n";
+
+    const struct
+    {
+        const char* name;
+        QByteArray events;
+        qint64 duration;
+    } rows[] = {
+        {"last record just before the end", lastLine(2.5, 1), 1500000000},
+        {"200 KB of lines without records behind it", lastLine(3.0, 2) + xLines, 2000000000},
+        {"a 1 MB payload", lastLine(4.0, 1024 * 1024), 3000000000},
+        {"lines with near-keywords behind it", lastLine(2.0, 1) + QByteArray("cMs cFrame cZar cc\n").repeated(200), 1000000000},
+        {"keyword 1 byte over the first block", straddling(1), 1500000000},
+        {"keyword 4 bytes over the first block", straddling(4), 1500000000},
+        {"keyword 7 bytes over the first block", straddling(7), 1500000000},
+        {"keyword at the first byte of the first block", straddling(0), 1500000000},
+        {"keyword 1 byte inside the first block", straddling(-1), 1500000000},
+        {"nothing but the first record", QByteArray(), 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = path(QStringLiteral("tail.rec"));
+        writeBytes(file, head + row.events + closing);
+        cMsgFileIO reader;
+        cMapObj header;
+        ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+        EXPECT_EQ(reader.getNumEntries(), row.events.isEmpty() ? 1u : 2u);
+        EXPECT_EQ(reader.getFirstStamp(), 1000000000);
+        EXPECT_EQ(reader.getDuration(), row.duration);
+    }
+}
+
+// Stamps at the ends of what a double holds give defined counts: stamps
+// saturate at the 64-bit range, and so does their span.
+TEST_P(MsgFileFormTest, ExtremeStampsSaturate)
+{
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const qint64 least = std::numeric_limits<qint64>::min();
+    const QString file = record(name("extreme"), {frame(0, 1e300), frame(1, -1e300)});
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getFirstStamp(), most);
+    EXPECT_EQ(reader.getDuration(), least);
+    EXPECT_EQ(reader.getDatarate(), 0.0);
+    EXPECT_EQ(reader.readMessage().getFrameNumber(), 0);
+    EXPECT_EQ(reader.getStamp(), most);
+    EXPECT_EQ(reader.readMessage().getFrameNumber(), 1);
+    EXPECT_EQ(reader.getStamp(), least);
+}
+
+TEST_F(MsgFileTest, CounterBlockStampsAtTheEndsOfTheRange)
+{
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const qint64 least = std::numeric_limits<qint64>::min();
+    const struct
+    {
+        const char* name;
+        qint32 version;
+        qint64 first;
+        qint64 last;
+        qint64 firstRead;
+        qint64 duration;
+    } rows[] = {
+        {"microseconds beyond the range", 1106, qint64(1) << 62, -(qint64(1) << 62), most, least},
+        {"microseconds reaching the top", 1106, 5, qint64(1) << 60, 5000, most - 5000},
+        {"nanoseconds from end to end", 11061, least, most, least, most},
+        {"nanoseconds from top to bottom", 11061, most, least, most, least},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.writeRawData("BINARYREC", 9);
+        out << row.version << quint32(0);
+        out << qint32(1) << row.first << row.last << qint64(45 + 29 + 3);
+        can(1, 0.5).write(out);
+        out << QVector<qint64>();
+        const QString file = path("range.recbin");
+        writeBytes(file, bytes);
+
+        cMsgFileIO reader;
+        cMapObj header;
+        ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+        EXPECT_EQ(reader.getFirstStamp(), row.firstRead);
+        EXPECT_EQ(reader.getDuration(), row.duration);
+        EXPECT_GE(reader.getDatarate(), 0.0);
+    }
+}
+
+TEST_F(MsgFileTest, IndexLastStampAtTheBottomOfTheRange)
+{
+    const QString file = record("indexed.rec", {can(1, 1.0), can(2, 1.5)});
+    cIndexEntry entry;
+    entry.recordingSize = QFileInfo(file).size();
+    entry.count = 2;
+    entry.lastStamp = std::numeric_limits<qint64>::min();
+    writeIndex(m_dir.path(), QStringLiteral("indexed.rec"), entry);
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.getFirstStamp(), 1000000000);
+    EXPECT_EQ(reader.getDuration(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(reader.getDatarate(), 0.0);
+}
+
+// A record of unknown type in a binary recording comes back invalid; the
+// records after it still read.
+TEST_F(MsgFileTest, BinaryRecordOfUnknownTypeIsRejected)
+{
+    const QString file = record("types.recbin", {can(1, 1.0), can(2, 1.5), can(3, 2.0)});
+    QByteArray bytes = fileBytes(file);
+    QDataStream probe(bytes);
+    probe.skipRawData(13);
+    quint32 headerSize = 0;
+    probe >> headerSize;
+    const int second = 45 + int(headerSize) + 29 + 3;
+    bytes.replace(second, 4, QByteArray::fromHex("00000063"));
+    writeBytes(file, bytes);
+
+    cMsgFileIO reader;
+    cMapObj header;
+    ASSERT_TRUE(reader.readRecFile(file, QString(), header));
+    EXPECT_EQ(reader.readMessage().getID(), 1u);
+    EXPECT_EQ(reader.readMessage().getType(), cMsg::Invalid);
+    const cMsg third = reader.readMessage();
+    EXPECT_EQ(third.getType(), cMsg::CAN);
+    EXPECT_EQ(third.getID(), 3u);
+}

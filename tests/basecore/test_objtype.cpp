@@ -1,3 +1,4 @@
+#include "grammarTestSupport.h"
 #include "testLeaf.h"
 
 #include "basecore/cObjType.h"
@@ -60,9 +61,10 @@ TEST_F(ObjTypeTest, DuplicateNameIsRefusedAndFirstStays)
 {
     cObjType* first = cObjType::findType(QStringLiteral("sint32"));
     auto* second = new cObjType(QStringLiteral("sint32"), std::function<void(cObjType&)>());
-    cMessageRecorder messages;
+    // An error like every other: on the error channel.
+    grammartest::TraceCapture errors;
     EXPECT_FALSE(cObjType::insert(second, &typeid(int)));
-    EXPECT_EQ(messages.lines(),
+    EXPECT_EQ(errors.messages(),
               QStringList{QStringLiteral("ERROR: Bad creation of duplicate type 'sint32 Each type object is "
                                          "identified by its name and must be created exactly once")});
     EXPECT_EQ(second->getTypeInfo(), nullptr);

@@ -2,6 +2,7 @@
 // scrambled files, file names in messages and nested reads.
 
 #include "grammarTestSupport.h"
+#include "regTestSupport.h"
 
 #include "basecore/cAttrCmd.h"
 #include "basecore/cErrorPos.h"
@@ -114,6 +115,87 @@ TEST_F(ReadTest, TextIsLatin1UnlessItStartsWithAByteOrderMark)
     }
 }
 
+// Keys and strings come back as they were written, through a file (Latin-1
+// when every character fits, UTF-8 with a byte-order mark otherwise) and
+// through the text of toString.
+TEST_F(ReadTest, KeysAndStringsBeyondLatin1RoundTrip)
+{
+    const struct
+    {
+        const char* name;
+        QString text;
+        bool latin1;
+    } rows[] = {
+        {"euro", QString::fromUtf8("\xE2\x82\xAC 5"), false},
+        {"umlaut and sharp s", QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e"), true},
+        {"japanese", QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"), false},
+        {"mix", QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        cMapObj original;
+        original.readString(QStringLiteral("{ plain = 1; }"));
+        original.setSubObject(grammartest::makeLeaf("QString", row.text), row.text, true);
+        cMapObj* inner = new cMapObj();
+        inner->setSubObject(grammartest::makeLeaf("QString", row.text), QStringLiteral("s"), true);
+        original.setSubObject(inner, QStringLiteral("inner"), true);
+
+        const QString file = path(QStringLiteral("%1.cfg").arg(row.name));
+        ASSERT_TRUE(original.write(file));
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), !row.latin1);
+        if (row.latin1) {
+            EXPECT_TRUE(bytes.contains(row.text.toLatin1()));
+        }
+
+        cMapObj fromFile;
+        ASSERT_TRUE(fromFile.readFile(file));
+        cMapObj fromText;
+        ASSERT_TRUE(fromText.readString(original.toString(false)));
+        for (cMapObj* read : {&fromFile, &fromText}) {
+            QString key, nested;
+            EXPECT_TRUE(grammartest::valueOf(read->getSubObject(row.text), key));
+            EXPECT_EQ(key, row.text);
+            EXPECT_TRUE(grammartest::valueOf(read->getSubObject(QStringLiteral("inner/s")), nested));
+            EXPECT_EQ(nested, row.text);
+        }
+        EXPECT_EQ(fromFile.toString(false), original.toString(false));
+    }
+    EXPECT_TRUE(errors.messages().isEmpty()) << errors.messages().join("\n").toStdString();
+}
+
+// Command arguments and typed strings are decoded like keys: a copy by a
+// key beyond Latin-1 finds it, in a UTF-8 file and in a string.
+TEST_F(ReadTest, CommandArgumentsAndTypedStringsFollowTheDocumentsEncoding)
+{
+    const QByteArray utf8 = "{ \"\xE6\x97\xA5\xE6\x9C\xAC\" = \"\xE2\x82\xAC 5\"; "
+                            "c = #copy(\"\xE6\x97\xA5\xE6\x9C\xAC\"); t = QString(\"\xE2\x82\xAC\"); }";
+    ASSERT_TRUE(writeBytes(path("commands.cfg"), "\xEF\xBB\xBF" + utf8));
+    cMapObj fromFile;
+    ASSERT_TRUE(fromFile.readFile(path("commands.cfg")));
+    cMapObj fromText;
+    ASSERT_TRUE(fromText.readString(QString::fromUtf8(utf8)));
+    for (cMapObj* read : {&fromFile, &fromText}) {
+        QString copied, typed;
+        EXPECT_TRUE(grammartest::valueOf(read->getSubObject("c"), copied));
+        EXPECT_EQ(copied, QString::fromUtf8("\xE2\x82\xAC 5"));
+        EXPECT_TRUE(grammartest::valueOf(read->getSubObject("t"), typed));
+        EXPECT_EQ(typed, QString::fromUtf8("\xE2\x82\xAC"));
+    }
+    EXPECT_TRUE(errors.messages().isEmpty()) << errors.messages().join("\n").toStdString();
+
+    // A single value read by its type's reader follows the same rule.
+    std::unique_ptr<cObj> leaf(grammartest::makeLeaf("QString", QString()));
+    QString text = QString::fromUtf8("\"\xE6\x97\xA5\xE6\x9C\xAC\"");
+    QTextStream in(&text);
+    in >> *leaf;
+    QString value;
+    EXPECT_TRUE(grammartest::valueOf(leaf.get(), value));
+    EXPECT_EQ(value, QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"));
+}
+
 TEST_F(ReadTest, ScrambledFileReadsAsItsPlainText)
 {
     const QByteArray text = "{ name = \"scrambled\"; list = [1, 2, 3]; sub = { x = 1.5; }; }";
@@ -127,6 +209,37 @@ TEST_F(ReadTest, ScrambledFileReadsAsItsPlainText)
     EXPECT_TRUE(errors.messages().isEmpty());
     EXPECT_EQ(scrambled.toString(true), plain.toString(true));
     EXPECT_EQ(scrambled.getSubObject("list")->getNumEntries(), 3u);
+}
+
+// A scrambled file reads the same through a caller's stream, also when the
+// caller opened the file as text, which would turn its line-end bytes.
+TEST_F(ReadTest, ScrambledFileReadsThroughACallersStream)
+{
+    QByteArray text = "{ name = \"scrambled\";\r\n list = [1, 2, 3];";
+    for (int i = 0; i < 2000; ++i)
+        text += " k" + QByteArray::number(i) + " = " + QByteArray::number(i * 7919 % 10007) + ";";
+    text += " }";
+    // Blocks that hold a CR LF pair, which a text-mode device would turn.
+    QByteArray scrambled;
+    for (unsigned seed = 1; seed < 500 && !scrambled.contains("\r\n"); ++seed)
+        scrambled = scramble(text, seed);
+    ASSERT_TRUE(scrambled.contains("\r\n"));
+    ASSERT_TRUE(writeBytes(path("scrambled.cfg"), scrambled));
+    const struct
+    {
+        const char* name;
+        QIODevice::OpenMode mode;
+    } rows[] = {{"binary", QIODevice::ReadOnly}, {"text", QIODevice::ReadOnly | QIODevice::Text}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile file(path("scrambled.cfg"));
+        ASSERT_TRUE(file.open(row.mode));
+        QTextStream stream(&file);
+        cMapObj node;
+        ASSERT_TRUE(node.readStream(stream));
+        EXPECT_EQ(node.getSubObject("list")->getNumEntries(), 3u);
+    }
+    EXPECT_TRUE(errors.messages().isEmpty());
 }
 
 TEST_F(ReadTest, DamagedScrambledFilesFailCleanly)
@@ -211,26 +324,19 @@ TEST_F(ReadTest, StreamOperatorReadsOneValueOfTheNodesType)
     EXPECT_FALSE(map.read(mapIn));
 }
 
-// Files for #file are looked up in the test's folder.
+// Files for #file are looked up in the test's folder, the only runtime
+// folder of a fresh registry.
 class NestedReadTest : public ReadTest
 {
 protected:
     void SetUp() override
     {
         ReadTest::SetUp();
-        saved = cAttrCmd::getServices();
-        cAttrCmdServices services;
-        const QString root = dir.path();
-        services.getRuntimeFilename = [root](const QString& name, const QString& subFolder) {
-            const QString candidate = QDir(root).filePath(subFolder.isEmpty() ? name : subFolder + "/" + name);
-            return QFileInfo::exists(candidate) ? candidate : QString();
-        };
-        cAttrCmd::setServices(services);
-        QDir(root).mkdir("config");
+        cRegTestAccess::reset();
+        QDir(dir.path()).mkdir("config");
+        ASSERT_TRUE(cReg::instance().addRuntimePath(dir.path()));
     }
-    void TearDown() override { cAttrCmd::setServices(saved); }
-
-    cAttrCmdServices saved;
+    void TearDown() override { cRegTestAccess::reset(); }
 };
 
 TEST_F(NestedReadTest, ErrorsNameTheInnerFileThenTheOuterAgain)

@@ -89,6 +89,35 @@ TEST_F(Registry, IncludedFileIsMergedFirstAndTheIncluderWins)
     EXPECT_EQ(strings(reg().getData(QStringLiteral("includes"))), QStringList({main, b}));
 }
 
+// A later file merges into the maps of earlier ones key by key, at every
+// level: leaves take the new value and its metadata, vectors grow, new
+// keys join.
+TEST_F(Registry, LaterFilesMergeIntoNestedMapsKeyByKey)
+{
+    config(QStringLiteral("first.cfg"), "{ group = { a = 1; sub = { x = 1; list = [ 1 ]; }; }; }");
+    config(QStringLiteral("second.cfg"),
+           "{ group = { b = 2; sub = { x = 5 #metadata( unit = \"mm\"; ); y = 2; list = [ 2 ]; }; }; fresh = { z = 3; }; }");
+    ASSERT_TRUE(reg().addConfig(QStringLiteral("first"), true));
+    ASSERT_TRUE(reg().addConfig(QStringLiteral("second"), true));
+
+    const struct
+    {
+        const char* path;
+        int value;
+    } rows[] = {{"group/a", 1}, {"group/b", 2}, {"group/sub/x", 5}, {"group/sub/y", 2}, {"fresh/z", 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        int value = 0;
+        EXPECT_TRUE(reg().getData(QString::fromLatin1(row.path))->getValue<int>(value));
+        EXPECT_EQ(value, row.value);
+    }
+    EXPECT_EQ(reg().getData(QStringLiteral("group/sub/list"))->getNumEntries(), 2u);
+    QString unit;
+    EXPECT_TRUE(reg().getData(QStringLiteral("group/sub/x"))->getMetaData(QStringLiteral("unit"))->getValue<QString>(unit));
+    EXPECT_EQ(unit, QStringLiteral("mm"));
+    EXPECT_EQ(reg().getData(QStringLiteral("fresh"))->getParentObj(), reg().getData(QString()));
+}
+
 TEST_F(Registry, RepeatedRequestIsRecordedButNotRead)
 {
     const QString a = config(QStringLiteral("a.cfg"), "{ list = [ \"x\" ]; }");

@@ -175,6 +175,75 @@ TEST_F(Plugins, WorkspaceCopyIsPreferredInPathOrder)
     EXPECT_TRUE(found);
 }
 
+// The plug-in file is read once: its commands run once, it is merged once,
+// and its libraries are loaded and recorded once.
+TEST_F(Plugins, PluginFileIsReadAndRunOnce)
+{
+    config(QStringLiteral("once.cfg"), pluginText("name = \"once\"; #print(\"name\"); #setEnv(\"ORV_PLUGIN_ONCE, yes\"); "
+                                                  "binaries = [ \"orvplugsecond\" ];"));
+    Messages output(QStringLiteral("Orvellane/cout"));
+    ASSERT_TRUE(readPluginList("#plugin(\"once, true\");"));
+    EXPECT_EQ(output.texts().count(QStringLiteral("name = once")), 1);
+    EXPECT_EQ(output.texts().count(QStringLiteral("#setEnv: ORV_PLUGIN_ONCE = yes")), 1);
+    EXPECT_EQ(qgetenv("ORV_PLUGIN_ONCE"), QByteArray("yes"));
+    qunsetenv("ORV_PLUGIN_ONCE");
+
+    EXPECT_EQ(reg().getData(QStringLiteral("binaries"))->getNumEntries(), 1u);
+    int includes = 0;
+    const cObj* list = reg().getData(QStringLiteral("includes"));
+    for (unsigned int i = 0; i < list->getNumEntries(); ++i) {
+        QString path;
+        list->getSubObject(i)->getValue<QString>(path);
+        includes += path.endsWith(QStringLiteral("/once.cfg")) ? 1 : 0;
+    }
+    EXPECT_EQ(includes, 1);
+
+    QList<QPair<QString, bool>> libraries;
+    int records = 0;
+    for (const cReg::ConfigFile& record : reg().getConfigs()) {
+        if (record.path.endsWith(QStringLiteral("/once.cfg"))) {
+            ++records;
+            libraries = record.libraries;
+        }
+    }
+    EXPECT_EQ(records, 1);
+    EXPECT_EQ(libraries, (QList<QPair<QString, bool>>{qMakePair(QStringLiteral("orvplugsecond"), true)}));
+    EXPECT_EQ(reg().getLoadedLibs().size(), 1);
+}
+
+// A plug-in named twice is set up by its first mention; the second is a
+// repeated request that runs nothing.
+TEST_F(Plugins, PluginNamedTwiceIsSetUpOnce)
+{
+    config(QStringLiteral("shared.cfg"), pluginText("name = \"shared\"; #print(\"name\"); binaries = [ \"orvplugsecond\" ];"));
+    config(QStringLiteral("user.cfg"), "{ name = \"user\"; dependsOn = [ \"shared\" ]; }");
+    Messages output(QStringLiteral("Orvellane/cout"));
+    ASSERT_TRUE(readPluginList("#plugin(\"shared, true\"); #plugin(\"user, true\");"));
+    EXPECT_EQ(output.texts().count(QStringLiteral("name = shared")), 1);
+    int read = 0, repeated = 0;
+    for (const cReg::ConfigFile& record : reg().getConfigs()) {
+        if (record.path.endsWith(QStringLiteral("/shared.cfg")))
+            (record.read ? read : repeated) += 1;
+    }
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(repeated, 1);
+    EXPECT_EQ(text(QStringLiteral("name")), QStringLiteral("user"));
+}
+
+// Libraries are kept under their base name; a later spelling with the file
+// extension finds the library loaded already.
+TEST_F(Plugins, LoadedLibraryIsFoundByItsBaseNameInEverySpelling)
+{
+    config(QStringLiteral("spell.cfg"), "{ #path(\"" + QByteArray(ORV_TEST_PLUGIN_DIR)
+                                            + "\"); #load(\"orvplugsecond\"); #load(\"orvplugsecond.so\"); }");
+    ASSERT_TRUE(reg().addConfig(QStringLiteral("spell"), true));
+    ASSERT_EQ(reg().getConfigs().size(), 1);
+    const QList<QPair<QString, bool>> expected = {qMakePair(QStringLiteral("orvplugsecond"), true),
+                                                  qMakePair(QStringLiteral("orvplugsecond.so"), false)};
+    EXPECT_EQ(reg().getConfigs().first().libraries, expected);
+    EXPECT_EQ(reg().getLoadedLibs().keys(), QStringList({QStringLiteral("orvplugsecond")}));
+}
+
 TEST_F(Plugins, LoadingTwiceLoadsOnce)
 {
     config(QStringLiteral("twice.cfg"), "{ #path(\"" + QByteArray(ORV_TEST_PLUGIN_DIR)

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <mutex>
+#include <thread>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -48,7 +54,6 @@ TEST(TracerStandardChannels, HaveTheirNamesColoursAndStates)
         EXPECT_EQ(row.tracer->getState().testFlag(cTracer::TracerStateEnabled), row.enabled);
         EXPECT_EQ(&cTracerManager::instance().getTracer(QString::fromLatin1(row.name)), row.tracer);
     }
-    EXPECT_TRUE(cTracer::s_mutex.isRecursive());
 }
 
 TEST(TracerMessage, ComposesEveryStreamValueIntoOneLineWithItsPosition)
@@ -156,6 +161,197 @@ TEST(TracerMessage, ThreadsTracingOnTheirOwnChannelsLoseNoLine)
         for (int k = 0; k < count; ++k)
             ASSERT_EQ(got[k], QStringLiteral("line %1").arg(k));
     }
+}
+
+TEST(TracerMessage, ReceiverMayTraceWhileALineIsDelivered)
+{
+    // A directly connected receiver runs while the line is being delivered;
+    // it may trace on another channel and on the same one.
+    TraceLines lines;
+    cTracer outer(QColor(Qt::black), QStringLiteral("TracerTest/Outer"), true);
+    cTracer inner(QColor(Qt::black), QStringLiteral("TracerTest/Inner"), true);
+    QObject context;
+    QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, &context,
+                     [&](const cTracerManager::Info& info) {
+                         if (info.tracer != QLatin1String("TracerTest/Outer") || info.text != QLatin1String("outer"))
+                             return;
+                         inner << "nested";
+                         inner.endMessage(__FILE__, __LINE__);
+                         outer << "again";
+                         outer.endMessage(__FILE__, __LINE__);
+                     },
+                     Qt::DirectConnection);
+    outer << "out" << "er";
+    outer.endMessage(__FILE__, __LINE__);
+    EXPECT_EQ(lines.textsOf(QStringLiteral("TracerTest/Outer")), (QStringList{"outer", "again"}));
+    EXPECT_EQ(lines.textsOf(QStringLiteral("TracerTest/Inner")), QStringList{QStringLiteral("nested")});
+}
+
+TEST(TracerMessage, EachThreadComposesItsOwnMessage)
+{
+    // A message begun here is not touched by a line another thread writes
+    // and ends on the same channel in the meantime.
+    TraceLines lines;
+    cTracer tracer(QColor(Qt::black), QStringLiteral("TracerTest/PerThread"), true);
+    tracer << "main " << 1;
+    std::thread other([&tracer] {
+        tracer << "other";
+        tracer.endMessage(__FILE__, __LINE__);
+    });
+    other.join();
+    tracer << " and " << 2;
+    tracer.endMessage(__FILE__, __LINE__);
+    EXPECT_EQ(lines.textsOf(QStringLiteral("TracerTest/PerThread")), (QStringList{"other", "main 1 and 2"}));
+}
+
+TEST(TracerMessage, TextOfAMessageThatEndsUnseenIsDiscarded)
+{
+    // Text composed while the channel wrote somewhere must not open the
+    // next message once nothing takes the line at its end.
+    struct Row
+    {
+        const char* name;
+        std::function<void(cTracer&)> silence;
+        std::function<void(cTracer&)> restore;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("silenced.log"));
+    const Row rows[] = {
+        {"disabledBeforeTheEnd", [](cTracer& t) { t.enableTracer(false); }, [](cTracer& t) { t.enableTracer(true); }},
+        {"fileClosedBeforeTheEnd", [](cTracer& t) { t.setFileName(QString()); },
+         [&file](cTracer& t) { t.setFileName(file); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TraceLines lines;
+        const bool withFile = QLatin1String(row.name) == QLatin1String("fileClosedBeforeTheEnd");
+        cTracer tracer(QColor(Qt::black), QStringLiteral("TracerTest/Unseen/%1").arg(QLatin1String(row.name)), !withFile);
+        if (withFile)
+            tracer.setFileName(file);
+        tracer << "stale";
+        row.silence(tracer);
+        tracer.endMessage(__FILE__, __LINE__);
+        row.restore(tracer);
+        tracer << "fresh";
+        tracer.endMessage(__FILE__, __LINE__);
+        tracer.setFileName(QString());
+        if (withFile)
+            EXPECT_EQ(readAll(file), QStringLiteral("fresh\n"));
+        else
+            EXPECT_EQ(lines.textsOf(tracer.getName()), QStringList{QStringLiteral("fresh")});
+    }
+}
+
+TEST(TracerMessage, ChannelMadeWhereADestroyedOneLivedStartsEmpty)
+{
+    TraceLines lines;
+    const QString name = QStringLiteral("TracerTest/Reborn");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // The allocator tends to hand out the same block again.
+        auto tracer = std::make_unique<cTracer>(QColor(Qt::black), name, true);
+        *tracer << "round " << round;
+        if (round == 2)
+            tracer->endMessage(__FILE__, __LINE__);
+    }
+    EXPECT_EQ(lines.textsOf(name), QStringList{QStringLiteral("round 2")});
+}
+
+namespace {
+
+// Keeps every debug echo of the lines of one channel.
+class EchoRecorder
+{
+public:
+    explicit EchoRecorder(QString prefix)
+    {
+        s_prefix = std::move(prefix);
+        s_echoes.clear();
+        m_previous = qInstallMessageHandler(&EchoRecorder::handler);
+    }
+    ~EchoRecorder() { qInstallMessageHandler(m_previous); }
+    EchoRecorder(const EchoRecorder&) = delete;
+    EchoRecorder& operator=(const EchoRecorder&) = delete;
+
+    QStringList echoes() const
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_echoes;
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        if (text.startsWith(s_prefix))
+            s_echoes.append(text);
+    }
+
+    QtMessageHandler m_previous;
+    static std::mutex s_mutex;
+    static QString s_prefix;
+    static QStringList s_echoes;
+};
+
+std::mutex EchoRecorder::s_mutex;
+QString EchoRecorder::s_prefix;
+QStringList EchoRecorder::s_echoes;
+
+} // namespace
+
+TEST(TracerMessage, ThreadsSharingAChannelWriteWholeLines)
+{
+    // Many threads on one channel, as the data-flow workers trace on cerr:
+    // every line, in the log window, the debug echo and the trace file, is
+    // one whole message, and each thread's lines keep their order.
+    constexpr int threads = 8;
+    constexpr int count = 20000;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("shared.log"));
+    const QString name = QStringLiteral("TracerTest/Shared");
+    TraceLines lines;
+    EchoRecorder echo(QStringLiteral("worker "));
+    {
+        cTracer tracer(QColor(Qt::black), name, true);
+        tracer.setFileName(file);
+        std::atomic<bool> go(false);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&tracer, &go, t] {
+                while (!go.load())
+                    std::this_thread::yield();
+                for (int k = 0; k < count; ++k) {
+                    tracer << "worker " << t << " line " << k << ':' << QStringLiteral(" payload ") << 0.25;
+                    tracer.endMessage(__FILE__, __LINE__);
+                }
+            });
+        }
+        go = true;
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+
+    const QRegularExpression whole(QStringLiteral("^worker (\\d+) line (\\d+): payload 0.25$"));
+    const auto check = [&](const QStringList& texts, const char* where) {
+        SCOPED_TRACE(where);
+        ASSERT_EQ(texts.size(), threads * count);
+        std::vector<int> next(threads, 0);
+        for (const QString& text : texts) {
+            const QRegularExpressionMatch match = whole.match(text);
+            ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+            const int t = match.captured(1).toInt();
+            ASSERT_TRUE(t >= 0 && t < threads) << text.toStdString();
+            ASSERT_EQ(match.captured(2).toInt(), next[t]) << text.toStdString();
+            ++next[t];
+        }
+    };
+    check(lines.textsOf(name), "log window");
+    check(echo.echoes(), "debug echo");
+    QStringList fileLines = readAll(file).split(QLatin1Char('\n'));
+    ASSERT_EQ(fileLines.takeLast(), QString());
+    check(fileLines, "trace file");
 }
 
 TEST(TracerNames, OldStyleNameIsReportedAndRewritten)

@@ -235,6 +235,54 @@ TEST_F(TracerQueueTest, ConnectingAnotherSignalKeepsTheQueue)
     EXPECT_EQ(got, QStringList{QStringLiteral("kept")});
 }
 
+TEST(TracerManagerQueue, KeepsTheLatestLinesAndTellsTheFirstReceiverHowManyWereDropped)
+{
+    const int limit = cTracerManagerTestAccess::pendingLimit();
+    struct Row
+    {
+        const char* name;
+        int fired;
+        QString note; // empty: every line is kept and nothing is said
+    };
+    const Row rows[] = {
+        {"belowTheLimit", 3, QString()},
+        {"exactlyTheLimit", limit, QString()},
+        {"oneOver", limit + 1, QStringLiteral("1 earlier message was dropped")},
+        {"manyOver", 3 * limit + 17, QStringLiteral("%1 earlier messages were dropped").arg(2 * limit + 17)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cTracerManager* manager = cTracerManagerTestAccess::create();
+        for (int i = 0; i < row.fired; ++i) {
+            cTracerManager::Info info;
+            info.text = QString::number(i);
+            info.tracer = QStringLiteral("TracerQueue/Bound");
+            manager->fireNewText(info);
+        }
+        QList<cTracerManager::Info> got;
+        QObject context;
+        QObject::connect(manager, &cTracerManager::newText, &context,
+                         [&got](const cTracerManager::Info& info) { got.append(info); });
+        cTracerManager::Info after;
+        after.text = QStringLiteral("after");
+        manager->fireNewText(after);
+        cTracerManagerTestAccess::destroy(manager);
+
+        const int kept = qMin(row.fired, limit);
+        const int offset = row.note.isEmpty() ? 0 : 1;
+        ASSERT_EQ(got.size(), offset + kept + 1);
+        if (offset) {
+            EXPECT_EQ(got[0].text, row.note);
+            EXPECT_EQ(got[0].tracer, QStringLiteral("Orvellane/cerr"));
+            EXPECT_EQ(got[0].color, QColor(Qt::red));
+        }
+        // The oldest lines are the ones that go; the rest keep their order.
+        for (int i = 0; i < kept; ++i)
+            ASSERT_EQ(got[offset + i].text, QString::number(row.fired - kept + i)) << i;
+        EXPECT_EQ(got.last().text, QStringLiteral("after"));
+    }
+}
+
 TEST(TracerManagerDelivery, InfoCrossesThreadsByQueuedConnection)
 {
     cTracer tracer(QColor(Qt::darkGreen), QStringLiteral("TracerManager/Queued"), true);
@@ -336,7 +384,7 @@ TEST(TracerManagerLocking, StateChangesWaitForTheTraceMutex)
         std::atomic<bool> done(false);
         std::unique_ptr<QThread> worker;
         {
-            QMutexLocker line(&cTracer::s_mutex);
+            const auto line = cTracerTestAccess::holdTraceMutex();
             worker.reset(QThread::create([&] {
                 row.change(tracer);
                 done = true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "basecore/cGeoTextForms.h"
 #include "basecore/cMatrix.h"
 #include "typesTestSupport.h"
@@ -77,6 +79,36 @@ TEST(TextFormsGeometry, IntRectCarriesWidthAndHeight)
     const auto empty = read<cRect<int>>("0, 0, 0, 0", cRect<int>(1, 1, 1, 1));
     EXPECT_EQ(empty.value, cRect<int>());
     EXPECT_EQ(write(cRect<double>(0.5, 1, 2, 3)), "0.5, 1, 2, 3");
+}
+
+// Texts whose far edge lies beyond the int range read with that edge at the
+// end of the range.
+TEST(TextFormsGeometry, IntRectEdgesSaturate)
+{
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    const struct
+    {
+        const char* name;
+        const char* text;
+        int left, top, right, bottom;
+        const char* written;
+    } rows[] = {
+        {"width past the right end", "2147483647, 0, 2, 1", most, 0, most, 0, "2147483647, 0, 1, 1"},
+        {"infinite left and width", "inf3inf3", most, 3, most, 5, "2147483647, 3, 1, 3"},
+        {"negative extents past the left end", "-2147483648, -2147483648, -1e12, -1e12", least, least, least,
+         least, "-2147483648, -2147483648, 1, 1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto back = read<cRect<int>>(row.text);
+        ASSERT_TRUE(back.ok);
+        EXPECT_EQ(back.value.getLeft(), row.left);
+        EXPECT_EQ(back.value.getTop(), row.top);
+        EXPECT_EQ(back.value.getRight(), row.right);
+        EXPECT_EQ(back.value.getBottom(), row.bottom);
+        EXPECT_EQ(write(back.value), row.written);
+    }
 }
 
 TEST(TextFormsGeometry, PolygonTakesPairs)

@@ -1,15 +1,16 @@
 #pragma once
 // Helpers of the tracer tests: a receiver that keeps every line the manager
-// emits while it lives, and access to the manager's private hooks.
+// emits while it lives, and access to the private hooks of the manager and
+// the channels.
 
 #include "basecore/cTracer.h"
 #include "basecore/cTracerManager.h"
 
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QObject>
 #include <QStringList>
+
+#include <mutex>
 
 struct cTracerManagerTestAccess
 {
@@ -20,8 +21,19 @@ struct cTracerManagerTestAccess
     static void startFlushTimer(int msec) { cTracerManager::instance().startFlushTimer(msec); }
     static void stopFlushTimer() { cTracerManager::instance().m_flushTimer.stop(); }
     static bool isFlushTimerActive() { return cTracerManager::instance().m_flushTimer.isActive(); }
+    static int pendingLimit() { return cTracerManager::s_pendingLimit; }
 };
 
+struct cTracerTestAccess
+{
+    // Holds the trace mutex as a thread delivering a line does.
+    static std::unique_lock<std::recursive_mutex> holdTraceMutex()
+    {
+        return std::unique_lock<std::recursive_mutex>(cTracer::s_mutex);
+    }
+};
+
+// Standard locks only, so that ThreadSanitizer sees every hand-over.
 class TraceLines
 {
 public:
@@ -29,7 +41,7 @@ public:
     {
         QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, &m_context,
                          [this](const cTracerManager::Info& info) {
-                             QMutexLocker lock(&m_mutex);
+                             std::lock_guard<std::mutex> lock(m_mutex);
                              m_lines.append(info);
                          },
                          Qt::DirectConnection);
@@ -37,7 +49,7 @@ public:
 
     QList<cTracerManager::Info> of(const QString& tracer) const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         QList<cTracerManager::Info> found;
         for (const cTracerManager::Info& info : m_lines)
             if (info.tracer == tracer)
@@ -55,6 +67,6 @@ public:
 
 private:
     QObject m_context;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QList<cTracerManager::Info> m_lines;
 };

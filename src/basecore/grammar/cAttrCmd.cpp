@@ -14,12 +14,6 @@ PolicyState& policyState()
     return s_state;
 }
 
-cAttrCmdServices& services()
-{
-    static cAttrCmdServices s_services;
-    return s_services;
-}
-
 } // namespace
 
 cAttrCmd::~cAttrCmd() {}
@@ -73,14 +67,4 @@ bool cAttrCmd::isAllowed(const QString& name)
         return true;
     return name == QLatin1String("copy") || name == QLatin1String("print")
         || name == QLatin1String("include") || name == QLatin1String("file");
-}
-
-void cAttrCmd::setServices(const cAttrCmdServices& s)
-{
-    services() = s;
-}
-
-const cAttrCmdServices& cAttrCmd::getServices()
-{
-    return services();
 }

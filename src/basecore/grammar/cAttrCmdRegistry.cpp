@@ -1,10 +1,10 @@
-// Registers the '#' commands when basecore is loaded, in their fixed order.
+// Registers the grammar's own '#' command when basecore is loaded; the
+// registry registers the others when it starts.
 
 #include "grammar/cAttrCmds.h"
 
 #include "basecore/cDataValObj.h"
 #include "basecore/cObj.h"
-#include "basecore/cTracer.h"
 
 namespace AttrCmdHelpers {
 
@@ -16,13 +16,6 @@ QString argumentText(cObj* argument)
     return text;
 }
 
-bool reportNotAvailable(const char* name, const char* file, int line)
-{
-    cTracer::cerr << "Command not available: " << name;
-    cTracer::cerr.endMessage(file, line);
-    return false;
-}
-
 } // namespace AttrCmdHelpers
 
 namespace {
@@ -31,26 +24,8 @@ struct AttrCmdRegistration
 {
     AttrCmdRegistration()
     {
-        static cAddonCmd s_addon;
-        static cCopyCmd s_copy;
-        static cFileCmd s_file;
-        static cIncludeCmd s_include;
-        static cLoadCmd s_load;
-        static cPathCmd s_path;
-        static cPluginCmd s_plugin;
         static cPrintCmd s_print;
-        static cRuntimeCmd s_runtime;
-        static cSetEnvCmd s_setEnv;
-        cAttrCmd::registerAttrCmd(QStringLiteral("addon"), &s_addon);
-        cAttrCmd::registerAttrCmd(QStringLiteral("copy"), &s_copy);
-        cAttrCmd::registerAttrCmd(QStringLiteral("file"), &s_file);
-        cAttrCmd::registerAttrCmd(QStringLiteral("include"), &s_include);
-        cAttrCmd::registerAttrCmd(QStringLiteral("load"), &s_load);
-        cAttrCmd::registerAttrCmd(QStringLiteral("path"), &s_path);
-        cAttrCmd::registerAttrCmd(QStringLiteral("plugin"), &s_plugin);
         cAttrCmd::registerAttrCmd(QStringLiteral("print"), &s_print);
-        cAttrCmd::registerAttrCmd(QStringLiteral("runtime"), &s_runtime);
-        cAttrCmd::registerAttrCmd(QStringLiteral("setEnv"), &s_setEnv);
     }
 };
 

@@ -20,6 +20,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <exception>
 #include <sstream>
 #include <string>
 
@@ -29,23 +30,83 @@ namespace AttributeParser {
 
 namespace qi = boost::spirit::qi;
 
-// The skipper every attribute reader passes: block comments, line comments
-// ended by a line break, and single white-space characters.
+// White space, block comments and line comments ended by a line break,
+// skipped in one call: a block comment runs up to the next "*/" and a line
+// comment up to and including the next CR LF, CR or LF; an unterminated one
+// is not skipped. White space is space, tab, LF, VT, FF and CR, whatever
+// the locale says.
+struct SpaceAndComments : qi::primitive_parser<SpaceAndComments>
+{
+    template <typename Context, typename Iterator>
+    struct attribute
+    {
+        typedef boost::spirit::unused_type type;
+    };
+
+    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
+    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper&, Attribute&) const
+    {
+        Iterator it = first;
+        while (it != last) {
+            const char c = *it;
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+                ++it;
+                continue;
+            }
+            if (c != '/' || last - it < 2)
+                break;
+            if (it[1] == '*') {
+                Iterator end = it + 2;
+                while (end != last && !(*end == '*' && last - end >= 2 && end[1] == '/'))
+                    ++end;
+                if (end == last)
+                    break;
+                it = end + 2;
+            } else if (it[1] == '/') {
+                Iterator end = it + 2;
+                while (end != last && *end != '\r' && *end != '\n')
+                    ++end;
+                if (end == last)
+                    break;
+                it = (*end == '\r' && last - end >= 2 && end[1] == '\n') ? end + 2 : end + 1;
+            } else {
+                break;
+            }
+        }
+        if (it == first)
+            return false;
+        first = it;
+        return true;
+    }
+
+    template <typename Context>
+    qi::info what(Context&) const
+    {
+        return qi::info("white space");
+    }
+};
+
+// The skipper every attribute reader passes.
 typedef qi::rule<char*> AttributeSkipper;
 
 inline void makeSkipper(AttributeSkipper& skipper)
 {
-    using qi::lit;
-    using qi::char_;
-    using qi::eol;
-    skipper = (lit("/*") >> *(char_ - lit("*/")) >> lit("*/"))
-        | (lit("//") >> *(char_ - eol) >> eol)
-        | qi::standard::space;
+    skipper = SpaceAndComments();
 }
 
 // Deeper nesting of containers and metadata blocks than this is refused as
 // a syntax error, so that hostile text cannot exhaust the stack.
 enum { MaxNestingDepth = 256 };
+
+// One read builds at most this many values (containers and leaves, copies
+// made by commands included), so that a document that multiplies itself
+// through #copy cannot exhaust the process. The configurations of a whole
+// installation hold a few ten thousand.
+enum { MaxDocumentValues = 1000000 };
+
+// How the bytes of a document are decoded: Latin-1, or UTF-8 for text that
+// had a byte-order mark or characters beyond Latin-1.
+enum TextEncoding { Latin1Text = 0, Utf8Text = 1 };
 
 // Traces the message of a caught syntax error: label is the name of the
 // rule that caught it, description Spirit's text of what was expected.
@@ -64,14 +125,15 @@ public:
     GrammarActions();
     ~GrammarActions();
 
-    // Prepares a parse that fills root in place. Frees what a previous
-    // failed parse left unattached.
-    void reset(cObj* root);
+    // Prepares a parse that fills root in place, decoding text by encoding.
+    void reset(cObj* root, TextEncoding encoding = Latin1Text);
     // Frees the nodes an unfinished parse built but never attached; the
     // tree under root keeps what was stored.
     void discardUnfinished();
 
     void setKey(const QString& key);
+    // A key as it stands in the buffer, decoded by the document's encoding.
+    void setKeyBytes(const std::string& key);
     void storeEntry();
     void appendElement();
     void openContainer(char bracket);
@@ -88,6 +150,23 @@ public:
     // Open containers and metadata blocks.
     int getDepth() const { return m_keyStack.size(); }
     cObj* getCurrentValue() const { return currentValue; }
+    TextEncoding getEncoding() const { return m_encoding; }
+    // Values this parse has built so far.
+    qint64 getValueCount() const { return m_valueCount; }
+
+    // Holds the document's encoding as this thread's while a parse runs, so
+    // that the value types' text readers decode strings by it.
+    class ParseScope
+    {
+    public:
+        explicit ParseScope(const GrammarActions& actions);
+        ~ParseScope();
+        ParseScope(const ParseScope&) = delete;
+        ParseScope& operator=(const ParseScope&) = delete;
+
+    private:
+        TextEncoding m_previous;
+    };
 
 protected:
     cObj* currentValue;
@@ -103,11 +182,26 @@ private:
 
     // A node made by this parse that nothing owns yet.
     bool isFloating(const cObj* node) const;
+    // Counts values this parse built; beyond MaxDocumentValues the parse
+    // ends with a message (the nodes already in the slot or on the stack
+    // are freed by discardUnfinished).
+    void countValues(qint64 count);
     // Replaces the value slot, freeing a floating node that would be lost.
     void setValue(cObj* node);
     void freeIfFloating(cObj* node);
 
     cObj* m_root;
+    TextEncoding m_encoding;
+    qint64 m_valueCount;
+    // The text handed to a literal's reader, kept to spare an allocation.
+    std::string m_literal;
+};
+
+// Thrown by the actions when a document builds too many values; the parse
+// ends without the messages of the enclosing rules.
+struct DocumentTooLarge : std::exception
+{
+    const char* what() const noexcept override { return "document too large"; }
 };
 
 // The typed-value reader: called right after "(", it makes a node of the
@@ -278,7 +372,7 @@ public:
                               >> *(char_('/') >> alnum >> *(alnum | char_('_') | char_('#')))];
         keyRule = quotedKeyRule | bareKeyRule;
 
-        mapEntryRule = keyRule[phx::bind(&G::setKeyText, this, _1)] >> lit('=')
+        mapEntryRule = keyRule[phx::bind(&G::setKeyBytes, this, _1)] >> lit('=')
             > ((containerRule >> -metaDataRule)
                | (valueRule >> -metaDataRule > lit(';'))
                | rightActionRule);
@@ -308,7 +402,8 @@ public:
         hexRule = lit("0x") >> qi::omit[qi::hex];
         sint32Rule = qi::omit[qi::int_];
         boolRule = lit("true") | lit("false");
-        stringRule = lit('"') >> *(char_ - char_("\"\r\n")) > lit('"');
+        // The text between the quotes in one piece rather than char by char.
+        stringRule = lit('"') >> qi::raw[*(char_ - char_("\"\r\n"))] > lit('"');
         stringRule.name("quoted text");
 
         containerRule = mapRule | vectorRule;
@@ -338,6 +433,7 @@ public:
     bool parse(Iterator first, Iterator last, const Skipper& skipper)
     {
         bool ok = false;
+        const ParseScope scope(*this);
         try {
             ok = boost::spirit::qi::phrase_parse(first, last, *this, skipper);
         } catch (const std::exception&) {
@@ -351,7 +447,6 @@ public:
     }
 
 private:
-    void setKeyText(const std::string& key) { setKey(QString::fromLatin1(key.data(), int(key.size()))); }
 
     void makeLiteralRange(const std::string& typeName, const boost::iterator_range<Iterator>& text)
     {

@@ -9,8 +9,12 @@
 #include "basecore/cObjType.h"
 #include "basecore/cTracer.h"
 #include "basecore/cVectorObj.h"
+#include "grammar/textEncoding.h"
 
 #include <QByteArray>
+
+#include <string>
+#include <unordered_map>
 
 namespace AttributeParser {
 
@@ -22,7 +26,7 @@ const cObjType* voidType()
     return s_void;
 }
 
-const cObjType* lookUpType(const std::string& name)
+const cObjType* lookUpTypeInRegistry(const std::string& name)
 {
     const QString key = QString::fromLatin1(name.data(), int(name.size()));
     const QMap<QString, cObjType*>& types = cObjType::typesByNames();
@@ -32,17 +36,70 @@ const cObjType* lookUpType(const std::string& name)
     return it.value();
 }
 
+// Every value names its type; the registry's map by name compares QStrings
+// made for the purpose. Each thread keeps the answers for the few names a
+// document uses, until a registration changes the registry.
+struct TypeNameCache
+{
+    unsigned int generation = 0;
+    std::unordered_map<std::string, const cObjType*> types;
+};
+
+const cObjType* lookUpType(const std::string& name)
+{
+    thread_local TypeNameCache s_cache;
+    const unsigned int generation = cObjType::registryGeneration();
+    if (s_cache.generation != generation) {
+        s_cache.types.clear();
+        s_cache.generation = generation;
+    }
+    auto it = s_cache.types.find(name);
+    if (it != s_cache.types.end())
+        return it->second;
+    const cObjType* type = lookUpTypeInRegistry(name);
+    // Names that stay unknown are not kept: text can hold any number of them.
+    if (type != voidType())
+        s_cache.types.emplace(name, type);
+    return type;
+}
+
+// The nodes of a tree: the node itself and everything below it.
+qint64 countTree(const cObj* node)
+{
+    if (!node || node == cObj::voidObject())
+        return 0;
+    qint64 count = 1;
+    if (node->isContainer()) {
+        for (cObjIter it(node); it; ++it)
+            count += countTree(it.getObject());
+    }
+    return count;
+}
+
 } // namespace
 
 GrammarActions::GrammarActions()
-    : currentValue(nullptr), currentContainer(nullptr), ownsRoot(false), m_root(nullptr)
+    : currentValue(nullptr), currentContainer(nullptr), ownsRoot(false), m_root(nullptr),
+      m_encoding(Latin1Text), m_valueCount(0)
 {
 }
 
 GrammarActions::~GrammarActions() = default;
 
-void GrammarActions::reset(cObj* root)
+GrammarActions::ParseScope::ParseScope(const GrammarActions& actions)
+    : m_previous(exchangeTextEncoding(actions.getEncoding()))
 {
+}
+
+GrammarActions::ParseScope::~ParseScope()
+{
+    exchangeTextEncoding(m_previous);
+}
+
+void GrammarActions::reset(cObj* root, TextEncoding encoding)
+{
+    m_encoding = encoding;
+    m_valueCount = 0;
     currentValue = nullptr;
     currentKey.clear();
     containerStack.clear();
@@ -92,9 +149,24 @@ void GrammarActions::discardUnfinished()
     currentContainer = m_root;
 }
 
+void GrammarActions::countValues(qint64 count)
+{
+    m_valueCount += count;
+    if (m_valueCount <= MaxDocumentValues)
+        return;
+    cTracer::cerr << "Document too large: more than " << qint64(MaxDocumentValues) << " values";
+    cTracer::cerr.endMessage(__FILE__, __LINE__);
+    throw DocumentTooLarge();
+}
+
 void GrammarActions::setKey(const QString& key)
 {
     currentKey = key;
+}
+
+void GrammarActions::setKeyBytes(const std::string& key)
+{
+    currentKey = decodeText(key.data(), int(key.size()), m_encoding);
 }
 
 void GrammarActions::storeEntry()
@@ -141,6 +213,9 @@ void GrammarActions::openContainer(char bracket)
                                            : static_cast<cObj*>(new cMapObj());
         containerStack.append(container);
         currentContainer = container;
+        m_keyStack.append(currentKey);
+        countValues(1);
+        return;
     }
     m_keyStack.append(currentKey);
 }
@@ -186,6 +261,8 @@ void GrammarActions::closeMetaData(char)
 void GrammarActions::setTypedValue(cObj* node)
 {
     setValue(node ? node : cObj::voidObject());
+    if (node)
+        countValues(1);
 }
 
 void GrammarActions::makeLiteralValue(const std::string& typeName, const char* text, unsigned int length)
@@ -203,10 +280,11 @@ void GrammarActions::makeLiteralValue(const std::string& typeName, const char* t
         return;
     }
     setValue(node);
+    countValues(1);
     // The literal already has its form; the copy gives the reader its NUL.
-    const QByteArray copy(text, int(length));
+    m_literal.assign(text, length);
     unsigned int count = length;
-    type->readObj(*node, copy.constData(), count);
+    type->readObj(*node, m_literal.c_str(), count);
 }
 
 void GrammarActions::executeCommand(const std::string& name, const std::string& argument)
@@ -226,12 +304,13 @@ void GrammarActions::executeCommand(const std::string& name, const std::string& 
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return;
     }
-    // The text is Latin-1 like the rest of the buffer.
-    cDataValObj<QString> leaf(QString::fromLatin1(argument.data(), int(argument.size())),
+    cDataValObj<QString> leaf(decodeText(argument.data(), int(argument.size()), m_encoding),
                               QFlags<cObj::EObjFlag>());
     cObj* value = cObj::voidObject();
     command->execute(&leaf, &value, currentContainer);
     currentValue = value ? value : cObj::voidObject();
+    // A copy or a file read counts with everything below it.
+    countValues(countTree(currentValue));
 }
 
 void GrammarActions::executeStatement(const std::string& name, const std::string& argument)

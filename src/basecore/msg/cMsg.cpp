@@ -289,6 +289,12 @@ void cMsg::decodeData(const char* text, int size)
 // data stream writes field by field, for a fraction of the device calls.
 const int s_fixedSize = 29;
 
+// A type field from outside is checked before it becomes an EMsgType.
+static bool isKnownType(qint32 type)
+{
+    return type >= qint32(cMsg::Invalid) && type <= qint32(cMsg::Error);
+}
+
 bool defaultLayout(const QDataStream& stream)
 {
     return stream.byteOrder() == QDataStream::BigEndian
@@ -346,6 +352,13 @@ bool cMsg::read(QDataStream& stream)
     }
     if (stream.status() == QDataStream::Ok && length != 0)
         readPayload(stream, length);
+    // The payload is consumed first, so the stream still stands at the next
+    // record when a caller chooses to read on.
+    if (stream.status() == QDataStream::Ok && !isKnownType(type)) {
+        cTracer::cerr << "cMsg: a binary record of unknown type " << type << " was rejected.";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        stream.setStatus(QDataStream::ReadCorruptData);
+    }
     if (stream.status() != QDataStream::Ok) {
         release();
         m_type = Invalid;

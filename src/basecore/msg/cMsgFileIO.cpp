@@ -29,12 +29,18 @@ const int s_binaryRecordSize = 29;
 const qint64 s_headerPiece = 1000;
 const qint64 s_scanBlock = 10000000;
 const qint64 s_tailStep = 1000;
+// The backward search for the last record doubles its block up to this.
+const qint64 s_maxTailStep = 1024 * 1024;
+// The longest keyword less one: a keyword that starts inside a block is
+// still whole when the block is read this far past its end.
+const qint64 s_keywordOverlap = 7;
 // No header or index entry of a sane recording comes near this.
 const quint32 s_maxIndexEntry = 256u * 1024u * 1024u;
 
-qint64 toNanoseconds(double seconds)
+// Stamps from a file may be anything a double holds; they saturate at the
+// ends of the 64-bit range, and a NaN counts as 0.
+qint64 saturatedStamp(double ns)
 {
-    const double ns = seconds * 1e9;
     if (std::isnan(ns))
         return 0;
     if (ns >= 9.2233720368547748e18)
@@ -42,6 +48,21 @@ qint64 toNanoseconds(double seconds)
     if (ns <= -9.2233720368547748e18)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(ns);
+}
+
+qint64 toNanoseconds(double seconds)
+{
+    return saturatedStamp(seconds * 1e9);
+}
+
+// last - first, saturated: stamps from opposite ends of the range give the
+// largest span of their sign instead of wrapping.
+qint64 stampSpan(qint64 first, qint64 last)
+{
+    qint64 span = 0;
+    if (__builtin_sub_overflow(last, first, &span))
+        return last < first ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return span;
 }
 
 int progressValue(qint64 value)
@@ -101,16 +122,17 @@ bool readPositions(QDataStream& in, qint64 available, QVector<qint64>& positions
     return true;
 }
 
-bool containsKeyword(const QByteArray& line)
+// Offset of the last keyword that starts before searchEnd, or -1.
+qint64 lastKeyword(const QByteArray& block, qint64 searchEnd)
 {
-    const char* p = line.constData();
-    const char* end = p + line.size();
-    while ((p = static_cast<const char*>(std::memchr(p, 'c', end - p)))) {
-        if (keywordAt(p, end) != NoKeyword)
-            return true;
-        ++p;
+    const char* begin = block.constData();
+    const char* end = begin + block.size();
+    for (const char* p = begin + searchEnd; p > begin;) {
+        --p;
+        if (*p == 'c' && keywordAt(p, end) != NoKeyword)
+            return p - begin;
     }
-    return false;
+    return -1;
 }
 
 } // namespace
@@ -298,8 +320,8 @@ bool cMsgFileIOPrivate::readBinary(cMapObj& header)
         return false;
     }
     if (version == s_versionMicroseconds) {
-        firstStamp = qint64(double(firstStamp) * 1000.0);
-        lastStamp = qint64(double(lastStamp) * 1000.0);
+        firstStamp = saturatedStamp(double(firstStamp) * 1000.0);
+        lastStamp = saturatedStamp(double(lastStamp) * 1000.0);
     }
     m_dataStart = m_file.pos();
     m_numEntries = count > 0 ? quint32(count) : 0;
@@ -330,13 +352,13 @@ bool cMsgFileIOPrivate::readBinary(cMapObj& header)
     dropFramesOutside(m_indexPos, s_binaryRecordSize, true);
 
     if (m_frames.isEmpty()) {
-        computeDatarate(m_lastStamp - m_firstStamp, m_numEntries);
+        computeDatarate(stampSpan(m_firstStamp, m_lastStamp), m_numEntries);
     } else {
         const cMsg first = recordAt(m_frames.first());
         m_firstFrameNumber = first.getFrameNumber();
         const qint64 firstFrameStamp = toNanoseconds(first.getStamp());
         const qint64 lastFrameStamp = toNanoseconds(recordAt(m_frames.last()).getStamp());
-        computeDatarate(lastFrameStamp - firstFrameStamp, m_frames.size());
+        computeDatarate(stampSpan(firstFrameStamp, lastFrameStamp), m_frames.size());
     }
     m_file.seek(m_dataStart);
     return m_numEntries > 0;
@@ -445,7 +467,7 @@ bool cMsgFileIOPrivate::readText(cMapObj& header)
     }
     m_firstStamp = toNanoseconds(recordAt(m_dataStart).getStamp());
     m_stamp = m_firstStamp;
-    const qint64 span = lastFrameStamp - firstFrameStamp;
+    const qint64 span = stampSpan(firstFrameStamp, lastFrameStamp);
     if (span > 0)
         computeDatarate(span, m_frames.isEmpty() ? qint64(m_numEntries) : m_frames.size());
     m_file.seek(m_dataStart);
@@ -576,7 +598,9 @@ void cMsgFileIOPrivate::scanText()
             QCoreApplication::processEvents();
         }
         const qint64 blockStart = m_file.pos();
-        QByteArray block = m_file.read(s_scanBlock);
+        // Only what the file still holds, so a small recording costs no
+        // buffer of the full block size.
+        QByteArray block = m_file.read(qMin(s_scanBlock, fileSize - blockStart));
         if (block.isEmpty())
             break;
         if (!block.endsWith('\n') && !m_file.atEnd())
@@ -600,25 +624,53 @@ void cMsgFileIOPrivate::scanText()
         }
     }
 
-    // The last record is looked for in the tail only, widening it step by
-    // step until a record line turns up.
-    QByteArray lastLine;
-    qint64 start = qMax(m_dataStart, fileSize - s_tailStep);
-    for (;;) {
-        m_file.seek(start);
-        while (!m_file.atEnd()) {
-            const QByteArray line = m_file.readLine();
-            if (containsKeyword(line))
-                lastLine = line;
-        }
-        if (!lastLine.isEmpty() || start <= m_dataStart)
-            break;
-        start = qMax(m_dataStart, start - s_tailStep);
-    }
+    const QByteArray lastLine = lastRecordLine(fileSize);
     if (hasFocusWindow())
         emit resetProgressDialog();
     cMsg last;
     m_lastStamp = last.createFromString(lastLine) ? toNanoseconds(last.getStamp()) : 0;
+}
+
+// The last record is the line that holds the last keyword. The tail is
+// searched backwards in blocks that start at 1000 bytes and double, and
+// every byte is looked at once, so neither a long tail without records nor
+// a huge last record makes the search re-read what it has already seen.
+QByteArray cMsgFileIOPrivate::lastRecordLine(qint64 fileSize)
+{
+    qint64 keyword = -1;
+    qint64 end = fileSize;
+    qint64 step = s_tailStep;
+    while (keyword < 0 && end > m_dataStart) {
+        const qint64 start = qMax(m_dataStart, end - step);
+        if (!m_file.seek(start))
+            break;
+        const QByteArray block = m_file.read(qMin(fileSize, end + s_keywordOverlap) - start);
+        const qint64 found = lastKeyword(block, qMin<qint64>(block.size(), end - start));
+        if (found >= 0)
+            keyword = start + found;
+        end = start;
+        step = qMin(2 * step, s_maxTailStep);
+    }
+    if (keyword < 0)
+        return QByteArray();
+
+    // Back from the keyword to the start of its line, again in blocks.
+    qint64 lineStart = m_dataStart;
+    for (qint64 to = keyword; to > m_dataStart;) {
+        const qint64 from = qMax(m_dataStart, to - s_maxTailStep);
+        if (!m_file.seek(from))
+            break;
+        const QByteArray block = m_file.read(to - from);
+        const int newline = block.lastIndexOf('\n');
+        if (newline >= 0) {
+            lineStart = from + newline + 1;
+            break;
+        }
+        to = from;
+    }
+    if (!m_file.seek(lineStart))
+        return QByteArray();
+    return m_file.readLine();
 }
 
 // ---- reading records ------------------------------------------------------
@@ -820,7 +872,7 @@ quint32 cMsgFileIO::getNumEntries() const { return d->m_numEntries; }
 quint32 cMsgFileIO::getNumFrames() const { return quint32(d->m_frames.size()); }
 qint64 cMsgFileIO::getFirstStamp() const { return d->m_firstStamp; }
 qint64 cMsgFileIO::getStamp() const { return d->m_stamp; }
-qint64 cMsgFileIO::getDuration() const { return d->m_lastStamp - d->m_firstStamp; }
+qint64 cMsgFileIO::getDuration() const { return stampSpan(d->m_firstStamp, d->m_lastStamp); }
 double cMsgFileIO::getDatarate() const { return d->m_datarate; }
 QString cMsgFileIO::getFilename() { return d->m_file.fileName(); }
 QString cMsgFileIO::getOrigFilename() { return d->m_origFileName; }

@@ -55,6 +55,7 @@ private:
     bool readText(cMapObj& header);
     bool readIndexFile();
     void scanText();
+    QByteArray lastRecordLine(qint64 fileSize);
     void dropFramesOutside(qint64 fileSize, int recordSize, bool report);
     // One record at the current position, without touching entry or stamp.
     bool readRecord(cMsg& msg);

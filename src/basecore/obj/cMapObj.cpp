@@ -187,8 +187,9 @@ bool cMapObj::storeEntry(cObj* node, const QString& key, bool deleteOld, const Q
             traceNotInserted(tracedKey);
             return false;
         }
-        if (m_index.contains(key)) {
+        if (m_index.find(key) != m_index.end()) {
             emit childAboutToRemove(key, this);
+            // A receiver of the signal may have changed the map.
             auto it = m_index.find(key);
             if (it != m_index.end())
                 removeEntry(it.value(), deleteOld);

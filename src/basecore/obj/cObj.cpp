@@ -8,8 +8,19 @@
 #include "obj/cObjEntry.h"
 #include "obj/objSupport.h"
 
+namespace {
+
+// Nodes made without a type get the void type; looked up by name once.
+const cObjType* voidTypeOfNodes()
+{
+    static const cObjType* const s_void = cObjType::typesByNames().value(QStringLiteral("void"));
+    return s_void;
+}
+
+} // namespace
+
 cObj::cObj(const cObjType* type)
-    : m_type(type ? type : cObjType::typesByNames().value(QStringLiteral("void")))
+    : m_type(type ? type : voidTypeOfNodes())
 {
 }
 

@@ -10,6 +10,7 @@
 #include "basecore/cObjType.h"
 #include "basecore/cTracer.h"
 #include "basecore/cVectorObj.h"
+#include "grammar/textEncoding.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -61,7 +62,7 @@ QByteArray uncompressCapped(const QByteArray& data, qint64 limit)
     return qUncompress(data);
 }
 
-bool parseBuffer(cObj* root, QByteArray& text, const QString& sourceName)
+bool parseBuffer(cObj* root, QByteArray& text, const QString& sourceName, AttributeParser::TextEncoding encoding)
 {
     ReaderState& state = readerState();
     if (!state.skipperBuilt) {
@@ -72,7 +73,7 @@ bool parseBuffer(cObj* root, QByteArray& text, const QString& sourceName)
     if (state.grammars.size() <= level)
         state.grammars.emplace_back(new Grammar(root));
     Grammar& grammar = *state.grammars[level];
-    grammar.reset(root);
+    grammar.reset(root, encoding);
 
     char* first = text.data();
     char* last = first + text.size();
@@ -86,6 +87,76 @@ bool parseBuffer(cObj* root, QByteArray& text, const QString& sourceName)
     cErrorPos::instance().pop();
     grammar.reset(nullptr);
     return ok;
+}
+
+// Text with a byte-order mark is UTF-8; the mark itself is no text.
+AttributeParser::TextEncoding takeByteOrderMark(QByteArray& text)
+{
+    if (text.size() > 3 && text.startsWith("\xEF\xBB\xBF")) {
+        text.remove(0, 3);
+        return AttributeParser::Utf8Text;
+    }
+    return AttributeParser::Latin1Text;
+}
+
+// The scrambled form begins with the marker serialised as a QString: its
+// byte length, then its UTF-16 code units, big-endian.
+bool startsWithScrambleMarker(const QByteArray& bytes)
+{
+    const int length = int(qstrlen(s_scrambleMarker));
+    if (bytes.size() < 4 + 2 * length)
+        return false;
+    const uchar* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const quint32 head = (quint32(data[0]) << 24) | (quint32(data[1]) << 16) | (quint32(data[2]) << 8) | data[3];
+    if (head != quint32(2 * length))
+        return false;
+    for (int i = 0; i < length; ++i) {
+        if (data[4 + 2 * i] != 0 || data[5 + 2 * i] != uchar(s_scrambleMarker[i]))
+            return false;
+    }
+    return true;
+}
+
+// The attribute text of a file device and its encoding. The file is read
+// once when the device stands at its start and hands out its bytes as they
+// are; a caller's device that was read into already, or that turns line
+// ends around, is probed through a second handle, which sees the bytes
+// from the start.
+QByteArray fileText(QFile* file, AttributeParser::TextEncoding& encoding)
+{
+    QByteArray text;
+    encoding = AttributeParser::Latin1Text;
+    if (!file->isSequential() && file->pos() == 0 && !file->openMode().testFlag(QIODevice::Text)) {
+        QByteArray bytes = file->readAll();
+        if (startsWithScrambleMarker(bytes)) {
+            // A stream over the bytes has the file's size, which bounds
+            // what the blocks may expand to.
+            QDataStream data(bytes);
+            data.skipRawData(4 + 2 * int(qstrlen(s_scrambleMarker)));
+            text = cObj::decrypt(data);
+        }
+        if (text.isEmpty())
+            text.swap(bytes);
+        encoding = takeByteOrderMark(text);
+        return text;
+    }
+    QFile probe(file->fileName());
+    if (!probe.open(QIODevice::ReadOnly))
+        return text;
+    QDataStream data(&probe);
+    quint32 head = 0;
+    data >> head;
+    if (head == 2 * quint32(qstrlen(s_scrambleMarker))) {
+        probe.seek(0);
+        QString marker;
+        data >> marker;
+        if (marker == QLatin1String(s_scrambleMarker))
+            text = cObj::decrypt(data);
+    }
+    if (text.isEmpty())
+        text = file->readAll();
+    encoding = takeByteOrderMark(text);
+    return text;
 }
 
 // Moves every child of from into to, which is empty.
@@ -113,6 +184,37 @@ void moveChildren(cObj* from, cObj* to)
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             to->setSubObject(*it, to->getNumEntries(), false);
     }
+}
+
+// Reads the tree of node from text. canonical names the file being read,
+// which may not read itself; empty for text that is no file.
+bool readText(cObj& node, QByteArray& text, const QString& sourceName, AttributeParser::TextEncoding encoding,
+              const QString& canonical)
+{
+    ReaderState& state = readerState();
+    if (!canonical.isEmpty())
+        state.files.append(canonical);
+
+    bool ok = false;
+    const bool emptyContainer = node.isContainer() && node.getNumEntries() == 0;
+    if (node.isContainer() && !emptyContainer) {
+        // A failed read must not cost the node its former entries: parse
+        // into a scratch container and take its children only on success.
+        std::unique_ptr<cObj> scratch(node.isVector() ? static_cast<cObj*>(new cVectorObj())
+                                                      : static_cast<cObj*>(new cMapObj()));
+        ok = parseBuffer(scratch.get(), text, sourceName, encoding);
+        if (ok) {
+            node.clear();
+            moveChildren(scratch.get(), &node);
+        }
+    } else {
+        // Nothing to lose here: what was read before an error stays.
+        ok = parseBuffer(&node, text, sourceName, encoding);
+    }
+
+    if (!canonical.isEmpty())
+        state.files.removeOne(canonical);
+    return ok;
 }
 
 } // namespace
@@ -150,6 +252,7 @@ bool cObj::readStream(QTextStream& stream)
 {
     QByteArray text;
     QString sourceName;
+    AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text;
     ReaderState& state = readerState();
     QString canonical;
 
@@ -162,60 +265,23 @@ bool cObj::readStream(QTextStream& stream)
             cTracer::cerr.endMessage(__FILE__, __LINE__);
             return false;
         }
-        QFile probe(sourceName);
-        if (probe.open(QIODevice::ReadOnly)) {
-            QDataStream data(&probe);
-            quint32 head = 0;
-            data >> head;
-            if (head == 2 * quint32(qstrlen(s_scrambleMarker))) {
-                probe.seek(0);
-                QString marker;
-                data >> marker;
-                if (marker == QLatin1String(s_scrambleMarker))
-                    text = decrypt(data);
-            }
-            if (text.isEmpty()) {
-                text = stream.device()->readAll();
-                if (text.size() > 3 && text.startsWith("\xEF\xBB\xBF"))
-                    text = QString::fromUtf8(text.constData() + 3, text.size() - 3).toLatin1();
-            }
-            probe.close();
-        }
+        text = fileText(file, encoding);
     } else {
         sourceName = QStringLiteral("Unknown file");
-        text = stream.readAll().toLatin1();
+        // Text given as characters is read as Latin-1 when it fits, else as
+        // UTF-8, so that every character comes back.
+        text = AttributeParser::encodeText(stream.readAll(), encoding);
     }
 
-    if (!canonical.isEmpty())
-        state.files.append(canonical);
-
-    bool ok = false;
-    const bool emptyContainer = isContainer() && getNumEntries() == 0;
-    if (isContainer() && !emptyContainer) {
-        // A failed read must not cost the node its former entries: parse
-        // into a scratch container and take its children only on success.
-        std::unique_ptr<cObj> scratch(isVector() ? static_cast<cObj*>(new cVectorObj())
-                                                 : static_cast<cObj*>(new cMapObj()));
-        ok = parseBuffer(scratch.get(), text, sourceName);
-        if (ok) {
-            clear();
-            moveChildren(scratch.get(), this);
-        }
-    } else {
-        // Nothing to lose here: what was read before an error stays.
-        ok = parseBuffer(this, text, sourceName);
-    }
-
-    if (!canonical.isEmpty())
-        state.files.removeOne(canonical);
-    return ok;
+    return readText(*this, text, sourceName, encoding, canonical);
 }
 
 bool cObj::readString(const QString& text)
 {
-    QString copy(text);
-    QTextStream stream(&copy, QIODevice::ReadOnly);
-    return readStream(stream);
+    // What readStream does with a stream over the text, without the copies.
+    AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text;
+    QByteArray bytes = AttributeParser::encodeText(text, encoding);
+    return readText(*this, bytes, QStringLiteral("Unknown file"), encoding, QString());
 }
 
 bool cObj::readFile(const QString& fileName)
@@ -251,7 +317,9 @@ cObj* cObj::createFromString(const QString& text)
 
 bool cObj::read(QTextStream& stream)
 {
-    const QByteArray text = stream.readAll().toLatin1();
+    AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text;
+    const QByteArray text = AttributeParser::encodeText(stream.readAll(), encoding);
+    const AttributeParser::TextEncodingScope scope(encoding);
     unsigned int count = static_cast<unsigned int>(text.size());
     return getObjType().readObj(*this, text.constData(), count);
 }

@@ -1,11 +1,43 @@
 #include "basecore/cObjType.h"
 
 #include "basecore/cObj.h"
+#include "basecore/cTracer.h"
 #include "basecore/cWriteFormat.h"
 
 #include "obj/objSupport.h"
 
-#include <QDebug>
+#include <atomic>
+
+
+namespace {
+
+// Bumped by every registration, so that the look-up caches below never
+// answer from before it.
+std::atomic<unsigned int> s_generation{1};
+
+// Every node asks for its type by native identity when it is made. The map
+// by identity compares type names (identities of one type may differ
+// between libraries), which is far too slow for that; each thread keeps the
+// answers for the identity objects it has asked about.
+struct IdentityCache
+{
+    enum { Size = 64 };
+    struct Slot
+    {
+        const std::type_info* identity = nullptr;
+        cObjType* type = nullptr;
+    };
+    unsigned int generation = 0;
+    Slot entries[Size];
+};
+
+IdentityCache& identityCache()
+{
+    thread_local IdentityCache s_cache;
+    return s_cache;
+}
+
+} // namespace
 
 cObjType::cObjType(const QString& name, std::function<void(cObjType&)> setup)
     : m_name(name)
@@ -98,14 +130,22 @@ bool cObjType::insert(cObjType* type, const std::type_info* identity)
         const QString text = QStringLiteral("ERROR: Bad creation of duplicate type '")
             + QStringLiteral("%1 Each type object is identified by its name and must be created exactly once")
                   .arg(type->getName());
-        qDebug("%s", qPrintable(text));
+        // An error like any other, so that it reaches the log window.
+        cTracer::cerr << text;
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
         return false;
     }
     type->m_typeInfo = identity;
     names.insert(type->getName(), type);
     // A later registration of the same native type wins.
     typesByTypeIDNames().insert(std::type_index(*identity), type);
+    s_generation.fetch_add(1, std::memory_order_release);
     return true;
+}
+
+unsigned int cObjType::registryGeneration()
+{
+    return s_generation.load(std::memory_order_acquire);
 }
 
 cObjType* cObjType::findType(const QString& name)
@@ -119,12 +159,28 @@ cObjType* cObjType::findType(const QString& name)
 
 cObjType* cObjType::findType(const std::type_info& identity)
 {
+    IdentityCache& cache = identityCache();
+    const unsigned int generation = registryGeneration();
+    if (cache.generation != generation) {
+        cache = IdentityCache();
+        cache.generation = generation;
+    }
+    IdentityCache::Slot& slot = cache.entries[(reinterpret_cast<quintptr>(&identity) >> 4) % IdentityCache::Size];
+    if (slot.identity == &identity)
+        return slot.type;
+
     const QMap<std::type_index, cObjType*>& ids = typesByTypeIDNames();
+    cObjType* type = nullptr;
     auto it = ids.constFind(std::type_index(identity));
-    if (it != ids.constEnd() && it.value())
-        return it.value();
-    it = ids.constFind(std::type_index(typeid(void)));
-    return it != ids.constEnd() ? it.value() : nullptr;
+    if (it != ids.constEnd() && it.value()) {
+        type = it.value();
+    } else {
+        it = ids.constFind(std::type_index(typeid(void)));
+        type = it != ids.constEnd() ? it.value() : nullptr;
+    }
+    slot.identity = &identity;
+    slot.type = type;
+    return type;
 }
 
 QMap<QString, cObjType*>& cObjType::typesByNames()

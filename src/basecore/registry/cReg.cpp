@@ -1,7 +1,9 @@
 #include "basecore/cReg.h"
 
+#include "registry/cRegCommands.h"
 #include "registry/cRegPrivate.h"
 #include "registry/regPaths.h"
+#include "settings/readSetting.h"
 
 #include "basecore/cAttrCmd.h"
 #include "basecore/cDataValObj.h"
@@ -36,6 +38,35 @@ cObj* vectorEntry(cMapObj& root, const QString& key)
     return node;
 }
 
+// Merges source into target as merge() with ObjMergeAppend does, but moves
+// the entries that target lacks instead of copying them: the map read from a
+// file is dropped right after, so a copy would only build every node twice.
+void mergeTaking(cMapObj& target, cMapObj& source)
+{
+    if (source.getNumEntries() == 0)
+        return;
+    if (source.getMetaData())
+        target.setMetaData(source.getMetaData()->clone());
+    const QStringList keys = source.getKeys();
+    for (const QString& key : keys) {
+        cObj* from = source.getSubObject(key);
+        cObj* to = target.getSubObject(key);
+        if (to == cObj::voidObject()) {
+            source.setSubObject(nullptr, key, false);
+            from->setParentObj(nullptr);
+            target.setSubObject(from, key, true);
+        } else if (from->isMap() && to->isMap()) {
+            mergeTaking(*static_cast<cMapObj*>(to), *static_cast<cMapObj*>(from));
+        } else if (from->isContainer()) {
+            to->merge(from, ObjMergeAppend);
+        } else {
+            if (from->getMetaData())
+                to->setMetaData(from->getMetaData()->clone());
+            to->assign(*from);
+        }
+    }
+}
+
 void appendString(cObj* vector, const QString& text)
 {
     if (vector->isVector())
@@ -61,24 +92,14 @@ cReg& cReg::instance()
 cReg::cReg()
     : d(new cRegPrivate(this))
 {
-    // The commands reach the registry through these services.
-    cAttrCmdServices services;
-    services.addConfig = [](const QString& name, bool keepNote) {
-        return cReg::instance().addConfig(name, keepNote);
-    };
-    services.loadLibrary = [](const QString& name, const QString& configFile) {
-        return cReg::instance().loadLibrary(name, configFile);
-    };
-    services.getRuntimeFilename = [](const QString& name, const QString& subFolder) {
-        return cFileSystem::getRuntimeFilename(name, subFolder, nullptr);
-    };
-    services.getData = []() { return cReg::instance().getData(QString()); };
-    cAttrCmd::setServices(services);
+    registerRegistryCommands();
+    // The tracer manager and the system monitor read their settings here.
+    setSettingsSource([](const QString& path) -> const cObj* { return cReg::instance().getData(path); });
 }
 
 cReg::~cReg()
 {
-    cAttrCmd::setServices(cAttrCmdServices());
+    setSettingsSource(nullptr);
 }
 
 void cReg::reset()
@@ -100,19 +121,33 @@ void cReg::setData(cObj* obj, const QString& path)
 
 bool cReg::addConfig(const QString& name, bool keepNote)
 {
-    cRegPrivate& p = *d;
-    cObj* includes = vectorEntry(p.tree, QStringLiteral("includes"));
-
     QString fileName = name;
     if (cFileSystem::extractExtension(fileName) != QLatin1String(".cfg"))
         fileName += QStringLiteral(".cfg");
-
-    QString note;
-    const QString path = cFileSystem::getRuntimeFilename(fileName, QStringLiteral("config"), &note);
-    if (keepNote && !note.isEmpty())
-        p.configNotes << note;
-
     ConfigFile record;
+    if (beginConfig(resolveConfig(fileName, keepNote), record) != ConfigNew)
+        return false;
+    cMapObj map;
+    if (!readConfig(record, map))
+        return false;
+    mergeConfig(record, map);
+    return true;
+}
+
+QString cReg::resolveConfig(const QString& name, bool keepNote)
+{
+    QString note;
+    const QString path = cFileSystem::getRuntimeFilename(name, QStringLiteral("config"), &note);
+    if (keepNote && !note.isEmpty())
+        d->configNotes << note;
+    return path;
+}
+
+cReg::EConfigStart cReg::beginConfig(const QString& path, ConfigFile& record)
+{
+    cRegPrivate& p = *d;
+    cObj* includes = vectorEntry(p.tree, QStringLiteral("includes"));
+    record = ConfigFile();
     record.path = path;
     record.parentId = p.readStack.isEmpty() ? 0 : p.readStack.top().id;
     record.id = ++p.configCounter;
@@ -121,17 +156,20 @@ bool cReg::addConfig(const QString& name, bool keepNote)
         appendString(includes, path);
         record.read = false;
         p.configs << record;
-        return false;
+        return ConfigRepeated;
     }
     // An unresolved name is no file: it is never recorded as tried, so a
     // second missing name is not taken for a repeated request.
     if (path.isEmpty())
-        return false;
+        return ConfigMissing;
     p.filesTried << path;
-    if (!QFileInfo(path).isReadable())
-        return false;
+    return QFileInfo(path).isReadable() ? ConfigNew : ConfigMissing;
+}
 
-    QString folder = cFileSystem::extractDirName(path);
+bool cReg::readConfig(ConfigFile& record, cMapObj& map)
+{
+    cRegPrivate& p = *d;
+    QString folder = cFileSystem::extractDirName(record.path);
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const int configAt = folder.indexOf(QLatin1String("/config/"));
     if (configAt >= 0)
@@ -139,24 +177,25 @@ bool cReg::addConfig(const QString& name, bool keepNote)
     const QString savedBase = p.baseFolder;
     p.baseFolder = folder;
 
-    appendString(includes, path);
+    appendString(vectorEntry(p.tree, QStringLiteral("includes")), record.path);
     record.read = true;
     p.readStack.push(record);
-
-    cMapObj map;
     bool ok = false;
     {
         // Configuration files may run every command.
         cAttrCmd::PolicyScope scope(cAttrCmd::eAllCommands);
-        ok = map.readFile(path);
+        ok = map.readFile(record.path);
     }
-    const ConfigFile done = p.readStack.pop();
-    if (ok) {
-        p.configs << done;
-        p.tree.merge(&map, ObjMergeAppend);
-    }
+    // With the libraries its commands loaded meanwhile.
+    record = p.readStack.pop();
     p.baseFolder = savedBase;
     return ok;
+}
+
+void cReg::mergeConfig(const ConfigFile& record, cMapObj& map)
+{
+    d->configs << record;
+    mergeTaking(d->tree, map);
 }
 
 QList<cReg::ConfigFile> cReg::getConfigs() const

@@ -217,7 +217,10 @@ bool cReg::addEnvironmentPath(const QString& path)
 bool cReg::loadLibrary(const QString& name, const QString& configFile)
 {
     cRegPrivate& p = *d;
-    if (p.loadedLibs.contains(name)) {
+    // Libraries are kept under their base name, so that is what is looked
+    // up: "name.so" after "name" is the same library, not a second load.
+    const QString base = libraryBaseName(name);
+    if (p.loadedLibs.contains(base)) {
         if (!p.readStack.isEmpty())
             p.readStack.top().libraries << qMakePair(name, false);
         return true;
@@ -259,7 +262,6 @@ bool cReg::loadLibrary(const QString& name, const QString& configFile)
         modulePath = library.fileName();
     const QString resolved = QFileInfo(modulePath).canonicalFilePath();
     const QString version = osLibraryFiles::versionFromFileName(resolved.isEmpty() ? modulePath : resolved);
-    const QString base = libraryBaseName(name);
     p.loadedLibs.insert(base, LibraryInfo(modulePath, version));
 
     cObj* modules = getData(QStringLiteral("modules"));

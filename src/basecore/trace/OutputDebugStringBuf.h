@@ -9,10 +9,10 @@
 #include "basecore/cTracer.h"
 
 #include <QByteArray>
-#include <QMutexLocker>
 #include <QString>
 
 #include <algorithm>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,20 +43,20 @@ public:
     // After the stdout channel is gone, text goes to the real stream only.
     void detach()
     {
-        QMutexLocker lock(&cTracer::s_mutex);
+        std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
         m_detached = true;
     }
 
 protected:
     int sync() override
     {
-        QMutexLocker lock(&cTracer::s_mutex);
+        std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
         return send() ? 0 : -1;
     }
 
     int_type overflow(int_type ch) override
     {
-        QMutexLocker lock(&cTracer::s_mutex);
+        std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
         if (TraitsT::eq_int_type(ch, TraitsT::eof()))
             return send() ? TraitsT::not_eof(ch) : TraitsT::eof();
         if (m_used == kSize && !send())
@@ -67,7 +67,7 @@ protected:
 
     std::streamsize xsputn(const CharT* text, std::streamsize count) override
     {
-        QMutexLocker lock(&cTracer::s_mutex);
+        std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
         std::streamsize written = 0;
         while (written < count) {
             if (m_used == kSize && !send())

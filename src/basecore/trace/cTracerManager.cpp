@@ -8,7 +8,6 @@
 #include "trace/traceStartup.h"
 
 #include <QMetaMethod>
-#include <QMutexLocker>
 #include <QRegExp>
 #include <QTimerEvent>
 
@@ -16,6 +15,7 @@
 
 #include <atomic>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -63,15 +63,23 @@ QDateTime cTracerManager::Info::now()
     constexpr qint64 offsetBias = qint64(1) << (offsetBits - 1);
     const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
-    const qint64 packed = cached.load(std::memory_order_relaxed);
-    int offset;
-    if ((packed >> offsetBits) == second) {
-        offset = static_cast<int>((packed & ((qint64(1) << offsetBits) - 1)) - offsetBias);
-    } else {
-        offset = QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime).offsetFromUtc();
-        cached.store(second * (qint64(1) << offsetBits) + (offset + offsetBias), std::memory_order_relaxed);
+    const auto offsetOf = [](qint64 packed) {
+        return static_cast<int>((packed & ((qint64(1) << offsetBits) - 1)) - offsetBias);
+    };
+    qint64 packed = cached.load(std::memory_order_relaxed);
+    if ((packed >> offsetBits) != second) {
+        // One thread at a time asks the C library for the zone: its own lock
+        // is one that ThreadSanitizer cannot see.
+        static std::mutex zoneMutex;
+        std::lock_guard<std::mutex> lock(zoneMutex);
+        packed = cached.load(std::memory_order_relaxed);
+        if ((packed >> offsetBits) != second) {
+            const int offset = QDateTime::fromMSecsSinceEpoch(second * 1000, Qt::LocalTime).offsetFromUtc();
+            packed = second * (qint64(1) << offsetBits) + (offset + offsetBias);
+            cached.store(packed, std::memory_order_relaxed);
+        }
     }
-    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offset);
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offsetOf(packed));
 }
 
 cTracerManager& cTracerManager::instance()
@@ -82,6 +90,7 @@ cTracerManager& cTracerManager::instance()
 
 cTracerManager::cTracerManager()
     : QObject(nullptr),
+      m_dropped(0),
       m_queueing(true),
       m_capturing(cStreamCapture::instance().install(this))
 {
@@ -138,14 +147,14 @@ void cTracerManager::timerEvent(QTimerEvent* event)
 
 cTracer& cTracerManager::getTracer(const QString& name) const
 {
-    QMutexLocker lock(&cTracer::s_mutex);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     auto it = m_tracers.constFind(name);
     return it != m_tracers.constEnd() ? **it : cTracer::cout;
 }
 
 QList<cTracer*> cTracerManager::findMatchingTracer(const QString& prefix) const
 {
-    QMutexLocker lock(&cTracer::s_mutex);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     QList<cTracer*> found;
     for (auto it = m_tracers.constBegin(); it != m_tracers.constEnd(); ++it)
         if (it.key().startsWith(prefix))
@@ -155,31 +164,47 @@ QList<cTracer*> cTracerManager::findMatchingTracer(const QString& prefix) const
 
 void cTracerManager::closeFilestream(const QString& prefix)
 {
-    QMutexLocker lock(&cTracer::s_mutex);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     for (cTracer* tracer : findMatchingTracer(prefix))
         tracer->closeFilestream();
 }
 
 void cTracerManager::fireNewText(const Info& info)
 {
-    QMutexLocker lock(&cTracer::s_mutex);
-    if (m_queueing)
-        m_pending.append(info);
-    else
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
+    if (!m_queueing) {
         emit newText(info);
+        return;
+    }
+    if (m_pending.size() >= s_pendingLimit) {
+        m_pending.removeFirst();
+        ++m_dropped;
+    }
+    m_pending.append(info);
 }
 
 void cTracerManager::connectNotify(const QMetaMethod& signal)
 {
     if (signal != QMetaMethod::fromSignal(&cTracerManager::newText))
         return;
-    QMutexLocker lock(&cTracer::s_mutex);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     if (!m_queueing)
         return;
     m_queueing = false;
     // The queue is replayed once; nothing would read it again afterwards.
     const QList<Info> pending = m_pending;
     m_pending.clear();
+    if (m_dropped > 0) {
+        // The reader learns first that what it gets is not the whole story.
+        Info note;
+        note.position = QStringLiteral(" %1 (%2)").arg(QString::fromUtf8(__FILE__), QString::number(__LINE__));
+        note.text = m_dropped == 1 ? QStringLiteral("1 earlier message was dropped")
+                                  : QStringLiteral("%1 earlier messages were dropped").arg(m_dropped);
+        note.tracer = cTracer::cerr.m_name;
+        note.color = cTracer::cerr.m_color;
+        m_dropped = 0;
+        emit newText(note);
+    }
     for (const Info& info : pending)
         emit newText(info);
 }
@@ -187,7 +212,7 @@ void cTracerManager::connectNotify(const QMetaMethod& signal)
 void cTracerManager::setTracing(const QString& i_name, bool i_enable)
 {
     const cTracerPattern pattern(i_name);
-    QMutexLocker lock(&cTracer::s_mutex);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     for (cTracer* tracer : qAsConst(m_tracers))
         if (pattern.selects(tracer->m_name))
             tracer->enableTracer(i_enable);
@@ -205,7 +230,7 @@ void cTracerManager::setFileTrace(const QString& i_name, const QString& i_filena
         fileName.replace(QLatin1String("%id"), QString::number(n));
     }
     const cTracerPattern pattern(i_name);
-    QMutexLocker lock(&cTracer::s_mutex);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     const QList<cTracer*> tracers = m_tracers.values();
     for (cTracer* tracer : tracers)
         if (pattern.selects(tracer->m_name))
@@ -214,7 +239,7 @@ void cTracerManager::setFileTrace(const QString& i_name, const QString& i_filena
 
 void cTracerManager::setHidden(const QString& i_name)
 {
-    QMutexLocker lock(&cTracer::s_mutex);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     for (cTracer* tracer : qAsConst(m_tracers)) {
         const QString name = pathName(tracer->m_name);
         if (i_name.isEmpty() || name == i_name
@@ -225,13 +250,13 @@ void cTracerManager::setHidden(const QString& i_name)
 
 void cTracerManager::addTracer(cTracer* tracer)
 {
-    QMutexLocker lock(&cTracer::s_mutex);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     m_tracers.insert(tracer->m_name, tracer);
 }
 
 void cTracerManager::removeTracer(const QString& name, const cTracer* tracer)
 {
-    QMutexLocker lock(&cTracer::s_mutex);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     auto it = m_tracers.find(name);
     if (it != m_tracers.end() && it.value() == tracer)
         m_tracers.erase(it);
@@ -240,7 +265,7 @@ void cTracerManager::removeTracer(const QString& name, const cTracer* tracer)
 void cTracerManager::checkTracer()
 {
     startFlushTimer(500);
-    QMutexLocker lock(&cTracer::s_mutex);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     cTracerNameTree tree;
     // Walk a snapshot: a renamed channel is entered again and must not be
     // visited a second time if its new name sorts later.

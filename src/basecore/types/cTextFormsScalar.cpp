@@ -8,12 +8,14 @@
 #include <boost/spirit/include/qi.hpp>
 #include <boost/spirit/home/qi/copy.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "basecore/cTracer.h"
 #include "basecore/cWriteFormat.h"
+#include "grammar/textEncoding.h"
 #include "types/textFormsPrivate.h"
 
 namespace qi = boost::spirit::qi;
@@ -97,9 +99,16 @@ bool writeReal(QTextStream& stream, F value, const cWriteFormat* format, bool fl
     return streamOk(stream);
 }
 
-QString latin1(const std::string& bytes)
+// Text between quotes and other free text is decoded by the encoding of the
+// document being read (Latin-1 outside any read).
+QString decoded(const char* bytes, int size)
 {
-    return QString::fromLatin1(bytes.data(), int(bytes.size()));
+    return AttributeParser::decodeText(bytes, size);
+}
+
+QString decoded(const std::string& bytes)
+{
+    return AttributeParser::decodeText(bytes);
 }
 
 // Separators of the colour and size forms: any mix of white space and commas.
@@ -183,14 +192,23 @@ bool readText<QString>(const char* text, unsigned& length, QString& value)
     while (first != last && textforms::isSpaceByte(*first))
         ++first;
     const unsigned leading = unsigned(first - text);
-    std::string bytes;
-    const bool ok = qi::parse(first, last,
-                              qi::lit('"') >> *(~qi::standard::char_('"')) >> qi::lit('"')
-                                  >> qi::omit[*textforms::whiteSpace()],
-                              bytes);
-    value = latin1(bytes);
-    length = ok ? unsigned(first - text) : leading;
-    return ok;
+    if (first == last || *first != '"') {
+        length = leading;
+        return false;
+    }
+    // Any byte but the quote belongs to the text; there are no escapes.
+    const char* const begin = first + 1;
+    const char* const end = std::find(begin, last, '"');
+    value = decoded(begin, int(end - begin));
+    if (end == last) {
+        length = leading;
+        return false;
+    }
+    first = end + 1;
+    while (first != last && textforms::isSpaceByte(*first))
+        ++first;
+    length = unsigned(first - text);
+    return true;
 }
 
 template <>
@@ -216,7 +234,7 @@ bool readText<QStringList>(const char* text, unsigned& length, QStringList& valu
     std::vector<std::string> items;
     phraseRange(text, length, -item >> *(qi::lit(',') >> item), items);
     for (const std::string& bytes : items)
-        value.append(latin1(bytes));
+        value.append(decoded(bytes));
     return true;
 }
 
@@ -378,7 +396,7 @@ bool readText<QFont>(const char* text, unsigned& length, QFont& value)
     parseRange(text, length, *(~qi::standard::char_(')')), bytes);
     // A description the font rejects leaves the font as it was; the text is
     // consumed all the same, since it is no other value's.
-    value.fromString(latin1(bytes));
+    value.fromString(decoded(bytes));
     return true;
 }
 

@@ -62,14 +62,17 @@ inline bool isSpaceByte(char c)
 
 // The same as parsers. Spelled as character sets: the character classes of
 // the parser library hand bytes above 127 to isspace() as negative values.
-inline auto whiteSpace()
+// Built once: a character set costs more to build than most values to read.
+inline const auto& whiteSpace()
 {
-    return boost::spirit::qi::copy(boost::spirit::qi::standard::char_(" \t\n\v\f\r"));
+    static const auto parser = boost::spirit::qi::copy(boost::spirit::qi::standard::char_(" \t\n\v\f\r"));
+    return parser;
 }
 
-inline auto hexDigit()
+inline const auto& hexDigit()
 {
-    return boost::spirit::qi::copy(boost::spirit::qi::standard::char_("0-9a-fA-F"));
+    static const auto parser = boost::spirit::qi::copy(boost::spirit::qi::standard::char_("0-9a-fA-F"));
+    return parser;
 }
 
 } // namespace textforms

@@ -5,7 +5,8 @@
 #if !__has_include("basecore/cObj.h")
 #error "a target linking basecore cannot find basecore/cObj.h"
 #endif
-#if __has_include("grammar/cAttrCmds.h") || __has_include("basecore/cAttributeGrammar.h")
+#if __has_include("grammar/cAttrCmds.h") || __has_include("grammar/cAttributeGrammar.h") \
+    || __has_include("basecore/cAttributeGrammar.h")
 #error "basecore's private headers are visible to a target that links it"
 #endif
 #else

@@ -1,0 +1,12 @@
+# GStreamer is the peer of the buffer hop; without it the bench runs alone.
+target_link_libraries(bench_ports PRIVATE flowcore)
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(ORV_GSTREAMER QUIET IMPORTED_TARGET gstreamer-1.0)
+endif()
+if(ORV_GSTREAMER_FOUND)
+  target_link_libraries(bench_ports PRIVATE PkgConfig::ORV_GSTREAMER)
+  target_compile_definitions(bench_ports PRIVATE ORV_HAVE_GSTREAMER=1)
+else()
+  message(STATUS "GStreamer not found: bench_ports runs without its peer")
+endif()

@@ -1,0 +1,93 @@
+#pragma once
+// The untyped part of every input port. It merges the finish stamps of all
+// its senders into one time line: a stamp is passed on only when every
+// active sender has announced one at least as late.
+
+#include "flowcore/cBufferStamp.h"
+#include "flowcore/cPortBase.h"
+#include "flowcore/flowcore_export.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <typeinfo>
+#include <vector>
+
+class cBuffer;
+class cBufferConverterBase;
+class cOPortBase;
+class cPortGroupBase;
+
+class FLOWCORE_EXPORT cIPortBase : public cPortBase
+{
+    Q_OBJECT
+
+public:
+    typedef QPair<cIPortBase*, cBufferConverterBase*> Receiver;
+    typedef QList<Receiver> ReceiverList;
+    typedef std::function<void(const cBufferStamp&, bool)> StampCallback;
+
+    cIPortBase(cDfpNode* i_node, const QString& i_name);
+    ~cIPortBase() override;
+
+    bool isInport() const override;
+    bool isConnected() const override;
+    void removeLink(cPortBase* i_port) override;
+    virtual ReceiverList getReceiver(const std::type_info& i_senderType) const;
+    virtual bool hasDirectCallback() const = 0;
+    virtual cBufferConverterBase* makeBufferConverter(const std::type_info& i_source) = 0;
+    virtual void receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter,
+                               bool i_audit) = 0;
+
+    void init(cDfpNode* i_node, cPortGroupBase* i_group, const QString& i_name);
+
+    cPortGroupBase* getPortGroup() const { return m_group; }
+    // The port group receives the stamps this port passes on.
+    void setStampCallback(StampCallback i_callback) { m_stampCallback = std::move(i_callback); }
+    QString getResetPort() const { return m_resetPort; }
+    bool hasResetPort() const { return !m_resetPort.isEmpty(); }
+    unsigned int getEnabledChannelCount() const { return m_activeCount; }
+    const QList<cOPortBase*>& getActiveSenders() const { return m_activeSenders; }
+    bool receivesData() const;
+
+    void resetActiveSenders();
+    // Forgets every stamp announced and not yet matched (before a start).
+    void clearPendingStamps();
+    // Connects the reset port's finish to the end of dropping in this
+    // port's group, replacing the connection made for an earlier choice.
+    void initResetPorts();
+    void updateHistory(qint64 i_stamp, GraphHistoryEntry::HistoryEntryType i_type);
+
+private:
+    friend class cOPortBase;
+    friend struct cIPortBaseTestAccess;
+
+    // Announced stamps of one sender, ascending by buffer stamp. Entries stay
+    // (with their capacity) once made; an empty one counts as absent.
+    struct PendingSender
+    {
+        const cOPortBase* sender;
+        std::vector<cBufferStamp> stamps;
+    };
+
+    void receiveStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async);
+    cBufferStamp findMasterStamp(bool& o_found);
+    PendingSender& pendingOf(const cOPortBase* i_sender);
+    static unsigned int countConnectedPorts(const cIPortBase* i_port, unsigned int& io_async);
+    static unsigned int countConnectedPorts(const cOPortBase* i_port, unsigned int& io_async);
+
+    QString m_resetPort;
+    mutable std::mutex m_stampMutex;
+    cPortGroupBase* m_group = nullptr;
+    StampCallback m_stampCallback;
+    std::vector<PendingSender> m_pending; // ordered by sender
+    unsigned int m_pendingSenders = 0;    // entries with stamps
+    QList<cOPortBase*> m_activeSenders;
+    unsigned int m_activeCount = 0;
+    unsigned int m_asyncCount = 0;
+    QMetaObject::Connection m_resetConnection;
+};

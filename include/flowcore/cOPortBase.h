@@ -1,0 +1,141 @@
+#pragma once
+// The untyped part of every output port: the pool of buffers, the list of
+// buffers sent since the last finish, and the delivery of that list with
+// the finish stamp to every receiver. The typed port cOPort<T> creates the
+// buffers and offers the typed send.
+//
+// Locks: the sent-list mutex is taken before any buffer mutex; the buffer
+// mutex guards the pool and is a leaf.
+
+#include "flowcore/cBufferStamp.h"
+#include "flowcore/cPortBase.h"
+#include "flowcore/flowcore_export.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <typeinfo>
+#include <vector>
+
+class cBuffer;
+class cBufferConverterBase;
+class cIPortBase;
+
+class FLOWCORE_EXPORT cOPortBase : public cPortBase
+{
+    Q_OBJECT
+
+public:
+    typedef QPair<cIPortBase*, cBufferConverterBase*> Receiver;
+    typedef QList<Receiver> ReceiverList;
+
+    // Nothing recorded yet, in every stamp field of the port.
+    static constexpr qint64 NoStamp = std::numeric_limits<qint64>::min();
+
+    cOPortBase(cDfpNode* i_node, const QString& i_name, unsigned int i_poolSize);
+    ~cOPortBase() override;
+
+    bool isOutport() const override;
+    bool isConnected() const override;
+    void removeLink(cPortBase* i_port) override;
+    virtual ReceiverList getReceiver() const;
+    virtual QList<cOPortBase*> getSender(const std::type_info& i_receiverType) const;
+    // Makes one buffer of the port's value type whose parent is this port.
+    virtual cBuffer* createBuffer() = 0;
+
+    void init(cDfpNode* i_node, const QString& i_name);
+
+    void sendBuffer(cBuffer* i_buffer);
+    void sendBuffer(cBuffer* i_buffer, const cBufferStamp& i_stamp);
+    void sendFinish(const cBufferStamp& i_stamp);
+
+    void releaseAndUnrefBuffer(cBuffer* i_buffer);
+    void releaseOutBuffers();
+    void resetReceiver();
+    // Wakes every producer waiting for a free buffer and makes waiting and
+    // later takes answer null, so a stop never hangs on an exhausted pool.
+    // resetReceiver() undoes it before the next start.
+    void interruptWaits();
+    cChannel* connect(const cIPortBase* i_in);
+
+    bool requestsData() const;
+    bool isAsync() const { return m_async; }
+    int getMaxBufferCount() const;
+    int getUsedBufferCount() const;
+    bool isFreeBufferCounterAcquiring() const { return m_waiting.load() > 0; }
+    int getOutBuffersCount() const { return m_sentCount.load(); }
+    qint64 getLastSentFinishStamp() const { return m_lastFinish.load(); }
+    qint64 getLatestBufferStamp() const { return m_newestSent.load(); }
+    qint64 getOldestBufferStamp() const { return m_oldestSent.load(); }
+    void clearSentHistory();
+    QList<QPair<qint64, QString>> serializeBuffers() const;
+
+    void updateHistory(qint64 i_stamp, GraphHistoryEntry::HistoryEntryType i_type);
+
+signals:
+    void dataSent();
+    void aboutToFinish();
+    void dataSent(const QString& i_text);
+
+protected:
+    // A buffer with count 1, or null (no wait and nothing free, an
+    // interrupted wait, or a wait that only this port's own finish could end).
+    cBuffer* getFreeBufferBase(bool i_wait);
+
+    // The pool limit before the first request; typed ports made without a
+    // node set it in their late init.
+    void setPoolSize(unsigned int i_size) { m_poolSize = i_size; }
+
+private:
+    friend class cBuffer;
+    friend struct cOPortBaseTestAccess;
+
+    // Under the buffer mutex.
+    void releaseBuffer(cBuffer* i_buffer);
+    void releaseIntern(cBuffer* i_buffer);
+    cBuffer* takeFreeLocked();
+    void pushUsedLocked(cBuffer* i_buffer);
+
+    // The stamp as receivers see it: asynchronous ports send no time, data
+    // sources are moved by "sendTimeOffset" and get the project time.
+    cBufferStamp passedStamp(const cBufferStamp& i_stamp) const;
+    void debugLine(const QString& i_text) const;
+    void clearSentLocked();
+    bool bound() const { return getNode() != nullptr; }
+
+    unsigned int m_poolSize;
+
+    // Pool: used and free buffers as intrusive lists through the buffers.
+    mutable std::mutex m_bufferMutex;
+    std::condition_variable m_freeCondition;
+    bool m_poolReady = false;
+    int m_poolLimit = 0;
+    int m_created = 0;
+    int m_usedCount = 0;
+    int m_freeCount = 0;
+    cBuffer* m_usedHead = nullptr;
+    cBuffer* m_freeHead = nullptr;
+    cBuffer* m_freeTail = nullptr;
+    std::atomic<int> m_waiting{0};
+    std::atomic<bool> m_interrupted{false};
+
+    // Sent since the last finish; each entry with the references it carries.
+    mutable std::mutex m_sentMutex;
+    QList<cBuffer*> m_sent;
+    std::vector<int> m_sentRefs;
+    std::atomic<int> m_sentCount{0};
+
+    qint64 m_sendTimeOffset = 0;
+    ReceiverList m_receivers;
+    bool m_async = false;
+    bool m_dataSource = false;
+    std::atomic<qint64> m_lastSent{NoStamp};
+    std::atomic<qint64> m_lastFinish{NoStamp};
+    std::atomic<qint64> m_oldestSent{NoStamp};
+    std::atomic<qint64> m_newestSent{NoStamp};
+};

@@ -1,0 +1,99 @@
+#include "flowcore/cGraph.h"
+
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
+
+#include "basecore/cMapObj.h"
+
+cGraph::cGraph(cGraph* i_parent, const QString& i_name)
+    : cDfpNode(i_parent, i_name)
+{
+}
+
+cGraph::~cGraph()
+{
+    const QList<cDfpNode*> children = m_children;
+    m_children.clear();
+    for (cDfpNode* child : children)
+        delete child;
+}
+
+QString cGraph::checkName(const QString& i_name) const
+{
+    return checkName(i_name, nullptr);
+}
+
+QString cGraph::checkName(const QString& i_name, const cDfpNode* i_node) const
+{
+    auto taken = [this, i_node](const QString& name) {
+        const cDfpNode* found = findNode(name);
+        return found && found != i_node;
+    };
+    if (!taken(i_name))
+        return i_name;
+    for (int n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1#%2").arg(i_name).arg(n);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+void cGraph::setEnabled(bool i_on)
+{
+    for (cDfpNode* child : qAsConst(m_children))
+        child->setEnabled(i_on);
+    cDfpNode::setEnabled(i_on);
+}
+
+cGraph* cGraph::createGraph(cObj* i_params, const QString& i_name)
+{
+    cGraph* graph = new cGraph(this, checkName(i_name));
+    cMapObj params;
+    if (i_params && i_params->isValid())
+        params.merge(i_params, ObjMergeDefault);
+    graph->initialize(params);
+    m_children.append(graph);
+    emit graphAdded(graph);
+    if (cProject* project = getProject())
+        project->setChanged();
+    return graph;
+}
+
+cDfpNode* cGraph::findNode(const QString& i_path) const
+{
+    const int slash = i_path.indexOf(QLatin1Char('/'));
+    const QString head = slash < 0 ? i_path : i_path.left(slash);
+    const QString rest = slash < 0 ? QString() : i_path.mid(slash + 1);
+    for (cDfpNode* child : m_children) {
+        if (child->getName() != head)
+            continue;
+        if (rest.isEmpty())
+            return child;
+        if (child->isGraph()) {
+            if (cDfpNode* found = static_cast<const cGraph*>(child)->findNode(rest))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+QList<cDfpNode*> cGraph::getChildren(bool i_recursive) const
+{
+    if (!i_recursive)
+        return m_children;
+    QList<cDfpNode*> all;
+    for (cDfpNode* child : m_children) {
+        all.append(child);
+        if (child->isGraph())
+            all.append(static_cast<const cGraph*>(child)->getChildren(true));
+    }
+    return all;
+}
+
+void cGraph::insertChild(cDfpNode* i_node, int i_position)
+{
+    if (i_position < 0 || i_position >= m_children.size())
+        m_children.append(i_node);
+    else
+        m_children.insert(i_position, i_node);
+}

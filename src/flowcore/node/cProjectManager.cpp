@@ -1,0 +1,25 @@
+#include "flowcore/cProjectManager.h"
+
+#include "flowcore/cProject.h"
+
+#include "basecore/cError.h"
+
+cProjectManager* cProjectManager::instance()
+{
+    // Lives to the end of the process: stations of unloading libraries may
+    // still report through it.
+    static cProjectManager* manager = new cProjectManager;
+    return manager;
+}
+
+cProjectManager::cProjectManager()
+{
+    qRegisterMetaType<cError>("cError");
+}
+
+cProjectManager::~cProjectManager() = default;
+
+cProject* cProjectManager::setProject(cProject* i_project)
+{
+    return m_project.exchange(i_project, std::memory_order_acq_rel);
+}

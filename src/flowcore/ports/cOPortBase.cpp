@@ -1,0 +1,451 @@
+#include "flowcore/cOPortBase.h"
+
+#include "flowcore/cBuffer.h"
+#include "flowcore/cChannel.h"
+#include "flowcore/cDfpNode.h"
+#include "flowcore/cIPortBase.h"
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
+
+#include "basecore/cDataRefObj.h"
+#include "basecore/cObjTypedAccess.h"
+#include "basecore/cTracer.h"
+#include "basecore/cTracerManager.h"
+
+#include <QMetaObject>
+
+#include <cstring>
+
+namespace {
+
+constexpr int UnlimitedPool = 2147483647;
+
+// Data-source stations move their stamps by "sendTimeOffset". The class is
+// recognised by name, so that station classes in namespaces count as well.
+bool isDataSourceNode(const cDfpNode* i_node)
+{
+    for (const QMetaObject* meta = i_node->metaObject(); meta; meta = meta->superClass()) {
+        const char* name = meta->className();
+        const char* scope = std::strrchr(name, ':');
+        if (std::strcmp(scope ? scope + 1 : name, "cDataSourceStation") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+cOPortBase::cOPortBase(cDfpNode* i_node, const QString& i_name, unsigned int i_poolSize)
+    : cPortBase(QString()), m_poolSize(i_poolSize == 0 ? unsigned(UnlimitedPool) : i_poolSize)
+{
+    getParams()["async"].setRefData(m_async, cObj::ObjFlagNone);
+    init(i_node, i_name);
+}
+
+cOPortBase::~cOPortBase()
+{
+    interruptWaits();
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    for (cBuffer* buffer = m_usedHead; buffer;) {
+        cBuffer* next = buffer->m_poolNext;
+        delete buffer;
+        buffer = next;
+    }
+    for (cBuffer* buffer = m_freeHead; buffer;) {
+        cBuffer* next = buffer->m_poolNext;
+        delete buffer;
+        buffer = next;
+    }
+    m_usedHead = m_freeHead = m_freeTail = nullptr;
+}
+
+bool cOPortBase::isOutport() const
+{
+    return true;
+}
+
+bool cOPortBase::isConnected() const
+{
+    return !m_receivers.isEmpty();
+}
+
+void cOPortBase::removeLink(cPortBase*)
+{
+    while (!getOutwardLinks().isEmpty())
+        getOutwardLinks().takeFirst()->removeLink(this);
+    if (getChannels().isEmpty())
+        emit disconnected();
+}
+
+cOPortBase::ReceiverList cOPortBase::getReceiver() const
+{
+    return m_receivers;
+}
+
+QList<cOPortBase*> cOPortBase::getSender(const std::type_info&) const
+{
+    return QList<cOPortBase*>();
+}
+
+void cOPortBase::init(cDfpNode* i_node, const QString& i_name)
+{
+    if (!bind(i_node, i_name))
+        return;
+    i_node->addOutPort(this);
+    getParams()["poolSize"].setRefData(m_poolSize, cObj::ObjFlagNone);
+    m_dataSource = isDataSourceNode(i_node);
+    if (m_dataSource)
+        getParams()["sendTimeOffset"].setRefData(m_sendTimeOffset, cObj::ObjFlagNone);
+    else
+        getParams().remove(QStringLiteral("sendTimeOffset"));
+    cMapObj own;
+    const cObj* entry = i_node->getPortParams().getSubObject(QStringLiteral("outports/") + i_name);
+    if (entry->isValid() && entry->isMap())
+        own.merge(entry, ObjMergeDefault);
+    setParams(own);
+}
+
+// Pool ----------------------------------------------------------------------
+
+void cOPortBase::pushUsedLocked(cBuffer* i_buffer)
+{
+    i_buffer->m_poolList = cBuffer::PoolListUsed;
+    i_buffer->m_poolPrev = nullptr;
+    i_buffer->m_poolNext = m_usedHead;
+    if (m_usedHead)
+        m_usedHead->m_poolPrev = i_buffer;
+    m_usedHead = i_buffer;
+    ++m_usedCount;
+}
+
+cBuffer* cOPortBase::takeFreeLocked()
+{
+    cBuffer* buffer = m_freeHead;
+    m_freeHead = buffer->m_poolNext;
+    if (!m_freeHead)
+        m_freeTail = nullptr;
+    --m_freeCount;
+    pushUsedLocked(buffer);
+    buffer->ref();
+    return buffer;
+}
+
+cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
+{
+    std::unique_lock<std::mutex> lock(m_bufferMutex);
+    if (!m_poolReady) {
+        // The limit in force at the first request counts; 0 and values beyond
+        // the signed range mean unlimited.
+        m_poolLimit = (m_poolSize == 0 || m_poolSize > unsigned(UnlimitedPool)) ? UnlimitedPool : int(m_poolSize);
+        m_poolReady = true;
+    }
+    if (m_interrupted.load())
+        return nullptr;
+    if (m_freeHead)
+        return takeFreeLocked();
+    if (m_created < m_poolLimit) {
+        if (cBuffer* buffer = createBuffer()) {
+            ++m_created;
+            pushUsedLocked(buffer);
+            buffer->ref();
+            return buffer;
+        }
+    }
+    if (!i_wait)
+        return nullptr;
+    if (m_created > 0 && m_sentCount.load() >= m_created) {
+        // Only this port's own finish could free a buffer, and that finish
+        // comes from the thread that would wait here.
+        const int limit = m_created;
+        lock.unlock();
+        QMutexLocker traceLock(&cTracer::s_mutex);
+        cTracer::cerr << getPortPath() << ": all " << limit
+                      << " buffers of the pool are sent and not finished; no buffer can come back before the finish";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        return nullptr;
+    }
+    m_waiting.fetch_add(1);
+    m_freeCondition.wait(lock, [this] { return m_freeHead != nullptr || m_interrupted.load(); });
+    m_waiting.fetch_sub(1);
+    if (m_interrupted.load())
+        return nullptr;
+    return takeFreeLocked();
+}
+
+void cOPortBase::interruptWaits()
+{
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    m_interrupted.store(true);
+    m_freeCondition.notify_all();
+}
+
+void cOPortBase::releaseIntern(cBuffer* i_buffer)
+{
+    if (i_buffer->m_poolList != cBuffer::PoolListUsed)
+        return;
+    i_buffer->releaseValue();
+    if (i_buffer->m_poolPrev)
+        i_buffer->m_poolPrev->m_poolNext = i_buffer->m_poolNext;
+    else
+        m_usedHead = i_buffer->m_poolNext;
+    if (i_buffer->m_poolNext)
+        i_buffer->m_poolNext->m_poolPrev = i_buffer->m_poolPrev;
+    --m_usedCount;
+    i_buffer->m_poolList = cBuffer::PoolListFree;
+    i_buffer->m_poolPrev = m_freeTail;
+    i_buffer->m_poolNext = nullptr;
+    if (m_freeTail)
+        m_freeTail->m_poolNext = i_buffer;
+    else
+        m_freeHead = i_buffer;
+    m_freeTail = i_buffer;
+    ++m_freeCount;
+    if (m_waiting.load())
+        m_freeCondition.notify_one();
+}
+
+void cOPortBase::releaseBuffer(cBuffer* i_buffer)
+{
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    if (i_buffer->refCounter() == 0)
+        releaseIntern(i_buffer);
+}
+
+void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
+{
+    cOPortBase* owner = i_buffer->getParentPort();
+    // Only the last reference needs the pool: a buffer at count 0 is held by
+    // nobody and still in the used list until it is returned under the lock.
+    if (i_buffer->unref() != 1)
+        return;
+    std::lock_guard<std::mutex> lock(owner->m_bufferMutex);
+    owner->releaseIntern(i_buffer);
+}
+
+int cOPortBase::getMaxBufferCount() const
+{
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    if (m_poolReady)
+        return m_poolLimit;
+    return (m_poolSize == 0 || m_poolSize > unsigned(UnlimitedPool)) ? UnlimitedPool : int(m_poolSize);
+}
+
+int cOPortBase::getUsedBufferCount() const
+{
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    return m_usedCount;
+}
+
+// Sending -------------------------------------------------------------------
+
+void cOPortBase::debugLine(const QString& i_text) const
+{
+    QMutexLocker lock(&cTracer::s_mutex);
+    cTracer& channel = cTracerManager::instance().getTracer(QStringLiteral("Orvellane/DataFlow/Debug"));
+    channel << getPortPath() << i_text;
+    channel.endMessage(__FILE__, __LINE__);
+}
+
+cBufferStamp cOPortBase::passedStamp(const cBufferStamp& i_stamp) const
+{
+    if (m_async)
+        return cBufferStamp();
+    if (m_dataSource && i_stamp.getStamp() != -1) {
+        const qint64 offset = m_sendTimeOffset * 1000000;
+        const cProject* project = cProjectManager::instance()->getProject();
+        const qint64 now = project ? project->getStamp() : 0;
+        return cBufferStamp(i_stamp.getStamp() - offset, now - offset);
+    }
+    return i_stamp;
+}
+
+void cOPortBase::sendBuffer(cBuffer* i_buffer, const cBufferStamp& i_stamp)
+{
+    i_buffer->setStamp(i_stamp);
+    sendBuffer(i_buffer);
+}
+
+void cOPortBase::sendBuffer(cBuffer* i_buffer)
+{
+    const qint64 s = i_buffer->getStamp().getStamp();
+    const qint64 last = m_lastSent.load();
+    const qint64 finish = m_lastFinish.load();
+    if (s >= 0 && last >= 0 && s < last)
+        debugLine(QStringLiteral(": Current buffer timestamp is smaller than last sent buffer timestamp:")
+                  + QString::number(s) + QStringLiteral("<") + QString::number(last));
+    if (s >= 0 && finish >= 0 && s <= finish)
+        debugLine(QStringLiteral(": Current buffer timestamp is smaller or equal than last sent finish timestamp:")
+                  + QString::number(s) + QStringLiteral("<=") + QString::number(finish));
+    if (s == -1 && last >= 0)
+        debugLine(QStringLiteral(": Current buffer timestamp is -1 but last sent buffer timestamp is: ")
+                  + QString::number(last));
+    if (s >= 0 && last == -1)
+        debugLine(QStringLiteral(": Last buffer timestamp was -1 but current buffer timestamp is: ")
+                  + QString::number(s));
+    m_lastSent.store(s);
+    if (collectHistory())
+        updateHistory(s, GraphHistoryEntry::SendBuffer);
+
+    if (!bound()) {
+        if (i_buffer->unref() == 1) {
+            std::lock_guard<std::mutex> lock(m_bufferMutex);
+            releaseIntern(i_buffer);
+        }
+        return;
+    }
+
+    i_buffer->setStamp(passedStamp(i_buffer->getStamp()));
+    QString text;
+    if (m_audit) {
+        text = i_buffer->toString();
+        i_buffer->audit(this, i_buffer->getStamp(), text);
+    }
+    // The producer's reference becomes one per receiver, before any
+    // receiver can see the buffer.
+    const int receivers = m_receivers.size();
+    const int before = i_buffer->changeRefs(receivers - 1);
+    const int count = before + receivers - 1;
+    if (count > 0) {
+        std::lock_guard<std::mutex> lock(m_sentMutex);
+        m_sent.append(i_buffer);
+        m_sentRefs.push_back(receivers);
+        m_sentCount.store(m_sent.size());
+        m_oldestSent.store(m_sent.first()->getStamp().getStamp());
+        m_newestSent.store(i_buffer->getStamp().getStamp());
+    }
+
+    for (cPortBase* link : getOutwardLinks()) {
+        cOPortBase* border = static_cast<cOPortBase*>(link);
+        if (border->isAudit())
+            emit border->dataSent(text);
+        if (receivers > 0)
+            emit border->dataSent();
+    }
+    if (m_audit)
+        emit dataSent(text);
+    if (receivers > 0)
+        emit dataSent();
+
+    if (count == 0) {
+        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        releaseIntern(i_buffer);
+    }
+}
+
+void cOPortBase::clearSentLocked()
+{
+    // Erased rather than cleared: the lists keep their capacity.
+    if (m_sent.isDetached())
+        m_sent.erase(m_sent.begin(), m_sent.end());
+    else
+        m_sent = QList<cBuffer*>();
+    m_sentRefs.clear();
+    m_sentCount.store(0);
+    m_oldestSent.store(NoStamp);
+    m_newestSent.store(NoStamp);
+}
+
+void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
+{
+    const qint64 f = i_stamp.getStamp();
+    const qint64 last = m_lastSent.load();
+    const qint64 finish = m_lastFinish.load();
+    if (last >= 0 && f < last)
+        debugLine(QStringLiteral(": Current finish timestamp is smaller than last sent buffer timestamp:")
+                  + QString::number(f) + QStringLiteral("<") + QString::number(last));
+    if (f >= 0 && finish >= 0 && f < finish)
+        debugLine(QStringLiteral(": Current finish timestamp is smaller than last sent finish timestamp:")
+                  + QString::number(f) + QStringLiteral("<") + QString::number(finish));
+    if (f == -1 && last >= 0)
+        debugLine(QStringLiteral(": Current finish timestamp is -1 but last sent buffer timestamp is: ")
+                  + QString::number(last));
+    m_lastSent.store(NoStamp);
+    if (f >= 0)
+        m_lastFinish.store(f);
+    if (collectHistory())
+        updateHistory(f, GraphHistoryEntry::SendFinish);
+
+    emit aboutToFinish();
+    if (!bound())
+        return;
+
+    const cBufferStamp passed = passedStamp(i_stamp);
+    const bool receiverAudits = !m_audit;
+    std::lock_guard<std::mutex> lock(m_sentMutex);
+    for (const Receiver& receiver : m_receivers) {
+        receiver.first->receiveBuffer(m_sent, receiver.second, receiverAudits);
+        if (!receiver.first->hasDirectCallback())
+            receiver.first->receiveStamp(passed, this, m_async);
+    }
+    clearSentLocked();
+}
+
+void cOPortBase::releaseOutBuffers()
+{
+    std::lock_guard<std::mutex> lock(m_sentMutex);
+    for (int i = 0; i < m_sent.size(); ++i) {
+        cBuffer* buffer = m_sent.at(i);
+        const int refs = m_sentRefs[size_t(i)];
+        // Every reference the entry carries, one per receiver it was sent to.
+        if (buffer->changeRefs(-refs) == refs) {
+            cOPortBase* owner = buffer->getParentPort();
+            std::lock_guard<std::mutex> poolLock(owner->m_bufferMutex);
+            owner->releaseIntern(buffer);
+        }
+    }
+    clearSentLocked();
+}
+
+void cOPortBase::resetReceiver()
+{
+    m_interrupted.store(false);
+    m_receivers.clear();
+    for (cChannel* channel : getChannels()) {
+        if (channel->getOutport() != this || channel->isBlocked())
+            continue;
+        cIPortBase* in = channel->getInport();
+        if (!in->isImport())
+            m_receivers.append(qMakePair(in, channel->getConverter()));
+        else
+            m_receivers.append(in->getReceiver(getTypeID()));
+    }
+    for (cPortBase* link : getOutwardLinks()) {
+        cOPortBase* border = static_cast<cOPortBase*>(link);
+        border->resetReceiver();
+        m_receivers.append(border->getReceiver());
+    }
+}
+
+cChannel* cOPortBase::connect(const cIPortBase* i_in)
+{
+    cMapObj params;
+    params["__simple__"].setValData(true, cObj::ObjFlagNone);
+    cOPortBase* out = this;
+    cIPortBase* in = const_cast<cIPortBase*>(i_in);
+    return cPortBase::connect(out, in, params);
+}
+
+bool cOPortBase::requestsData() const
+{
+    return isStationEnabled(this) && (isConnected() || m_audit);
+}
+
+void cOPortBase::clearSentHistory()
+{
+    m_lastSent.store(NoStamp);
+    m_lastFinish.store(NoStamp);
+}
+
+QList<QPair<qint64, QString>> cOPortBase::serializeBuffers() const
+{
+    std::lock_guard<std::mutex> lock(m_sentMutex);
+    QList<QPair<qint64, QString>> list;
+    for (const cBuffer* buffer : m_sent)
+        list.append(qMakePair(buffer->getStamp().getStamp(), buffer->toString()));
+    return list;
+}
+
+void cOPortBase::updateHistory(qint64 i_stamp, GraphHistoryEntry::HistoryEntryType i_type)
+{
+    recordHistory(i_type, i_stamp, getUsedBufferCount());
+}

@@ -1,0 +1,162 @@
+#pragma once
+// Helpers of the flowcore tests: a plain node, placing nodes into graphs,
+// collecting trace lines and setting configuration values for one test.
+
+#include "flowcore/cDfpNode.h"
+#include "flowcore/cGraph.h"
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
+
+#include "basecore/cDataValObj.h"
+#include "basecore/cMapObj.h"
+#include "basecore/cObjTypedAccess.h"
+#include "basecore/cReg.h"
+#include "basecore/cTracer.h"
+#include "basecore/cTracerManager.h"
+
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QObject>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// A node without behaviour of its own, as a station would be in a graph.
+class TestNode : public cDfpNode
+{
+    Q_OBJECT
+
+public:
+    TestNode(cGraph* i_parent, const QString& i_name)
+        : cDfpNode(i_parent, i_name)
+    {
+    }
+
+    int setEnabledCalls = 0;
+
+    void setEnabled(bool i_on) override
+    {
+        ++setEnabledCalls;
+        cDfpNode::setEnabled(i_on);
+    }
+
+    using cDfpNode::getInports;
+    using cDfpNode::getOutports;
+    using cDfpNode::getParsedFile;
+};
+
+struct cGraphTestAccess
+{
+    static void insert(cGraph* i_graph, cDfpNode* i_node, int i_position = -1)
+    {
+        i_graph->insertChild(i_node, i_position);
+    }
+};
+
+// A node made with its parent graph and placed at its end, as the graph
+// does when it creates a child.
+template <typename Node = TestNode>
+Node* addNode(cGraph* i_parent, const QString& i_name)
+{
+    Node* node = new Node(i_parent, i_name);
+    cGraphTestAccess::insert(i_parent, node);
+    return node;
+}
+
+inline cGraph* addGraph(cGraph* i_parent, const QString& i_name)
+{
+    return addNode<cGraph>(i_parent, i_name);
+}
+
+// Every line the tracer manager hands out while the object lives.
+class TraceLines
+{
+public:
+    TraceLines()
+    {
+        QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, &m_context,
+                         [this](const cTracerManager::Info& info) {
+                             QMutexLocker lock(&m_mutex);
+                             m_lines.append(info);
+                         },
+                         Qt::DirectConnection);
+    }
+
+    QStringList textsOf(const QString& i_tracer) const
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList texts;
+        for (const cTracerManager::Info& info : m_lines)
+            if (info.tracer == i_tracer)
+                texts.append(info.text);
+        return texts;
+    }
+
+    QStringList errors() const { return textsOf(cTracer::cerr.getName()); }
+
+private:
+    QObject m_context;
+    mutable QMutex m_mutex;
+    QList<cTracerManager::Info> m_lines;
+};
+
+// A boolean or number in the registry's configuration for one test.
+class ScopedSetting
+{
+public:
+    template <typename T>
+    ScopedSetting(const QString& i_path, T i_value)
+        : m_path(i_path)
+    {
+        cReg::instance().setData(new cDataValObj<T>(i_value, 0), m_path);
+    }
+
+    ~ScopedSetting()
+    {
+        const int slash = m_path.lastIndexOf('/');
+        cObj* parent = cReg::instance().getData(m_path.left(slash));
+        if (parent && parent->isValid())
+            parent->remove(m_path.mid(slash + 1));
+    }
+
+    ScopedSetting(const ScopedSetting&) = delete;
+    ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+private:
+    QString m_path;
+};
+
+// A project made current for one test.
+class ScopedProject
+{
+public:
+    explicit ScopedProject(const QString& i_name = QStringLiteral("project"))
+        : project(new cProject(i_name))
+    {
+        m_previous = cProjectManager::instance()->setProject(project);
+    }
+
+    ~ScopedProject()
+    {
+        cProjectManager::instance()->setProject(m_previous);
+        delete project;
+    }
+
+    ScopedProject(const ScopedProject&) = delete;
+    ScopedProject& operator=(const ScopedProject&) = delete;
+
+    cProject* project;
+
+private:
+    cProject* m_previous = nullptr;
+};
+
+// A map read from the value tree's text form.
+inline cMapObj mapOf(const char* i_text)
+{
+    cMapObj map;
+    if (!map.readString(QString::fromLatin1(i_text)))
+        ADD_FAILURE() << "unreadable parameter text: " << i_text;
+    return map;
+}

@@ -1,0 +1,190 @@
+// Many threads on shared pools: producers that wait for buffers, receivers
+// whose references are dropped on other threads. Every buffer must come
+// back exactly once.
+#include "test_port_support.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct cOPortBaseTestAccess
+{
+    struct PoolState
+    {
+        int created;
+        int used;
+        int free;
+        int walkedFree;
+        int referenced;
+    };
+    static PoolState state(cOPortBase& i_port)
+    {
+        std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
+        PoolState s{i_port.m_created, i_port.m_usedCount, i_port.m_freeCount, 0, 0};
+        for (cBuffer* b = i_port.m_freeHead; b; b = b->m_poolNext) {
+            ++s.walkedFree;
+            if (b->refCounter() != 0)
+                ++s.referenced;
+        }
+        return s;
+    }
+};
+
+namespace {
+
+// Buffers handed from the delivering threads to the releasing threads.
+class ReleaseQueue
+{
+public:
+    void push(cBuffer* i_buffer)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_buffers.push_back(i_buffer);
+        if (m_idle > 0)
+            m_ready.notify_one();
+    }
+    // A few buffers at a time; false once closed and empty.
+    bool pop(std::vector<cBuffer*>& o_buffers)
+    {
+        o_buffers.clear();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_idle;
+        m_ready.wait(lock, [this] { return !m_buffers.empty() || m_closed; });
+        --m_idle;
+        while (!m_buffers.empty() && o_buffers.size() < 8) {
+            o_buffers.push_back(m_buffers.front());
+            m_buffers.pop_front();
+        }
+        return !o_buffers.empty();
+    }
+    void close()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = true;
+        }
+        m_ready.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<cBuffer*> m_buffers;
+    int m_idle = 0;
+    bool m_closed = false;
+};
+
+void runProducersAndReleasers(int i_buffers)
+{
+    constexpr int producers = 4;
+    constexpr int releasers = 8;
+    constexpr unsigned int poolLimit = 64;
+
+    PortWorld world;
+    ReleaseQueue queue;
+    std::vector<cOPort<double>*> outs;
+    std::vector<PortTestNode*> sinks;
+    std::atomic<long> received{0};
+    std::atomic<long> stamps{0};
+    // Two receivers per producer: every buffer carries two references that
+    // are dropped on different threads.
+    std::vector<cIPort<double>*> ins;
+    for (int p = 0; p < producers; ++p) {
+        PortTestNode& node = world.node(QStringLiteral("p%1").arg(p));
+        outs.push_back(&world.out<double>(node, QStringLiteral("out"), poolLimit));
+        for (int r = 0; r < 2; ++r) {
+            PortTestNode& sink = world.node(QStringLiteral("sink%1_%2").arg(p).arg(r));
+            cIPort<double>& in = world.in<double>(sink, QStringLiteral("in"));
+            in.setBufferListCallback([&](const QList<cBufferT<double>*>& list) {
+                for (cBufferT<double>* buffer : list) {
+                    received.fetch_add(1);
+                    queue.push(buffer);
+                }
+            });
+            in.setStampCallback([&](const cBufferStamp&, bool) { stamps.fetch_add(1); });
+            ASSERT_NE(world.connect(*outs.back(), in), nullptr);
+        }
+    }
+    world.prepare();
+
+    std::vector<std::thread> threads;
+    for (int r = 0; r < releasers; ++r)
+        threads.emplace_back([&] {
+            std::vector<cBuffer*> batch;
+            while (queue.pop(batch))
+                for (cBuffer* buffer : batch)
+                    buffer->releaseAndUnrefBufferAtPort();
+        });
+    std::vector<std::thread> sources;
+    const int perProducer = i_buffers / producers;
+    for (int p = 0; p < producers; ++p)
+        sources.emplace_back([&, p] {
+            cOPort<double>& out = *outs[size_t(p)];
+            for (int i = 0; i < perProducer; i += 2) {
+                // Two buffers per stamp, so lists of more than one travel too.
+                out.send(double(i), cBufferStamp(i));
+                out.send(double(i + 1), cBufferStamp(i));
+                out.sendFinish(cBufferStamp(i));
+            }
+        });
+    for (std::thread& source : sources)
+        source.join();
+    queue.close();
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(received.load(), long(perProducer) * producers * 2);
+    EXPECT_EQ(stamps.load(), long(perProducer / 2) * producers * 2);
+    for (cOPort<double>* out : outs) {
+        const cOPortBaseTestAccess::PoolState state = cOPortBaseTestAccess::state(*out);
+        EXPECT_EQ(state.used, 0);
+        EXPECT_EQ(out->getUsedBufferCount(), 0);
+        EXPECT_GT(state.created, 0);
+        EXPECT_LE(state.created, int(poolLimit));
+        EXPECT_EQ(state.free, state.created);
+        EXPECT_EQ(state.walkedFree, state.created);
+        EXPECT_EQ(state.referenced, 0);
+        EXPECT_EQ(out->getOutBuffersCount(), 0);
+        EXPECT_FALSE(out->isFreeBufferCounterAcquiring());
+    }
+}
+
+TEST(PoolConcurrency, FourProducersAndEightReleasersReturnEveryBufferOnce)
+{
+    runProducersAndReleasers(100000);
+}
+
+TEST(PoolConcurrency, AMillionBuffersThroughSharedPools)
+{
+    runProducersAndReleasers(1000000);
+}
+
+TEST(PoolConcurrency, AStopWakesEveryWaitingProducer)
+{
+    PortWorld world;
+    PortTestNode& node = world.node(QStringLiteral("p"));
+    cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 1);
+    cBufferT<double>* held = out.getFreeBuffer(true);
+    ASSERT_NE(held, nullptr);
+    std::atomic<int> nulls{0};
+    std::vector<std::thread> producers;
+    for (int i = 0; i < 4; ++i)
+        producers.emplace_back([&] {
+            if (!out.getFreeBuffer(true))
+                nulls.fetch_add(1);
+        });
+    while (!out.isFreeBufferCounterAcquiring())
+        std::this_thread::yield();
+    out.interruptWaits();
+    for (std::thread& producer : producers)
+        producer.join();
+    EXPECT_EQ(nulls.load(), 4);
+    held->releaseAndUnrefBufferAtPort();
+    EXPECT_EQ(out.getUsedBufferCount(), 0);
+}
+
+} // namespace

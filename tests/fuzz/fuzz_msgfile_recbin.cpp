@@ -1,0 +1,11 @@
+// The bytes as a binary recording, opened and walked every way a player does.
+#include "fuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzsupport::init();
+    const QString path = fuzzsupport::scratchPath(QStringLiteral("input.recbin"));
+    if (fuzzsupport::writeFile(path, reinterpret_cast<const char*>(data), size))
+        fuzzsupport::walkRecording(path, qint64(size));
+    return 0;
+}
