@@ -13,6 +13,7 @@ packages=(
   libgstreamer1.0-dev
   libudev-dev
   clang libclang-rt-14-dev  # the fuzz build (-DORV_FUZZ=ON)
+  libopencv-core-dev libopencv-imgproc-dev
   xauth xvfb
 )
 

@@ -38,9 +38,9 @@ inline void require(bool condition, const char* what)
     }
 }
 
-// A message of a reader costs a formatted line per input and fills the
-// tracer manager's pending list; the replay driver asks for them with
-// ORV_FUZZ_TRACE=1, a fuzzing run goes without.
+// A message of a reader (a trace line, a Qt warning) costs a formatted line
+// per input and fills the tracer manager's pending list; the replay driver
+// asks for them with ORV_FUZZ_TRACE=1, a fuzzing run goes without.
 inline void init()
 {
     static bool s_done = false;
@@ -55,6 +55,7 @@ inline void init()
     if (qEnvironmentVariableIntValue("ORV_FUZZ_TRACE") == 0) {
         for (cTracer* tracer : {&cTracer::cerr, &cTracer::cout, &cTracer::cstdout, &cTracer::debug})
             tracer->enableTracer(false);
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     }
 }
 

@@ -18,6 +18,8 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsMemAllocErr: return "ippStsMemAllocErr: Not enough memory for the operation";
     case ippStsDivByZeroErr: return "ippStsDivByZeroErr: Division by zero";
     case ippStsContextMatchErr: return "ippStsContextMatchErr: Invalid or uninitialised state structure";
+    case ippStsStepErr: return "ippStsStepErr: Step value is not valid";
+    case ippStsChannelOrderErr: return "ippStsChannelOrderErr: Incorrect order of the destination channels";
     case ippStsDivByZero: return "ippStsDivByZero: Division by zero, IEEE result written";
     }
     return "Unknown status";

@@ -656,8 +656,8 @@ QByteArray cMsgFileIOPrivate::lastRecordLine(qint64 fileSize)
 
     // Back from the keyword to the start of its line, again in blocks.
     qint64 lineStart = m_dataStart;
-    for (qint64 to = keyword; to > m_dataStart;) {
-        const qint64 from = qMax(m_dataStart, to - s_maxTailStep);
+    for (qint64 to = keyword, step = s_tailStep; to > m_dataStart; step = qMin(2 * step, s_maxTailStep)) {
+        const qint64 from = qMax(m_dataStart, to - step);
         if (!m_file.seek(from))
             break;
         const QByteArray block = m_file.read(to - from);
@@ -668,9 +668,19 @@ QByteArray cMsgFileIOPrivate::lastRecordLine(qint64 fileSize)
         }
         to = from;
     }
+    // The line is read in blocks: QFile hands out a line longer than its
+    // buffer one byte per call.
+    QByteArray line;
     if (!m_file.seek(lineStart))
-        return QByteArray();
-    return m_file.readLine();
+        return line;
+    for (qint64 step = s_tailStep;; step = qMin(2 * step, s_maxTailStep)) {
+        const qint64 wanted = qMin(step, fileSize - m_file.pos());
+        const QByteArray block = wanted > 0 ? m_file.read(wanted) : QByteArray();
+        const int newline = block.indexOf('\n');
+        line += newline >= 0 ? block.left(newline + 1) : block;
+        if (newline >= 0 || block.size() < wanted || wanted <= 0)
+            return line;
+    }
 }
 
 // ---- reading records ------------------------------------------------------

@@ -16,6 +16,9 @@ namespace {
 // created where a destroyed one lived must not inherit its half-written text.
 std::atomic<quint64> s_nextChannelId(1);
 
+// Room a thread's text keeps between messages, in characters.
+constexpr int kKeptRoom = 4096;
+
 // A message that one thread is composing on one channel.
 struct cPendingLine
 {
@@ -161,7 +164,10 @@ void cTracer::finishMessage(const char* file, int line, unsigned word)
     cPendingLine* pending = threadLines().find(m_id, m_alive);
     if (pending->silence == word / kSilenceOne)
         text = QString(pending->text.constData(), pending->text.size());
-    pending->text.resize(0);
+    if (pending->text.capacity() > kKeptRoom)
+        pending->text = QString(); // one huge message must not pin its room
+    else
+        pending->text.resize(0);
     pending->silence = word / kSilenceOne;
     const unsigned state = word & kStateMask;
 

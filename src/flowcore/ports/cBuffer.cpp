@@ -39,8 +39,6 @@ void cBuffer::audit(cPortBase* i_port, const cBufferStamp& i_stamp, const QStrin
 {
     const QString line = QStringLiteral("(") + QString::number(double(i_stamp.getStamp()) * 1e-9, 'g', 6)
                        + QStringLiteral("s): ") + i_port->getPortPath() + QStringLiteral(": ") + i_text;
-    // One lock around the pieces, so lines of other threads cannot interleave.
-    QMutexLocker lock(&cTracer::s_mutex);
     cTracer& channel = cTracerManager::instance().getTracer(QStringLiteral("Orvellane/DataFlow/Audit"));
     channel << line;
     channel.endMessage(__FILE__, __LINE__);

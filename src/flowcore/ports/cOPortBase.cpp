@@ -158,7 +158,6 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         // comes from the thread that would wait here.
         const int limit = m_created;
         lock.unlock();
-        QMutexLocker traceLock(&cTracer::s_mutex);
         cTracer::cerr << getPortPath() << ": all " << limit
                       << " buffers of the pool are sent and not finished; no buffer can come back before the finish";
         cTracer::cerr.endMessage(__FILE__, __LINE__);
@@ -240,7 +239,6 @@ int cOPortBase::getUsedBufferCount() const
 
 void cOPortBase::debugLine(const QString& i_text) const
 {
-    QMutexLocker lock(&cTracer::s_mutex);
     cTracer& channel = cTracerManager::instance().getTracer(QStringLiteral("Orvellane/DataFlow/Debug"));
     channel << getPortPath() << i_text;
     channel.endMessage(__FILE__, __LINE__);

@@ -4,5 +4,7 @@
 #include <ipp/ippbase.h>
 #include <ipp/ippcore.h>
 #include <ipp/ipps.h>
+#include <ipp/ippi.h>
+#include <ipp/ippcc.h>
 
 #endif

@@ -26,6 +26,8 @@ typedef double Ipp64f;
 /* Negative values are errors (nothing was written), 0 is success,
    positive values are warnings (the result was written). */
 typedef enum {
+    ippStsChannelOrderErr = -60,
+    ippStsStepErr = -14,
     ippStsContextMatchErr = -13,
     ippStsDivByZeroErr = -10,
     ippStsMemAllocErr = -9,

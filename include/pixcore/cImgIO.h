@@ -1,0 +1,56 @@
+#pragma once
+// Image file handlers: one prototype per file format, registered while the
+// libraries load, found by file extension. The base class reads and writes
+// through QImage.
+
+#include "pixcore/pixcore_export.h"
+#include "pixcore/cImg.h"
+
+#include <QFlags>
+#include <QSet>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+class cMapObj;
+class cObj;
+
+class PIXCORE_EXPORT cImgIO
+{
+public:
+    enum EFileIOFlag
+    {
+        Read = 1,
+        Save = 2
+    };
+    Q_DECLARE_FLAGS(EFileIOFlags, EFileIOFlag)
+
+    virtual ~cImgIO();
+
+    virtual cImg openImg(QString const& file, cMapObj const& params);
+    virtual cImg openImgFromMemory(char const* data, unsigned int size, cMapObj const& params);
+    virtual bool writeImg(QString const& file, cImg const& image, cObj const* params);
+    virtual cImgIO* clone() const = 0;
+
+    QString getFilter() const { return m_filter; }
+    QFlags<EFileIOFlag> getFlags() const { return m_flags; }
+
+    // The registry keeps the pointer, not the object; true also for a repeat.
+    static bool registerFileIO(cImgIO* prototype);
+    static QSet<cImgIO*>& getImgIOSet();
+    static QSharedPointer<cImgIO> findReadHandler(QString const& file);
+    static QSharedPointer<cImgIO> findSaveHandler(QString const& file);
+    // The filter text of a file dialog; each extra entry reads "pattern;name".
+    static QString getDlgFilterStrings(QFlags<EFileIOFlag> flags, QStringList const& extra);
+
+protected:
+    cImgIO(QString const& name, QString const& filter, QFlags<EFileIOFlag> flags);
+    cImgIO(cImgIO const&) = default;
+
+private:
+    QString m_name;
+    QString m_filter;
+    QFlags<EFileIOFlag> m_flags;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(cImgIO::EFileIOFlags)

@@ -1,0 +1,25 @@
+#pragma once
+// Pixel type Float64: every channel is an IEEE double value.
+
+#include "pixcore/pixcore_export.h"
+#include "pixcore/cImgType.h"
+
+class PIXCORE_EXPORT cImgTypeFloat64 : public cImgType
+{
+    Q_OBJECT
+
+public:
+    typedef double ValueType;
+
+    cImgTypeFloat64();
+
+    // The factory's creator: a new object with the channel setup done.
+    static cImgType* create(unsigned int channels);
+
+    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
+
+private:
+    // Last bounds of the automatic range.
+    mutable QList<double> minHistory;
+    mutable QList<double> maxHistory;
+};

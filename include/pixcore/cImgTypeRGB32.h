@@ -1,0 +1,81 @@
+#pragma once
+// Pixel type RGB32: 4 bytes per pixel, red first. The display mode is the
+// style, one key of Modes.
+
+#include "pixcore/pixcore_export.h"
+#include "pixcore/cImgType.h"
+
+#include <QMetaType>
+#include <QRgb>
+#include <QVector>
+
+// One RGB32 pixel: red, green, blue, alpha.
+struct cRgba
+{
+    unsigned char r = 0;
+    unsigned char g = 0;
+    unsigned char b = 0;
+    unsigned char a = 0;
+
+    cRgba() = default;
+    cRgba(unsigned char red, unsigned char green, unsigned char blue, unsigned char alpha)
+        : r(red), g(green), b(blue), a(alpha) {}
+    bool operator==(const cRgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    bool operator!=(const cRgba& o) const { return !(*this == o); }
+};
+static_assert(sizeof(cRgba) == 4, "cRgba is one RGB32 pixel");
+Q_DECLARE_METATYPE(cRgba)
+
+class PIXCORE_EXPORT cImgTypeRGB32 : public cImgType
+{
+    Q_OBJECT
+
+public:
+    enum Modes
+    {
+        Default = 0,
+        Red = 1,
+        Green = 2,
+        Blue = 3,
+        Alpha = 4,
+        Intensity = 5,
+        Hue = 6,
+        Value = 7,
+        Saturation = 8
+    };
+    Q_ENUM(Modes)
+
+    cImgTypeRGB32();
+
+    // The factory's creator: a new object with the channel setup done.
+    static cImgType* create(unsigned int channels);
+
+    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
+    unsigned int getPixelSize() const override;
+    unsigned int getChannelPixelSize() const override;
+    cMapObj getParams() const override;
+    void setParams(const cMapObj& params) override;
+
+    double getBrightnessFactor() const { return brightnessFactor; }
+    double getHueFactor() const { return hueFactor; }
+    double getSaturationFactor() const { return saturationFactor; }
+    double getRedFactor() const { return redFactor; }
+    double getGreenFactor() const { return greenFactor; }
+    double getBlueFactor() const { return blueFactor; }
+
+private:
+    void setNumChannels(unsigned int n) override;
+
+    // Colour tables of the channel and grey views, filled on first use.
+    mutable QVector<QRgb> redTable;
+    mutable QVector<QRgb> greenTable;
+    mutable QVector<QRgb> blueTable;
+    mutable QVector<QRgb> greyTable;
+    // Factors of the default view: "Brightness", "Hue", "Saturation", "Red", "Green", "Blue".
+    double brightnessFactor = 1.0;
+    double hueFactor = 1.0;
+    double saturationFactor = 1.0;
+    double redFactor = 1.0;
+    double greenFactor = 1.0;
+    double blueFactor = 1.0;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Pixel type SInt16: every channel is a signed 16-bit value.
+
+#include "pixcore/pixcore_export.h"
+#include "pixcore/cImgType.h"
+
+class PIXCORE_EXPORT cImgTypeSInt16 : public cImgType
+{
+    Q_OBJECT
+
+public:
+    typedef short ValueType;
+
+    cImgTypeSInt16();
+
+    // The factory's creator: a new object with the channel setup done.
+    static cImgType* create(unsigned int channels);
+
+    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Pixel type SInt32: every channel is a signed 32-bit value.
+
+#include "pixcore/pixcore_export.h"
+#include "pixcore/cImgType.h"
+
+class PIXCORE_EXPORT cImgTypeSInt32 : public cImgType
+{
+    Q_OBJECT
+
+public:
+    typedef int ValueType;
+
+    cImgTypeSInt32();
+
+    // The factory's creator: a new object with the channel setup done.
+    static cImgType* create(unsigned int channels);
+
+    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Pixel type UInt16: every channel is an unsigned 16-bit value.
+
+#include "pixcore/pixcore_export.h"
+#include "pixcore/cImgType.h"
+
+class PIXCORE_EXPORT cImgTypeUInt16 : public cImgType
+{
+    Q_OBJECT
+
+public:
+    typedef unsigned short ValueType;
+
+    cImgTypeUInt16();
+    cImgTypeUInt16(const cRange<double>& maxRange, ImageTypes typeId);
+
+    // The factory's creator: a new object with the channel setup done.
+    static cImgType* create(unsigned int channels);
+
+    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// Pixel type UInt8: every channel is an unsigned 8-bit value.
+
+#include "pixcore/pixcore_export.h"
+#include "pixcore/cImgType.h"
+
+#include <QColor>
+
+class PIXCORE_EXPORT cImgTypeUInt8 : public cImgType
+{
+    Q_OBJECT
+
+public:
+    typedef unsigned char ValueType;
+
+    cImgTypeUInt8();
+
+    // The factory's creator: a new object with the channel setup done.
+    static cImgType* create(unsigned int channels);
+
+    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
+    cMapObj getParams() const override;
+    void setParams(const cMapObj& params) override;
+
+    QColor getColorize() const { return colorize; }
+
+private:
+    // Tint of the display, parameter "Colorize"; black shows grey.
+    QColor colorize;
+};

@@ -1,0 +1,683 @@
+// Range mapping on the image kit, over blocks of rows: each block runs the
+// whole step list before the next one starts, so the working rows stay in
+// cache and no copy of the whole image is made. A constant that the step's
+// arithmetic type cannot hold sends the call through the exact double rule
+// of convertRange instead of a wrapped value.
+#include "pixcore/scaleRange.h"
+
+#include "pixcore/cImageConverter.h"
+#include "pixcore/cImg.h"
+
+#include <ipp/ippcc.h>
+#include <ipp/ippi.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Up to 16 rows per block, fewer for wide rows, so that a block of the widest
+// row type stays within about 32 KiB and the steps find it in the first cache.
+constexpr unsigned int kBlockRows = 16;
+constexpr std::size_t kBlockBytes = 32 * 1024;
+
+// Constants of the integer steps for one call. Built in double; a constant is
+// taken only when it lies in the arithmetic type's range.
+struct IntPlan
+{
+    bool clamp = false;
+    unsigned int lo = 0, hi = 0;
+    bool sub = false;
+    unsigned int subC = 0;
+    bool mul = false;
+    unsigned int mulC = 0;
+    int shift = 0;
+    bool add = false;
+    unsigned int addC = 0;
+};
+
+bool fitsUnsigned(double v, double top, unsigned int& out)
+{
+    if (!(v >= 0.0) || std::trunc(v) > top)
+        return false;
+    out = static_cast<unsigned int>(std::trunc(v));
+    return true;
+}
+
+// srcTop: the source type's largest value (decides whether a clamp is
+// needed, and bounds its thresholds); top/limit: the arithmetic type.
+bool makeIntPlan(const cRange<double>& in, const cRange<double>& out, double srcTop, double top, unsigned int limit,
+                 IntPlan& p)
+{
+    p.clamp = in.getMin() != 0.0 || in.getMax() < srcTop;
+    if (p.clamp) {
+        if (!fitsUnsigned(in.getMin(), srcTop, p.lo))
+            return false;
+        // An upper bound beyond the source's values clamps nothing more at srcTop.
+        if (!(in.getMax() >= 0.0))
+            return false;
+        p.hi = in.getMax() > srcTop ? static_cast<unsigned int>(srcTop) : static_cast<unsigned int>(std::trunc(in.getMax()));
+    }
+    p.sub = in.getMin() != 0.0;
+    if (p.sub && !fitsUnsigned(in.getMin(), top, p.subC))
+        return false;
+    const double f = (out.getMax() - out.getMin()) / (in.getMax() - in.getMin());
+    p.mul = f != 1.0;
+    if (p.mul) {
+        int m = 1, e = 0;
+        fixedPointFactor(f, limit, m, e);
+        if (!fitsUnsigned(m * f, top, p.mulC))
+            return false;
+        p.shift = -e;
+    }
+    p.add = out.getMin() != 0.0;
+    if (p.add && !fitsUnsigned(out.getMin(), top, p.addC))
+        return false;
+    return true;
+}
+
+bool fitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX); }
+
+struct FloatPlan
+{
+    float lo = 0, hi = 0;
+    bool sub = false;
+    float subC = 0;
+    float divC = 1; // in span / out span, for the rows that divide
+    float mulC = 1; // out span / in span, for the rows that multiply
+    bool add = false;
+    float addC = 0;
+};
+
+bool makeFloatPlan(const cRange<double>& in, const cRange<double>& out, FloatPlan& p)
+{
+    const double inSpan = in.getMax() - in.getMin();
+    const double outSpan = out.getMax() - out.getMin();
+    const double div = inSpan / outSpan;
+    const double mul = outSpan / inSpan;
+    if (!fitsFloat(in.getMin()) || !fitsFloat(in.getMax()) || !fitsFloat(out.getMin()) || !fitsFloat(div)
+        || !fitsFloat(mul) || static_cast<float>(div) == 0.0f)
+        return false;
+    p.lo = static_cast<float>(in.getMin());
+    p.hi = static_cast<float>(in.getMax());
+    p.sub = in.getMin() != 0.0;
+    p.subC = static_cast<float>(in.getMin());
+    p.divC = static_cast<float>(div);
+    p.mulC = static_cast<float>(mul);
+    p.add = out.getMin() != 0.0;
+    p.addC = static_cast<float>(out.getMin());
+    return true;
+}
+
+bool zeroSpan(const cRange<double>& in, const cRange<double>& out)
+{
+    return in.getMax() - in.getMin() == 0.0 || out.getMax() - out.getMin() == 0.0;
+}
+
+// Common start of every routine: dst unshared with out as its range, then
+// the span check. False when the call must stop.
+bool begin(cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    dst.detach();
+    dst.setRange(out);
+    if (zeroSpan(in, out))
+        return pixconvert::reportInvalidRange();
+    return true;
+}
+
+// A block of rows of an image: its first row and step for the kit.
+template <typename T>
+struct Rows
+{
+    T* ptr;
+    int step;
+};
+
+template <typename T>
+Rows<const T> srcRows(const cImg& img, unsigned int y)
+{
+    return {img.getConstLine<T>(y), static_cast<int>(img.getYPitch())};
+}
+
+template <typename T>
+Rows<T> dstRows(cImg& img, unsigned int y)
+{
+    return {img.getLine<T>(y), static_cast<int>(img.getYPitch())};
+}
+
+// Scratch rows for one block, packed. The memory is kept per thread between
+// calls: a fresh block of this size would be mapped and faulted in anew.
+template <typename T>
+struct Scratch
+{
+    T* data;
+    int step;
+    Scratch(unsigned int valuesPerRow) : step(static_cast<int>(valuesPerRow * sizeof(T)))
+    {
+        thread_local std::vector<unsigned char> memory;
+        const std::size_t bytes = static_cast<std::size_t>(valuesPerRow) * sizeof(T) * kBlockRows + 64;
+        if (memory.size() < bytes)
+            memory.resize(bytes);
+        // 64-byte aligned start for the kit's vector loops.
+        const std::uintptr_t raw = reinterpret_cast<std::uintptr_t>(memory.data());
+        data = reinterpret_cast<T*>((raw + 63) & ~std::uintptr_t(63));
+    }
+    Rows<T> rows() { return {data, step}; }
+};
+
+// rowBytes: the widest row any step of the list reads or writes.
+template <typename Fn>
+void forBlocks(unsigned int height, std::size_t rowBytes, Fn fn)
+{
+    std::size_t fit = rowBytes > 0 ? kBlockBytes / rowBytes : kBlockRows;
+    const unsigned int block = fit < 1 ? 1u : (fit > kBlockRows ? kBlockRows : static_cast<unsigned int>(fit));
+    for (unsigned int y = 0; y < height; y += block) {
+        const unsigned int rows = height - y < block ? height - y : block;
+        fn(y, static_cast<int>(rows));
+    }
+}
+
+// ---- integer step lists ----
+
+void ops8u(const IntPlan& p, Ipp8u* d, int step, IppiSize roi, int channels, bool alphaKept)
+{
+    const Ipp8u s[4] = {Ipp8u(p.subC), Ipp8u(p.subC), Ipp8u(p.subC), Ipp8u(p.subC)};
+    const Ipp8u m[4] = {Ipp8u(p.mulC), Ipp8u(p.mulC), Ipp8u(p.mulC), Ipp8u(p.mulC)};
+    const Ipp8u a[4] = {Ipp8u(p.addC), Ipp8u(p.addC), Ipp8u(p.addC), Ipp8u(p.addC)};
+    if (channels == 1) {
+        if (p.sub) ippiSubC_8u_C1IRSfs(s[0], d, step, roi, 0);
+        if (p.mul) ippiMulC_8u_C1IRSfs(m[0], d, step, roi, p.shift);
+        if (p.add) ippiAddC_8u_C1IRSfs(a[0], d, step, roi, 0);
+    } else if (channels == 3) {
+        if (p.sub) ippiSubC_8u_C3IRSfs(s, d, step, roi, 0);
+        if (p.mul) ippiMulC_8u_C3IRSfs(m, d, step, roi, p.shift);
+        if (p.add) ippiAddC_8u_C3IRSfs(a, d, step, roi, 0);
+    } else if (alphaKept) {
+        if (p.sub) ippiSubC_8u_AC4IRSfs(s, d, step, roi, 0);
+        if (p.mul) ippiMulC_8u_AC4IRSfs(m, d, step, roi, p.shift);
+        if (p.add) ippiAddC_8u_AC4IRSfs(a, d, step, roi, 0);
+    } else {
+        if (p.sub) ippiSubC_8u_C4IRSfs(s, d, step, roi, 0);
+        if (p.mul) ippiMulC_8u_C4IRSfs(m, d, step, roi, p.shift);
+        if (p.add) ippiAddC_8u_C4IRSfs(a, d, step, roi, 0);
+    }
+}
+
+void mulAdd8u(const IntPlan& p, Ipp8u* d, int step, IppiSize roi)
+{
+    if (p.mul) ippiMulC_8u_C1IRSfs(Ipp8u(p.mulC), d, step, roi, p.shift);
+    if (p.add) ippiAddC_8u_C1IRSfs(Ipp8u(p.addC), d, step, roi, 0);
+}
+
+void ops16u(const IntPlan& p, Ipp16u* d, int step, IppiSize roi)
+{
+    if (p.sub) ippiSubC_16u_C1IRSfs(Ipp16u(p.subC), d, step, roi, 0);
+    if (p.mul) ippiMulC_16u_C1IRSfs(Ipp16u(p.mulC), d, step, roi, p.shift);
+    if (p.add) ippiAddC_16u_C1IRSfs(Ipp16u(p.addC), d, step, roi, 0);
+}
+
+void clamp8u(const IntPlan& p, const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi, int channels)
+{
+    const Ipp8u lo[3] = {Ipp8u(p.lo), Ipp8u(p.lo), Ipp8u(p.lo)};
+    const Ipp8u hi[3] = {Ipp8u(p.hi), Ipp8u(p.hi), Ipp8u(p.hi)};
+    if (channels == 1)
+        ippiThreshold_LTValGTVal_8u_C1R(s, sStep, d, dStep, roi, lo[0], lo[0], hi[0], hi[0]);
+    else if (channels == 3)
+        ippiThreshold_LTValGTVal_8u_C3R(s, sStep, d, dStep, roi, lo, lo, hi, hi);
+    else
+        ippiThreshold_LTValGTVal_8u_AC4R(s, sStep, d, dStep, roi, lo, lo, hi, hi);
+}
+
+void floatOpsDiv(const FloatPlan& p, Ipp32f* d, int step, IppiSize roi)
+{
+    if (p.sub) ippiSubC_32f_C1IR(p.subC, d, step, roi);
+    ippiDivC_32f_C1IR(p.divC, d, step, roi);
+    if (p.add) ippiAddC_32f_C1IR(p.addC, d, step, roi);
+}
+
+void floatOpsMul(const FloatPlan& p, Ipp32f* d, int step, IppiSize roi)
+{
+    if (p.sub) ippiSubC_32f_C1IR(p.subC, d, step, roi);
+    ippiMulC_32f_C1IR(p.mulC, d, step, roi);
+    if (p.add) ippiAddC_32f_C1IR(p.addC, d, step, roi);
+}
+
+// ---- the exact fallback of the colour routines ----
+// The layout step (copy, grey or duplication) has filled dst; the colour
+// channels are then mapped in place by convertRange's rule.
+void mapColourRows(cImg& dst, const cRange<double>& in, const cRange<double>& out, unsigned int channels,
+                   unsigned int used)
+{
+    const double inMin = in.getMin(), inMax = in.getMax();
+    const double scale = (out.getMax() - out.getMin()) / (in.getMax() - in.getMin());
+    const double outMin = out.getMin();
+    Ipp8u table[256];
+    for (int v = 0; v < 256; ++v) {
+        double c = v > inMax ? inMax : double(v);
+        c = c < inMin ? inMin : c;
+        table[v] = pixconvert::storeMapped<Ipp8u>((c - inMin) * scale + outMin);
+    }
+    const unsigned int width = dst.getWidth();
+    for (unsigned int y = 0; y < dst.getHeight(); ++y) {
+        Ipp8u* row = dst.getLine<Ipp8u>(y);
+        for (unsigned int x = 0; x < width; ++x)
+            for (unsigned int c = 0; c < used; ++c)
+                row[x * channels + c] = table[row[x * channels + c]];
+    }
+}
+
+IppiSize roiOf(unsigned int width, int rows) { return {static_cast<int>(width), rows}; }
+
+} // namespace
+
+void fixedPointFactor(double factor, unsigned int limit, int& multiplier, int& exponent)
+{
+    // NaN or a tiny factor would never reach the limit; 2^30 keeps the
+    // multiplier an int.
+    while (static_cast<double>(limit) > multiplier * factor && multiplier < (1 << 30)) {
+        multiplier *= 2;
+        --exponent;
+    }
+}
+
+// ---------------------------------------------------------------- UInt16 source
+
+bool scaleRangeUInt16ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    IntPlan p;
+    if (!makeIntPlan(in, out, 65535.0, 65535.0, 32768, p))
+        return convertRange<Ipp16u, Ipp8u>(src, dst, in, out);
+    const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    Scratch<Ipp16u> work(n);
+    forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(n, rows);
+        const auto s = srcRows<Ipp16u>(src, y);
+        auto w = work.rows();
+        if (p.clamp)
+            ippiThreshold_LTValGTVal_16u_C1R(s.ptr, s.step, w.ptr, w.step, roi, Ipp16u(p.lo), Ipp16u(p.lo), Ipp16u(p.hi), Ipp16u(p.hi));
+        else
+            ippiCopy_16u_C1R(s.ptr, s.step, w.ptr, w.step, roi);
+        ops16u(p, w.ptr, w.step, roi);
+        auto d = dstRows<Ipp8u>(dst, y);
+        ippiConvert_16u8u_C1R(w.ptr, w.step, d.ptr, d.step, roi);
+    });
+    return true;
+}
+
+bool scaleRangeUInt16ToUInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    IntPlan p;
+    if (!makeIntPlan(in, out, 65535.0, 65535.0, 32768, p))
+        return convertRange<Ipp16u, Ipp16u>(src, dst, in, out);
+    const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(n, rows);
+        const auto s = srcRows<Ipp16u>(src, y);
+        auto d = dstRows<Ipp16u>(dst, y);
+        if (p.clamp)
+            ippiThreshold_LTValGTVal_16u_C1R(s.ptr, s.step, d.ptr, d.step, roi, Ipp16u(p.lo), Ipp16u(p.lo), Ipp16u(p.hi), Ipp16u(p.hi));
+        else
+            ippiCopy_16u_C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        ops16u(p, d.ptr, d.step, roi);
+    });
+    return true;
+}
+
+bool scaleRangeUInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    // Only the clamp runs in 16 bits (a plan with f = 1 and no offset gives
+    // just its thresholds); the arithmetic is single precision.
+    IntPlan ip;
+    FloatPlan fp;
+    if (!makeIntPlan(in, cRange<double>(0.0, in.getMax() - in.getMin()), 65535.0, 65535.0, 32768, ip)
+        || !makeFloatPlan(in, out, fp))
+        return convertRange<Ipp16u, Ipp32f>(src, dst, in, out);
+    const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    Scratch<Ipp16u> work(n);
+    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(n, rows);
+        auto s = srcRows<Ipp16u>(src, y);
+        if (ip.clamp) {
+            auto w = work.rows();
+            ippiThreshold_LTValGTVal_16u_C1R(s.ptr, s.step, w.ptr, w.step, roi, Ipp16u(ip.lo), Ipp16u(ip.lo), Ipp16u(ip.hi), Ipp16u(ip.hi));
+            s = {w.ptr, w.step};
+        }
+        auto d = dstRows<Ipp32f>(dst, y);
+        ippiConvert_16u32f_C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        floatOpsMul(fp, d.ptr, d.step, roi);
+    });
+    return true;
+}
+
+// ---------------------------------------------------------------- UInt8 source
+
+bool scaleRangeUInt8ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    IntPlan p;
+    if (!makeIntPlan(in, out, 255.0, 255.0, 128, p))
+        return convertRange<Ipp8u, Ipp8u>(src, dst, in, out);
+    const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    forBlocks(dst.getHeight(), std::size_t(n), [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(n, rows);
+        const auto s = srcRows<Ipp8u>(src, y);
+        auto d = dstRows<Ipp8u>(dst, y);
+        if (p.clamp)
+            clamp8u(p, s.ptr, s.step, d.ptr, d.step, roi, 1);
+        else
+            ippiCopy_8u_C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        ops8u(p, d.ptr, d.step, roi, 1, false);
+    });
+    return true;
+}
+
+bool scaleRangeUInt8ToUInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    // The clamp thresholds are 8-bit, the arithmetic 16-bit.
+    IntPlan p;
+    if (!makeIntPlan(in, out, 255.0, 65535.0, 32768, p))
+        return convertRange<Ipp8u, Ipp16u>(src, dst, in, out);
+    const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    Scratch<Ipp8u> work(n);
+    forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(n, rows);
+        auto s = srcRows<Ipp8u>(src, y);
+        if (p.clamp) {
+            auto w = work.rows();
+            clamp8u(p, s.ptr, s.step, w.ptr, w.step, roi, 1);
+            s = {w.ptr, w.step};
+        }
+        auto d = dstRows<Ipp16u>(dst, y);
+        ippiConvert_8u16u_C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        ops16u(p, d.ptr, d.step, roi);
+    });
+    return true;
+}
+
+bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    IntPlan ip;
+    FloatPlan fp;
+    if (!makeIntPlan(in, cRange<double>(0.0, in.getMax() - in.getMin()), 255.0, 255.0, 128, ip)
+        || !makeFloatPlan(in, out, fp))
+        return convertRange<Ipp8u, Ipp32f>(src, dst, in, out);
+    const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    Scratch<Ipp8u> work(n);
+    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(n, rows);
+        auto s = srcRows<Ipp8u>(src, y);
+        if (ip.clamp) {
+            auto w = work.rows();
+            clamp8u(ip, s.ptr, s.step, w.ptr, w.step, roi, 1);
+            s = {w.ptr, w.step};
+        }
+        auto d = dstRows<Ipp32f>(dst, y);
+        ippiConvert_8u32f_C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        floatOpsMul(fp, d.ptr, d.step, roi);
+    });
+    return true;
+}
+
+namespace {
+
+// UInt8 to a colour type: clamp, duplicate the grey value into the colour
+// channels, alpha 255, then the 8-bit steps on the colour channels.
+template <int Channels>
+bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    IntPlan p;
+    const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
+    const unsigned int width = dst.getWidth();
+    Scratch<Ipp8u> work(width);
+    forBlocks(dst.getHeight(), std::size_t(width) * Channels, [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(width, rows);
+        auto s = srcRows<Ipp8u>(src, y);
+        if (p.clamp && !exact) {
+            auto w = work.rows();
+            clamp8u(p, s.ptr, s.step, w.ptr, w.step, roi, 1);
+            s = {w.ptr, w.step};
+        }
+        auto d = dstRows<Ipp8u>(dst, y);
+        if (Channels == 3) {
+            ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roi);
+        } else {
+            ippiDup_8u_C1C4R(s.ptr, s.step, d.ptr, d.step, roi);
+            ippiSet_8u_C4CR(255, d.ptr + 3, d.step, roi);
+        }
+        if (!exact)
+            ops8u(p, d.ptr, d.step, roi, Channels, true);
+    });
+    if (exact)
+        mapColourRows(dst, in, out, Channels, 3);
+    return true;
+}
+
+} // namespace
+
+bool scaleRangeUInt8ToRGB24(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return uint8ToColour<3>(src, dst, in, out);
+}
+
+bool scaleRangeUInt8ToRGB32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return uint8ToColour<4>(src, dst, in, out);
+}
+
+// ---------------------------------------------------------------- colour sources
+
+namespace {
+
+// Colour to colour. The clamp and the layout change run first; the 8-bit
+// steps then run on the destination's colour channels, alpha untouched.
+template <int SrcChannels, int DstChannels>
+bool colourToColour(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    IntPlan p;
+    const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
+    const bool clamp = p.clamp && !exact;
+    const unsigned int width = dst.getWidth();
+    Scratch<Ipp8u> work(width * SrcChannels);
+    forBlocks(dst.getHeight(), std::size_t(width) * (SrcChannels > DstChannels ? SrcChannels : DstChannels), [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(width, rows);
+        auto s = srcRows<Ipp8u>(src, y);
+        auto d = dstRows<Ipp8u>(dst, y);
+        if (SrcChannels == DstChannels) {
+            // Straight into dst; each pixel keeps its own alpha.
+            if (SrcChannels == 3) {
+                if (clamp)
+                    clamp8u(p, s.ptr, s.step, d.ptr, d.step, roi, 3);
+                else
+                    ippiCopy_8u_C3R(s.ptr, s.step, d.ptr, d.step, roi);
+            } else {
+                ippiCopy_8u_C4R(s.ptr, s.step, d.ptr, d.step, roi);
+                if (clamp)
+                    clamp8u(p, d.ptr, d.step, d.ptr, d.step, roi, 4);
+            }
+        } else {
+            if (clamp) {
+                auto w = work.rows();
+                clamp8u(p, s.ptr, s.step, w.ptr, w.step, roi, SrcChannels);
+                s = {w.ptr, w.step};
+            }
+            if (SrcChannels == 3) {
+                ippiCopy_8u_C3AC4R(s.ptr, s.step, d.ptr, d.step, roi);
+                ippiSet_8u_C4CR(255, d.ptr + 3, d.step, roi);
+            } else {
+                ippiCopy_8u_AC4C3R(s.ptr, s.step, d.ptr, d.step, roi);
+            }
+        }
+        if (!exact)
+            ops8u(p, d.ptr, d.step, roi, DstChannels, true);
+    });
+    if (exact)
+        mapColourRows(dst, in, out, DstChannels, 3);
+    return true;
+}
+
+// Colour to grey: clamp and subtract on a working block, grey into dst,
+// multiply and add there.
+template <int Channels>
+bool colourToGrey(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    IntPlan p;
+    const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
+    const unsigned int width = dst.getWidth();
+    Scratch<Ipp8u> work(width * Channels);
+    forBlocks(dst.getHeight(), std::size_t(width) * Channels, [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(width, rows);
+        auto s = srcRows<Ipp8u>(src, y);
+        auto d = dstRows<Ipp8u>(dst, y);
+        if (!exact && (p.clamp || p.sub)) {
+            auto w = work.rows();
+            if (Channels == 3) {
+                if (p.clamp)
+                    clamp8u(p, s.ptr, s.step, w.ptr, w.step, roi, 3);
+                else
+                    ippiCopy_8u_C3R(s.ptr, s.step, w.ptr, w.step, roi);
+                if (p.sub) {
+                    const Ipp8u c[3] = {Ipp8u(p.subC), Ipp8u(p.subC), Ipp8u(p.subC)};
+                    ippiSubC_8u_C3IRSfs(c, w.ptr, w.step, roi, 0);
+                }
+            } else {
+                ippiCopy_8u_C4R(s.ptr, s.step, w.ptr, w.step, roi);
+                if (p.clamp)
+                    clamp8u(p, w.ptr, w.step, w.ptr, w.step, roi, 4);
+                if (p.sub) {
+                    const Ipp8u c[4] = {Ipp8u(p.subC), Ipp8u(p.subC), Ipp8u(p.subC), Ipp8u(p.subC)};
+                    ippiSubC_8u_C4IRSfs(c, w.ptr, w.step, roi, 0);
+                }
+            }
+            s = {w.ptr, w.step};
+        }
+        if (Channels == 3)
+            ippiRGBToGray_8u_C3C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        else
+            ippiRGBToGray_8u_AC4C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        if (!exact)
+            mulAdd8u(p, d.ptr, d.step, roi);
+    });
+    if (exact)
+        mapColourRows(dst, in, out, 1, 1);
+    return true;
+}
+
+} // namespace
+
+bool scaleRangeRGB24ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return colourToGrey<3>(src, dst, in, out);
+}
+
+bool scaleRangeRGB32ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return colourToGrey<4>(src, dst, in, out);
+}
+
+bool scaleRangeRGB24ToRGB24(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return colourToColour<3, 3>(src, dst, in, out);
+}
+
+bool scaleRangeRGB24ToRGB32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return colourToColour<3, 4>(src, dst, in, out);
+}
+
+bool scaleRangeRGB32ToRGB24(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return colourToColour<4, 3>(src, dst, in, out);
+}
+
+bool scaleRangeRGB32ToRGB32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return colourToColour<4, 4>(src, dst, in, out);
+}
+
+// ---------------------------------------------------------------- Float32 source
+
+namespace {
+
+template <typename TDst, typename Convert>
+bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out, Convert convert)
+{
+    if (!begin(dst, in, out))
+        return false;
+    FloatPlan p;
+    if (!makeFloatPlan(in, out, p))
+        return convertRange<Ipp32f, TDst>(src, dst, in, out);
+    const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    Scratch<Ipp32f> work(n);
+    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(n, rows);
+        const auto s = srcRows<Ipp32f>(src, y);
+        auto w = work.rows();
+        ippiThreshold_LTValGTVal_32f_C1R(s.ptr, s.step, w.ptr, w.step, roi, p.lo, p.lo, p.hi, p.hi);
+        floatOpsDiv(p, w.ptr, w.step, roi);
+        auto d = dstRows<TDst>(dst, y);
+        convert(w.ptr, w.step, d.ptr, d.step, roi, ippRndNear);
+    });
+    return true;
+}
+
+} // namespace
+
+bool scaleRangeFloat32ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return float32ToInt<Ipp8u>(src, dst, in, out, ippiConvert_32f8u_C1R);
+}
+
+bool scaleRangeFloat32ToSInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return float32ToInt<Ipp8s>(src, dst, in, out, ippiConvert_32f8s_C1R);
+}
+
+bool scaleRangeFloat32ToSInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return float32ToInt<Ipp16s>(src, dst, in, out, ippiConvert_32f16s_C1R);
+}
+
+bool scaleRangeFloat32ToUInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return float32ToInt<Ipp16u>(src, dst, in, out, ippiConvert_32f16u_C1R);
+}
+
+bool scaleRange32f(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    // With dst being src the checks and the range apply to the one image;
+    // the rows are then rewritten in place.
+    if (!begin(dst, in, out))
+        return false;
+    FloatPlan p;
+    if (!makeFloatPlan(in, out, p))
+        return convertRange<Ipp32f, Ipp32f>(src, dst, in, out);
+    const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
+        const IppiSize roi = roiOf(n, rows);
+        const auto s = srcRows<Ipp32f>(src, y);
+        auto d = dstRows<Ipp32f>(dst, y);
+        ippiThreshold_LTValGTVal_32f_C1R(s.ptr, s.step, d.ptr, d.step, roi, p.lo, p.lo, p.hi, p.hi);
+        floatOpsDiv(p, d.ptr, d.step, roi);
+    });
+    return true;
+}

@@ -1,0 +1,150 @@
+#include "pixcore/cImgIO.h"
+
+#include "basecore/cFileSystem.h"
+#include "basecore/cMapObj.h"
+#include "basecore/cTracer.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QList>
+#include <QSaveFile>
+
+namespace {
+
+// The set answers membership; the list keeps registration order, which
+// lookups and dialog filters follow.
+struct cImgIORegistry
+{
+    QSet<cImgIO*> set;
+    QList<cImgIO*> order;
+};
+
+cImgIORegistry& registry()
+{
+    static cImgIORegistry instance;
+    return instance;
+}
+
+QSharedPointer<cImgIO> findHandler(QString const& file, cImgIO::EFileIOFlag wanted)
+{
+    const QString ext = cFileSystem::extractExtension(file).toLower();
+    for (cImgIO* prototype : qAsConst(registry().order)) {
+        if (prototype->getFlags().testFlag(wanted) && prototype->getFilter().contains(ext, Qt::CaseInsensitive))
+            return QSharedPointer<cImgIO>(prototype->clone());
+    }
+    return QSharedPointer<cImgIO>();
+}
+
+} // namespace
+
+cImgIO::cImgIO(QString const& name, QString const& filter, QFlags<EFileIOFlag> flags)
+    : m_name(name), m_filter(filter), m_flags(flags)
+{
+}
+
+cImgIO::~cImgIO() = default;
+
+bool cImgIO::registerFileIO(cImgIO* prototype)
+{
+    cImgIORegistry& r = registry();
+    if (prototype && !r.set.contains(prototype)) {
+        r.set.insert(prototype);
+        r.order.append(prototype);
+    }
+    return true;
+}
+
+QSet<cImgIO*>& cImgIO::getImgIOSet()
+{
+    return registry().set;
+}
+
+QSharedPointer<cImgIO> cImgIO::findReadHandler(QString const& file)
+{
+    return findHandler(file, Read);
+}
+
+QSharedPointer<cImgIO> cImgIO::findSaveHandler(QString const& file)
+{
+    return findHandler(file, Save);
+}
+
+QString cImgIO::getDlgFilterStrings(QFlags<EFileIOFlag> flags, QStringList const& extra)
+{
+    struct Entry
+    {
+        QString pattern;
+        QString name;
+    };
+    QList<Entry> extras;
+    for (const QString& item : extra) {
+        const int cut = item.indexOf(QLatin1Char(';'));
+        extras.append(cut < 0 ? Entry{item, QString()} : Entry{item.left(cut), item.mid(cut + 1)});
+    }
+    const QList<cImgIO*>& handlers = registry().order;
+    QString text;
+    if (flags.testFlag(Read)) {
+        text = QStringLiteral("All known Files (");
+        for (cImgIO* h : handlers)
+            if (h->getFlags() & flags)
+                text += h->getFilter() + QLatin1Char(' ');
+        for (const Entry& e : qAsConst(extras))
+            text += e.pattern + QLatin1Char(' ');
+        text = text.trimmed() + QStringLiteral(");;");
+    }
+    for (cImgIO* h : handlers)
+        if (h->getFlags() & flags)
+            text += h->m_name + QLatin1Char('(') + h->getFilter() + QStringLiteral(");;");
+    for (const Entry& e : qAsConst(extras))
+        text += e.name + QLatin1Char('(') + e.pattern + QStringLiteral(");;");
+    if (flags.testFlag(Read))
+        text += QStringLiteral("All Files (*.*)");
+    else if (text.endsWith(QStringLiteral(";;")))
+        text.chop(2);
+    return text;
+}
+
+cImg cImgIO::openImg(QString const& file, cMapObj const&)
+{
+    QImageReader reader(file);
+    return cImg::fromQImage(reader.read());
+}
+
+cImg cImgIO::openImgFromMemory(char const*, unsigned int, cMapObj const&)
+{
+    return cImg();
+}
+
+bool cImgIO::writeImg(QString const& file, cImg const& image, cObj const*)
+{
+    cImg toWrite = image;
+    if (!(image.isKindOf(cImgType::UInt8) || image.isKindOf(cImgType::RGB24) || image.isKindOf(cImgType::RGB32))) {
+        const cImgType* type = image.getImgType();
+        cTracer::cout << "Unsupported image type(" << (type ? type->getName() : QString()) << "). File is converted to 8 bit.";
+        cTracer::cout.endMessage(__FILE__, __LINE__);
+        if (!image.isValid())
+            return false;
+        cImg converted;
+        if (!image.convertTo(cImgType::UInt8, converted, nullptr) || !converted.isValid())
+            return false;
+        toWrite = converted;
+    }
+    const QImage picture = toWrite.toQImage();
+    if (picture.isNull())
+        return false;
+    QString format = QFileInfo(file).suffix();
+    if (format.isEmpty())
+        format = QStringLiteral("bmp");
+    // A failed write leaves an existing file as it was.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&out, format.toLocal8Bit());
+    if (!writer.write(picture)) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}

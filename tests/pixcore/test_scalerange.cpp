@@ -1,0 +1,150 @@
+// The kit-based range routines: the fixed-point constant, the block
+// pipeline against whole-image kit calls, and the in-place Float32 form.
+#include "test_convertSupport.h"
+
+#include "pixcore/cImg.h"
+#include "pixcore/scaleRange.h"
+
+#include <ipp/ippcc.h>
+#include <ipp/ippi.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace convtest;
+
+namespace {
+
+TEST(FixedPointFactor, DoublesUntilTheLimitIsReached)
+{
+    struct Row { const char* name; double f; unsigned int limit; int m, e; };
+    const Row rows[] = {
+        {"16 bit, 255 / 65535", 255.0 / 65535.0, 32768, 1 << 24, -24},
+        {"8 bit, 255 / 100", 2.55, 128, 64, -6},
+        {"8 bit, 255 / 127", 255.0 / 127.0, 128, 64, -6},
+        {"factor above the limit", 300.0, 128, 1, 0},
+        {"factor at the limit", 128.0, 128, 1, 0},
+        {"zero factor stops", 0.0, 128, 1 << 30, -30},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        int m = 1, e = 0;
+        fixedPointFactor(r.f, r.limit, m, e);
+        EXPECT_EQ(m, r.m);
+        EXPECT_EQ(e, r.e);
+    }
+}
+
+cImg ramp16(unsigned int w, unsigned int h)
+{
+    return makeImg<unsigned short>(cImgType::UInt16, w, h, 1,
+                                   [w](unsigned x, unsigned y, unsigned) { return static_cast<unsigned short>((x + y * w) * 7919u); });
+}
+
+// The same steps as whole-image kit calls on a full working copy.
+std::vector<unsigned char> uint16ToUInt8ByWholeImage(const cImg& src, const cRange<double>& in, const cRange<double>& out)
+{
+    const int w = int(src.getWidth()), h = int(src.getHeight());
+    std::vector<Ipp16u> work(size_t(w) * h);
+    std::vector<Ipp8u> dst(size_t(w) * h);
+    const IppiSize roi{w, h};
+    const int ws = w * 2;
+    ippiThreshold_LTValGTVal_16u_C1R(src.getConstLine<Ipp16u>(0), int(src.getYPitch()), work.data(), ws, roi,
+                                     Ipp16u(in.getMin()), Ipp16u(in.getMin()), Ipp16u(in.getMax()), Ipp16u(in.getMax()));
+    ippiSubC_16u_C1IRSfs(Ipp16u(in.getMin()), work.data(), ws, roi, 0);
+    const double f = (out.getMax() - out.getMin()) / (in.getMax() - in.getMin());
+    int m = 1, e = 0;
+    fixedPointFactor(f, 32768, m, e);
+    ippiMulC_16u_C1IRSfs(Ipp16u(std::trunc(m * f)), work.data(), ws, roi, -e);
+    ippiAddC_16u_C1IRSfs(Ipp16u(out.getMin()), work.data(), ws, roi, 0);
+    ippiConvert_16u8u_C1R(work.data(), ws, dst.data(), w, roi);
+    return dst;
+}
+
+TEST(ScaleRangeBlocks, UInt16ToUInt8MatchesWholeImageKitCalls)
+{
+    // Narrow rows go 16 to a block, very wide ones one at a time.
+    for (unsigned int width : {301u, 20000u}) {
+        SCOPED_TRACE(width);
+        const cImg src = ramp16(width, 37);
+        const cRange<double> in(1000, 50000), out(10, 250);
+        cImg dst(cImgType::UInt8, width, 37, 1);
+        ASSERT_TRUE(scaleRangeUInt16ToUInt8(src, dst, in, out));
+        EXPECT_EQ(pixelBytes(dst), uint16ToUInt8ByWholeImage(src, in, out));
+        EXPECT_EQ(dst.getRange(), out);
+    }
+}
+
+TEST(ScaleRangeBlocks, Float32ToUInt8MatchesWholeImageKitCalls)
+{
+    const unsigned int w = 129, h = 40;
+    const cImg src = makeImg<float>(cImgType::Float32, w, h, 1,
+                                    [](unsigned x, unsigned y, unsigned) { return std::cos(x * 0.1f + y * 0.7f) * 1.3f; });
+    const cRange<double> in(-0.8, 0.9), out(3, 250);
+    cImg dst(cImgType::UInt8, w, h, 1);
+    ASSERT_TRUE(scaleRangeFloat32ToUInt8(src, dst, in, out));
+
+    std::vector<Ipp32f> work(size_t(w) * h);
+    std::vector<Ipp8u> want(size_t(w) * h);
+    const IppiSize roi{int(w), int(h)};
+    const int ws = int(w) * 4;
+    ippiThreshold_LTValGTVal_32f_C1R(src.getConstLine<Ipp32f>(0), int(src.getYPitch()), work.data(), ws, roi, float(-0.8),
+                                     float(-0.8), float(0.9), float(0.9));
+    ippiSubC_32f_C1IR(float(-0.8), work.data(), ws, roi);
+    ippiDivC_32f_C1IR(float((0.9 - -0.8) / (250.0 - 3.0)), work.data(), ws, roi);
+    ippiAddC_32f_C1IR(3.0f, work.data(), ws, roi);
+    ippiConvert_32f8u_C1R(work.data(), ws, want.data(), int(w), roi, ippRndNear);
+    EXPECT_EQ(pixelBytes(dst), want);
+}
+
+TEST(ScaleRangeBlocks, RGB24ToUInt8MatchesWholeImageKitCalls)
+{
+    const unsigned int w = 77, h = 35;
+    const cImg src = makeImg<unsigned char>(cImgType::RGB24, w, h, 3, [](unsigned x, unsigned y, unsigned c) {
+        return static_cast<unsigned char>((x * 13 + y * 29 + c * 101) & 0xff);
+    });
+    const cRange<double> in(20, 230), out(0, 255);
+    cImg dst(cImgType::UInt8, w, h, 1);
+    ASSERT_TRUE(scaleRangeRGB24ToUInt8(src, dst, in, out));
+
+    std::vector<Ipp8u> work(size_t(w) * h * 3), want(size_t(w) * h);
+    const IppiSize roi{int(w), int(h)};
+    const Ipp8u lo[3] = {20, 20, 20}, hi[3] = {230, 230, 230};
+    ippiThreshold_LTValGTVal_8u_C3R(src.getConstLine<Ipp8u>(0), int(src.getYPitch()), work.data(), int(w) * 3, roi, lo, lo, hi, hi);
+    ippiSubC_8u_C3IRSfs(lo, work.data(), int(w) * 3, roi, 0);
+    ippiRGBToGray_8u_C3C1R(work.data(), int(w) * 3, want.data(), int(w), roi);
+    int m = 1, e = 0;
+    const double f = 255.0 / 210.0;
+    fixedPointFactor(f, 128, m, e);
+    ippiMulC_8u_C1IRSfs(Ipp8u(std::trunc(m * f)), want.data(), int(w), roi, -e);
+    EXPECT_EQ(pixelBytes(dst), want);
+}
+
+TEST(ScaleRangeEdges, FullSixteenBitRangeOntoBytes)
+{
+    const cImg src = rowImg<unsigned short>(cImgType::UInt16, {0, 256, 257, 32767, 65534, 65535});
+    cImg dst(cImgType::UInt8, 6, 1, 1);
+    ASSERT_TRUE(scaleRangeUInt16ToUInt8(src, dst, cRange<double>(0, 65535), cRange<double>(0, 255)));
+    // m = 2^24, n = 24, multiplier 65280; ties to even at each step.
+    const int want[] = {0, 1, 1, 127, 255, 255};
+    for (unsigned int i = 0; i < 6; ++i)
+        EXPECT_EQ(px<unsigned char>(dst, i), want[i]) << i;
+}
+
+TEST(ScaleRange32f, InPlaceGivesTheSameBytesAsIntoAnotherImage)
+{
+    const cImg src = makeImg<float>(cImgType::Float32, 50, 33, 1,
+                                    [](unsigned x, unsigned y, unsigned) { return float(x) * 0.37f - float(y) * 1.1f; });
+    const cRange<double> in(-10, 10), out(0, 1);
+    cImg other(cImgType::Float32, 50, 33, 1);
+    ASSERT_TRUE(scaleRange32f(src, other, in, out));
+    cImg self = src.clone();
+    ASSERT_TRUE(scaleRange32f(self, self, in, out));
+    EXPECT_EQ(pixelBytes(self), pixelBytes(other));
+    EXPECT_EQ(self.getRange(), out);
+    EXPECT_NE(pixelBytes(src), pixelBytes(self)) << "the source's own copy stays";
+}
+
+} // namespace
