@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -382,19 +383,19 @@ TEST(TracerManagerLocking, StateChangesWaitForTheTraceMutex)
         if (QLatin1String(row.name) == QLatin1String("closeFilestream"))
             tracer.setFileName(file);
         std::atomic<bool> done(false);
-        std::unique_ptr<QThread> worker;
+        std::thread worker;
         {
             const auto line = cTracerTestAccess::holdTraceMutex();
-            worker.reset(QThread::create([&] {
+            // A standard thread, so that ThreadSanitizer sees its whole life.
+            worker = std::thread([&] {
                 row.change(tracer);
                 done = true;
-            }));
-            worker->start();
+            });
             // Whatever the worker gets to do while the line is open, it must not finish.
             QThread::msleep(50);
             EXPECT_FALSE(done.load());
         }
-        ASSERT_TRUE(worker->wait(10000));
+        worker.join();
         EXPECT_TRUE(done.load());
         EXPECT_TRUE(row.changed(tracer));
     }
