@@ -9,7 +9,7 @@ packages=(
   qtmultimedia5-dev libqt5xml5 libqt5concurrent5 libqt5test5
   libboost-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libopenblas-dev liblapacke-dev
+  libopenblas-dev libopenblas-serial-dev libopenblas0-serial liblapacke-dev
   libgstreamer1.0-dev
   libudev-dev
   clang libclang-rt-14-dev  # the fuzz build (-DORV_FUZZ=ON)

@@ -313,5 +313,3 @@ void BM_AllocationsPerBuffer(benchmark::State& state)
 BENCHMARK(BM_AllocationsPerBuffer)->Arg(0)->Arg(1);
 
 } // namespace
-
-BENCHMARK_MAIN();

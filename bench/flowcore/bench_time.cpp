@@ -11,12 +11,15 @@
 #include "basecore/cDataValObj.h"
 #include "basecore/cReg.h"
 
+#include "benchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,15 +93,6 @@ private:
     std::map<std::string, double> m_times;
 };
 
-} // namespace
+const bool s_ratioReporter = orvbench::useReporter(std::make_unique<cRatioReporter>());
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    cRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+} // namespace

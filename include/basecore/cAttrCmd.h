@@ -16,12 +16,14 @@
 // plugin, runtime, setEnv) when it starts, so the
 // grammar never reaches into the registry.
 
+#include "basecore/basecore_export.h"
+
 #include <QHash>
 #include <QString>
 
 class cObj;
 
-class cAttrCmd
+class BASECORE_EXPORT cAttrCmd
 {
 public:
     enum EPolicy {

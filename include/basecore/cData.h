@@ -2,13 +2,15 @@
 // A named set of values with the port number it belongs to; the values are
 // always a map of the value tree, owned by the set.
 
+#include "basecore/basecore_export.h"
+
 #include <QString>
 
 class cMapObj;
 class cObj;
 class QTextStream;
 
-class cData
+class BASECORE_EXPORT cData
 {
 public:
     cData();
@@ -42,5 +44,5 @@ private:
     QString m_name;
 };
 
-QTextStream& operator<<(QTextStream& stream, const cData& data);
-QTextStream& operator>>(QTextStream& stream, cData& data);
+BASECORE_EXPORT QTextStream& operator<<(QTextStream& stream, const cData& data);
+BASECORE_EXPORT QTextStream& operator>>(QTextStream& stream, cData& data);

@@ -3,7 +3,6 @@
 
 #include "basecore/cObj.h"
 #include "basecore/cObjType.h"
-#include "basecore/cTracer.h"
 #include "basecore/cTypeConverterBase.h"
 #include "basecore/cValueMetaTypes.h"
 
@@ -79,8 +78,7 @@ protected:
 
     static void reportNoValueType(const char* i_text, const char* i_file, int i_line)
     {
-        cTracer::cerr << i_text << demangledTypeName(typeid(T));
-        cTracer::cerr.endMessage(i_file, i_line);
+        cObj::reportNoValueType(i_text, typeid(T), i_file, i_line);
     }
 
     T* m_data;
@@ -126,10 +124,18 @@ bool cDataRefObj<T>::operator!=(const cObj& other) const
     return !(*this == other);
 }
 
-// The variant bridge of the value types decides the variant's type (one
-// meta-type id for the number lists in every library) and the text form for
-// nodes with a format of their own.
-#include "basecore/cValueTypes.h"
+// The variant of a node's value: the meta-type declarations above give one
+// id for the number lists in every library; a node with a format of its own
+// shows its text form.
+template <typename T>
+QVariant valueToVariant(const cObj& node)
+{
+    T value {};
+    node.getValue<T>(value);
+    if (node.getFormat())
+        return QVariant(node.toString(true));
+    return QVariant::fromValue<T>(value);
+}
 
 template <typename T>
 QVariant cDataRefObj<T>::getVariant() const

@@ -3,6 +3,8 @@
 // enumerators under their names; init asks each again, and the look-ups walk
 // the result in enumerator-name order.
 
+#include "basecore/basecore_export.h"
+
 #include "basecore/cNumberTypes.h"
 
 #include <QObject>
@@ -14,13 +16,15 @@
 #include <memory>
 
 // One device: its path is its identity, the friendly name is shown to users.
-struct cDeviceListEntry
+struct BASECORE_EXPORT cDeviceListEntry
 {
     QString devicePath;
     QString friendlyName;
 };
 
-class cDeviceList : public QObject
+class cDeviceListPrivate;
+
+class BASECORE_EXPORT cDeviceList : public QObject
 {
     Q_OBJECT
 
@@ -53,6 +57,5 @@ private:
     ~cDeviceList() override;
     Q_DISABLE_COPY(cDeviceList)
 
-    struct Private;
-    std::shared_ptr<Private> d;
+    std::unique_ptr<cDeviceListPrivate> d;
 };

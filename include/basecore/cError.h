@@ -3,6 +3,8 @@
 // what was caught, at which stage of the data flow, where and what it said.
 // A plain value, so that it can be queued to receivers in other threads.
 
+#include "basecore/basecore_export.h"
+
 #include <QCoreApplication>
 #include <QMetaType>
 #include <QObject>
@@ -10,7 +12,7 @@
 
 class QTextStream;
 
-class cError
+class BASECORE_EXPORT cError
 {
     Q_GADGET
     Q_DECLARE_TR_FUNCTIONS(cError)
@@ -59,6 +61,6 @@ private:
 
 // "<level key>,<state key>,<origin>: <message>"; an empty message reads
 // "No information available".
-QTextStream& operator<<(QTextStream& stream, const cError& error);
+BASECORE_EXPORT QTextStream& operator<<(QTextStream& stream, const cError& error);
 
 Q_DECLARE_METATYPE(cError)

@@ -3,6 +3,8 @@
 // that a syntax error deep inside nested reads can name its file, line and
 // column although the grammar only sees character pointers.
 
+#include "basecore/basecore_export.h"
+
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
@@ -11,7 +13,7 @@
 #include <QThread>
 #include <QVector>
 
-class cErrorPos
+class BASECORE_EXPORT cErrorPos
 {
 public:
     typedef QPair<const char*, QString> Entry;

@@ -3,12 +3,14 @@
 // set of category bits. Events are posted to cEventManager from any thread
 // and handed to the registered handlers in the main thread.
 
+#include "basecore/basecore_export.h"
+
 #include <QDateTime>
 #include <QEvent>
 #include <QString>
 #include <QtGlobal>
 
-class cEvent : public QEvent
+class BASECORE_EXPORT cEvent : public QEvent
 {
 public:
     enum EventType
@@ -64,7 +66,7 @@ inline constexpr cEvent::EventCategory operator|(cEvent::EventCategory a, cEvent
 namespace orvellane {
 namespace events {
 
-class WarningEvent : public cEvent
+class BASECORE_EXPORT WarningEvent : public cEvent
 {
 public:
     explicit WarningEvent(const QString& message)
@@ -75,7 +77,7 @@ private:
     QString m_message;
 };
 
-class FrameDropEvent : public cEvent
+class BASECORE_EXPORT FrameDropEvent : public cEvent
 {
 public:
     FrameDropEvent(const QString& sourceName, quint32 droppedFrames)
@@ -89,7 +91,7 @@ private:
     QString m_sourceName;
 };
 
-class DiskUsageEvent : public cEvent
+class BASECORE_EXPORT DiskUsageEvent : public cEvent
 {
 public:
     DiskUsageEvent(qint64 freeBytes, qint64 maxBytes, const QString& path, EventCategory category)
@@ -105,7 +107,7 @@ private:
     QString m_path;
 };
 
-class RecordingStartedEvent : public cEvent
+class BASECORE_EXPORT RecordingStartedEvent : public cEvent
 {
 public:
     explicit RecordingStartedEvent(const QDateTime& startTime)
@@ -116,14 +118,14 @@ private:
     QDateTime m_startTime;
 };
 
-class RecordingStoppedEvent : public cEvent
+class BASECORE_EXPORT RecordingStoppedEvent : public cEvent
 {
 public:
     RecordingStoppedEvent()
         : cEvent(RecordingStoppedEventType, CategoryRecording | CategoryStorage) {}
 };
 
-class RecorderStartedEvent : public cEvent
+class BASECORE_EXPORT RecorderStartedEvent : public cEvent
 {
 public:
     RecorderStartedEvent(const QString& stationName, const QString& filename)
@@ -137,7 +139,7 @@ private:
     QString m_filename;
 };
 
-class RecorderStoppedEvent : public cEvent
+class BASECORE_EXPORT RecorderStoppedEvent : public cEvent
 {
 public:
     RecorderStoppedEvent(const QString& stationName, quint32 currentDataCount, qint64 currentDuration,
@@ -161,7 +163,7 @@ private:
 
 // Expected against actual figures of one source; the timeout and the data
 // rate reports carry the same fields.
-class TimeoutEvent : public cEvent
+class BASECORE_EXPORT TimeoutEvent : public cEvent
 {
 public:
     TimeoutEvent(const QString& sourceName, quint32 expected, quint32 actual)
@@ -177,7 +179,7 @@ private:
     quint32 m_actual;
 };
 
-class DatarateEvent : public cEvent
+class BASECORE_EXPORT DatarateEvent : public cEvent
 {
 public:
     DatarateEvent(const QString& sourceName, quint32 expected, quint32 actual)
@@ -193,7 +195,7 @@ private:
     quint32 m_actual;
 };
 
-class RecordingErrorEvent : public cEvent
+class BASECORE_EXPORT RecordingErrorEvent : public cEvent
 {
 public:
     RecordingErrorEvent(const QString& message, const QString& source)
@@ -206,7 +208,7 @@ private:
     QString m_source;
 };
 
-class PlaybackErrorEvent : public cEvent
+class BASECORE_EXPORT PlaybackErrorEvent : public cEvent
 {
 public:
     PlaybackErrorEvent(const QString& message, const QString& source)
@@ -219,7 +221,7 @@ private:
     QString m_source;
 };
 
-class UnexpectedValueEvent : public cEvent
+class BASECORE_EXPORT UnexpectedValueEvent : public cEvent
 {
 public:
     UnexpectedValueEvent(const QString& sourceName, const QString& dataName, const QString& expectedValue,
@@ -238,7 +240,7 @@ private:
     QString m_currentValue;
 };
 
-class AudioPlaybackEvent : public cEvent
+class BASECORE_EXPORT AudioPlaybackEvent : public cEvent
 {
 public:
     AudioPlaybackEvent(const QString& filename, double volume)

@@ -3,6 +3,8 @@
 // the main thread to the handlers registered for their type, then to those
 // registered for a category they carry.
 
+#include "basecore/basecore_export.h"
+
 #include "basecore/cEvent.h"
 
 #include <QHash>
@@ -15,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-class cEventManager : public QObject
+class BASECORE_EXPORT cEventManager : public QObject
 {
     Q_OBJECT
 

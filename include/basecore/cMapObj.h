@@ -4,8 +4,12 @@
 // it) and found by a hash of the keys. A key may be a '/'-separated path,
 // resolved through nested maps; insertion creates missing maps on the way.
 
+#include "basecore/basecore_export.h"
+
 #include "basecore/cObj.h"
 #include "basecore/cObjIter.h"
+#include "basecore/cObjType.h"
+#include "basecore/cWriteFormat.h"
 
 #include <QHash>
 #include <QStringList>
@@ -15,7 +19,7 @@
 class cObjType;
 class cMapObjIter;
 
-class cMapObj : public cObj
+class BASECORE_EXPORT cMapObj : public cObj
 {
     Q_OBJECT
 
@@ -95,6 +99,7 @@ private:
     friend class cObj;
     friend class cObj::ObjProxy;
     friend class cMapObjIter;
+    friend class cObjEntry;
     friend struct cMapObjTestAccess;
 
     struct Entry
@@ -125,7 +130,7 @@ private:
 };
 
 // Walks a map in insertion order.
-class cMapObjIter : public cObjIter
+class BASECORE_EXPORT cMapObjIter : public cObjIter
 {
 public:
     explicit cMapObjIter(cMapObj* map);
@@ -144,9 +149,6 @@ private:
     cMapObj* m_map = nullptr;
     cMapObj::EntryList::iterator m_it;
 };
-
-#include "basecore/cObjType.h"
-#include "basecore/cWriteFormat.h"
 
 inline void cMapObj::typeSetup(cObjType& type)
 {

@@ -1,16 +1,15 @@
 #ifndef BASECORE_CMATRIX_H
 #define BASECORE_CMATRIX_H
 
+#include "basecore/basecore_export.h"
+
 #include "basecore/cGeoTraits.h"
 #include "basecore/cVector.h"
-
-#include <ipp/ipps.h>
 
 #include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <type_traits>
 
@@ -21,20 +20,21 @@ namespace cMatrixKernels {
 // c (m x n, pre-zeroed) = op(a) * op(b), op transposing when its flag is set.
 // a is stored aRows x aCols, b is stored bRows x bCols; the inner dimension is
 // the common part k of op(a)'s columns and op(b)'s rows, k >= 1.
-void multiply(bool transposeA, const double* a, unsigned aRows, unsigned aCols, bool transposeB, const double* b,
+BASECORE_EXPORT void multiply(bool transposeA, const double* a, unsigned aRows, unsigned aCols, bool transposeB, const double* b,
               unsigned bRows, unsigned bCols, double* c);
 
 // Exact determinant (fraction-free elimination); wraps to int like int arithmetic.
-int determinant(const int* a, unsigned n);
+BASECORE_EXPORT int determinant(const int* a, unsigned n);
 // Gaussian elimination with partial pivoting.
-float determinant(const float* a, unsigned n);
+BASECORE_EXPORT float determinant(const float* a, unsigned n);
 // LU factorisation.
-double determinant(const double* a, unsigned n);
+BASECORE_EXPORT double determinant(const double* a, unsigned n);
 
 // In-place inverse of the n x n matrix a; false for a singular one, in which
 // case a holds intermediate values (callers pass a copy).
-bool invert(float* a, unsigned n);
-bool invert(double* a, unsigned n);
+BASECORE_EXPORT bool invert(float* a, unsigned n);
+BASECORE_EXPORT bool invert(double* a, unsigned n);
+
 
 } // namespace cMatrixKernels
 
@@ -111,36 +111,12 @@ public:
     };
 
     cMatrix() : m_init(this) {}
-
-    cMatrix(unsigned rows, unsigned columns, const T* data) : m_init(this)
-    {
-        reshape(rows, columns);
-        if (data)
-            std::copy(data, data + m_data.size(), m_data.data());
-        else
-            std::fill(m_data.begin(), m_data.end(), T(0));
-    }
-
-    explicit cMatrix(const cVector<T>& v) : m_init(this)
-    {
-        reshape(v.getSize(), 1);
-        for (unsigned i = 0; i < m_rows; ++i)
-            m_data[int(i)] = v[i];
-    }
-
+    cMatrix(unsigned rows, unsigned columns, const T* data);
+    explicit cMatrix(const cVector<T>& v);
     // Window of src with its top-left element at src(row, column). Parts of
     // the window outside src are 0.
-    cMatrix(const cMatrix<T>& src, unsigned row, unsigned column, unsigned rows, unsigned columns) : m_init(this)
-    {
-        reshape(rows, columns);
-        std::fill(m_data.begin(), m_data.end(), T(0));
-        for (unsigned r = 0; r < rows && qint64(row) + r < src.m_rows; ++r)
-            for (unsigned c = 0; c < columns && qint64(column) + c < src.m_columns; ++c)
-                at(r, c) = src(row + r, column + c);
-    }
-
+    cMatrix(const cMatrix<T>& src, unsigned row, unsigned column, unsigned rows, unsigned columns);
     cMatrix(const cMatrix<T>& other) : m_data(other.m_data), m_rows(other.m_rows), m_columns(other.m_columns), m_init(this) {}
-
     // A move copies: the source keeps its elements.
     cMatrix(cMatrix<T>&& other) : cMatrix(static_cast<const cMatrix<T>&>(other)) {}
 
@@ -156,26 +132,15 @@ public:
         }
     }
 
-    cMatrix<T>& operator=(const cMatrix<T>& other)
-    {
-        if (this != &other) {
-            m_data = other.m_data;
-            m_rows = other.m_rows;
-            m_columns = other.m_columns;
-        }
-        m_init = cMatInit(this);
-        return *this;
-    }
-
+    cMatrix<T>& operator=(const cMatrix<T>& other);
     cMatrix<T>& operator=(cMatrix<T>&& other) { return *this = static_cast<const cMatrix<T>&>(other); }
-
     cMatrix<T>& operator=(T v)
     {
         set2Value(v);
         return *this;
     }
 
-    void set2Value(T v) { std::fill(m_data.begin(), m_data.end(), v); }
+    void set2Value(T v);
 
     ~cMatrix() = default;
 
@@ -198,52 +163,14 @@ public:
     const T* data() const { return m_data.data(); }
 
     // Keeps the first elements in storage order; added elements are 0.
-    void resize(unsigned rows, unsigned columns)
-    {
-        if (rows == m_rows && columns == m_columns)
-            return;
-        const int old = m_data.size();
-        reshape(rows, columns);
-        if (m_data.size() > old)
-            std::fill(m_data.begin() + old, m_data.end(), T(0));
-    }
+    void resize(unsigned rows, unsigned columns);
 
     // ---- filling ----
-    static cMatrix<T> createIdentity(unsigned n, T value)
-    {
-        cMatrix<T> m(n, n, nullptr);
-        m.setIdentity(value);
-        return m;
-    }
-
-    void setIdentity(T value)
-    {
-        set2Value(T(0));
-        const unsigned n = std::min(m_rows, m_columns);
-        for (unsigned i = 0; i < n; ++i)
-            at(i, i) = value;
-    }
-
+    static cMatrix<T> createIdentity(unsigned n, T value);
+    void setIdentity(T value);
     // Writes src with src(0, 0) at (row, column), clipped to this matrix.
-    cMatrix<T>& copyMatrix(const cMatrix<T>& src, unsigned row, unsigned column)
-    {
-        if (row >= m_rows || column >= m_columns)
-            return *this;
-        const unsigned rows = std::min(m_rows - row, src.m_rows);
-        const unsigned columns = std::min(m_columns - column, src.m_columns);
-        for (unsigned r = 0; r < rows; ++r)
-            std::copy(&src.at(r, 0), &src.at(r, 0) + columns, &at(row + r, column));
-        return *this;
-    }
-
-    bool swapRows(unsigned a, unsigned b)
-    {
-        if (a >= m_rows || b >= m_rows)
-            return false;
-        if (a != b)
-            std::swap_ranges(&at(a, 0), &at(a, 0) + m_columns, &at(b, 0));
-        return true;
-    }
+    cMatrix<T>& copyMatrix(const cMatrix<T>& src, unsigned row, unsigned column);
+    bool swapRows(unsigned a, unsigned b);
 
     cMatInit init() const { return m_init; }
 
@@ -256,346 +183,56 @@ public:
     }
 
     // ---- extraction (an index out of range gives an empty result) ----
-    cMatrix<T> getRow(unsigned r) const
-    {
-        if (r >= m_rows)
-            return cMatrix<T>();
-        return cMatrix<T>(1, m_columns, &at(r, 0));
-    }
-
-    cMatrix<T> getColumn(unsigned c) const
-    {
-        if (c >= m_columns)
-            return cMatrix<T>();
-        return cMatrix<T>(*this, 0, c, m_rows, 1);
-    }
-
-    cVector<T> getRowAsVector(unsigned r) const
-    {
-        cVector<T> v;
-        if (r >= m_rows)
-            return v;
-        v.setSize(m_columns);
-        for (unsigned c = 0; c < m_columns; ++c)
-            v[c] = at(r, c);
-        return v;
-    }
-
-    cVector<T> getColumnAsVector(unsigned c) const
-    {
-        cVector<T> v;
-        if (c >= m_columns)
-            return v;
-        v.setSize(m_rows);
-        for (unsigned r = 0; r < m_rows; ++r)
-            v[r] = at(r, c);
-        return v;
-    }
-
-    cVector<T> getDiagonalAsVector() const
-    {
-        cVector<T> v;
-        const unsigned n = std::min(m_rows, m_columns);
-        v.setSize(n);
-        for (unsigned i = 0; i < n; ++i)
-            v[i] = at(i, i);
-        return v;
-    }
-
-    T trace() const
-    {
-        T s = 0;
-        const unsigned n = std::min(m_rows, m_columns);
-        for (unsigned i = 0; i < n; ++i)
-            s += at(i, i);
-        return s;
-    }
+    cMatrix<T> getRow(unsigned r) const;
+    cMatrix<T> getColumn(unsigned c) const;
+    cVector<T> getRowAsVector(unsigned r) const;
+    cVector<T> getColumnAsVector(unsigned c) const;
+    cVector<T> getDiagonalAsVector() const;
+    T trace() const;
 
     // ---- comparison ----
     // Pairs where either value is within 1e-12 of zero must agree within
     // 1e-12, whatever epsilon says; the others within epsilon.
-    bool compareWithEpsilon(const cMatrix<T>& other, T epsilon) const
-    {
-        if (m_rows != other.m_rows || m_columns != other.m_columns)
-            return false;
-        for (unsigned c = 0; c < m_columns; ++c) {
-            for (unsigned r = 0; r < m_rows; ++r) {
-                const T a = at(r, c);
-                const T b = other.at(r, c);
-                const double diff = magnitudeOfDifference(a, b);
-                const bool nearZero = std::fabs(double(a)) <= 1e-12 || std::fabs(double(b)) <= 1e-12;
-                if (!(diff <= (nearZero ? 1e-12 : double(epsilon))))
-                    return false;
-            }
-        }
-        return true;
-    }
-
+    bool compareWithEpsilon(const cMatrix<T>& other, T epsilon) const;
     bool operator==(const cMatrix<T>& other) const { return compareWithEpsilon(other, defaultEpsilon()); }
     bool operator!=(const cMatrix<T>& other) const { return !(*this == other); }
-
-    bool isSymmetric() const
-    {
-        if (m_rows != m_columns)
-            return false;
-        return transposed().compareWithEpsilon(*this, defaultEpsilon());
-    }
+    bool isSymmetric() const;
 
     // ---- element-wise arithmetic ----
     // int and float take the overlapping part of a smaller operand; double
     // needs equal shapes and otherwise leaves this matrix unchanged.
-    cMatrix<T>& operator+=(const cMatrix<T>& other)
-    {
-        if constexpr (isDouble) {
-            if (sameShape(other) && !isEmpty())
-                ippsAdd_64f_I(other.data(), data(), elementCount());
-        } else {
-            combine(other, [](T& a, T b) { a += b; });
-        }
-        return *this;
-    }
-
-    cMatrix<T>& operator-=(const cMatrix<T>& other)
-    {
-        if constexpr (isDouble) {
-            if (sameShape(other) && !isEmpty())
-                ippsSub_64f_I(other.data(), data(), elementCount());
-        } else {
-            combine(other, [](T& a, T b) { a -= b; });
-        }
-        return *this;
-    }
-
-    cMatrix<T> operator+(const cMatrix<T>& other) const
-    {
-        if constexpr (isDouble) {
-            if (!sameShape(other) || isEmpty())
-                return *this;
-            cMatrix<T> r(m_rows, m_columns, nullptr);
-            ippsAdd_64f(data(), other.data(), r.data(), elementCount());
-            return r;
-        } else {
-            cMatrix<T> r(*this);
-            r += other;
-            return r;
-        }
-    }
-
-    cMatrix<T> operator-(const cMatrix<T>& other) const
-    {
-        if constexpr (isDouble) {
-            if (!sameShape(other) || isEmpty())
-                return *this;
-            cMatrix<T> r(m_rows, m_columns, nullptr);
-            ippsSub_64f(other.data(), data(), r.data(), elementCount());
-            return r;
-        } else {
-            cMatrix<T> r(*this);
-            r -= other;
-            return r;
-        }
-    }
-
-    cMatrix<T>& operator+=(T s)
-    {
-        if constexpr (isDouble) {
-            if (!isEmpty())
-                ippsAddC_64f_I(s, data(), elementCount());
-        } else {
-            for (T& e : m_data)
-                e += s;
-        }
-        return *this;
-    }
-
-    cMatrix<T>& operator-=(T s)
-    {
-        if constexpr (isDouble) {
-            if (!isEmpty())
-                ippsSubC_64f_I(s, data(), elementCount());
-        } else {
-            for (T& e : m_data)
-                e -= s;
-        }
-        return *this;
-    }
-
-    cMatrix<T>& operator*=(T s)
-    {
-        if constexpr (isDouble) {
-            if (!isEmpty())
-                ippsMulC_64f_I(s, data(), elementCount());
-        } else {
-            for (T& e : m_data)
-                e *= s;
-        }
-        return *this;
-    }
-
-    cMatrix<T> operator-() const
-    {
-        cMatrix<T> r(*this);
-        if constexpr (isDouble) {
-            if (!isEmpty())
-                ippsMulC_64f_I(-1.0, r.data(), elementCount());
-        } else {
-            for (T& e : r.m_data)
-                e = negated(e);
-        }
-        return r;
-    }
-
-    cMatrix<T> operator-(T s) const
-    {
-        cMatrix<T> r(*this);
-        r -= s;
-        return r;
-    }
+    cMatrix<T>& operator+=(const cMatrix<T>& other);
+    cMatrix<T>& operator-=(const cMatrix<T>& other);
+    cMatrix<T> operator+(const cMatrix<T>& other) const;
+    cMatrix<T> operator-(const cMatrix<T>& other) const;
+    cMatrix<T>& operator+=(T s);
+    cMatrix<T>& operator-=(T s);
+    cMatrix<T>& operator*=(T s);
+    cMatrix<T> operator-() const;
+    cMatrix<T> operator-(T s) const;
 
     friend cMatrix<T> operator*(const cMatrix<T>& m, T s) { return m.timesScalar(s); }
     friend cMatrix<T> operator*(T s, const cMatrix<T>& m) { return m.timesScalar(s); }
-
     // int: truncating division; a zero divisor gives 0.
-    friend cMatrix<T> operator/(const cMatrix<T>& m, T s)
-    {
-        cMatrix<T> r(m.m_rows, m.m_columns, nullptr);
-        if constexpr (isDouble) {
-            if (!m.isEmpty())
-                ippsDivC_64f(m.data(), s, r.data(), m.elementCount());
-        } else {
-            for (int i = 0; i < m.m_data.size(); ++i)
-                r.m_data[i] = divide(m.m_data[i], s);
-        }
-        return r;
-    }
-
+    friend cMatrix<T> operator/(const cMatrix<T>& m, T s) { return m.dividedBy(s); }
     // Elements equal to 0 stay 0.
-    friend cMatrix<T> operator/(T s, const cMatrix<T>& m)
-    {
-        cMatrix<T> r(m);
-        for (T& e : r.m_data)
-            if (e != T(0))
-                e = divide(s, e);
-        return r;
-    }
+    friend cMatrix<T> operator/(T s, const cMatrix<T>& m) { return m.dividing(s); }
 
     // ---- products ----
     // The inner dimension is the common part of this matrix's columns and
     // B's rows; a zero inner dimension gives zeros.
     cMatrix<T> operator*(const cMatrix<T>& B) const { return multiply(false, B, false); }
-
-    cMatrix<T> multiply(bool transposeThis, const cMatrix<T>& B, bool transposeB) const
-    {
-        const unsigned m = transposeThis ? m_columns : m_rows;
-        const unsigned thisInner = transposeThis ? m_rows : m_columns;
-        const unsigned bInner = transposeB ? B.m_columns : B.m_rows;
-        const unsigned n = transposeB ? B.m_rows : B.m_columns;
-        const unsigned k = std::min(thisInner, bInner);
-        cMatrix<T> r(m, n, nullptr);
-        if (m == 0 || n == 0 || k == 0)
-            return r;
-        if constexpr (isDouble) {
-            cMatrixKernels::multiply(transposeThis, data(), m_rows, m_columns, transposeB, B.data(), B.m_rows,
-                                     B.m_columns, r.data());
-        } else {
-            auto a = [&](unsigned i, unsigned j) { return transposeThis ? at(j, i) : at(i, j); };
-            auto b = [&](unsigned i, unsigned j) { return transposeB ? B.at(j, i) : B.at(i, j); };
-            // Row i of the result gathers a(i, kk) * row kk of op(B), in
-            // increasing kk, starting from the kk = 0 product.
-            for (unsigned i = 0; i < m; ++i) {
-                T* out = &r.at(i, 0);
-                const T a0 = a(i, 0);
-                for (unsigned j = 0; j < n; ++j)
-                    out[j] = a0 * b(0, j);
-                for (unsigned kk = 1; kk < k; ++kk) {
-                    const T aik = a(i, kk);
-                    if (!transposeB) {
-                        const T* row = &B.at(kk, 0);
-                        for (unsigned j = 0; j < n; ++j)
-                            out[j] += aik * row[j];
-                    } else {
-                        for (unsigned j = 0; j < n; ++j)
-                            out[j] += aik * b(kk, j);
-                    }
-                }
-            }
-        }
-        return r;
-    }
-
+    cMatrix<T> multiply(bool transposeThis, const cMatrix<T>& B, bool transposeB) const;
     cMatrix<T>& operator*=(const cMatrix<T>& B) { return *this = *this * B; }
 
     // Vector products over the common part of the vector and the matrix side.
-    friend cVector<T> operator*(const cMatrix<T>& M, const cVector<T>& v)
-    {
-        cVector<T> r;
-        r.setSize(M.m_rows);
-        const unsigned k = std::min(M.m_columns, v.getSize());
-        if (M.m_rows == 0 || k == 0)
-            return r;
-        if constexpr (isDouble) {
-            cMatrixKernels::multiply(false, M.data(), M.m_rows, M.m_columns, false, &v[0], v.getSize(), 1, &r[0]);
-        } else {
-            for (unsigned i = 0; i < M.m_rows; ++i) {
-                T s = 0;
-                for (unsigned j = 0; j < k; ++j)
-                    s += M.at(i, j) * v[j];
-                r[i] = s;
-            }
-        }
-        return r;
-    }
-
-    friend cVector<T> operator*(const cVector<T>& v, const cMatrix<T>& M)
-    {
-        cVector<T> r;
-        r.setSize(M.m_columns);
-        const unsigned k = std::min(M.m_rows, v.getSize());
-        if (M.m_columns == 0 || k == 0)
-            return r;
-        if constexpr (isDouble) {
-            cMatrixKernels::multiply(false, &v[0], 1, v.getSize(), false, M.data(), M.m_rows, M.m_columns, &r[0]);
-        } else {
-            for (unsigned i = 0; i < M.m_columns; ++i) {
-                T s = 0;
-                for (unsigned j = 0; j < k; ++j)
-                    s += v[j] * M.at(j, i);
-                r[i] = s;
-            }
-        }
-        return r;
-    }
+    friend cVector<T> operator*(const cMatrix<T>& M, const cVector<T>& v) { return M.timesVector(v); }
+    friend cVector<T> operator*(const cVector<T>& v, const cMatrix<T>& M) { return M.vectorTimes(v); }
 
     // ---- transposition, determinant, inverse ----
-    cMatrix<T> transposed() const
-    {
-        cMatrix<T> r(m_columns, m_rows, nullptr);
-        transposeInto(r.data());
-        return r;
-    }
-
-    void transpose()
-    {
-        if constexpr (isDouble) {
-            // In place: the cursor keeps its position.
-            QVarLengthArray<T, 9> t(m_data.size());
-            transposeInto(t.data());
-            std::copy(t.begin(), t.end(), m_data.begin());
-            std::swap(m_rows, m_columns);
-        } else {
-            *this = transposed();
-        }
-    }
-
-    T determinant(bool* ok) const
-    {
-        const bool square = m_rows == m_columns && m_rows > 0;
-        if (ok)
-            *ok = square;
-        if (!square)
-            return T(0);
-        return cMatrixKernels::determinant(data(), m_rows);
-    }
+    cMatrix<T> transposed() const;
+    void transpose();
+    T determinant(bool* ok) const;
 
     // Replaces a square, non-empty matrix by its inverse. A matrix that is
     // not square, is empty or turns out singular is left unchanged.
@@ -612,20 +249,9 @@ public:
     }
 
     // The int form has no inverse: an unchanged copy and false.
-    cMatrix<T> inverted(bool* ok) const
-    {
-        cMatrix<T> r(*this);
-        bool done = false;
-        if constexpr (!std::is_integral_v<T>)
-            done = r.invert();
-        if (ok)
-            *ok = done;
-        return r;
-    }
+    cMatrix<T> inverted(bool* ok) const;
 
 private:
-    static constexpr bool isDouble = std::is_same_v<T, double>;
-
     static T defaultEpsilon()
     {
         if constexpr (std::is_integral_v<T>)
@@ -634,91 +260,19 @@ private:
             return std::numeric_limits<T>::epsilon();
     }
 
-    // |a - b| with the difference formed in T; int differences cannot overflow.
-    static double magnitudeOfDifference(T a, T b)
-    {
-        if constexpr (std::is_integral_v<T>)
-            return std::fabs(double(qint64(a) - qint64(b)));
-        else
-            return double(std::fabs(a - b));
-    }
-
-    // Integer division that never traps: by 0 gives 0, by -1 wraps like
-    // int negation does.
-    static T divide(T a, T b)
-    {
-        if constexpr (std::is_integral_v<T>) {
-            if (b == 0)
-                return 0;
-            if (b == -1)
-                return negated(a);
-            return a / b;
-        } else {
-            return a / b;
-        }
-    }
-
-    static T negated(T a)
-    {
-        if constexpr (std::is_integral_v<T>)
-            return T(0u - unsigned(a));
-        else
-            return -a;
-    }
-
-    void reshape(unsigned rows, unsigned columns)
-    {
-        const quint64 count = quint64(rows) * columns;
-        if (count > quint64(std::numeric_limits<int>::max()))
-            qBadAlloc();
-        m_rows = rows;
-        m_columns = columns;
-        m_data.resize(int(count));
-    }
-
+    void reshape(unsigned rows, unsigned columns);
     int elementCount() const { return m_data.size(); }
-    bool isEmpty() const { return m_data.isEmpty(); }
-    bool sameShape(const cMatrix<T>& o) const { return m_rows == o.m_rows && m_columns == o.m_columns; }
 
     T& at(unsigned r, unsigned c) { return m_data[int(r * m_columns + c)]; }
     const T& at(unsigned r, unsigned c) const { return m_data.data()[r * m_columns + c]; }
 
-    template <typename Op>
-    void combine(const cMatrix<T>& other, Op op)
-    {
-        const unsigned rows = std::min(m_rows, other.m_rows);
-        const unsigned columns = std::min(m_columns, other.m_columns);
-        for (unsigned r = 0; r < rows; ++r)
-            for (unsigned c = 0; c < columns; ++c)
-                op(at(r, c), other.at(r, c));
-    }
-
-    cMatrix<T> timesScalar(T s) const
-    {
-        cMatrix<T> r(m_rows, m_columns, nullptr);
-        if constexpr (isDouble) {
-            if (!isEmpty())
-                ippsMulC_64f(data(), s, r.data(), elementCount());
-        } else {
-            for (int i = 0; i < m_data.size(); ++i)
-                r.m_data[i] = m_data[i] * s;
-        }
-        return r;
-    }
-
+    cMatrix<T> timesScalar(T s) const;
+    cMatrix<T> dividedBy(T s) const;
+    cMatrix<T> dividing(T s) const;
+    cVector<T> timesVector(const cVector<T>& v) const;
+    cVector<T> vectorTimes(const cVector<T>& v) const;
     // Blocked so that both sides stay in cache for large matrices.
-    void transposeInto(T* dst) const
-    {
-        constexpr unsigned kBlock = 32;
-        for (unsigned r0 = 0; r0 < m_rows; r0 += kBlock)
-            for (unsigned c0 = 0; c0 < m_columns; c0 += kBlock) {
-                const unsigned rEnd = std::min(m_rows, r0 + kBlock);
-                const unsigned cEnd = std::min(m_columns, c0 + kBlock);
-                for (unsigned r = r0; r < rEnd; ++r)
-                    for (unsigned c = c0; c < cEnd; ++c)
-                        dst[quint64(c) * m_rows + r] = at(r, c);
-            }
-    }
+    void transposeInto(T* dst) const;
 
     QVarLengthArray<T, 9> m_data;
     quint32 m_rows = 0;
@@ -726,8 +280,8 @@ private:
     cMatInit m_init;
 };
 
-extern template class cMatrix<int>;
-extern template class cMatrix<float>;
-extern template class cMatrix<double>;
+extern template class BASECORE_EXPORT cMatrix<int>;
+extern template class BASECORE_EXPORT cMatrix<float>;
+extern template class BASECORE_EXPORT cMatrix<double>;
 
 #endif

@@ -2,6 +2,8 @@
 // Time-stamped bus or sensor message, or a frame-number mark in a stream of
 // messages. A plain value: copies are deep, moves hand the payload over.
 
+#include "basecore/basecore_export.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -9,7 +11,7 @@
 class QDataStream;
 class QTextStream;
 
-class cMsg
+class BASECORE_EXPORT cMsg
 {
     Q_GADGET
 public:
@@ -94,7 +96,7 @@ private:
     quint32 m_aux;
 };
 
-QDataStream& operator<<(QDataStream& stream, const cMsg& msg);
-QDataStream& operator>>(QDataStream& stream, cMsg& msg);
-QTextStream& operator<<(QTextStream& stream, const cMsg& msg);
-QTextStream& operator>>(QTextStream& stream, cMsg& msg);
+BASECORE_EXPORT QDataStream& operator<<(QDataStream& stream, const cMsg& msg);
+BASECORE_EXPORT QDataStream& operator>>(QDataStream& stream, cMsg& msg);
+BASECORE_EXPORT QTextStream& operator<<(QTextStream& stream, const cMsg& msg);
+BASECORE_EXPORT QTextStream& operator>>(QTextStream& stream, cMsg& msg);

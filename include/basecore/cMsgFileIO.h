@@ -2,8 +2,11 @@
 // Writes and reads message recordings: a header map followed by cMsg
 // records, either as text (".rec") or binary (".recbin").
 
-#include <QSharedPointer>
+#include "basecore/basecore_export.h"
+
 #include <QString>
+
+#include <memory>
 
 #include "basecore/cMsg.h"
 
@@ -11,7 +14,7 @@ class cMapObj;
 class cMsgFileIOPrivate;
 class QProgressDialog;
 
-class cMsgFileIO
+class BASECORE_EXPORT cMsgFileIO
 {
 public:
     cMsgFileIO();
@@ -48,5 +51,5 @@ public:
     void setProgressDialog(QProgressDialog* dialog);
 
 private:
-    QSharedPointer<cMsgFileIOPrivate> d;
+    std::unique_ptr<cMsgFileIOPrivate> d;
 };

@@ -5,6 +5,8 @@
 // the operations through which every caller walks, edits, copies, compares
 // and converts a tree without knowing the kind of a node.
 
+#include "basecore/basecore_export.h"
+
 #include <QByteArray>
 #include <QFlags>
 #include <QObject>
@@ -16,6 +18,7 @@
 #include <typeinfo>
 
 class QDataStream;
+class cObjEntry;
 class cObjIter;
 class cObjType;
 class cWriteFormat;
@@ -35,7 +38,7 @@ enum ObjMergeFlag
 Q_DECLARE_FLAGS(ObjMergeFlags, ObjMergeFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ObjMergeFlags)
 
-class cObj : public QObject
+class BASECORE_EXPORT cObj : public QObject
 {
     Q_OBJECT
 
@@ -84,6 +87,8 @@ public:
                         const QObject* receiver = nullptr, const char* slot = nullptr);
 
     private:
+        cObjEntry entry() const;
+
         EKind m_kind = KindNone;
         QString m_key;
         unsigned int m_index = 0;
@@ -163,7 +168,9 @@ public:
     static cObj* createFromString(const QString& text);
     static QByteArray decrypt(QDataStream& stream);
 
-    // Typed access; defined in cObjTypedAccess.h, which cDataValObj.h includes.
+    // Typed access. getValue and getValuePtr are defined below; writeObjValue
+    // makes leaves and is defined in cObjTypedAccess.h, which cDataValObj.h
+    // includes.
     template <typename T> bool getValue(T& value, const QString& key = QString()) const;
     template <typename T> T* getValuePtr() const;
     template <typename T> bool writeObjValue(T value, const QString& key);
@@ -175,6 +182,9 @@ signals:
 
 protected:
     explicit cObj(const cObjType* type);
+
+    // Traces that no value type is registered for a leaf's native type.
+    static void reportNoValueType(const char* text, const std::type_info& type, const char* file, int line);
 
 private:
     friend class cObjIter;
@@ -191,6 +201,8 @@ private:
 
     // Lets a container forget an entry that is being destroyed behind its back.
     void leaveParent();
+    // True when the node's value type is bound to exactly this native type.
+    bool holdsValueOf(const std::type_info& type) const;
 
     const cObjType* m_type = nullptr;
     cObj* m_metaData = nullptr;
@@ -201,5 +213,32 @@ private:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(cObj::EObjFlags)
 
-QTextStream& operator<<(QTextStream& stream, const cObj& node);
-QTextStream& operator>>(QTextStream& stream, cObj& node);
+template <typename T>
+bool cObj::getValue(T& value, const QString& key) const
+{
+    if (this == voidObject())
+        return false;
+    const cObj* node = key.isEmpty() ? this : getSubObject(key);
+    if (!node || node->isContainer())
+        return false;
+    // A converter for (stored, requested) wins over the exact type, which
+    // the registry never holds a converter for.
+    if (const_cast<cObj*>(node)->convertAndGetValue(typeid(T), &value))
+        return true;
+    if (const T* stored = node->getValuePtr<T>()) {
+        value = *stored;
+        return true;
+    }
+    return false;
+}
+
+template <typename T>
+T* cObj::getValuePtr() const
+{
+    if (this == voidObject() || !holdsValueOf(typeid(T)))
+        return nullptr;
+    return static_cast<T*>(getVoidPtr());
+}
+
+BASECORE_EXPORT QTextStream& operator<<(QTextStream& stream, const cObj& node);
+BASECORE_EXPORT QTextStream& operator>>(QTextStream& stream, cObj& node);

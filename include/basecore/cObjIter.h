@@ -5,11 +5,13 @@
 //
 //   for (cObjIter it(node); it; ++it) use(it.keyAsString(), *it);
 
+#include "basecore/basecore_export.h"
+
 #include <QString>
 
 class cObj;
 
-class cObjIter
+class BASECORE_EXPORT cObjIter
 {
 public:
     explicit cObjIter(const cObj* node);

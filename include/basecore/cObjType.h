@@ -3,6 +3,8 @@
 // with the functions that create, read, write, edit and assign its nodes.
 // The class also keeps the process-wide registry of all value types.
 
+#include "basecore/basecore_export.h"
+
 #include <QMap>
 #include <QSet>
 #include <QSharedPointer>
@@ -19,7 +21,7 @@ class cObj;
 class cWriteFormat;
 
 
-class cObjType
+class BASECORE_EXPORT cObjType
 {
 public:
     cObjType(const QString& name, std::function<void(cObjType&)> setup);

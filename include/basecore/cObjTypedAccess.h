@@ -1,43 +1,13 @@
 #ifndef BASECORE_COBJTYPEDACCESS_H
 #define BASECORE_COBJTYPEDACCESS_H
 
-// Typed reads and writes of value nodes, and the typed forms of the map
-// proxy. Every library compiles its own instances.
+// Typed writes of value nodes and the typed forms of the map proxy (typed
+// reads are in cObj.h). Every library compiles its own instances.
 
 #include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
 
 #include <QPointer>
-
-template <typename T>
-bool cObj::getValue(T& value, const QString& key) const
-{
-    if (this == voidObject())
-        return false;
-    const cObj* node = key.isEmpty() ? this : getSubObject(key);
-    if (!node || node->isContainer())
-        return false;
-    // A converter for (stored, requested) wins over the exact type, which
-    // the registry never holds a converter for.
-    if (const_cast<cObj*>(node)->convertAndGetValue(typeid(T), &value))
-        return true;
-    if (const T* stored = node->getValuePtr<T>()) {
-        value = *stored;
-        return true;
-    }
-    return false;
-}
-
-template <typename T>
-T* cObj::getValuePtr() const
-{
-    if (this == voidObject())
-        return nullptr;
-    const std::type_info* identity = getObjType().getTypeInfo();
-    if (!identity || *identity != typeid(T))
-        return nullptr;
-    return static_cast<T*>(getVoidPtr());
-}
 
 template <typename T>
 bool cObj::writeObjValue(T value, const QString& key)

@@ -4,6 +4,8 @@
 // looked up, the workspace, the configuration files read, the libraries
 // loaded and the executable search path of plug-ins.
 
+#include "basecore/basecore_export.h"
+
 #include <QDir>
 #include <QList>
 #include <QMap>
@@ -18,7 +20,7 @@ class cMapObj;
 class cObj;
 class cRegPrivate;
 
-class cReg : public QObject
+class BASECORE_EXPORT cReg : public QObject
 {
     Q_OBJECT
 
@@ -112,5 +114,5 @@ private:
     // Drops every record and the whole tree: a fresh registry for tests.
     void reset();
 
-    std::shared_ptr<cRegPrivate> d;
+    std::unique_ptr<cRegPrivate> d;
 };

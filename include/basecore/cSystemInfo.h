@@ -4,6 +4,8 @@
 // histories of fixed length and checks the watchdog limits of the
 // configuration; a crossed limit is traced on the error channel and signalled.
 
+#include "basecore/basecore_export.h"
+
 #include "basecore/cNumberTypes.h"
 
 #include <QList>
@@ -14,7 +16,7 @@
 class cSystemInfoPrivate;
 struct cSystemInfoPlatform;
 
-class cSystemInfo : public QObject
+class BASECORE_EXPORT cSystemInfo : public QObject
 {
     Q_OBJECT
 
@@ -51,5 +53,5 @@ private:
     ~cSystemInfo() override;
     Q_DISABLE_COPY(cSystemInfo)
 
-    std::shared_ptr<cSystemInfoPrivate> d;
+    std::unique_ptr<cSystemInfoPrivate> d;
 };

@@ -11,6 +11,8 @@
 // still good. Number settings a writer takes from a write format apply to its
 // own number only: the stream's settings are restored afterwards.
 
+#include "basecore/basecore_export.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -24,23 +26,23 @@ class QFile;
 class cWriteFormat;
 
 template <typename T>
-bool readText(const char* text, unsigned& length, T& value);
+BASECORE_EXPORT bool readText(const char* text, unsigned& length, T& value);
 
 template <typename T>
-bool writeText(QTextStream& stream, const T& value);
+BASECORE_EXPORT bool writeText(QTextStream& stream, const T& value);
 
 // Numbers shaped by a write format (floats: precision, width, fill, notation;
 // integers: base, width, fill). Without a format a float takes the stream's
 // own settings and an integer the default format.
 template <typename T>
-bool writeText(QTextStream& stream, const T& value, const cWriteFormat* format);
+BASECORE_EXPORT bool writeText(QTextStream& stream, const T& value, const cWriteFormat* format);
 
 #define ORV_DECLARE_TEXT_READER(T) \
-    template <> bool readText<T>(const char* text, unsigned& length, T& value);
+    template <> BASECORE_EXPORT bool readText<T>(const char* text, unsigned& length, T& value);
 #define ORV_DECLARE_TEXT_WRITER(T) \
-    template <> bool writeText<T>(QTextStream& stream, const T& value);
+    template <> BASECORE_EXPORT bool writeText<T>(QTextStream& stream, const T& value);
 #define ORV_DECLARE_FORMATTED_WRITER(T) \
-    template <> bool writeText<T>(QTextStream& stream, const T& value, const cWriteFormat* format);
+    template <> BASECORE_EXPORT bool writeText<T>(QTextStream& stream, const T& value, const cWriteFormat* format);
 
 ORV_DECLARE_TEXT_READER(bool)
 ORV_DECLARE_TEXT_READER(float)
@@ -86,9 +88,9 @@ ORV_DECLARE_FORMATTED_WRITER(unsigned long long)
 // True when the quoted form "text" reads back as the same string: the
 // attribute grammar ends a quoted text at the next double quote and at a
 // line break.
-bool isQuotableText(const QString& text);
+BASECORE_EXPORT bool isQuotableText(const QString& text);
 
-QTextStream& operator<<(QTextStream& stream, const QColor& color);
-QTextStream& operator<<(QTextStream& stream, const QFont& font);
-QTextStream& operator<<(QTextStream& stream, const QFile& file);
-bool operator==(const QFile& a, const QFile& b);
+BASECORE_EXPORT QTextStream& operator<<(QTextStream& stream, const QColor& color);
+BASECORE_EXPORT QTextStream& operator<<(QTextStream& stream, const QFont& font);
+BASECORE_EXPORT QTextStream& operator<<(QTextStream& stream, const QFile& file);
+BASECORE_EXPORT bool operator==(const QFile& a, const QFile& b);

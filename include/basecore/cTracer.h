@@ -9,6 +9,8 @@
 // lines nor writes a file costs one relaxed atomic read per piece and per
 // end, before any text is formatted.
 
+#include "basecore/basecore_export.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QDebug>
@@ -26,7 +28,7 @@
 template <class CharT, class TraitsT>
 class OutputDebugStringBuf;
 
-class cTracer
+class BASECORE_EXPORT cTracer
 {
 public:
     enum ETracerState

@@ -5,6 +5,8 @@
 // standard streams for the stdout channel: the iostream objects at once, the
 // stdio streams at each tick of its flush timer.
 
+#include "basecore/basecore_export.h"
+
 #include <QBasicTimer>
 #include <QColor>
 #include <QDateTime>
@@ -18,7 +20,7 @@
 
 class cTracer;
 
-class cTracerManager : public QObject
+class BASECORE_EXPORT cTracerManager : public QObject
 {
     Q_OBJECT
 

@@ -1,6 +1,8 @@
 #ifndef BASECORE_CTYPECONVERTER_H
 #define BASECORE_CTYPECONVERTER_H
 
+#include "basecore/basecore_export.h"
+
 #include "basecore/cTypeConverterBase.h"
 
 #include <QList>
@@ -191,10 +193,10 @@ void registerConverterGroup()
 
 // The groups of every ordered pair of distinct scalar types whose source is
 // not bool.
-void registerScalarConverterGroups();
+BASECORE_EXPORT void registerScalarConverterGroups();
 
 // The whole conversion matrix; run once by the library's start-up, after the
 // value types exist.
-void registerTypeConverters();
+BASECORE_EXPORT void registerTypeConverters();
 
 #endif // BASECORE_CTYPECONVERTER_H

@@ -1,6 +1,8 @@
 #ifndef BASECORE_CTYPECONVERTERBASE_H
 #define BASECORE_CTYPECONVERTERBASE_H
 
+#include "basecore/basecore_export.h"
+
 #include <QMap>
 #include <QPair>
 
@@ -15,7 +17,7 @@
 //
 // The registry is filled while libraries start and only read afterwards; it
 // takes no lock. A registered converter belongs to the registry.
-class cTypeConverterBase
+class BASECORE_EXPORT cTypeConverterBase
 {
 public:
     // With i_register true the new object is entered under

@@ -9,20 +9,31 @@
 #include <QMetaType>
 #include <QVariant>
 
-#include "basecore/c2DLine.h"
-#include "basecore/c2DPoint.h"
-#include "basecore/c3DLine.h"
-#include "basecore/c3DPoint.h"
-#include "basecore/cCircle.h"
-#include "basecore/cComplex.h"
-#include "basecore/cEllipse.h"
-#include "basecore/cMatrix.h"
-#include "basecore/cPlane.h"
-#include "basecore/cPolygon.h"
-#include "basecore/cRange.h"
-#include "basecore/cRect.h"
-#include "basecore/cRotatedRect.h"
-#include "basecore/cVector.h"
+// The declarations name the geometry templates only; whoever makes a value
+// of one includes its header, which is complete before Qt registers it.
+template <typename T> class c2DLine;
+template <typename T> class c2DPoint;
+template <typename T> class c3DLine;
+template <typename T> class c3DPoint;
+template <typename T> class cCircle;
+template <typename T> class cComplex;
+template <typename T> class cEllipse;
+template <typename T> class cMatrix;
+template <typename T> class cPlane;
+template <typename T> class cPolygon;
+template <typename T> class cRange;
+template <typename T> class cRect;
+template <typename T> class cRotatedRect;
+template <typename T> class cVector;
+
+// The type of a declaration below, made dependent on a template parameter so
+// that the registration compiles where it is first used, with the type
+// complete, and not where it is declared.
+template <typename T, typename>
+struct cValueMetaTypeOf
+{
+    typedef T type;
+};
 
 // The id is asked of Qt once per library and kept; Qt's registry is keyed by
 // the name, so every library ends with the same id. Registering a sequential
@@ -32,8 +43,10 @@
     struct QMetaTypeId<TYPE>                                                 \
     {                                                                        \
         enum { Defined = 1 };                                                \
+        template <typename Use = void>                                       \
         static int qt_metatype_id()                                          \
         {                                                                    \
+            typedef typename cValueMetaTypeOf<TYPE, Use>::type Type;         \
             static QBasicAtomicInt cachedId = Q_BASIC_ATOMIC_INITIALIZER(0); \
             if (const int id = cachedId.loadAcquire())                       \
                 return id;                                                   \
@@ -44,8 +57,8 @@
     };
 
 #define ORV_DECLARE_VALUE_METATYPE(TYPE, NAME) \
-    ORV_CACHED_VALUE_METATYPE(TYPE, qRegisterNormalizedMetaType<TYPE>(QMetaObject::normalizedType(NAME), \
-                                                                      reinterpret_cast<TYPE*>(quintptr(-1))))
+    ORV_CACHED_VALUE_METATYPE(TYPE, qRegisterNormalizedMetaType<Type>(QMetaObject::normalizedType(NAME), \
+                                                                      reinterpret_cast<Type*>(quintptr(-1))))
 
 // The number lists keep their own names; Qt's generic names of the same
 // lists become aliases of them, so that code which met the lists without
@@ -61,7 +74,7 @@ int registerValueListMetaType(const char* name, const char* qtName)
 }
 
 #define ORV_DECLARE_VALUE_LIST_METATYPE(TYPE, NAME, QTNAME) \
-    ORV_CACHED_VALUE_METATYPE(TYPE, registerValueListMetaType<TYPE>(NAME, QTNAME))
+    ORV_CACHED_VALUE_METATYPE(TYPE, registerValueListMetaType<Type>(NAME, QTNAME))
 
 ORV_DECLARE_VALUE_LIST_METATYPE(QList<int>, "QList<sint32>", "QList<int>")
 ORV_DECLARE_VALUE_LIST_METATYPE(QList<double>, "QList<float64>", "QList<double>")

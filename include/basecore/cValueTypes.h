@@ -4,6 +4,8 @@
 // edit), plus the variant of a node's value. Each operation is one template;
 // its instances differ only in the native type and its text form.
 
+#include "basecore/basecore_export.h"
+
 #include <QImage>
 #include <QString>
 #include <QTextStream>
@@ -12,19 +14,18 @@
 
 #include <type_traits>
 
+#include "basecore/cDataValObj.h"
 #include "basecore/cGeoTextForms.h"
+#include "basecore/cMatrix.h"
 #include "basecore/cObj.h"
 #include "basecore/cObjType.h"
 #include "basecore/cTextForms.h"
 #include "basecore/cValueMetaTypes.h"
 #include "basecore/cWriteFormat.h"
 
-template <typename T>
-class cDataValObj;
-
 // Registers the 62 value types with the type registry and their names with
 // Qt's meta-type system. Runs once while basecore loads.
-bool registerValueTypes();
+BASECORE_EXPORT bool registerValueTypes();
 
 namespace valuetypes {
 
@@ -61,16 +62,6 @@ inline const cWriteFormat* effectiveFormat(const cObj& node)
 }
 
 } // namespace valuetypes
-
-template <typename T>
-QVariant valueToVariant(const cObj& node)
-{
-    T value {};
-    node.getValue<T>(value);
-    if (node.getFormat())
-        return QVariant(node.toString(true));
-    return QVariant::fromValue<T>(value);
-}
 
 template <typename T>
 cObj* createValue()
@@ -147,5 +138,5 @@ void typeSetup(cObjType& record)
 
 // Exported, argument- and effect-free entry points kept for callers that
 // expect them.
-void VLDEnable();
-void VLDDisable();
+BASECORE_EXPORT void VLDEnable();
+BASECORE_EXPORT void VLDDisable();

@@ -3,14 +3,18 @@
 // object instead of a node (a hole): holes appear when the vector is indexed
 // beyond its end and are never deleted.
 
+#include "basecore/basecore_export.h"
+
 #include "basecore/cObj.h"
 #include "basecore/cObjIter.h"
+#include "basecore/cObjType.h"
+#include "basecore/cWriteFormat.h"
 
 #include <QVector>
 
 class cObjType;
 
-class cVectorObj : public cObj
+class BASECORE_EXPORT cVectorObj : public cObj
 {
     Q_OBJECT
 
@@ -103,7 +107,7 @@ private:
 };
 
 // Walks a vector by index; holes are visited as the void object.
-class cVectorObjIter : public cObjIter
+class BASECORE_EXPORT cVectorObjIter : public cObjIter
 {
 public:
     explicit cVectorObjIter(cVectorObj* vector);
@@ -121,9 +125,6 @@ private:
     int m_position = 0;
     cVectorObj* m_vector = nullptr;
 };
-
-#include "basecore/cObjType.h"
-#include "basecore/cWriteFormat.h"
 
 inline void cVectorObj::typeSetup(cObjType& type)
 {

@@ -3,9 +3,11 @@
 // type name, '(', value, ')'. A node's own format overrides the default
 // format of its value type.
 
+#include "basecore/basecore_export.h"
+
 #include <QTextStream>
 
-class cWriteFormat
+class BASECORE_EXPORT cWriteFormat
 {
 public:
     // The radix of written integers; 16 gives the "0x" form. The underlying

@@ -3,7 +3,7 @@
 #include "grammarTestSupport.h"
 
 #include "basecore/cAttrCmd.h"
-#include "basecore/cAttributeGrammar.h"
+#include "grammar/cAttributeGrammar.h"
 #include "basecore/cErrorPos.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"

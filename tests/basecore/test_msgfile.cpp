@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,17 @@
 namespace {
 
 enum EForm { Binary, Text };
+
+const char* formName(EForm form)
+{
+    return form == Binary ? "Binary" : "Text";
+}
+
+// Rows print as the form's name.
+void PrintTo(EForm form, std::ostream* os)
+{
+    *os << formName(form);
+}
 
 cMsg frame(int number, double stamp)
 {
@@ -670,7 +683,7 @@ TEST_P(MsgFileFormTest, WritersOnSeveralThreads)
 
 INSTANTIATE_TEST_SUITE_P(BothForms, MsgFileFormTest, ::testing::Values(Binary, Text),
                          [](const ::testing::TestParamInfo<EForm>& info) {
-                             return std::string(info.param == Binary ? "Binary" : "Text");
+                             return std::string(formName(info.param));
                          });
 
 // The last record of a scanned text recording is found however far from

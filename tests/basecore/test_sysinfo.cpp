@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimerEvent>
 #include <QVariant>
 
 #include <memory>
@@ -27,7 +29,12 @@ struct cSystemInfoTestAccess
     typedef std::unique_ptr<cSystemInfo, Deleter> Handle;
 
     static Handle create(const cSystemInfoPlatform* platform) { return Handle(new cSystemInfo(platform)); }
-    static void tick(cSystemInfo& info) { info.d->tick(); }
+    // The monitor's own timer event: the private part stays inside basecore.
+    static void tick(cSystemInfo& info)
+    {
+        QTimerEvent event(info.d->m_timer.timerId());
+        QCoreApplication::sendEvent(static_cast<QObject*>(info.d.get()), &event);
+    }
 };
 
 namespace {

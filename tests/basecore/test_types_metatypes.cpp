@@ -6,6 +6,11 @@
 #include <QString>
 #include <QVariant>
 
+#include "basecore/c2DPoint.h"
+#include "basecore/cMatrix.h"
+#include "basecore/cPolygon.h"
+#include "basecore/cRange.h"
+#include "basecore/cRect.h"
 #include "basecore/cValueMetaTypes.h"
 
 TEST(ValueMetaTypes, DeclaredNames)

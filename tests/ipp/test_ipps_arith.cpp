@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -21,6 +22,12 @@ struct ArithCase
     std::function<double(double a, double b)> expected;
     bool inPlace; // the result is in a rather than dst
 };
+
+// Rows print as their names, not as bytes.
+void PrintTo(const ArithCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IppsArith : public ::testing::TestWithParam<ArithCase>
 {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <numeric>
 #include <random>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -206,6 +207,12 @@ struct ScaledCase
     Ipp32s sum;
     Ipp32s mean;
 };
+
+// Rows print as their names and figures, not as bytes.
+void PrintTo(const ScaledCase& c, std::ostream* os)
+{
+    *os << c.name << " (" << c.data.size() << " values, scale " << c.scaleFactor << ")";
+}
 
 class IppsScaled : public ::testing::TestWithParam<ScaledCase>
 {

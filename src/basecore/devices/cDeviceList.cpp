@@ -1,11 +1,15 @@
 #include "basecore/cDeviceList.h"
+#include "basecore/cPrivate.h"
 
 #include <QMap>
 
-struct cDeviceList::Private
+class cDeviceListPrivate : public cPrivate<cDeviceList>
 {
+public:
+    explicit cDeviceListPrivate(cDeviceList* owner) : cPrivate<cDeviceList>(owner) {}
+
     QMap<QString, QVector<cDeviceListEntry>> devices;
-    QMap<QString, Enumerator> enumerators;
+    QMap<QString, cDeviceList::Enumerator> enumerators;
 
     // The first entry in list order that matches, with the name it is stored under.
     template <typename Match>
@@ -30,7 +34,7 @@ cDeviceList& cDeviceList::instance()
 
 cDeviceList::cDeviceList()
     : QObject(nullptr),
-      d(std::make_shared<Private>())
+      d(new cDeviceListPrivate(this))
 {
     registerNumberTypeNames();
 }

@@ -1,7 +1,7 @@
 // What the attribute grammar builds while it parses.
 
 #include "basecore/cAttrCmd.h"
-#include "basecore/cAttributeGrammar.h"
+#include "grammar/cAttributeGrammar.h"
 #include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"

@@ -3,6 +3,7 @@
 #include "basecore/cObjType.h"
 #include "basecore/cTracer.h"
 #include "basecore/cWriteFormat.h"
+#include "obj/cObjEntry.h"
 #include "obj/objSupport.h"
 
 #include <QList>
@@ -428,7 +429,7 @@ cMapObj::MapObjProxy::MapObjProxy(cMapObj* map, const QString& key)
 
 cObj* cMapObj::MapObjProxy::ptr() const
 {
-    return m_map ? m_map->getSubObject(m_key) : voidObject();
+    return cObjEntry::ofMap(m_map, m_key).get();
 }
 
 bool cMapObj::MapObjProxy::isNull() const
@@ -442,10 +443,7 @@ bool cMapObj::MapObjProxy::isNull() const
 
 cMapObj::MapObjProxy& cMapObj::MapObjProxy::operator=(cObj* node)
 {
-    if (m_map)
-        m_map->setSubObject(node, m_key, true);
-    else
-        objDiscard(node);
+    cObjEntry::ofMap(m_map, m_key).set(node);
     return *this;
 }
 
@@ -460,36 +458,19 @@ cMapObj::MapObjProxy& cMapObj::MapObjProxy::operator=(const MapObjProxy& other)
 
 void cMapObj::MapObjProxy::remove()
 {
-    if (m_map)
-        m_map->setSubObject(nullptr, m_key, true);
+    cObjEntry::ofMap(m_map, m_key).set(nullptr);
 }
 
 void cMapObj::MapObjProxy::setValData(const char* text, QFlags<cObj::EObjFlag> flags,
                                       const QObject* receiver, const char* slot)
 {
-    if (!m_map)
-        return;
-    if (cObj* node = objNewWatchedStringLeaf(text, flags, receiver, slot))
-        m_map->setSubObject(node, m_key, true);
+    cObjEntry::ofMap(m_map, m_key).setText(text, flags, receiver, slot);
 }
 
 cMapObj::MapObjProxy cMapObj::MapObjProxy::operator[](const QString& key) const
 {
-    if (!m_map)
-        return MapObjProxy(nullptr, key);
-    // A path key resolves through existing maps so that it never replaces them.
-    cObj* child = nullptr;
-    if (m_key.contains(QLatin1Char('/'))) {
-        cObj* found = m_map->getSubObject(m_key);
-        child = found->isValid() ? found : nullptr;
-    } else {
-        child = m_map->directChild(m_key);
-    }
-    if (!child) {
-        m_map->setSubObject(new cMapObj(), m_key, true);
-        child = m_map->getSubObject(m_key);
-    }
-    return MapObjProxy(child->isMap() ? static_cast<cMapObj*>(child) : nullptr, key);
+    cObj* child = cObjEntry::ofMap(m_map, m_key).descend();
+    return MapObjProxy(child && child->isMap() ? static_cast<cMapObj*>(child) : nullptr, key);
 }
 
 // ---- cMapObjIter ----------------------------------------------------------

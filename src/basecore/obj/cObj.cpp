@@ -5,6 +5,7 @@
 #include "basecore/cObjType.h"
 #include "basecore/cVectorObj.h"
 #include "basecore/cWriteFormat.h"
+#include "obj/cObjEntry.h"
 #include "obj/objSupport.h"
 
 namespace {
@@ -400,45 +401,39 @@ cObj::ObjProxy::ObjProxy(cObj* container, unsigned int index)
         m_kind = KindVector;
 }
 
-cObj* cObj::ObjProxy::ptr() const
+cObjEntry cObj::ObjProxy::entry() const
 {
     switch (m_kind) {
     case KindMap:
-        return m_container->getSubObject(m_key);
+        return cObjEntry::ofMap(m_container, m_key);
     case KindVector:
-        return m_container->getSubObject(m_index);
+        return cObjEntry::ofVector(m_container, m_index);
     case KindNone:
         break;
     }
-    return voidObject();
+    return cObjEntry::none();
+}
+
+cObj* cObj::ObjProxy::ptr() const
+{
+    return entry().get();
 }
 
 cObj::ObjProxy& cObj::ObjProxy::operator=(cObj* node)
 {
-    switch (m_kind) {
-    case KindMap:
-        m_container->setSubObject(node, m_key, true);
-        break;
-    case KindVector:
-        m_container->setSubObject(node, m_index, true);
-        break;
-    case KindNone:
-        // Nobody takes the node; it was handed over, so it must not leak.
-        objDiscard(node);
-        break;
-    }
+    entry().set(node);
     return *this;
 }
 
 void cObj::ObjProxy::remove()
 {
-    *this = nullptr;
+    entry().set(nullptr);
 }
 
 void cObj::ObjProxy::setMap(cObj* node)
 {
     if (m_container && m_container->isMap())
-        m_container->setSubObject(node, m_key, true);
+        cObjEntry::ofMap(m_container, m_key).set(node);
     else
         objDiscard(node);
 }
@@ -446,7 +441,7 @@ void cObj::ObjProxy::setMap(cObj* node)
 void cObj::ObjProxy::setVector(cObj* node)
 {
     if (m_container && m_container->isVector())
-        m_container->setSubObject(node, m_index, true);
+        cObjEntry::ofVector(m_container, m_index).set(node);
     else
         objDiscard(node);
 }
@@ -455,27 +450,11 @@ cObj::ObjProxy cObj::ObjProxy::operator[](const QString& key)
 {
     if (m_kind != KindMap)
         return ObjProxy();
-    cMapObj* map = static_cast<cMapObj*>(m_container);
-    // A path key resolves through existing maps so that it never replaces them.
-    cObj* child = nullptr;
-    if (m_key.contains(QLatin1Char('/'))) {
-        cObj* found = map->getSubObject(m_key);
-        child = found->isValid() ? found : nullptr;
-    } else {
-        child = map->directChild(m_key);
-    }
-    if (!child) {
-        map->setSubObject(new cMapObj(), m_key, true);
-        child = map->getSubObject(m_key);
-    }
-    return ObjProxy(child, key);
+    return ObjProxy(entry().descend(), key);
 }
 
 void cObj::ObjProxy::setValData(const char* text, QFlags<cObj::EObjFlag> flags,
                                 const QObject* receiver, const char* slot)
 {
-    if (m_kind == KindNone)
-        return;
-    if (cObj* node = objNewWatchedStringLeaf(text, flags, receiver, slot))
-        *this = node;
+    entry().setText(text, flags, receiver, slot);
 }

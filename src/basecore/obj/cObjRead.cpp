@@ -2,7 +2,7 @@
 // its encoding is settled, scrambled files, and the hand-over to the grammar.
 
 #include "basecore/cAttrCmd.h"
-#include "basecore/cAttributeGrammar.h"
+#include "grammar/cAttributeGrammar.h"
 #include "basecore/cErrorPos.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"

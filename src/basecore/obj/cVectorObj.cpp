@@ -3,6 +3,7 @@
 #include "basecore/cObjType.h"
 #include "basecore/cTracer.h"
 #include "basecore/cWriteFormat.h"
+#include "obj/cObjEntry.h"
 #include "obj/objSupport.h"
 
 #include <QVariantList>
@@ -334,15 +335,12 @@ cVectorObj::VectorObjProxy::VectorObjProxy(cVectorObj* vector, unsigned int inde
 
 cObj* cVectorObj::VectorObjProxy::ptr() const
 {
-    return m_vector ? m_vector->getSubObject(m_index) : voidObject();
+    return cObjEntry::ofVector(m_vector, m_index).get();
 }
 
 cVectorObj::VectorObjProxy& cVectorObj::VectorObjProxy::operator=(cObj* node)
 {
-    if (m_vector)
-        m_vector->setSubObject(node, m_index, true);
-    else
-        objDiscard(node);
+    cObjEntry::ofVector(m_vector, m_index).set(node);
     return *this;
 }
 
@@ -357,17 +355,13 @@ cVectorObj::VectorObjProxy& cVectorObj::VectorObjProxy::operator=(const VectorOb
 
 void cVectorObj::VectorObjProxy::remove()
 {
-    if (m_vector)
-        m_vector->setSubObject(nullptr, m_index, true);
+    cObjEntry::ofVector(m_vector, m_index).set(nullptr);
 }
 
 void cVectorObj::VectorObjProxy::setValData(const char* text, QFlags<cObj::EObjFlag> flags,
                                             const QObject* receiver, const char* slot)
 {
-    if (!m_vector)
-        return;
-    if (cObj* node = objNewWatchedStringLeaf(text, flags, receiver, slot))
-        m_vector->setSubObject(node, m_index, true);
+    cObjEntry::ofVector(m_vector, m_index).setText(text, flags, receiver, slot);
 }
 
 // ---- cVectorObjIter -------------------------------------------------------

@@ -90,7 +90,7 @@ cReg& cReg::instance()
 }
 
 cReg::cReg()
-    : d(std::make_shared<cRegPrivate>())
+    : d(new cRegPrivate(this))
 {
     registerRegistryCommands();
     // The tracer manager and the system monitor read their settings here.
@@ -104,19 +104,19 @@ cReg::~cReg()
 
 void cReg::reset()
 {
-    d = std::make_shared<cRegPrivate>();
+    d.reset(new cRegPrivate(this));
 }
 
 cObj* cReg::getData(const QString& path) const
 {
     if (path.isEmpty())
-        return d.get();
-    return d->getSubObject(path);
+        return &d->tree;
+    return d->tree.getSubObject(path);
 }
 
 void cReg::setData(cObj* obj, const QString& path)
 {
-    d->setSubObject(obj, path, true);
+    d->tree.setSubObject(obj, path, true);
 }
 
 bool cReg::addConfig(const QString& name, bool keepNote)
@@ -146,7 +146,7 @@ QString cReg::resolveConfig(const QString& name, bool keepNote)
 cReg::EConfigStart cReg::beginConfig(const QString& path, ConfigFile& record)
 {
     cRegPrivate& p = *d;
-    cObj* includes = vectorEntry(p, QStringLiteral("includes"));
+    cObj* includes = vectorEntry(p.tree, QStringLiteral("includes"));
     record = ConfigFile();
     record.path = path;
     record.parentId = p.readStack.isEmpty() ? 0 : p.readStack.top().id;
@@ -177,7 +177,7 @@ bool cReg::readConfig(ConfigFile& record, cMapObj& map)
     const QString savedBase = p.baseFolder;
     p.baseFolder = folder;
 
-    appendString(vectorEntry(p, QStringLiteral("includes")), record.path);
+    appendString(vectorEntry(p.tree, QStringLiteral("includes")), record.path);
     record.read = true;
     p.readStack.push(record);
     bool ok = false;
@@ -195,7 +195,7 @@ bool cReg::readConfig(ConfigFile& record, cMapObj& map)
 void cReg::mergeConfig(const ConfigFile& record, cMapObj& map)
 {
     d->configs << record;
-    mergeTaking(*d, map);
+    mergeTaking(d->tree, map);
 }
 
 QList<cReg::ConfigFile> cReg::getConfigs() const
@@ -299,7 +299,7 @@ bool cReg::setAddOn(const QString& path)
     }
     QStringList front;
     front << binaries;
-    appendString(vectorEntry(p, QStringLiteral("addon")), addonDir.absolutePath());
+    appendString(vectorEntry(p.tree, QStringLiteral("addon")), addonDir.absolutePath());
     const QString vendors = addonDir.filePath(QStringLiteral("vendors"));
     if (QFileInfo(vendors).isDir())
         front.prepend(vendors);

@@ -3,6 +3,7 @@
 // registry's bookkeeping beside it.
 
 #include "basecore/cMapObj.h"
+#include "basecore/cPrivate.h"
 #include "basecore/cReg.h"
 
 #include <QDir>
@@ -12,9 +13,14 @@
 #include <QStack>
 #include <QStringList>
 
-class cRegPrivate : public cMapObj
+class cRegPrivate : public cPrivate<cReg>
 {
 public:
+    explicit cRegPrivate(cReg* owner) : cPrivate<cReg>(owner) {}
+
+    // The merged configuration tree.
+    cMapObj tree;
+
     QString baseFolder;
     QList<QDir> runtimeList;
     QMap<QString, cReg::LibraryInfo> loadedLibs;

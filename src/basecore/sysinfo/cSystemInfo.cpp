@@ -190,7 +190,7 @@ cSystemInfo& cSystemInfo::instance()
 
 cSystemInfo::cSystemInfo(const cSystemInfoPlatform* platform)
     : QObject(nullptr),
-      d(std::make_shared<cSystemInfoPrivate>(this, platform ? *platform : cSystemInfoPlatform::runningSystem()))
+      d(std::make_unique<cSystemInfoPrivate>(this, platform ? *platform : cSystemInfoPlatform::runningSystem()))
 {
     registerNumberTypeNames();
 }

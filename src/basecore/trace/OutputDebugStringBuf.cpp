@@ -1,4 +1,4 @@
-#include "basecore/OutputDebugStringBuf.h"
+#include "trace/OutputDebugStringBuf.h"
 
 #include <exception>
 

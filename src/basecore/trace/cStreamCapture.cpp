@@ -1,6 +1,6 @@
 #include "trace/cStreamCapture.h"
 
-#include "basecore/OutputDebugStringBuf.h"
+#include "trace/OutputDebugStringBuf.h"
 
 #include <QString>
 #include <QtGlobal>

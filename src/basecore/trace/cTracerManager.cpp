@@ -1,7 +1,7 @@
 #include "basecore/cTracerManager.h"
 
 #include "basecore/cTracer.h"
-#include "basecore/OutputDebugStringBuf.h"
+#include "trace/OutputDebugStringBuf.h"
 #include "settings/readSetting.h"
 #include "trace/cStreamCapture.h"
 #include "trace/cTracerNameTree.h"

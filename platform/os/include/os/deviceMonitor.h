@@ -12,6 +12,8 @@ class cDeviceList;
 struct udev;
 struct udev_monitor;
 
+// Part of basecore's interface: the program and the tests reach it there.
+#pragma GCC visibility push(default)
 namespace orvos {
 
 class DeviceMonitor : public QObject
@@ -54,3 +56,4 @@ private:
 };
 
 } // namespace orvos
+#pragma GCC visibility pop

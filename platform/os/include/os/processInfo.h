@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QtGlobal>
 
+// Part of basecore's interface: the program and the tests reach it there.
+#pragma GCC visibility push(default)
 namespace orvos {
 
 // Logical processors the system has online; at least 1.
@@ -43,3 +45,4 @@ double cpuLoadPercent(const CpuTicks& previous, const CpuTicks& current);
 QString systemErrorText(int errorNumber);
 
 } // namespace orvos
+#pragma GCC visibility pop

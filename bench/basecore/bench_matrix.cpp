@@ -12,6 +12,8 @@
 #include "basecore/cMathOP.h"
 #include "basecore/cMatrix.h"
 
+#include "benchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cblas.h>
@@ -335,15 +337,6 @@ private:
     std::map<std::string, double> m_times;
 };
 
-} // namespace
+const bool s_ratioReporter = orvbench::useReporter(std::make_unique<cRatioReporter>());
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    cRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+} // namespace

@@ -114,5 +114,3 @@ BENCHMARK(BM_MapInsert)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(be
 BENCHMARK(BM_MapReplace)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapLookup)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapMerge)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

@@ -10,6 +10,8 @@
 #include "basecore/cTracer.h"
 #include "basecore/cTracerManager.h"
 
+#include "benchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QObject>
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -185,22 +188,25 @@ private:
     std::map<std::string, double> m_times;
 };
 
-} // namespace
+// The receiver and the dropping handler live for the runs; the count of
+// lines delivered is printed after them.
+QtMessageHandler s_previousHandler = nullptr;
+QObject* s_context = nullptr;
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const QtMessageHandler previous = qInstallMessageHandler(dropMessages);
-    QObject context;
-    QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, &context,
-                     [](const cTracerManager::Info&) { s_received.fetch_add(1, std::memory_order_relaxed); },
-                     Qt::DirectConnection);
-    cRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    qInstallMessageHandler(previous);
-    std::printf("lines delivered: %lld\n", static_cast<long long>(s_received.load()));
-    return 0;
-}
+const bool s_reporter = orvbench::useReporter(std::make_unique<cRatioReporter>());
+const bool s_around = orvbench::aroundRuns(
+    [] {
+        s_previousHandler = qInstallMessageHandler(dropMessages);
+        s_context = new QObject;
+        QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, s_context,
+                         [](const cTracerManager::Info&) { s_received.fetch_add(1, std::memory_order_relaxed); },
+                         Qt::DirectConnection);
+    },
+    [] {
+        delete s_context;
+        s_context = nullptr;
+        qInstallMessageHandler(s_previousHandler);
+        std::printf("lines delivered: %lld\n", static_cast<long long>(s_received.load()));
+    });
+
+} // namespace

@@ -87,5 +87,3 @@ void BM_PolygonContainsPeerQPolygonF(benchmark::State& state)
 BENCHMARK(BM_PolygonContainsPeerQPolygonF)->Arg(8)->Arg(1024);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -121,11 +121,3 @@ void BM_ReadMatrix1000(benchmark::State& state)
 BENCHMARK(BM_ReadMatrix1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -66,12 +66,3 @@ void BM_PlainQueueDelivery(benchmark::State& state)
 BENCHMARK(BM_PlainQueueDelivery);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -105,5 +105,3 @@ BENCHMARK_TEMPLATE(BM_GetValue, double)->Name("BM_GetValueSameType");
 BENCHMARK_TEMPLATE(BM_GetValue, int)->Name("BM_GetValueConverted");
 
 } // namespace
-
-BENCHMARK_MAIN();

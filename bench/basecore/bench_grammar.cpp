@@ -99,12 +99,3 @@ void BM_ReadSmallBlock(benchmark::State& state)
 BENCHMARK(BM_ReadSmallBlock)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

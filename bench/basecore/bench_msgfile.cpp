@@ -182,15 +182,3 @@ BENCHMARK(BM_TextOpenFarLastRecord)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_BinaryWrite)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextScan)->Arg(2000000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    // The scan lets the application process events once a second.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,0 +1,60 @@
+#include "benchMain.h"
+
+#include <QCoreApplication>
+
+#include <utility>
+#include <vector>
+
+namespace orvbench {
+namespace {
+
+std::unique_ptr<benchmark::BenchmarkReporter>& installedReporter()
+{
+    static std::unique_ptr<benchmark::BenchmarkReporter> reporter;
+    return reporter;
+}
+
+struct Around
+{
+    std::function<void()> before;
+    std::function<void()> after;
+};
+
+std::vector<Around>& arounds()
+{
+    static std::vector<Around> list;
+    return list;
+}
+
+} // namespace
+
+bool aroundRuns(std::function<void()> before, std::function<void()> after)
+{
+    arounds().push_back(Around{std::move(before), std::move(after)});
+    return true;
+}
+
+bool useReporter(std::unique_ptr<benchmark::BenchmarkReporter> reporter)
+{
+    installedReporter() = std::move(reporter);
+    return true;
+}
+
+} // namespace orvbench
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    for (const auto& around : orvbench::arounds())
+        if (around.before)
+            around.before();
+    benchmark::RunSpecifiedBenchmarks(orvbench::installedReporter().get());
+    benchmark::Shutdown();
+    for (const auto& around : orvbench::arounds())
+        if (around.after)
+            around.after();
+    return 0;
+}

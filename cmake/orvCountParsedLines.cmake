@@ -1,0 +1,53 @@
+# Preprocesses SOURCE and FLOOR_SOURCE with the exact command the build uses
+# for SOURCE and fails when SOURCE parses more than MAX_EXTRA_LINES lines
+# beyond FLOOR_SOURCE.
+file(READ ${COMPILE_COMMANDS} json)
+string(JSON count LENGTH "${json}")
+math(EXPR last "${count} - 1")
+set(command "")
+foreach(i RANGE ${last})
+  string(JSON file GET "${json}" ${i} file)
+  if(file STREQUAL SOURCE)
+    string(JSON command GET "${json}" ${i} command)
+    string(JSON directory GET "${json}" ${i} directory)
+    break()
+  endif()
+endforeach()
+if(command STREQUAL "")
+  message(FATAL_ERROR "no compile command for ${SOURCE}")
+endif()
+
+# Drop the object output and the source; keep compiler and flags.
+separate_arguments(args UNIX_COMMAND "${command}")
+set(flags)
+set(skip FALSE)
+foreach(arg ${args})
+  if(skip)
+    set(skip FALSE)
+  elseif(arg STREQUAL "-o" OR arg STREQUAL "-MF" OR arg STREQUAL "-MT" OR arg STREQUAL "-MQ")
+    set(skip TRUE)
+  elseif(arg STREQUAL "-c" OR arg STREQUAL SOURCE OR arg MATCHES "^-M" OR arg MATCHES "ccache$")
+  else()
+    list(APPEND flags ${arg})
+  endif()
+endforeach()
+
+function(parsed_lines source out)
+  execute_process(COMMAND ${flags} -E ${source}
+    WORKING_DIRECTORY ${directory}
+    OUTPUT_VARIABLE text RESULT_VARIABLE status ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "preprocessing ${source} failed: ${errors}")
+  endif()
+  string(REGEX MATCHALL "\n" newlines "${text}")
+  list(LENGTH newlines lines)
+  set(${out} ${lines} PARENT_SCOPE)
+endfunction()
+
+parsed_lines(${SOURCE} total)
+parsed_lines(${FLOOR_SOURCE} floor)
+math(EXPR extra "${total} - ${floor}")
+message(STATUS "${SOURCE}: ${total} lines, ${extra} beyond the Qt headers it stands on (${floor})")
+if(extra GREATER MAX_EXTRA_LINES)
+  message(FATAL_ERROR "parses ${extra} lines beyond the Qt floor; at most ${MAX_EXTRA_LINES} are allowed")
+endif()
