@@ -4,10 +4,9 @@
 
 #include "pixcore/pixcore_export.h"
 #include "pixcore/cImgType.h"
+#include "pixcore/cImgTypeColour.h"
 
 #include <QMetaType>
-#include <QRgb>
-#include <QVector>
 
 // One RGB32 pixel: red, green, blue, alpha.
 struct cRgba
@@ -26,7 +25,7 @@ struct cRgba
 static_assert(sizeof(cRgba) == 4, "cRgba is one RGB32 pixel");
 Q_DECLARE_METATYPE(cRgba)
 
-class PIXCORE_EXPORT cImgTypeRGB32 : public cImgType
+class PIXCORE_EXPORT cImgTypeRGB32 : public cImgType, public cImgTypeColourParts
 {
     Q_OBJECT
 
@@ -56,26 +55,6 @@ public:
     cMapObj getParams() const override;
     void setParams(const cMapObj& params) override;
 
-    double getBrightnessFactor() const { return brightnessFactor; }
-    double getHueFactor() const { return hueFactor; }
-    double getSaturationFactor() const { return saturationFactor; }
-    double getRedFactor() const { return redFactor; }
-    double getGreenFactor() const { return greenFactor; }
-    double getBlueFactor() const { return blueFactor; }
-
 private:
     void setNumChannels(unsigned int n) override;
-
-    // Colour tables of the channel and grey views, filled on first use.
-    mutable QVector<QRgb> redTable;
-    mutable QVector<QRgb> greenTable;
-    mutable QVector<QRgb> blueTable;
-    mutable QVector<QRgb> greyTable;
-    // Factors of the default view: "Brightness", "Hue", "Saturation", "Red", "Green", "Blue".
-    double brightnessFactor = 1.0;
-    double hueFactor = 1.0;
-    double saturationFactor = 1.0;
-    double redFactor = 1.0;
-    double greenFactor = 1.0;
-    double blueFactor = 1.0;
 };

@@ -1,18 +1,10 @@
 #include "pixcore/cImgTypeRGB24.h"
 
-#include "convertSteps.h"
+#include "typeRoutes.h"
 
 #include "pixcore/cImgTypeUtils.h"
 
-#include "basecore/cDataValObj.h"
-
 using namespace pixsteps;
-
-namespace {
-
-const char* const kFactorKeys[] = {"Brightness", "Hue", "Saturation", "Red", "Green", "Blue"};
-
-} // namespace
 
 cImgTypeRGB24::cImgTypeRGB24()
     : cImgType(3, RGB24, cRange<double>(0.0, 255.0))
@@ -20,15 +12,12 @@ cImgTypeRGB24::cImgTypeRGB24()
     // Known by name before the first variant of a pixel value is made.
     qRegisterMetaType<cRgb>("cRgb");
     // Filled here, never by a conversion: type objects are shared across threads.
-    for (ImageTypes id : {RGB24, RGB32, UInt8, UInt16, UInt32, SInt8, SInt16, SInt32, Float32, Float64})
-        conversionTargets.insert(id);
+    addColourTargets(conversionTargets);
 }
 
 cImgType* cImgTypeRGB24::create(unsigned int channels)
 {
-    cImgTypeRGB24* type = new cImgTypeRGB24();
-    initNumChannels(*type, channels);
-    return type;
+    return TypeMaker::create<cImgTypeRGB24>(channels);
 }
 
 unsigned int cImgTypeRGB24::getPixelSize() const
@@ -51,20 +40,14 @@ void cImgTypeRGB24::setNumChannels(unsigned int)
 cMapObj cImgTypeRGB24::getParams() const
 {
     cMapObj params = cImgType::getParams();
-    const double factors[] = {brightnessFactor, hueFactor, saturationFactor, redFactor, greenFactor, blueFactor};
-    for (int i = 0; i < 6; ++i)
-        params.setSubObject(new cDataValObj<double>(factors[i], 0), QString::fromLatin1(kFactorKeys[i]), true);
+    writeColourFactors(params, {brightnessFactor, hueFactor, saturationFactor, redFactor, greenFactor, blueFactor});
     return params;
 }
 
 void cImgTypeRGB24::setParams(const cMapObj& params)
 {
     cImgType::setParams(params);
-    if (static_cast<const cObj*>(&params) == cObj::voidObject())
-        return;
-    double* factors[] = {&brightnessFactor, &hueFactor, &saturationFactor, &redFactor, &greenFactor, &blueFactor};
-    for (int i = 0; i < 6; ++i)
-        params.getValue(*factors[i], QString::fromLatin1(kFactorKeys[i]));
+    readColourFactors(params, {&brightnessFactor, &hueFactor, &saturationFactor, &redFactor, &greenFactor, &blueFactor});
 }
 
 bool cImgTypeRGB24::convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const
@@ -72,37 +55,6 @@ bool cImgTypeRGB24::convertTo(const cImg& src, const cImgType& target, cImg& dst
     cRange<double> in, out;
     if (!prepareConvert(src, target, dst, params, in, out))
         return false;
-    // Every integer and floating target goes through the grey values on the
-    // source's own scale.
-    const RangeStep toGrey = scaleRangeRGB24ToUInt8;
-    switch (target.getTypeId()) {
-    case RGB24:
-        return scaleRangeRGB24ToRGB24(src, dst, in, out);
-    case RGB32:
-        return scaleRangeRGB24ToRGB32(src, dst, in, out);
-    case UInt8:
-        return scaleRangeRGB24ToUInt8(src, dst, in, out);
-    case UInt16:
-        return viaUInt8(src, dst, in, in, out, toGrey, scaleRangeUInt8ToUInt16);
-    case UInt32:
-        return viaUInt8(src, dst, in, in, out, toGrey, convertRange<unsigned char, unsigned int>);
-    case SInt8:
-        return viaUInt8(src, dst, in, in, out, toGrey, convertRange<unsigned char, signed char>);
-    case SInt16:
-        return viaUInt8(src, dst, in, in, out, toGrey, convertRange<unsigned char, short>);
-    case SInt32:
-        return viaUInt8(src, dst, in, in, out, toGrey, convertRange<unsigned char, int>);
-    case Float32:
-        if (!viaUInt8(src, dst, in, in, out, toGrey, scaleRangeUInt8ToFloat32))
-            return false;
-        dst.setRange(range);
-        return true;
-    case Float64:
-        if (!viaUInt8(src, dst, in, in, out, toGrey, convertRange<unsigned char, double>))
-            return false;
-        dst.setRange(range);
-        return true;
-    default:
-        return false;
-    }
+    return convertColour(src, target, dst, in, out, range, scaleRangeRGB24ToRGB24, scaleRangeRGB24ToRGB32,
+                         scaleRangeRGB24ToUInt8);
 }

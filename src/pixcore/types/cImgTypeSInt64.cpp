@@ -1,34 +1,35 @@
 #include "pixcore/cImgTypeSInt64.h"
 
-#include "convertSteps.h"
-
-#include "basecore/cDataValObj.h"
-
-#include <ipp/ippbase.h>
+#include "typeRoutes.h"
 
 using namespace pixsteps;
 
 namespace {
-void insertTargets(QSet<cImgType::ImageTypes>& set)
+
+// Converts only to itself.
+const ScalarRoutes& routes()
 {
-    // SInt64
-    for (cImgType::ImageTypes t : {cImgType::SInt64})
-        set.insert(t);
+    static const ScalarRoutes table = [] {
+        ScalarRoutes r;
+        r.own = cImgType::SInt64;
+        r.set(cImgType::SInt64, convertRange<qint64, qint64>);
+        return r;
+    }();
+    return table;
 }
+
 } // namespace
 
 cImgTypeSInt64::cImgTypeSInt64()
     : cImgType(8, SInt64, cRange<double>(-9223372036854775808.0, 9223372036854775808.0))
 {
     // Filled here, never by a conversion: type objects are shared across threads.
-    insertTargets(conversionTargets);
+    routes().addTargets(conversionTargets);
 }
 
 cImgType* cImgTypeSInt64::create(unsigned int channels)
 {
-    cImgTypeSInt64* type = new cImgTypeSInt64();
-    initNumChannels(*type, channels);
-    return type;
+    return TypeMaker::create<cImgTypeSInt64>(channels);
 }
 
 bool cImgTypeSInt64::convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const
@@ -36,10 +37,5 @@ bool cImgTypeSInt64::convertTo(const cImg& src, const cImgType& target, cImg& ds
     cRange<double> in, out;
     if (!prepareConvert(src, target, dst, params, in, out))
         return false;
-    switch (target.getTypeId()) {
-    case SInt64:
-        return copyOrMap(*this, target, src, dst, in, out, convertRange<qint64, qint64>);
-    default:
-        return false;
-    }
+    return routes().run(*this, target, src, dst, in, out);
 }

@@ -1,40 +1,38 @@
 #include "pixcore/cImgTypeUInt32.h"
 
-#include "convertSteps.h"
-
-#include "basecore/cDataValObj.h"
-
-#include <ipp/ippbase.h>
+#include "typeRoutes.h"
 
 using namespace pixsteps;
 
 namespace {
-void insertTargets(QSet<cImgType::ImageTypes>& set)
+
+const ScalarRoutes& routes()
 {
-    // RGB24, RGB32, UInt8, UInt16, UInt32, SInt8, SInt16, SInt32, Float32, Float64
-    for (cImgType::ImageTypes t : {cImgType::RGB24, cImgType::RGB32, cImgType::UInt8, cImgType::UInt16, cImgType::UInt32, cImgType::SInt8, cImgType::SInt16, cImgType::SInt32, cImgType::Float32, cImgType::Float64})
-        set.insert(t);
+    static const ScalarRoutes table = [] {
+        ScalarRoutes r = standardRoutes<unsigned int>(cImgType::UInt32);
+        return r;
+    }();
+    return table;
 }
+
 } // namespace
 
 cImgTypeUInt32::cImgTypeUInt32()
     : cImgType(4, UInt32, cRange<double>(0.0, 4294967295.0))
 {
     // Filled here, never by a conversion: type objects are shared across threads.
-    insertTargets(conversionTargets);
+    routes().addTargets(conversionTargets);
 }
 
 cImgTypeUInt32::cImgTypeUInt32(const cRange<double>& maxRange_, ImageTypes typeId_)
     : cImgType(4, typeId_, maxRange_)
 {
-    insertTargets(conversionTargets);
+    routes().addTargets(conversionTargets);
 }
 
 cImgType* cImgTypeUInt32::create(unsigned int channels)
 {
-    cImgTypeUInt32* type = new cImgTypeUInt32();
-    initNumChannels(*type, channels);
-    return type;
+    return TypeMaker::create<cImgTypeUInt32>(channels);
 }
 
 bool cImgTypeUInt32::convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const
@@ -42,34 +40,5 @@ bool cImgTypeUInt32::convertTo(const cImg& src, const cImgType& target, cImg& ds
     cRange<double> in, out;
     if (!prepareConvert(src, target, dst, params, in, out))
         return false;
-    switch (target.getTypeId()) {
-    case RGB24:
-        return viaUInt8(src, dst, in, byteRange(), out, convertRange<unsigned int, unsigned char>, scaleRangeUInt8ToRGB24);
-    case RGB32:
-        return viaUInt8(src, dst, in, byteRange(), out, convertRange<unsigned int, unsigned char>, scaleRangeUInt8ToRGB32);
-    case UInt8:
-        return convertRange<unsigned int, unsigned char>(src, dst, in, out);
-    case UInt16:
-        return convertRange<unsigned int, unsigned short>(src, dst, in, out);
-    case UInt32:
-        return copyOrMap(*this, target, src, dst, in, out, convertRange<unsigned int, unsigned int>);
-    case SInt8:
-        return convertRange<unsigned int, signed char>(src, dst, in, out);
-    case SInt16:
-        return convertRange<unsigned int, short>(src, dst, in, out);
-    case SInt32:
-        return convertRange<unsigned int, int>(src, dst, in, out);
-    case Float32:
-        if (!convertRange<unsigned int, float>(src, dst, in, out))
-            return false;
-        dst.setRange(range);
-        return true;
-    case Float64:
-        if (!convertRange<unsigned int, double>(src, dst, in, out))
-            return false;
-        dst.setRange(range);
-        return true;
-    default:
-        return false;
-    }
+    return routes().run(*this, target, src, dst, in, out);
 }

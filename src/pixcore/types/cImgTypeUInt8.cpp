@@ -1,20 +1,28 @@
 #include "pixcore/cImgTypeUInt8.h"
 
-#include "convertSteps.h"
-
-#include "basecore/cDataValObj.h"
-
-#include <ipp/ippbase.h>
+#include "typeRoutes.h"
 
 using namespace pixsteps;
 
 namespace {
-void insertTargets(QSet<cImgType::ImageTypes>& set)
+
+const ScalarRoutes& routes()
 {
-    // RGB24, RGB32, UInt8, UInt16, SInt8, SInt16, SInt32, Float32, Float64
-    for (cImgType::ImageTypes t : {cImgType::RGB24, cImgType::RGB32, cImgType::UInt8, cImgType::UInt16, cImgType::SInt8, cImgType::SInt16, cImgType::SInt32, cImgType::Float32, cImgType::Float64})
-        set.insert(t);
+    static const ScalarRoutes table = [] {
+        ScalarRoutes r = standardRoutes<unsigned char>(cImgType::UInt8);
+        r.set(cImgType::RGB24, scaleRangeUInt8ToRGB24);
+        r.set(cImgType::RGB32, scaleRangeUInt8ToRGB32);
+        r.set(cImgType::UInt8, scaleRangeUInt8ToUInt8);
+        r.set(cImgType::UInt16, scaleRangeUInt8ToUInt16);
+        r.set(cImgType::UInt32, nullptr);
+        r.set(cImgType::Float32, scaleRangeUInt8ToFloat32);
+        r.colourViaGrey = false;
+        r.floatKeepsRange = false;
+        return r;
+    }();
+    return table;
 }
+
 } // namespace
 
 cImgTypeUInt8::cImgTypeUInt8()
@@ -22,14 +30,12 @@ cImgTypeUInt8::cImgTypeUInt8()
     , colorize(Qt::black)
 {
     // Filled here, never by a conversion: type objects are shared across threads.
-    insertTargets(conversionTargets);
+    routes().addTargets(conversionTargets);
 }
 
 cImgType* cImgTypeUInt8::create(unsigned int channels)
 {
-    cImgTypeUInt8* type = new cImgTypeUInt8();
-    initNumChannels(*type, channels);
-    return type;
+    return TypeMaker::create<cImgTypeUInt8>(channels);
 }
 
 bool cImgTypeUInt8::convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const
@@ -37,28 +43,7 @@ bool cImgTypeUInt8::convertTo(const cImg& src, const cImgType& target, cImg& dst
     cRange<double> in, out;
     if (!prepareConvert(src, target, dst, params, in, out))
         return false;
-    switch (target.getTypeId()) {
-    case RGB24:
-        return scaleRangeUInt8ToRGB24(src, dst, in, out);
-    case RGB32:
-        return scaleRangeUInt8ToRGB32(src, dst, in, out);
-    case UInt8:
-        return copyOrMap(*this, target, src, dst, in, out, scaleRangeUInt8ToUInt8);
-    case UInt16:
-        return scaleRangeUInt8ToUInt16(src, dst, in, out);
-    case SInt8:
-        return convertRange<unsigned char, signed char>(src, dst, in, out);
-    case SInt16:
-        return convertRange<unsigned char, short>(src, dst, in, out);
-    case SInt32:
-        return convertRange<unsigned char, int>(src, dst, in, out);
-    case Float32:
-        return scaleRangeUInt8ToFloat32(src, dst, in, out);
-    case Float64:
-        return convertRange<unsigned char, double>(src, dst, in, out);
-    default:
-        return false;
-    }
+    return routes().run(*this, target, src, dst, in, out);
 }
 
 cMapObj cImgTypeUInt8::getParams() const
