@@ -35,4 +35,4 @@ struct cTracerTestAccess
     }
 };
 
-using TraceLines = TraceCapture;
+using TraceLines = orvtest::TraceCapture;

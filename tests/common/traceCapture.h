@@ -13,6 +13,8 @@
 
 #include <mutex>
 
+namespace orvtest {
+
 class TraceCapture
 {
 public:
@@ -70,3 +72,5 @@ private:
     mutable std::mutex m_mutex;
     QList<cTracerManager::Info> m_lines;
 };
+
+} // namespace orvtest

@@ -72,7 +72,7 @@ inline cGraph* addGraph(cGraph* i_parent, const QString& i_name)
 }
 
 // Every line the tracer manager hands out while the object lives.
-using TraceLines = TraceCapture;
+using TraceLines = orvtest::TraceCapture;
 
 // A boolean or number in the registry's configuration for one test.
 class ScopedSetting

@@ -42,7 +42,7 @@ public:
 };
 
 // Every line the tracer manager emits while it lives, with the data-flow channels.
-class PortTraceLines : public TraceCapture
+class PortTraceLines : public orvtest::TraceCapture
 {
 public:
     QStringList debug() const { return textsOf(QStringLiteral("Orvellane/DataFlow/Debug")); }

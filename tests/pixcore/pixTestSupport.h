@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-class TraceLines : public TraceCapture
+class TraceLines : public orvtest::TraceCapture
 {
 public:
     TraceLines() : TraceCapture(DropHeldBack) {}
