@@ -300,43 +300,24 @@ namespace {
 
 // Console output plus, at the end, each benchmark's time relative to its
 // peer (the run whose name differs only in the part after the last '_').
-class cRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nTime relative to the peer (below 1: ours is faster)\n");
-        const std::pair<const char*, const char*> pairs[] = {
-            {"cMatrix", "Blas"}, {"cMatrix", "Inline"}, {"cMatrix", "Lapack"},
-            {"cMathOP", "Std"},
-        };
-        for (const auto& [name, time] : m_times) {
-            for (const auto& [ours, peer] : pairs) {
-                const size_t at = name.find(std::string("_") + ours);
-                if (at == std::string::npos)
-                    continue;
-                std::string other = name;
-                other.replace(at + 1, std::string(ours).size(), peer);
-                const auto it = m_times.find(other);
-                if (it != m_times.end() && it->second > 0)
-                    std::printf("  %-40s vs %-8s %6.2f\n", name.c_str(), peer, time / it->second);
-            }
+const bool s_ratioReporter = orvbench::useRatioReporter([](const orvbench::RunTimes& times) {
+    std::printf("\nTime relative to the peer (below 1: ours is faster)\n");
+    const std::pair<const char*, const char*> pairs[] = {
+        {"cMatrix", "Blas"}, {"cMatrix", "Inline"}, {"cMatrix", "Lapack"},
+        {"cMathOP", "Std"},
+    };
+    for (const auto& [name, time] : times) {
+        for (const auto& [ours, peer] : pairs) {
+            const size_t at = name.find(std::string("_") + ours);
+            if (at == std::string::npos)
+                continue;
+            std::string other = name;
+            other.replace(at + 1, std::string(ours).size(), peer);
+            const auto it = times.find(other);
+            if (it != times.end() && it->second > 0)
+                std::printf("  %-40s vs %-8s %6.2f\n", name.c_str(), peer, time / it->second);
         }
     }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
-const bool s_ratioReporter = orvbench::useReporter(std::make_unique<cRatioReporter>());
+});
 
 } // namespace

@@ -155,45 +155,29 @@ BENCHMARK(BM_QtCurrentDateTime);
 
 // Console output plus, at the end, each benchmark's time per line relative
 // to its peer.
-class cRatioReporter : public benchmark::ConsoleReporter
+void printRatios(const orvbench::RunTimes& times)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+    std::printf("\nTime relative to the peer (below 1: ours is faster)\n");
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_Trace_Disabled", "BM_Peer_Disabled"},
+        {"BM_Trace_Enabled", "BM_Peer_Enabled"},
+        {"BM_Trace_Contended/real_time/threads:8", "BM_Peer_Contended/real_time/threads:8"},
+        {"BM_LineTime", "BM_QtCurrentDateTime"},
+    };
+    for (const auto& [ours, peer] : pairs) {
+        const auto a = times.find(ours);
+        const auto b = times.find(peer);
+        if (a != times.end() && b != times.end() && b->second > 0)
+            std::printf("  %-40s vs %-40s %7.3f\n", ours, peer, a->second / b->second);
     }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nTime relative to the peer (below 1: ours is faster)\n");
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_Trace_Disabled", "BM_Peer_Disabled"},
-            {"BM_Trace_Enabled", "BM_Peer_Enabled"},
-            {"BM_Trace_Contended/real_time/threads:8", "BM_Peer_Contended/real_time/threads:8"},
-            {"BM_LineTime", "BM_QtCurrentDateTime"},
-        };
-        for (const auto& [ours, peer] : pairs) {
-            const auto a = m_times.find(ours);
-            const auto b = m_times.find(peer);
-            if (a != m_times.end() && b != m_times.end() && b->second > 0)
-                std::printf("  %-40s vs %-40s %7.3f\n", ours, peer, a->second / b->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
+}
 
 // The receiver and the dropping handler live for the runs; the count of
 // lines delivered is printed after them.
 QtMessageHandler s_previousHandler = nullptr;
 QObject* s_context = nullptr;
 
-const bool s_reporter = orvbench::useReporter(std::make_unique<cRatioReporter>());
+const bool s_reporter = orvbench::useRatioReporter(printRatios);
 const bool s_around = orvbench::aroundRuns(
     [] {
         s_previousHandler = qInstallMessageHandler(dropMessages);

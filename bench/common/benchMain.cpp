@@ -26,7 +26,37 @@ std::vector<Around>& arounds()
     return list;
 }
 
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit RatioReporter(std::function<void(const RunTimes&)> printRatios) : m_printRatios(std::move(printRatios)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (m_printRatios)
+            m_printRatios(m_times);
+    }
+
+private:
+    std::function<void(const RunTimes&)> m_printRatios;
+    RunTimes m_times;
+};
+
 } // namespace
+
+bool useRatioReporter(std::function<void(const RunTimes&)> printRatios)
+{
+    return useReporter(std::make_unique<RatioReporter>(std::move(printRatios)));
+}
 
 bool aroundRuns(std::function<void()> before, std::function<void()> after)
 {

@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace orvbench {
 
@@ -17,5 +19,14 @@ bool useReporter(std::unique_ptr<benchmark::BenchmarkReporter> reporter);
 // Runs before the first benchmark (the application exists) and after the
 // last, in the order of registration; call it from a static initialiser.
 bool aroundRuns(std::function<void()> before, std::function<void()> after);
+
+// Time per iteration of each benchmark run, by its full name, in the run's
+// own unit.
+using RunTimes = std::map<std::string, double>;
+
+// Installs the console reporter, and after its last line hands the times of
+// all runs to printRatios, which prints each benchmark against its peer; call
+// it from a static initialiser.
+bool useRatioReporter(std::function<void(const RunTimes&)> printRatios);
 
 } // namespace orvbench

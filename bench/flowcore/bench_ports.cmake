@@ -1,5 +1,7 @@
 # GStreamer is the peer of the buffer hop; without it the bench runs alone.
 target_link_libraries(bench_ports PRIVATE flowcore)
+# The malloc counter of the allocation tests counts a warm hop here too.
+target_include_directories(bench_ports PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(ORV_GSTREAMER QUIET IMPORTED_TARGET gstreamer-1.0)

@@ -9,6 +9,8 @@
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 
+#include "mallocCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -25,43 +27,6 @@
 
 #ifdef ORV_HAVE_GSTREAMER
 #include <gst/gst.h>
-#endif
-
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void __libc_free(void*);
-}
-
-namespace {
-thread_local bool t_counting = false;
-thread_local long t_allocations = 0;
-} // namespace
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-extern "C" {
-void* malloc(size_t i_size)
-{
-    t_allocations += t_counting;
-    return __libc_malloc(i_size);
-}
-void* calloc(size_t i_count, size_t i_size)
-{
-    t_allocations += t_counting;
-    return __libc_calloc(i_count, i_size);
-}
-void* realloc(void* i_pointer, size_t i_size)
-{
-    t_allocations += t_counting;
-    return __libc_realloc(i_pointer, i_size);
-}
-void free(void* i_pointer)
-{
-    t_allocations += t_counting && i_pointer;
-    __libc_free(i_pointer);
-}
-}
 #endif
 
 namespace {
@@ -302,11 +267,9 @@ void BM_AllocationsPerBuffer(benchmark::State& state)
         hop.once(stamp++);
     long allocations = 0;
     for (auto _ : state) {
-        t_allocations = 0;
-        t_counting = true;
+        orvtest::MallocCount count;
         hop.once(stamp++);
-        t_counting = false;
-        allocations += t_allocations;
+        allocations += count.stop();
     }
     state.counters["allocations_per_buffer"] = double(allocations) / double(state.iterations());
 }

@@ -64,35 +64,16 @@ void BM_Peer_GetTime(benchmark::State& state)
 }
 BENCHMARK(BM_Peer_GetTime);
 
-class cRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+const bool s_ratioReporter = orvbench::useRatioReporter([](const orvbench::RunTimes& times) {
+    std::printf("\nTime relative to the peer (1: as fast as the peer)\n");
+    for (const auto& [name, time] : times) {
+        if (name.rfind("BM_Watch_", 0) != 0)
+            continue;
+        const std::string peer = "BM_Peer_" + name.substr(9);
+        const auto it = times.find(peer);
+        if (it != times.end() && it->second > 0)
+            std::printf("  %-28s vs %-26s %6.2f\n", name.c_str(), peer.c_str(), time / it->second);
     }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nTime relative to the peer (1: as fast as the peer)\n");
-        for (const auto& [name, time] : m_times) {
-            if (name.rfind("BM_Watch_", 0) != 0)
-                continue;
-            const std::string peer = "BM_Peer_" + name.substr(9);
-            const auto it = m_times.find(peer);
-            if (it != m_times.end() && it->second > 0)
-                std::printf("  %-28s vs %-26s %6.2f\n", name.c_str(), peer.c_str(), time / it->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
-const bool s_ratioReporter = orvbench::useReporter(std::make_unique<cRatioReporter>());
+});
 
 } // namespace

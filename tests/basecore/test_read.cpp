@@ -3,6 +3,7 @@
 
 #include "grammarTestSupport.h"
 #include "regTestSupport.h"
+#include "scrambledFile.h"
 
 #include "basecore/cAttrCmd.h"
 #include "basecore/cErrorPos.h"
@@ -30,33 +31,6 @@ using grammartest::typeOf;
 using grammartest::writeBytes;
 
 namespace {
-
-// Builds a scrambled attribute file: the compressed text with its bytes
-// moved by a permutation, and the table that moves them back.
-QByteArray scramble(const QByteArray& text, unsigned seed)
-{
-    const QByteArray packed = qCompress(text);
-    std::vector<qint32> order(std::size_t(packed.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::mt19937 random(seed);
-    std::shuffle(order.begin(), order.end(), random);
-
-    QByteArray payload(packed.size(), '\0');
-    for (int j = 0; j < packed.size(); ++j)
-        payload[order[std::size_t(j)]] = packed[j];
-
-    QByteArray table;
-    {
-        QDataStream out(&table, QIODevice::WriteOnly);
-        out << qint32(order.size());
-        for (qint32 index : order)
-            out << index;
-    }
-    QByteArray file;
-    QDataStream out(&file, QIODevice::WriteOnly);
-    out << QString("vzswqkfqijmrdk5") << qCompress(table) << payload;
-    return file;
-}
 
 class ReadTest : public ::testing::Test
 {
@@ -200,7 +174,7 @@ TEST_F(ReadTest, ScrambledFileReadsAsItsPlainText)
 {
     const QByteArray text = "{ name = \"scrambled\"; list = [1, 2, 3]; sub = { x = 1.5; }; }";
     ASSERT_TRUE(writeBytes(path("plain.cfg"), text));
-    ASSERT_TRUE(writeBytes(path("scrambled.cfg"), scramble(text, 7)));
+    ASSERT_TRUE(writeBytes(path("scrambled.cfg"), orvtest::scrambledFile(text, 7)));
 
     cMapObj plain;
     cMapObj scrambled;
@@ -222,7 +196,7 @@ TEST_F(ReadTest, ScrambledFileReadsThroughACallersStream)
     // Blocks that hold a CR LF pair, which a text-mode device would turn.
     QByteArray scrambled;
     for (unsigned seed = 1; seed < 500 && !scrambled.contains("\r\n"); ++seed)
-        scrambled = scramble(text, seed);
+        scrambled = orvtest::scrambledFile(text, seed);
     ASSERT_TRUE(scrambled.contains("\r\n"));
     ASSERT_TRUE(writeBytes(path("scrambled.cfg"), scrambled));
     const struct
@@ -244,7 +218,7 @@ TEST_F(ReadTest, ScrambledFileReadsThroughACallersStream)
 
 TEST_F(ReadTest, DamagedScrambledFilesFailCleanly)
 {
-    const QByteArray good = scramble("{ a = 1; }", 3);
+    const QByteArray good = orvtest::scrambledFile("{ a = 1; }", 3);
     QByteArray hugeCount;
     {
         // A table that claims far more entries than the payload has.

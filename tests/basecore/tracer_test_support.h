@@ -6,6 +6,8 @@
 #include "basecore/cTracer.h"
 #include "basecore/cTracerManager.h"
 
+#include "traceCapture.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -33,40 +35,4 @@ struct cTracerTestAccess
     }
 };
 
-// Standard locks only, so that ThreadSanitizer sees every hand-over.
-class TraceLines
-{
-public:
-    TraceLines()
-    {
-        QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, &m_context,
-                         [this](const cTracerManager::Info& info) {
-                             std::lock_guard<std::mutex> lock(m_mutex);
-                             m_lines.append(info);
-                         },
-                         Qt::DirectConnection);
-    }
-
-    QList<cTracerManager::Info> of(const QString& tracer) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        QList<cTracerManager::Info> found;
-        for (const cTracerManager::Info& info : m_lines)
-            if (info.tracer == tracer)
-                found.append(info);
-        return found;
-    }
-
-    QStringList textsOf(const QString& tracer) const
-    {
-        QStringList texts;
-        for (const cTracerManager::Info& info : of(tracer))
-            texts.append(info.text);
-        return texts;
-    }
-
-private:
-    QObject m_context;
-    mutable std::mutex m_mutex;
-    QList<cTracerManager::Info> m_lines;
-};
+using TraceLines = orvtest::TraceCapture;

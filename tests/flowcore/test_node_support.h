@@ -14,6 +14,8 @@
 #include "basecore/cTracer.h"
 #include "basecore/cTracerManager.h"
 
+#include "traceCapture.h"
+
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -70,36 +72,7 @@ inline cGraph* addGraph(cGraph* i_parent, const QString& i_name)
 }
 
 // Every line the tracer manager hands out while the object lives.
-class TraceLines
-{
-public:
-    TraceLines()
-    {
-        QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, &m_context,
-                         [this](const cTracerManager::Info& info) {
-                             QMutexLocker lock(&m_mutex);
-                             m_lines.append(info);
-                         },
-                         Qt::DirectConnection);
-    }
-
-    QStringList textsOf(const QString& i_tracer) const
-    {
-        QMutexLocker lock(&m_mutex);
-        QStringList texts;
-        for (const cTracerManager::Info& info : m_lines)
-            if (info.tracer == i_tracer)
-                texts.append(info.text);
-        return texts;
-    }
-
-    QStringList errors() const { return textsOf(cTracer::cerr.getName()); }
-
-private:
-    QObject m_context;
-    mutable QMutex m_mutex;
-    QList<cTracerManager::Info> m_lines;
-};
+using TraceLines = orvtest::TraceCapture;
 
 // A boolean or number in the registry's configuration for one test.
 class ScopedSetting

@@ -12,6 +12,8 @@
 
 #include "basecore/cTracerManager.h"
 
+#include "traceCapture.h"
+
 #include "test_node_support.h"
 
 #include <QList>
@@ -39,38 +41,13 @@ public:
     PortTestGraph(cGraph* i_parent, const QString& i_name) : cGraph(i_parent, i_name) { setEnabled(true); }
 };
 
-// Every line the tracer manager emits while it lives.
-class PortTraceLines
+// Every line the tracer manager emits while it lives, with the data-flow channels.
+class PortTraceLines : public orvtest::TraceCapture
 {
 public:
-    PortTraceLines()
-    {
-        QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, &m_context,
-                         [this](const cTracerManager::Info& info) {
-                             QMutexLocker lock(&m_mutex);
-                             m_lines.append(info);
-                         },
-                         Qt::DirectConnection);
-    }
-
-    QStringList textsOf(const QString& i_tracer) const
-    {
-        QMutexLocker lock(&m_mutex);
-        QStringList texts;
-        for (const cTracerManager::Info& info : m_lines)
-            if (info.tracer == i_tracer)
-                texts.append(info.text);
-        return texts;
-    }
-
     QStringList debug() const { return textsOf(QStringLiteral("Orvellane/DataFlow/Debug")); }
     QStringList audit() const { return textsOf(QStringLiteral("Orvellane/DataFlow/Audit")); }
     QStringList errors() const { return textsOf(QStringLiteral("Orvellane/cerr")); }
-
-private:
-    QObject m_context;
-    mutable QMutex m_mutex;
-    QList<cTracerManager::Info> m_lines;
 };
 
 // Takes in what an input port delivers: values and stamps of the buffers,

@@ -5,6 +5,8 @@
 #include "basecore/cTracer.h"
 #include "basecore/cTracerManager.h"
 
+#include "traceCapture.h"
+
 #include <QFile>
 #include <QList>
 #include <QMutex>
@@ -17,47 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-class TraceLines
+class TraceLines : public orvtest::TraceCapture
 {
 public:
-    TraceLines()
-    {
-        QObject::connect(&cTracerManager::instance(), &cTracerManager::newText, &m_context,
-                         [this](const cTracerManager::Info& info) {
-                             QMutexLocker lock(&m_mutex);
-                             m_lines.append(info);
-                         },
-                         Qt::DirectConnection);
-        // The first listener is handed the lines held back so far.
-        QMutexLocker lock(&m_mutex);
-        m_lines.clear();
-    }
-
-    QStringList textsOf(const cTracer& tracer) const
-    {
-        QMutexLocker lock(&m_mutex);
-        QStringList texts;
-        for (const cTracerManager::Info& info : m_lines)
-            if (info.tracer == tracer.getName())
-                texts.append(info.text);
-        return texts;
-    }
-    QStringList errors() const { return textsOf(cTracer::cerr); }
-    QStringList general() const { return textsOf(cTracer::cout); }
-
-    int countContaining(const cTracer& tracer, const QString& part) const
-    {
-        int n = 0;
-        for (const QString& t : textsOf(tracer))
-            if (t.contains(part))
-                ++n;
-        return n;
-    }
-
-private:
-    QObject m_context;
-    mutable QMutex m_mutex;
-    QList<cTracerManager::Info> m_lines;
+    TraceLines() : TraceCapture(DropHeldBack) {}
 };
 
 struct ChildOutcome

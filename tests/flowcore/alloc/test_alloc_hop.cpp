@@ -1,82 +1,19 @@
 // Once the pools are warm, a hop of a buffer from an output port to an
 // input port allocates nothing. Every allocation of the process goes
-// through the counter below; Qt's containers call malloc directly, so
-// counting operator new would miss them.
+// through the shared malloc counter.
 #include "../test_port_support.h"
+
+#include "mallocCount.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void __libc_free(void*);
-}
-
-namespace {
-
-// Only the thread that asks is counted; the executable's own thread-local
-// lives in its static block and allocates nothing itself.
-thread_local bool t_counting = false;
-thread_local long t_allocations = 0;
-
-class AllocationCount
-{
-public:
-    AllocationCount()
-    {
-        t_allocations = 0;
-        t_counting = true;
-    }
-    ~AllocationCount() { t_counting = false; }
-    long stop()
-    {
-        t_counting = false;
-        return t_allocations;
-    }
-};
-
-} // namespace
-
-extern "C" {
-
-void* malloc(size_t i_size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_malloc(i_size);
-}
-
-void* calloc(size_t i_count, size_t i_size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_calloc(i_count, i_size);
-}
-
-void* realloc(void* i_pointer, size_t i_size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_realloc(i_pointer, i_size);
-}
-
-void free(void* i_pointer)
-{
-    if (t_counting && i_pointer)
-        ++t_allocations;
-    __libc_free(i_pointer);
-}
-
-} // extern "C"
-
 namespace {
 
 TEST(PortAllocations, TheCounterSeesQtContainersAndOperatorNew)
 {
-    AllocationCount count;
+    orvtest::MallocCount count;
     QList<int> list;
     list.append(1);
     int* value = new int(3);
@@ -153,7 +90,7 @@ TEST(PortAllocations, AWarmHopAllocatesNothingPerBuffer)
         };
         for (qint64 stamp = 0; stamp < 100; ++stamp)
             cycle(stamp);
-        AllocationCount count;
+        orvtest::MallocCount count;
         for (qint64 stamp = 100; stamp < 1100; ++stamp)
             cycle(stamp);
         EXPECT_EQ(count.stop(), 0);
