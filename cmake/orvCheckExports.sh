@@ -17,7 +17,8 @@ library="$1"
 allow="$2"
 
 owners() {
-  nm -D --defined-only "$library" | awk 'NF == 3 { print $3 }' | c++filt | awk '
+  # Sanitizer builds add their own markers beside each global; they are not ours.
+  nm -D --defined-only "$library" | awk 'NF == 3 && $3 !~ /^__(odr_asan|asan_|ubsan_|tsan_|sanitizer_)/ { print $3 }' | c++filt | awk '
     # The qualified name of a symbol: what stands before the argument list,
     # without a return type (a template function has one).
     function qualified(s,    i, c, depth, cut, space) {
