@@ -1,0 +1,88 @@
+#ifndef IPP_SRC_COMPLEXPARTS_H
+#define IPP_SRC_COMPLEXPARTS_H
+
+// Logarithm, modulus and phase of float images, and float to byte level
+// reduction. Written by hand: cv::log and cv::phase approximate.
+#include "image.h"
+
+#include <cmath>
+
+namespace ippkit {
+
+inline IppStatus lnInPlace(Ipp32f* data, int step, IppiSize roi)
+{
+    bool zero = false;
+    bool negative = false;
+    const int width = roi.width;
+    const IppStatus st = forRowsInPlace(data, step, 4, roi, [&](Ipp32f* row) {
+        for (int x = 0; x < width; ++x) {
+            const float v = row[x];
+            zero |= v == 0.0f;
+            negative |= v < 0.0f;
+            row[x] = std::log(v);
+        }
+    });
+    if (st != ippStsNoErr)
+        return st;
+    return negative ? ippStsLnNegArg : zero ? ippStsLnZeroArg : ippStsNoErr;
+}
+
+template <bool Phase>
+IppStatus complexPart(const Ipp32fc* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi)
+{
+    const int width = roi.width;
+    return forRows(src, srcStep, 8, dst, dstStep, 4, roi, [width](const Ipp32fc* s, Ipp32f* d) {
+        if (Phase) {
+            for (int x = 0; x < width; ++x)
+                d[x] = std::atan2(s[x].im, s[x].re);
+        } else {
+#pragma omp simd
+            for (int x = 0; x < width; ++x)
+                d[x] = std::sqrt(s[x].re * s[x].re + s[x].im * s[x].im);
+        }
+    });
+}
+
+// One float of [0, 1] onto 0..255 at the full 255 steps: v * 255 rounded
+// halves up, clamped, NaN as 0.
+inline Ipp8u fullLevel(float v)
+{
+    const float scaled = v * 255.0f + 0.5f;
+    // The comparisons are false for NaN, which therefore lands on 0.
+    if (!(scaled >= 1.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return static_cast<Ipp8u>(static_cast<int>(scaled));
+}
+
+inline IppStatus reduceBits(const Ipp32f* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi, int noise,
+                            IppiDitherType dtype, int levels)
+{
+    if (noise != 0 || dtype != ippDitherNone || levels < 2 || levels > 256)
+        return ippStsBadArgErr;
+    const int width = roi.width;
+    if (levels >= 255)
+        return forRows(src, srcStep, 4, dst, dstStep, 1, roi, [width](const Ipp32f* s, Ipp8u* d) {
+#pragma omp simd
+            for (int x = 0; x < width; ++x)
+                d[x] = fullLevel(s[x]);
+        });
+    const float steps = static_cast<float>(levels - 1);
+    const float spacing = 255.0f / steps;
+    return forRows(src, srcStep, 4, dst, dstStep, 1, roi, [=](const Ipp32f* s, Ipp8u* d) {
+        for (int x = 0; x < width; ++x) {
+            const float v = s[x];
+            if (!(v > 0.0f)) {
+                d[x] = 0;
+                continue;
+            }
+            const float level = std::floor((v >= 1.0f ? 1.0f : v) * steps + 0.5f);
+            d[x] = fullLevel(level * spacing / 255.0f);
+        }
+    });
+}
+
+} // namespace ippkit
+
+#endif
