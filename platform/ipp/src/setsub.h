@@ -8,6 +8,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstring>
+
 namespace ippkit {
 
 template <typename T> struct SetDepth;
@@ -23,6 +25,15 @@ IppStatus setConst(T value, T* dst, int step, IppiSize roi)
         return st;
     if (!stepHolds(step, roi, sizeof(T)))
         return ippStsStepErr;
+    if (step % int(sizeof(T)) != 0) {
+        // cv::Mat wants whole elements per row step; such rows go by hand.
+        for (int y = 0; y < roi.height; ++y) {
+            unsigned char* row = reinterpret_cast<unsigned char*>(dst) + static_cast<std::ptrdiff_t>(step) * y;
+            for (int x = 0; x < roi.width; ++x)
+                std::memcpy(row + static_cast<std::size_t>(x) * sizeof(T), &value, sizeof(T));
+        }
+        return ippStsNoErr;
+    }
     cv::Mat d(roi.height, roi.width, SetDepth<T>::value, dst, static_cast<std::size_t>(step));
     d.setTo(cv::Scalar(static_cast<double>(value)));
     return ippStsNoErr;

@@ -7,6 +7,7 @@
 
 #include "basecore/cRect.h"
 
+#include "../display/displayPaths.h"
 #include "../functors/checkIPPStatus.h"
 
 #include <ipp/ippcc.h>
@@ -39,19 +40,6 @@ bool quantileSetup(cImgType::ImageTypes id, QuantileSetup& setup)
     case cImgType::SInt16: setup = {ipp16s, 65536, -32768.0f, 32767.0f}; return true;
     default: return false;
     }
-}
-
-// The first bin at which the running sum exceeds threshold; the last bin
-// when none does, so that a quantile of 1 or more stays inside.
-int quantileIndex(const Ipp32u* bins, int count, double threshold)
-{
-    unsigned long long running = 0;
-    for (int k = 0; k < count; ++k) {
-        running += bins[k];
-        if (static_cast<double>(running) > threshold)
-            return k;
-    }
-    return count - 1;
 }
 
 // Rounds toward zero into int, saturating: history entries come from bounds
@@ -252,8 +240,8 @@ void cImgType::adjustRange(const cImg& img)
             const double lowCut = std::trunc(q * static_cast<double>(total));
             const double highCut = std::trunc((1.0 - q) * static_cast<double>(total));
             const double first = std::trunc(levelValues[0]);
-            lo = quantileIndex(bins.data(), binCount, lowCut) + first;
-            hi = quantileIndex(bins.data(), binCount, highCut) + first;
+            lo = pixdisplay::quantileIndex(bins.data(), binCount, lowCut) + first;
+            hi = pixdisplay::quantileIndex(bins.data(), binCount, highCut) + first;
         }
     }
 
