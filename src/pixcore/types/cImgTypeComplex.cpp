@@ -236,16 +236,19 @@ QImage cImgTypeComplex::greyDisplay(const cImg& src, Part part) const
     if (useLog && part != Part::Phase)
         check(ippiLn_32f_C1IR(tData, tStep, roi));
 
-    // Infinite values (the logarithm of 0, overflowing moduli) become NaN:
-    // the extremes skip them, and they show as 0.
-    for (unsigned int y = 0; y < h; ++y) {
-        float* d = t.getLine<float>(y);
-        for (unsigned int x = 0; x < w; ++x)
-            if (std::isinf(d[x]))
-                d[x] = std::numeric_limits<float>::quiet_NaN();
-    }
     Ipp32f lo = 0.0f, hi = 0.0f;
     check(ippiMinMax_32f_C1R(tData, tStep, roi, &lo, &hi));
+    if (std::isinf(lo) || std::isinf(hi)) {
+        // Infinite values (the logarithm of 0, overflowing moduli) become
+        // NaN: the extremes skip them, and they show as 0.
+        for (unsigned int y = 0; y < h; ++y) {
+            float* d = t.getLine<float>(y);
+            for (unsigned int x = 0; x < w; ++x)
+                if (std::isinf(d[x]))
+                    d[x] = std::numeric_limits<float>::quiet_NaN();
+        }
+        check(ippiMinMax_32f_C1R(tData, tStep, roi, &lo, &hi));
+    }
     if (!std::isfinite(lo) || !std::isfinite(hi)) {
         // Nothing finite to show.
         image.fill(0);

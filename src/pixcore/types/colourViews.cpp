@@ -121,7 +121,9 @@ void scaleIndexed(QImage& image, const Scale& scale)
         return;
     uchar* bits = image.bits();
     const int pitch = int(image.bytesPerLine());
-    ippiSubC_8u_C1IRSfs(scale.sub, bits, pitch, roiOf(image), 0);
+    // Subtracting 0 changes nothing: that pass is left out.
+    if (scale.sub != 0)
+        ippiSubC_8u_C1IRSfs(scale.sub, bits, pitch, roiOf(image), 0);
     ippiMulC_8u_C1IRSfs(scale.mul, bits, pitch, roiOf(image), scale.shift);
 }
 
@@ -143,20 +145,19 @@ QImage colourView(const cImg& img, const Scale& scale)
     const int pitch = int(image.bytesPerLine());
     const IppiSize roi = roiOf(img);
     const Ipp8u* src = img.getConstPixelPrivate(0, 0);
-    if (four) {
-        const Ipp8u sub[4] = {scale.sub, scale.sub, scale.sub, scale.sub};
-        const Ipp8u mul[4] = {scale.mul, scale.mul, scale.mul, scale.mul};
+    if (four)
         ippiCopy_8u_C4R(src, int(img.getYPitch()), bits, pitch, roi);
-        ippiSubC_8u_C4IRSfs(sub, bits, pitch, roi, 0);
-        ippiMulC_8u_C4IRSfs(mul, bits, pitch, roi, scale.shift);
-        ippiSwapChannels_8u_C4IR(bits, pitch, roi, kSwapRedBlue);
-    } else {
-        const Ipp8u sub[3] = {scale.sub, scale.sub, scale.sub};
-        const Ipp8u mul[3] = {scale.mul, scale.mul, scale.mul};
+    else
         ippiCopy_8u_C3R(src, int(img.getYPitch()), bits, pitch, roi);
-        ippiSubC_8u_C3IRSfs(sub, bits, pitch, roi, 0);
-        ippiMulC_8u_C3IRSfs(mul, bits, pitch, roi, scale.shift);
-    }
+    // Every channel (alpha too) takes the same constants, so a row of pixels
+    // is scaled as one row of bytes.
+    IppiSize bytes = roi;
+    bytes.width = roi.width * (four ? 4 : 3);
+    if (scale.sub != 0)
+        ippiSubC_8u_C1IRSfs(scale.sub, bits, pitch, bytes, 0);
+    ippiMulC_8u_C1IRSfs(scale.mul, bits, pitch, bytes, scale.shift);
+    if (four)
+        ippiSwapChannels_8u_C4IR(bits, pitch, roi, kSwapRedBlue);
     return image;
 }
 
