@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -203,16 +204,28 @@ TEST(ColourTypeDisplay, ScaleSubtractsTheLowerBound)
         EXPECT_EQ(shown.pixelIndex(x, 0), expected[x]) << x;
 }
 
-TEST(ColourTypeDisplay, ZeroSpanShowsTheBoundAsThreshold)
+TEST(ColourTypeDisplay, NarrowRangesShowTheBoundAsThreshold)
 {
-    cImg img = colourImage(cImgType::RGB24, 3, 1, [](unsigned x, unsigned, unsigned) { return 99 + x; });
-    typeOf(img).setStyle(QStringLiteral("Green"));
-    setRange(img, 100, 100);
-    ASSERT_EQ(img.getImgType()->getRange(), cRange<double>(100, 100));
-    const QImage shown = typeOf(img).makeDisplayImage(img);
-    EXPECT_EQ(shown.pixelIndex(0, 0), 0);
-    EXPECT_EQ(shown.pixelIndex(1, 0), 0);
-    EXPECT_EQ(shown.pixelIndex(2, 0), 255);
+    // No span, and a span so narrow that the multiplier saturates at 255.
+    struct Row { const char* name; double lo, hi; int expected[3]; };
+    const Row rows[] = {{"zero span", 100, 100, {0, 0, 255}}, {"half a step", 100, 100.5, {0, 0, 255}},
+                        {"one step", 100, 101, {0, 0, 255}}};
+    for (const Row& r : rows) {
+        for (cImgType::ImageTypes id : {cImgType::RGB24, cImgType::RGB32}) {
+            SCOPED_TRACE(std::string(r.name) + " " + cImgType::typeName(id).toStdString());
+            cImg img = colourImage(id, 3, 1, [](unsigned x, unsigned, unsigned) { return 99 + x; });
+            setRange(img, r.lo, r.hi);
+            ASSERT_EQ(img.getImgType()->getRange(), cRange<double>(r.lo, r.hi));
+            typeOf(img).setStyle(QStringLiteral("Green"));
+            const QImage shown = typeOf(img).makeDisplayImage(img);
+            typeOf(img).setStyle(QStringLiteral("Default"));
+            const QImage colour = typeOf(img).makeDisplayImage(img);
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_EQ(shown.pixelIndex(x, 0), r.expected[x]) << x;
+                EXPECT_EQ(qBlue(colour.pixel(x, 0)), r.expected[x]) << x;
+            }
+        }
+    }
 }
 
 TEST(ColourTypeDisplay, IntensityUsesTheFixedWeights)

@@ -186,6 +186,20 @@ TEST(GradientType, ProjectionFollowsAngleAndSign)
     }
 }
 
+TEST(GradientType, DisplaysGoThroughTheGamma)
+{
+    // Range [0, 255] makes dx the display byte; gamma 2 takes level 64 to 128.
+    cImg img = pairs<short>(cImgType::Gradient16, {{64, 0}, {255, 0}, {0, 0}});
+    setParam(img, "Range", cRange<double>(0, 255));
+    const QImage plain = show(img, "Dx");
+    ASSERT_EQ(plain.pixelIndex(0, 0), 64);
+    setParam(img, "Gamma", 2.0);
+    const QImage bright = show(img, "Dx");
+    EXPECT_EQ(bright.pixelIndex(0, 0), 128);
+    EXPECT_EQ(bright.pixelIndex(1, 0), 255);
+    EXPECT_EQ(bright.pixelIndex(2, 0), 0);
+}
+
 TEST(GradientType, ConvertsOnlyToItsOwnType)
 {
     cImg img = pairs<short>(cImgType::Gradient16, {{1, -2}, {300, 400}});
