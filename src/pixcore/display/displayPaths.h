@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace pixdisplay {
 
@@ -62,8 +63,22 @@ void unsignedMultiplier(double s, unsigned int threshold, unsigned int top, unsi
 // last bin when none does, so that a quantile of 1 or more stays inside.
 int quantileIndex(const unsigned int* bins, int count, double threshold);
 
-// The per-pixel display: v <= lo gives 0, else v >= hi gives 255, else
-// (v - min) / ((max - min) / 255), rounded (qRound) or truncated.
+// The per-pixel display of one value: v <= lo gives 0, else v >= hi gives
+// 255, else (v - min) / ((max - min) / 255), rounded (qRound) or truncated.
+template <typename T>
+inline uchar perPixelValue(T v, T lo, T hi, double mn, double div, bool round)
+{
+    if (v <= lo)
+        return 0;
+    if (v >= hi)
+        return 255;
+    // lo < v < hi keeps the quotient inside (0, 255); the clamp only guards
+    // against a bound a file made NaN.
+    const double q = (static_cast<double>(v) - mn) / div;
+    const double c = q > 0.0 ? (q < 255.0 ? q : 255.0) : 0.0;
+    return uchar(round ? qRound(c) : int(c));
+}
+
 template <typename T>
 void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& range, bool round, QImage& out)
 {
@@ -74,22 +89,28 @@ void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& ra
     const T hi = truncTo<T>(mx);
     const unsigned int channels = img.getNumChannels();
     const unsigned int width = img.getWidth();
+    // 8- and 16-bit values: the formula once per possible value, then a
+    // look-up per pixel (the same bytes, without a division per pixel).
+    constexpr bool tabled = sizeof(T) <= 2;
+    std::vector<uchar> table;
+    if (tabled) {
+        const long long first = std::numeric_limits<T>::lowest();
+        const long long last = std::numeric_limits<T>::max();
+        table.resize(std::size_t(last - first + 1));
+        for (long long v = first; v <= last; ++v)
+            table[std::size_t(v - first)] = perPixelValue<T>(T(v), lo, hi, mn, div, round);
+    }
+    const long long offset = -static_cast<long long>(std::numeric_limits<T>::lowest());
     for (unsigned int y = 0; y < img.getHeight(); ++y) {
         const T* row = img.getConstLine<T>(y) + channel;
         uchar* dst = out.scanLine(int(y));
-        for (unsigned int x = 0; x < width; ++x) {
-            const T v = row[static_cast<std::size_t>(x) * channels];
-            if (v <= lo) {
-                dst[x] = 0;
-            } else if (v >= hi) {
-                dst[x] = 255;
-            } else {
-                // lo < v < hi keeps the quotient inside (0, 255); the clamp
-                // only guards against a bound a file made NaN.
-                const double q = (static_cast<double>(v) - mn) / div;
-                const double c = q > 0.0 ? (q < 255.0 ? q : 255.0) : 0.0;
-                dst[x] = uchar(round ? qRound(c) : int(c));
-            }
+        if (tabled) {
+            const uchar* t = table.data() + offset;
+            for (unsigned int x = 0; x < width; ++x)
+                dst[x] = t[row[static_cast<std::size_t>(x) * channels]];
+        } else {
+            for (unsigned int x = 0; x < width; ++x)
+                dst[x] = perPixelValue<T>(row[static_cast<std::size_t>(x) * channels], lo, hi, mn, div, round);
         }
     }
 }
