@@ -193,13 +193,19 @@ void mapFloat64(const cImg& img, unsigned int channel, const cRange<double>& ran
         // c = v <= max ? v : max, then c <= min ? min : c: written as the
         // two selects (NaN becomes max) so that the loop vectorises. q lies
         // in [0, 255] and qRound of it is q + 0.5 truncated.
-        for (unsigned int x = 0; x < width; ++x) {
-            const double v = row[static_cast<std::size_t>(x) * channels];
+        auto byteOf = [&](double v) {
             const double c1 = v < mx ? v : mx;
             const double c = c1 > mn ? c1 : mn;
             const double q = (c * a - base) * s;
             const double r = q > 0.0 ? (q < 255.0 ? q : 255.0) : 0.0;
-            dst[x] = uchar(int(r + 0.5));
+            return uchar(int(r + 0.5));
+        };
+        if (channels == 1) {
+            for (unsigned int x = 0; x < width; ++x)
+                dst[x] = byteOf(row[x]);
+        } else {
+            for (unsigned int x = 0; x < width; ++x)
+                dst[x] = byteOf(row[static_cast<std::size_t>(x) * channels]);
         }
     }
 }

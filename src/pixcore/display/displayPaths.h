@@ -106,8 +106,13 @@ void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& ra
         uchar* dst = out.scanLine(int(y));
         if (tabled) {
             const uchar* t = table.data() + offset;
-            for (unsigned int x = 0; x < width; ++x)
-                dst[x] = t[row[static_cast<std::size_t>(x) * channels]];
+            if (channels == 1) {
+                for (unsigned int x = 0; x < width; ++x)
+                    dst[x] = t[row[x]];
+            } else {
+                for (unsigned int x = 0; x < width; ++x)
+                    dst[x] = t[row[static_cast<std::size_t>(x) * channels]];
+            }
         } else {
             for (unsigned int x = 0; x < width; ++x)
                 dst[x] = perPixelValue<T>(row[static_cast<std::size_t>(x) * channels], lo, hi, mn, div, round);
