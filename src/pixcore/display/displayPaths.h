@@ -32,6 +32,15 @@ inline unsigned int shownChannel(int styleId, unsigned int channels)
     return unsigned(styleId) < channels ? unsigned(styleId) : channels - 1;
 }
 
+// Frames an automatic-range history keeps: "AutoRange/BufferSize", at most
+// its declared maximum of 20, so that a size from a file cannot make the
+// histories (and the means taken over them each frame) grow without end.
+constexpr int kMaxHistory = 20;
+inline int historyLimit(int bufferSize)
+{
+    return bufferSize < kMaxHistory ? bufferSize : kMaxHistory;
+}
+
 // True when img is a valid image of the type id.
 inline bool isImageOf(const cImg& img, cImgType::ImageTypes id)
 {

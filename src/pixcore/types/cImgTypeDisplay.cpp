@@ -251,7 +251,7 @@ void cImgType::adjustRange(const cImg& img)
     if (autoRangeBufferSize > 1) {
         autoRangeMinHistory.append(truncToInt(lo));
         autoRangeMaxHistory.append(truncToInt(hi + 1.0));
-        if (autoRangeMinHistory.size() > autoRangeBufferSize) {
+        if (autoRangeMinHistory.size() > pixdisplay::historyLimit(autoRangeBufferSize)) {
             autoRangeMinHistory.removeFirst();
             if (!autoRangeMaxHistory.isEmpty())
                 autoRangeMaxHistory.removeFirst();

@@ -135,7 +135,7 @@ void cImgTypeFloat32::adjustRange(const cImg& img)
     if (autoRangeBufferSize > 1) {
         minHistory.append(float(lo));
         maxHistory.append(float(hi));
-        if (minHistory.size() > autoRangeBufferSize) {
+        if (minHistory.size() > pixdisplay::historyLimit(autoRangeBufferSize)) {
             minHistory.removeFirst();
             if (!maxHistory.isEmpty())
                 maxHistory.removeFirst();

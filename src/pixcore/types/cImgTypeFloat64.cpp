@@ -105,7 +105,7 @@ void cImgTypeFloat64::adjustRange(const cImg& img)
     if (autoRangeBufferSize > 1) {
         minHistory.append(lo);
         maxHistory.append(hi);
-        if (minHistory.size() > autoRangeBufferSize) {
+        if (minHistory.size() > pixdisplay::historyLimit(autoRangeBufferSize)) {
             minHistory.removeFirst();
             if (!maxHistory.isEmpty())
                 maxHistory.removeFirst();

@@ -111,7 +111,7 @@ void cImgTypeSInt32::adjustRange(const cImg& img)
     if (autoRangeBufferSize > 1) {
         minList.append(mn);
         maxList.append(pixdisplay::truncTo<int>(static_cast<double>(mx) + 1.0));
-        if (minList.size() > autoRangeBufferSize) {
+        if (minList.size() > pixdisplay::historyLimit(autoRangeBufferSize)) {
             minList.removeFirst();
             if (!maxList.isEmpty())
                 maxList.removeFirst();

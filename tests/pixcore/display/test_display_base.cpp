@@ -313,3 +313,21 @@ TEST(DisplayAutoRange, MultiChannelImagesUseChannelZero)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DisplayAutoRange, HistoryStopsAtTheDeclaredMaximum)
+{
+    // A buffer size from a file far beyond its maximum 20 keeps 20 frames.
+    auto type = std::make_unique<Probe>();
+    useAutoRange(*type, 0.0, 1000000);
+    for (int start = 0; start < 40; ++start)
+        type->makeDisplayImage(rowOf<unsigned char>(cImgType::UInt8, {uchar(start), uchar(start + 100)}));
+    EXPECT_EQ(type->minHistory().size(), 20);
+    EXPECT_EQ(type->maxHistory().size(), 20);
+    EXPECT_EQ(type->minHistory().first(), 20);
+    // Means of 20 .. 39 and 121 .. 140.
+    EXPECT_EQ(type->getRange(), cRange<double>(29.5, 130.5));
+}
+
+} // namespace

@@ -190,6 +190,20 @@ TEST(DisplayZeroSpan, ConstantImageWithAutoRangeDisplays)
     }
 }
 
+// The widest ranges: their span overflows a double (Float64) or nearly so.
+TEST(DisplayOddRanges, WholeValueScaleShowsZeroInTheMiddle)
+{
+    for (cImgType::ImageTypes id : {cImgType::Float32, cImgType::Float64}) {
+        SCOPED_TRACE(cImgType::typeName(id).toStdString());
+        auto type = typeOf(id);
+        type->setRange(type->getMaxRange());
+        cImg img(id, 3, 1, 1);
+        type->fill(img, QVariant(0));
+        // 127.5: halves to even in single precision, qRound up in double.
+        EXPECT_EQ(type->makeDisplayImage(img).pixelIndex(1, 0), 128);
+    }
+}
+
 // Ranges a settings file can hold: reversed, NaN, narrower than one step.
 TEST(DisplayOddRanges, GiveDefinedBytes)
 {
@@ -202,6 +216,8 @@ TEST(DisplayOddRanges, GiveDefinedBytes)
         {"Float32 NaN", cImgType::Float32, nan, nan},       {"Float64 NaN", cImgType::Float64, nan, nan},
         {"Float64 reversed", cImgType::Float64, 1, -1},     {"UInt8 narrow", cImgType::UInt8, 10, 10.5},
         {"UInt16 narrow", cImgType::UInt16, 10, 10.001},    {"SInt64 NaN", cImgType::SInt64, nan, nan},
+        {"Float64 infinite", cImgType::Float64, -std::numeric_limits<double>::infinity(),
+         std::numeric_limits<double>::infinity()},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
