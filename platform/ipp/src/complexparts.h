@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace ippkit {
 
 inline IppStatus lnInPlace(Ipp32f* data, int step, IppiSize roi)
@@ -36,8 +40,21 @@ IppStatus complexPart(const Ipp32fc* src, int srcStep, Ipp32f* dst, int dstStep,
             for (int x = 0; x < width; ++x)
                 d[x] = std::atan2(s[x].im, s[x].re);
         } else {
-#pragma omp simd
-            for (int x = 0; x < width; ++x)
+            int x = 0;
+#ifdef __SSE2__
+            // sqrtps is the correctly rounded square root, as sqrtf; the
+            // scalar call keeps errno handling that stops the loop vectorising.
+            const float* f = &s[0].re;
+            for (; x + 4 <= width; x += 4) {
+                const __m128 a = _mm_loadu_ps(f + 2 * x);
+                const __m128 b = _mm_loadu_ps(f + 2 * x + 4);
+                const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+                const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+                const __m128 sum = _mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im));
+                _mm_storeu_ps(d + x, _mm_sqrt_ps(sum));
+            }
+#endif
+            for (; x < width; ++x)
                 d[x] = std::sqrt(s[x].re * s[x].re + s[x].im * s[x].im);
         }
     });

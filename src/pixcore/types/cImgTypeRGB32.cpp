@@ -143,7 +143,7 @@ QImage cImgTypeRGB32::makeDisplayImage(const cImg& img)
         break;
     }
     applyGamma(image);
-    if (mode == Default || mode < Default || mode > Saturation)
+    if (mode == Default)
         factorPass(image, {brightnessFactor, hueFactor, saturationFactor, redFactor, greenFactor, blueFactor});
     return image;
 }

@@ -68,8 +68,6 @@ Scale displayScale(const cRange<double>& range)
     }
     // A range narrower than 2 holds a multiplier beyond a byte: it saturates.
     scale.mul = byteOf(std::trunc(c * s));
-    if (scale.mul == 0)
-        scale.mul = 1;
     return scale;
 }
 

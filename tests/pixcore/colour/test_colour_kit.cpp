@@ -178,6 +178,30 @@ TEST(ColourKitComplex, MagnitudeAndPhaseAreTheSinglePrecisionFormulas)
     EXPECT_EQ(ippiMagnitude_32fc32f_C1R(z, 39, mag, 20, IppiSize{5, 1}), ippStsStepErr);
 }
 
+TEST(ColourKitComplex, WholeRowsGiveTheScalarFormulaBitForBit)
+{
+    // Rows long enough for the vector path, with odd tails, extremes and NaN.
+    const int w = 1003, h = 3;
+    std::vector<Ipp32fc> z(std::size_t(w) * h);
+    cv::RNG rng(7);
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        z[i].re = float(rng.uniform(-1e6, 1e6)) * (i % 5 == 0 ? 1e-30f : 1.0f);
+        z[i].im = float(rng.uniform(-1e6, 1e6));
+    }
+    z[3].re = std::numeric_limits<float>::quiet_NaN();
+    z[8].im = std::numeric_limits<float>::infinity();
+    z[13].re = 3e38f;
+    std::vector<float> mag(z.size());
+    ASSERT_EQ(ippiMagnitude_32fc32f_C1R(z.data(), w * 8, mag.data(), w * 4, IppiSize{w, h}), ippStsNoErr);
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        const float expected = std::sqrt(z[i].re * z[i].re + z[i].im * z[i].im);
+        if (std::isnan(expected))
+            ASSERT_TRUE(std::isnan(mag[i])) << i;
+        else
+            ASSERT_EQ(mag[i], expected) << i;
+    }
+}
+
 TEST(ColourKitReduceBits, FullLevelsRoundHalvesUpAndClamp)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

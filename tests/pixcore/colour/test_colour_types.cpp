@@ -316,8 +316,9 @@ TEST(ColourTypeDisplay, HueFactorTurnsTheTrueColour)
         EXPECT_LE(qRed(c), 8);
         EXPECT_EQ(qGreen(c), 255);
         EXPECT_LE(qBlue(c), 8);
-        if (id == cImgType::RGB32)
+        if (id == cImgType::RGB32) {
             EXPECT_EQ(qAlpha(c), 255);
+        }
     }
 }
 

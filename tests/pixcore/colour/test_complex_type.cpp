@@ -201,9 +201,20 @@ TEST(ComplexType, SwapMovesTheZeroFrequencyToTheCentre)
                               plain.pixelIndex(int(x), int(y)))
                         << x << "," << y;
         }
+        // The colour display is placed the same way.
+        setParam(img, "moveCenter", false);
+        const QImage plainColour = show(img, "Default");
+        setParam(img, "moveCenter", true);
+        const QImage swappedColour = show(img, "Default");
+        for (unsigned int y = 0; y < r.h; ++y)
+            for (unsigned int x = 0; x < r.w; ++x)
+                ASSERT_EQ(swappedColour.pixel(int((x + r.w / 2) % r.w), int((y + r.h / 2) % r.h)),
+                          plainColour.pixel(int(x), int(y)))
+                    << x << "," << y;
         const QImage m = show(img, "Magnitude");
-        if (r.w * r.h > 1)
+        if (r.w * r.h > 1) {
             EXPECT_EQ(m.pixelIndex(int(r.w / 2), int(r.h / 2)), 255);
+        }
     }
 }
 
