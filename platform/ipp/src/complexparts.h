@@ -81,8 +81,26 @@ inline IppStatus reduceBits(const Ipp32f* src, int srcStep, Ipp8u* dst, int dstS
     const int width = roi.width;
     if (levels >= 255)
         return forRows(src, srcStep, 4, dst, dstStep, 1, roi, [width](const Ipp32f* s, Ipp8u* d) {
-#pragma omp simd
-            for (int x = 0; x < width; ++x)
+            int x = 0;
+#ifdef __SSE2__
+            // The same steps as fullLevel: maxps gives its second operand for
+            // a NaN, so NaN lands on 0; the truncation then matches the cast.
+            const __m128 scale = _mm_set1_ps(255.0f);
+            const __m128 half = _mm_set1_ps(0.5f);
+            const __m128 zero = _mm_setzero_ps();
+            for (; x + 16 <= width; x += 16) {
+                __m128i q[4];
+                for (int k = 0; k < 4; ++k) {
+                    __m128 v = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(s + x + 4 * k), scale), half);
+                    v = _mm_min_ps(_mm_max_ps(v, zero), scale);
+                    q[k] = _mm_cvttps_epi32(v);
+                }
+                const __m128i lo = _mm_packs_epi32(q[0], q[1]);
+                const __m128i hi = _mm_packs_epi32(q[2], q[3]);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+            }
+#endif
+            for (; x < width; ++x)
                 d[x] = fullLevel(s[x]);
         });
     const float steps = static_cast<float>(levels - 1);

@@ -225,6 +225,30 @@ TEST(ColourKitReduceBits, FullLevelsRoundHalvesUpAndClamp)
         EXPECT_EQ(dst[i], rows[i].expected) << rows[i].name;
 }
 
+TEST(ColourKitReduceBits, WholeRowsMatchTheRuleForEveryValue)
+{
+    // Long rows take the vector path: every value, the halves and the
+    // out-of-range ones, must give the same byte as the rule.
+    const int w = 1021;
+    std::vector<float> src(std::size_t(w) * 2);
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = float(int(i) - 60) / 255.0f + (i % 3 == 0 ? 0.5f / 255.0f : 0.0f);
+    src[17] = std::numeric_limits<float>::quiet_NaN();
+    src[18] = std::numeric_limits<float>::infinity();
+    src[19] = -std::numeric_limits<float>::infinity();
+    std::vector<Ipp8u> dst(src.size());
+    ASSERT_EQ(ippiReduceBits_32f8u_C1R(src.data(), w * 4, dst.data(), w, IppiSize{w, 2}, 0, ippDitherNone, 255, nullptr),
+              ippStsNoErr);
+    for (std::size_t i = 0; i < src.size(); ++i) {
+        const float scaled = src[i] * 255.0f + 0.5f;
+        const int expected = !(scaled >= 1.0f) ? 0 : scaled >= 255.0f ? 255 : int(scaled);
+        ASSERT_EQ(int(dst[i]), expected) << i;
+    }
+    EXPECT_EQ(dst[17], 0);
+    EXPECT_EQ(dst[18], 255);
+    EXPECT_EQ(dst[19], 0);
+}
+
 TEST(ColourKitReduceBits, FewerLevelsAndRefusedModes)
 {
     const float src[4] = {0.0f, 0.2f, 0.3f, 1.0f};
