@@ -143,17 +143,16 @@ QImage colourView(const cImg& img, const Scale& scale)
     const int pitch = int(image.bytesPerLine());
     const IppiSize roi = roiOf(img);
     const Ipp8u* src = img.getConstPixelPrivate(0, 0);
-    if (four)
-        ippiCopy_8u_C4R(src, int(img.getYPitch()), bits, pitch, roi);
-    else
-        ippiCopy_8u_C3R(src, int(img.getYPitch()), bits, pitch, roi);
     // Every channel (alpha too) takes the same constants, so a row of pixels
-    // is scaled as one row of bytes.
+    // is scaled as one row of bytes; the first step reads the image itself.
     IppiSize bytes = roi;
     bytes.width = roi.width * (four ? 4 : 3);
-    if (scale.sub != 0)
-        ippiSubC_8u_C1IRSfs(scale.sub, bits, pitch, bytes, 0);
-    ippiMulC_8u_C1IRSfs(scale.mul, bits, pitch, bytes, scale.shift);
+    if (scale.sub != 0) {
+        ippiSubC_8u_C1RSfs(src, int(img.getYPitch()), scale.sub, bits, pitch, bytes, 0);
+        ippiMulC_8u_C1IRSfs(scale.mul, bits, pitch, bytes, scale.shift);
+    } else {
+        ippiMulC_8u_C1RSfs(src, int(img.getYPitch()), scale.mul, bits, pitch, bytes, scale.shift);
+    }
     if (four)
         ippiSwapChannels_8u_C4IR(bits, pitch, roi, kSwapRedBlue);
     return image;

@@ -138,6 +138,20 @@ TEST(ColourKitArith, SignedMultiplyScalesRoundsAndSaturates)
     }
 }
 
+TEST(ColourKitArith, MultiplyIntoADestinationIsTheInPlaceRule)
+{
+    const cv::Mat src = randomBytes(4, 301, CV_8UC1, 11);
+    for (int sf : {0, 1, 6, 7}) {
+        SCOPED_TRACE(sf);
+        cv::Mat inPlace = src.clone();
+        cv::Mat dst(src.size(), CV_8UC1, cv::Scalar(3));
+        ASSERT_EQ(ippiMulC_8u_C1IRSfs(133, inPlace.data, int(inPlace.step), sizeOf(src), sf), ippStsNoErr);
+        ASSERT_EQ(ippiMulC_8u_C1RSfs(src.data, int(src.step), 133, dst.data, int(dst.step), sizeOf(src), sf), ippStsNoErr);
+        EXPECT_EQ(cv::norm(dst, inPlace, cv::NORM_INF), 0.0);
+    }
+    EXPECT_EQ(ippiMulC_8u_C1RSfs(src.data, 300, 2, nullptr, 301, sizeOf(src), 0), ippStsNullPtrErr);
+}
+
 TEST(ColourKitComplex, LogarithmWarnsForZeroAndNegativeArguments)
 {
     struct Row { const char* name; float a, b; IppStatus status; };

@@ -192,6 +192,27 @@ TEST(ColourTypeDisplay, ChannelViewsUseTheirTablesAndTheScale)
     }
 }
 
+TEST(ColourTypeDisplay, ScaledDefaultViewDoublesEveryChannel)
+{
+    // [0, 127] on the colour view: alpha is scaled too, red and blue keep their places.
+    for (cImgType::ImageTypes id : {cImgType::RGB24, cImgType::RGB32}) {
+        SCOPED_TRACE(cImgType::typeName(id).toStdString());
+        cImg img = gradientColours(id);
+        setRange(img, 0, 127);
+        const QImage shown = typeOf(img).makeDisplayImage(img);
+        for (unsigned int y = 0; y < 16; ++y)
+            for (unsigned int x = 0; x < 16; ++x) {
+                const unsigned char* p = img.getConstPixel<unsigned char>(x, y);
+                auto twice = [](int v) { return v <= 127 ? 2 * v : 255; };
+                const QRgb c = shown.pixel(int(x), int(y));
+                ASSERT_EQ(qRed(c), twice(p[0])) << x << "," << y;
+                ASSERT_EQ(qGreen(c), twice(p[1]));
+                ASSERT_EQ(qBlue(c), twice(p[2]));
+                ASSERT_EQ(qAlpha(c), id == cImgType::RGB32 ? twice(p[3]) : 255);
+            }
+    }
+}
+
 TEST(ColourTypeDisplay, ScaleSubtractsTheLowerBound)
 {
     // [10, 255]: multiplier 133 with shift 7.

@@ -108,6 +108,9 @@ IPPAPI(IppStatus, ippiSet_8u_C3R, (const Ipp8u value[3], Ipp8u* pDst, int dstSte
 IPPAPI(IppStatus, ippiSet_8u_C4R, (const Ipp8u value[4], Ipp8u* pDst, int dstStep, IppiSize roiSize))
 /* SInt16 multiply by a constant with a scale factor, in place */
 IPPAPI(IppStatus, ippiMulC_16s_C1IRSfs, (Ipp16s value, Ipp16s* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor))
+/* UInt8 multiply by a constant from a source into a destination, the rule of
+   ippiMulC_8u_C1IRSfs */
+IPPAPI(IppStatus, ippiMulC_8u_C1RSfs, (const Ipp8u* pSrc, int srcStep, Ipp8u value, Ipp8u* pDst, int dstStep, IppiSize roiSize, int scaleFactor))
 /* natural logarithm in place (std::log): a zero gives -inf and the warning
    ippStsLnZeroArg, a negative value NaN and ippStsLnNegArg (which wins when
    both occur); the whole ROI is written either way */
