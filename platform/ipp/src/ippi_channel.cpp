@@ -3,6 +3,7 @@
 #include "arithimage.h"
 #include "channel.h"
 #include "checks.h"
+#include "wide.h"
 
 #include <cstring>
 
@@ -10,10 +11,10 @@
 
 using namespace ippkit;
 
-IppStatus ippiCopy_8u_C3C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copyChannelOut<3>(pSrc, srcStep, pDst, dstStep, roiSize); }
-IppStatus ippiCopy_8u_C4C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copyChannelOut<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
-IppStatus ippiCopy_8u_C1C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copyChannelIn<3>(pSrc, srcStep, pDst, dstStep, roiSize); }
-IppStatus ippiCopy_8u_C1C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copyChannelIn<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
+IPP_WIDE IppStatus ippiCopy_8u_C3C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copyChannelOut<3>(pSrc, srcStep, pDst, dstStep, roiSize); }
+IPP_WIDE IppStatus ippiCopy_8u_C4C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copyChannelOut<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
+IPP_WIDE IppStatus ippiCopy_8u_C1C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copyChannelIn<3>(pSrc, srcStep, pDst, dstStep, roiSize); }
+IPP_WIDE IppStatus ippiCopy_8u_C1C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copyChannelIn<4>(pSrc, srcStep, pDst, dstStep, roiSize); }
 IppStatus ippiSet_8u_C3R(const Ipp8u value[3], Ipp8u* pDst, int dstStep, IppiSize roiSize) { return setPixels<3>(value, pDst, dstStep, roiSize); }
 IppStatus ippiSet_8u_C4R(const Ipp8u value[4], Ipp8u* pDst, int dstStep, IppiSize roiSize) { return setPixels<4>(value, pDst, dstStep, roiSize); }
 
