@@ -213,7 +213,12 @@ TEST(DisplayFill, KeepsRowPaddingAndSharedPixels)
             case cImgType::UInt8: return double(*p);
             case cImgType::UInt16: return double(*reinterpret_cast<const unsigned short*>(p));
             case cImgType::SInt16: return double(*reinterpret_cast<const short*>(p));
-            default: return double(*reinterpret_cast<const float*>(p));
+            default: {
+                // Rows of 26 bytes leave the floats unaligned.
+                float f;
+                std::memcpy(&f, p, sizeof f);
+                return double(f);
+            }
             }
         };
         EXPECT_EQ(valueAt(sharing), 7.0);
