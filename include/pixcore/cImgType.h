@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
+#include <QVector>
+#include <QRgb>
 #include <QVariant>
 
 #include <memory>
@@ -101,7 +103,22 @@ Q_SIGNALS:
 protected:
     cImgType();
 
+    // Moves the range to the values of img (or of its bordered region) while
+    // "AutoRange/Use" is set.
     virtual void adjustRange(const cImg& img);
+
+    // Makes image an 8-bit indexed image of img's size with the grey table,
+    // keeping it when it already fits (its colour table is then left alone).
+    void makeDisplayImageHelper(const cImg& img, QImage& image) const;
+    // The same, and makes displayScratch a one-channel image of img's type and
+    // size unless it already is one.
+    void makeDisplayImageHelperIPP(const cImg& img, QImage& image) const;
+    // Applies the gamma table to every byte of the display image in place
+    // (alpha too); nothing while "AutoRange/Use" is set or gamma is 1.
+    void applyGamma(QImage& image);
+
+    // The 256 opaque greys (entry i = (i, i, i)), built once.
+    static const QVector<QRgb>& greyColorTable();
 
     int getStyleID() const;
 

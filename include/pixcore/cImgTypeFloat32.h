@@ -17,6 +17,14 @@ public:
     static cImgType* create(unsigned int channels);
 
     bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
+    QString getPixelText(const uchar* pixel, bool hex) const override;
+    QSize getPixelTextSize(const QFont& font, bool hex) const override;
+    QImage makeDisplayImage(const cImg& img) override;
+    void fill(cImg& img, const QVariant& value) const override;
+
+protected:
+    // Automatic range of a one-channel image over all its values.
+    void adjustRange(const cImg& img) override;
 
 private:
     // Last bounds of the automatic range.

@@ -49,8 +49,12 @@ public:
     bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
     unsigned int getPixelSize() const override;
     unsigned int getChannelPixelSize() const override;
+    QString getPixelText(const uchar* pixel, bool hex) const override;
+    QSize getPixelTextSize(const QFont& font, bool hex) const override;
+    QImage makeDisplayImage(const cImg& img) override;
     cMapObj getParams() const override;
     void setParams(const cMapObj& params) override;
+    void fill(cImg& img, const QVariant& value) const override;
 
 private:
     void setNumChannels(unsigned int n) override;

@@ -17,4 +17,8 @@ public:
     static cImgType* create(unsigned int channels);
 
     bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
+    QString getPixelText(const uchar* pixel, bool hex) const override;
+    QSize getPixelTextSize(const QFont& font, bool hex) const override;
+    QImage makeDisplayImage(const cImg& img) override;
+    void fill(cImg& img, const QVariant& value) const override;
 };

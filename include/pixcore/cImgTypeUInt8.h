@@ -5,6 +5,8 @@
 #include "pixcore/cImgType.h"
 
 #include <QColor>
+#include <QRgb>
+#include <QVector>
 
 class PIXCORE_EXPORT cImgTypeUInt8 : public cImgType
 {
@@ -19,6 +21,10 @@ public:
     static cImgType* create(unsigned int channels);
 
     bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
+    QString getPixelText(const uchar* pixel, bool hex) const override;
+    QSize getPixelTextSize(const QFont& font, bool hex) const override;
+    QImage makeDisplayImage(const cImg& img) override;
+    void fill(cImg& img, const QVariant& value) const override;
     cMapObj getParams() const override;
     void setParams(const cMapObj& params) override;
 
@@ -27,4 +33,7 @@ public:
 private:
     // Tint of the display, parameter "Colorize"; black shows grey.
     QColor colorize;
+    // The tinted colour table and the tint it was built for.
+    mutable QVector<QRgb> colorizeTable;
+    mutable QColor colorizeTableFor;
 };

@@ -4,7 +4,10 @@
 #include "pixcore/cImageTypeFactory.h"
 #include "pixcore/cImg.h"
 #include "pixcore/cImgTypeFloat32.h"
+#include "pixcore/cImgTypeComplex.h"
 #include "pixcore/cImgTypeFloat64.h"
+#include "pixcore/cImgTypeGradI16.h"
+#include "pixcore/cImgTypeGradI32.h"
 #include "pixcore/cImgTypeRGB24.h"
 #include "pixcore/cImgTypeRGB32.h"
 #include "pixcore/cImgTypeSInt16.h"
@@ -22,7 +25,6 @@
 
 void initImageLibrary()
 {
-    // The gradient (12, 13) and complex (14) types join this list with their classes.
     cImageTypeFactory::registerType(cImgType::UInt8, &cImgTypeUInt8::create);
     cImageTypeFactory::registerType(cImgType::UInt16, &cImgTypeUInt16::create);
     cImageTypeFactory::registerType(cImgType::UInt32, &cImgTypeUInt32::create);
@@ -34,6 +36,9 @@ void initImageLibrary()
     cImageTypeFactory::registerType(cImgType::RGB24, &cImgTypeRGB24::create);
     cImageTypeFactory::registerType(cImgType::Float32, &cImgTypeFloat32::create);
     cImageTypeFactory::registerType(cImgType::Float64, &cImgTypeFloat64::create);
+    cImageTypeFactory::registerType(cImgType::Gradient16, &cImgTypeGradI16::create);
+    cImageTypeFactory::registerType(cImgType::Gradient32, &cImgTypeGradI32::create);
+    cImageTypeFactory::registerType(cImgType::Complex, &cImgTypeComplex::create);
 
     qRegisterMetaType<cImg>("cImg");
     qRegisterMetaType<cRgb>("cRgb");

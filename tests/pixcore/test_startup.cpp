@@ -42,12 +42,13 @@ TEST(ImageLibraryStartup, EveryBuiltPixelTypeCanBeCreatedById)
         cImgType::ImageTypes id;
         unsigned int pixelSize;
     };
-    // Gradient16, Gradient32 and Complex join with their classes.
     const Row rows[] = {
         {"RGB24", cImgType::RGB24, 3},   {"RGB32", cImgType::RGB32, 4},     {"UInt8", cImgType::UInt8, 1},
         {"UInt16", cImgType::UInt16, 2}, {"UInt32", cImgType::UInt32, 4},   {"SInt8", cImgType::SInt8, 1},
         {"SInt16", cImgType::SInt16, 2}, {"SInt32", cImgType::SInt32, 4},   {"SInt64", cImgType::SInt64, 8},
         {"Float32", cImgType::Float32, 4}, {"Float64", cImgType::Float64, 8},
+        {"Gradient16", cImgType::Gradient16, 4}, {"Gradient32", cImgType::Gradient32, 8},
+        {"Complex", cImgType::Complex, 8},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -90,10 +90,6 @@ void cImgType::fill(cImg&, const QVariant&) const
 {
 }
 
-void cImgType::adjustRange(const cImg&)
-{
-}
-
 // Stores only a changed range, so that images converting in row strips on
 // several threads, which share one destination type, only read it once its
 // range is set.

@@ -1,7 +1,9 @@
 #include "pixcore/cImgTypeRGB32.h"
 
+#include "colourViews.h"
 #include "typeRoutes.h"
 
+#include "pixcore/cImageTypeFactory.h"
 #include "pixcore/cImgTypeUtils.h"
 
 using namespace pixsteps;
@@ -57,4 +59,91 @@ bool cImgTypeRGB32::convertTo(const cImg& src, const cImgType& target, cImg& dst
         return false;
     return convertColour(src, target, dst, in, out, range, scaleRangeRGB32ToRGB24, scaleRangeRGB32ToRGB32,
                          scaleRangeRGB32ToUInt8);
+}
+
+QString cImgTypeRGB32::getPixelText(const uchar* pixel, bool hex) const
+{
+    const int mode = enumKeyToValue<cImgTypeRGB32>(style, QStringLiteral("Modes"), Default);
+    return colourviews::pixelText(pixel, mode == Hue || mode == Value || mode == Saturation, true, hex);
+}
+
+QSize cImgTypeRGB32::getPixelTextSize(const QFont& font, bool hex) const
+{
+    return colourviews::pixelTextSize(font, hex, 4);
+}
+
+void cImgTypeRGB32::fill(cImg& img, const QVariant& value) const
+{
+    const int id = qMetaTypeId<cRgba>();
+    if (!value.canConvert(id))
+        return;
+    if (!img.isValid() || img.getImgType()->getTypeId() != RGB32)
+        return;
+    cRgba colour;
+    if (value.userType() == id) {
+        colour = value.value<cRgba>();
+    } else {
+        QVariant converted(value);
+        if (converted.convert(id))
+            colour = converted.value<cRgba>();
+    }
+    if (img.getImgType()->getNumChannels() != 4)
+        return;
+    const unsigned char bytes[4] = {colour.r, colour.g, colour.b, colour.a};
+    colourviews::fillColour(img, bytes, 4);
+}
+
+QImage cImgTypeRGB32::makeDisplayImage(const cImg& img)
+{
+    using namespace colourviews;
+    if (!img.isValid())
+        return QImage();
+    adjustRange(img);
+    const int mode = enumKeyToValue<cImgTypeRGB32>(style, QStringLiteral("Modes"), Default);
+    const Scale scale = displayScale(range);
+    QImage image;
+    switch (mode) {
+    case Red:
+    case Green:
+    case Blue: {
+        const Table which = mode == Red ? Table::Red : mode == Green ? Table::Green : Table::Blue;
+        QVector<QRgb>& cache = mode == Red ? redTable : mode == Green ? greenTable : blueTable;
+        image = indexedImage(img, colourTable(cache, which));
+        copyChannel(img, 4, unsigned(mode - Red), image);
+        scaleIndexed(image, scale);
+        break;
+    }
+    case Alpha:
+        image = indexedImage(img, colourTable(greyTable, Table::Grey));
+        copyChannel(img, 4, 3, image);
+        scaleIndexed(image, scale);
+        break;
+    case Intensity:
+        image = indexedImage(img, colourTable(greyTable, Table::Grey));
+        intensity(img, 4, image);
+        scaleIndexed(image, scale);
+        break;
+    case Hue:
+    case Value:
+    case Saturation: {
+        image = indexedImage(img, colourTable(greyTable, Table::Grey));
+        // Through RGB24 on this type's range, then hue, saturation and value.
+        std::unique_ptr<cImgType> rgb24(cImageTypeFactory::create(RGB24, 3));
+        cImg colour;
+        if (!rgb24 || !img.convertTo(*rgb24, colour) || !colour.isValid())
+            break;
+        displayScratch.reset(new cImg(RGB24, img.getWidth(), img.getHeight(), 1));
+        toHsv(colour, *displayScratch);
+        copyChannel(*displayScratch, 3, mode == Hue ? 0u : mode == Value ? 2u : 1u, image);
+        scaleIndexed(image, scale);
+        break;
+    }
+    default:
+        image = colourView(img, scale);
+        break;
+    }
+    applyGamma(image);
+    if (mode == Default)
+        factorPass(image, {brightnessFactor, hueFactor, saturationFactor, redFactor, greenFactor, blueFactor});
+    return image;
 }

@@ -2,6 +2,8 @@
 
 #include "typeRoutes.h"
 
+#include "../display/displayPaths.h"
+
 using namespace pixsteps;
 
 namespace {
@@ -35,4 +37,36 @@ bool cImgTypeSInt16::convertTo(const cImg& src, const cImgType& target, cImg& ds
     if (!prepareConvert(src, target, dst, params, in, out))
         return false;
     return routes().run(*this, target, src, dst, in, out);
+}
+
+QString cImgTypeSInt16::getPixelText(const uchar* pixel, bool hex) const
+{
+    return pixdisplay::integerText<short>(pixel, pixdisplay::shownChannel(getStyleID(), numChannels), hex);
+}
+
+QSize cImgTypeSInt16::getPixelTextSize(const QFont& font, bool hex) const
+{
+    return pixdisplay::textSize(font, pixdisplay::integerSizeText<short>(hex));
+}
+
+QImage cImgTypeSInt16::makeDisplayImage(const cImg& img)
+{
+    adjustRange(img);
+    if (!pixdisplay::isImageOf(img, SInt16))
+        return QImage();
+    QImage image;
+    makeDisplayImageHelper(img, image);
+    if (image.isNull())
+        return QImage();
+    // Rounded, halves up.
+    pixdisplay::mapPerPixel<short>(img, pixdisplay::shownChannel(getStyleID(), img.getNumChannels()), range, true, image);
+    applyGamma(image);
+    return image;
+}
+
+void cImgTypeSInt16::fill(cImg& img, const QVariant& value) const
+{
+    short v = 0;
+    if (pixdisplay::fillValue<short>(img, SInt16, value, v))
+        pixdisplay::fillSInt16(img, v);
 }

@@ -2,6 +2,8 @@
 
 #include "typeRoutes.h"
 
+#include "../display/displayPaths.h"
+
 using namespace pixsteps;
 
 namespace {
@@ -38,4 +40,35 @@ bool cImgTypeSInt64::convertTo(const cImg& src, const cImgType& target, cImg& ds
     if (!prepareConvert(src, target, dst, params, in, out))
         return false;
     return routes().run(*this, target, src, dst, in, out);
+}
+
+QString cImgTypeSInt64::getPixelText(const uchar* pixel, bool hex) const
+{
+    return pixdisplay::integerText<qlonglong>(pixel, pixdisplay::shownChannel(getStyleID(), numChannels), hex);
+}
+
+QSize cImgTypeSInt64::getPixelTextSize(const QFont& font, bool hex) const
+{
+    return pixdisplay::textSize(font, pixdisplay::integerSizeText<qlonglong>(hex));
+}
+
+QImage cImgTypeSInt64::makeDisplayImage(const cImg& img)
+{
+    adjustRange(img);
+    if (!pixdisplay::isImageOf(img, SInt64))
+        return QImage();
+    QImage image;
+    makeDisplayImageHelper(img, image);
+    if (image.isNull())
+        return QImage();
+    pixdisplay::mapPerPixel64(img, pixdisplay::shownChannel(getStyleID(), img.getNumChannels()), range, image);
+    applyGamma(image);
+    return image;
+}
+
+void cImgTypeSInt64::fill(cImg& img, const QVariant& value) const
+{
+    qlonglong v = 0;
+    if (pixdisplay::fillValue<qlonglong>(img, SInt64, value, v))
+        fillImage<qlonglong>(img, v);
 }

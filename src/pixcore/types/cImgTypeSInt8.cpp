@@ -2,6 +2,8 @@
 
 #include "typeRoutes.h"
 
+#include "../display/displayPaths.h"
+
 using namespace pixsteps;
 
 namespace {
@@ -35,4 +37,36 @@ bool cImgTypeSInt8::convertTo(const cImg& src, const cImgType& target, cImg& dst
     if (!prepareConvert(src, target, dst, params, in, out))
         return false;
     return routes().run(*this, target, src, dst, in, out);
+}
+
+QString cImgTypeSInt8::getPixelText(const uchar* pixel, bool hex) const
+{
+    return pixdisplay::integerText<signed char>(pixel, pixdisplay::shownChannel(getStyleID(), numChannels), hex);
+}
+
+QSize cImgTypeSInt8::getPixelTextSize(const QFont& font, bool hex) const
+{
+    return pixdisplay::textSize(font, pixdisplay::integerSizeText<signed char>(hex));
+}
+
+QImage cImgTypeSInt8::makeDisplayImage(const cImg& img)
+{
+    adjustRange(img);
+    if (!pixdisplay::isImageOf(img, SInt8))
+        return QImage();
+    QImage image;
+    makeDisplayImageHelper(img, image);
+    if (image.isNull())
+        return QImage();
+    // Rounded, halves up.
+    pixdisplay::mapPerPixel<signed char>(img, pixdisplay::shownChannel(getStyleID(), img.getNumChannels()), range, true, image);
+    applyGamma(image);
+    return image;
+}
+
+void cImgTypeSInt8::fill(cImg& img, const QVariant& value) const
+{
+    signed char v = 0;
+    if (pixdisplay::fillValue<signed char>(img, SInt8, value, v))
+        fillImage<signed char>(img, v);
 }

@@ -2,6 +2,8 @@
 
 #include "typeRoutes.h"
 
+#include "../display/displayPaths.h"
+
 using namespace pixsteps;
 
 namespace {
@@ -45,4 +47,36 @@ bool cImgTypeUInt16::convertTo(const cImg& src, const cImgType& target, cImg& ds
     if (!prepareConvert(src, target, dst, params, in, out))
         return false;
     return routes().run(*this, target, src, dst, in, out);
+}
+
+QString cImgTypeUInt16::getPixelText(const uchar* pixel, bool hex) const
+{
+    return pixdisplay::integerText<unsigned short>(pixel, pixdisplay::shownChannel(getStyleID(), numChannels), hex);
+}
+
+QSize cImgTypeUInt16::getPixelTextSize(const QFont& font, bool hex) const
+{
+    return pixdisplay::textSize(font, pixdisplay::integerSizeText<unsigned short>(hex));
+}
+
+QImage cImgTypeUInt16::makeDisplayImage(const cImg& img)
+{
+    adjustRange(img);
+    if (!pixdisplay::isImageOf(img, typeId))
+        return QImage();
+    QImage image;
+    makeDisplayImageHelperIPP(img, image);
+    if (image.isNull() || !displayScratch || !displayScratch->isValid())
+        return QImage();
+    pixdisplay::mapUnsigned16(img, pixdisplay::shownChannel(getStyleID(), img.getNumChannels()), range, *displayScratch,
+                              image);
+    applyGamma(image);
+    return image;
+}
+
+void cImgTypeUInt16::fill(cImg& img, const QVariant& value) const
+{
+    unsigned short v = 0;
+    if (pixdisplay::fillValue<unsigned short>(img, typeId, value, v))
+        pixdisplay::fillUInt16(img, v);
 }

@@ -2,6 +2,8 @@
 
 #include "typeRoutes.h"
 
+#include "../display/displayPaths.h"
+
 using namespace pixsteps;
 
 namespace {
@@ -41,4 +43,36 @@ bool cImgTypeUInt32::convertTo(const cImg& src, const cImgType& target, cImg& ds
     if (!prepareConvert(src, target, dst, params, in, out))
         return false;
     return routes().run(*this, target, src, dst, in, out);
+}
+
+QString cImgTypeUInt32::getPixelText(const uchar* pixel, bool hex) const
+{
+    return pixdisplay::integerText<unsigned int>(pixel, pixdisplay::shownChannel(getStyleID(), numChannels), hex);
+}
+
+QSize cImgTypeUInt32::getPixelTextSize(const QFont& font, bool hex) const
+{
+    return pixdisplay::textSize(font, pixdisplay::integerSizeText<unsigned int>(hex));
+}
+
+QImage cImgTypeUInt32::makeDisplayImage(const cImg& img)
+{
+    adjustRange(img);
+    if (!pixdisplay::isImageOf(img, typeId))
+        return QImage();
+    QImage image;
+    makeDisplayImageHelper(img, image);
+    if (image.isNull())
+        return QImage();
+    // Rounded, halves up.
+    pixdisplay::mapPerPixel<unsigned int>(img, pixdisplay::shownChannel(getStyleID(), img.getNumChannels()), range, true, image);
+    applyGamma(image);
+    return image;
+}
+
+void cImgTypeUInt32::fill(cImg& img, const QVariant& value) const
+{
+    unsigned int v = 0;
+    if (pixdisplay::fillValue<unsigned int>(img, typeId, value, v))
+        fillImage<unsigned int>(img, v);
 }

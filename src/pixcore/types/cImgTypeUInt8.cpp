@@ -2,6 +2,8 @@
 
 #include "typeRoutes.h"
 
+#include "../display/displayPaths.h"
+
 using namespace pixsteps;
 
 namespace {
@@ -58,4 +60,48 @@ void cImgTypeUInt8::setParams(const cMapObj& params)
     cImgType::setParams(params);
     if (static_cast<const cObj*>(&params) != cObj::voidObject())
         params.getValue(colorize, QStringLiteral("Colorize"));
+}
+
+QString cImgTypeUInt8::getPixelText(const uchar* pixel, bool hex) const
+{
+    return pixdisplay::integerText<unsigned char>(pixel, pixdisplay::shownChannel(getStyleID(), numChannels), hex);
+}
+
+QSize cImgTypeUInt8::getPixelTextSize(const QFont& font, bool hex) const
+{
+    return pixdisplay::textSize(font, pixdisplay::integerSizeText<unsigned char>(hex));
+}
+
+QImage cImgTypeUInt8::makeDisplayImage(const cImg& img)
+{
+    adjustRange(img);
+    if (!pixdisplay::isImageOf(img, UInt8))
+        return QImage();
+    QImage image;
+    makeDisplayImageHelperIPP(img, image);
+    if (image.isNull() || !displayScratch || !displayScratch->isValid())
+        return QImage();
+    pixdisplay::mapUnsigned8(img, pixdisplay::shownChannel(getStyleID(), img.getNumChannels()), range, *displayScratch,
+                             image);
+    if (colorize.redF() > 0.0 || colorize.greenF() > 0.0 || colorize.blueF() > 0.0) {
+        if (colorizeTable.isEmpty() || colorizeTableFor != colorize) {
+            colorizeTable.resize(256);
+            const double r = colorize.redF();
+            const double g = colorize.greenF();
+            const double b = colorize.blueF();
+            for (int i = 0; i < 256; ++i)
+                colorizeTable[i] = qRgb(int(i * r), int(i * g), int(i * b));
+            colorizeTableFor = colorize;
+        }
+        image.setColorTable(colorizeTable);
+    }
+    applyGamma(image);
+    return image;
+}
+
+void cImgTypeUInt8::fill(cImg& img, const QVariant& value) const
+{
+    unsigned char v = 0;
+    if (pixdisplay::fillValue<unsigned char>(img, UInt8, value, v))
+        pixdisplay::fillUInt8(img, v);
 }

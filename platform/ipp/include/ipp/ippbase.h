@@ -23,6 +23,12 @@ typedef unsigned long long Ipp64u;
 typedef float Ipp32f;
 typedef double Ipp64f;
 
+/* A single-precision complex value: real part, then imaginary part. */
+typedef struct {
+    Ipp32f re;
+    Ipp32f im;
+} Ipp32fc;
+
 /* Negative values are errors (nothing was written), 0 is success,
    positive values are warnings (the result was written). */
 typedef enum {
@@ -36,7 +42,9 @@ typedef enum {
     ippStsBadArgErr = -5,
     ippStsErr = -2,
     ippStsNoErr = 0,
-    ippStsDivByZero = 6
+    ippStsDivByZero = 6,
+    ippStsLnZeroArg = 7,
+    ippStsLnNegArg = 8
 } IppStatus;
 
 typedef enum {

@@ -9,4 +9,12 @@
 IPPAPI(IppStatus, ippiRGBToGray_8u_C3C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
 IPPAPI(IppStatus, ippiRGBToGray_8u_AC4C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
 
+/* RGB and HSV, 8 bits a channel, hue over the full byte (0..255 for the
+   circle): OpenCV's COLOR_RGB2HSV_FULL and COLOR_HSV2RGB_FULL. AC4 forms
+   read and write the first three channels and leave alpha. */
+IPPAPI(IppStatus, ippiRGBToHSV_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiRGBToHSV_8u_AC4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiHSVToRGB_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiHSVToRGB_8u_AC4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+
 #endif

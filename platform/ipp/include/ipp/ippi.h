@@ -96,4 +96,135 @@ IPPAPI(IppStatus, ippiSubC_32f_C1IR, (Ipp32f value, Ipp32f* pSrcDst, int srcDstS
 IPPAPI(IppStatus, ippiMulC_32f_C1IR, (Ipp32f value, Ipp32f* pSrcDst, int srcDstStep, IppiSize roiSize))
 IPPAPI(IppStatus, ippiDivC_32f_C1IR, (Ipp32f value, Ipp32f* pSrcDst, int srcDstStep, IppiSize roiSize))
 
+/* ---- colour views: channel copies, colour set, complex parts, bit reduction ----
+   C3C1/C4C1: pSrc points at the channel of interest of a three- or
+   four-channel pixel, copied into a one-channel image; C1C3/C1C4: pDst
+   points at the channel of interest, the other channels stay. */
+IPPAPI(IppStatus, ippiCopy_8u_C3C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiCopy_8u_C4C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiCopy_8u_C1C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiCopy_8u_C1C4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiSet_8u_C3R, (const Ipp8u value[3], Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiSet_8u_C4R, (const Ipp8u value[4], Ipp8u* pDst, int dstStep, IppiSize roiSize))
+/* SInt16 multiply by a constant with a scale factor, in place */
+IPPAPI(IppStatus, ippiMulC_16s_C1IRSfs, (Ipp16s value, Ipp16s* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor))
+/* UInt8 multiply by a constant from a source into a destination, the rule of
+   ippiMulC_8u_C1IRSfs */
+IPPAPI(IppStatus, ippiMulC_8u_C1RSfs, (const Ipp8u* pSrc, int srcStep, Ipp8u value, Ipp8u* pDst, int dstStep, IppiSize roiSize, int scaleFactor))
+/* natural logarithm in place (std::log): a zero gives -inf and the warning
+   ippStsLnZeroArg, a negative value NaN and ippStsLnNegArg (which wins when
+   both occur); the whole ROI is written either way */
+IPPAPI(IppStatus, ippiLn_32f_C1IR, (Ipp32f* pSrcDst, int srcDstStep, IppiSize roiSize))
+/* sqrtf(re * re + im * im) and atan2f(im, re), in single precision */
+IPPAPI(IppStatus, ippiMagnitude_32fc32f_C1R, (const Ipp32fc* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiPhase_32fc32f_C1R, (const Ipp32fc* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize))
+
+typedef enum {
+    ippDitherNone = 0,
+    ippDitherFS = 1,
+    ippDitherJJN = 2,
+    ippDitherStucki = 3,
+    ippDitherBayer = 4
+} IppiDitherType;
+
+typedef enum {
+    ippC0 = 0,
+    ippC1 = 1,
+    ippC2 = 2,
+    ippC3 = 3,
+    ippC4 = 4
+} IppChannels;
+
+/* Float values of [0, 1] onto levels evenly spaced bytes of 0..255: with 255
+   or more levels v * 255, else round(v * (levels - 1)) * 255 / (levels - 1),
+   each rounded halves up and clamped; NaN gives 0. Only noise 0 and
+   ippDitherNone are made (else ippStsBadArgErr); levels must lie in 2..256.
+   The work buffer may be null: this form needs none (its size is 0). */
+IPPAPI(IppStatus, ippiReduceBitsGetBufferSize, (IppChannels ippChan, IppiSize roiSize, int noise, IppiDitherType dtype, int* pBufferSize))
+IPPAPI(IppStatus, ippiReduceBits_32f8u_C1R, (const Ipp32f* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                             int noise, IppiDitherType dtype, int levels, Ipp8u* pBuffer))
+
+/* ---- display support: sets, subtractions into a destination, minimum and
+   maximum, look-up tables and uniform histograms ---- */
+
+typedef enum {
+    ipp8u = 1,
+    ipp16u = 5,
+    ipp16s = 7,
+    ipp32f = 13
+} IppDataType;
+
+/* value into every pixel of the ROI */
+IPPAPI(IppStatus, ippiSet_8u_C1R, (Ipp8u value, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiSet_16u_C1R, (Ipp16u value, Ipp16u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiSet_16s_C1R, (Ipp16s value, Ipp16s* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiSet_32f_C1R, (Ipp32f value, Ipp32f* pDst, int dstStep, IppiSize roiSize))
+
+/* pDst = pSrc - value; integer forms scale, round and saturate as above */
+IPPAPI(IppStatus, ippiSubC_8u_C1RSfs, (const Ipp8u* pSrc, int srcStep, Ipp8u value, Ipp8u* pDst, int dstStep,
+                                       IppiSize roiSize, int scaleFactor))
+IPPAPI(IppStatus, ippiSubC_16u_C1RSfs, (const Ipp16u* pSrc, int srcStep, Ipp16u value, Ipp16u* pDst, int dstStep,
+                                        IppiSize roiSize, int scaleFactor))
+IPPAPI(IppStatus, ippiSubC_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f value, Ipp32f* pDst, int dstStep,
+                                     IppiSize roiSize))
+
+/* Smallest and largest value of the ROI; NaN values are skipped, an ROI of
+   NaN only gives NaN for both. */
+IPPAPI(IppStatus, ippiMinMax_32f_C1R, (const Ipp32f* pSrc, int srcStep, IppiSize roiSize, Ipp32f* pMin, Ipp32f* pMax))
+IPPAPI(IppStatus, ippiMinMax_8u_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp8u* pMin, Ipp8u* pMax))
+IPPAPI(IppStatus, ippiMinMax_16u_C1R, (const Ipp16u* pSrc, int srcStep, IppiSize roiSize, Ipp16u* pMin, Ipp16u* pMax))
+IPPAPI(IppStatus, ippiMinMax_16s_C1R, (const Ipp16s* pSrc, int srcStep, IppiSize roiSize, Ipp16s* pMin, Ipp16s* pMax))
+/* per channel: pMin[c] and pMax[c] for every channel c */
+IPPAPI(IppStatus, ippiMinMax_8u_C3R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp8u pMin[3], Ipp8u pMax[3]))
+IPPAPI(IppStatus, ippiMinMax_8u_C4R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp8u pMin[4], Ipp8u pMax[4]))
+
+/* Look-up tables, nearest level: a value v with pLevels[k] <= v < pLevels[k+1]
+   becomes pValues[k] (saturated to 8 bits); a value below the first level or
+   at or above the last one is left as it is. Levels must rise; nLevels lies
+   in 2..256; only ippNearest and 8-bit data are made (else ippStsBadArgErr).
+   The specification is opaque: ippiLUT_GetSize gives its size, ippiLUT_Init_8u
+   fills it (one value and level array per channel), every channel of the C3
+   and C4 forms goes through its own table. */
+typedef enum {
+    ippNearest = 1,
+    ippLinear = 2,
+    ippCubic = 6
+} IppiInterpolationType;
+
+typedef struct IppiLUT_SpecTag IppiLUT_Spec;
+
+IPPAPI(IppStatus, ippiLUT_GetSize, (IppiInterpolationType interpolation, IppDataType dataType, IppChannels channels,
+                                    IppiSize roiSize, const int nLevels[], int* pSpecSize))
+IPPAPI(IppStatus, ippiLUT_Init_8u, (IppiInterpolationType interpolation, IppChannels channels, IppiSize roiSize,
+                                    const Ipp32s* pValues[], const Ipp32s* pLevels[], int nLevels[], IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_8u_C1IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_8u_C3IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_8u_C4IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+
+/* Uniform histograms of one channel. nLevels levels run evenly from the lower
+   to the upper level: level k = lower + k * (upper - lower) / (nLevels - 1),
+   computed in double and stored as single (integer data: truncated). Bin k
+   counts the values v with level k <= v < level k+1, k = 0 .. nLevels - 2:
+   the upper level itself is not counted, nor are values outside the levels
+   or NaN. nLevels >= 2 and lower < upper, else ippStsBadArgErr (32f: both
+   finite). The specification is opaque; its size and the size of the work
+   buffer come from ippiHistogramGetBufferSize (uniform must be 1, one
+   channel). pHist receives nLevels - 1 counts. */
+typedef struct IppiHistogramSpecTag IppiHistogramSpec;
+
+IPPAPI(IppStatus, ippiHistogramGetBufferSize, (IppDataType dataType, IppiSize roiSize, const int nLevels[], int numChannels,
+                                               int uniform, int* pSpecSize, int* pBufferSize))
+IPPAPI(IppStatus, ippiHistogramUniformInit, (IppDataType dataType, Ipp32f lowerLevel[], Ipp32f upperLevel[], int nLevels[],
+                                             int numChannels, IppiHistogramSpec* pSpec))
+/* writes the nLevels levels of each channel into pLevels[channel] */
+IPPAPI(IppStatus, ippiHistogramGetLevels, (const IppiHistogramSpec* pSpec, Ipp32f* pLevels[]))
+IPPAPI(IppStatus, ippiHistogram_8u_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp32u* pHist,
+                                         const IppiHistogramSpec* pSpec, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiHistogram_16u_C1R, (const Ipp16u* pSrc, int srcStep, IppiSize roiSize, Ipp32u* pHist,
+                                          const IppiHistogramSpec* pSpec, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiHistogram_16s_C1R, (const Ipp16s* pSrc, int srcStep, IppiSize roiSize, Ipp32u* pHist,
+                                          const IppiHistogramSpec* pSpec, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiHistogram_32f_C1R, (const Ipp32f* pSrc, int srcStep, IppiSize roiSize, Ipp32u* pHist,
+                                          const IppiHistogramSpec* pSpec, Ipp8u* pBuffer))
+
 #endif

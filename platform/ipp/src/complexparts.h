@@ -1,0 +1,123 @@
+#ifndef IPP_SRC_COMPLEXPARTS_H
+#define IPP_SRC_COMPLEXPARTS_H
+
+// Logarithm, modulus and phase of float images, and float to byte level
+// reduction. Written by hand: cv::log and cv::phase approximate.
+#include "image.h"
+
+#include <cmath>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace ippkit {
+
+inline IppStatus lnInPlace(Ipp32f* data, int step, IppiSize roi)
+{
+    bool zero = false;
+    bool negative = false;
+    const int width = roi.width;
+    const IppStatus st = forRowsInPlace(data, step, 4, roi, [&](Ipp32f* row) {
+        for (int x = 0; x < width; ++x) {
+            const float v = row[x];
+            zero |= v == 0.0f;
+            negative |= v < 0.0f;
+            row[x] = std::log(v);
+        }
+    });
+    if (st != ippStsNoErr)
+        return st;
+    return negative ? ippStsLnNegArg : zero ? ippStsLnZeroArg : ippStsNoErr;
+}
+
+template <bool Phase>
+IppStatus complexPart(const Ipp32fc* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi)
+{
+    const int width = roi.width;
+    return forRows(src, srcStep, 8, dst, dstStep, 4, roi, [width](const Ipp32fc* s, Ipp32f* d) {
+        if (Phase) {
+            for (int x = 0; x < width; ++x)
+                d[x] = std::atan2(s[x].im, s[x].re);
+        } else {
+            int x = 0;
+#ifdef __SSE2__
+            // sqrtps is the correctly rounded square root, as sqrtf; the
+            // scalar call keeps errno handling that stops the loop vectorising.
+            const float* f = &s[0].re;
+            for (; x + 4 <= width; x += 4) {
+                const __m128 a = _mm_loadu_ps(f + 2 * x);
+                const __m128 b = _mm_loadu_ps(f + 2 * x + 4);
+                const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+                const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+                const __m128 sum = _mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im));
+                _mm_storeu_ps(d + x, _mm_sqrt_ps(sum));
+            }
+#endif
+            for (; x < width; ++x)
+                d[x] = std::sqrt(s[x].re * s[x].re + s[x].im * s[x].im);
+        }
+    });
+}
+
+// One float of [0, 1] onto 0..255 at the full 255 steps: v * 255 rounded
+// halves up, clamped, NaN as 0.
+inline Ipp8u fullLevel(float v)
+{
+    const float scaled = v * 255.0f + 0.5f;
+    // The comparisons are false for NaN, which therefore lands on 0.
+    if (!(scaled >= 1.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return static_cast<Ipp8u>(static_cast<int>(scaled));
+}
+
+inline IppStatus reduceBits(const Ipp32f* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi, int noise,
+                            IppiDitherType dtype, int levels)
+{
+    if (noise != 0 || dtype != ippDitherNone || levels < 2 || levels > 256)
+        return ippStsBadArgErr;
+    const int width = roi.width;
+    if (levels >= 255)
+        return forRows(src, srcStep, 4, dst, dstStep, 1, roi, [width](const Ipp32f* s, Ipp8u* d) {
+            int x = 0;
+#ifdef __SSE2__
+            // The same steps as fullLevel: maxps gives its second operand for
+            // a NaN, so NaN lands on 0; the truncation then matches the cast.
+            const __m128 scale = _mm_set1_ps(255.0f);
+            const __m128 half = _mm_set1_ps(0.5f);
+            const __m128 zero = _mm_setzero_ps();
+            for (; x + 16 <= width; x += 16) {
+                __m128i q[4];
+                for (int k = 0; k < 4; ++k) {
+                    __m128 v = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(s + x + 4 * k), scale), half);
+                    v = _mm_min_ps(_mm_max_ps(v, zero), scale);
+                    q[k] = _mm_cvttps_epi32(v);
+                }
+                const __m128i lo = _mm_packs_epi32(q[0], q[1]);
+                const __m128i hi = _mm_packs_epi32(q[2], q[3]);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+            }
+#endif
+            for (; x < width; ++x)
+                d[x] = fullLevel(s[x]);
+        });
+    const float steps = static_cast<float>(levels - 1);
+    const float spacing = 255.0f / steps;
+    return forRows(src, srcStep, 4, dst, dstStep, 1, roi, [=](const Ipp32f* s, Ipp8u* d) {
+        for (int x = 0; x < width; ++x) {
+            const float v = s[x];
+            if (!(v > 0.0f)) {
+                d[x] = 0;
+                continue;
+            }
+            const float level = std::floor((v >= 1.0f ? 1.0f : v) * steps + 0.5f);
+            d[x] = fullLevel(level * spacing / 255.0f);
+        }
+    });
+}
+
+} // namespace ippkit
+
+#endif

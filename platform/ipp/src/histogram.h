@@ -1,0 +1,198 @@
+#ifndef IPP_SRC_HISTOGRAM_H
+#define IPP_SRC_HISTOGRAM_H
+
+// Uniform histograms of one channel, written by hand with one level rule:
+// bin k counts level k <= v < level k+1, the top level is not counted.
+// cv::calcHist places its bin edges differently, so it is not used.
+// Integer data is first counted per value into the work buffer and then
+// folded into the bins; float data finds its bin by division and checks it
+// against the levels themselves.
+#include "image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace ippkit {
+
+struct HistSpec
+{
+    Ipp32u magic;
+    int type;
+    int nLevels;
+    float lower;
+    float upper;
+};
+
+constexpr Ipp32u kHistMagic = 0x48495354u;
+
+inline bool histTypeKnown(IppDataType t) { return t == ipp8u || t == ipp16u || t == ipp16s || t == ipp32f; }
+
+// Counts per value of an integer type: 256 for bytes, 65536 for 16 bits.
+inline int valueCount(int type) { return type == ipp8u ? 256 : type == ipp32f ? 0 : 65536; }
+
+inline IppStatus histGetBufferSize(IppDataType type, IppiSize roi, const int nLevels[], int numChannels, int uniform,
+                                   int* pSpecSize, int* pBufferSize)
+{
+    if (nLevels == nullptr || pSpecSize == nullptr || pBufferSize == nullptr)
+        return ippStsNullPtrErr;
+    if (IppStatus st = checkRoi(roi))
+        return st;
+    if (!histTypeKnown(type) || numChannels != 1 || uniform != 1 || nLevels[0] < 2)
+        return ippStsBadArgErr;
+    *pSpecSize = int(sizeof(HistSpec));
+    // Bytes count in four interleaved tables, so that runs of one value do
+    // not wait on one counter.
+    const int counters = type == ipp8u ? 4 * 256 : valueCount(type);
+    *pBufferSize = counters * int(sizeof(Ipp32u));
+    return ippStsNoErr;
+}
+
+inline bool readSpec(const IppiHistogramSpec* pSpec, HistSpec& spec)
+{
+    std::memcpy(&spec, pSpec, sizeof(spec));
+    return spec.magic == kHistMagic;
+}
+
+inline IppStatus histUniformInit(IppDataType type, const Ipp32f lowerLevel[], const Ipp32f upperLevel[], const int nLevels[],
+                                 int numChannels, IppiHistogramSpec* pSpec)
+{
+    if (lowerLevel == nullptr || upperLevel == nullptr || nLevels == nullptr || pSpec == nullptr)
+        return ippStsNullPtrErr;
+    if (!histTypeKnown(type) || numChannels != 1 || nLevels[0] < 2)
+        return ippStsBadArgErr;
+    const float lo = lowerLevel[0];
+    const float hi = upperLevel[0];
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi))
+        return ippStsBadArgErr;
+    HistSpec spec{kHistMagic, int(type), nLevels[0], lo, hi};
+    std::memcpy(pSpec, &spec, sizeof(spec));
+    return ippStsNoErr;
+}
+
+// Level k of a specification: computed in double and stored as single;
+// integer data uses integer levels.
+inline float levelOf(const HistSpec& s, int k)
+{
+    if (k >= s.nLevels - 1)
+        return s.type == ipp32f ? s.upper : std::trunc(s.upper);
+    const double step = (double(s.upper) - double(s.lower)) / double(s.nLevels - 1);
+    const float v = static_cast<float>(double(s.lower) + double(k) * step);
+    return s.type == ipp32f ? v : std::trunc(v);
+}
+
+inline IppStatus histGetLevels(const IppiHistogramSpec* pSpec, Ipp32f* pLevels[])
+{
+    if (pSpec == nullptr || pLevels == nullptr || pLevels[0] == nullptr)
+        return ippStsNullPtrErr;
+    HistSpec s;
+    if (!readSpec(pSpec, s))
+        return ippStsContextMatchErr;
+    for (int k = 0; k < s.nLevels; ++k)
+        pLevels[0][k] = levelOf(s, k);
+    return ippStsNoErr;
+}
+
+template <typename T> struct HistType;
+template <> struct HistType<Ipp8u> { static constexpr int value = ipp8u; static constexpr int offset = 0; };
+template <> struct HistType<Ipp16u> { static constexpr int value = ipp16u; static constexpr int offset = 0; };
+template <> struct HistType<Ipp16s> { static constexpr int value = ipp16s; static constexpr int offset = 32768; };
+template <> struct HistType<Ipp32f> { static constexpr int value = ipp32f; static constexpr int offset = 0; };
+
+template <typename T>
+IppStatus histInt(const T* src, int step, IppiSize roi, Ipp32u* pHist, const IppiHistogramSpec* pSpec, Ipp8u* pBuffer)
+{
+    if (IppStatus st = checkImage(roi, src, pHist, pSpec, pBuffer))
+        return st;
+    if (!stepHolds(step, roi, int(sizeof(T))))
+        return ippStsStepErr;
+    HistSpec s;
+    if (!readSpec(pSpec, s) || s.type != HistType<T>::value)
+        return ippStsContextMatchErr;
+    constexpr int offset = HistType<T>::offset;
+    constexpr int values = sizeof(T) == 1 ? 256 : 65536;
+    constexpr int tables = sizeof(T) == 1 ? 4 : 1;
+    Ipp32u* counts = reinterpret_cast<Ipp32u*>(pBuffer);
+    std::fill(counts, counts + values * tables, 0u);
+    const int width = roi.width;
+    for (int y = 0; y < roi.height; ++y) {
+        const T* row = rowAt(src, step, y);
+        int x = 0;
+        if (tables == 4) {
+            for (; x + 4 <= width; x += 4) {
+                ++counts[int(row[x]) + offset];
+                ++counts[256 + int(row[x + 1]) + offset];
+                ++counts[512 + int(row[x + 2]) + offset];
+                ++counts[768 + int(row[x + 3]) + offset];
+            }
+        }
+        for (; x < width; ++x)
+            ++counts[int(row[x]) + offset];
+    }
+    if (tables == 4)
+        for (int v = 0; v < values; ++v)
+            counts[v] += counts[256 + v] + counts[512 + v] + counts[768 + v];
+
+    // Fold the per-value counts into the bins.
+    const int bins = s.nLevels - 1;
+    std::fill(pHist, pHist + bins, 0u);
+    const long long first = static_cast<long long>(std::trunc(levelOf(s, 0)));
+    const long long top = static_cast<long long>(std::trunc(s.upper));
+    long long edge = first;
+    for (int k = 0; k < bins; ++k) {
+        long long next = static_cast<long long>(levelOf(s, k + 1));
+        if (k + 1 == bins)
+            next = top;
+        // Clip the bin's values to those the type holds.
+        const long long a = std::max<long long>(edge, -offset);
+        const long long b = std::min<long long>(next, values - offset);
+        Ipp32u sum = 0;
+        for (long long v = a; v < b; ++v)
+            sum += counts[v + offset];
+        pHist[k] = sum;
+        edge = next > edge ? next : edge;
+    }
+    return ippStsNoErr;
+}
+
+inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist, const IppiHistogramSpec* pSpec, Ipp8u* pBuffer)
+{
+    (void)pBuffer;
+    if (IppStatus st = checkImage(roi, src, pHist, pSpec))
+        return st;
+    if (!stepHolds(step, roi, 4))
+        return ippStsStepErr;
+    HistSpec s;
+    if (!readSpec(pSpec, s) || s.type != ipp32f)
+        return ippStsContextMatchErr;
+    const int bins = s.nLevels - 1;
+    std::fill(pHist, pHist + bins, 0u);
+    const double lower = s.lower;
+    const double span = double(s.upper) - lower;
+    const double levelStep = span / double(bins);
+    const double scale = double(bins) / span;
+    auto level = [&](int k) { return k >= bins ? s.upper : static_cast<float>(lower + double(k) * levelStep); };
+    const int width = roi.width;
+    for (int y = 0; y < roi.height; ++y) {
+        const float* row = rowAt(src, step, y);
+        for (int x = 0; x < width; ++x) {
+            const float v = row[x];
+            // NaN fails both tests; so do values outside [lower, upper).
+            if (!(v >= s.lower && v < s.upper))
+                continue;
+            int k = static_cast<int>((double(v) - lower) * scale);
+            k = k < 0 ? 0 : k >= bins ? bins - 1 : k;
+            while (k > 0 && v < level(k))
+                --k;
+            while (k + 1 < bins && v >= level(k + 1))
+                ++k;
+            ++pHist[k];
+        }
+    }
+    return ippStsNoErr;
+}
+
+} // namespace ippkit
+
+#endif

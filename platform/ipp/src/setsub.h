@@ -1,0 +1,72 @@
+#ifndef IPP_SRC_SETSUB_H
+#define IPP_SRC_SETSUB_H
+
+// Constant sets and subtractions of a constant into a destination. Sets go
+// through cv::Mat::setTo (exact for every depth); the subtractions share the
+// rule of the in-place arithmetic family.
+#include "arithimage.h"
+
+#include <opencv2/core.hpp>
+
+#include <cstring>
+
+namespace ippkit {
+
+template <typename T> struct SetDepth;
+template <> struct SetDepth<Ipp8u> { static constexpr int value = CV_8U; };
+template <> struct SetDepth<Ipp16u> { static constexpr int value = CV_16U; };
+template <> struct SetDepth<Ipp16s> { static constexpr int value = CV_16S; };
+template <> struct SetDepth<Ipp32f> { static constexpr int value = CV_32F; };
+
+template <typename T>
+IppStatus setConst(T value, T* dst, int step, IppiSize roi)
+{
+    if (IppStatus st = checkImage(roi, dst))
+        return st;
+    if (!stepHolds(step, roi, sizeof(T)))
+        return ippStsStepErr;
+    if (step % int(sizeof(T)) != 0) {
+        // cv::Mat wants whole elements per row step; such rows go by hand.
+        for (int y = 0; y < roi.height; ++y) {
+            unsigned char* row = reinterpret_cast<unsigned char*>(dst) + static_cast<std::ptrdiff_t>(step) * y;
+            for (int x = 0; x < roi.width; ++x)
+                std::memcpy(row + static_cast<std::size_t>(x) * sizeof(T), &value, sizeof(T));
+        }
+        return ippStsNoErr;
+    }
+    cv::Mat d(roi.height, roi.width, SetDepth<T>::value, dst, static_cast<std::size_t>(step));
+    d.setTo(cv::Scalar(static_cast<double>(value)));
+    return ippStsNoErr;
+}
+
+// dst = (src - value) * 2^-scaleFactor, ties to even, saturated.
+template <typename T>
+IppStatus subConstTo(const T* src, int srcStep, T value, T* dst, int dstStep, IppiSize roi, int scaleFactor)
+{
+    const int width = roi.width;
+    return forRows(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [&](const T* s, T* d) {
+        if (scaleFactor == 0) {
+            const unsigned c = value;
+#pragma omp simd
+            for (int x = 0; x < width; ++x)
+                d[x] = fastOp<T, IntSub>(s[x], c, 0);
+            return;
+        }
+        for (int x = 0; x < width; ++x)
+            d[x] = scaledOp<T, IntSub>(s[x], value, scaleFactor);
+    });
+}
+
+inline IppStatus subConstTo32f(const float* src, int srcStep, float value, float* dst, int dstStep, IppiSize roi)
+{
+    const int width = roi.width;
+    return forRows(src, srcStep, 4, dst, dstStep, 4, roi, [value, width](const float* s, float* d) {
+#pragma omp simd
+        for (int x = 0; x < width; ++x)
+            d[x] = s[x] - value;
+    });
+}
+
+} // namespace ippkit
+
+#endif

@@ -1,0 +1,253 @@
+#include "displayPaths.h"
+
+#include <ipp/ippi.h>
+
+#include <algorithm>
+
+namespace pixdisplay {
+
+namespace {
+
+IppiSize roiOf(const cImg& img)
+{
+    return IppiSize{int(img.getWidth()), int(img.getHeight())};
+}
+
+int stepOf(const cImg& img)
+{
+    return int(img.getYPitch());
+}
+
+} // namespace
+
+int quantileIndex(const unsigned int* bins, int count, double threshold)
+{
+    unsigned long long running = 0;
+    for (int k = 0; k < count; ++k) {
+        running += bins[k];
+        if (static_cast<double>(running) > threshold)
+            return k;
+    }
+    return count - 1;
+}
+
+void unsignedMultiplier(double s, unsigned int threshold, unsigned int top, unsigned int& m, int& k)
+{
+    k = 0;
+    if (!(s > 0.0) || !std::isfinite(s) || s >= double(top)) {
+        m = top;
+        return;
+    }
+    double c = 1.0;
+    if (s < double(threshold)) {
+        // s > 0 is at least 255 / 2^64 here, so the loop ends long before
+        // k reaches the shifts the kit takes.
+        while (c * s < double(threshold) && k < 31) {
+            c *= 2.0;
+            ++k;
+        }
+    }
+    const double p = std::trunc(c * s);
+    m = p >= double(top) ? top : unsigned(p);
+}
+
+void mapPerPixel64(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)
+{
+    const double mn = range.getMin();
+    const double mx = range.getMax();
+    const double div = (mx - mn) / 255.0;
+    const unsigned int channels = img.getNumChannels();
+    const unsigned int width = img.getWidth();
+    for (unsigned int y = 0; y < img.getHeight(); ++y) {
+        const qlonglong* row = img.getConstLine<qlonglong>(y) + channel;
+        uchar* dst = out.scanLine(int(y));
+        for (unsigned int x = 0; x < width; ++x) {
+            const double v = static_cast<double>(row[static_cast<std::size_t>(x) * channels]);
+            if (!(v > mn)) {
+                dst[x] = 0;
+            } else if (v >= mx) {
+                dst[x] = 255;
+            } else {
+                const double q = (v - mn) / div;
+                dst[x] = uchar(q > 0.0 ? (q < 255.0 ? int(q) : 255) : 0);
+            }
+        }
+    }
+}
+
+namespace {
+
+// The kit steps of a display run strip by strip, each strip small enough for
+// the work rows to stay in cache between the steps; every step is pixel by
+// pixel, so the bytes are those of whole-image calls.
+template <typename T, typename Steps>
+void inStrips(const cImg& img, cImg& scratch, QImage& out, Steps steps)
+{
+    const int width = int(img.getWidth());
+    const int height = int(img.getHeight());
+    const int rowBytes = width * int(sizeof(T));
+    const int rows = rowBytes > 0 ? std::max(1, (256 * 1024) / rowBytes) : height;
+    const bool oneChannel = img.getNumChannels() == 1;
+    const int srcStep = stepOf(img);
+    const int workStep = stepOf(scratch);
+    const int outStep = out.bytesPerLine();
+    const uchar* src = img.getConstLine<uchar>(0);
+    uchar* work = scratch.getLine<uchar>(0);
+    uchar* dst = out.bits();
+    for (int y = 0; y < height; y += rows) {
+        const IppiSize roi{width, std::min(rows, height - y)};
+        steps(oneChannel, reinterpret_cast<const T*>(src + std::ptrdiff_t(srcStep) * y), srcStep,
+              reinterpret_cast<T*>(work + std::ptrdiff_t(workStep) * y), workStep, dst + std::ptrdiff_t(outStep) * y,
+              outStep, roi);
+    }
+}
+
+} // namespace
+
+void mapUnsigned8(const cImg& img, unsigned int channel, const cRange<double>& range, cImg& scratch, QImage& out)
+{
+    unsigned int m = 0;
+    int k = 0;
+    unsignedMultiplier(255.0 / (range.getMax() - range.getMin()), 128, 255, m, k);
+    const Ipp8u lower = truncTo<Ipp8u>(range.getMin());
+    // The display image has the work image's layout (one byte per pixel), so
+    // the subtraction writes into it and the multiplication runs there in
+    // place: the same bytes as subtracting and multiplying in the work image
+    // and copying, one pass fewer.
+    if (img.getNumChannels() != 1)
+        copyChannel<unsigned char>(img, scratch, channel);
+    inStrips<Ipp8u>(img, scratch, out,
+                    [&](bool oneChannel, const Ipp8u* src, int srcStep, Ipp8u* work, int workStep, uchar* dst,
+                        int dstStep, IppiSize roi) {
+                        if (oneChannel)
+                            ippiSubC_8u_C1RSfs(src, srcStep, lower, dst, dstStep, roi, 0);
+                        else
+                            ippiSubC_8u_C1RSfs(work, workStep, lower, dst, dstStep, roi, 0);
+                        ippiMulC_8u_C1IRSfs(Ipp8u(m), dst, dstStep, roi, k);
+                    });
+}
+
+void mapUnsigned16(const cImg& img, unsigned int channel, const cRange<double>& range, cImg& scratch, QImage& out)
+{
+    unsigned int m = 0;
+    int k = 0;
+    unsignedMultiplier(255.0 / (range.getMax() - range.getMin()), 32768, 65535, m, k);
+    const Ipp16u lower = truncTo<Ipp16u>(range.getMin());
+    if (img.getNumChannels() != 1)
+        copyChannel<unsigned short>(img, scratch, channel);
+    inStrips<Ipp16u>(img, scratch, out,
+                     [&](bool oneChannel, const Ipp16u* src, int srcStep, Ipp16u* work, int workStep, uchar* dst,
+                         int dstStep, IppiSize roi) {
+                         if (oneChannel)
+                             ippiSubC_16u_C1RSfs(src, srcStep, lower, work, workStep, roi, 0);
+                         else
+                             ippiSubC_16u_C1IRSfs(lower, work, workStep, roi, 0);
+                         ippiMulC_16u_C1IRSfs(Ipp16u(m), work, workStep, roi, k);
+                         ippiConvert_16u8u_C1R(work, workStep, dst, dstStep, roi);
+                     });
+}
+
+void mapFloat32(const cImg& img, unsigned int channel, const cRange<double>& range, cImg& scratch, QImage& out)
+{
+    const float lower = static_cast<float>(range.getMin());
+    // In double, applied in single: a zero span gives an infinite factor,
+    // so values above the bound saturate to 255 and the bound itself (0
+    // times infinity, NaN) converts to 0.
+    const float factor = static_cast<float>(255.0 / (range.getMax() - range.getMin()));
+    if (img.getNumChannels() != 1)
+        copyChannel<float>(img, scratch, channel);
+    inStrips<Ipp32f>(img, scratch, out,
+                     [&](bool oneChannel, const Ipp32f* src, int srcStep, Ipp32f* work, int workStep, uchar* dst,
+                         int dstStep, IppiSize roi) {
+                         if (oneChannel)
+                             ippiSubC_32f_C1R(src, srcStep, lower, work, workStep, roi);
+                         else
+                             ippiSubC_32f_C1IR(lower, work, workStep, roi);
+                         ippiMulC_32f_C1IR(factor, work, workStep, roi);
+                         ippiConvert_32f8u_C1R(work, workStep, dst, dstStep, roi, ippRndNear);
+                     });
+}
+
+void mapFloat64(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)
+{
+    const double mn = range.getMin();
+    const double mx = range.getMax();
+    // A span beyond the largest double is taken in halves; the factor 1
+    // leaves every other span exactly as it is.
+    const double a = std::isfinite(mx - mn) ? 1.0 : 0.5;
+    const double base = mn * a;
+    const double s = 255.0 / (mx * a - base);
+    // A zero span (or a bound a file made NaN) has no finite scale: the
+    // bound and below show 0, above it 255, without qRound(NaN).
+    const bool finite = std::isfinite(s) && std::isfinite(base);
+    const unsigned int channels = img.getNumChannels();
+    const unsigned int width = img.getWidth();
+    for (unsigned int y = 0; y < img.getHeight(); ++y) {
+        const double* row = img.getConstLine<double>(y) + channel;
+        uchar* dst = out.scanLine(int(y));
+        if (!finite) {
+            for (unsigned int x = 0; x < width; ++x)
+                dst[x] = row[static_cast<std::size_t>(x) * channels] > mn ? 255 : 0;
+            continue;
+        }
+        // c = v <= max ? v : max, then c <= min ? min : c: written as the
+        // two selects (NaN becomes max) so that the loop vectorises. q lies
+        // in [0, 255] and qRound of it is q + 0.5 truncated.
+        auto byteOf = [&](double v) {
+            const double c1 = v < mx ? v : mx;
+            const double c = c1 > mn ? c1 : mn;
+            const double q = (c * a - base) * s;
+            const double r = q > 0.0 ? (q < 255.0 ? q : 255.0) : 0.0;
+            return uchar(int(r + 0.5));
+        };
+        if (channels == 1) {
+            for (unsigned int x = 0; x < width; ++x)
+                dst[x] = byteOf(row[x]);
+        } else {
+            for (unsigned int x = 0; x < width; ++x)
+                dst[x] = byteOf(row[static_cast<std::size_t>(x) * channels]);
+        }
+    }
+}
+
+void fillUInt8(cImg& img, unsigned char v)
+{
+    if (img.getNumChannels() != 1) {
+        fillImage<unsigned char>(img, v);
+        return;
+    }
+    img.detach();
+    ippiSet_8u_C1R(v, img.getLine<Ipp8u>(0), stepOf(img), roiOf(img));
+}
+
+void fillUInt16(cImg& img, unsigned short v)
+{
+    if (img.getNumChannels() != 1) {
+        fillImage<unsigned short>(img, v);
+        return;
+    }
+    img.detach();
+    ippiSet_16u_C1R(v, img.getLine<Ipp16u>(0), stepOf(img), roiOf(img));
+}
+
+void fillSInt16(cImg& img, short v)
+{
+    if (img.getNumChannels() != 1) {
+        fillImage<short>(img, v);
+        return;
+    }
+    img.detach();
+    ippiSet_16s_C1R(v, img.getLine<Ipp16s>(0), stepOf(img), roiOf(img));
+}
+
+void fillFloat32(cImg& img, float v)
+{
+    if (img.getNumChannels() != 1) {
+        fillImage<float>(img, v);
+        return;
+    }
+    img.detach();
+    ippiSet_32f_C1R(v, img.getLine<Ipp32f>(0), stepOf(img), roiOf(img));
+}
+
+} // namespace pixdisplay
