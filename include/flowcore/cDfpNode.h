@@ -89,6 +89,11 @@ public:
     // later takes its parameters from the entry under its name.
     const cMapObj& getPortParams() const { return m_portParams; }
 
+    // Editing: attach the station registered as converter or viewer for the
+    // port's value type right behind this node and connect it to the port.
+    void addConverter(cOPortBase* i_out);
+    void addViewer(cOPortBase* i_out);
+
     // Switches.
     bool isHidden() const;
     bool isDestroying() const { return m_destroying; }
