@@ -12,11 +12,11 @@
 #include "flowcore/flowcore_export.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QPixmap>
 #include <QString>
 
 #include <functional>
+#include <mutex>
 #include <typeinfo>
 
 class cGraph;
@@ -47,8 +47,9 @@ public:
     QPixmap getPixmap() const { return m_pixmap; }
     unsigned int getThreadGroup() const { return m_threadGroup; }
     // Recursive: a processing function may lock it again, and the project
-    // may lock it while the station processes on the same thread.
-    QMutex* getInputMutex() const { return &m_inputMutex; }
+    // may lock it while the station processes on the same thread. A standard
+    // lock, like the port groups' own, so that ThreadSanitizer sees it.
+    std::recursive_mutex* getInputMutex() const { return &m_inputMutex; }
 
     QString getTooltip() const;
 
@@ -89,7 +90,7 @@ protected:
 private:
     Q_DISABLE_COPY(cStation)
 
-    mutable QMutex m_inputMutex{QMutex::Recursive};
+    mutable std::recursive_mutex m_inputMutex;
     QString m_typeName;
     QString m_helpInfo;
     QString m_pixmapName;
