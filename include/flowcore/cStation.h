@@ -90,6 +90,9 @@ protected:
 private:
     Q_DISABLE_COPY(cStation)
 
+    // Registers the outputs with the station's one input port group.
+    void registerGroupOutPorts();
+
     mutable std::recursive_mutex m_inputMutex;
     QString m_typeName;
     QString m_helpInfo;

@@ -14,6 +14,7 @@ cProjectManager* cProjectManager::instance()
 
 cProjectManager::cProjectManager()
 {
+    // Errors reach the front end through queued connections.
     qRegisterMetaType<cError>("cError");
 }
 
@@ -22,4 +23,8 @@ cProjectManager::~cProjectManager() = default;
 cProject* cProjectManager::setProject(cProject* i_project)
 {
     return m_project.exchange(i_project, std::memory_order_acq_rel);
+}
+
+void cProjectManager::checkStationDoc()
+{
 }
