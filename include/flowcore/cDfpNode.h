@@ -113,6 +113,8 @@ public:
 protected:
     // Used by a graph when it adopts or moves a node.
     void setParentGraph(cGraph* i_parent) { m_parent = i_parent; }
+    // The parameters declared so far become the defaults.
+    void storeDefaultParams() { m_defaultParams = m_params; }
 
     // Ports ordered by name.
     const QMap<QString, cIPortBase*>& getInports() const { return m_inPortMap; }
@@ -124,6 +126,11 @@ protected:
 
 private:
     Q_DISABLE_COPY(cDfpNode)
+    // A graph sets the parent of the nodes it adopts or moves.
+    friend class cGraph;
+    // The registry fixes a new station's defaults; a station keeps its own
+    // enabled flag.
+    friend class cStation;
 
     cMapObj m_params;
     cMapObj m_portParams;

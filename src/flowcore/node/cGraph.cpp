@@ -1,10 +1,5 @@
 #include "flowcore/cGraph.h"
 
-#include "flowcore/cProject.h"
-#include "flowcore/cProjectManager.h"
-
-#include "basecore/cMapObj.h"
-
 cGraph::cGraph(cGraph* i_parent, const QString& i_name)
     : cDfpNode(i_parent, i_name)
 {
@@ -45,20 +40,6 @@ void cGraph::setEnabled(bool i_on)
     cDfpNode::setEnabled(i_on);
 }
 
-cGraph* cGraph::createGraph(cObj* i_params, const QString& i_name)
-{
-    cGraph* graph = new cGraph(this, checkName(i_name));
-    cMapObj params;
-    if (i_params && i_params->isValid())
-        params.merge(i_params, ObjMergeDefault);
-    graph->initialize(params);
-    m_children.append(graph);
-    emit graphAdded(graph);
-    if (cProject* project = getProject())
-        project->setChanged();
-    return graph;
-}
-
 cDfpNode* cGraph::findNode(const QString& i_path) const
 {
     const int slash = i_path.indexOf(QLatin1Char('/'));
@@ -88,6 +69,11 @@ QList<cDfpNode*> cGraph::getChildren(bool i_recursive) const
             all.append(static_cast<const cGraph*>(child)->getChildren(true));
     }
     return all;
+}
+
+QString cGraph::getTooltip() const
+{
+    return QStringLiteral("<font color=blue><b>") + m_fileName;
 }
 
 void cGraph::insertChild(cDfpNode* i_node, int i_position)
