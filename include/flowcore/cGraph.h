@@ -102,8 +102,38 @@ public:
     QString getFilename() const { return m_fileName; }
 
     // Lifecycle walks over the children.
+    // Enabled children in list order; a child that has not completed a
+    // post-start in this graph gets the reasons 13. A station's post-start,
+    // stop and destroy run under its input mutex. An exception in a child is
+    // traced and reported through the project manager once per graph level:
+    // canStart answers false, start and postStart rethrow, stop and destroy
+    // go on with the next child.
+    bool canStart() override;
+    void start(QFlags<EStartReason> i_reason) override;
+    void postStart(QFlags<EStartReason> i_reason) override;
+    // Data sources are left running: the project stops them itself.
+    void stop() override;
+    // Every child, enabled or not, is disabled and destroyed; a graph below
+    // the project then deletes its own imports and exports.
+    void destroy() override;
+
+    // Writing graph files.
+    // Writes the graph as graph-file text: with parameters (all of them, or
+    // only those that differ from the defaults) or without, sub-graphs in
+    // this file or each in a file of its own, and without parameters an
+    // autostart companion ".cfg" beside it. True only when every file was
+    // written; a failed write leaves the files that were there.
+    bool writeGraph(const QString& i_fileName, bool i_withParams, bool i_multipleFiles, bool i_changedOnly) const;
 
     // Graph files.
+    // --- reading (reader) ---
+    // Reads a graph file as a new sub-graph of this graph, between
+    // readingGraphStarted and readingGraphFinished; null when the file could
+    // not be read, and then nothing of it is left in this graph.
+    cGraph* createGraphFromFile(const QString& i_filename);
+    // The file this graph was read from or last saved to.
+    void setFilename(const QString& i_filename) { m_fileName = i_filename; }
+    // --- end reading ---
 
 signals:
     void channelCreated(cChannel* i_channel);

@@ -47,6 +47,29 @@ public:
     QString getHelpInfo(const QString& i_typeName, cStation* i_station);
 
     // ---- Saving and replacing the project (writer) ----
+    // The current project, or a new one with that name when there is none.
+    cProject* getOrCreateProject(const QString& i_name);
+    // True when there is a current project and it has changed.
+    bool hasChanged() const;
+    // Asks whether the changed project is to be saved first: true when the
+    // caller may go on and drop it (saved, or the user said No), false when
+    // the user cancelled or the save failed.
+    bool askToSave() const;
+
+public slots:
+    // Replaces the current project by a new one ("unnamed" for an empty
+    // name); null, with nothing changed, when the user keeps a changed one.
+    cProject* newProject(const QString& i_name);
+    cProject* newProject();
+    // Destroys the current project and deletes it; nothing without one.
+    void removeProject();
+    // Writes the current project with its changed parameters. o_filename is
+    // in and out: the name used. Without a dialog a project with a file name
+    // is written to it; otherwise the name given, or the one a file dialog
+    // gives. False when nothing was chosen or nothing could be written.
+    bool saveProject(QString& o_filename, bool i_dialog) const;
+
+public:
 
     // ---- Opening and automatic start (reader) ----
     // Reads a graph file as the new current project; overrides (the void
