@@ -261,6 +261,12 @@ cProjectPrivate::~cProjectPrivate()
         m_shared->watchdogRunning.store(false);
     }
     m_watchdogTimer.stop();
+    // A source waiting for a free buffer would never see its stop.
+    for (auto it = m_dataSources.constBegin(); it != m_dataSources.constEnd(); ++it) {
+        it.key()->stop();
+        for (auto port = it.key()->outportsBegin(); port != it.key()->outportsEnd(); ++port)
+            (*port)->interruptWaits();
+    }
     for (QThread* thread : m_dataSources) {
         thread->wait();
         delete thread;
@@ -813,8 +819,12 @@ void cProjectPrivate::stopProject(EStopReasons i_reason)
     const int reasons = int(i_reason);
     if (m_starting || m_stopping || !isPlaying()) {
         accumulateStopReasons(reasons);
-        if (!m_stopping)
+        if (!m_stopping) {
+            // A stopped run that can no longer resume holds nothing either.
+            if (!m_starting && !m_needsReload && m_stopReasons != StopReasonPause)
+                resetPortGroups(m_owner);
             traceStop();
+        }
         return;
     }
     freezeProject(false);
@@ -840,6 +850,11 @@ void cProjectPrivate::stopProject(EStopReasons i_reason)
         if (cancelled) {
             abandonWorkers();
             m_needsReload = true;
+            // Producers waiting for buffers that no worker will free again.
+            forEachStation(m_owner, [](cStation* i_station) {
+                for (auto it = i_station->outportsBegin(); it != i_station->outportsEnd(); ++it)
+                    (*it)->interruptWaits();
+            });
             const QMessageBox::StandardButton answer = cPrompt::ask(
                 QMessageBox::Warning, QStringLiteral("Stopping has been canceled."),
                 QStringLiteral("You should reload the current project to avoid undefined behaviour. Do you want "
