@@ -98,9 +98,11 @@ cStation* cGraph::addStation(const QString& i_typeName, const QString& i_name, c
     addStation(station, i_position);
     emit stationCreated(station);
     // The sub-map a graph file handed to this child is used up.
+    // A key of the map has no '/'; a name with one would be read as a path.
     cMapObj& own = getParams();
-    if (own.getSubObject(station->getName())->isValid())
-        own.remove(station->getName());
+    const QString name = station->getName();
+    if (!name.contains(QLatin1Char('/')) && own.getSubObject(name)->isValid())
+        own.remove(name);
     return station;
 }
 
@@ -124,13 +126,15 @@ void cGraph::removeChild(cDfpNode* i_node)
             graph->removeChild(graph->m_children.first());
     }
 
+    // Ports free only their own members: a node deleted without destroy()
+    // would leave channels and links to freed ports behind. Views hear of
+    // the channels going before the node does.
+    detachPorts(i_node);
+
     emit nodeRemoved(i_node);
     m_children.removeOne(i_node);
     m_startedChildren.remove(i_node);
 
-    // Ports free only their own members: a node deleted without destroy()
-    // would leave channels and links to freed ports behind.
-    detachPorts(i_node);
     if (graph)
         deleteBorderPorts(graph);
     delete i_node;
