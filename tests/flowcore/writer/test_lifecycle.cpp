@@ -3,6 +3,7 @@
 #include "test_node_support.h"
 #include "test_port_support.h"
 
+#include "flowcore/cDataSourceStation.h"
 #include "flowcore/cGraph.h"
 #include "flowcore/cIPort.h"
 #include "flowcore/cStation.h"
@@ -100,11 +101,31 @@ private:
 
 QStringList* ProbeStation::s_log = nullptr;
 
+// A data source whose stop is noted: the graph must leave it to the project.
+class ProbeSource : public cDataSourceStation
+{
+    Q_OBJECT
+
+public:
+    ProbeSource() : cDataSourceStation(QString()) {}
+    bool supportsPause() const override { return true; }
+    bool createData() override { return false; }
+    void stop() override
+    {
+        if (ProbeStation::s_log)
+            ProbeStation::s_log->append(getName() + QStringLiteral(".stop"));
+        cDataSourceStation::stop();
+    }
+};
+
 const QString kProbe = QStringLiteral("test/lifecycleProbe");
+
+const QString kProbeSource = QStringLiteral("test/lifecycleSource");
 
 void registerProbe()
 {
-    static const bool registered = cStation::registercStation(kProbe, [] { return new ProbeStation; });
+    static const bool registered = cStation::registercStation(kProbe, [] { return new ProbeStation; })
+                                   && cStation::registercStation(kProbeSource, [] { return new ProbeSource; });
     (void)registered;
 }
 
@@ -266,6 +287,19 @@ TEST(GraphLifecycle, WalksFollowTheTable)
          },
          {"a.stop[locked]", "b.stop[locked]"},
          {"ErrorLevelException,DataflowStateStop,a: boom"}},
+        {"an enabled data source is left running by stop",
+         [](World& w) {
+             w.probe("a");
+             cStation* source = w.project->addStation(kProbeSource, QStringLiteral("src"));
+             ASSERT_NE(source, nullptr);
+             source->setEnabled(true);
+             w.probe("b");
+             w.log.clear();
+             w.project->stop();
+             w.log << QString::number(source->isEnabled());
+         },
+         {"a.stop[locked]", "b.stop[locked]", "1"},
+         {}},
         {"after a throwing destroy the rest are still destroyed",
          [](World& w) {
              w.probe("a")->throwIn = "destroy";
