@@ -13,6 +13,7 @@
 #include "basecore/cTracer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -97,6 +98,8 @@ void cProjectManager::reloadProject()
     // This process's own backup: another running instance never reads or
     // deletes it.
     const QString backup = cProject::getAutosaveFilename();
+    // Before the first settings are stored their folder may not exist yet.
+    QDir().mkpath(QFileInfo(backup).absolutePath());
     if (!project->writeGraph(backup, true, false, false)) {
         cTracer::cerr << "The data flow could not be reloaded: " << backup << " could not be written.";
         cTracer::cerr.endMessage(__FILE__, __LINE__);
