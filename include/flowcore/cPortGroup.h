@@ -138,8 +138,9 @@ public:
     ~cPortGroupBaseT() override { releaseEverything(); }
 
     // For the processing function: the set of input I being processed.
+    // Const, so that iterating the copy does not detach it from the set.
     template <std::size_t I>
-    BufferList<I> getBuffers() const
+    const BufferList<I> getBuffers() const
     {
         const auto& held = std::get<I>(m_held);
         return held.isEmpty() ? BufferList<I>() : held.first();

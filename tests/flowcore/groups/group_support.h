@@ -11,6 +11,7 @@
 #include "runtime/cProjectPrivate.h"
 
 #include <QList>
+#include <QVector>
 #include <QString>
 
 #include <atomic>
@@ -93,7 +94,7 @@ public:
     }
 
     cPortGroup<double> group;
-    QList<SeenCall> calls;
+    QVector<SeenCall> calls; // a QList would allocate each entry
     Ending ending = Ending::Normally;
 };
 

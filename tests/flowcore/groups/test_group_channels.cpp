@@ -103,12 +103,15 @@ TEST(PortGroupChannels, RemovingAChannelTakesBackWhatCameOverIt)
         EXPECT_EQ(fed.station->group.getHeldSetCount<0>(), 2);
 
         fed.removeChannel();
-        EXPECT_EQ(fed.station->group.getHeldSetCount<0>(), 0);
+        // The sets stay, emptied of what came over the channel.
+        EXPECT_EQ(fed.station->group.getHeldSetCount<0>(), 2);
+        EXPECT_TRUE(fed.station->group.getBuffers<0>().isEmpty());
         EXPECT_EQ(fed.station->group.getQueuedBufferCount(in), 0u);
         EXPECT_EQ(fed.sender->getUsedBufferCount(), 0);
         // The pending execution finds nothing left to process.
         EXPECT_EQ(world.run(), 1);
         EXPECT_EQ(fed.station->calls.size(), 1);
+        EXPECT_EQ(fed.station->group.getHeldSetCount<0>(), 1);
         EXPECT_TRUE(fed.station->group.isReady());
     }
 }

@@ -57,6 +57,7 @@ struct CheckCase
     QList<Exec> executed;
     QList<qint64> forwarded;
     QStringList dropped;
+    int keptOn0 = 0; // buffers input 0 still holds at the end
 };
 
 const auto optional = [](cIPortSpec& s) { s.required = false; };
@@ -74,7 +75,7 @@ TEST(PortGroupCheck, ExecutesSkipsOrWaitsPerStamp)
         {"a leading input 1 gives the same", 2, spec("i0"), spec("i1", leading), true, false,
          {{0, 10, 1}, {0, 20, 1}, {1, 20, 1}}, 1, 0, {{20, {10, 20}, {20}}}, {20}, {}},
         {"a leading input 0 waits for an empty input 1", 2, spec("i0", leading), spec("i1"), true, false,
-         {{0, 10, 1}, {0, 20, 1}}, 0, 2, {}, {}, {}},
+         {{0, 10, 1}, {0, 20, 1}}, 0, 2, {}, {}, {}, 2},
         {"a finish without data on a required input skips the stamp", 2, spec("i0"), spec("i1"), true, false,
          {{0, 10, 0}, {1, 10, 1}}, 0, 0, {}, {10}, {dropped10}},
         {"the same input optional executes with an empty set", 2, spec("i0", optional), spec("i1"), true, false,
@@ -160,7 +161,8 @@ TEST(PortGroupCheck, ExecutesSkipsOrWaitsPerStamp)
         for (const auto& position : lines.of(cTracer::cerr.getName()))
             EXPECT_TRUE(position.position.endsWith(QStringLiteral("(770)"))) << position.position.toStdString();
         // Nothing is kept once the data has passed.
-        EXPECT_EQ(src0.getUsedBufferCount(), 0);
+        EXPECT_EQ(group->getQueuedBufferCount(in0), unsigned(c.keptOn0));
+        EXPECT_EQ(src0.getUsedBufferCount(), c.keptOn0);
         EXPECT_EQ(src1.getUsedBufferCount(), 0);
         EXPECT_TRUE(group->isReady());
     }

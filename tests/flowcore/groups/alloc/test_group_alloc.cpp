@@ -9,6 +9,22 @@
 
 namespace {
 
+// Reads its set without keeping anything of it.
+class LeanSetStation : public GroupTestStation
+{
+public:
+    explicit LeanSetStation(const cIPortSpec& i_spec) : group(this, &LeanSetStation::process, i_spec) {}
+    void process()
+    {
+        ++calls;
+        for (cBufferT<double>* buffer : group.getBuffers<0>())
+            sum += buffer->getValue();
+    }
+    cPortGroup<double> group;
+    long calls = 0;
+    double sum = 0;
+};
+
 struct AllocCase
 {
     const char* name;
@@ -68,20 +84,13 @@ TEST(PortGroupAllocations, AWarmHopThroughAOneInputGroupAllocatesNothing)
             hops = allocationsOfHops(world, station, source, c.buffersPerStamp, 100, 100 + n);
             EXPECT_EQ(station.calls.size(), (100 + n) * c.buffersPerStamp);
         } else {
-            PerSetStation& station = world.station<PerSetStation>(QStringLiteral("s"), spec);
+            LeanSetStation& station = world.station<LeanSetStation>(QStringLiteral("s"), spec);
             world.connect(source, station.group.getPort<0>());
             world.prepare();
             group = &station.group;
-            // The station's own records would count; it keeps none here.
-            station.onProcess = nullptr;
             allocationsOfHops(world, station, source, c.buffersPerStamp, 0, 100);
-            station.sets.clear();
-            station.values.clear();
-            station.groupStamps.clear();
-            station.sets.reserve(2 * n);
-            station.values.reserve(2 * n);
-            station.groupStamps.reserve(2 * n);
             hops = allocationsOfHops(world, station, source, c.buffersPerStamp, 100, 100 + n);
+            EXPECT_EQ(station.calls, 100 + n);
         }
         allocationsOfQueueEntries(world, group, 100);
         const long entries = allocationsOfQueueEntries(world, group, n);
