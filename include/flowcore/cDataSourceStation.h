@@ -59,6 +59,12 @@ public:
     int getCycles() const { return m_cycles.load(); }
     // Cycles produced since construction; it keeps counting across runs.
     qint64 getCycleCounter() const { return m_cycleCounter.load(); }
+    // True when the last run ended because it had made its cycles.
+    bool usedUpCycles() const
+    {
+        const int cycles = m_cycles.load();
+        return cycles != 0 && m_cycleCounter.load() - m_cycleBase >= cycles;
+    }
     double getDataRate() const { return m_dataRate; }
 
     qint64 getExecutionTime() const { return m_lastExecutionTime.load(); }

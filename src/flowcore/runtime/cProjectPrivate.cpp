@@ -788,6 +788,7 @@ void cProjectPrivate::startProject(int i_cycles)
         // The first cycle of a source already sees project time.
         startClock();
         m_playing.store(true, std::memory_order_release);
+        m_budgetReasons = 0;
         m_owner->startSources(i_cycles);
         m_starting = false;
     }
@@ -913,6 +914,18 @@ void cProjectPrivate::watchdogTimeout()
 void cProjectPrivate::dataSourceFinished(EStopReasons i_reason)
 {
     ++m_finishedSources;
-    if (int(i_reason) != StopReasonNone)
-        emit stopSignal(i_reason);
+    int reason = int(i_reason);
+    if (reason == StopReasonNone)
+        return;
+    // A run of n cycles gives every source its n cycles: one that made them
+    // first waits for the others instead of cutting them short.
+    const auto* source = qobject_cast<cDataSourceStation*>(sender());
+    const bool budget = source && source->usedUpCycles() && (reason & ~(StopReasonPause | StopReasonUser)) == 0;
+    if (budget && isPlaying() && !m_stopping && m_finishedSources < m_startedSources) {
+        m_budgetReasons |= reason;
+        return;
+    }
+    reason |= m_budgetReasons;
+    m_budgetReasons = 0;
+    emit stopSignal(EStopReasons(reason));
 }

@@ -224,6 +224,8 @@ private:
     int m_startReason = 1;
     int m_stopReasons = 1;
     int m_pendingStartReason = 1;
+    // Reasons of sources that made their cycles while others still run.
+    int m_budgetReasons = 0;
 
     // A "threadingMode" change made during a run waits for the next start.
     bool m_rebuildPending = false;
