@@ -14,8 +14,9 @@ cProjectManager* cProjectManager::instance()
 
 cProjectManager::cProjectManager()
 {
-    // Errors reach the front end through queued connections.
+    // Errors and projects reach the front end through queued connections.
     qRegisterMetaType<cError>("cError");
+    qRegisterMetaType<cProject*>("cProject*");
 }
 
 cProjectManager::~cProjectManager() = default;

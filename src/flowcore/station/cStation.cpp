@@ -6,6 +6,9 @@
 #include "basecore/cDataRefObj.h"
 #include "basecore/cFileSystem.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 namespace {
 
 const char* const kDefaultPixmap = ":/Resources/54_Station.svg";
@@ -20,7 +23,9 @@ cStation::cStation(const QString& i_pixmapName)
     : cDfpNode(nullptr, QString()),
       m_pixmapName(i_pixmapName.isEmpty() ? QString::fromLatin1(kDefaultPixmap) : i_pixmapName)
 {
-    m_pixmap = QPixmap(cFileSystem::changeExt(m_pixmapName, QStringLiteral("png")));
+    // Pixmaps need a GUI application; batch programs create stations too.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        m_pixmap = QPixmap(cFileSystem::changeExt(m_pixmapName, QStringLiteral("png")));
     getParams().setSubObject(new cDataRefObj<unsigned int>(m_threadGroup, cObj::ObjFlagHidden),
                              QStringLiteral("threadGroup"), true);
 }

@@ -10,6 +10,7 @@
 
 #include "basecore/cDataValObj.h"
 #include "basecore/cFileSystem.h"
+#include "basecore/cObjIter.h"
 #include "basecore/cReg.h"
 
 #include <QDir>
@@ -47,6 +48,15 @@ cMapObj* collectEntries(const QDomElement& i_station, const QString& i_tag, bool
         return nullptr;
     }
     return entries;
+}
+
+// The first child of a map under exactly that key, or null.
+cObj* childByKey(const cObj* i_map, const QString& i_key)
+{
+    for (cObjIter entry(i_map); entry; ++entry)
+        if (entry.keyAsString() == i_key)
+            return *entry;
+    return nullptr;
 }
 
 QString stringOf(const cObj* i_node)
@@ -139,19 +149,14 @@ void cProjectManager::getParamInfo(const cObj* i_help, cStation* i_station) cons
     const cObj* params = i_help->getSubObject(QStringLiteral("Params"));
     if (!params->isMap())
         return;
-    const cMapObj* map = static_cast<const cMapObj*>(params);
-    for (const QString& key : map->getKeys()) {
-        const QString desc = stringOf(map->getSubObject(key));
+    for (cObjIter entry(params); entry; ++entry) {
+        const QString desc = stringOf(*entry);
         if (desc.isEmpty())
             continue;
-        // Look the key up directly: a parameter name is one key, not a path.
-        const cMapObj& stationParams = i_station->getParams();
-        const int index = stationParams.getKeys().indexOf(key);
-        if (index < 0)
-            continue;
-        cObj* param = stationParams.getSubObject(unsigned(index));
+        // A parameter name is one key of the station's map, never a path.
+        cObj* param = childByKey(&i_station->getParams(), entry.keyAsString());
         // What the constructor wrote wins over the help file.
-        if (param->getComment().isEmpty())
+        if (param && param->getComment().isEmpty())
             param->setComment(desc);
     }
 }
@@ -162,9 +167,6 @@ void cProjectManager::getPortInfo(const cObj* i_help, cPortBase* i_port) const
     const cObj* ports = i_help->getSubObject(kind);
     if (!ports->isMap())
         return;
-    const cMapObj* map = static_cast<const cMapObj*>(ports);
-    const int index = map->getKeys().indexOf(i_port->getName());
-    if (index < 0)
-        return;
-    i_port->setHelpInfo(stringOf(map->getSubObject(unsigned(index))));
+    if (const cObj* entry = childByKey(ports, i_port->getName()))
+        i_port->setHelpInfo(stringOf(entry));
 }
