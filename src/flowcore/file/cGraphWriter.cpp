@@ -18,6 +18,7 @@
 #include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
+#include "basecore/cObjIter.h"
 #include "basecore/cTextForms.h"
 #include "basecore/cTracer.h"
 
@@ -237,6 +238,19 @@ void reduceAgainst(cObj& io_node, const cObj* i_default)
 // the changed ones, never a not-written one.
 cMapObj writtenParams(const cMapObj& i_params, const cMapObj& i_defaults, bool i_changedOnly)
 {
+    // Most ports and many stations keep every default: nothing to copy then.
+    if (i_changedOnly) {
+        bool kept = false;
+        for (cObjIter it(&i_params); it && !kept; ++it) {
+            const cObj* child = it.getObject();
+            if (!child || isNotWritten(child))
+                continue;
+            const cObj* def = defaultChild(&i_defaults, it.keyAsString());
+            kept = !def || *def != *child;
+        }
+        if (!kept)
+            return cMapObj();
+    }
     cMapObj map(i_params);
     if (i_changedOnly)
         reduceAgainst(map, &i_defaults);
