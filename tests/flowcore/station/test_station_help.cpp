@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 struct Expectation
@@ -178,20 +180,70 @@ TEST_F(StationHelpFolders, TheFilesAreReadOnce)
               QStringLiteral("<none>"));
 }
 
+namespace {
+
+// Root may write into any folder. While this lives, the process's real and
+// effective user is an unprivileged one, so that permissions count; the
+// saved user stays, to go back afterwards.
+class ScopedUnprivilegedUser
+{
+public:
+    ScopedUnprivilegedUser()
+    {
+        if (geteuid() == 0)
+            m_switched = setresuid(65534, 65534, 0) == 0;
+    }
+    ~ScopedUnprivilegedUser()
+    {
+        if (m_switched && setresuid(0, 0, 0) != 0)
+            ADD_FAILURE() << "could not return to the original user";
+    }
+    bool isRoot() const { return geteuid() == 0; }
+
+private:
+    bool m_switched = false;
+};
+
+} // namespace
+
 TEST_F(StationHelpFolders, AReadOnlyFolderIsSkipped)
 {
-    const QString root = addRuntimeFolder(stationXml("ro/type", "read only"));
-    const QString folder = root + QStringLiteral("/help/stations");
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
-    if (cFileSystem::accessPath(folder, cFileSystem::eWrite)) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "this user may write into read-only folders";
+    const QString readOnlyRoot = addRuntimeFolder(stationXml("ro/readOnly", "read only"));
+    const QString writableRoot = addRuntimeFolder(stationXml("ro/writable", "writable"));
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                    QFile::ExeOther;
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::ExeOther;
+    // Everybody may read both trees; only the writable help folder is writable.
+    for (const QString& root : {readOnlyRoot, writableRoot}) {
+        QFile::setPermissions(root, readOnly);
+        QFile::setPermissions(root + QStringLiteral("/help"), readOnly);
+        QFile::setPermissions(root + QStringLiteral("/help/stations/a.xml"), readOnly);
+    }
+    QFile::setPermissions(readOnlyRoot + QStringLiteral("/help/stations"), readOnly);
+    QFile::setPermissions(writableRoot + QStringLiteral("/help/stations"), open);
+
+    QString readOnlyBrief;
+    QString writableBrief;
+    {
+        ScopedUnprivilegedUser user;
+        if (user.isRoot() ||
+            cFileSystem::accessPath(readOnlyRoot + QStringLiteral("/help/stations"), cFileSystem::eWrite)) {
+            GTEST_SKIP() << "this user may write into read-only folders";
+        }
+        const cMapObj& help = cProjectManager::instance()->getHelpInfo();
+        readOnlyBrief = textAt(help, QStringLiteral("ro/readOnly/Brief"));
+        writableBrief = textAt(help, QStringLiteral("ro/writable/Brief"));
+    }
+    for (const QString& root : {readOnlyRoot, writableRoot}) {
+        QFile::setPermissions(root, open);
+        QFile::setPermissions(root + QStringLiteral("/help"), open);
+        QFile::setPermissions(root + QStringLiteral("/help/stations"), open);
     }
 
-    const QString brief = textAt(cProjectManager::instance()->getHelpInfo(), QStringLiteral("ro/type/Brief"));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-    EXPECT_EQ(brief, QStringLiteral("<none>"));
+    EXPECT_EQ(readOnlyBrief, QStringLiteral("<none>"));
+    EXPECT_EQ(writableBrief, QStringLiteral("writable"));
 }
 
 namespace {
