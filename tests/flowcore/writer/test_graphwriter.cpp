@@ -266,6 +266,16 @@ TEST(GraphWriter, SubGraphsThatMapToOneFileGetFilesOfTheirOwn)
     for (const QString& reference : references)
         EXPECT_TRUE(fileBytes(w.path(reference + ".cgraph")).startsWith("Graph (")) << reference.toStdString();
     EXPECT_TRUE(fileBytes(w.path("flow.cgraph")).startsWith("Graph (flow\n"));
+
+    // The file a sub-graph would get is the file being written: the
+    // sub-graph gets one of its own, and the graph file stays the graph's.
+    WriterWorld x;
+    cGraph* s = x.graph("S");
+    x.box("inner", s);
+    ASSERT_TRUE(x.project->writeGraph(x.path("flowS.cgraph"), false, true, false));
+    EXPECT_EQ(referencesIn(fileBytes(x.path("flowS.cgraph"))), QStringList({"flowS#1"}));
+    EXPECT_TRUE(fileBytes(x.path("flowS.cgraph")).startsWith("Graph (flow\n"));
+    EXPECT_TRUE(fileBytes(x.path("flowS#1.cgraph")).startsWith("Graph (S\n  Station (test/writerBox inner)\n"));
 }
 
 TEST(GraphWriter, NamesOutsideTheNameRuleAreMadeReadableAndUnique)
