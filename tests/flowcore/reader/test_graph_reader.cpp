@@ -6,6 +6,7 @@
 
 #include "scrambledFile.h"
 
+#include "basecore/cAttrCmd.h"
 #include "basecore/cDataValObj.h"
 
 #include <QCoreApplication>
@@ -117,6 +118,36 @@ TEST_F(ReaderTest, OverridesWinOverTheFile)
     EXPECT_FALSE(channel->isEnabled());
 }
 
+// A graph file is a document: its blocks read values (#copy, #print,
+// #include, #file) and run nothing else, also in the files it includes.
+TEST_F(ReaderTest, BlocksReadValuesAndRunNoCode)
+{
+    const QString id = QString::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(writeFile(runtimeFolder() + "/config/inc" + id + ".cfg", "{ fromInclude" + id.toLatin1() + " = 9; }"));
+    ASSERT_TRUE(writeFile(runtimeFolder() + "/config/file" + id + ".cfg", "{ value = 11; }"));
+    write(QStringLiteral("part.cgraph"), "Graph (part Station (test/readerBox c { #setEnv(\"ORV_READER_ENV, 1\"); value = 4; }))");
+    const QByteArray text = "Graph (flow { b = #file(\"file" + id.toLatin1() + "\"); }\n"
+                            "  Station (test/readerBox a { #print(\"hello\"); #include(\"inc" + id.toLatin1() + "\");\n"
+                            "                              value = #copy(\"fromInclude" + id.toLatin1() + "\"); })\n"
+                            "  Station (test/readerBox b { #plugin(\"p, true\"); #load(\"orvnothing\"); })\n"
+                            "  GraphFile (part filename=\"part\")\n"
+                            ")\n";
+    const QString file = write(QStringLiteral("doc.cgraph"), text);
+    const int runtimes = cReg::instance().getRuntimeList().size();
+    // Also when the caller itself may run every command.
+    const cAttrCmd::PolicyScope everything(cAttrCmd::eAllCommands);
+    cGraph* graph = readGraphFile(nullptr, file, nullptr);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(valueOf(box(graph, "a")), 9);
+    EXPECT_EQ(valueOf(box(graph, "b")), 11);
+    EXPECT_EQ(valueOf(box(graph, "part/c")), 4);
+    EXPECT_EQ(trace.errors(), QStringList({"Command not allowed here: plugin", "Command not allowed here: load",
+                                           "Command not allowed here: setEnv"}));
+    EXPECT_TRUE(qgetenv("ORV_READER_ENV").isEmpty());
+    EXPECT_EQ(cReg::instance().getRuntimeList().size(), runtimes);
+    EXPECT_TRUE(cReg::instance().getLoadedLibs().isEmpty());
+}
+
 TEST_F(ReaderTest, StationPathAddsToAnEarlierSubGraph)
 {
     const QString file = write(QStringLiteral("path.cgraph"),
@@ -176,6 +207,32 @@ TEST_F(ReaderTest, ChannelsAndGraphPorts)
     EXPECT_EQ(pending.portName, QStringLiteral("out"));
     EXPECT_EQ(pending.graph.data(), graph);
     EXPECT_EQ(pending.exportName, QStringLiteral("P"));
+}
+
+// A forced output whose inner port is missing is linked when a channel
+// first names it: the port is made then, of the receiving side's type.
+TEST_F(ReaderTest, ForcedOutputIsLinkedByTheFirstChannelFromIt)
+{
+    const QString file = write(QStringLiteral("later.cgraph"), "Graph (flow\n"
+                                                               "  Graph (g\n"
+                                                               "    Station (test/readerBox later)\n"
+                                                               "    OutPort (later.gone -> P {force = true;})\n"
+                                                               "  )\n"
+                                                               "  Station (test/readerBox b)\n"
+                                                               "  Channel (g.P -> b.in)\n"
+                                                               ")\n");
+    cGraph* flow = readGraphFile(nullptr, file, nullptr);
+    ASSERT_NE(flow, nullptr);
+    ReaderBox* later = box(flow, "g/later");
+    ASSERT_NE(later, nullptr);
+    cOPortBase* made = later->getOutport(QStringLiteral("gone"));
+    ASSERT_NE(made, nullptr);
+    cDfpNode* g = flow->findNode(QStringLiteral("g"));
+    ASSERT_NE(g, nullptr);
+    cOPortBase* exported = g->getOutport(QStringLiteral("P"));
+    ASSERT_NE(exported, nullptr);
+    EXPECT_TRUE(exported->getExportSources().contains(made));
+    EXPECT_EQ(flow->getNumChannel(), 1u);
 }
 
 class IncludeTest : public ReaderTest
