@@ -176,6 +176,9 @@ protected:
     cProjectPrivate* runtime() const { return project->getProjectPrivate(); }
     bool waitStopped() { return waitUntil([this] { return !project->isPlaying(); }); }
 
+    // Takes the lines held back for the first listener, so that the
+    // captures of a test see only what it caused.
+    TraceLines heldBack{orvtest::TraceCapture::DropHeldBack};
     ScopedProject current{QStringLiteral("runtimeProject")};
     cProject* project = current.project;
 };

@@ -76,7 +76,7 @@ protected:
     ~StopDialogTest() override
     {
         gate.release();
-        waitUntil([this] { return runtime()->abandonedWorkers() == 0; });
+        waitUntil([this] { return current.project->getProjectPrivate()->abandonedWorkers() == 0; });
     }
 
     void buildBlocked(cProject* i_project)
