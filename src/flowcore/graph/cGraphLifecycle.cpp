@@ -242,19 +242,25 @@ void cGraph::destroy()
 
     if (isProject())
         return;
-    // The graph's own border ports go with it; imports first.
+    // The graph's own border ports go with it; imports first. A border
+    // port whose inner station was skipped still stands for its ports:
+    // they forget it before it goes.
     const QList<cIPortBase*> imports = m_inPortList;
     const QList<cOPortBase*> exports = m_outPortList;
     for (cIPortBase* port : imports) {
         removePort(port);
         port->removeLink(nullptr);
         port->removeChannels();
+        for (cPortBase* inner : port->getImportTargets())
+            inner->getInwardLinks().removeAll(port);
         delete port;
     }
     for (cOPortBase* port : exports) {
         removePort(port);
         port->removeLink(nullptr);
         port->removeChannels();
+        for (cPortBase* inner : port->getExportSources())
+            inner->getOutwardLinks().removeAll(port);
         delete port;
     }
     m_inPortMap.clear();

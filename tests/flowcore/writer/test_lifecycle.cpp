@@ -374,8 +374,13 @@ TEST(GraphLifecycle, DestroyMarksTheProjectChangedAndDeletesTheSubGraphsBorderPo
     World w;
     cGraph* g = w.graph("g");
     ProbeStation* s = w.probe("s", g);
+    // A station whose destroy fails keeps its ports linked to the border.
+    ProbeStation* stuck = w.probe("stuck", g);
+    stuck->throwIn = "destroy";
     ASSERT_NE(g->createImport(nullptr, QStringLiteral("declared")), nullptr);
     ASSERT_NE(g->createImport(s->getInport(QStringLiteral("in")), QStringLiteral("linked")), nullptr);
+    ASSERT_NE(g->createImport(stuck->getInport(QStringLiteral("in")), QStringLiteral("held")), nullptr);
+    ASSERT_EQ(stuck->getInport(QStringLiteral("in"))->getInwardLinks().size(), 1);
     w.project->resetChanged();
     QSignalSpy changed(w.project, &cProject::changedSignal);
 
@@ -385,6 +390,7 @@ TEST(GraphLifecycle, DestroyMarksTheProjectChangedAndDeletesTheSubGraphsBorderPo
     EXPECT_EQ(g->getNumInports(), 0);
     EXPECT_EQ(g->inportsBegin(), g->inportsEnd());
     EXPECT_EQ(g->getInport(QStringLiteral("declared")), nullptr);
+    EXPECT_TRUE(stuck->getInport(QStringLiteral("in"))->getInwardLinks().isEmpty());
     EXPECT_TRUE(w.project->hasChanged());
     EXPECT_GE(changed.count(), 1);
     // The project keeps its own ports when it is destroyed.
