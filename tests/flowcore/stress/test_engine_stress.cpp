@@ -10,6 +10,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -128,6 +129,7 @@ public:
     void start()
     {
         m_stop.store(false);
+        m_count.store(0);
         sent.clear();
         m_thread = std::thread([this] {
             for (qint64 k = 1; !m_stop.load(); ++k) {
@@ -140,6 +142,7 @@ public:
                 m_port.sendBuffer(buffer);
                 m_port.sendFinish(stamp);
                 sent.push_back(10 * k);
+                m_count.store(int(k));
                 if (k % 8 == 0)
                     std::this_thread::yield();
             }
@@ -151,9 +154,11 @@ public:
         m_port.interruptWaits();
         m_thread.join();
     }
+    int count() const { return m_count.load(); }
     std::vector<qint64> sent;
 
 private:
+    std::atomic<int> m_count{0};
     cOPort<T>& m_port;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
@@ -270,6 +275,11 @@ TEST(EngineStress, StartStopCyclesLeaveEveryPoolFullAndEveryGroupInOrder)
             converting->setEnabled(true);
             std::this_thread::sleep_for(std::chrono::microseconds(300 + 100 * (cycle % 7)));
         }
+        // Mid-stream, but only once every source is well under way.
+        const auto begun = std::chrono::steady_clock::now();
+        while (std::min({t1.count(), t2.count(), t3.count(), t4.count()}) < 20 + cycle
+               && std::chrono::steady_clock::now() - begun < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         t1.stop();
         t2.stop();
         t3.stop();
@@ -282,7 +292,7 @@ TEST(EngineStress, StartStopCyclesLeaveEveryPoolFullAndEveryGroupInOrder)
         }
         ASSERT_EQ(idleChecks, 3) << "the queues did not drain";
 
-        EXPECT_GT(t1.sent.size(), 0u);
+        EXPECT_GE(t1.sent.size(), size_t(20 + cycle));
         const std::vector<qint64> chain = r1.record.take();
         EXPECT_EQ(chain, t1.sent) << "the plain chain missed or repeated a stamp";
         for (Record* record : {&r2.record, &r3.record, &pair.record, &merged.record, &delay.record,
