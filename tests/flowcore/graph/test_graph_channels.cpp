@@ -373,7 +373,7 @@ TEST_F(GraphChannels, RemovingAConnectedNodeWithoutDestroyLeavesNoChannel)
         {"the source inside the sub-graph",
          [&] { S->removeChild(a); },
          [&] {
-             EXPECT_EQ(project->getNumChannel(), 0u);
+             EXPECT_EQ(channelNames(project), QStringList{"src.out->S.in"});
              EXPECT_EQ(S->getNumChannel(), 0u);
              EXPECT_EQ(S->getNumOutports(), 0);
              EXPECT_TRUE(sink1->in.getChannels().isEmpty());
@@ -384,12 +384,13 @@ TEST_F(GraphChannels, RemovingAConnectedNodeWithoutDestroyLeavesNoChannel)
          [&] {
              EXPECT_EQ(project->getNumChannel(), 0u);
              EXPECT_TRUE(sink1->in.getChannels().isEmpty());
+             EXPECT_TRUE(src->out.getChannels().isEmpty());
              EXPECT_EQ(project->findNode(QStringLiteral("S")), nullptr);
          }},
         {"the receiver outside",
          [&] { project->removeChild(sink1); },
          [&] {
-             EXPECT_EQ(project->getNumChannel(), 0u);
+             EXPECT_EQ(channelNames(project), QStringList{"src.out->S.in"});
              cOPortBase* e = S->getOutport(QStringLiteral("img"));
              ASSERT_NE(e, nullptr);
              EXPECT_TRUE(e->getChannels().isEmpty());
@@ -400,7 +401,10 @@ TEST_F(GraphChannels, RemovingAConnectedNodeWithoutDestroyLeavesNoChannel)
          [&] {
              EXPECT_EQ(S->getNumChannel(), 0u);
              EXPECT_TRUE(a->img.getChannels().isEmpty());
-             EXPECT_EQ(project->getNumChannel(), 1u);
+             // The input of S stood for s alone and went with it.
+             EXPECT_EQ(inportNames(S), QStringList{"declared"});
+             EXPECT_TRUE(src->out.getChannels().isEmpty());
+             EXPECT_EQ(channelNames(project), QStringList{"S.img->sink1.in"});
          }},
     };
     for (const Row& row : rows) {
@@ -409,6 +413,7 @@ TEST_F(GraphChannels, RemovingAConnectedNodeWithoutDestroyLeavesNoChannel)
         SetUp();
         ASSERT_NE(project->createChannel(&a->img, &sink1->in), nullptr);
         ASSERT_NE(S->createChannel(&a->img, &s->in), nullptr);
+        ASSERT_NE(project->createChannel(&src->out, &s->in), nullptr);
         // A declared input that nothing stands behind goes with its graph.
         ASSERT_NE(S->createImport(nullptr, QStringLiteral("declared")), nullptr);
         row.remove();
