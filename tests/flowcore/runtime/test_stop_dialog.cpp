@@ -152,6 +152,8 @@ TEST_F(StopDialogTest, ACancelledStopAsksToReloadAndRefusesTheNextStart)
     EXPECT_TRUE(runtime()->needsReload());
     EXPECT_EQ(runtime()->abandonedWorkers(), 1);
     EXPECT_TRUE(runtime()->getWorkers().isEmpty());
+    // The held station is skipped by the graph's stop, not waited for.
+    EXPECT_TRUE(lines.errors().contains(QStringLiteral("sink: still busy after a cancelled stop, not stopped.")));
 
     project->startProject(0);
     QCoreApplication::processEvents();
