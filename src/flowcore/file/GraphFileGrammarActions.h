@@ -19,6 +19,7 @@
 
 class cMapObj;
 class cObj;
+class cProject;
 
 namespace GraphFileParser {
 
@@ -91,6 +92,10 @@ private:
     AttributeParser::TextEncoding m_encoding;
     QPointer<cGraph> m_topGraph;
 };
+
+// Marks a project that a read of this thread builds as loading; the
+// outermost read puts the flag back when it ends.
+void markLoading(cProject* project);
 
 // Reads a graph file (readGraphFile); opened tells whether the file could be
 // opened at all.

@@ -84,6 +84,17 @@ private:
 
 // Marks the project being read into as loading; the outermost read of the
 // thread puts the flag back when it ends, however it ends.
+void markProjectLoading(ReaderState& state, cProject* project)
+{
+    if (!project)
+        return;
+    if (!state.loadingProject) {
+        state.loadingProject = project;
+        state.loadingBefore = project->isLoading();
+    }
+    project->setLoading(true);
+}
+
 class LoadingScope
 {
 public:
@@ -91,14 +102,8 @@ public:
     {
         if (!parent)
             return;
-        cProject* project = parent->isProject() ? static_cast<cProject*>(parent)
-                                                : cProjectManager::instance()->getProject();
-        if (project && !m_state.loadingProject) {
-            m_state.loadingProject = project;
-            m_state.loadingBefore = project->isLoading();
-        }
-        if (project)
-            project->setLoading(true);
+        markProjectLoading(m_state, parent->isProject() ? static_cast<cProject*>(parent)
+                                                        : cProjectManager::instance()->getProject());
     }
     ~LoadingScope()
     {
@@ -200,9 +205,9 @@ cGraph* readGraphFile(const cObj* overrides, const QString& path, cGraph* parent
     return nullptr;
 }
 
-bool isBeingRead(const QString& canonical)
+void markLoading(cProject* project)
 {
-    return !canonical.isEmpty() && readerState().files.contains(canonical);
+    markProjectLoading(readerState(), project);
 }
 
 } // namespace GraphFileParser

@@ -147,6 +147,8 @@ void GraphFileActions::graphAction(const std::string& i_name, const Block& i_blo
         currentNode = parent->createGraph(params.get(), name);
     } else if (topLevel) {
         cProject* project = cProjectManager::instance()->newProject(name);
+        // A project being read is loading until the read ends.
+        markLoading(project);
         if (project)
             mergeInto(project->getParams(), params.get());
         currentNode = project;
