@@ -259,6 +259,35 @@ TEST(PortGroupExecute, AReadyNextStampIsQueuedBeforeTheExecutionReturns)
     EXPECT_EQ(station.groupStamps, QList<qint64>({10, 20}));
 }
 
+// While processing runs, deliveries to the group must not wait: only the
+// station's input mutex is held.
+TEST(PortGroupExecute, OnlyTheInputMutexIsHeldWhileProcessing)
+{
+    GroupWorld world;
+    PerSetStation& station = world.station<PerSetStation>(QStringLiteral("s"));
+    cOPort<double>& source = world.source(QStringLiteral("src"));
+    world.connect(source, station.group.getPort<0>());
+    world.prepare();
+    bool bufferMutexFree = false;
+    bool inputMutexFree = true;
+    station.onProcess = [&] {
+        std::thread other([&] {
+            std::mutex& buffers = station.group.getBufferMutex();
+            bufferMutexFree = buffers.try_lock();
+            if (bufferMutexFree)
+                buffers.unlock();
+            inputMutexFree = station.getInputMutex()->try_lock();
+            if (inputMutexFree)
+                station.getInputMutex()->unlock();
+        });
+        other.join();
+    };
+    GroupWorld::send(source, 10);
+    EXPECT_EQ(world.run(), 1);
+    EXPECT_TRUE(bufferMutexFree);
+    EXPECT_FALSE(inputMutexFree);
+}
+
 // Two groups of one station share its input mutex: their processing never
 // overlaps, even with one worker each.
 class TwoGroupStation : public GroupTestStation
