@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 enum class Path
@@ -141,6 +145,38 @@ TEST(PortGroupChannels, SwitchingAChannelOffReleasesItsBuffersOnce)
     station.group.reset();
     EXPECT_EQ(a.getUsedBufferCount(), 0);
     EXPECT_EQ(world.pending(), 0);
+}
+
+// A channel switched while the group processes waits for the processing:
+// the buffers being read stay until the execution releases them.
+TEST(PortGroupChannels, ClearingASenderWaitsForTheRunningExecution)
+{
+    GroupWorld world;
+    PerSetStation& station = world.station<PerSetStation>(QStringLiteral("s"));
+    cOPort<double>& source = world.source(QStringLiteral("src"));
+    world.connect(source, station.group.getPort<0>());
+    world.prepare();
+    std::atomic<bool> cleared{false};
+    bool clearedDuringProcessing = true;
+    int usedDuringProcessing = 0;
+    std::thread clearing;
+    station.onProcess = [&] {
+        clearing = std::thread([&] {
+            station.group.clearSender(&source);
+            cleared.store(true);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        clearedDuringProcessing = cleared.load();
+        usedDuringProcessing = source.getUsedBufferCount();
+        EXPECT_EQ(station.group.getBuffer<0>()->getValue(), 10.0);
+    };
+    GroupWorld::send(source, 10);
+    EXPECT_EQ(world.run(), 1);
+    clearing.join();
+    EXPECT_FALSE(clearedDuringProcessing);
+    EXPECT_EQ(usedDuringProcessing, 1);
+    EXPECT_TRUE(cleared.load());
+    EXPECT_EQ(source.getUsedBufferCount(), 0);
 }
 
 } // namespace
