@@ -10,11 +10,14 @@
 #include "flowcore/cProjectManager.h"
 #include "flowcore/cStation.h"
 
+#include "basecore/cEvent.h"
+#include "basecore/cEventManager.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObjTypedAccess.h"
 #include "basecore/cReg.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,14 +91,19 @@ void cProject::freezeProject(bool i_freeze) const
 
 void cProject::autoSave() const
 {
-    writeGraph(getAutosaveFilename(), true, false, false);
+    const QString file = getAutosaveFilename();
+    // Settings may not have been written yet, so their folder may be missing.
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    writeGraph(file, true, false, false);
 }
 
-// Recorder stations and their recording arrive later; until then a project
-// has nothing that records.
+// Recorder stations arrive later; until then a project has none, so every
+// recording starts at once and nothing ever records.
 bool cProject::startRecording()
 {
+    const QDateTime startTime = QDateTime::currentDateTime();
     emit recordingStarted();
+    cEventManager::postEvent(new orvellane::events::RecordingStartedEvent(startTime), 0);
     return true;
 }
 
@@ -111,9 +119,11 @@ bool cProject::isRecording() const
 // ---------------------------------------------------------------------------
 // State
 
+// The runtime goes before the children: what they ask while they are
+// deleted finds a stopped project.
 qint64 cProject::getStamp() const
 {
-    return d->getStamp();
+    return d ? d->getStamp() : 0;
 }
 
 qint64 cProject::getAbsoluteStamp()
@@ -133,7 +143,7 @@ double cProject::getTimeScale() const
 
 bool cProject::isPlaying() const
 {
-    return d->isPlaying();
+    return d && d->isPlaying();
 }
 
 bool cProject::isLoading() const
@@ -148,7 +158,7 @@ void cProject::setLoading(bool i_loading)
 
 bool cProject::isSendingAllowed() const
 {
-    return d->isSendingAllowed();
+    return d && d->isSendingAllowed();
 }
 
 bool cProject::hasChanged() const
@@ -158,6 +168,8 @@ bool cProject::hasChanged() const
 
 void cProject::setChanged()
 {
+    if (!d)
+        return;
     if (!isPlaying()) {
         for (cDfpNode* node : getChildren(true)) {
             if (!node->isStation())
@@ -182,17 +194,30 @@ void cProject::resetChanged()
 
 void cProject::add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp)
 {
-    d->enqueueCallback(std::move(i_execution), i_group, i_stamp);
+    if (d)
+        d->enqueueCallback(std::move(i_execution), i_group, i_stamp);
 }
 
 // ---------------------------------------------------------------------------
 // Data sources
 
+namespace {
+
+// A source waiting for a free buffer would never see its stop.
+void stopAndInterrupt(cDataSourceStation* i_source)
+{
+    i_source->stop();
+    for (auto port = i_source->outportsBegin(); port != i_source->outportsEnd(); ++port)
+        (*port)->interruptWaits();
+}
+
+} // namespace
+
 void cProject::addDataSource(cDataSourceStation* i_source)
 {
     if (QThread* old = d->m_dataSources.value(i_source, nullptr)) {
         // A running source ends before its thread object goes.
-        i_source->stop();
+        stopAndInterrupt(i_source);
         old->wait();
         delete old;
     }
@@ -204,8 +229,10 @@ void cProject::addDataSource(cDataSourceStation* i_source)
 
 void cProject::removeDataSource(cDataSourceStation* i_source)
 {
+    if (!d)
+        return;
     if (QThread* thread = d->m_dataSources.take(i_source)) {
-        i_source->stop();
+        stopAndInterrupt(i_source);
         thread->wait();
         delete thread;
     }
@@ -215,6 +242,8 @@ void cProject::removeDataSource(cDataSourceStation* i_source)
 
 void cProject::dataSourceEnabeled()
 {
+    if (!d)
+        return;
     emit cProjectManager::instance()->dataSourceCountChanged(unsigned(d->countEnabledSources()));
 }
 

@@ -150,6 +150,9 @@ public:
     int getFinishedSources() const { return m_finishedSources; }
     int getStartedSources() const { return m_startedSources; }
 
+    // The backup interval in ms; 0 when no backups are written.
+    int autosaveInterval() const { return m_autosaveTimer.isActive() ? m_autosaveTimer.interval() : 0; }
+
     // Deletes the owner now, or once the last abandoned worker has returned.
     void deleteOwnerWhenReleased();
 
