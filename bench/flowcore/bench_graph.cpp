@@ -23,12 +23,10 @@ namespace {
 
 const QString kType = QStringLiteral("bench/graph/box");
 
-// A station with one input and one output. Its icon name names no file, so
-// that no pixmap is made in this program without a GUI application.
+// A station with one input and one output.
 class BenchStation : public cStation
 {
 public:
-    BenchStation() : cStation(QStringLiteral(":/bench/none.svg")) {}
 
     cIPort<double> in{this, QStringLiteral("in")};
     cOPort<double> out{this, QStringLiteral("out"), 0};
