@@ -1,5 +1,7 @@
 #include "flowcore/cGraph.h"
 
+#include <QHash>
+
 cGraph::cGraph(cGraph* i_parent, const QString& i_name)
     : cDfpNode(i_parent, i_name)
 {
@@ -26,10 +28,27 @@ QString cGraph::checkName(const QString& i_name, const cDfpNode* i_node) const
     };
     if (!taken(i_name))
         return i_name;
+
+    // A name without '/' names a child directly: the first child of each
+    // name, collected once, answers what findNode would for every candidate,
+    // so that the tenth "box" does not walk the children ten times.
+    const bool direct = !i_name.contains(QLatin1Char('/'));
+    QHash<QString, const cDfpNode*> firstByName;
+    if (direct) {
+        firstByName.reserve(m_children.size());
+        for (const cDfpNode* child : m_children)
+            if (!firstByName.contains(child->getName()))
+                firstByName.insert(child->getName(), child);
+    }
     for (int n = 1;; ++n) {
         const QString candidate = QStringLiteral("%1#%2").arg(i_name).arg(n);
-        if (!taken(candidate))
+        if (direct) {
+            const cDfpNode* found = firstByName.value(candidate, nullptr);
+            if (!found || found == i_node)
+                return candidate;
+        } else if (!taken(candidate)) {
             return candidate;
+        }
     }
 }
 

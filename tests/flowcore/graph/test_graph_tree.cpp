@@ -45,6 +45,34 @@ TEST_F(GraphTree, NamesStationsAfterTheirTypeAndMakesThemUnique)
     EXPECT_EQ(project->getNumChildren(), unsigned(std::size(rows)));
 }
 
+TEST_F(GraphTree, RenamingCountsPastTakenNamesButNotTheNodesOwn)
+{
+    station(project, kBox, QStringLiteral("a"));
+    cStation* second = station(project, kBox, QStringLiteral("a"));
+    cStation* third = station(project, kBox, QStringLiteral("b"));
+    ASSERT_EQ(second->getName(), QStringLiteral("a#1"));
+
+    struct Row
+    {
+        const char* name;
+        cStation* node;
+        QString wanted;
+        QString expected;
+    };
+    const QList<Row> rows = {
+        {"its own counted name stays", second, "a", "a#1"},
+        {"the next free count", third, "a", "a#2"},
+        {"a counted name counts again", third, "a#1", "a#1#1"},
+        {"a free name is taken as it is", second, "c", "c"},
+        {"a freed count is used again", third, "a", "a#1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.node->setName(row.wanted);
+        EXPECT_EQ(row.node->getName(), row.expected);
+    }
+}
+
 TEST_F(GraphTree, AddStationInsertsAtThePositionAndSignalsTheStation)
 {
     QObject context;
