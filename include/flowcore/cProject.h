@@ -38,6 +38,7 @@ public:
 
     bool isPlaying() const;
     bool isLoading() const;
+    // The end of a load resets the ports that the load's changes left alone.
     void setLoading(bool i_loading);
     bool isSendingAllowed() const;
     bool hasChanged() const;
@@ -91,6 +92,7 @@ public slots:
 private:
     friend class cDataSourceStation;
     void dataSourceEnabeled();
+    void resetPortsOfTree();
 
     std::shared_ptr<cProjectPrivate> d;
 };

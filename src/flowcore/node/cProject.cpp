@@ -153,7 +153,22 @@ bool cProject::isLoading() const
 
 void cProject::setLoading(bool i_loading)
 {
+    const bool ended = d->m_loading && !i_loading;
     d->m_loading = i_loading;
+    if (ended && d->m_changed && !isPlaying())
+        resetPortsOfTree();
+}
+
+void cProject::resetPortsOfTree()
+{
+    for (cDfpNode* node : getChildren(true)) {
+        if (!node->isStation())
+            continue;
+        for (auto it = node->outportsBegin(); it != node->outportsEnd(); ++it)
+            (*it)->resetReceiver();
+        for (auto it = node->inportsBegin(); it != node->inportsEnd(); ++it)
+            (*it)->resetActiveSenders();
+    }
 }
 
 bool cProject::isSendingAllowed() const
@@ -170,16 +185,10 @@ void cProject::setChanged()
 {
     if (!d)
         return;
-    if (!isPlaying()) {
-        for (cDfpNode* node : getChildren(true)) {
-            if (!node->isStation())
-                continue;
-            for (auto it = node->outportsBegin(); it != node->outportsEnd(); ++it)
-                (*it)->resetReceiver();
-            for (auto it = node->inportsBegin(); it != node->inportsEnd(); ++it)
-                (*it)->resetActiveSenders();
-        }
-    }
+    // While a file is read every station and channel marks the project;
+    // the ports are reset once when the reading ends.
+    if (!isPlaying() && !d->m_loading)
+        resetPortsOfTree();
     d->m_changed = true;
     emit changedSignal(true);
 }

@@ -110,6 +110,9 @@ bool cCallbackSemaphore::tryAcquire(int i_n, int i_timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     auto enough = [&] { return m_count >= i_n; };
+    // A look without a wait never enters the kernel.
+    if (i_timeoutMs == 0 && !enough())
+        return false;
     if (i_timeoutMs < 0)
         m_condition.wait(lock, enough);
     else if (!m_condition.wait_for(lock, std::chrono::milliseconds(i_timeoutMs), enough))
@@ -172,14 +175,24 @@ void cProjectPrivate::cMessageQueueThread::run()
     const std::shared_ptr<cRuntimeShared> shared = m_shared;
     seTranslatorScope translator;
     QEventLoop loop;
+    // Events are served after an idle turn and at least every 50 ms; a
+    // worker that runs one execution after another need not look each time.
+    QElapsedTimer eventTimer;
+    eventTimer.start();
+    bool idleTurn = true;
     while (!m_stop.load() && queue) {
-        loop.processEvents(QEventLoop::AllEvents);
+        if (idleTurn || eventTimer.elapsed() > 50) {
+            loop.processEvents(QEventLoop::AllEvents);
+            eventTimer.restart();
+        }
+        idleTurn = true;
         if (shared->frozen.load()) {
             QThread::msleep(100);
             continue;
         }
         if (!queue->semaphore.tryAcquire(1, 100))
             continue;
+        idleTurn = false;
 
         CallbackEntry entry;
         bool watch = false;
@@ -341,10 +354,7 @@ QSet<int> cProjectPrivate::collectThreadGroups() const
     forEachStation(m_owner, [&](cStation* i_station) {
         if (dynamic_cast<cDataSourceStation*>(i_station))
             return;
-        int group = 0;
-        if (!i_station->getParams().getValue(group, QStringLiteral("threadGroup")))
-            group = 0;
-        groups.insert(group);
+        groups.insert(int(i_station->getThreadGroup()));
     });
     return groups;
 }
