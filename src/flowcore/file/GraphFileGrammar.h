@@ -312,7 +312,11 @@ public:
             boost::throw_exception(boost::spirit::qi::expectation_failure<Iterator>(
                 start, last, boost::spirit::qi::info("parameter block")));
         }
+        // The blocks of one file together build no more values than one
+        // attribute document may.
+        const qint64 values = attributeGrammar.getValueCount();
         attributeGrammar.reset(nullptr);
+        countBlockValues(values);
         first = it;
         return map;
     }

@@ -63,6 +63,10 @@ public:
     // would open one level too many.
     static void checkSectionDepth(const char* position, const char* last);
 
+    // Adds the values a block built to those of the file; beyond
+    // AttributeParser::MaxDocumentValues the parse ends with a message.
+    void countBlockValues(qint64 count);
+
     // Text of the document as the action receives it.
     QString text(const std::string& bytes) const;
 
@@ -91,6 +95,7 @@ private:
 
     AttributeParser::TextEncoding m_encoding;
     QPointer<cGraph> m_topGraph;
+    qint64 m_valueCount;
 };
 
 // Marks a project that a read of this thread builds as loading; the

@@ -81,7 +81,7 @@ void reportMissingPort(const QString& station, const QString& port)
 } // namespace
 
 GraphFileActions::GraphFileActions()
-    : currentNode(nullptr), overrides(cObj::voidObject()), m_encoding(AttributeParser::Latin1Text)
+    : currentNode(nullptr), overrides(cObj::voidObject()), m_encoding(AttributeParser::Latin1Text), m_valueCount(0)
 {
 }
 
@@ -95,6 +95,17 @@ void GraphFileActions::reset(cGraph* parent, const cObj* i_overrides, AttributeP
     nodeStack.clear();
     m_encoding = encoding;
     m_topGraph.clear();
+    m_valueCount = 0;
+}
+
+void GraphFileActions::countBlockValues(qint64 count)
+{
+    m_valueCount += count;
+    if (m_valueCount <= AttributeParser::MaxDocumentValues)
+        return;
+    cTracer::cerr << "Document too large: more than " << qint64(AttributeParser::MaxDocumentValues) << " values";
+    cTracer::cerr.endMessage(__FILE__, __LINE__);
+    throw AttributeParser::DocumentTooLarge();
 }
 
 int& GraphFileActions::sectionDepth()

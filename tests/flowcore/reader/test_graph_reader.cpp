@@ -148,6 +148,23 @@ TEST_F(ReaderTest, BlocksReadValuesAndRunNoCode)
     EXPECT_TRUE(cReg::instance().getLoadedLibs().isEmpty());
 }
 
+// Blocks that multiply themselves through #copy are bounded by what they
+// build together, not one by one.
+TEST_F(ReaderTest, BlocksOfOneFileBuildABoundedNumberOfValues)
+{
+    QByteArray block = "[1,2,3,4]";
+    for (int level = 0; level < 16; ++level)
+        block = "{x = " + block + "; y = #copy(\"x\"); }";
+    QByteArray text = "Graph (flow\n";
+    for (int i = 0; i < 3; ++i)
+        text += "  InPort (in" + QByteArray::number(i) + " " + block + ")\n";
+    text += ")\n";
+    const QString file = write(QStringLiteral("large.cgraph"), text);
+    EXPECT_EQ(readGraphFile(nullptr, file, nullptr), nullptr);
+    EXPECT_EQ(trace.errors(), QStringList({"Document too large: more than 1000000 values",
+                                           file + " could not be loaded."}));
+}
+
 TEST_F(ReaderTest, StationPathAddsToAnEarlierSubGraph)
 {
     const QString file = write(QStringLiteral("path.cgraph"),
