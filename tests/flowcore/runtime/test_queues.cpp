@@ -69,14 +69,26 @@ TEST_F(QueuesTest, AFailedExecutionAsksOnceToStopWithAnError)
     add(QStringLiteral("runtimeTest/plain"), QStringLiteral("plain"));
     runtime()->buildThreadGroups(0);
     runtime()->startWorkers();
-    QSignalSpy stopRequests(runtime(), &cProjectPrivate::stopSignal);
+    // The request is emitted on the worker's thread.
+    std::mutex requestsMutex;
+    QList<int> requests;
+    QObject context;
+    QObject::connect(runtime(), &cProjectPrivate::stopSignal, &context,
+                     [&](EStopReasons i_reason) {
+                         std::lock_guard<std::mutex> lock(requestsMutex);
+                         requests.append(int(i_reason));
+                     },
+                     Qt::DirectConnection);
+    auto requested = [&] {
+        std::lock_guard<std::mutex> lock(requestsMutex);
+        return requests;
+    };
     TraceLines lines;
     runtime()->enqueueCallback(recorder(1, false), nullptr, 1);
     runtime()->enqueueCallback(recorder(2, true), nullptr, 2);
-    ASSERT_TRUE(waitUntil([&] { return stopRequests.count() >= 1 && ran().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !requested().isEmpty() && ran().size() == 2; }));
     QCoreApplication::processEvents();
-    ASSERT_EQ(stopRequests.count(), 1);
-    EXPECT_EQ(int(stopRequests.at(0).at(0).value<EStopReasons>()), 4);
+    EXPECT_EQ(requested(), QList<int>{4});
     EXPECT_EQ(lines.errors().filter(QStringLiteral("Project is going to stop because a callback could not be processed: ")).size(), 1);
     runtime()->stopWorkers();
 }

@@ -4,6 +4,7 @@
 #include "runtime_support.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 
 using namespace runtimetest;
@@ -104,12 +105,31 @@ TEST_F(WorkersTest, GroupZeroHasAQueueWhenItsWorkersComeWithoutAChangedSet)
     EXPECT_TRUE(runtime()->hasQueue(0));
 }
 
+// Guards of the current workers: a replaced worker is deleted, so its guard
+// is null (a new worker may reuse the old address).
+QList<QPointer<QThread>> guards(cProjectPrivate* i_runtime)
+{
+    QList<QPointer<QThread>> list;
+    for (QThread* worker : i_runtime->getWorkers())
+        list.append(worker);
+    return list;
+}
+
+bool allGone(const QList<QPointer<QThread>>& i_guards)
+{
+    for (const QPointer<QThread>& guard : i_guards)
+        if (guard)
+            return false;
+    return true;
+}
+
 TEST_F(WorkersTest, StopAndStartKeepTheWorkersAndAModeChangeReplacesThem)
 {
     stationsIn({0});
     project->startProject(0);
     ASSERT_TRUE(waitUntil([this] { return project->isPlaying(); }));
     const QList<cProjectPrivate::cMessageQueueThread*> first = runtime()->getWorkers();
+    const QList<QPointer<QThread>> firstGuards = guards(runtime());
     ASSERT_FALSE(first.isEmpty());
 
     project->stopProject(EStopReasons(StopReasonUser));
@@ -123,19 +143,19 @@ TEST_F(WorkersTest, StopAndStartKeepTheWorkersAndAModeChangeReplacesThem)
     EXPECT_EQ(runtime()->getWorkers(), first);
     project->stopProject(EStopReasons(StopReasonUser));
     ASSERT_TRUE(waitStopped());
+    EXPECT_EQ(runtime()->getWorkers(), first);
     project->startProject(0);
     ASSERT_TRUE(waitUntil([this] { return project->isPlaying(); }));
     EXPECT_EQ(countsAndNames(), (QMap<int, int>{{0, 3}}));
-    for (auto* worker : runtime()->getWorkers())
-        EXPECT_FALSE(first.contains(worker));
+    EXPECT_TRUE(allGone(firstGuards));
     project->stopProject(EStopReasons(StopReasonUser));
     ASSERT_TRUE(waitStopped());
 
     // While stopped a change is applied at once.
-    const QList<cProjectPrivate::cMessageQueueThread*> third = runtime()->getWorkers();
+    const QList<QPointer<QThread>> thirdGuards = guards(runtime());
     project->initialize(mapOf("{threadingMode = 1;}"));
     EXPECT_EQ(countsAndNames(), (QMap<int, int>{{0, 1}}));
-    EXPECT_FALSE(third.contains(runtime()->getWorkers().value(0)));
+    EXPECT_TRUE(allGone(thirdGuards));
 }
 
 TEST_F(WorkersTest, ARegroupedStationRunsOnItsNewGroupsWorkers)
