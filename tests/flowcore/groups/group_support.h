@@ -165,11 +165,12 @@ class GroupWorld
 public:
     ~GroupWorld()
     {
+        // Channels go with their converters while both ends still live.
         for (cOPortBase* out : m_outs)
-            out->removeChannels();
+            deleteChannels(out);
         for (GroupTestStation* station : m_stations)
             for (cIPortBase* in : station->inPorts())
-                in->removeChannels();
+                deleteChannels(in);
         // Queued executions point into the stations.
         run();
         for (auto it = m_stations.rbegin(); it != m_stations.rend(); ++it)
@@ -187,7 +188,8 @@ public:
     template <typename T = double>
     cOPort<T>& source(const QString& i_name, unsigned int i_pool = 8)
     {
-        PortTestNode& node = world.node(i_name);
+        // Beside the stations, so that a channel needs no border ports.
+        PortTestNode& node = world.node(i_name, &graph());
         cOPort<T>& out = world.out<T>(node, QStringLiteral("out"), i_pool);
         m_outs.push_back(&out);
         return out;
@@ -240,6 +242,16 @@ public:
     PortWorld world;
 
 private:
+    static void deleteChannels(cPortBase* i_port)
+    {
+        const QList<cChannel*> channels = i_port->getChannels();
+        for (cChannel* channel : channels) {
+            channel->getOutport()->removeChannel(channel);
+            channel->getInport()->removeChannel(channel);
+            delete channel;
+        }
+    }
+
     std::vector<cOPortBase*> m_outs;
     std::vector<GroupTestStation*> m_stations;
     cGraph* m_graph = nullptr;

@@ -66,7 +66,7 @@ const auto silent = [](cIPortSpec& s) { s.warnOnDrop = false; };
 
 TEST(PortGroupCheck, ExecutesSkipsOrWaitsPerStamp)
 {
-    const QString dropped10 = QStringLiteral("g/recv has dropped data (10) got from station: src1.out");
+    const QString dropped10 = QStringLiteral("g/recv has dropped data (10) got from station: g/src1.out");
     const CheckCase cases[] = {
         {"one input: 10 executes, 20 waits while it is pending, then executes", 1, spec("i0"), spec("i1"), false,
          false, {{0, 10, 1}, {0, 20, 1}}, 1, 1, {{10, {10}, {}}, {20, {20}, {}}}, {10, 20}, {}},
@@ -118,7 +118,7 @@ TEST(PortGroupCheck, ExecutesSkipsOrWaitsPerStamp)
         }
         cOPort<double>& out = world.outOf<double>(*station, QStringLiteral("out"));
         group->registerOutPort(out);
-        PortTestNode& sinkNode = world.world.node(QStringLiteral("sink"));
+        PortTestNode& sinkNode = world.world.node(QStringLiteral("sink"), &world.graph());
         cIPort<double>& sink = world.world.in<double>(sinkNode, QStringLiteral("in"));
         PortCollector<double> downstream;
         downstream.attach(sink);
@@ -230,7 +230,7 @@ TEST(PortGroupCheck, AResetPortDropsEverythingUntilItsNextFinish)
         GroupWorld::send(source, stamp);
     EXPECT_EQ(lines.errors().size(), 3);
     EXPECT_TRUE(lines.errors().value(2).startsWith(
-        QStringLiteral("g/recv has dropped data (40) got from station: src1.out")));
+        QStringLiteral("g/recv has dropped data (40) got from station: g/src1.out")));
     world.run();
     // Still dropping after the execution: 50 goes too.
     GroupWorld::send(source, 50);

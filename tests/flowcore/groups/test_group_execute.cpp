@@ -33,7 +33,7 @@ TEST(PortGroupExecute, PerBufferFormCallsOncePerBufferAndFinishesEachRegisteredP
     cOPort<double>& outA = world.outOf<double>(station, QStringLiteral("a"));
     cOPort<double>& outB = world.outOf<double>(station, QStringLiteral("b"));
     station.group.registerOutPorts({&outA, &outB});
-    PortTestNode& sinkNode = world.world.node(QStringLiteral("sink"));
+    PortTestNode& sinkNode = world.world.node(QStringLiteral("sink"), &world.graph());
     cIPort<double>& sinkA = world.world.in<double>(sinkNode, QStringLiteral("a"));
     cIPort<double>& sinkB = world.world.in<double>(sinkNode, QStringLiteral("b"));
     PortCollector<double> seenA;
@@ -101,7 +101,7 @@ TEST(PortGroupExecute, AnExceptionIsReportedAndTheGroupGoesOn)
         world.connect(source, station.group.getPort<0>());
         cOPort<double>& out = world.outOf<double>(station, QStringLiteral("out"));
         station.group.registerOutPort(out);
-        PortTestNode& sinkNode = world.world.node(QStringLiteral("sink"));
+        PortTestNode& sinkNode = world.world.node(QStringLiteral("sink"), &world.graph());
         cIPort<double>& sink = world.world.in<double>(sinkNode, QStringLiteral("in"));
         PortCollector<double> downstream;
         downstream.attach(sink);
@@ -183,7 +183,7 @@ TEST(PortGroupExecute, ADelayedSetIsSeenAgainAtTheNextStamps)
         PerBufferStation& station = world.station<PerBufferStation>(QStringLiteral("s"), delayed);
         cOPort<double>& source = world.source(QStringLiteral("src"));
         world.connect(source, station.group.getPort<0>());
-        PortTestNode& otherNode = world.world.node(QStringLiteral("other"));
+        PortTestNode& otherNode = world.world.node(QStringLiteral("other"), &world.graph());
         cIPort<double>& other = world.world.in<double>(otherNode, QStringLiteral("in"));
         PortCollector<double> held;
         if (c.otherReceiverHolds) {
