@@ -235,27 +235,29 @@ void reduceAgainst(cObj& io_node, const cObj* i_default)
 }
 
 // A node's or port's parameters as they are written: all of them or only
-// the changed ones, never a not-written one.
+// the changed ones, never a not-written one. Changed ones are copied entry
+// by entry, so that what keeps its default is never copied at all.
 cMapObj writtenParams(const cMapObj& i_params, const cMapObj& i_defaults, bool i_changedOnly)
 {
-    // Most ports and many stations keep every default: nothing to copy then.
-    if (i_changedOnly) {
-        bool kept = false;
-        for (cObjIter it(&i_params); it && !kept; ++it) {
-            const cObj* child = it.getObject();
-            if (!child || isNotWritten(child))
-                continue;
-            const cObj* def = defaultChild(&i_defaults, it.keyAsString());
-            kept = !def || *def != *child;
-        }
-        if (!kept)
-            return cMapObj();
-    }
-    cMapObj map(i_params);
-    if (i_changedOnly)
-        reduceAgainst(map, &i_defaults);
-    else
+    if (!i_changedOnly) {
+        cMapObj map(i_params);
         dropNotWritten(map);
+        return map;
+    }
+    cMapObj map;
+    for (cObjIter it(&i_params); it; ++it) {
+        const cObj* child = it.getObject();
+        if (!child || isNotWritten(child))
+            continue;
+        const QString key = it.keyAsString();
+        const cObj* def = defaultChild(&i_defaults, key);
+        if (def && *def == *child)
+            continue;
+        cObj* copy = child->clone();
+        if (copy->isContainer())
+            reduceAgainst(*copy, def);
+        map.setSubObject(copy, key, true);
+    }
     return map;
 }
 

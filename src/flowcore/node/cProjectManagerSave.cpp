@@ -115,6 +115,9 @@ void cProjectManager::removeProject()
     cProject* project = getProject();
     if (!project)
         return;
+    // Marked as loading, a project skips resetting every port at each
+    // change, which tearing down a large project would do once per station.
+    project->setLoading(true);
     project->destroy();
     while (project->getNumChildren() > 0)
         project->removeChild(*project->childBegin());

@@ -138,7 +138,19 @@ struct World
         ProbeStation::s_log = &log;
         project->setEnabled(true);
     }
-    ~World() { ProbeStation::s_log = nullptr; }
+    ~World()
+    {
+        // As the manager removes a project: destroyed (a data source leaves
+        // the project's table), then its children taken out, which frees
+        // their channels and border ports.
+        for (auto it = project->childBegin(); it != project->childEnd(); ++it)
+            if (auto* probe = qobject_cast<ProbeStation*>(*it))
+                probe->throwIn.clear();
+        project->destroy();
+        while (project->getNumChildren() > 0)
+            project->removeChild(*project->childBegin());
+        ProbeStation::s_log = nullptr;
+    }
 
     ProbeStation* probe(const QString& i_name, cGraph* i_parent = nullptr, bool i_enabled = true)
     {

@@ -146,8 +146,9 @@ TEST(ProjectSave, SaveProjectFollowsTheTable)
             EXPECT_EQ(prompt.questions[0].buttons, QMessageBox::Yes | QMessageBox::No);
             EXPECT_EQ(prompt.questions[0].defaultButton, QMessageBox::Yes);
         }
-        if (prompt.questions.size() > 1)
+        if (prompt.questions.size() > 1) {
             EXPECT_EQ(prompt.questions[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        }
         if (row.written) {
             const QString written = expand(row.written, w);
             EXPECT_TRUE(fileBytes(written).startsWith("Graph (flow\n  Station (test/writerBox box)\n"));
@@ -343,7 +344,10 @@ TEST(ProjectManager, NewProjectAsksOnlyForAChangedProject)
         ScopedSetting setting("globals/dataflow/askToSave", row.ask);
         ScriptedPrompt prompt;
         prompt.answers = {row.answer};
-        QSignalSpy removed(old, &cGraph::nodeRemoved);
+        // Pointers only: the nodes are gone once the signal has been heard.
+        QList<const void*> removed;
+        QObject listening;
+        QObject::connect(old, &cGraph::nodeRemoved, &listening, [&](cDfpNode* i_node) { removed << i_node; });
 
         cProject* made = m.manager->newProject(QStringLiteral("new"));
 
@@ -352,8 +356,8 @@ TEST(ProjectManager, NewProjectAsksOnlyForAChangedProject)
             ASSERT_NE(made, nullptr);
             EXPECT_EQ(m.manager->getProject(), made);
             // The old project's child went first, then the project itself.
-            ASSERT_EQ(removed.count(), 2);
-            EXPECT_EQ(removed[1][0].value<cDfpNode*>(), static_cast<cDfpNode*>(old));
+            ASSERT_EQ(removed.size(), 2);
+            EXPECT_EQ(removed[1], static_cast<const void*>(static_cast<cDfpNode*>(old)));
         } else {
             EXPECT_EQ(made, nullptr);
             EXPECT_EQ(m.manager->getProject(), old);
@@ -373,7 +377,9 @@ TEST(ProjectManager, RemoveProjectDestroysRemovesAndForgetsTheProject)
     cGraph* sub = project->createGraph(nullptr, QStringLiteral("g"));
     sub->addStation(QString::fromLatin1(WriterBox::typeName()), QStringLiteral("b"));
     QStringList removed;
-    QObject::connect(project, &cGraph::nodeRemoved, [&](cDfpNode* i_node) { removed << i_node->getName(); });
+    QObject listening;
+    QObject::connect(project, &cGraph::nodeRemoved, &listening,
+                     [&](cDfpNode* i_node) { removed << i_node->getName(); });
     QSignalSpy destroyed(project, &QObject::destroyed);
 
     m.manager->removeProject();

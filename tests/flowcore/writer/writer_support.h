@@ -113,6 +113,14 @@ struct WriterWorld
     }
     QString path(const QString& i_name) const { return dir.path() + QLatin1Char('/') + i_name; }
 
+    // Deleting a project leaves its channels and border ports: taking the
+    // children out first frees them.
+    ~WriterWorld()
+    {
+        while (project->getNumChildren() > 0)
+            project->removeChild(*project->childBegin());
+    }
+
     TraceLines trace{TraceLines::DropHeldBack};
     ScopedProject scoped;
     cProject* project = scoped.project;
