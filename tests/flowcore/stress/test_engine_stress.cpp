@@ -192,10 +192,19 @@ TEST(EngineStress, StartStopCyclesLeaveEveryPoolFullAndEveryGroupInOrder)
     workers["1"].setValData(1, cObj::ObjFlagNone);
     project.getParams().setSubObject(workers.clone(), QStringLiteral("threadGroupWorkers"), true);
 
-    cOPort<double>& s1 = world.source(QStringLiteral("s1"), 2);
-    cOPort<double>& s2 = world.source(QStringLiteral("s2"), 4);
-    cOPort<double>& s3 = world.source(QStringLiteral("s3"), 6);
-    cOPort<unsigned int>& s4 = world.source<unsigned int>(QStringLiteral("s4"), 8);
+    // Sources beside the stations, so that channels need no border ports.
+    std::vector<cOPortBase*> sourcePorts;
+    auto source = [&](const QString& i_name, unsigned int i_pool, auto i_type) -> auto& {
+        typedef decltype(i_type) T;
+        PortTestNode& node = world.world.node(i_name);
+        cOPort<T>& out = world.world.out<T>(node, QStringLiteral("out"), i_pool);
+        sourcePorts.push_back(&out);
+        return out;
+    };
+    cOPort<double>& s1 = source(QStringLiteral("s1"), 2, double());
+    cOPort<double>& s2 = source(QStringLiteral("s2"), 4, double());
+    cOPort<double>& s3 = source(QStringLiteral("s3"), 6, double());
+    cOPort<unsigned int>& s4 = source(QStringLiteral("s4"), 8, 0u);
 
     // Fan-out of s1; r1 is the plain chain, r2's output ends x's dropping.
     OneInput& r1 = childStation<OneInput>(project, QStringLiteral("r1"), cIPortSpec("in"));
@@ -255,6 +264,10 @@ TEST(EngineStress, StartStopCyclesLeaveEveryPoolFullAndEveryGroupInOrder)
     for (int cycle = 0; cycle < cycles; ++cycle) {
         SCOPED_TRACE(cycle);
         world.prepare();
+        for (cOPortBase* out : sourcePorts) {
+            out->enableAndClearHistory(false);
+            out->resetReceiver();
+        }
         for (cStation* station : stations)
             for (cIPortBase* in : static_cast<GroupTestStation*>(station)->inPorts()) {
                 in->enableAndClearHistory(false);
