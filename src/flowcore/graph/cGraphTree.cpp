@@ -2,6 +2,7 @@
 // moved here, and stations are found by their type names.
 #include "flowcore/cGraph.h"
 
+#include "flowcore/cDataSourceStation.h"
 #include "flowcore/cIPortBase.h"
 #include "flowcore/cOPortBase.h"
 #include "flowcore/cProject.h"
@@ -130,6 +131,12 @@ void cGraph::removeChild(cDfpNode* i_node)
     // would leave channels and links to freed ports behind. Views hear of
     // the channels going before the node does.
     detachPorts(i_node);
+    // A source deleted without destroy() would stay in the project's table,
+    // and the project would later stop a freed station.
+    if (auto* source = qobject_cast<cDataSourceStation*>(i_node)) {
+        if (cProject* project = i_node->getProject())
+            project->removeDataSource(source);
+    }
 
     emit nodeRemoved(i_node);
     m_children.removeOne(i_node);

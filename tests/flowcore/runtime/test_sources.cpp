@@ -7,6 +7,7 @@
 #include "flowcore/cOPortBase.h"
 #include "flowcore/cPortGroupBase.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace runtimetest;
@@ -117,6 +118,33 @@ TEST_F(SourcesTest, ExceptionsAndFaultsOfACycleBecomeOneRecordAndEndTheRun)
         // The source can pause: after the fault it is a plain stop.
         EXPECT_EQ(runtime()->getStopReasons(), 2);
     }
+}
+
+// A source removed from its graph without being destroyed leaves the
+// project's source table, so that no later start or stop reaches a freed
+// station (ASan shows the use after free this guards against).
+TEST_F(SourcesTest, ASourceRemovedWithoutDestroyLeavesTheSourceTable)
+{
+    ScopedProject scoped(QStringLiteral("removal"));
+    project = scoped.project;
+    cGraph* graph = project->createGraph(nullptr, QStringLiteral("g"));
+    ASSERT_NE(graph, nullptr);
+    const cMapObj params = mapOf("{dataRate = 0.0;}");
+    cStation* src = graph->addStation(QStringLiteral("runtimeTest/source"), QStringLiteral("src"), &params);
+    ASSERT_NE(src, nullptr);
+    ASSERT_EQ(project->findDataSource(QStringLiteral("g/src")), src);
+
+    QSignalSpy counts(cProjectManager::instance(), &cProjectManager::dataSourceCountChanged);
+    graph->removeChild(src);
+    EXPECT_EQ(project->findDataSource(QStringLiteral("g/src")), nullptr);
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.last().at(0).toUInt(), 0u);
+
+    // The whole sub-graph goes the same way.
+    cStation* again = graph->addStation(QStringLiteral("runtimeTest/source"), QStringLiteral("src"), &params);
+    ASSERT_NE(again, nullptr);
+    project->removeChild(graph);
+    EXPECT_EQ(project->findDataSource(QStringLiteral("g/src")), nullptr);
 }
 
 class SenderReceiverTest : public RuntimeFixture
