@@ -155,6 +155,22 @@ public:
     virtual int indexOf(cObj* child) const;
     virtual QString getKeyOfChild(cObj* child) const;
 
+    // Marks a stream as writing a file while it lives, so that writes to it
+    // leave out the nodes marked as not saved even when the stream's device
+    // is not a file (a text built whole in a string, committed later).
+    // Nested scopes restore the outer one when they end; per thread.
+    class FileTargetScope
+    {
+    public:
+        explicit FileTargetScope(const QTextStream& stream);
+        ~FileTargetScope();
+        FileTargetScope(const FileTargetScope&) = delete;
+        FileTargetScope& operator=(const FileTargetScope&) = delete;
+
+    private:
+        const QTextStream* m_previous;
+    };
+
     // Attribute text; the writing half lives in cObjWrite.cpp, the reading
     // half in cObjRead.cpp.
     bool write(QTextStream& stream, bool plain, unsigned int indent) const;

@@ -89,6 +89,11 @@ public:
     // later takes its parameters from the entry under its name.
     const cMapObj& getPortParams() const { return m_portParams; }
 
+    // Editing: attach the station registered as converter or viewer for the
+    // port's value type right behind this node and connect it to the port.
+    void addConverter(cOPortBase* i_out);
+    void addViewer(cOPortBase* i_out);
+
     // Switches.
     bool isHidden() const;
     bool isDestroying() const { return m_destroying; }
@@ -108,6 +113,8 @@ public:
 protected:
     // Used by a graph when it adopts or moves a node.
     void setParentGraph(cGraph* i_parent) { m_parent = i_parent; }
+    // The parameters declared so far become the defaults.
+    void storeDefaultParams() { m_defaultParams = m_params; }
 
     // Ports ordered by name.
     const QMap<QString, cIPortBase*>& getInports() const { return m_inPortMap; }
@@ -119,6 +126,11 @@ protected:
 
 private:
     Q_DISABLE_COPY(cDfpNode)
+    // A graph sets the parent of the nodes it adopts or moves.
+    friend class cGraph;
+    // The registry fixes a new station's defaults; a station keeps its own
+    // enabled flag.
+    friend class cStation;
 
     cMapObj m_params;
     cMapObj m_portParams;

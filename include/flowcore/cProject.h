@@ -1,14 +1,21 @@
 #pragma once
-// The top graph of the running data flow: its project time and its changed
-// mark.
+// The top graph of the running data flow. Everything running needs (thread
+// groups, workers, sources, flags, the project clock) lives in its runtime
+// object in the GUI thread; the requests here only emit the runtime's
+// signals, so they are safe from any thread.
 
+#include "flowcore/EStartStopReason.h"
 #include "flowcore/cGraph.h"
 #include "flowcore/flowcore_export.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
-#include <atomic>
+#include <functional>
+#include <memory>
+
+class cDataSourceStation;
+class cPortGroupBase;
+class cProjectPrivate;
 
 class FLOWCORE_EXPORT cProject : public cGraph
 {
@@ -20,21 +27,49 @@ public:
 
     bool isProject() const override { return true; }
 
-    // Project time in ns: 0 while the project does not run; otherwise the
-    // run's elapsed nanoseconds times "globals/dataflow/timeScale" (default
-    // 1.0), or the largest qint64 when the scale is not positive.
+    // Project time in ns: 0 while the project does not play; otherwise the
+    // project clock's elapsed nanoseconds times the time scale, or the
+    // largest qint64 when the scale is not positive.
     qint64 getStamp() const;
     // The process clock (cDataflowTime::TimeSource::getTime).
     static qint64 getAbsoluteStamp();
+    void setTimeScale(double i_scale);
+    double getTimeScale() const;
 
-    bool isRunning() const { return m_running.load(std::memory_order_acquire); }
-    // Starts and ends the run's clock; the runtime's start and stop call them.
-    void startClock();
-    void stopClock();
-
-    bool isChanged() const { return m_changed; }
+    bool isPlaying() const;
+    bool isLoading() const;
+    // The end of a load resets the ports that the load's changes left alone.
+    void setLoading(bool i_loading);
+    bool isSendingAllowed() const;
+    bool hasChanged() const;
+    bool isChanged() const { return hasChanged(); }
+    // Outside a run it also resets the senders and receivers of every port;
+    // emits changedSignal(true) every time.
     void setChanged();
-    void resetChanged() { m_changed = false; }
+    void resetChanged();
+
+    // Called by the sources themselves.
+    void addDataSource(cDataSourceStation* i_source);
+    void removeDataSource(cDataSourceStation* i_source);
+    // The first source with that node path; an empty path matches the first.
+    cDataSourceStation* findDataSource(const QString& i_path) const;
+    void startSources(int i_cycles);
+    // True when every enabled source can resume after a pause.
+    bool supportsPause() const;
+
+    // Hands an execution to the queue of the group's thread group; any thread.
+    void add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp);
+
+    // The backup of this installation: the settings folder, "autosave_",
+    // the hash of the executable path, "_", the process id, ".cgraph".
+    static QString getAutosaveFilename();
+
+    // Deletes the project at once, or, when a cancelled stop left workers
+    // inside an execution, once the last of them has returned (the
+    // execution still touches the project's stations). GUI thread.
+    static void deleteProject(cProject* i_project);
+
+    cProjectPrivate* getProjectPrivate() const { return d.get(); }
 
 signals:
     void stopped();
@@ -45,9 +80,19 @@ signals:
     void recordingStarted();
     void recordingStopped();
 
+public slots:
+    void startProject(int i_cycles) const;
+    void stopProject(EStopReasons i_reason) const;
+    void freezeProject(bool i_freeze) const;
+    void autoSave() const;
+    bool startRecording();
+    void stopRecording();
+    bool isRecording() const;
+
 private:
-    QElapsedTimer m_runClock;
-    std::atomic<bool> m_running{false};
-    double m_timeScale = 1.0;
-    bool m_changed = false;
+    friend class cDataSourceStation;
+    void dataSourceEnabeled();
+    void resetPortsOfTree();
+
+    std::shared_ptr<cProjectPrivate> d;
 };

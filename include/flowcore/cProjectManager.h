@@ -1,16 +1,24 @@
 #pragma once
 // The process-wide keeper of the current project. It is created when flowcore
-// loads; stations report their exceptions through it, and every recorded port
-// event draws its sequence number from its counter.
+// loads; stations report their exceptions through it, every recorded port
+// event draws its sequence number from its counter, and it keeps the station
+// help read from the help files.
 
 #include "flowcore/flowcore_export.h"
 
+#include "basecore/cMapObj.h"
+
+#include <QAtomicInt>
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 
 class cError;
+class cObj;
+class cPortBase;
 class cProject;
+class cStation;
 
 class FLOWCORE_EXPORT cProjectManager : public QObject
 {
@@ -19,31 +27,102 @@ class FLOWCORE_EXPORT cProjectManager : public QObject
 public:
     static cProjectManager* instance();
 
-    // The current project, or null. Read from every thread.
+    // The current project, or null. Read from every thread; only the GUI
+    // thread replaces it.
     cProject* getProject() const { return m_project.load(std::memory_order_acquire); }
     // Makes project the current one (not owned here) and answers the one it
     // replaces.
     cProject* setProject(cProject* i_project);
 
     // The next sequence number of a recorded port event.
-    int nextHistoryId() { return m_historyId.fetch_add(1, std::memory_order_relaxed); }
+    int nextHistoryId() { return m_historyId.fetchAndAddRelaxed(1); }
     // Every start numbers its events from 0 again.
-    void resetHistoryId() { m_historyId.store(0, std::memory_order_relaxed); }
+    void resetHistoryId() { m_historyId.storeRelaxed(0); }
+
+    // The whole station help, read from the help files on first need.
+    cMapObj& getHelpInfo();
+    // The brief text of a station type, empty when it has none. With a
+    // station, its empty parameter comments and its ports' help texts are
+    // filled from the type's help too.
+    QString getHelpInfo(const QString& i_typeName, cStation* i_station);
+
+    // ---- Saving and replacing the project (writer) ----
+    // The current project, or a new one with that name when there is none.
+    cProject* getOrCreateProject(const QString& i_name);
+    // True when there is a current project and it has changed.
+    bool hasChanged() const;
+    // Asks whether the changed project is to be saved first: true when the
+    // caller may go on and drop it (saved, or the user said No), false when
+    // the user cancelled or the save failed.
+    bool askToSave() const;
+
+public slots:
+    // Replaces the current project by a new one ("unnamed" for an empty
+    // name); null, with nothing changed, when the user keeps a changed one.
+    cProject* newProject(const QString& i_name);
+    cProject* newProject();
+    // Destroys the current project and deletes it; nothing without one.
+    void removeProject();
+    // Writes the current project with its changed parameters. o_filename is
+    // in and out: the name used. Without a dialog a project with a file name
+    // is written to it; otherwise the name given, or the one a file dialog
+    // gives. False when nothing was chosen or nothing could be written.
+    bool saveProject(QString& o_filename, bool i_dialog) const;
+
+public:
+
+    // ---- Opening and automatic start (reader) ----
+    // Reads a graph file as the new current project; overrides (the void
+    // object for none) win over the file's parameter values. False when the
+    // file is not found or does not read; the reader has said why.
+    bool openProject(const QString& i_name, const cObj* i_overrides) const;
+
+public slots:
+    // Carries out the automatic start the configuration asks for; false only
+    // when its graph could not be opened. Leaves a project current.
+    bool tryAutostart();
+    // Rebuilds the current project from its saved form, keeping its file
+    // name and changed state.
+    void reloadProject();
+
+private:
+    // The graph file a name stands for: ".cgraph" added when it has no
+    // suffix, a relative name looked up in the runtime "graphs" folders.
+    QString getGraphFilename(const QString& i_name) const;
+    // Opens the configured graph, renames it and plays it when asked.
+    bool autoStartProject(const cObj* i_autostart);
+
+public:
+    // ---- end reader ----
 
 signals:
-    // Every exception caught in station code; the record is valid only during
-    // the emission.
-    void exceptionOccured(const cError& i_error);
-    void dataSourceCountChanged(unsigned int i_count);
-    void projectStarted(int i_cycles);
+    void projectCreated(cProject* i_project, bool i_empty);
     void projectStopped();
-    void projectCreated(cProject* i_project, bool i_isNew);
+    void projectStarted(int i_cycles);
+    void dataSourceCountChanged(unsigned int i_count);
+    void working(unsigned int i_speed);
+    // Every exception caught in station code; emitted from the thread that
+    // caught it.
+    void exceptionOccured(const cError& i_error);
+    void projectLoaded();
+
+private slots:
+    void checkStationDoc();
 
 private:
     cProjectManager();
     ~cProjectManager() override;
     Q_DISABLE_COPY(cProjectManager)
+    friend struct cProjectManagerTestAccess;
 
+    // Reads the help files of every runtime folder, once per process.
+    void readStationHelp();
+    bool readXMLHelpFile(const QString& i_fileName);
+    void getParamInfo(const cObj* i_help, cStation* i_station) const;
+    void getPortInfo(const cObj* i_help, cPortBase* i_port) const;
+
+    QAtomicInt m_historyId{0};
     std::atomic<cProject*> m_project{nullptr};
-    std::atomic<int> m_historyId{0};
+    cMapObj m_stationHelp;
+    bool m_stationHelpRead = false;
 };

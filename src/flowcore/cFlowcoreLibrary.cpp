@@ -6,6 +6,7 @@
 #include "flowcore/EStartStopReason.h"
 #include "flowcore/SEHException.h"
 #include "flowcore/cProjectManager.h"
+#include "samples/registerSampleStations.h"
 
 #include "basecore/cTracer.h"
 
@@ -28,6 +29,8 @@ public:
         m_translator.reset(new seTranslatorScope);
         cProjectManager::instance();
         qRegisterMetaType<EStopReasons>("EStopReasons");
+        // Last: the stations may use everything made above.
+        registerSampleStations();
     }
 
     ~cFlowcoreLibrary()

@@ -361,7 +361,9 @@ TEST_F(OutputPortWorld, ADataSourceMovesItsStampsBySendTimeOffsetAndStampsProjec
     collector.attach(in);
     world.connect(port, in);
     world.prepare();
-    world.project.startClock();
+    // A run of the project gives it project time.
+    world.project.startProject(0);
+    ASSERT_TRUE(world.project.isPlaying());
 
     const qint64 before = world.project.getStamp();
     port.send(1.0, cBufferStamp(1000000000));
@@ -369,7 +371,7 @@ TEST_F(OutputPortWorld, ADataSourceMovesItsStampsBySendTimeOffsetAndStampsProjec
     const qint64 after = world.project.getStamp();
     port.send(2.0, cBufferStamp());
     port.sendFinish(cBufferStamp());
-    world.project.stopClock();
+    world.project.stopProject(EStopReasons(StopReasonUser));
 
     ASSERT_EQ(collector.items.size(), 2);
     ASSERT_EQ(collector.stamps.size(), 2);

@@ -153,7 +153,8 @@ TEST(ProjectStamp, RunsOnlyWhileTheProjectRuns)
             scale.reset(new ScopedSetting(QStringLiteral("globals/dataflow/timeScale"), row.scale));
         cProject project(QStringLiteral("p"));
         EXPECT_EQ(project.getStamp(), 0);
-        project.startClock();
+        project.startProject(0);
+        ASSERT_TRUE(project.isPlaying());
         const qint64 first = project.getStamp();
         const qint64 second = project.getStamp();
         if (row.maximal) {
@@ -163,7 +164,7 @@ TEST(ProjectStamp, RunsOnlyWhileTheProjectRuns)
             EXPECT_LT(first, std::numeric_limits<qint64>::max());
             EXPECT_GE(second, first);
         }
-        project.stopClock();
+        project.stopProject(EStopReasons(StopReasonUser));
         EXPECT_EQ(project.getStamp(), 0);
     }
 }

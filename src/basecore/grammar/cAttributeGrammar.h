@@ -8,6 +8,7 @@
 // grammar object is expensive to build; readers keep one per thread and
 // nesting level and call reset() before every parse.
 
+#include "basecore/basecore_export.h"
 #include "basecore/cErrorPos.h"
 
 #include <boost/phoenix/bind/bind_member_function.hpp>
@@ -110,16 +111,21 @@ enum TextEncoding { Latin1Text = 0, Utf8Text = 1 };
 
 // Traces the message of a caught syntax error: label is the name of the
 // rule that caught it, description Spirit's text of what was expected.
-void reportSyntaxError(const char* errorPosition, const char* last,
-                       const std::string& description, const char* label);
+BASECORE_EXPORT void reportSyntaxError(const char* errorPosition, const char* last,
+                                       const std::string& description, const char* label);
 // Traces the message for nesting beyond MaxNestingDepth at position.
-void reportNestingError(const char* position, const char* last);
+BASECORE_EXPORT void reportNestingError(const char* position, const char* last);
 // Traces the message for a float32 literal outside the float range.
-void reportFloat32Range();
+BASECORE_EXPORT void reportFloat32Range();
+// Adds " (line, column) in file <name>" for errorPosition, counted in the
+// calling thread's innermost cErrorPos entry, to the error tracer's message
+// being composed; an error at last is shown at the character before it.
+// Other grammars compose their messages around it.
+BASECORE_EXPORT void writeErrorPosition(const char* errorPosition, const char* last);
 
 // The state and semantic actions of the grammar; not a template, so that
 // every library that compiles the grammar shares one implementation.
-class GrammarActions
+class BASECORE_EXPORT GrammarActions
 {
 public:
     GrammarActions();
@@ -156,7 +162,7 @@ public:
 
     // Holds the document's encoding as this thread's while a parse runs, so
     // that the value types' text readers decode strings by it.
-    class ParseScope
+    class BASECORE_EXPORT ParseScope
     {
     public:
         explicit ParseScope(const GrammarActions& actions);
@@ -216,7 +222,7 @@ struct MyParser : qi::primitive_parser<MyParser>
     };
 
     // Reads the value text; returns the node or null with message set.
-    static cObj* readTyped(const std::string& typeName, const char* text, unsigned int& count,
+    BASECORE_EXPORT static cObj* readTyped(const std::string& typeName, const char* text, unsigned int& count,
                            std::string& message);
 
     template <typename Iterator, typename Context, typename Skipper, typename Attribute>

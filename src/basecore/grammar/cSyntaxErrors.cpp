@@ -91,6 +91,11 @@ void reportSyntaxError(const char* errorPosition, const char* last,
     cTracer::cerr.endMessage(__FILE__, __LINE__);
 }
 
+void writeErrorPosition(const char* errorPosition, const char* last)
+{
+    writePosition(locate(errorPosition, last));
+}
+
 void reportNestingError(const char* position, const char* last)
 {
     const Position pos = locate(position, last);

@@ -149,6 +149,16 @@ bool fitsLatin1(const QString& text)
 
 } // namespace
 
+cObj::FileTargetScope::FileTargetScope(const QTextStream& stream) : m_previous(t_target.fileStream)
+{
+    t_target.fileStream = &stream;
+}
+
+cObj::FileTargetScope::~FileTargetScope()
+{
+    t_target.fileStream = m_previous;
+}
+
 bool cObj::write(QTextStream& stream, bool plain, unsigned int indent) const
 {
     if (isSkipped(*this, stream))

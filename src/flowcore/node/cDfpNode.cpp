@@ -6,10 +6,13 @@
 #include "flowcore/cPortBase.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
+#include "flowcore/cStation.h"
 
+#include "basecore/cDataRefObj.h"
 #include "basecore/cErrorPos.h"
 #include "basecore/cObjTypedAccess.h"
 #include "basecore/cTracer.h"
+#include "basecore/cTypeConverterBase.h"
 
 #include <QFileInfo>
 #include <QMetaType>
@@ -56,6 +59,43 @@ void applyPortParams(const QList<Port*>& i_ports, const cObj* i_given)
         if (const cObj* params = mapChild(i_given, port->getName()))
             port->setParams(*static_cast<const cMapObj*>(params));
     }
+}
+
+// Puts a station of the type the spec names ("type" or "type:inport") right
+// behind the node and connects the output to it; both editing operations
+// announce the new station as a viewer.
+void attachStation(cDfpNode* i_node, cOPortBase* i_out, const QString& i_spec)
+{
+    const int colon = i_spec.indexOf(QLatin1Char(':'));
+    const QString type = colon < 0 ? i_spec : i_spec.left(colon);
+    const QString portName = colon < 0 ? QString() : i_spec.mid(colon + 1);
+    cGraph* graph = i_node->getGraph();
+    if (type.isEmpty() || !graph)
+        return;
+
+    const int index = graph->getChildren(false).indexOf(i_node);
+    cStation* station = graph->addStation(type, QString(), nullptr, index + 1);
+    if (!station)
+        return;
+
+    const std::type_info& outType = i_out->getTypeID();
+    cIPortBase* in = nullptr;
+    if (!portName.isEmpty()) {
+        in = station->getInport(portName);
+    } else {
+        for (auto it = station->inportsBegin(); it != station->inportsEnd() && !in; ++it) {
+            const std::type_info& inType = (*it)->getTypeID();
+            if (inType == outType || cTypeConverterBase::getTypeConverter(outType, inType))
+                in = *it;
+        }
+    }
+    if (!in) {
+        cTracer::cerr << station->getName() << " does not have an inport of type " << demangledTypeName(outType);
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        return;
+    }
+    graph->createChannel(i_out, in);
+    emit graph->viewerAdded(station);
 }
 
 } // namespace
@@ -298,4 +338,16 @@ QString cDfpNode::getParsedFile()
     if (file.isEmpty())
         return QString();
     return QStringLiteral(" - ") + QFileInfo(file).canonicalFilePath();
+}
+
+void cDfpNode::addConverter(cOPortBase* i_out)
+{
+    if (i_out)
+        attachStation(this, i_out, cStation::findConverter(&i_out->getTypeID()));
+}
+
+void cDfpNode::addViewer(cOPortBase* i_out)
+{
+    if (i_out)
+        attachStation(this, i_out, cStation::findViewer(&i_out->getTypeID()));
 }

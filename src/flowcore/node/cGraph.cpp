@@ -1,9 +1,6 @@
 #include "flowcore/cGraph.h"
 
-#include "flowcore/cProject.h"
-#include "flowcore/cProjectManager.h"
-
-#include "basecore/cMapObj.h"
+#include <QHash>
 
 cGraph::cGraph(cGraph* i_parent, const QString& i_name)
     : cDfpNode(i_parent, i_name)
@@ -31,10 +28,27 @@ QString cGraph::checkName(const QString& i_name, const cDfpNode* i_node) const
     };
     if (!taken(i_name))
         return i_name;
+
+    // A name without '/' names a child directly: the first child of each
+    // name, collected once, answers what findNode would for every candidate,
+    // so that the tenth "box" does not walk the children ten times.
+    const bool direct = !i_name.contains(QLatin1Char('/'));
+    QHash<QString, const cDfpNode*> firstByName;
+    if (direct) {
+        firstByName.reserve(m_children.size());
+        for (const cDfpNode* child : m_children)
+            if (!firstByName.contains(child->getName()))
+                firstByName.insert(child->getName(), child);
+    }
     for (int n = 1;; ++n) {
         const QString candidate = QStringLiteral("%1#%2").arg(i_name).arg(n);
-        if (!taken(candidate))
+        if (direct) {
+            const cDfpNode* found = firstByName.value(candidate, nullptr);
+            if (!found || found == i_node)
+                return candidate;
+        } else if (!taken(candidate)) {
             return candidate;
+        }
     }
 }
 
@@ -43,20 +57,6 @@ void cGraph::setEnabled(bool i_on)
     for (cDfpNode* child : qAsConst(m_children))
         child->setEnabled(i_on);
     cDfpNode::setEnabled(i_on);
-}
-
-cGraph* cGraph::createGraph(cObj* i_params, const QString& i_name)
-{
-    cGraph* graph = new cGraph(this, checkName(i_name));
-    cMapObj params;
-    if (i_params && i_params->isValid())
-        params.merge(i_params, ObjMergeDefault);
-    graph->initialize(params);
-    m_children.append(graph);
-    emit graphAdded(graph);
-    if (cProject* project = getProject())
-        project->setChanged();
-    return graph;
 }
 
 cDfpNode* cGraph::findNode(const QString& i_path) const
@@ -88,6 +88,11 @@ QList<cDfpNode*> cGraph::getChildren(bool i_recursive) const
             all.append(static_cast<const cGraph*>(child)->getChildren(true));
     }
     return all;
+}
+
+QString cGraph::getTooltip() const
+{
+    return QStringLiteral("<font color=blue><b>") + m_fileName;
 }
 
 void cGraph::insertChild(cDfpNode* i_node, int i_position)

@@ -1,26 +1,129 @@
 #include "flowcore/cProject.h"
 
-#include "flowcore/cDataflowTime.h"
+#include "runtime/cProjectPrivate.h"
 
+#include "flowcore/cDataSourceStation.h"
+#include "flowcore/cDataflowTime.h"
+#include "flowcore/cIPortBase.h"
+#include "flowcore/cOPortBase.h"
+#include "flowcore/cPortGroupBase.h"
+#include "flowcore/cProjectManager.h"
+#include "flowcore/cStation.h"
+
+#include "basecore/cEvent.h"
+#include "basecore/cEventManager.h"
+#include "basecore/cMapObj.h"
 #include "basecore/cObjTypedAccess.h"
 #include "basecore/cReg.h"
 
-#include <limits>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSettings>
 
 cProject::cProject(const QString& i_name)
     : cGraph(nullptr, i_name)
 {
+    cDfpNode::setEnabled(true);
+    d = std::make_shared<cProjectPrivate>(this);
+
+    getParams()[QStringLiteral("threadingMode")].setRefData(d->m_threadingMode, cObj::ObjFlagNone);
+    cMapObj* workers = new cMapObj;
+    workers->setFlag(cObj::ObjFlagHidden, true);
+    getParams()[QStringLiteral("threadGroupWorkers")] = workers;
+    storeDefaultParams();
+
+    unsigned int seconds = 0;
+    if (const cObj* entry = cReg::instance().getData(QStringLiteral("globals/dataflow/autoSave"))) {
+        if (!entry->getValue(seconds))
+            seconds = 0;
+    }
+    if (seconds != 0) {
+        d->m_autosaveTimer.setInterval(int(seconds * 1000));
+        d->m_autosaveTimer.start();
+    }
+    connect(&d->m_autosaveTimer, &QTimer::timeout, this, &cProject::autoSave);
 }
 
-cProject::~cProject() = default;
+cProject::~cProject()
+{
+    const QString backup = getAutosaveFilename();
+    if (QFile::exists(backup))
+        QFile::remove(backup);
+    d.reset();
+}
 
+void cProject::deleteProject(cProject* i_project)
+{
+    if (i_project)
+        i_project->d->deleteOwnerWhenReleased();
+}
+
+QString cProject::getAutosaveFilename()
+{
+    const QString folder = QFileInfo(QSettings().fileName()).absolutePath();
+    // The process id keeps two instances from deleting and reloading each
+    // other's backup.
+    return folder + QStringLiteral("/autosave_") + QString::number(qHash(QCoreApplication::applicationFilePath(), 0))
+        + QStringLiteral("_") + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".cgraph");
+}
+
+// ---------------------------------------------------------------------------
+// Requests
+
+void cProject::startProject(int i_cycles) const
+{
+    emit d->startSignal(i_cycles);
+}
+
+void cProject::stopProject(EStopReasons i_reason) const
+{
+    emit d->stopSignal(i_reason);
+}
+
+void cProject::freezeProject(bool i_freeze) const
+{
+    emit d->freezeSignal(i_freeze);
+}
+
+void cProject::autoSave() const
+{
+    const QString file = getAutosaveFilename();
+    // Settings may not have been written yet, so their folder may be missing.
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    writeGraph(file, true, false, false);
+}
+
+// Recorder stations arrive later; until then a project has none, so every
+// recording starts at once and nothing ever records.
+bool cProject::startRecording()
+{
+    const QDateTime startTime = QDateTime::currentDateTime();
+    emit recordingStarted();
+    cEventManager::postEvent(new orvellane::events::RecordingStartedEvent(startTime), 0);
+    return true;
+}
+
+void cProject::stopRecording()
+{
+}
+
+bool cProject::isRecording() const
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+// The runtime goes before the children: what they ask while they are
+// deleted finds a stopped project.
 qint64 cProject::getStamp() const
 {
-    if (!m_running.load(std::memory_order_acquire))
-        return 0;
-    if (!(m_timeScale > 0.0))
-        return std::numeric_limits<qint64>::max();
-    return qint64(double(m_runClock.nsecsElapsed()) * m_timeScale);
+    return d ? d->getStamp() : 0;
 }
 
 qint64 cProject::getAbsoluteStamp()
@@ -28,24 +131,196 @@ qint64 cProject::getAbsoluteStamp()
     return cDataflowTime::TimeSource::getTime();
 }
 
-void cProject::startClock()
+void cProject::setTimeScale(double i_scale)
 {
-    double scale = 1.0;
-    const cObj* setting = cReg::instance().getData(QStringLiteral("globals/dataflow/timeScale"));
-    if (!setting || !setting->getValue(scale))
-        scale = 1.0;
-    m_timeScale = scale;
-    m_runClock.start();
-    m_running.store(true, std::memory_order_release);
+    d->m_timeScale.store(i_scale);
 }
 
-void cProject::stopClock()
+double cProject::getTimeScale() const
 {
-    m_running.store(false, std::memory_order_release);
+    return d->m_timeScale.load();
+}
+
+bool cProject::isPlaying() const
+{
+    return d && d->isPlaying();
+}
+
+bool cProject::isLoading() const
+{
+    return d->m_loading;
+}
+
+void cProject::setLoading(bool i_loading)
+{
+    const bool ended = d->m_loading && !i_loading;
+    d->m_loading = i_loading;
+    if (ended && d->m_changed && !isPlaying())
+        resetPortsOfTree();
+}
+
+void cProject::resetPortsOfTree()
+{
+    for (cDfpNode* node : getChildren(true)) {
+        if (!node->isStation())
+            continue;
+        for (auto it = node->outportsBegin(); it != node->outportsEnd(); ++it)
+            (*it)->resetReceiver();
+        for (auto it = node->inportsBegin(); it != node->inportsEnd(); ++it)
+            (*it)->resetActiveSenders();
+    }
+}
+
+bool cProject::isSendingAllowed() const
+{
+    return d && d->isSendingAllowed();
+}
+
+bool cProject::hasChanged() const
+{
+    return d->m_changed;
 }
 
 void cProject::setChanged()
 {
-    m_changed = true;
+    if (!d)
+        return;
+    // While a file is read every station and channel marks the project;
+    // the ports are reset once when the reading ends.
+    if (!isPlaying() && !d->m_loading)
+        resetPortsOfTree();
+    d->m_changed = true;
     emit changedSignal(true);
+}
+
+void cProject::resetChanged()
+{
+    if (!d->m_changed)
+        return;
+    d->m_changed = false;
+    emit changedSignal(false);
+}
+
+void cProject::add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp)
+{
+    if (d)
+        d->enqueueCallback(std::move(i_execution), i_group, i_stamp);
+}
+
+// ---------------------------------------------------------------------------
+// Data sources
+
+namespace {
+
+// A source waiting for a free buffer would never see its stop.
+void stopAndInterrupt(cDataSourceStation* i_source)
+{
+    i_source->stop();
+    for (auto port = i_source->outportsBegin(); port != i_source->outportsEnd(); ++port)
+        (*port)->interruptWaits();
+}
+
+} // namespace
+
+void cProject::addDataSource(cDataSourceStation* i_source)
+{
+    if (QThread* old = d->m_dataSources.value(i_source, nullptr)) {
+        // A running source ends before its thread object goes.
+        stopAndInterrupt(i_source);
+        old->wait();
+        delete old;
+    }
+    d->m_dataSources.insert(i_source, new cDataSourceStation::Thread(i_source));
+    connect(i_source, &cDataSourceStation::finished, d.get(), &cProjectPrivate::dataSourceFinished,
+            Qt::AutoConnection);
+    emit cProjectManager::instance()->dataSourceCountChanged(unsigned(d->countEnabledSources()));
+}
+
+void cProject::removeDataSource(cDataSourceStation* i_source)
+{
+    if (!d)
+        return;
+    if (QThread* thread = d->m_dataSources.take(i_source)) {
+        stopAndInterrupt(i_source);
+        thread->wait();
+        delete thread;
+    }
+    disconnect(i_source, &cDataSourceStation::finished, d.get(), &cProjectPrivate::dataSourceFinished);
+    emit cProjectManager::instance()->dataSourceCountChanged(unsigned(d->countEnabledSources()));
+}
+
+void cProject::dataSourceEnabeled()
+{
+    if (!d)
+        return;
+    emit cProjectManager::instance()->dataSourceCountChanged(unsigned(d->countEnabledSources()));
+}
+
+cDataSourceStation* cProject::findDataSource(const QString& i_path) const
+{
+    for (auto it = d->m_dataSources.constBegin(); it != d->m_dataSources.constEnd(); ++it) {
+        if (i_path.isEmpty() || it.key()->getPathName() == i_path)
+            return it.key();
+    }
+    return nullptr;
+}
+
+void cProject::startSources(int i_cycles)
+{
+    d->m_finishedSources = 0;
+    d->m_startedSources = 0;
+    for (auto it = d->m_dataSources.constBegin(); it != d->m_dataSources.constEnd(); ++it) {
+        cDataSourceStation* source = it.key();
+        if (!source->isEnabled())
+            continue;
+        // A thread still finishing its last run would ignore the start.
+        it.value()->wait();
+        source->setCycles(i_cycles);
+        it.value()->start(QThread::InheritPriority);
+        ++d->m_startedSources;
+    }
+}
+
+bool cProject::supportsPause() const
+{
+    for (auto it = d->m_dataSources.constBegin(); it != d->m_dataSources.constEnd(); ++it) {
+        if (it.key()->isEnabled() && !it.key()->supportsPause())
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The runtime's view of the sources and stations
+
+int cProjectPrivate::countEnabledSources() const
+{
+    int count = 0;
+    for (auto it = m_dataSources.constBegin(); it != m_dataSources.constEnd(); ++it) {
+        if (it.key()->isEnabled())
+            ++count;
+    }
+    return count;
+}
+
+void cProjectPrivate::stopSources()
+{
+    for (auto it = m_dataSources.constBegin(); it != m_dataSources.constEnd(); ++it) {
+        if (it.key()->isEnabled())
+            it.key()->stop();
+    }
+}
+
+void cProjectPrivate::freezeSources(bool i_freeze)
+{
+    for (auto it = m_dataSources.constBegin(); it != m_dataSources.constEnd(); ++it) {
+        if (it.key()->isEnabled())
+            it.key()->freeze(i_freeze);
+    }
+}
+
+int cProjectPrivate::stationThreadGroup(const cPortGroupBase* i_group)
+{
+    const cStation* station = i_group ? i_group->getStation() : nullptr;
+    return station ? int(station->getThreadGroup()) : 0;
 }

@@ -14,7 +14,9 @@ cProjectManager* cProjectManager::instance()
 
 cProjectManager::cProjectManager()
 {
+    // Errors and projects reach the front end through queued connections.
     qRegisterMetaType<cError>("cError");
+    qRegisterMetaType<cProject*>("cProject*");
 }
 
 cProjectManager::~cProjectManager() = default;
@@ -22,4 +24,8 @@ cProjectManager::~cProjectManager() = default;
 cProject* cProjectManager::setProject(cProject* i_project)
 {
     return m_project.exchange(i_project, std::memory_order_acq_rel);
+}
+
+void cProjectManager::checkStationDoc()
+{
 }

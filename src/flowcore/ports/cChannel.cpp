@@ -86,15 +86,52 @@ void cChannel::setEnabled(bool i_on)
     m_enabled = i_on;
 }
 
+namespace {
+
+// The ports whose buffers travel over a channel from this port: an export
+// stands for the ports inside that feed it.
+void collectSenders(cOPortBase* i_out, QList<cOPortBase*>& io_senders)
+{
+    if (!i_out || io_senders.contains(i_out))
+        return;
+    io_senders.append(i_out);
+    for (cPortBase* source : i_out->getExportSources())
+        if (source->isOutport())
+            collectSenders(static_cast<cOPortBase*>(source), io_senders);
+}
+
+// The groups a channel into this port feeds: an import feeds the groups of
+// the ports behind it.
+void collectGroups(cIPortBase* i_in, QList<cIPortBase*>& io_seen, QList<cPortGroupBase*>& io_groups)
+{
+    if (!i_in || io_seen.contains(i_in))
+        return;
+    io_seen.append(i_in);
+    cPortGroupBase* group = i_in->getPortGroup();
+    if (group && !io_groups.contains(group))
+        io_groups.append(group);
+    for (cPortBase* target : i_in->getImportTargets())
+        if (target->isInport())
+            collectGroups(static_cast<cIPortBase*>(target), io_seen, io_groups);
+}
+
+} // namespace
+
 void cChannel::dropBuffersInFlight()
 {
-    cPortGroupBase* group = m_in ? m_in->getPortGroup() : nullptr;
-    if (!group)
+    QList<cPortGroupBase*> groups;
+    QList<cIPortBase*> seen;
+    collectGroups(m_in, seen, groups);
+    if (groups.isEmpty())
         return;
-    group->clearSender(m_out);
+    QList<cOPortBase*> senders;
+    collectSenders(m_out, senders);
     // Converted buffers belong to the converter's pool, which goes with the
-    // channel: the group must not keep any of them.
+    // channel: no group may keep any of them.
     if (m_converter && m_converter->getPoolPort())
-        group->clearSender(m_converter->getPoolPort());
+        senders.append(m_converter->getPoolPort());
+    for (cPortGroupBase* group : groups)
+        for (cOPortBase* sender : senders)
+            group->clearSender(sender);
     m_out->releaseOutBuffers();
 }

@@ -1,5 +1,7 @@
 // The channel half of the graph: channels are made and dropped here, with
-// the connection rules of the ports.
+// the connection rules of the ports. A channel always lives in the graph
+// that holds both of its ports' nodes; ports further apart are joined
+// through a chain of exports and imports up to their common graph.
 #include "flowcore/cGraph.h"
 
 #include "flowcore/cChannel.h"
@@ -10,10 +12,12 @@
 
 #include "basecore/cTracer.h"
 
+#include <QStringList>
+
 namespace {
 
-// The graph whose channel list holds a channel between the two ports.
-const cGraph* containingGraph(const cPortBase* i_port)
+// The graph that owns the port's node.
+cGraph* owningGraph(const cPortBase* i_port)
 {
     const cDfpNode* node = i_port->getNode();
     return node ? node->getGraph() : nullptr;
@@ -25,23 +29,159 @@ void markChanged()
         project->setChanged();
 }
 
+// The graph and its ancestors below the project, from the project's child
+// down to the graph; o_root is the project above them, null when there is
+// none.
+QList<cGraph*> chainOf(cGraph* i_graph, cGraph*& o_root)
+{
+    QList<cGraph*> chain;
+    o_root = nullptr;
+    for (cGraph* graph = i_graph; graph; graph = graph->getGraph()) {
+        if (graph->isProject()) {
+            o_root = graph;
+            break;
+        }
+        chain.prepend(graph);
+    }
+    return chain;
+}
+
+cGraph* commonGraph(cGraph* i_a, cGraph* i_b)
+{
+    cGraph* rootA = nullptr;
+    cGraph* rootB = nullptr;
+    const QList<cGraph*> chainA = chainOf(i_a, rootA);
+    const QList<cGraph*> chainB = chainOf(i_b, rootB);
+    cGraph* common = nullptr;
+    for (int i = 0; i < chainA.size() && i < chainB.size() && chainA[i] == chainB[i]; ++i)
+        common = chainA[i];
+    if (common)
+        return common;
+    // Two trees without a project above them have nothing in common.
+    return rootA == rootB ? rootA : nullptr;
+}
+
+// P's own name while the graph has no output (input) of that name, else the
+// name with the first free counter 1, 2, ...
+template <typename Lookup>
+QString freeBorderName(const QString& i_name, Lookup i_taken)
+{
+    QString name = i_name;
+    for (int n = 1; i_taken(name); ++n)
+        name = i_name + QString::number(n);
+    return name;
+}
+
+cOPortBase* exportStandingFor(cGraph* i_graph, const cPortBase* i_inner)
+{
+    for (auto it = i_graph->outportsBegin(); it != i_graph->outportsEnd(); ++it)
+        if ((*it)->isExport() && (*it)->getExportSources().contains(const_cast<cPortBase*>(i_inner)))
+            return *it;
+    return nullptr;
+}
+
+cIPortBase* importStandingFor(cGraph* i_graph, const cPortBase* i_inner)
+{
+    for (auto it = i_graph->inportsBegin(); it != i_graph->inportsEnd(); ++it)
+        if ((*it)->isImport() && (*it)->getImportTargets().contains(const_cast<cPortBase*>(i_inner)))
+            return *it;
+    return nullptr;
+}
+
 } // namespace
+
+cChannel* cGraph::createChannel(const QString& i_out, const QString& i_in)
+{
+    cIPortBase* in = nullptr;
+    const QStringList inParts = i_in.split(QLatin1Char('.'));
+    if (inParts.size() == 2) {
+        in = findInPort(inParts[0], inParts[1]);
+        if (!in) {
+            cTracer::cout << QStringLiteral("Inport %1 not found.").arg(i_in);
+            cTracer::cout.endMessage(__FILE__, __LINE__);
+        }
+    }
+
+    cOPortBase* out = nullptr;
+    const QStringList outParts = i_out.split(QLatin1Char('.'));
+    if (outParts.size() == 2) {
+        out = findOutPort(outParts[0], outParts[1]);
+        if (!out) {
+            cTracer::cerr << QStringLiteral("Outport %1 not found.").arg(i_out);
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+        }
+    }
+
+    if (out && in)
+        return createChannel(out, in);
+    cTracer::cerr << QStringLiteral("Could not create channel from %1 to %2.").arg(i_out, i_in);
+    cTracer::cerr.endMessage(__FILE__, __LINE__);
+    return nullptr;
+}
 
 cChannel* cGraph::createChannel(cOPortBase* i_out, cIPortBase* i_in)
 {
-    if (!i_out || !i_in || containingGraph(i_out) != this || containingGraph(i_in) != this)
+    if (!i_out || !i_in)
         return nullptr;
-    QString error;
-    if (!i_out->canConnect(i_in, error)) {
-        cTracer::cerr << error;
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
+    cGraph* outGraph = owningGraph(i_out);
+    cGraph* inGraph = owningGraph(i_in);
+    if (!outGraph || !inGraph)
         return nullptr;
+
+    if (outGraph == inGraph) {
+        // Registered where both nodes live, so the channel goes with them.
+        if (outGraph != this)
+            return outGraph->createChannel(i_out, i_in);
+        QString error;
+        if (!i_out->canConnect(i_in, error)) {
+            if (!error.isEmpty()) {
+                cTracer::cerr << error;
+                cTracer::cerr.endMessage(__FILE__, __LINE__);
+            }
+            return nullptr;
+        }
+        cChannel* channel = new cChannel(this, i_out, i_in);
+        m_channels.append(channel);
+        markChanged();
+        emit channelCreated(channel);
+        return channel;
     }
-    cChannel* channel = new cChannel(this, i_out, i_in);
-    m_channels.append(channel);
-    markChanged();
-    emit channelCreated(channel);
-    return channel;
+
+    cGraph* common = commonGraph(outGraph, inGraph);
+    if (!common)
+        return nullptr;
+
+    // Out through the borders of every graph from the output's up to the
+    // common one; an export that already stands for the port is reused.
+    cOPortBase* out = i_out;
+    for (cGraph* graph = outGraph; graph != common; graph = graph->getGraph()) {
+        if (!graph)
+            return nullptr;
+        if (cOPortBase* reused = exportStandingFor(graph, out)) {
+            out = reused;
+            continue;
+        }
+        const QString name = freeBorderName(out->getName(), [graph](const QString& n) { return graph->getOutport(n); });
+        out = graph->createExport(out, name, false);
+        if (!out)
+            return nullptr;
+    }
+
+    cIPortBase* in = i_in;
+    for (cGraph* graph = inGraph; graph != common; graph = graph->getGraph()) {
+        if (!graph)
+            return nullptr;
+        if (cIPortBase* reused = importStandingFor(graph, in)) {
+            in = reused;
+            continue;
+        }
+        const QString name = freeBorderName(in->getName(), [graph](const QString& n) { return graph->getInport(n); });
+        in = graph->createImport(in, name, false);
+        if (!in)
+            return nullptr;
+    }
+
+    return out->connect(in);
 }
 
 void cGraph::removeChannel(cChannel* i_channel)

@@ -27,7 +27,9 @@ void cPortGroupBase::disableDropping()
 
 bool cPortGroupBase::enableDropping()
 {
-    for (const cIPortBase* port : getPorts()) {
+    // A const copy: iterating a temporary list would detach (allocate) it.
+    const QList<cIPortBase*> ports = getPorts();
+    for (const cIPortBase* port : ports) {
         if (port->hasResetPort()) {
             m_dropping.store(1);
             return true;

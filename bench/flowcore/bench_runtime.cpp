@@ -1,0 +1,286 @@
+// The runtime's costs: an execution through a thread-group queue against a
+// plain mutex, condition-variable and priority-queue pool; a stamp through
+// the demo graph against GStreamer's queue hop; start and stop of the demo
+// graph.
+
+#include "benchMain.h"
+
+#include "runtime/cProjectPrivate.h"
+
+#include "flowcore/cDataSourceStation.h"
+#include "flowcore/cPortGroup.h"
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
+#include "flowcore/cStation.h"
+
+#include "basecore/cDataValObj.h"
+#include "basecore/cMapObj.h"
+#include "basecore/cObjTypedAccess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#ifdef ORV_HAVE_GSTREAMER
+#include <gst/gst.h>
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <queue>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double nsSince(Clock::time_point i_start)
+{
+    return std::chrono::duration<double, std::nano>(Clock::now() - i_start).count();
+}
+
+// The peer scheduler: n threads taking the lowest stamp from one queue.
+class PlainPool
+{
+public:
+    explicit PlainPool(int i_workers)
+    {
+        for (int i = 0; i < i_workers; ++i)
+            m_threads.emplace_back([this] { run(); });
+    }
+    ~PlainPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_condition.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    void enqueue(std::function<bool()>&& i_function, qint64 i_stamp)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push(Entry{i_stamp, m_sequence++, std::move(i_function)});
+        }
+        m_condition.notify_one();
+    }
+
+private:
+    struct Entry
+    {
+        qint64 stamp;
+        qint64 sequence;
+        std::function<bool()> function;
+        bool operator<(const Entry& i_other) const
+        {
+            // Lowest stamp first, the later of equal stamps first.
+            return stamp != i_other.stamp ? stamp > i_other.stamp : sequence < i_other.sequence;
+        }
+    };
+    void run()
+    {
+        for (;;) {
+            std::function<bool()> function;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_condition.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                function = std::move(const_cast<Entry&>(m_queue.top()).function);
+                m_queue.pop();
+            }
+            function();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    std::priority_queue<Entry> m_queue;
+    qint64 m_sequence = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+constexpr int kExecutions = 20000;
+
+// ns per execution: enqueue kExecutions empty callbacks and wait for all.
+template <typename Enqueue>
+double runExecutions(Enqueue&& i_enqueue)
+{
+    std::atomic<int> done{0};
+    const auto start = Clock::now();
+    for (int i = 0; i < kExecutions; ++i)
+        i_enqueue([&done] {
+            done.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }, qint64(i));
+    while (done.load() < kExecutions)
+        std::this_thread::yield();
+    return nsSince(start) / kExecutions;
+}
+
+void BM_QueueExecution(benchmark::State& state)
+{
+    const int workers = int(state.range(0));
+    cProject project(QStringLiteral("bench"));
+    cProject* previous = cProjectManager::instance()->setProject(&project);
+    cObj* table = project.getParams().getSubObject(QStringLiteral("threadGroupWorkers"));
+    (*static_cast<cMapObj*>(table))[QStringLiteral("0")].setValData<int>(workers, cObj::ObjFlagNone);
+    cProjectPrivate* runtime = project.getProjectPrivate();
+    runtime->buildThreadGroups(-1);
+    runtime->startWorkers();
+    double ours = 0;
+    for (auto _ : state)
+        ours = runExecutions([runtime](std::function<bool()>&& f, qint64 s) {
+            runtime->enqueueCallback(std::move(f), nullptr, s);
+        });
+    runtime->stopWorkers();
+    cProjectManager::instance()->setProject(previous);
+
+    double peer = 0;
+    {
+        PlainPool pool(workers);
+        peer = runExecutions([&pool](std::function<bool()>&& f, qint64 s) { pool.enqueue(std::move(f), s); });
+    }
+    state.counters["ns_per_execution"] = ours;
+    state.counters["plain_pool_ns"] = peer;
+    state.counters["ratio_to_plain_pool"] = peer > 0 ? ours / peer : 0;
+}
+BENCHMARK(BM_QueueExecution)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(14)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Counts what reaches the end of the demo graph.
+class CountingSink : public cStation
+{
+public:
+    std::atomic<long> count{0};
+
+private:
+    void process(cBufferT<double>*) { count.fetch_add(1, std::memory_order_relaxed); }
+
+public:
+    cPortGroup<double> group{this, &CountingSink::process, "i1"};
+};
+
+// const (unpaced) -> add -> pow -> counting sink, in a current project.
+struct DemoGraph
+{
+    DemoGraph()
+    {
+        static const bool registered = cStation::registercStation(QStringLiteral("bench/countingSink"),
+                                                                  [] { return new CountingSink; });
+        (void)registered;
+        previous = cProjectManager::instance()->setProject(&project);
+        cMapObj constParams;
+        constParams[QStringLiteral("val")].setValData<double>(7.5, cObj::ObjFlagNone);
+        constParams[QStringLiteral("dataRate")].setValData<double>(0.0, cObj::ObjFlagNone);
+        project.addStation(QStringLiteral("source/numbers/const"), QStringLiteral("const"), &constParams);
+        project.addStation(QStringLiteral("mathematics/add"), QStringLiteral("add"));
+        project.addStation(QStringLiteral("mathematics/pow"), QStringLiteral("pow"));
+        sink = static_cast<CountingSink*>(project.addStation(QStringLiteral("bench/countingSink"), QStringLiteral("sink")));
+        project.createChannel(QStringLiteral("const.o1"), QStringLiteral("add.i1"));
+        project.createChannel(QStringLiteral("add.o1"), QStringLiteral("pow.i1"));
+        project.createChannel(QStringLiteral("pow.o1"), QStringLiteral("sink.i1"));
+    }
+    ~DemoGraph() { cProjectManager::instance()->setProject(previous); }
+
+    void waitStopped()
+    {
+        while (project.isPlaying()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+    }
+
+    cProject project{QStringLiteral("demo")};
+    cProject* previous = nullptr;
+    CountingSink* sink = nullptr;
+};
+
+// ns per buffer through a GStreamer queue (one thread hop), 0 without it.
+double gstreamerQueueHop(long i_buffers)
+{
+#ifdef ORV_HAVE_GSTREAMER
+    static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
+    if (!ready)
+        return 0;
+    const QByteArray description =
+        QByteArray("fakesrc num-buffers=") + QByteArray::number(qlonglong(i_buffers)) + " ! queue ! fakesink sync=false";
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(description.constData(), &error);
+    if (!pipeline) {
+        if (error)
+            g_error_free(error);
+        return 0;
+    }
+    GstBus* bus = gst_element_get_bus(pipeline);
+    const auto start = Clock::now();
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstMessage* message =
+        gst_bus_timed_pop_filtered(bus, GST_CLOCK_TIME_NONE, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const double ns = nsSince(start);
+    if (message)
+        gst_message_unref(message);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(bus);
+    gst_object_unref(pipeline);
+    return ns / double(i_buffers);
+#else
+    (void)i_buffers;
+    return 0;
+#endif
+}
+
+void BM_DemoGraphPerStamp(benchmark::State& state)
+{
+    constexpr int kStamps = 20000;
+    constexpr int kHops = 3;
+    DemoGraph demo;
+    // Workers and pools are made by the first run.
+    demo.project.startProject(100);
+    demo.waitStopped();
+    double perStamp = 0;
+    for (auto _ : state) {
+        const long before = demo.sink->count.load();
+        const auto start = Clock::now();
+        demo.project.startProject(kStamps);
+        demo.waitStopped();
+        perStamp = nsSince(start) / kStamps;
+        if (demo.sink->count.load() - before != kStamps)
+            state.SkipWithError("stamps were lost");
+    }
+    const double peer = gstreamerQueueHop(200000);
+    state.counters["us_per_stamp"] = perStamp / 1000.0;
+    state.counters["us_per_hop"] = perStamp / kHops / 1000.0;
+    state.counters["gstreamer_queue_hop_us"] = peer / 1000.0;
+    state.counters["ratio_per_hop_to_gstreamer"] = peer > 0 ? (perStamp / kHops) / peer : 0;
+}
+BENCHMARK(BM_DemoGraphPerStamp)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_DemoGraphStartStop(benchmark::State& state)
+{
+    DemoGraph demo;
+    demo.project.startProject(1);
+    demo.waitStopped();
+    double ms = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        demo.project.startProject(0);
+        demo.project.stopProject(EStopReasons(StopReasonUser));
+        demo.waitStopped();
+        ms = double(timer.nsecsElapsed()) / 1e6;
+    }
+    state.counters["start_stop_ms"] = ms;
+    // A stop waits for the drain in polls of 100 ms.
+    state.counters["ratio_to_one_poll"] = ms / 100.0;
+}
+BENCHMARK(BM_DemoGraphStartStop)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// The base of every processing node. A station knows the type name it was
+// registered under, its help text and icon, the thread group whose workers
+// run it and the input mutex its executions hold; it hands the executions of
+// its port groups to the current project's scheduler.
+//
+// The registry maps type names ("ipp/image/filtering/boxFilter") to factories.
+// Libraries fill it from their static initialisers, in whatever order they
+// load; createStation is the one place a station is made from a type name.
+
+#include "flowcore/cDfpNode.h"
+#include "flowcore/flowcore_export.h"
+
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <typeinfo>
+
+class cGraph;
+class cObj;
+class cPortGroupBase;
+class QWidget;
+
+class FLOWCORE_EXPORT cStation : public cDfpNode
+{
+    Q_OBJECT
+
+public:
+    typedef std::function<cStation*()> tCreateFunc;
+    typedef QHash<QString, tCreateFunc> tRegistry;
+    typedef QHash<const std::type_info*, QString> tTypeStations;
+
+    // The station's own widget; none in the base.
+    virtual QWidget* getView() const;
+    // Called after the enabled flag changed, with the new value.
+    virtual void enableChanged(bool i_on);
+
+    bool isStation() const override { return true; }
+
+    QString getTypename() const { return m_typeName; }
+    QString getHelpinfo() const { return m_helpInfo; }
+    void setHelpInfo(const QString& i_help) { m_helpInfo = i_help; }
+    QString getPixmapName() const { return m_pixmapName; }
+    QPixmap getPixmap() const { return m_pixmap; }
+    unsigned int getThreadGroup() const { return m_threadGroup; }
+    // Recursive: a processing function may lock it again, and the project
+    // may lock it while the station processes on the same thread. A standard
+    // lock, like the port groups' own, so that ThreadSanitizer sees it.
+    std::recursive_mutex* getInputMutex() const { return &m_inputMutex; }
+
+    QString getTooltip() const;
+
+    // Schedules one execution of a port group on the current project; any
+    // thread. Without a current project the execution is dropped.
+    void add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp);
+
+    // False, with a line on the error channel and the first factory kept,
+    // when the name is taken.
+    static bool registercStation(const QString& i_typeName, tCreateFunc i_factory);
+    // The factory's station, or null for an unregistered name. Exceptions of
+    // the factory pass through.
+    static cStation* create(const QString& i_typeName);
+    // A complete station: defaults, help, name, type, parent, parameters and
+    // output ports registered with its port group. Null on failure, with the
+    // reason on the error channel; no exception leaves it. The caller inserts
+    // the station into the graph.
+    static cStation* createStation(const cObj* i_params, const QString& i_typeName, cGraph* i_parent,
+                                   const QString& i_name);
+
+    // A station type viewing (converting) values of the type; empty if none.
+    static QString findViewer(const std::type_info* i_type);
+    static QString findConverter(const std::type_info* i_type);
+
+    static tRegistry& getRegistry();
+    static tTypeStations& viewStationsInstance();
+    static tTypeStations& converterStationsInstance();
+
+public slots:
+    void setEnabled(bool i_on) override;
+
+protected:
+    cStation();
+    // An empty name selects the default station icon.
+    explicit cStation(const QString& i_pixmapName);
+    ~cStation() override;
+
+private:
+    Q_DISABLE_COPY(cStation)
+
+    // Registers the outputs with the station's one input port group.
+    void registerGroupOutPorts();
+
+    mutable std::recursive_mutex m_inputMutex;
+    QString m_typeName;
+    QString m_helpInfo;
+    QString m_pixmapName;
+    QPixmap m_pixmap;
+    unsigned int m_threadGroup = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The dialog of a stop that takes long: it counts the executions still
+// queued, shows how many of the largest backlog have run, and accepts itself
+// once every started source has finished and nothing is queued or running.
+
+#include "flowcore/flowcore_export.h"
+
+#include <QProgressDialog>
+
+class QTimer;
+class cProject;
+class cProjectPrivate;
+
+class FLOWCORE_EXPORT ProgressDialog : public QProgressDialog
+{
+public:
+    ProgressDialog(QWidget* i_parent, cProject* i_project, cProjectPrivate* i_projectPrivate);
+    ~ProgressDialog() override;
+
+    // One poll; the timer calls it every 100 ms.
+    void update();
+    int getMaximum() const { return m_maximum; }
+
+private:
+    cProject* m_project;
+    cProjectPrivate* m_projectPrivate;
+    int m_maximum = 0;
+    QTimer* m_timer;
+};

@@ -1,0 +1,239 @@
+#pragma once
+// The project's runtime in the GUI thread: thread groups with their queues
+// and workers, the data-source table, the flags and clocks of a run, and the
+// start, stop and freeze sequences.
+
+#include "flowcore/EStartStopReason.h"
+#include "flowcore/flowcore_export.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMultiMap>
+#include <QObject>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
+class cDataSourceStation;
+class cGraph;
+class cPortGroupBase;
+class cProject;
+class cStation;
+class cThreadWatch;
+class cTracer;
+
+// A counting semaphore whose wait is bounded. Built on the standard locks so
+// that ThreadSanitizer sees the hand-over of every queued execution.
+class FLOWCORE_EXPORT cCallbackSemaphore
+{
+public:
+    void release(int i_n = 1);
+    bool tryAcquire(int i_n, int i_timeoutMs);
+    int available() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_condition;
+    int m_count = 0;
+};
+
+struct CallbackEntry
+{
+    std::function<bool()> function;
+    cPortGroupBase* group = nullptr;
+};
+
+// The pending executions of one thread group, lowest stamp first; among
+// equal stamps the one queued last comes first.
+struct FLOWCORE_EXPORT CallbackQueue
+{
+    void enqueue(std::function<bool()>&& i_function, cPortGroupBase* i_group, qint64 i_stamp);
+    int pending() const;
+
+    QMultiMap<qint64, CallbackEntry> entries;
+    cCallbackSemaphore semaphore;
+    mutable std::mutex mutex;
+};
+
+// What a worker still touches after its execution returns. A worker that a
+// cancelled stop abandoned may return after its runtime is gone.
+struct cRuntimeShared
+{
+    std::atomic<int> runningExecutions{0};
+    std::atomic<int> frozen{0};
+    std::atomic<bool> watchdogRunning{false};
+    // Counts every queued execution, so an idle check can tell that work
+    // moved between queues while it looked.
+    std::atomic<qint64> enqueued{0};
+    std::mutex runtimeMutex;                   // guards runtime
+    class cProjectPrivate* runtime = nullptr; // null once the runtime is gone
+};
+
+class FLOWCORE_EXPORT cProjectPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    class FLOWCORE_EXPORT cMessageQueueThread : public QThread
+    {
+    public:
+        cMessageQueueThread(cProjectPrivate* i_runtime, int i_index, int i_group);
+        // Stops the worker and waits for it.
+        ~cMessageQueueThread() override;
+
+        int getIndex() const { return m_index; }
+        int getGroup() const { return m_group; }
+        // True while the worker is inside an execution.
+        bool isBusy() const { return m_busy.load(); }
+
+    protected:
+        void run() override;
+
+    private:
+        friend class cProjectPrivate;
+        std::shared_ptr<cRuntimeShared> m_shared;
+        cProjectPrivate* m_runtime;
+        int m_index;
+        int m_group;
+        std::atomic<int> m_stop{0};
+        std::atomic<int> m_go{0};
+        std::atomic<bool> m_busy{false};
+    };
+
+    explicit cProjectPrivate(cProject* i_owner);
+    ~cProjectPrivate() override;
+
+    // Thread groups and workers.
+    void enqueueCallback(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp);
+    void buildThreadGroups(int i_threadingMode);
+    void startWorkers();
+    void stopWorkers();
+    QSet<int> collectThreadGroups() const;
+    QMap<unsigned int, int> readThreadGroupWorkers() const;
+    // The pending executions of all queues.
+    int pendingExecutions() const;
+    int runningExecutions() const { return m_shared->runningExecutions.load(); }
+    // No execution runs and none is pending, checked so that one moving from
+    // queue to queue meanwhile is not missed.
+    bool isIdle() const;
+    QList<cMessageQueueThread*> getWorkers() const { return m_workers; }
+    QSet<int> getThreadGroups() const { return m_threadGroups; }
+    bool hasQueue(int i_group) const;
+    // Runs the pending executions in the calling thread until none is left
+    // (for tests that drive port groups without workers); the number run.
+    int runPendingExecutions();
+
+    // Flags and clocks, read from every thread.
+    bool isPlaying() const { return m_playing.load(std::memory_order_acquire); }
+    bool isSendingAllowed() const { return m_sendingAllowed.load(std::memory_order_acquire); }
+    bool isStarting() const { return m_starting; }
+    bool isStopping() const { return m_stopping; }
+    bool isFrozen() const { return m_shared->frozen.load() != 0; }
+    qint64 getStamp() const;
+    // Project-clock milliseconds since the last successful start; 0 before.
+    qint64 elapsedMs() const;
+    int getStartReason() const { return m_startReason; }
+    int getStopReasons() const { return m_stopReasons; }
+    bool isFirstStart() const { return m_firstStart; }
+    // A cancelled stop ended the workers: nothing starts until a reload.
+    bool needsReload() const { return m_needsReload; }
+    int abandonedWorkers() const { return m_abandoned.size(); }
+    int getFinishedSources() const { return m_finishedSources; }
+    int getStartedSources() const { return m_startedSources; }
+
+    // The backup interval in ms; 0 when no backups are written.
+    int autosaveInterval() const { return m_autosaveTimer.isActive() ? m_autosaveTimer.interval() : 0; }
+
+    // Deletes the owner now, or once the last abandoned worker has returned.
+    void deleteOwnerWhenReleased();
+
+signals:
+    void startSignal(int i_cycles);
+    void stopSignal(EStopReasons i_reason);
+    void freezeSignal(bool i_freeze);
+
+public slots:
+    void tryStart(int cycles);
+    void startProject(int i_cycles);
+    void stopProject(EStopReasons i_reason);
+    void freezeProject(bool i_freeze);
+    void watchdogTimeout();
+    void threadingModeParamChanged();
+    void dataSourceFinished(EStopReasons i_reason);
+
+private:
+    friend class cProject;
+
+    void computeStartReason();
+    void accumulateStopReasons(int i_reasons);
+    bool checkRequiredPorts(cGraph* i_graph, bool i_history);
+    void resetPortGroups(cGraph* i_graph);
+    void resetPortsOfTree();
+    void rebuildWorkers();
+    // Ends the workers after a cancelled stop without waiting for one that
+    // is inside an execution.
+    void abandonWorkers();
+    void workerReleased(cMessageQueueThread* i_worker);
+    CallbackQueue* queueFor(int i_group) const;
+    void emitStartNotifications(int i_cycles);
+    void emitStopNotifications();
+    void startClock();
+    void traceStop();
+    int countEnabledSources() const;
+    void stopSources();
+    void freezeSources(bool i_freeze);
+    // The group of the station that owns the port group; 0 without one.
+    static int stationThreadGroup(const cPortGroupBase* i_group);
+
+    // Members in the order the runtime keeps them.
+    cProject* m_owner;
+    bool m_starting = false;
+    bool m_stopping = false;
+    QSet<int> m_threadGroups;
+    QHash<int, CallbackQueue*> m_queues;
+    // Sources and workers read the queue table while the GUI thread may
+    // rebuild it.
+    mutable std::shared_mutex m_queuesLock;
+    QList<cMessageQueueThread*> m_workers;
+    cCallbackSemaphore* m_startSemaphore = nullptr;
+    std::shared_ptr<cRuntimeShared> m_shared;
+    QElapsedTimer m_executionTimer;
+    QMap<cStation*, std::shared_ptr<cThreadWatch>> m_runningStations;
+    std::mutex m_watchMutex;
+    QTimer m_watchdogTimer;
+    std::atomic<bool> m_sendingAllowed{true};
+    bool m_firstStart = true;
+    bool m_loading = false;
+    std::atomic<double> m_timeScale{1.0};
+    // Monotonic ns of the last clock start; m_clockStarted says it is set.
+    std::atomic<qint64> m_clockStart{0};
+    std::atomic<bool> m_clockStarted{false};
+    std::atomic<bool> m_playing{false};
+    int m_threadingMode = -1;
+    QMap<cDataSourceStation*, QThread*> m_dataSources;
+    bool m_changed = false;
+    int m_finishedSources = 0;
+    int m_startedSources = 0;
+    QTimer m_autosaveTimer;
+    int m_startReason = 1;
+    int m_stopReasons = 1;
+    int m_pendingStartReason = 1;
+    // Reasons of sources that made their cycles while others still run.
+    int m_budgetReasons = 0;
+
+    // A "threadingMode" change made during a run waits for the next start.
+    bool m_rebuildPending = false;
+    bool m_needsReload = false;
+    bool m_deleteOwnerWhenReleased = false;
+    QList<cMessageQueueThread*> m_abandoned;
+    cTracer* m_startStopTracer = nullptr;
+};

@@ -1,0 +1,102 @@
+// Once pools, queues and held sets are warm, a hop of a buffer through a
+// one-input port group allocates nothing; only the thread group's queue
+// entry does, and that is counted apart.
+#include "group_support.h"
+
+#include "mallocCount.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Reads its set without keeping anything of it.
+class LeanSetStation : public GroupTestStation
+{
+public:
+    explicit LeanSetStation(const cIPortSpec& i_spec) : group(this, &LeanSetStation::process, i_spec) {}
+    void process()
+    {
+        ++calls;
+        for (cBufferT<double>* buffer : group.getBuffers<0>())
+            sum += buffer->getValue();
+    }
+    cPortGroup<double> group;
+    long calls = 0;
+    double sum = 0;
+};
+
+struct AllocCase
+{
+    const char* name;
+    unsigned int delay;
+    bool perBuffer;
+    int buffersPerStamp;
+};
+
+template <typename Station>
+long allocationsOfHops(GroupWorld& i_world, Station& i_station, cOPort<double>& i_source, int i_buffers,
+                       qint64 i_from, qint64 i_to)
+{
+    (void)i_station;
+    orvtest::MallocCount count;
+    for (qint64 stamp = i_from; stamp < i_to; ++stamp) {
+        GroupWorld::send(i_source, stamp, i_buffers);
+        i_world.run();
+    }
+    return count.stop();
+}
+
+// What the queue of a thread group costs per entry, with the same group.
+long allocationsOfQueueEntries(GroupWorld& i_world, cPortGroupBase* i_group, int i_entries)
+{
+    orvtest::MallocCount count;
+    for (int n = 0; n < i_entries; ++n) {
+        std::function<bool()> nothing = [] { return true; };
+        i_world.runtime()->enqueueCallback(std::move(nothing), i_group, n);
+        i_world.run();
+    }
+    return count.stop();
+}
+
+TEST(PortGroupAllocations, AWarmHopThroughAOneInputGroupAllocatesNothing)
+{
+    const AllocCase cases[] = {
+        {"per buffer", 0, true, 1},
+        {"per buffer, three buffers a stamp", 0, true, 3},
+        {"per execution with a delay of two", 2, false, 1},
+    };
+    for (const AllocCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupWorld world;
+        cIPortSpec spec("in");
+        spec.delay = c.delay;
+        cOPort<double>& source = world.source(QStringLiteral("src"), 16);
+        cPortGroupBase* group = nullptr;
+        long hops = 0;
+        const int n = 1000;
+        if (c.perBuffer) {
+            PerBufferStation& station = world.station<PerBufferStation>(QStringLiteral("s"), spec);
+            world.connect(source, station.group.getPort<0>());
+            world.prepare();
+            station.calls.reserve(4 * (n + 200));
+            group = &station.group;
+            allocationsOfHops(world, station, source, c.buffersPerStamp, 0, 100);
+            hops = allocationsOfHops(world, station, source, c.buffersPerStamp, 100, 100 + n);
+            EXPECT_EQ(station.calls.size(), (100 + n) * c.buffersPerStamp);
+        } else {
+            LeanSetStation& station = world.station<LeanSetStation>(QStringLiteral("s"), spec);
+            world.connect(source, station.group.getPort<0>());
+            world.prepare();
+            group = &station.group;
+            allocationsOfHops(world, station, source, c.buffersPerStamp, 0, 100);
+            hops = allocationsOfHops(world, station, source, c.buffersPerStamp, 100, 100 + n);
+            EXPECT_EQ(station.calls, 100 + n);
+        }
+        allocationsOfQueueEntries(world, group, 100);
+        const long entries = allocationsOfQueueEntries(world, group, n);
+        EXPECT_EQ(hops, entries);
+        EXPECT_EQ(source.getUsedBufferCount(), int(c.delay) * c.buffersPerStamp);
+    }
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+// The thread-group queues: order by stamp, freezing, failed executions, and
+// executions of a group that has no queue.
+
+#include "runtime_support.h"
+
+#include <QSignalSpy>
+
+using namespace runtimetest;
+
+namespace {
+
+class QueuesTest : public RuntimeFixture
+{
+protected:
+    // Records the label of every execution, under a lock: workers call it.
+    std::function<bool()> recorder(int i_label, bool i_result = true)
+    {
+        return [this, i_label, i_result] {
+            std::lock_guard<std::mutex> lock(mutex);
+            order.append(i_label);
+            return i_result;
+        };
+    }
+    QList<int> ran() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return order;
+    }
+
+    mutable std::mutex mutex;
+    QList<int> order;
+};
+
+TEST_F(QueuesTest, TheLowestStampRunsFirstAndTheLaterOfEqualStamps)
+{
+    runtime()->enqueueCallback(recorder(1), nullptr, 200);
+    runtime()->enqueueCallback(recorder(2), nullptr, 100);
+    runtime()->enqueueCallback(recorder(3), nullptr, 100);
+    runtime()->enqueueCallback(recorder(4), nullptr, -5);
+    EXPECT_EQ(runtime()->pendingExecutions(), 4);
+    EXPECT_EQ(runtime()->runPendingExecutions(), 4);
+    EXPECT_EQ(ran(), (QList<int>{4, 3, 2, 1}));
+    EXPECT_TRUE(runtime()->isIdle());
+}
+
+TEST_F(QueuesTest, AFrozenWorkerTakesNothingUntilUnfrozen)
+{
+    add(QStringLiteral("runtimeTest/plain"), QStringLiteral("plain"));
+    runtime()->buildThreadGroups(0);
+    ASSERT_EQ(runtime()->getWorkers().size(), 1);
+    project->freezeProject(true);
+    runtime()->startWorkers();
+    runtime()->enqueueCallback(recorder(1), nullptr, 200);
+    runtime()->enqueueCallback(recorder(2), nullptr, 100);
+    runtime()->enqueueCallback(recorder(3), nullptr, 100);
+    // Long enough for several turns of the worker.
+    QThread::msleep(350);
+    EXPECT_TRUE(ran().isEmpty());
+    EXPECT_EQ(runtime()->pendingExecutions(), 3);
+
+    project->freezeProject(false);
+    ASSERT_TRUE(waitUntil([this] { return ran().size() == 3; }));
+    EXPECT_EQ(ran(), (QList<int>{3, 2, 1}));
+    runtime()->stopWorkers();
+}
+
+TEST_F(QueuesTest, AFailedExecutionAsksOnceToStopWithAnError)
+{
+    add(QStringLiteral("runtimeTest/plain"), QStringLiteral("plain"));
+    runtime()->buildThreadGroups(0);
+    runtime()->startWorkers();
+    // The request is emitted on the worker's thread.
+    std::mutex requestsMutex;
+    QList<int> requests;
+    QObject context;
+    QObject::connect(runtime(), &cProjectPrivate::stopSignal, &context,
+                     [&](EStopReasons i_reason) {
+                         std::lock_guard<std::mutex> lock(requestsMutex);
+                         requests.append(int(i_reason));
+                     },
+                     Qt::DirectConnection);
+    auto requested = [&] {
+        std::lock_guard<std::mutex> lock(requestsMutex);
+        return requests;
+    };
+    TraceLines lines;
+    runtime()->enqueueCallback(recorder(1, false), nullptr, 1);
+    runtime()->enqueueCallback(recorder(2, true), nullptr, 2);
+    ASSERT_TRUE(waitUntil([&] { return !requested().isEmpty() && ran().size() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requested(), QList<int>{4});
+    EXPECT_EQ(lines.errors().filter(QStringLiteral("Project is going to stop because a callback could not be processed: ")).size(), 1);
+    runtime()->stopWorkers();
+}
+
+TEST_F(QueuesTest, AFaultInAnExecutionBecomesAnErrorAndTheWorkerGoesOn)
+{
+    add(QStringLiteral("runtimeTest/plain"), QStringLiteral("plain"));
+    runtime()->buildThreadGroups(0);
+    runtime()->startWorkers();
+    std::mutex errorsMutex;
+    QList<QPair<int, QString>> errors;
+    QObject context;
+    QObject::connect(cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
+                     [&](const cError& e) {
+                         std::lock_guard<std::mutex> lock(errorsMutex);
+                         errors.append(qMakePair(int(e.getErrorLevel()), e.getMessage()));
+                     },
+                     Qt::DirectConnection);
+    runtime()->enqueueCallback(
+        [] {
+            volatile int zero = 0;
+            volatile int value = 1 / zero;
+            return value == 0;
+        },
+        nullptr, 1);
+    runtime()->enqueueCallback(recorder(2), nullptr, 2);
+    ASSERT_TRUE(waitUntil([this] { return ran().size() == 1; }));
+    std::lock_guard<std::mutex> lock(errorsMutex);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0).first, 1);
+    EXPECT_TRUE(errors.at(0).second.endsWith(QStringLiteral("c0000094"))) << errors.at(0).second.toStdString();
+    runtime()->stopWorkers();
+}
+
+TEST_F(QueuesTest, AnExecutionOfAGroupWithoutQueueRunsInGroupZero)
+{
+    auto* sink = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("sink")));
+    runtime()->buildThreadGroups(0);
+    ASSERT_FALSE(runtime()->hasQueue(4));
+    sink->initialize(mapOf("{threadGroup = 4;}"));
+    TraceLines lines;
+    runtime()->enqueueCallback(recorder(1), &sink->group, 7);
+    EXPECT_EQ(lines.errors().filter(QStringLiteral("No queue for threadGroup 4")).size(), 1);
+    EXPECT_EQ(runtime()->runPendingExecutions(), 1);
+    EXPECT_EQ(ran(), QList<int>{1});
+}
+
+} // namespace

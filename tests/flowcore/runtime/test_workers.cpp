@@ -1,0 +1,180 @@
+// Thread groups: how many workers each group gets, their names, their queues,
+// and when the worker set is kept, rebuilt or replaced.
+
+#include "runtime_support.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+
+using namespace runtimetest;
+
+namespace {
+
+class WorkersTest : public RuntimeFixture
+{
+protected:
+    void stationsIn(const QList<int>& i_groups)
+    {
+        int n = 0;
+        for (int group : i_groups) {
+            const QByteArray params = QStringLiteral("{threadGroup = %1;}").arg(group).toLatin1();
+            add(QStringLiteral("runtimeTest/plain"), QStringLiteral("s%1").arg(n++), params.constData());
+        }
+    }
+    void setWorkers(const QList<QPair<QString, int>>& i_entries)
+    {
+        cObj* table = project->getParams().getSubObject(QStringLiteral("threadGroupWorkers"));
+        ASSERT_TRUE(table && table->isMap());
+        cMapObj* map = static_cast<cMapObj*>(table);
+        for (const auto& entry : i_entries)
+            (*map)[entry.first].setValData<int>(entry.second, cObj::ObjFlagNone);
+    }
+    // Group -> worker count, checking that the names count from 0 per group.
+    QMap<int, int> countsAndNames()
+    {
+        QMap<int, int> counts;
+        QSet<QString> names;
+        for (const auto* worker : runtime()->getWorkers()) {
+            names.insert(worker->objectName());
+            ++counts[worker->getGroup()];
+        }
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+            for (int i = 0; i < it.value(); ++i)
+                EXPECT_TRUE(names.contains(QStringLiteral("MsgQueue[%1,%2]").arg(it.key()).arg(i)))
+                    << "group " << it.key() << " index " << i;
+        return counts;
+    }
+};
+
+TEST_F(WorkersTest, TheModeAndTheTableDecideTheCountsOfEachGroup)
+{
+    const int ideal = QThread::idealThreadCount();
+    struct Row
+    {
+        const char* name;
+        int mode;
+        QList<int> groups;
+        QList<QPair<QString, int>> table;
+        QMap<int, int> counts;
+        QStringList lines;
+    };
+    const QList<Row> rows = {
+        {"mode -1 gives group 0 a worker per processor, used or not", -1, {3}, {}, {{0, ideal}, {3, 1}}, {}},
+        {"mode 0 gives one worker per group", 0, {0, 3}, {}, {{0, 1}, {3, 1}}, {}},
+        {"mode 0 with the default group only warns", 0, {0, 0}, {}, {{0, 1}},
+         {"Threading Mode 0 selected but only default threadGroup found in graph!"}},
+        {"the table overrides, 0 and other keys do not", 2, {0, 5}, {{"0", 4}, {"5", 0}, {"x", 3}},
+         {{0, 4}, {5, 1}}, {}},
+        {"a negative count is the default", 2, {0, 5}, {{"5", -2}, {"0", -1}}, {{0, 2}, {5, 1}},
+         {"Invalid number of workers -2 for threadGroup 5, using 1.",
+          "Invalid number of workers -1 for threadGroup 0, using 2."}},
+        {"a mode below -1 is the default", -3, {0}, {}, {{0, ideal}},
+         {QStringLiteral("Invalid number of workers -3 for threadGroup 0, using %1.").arg(ideal).toLatin1().constData()}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedProject scoped(QStringLiteral("workers"));
+        project = scoped.project;
+        stationsIn(row.groups);
+        setWorkers(row.table);
+        TraceLines lines;
+        runtime()->buildThreadGroups(row.mode);
+        EXPECT_EQ(countsAndNames(), row.counts);
+        QStringList expected;
+        for (const QString& line : row.lines)
+            expected.append(line);
+        QStringList errors = lines.errors();
+        std::sort(errors.begin(), errors.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(errors, expected);
+        for (int group : row.counts.keys())
+            EXPECT_TRUE(runtime()->hasQueue(group)) << "group " << group;
+    }
+}
+
+TEST_F(WorkersTest, GroupZeroHasAQueueWhenItsWorkersComeWithoutAChangedSet)
+{
+    // Only group 1 is used: mode 2 builds group 1 alone, mode -1 then adds
+    // group 0's workers to an unchanged set.
+    stationsIn({1});
+    runtime()->buildThreadGroups(2);
+    EXPECT_FALSE(runtime()->hasQueue(0));
+    runtime()->buildThreadGroups(-1);
+    EXPECT_TRUE(countsAndNames().contains(0));
+    EXPECT_TRUE(runtime()->hasQueue(0));
+}
+
+// Guards of the current workers: a replaced worker is deleted, so its guard
+// is null (a new worker may reuse the old address).
+QList<QPointer<QThread>> guards(cProjectPrivate* i_runtime)
+{
+    QList<QPointer<QThread>> list;
+    for (QThread* worker : i_runtime->getWorkers())
+        list.append(worker);
+    return list;
+}
+
+bool allGone(const QList<QPointer<QThread>>& i_guards)
+{
+    for (const QPointer<QThread>& guard : i_guards)
+        if (guard)
+            return false;
+    return true;
+}
+
+TEST_F(WorkersTest, StopAndStartKeepTheWorkersAndAModeChangeReplacesThem)
+{
+    stationsIn({0});
+    project->startProject(0);
+    ASSERT_TRUE(waitUntil([this] { return project->isPlaying(); }));
+    const QList<cProjectPrivate::cMessageQueueThread*> first = runtime()->getWorkers();
+    const QList<QPointer<QThread>> firstGuards = guards(runtime());
+    ASSERT_FALSE(first.isEmpty());
+
+    project->stopProject(EStopReasons(StopReasonUser));
+    ASSERT_TRUE(waitStopped());
+    project->startProject(0);
+    ASSERT_TRUE(waitUntil([this] { return project->isPlaying(); }));
+    EXPECT_EQ(runtime()->getWorkers(), first);
+
+    // A change during the run waits for the stop.
+    project->initialize(mapOf("{threadingMode = 3;}"));
+    EXPECT_EQ(runtime()->getWorkers(), first);
+    project->stopProject(EStopReasons(StopReasonUser));
+    ASSERT_TRUE(waitStopped());
+    EXPECT_EQ(runtime()->getWorkers(), first);
+    project->startProject(0);
+    ASSERT_TRUE(waitUntil([this] { return project->isPlaying(); }));
+    EXPECT_EQ(countsAndNames(), (QMap<int, int>{{0, 3}}));
+    EXPECT_TRUE(allGone(firstGuards));
+    project->stopProject(EStopReasons(StopReasonUser));
+    ASSERT_TRUE(waitStopped());
+
+    // While stopped a change is applied at once.
+    const QList<QPointer<QThread>> thirdGuards = guards(runtime());
+    project->initialize(mapOf("{threadingMode = 1;}"));
+    EXPECT_EQ(countsAndNames(), (QMap<int, int>{{0, 1}}));
+    EXPECT_TRUE(allGone(thirdGuards));
+}
+
+TEST_F(WorkersTest, ARegroupedStationRunsOnItsNewGroupsWorkers)
+{
+    add(QStringLiteral("runtimeTest/source"), QStringLiteral("src"), "{dataRate = 0.0;}");
+    auto* sink = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("sink")));
+    join("src.o1", "sink.i1");
+    project->startProject(2);
+    ASSERT_TRUE(waitStopped());
+    ASSERT_EQ(sink->seen().size(), 2u);
+    EXPECT_TRUE(sink->seen().front().thread.startsWith(QStringLiteral("MsgQueue[0,")));
+
+    sink->initialize(mapOf("{threadGroup = 2;}"));
+    project->startProject(2);
+    ASSERT_TRUE(waitUntil([&] { return sink->seen().size() == 4; }));
+    ASSERT_TRUE(waitStopped());
+    EXPECT_EQ(sink->seen().back().thread, QStringLiteral("MsgQueue[2,0]"));
+    // The changed groups make the start a restart, not a resume.
+    EXPECT_EQ(runtime()->getStartReason(), 8);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// The prompt seam: the innermost installed handler answers, an ended scope
+// gives the answer back to the one before, and the override cursor is put
+// back however a question ends.
+#include "flowcore/cPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QTimer>
+
+#include <stdexcept>
+
+TEST(Prompt, InnermostHandlerAnswersAndSeesTheWholeQuestion)
+{
+    cPrompt::Question seen;
+    cPrompt::HandlerScope outer([](const cPrompt::Question&) { return QMessageBox::No; });
+    {
+        cPrompt::HandlerScope inner([&](const cPrompt::Question& q) {
+            seen = q;
+            return QMessageBox::Yes;
+        });
+        EXPECT_EQ(cPrompt::ask(QMessageBox::Warning, "T", "X", QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
+                  QMessageBox::Yes);
+    }
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.title, "T");
+    EXPECT_EQ(seen.text, "X");
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+    // The inner scope has ended: the outer one answers again.
+    EXPECT_EQ(cPrompt::ask(QMessageBox::Question, "T", "X", QMessageBox::Yes | QMessageBox::No), QMessageBox::No);
+}
+
+TEST(Prompt, EmptyHandlerFunctionsAnswerTheDefaults)
+{
+    cPrompt::HandlerScope scope{cPrompt::AskFunction()};
+    EXPECT_EQ(cPrompt::ask(QMessageBox::Warning, "T", "X", QMessageBox::Yes | QMessageBox::Cancel,
+                           QMessageBox::Cancel),
+              QMessageBox::Cancel);
+    EXPECT_TRUE(cPrompt::getSaveFileName("T", "/tmp", "*.cgraph").isEmpty());
+}
+
+TEST(Prompt, SaveFileHandlerGetsTheRequest)
+{
+    cPrompt::SaveFileRequest seen;
+    cPrompt::HandlerScope scope(cPrompt::AskFunction(), [&](const cPrompt::SaveFileRequest& r) {
+        seen = r;
+        return QString("/x/y.cgraph");
+    });
+    EXPECT_EQ(cPrompt::getSaveFileName("Save", "/start", "Graph Files(*.cgraph)"), "/x/y.cgraph");
+    EXPECT_EQ(seen.title, "Save");
+    EXPECT_EQ(seen.directory, "/start");
+    EXPECT_EQ(seen.filter, "Graph Files(*.cgraph)");
+}
+
+TEST(Prompt, WithoutHandlerAMessageBoxOnTheGuiThreadAnswersTheButtonPressed)
+{
+    // The box is modal: a timer presses its No button once it is shown.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                if (box->isVisible())
+                    box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(cPrompt::ask(QMessageBox::Warning, "T", "X", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                           QMessageBox::Cancel),
+              QMessageBox::No);
+}
+
+TEST(Prompt, OverrideCursorIsOffDuringTheQuestionAndBackAfterAThrow)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    bool cursorDuringQuestion = true;
+    cPrompt::HandlerScope scope([&](const cPrompt::Question&) -> QMessageBox::StandardButton {
+        cursorDuringQuestion = QGuiApplication::overrideCursor() != nullptr;
+        throw std::runtime_error("answer failed");
+    });
+    try {
+        cPrompt::OverrideCursorPause pause;
+        cPrompt::ask(QMessageBox::Warning, "T", "X", QMessageBox::Ok);
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(cursorDuringQuestion);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
