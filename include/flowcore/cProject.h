@@ -63,6 +63,9 @@ public:
     // The backup of this installation: the settings folder, "autosave_",
     // the hash of the executable path, "_", the process id, ".cgraph".
     static QString getAutosaveFilename();
+    // Writes the port history and execution-time files of the last run now,
+    // in the calling thread, when "globals/dataflow/historyFilePath" is set.
+    void saveHistory() const;
 
     // Deletes the project at once, or, when a cancelled stop left workers
     // inside an execution, once the last of them has returned (the

@@ -9,6 +9,7 @@
 #include "flowcore/cPortGroupBase.h"
 #include "flowcore/cProjectManager.h"
 #include "flowcore/cStation.h"
+#include "flowcore/historyFiles.h"
 
 #include "basecore/cEvent.h"
 #include "basecore/cEventManager.h"
@@ -87,6 +88,17 @@ void cProject::stopProject(EStopReasons i_reason) const
 void cProject::freezeProject(bool i_freeze) const
 {
     emit d->freezeSignal(i_freeze);
+}
+
+void cProject::saveHistory() const
+{
+    QString folder;
+    if (const cObj* entry = cReg::instance().getData(QStringLiteral("globals/dataflow/historyFilePath"))) {
+        if (!entry->getValue(folder))
+            folder.clear();
+    }
+    if (!folder.isEmpty())
+        writeHistoryFiles(folder, collectHistoryEntries(this), collectExecutionEntries(this));
 }
 
 void cProject::autoSave() const

@@ -12,6 +12,7 @@
 #include "flowcore/cPrompt.h"
 #include "flowcore/cStation.h"
 #include "flowcore/cThreadWatch.h"
+#include "flowcore/historyFiles.h"
 
 #include "basecore/cError.h"
 #include "basecore/cObjTypedAccess.h"
@@ -897,6 +898,12 @@ void cProjectPrivate::stopProject(EStopReasons i_reason)
         resetPortGroups(m_owner);
 
     emitStopNotifications();
+    const QString historyFolder = readHistoryPath();
+    if (!historyFolder.isEmpty()) {
+        // The writer works on copies, so the next start may clear the live
+        // records while these files are still being written.
+        queueHistoryFiles(historyFolder, collectHistoryEntries(m_owner), collectExecutionEntries(m_owner));
+    }
     if (reload) {
         // Reloading deletes this runtime: not before this slot has returned.
         const QString file = m_owner->getFilename();

@@ -6,7 +6,10 @@
 #include "flowcore/cIPortBase.h"
 #include "flowcore/cOPortBase.h"
 #include "flowcore/cPortGroupBase.h"
+#include "flowcore/historyFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -203,6 +206,23 @@ TEST_F(SenderReceiverTest, TwoSendersReachOneReceiverWithoutLossAcrossFourWorker
     EXPECT_EQ(workers.keys().filter(QStringLiteral("MsgQueue[1,")).size(), 4);
     for (cOPortBase* port : outputs())
         EXPECT_EQ(port->getUsedBufferCount(), 0) << port->getPortPath().toStdString();
+
+    // The stop wrote the run's history and execution times; saving the
+    // history again writes a second pair beside them.
+    waitForHistoryFiles();
+    const QDir folder(historyDir.path());
+    ASSERT_EQ(folder.entryList({QStringLiteral("orvLog_*.txt")}).size(), 1);
+    const QStringList times = folder.entryList({QStringLiteral("orvLogTimes_*.txt")});
+    ASSERT_EQ(times.size(), 1);
+    QFile table(folder.filePath(times.first()));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = table.readAll().split('\n');
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_TRUE(rows.first().startsWith("Name\tr/")) << rows.first().constData();
+    EXPECT_EQ(rows.size() - 1, 4 + 300); // the last line feed leaves one empty part
+    project->saveHistory();
+    EXPECT_EQ(folder.entryList({QStringLiteral("orvLog_*.txt")}).size(), 2);
+    EXPECT_EQ(folder.entryList({QStringLiteral("orvLogTimes_*.txt")}).size(), 2);
 }
 
 TEST_F(SenderReceiverTest, TwoSendersForAReceiverThatExpectsOneStopWithAnError)
