@@ -11,6 +11,8 @@
 #include "flowcore/cPortGroup.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
+
+#include "gstreamerPeer.h"
 #include "flowcore/cStation.h"
 
 #include "runtime/cProjectPrivate.h"
@@ -31,9 +33,6 @@
 #include <thread>
 #include <vector>
 
-#ifdef ORV_HAVE_GSTREAMER
-#include <gst/gst.h>
-#endif
 
 // The graph's own door for placing children (the tests use the same one).
 struct cGraphTestAccess
@@ -278,37 +277,10 @@ double mutexChain(long i_buffers)
 // GStreamer with as many queued hops; 0 without GStreamer.
 double gstreamerChain(long i_buffers)
 {
-#ifdef ORV_HAVE_GSTREAMER
-    static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
-    if (!ready)
-        return 0;
-    QByteArray description = QByteArray("fakesrc num-buffers=") + QByteArray::number(qlonglong(i_buffers));
+    QByteArray elements;
     for (int hop = 0; hop < ChainHops; ++hop)
-        description += " ! queue ! identity";
-    description += " ! fakesink sync=false";
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(description.constData(), &error);
-    if (!pipeline) {
-        if (error)
-            g_error_free(error);
-        return 0;
-    }
-    GstBus* bus = gst_element_get_bus(pipeline);
-    const auto start = Clock::now();
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstMessage* message = gst_bus_timed_pop_filtered(bus, GST_CLOCK_TIME_NONE,
-                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const auto end = Clock::now();
-    if (message)
-        gst_message_unref(message);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(bus);
-    gst_object_unref(pipeline);
-    return std::chrono::duration<double, std::nano>(end - start).count() / double(i_buffers) / ChainHops;
-#else
-    (void)i_buffers;
-    return 0;
-#endif
+        elements += " ! queue ! identity";
+    return orvbench::gstreamerNsPerBuffer(orvbench::gstreamerPipeline(i_buffers, elements), i_buffers) / ChainHops;
 }
 
 void BM_ChainOfFourStations(benchmark::State& state)

@@ -9,6 +9,8 @@
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 
+#include "gstreamerPeer.h"
+
 #include "mallocCount.h"
 
 #include <benchmark/benchmark.h>
@@ -25,9 +27,6 @@
 #include <thread>
 #include <vector>
 
-#ifdef ORV_HAVE_GSTREAMER
-#include <gst/gst.h>
-#endif
 
 namespace {
 
@@ -98,35 +97,7 @@ struct Hop
 // ns per buffer of GStreamer's in-thread hop, or 0 without GStreamer.
 double gstreamerHop(long i_buffers)
 {
-#ifdef ORV_HAVE_GSTREAMER
-    static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
-    if (!ready)
-        return 0;
-    const QByteArray description =
-        QByteArray("fakesrc num-buffers=") + QByteArray::number(qlonglong(i_buffers)) + " ! identity ! fakesink sync=false";
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(description.constData(), &error);
-    if (!pipeline) {
-        if (error)
-            g_error_free(error);
-        return 0;
-    }
-    GstBus* bus = gst_element_get_bus(pipeline);
-    const auto start = Clock::now();
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstMessage* message = gst_bus_timed_pop_filtered(bus, GST_CLOCK_TIME_NONE,
-                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const auto end = Clock::now();
-    if (message)
-        gst_message_unref(message);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(bus);
-    gst_object_unref(pipeline);
-    return std::chrono::duration<double, std::nano>(end - start).count() / double(i_buffers);
-#else
-    (void)i_buffers;
-    return 0;
-#endif
+    return orvbench::gstreamerNsPerBuffer(orvbench::gstreamerPipeline(i_buffers, " ! identity"), i_buffers);
 }
 
 void reportAgainstGStreamer(benchmark::State& state, double i_ours)

@@ -11,6 +11,8 @@
 #include "flowcore/cPortGroup.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
+
+#include "gstreamerPeer.h"
 #include "flowcore/cStation.h"
 
 #include "basecore/cDataValObj.h"
@@ -21,9 +23,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#ifdef ORV_HAVE_GSTREAMER
-#include <gst/gst.h>
-#endif
 
 #include <atomic>
 #include <chrono>
@@ -206,35 +205,7 @@ struct DemoGraph
 // ns per buffer through a GStreamer queue (one thread hop), 0 without it.
 double gstreamerQueueHop(long i_buffers)
 {
-#ifdef ORV_HAVE_GSTREAMER
-    static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
-    if (!ready)
-        return 0;
-    const QByteArray description =
-        QByteArray("fakesrc num-buffers=") + QByteArray::number(qlonglong(i_buffers)) + " ! queue ! fakesink sync=false";
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(description.constData(), &error);
-    if (!pipeline) {
-        if (error)
-            g_error_free(error);
-        return 0;
-    }
-    GstBus* bus = gst_element_get_bus(pipeline);
-    const auto start = Clock::now();
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstMessage* message =
-        gst_bus_timed_pop_filtered(bus, GST_CLOCK_TIME_NONE, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const double ns = nsSince(start);
-    if (message)
-        gst_message_unref(message);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(bus);
-    gst_object_unref(pipeline);
-    return ns / double(i_buffers);
-#else
-    (void)i_buffers;
-    return 0;
-#endif
+    return orvbench::gstreamerNsPerBuffer(orvbench::gstreamerPipeline(i_buffers, " ! queue"), i_buffers);
 }
 
 void BM_DemoGraphPerStamp(benchmark::State& state)
