@@ -24,6 +24,21 @@ bool isPlaceholder(const cPortBase* i_port)
     return i_port->isJustDeclared() && i_port->getTypeID() == placeholderType();
 }
 
+// A placeholder is replaced by a typed border port; whatever still hangs on
+// it goes with it, so nothing points at the deleted port. Answers the port
+// that stays, or null.
+template <typename TPort>
+TPort* dropPlaceholder(cGraph* i_graph, TPort* i_port)
+{
+    if (!i_port || !isPlaceholder(i_port))
+        return i_port;
+    i_port->removeChannels();
+    i_port->removeLink(nullptr);
+    i_graph->removePort(i_port);
+    delete i_port;
+    return nullptr;
+}
+
 QString typedName(const cPortBase* i_port)
 {
     return i_port->getPortName() + QStringLiteral(":") + demangledTypeName(i_port->getTypeID());
@@ -76,16 +91,7 @@ cOPortBase* cGraph::createExport(cOPortBase* i_inner, const QString& i_name, boo
         return nullptr;
     }
 
-    cOPortBase* existing = getOutport(i_name);
-    if (existing && isPlaceholder(existing)) {
-        // Replaced by a typed export; whatever still hangs on the placeholder
-        // goes with it, so nothing points at the deleted port.
-        existing->removeChannels();
-        existing->removeLink(nullptr);
-        removePort(existing);
-        delete existing;
-        existing = nullptr;
-    }
+    cOPortBase* existing = dropPlaceholder(this, getOutport(i_name));
 
     if (existing) {
         // A declaration by name alone keeps the output as it is.
@@ -124,14 +130,7 @@ cIPortBase* cGraph::createImport(cIPortBase* i_inner, const QString& i_name, boo
         return nullptr;
     }
 
-    cIPortBase* existing = getInport(i_name);
-    if (existing && isPlaceholder(existing)) {
-        existing->removeChannels();
-        existing->removeLink(nullptr);
-        removePort(existing);
-        delete existing;
-        existing = nullptr;
-    }
+    cIPortBase* existing = dropPlaceholder(this, getInport(i_name));
 
     if (existing) {
         if (!i_inner)
