@@ -235,9 +235,12 @@ void cProjectPrivate::cMessageQueueThread::run()
                 std::lock_guard<std::mutex> watchLock(runtime->m_watchMutex);
                 runtime->m_executionTimer.restart();
                 std::shared_ptr<cThreadWatch>& stationWatch = runtime->m_runningStations[station];
+                // A new watch starts in the constructing thread already; a
+                // second read of the thread's clock would only cost.
                 if (!stationWatch)
                     stationWatch = std::make_shared<cThreadWatch>();
-                stationWatch->start();
+                else
+                    stationWatch->start();
             }
         }
 
