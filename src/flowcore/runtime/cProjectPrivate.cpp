@@ -60,9 +60,10 @@ QString readHistoryPath()
 
 // A watchdog setting in ms; a missing key or one that is not a number is 0,
 // which switches its check off.
-int readWatchdogNumber(const QString& i_path)
+template <typename T = int>
+T readWatchdogNumber(const QString& i_path)
 {
-    int value = 0;
+    T value = 0;
     const cObj* entry = cReg::instance().getData(i_path);
     if (!entry || entry->isContainer() || !entry->getValue(value))
         return 0;
@@ -966,7 +967,8 @@ void cProjectPrivate::watchdogTimeout()
     bool projectReport = false;
     qint64 projectElapsedMs = 0;
 
-    const unsigned int projectLimit = unsigned(readWatchdogNumber(kWatchdogProjectTimeout));
+    // The limits are unsigned milliseconds.
+    const unsigned int projectLimit = readWatchdogNumber<unsigned int>(kWatchdogProjectTimeout);
     {
         std::lock_guard<std::mutex> lock(m_watchMutex);
         for (auto it = m_runningStations.begin(); it != m_runningStations.end();) {
@@ -974,7 +976,7 @@ void cProjectPrivate::watchdogTimeout()
             const QString path = station ? station->getPathName() : QString();
             // A node path holds '/', so the entry sits in nested maps.
             const unsigned int limit
-                = station ? unsigned(readWatchdogNumber(kWatchdogStationTimeouts + QLatin1Char('/') + path)) : 0u;
+                = station ? readWatchdogNumber<unsigned int>(kWatchdogStationTimeouts + QLatin1Char('/') + path) : 0u;
             const double elapsedMs = double(it.value()->elapsed()) * 0.000001;
             if (limit != 0 && elapsedMs > double(limit)) {
                 stationReports.append({path, elapsedMs});

@@ -309,6 +309,68 @@ TEST(WatchdogTest, WithoutAPeriodNoExecutionIsTimed)
     }
 }
 
+TEST(WatchdogTest, LimitsAreReadAtEveryTickAndMalformedOnesSwitchTheirCheckOff)
+{
+    ScopedSetting period(QStringLiteral("watchdog/timeout"), 600000);
+    ScopedSetting performance(QStringLiteral("globals/GUI/showPerformance"), true);
+    WatchedFlow flow;
+    StampSink* sink = flow.addSink(QStringLiteral("held"));
+    std::atomic<qint64> used{0};
+    std::atomic<bool> release{false};
+    sink->hook = [&] {
+        const qint64 start = threadCpuNs();
+        while (!release.load()) {
+            spinCpu(1000000);
+            used.store(threadCpuNs() - start);
+        }
+    };
+    QSignalSpy stationFreezed(flow.project, &cProject::callbackFreezed);
+    QSignalSpy projectFreezed(flow.project, &cProject::projectFreezed);
+    ASSERT_TRUE(flow.start());
+    // Past every limit of the rows below, in processor and in wall time.
+    ASSERT_TRUE(waitUntil([&] { return used.load() > 5000000; }));
+
+    struct Row
+    {
+        const char* name;
+        const char* stationLimits; // null: no map
+        const char* projectLimit;  // null: no setting; a digit: a number, else text
+        int stationReports;
+        int projectReports;
+    };
+    // One running execution for all rows: a reported station leaves the
+    // table, so the row that reports it comes last.
+    const Row rows[] = {
+        {"no limits at all", nullptr, nullptr, 0, 0},
+        {"the graph's entry is no station's", "{g = 1;}", nullptr, 0, 0},
+        {"a limit of 0", "{g = {held = 0;};}", "0", 0, 0},
+        {"a limit that is text", "{g = {held = \"soon\";};}", "soon", 0, 0},
+        {"a limit that is a map", "{g = {held = {ms = 1;};};}", nullptr, 0, 0},
+        {"another station's limit", "{g = {heldsrc = 1;}; held = 1;}", nullptr, 0, 0},
+        {"the data-flow limit alone", "{}", "1", 0, 1},
+        {"the station's limit through nested maps", "{g = {held = 1;};}", "1", 1, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<ScopedMapSetting> limits;
+        if (row.stationLimits)
+            limits.reset(new ScopedMapSetting(QStringLiteral("watchdog/stationTimeouts"), row.stationLimits));
+        std::unique_ptr<ScopedSetting> projectLimit;
+        if (row.projectLimit && QChar::fromLatin1(row.projectLimit[0]).isDigit())
+            projectLimit.reset(new ScopedSetting(QStringLiteral("watchdog/projectTimeout"),
+                                                 QString::fromLatin1(row.projectLimit).toInt()));
+        else if (row.projectLimit)
+            projectLimit.reset(new ScopedSetting(QStringLiteral("watchdog/projectTimeout"),
+                                                 QString::fromLatin1(row.projectLimit)));
+        flow.runtime()->watchdogTimeout();
+        EXPECT_EQ(stationFreezed.count(), row.stationReports);
+        EXPECT_EQ(projectFreezed.count(), row.projectReports);
+    }
+    release.store(true);
+    ASSERT_TRUE(waitUntil([sink] { return sink->seen().size() == 1; }));
+    ASSERT_TRUE(flow.stop());
+}
+
 TEST(WatchdogTest, AReceiverThatStopsTheProjectDoesNotHoldUpTheWorkers)
 {
     ScopedSetting period(QStringLiteral("watchdog/timeout"), 200);
