@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 // Element rules of the conversion matrix. Conversions into integers truncate
 // toward zero and wrap around; NaN, infinities and values beyond the
@@ -147,10 +148,16 @@ struct cTypeConversion<SrcSeq<S>, DstSeq<T>,
     static void apply(DstSeq<T>& o_to, const SrcSeq<S>& i_from)
     {
         // A fresh container drops the old storage (and any sharing); the
-        // source is read in place without detaching it.
+        // source is read in place without detaching it. Each element goes
+        // through the element rule of its pair, so a library that
+        // specialises the rule for its own types gets the lists as well.
         o_to = DstSeq<T>();
-        for (const S& element : i_from)
-            o_to.append(typeconvert::toElement<T>(element));
+        o_to.reserve(i_from.size());
+        for (const S& element : i_from) {
+            T converted{};
+            cTypeConversion<S, T>::apply(converted, element);
+            o_to.append(std::move(converted));
+        }
     }
 };
 

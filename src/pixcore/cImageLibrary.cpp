@@ -18,6 +18,7 @@
 #include "pixcore/cImgTypeUInt32.h"
 #include "pixcore/cImgTypeUInt8.h"
 
+#include "convert/matrixConversion.h"
 #include "img/cImgBuf.h"
 
 #include <QDebug>
@@ -43,6 +44,15 @@ void initImageLibrary()
     qRegisterMetaType<cImg>("cImg");
     qRegisterMetaType<cRgb>("cRgb");
     qRegisterMetaType<cRgba>("cRgba");
+
+    // Matrices and one-channel images carry the same grid of numbers; each
+    // group registers the plain pair and its QList and QVector forms.
+    registerConverterGroup<cMatrix<int>, cImg>();
+    registerConverterGroup<cMatrix<float>, cImg>();
+    registerConverterGroup<cMatrix<double>, cImg>();
+    registerConverterGroup<cImg, cMatrix<int>>();
+    registerConverterGroup<cImg, cMatrix<float>>();
+    registerConverterGroup<cImg, cMatrix<double>>();
 }
 
 namespace {
