@@ -10,6 +10,7 @@
 
 class cImg;
 class cObj;
+template <typename T> class cIPort;
 
 class PIXCORE_EXPORT cImgFunctor
 {
@@ -27,6 +28,11 @@ public:
     // whose type is listed with its channel count or with 0 (any count).
     bool isSupported(const cImg& image) const;
     const QList<QPair<cImgType::ImageTypes, unsigned int>>& getSupportedInputs() const { return supportedInputs; }
+
+    // Hands the accepted kinds, in list order, to an image input port, which
+    // then names them in its tooltip, refuses outputs without a common kind
+    // and drops other images; an empty list leaves it accepting everything.
+    void initSupportedTypes(cIPort<cImg>& port) const;
 
 protected:
     void addSupportedInput(cImgType::ImageTypes type, unsigned int channels);

@@ -20,6 +20,7 @@
 
 #include "convert/matrixConversion.h"
 #include "img/cImgBuf.h"
+#include "stations/registerImageStations.h"
 
 #include <QDebug>
 #include <QMetaType>
@@ -61,7 +62,8 @@ struct cImageLibrary
 {
     cImageLibrary()
     {
-        // Station registrations come first once the image stations exist.
+        // The station types first: nothing they register needs the rest.
+        registerImageStations();
         qDebug() << "Starting " << "pixcore" << "....";
         initImageLibrary();
     }

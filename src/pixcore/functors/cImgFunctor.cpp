@@ -1,5 +1,6 @@
 #include "pixcore/cImgFunctor.h"
 
+#include "pixcore/cIPortImg.h"
 #include "pixcore/cImg.h"
 
 cImgFunctor::cImgFunctor() = default;
@@ -26,4 +27,10 @@ bool cImgFunctor::isSupported(const cImg& image) const
         if (pair.first == id && (pair.second == 0 || pair.second == image.getNumChannels()))
             return true;
     return false;
+}
+
+void cImgFunctor::initSupportedTypes(cIPort<cImg>& port) const
+{
+    for (const auto& pair : supportedInputs)
+        port.addImageType(pair.first, pair.second);
 }

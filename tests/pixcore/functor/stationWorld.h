@@ -140,6 +140,10 @@ public:
     }
     ~StationWorld()
     {
+        // Each child leaves with its channels, so that no group keeps buffers
+        // of a sender that is gone.
+        while (project->getNumChildren() > 0)
+            project->removeChild(*project->childBegin());
         cProjectManager::instance()->setProject(m_previous);
         cProject::deleteProject(project);
     }

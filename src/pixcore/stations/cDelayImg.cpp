@@ -1,0 +1,5 @@
+#include "stations/cDelayImg.h"
+
+cDelayImg::cDelayImg() = default;
+
+cDelayImg::~cDelayImg() = default;

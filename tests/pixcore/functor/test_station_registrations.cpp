@@ -1,0 +1,261 @@
+// The image library's station registrations: the whole list of type names,
+// which of them exist yet, what the registry makes of them, and a load
+// without double registrations.
+
+#include "pixcore/cIPortImg.h"
+#include "pixcore/cImg.h"
+#include "pixcore/cOPortImg.h"
+#include "pixcore/cTimeStampPatcherStation.h"
+
+#include "stationWorld.h"
+#include "traceCapture.h"
+
+#include "flowcore/cOPortBase.h"
+#include "flowcore/cStation.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace pixtest;
+
+namespace {
+
+enum State
+{
+    Built,
+    // Comes with the station's own issue; flip it to Built then.
+    Pending
+};
+
+struct Registration
+{
+    const char* name;
+    State state;
+};
+
+const Registration kRegistrations[] = {
+        // Arithmetic and logical
+        {"ipp/image/arithmetic/addConstant", Pending},
+        {"ipp/image/arithmetic/addConstantRGB", Pending},
+        {"ipp/image/arithmetic/add", Pending},
+        {"ipp/image/logical/and", Pending},
+        {"ipp/image/logical/or", Pending},
+        {"ipp/image/logical/not", Pending},
+        {"ipp/image/logical/xor", Pending},
+        {"ipp/image/arithmetic/addProduct", Pending},
+        {"ipp/image/arithmetic/addSquare", Pending},
+        {"ipp/image/arithmetic/divideConstant", Pending},
+        {"ipp/image/arithmetic/divide", Pending},
+        {"ipp/image/arithmetic/abs", Pending},
+        {"ipp/image/arithmetic/difference", Pending},
+        {"ipp/image/arithmetic/exp", Pending},
+        {"ipp/image/arithmetic/ln", Pending},
+        {"ipp/image/arithmetic/sqr", Pending},
+        {"ipp/image/arithmetic/sqrt", Pending},
+        {"ipp/image/arithmetic/invert", Pending},
+        {"ipp/image/arithmetic/multiplyConstant", Pending},
+        {"ipp/image/arithmetic/multiplyConstantRGB", Pending},
+        {"ipp/image/arithmetic/multiply", Pending},
+        {"ipp/image/logical/shiftRight", Pending},
+        {"ipp/image/logical/shiftRightRGB", Pending},
+        {"ipp/image/logical/shiftLeft", Pending},
+        {"ipp/image/logical/shiftLeftRGB", Pending},
+        {"ipp/image/logical/orWithConstant", Pending},
+        {"ipp/image/logical/orWithConstantRGB", Pending},
+        {"ipp/image/logical/andWithConstant", Pending},
+        {"ipp/image/logical/andWithConstantRGB", Pending},
+        {"ipp/image/logical/xorWithConstant", Pending},
+        {"ipp/image/logical/xorWithConstantRGB", Pending},
+        {"ipp/image/arithmetic/subtractConstant", Pending},
+        {"ipp/image/arithmetic/subtractConstantRGB", Pending},
+        {"ipp/image/arithmetic/subtract", Pending},
+        // Filtering, morphology and thresholds
+        {"ipp/image/filtering/maxFilter", Pending},
+        {"ipp/image/filtering/minFilter", Pending},
+        {"ipp/image/filtering/boxFilter", Pending},
+        {"ipp/image/filtering/hipass", Pending},
+        {"ipp/image/filtering/lowpass", Pending},
+        {"ipp/image/morphology/blackhat", Pending},
+        {"ipp/image/morphology/close", Pending},
+        {"ipp/image/morphology/dilate", Pending},
+        {"ipp/image/morphology/erode", Pending},
+        {"ipp/image/morphology/gradient", Pending},
+        {"ipp/image/morphology/open", Pending},
+        {"ipp/image/morphology/reconstructDilate", Pending},
+        {"ipp/image/morphology/reconstructErode", Pending},
+        {"ipp/image/morphology/tophat", Pending},
+        {"ipp/image/filtering/prewitt", Pending},
+        {"ipp/image/filtering/roberts", Pending},
+        {"ipp/image/filtering/scharr", Pending},
+        {"ipp/image/filtering/filter", Pending},
+        {"ipp/image/filtering/sobel", Pending},
+        {"ipp/image/thresholdCompare/thresholdAdaptiveBox", Pending},
+        {"ipp/image/thresholdCompare/thresholdAdaptiveGauss", Pending},
+        {"ipp/image/thresholdCompare/threshold", Pending},
+        {"ipp/image/thresholdCompare/thresholdRGB", Pending},
+        {"ipp/image/filtering/wiener", Pending},
+        {"ipp/image/filtering/wienerRGB", Pending},
+        {"ipp/image/thresholdCompare/compareConstant", Pending},
+        {"ipp/image/thresholdCompare/compareConstantRGB", Pending},
+        {"ipp/image/thresholdCompare/compareEqualEpsConstant", Pending},
+        {"ipp/image/thresholdCompare/compareEqualEps", Pending},
+        {"ipp/image/thresholdCompare/compare", Pending},
+        {"img/threshold/hysteresisThreshold", Pending},
+        // Colour, statistics and data exchange
+        {"ipp/image/statistics/blockMinMax", Pending},
+        {"ipp/image/dataExchange/border", Pending},
+        {"ipp/image/colorConversion/CFAToRGB", Pending},
+        {"ipp/image/colorConversion/colorKey", Pending},
+        {"ipp/image/intensityTransform/colormap", Pending},
+        {"ipp/image/statistics/proximityMeasures/crossCorrelation", Pending},
+        {"ipp/image/colorConversion/demosaicAHD", Pending},
+        {"ipp/image/histograms/equalizeHist", Pending},
+        {"ipp/image/dataExchange/extractChannel", Pending},
+        {"ipp/image/dataExchange/extractHue", Pending},
+        {"ipp/image/dataExchange/extractSaturation", Pending},
+        {"ipp/image/statistics/countInRange", Pending},
+        {"ipp/image/statistics/countInRangeRGB", Pending},
+        {"ipp/image/dataExchange/extractValue", Pending},
+        {"ipp/image/statistics/findpeaks3x3", Pending},
+        {"img/converter", Pending},
+        {"ipp/image/dataExchange/copy", Pending},
+        {"ipp/image/statistics/normDiff", Pending},
+        {"ipp/image/statistics/norm", Pending},
+        {"ipp/image/dataExchange/transpose", Pending},
+        {"img/union", Pending},
+        {"ipp/image/statistics/integral", Pending},
+        {"ipp/image/intensityTransform/lut", Pending},
+        {"ipp/image/intensityTransform/lutRGB", Pending},
+        {"ipp/image/intensityTransform/lutFloat32", Pending},
+        {"ipp/image/statistics/maxEvery", Pending},
+        {"ipp/image/statistics/meanStdDev", Pending},
+        {"ipp/image/statistics/minEvery", Pending},
+        {"ipp/image/statistics/rectStdDev", Pending},
+        {"ipp/image/statistics/proximityMeasures/sqrDistance", Pending},
+        {"ipp/image/statistics/sqrIntegral", Pending},
+        {"img/stretch", Pending},
+        {"ipp/image/colorConversion/colorTwist", Pending},
+        {"ipp/image/colorConversion/HSVToRGB", Pending},
+        {"ipp/image/colorConversion/RGBToHSV", Pending},
+        {"ipp/image/colorConversion/RGBToCMYK", Pending},
+        {"ipp/image/colorConversion/YUV422ToRGB", Pending},
+        {"ipp/image/colorConversion/YUV422PixelToPlanar", Pending},
+        {"ipp/image/colorConversion/YUV422PlanarToPixel", Pending},
+        // Transforms and computer vision
+        {"ipp/image/segmentation/boundSegments", Pending},
+        {"ipp/image/computerVision/canny", Pending},
+        {"ipp/image/computerVision/harrisCorner", Pending},
+        {"ipp/image/linearTransformation/dctFwd", Pending},
+        {"ipp/image/linearTransformation/dctInv", Pending},
+        {"ipp/image/linearTransformation/dftFwd", Pending},
+        {"ipp/image/linearTransformation/dftInv", Pending},
+        {"ipp/image/linearTransformation/fftFwd", Pending},
+        {"ipp/image/linearTransformation/fftInv", Pending},
+        {"ipp/image/computerVision/fastN", Pending},
+        {"ipp/image/computerVision/floodFill", Pending},
+        {"ipp/image/computerVision/floodFillRGB", Pending},
+        {"ipp/image/computerVision/houghLine", Pending},
+        {"ipp/image/computerVision/houghLineP", Pending},
+        {"ipp/image/geometryTransforms/mirror", Pending},
+        {"ipp/image/geometryTransforms/rotate", Pending},
+        {"ipp/image/geometryTransforms/scale", Pending},
+        {"ipp/image/computerVision/inpainting", Pending},
+        {"ipp/image/computerVision/inpaintingSample", Pending},
+        {"ipp/image/segmentation/labelMarkers", Pending},
+        {"ipp/image/computerVision/lineSuppression", Pending},
+        {"ipp/image/linearTransformation/magnitude", Pending},
+        {"ipp/image/segmentation/markSpeckles", Pending},
+        {"ipp/image/linearTransformation/phase", Pending},
+        {"ipp/image/linearTransformation/polarToCart", Pending},
+        {"ipp/image/geometryTransforms/remap", Pending},
+        {"ipp/image/geometryTransforms/remapWirl", Pending},
+        {"ipp/image/geometryTransforms/remapExplode", Pending},
+        {"ipp/image/geometryTransforms/remapEye", Pending},
+        {"ipp/image/segmentation/gradient", Pending},
+        {"ipp/image/segmentation/watershed", Pending},
+        {"ipp/image/wavelet/forward", Pending},
+        {"ipp/image/wavelet/inverse", Pending},
+        {"ipp/image/linearTransformation/winbartlett", Pending},
+        {"ipp/image/linearTransformation/winhamming", Pending},
+        {"ipp/image/computerVision/distanceTransformation/distanceTransform", Pending},
+        {"ipp/image/computerVision/distanceTransformation/fastMarching", Pending},
+        {"ipp/image/computerVision/gradientColorToGray", Pending},
+        {"ipp/image/computerVision/imageGradient", Pending},
+        {"ipp/image/computerVision/distanceTransformation/trueDistanceTransform", Pending},
+        // The library's own
+        {"img/timeStampPatcher", Built},
+};
+
+TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
+{
+    QSet<QString> names;
+    int pending = 0;
+    const QRegularExpression path(QStringLiteral("^(ipp/image|img)(/[A-Za-z0-9]+)+$"));
+    for (const Registration& row : kRegistrations) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString::fromLatin1(row.name);
+        EXPECT_TRUE(path.match(name).hasMatch());
+        EXPECT_FALSE(names.contains(name));
+        names.insert(name);
+        if (row.state == Pending)
+            ++pending;
+    }
+    EXPECT_EQ(names.size(), 145);
+    EXPECT_EQ(pending, 144);
+}
+
+TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)
+{
+    StationWorld world;
+    int n = 0;
+    for (const Registration& row : kRegistrations) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString::fromLatin1(row.name);
+        const bool registered = cStation::getRegistry().contains(name);
+        if (row.state == Pending) {
+            EXPECT_FALSE(registered) << "registered now: mark the row built";
+            continue;
+        }
+        ASSERT_TRUE(registered);
+        const QByteArray node = QByteArray("s") + QByteArray::number(++n);
+        cStation* station = world.add(row.name, node.constData());
+        ASSERT_NE(station, nullptr);
+        EXPECT_EQ(station->getTypename(), name);
+    }
+}
+
+TEST(StationRegistrations, TheTimeStampPatcherIsTheImageInstance)
+{
+    StationWorld world;
+    orvtest::TraceCapture lines(orvtest::TraceCapture::DropHeldBack);
+    cStation* station = world.add("img/timeStampPatcher", "delay");
+    ASSERT_NE(station, nullptr);
+    EXPECT_NE((dynamic_cast<cTimeStampPatcherStation<cImg, cImg>*>(station)), nullptr);
+    ASSERT_NE(dynamic_cast<cIPort<cImg>*>(station->getInport(QStringLiteral("time"))), nullptr);
+    ASSERT_NE(dynamic_cast<cIPort<cImg>*>(station->getInport(QStringLiteral("value"))), nullptr);
+    cOPortBase* out = station->getOutport(QStringLiteral("value"));
+    ASSERT_NE(dynamic_cast<cOPort<cImg>*>(out), nullptr);
+    EXPECT_EQ(out->getMaxBufferCount(), 5);
+    // Two groups, each registered with no output: no complaint at creation.
+    EXPECT_NE(station->getInport(QStringLiteral("time"))->getPortGroup(),
+              station->getInport(QStringLiteral("value"))->getPortGroup());
+    EXPECT_TRUE(lines.errors().isEmpty()) << lines.errors().join('\n').toStdString();
+}
+
+TEST(StationRegistrations, LoadingTheLibraryRegistersNoNameTwice)
+{
+    // A fresh process sees the load itself; the lines also go to the debug stream.
+    QProcess self;
+    self.setProcessChannelMode(QProcess::MergedChannels);
+    self.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_list_tests")});
+    ASSERT_TRUE(self.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(self.readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("Starting  pixcore ....")));
+    EXPECT_FALSE(output.contains(QStringLiteral("Double registration "))) << qPrintable(output.left(2000));
+}
+
+} // namespace
