@@ -41,6 +41,12 @@ constexpr unsigned int poolSizeOf()
     return std::is_same<Out, cImg>::value ? 5u : 50000u;
 }
 
+// Through the base: a functor may keep its override private.
+inline void publishParams(cImgFunctor& io_functor, cMapObj& io_params)
+{
+    io_functor.refreshParams(&io_params);
+}
+
 } // namespace pixcoreFrame
 
 // Two inputs.
@@ -59,7 +65,7 @@ public:
           m_out(this, i_out, pixcoreFrame::poolSizeOf<Out>()),
           m_functor()
     {
-        m_functor.refreshParams(&getParams());
+        pixcoreFrame::publishParams(m_functor, getParams());
         if constexpr (std::is_same<Out, cImg>::value) {
             m_functor.initSupportedTypes(m_group.template getPort<0>());
             m_functor.initSupportedTypes(m_group.template getPort<1>());
@@ -102,7 +108,7 @@ public:
           m_out(this, i_out, pixcoreFrame::poolSizeOf<Out>()),
           m_functor()
     {
-        m_functor.refreshParams(&getParams());
+        pixcoreFrame::publishParams(m_functor, getParams());
         if constexpr (std::is_same<Out, cImg>::value)
             m_functor.initSupportedTypes(m_group.template getPort<0>());
     }
@@ -142,7 +148,7 @@ class cFunctorStationT<F, void, void, void> : public cStation
 public:
     explicit cFunctorStationT(const QString& i_pixmapName) : cStation(i_pixmapName), m_functor()
     {
-        m_functor.refreshParams(&getParams());
+        pixcoreFrame::publishParams(m_functor, getParams());
     }
     ~cFunctorStationT() override {}
 

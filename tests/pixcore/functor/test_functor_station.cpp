@@ -7,6 +7,8 @@
 #include "pixcore/cIPortImg.h"
 #include "pixcore/cImg.h"
 #include "pixcore/cImgFunctor.h"
+#include "pixcore/cExtractChannelFunctor.h"
+#include "pixcore/cMultiplyConstantWithImageFunctor.h"
 #include "pixcore/cOPortImg.h"
 
 #include "stationWorld.h"
@@ -16,6 +18,8 @@
 
 #include "basecore/cDataRefObj.h"
 #include "basecore/cDataValObj.h"
+#include "basecore/c2DLine.h"
+#include "basecore/c2DPoint.h"
 #include "basecore/cError.h"
 
 #include <QSignalSpy>
@@ -97,6 +101,29 @@ public:
     double operator()(const cImg& a, const cImg& b) { return double(a.getWidth()) / double(b.getWidth()); }
 };
 
+// The image's corners, and its two diagonals.
+class CornerFunctor : public cImgFunctor
+{
+public:
+    QVector<c2DPoint<int>> operator()(const cImg& image)
+    {
+        const int w = int(image.getWidth()) - 1;
+        const int h = int(image.getHeight()) - 1;
+        return {c2DPoint<int>(0, 0), c2DPoint<int>(w, 0), c2DPoint<int>(w, h), c2DPoint<int>(0, h)};
+    }
+};
+
+class DiagonalFunctor : public cImgFunctor
+{
+public:
+    QVector<c2DLine<float>> operator()(const cImg& image)
+    {
+        const float w = float(image.getWidth());
+        const float h = float(image.getHeight());
+        return {c2DLine<float>(0, 0, w, h), c2DLine<float>(w, 0, 0, h)};
+    }
+};
+
 class BrokenFunctor : public cImgFunctor
 {
 public:
@@ -171,6 +198,10 @@ typedef Frame<PairFunctor, cImg, cImg, cImg> PairStation;
 typedef Frame<WidthFunctor, int, cImg, void> WidthStation;
 typedef Frame<RatioFunctor, double, cImg, cImg> RatioStation;
 typedef Frame<BrokenFunctor, cImg, cImg, void> BrokenStation;
+typedef Frame<CornerFunctor, QVector<c2DPoint<int>>, cImg, void> CornerStation;
+typedef Frame<DiagonalFunctor, QVector<c2DLine<float>>, cImg, void> DiagonalStation;
+typedef Frame<cExtractChannelFunctor, cImg, cImg, void> ExtractStation;
+typedef Frame<cMultiplyConstantWithImageFunctor, cImg, cImg, void> MultiplyStation;
 
 // Sends a small image per cycle, stamped with the cycle.
 class ImageSource : public cDataSourceStation
@@ -218,6 +249,12 @@ protected:
         registerOnce<BrokenStation>("pixtest/broken");
         registerOnce<PortlessStation>("pixtest/portless");
         registerOnce<ImageSource>("pixtest/imageSource");
+        registerOnce<CornerStation>("pixtest/corners");
+        registerOnce<DiagonalStation>("pixtest/diagonals");
+        registerOnce<Recorder<QVector<c2DPoint<int>>>>("pixtest/pointsRecorder");
+        registerOnce<Recorder<QVector<c2DLine<float>>>>("pixtest/linesRecorder");
+        registerOnce<ExtractStation>("pixtest/extract");
+        registerOnce<MultiplyStation>("pixtest/multiply");
         feeder = world.add<Feeder<cImg>>("pixtest/imageFeeder", "f");
     }
 
@@ -378,6 +415,69 @@ TEST_F(FunctorStation, ValueOutputsAreSentWithoutAValidityTest)
     ASSERT_GE(ratios->items().size(), 1);
     EXPECT_EQ(ratios->items().first().value, 1.5);
     EXPECT_EQ(ratios->items().first().stamp, 70);
+}
+
+TEST_F(FunctorStation, PointAndLineListsLeaveWithTheInputsStamp)
+{
+    world.add<CornerStation>("pixtest/corners", "corners");
+    world.add<DiagonalStation>("pixtest/diagonals", "diagonals");
+    auto* points = world.add<Recorder<QVector<c2DPoint<int>>>>("pixtest/pointsRecorder", "rp");
+    auto* lines = world.add<Recorder<QVector<c2DLine<float>>>>("pixtest/linesRecorder", "rl");
+    ASSERT_TRUE(world.join("f.o1", "corners.img"));
+    ASSERT_TRUE(world.join("f.o1", "diagonals.img"));
+    ASSERT_TRUE(world.join("corners.out", "rp.in"));
+    ASSERT_TRUE(world.join("diagonals.out", "rl.in"));
+
+    send(feeder->o1, cImg(cImgType::UInt8, 5, 3, 1), 90);
+    ASSERT_EQ(points->items().size(), 1);
+    EXPECT_EQ(points->items().first().stamp, 90);
+    const QVector<c2DPoint<int>> corners = points->items().first().value;
+    ASSERT_EQ(corners.size(), 4);
+    EXPECT_EQ(corners.at(2).getX(), 4);
+    EXPECT_EQ(corners.at(2).getY(), 2);
+    ASSERT_EQ(lines->items().size(), 1);
+    EXPECT_EQ(lines->items().first().stamp, 90);
+    const QVector<c2DLine<float>> diagonals = lines->items().first().value;
+    ASSERT_EQ(diagonals.size(), 2);
+    EXPECT_EQ(diagonals.at(1).getStartPoint().getX(), 5.0f);
+}
+
+TEST_F(FunctorStation, TheDisplayFunctorsRunInTheFrame)
+{
+    auto* extract = world.add<ExtractStation>("pixtest/extract", "extract", "{channelID = 1;}");
+    auto* multiply = world.add<MultiplyStation>("pixtest/multiply", "multiply", "{constant = 2.0;}");
+    auto* extracted = world.add<Recorder<cImg>>("pixtest/imageRecorder", "re");
+    auto* multiplied = world.add<Recorder<cImg>>("pixtest/imageRecorder", "rm");
+    ASSERT_TRUE(world.join("f.o1", "extract.img"));
+    ASSERT_TRUE(world.join("f.o2", "multiply.img"));
+    ASSERT_TRUE(world.join("extract.out", "re.in"));
+    ASSERT_TRUE(world.join("multiply.out", "rm.in"));
+    // Extraction takes every image; multiplication lists its four kinds.
+    EXPECT_TRUE(extract->input().getSupportedTypes().isEmpty());
+    EXPECT_EQ(multiply->input().getSupportedTypes(),
+              (Formats{qMakePair(cImgType::UInt8, 1u), qMakePair(cImgType::UInt16, 1u),
+                       qMakePair(cImgType::SInt16, 1u), qMakePair(cImgType::Float32, 1u)}));
+
+    cImg colour(cImgType::RGB24, 2, 1, 1);
+    unsigned char* rgb = colour.getPixel<unsigned char>(0, 0);
+    rgb[0] = 10, rgb[1] = 20, rgb[2] = 30, rgb[3] = 40, rgb[4] = 50, rgb[5] = 60;
+    send(feeder->o1, colour, 1);
+    cImg grey(cImgType::UInt8, 2, 1, 1);
+    grey.getPixel<unsigned char>(0, 0)[0] = 21;
+    grey.getPixel<unsigned char>(0, 0)[1] = 200;
+    send(feeder->o2, grey, 2);
+
+    ASSERT_EQ(extracted->items().size(), 1);
+    const cImg channel = extracted->items().first().value;
+    EXPECT_TRUE(channel.isKindOf(cImgType::UInt8));
+    EXPECT_EQ(channel.getConstPixel<unsigned char>(0, 0)[0], 20);
+    EXPECT_EQ(channel.getConstPixel<unsigned char>(1, 0)[0], 50);
+    ASSERT_EQ(multiplied->items().size(), 1);
+    const cImg product = multiplied->items().first().value;
+    EXPECT_EQ(product.getConstPixel<unsigned char>(0, 0)[0], 42);
+    EXPECT_EQ(product.getConstPixel<unsigned char>(1, 0)[0], 255);
+    // The input is left as it was.
+    EXPECT_EQ(grey.getConstPixel<unsigned char>(0, 0)[0], 21);
 }
 
 TEST_F(FunctorStation, EditsOfThePublishedParametersReachTheFunctor)
