@@ -1002,9 +1002,8 @@ void cProjectPrivate::watchdogTimeout()
     for (const StationReport& report : qAsConst(stationReports)) {
         cTracer::cerr << report.path << " processes since more than " << report.elapsedMs << "ms.";
         cTracer::cerr.endMessage(__FILE__, __LINE__);
-        if (!owner)
-            return;
-        emit owner->callbackFreezed(report.path, qint64(report.elapsedMs));
+        if (owner)
+            emit owner->callbackFreezed(report.path, qint64(report.elapsedMs));
     }
     if (projectReport) {
         cTracer::cerr << "Data flow waits since more than " << projectElapsedMs << "ms.";
