@@ -130,10 +130,20 @@ private:
     std::vector<quint64> m_ids;
 };
 
+// Takes the tree down as the project manager does, channels included.
+void tearDown(cProject* i_project)
+{
+    i_project->setLoading(true);
+    i_project->destroy();
+    while (i_project->getNumChildren() > 0)
+        i_project->removeChild(*i_project->childBegin());
+}
+
 class ProjectRecordingTest : public RuntimeFixture
 {
 protected:
     ProjectRecordingTest() { registerRecorders(); }
+    ~ProjectRecordingTest() override { tearDown(current.project); }
 
     ProbeRecorder* recorder(cGraph* i_graph, const QString& i_name, const char* i_params = "{}",
                             const QString& i_type = QStringLiteral("sink/probeRecorder"))
@@ -230,6 +240,7 @@ TEST_F(ProjectRecordingTest, ARecorderThatCannotStartStopsTheOthersAndIsNamed)
         const int announced = row.failing > 0 ? 1 : 0;
         EXPECT_EQ(stopped.count(), announced);
         EXPECT_EQ(events.stopped, announced);
+        tearDown(project);
     }
 }
 

@@ -62,6 +62,14 @@ public:
         registerTestStations();
         graph = project->createGraph(nullptr, QStringLiteral("g"));
     }
+    // The tree goes as the project manager takes it down, channels included.
+    ~WatchedFlow()
+    {
+        project->setLoading(true);
+        project->destroy();
+        while (project->getNumChildren() > 0)
+            project->removeChild(*project->childBegin());
+    }
 
     // Source "g/<name>src" paced so slowly that it sends once per run, into
     // sink "g/<name>", in the given thread group.
