@@ -13,9 +13,6 @@
 namespace {
 
 const double kEps = 1e-6;
-// Membership links of a group outweigh any number of channels, so that the
-// cycle removal breaks channels rather than tearing a group apart.
-const double kMemberWeight = 1e6;
 
 enum EItemKind { eLeaf, eVirtual, eBlock };
 
@@ -229,7 +226,7 @@ void cRun::layering(std::vector<int>& reversed)
     auto targetId = [&](int node) {
         return isScope(node) ? firstId(scopeOfNode[size_t(node)]) : leafIndex[size_t(node)];
     };
-    struct cLink { int u, v; double w; int len; int route; };
+    struct cLink { int u, v; double w; int len; int route; }; // route -1: membership
     std::vector<cLink> links;
     for (size_t i = 0; i < routes.size(); ++i) {
         if (routes[i].loop)
@@ -239,122 +236,153 @@ void cRun::layering(std::vector<int>& reversed)
     for (int s = 1; s < ns; ++s) {
         const cScope& sc = scopes[size_t(s)];
         for (int leaf : sc.leaves) {
-            links.push_back({firstId(s), leafIndex[size_t(leaf)], kMemberWeight, 0, -1});
-            links.push_back({leafIndex[size_t(leaf)], lastId(s), kMemberWeight, 0, -1});
+            links.push_back({firstId(s), leafIndex[size_t(leaf)], 0.0, 0, -1});
+            links.push_back({leafIndex[size_t(leaf)], lastId(s), 0.0, 0, -1});
         }
         for (int c : sc.childScopes) {
-            links.push_back({firstId(s), firstId(c), kMemberWeight, 0, -1});
-            links.push_back({lastId(c), lastId(s), kMemberWeight, 0, -1});
+            links.push_back({firstId(s), firstId(c), 0.0, 0, -1});
+            links.push_back({lastId(c), lastId(s), 0.0, 0, -1});
         }
-        links.push_back({firstId(s), lastId(s), kMemberWeight, 0, -1});
+        links.push_back({firstId(s), lastId(s), 0.0, 0, -1});
     }
-    std::vector<bool> used(static_cast<size_t>(total), false);
-    for (int i = 0; i < nl; ++i)
-        used[size_t(i)] = true;
-    for (int s = 1; s < ns; ++s)
-        used[size_t(firstId(s))] = used[size_t(lastId(s))] = true;
+    // Leaves below each scope, for edges at groups.
+    std::vector<std::vector<int>> subtree(static_cast<size_t>(ns));
+    {
+        std::vector<int> byDepth(static_cast<size_t>(ns));
+        std::iota(byDepth.begin(), byDepth.end(), 0);
+        std::stable_sort(byDepth.begin(), byDepth.end(),
+                         [&](int a, int b) { return scopes[size_t(a)].depth > scopes[size_t(b)].depth; });
+        for (int sc : byDepth) {
+            for (int leaf : scopes[size_t(sc)].leaves)
+                subtree[size_t(sc)].push_back(leafIndex[size_t(leaf)]);
+            for (int c : scopes[size_t(sc)].childScopes)
+                subtree[size_t(sc)].insert(subtree[size_t(sc)].end(), subtree[size_t(c)].begin(),
+                                           subtree[size_t(c)].end());
+        }
+    }
+    auto leavesOf = [&](int node) {
+        return isScope(node) ? subtree[size_t(scopeOfNode[size_t(node)])] : std::vector<int>{leafIndex[size_t(node)]};
+    };
 
-    // Eades-Lin-Smyth: peel sinks to the back and sources to the front, else
-    // take the node with the largest out-weight minus in-weight; ties go to
-    // the node created first.
-    std::vector<std::vector<int>> outL(static_cast<size_t>(total)), inL(static_cast<size_t>(total));
-    std::vector<double> outW(static_cast<size_t>(total), 0), inW(static_cast<size_t>(total), 0);
-    for (size_t i = 0; i < links.size(); ++i) {
-        const cLink& l = links[i];
-        if (l.u == l.v)
+    // Eades-Lin-Smyth over the leaves, an edge at a group standing for edges
+    // at all its leaves: peel sinks to the back and sources to the front,
+    // else take the leaf with the largest out-degree minus in-degree; ties go
+    // to the leaf created first.
+    std::vector<std::vector<int>> outL(static_cast<size_t>(nl)), inL(static_cast<size_t>(nl));
+    for (const cRoute& r : routes) {
+        if (r.loop)
             continue;
-        outL[size_t(l.u)].push_back(int(i));
-        inL[size_t(l.v)].push_back(int(i));
-        outW[size_t(l.u)] += l.w;
-        inW[size_t(l.v)] += l.w;
+        for (int u : leavesOf(r.source))
+            for (int v : leavesOf(r.target))
+                if (u != v) {
+                    outL[size_t(u)].push_back(v);
+                    inL[size_t(v)].push_back(u);
+                }
     }
-    std::vector<bool> removed(static_cast<size_t>(total), false);
+    std::vector<int> outD(static_cast<size_t>(nl)), inD(static_cast<size_t>(nl));
+    for (int v = 0; v < nl; ++v) {
+        outD[size_t(v)] = int(outL[size_t(v)].size());
+        inD[size_t(v)] = int(inL[size_t(v)].size());
+    }
+    std::vector<bool> removed(static_cast<size_t>(nl), false);
     std::vector<int> front, back;
-    int remaining = 0;
-    for (int i = 0; i < total; ++i)
-        if (used[size_t(i)])
-            ++remaining;
-        else
-            removed[size_t(i)] = true;
+    int remaining = nl;
     auto take = [&](int v) {
         removed[size_t(v)] = true;
         --remaining;
-        for (int li : outL[size_t(v)])
-            inW[size_t(links[size_t(li)].v)] -= links[size_t(li)].w;
-        for (int li : inL[size_t(v)])
-            outW[size_t(links[size_t(li)].u)] -= links[size_t(li)].w;
+        for (int w : outL[size_t(v)])
+            --inD[size_t(w)];
+        for (int w : inL[size_t(v)])
+            --outD[size_t(w)];
     };
     while (remaining > 0) {
         bool progress = true;
         while (progress) {
             progress = false;
-            for (int v = 0; v < total; ++v) {
-                if (!removed[size_t(v)] && outW[size_t(v)] < 0.5) {
+            for (int v = 0; v < nl; ++v)
+                if (!removed[size_t(v)] && outD[size_t(v)] == 0) {
                     back.push_back(v);
                     take(v);
                     progress = true;
                 }
-            }
-            for (int v = 0; v < total; ++v) {
-                if (!removed[size_t(v)] && inW[size_t(v)] < 0.5) {
+            for (int v = 0; v < nl; ++v)
+                if (!removed[size_t(v)] && inD[size_t(v)] == 0) {
                     front.push_back(v);
                     take(v);
                     progress = true;
                 }
-            }
         }
         if (remaining == 0)
             break;
         int best = -1;
-        double bestDelta = -std::numeric_limits<double>::infinity();
-        for (int v = 0; v < total; ++v) {
-            if (removed[size_t(v)])
-                continue;
-            const double d = outW[size_t(v)] - inW[size_t(v)];
-            if (d > bestDelta + kEps) {
-                bestDelta = d;
+        int bestDelta = std::numeric_limits<int>::min();
+        for (int v = 0; v < nl; ++v)
+            if (!removed[size_t(v)] && outD[size_t(v)] - inD[size_t(v)] > bestDelta) {
+                bestDelta = outD[size_t(v)] - inD[size_t(v)];
                 best = v;
             }
-        }
         front.push_back(best);
         take(best);
     }
-    std::vector<int> orderIdx(static_cast<size_t>(total), -1);
-    int k = 0;
-    for (int v : front)
-        orderIdx[size_t(v)] = k++;
-    for (auto it = back.rbegin(); it != back.rend(); ++it)
-        orderIdx[size_t(*it)] = k++;
+    // Order keys: a group's first marker just before its first leaf, its
+    // last marker just after its last leaf, outer groups outside inner ones.
+    std::vector<double> key(static_cast<size_t>(total), 0);
+    {
+        int k = 0;
+        for (int v : front)
+            key[size_t(v)] = 3.0 * k++;
+        for (auto it = back.rbegin(); it != back.rend(); ++it)
+            key[size_t(*it)] = 3.0 * k++;
+        for (int sc = 1; sc < ns; ++sc) {
+            double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+            for (int leaf : subtree[size_t(sc)]) {
+                lo = std::min(lo, key[size_t(leaf)]);
+                hi = std::max(hi, key[size_t(leaf)]);
+            }
+            const double d = 0.01 * std::min(scopes[size_t(sc)].depth, 90);
+            key[size_t(firstId(sc))] = lo - 1 + d;
+            key[size_t(lastId(sc))] = hi + 1 - d;
+        }
+    }
 
-    // Longest path over the links, each turned to run forward in that order;
-    // a membership link against the order is dropped.
+    // Longest path over the links, each turned to run forward in that order.
     std::vector<std::vector<std::pair<int, int>>> succ(static_cast<size_t>(total));
-    std::vector<int> indeg(static_cast<size_t>(total), 0);
     for (const cLink& l : links) {
         if (l.u == l.v)
             continue;
         int u = l.u, v = l.v;
-        if (orderIdx[size_t(u)] > orderIdx[size_t(v)]) {
+        if (key[size_t(u)] > key[size_t(v)]) {
             if (l.route < 0)
                 continue;
             std::swap(u, v);
         }
         succ[size_t(u)].push_back({v, l.len});
-        ++indeg[size_t(v)];
     }
-    std::vector<int> byOrder(static_cast<size_t>(k));
-    for (int v = 0; v < total; ++v)
-        if (orderIdx[size_t(v)] >= 0)
-            byOrder[size_t(orderIdx[size_t(v)])] = v;
+    std::vector<int> byOrder;
+    for (int i = 0; i < nl; ++i)
+        byOrder.push_back(i);
+    for (int sc = 1; sc < ns; ++sc) {
+        byOrder.push_back(firstId(sc));
+        byOrder.push_back(lastId(sc));
+    }
+    std::stable_sort(byOrder.begin(), byOrder.end(), [&](int a, int b) { return key[size_t(a)] < key[size_t(b)]; });
     std::vector<int> lay(static_cast<size_t>(total), 0);
     for (int v : byOrder)
         for (auto [w, len] : succ[size_t(v)])
             lay[size_t(w)] = std::max(lay[size_t(w)], lay[size_t(v)] + len);
-    // A leaf that nothing leads to moves up to just before its nearest
-    // successor, so that sources do not pull long edges behind them.
+    // A node that no channel leads to (only its group's first marker, or
+    // nothing) moves up to just before its nearest successor, so that sources
+    // and the members they feed do not stretch groups and edges to the left.
+    std::vector<int> realIn(static_cast<size_t>(total), 0);
+    for (const cLink& l : links) {
+        if (l.u == l.v || l.route < 0)
+            continue;
+        const int v = key[size_t(l.u)] > key[size_t(l.v)] ? l.u : l.v;
+        ++realIn[size_t(v)];
+    }
     for (auto it = byOrder.rbegin(); it != byOrder.rend(); ++it) {
         const int v = *it;
-        if (v >= nl || indeg[size_t(v)] != 0 || succ[size_t(v)].empty())
+        if (realIn[size_t(v)] != 0 || succ[size_t(v)].empty())
             continue;
         int m = std::numeric_limits<int>::max();
         for (auto [w, len] : succ[size_t(v)])
