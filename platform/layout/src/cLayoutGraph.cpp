@@ -172,6 +172,19 @@ bool cLayoutGraph::isHidden(int node) const
     return validNode(node) && m_nodes[size_t(node)].hidden;
 }
 
+void cLayoutGraph::setObstacle(int node, bool obstacle)
+{
+    if (!validNode(node) || m_nodes[size_t(node)].obstacle == obstacle)
+        return;
+    m_nodes[size_t(node)].obstacle = obstacle;
+    ++m_revision;
+}
+
+bool cLayoutGraph::isObstacle(int node) const
+{
+    return validNode(node) && m_nodes[size_t(node)].obstacle;
+}
+
 void cLayoutGraph::setHidden(int node, bool hidden)
 {
     if (!validNode(node) || m_nodes[size_t(node)].hidden == hidden)

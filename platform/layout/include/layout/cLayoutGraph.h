@@ -75,6 +75,12 @@ public:
     // keep their geometry; see cLayoutHider.
     bool isHidden(int node) const;
 
+    // A node that is no obstacle (a marker on a port point) is never routed
+    // around and never keeps a placed node away. Nodes are obstacles unless
+    // told otherwise.
+    void setObstacle(int node, bool obstacle);
+    bool isObstacle(int node) const;
+
     // Edges.
     int addEdge(int source, int target);
     void removeEdge(int edge);
@@ -124,6 +130,7 @@ private:
         bool group = false;
         bool hidden = false;
         bool alive = true;
+        bool obstacle = true;
         cLayoutInsets insets;
         std::vector<int> out;
         std::vector<int> in;
