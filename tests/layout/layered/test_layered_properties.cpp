@@ -4,7 +4,7 @@
 #include "layout/cLayeredLayout.h"
 
 #include "../fixtures/layoutFixtures.h"
-#include "layoutChecks.h"
+#include "../fixtures/layoutChecks.h"
 
 #include <gtest/gtest.h>
 
