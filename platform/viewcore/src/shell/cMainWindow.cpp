@@ -94,7 +94,9 @@ const cObj* childAt(const cObj* node, const QString& key)
 {
     if (!node || !node->isMap())
         return nullptr;
-    return node->getSubObject(key);
+    // A missing key gives the shared void node, which is no entry at all.
+    const cObj* child = node->getSubObject(key);
+    return child && child != cObj::voidObject() && child->isValid() ? child : nullptr;
 }
 
 // Qt's code digit in front of a signature: 2 for a signal, 1 for a slot.
