@@ -85,8 +85,9 @@ TEST(LayeredLayoutPictures, showBoxesPortsAndRoutesPerStyle)
             cLayeredLayout(o).run(f.graph);
             const QImage img = render(f.graph);
             EXPECT_FALSE(blank(img));
-            if (!dir.isEmpty())
+            if (!dir.isEmpty()) {
                 EXPECT_TRUE(img.save(QDir(dir).filePath(QString("layout-%1-%2.png").arg(fx.name, style.name))));
+            }
         }
 }
 
