@@ -82,6 +82,7 @@ public:
     HistoryMap getHistory() const;
 
     void setHelpInfo(const QString& i_text) { m_helpText = i_text; }
+    QString getHelpInfo() const { return m_helpText; }
 
     // Channels attached at either end.
     ChannelIterator channelBegin() { return m_channels.begin(); }

@@ -11,14 +11,11 @@
 #include "flowcore/cStation.h"
 #include "flowcore/historyFiles.h"
 
-#include "basecore/cEvent.h"
-#include "basecore/cEventManager.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObjTypedAccess.h"
 #include "basecore/cReg.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,25 +104,6 @@ void cProject::autoSave() const
     // Settings may not have been written yet, so their folder may be missing.
     QDir().mkpath(QFileInfo(file).absolutePath());
     writeGraph(file, true, false, false);
-}
-
-// Recorder stations arrive later; until then a project has none, so every
-// recording starts at once and nothing ever records.
-bool cProject::startRecording()
-{
-    const QDateTime startTime = QDateTime::currentDateTime();
-    emit recordingStarted();
-    cEventManager::postEvent(new orvellane::events::RecordingStartedEvent(startTime), 0);
-    return true;
-}
-
-void cProject::stopRecording()
-{
-}
-
-bool cProject::isRecording() const
-{
-    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -36,6 +36,9 @@ namespace {
 
 const QString kHistoryFilePath = QStringLiteral("globals/dataflow/historyFilePath");
 const QString kTimeScale = QStringLiteral("globals/dataflow/timeScale");
+const QString kWatchdogTimeout = QStringLiteral("watchdog/timeout");
+const QString kWatchdogProjectTimeout = QStringLiteral("watchdog/projectTimeout");
+const QString kWatchdogStationTimeouts = QStringLiteral("watchdog/stationTimeouts");
 constexpr int kStopWaitMs = 3000;
 
 qint64 monotonicNs()
@@ -53,6 +56,18 @@ QString readHistoryPath()
             path.clear();
     }
     return path;
+}
+
+// A watchdog setting in ms; a missing key or one that is not a number is 0,
+// which switches its check off.
+template <typename T = int>
+T readWatchdogNumber(const QString& i_path)
+{
+    T value = 0;
+    const cObj* entry = cReg::instance().getData(i_path);
+    if (!entry || entry->isContainer() || !entry->getValue(value))
+        return 0;
+    return value;
 }
 
 // Calls f for every station below graph, sub-graphs included.
@@ -212,14 +227,22 @@ void cProjectPrivate::cMessageQueueThread::run()
             queue->entries.erase(first);
         }
         cStation* station = entry.group ? entry.group->getStation() : nullptr;
-        if (shared->watchdogRunning.load()) {
-            watch = true;
-            std::lock_guard<std::mutex> lock(m_runtime->m_watchMutex);
-            m_runtime->m_executionTimer.restart();
-            std::shared_ptr<cThreadWatch>& stationWatch = m_runtime->m_runningStations[station];
-            if (!stationWatch)
-                stationWatch = std::make_shared<cThreadWatch>();
-            stationWatch->start();
+        if (shared->watchdogRunning.load(std::memory_order_relaxed)) {
+            // Through the shared part: a cancelled stop may let the runtime
+            // go once this worker has taken its entry.
+            std::lock_guard<std::mutex> lock(shared->runtimeMutex);
+            if (cProjectPrivate* runtime = shared->runtime) {
+                watch = true;
+                std::lock_guard<std::mutex> watchLock(runtime->m_watchMutex);
+                runtime->m_executionTimer.restart();
+                std::shared_ptr<cThreadWatch>& stationWatch = runtime->m_runningStations[station];
+                // A new watch starts in the constructing thread already; a
+                // second read of the thread's clock would only cost.
+                if (!stationWatch)
+                    stationWatch = std::make_shared<cThreadWatch>();
+                else
+                    stationWatch->start();
+            }
         }
 
         const bool ok = runExecution(entry);
@@ -265,6 +288,16 @@ cProjectPrivate::cProjectPrivate(cProject* i_owner)
     connect(this, &cProjectPrivate::startSignal, this, &cProjectPrivate::tryStart, Qt::AutoConnection);
     connect(this, &cProjectPrivate::stopSignal, this, &cProjectPrivate::stopProject, Qt::AutoConnection);
     connect(this, &cProjectPrivate::freezeSignal, this, &cProjectPrivate::freezeProject, Qt::AutoConnection);
+
+    // The period is fixed for the project's life; the limits are read at
+    // every tick. A negative period cannot run a timer, so it is off too.
+    const int period = readWatchdogNumber(kWatchdogTimeout);
+    if (period > 0) {
+        connect(&m_watchdogTimer, &QTimer::timeout, this, &cProjectPrivate::watchdogTimeout);
+        m_watchdogTimer.setSingleShot(false);
+        m_watchdogTimer.start(period);
+        m_shared->watchdogRunning.store(true);
+    }
 }
 
 cProjectPrivate::~cProjectPrivate()
@@ -925,7 +958,71 @@ void cProjectPrivate::freezeProject(bool i_freeze)
 
 void cProjectPrivate::watchdogTimeout()
 {
-    // Nothing starts the watchdog timer yet, so this never runs.
+    struct StationReport
+    {
+        QString path;
+        double elapsedMs;
+    };
+    QList<StationReport> stationReports;
+    bool projectReport = false;
+    qint64 projectElapsedMs = 0;
+
+    // The limits are unsigned milliseconds.
+    const unsigned int projectLimit = readWatchdogNumber<unsigned int>(kWatchdogProjectTimeout);
+    {
+        std::lock_guard<std::mutex> lock(m_watchMutex);
+        for (auto it = m_runningStations.begin(); it != m_runningStations.end();) {
+            const cStation* station = it.key();
+            const QString path = station ? station->getPathName() : QString();
+            // A node path holds '/', so the entry sits in nested maps.
+            const unsigned int limit
+                = station ? readWatchdogNumber<unsigned int>(kWatchdogStationTimeouts + QLatin1Char('/') + path) : 0u;
+            const double elapsedMs = double(it.value()->elapsed()) * 0.000001;
+            if (limit != 0 && elapsedMs > double(limit)) {
+                stationReports.append({path, elapsedMs});
+                // Reported once per execution: the next one makes a new entry.
+                it = m_runningStations.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (projectLimit != 0 && m_executionTimer.isValid()) {
+            const qint64 elapsed = m_executionTimer.elapsed();
+            if (elapsed > qint64(projectLimit)) {
+                projectReport = true;
+                projectElapsedMs = elapsed;
+            }
+        }
+    }
+
+    // Traced and signalled without the watch mutex: a receiver may stop the
+    // project, and that waits for workers that need the mutex to finish.
+    // A receiver may even remove the project, and this runtime with it.
+    const QPointer<cProject> owner(m_owner);
+    for (const StationReport& report : qAsConst(stationReports)) {
+        cTracer::cerr << report.path << " processes since more than " << report.elapsedMs << "ms.";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        if (!owner)
+            return;
+        emit owner->callbackFreezed(report.path, qint64(report.elapsedMs));
+    }
+    if (projectReport) {
+        cTracer::cerr << "Data flow waits since more than " << projectElapsedMs << "ms.";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        if (owner)
+            emit owner->projectFreezed(projectElapsedMs);
+    }
+}
+
+bool cProjectPrivate::isWatchdogRunning() const
+{
+    return m_watchdogTimer.isActive();
+}
+
+int cProjectPrivate::watchedStations() const
+{
+    std::lock_guard<std::mutex> lock(m_watchMutex);
+    return m_runningStations.size();
 }
 
 void cProjectPrivate::dataSourceFinished(EStopReasons i_reason)

@@ -150,6 +150,11 @@ public:
     int getFinishedSources() const { return m_finishedSources; }
     int getStartedSources() const { return m_startedSources; }
 
+    // The watchdog ticks ("watchdog/timeout" was above 0 at construction).
+    bool isWatchdogRunning() const;
+    // The stations whose running execution the watchdog times now.
+    int watchedStations() const;
+
     // The backup interval in ms; 0 when no backups are written.
     int autosaveInterval() const { return m_autosaveTimer.isActive() ? m_autosaveTimer.interval() : 0; }
 
@@ -208,7 +213,9 @@ private:
     std::shared_ptr<cRuntimeShared> m_shared;
     QElapsedTimer m_executionTimer;
     QMap<cStation*, std::shared_ptr<cThreadWatch>> m_runningStations;
-    std::mutex m_watchMutex;
+    // Guards the execution timer and the running stations. The watchdog
+    // holds it only while it reads them, never while it reports.
+    mutable std::mutex m_watchMutex;
     QTimer m_watchdogTimer;
     std::atomic<bool> m_sendingAllowed{true};
     bool m_firstStart = true;

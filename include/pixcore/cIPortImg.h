@@ -1,0 +1,79 @@
+#pragma once
+// The image input port: flowcore's typed input port written out for cImg.
+// It carries the list of image formats (pixel type, channel count) it
+// accepts: the static check at connection time compares it with the peer's
+// list, and every received image is checked against it before the port
+// group sees it.
+
+#include "pixcore/cOPortImg.h"
+
+#include "flowcore/cBuffer.h"
+#include "flowcore/cBufferConverter.h"
+#include "flowcore/cBufferConverterBase.h"
+#include "flowcore/cBufferT.h"
+#include "flowcore/cExport.h"
+#include "flowcore/cIPort.h"
+#include "flowcore/cIPortBase.h"
+#include "flowcore/cImport.h"
+
+#include "pixcore/cImg.h"
+#include "pixcore/cImgType.h"
+#include "pixcore/pixcore_export.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <typeinfo>
+
+template <>
+class PIXCORE_EXPORT cIPort<cImg> : public cIPortBase
+{
+public:
+    // Channel count 0 stands for any count.
+    typedef QPair<cImgType::ImageTypes, unsigned> ImageFormat;
+    typedef QList<ImageFormat> ImageFormatList;
+    typedef std::function<void(const QList<cBufferT<cImg>*>&)> BufferListCallback;
+    typedef std::function<void(cBufferT<cImg>*)> DirectCallback;
+
+    cIPort(cDfpNode* i_node, const QString& i_name);
+    // The port group that embeds the port binds it later with init().
+    cIPort();
+    ~cIPort() override;
+
+    void addImageType(cImgType::ImageTypes i_type, unsigned i_channels);
+    const ImageFormatList& getSupportedTypes() const { return acceptedTypes; }
+
+    const std::type_info& getTypeID() const override;
+    QString getTooltip() const override;
+    bool checkStaticData(const cPortBase* i_other) const override;
+    cOPortBase* makeOutport(cDfpNode* i_node, const QString& i_name) override;
+    cIPortBase* makeExport(cIPortBase* i_inner, cDfpNode* i_node, const QString& i_name) override;
+    cOPortBase* makeExport(cOPortBase* i_inner, cDfpNode* i_node, const QString& i_name) override;
+    // Always false, so that the sender passes the stamps on to the port group
+    // even when a direct callback is installed.
+    bool hasDirectCallback() const override { return false; }
+    cBufferConverterBase* makeBufferConverter(const std::type_info& i_source) override;
+    // Images the list does not accept are traced and released here; so is
+    // every buffer that reaches a port without callbacks.
+    void receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter,
+                       bool i_audit) override;
+
+    // The list callback takes over one reference of every buffer it gets;
+    // after a direct callback the port drops its reference itself.
+    void setBufferListCallback(BufferListCallback i_callback);
+    void setDirectCallback(DirectCallback i_callback);
+
+private:
+    bool checkDynamicData(const cImg& i_img) const;
+
+    ImageFormatList acceptedTypes;
+    BufferListCallback m_bufferListCallback;
+    DirectCallback m_directCallback;
+};
+
+// Compiled once in pixcore; every other user finds them there.
+extern template class PIXCORE_EXPORT cImport<cImg>;
+extern template class PIXCORE_EXPORT cExport<cImg>;
+extern template class PIXCORE_EXPORT cBufferConverter<cImg>;
