@@ -1,6 +1,7 @@
 // viewcore's start-up: one static object, built when the library loads and
 // destroyed when it unloads.
 
+#include "viewcore/cImageViewerStation.h"
 #include "viewcore/cMainWindow.h"
 
 #include <QMetaType>
@@ -17,6 +18,7 @@ public:
         qDebug("Starting %s....", "viewcore");
         // The shell's signals may cross threads through queued connections.
         qRegisterMetaType<const QMimeData*>("const QMimeData*");
+        cImageViewerStation::registerStation();
     }
 
     ~cViewcoreLibrary()
