@@ -145,7 +145,11 @@ bool astar(const cSearch& s, const QPointF& p0, const QPointF& pn, double bendCo
     };
     std::priority_queue<cEntry, std::vector<cEntry>, std::greater<cEntry>> open;
     long long counter = 0;
-    auto h = [&](int x, int y) { return std::fabs(s.xs[size_t(x)] - pn.x()) + std::fabs(s.ys[size_t(y)] - pn.y()); };
+    // Manhattan distance, plus one bend where the target is off the line.
+    auto h = [&](int x, int y) {
+        const double dx = std::fabs(s.xs[size_t(x)] - pn.x()), dy = std::fabs(s.ys[size_t(y)] - pn.y());
+        return dx + dy + (dy > kEps ? bendCost : 0);
+    };
     const size_t start = id(sx, sy, 0);
     dist[start] = 0;
     open.push({h(sx, sy), counter++, start});
@@ -258,11 +262,14 @@ void cEdgeRouter::route(cLayoutGraph& g, const std::vector<int>& edges)
                 sr.ys.push_back(r.top() - c);
                 sr.ys.push_back(r.bottom() + c);
                 // Where two obstacles are closer than twice the clearance,
-                // the line halfway between them still gets through.
-                sr.xs.push_back(r.left() - c / 2);
-                sr.xs.push_back(r.right() + c / 2);
-                sr.ys.push_back(r.top() - c / 2);
-                sr.ys.push_back(r.bottom() + c / 2);
+                // the line halfway between them still gets through (the
+                // last attempts only: it quadruples the grid).
+                if (attempt >= 3) {
+                    sr.xs.push_back(r.left() - c / 2);
+                    sr.xs.push_back(r.right() + c / 2);
+                    sr.ys.push_back(r.top() - c / 2);
+                    sr.ys.push_back(r.bottom() + c / 2);
+                }
             }
             auto tidy = [&](std::vector<double>& v, double lo, double hi) {
                 v.erase(std::remove_if(v.begin(), v.end(), [&](double x) { return x < lo - kEps || x > hi + kEps; }), v.end());

@@ -734,12 +734,19 @@ void cRun::sortScope(int s, int layer)
 
 void cRun::sweep(bool forward)
 {
+    // Leaf and virtual items per layer, found once per sweep.
+    std::vector<std::vector<int>> byLayer(static_cast<size_t>(layers));
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].kind != eBlock)
+            byLayer[size_t(items[i].layer)].push_back(int(i));
     // Keys from the neighbours in the layer just handled.
     std::vector<double> sum(items.size(), 0);
     std::vector<int> cnt(items.size(), 0);
-    auto layerStep = [&](int k) {
-        std::fill(sum.begin(), sum.end(), 0);
-        std::fill(cnt.begin(), cnt.end(), 0);
+    auto step = [&](int k) {
+        for (int id : byLayer[size_t(k)]) {
+            sum[size_t(id)] = 0;
+            cnt[size_t(id)] = 0;
+        }
         if (forward && k > 0) {
             for (const cSegment& s : segments[size_t(k - 1)]) {
                 sum[size_t(s.b)] += items[size_t(s.a)].posValue + s.fa * 0.9;
@@ -751,29 +758,20 @@ void cRun::sweep(bool forward)
                 ++cnt[size_t(s.a)];
             }
         }
-    };
-    auto apply = [&](int k) {
-        // Keys for all leaf and virtual items of layer k.
-        for (size_t i = 0; i < items.size(); ++i) {
-            cItem& it = items[i];
-            if (it.layer != k || it.kind == eBlock)
-                continue;
-            it.key = cnt[i] ? sum[i] / cnt[i] : it.posValue;
+        for (int id : byLayer[size_t(k)]) {
+            cItem& it = items[size_t(id)];
+            it.key = cnt[size_t(id)] ? sum[size_t(id)] / cnt[size_t(id)] : it.posValue;
         }
         sortScope(0, k);
         int counter = 0;
         flattenScope(0, k, counter);
     };
     if (forward) {
-        for (int k = 1; k < layers; ++k) {
-            layerStep(k);
-            apply(k);
-        }
+        for (int k = 1; k < layers; ++k)
+            step(k);
     } else {
-        for (int k = layers - 2; k >= 0; --k) {
-            layerStep(k);
-            apply(k);
-        }
+        for (int k = layers - 2; k >= 0; --k)
+            step(k);
     }
 }
 
