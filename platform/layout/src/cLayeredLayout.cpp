@@ -268,21 +268,28 @@ void cRun::layering(std::vector<int>& reversed)
     // at all its leaves: peel sinks to the back and sources to the front,
     // else take the leaf with the largest out-degree minus in-degree; ties go
     // to the leaf created first.
-    std::vector<std::vector<int>> outL(static_cast<size_t>(nl)), inL(static_cast<size_t>(nl));
+    // An edge at a group counts once in all, shared among its leaves, so a
+    // station in front of a large group does not look like a big source.
+    struct cArc { int to; double w; };
+    std::vector<std::vector<cArc>> outL(static_cast<size_t>(nl)), inL(static_cast<size_t>(nl));
     for (const cRoute& r : routes) {
         if (r.loop)
             continue;
-        for (int u : leavesOf(r.source))
-            for (int v : leavesOf(r.target))
+        const std::vector<int> ls = leavesOf(r.source), lt = leavesOf(r.target);
+        const double w = 1.0 / double(ls.size() * lt.size());
+        for (int u : ls)
+            for (int v : lt)
                 if (u != v) {
-                    outL[size_t(u)].push_back(v);
-                    inL[size_t(v)].push_back(u);
+                    outL[size_t(u)].push_back({v, w});
+                    inL[size_t(v)].push_back({u, w});
                 }
     }
-    std::vector<int> outD(static_cast<size_t>(nl)), inD(static_cast<size_t>(nl));
+    std::vector<double> outD(static_cast<size_t>(nl), 0), inD(static_cast<size_t>(nl), 0);
     for (int v = 0; v < nl; ++v) {
-        outD[size_t(v)] = int(outL[size_t(v)].size());
-        inD[size_t(v)] = int(inL[size_t(v)].size());
+        for (const cArc& a : outL[size_t(v)])
+            outD[size_t(v)] += a.w;
+        for (const cArc& a : inL[size_t(v)])
+            inD[size_t(v)] += a.w;
     }
     std::vector<bool> removed(static_cast<size_t>(nl), false);
     std::vector<int> front, back;
@@ -290,23 +297,24 @@ void cRun::layering(std::vector<int>& reversed)
     auto take = [&](int v) {
         removed[size_t(v)] = true;
         --remaining;
-        for (int w : outL[size_t(v)])
-            --inD[size_t(w)];
-        for (int w : inL[size_t(v)])
-            --outD[size_t(w)];
+        for (const cArc& a : outL[size_t(v)])
+            inD[size_t(a.to)] -= a.w;
+        for (const cArc& a : inL[size_t(v)])
+            outD[size_t(a.to)] -= a.w;
     };
+    const double tiny = 1e-9;
     while (remaining > 0) {
         bool progress = true;
         while (progress) {
             progress = false;
             for (int v = 0; v < nl; ++v)
-                if (!removed[size_t(v)] && outD[size_t(v)] == 0) {
+                if (!removed[size_t(v)] && outD[size_t(v)] < tiny) {
                     back.push_back(v);
                     take(v);
                     progress = true;
                 }
             for (int v = 0; v < nl; ++v)
-                if (!removed[size_t(v)] && inD[size_t(v)] == 0) {
+                if (!removed[size_t(v)] && inD[size_t(v)] < tiny) {
                     front.push_back(v);
                     take(v);
                     progress = true;
@@ -315,9 +323,9 @@ void cRun::layering(std::vector<int>& reversed)
         if (remaining == 0)
             break;
         int best = -1;
-        int bestDelta = std::numeric_limits<int>::min();
+        double bestDelta = -std::numeric_limits<double>::infinity();
         for (int v = 0; v < nl; ++v)
-            if (!removed[size_t(v)] && outD[size_t(v)] - inD[size_t(v)] > bestDelta) {
+            if (!removed[size_t(v)] && outD[size_t(v)] - inD[size_t(v)] > bestDelta + tiny) {
                 bestDelta = outD[size_t(v)] - inD[size_t(v)];
                 best = v;
             }
