@@ -2,6 +2,7 @@
 // the parameter editor widget's ownership flags.
 
 #include "viewcore/cItemDelegate.h"
+#include "viewcore/cMainWindow.h"
 #include "viewcore/cParameterModel.h"
 #include "viewcore/cParameterWidget.h"
 
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QStyleOptionViewItem>
@@ -163,6 +166,13 @@ TEST(ParameterWidget, BorrowedOrMissingMapsStay)
         EXPECT_EQ(widget.getModel()->rowCount(), 1);
     }
     EXPECT_EQ(map.getNumEntries(), 1u);
+    // A drop the editor refuses goes on to the shell.
+    cParameterWidget editor(&map, false, false);
+    QSignalSpy shellDrops(&cMainWindow::instance(), &cMainWindow::sigDropEvent);
+    QMimeData text;
+    text.setText(QStringLiteral("not a file"));
+    EXPECT_FALSE(editor.getModel()->dropMimeData(&text, Qt::CopyAction, -1, -1, editor.getModel()->index(0, 0)));
+    EXPECT_EQ(shellDrops.count(), 1);
     cParameterWidget empty(nullptr, true, false);
     EXPECT_EQ(empty.getModel()->rowCount(), 0);
 }

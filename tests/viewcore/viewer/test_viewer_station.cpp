@@ -21,7 +21,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QDropEvent>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QUrl>
 #include <QThread>
 
 #include <memory>
@@ -126,6 +130,23 @@ TEST_F(StationFixture, SubWindowIsNamedByThePathAndTitledByTheParameter)
     viewer->getParam(QStringLiteral("fitToWindow"))->assign(cDataValObj<bool>(false, 0));
     QCoreApplication::processEvents();
     EXPECT_FALSE(widget->isFitToWindow());
+
+    // Files dropped on the viewer go on to the shell.
+    QList<const QMimeData*> shellDrops;
+    QObject receiver;
+    QObject::connect(&cMainWindow::instance(), &cMainWindow::sigDropEvent, &receiver,
+                     [&](const QMimeData* i_data) { shellDrops.append(i_data); });
+    QSignalSpy widgetDrops(widget, &cImageWidget::sigDropEvent);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/clip.avi"))});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QCoreApplication::sendEvent(widget, &drop);
+    EXPECT_EQ(widgetDrops.count(), 1);
+    ASSERT_EQ(shellDrops.size(), 1);
+    EXPECT_EQ(shellDrops.first(), &files);
 }
 
 TEST_F(StationFixture, WidgetAnnouncementReachesStationsBuiltLater)

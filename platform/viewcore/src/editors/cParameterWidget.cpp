@@ -1,11 +1,13 @@
 #include "viewcore/cParameterWidget.h"
 
 #include "viewcore/cItemDelegate.h"
+#include "viewcore/cMainWindow.h"
 #include "viewcore/cParameterModel.h"
 
 #include "basecore/cMapObj.h"
 
 #include <QHeaderView>
+#include <QMimeData>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -24,6 +26,8 @@ cParameterWidget::cParameterWidget(cMapObj* i_map, bool i_ownsMap, bool i_asWind
     m_model = new cParameterModel(i_map, tr("Parameters"));
     m_model->setParent(this);
     m_view->setModel(m_model);
+    // Files the editor does not take go to the shell, which opens them.
+    connect(m_model, &cParameterModel::sigDropEvent, &cMainWindow::instance(), &cMainWindow::sigDropEvent);
     m_view->expand(m_model->index(0, 0));
     m_view->header()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_view->resizeColumnToContents(0);

@@ -10,6 +10,7 @@
 #include "flowcore/cIPortBase.h"
 
 #include <QMdiSubWindow>
+#include <QMimeData>
 
 cImageViewerStation::cImageViewerStation()
 {
@@ -22,6 +23,8 @@ cImageViewerStation::cImageViewerStation()
     connect(getParam(QStringLiteral("title")), &cObj::changed, this, [this] { applyTitle(); });
     connect(getParam(QStringLiteral("fitToWindow")), &cObj::changed, this, [this] { applyFit(); });
     connect(this, &cDfpNode::nameChanged, this, [this] { applyTitle(); });
+    // Files dropped on the viewer go to the shell, which opens them.
+    connect(m_view.data(), &cImageWidget::sigDropEvent, &cMainWindow::instance(), &cMainWindow::sigDropEvent);
     applyTitle();
     // Announced once the graph that builds this viewer has built its other
     // stations too, so that they all hear of it.
