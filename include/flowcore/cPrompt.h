@@ -13,6 +13,7 @@
 #include "flowcore/flowcore_export.h"
 
 #include <QCursor>
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 
@@ -36,10 +37,31 @@ public:
         // Start folder, or a file name whose folder the dialog opens in.
         QString directory;
         QString filter;
+        // False: an existing file is taken without asking again.
+        bool confirmOverwrite = true;
+        QWidget* parent = nullptr; // the active window when null
+    };
+
+    // A line of text asked for with a title and a label.
+    struct TextRequest
+    {
+        QString title;
+        QString label;
+        QString text; // the starting text
+        QWidget* parent = nullptr;
+    };
+
+    struct FontRequest
+    {
+        QFont initial;
+        QWidget* parent = nullptr;
     };
 
     using AskFunction = std::function<QMessageBox::StandardButton(const Question&)>;
     using SaveFileFunction = std::function<QString(const SaveFileRequest&)>;
+    // Both answer whether the user accepted, and then the answer.
+    using TextFunction = std::function<bool(const TextRequest&, QString& o_text)>;
+    using FontFunction = std::function<bool(const FontRequest&, QFont& o_font)>;
 
     // Installs answers while it lives and puts back the previous ones when it
     // ends. An empty function answers like the default of its kind: the
@@ -52,10 +74,17 @@ public:
         HandlerScope(const HandlerScope&) = delete;
         HandlerScope& operator=(const HandlerScope&) = delete;
 
+        // Answers of the further kinds; without one such a question is
+        // cancelled while the scope lives.
+        void setTextHandler(TextFunction text);
+        void setFontHandler(FontFunction font);
+
     private:
         friend class cPrompt;
         AskFunction m_ask;
         SaveFileFunction m_saveFile;
+        TextFunction m_text;
+        FontFunction m_font;
         HandlerScope* m_previous;
     };
 
@@ -84,6 +113,10 @@ public:
     // The chosen file name, empty when the dialog was cancelled.
     static QString getSaveFileName(const SaveFileRequest& request);
     static QString getSaveFileName(const QString& title, const QString& directory, const QString& filter);
+
+    // False when the user cancelled; o_text or o_font is then left alone.
+    static bool getText(const TextRequest& request, QString& o_text);
+    static bool getFont(const FontRequest& request, QFont& o_font);
 
 private:
     cPrompt() = delete;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QThread>
 
 #include <mutex>
@@ -47,6 +49,18 @@ cPrompt::HandlerScope::~HandlerScope()
         link = &(*link)->m_previous;
     if (*link)
         *link = m_previous;
+}
+
+void cPrompt::HandlerScope::setTextHandler(TextFunction text)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    m_text = std::move(text);
+}
+
+void cPrompt::HandlerScope::setFontHandler(FontFunction font)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    m_font = std::move(font);
 }
 
 cPrompt::OverrideCursorPause::OverrideCursorPause() : m_paused(false)
@@ -120,8 +134,10 @@ QString cPrompt::getSaveFileName(const SaveFileRequest& request)
         return handler ? handler(request) : QString();
     if (!canShowWidgets())
         return QString();
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, request.directory,
-                                        request.filter);
+    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+    return QFileDialog::getSaveFileName(parent, request.title, request.directory, request.filter, nullptr,
+                                        request.confirmOverwrite ? QFileDialog::Options()
+                                                                 : QFileDialog::DontConfirmOverwrite);
 }
 
 QString cPrompt::getSaveFileName(const QString& title, const QString& directory, const QString& filter)
@@ -131,4 +147,51 @@ QString cPrompt::getSaveFileName(const QString& title, const QString& directory,
     request.directory = directory;
     request.filter = filter;
     return getSaveFileName(request);
+}
+
+bool cPrompt::getText(const TextRequest& request, QString& o_text)
+{
+    bool handled = false;
+    TextFunction handler;
+    {
+        std::lock_guard<std::mutex> lock(scopeMutex());
+        if (HandlerScope* scope = innermostScope()) {
+            handled = true;
+            handler = scope->m_text;
+        }
+    }
+    if (handled)
+        return handler ? handler(request, o_text) : false;
+    if (!canShowWidgets())
+        return false;
+    bool ok = false;
+    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+    const QString text = QInputDialog::getText(parent, request.title, request.label, QLineEdit::Normal,
+                                               request.text, &ok);
+    if (ok)
+        o_text = text;
+    return ok;
+}
+
+bool cPrompt::getFont(const FontRequest& request, QFont& o_font)
+{
+    bool handled = false;
+    FontFunction handler;
+    {
+        std::lock_guard<std::mutex> lock(scopeMutex());
+        if (HandlerScope* scope = innermostScope()) {
+            handled = true;
+            handler = scope->m_font;
+        }
+    }
+    if (handled)
+        return handler ? handler(request, o_font) : false;
+    if (!canShowWidgets())
+        return false;
+    bool ok = false;
+    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+    const QFont font = QFontDialog::getFont(&ok, request.initial, parent);
+    if (ok)
+        o_font = font;
+    return ok;
 }
