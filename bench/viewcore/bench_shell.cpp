@@ -1,9 +1,7 @@
 // The shell's two costs that the program pays often or at start-up: looking
 // actions up by name, and building the menus then applying a view set.
-//
-// Widgets need a widget application, so this program brings its own main;
-// the shared benchmark main is then never linked in (nothing here uses it).
 
+#include "benchMain.h"
 #include "benchPeer.h"
 
 #include "viewcore/cMainWindow.h"
@@ -198,21 +196,17 @@ void BM_CreateMenusAndViewSet_vsRestoreState(benchmark::State& state)
 }
 BENCHMARK(BM_CreateMenusAndViewSet_vsRestoreState)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+// Widgets need a widget application; the settings of the runs stay out of
+// the user's own. The shell goes while the application still lives.
+const bool s_application = orvbench::useApplication([](int& argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings of the runs stay out of the user's own.
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    return std::unique_ptr<QCoreApplication>(new QApplication(argc, argv));
+});
+const bool s_cleanUp = orvbench::aroundRuns(nullptr, [] {
     cMainWindow::destroyInstance();
     flushDeletes();
-    return 0;
-}
+});
+
+} // namespace
