@@ -11,9 +11,12 @@
 namespace {
 
 const double kEps = 1e-6;
-// A grid larger than this is not searched; the route falls back to a plain
-// three-segment route.
+// A window grid larger than this is not marked out in full; the search over
+// the whole drawing, which looks obstacles up step by step, takes over.
 const size_t kMaxGridPoints = 1500000;
+// States the search over the whole drawing visits at most before the route
+// falls back to a plain one.
+const size_t kMaxLazyStates = 400000;
 
 // Does the segment a-b pass through the open interior of r?
 bool crosses(const QPointF& a, const QPointF& b, const QRectF& r)
@@ -53,26 +56,80 @@ public:
     quint64 revision = 0;
     double cell = 160;
     QRectF bounds;
-    std::unordered_map<long long, std::vector<int>> buckets;
+    // Buckets over the drawing's bounds, row by row.
+    int cx0 = 0, cy0 = 0, cols = 0, rows = 0;
+    std::vector<std::vector<int>> buckets;
 
-    static long long cellKey(int cx, int cy) { return (static_cast<long long>(cx) << 32) ^ (static_cast<long long>(cy) & 0xffffffffLL); }
+    const std::vector<int>* bucket(int cx, int cy) const
+    {
+        if (cx < cx0 || cy < cy0 || cx >= cx0 + cols || cy >= cy0 + rows)
+            return nullptr;
+        return &buckets[size_t(cy - cy0) * size_t(cols) + size_t(cx - cx0)];
+    }
 
-    void rebuild(const cLayoutGraph& g)
+    std::vector<double> xs, ys; // obstacle borders, the clearance outside
+
+    // Calls f(node) for every obstacle in a bucket that r touches, possibly
+    // more than once, until f returns true.
+    template <typename F>
+    bool anyIn(const QRectF& r, F f) const
+    {
+        const int x0 = std::max(cx0, int(std::floor(r.left() / cell)));
+        const int x1 = std::min(cx0 + cols - 1, int(std::floor(r.right() / cell)));
+        const int y0 = std::max(cy0, int(std::floor(r.top() / cell)));
+        const int y1 = std::min(cy0 + rows - 1, int(std::floor(r.bottom() / cell)));
+        for (int cx = x0; cx <= x1; ++cx)
+            for (int cy = y0; cy <= y1; ++cy) {
+                const std::vector<int>* b = bucket(cx, cy);
+                if (!b)
+                    continue;
+                for (int n : *b)
+                    if (f(n))
+                        return true;
+            }
+        return false;
+    }
+
+    void rebuild(const cLayoutGraph& g, double clearance)
     {
         graph = &g;
         revision = g.geometryRevision();
         buckets.clear();
+        xs.clear();
+        ys.clear();
         bounds = QRectF();
+        std::vector<int> list;
         for (int n : g.nodes()) {
             if (g.isHidden(n) || !g.isObstacle(n))
                 continue;
             const QRectF r = g.rect(n);
             bounds = bounds.isNull() ? r : bounds.united(r);
+            xs.push_back(r.left() - clearance);
+            xs.push_back(r.right() + clearance);
+            ys.push_back(r.top() - clearance);
+            ys.push_back(r.bottom() + clearance);
+            list.push_back(n);
+        }
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        std::sort(ys.begin(), ys.end());
+        ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+        if (list.empty()) {
+            cols = rows = 0;
+            return;
+        }
+        cx0 = int(std::floor(bounds.left() / cell));
+        cy0 = int(std::floor(bounds.top() / cell));
+        cols = int(std::floor(bounds.right() / cell)) - cx0 + 1;
+        rows = int(std::floor(bounds.bottom() / cell)) - cy0 + 1;
+        buckets.assign(size_t(cols) * size_t(rows), {});
+        for (int n : list) {
+            const QRectF r = g.rect(n);
             const int x0 = int(std::floor(r.left() / cell)), x1 = int(std::floor(r.right() / cell));
             const int y0 = int(std::floor(r.top() / cell)), y1 = int(std::floor(r.bottom() / cell));
             for (int cx = x0; cx <= x1; ++cx)
                 for (int cy = y0; cy <= y1; ++cy)
-                    buckets[cellKey(cx, cy)].push_back(n);
+                    buckets[size_t(cy - cy0) * size_t(cols) + size_t(cx - cx0)].push_back(n);
         }
     }
 
@@ -82,16 +139,11 @@ public:
         const int x0 = int(std::floor(r.left() / cell)), x1 = int(std::floor(r.right() / cell));
         const int y0 = int(std::floor(r.top() / cell)), y1 = int(std::floor(r.bottom() / cell));
         // A window far larger than the drawing walks the drawing's cells only.
-        const int bx0 = bounds.isNull() ? 0 : int(std::floor(bounds.left() / cell));
-        const int bx1 = bounds.isNull() ? -1 : int(std::floor(bounds.right() / cell));
-        const int by0 = bounds.isNull() ? 0 : int(std::floor(bounds.top() / cell));
-        const int by1 = bounds.isNull() ? -1 : int(std::floor(bounds.bottom() / cell));
-        for (int cx = std::max(x0, bx0); cx <= std::min(x1, bx1); ++cx)
-            for (int cy = std::max(y0, by0); cy <= std::min(y1, by1); ++cy) {
-                auto it = buckets.find(cellKey(cx, cy));
-                if (it == buckets.end())
-                    continue;
-                out.insert(out.end(), it->second.begin(), it->second.end());
+        for (int cx = std::max(x0, cx0); cx <= std::min(x1, cx0 + cols - 1); ++cx)
+            for (int cy = std::max(y0, cy0); cy <= std::min(y1, cy0 + rows - 1); ++cy) {
+                const std::vector<int>* b = bucket(cx, cy);
+                if (b)
+                    out.insert(out.end(), b->begin(), b->end());
             }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -106,6 +158,7 @@ cEdgeRouter::~cEdgeRouter() = default;
 void cEdgeRouter::setOptions(const cEdgeRouterOptions& options)
 {
     m_options = options;
+    m_index.reset(); // its lines depend on the clearance
 }
 
 void cEdgeRouter::invalidate()
@@ -121,20 +174,29 @@ struct cSearch
     std::vector<char> hBlocked, vBlocked; // grid edges through an obstacle
 };
 
-// A* over the grid from p0 leaving to the right to pn entering from the left;
-// the result runs grid point to grid point.
-bool astar(const cSearch& s, const QPointF& p0, const QPointF& pn, double bendCost, QVector<QPointF>& out)
+// A* over the grid lines xs x ys from p0 leaving to the right to pn entering
+// from the left; `blocked(x, y, x2, y2)` tells whether the step between two
+// neighbouring grid points is cut by an obstacle. Only reached states are
+// stored, so a large grid costs only what the search visits; it gives up
+// after `maxPops` states.
+template <typename Blocked>
+bool astar(const std::vector<double>& xs, const std::vector<double>& ys, const QPointF& p0, const QPointF& pn,
+           double bendCost, Blocked blocked, size_t maxPops, QVector<QPointF>& out)
 {
-    const int nx = int(s.xs.size()), ny = int(s.ys.size());
-    auto ix = [&](double x) { return int(std::lower_bound(s.xs.begin(), s.xs.end(), x - kEps) - s.xs.begin()); };
-    auto iy = [&](double y) { return int(std::lower_bound(s.ys.begin(), s.ys.end(), y - kEps) - s.ys.begin()); };
+    const int nx = int(xs.size()), ny = int(ys.size());
+    auto ix = [&](double x) { return int(std::lower_bound(xs.begin(), xs.end(), x - kEps) - xs.begin()); };
+    auto iy = [&](double y) { return int(std::lower_bound(ys.begin(), ys.end(), y - kEps) - ys.begin()); };
     const int sx = ix(p0.x()), sy = iy(p0.y()), tx = ix(pn.x()), ty = iy(pn.y());
     if (sx >= nx || sy >= ny || tx >= nx || ty >= ny)
         return false;
     const int dxs[4] = {1, -1, 0, 0}, dys[4] = {0, 0, 1, -1};
-    const size_t states = size_t(nx) * size_t(ny) * 4;
-    std::vector<double> dist(states, std::numeric_limits<double>::infinity());
-    std::vector<int> from(states, -1);
+    struct cVisit
+    {
+        double dist = std::numeric_limits<double>::infinity();
+        long long from = -1;
+    };
+    std::unordered_map<size_t, cVisit> visits;
+    visits.reserve(1024);
     auto id = [&](int x, int y, int d) { return (size_t(x) * size_t(ny) + size_t(y)) * 4 + size_t(d); };
     struct cEntry
     {
@@ -145,26 +207,33 @@ bool astar(const cSearch& s, const QPointF& p0, const QPointF& pn, double bendCo
     };
     std::priority_queue<cEntry, std::vector<cEntry>, std::greater<cEntry>> open;
     long long counter = 0;
-    // Manhattan distance, plus one bend where the target is off the line.
+    // Manhattan distance plus one bend where the target is off the line,
+    // weighted twice: the search runs straight at the target and
+    // gives up a little length for far fewer visited states.
     auto h = [&](int x, int y) {
-        const double dx = std::fabs(s.xs[size_t(x)] - pn.x()), dy = std::fabs(s.ys[size_t(y)] - pn.y());
-        return dx + dy + (dy > kEps ? bendCost : 0);
+        const double dx = std::fabs(xs[size_t(x)] - pn.x()), dy = std::fabs(ys[size_t(y)] - pn.y());
+        return 2 * (dx + dy + (dy > kEps ? bendCost : 0));
     };
     const size_t start = id(sx, sy, 0);
-    dist[start] = 0;
+    visits[start].dist = 0;
     open.push({h(sx, sy), counter++, start});
-    size_t goal = states;
-    while (!open.empty()) {
+    bool reached = false;
+    size_t goal = 0;
+    size_t pops = 0;
+    while (!open.empty() && pops < maxPops) {
         const cEntry cur = open.top();
         open.pop();
+        ++pops;
         const size_t st = cur.state;
         const int d = int(st % 4);
         const int y = int((st / 4) % size_t(ny));
         const int x = int((st / 4) / size_t(ny));
-        if (cur.f > dist[st] + h(x, y) + kEps)
+        const double here = visits[st].dist;
+        if (cur.f > here + h(x, y) + kEps)
             continue;
         if (x == tx && y == ty && d == 0 && st != start) {
             goal = st;
+            reached = true;
             break;
         }
         for (int d2 = 0; d2 < 4; ++d2) {
@@ -175,33 +244,30 @@ bool astar(const cSearch& s, const QPointF& p0, const QPointF& pn, double bendCo
             const int x2 = x + dxs[d2], y2 = y + dys[d2];
             if (x2 < 0 || y2 < 0 || x2 >= nx || y2 >= ny)
                 continue;
-            if (dys[d2] == 0) {
-                if (s.hBlocked[size_t(std::min(x, x2)) * size_t(ny) + size_t(y)])
-                    continue;
-            } else if (s.vBlocked[size_t(x) * size_t(ny - 1) + size_t(std::min(y, y2))]) {
-                continue;
-            }
             // Arriving at the target only from the left.
             if (x2 == tx && y2 == ty && d2 != 0)
                 continue;
-            const double len = std::fabs(s.xs[size_t(x2)] - s.xs[size_t(x)]) + std::fabs(s.ys[size_t(y2)] - s.ys[size_t(y)]);
-            const double g = dist[st] + len + (d2 != d ? bendCost : 0);
+            if (blocked(x, y, x2, y2))
+                continue;
+            const double len = std::fabs(xs[size_t(x2)] - xs[size_t(x)]) + std::fabs(ys[size_t(y2)] - ys[size_t(y)]);
+            const double gNew = here + len + (d2 != d ? bendCost : 0);
             const size_t ns = id(x2, y2, d2);
-            if (g + kEps < dist[ns]) {
-                dist[ns] = g;
-                from[ns] = int(st);
-                open.push({g + h(x2, y2), counter++, ns});
+            cVisit& v = visits[ns];
+            if (gNew + kEps < v.dist) {
+                v.dist = gNew;
+                v.from = static_cast<long long>(st);
+                open.push({gNew + h(x2, y2), counter++, ns});
             }
         }
     }
-    if (goal == states)
+    if (!reached)
         return false;
     QVector<QPointF> pts;
-    for (long long st = static_cast<long long>(goal); st >= 0; st = from[size_t(st)]) {
+    for (long long st = static_cast<long long>(goal); st >= 0; st = visits[size_t(st)].from) {
         const size_t u = size_t(st);
         const int y = int((u / 4) % size_t(ny));
         const int x = int((u / 4) / size_t(ny));
-        pts.prepend(QPointF(s.xs[size_t(x)], s.ys[size_t(y)]));
+        pts.prepend(QPointF(xs[size_t(x)], ys[size_t(y)]));
         if (u == start)
             break;
     }
@@ -225,7 +291,7 @@ void cEdgeRouter::route(cLayoutGraph& g, const std::vector<int>& edges)
 {
     if (!m_index || m_index->graph != &g || m_index->revision != g.geometryRevision()) {
         m_index = std::make_unique<cIndex>();
-        m_index->rebuild(g);
+        m_index->rebuild(g, m_options.clearance);
     }
     const double c = m_options.clearance;
     for (int e : edges) {
@@ -238,10 +304,11 @@ void cEdgeRouter::route(cLayoutGraph& g, const std::vector<int>& edges)
         };
         QVector<QPointF> path;
         std::vector<int> obstacles;
-        double margin = std::max(60.0, 4 * c);
+        const double margin = std::max(60.0, 4 * c);
+        QRectF window = QRectF(p0, pn).normalized().adjusted(-margin, -margin, margin, margin);
         bool found = false;
-        for (int attempt = 0; attempt < 12 && !found; ++attempt) {
-            const QRectF window = QRectF(p0, pn).normalized().adjusted(-margin, -margin, margin, margin);
+        // A window around the ends first, then one three times as wide.
+        for (int attempt = 0; attempt < 2 && !found; ++attempt) {
             obstacles.clear();
             for (int n : m_index->query(window)) {
                 if (excluded(n))
@@ -300,12 +367,54 @@ void cEdgeRouter::route(cLayoutGraph& g, const std::vector<int>& edges)
                     for (size_t y = vy0; y < yb && y + 1 < ny; ++y)
                         sr.vBlocked[x * (ny - 1) + y] = 1;
             }
-            found = astar(sr, p0, pn, m_options.bendCost, path);
+            auto gridBlocked = [&](int x, int y, int x2, int y2) {
+                if (y == y2)
+                    return sr.hBlocked[size_t(std::min(x, x2)) * ny + size_t(y)] != 0;
+                return sr.vBlocked[size_t(x) * (ny - 1) + size_t(std::min(y, y2))] != 0;
+            };
+            found = astar(sr.xs, sr.ys, p0, pn, m_options.bendCost, gridBlocked, nx * ny * 4, path);
             if (!found) {
                 const QRectF all = m_index->bounds.united(QRectF(p0, pn).normalized());
                 if (window.contains(all.adjusted(-c, -c, c, c)))
                     break;
-                margin *= 3;
+                // Widen, three times the margin each time.
+                const double grow = margin * std::pow(3.0, attempt + 1) - margin * std::pow(3.0, attempt);
+                window = window.adjusted(-grow, -grow, grow, grow);
+            }
+        }
+        if (!found) {
+            // Still no way: the whole drawing's grid, explored from the ends
+            // only, with the obstacles looked up in the index step by step.
+            std::vector<double> xs = m_index->xs, ys = m_index->ys;
+            const QRectF all = m_index->bounds.united(QRectF(p0, pn).normalized()).adjusted(-margin, -margin, margin, margin);
+            xs.insert(xs.end(), {p0.x(), pn.x(), p0.x() + c, pn.x() - c, all.left(), all.right()});
+            ys.insert(ys.end(), {p0.y(), pn.y(), all.top(), all.bottom()});
+            auto tidy = [](std::vector<double>& v) {
+                std::sort(v.begin(), v.end());
+                v.erase(std::unique(v.begin(), v.end(), [](double a, double b) { return std::fabs(a - b) < 1e-6; }), v.end());
+            };
+            tidy(xs);
+            tidy(ys);
+            std::vector<int> skip;
+            for (int n : g.nodes())
+                if (excluded(n) || g.rect(n).adjusted(kEps, kEps, -kEps, -kEps).contains(p0)
+                    || g.rect(n).adjusted(kEps, kEps, -kEps, -kEps).contains(pn))
+                    skip.push_back(n);
+            auto lazyBlocked = [&](int x, int y, int x2, int y2) {
+                const QPointF a(xs[size_t(x)], ys[size_t(y)]), b(xs[size_t(x2)], ys[size_t(y2)]);
+                return m_index->anyIn(QRectF(a, b).normalized(), [&](int n) {
+                    return !std::binary_search(skip.begin(), skip.end(), n) && crosses(a, b, g.rect(n));
+                });
+            };
+            found = astar(xs, ys, p0, pn, m_options.bendCost, lazyBlocked, kMaxLazyStates, path);
+            if (found) {
+                QRectF span;
+                for (const QPointF& q : path)
+                    span = span.united(QRectF(q, QSizeF(0.001, 0.001)));
+                obstacles.clear();
+                for (int n : m_index->query(span))
+                    if (!std::binary_search(skip.begin(), skip.end(), n))
+                        obstacles.push_back(n);
             }
         }
         if (!found) {
