@@ -1368,43 +1368,57 @@ void cRun::route()
     }
     std::vector<int> trackCount(size_t(layers + 1), 0);
     {
-        std::vector<int> idx(needs.size());
-        std::iota(idx.begin(), idx.end(), 0);
+        // Tracks from left to right: edges running down with the lower
+        // start first, then edges running up with the higher start first.
+        // Two edges whose heights overlap keep that order, which draws them
+        // without a crossing wherever their ends allow it.
+        std::vector<int> idx;
+        for (size_t i = 0; i < needs.size(); ++i) {
+            const cNeed& nd = needs[i];
+            const bool straight = std::fabs(nd.y1 - nd.y2) < 0.5;
+            if ((straight && !nd.turn) || !tracks)
+                continue;
+            idx.push_back(int(i));
+        }
         std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) {
             const cNeed& x = needs[size_t(a)];
             const cNeed& y = needs[size_t(b)];
             if (x.gap != y.gap)
                 return x.gap < y.gap;
-            const double xa = std::min(x.y1, x.y2), ya = std::min(y.y1, y.y2);
-            if (xa != ya)
-                return xa < ya;
+            const bool xd = x.y2 >= x.y1, yd = y.y2 >= y.y1;
+            if (xd != yd)
+                return xd;
+            if (xd) {
+                if (x.y1 != y.y1)
+                    return x.y1 > y.y1;
+                if (x.y2 != y.y2)
+                    return x.y2 > y.y2;
+            } else {
+                if (x.y1 != y.y1)
+                    return x.y1 < y.y1;
+                if (x.y2 != y.y2)
+                    return x.y2 < y.y2;
+            }
             return a < b;
         });
-        std::vector<double> busy;
+        std::vector<int> placed;
         int gap = -2;
         for (int id : idx) {
             cNeed& nd = needs[size_t(id)];
             if (nd.gap != gap) {
                 gap = nd.gap;
-                busy.clear();
+                placed.clear();
             }
-            const bool straight = std::fabs(nd.y1 - nd.y2) < 0.5;
-            if ((straight && !nd.turn) || !tracks)
-                continue;
             const double lo = std::min(nd.y1, nd.y2), hi = std::max(nd.y1, nd.y2);
-            int slot = -1;
-            for (size_t t = 0; t < busy.size(); ++t)
-                if (busy[t] < lo - opt.trackSpacing) {
-                    slot = int(t);
-                    break;
-                }
-            if (slot < 0) {
-                slot = int(busy.size());
-                busy.push_back(hi);
-            } else {
-                busy[size_t(slot)] = hi;
+            int slot = 0;
+            for (int other : placed) {
+                const cNeed& o = needs[size_t(other)];
+                const double olo = std::min(o.y1, o.y2), ohi = std::max(o.y1, o.y2);
+                if (olo < hi + opt.trackSpacing && lo < ohi + opt.trackSpacing)
+                    slot = std::max(slot, o.slot + 1);
             }
             nd.slot = slot;
+            placed.push_back(id);
             trackCount[size_t(gap + 1)] = std::max(trackCount[size_t(gap + 1)], slot + 1);
         }
     }

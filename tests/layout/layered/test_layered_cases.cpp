@@ -170,6 +170,22 @@ TEST(LayeredLayout, crossingMinimisationUntanglesAChainThatStartsCrossed)
     EXPECT_EQ(layout.layerCount(), 3);
 }
 
+TEST(LayeredLayout, tracksInAGapKeepRoutesFromCrossingWhereTheirEndsAllowIt)
+{
+    const struct
+    {
+        const char* name;
+        void (*build)(cFixture&);
+    } rows[] = {{"fanOut10", fanOut}, {"diamond", diamond}, {"chain", chain}, {"multiEdge", multiEdge}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        cFixture f;
+        row.build(f);
+        cLayeredLayout().run(f.graph);
+        EXPECT_EQ(routeCrossings(f.graph), 0);
+    }
+}
+
 // Writes one layout per style of two fixtures as text, for the test below.
 QString dumpLayouts()
 {
