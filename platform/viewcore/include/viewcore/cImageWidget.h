@@ -127,6 +127,9 @@ private:
     {
         QExplicitlySharedDataPointer<cViscom> viscom;
         quint64 sequence;
+        // The last snapshot, taken again only when the object changed.
+        mutable cViscomSnapshot snapshot;
+        mutable bool snapshotValid = false;
     };
 
     void schedulePresent();

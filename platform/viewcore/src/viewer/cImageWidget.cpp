@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -292,7 +293,10 @@ void cImageWidget::applyOperation(const Operation& i_operation)
             break;
         }
     }
-    m_shown.push_back(Shown{viscom, ++m_sequence});
+    Shown shown;
+    shown.viscom = viscom;
+    shown.sequence = ++m_sequence;
+    m_shown.push_back(std::move(shown));
     viscom->attachViewer(m_link);
 }
 
@@ -311,8 +315,13 @@ QVector<cViscomSnapshot> cImageWidget::overlaySnapshots() const
     };
     std::vector<Entry> entries;
     entries.reserve(m_shown.size());
-    for (const Shown& shown : m_shown)
-        entries.push_back(Entry{shown.viscom->snapshot(), shown.sequence});
+    for (const Shown& shown : m_shown) {
+        if (!shown.snapshotValid || shown.snapshot.revision != shown.viscom->getRevision()) {
+            shown.snapshot = shown.viscom->snapshot();
+            shown.snapshotValid = true;
+        }
+        entries.push_back(Entry{shown.snapshot, shown.sequence});
+    }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.shot.z != b.shot.z)
             return a.shot.z < b.shot.z;
@@ -358,8 +367,14 @@ QTransform cImageWidget::viewTransform(const QSize& i_area) const
 
 void cImageWidget::paintContent(QPainter& io_painter, const QSize& i_area) const
 {
-    io_painter.fillRect(QRect(QPoint(0, 0), i_area), palette().color(QPalette::Dark));
-    io_painter.setTransform(viewTransform(i_area));
+    const QTransform transform = viewTransform(i_area);
+    // Only the margins around the frame need the background.
+    QRegion background(QRect(QPoint(0, 0), i_area));
+    if (!m_frame.image.isNull())
+        background -= transform.mapRect(QRectF(QPointF(0, 0), QSizeF(m_frame.image.size()))).toAlignedRect().adjusted(1, 1, -1, -1);
+    for (const QRect& rect : background)
+        io_painter.fillRect(rect, palette().color(QPalette::Dark));
+    io_painter.setTransform(transform);
     if (!m_frame.image.isNull())
         io_painter.drawImage(QPointF(0, 0), m_frame.image);
     if (!m_showOverlays)

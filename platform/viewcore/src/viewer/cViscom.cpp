@@ -63,7 +63,7 @@ void cViscomSnapshot::paint(QPainter& io_painter) const
 {
     if (!visible || kind == Delete || kind == Base)
         return;
-    io_painter.save();
+    // No save and restore: every object sets all the painter state it uses.
     io_painter.setRenderHint(QPainter::Antialiasing, antialiasing);
     io_painter.setRenderHint(QPainter::TextAntialiasing, antialiasing);
     io_painter.setPen(pen);
@@ -105,7 +105,6 @@ void cViscomSnapshot::paint(QPainter& io_painter) const
     case Base:
         break;
     }
-    io_painter.restore();
 }
 
 cViscomViewerLink::~cViscomViewerLink() = default;
