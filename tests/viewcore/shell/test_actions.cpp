@@ -280,8 +280,9 @@ TEST_F(ShellActions, ConnectActionTable)
         action->trigger();
         EXPECT_EQ(counter.plainCalls, row.plainCalls);
         EXPECT_EQ(counter.boolCalls, row.boolCalls);
-        if (row.boolCalls)
+        if (row.boolCalls) {
             EXPECT_EQ(counter.lastChecked, !before);
+        }
     }
 }
 

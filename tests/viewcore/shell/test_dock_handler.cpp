@@ -113,6 +113,23 @@ TEST_F(DockHandler, SubWindowDeletedFirstLeavesTheHandlerInert)
     EXPECT_TRUE(settings.allKeys().isEmpty());
 }
 
+TEST_F(DockHandler, FrameOutlivesAShellWithoutMainWindow)
+{
+    // Without a main window the shell's own area holds the sub-window; the
+    // shell going must not take the program's widget with it.
+    auto frame = std::make_unique<Frame>("outlives the shell");
+    frame->show();
+    QPointer<Frame> guard = frame.get();
+    QPointer<QMdiSubWindow> sub = frame->handler.getSubWindow();
+    cMainWindow::destroyInstance();
+    flushDeletes();
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_FALSE(sub.isNull());
+    frame.reset();
+    flushDeletes();
+    EXPECT_TRUE(sub.isNull());
+}
+
 TEST_F(DockHandler, HandlerWithoutWidgetDoesNothing)
 {
     cDockWidgetHandler handler(nullptr, "nothing");
@@ -182,8 +199,9 @@ TEST_F(DockHandlerSettings, RoundTripInTheCallersGroup)
         frame->handler.restoreSettings(settings);
         settings.endGroup();
         EXPECT_EQ(sub()->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), row.state);
-        if (row.state == Qt::WindowNoState)
+        if (row.state == Qt::WindowNoState) {
             EXPECT_EQ(sub()->geometry(), stored);
+        }
     }
 }
 

@@ -27,7 +27,6 @@
 #include <QProgressBar>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTextCodec>
 #include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -198,8 +197,13 @@ cMainWindowPrivate::~cMainWindowPrivate()
     for (const QPointer<QToolBar>& toolbar : ownToolbars)
         if (toolbar && !toolbar->parent())
             delete toolbar.data();
-    if (mdiArea && !mdiArea->parent())
+    if (mdiArea && !mdiArea->parent()) {
+        // The sub-windows and the widgets in them belong to their dock
+        // handlers, which release them when their widgets go.
+        for (QMdiSubWindow* sub : mdiArea->subWindowList())
+            mdiArea->removeSubWindow(sub);
         delete mdiArea.data();
+    }
     // Actions go before the maps their data points to.
     for (const AliasEntry& alias : aliasList)
         delete alias.action;
