@@ -1,15 +1,21 @@
 // The image viewer's costs: presenting and painting a frame with overlay
 // objects against a QLabel showing a converted pixmap (and a memcpy of the
-// frame as the bandwidth limit), a 60 Hz source through the mailbox, and an
+// frame as the bandwidth limit), a 60 Hz source through "view/img", and an
 // overlay's text changed from a worker against a mutex-guarded string.
 
 #include "benchMain.h"
 #include "benchPeer.h"
 
+#include "viewcore/cImageViewerStation.h"
 #include "viewcore/cImageWidget.h"
 #include "viewcore/cViscom.h"
 
+#include "flowcore/cDataSourceStation.h"
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
+
 #include "pixcore/cImg.h"
+#include "pixcore/cOPortImg.h"
 #include "pixcore/cImgType.h"
 
 #include <benchmark/benchmark.h>
@@ -122,42 +128,75 @@ void presentAndPaint(benchmark::State& state, cImgType::ImageTypes i_type, bool 
     state.counters["memcpy_us"] = limit * 1e6;
 }
 
-// A source at 60 Hz for one second against a GUI that presents as fast as
-// it can: presented frames, replaced frames and the time from post to present.
+// Sends 1080p RGB24 frames at its "dataRate", noting when each went out.
+class PacedSource : public cDataSourceStation
+{
+public:
+    static constexpr qint64 Cycles = 100000;
+    PacedSource() : cDataSourceStation(QString()), sent(new std::atomic<Clock::rep>[Cycles]) {}
+    bool supportsPause() const override { return false; }
+    bool createData() override
+    {
+        const qint64 cycle = getCycleCounter();
+        const cBufferStamp stamp(cycle, 0);
+        if (cycle >= 0 && cycle < Cycles)
+            sent[size_t(cycle)].store(Clock::now().time_since_epoch().count());
+        out.send(frame, stamp);
+        out.sendFinish(stamp);
+        return true;
+    }
+    cImg frame = frameOf(cImgType::RGB24);
+    std::unique_ptr<std::atomic<Clock::rep>[]> sent;
+    cOPort<cImg> out{this, QStringLiteral("img"), 8};
+};
+
+// A 60 Hz source through "view/img" for one second, the GUI painting each
+// presentation: presented frames, replaced frames and the time from send to
+// present.
 void source60Hz(benchmark::State& state)
 {
-    const cImg img = frameOf(cImgType::RGB24);
+    static const bool registered =
+        cStation::registercStation(QStringLiteral("viewerBench/source"), [] { return new PacedSource; });
+    (void)registered;
     for (auto _ : state) {
-        cImageWidget widget;
-        widget.resize(960, 540);
+        auto* project = new cProject(QStringLiteral("viewerBench"));
+        cProject* previous = cProjectManager::instance()->setProject(project);
+        cMapObj sourceParams;
+        sourceParams.readString(QStringLiteral("{dataRate=60.0;}"));
+        auto* source = dynamic_cast<PacedSource*>(project->addStation("viewerBench/source", "source", &sourceParams));
+        auto* viewer = qobject_cast<cImageViewerStation*>(project->addStation("view/img", "viewer"));
+        if (!source || !viewer || !project->createChannel(QStringLiteral("source.img"), QStringLiteral("viewer.img"))) {
+            state.SkipWithError("graph not built");
+            break;
+        }
+        cImageWidget* widget = viewer->getImageWidget();
+        widget->resize(960, 540);
         QImage target(960, 540, QImage::Format_ARGB32_Premultiplied);
-        std::vector<Clock::time_point> sent(61);
-        std::atomic<int> posted{0};
         double latencySum = 0;
         int presented = 0;
-        QObject::connect(&widget, &cImageWidget::presented, [&](qint64 i_stamp) {
-            if (i_stamp >= 0 && i_stamp < qint64(sent.size())) {
-                latencySum += std::chrono::duration<double>(Clock::now() - sent[size_t(i_stamp)]).count();
+        QObject::connect(widget, &cImageWidget::presented, [&](qint64 i_stamp) {
+            if (i_stamp >= 0 && i_stamp < PacedSource::Cycles) {
+                const Clock::time_point sent{Clock::duration(source->sent[i_stamp].load())};
+                latencySum += std::chrono::duration<double>(Clock::now() - sent).count();
                 ++presented;
             }
-            static_cast<QWidget&>(widget).render(&target);
+            static_cast<QWidget&>(*widget).render(&target);
         });
-        std::thread source([&] {
-            const Clock::time_point begin = Clock::now();
-            for (int i = 0; i < 60; ++i) {
-                std::this_thread::sleep_until(begin + std::chrono::microseconds(16667 * i));
-                sent[size_t(i)] = Clock::now();
-                widget.postImage(img, i);
-                posted = i + 1;
-            }
-        });
-        while (posted < 60)
+        const quint64 supersededBefore = widget->supersededCount();
+        project->startProject(60);
+        QElapsedTimer timer;
+        timer.start();
+        while ((project->isPlaying() || timer.elapsed() < 200) && timer.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        source.join();
         QCoreApplication::processEvents();
-        state.counters["presented_per_s"] = presented;
-        state.counters["superseded"] = double(widget.supersededCount());
+        const double seconds = timer.elapsed() / 1000.0;
+        state.counters["presented"] = presented;
+        state.counters["presented_per_s"] = presented / seconds;
+        state.counters["superseded"] = double(widget->supersededCount() - supersededBefore);
         state.counters["latency_ms"] = presented ? latencySum / presented * 1e3 : 0.0;
+        cProjectManager::instance()->setProject(previous);
+        delete project;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
