@@ -443,7 +443,7 @@ void YFilesDataflowWrapperManaged::syncGroups()
     // as the graph's geometry stays the same.
     for (const auto& entry : m_nodes) {
         const Node node = entry.second;
-        const bool group = m_subgraphs.contains(entry.first) && isGroup(node);
+        const bool group = isGroup(node);
         if (m_graph.isGroup(node) != group)
             m_graph.setGroup(node, group);
         if (group) {
@@ -465,7 +465,7 @@ void YFilesDataflowWrapperManaged::syncGroups()
         Node parent = -1;
         const auto parentKey = m_parentNodeIDs.constFind(node);
         if (parentKey != m_parentNodeIDs.constEnd()) {
-            const Node* group = m_subgraphs.find(*parentKey);
+            const Node* group = m_nodes.find(*parentKey);
             // Below a collapsed sub-graph a node is hidden and in no group.
             if (group && *group != node && isGroup(*group) && !m_graph.isAncestor(node, *group))
                 parent = *group;

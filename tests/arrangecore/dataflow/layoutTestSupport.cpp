@@ -67,6 +67,12 @@ void Graph::collapse(const QByteArray& i_key, bool i_collapsed)
     m_collapsed[i_key] = i_collapsed;
 }
 
+void Graph::connection(const QByteArray& i_key, bool i_in)
+{
+    m_engine->addConnection(i_key, i_in);
+    m_connections.emplace_back(i_key, i_in);
+}
+
 const NodeInfo* Graph::node(const QByteArray& i_key) const
 {
     for (const NodeInfo& n : m_nodes)
@@ -210,8 +216,9 @@ const std::vector<Fixture>& fixtures()
              g.subgraph("inner", "outer", 1, 1, 130, 70);
              g.station("i1", "inner");
              g.station("i2", "inner");
-             g.station("out", {}, 3, 0);
-             // Into and out of the groups at their borders, and across them.
+             g.station("out", {}, 3, 0, 100, 100);
+             // Into and out of the groups at their borders, and across them,
+             // and links from the borders to the stations inside.
              g.channel("in", 0, "outer", 0);
              g.channel("in", 1, "i1", 0);
              g.channel("o1", 0, "inner", 0);
@@ -219,6 +226,8 @@ const std::vector<Fixture>& fixtures()
              g.channel("i2", 0, "out", 0);
              g.channel("inner", 0, "out", 1);
              g.channel("outer", 0, "out", 2);
+             g.connection("outer.i0;o1.i0", true);
+             g.connection("i2.o0;inner.o0", false);
          }, true},
         {"collapsed group", [](Graph& g) {
              g.station("a", {}, 0, 1);

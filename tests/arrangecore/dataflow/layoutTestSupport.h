@@ -62,6 +62,9 @@ public:
     // "a.oN;b.iM"
     QByteArray channel(const QByteArray& i_source, int i_out, const QByteArray& i_target, int i_in);
     void collapse(const QByteArray& i_key, bool i_collapsed = true);
+    // A link between a sub-graph's port and an inner station's port.
+    void connection(const QByteArray& i_key, bool i_in);
+    const std::vector<std::pair<QByteArray, bool>>& connections() const { return m_connections; }
 
     const std::vector<NodeInfo>& nodes() const { return m_nodes; }
     const std::vector<ChannelInfo>& channels() const { return m_channels; }
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<YFilesDataflowWrapperUnmanaged> m_engine;
     std::vector<NodeInfo> m_nodes;
     std::vector<ChannelInfo> m_channels;
+    std::vector<std::pair<QByteArray, bool>> m_connections;
     std::map<QByteArray, bool> m_collapsed;
 };
 

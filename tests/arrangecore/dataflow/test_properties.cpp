@@ -166,9 +166,10 @@ TEST_P(PartialLayout, ARoutedEdgeKeepsItsEndsAndCrossesNoOtherNode)
             EXPECT_FALSE(layouttest::segmentCrosses(QLineF(route[i - 1], route[i]), m_graph.rect(k)))
                 << "segment " << i << " crosses " << k.constData();
     // Only this edge was routed again; the others keep their old bends.
-    if (GetParam() == "Orthogonal")
+    if (GetParam() == "Orthogonal") {
         for (int i = 1; i < route.size(); ++i)
             EXPECT_TRUE(route[i].x() == route[i - 1].x() || route[i].y() == route[i - 1].y()) << "segment " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PartialLayout, ::testing::ValuesIn(kModeList),
@@ -213,6 +214,9 @@ QImage render(Graph& io_graph)
     p.setPen(QPen(Qt::blue, 1.2));
     for (const layouttest::ChannelInfo& c : io_graph.channels())
         p.drawPolyline(io_graph.engine().getEdge(c.key));
+    p.setPen(QPen(Qt::darkCyan, 1.2, Qt::DashLine));
+    for (const auto& c : io_graph.connections())
+        p.drawPolyline(io_graph.engine().getConnectionPath(c.first, c.second));
     p.end();
     return image;
 }
