@@ -1,5 +1,7 @@
 #include "YFilesDataflowWrapperManaged.h"
 
+#include "portSearch.h"
+
 #include "layout/cLayeredLayout.h"
 #include "layout/cPartialLayout.h"
 
@@ -15,9 +17,6 @@ namespace {
 constexpr double kFirstPort = 35.0;
 constexpr double kPortSpacing = 20.0;
 constexpr double kPortPoint = 6.0;
-// A sub-graph port placed by a connection keeps at least this distance from
-// the other ports of its side.
-constexpr double kPortSeparation = 10.0;
 
 const QString kProxy1 = QStringLiteral("proxy1");
 const QString kProxy2 = QStringLiteral("proxy2");
@@ -651,9 +650,7 @@ bool YFilesDataflowWrapperManaged::hasHiddenPart(const QString& i_connection) co
     return a && b && (isHidden(*a) || isHidden(*b));
 }
 
-// Tries 0, +1, -1, +2, -2 ... around the candidate and takes the first value
-// at least the separation away from every other port of the side; the port's
-// own old offset is no obstacle.
+// The port's own old offset is no obstacle.
 double YFilesDataflowWrapperManaged::searchPortOffset(double i_candidate, const PortTable& i_table,
                                                       const QString& i_port) const
 {
@@ -661,22 +658,7 @@ double YFilesDataflowWrapperManaged::searchPortOffset(double i_candidate, const 
     for (const auto& entry : i_table)
         if (entry.first != i_port)
             others.push_back(entry.second);
-    auto free = [&others](double v) {
-        for (const double o : others)
-            if (std::abs(v - o) < kPortSeparation)
-                return false;
-        return true;
-    };
-    // Every other port blocks less than 2 x separation, so a free value lies
-    // within that many steps.
-    const int limit = int(others.size()) * int(2 * kPortSeparation + 1) + 1;
-    for (int k = 0; k <= limit; ++k) {
-        if (free(i_candidate + k))
-            return i_candidate + k;
-        if (k > 0 && free(i_candidate - k))
-            return i_candidate - k;
-    }
-    return i_candidate;
+    return arrange::searchPortOffset(i_candidate, others);
 }
 
 YFilesDataflowWrapperManaged::Edge YFilesDataflowWrapperManaged::placeConnection(const QString& i_connection,

@@ -2,6 +2,7 @@
 // layouts, the drawing moved to the origin, sub-graph port placement by
 // connections, and the routes stored for connections.
 #include "layoutTestSupport.h"
+#include "portSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,30 @@ TEST(DataflowRuns, BothRunsLeaveTheDrawingAtTheOrigin)
         else
             graph.engine().layoutNodes(row.nodes);
         EXPECT_EQ(layouttest::drawingMinimum(graph), QPointF(0, 0));
+    }
+}
+
+TEST(PortSearchValue, TakesTheFirstShiftTenFromEveryOtherPort)
+{
+    const struct
+    {
+        const char* name;
+        double candidate;
+        std::vector<double> others;
+        double expected;
+    } rows[] = {
+        {"free", 50, {}, 50},
+        {"free among far ports", 50, {20, 80}, 50},
+        {"one port in the way", 50, {45}, 55},
+        // 55 passes 45 but not 52; 42 would pass 52 but not 45.
+        {"two ports in the way", 50, {45, 52}, 62},
+        {"on top of a port: up first", 50, {50}, 60},
+        {"room below only", 50, {55, 65}, 45},
+        {"exactly ten away is far enough", 50, {40, 60}, 50},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(arrange::searchPortOffset(row.candidate, row.others), row.expected);
     }
 }
 
