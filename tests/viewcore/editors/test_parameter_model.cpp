@@ -10,6 +10,7 @@
 #include "basecore/cValueMetaTypes.h"
 #include "basecore/cVectorObj.h"
 
+#include "flowcore/cOPort.h"
 #include "flowcore/cStation.h"
 
 #include <gtest/gtest.h>
@@ -378,4 +379,19 @@ TEST(ParameterModel, DroppedFilesSetStringLeavesAndOthersPassOn)
     EXPECT_FALSE(model.dropMimeData(&text, Qt::CopyAction, -1, -1, b));
     EXPECT_EQ(passed.count(), 2);
     EXPECT_EQ(b.data().toString(), QStringLiteral("/tmp/first.png"));
+}
+
+TEST(ParameterModel, PortParametersAreShownByThePortsName)
+{
+    struct PortStation : GainStation
+    {
+        cOPort<double> out{this, QStringLiteral("o1"), 10};
+    } station;
+    cParameterModel model(static_cast<cPortBase*>(&station.out));
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("o1"));
+    const QModelIndex audit = rowAt(model, "audit", 1);
+    ASSERT_TRUE(audit.isValid());
+    EXPECT_EQ(model.getObjFromIndex(audit), station.out.getParams().getSubObject(QStringLiteral("audit")));
+    EXPECT_EQ(rowAt(model, "audit").data(cParameterModel::PathRole).toString(), QStringLiteral("audit"));
 }
