@@ -302,8 +302,8 @@ void YFilesDataflowWrapperManaged::getPortOffsets(const QString& i_node,
             o_oPorts.emplace_back(port.first, port.second + half);
 }
 
-// Makes the channel's edge when both ends are there and visible; false when
-// it has to wait.
+// Makes the channel's edge when both ends are there, visible and have the
+// channel's ports; false when it has to wait.
 bool YFilesDataflowWrapperManaged::tryChannel(const QString& i_name)
 {
     PortRef from, to;
@@ -318,7 +318,7 @@ bool YFilesDataflowWrapperManaged::tryChannel(const QString& i_name)
     const double* out = portOffset(Side::Out, from.node, from.port);
     const double* in = portOffset(Side::In, to.node, to.port);
     if (!out || !in)
-        return true; // ports never set: the call changes nothing
+        return false; // its ports are not set yet: it waits like a missing end
     const Edge e = m_graph.addEdge(*source, *target);
     m_edges.insert(e, i_name);
     m_edgesMap.insert(i_name, e);

@@ -50,6 +50,15 @@ const std::vector<ModelCase> kModelCases = {
          g.station("b");
      },
      {"a", "b", "c"}, {}, {"a.o0;b.i0", "a.o1;c.i0"}, {}},
+    {"a channel whose ports are not set yet waits for them",
+     [](Graph& g) {
+         g.station("a");
+         g.engine().addStation("b", "", 100, 60);
+         g.engine().addChannel("a.o0;b.i0");
+         EXPECT_TRUE(g.engine().getEdge("a.o0;b.i0").isEmpty());
+         g.engine().setPorts("b", "i0;|");
+     },
+     {"a", "b"}, {}, {"a.o0;b.i0"}, {}},
     {"a channel added twice is one edge: one removal takes it",
      [](Graph& g) {
          g.station("a");
@@ -138,8 +147,19 @@ TEST(DataflowModel, VisibilityAndChannelsFollowTheCalls)
         }
         for (const QByteArray& key : row.hidden)
             EXPECT_EQ(graph.engine().getNode(key).topLeft(), kParked) << key.constData() << " should be hidden";
-        for (const QByteArray& key : row.edges)
-            EXPECT_FALSE(graph.engine().getEdge(key).isEmpty()) << key.constData();
+        for (const QByteArray& key : row.edges) {
+            // The edge runs between the ports of the nodes that hold the
+            // keys now.
+            const QPolygonF route = graph.engine().getEdge(key);
+            ASSERT_GE(route.size(), 2) << key.constData();
+            const QList<QByteArray> ends = key.split(';');
+            const QList<QByteArray> from = ends[0].split('.');
+            const QList<QByteArray> to = ends[1].split('.');
+            EXPECT_EQ(route.first(), QPointF(graph.rect(from[0]).right() + 6, graph.portY(from[0], from[1], true)))
+                << key.constData();
+            EXPECT_EQ(route.last(), QPointF(graph.rect(to[0]).left() - 6, graph.portY(to[0], to[1], false)))
+                << key.constData();
+        }
         for (const QByteArray& key : row.noEdges)
             EXPECT_TRUE(graph.engine().getEdge(key).isEmpty()) << key.constData();
     }
