@@ -35,7 +35,14 @@ namespace {
 constexpr int kBatch = 5000; // one busy tick at 100,000 lines a second
 
 const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Enabled tracers echo each line as debug output; the console is not
+    // what is measured here.
+    qInstallMessageHandler([](QtMsgType i_type, const QMessageLogContext&, const QString& i_text) {
+        if (i_type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", i_text.toLocal8Bit().constData());
+    });
     return std::make_unique<QApplication>(argc, argv);
 });
 
@@ -272,15 +279,24 @@ const bool s_ratioReporter = orvbench::useRatioReporter([](const orvbench::RunTi
     std::printf("\nTime relative to the peer (below 1: ours is faster)\n");
     const std::pair<const char*, const char*> pairs[] = {
         {"LogWindow", "AppendPlainText"}, {"LogWindow", "RawInsert"}, {"AppendText", "Deque"}};
+    // A run with its own clock carries "/manual_time" in its name; its peers do not.
+    orvbench::RunTimes plain;
     for (const auto& [name, time] : times) {
+        std::string key = name;
+        const size_t manual = key.find("/manual_time");
+        if (manual != std::string::npos)
+            key.erase(manual, std::string("/manual_time").size());
+        plain[key] = time;
+    }
+    for (const auto& [name, time] : plain) {
         for (const auto& [ours, peer] : pairs) {
             const size_t at = name.find(std::string("_") + ours);
             if (at == std::string::npos)
                 continue;
             std::string other = name;
             other.replace(at + 1, std::string(ours).size(), peer);
-            const auto it = times.find(other);
-            if (it != times.end() && it->second > 0)
+            const auto it = plain.find(other);
+            if (it != plain.end() && it->second > 0)
                 std::printf("  %-40s vs %-16s %6.2f\n", name.c_str(), peer, time / it->second);
         }
     }

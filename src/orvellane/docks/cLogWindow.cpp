@@ -9,6 +9,7 @@
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTimerEvent>
 #include <QUrl>
 
@@ -30,6 +32,9 @@ namespace {
 
 constexpr int kIdleInterval = 500;
 constexpr int kBusyInterval = 50;
+// The share of a tick spent on showing lines, and the least shown per tick.
+constexpr double kTickBudgetNs = 15e6;
+constexpr size_t kMinLinesPerTick = 200;
 
 template <typename T>
 void readConfig(const char* i_path, T& io_value)
@@ -65,7 +70,8 @@ cLogWindow::cLogWindow(QWidget* i_parent)
     : QPlainTextEdit(i_parent),
       m_maxLines(5000),
       m_toolTips(true),
-      m_showTime(false)
+      m_showTime(false),
+      m_lineCostNs(10000.0)
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("LogWindow"));
@@ -159,16 +165,55 @@ bool cLogWindow::drain()
         oldest = m_pending.oldest;
         m_pending.oldest = 0;
     }
-    if (!m_draining.empty()) {
+    const size_t n = m_draining.size();
+    size_t done = n;
+    if (n > 0) {
         if (!m_logFileName.isEmpty())
             writeToLogFile(m_draining, oldest);
         else
-            showLines(m_draining, oldest);
+            done = showLines(m_draining, oldest);
+    }
+    bool more = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (done < n)
+            requeue(oldest, done);
+        more = !m_pending.items.empty();
     }
     // The lines go out of the lock; the buffer keeps its room for the next swap.
     m_draining.clear();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_pending.items.empty();
+    return more;
+}
+
+void cLogWindow::requeue(size_t i_oldest, size_t i_done)
+{
+    // The lines not shown yet are older than any that arrived meanwhile: they
+    // go in front, and the queue still keeps only the newest m_maxLines.
+    const size_t n = m_draining.size();
+    const size_t rest = n - i_done;
+    const size_t arrived = m_pending.items.size();
+    const size_t limit = size_t(m_maxLines);
+    size_t skip = rest + arrived > limit ? rest + arrived - limit : 0;
+    std::vector<cTracerManager::Info> merged;
+    merged.reserve(std::min(rest + arrived, limit));
+    for (size_t k = i_done; k < n; ++k) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        merged.push_back(std::move(m_draining[(i_oldest + k) % n]));
+    }
+    for (size_t k = 0; k < arrived; ++k) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        merged.push_back(std::move(m_pending.items[(m_pending.oldest + k) % arrived]));
+    }
+    m_pending.items.swap(merged);
+    m_pending.oldest = 0;
+    // The emptied vector is dropped outside the trace path's lock only in
+    // size: its records were moved out.
 }
 
 void cLogWindow::writeToLogFile(const std::vector<cTracerManager::Info>& i_lines, size_t i_oldest)
@@ -192,47 +237,91 @@ void cLogWindow::writeToLogFile(const std::vector<cTracerManager::Info>& i_lines
     m_logFile.flush();
 }
 
-void cLogWindow::showLines(const std::vector<cTracerManager::Info>& i_lines, size_t i_oldest)
+size_t cLogWindow::showLines(const std::vector<cTracerManager::Info>& i_lines, size_t i_oldest)
 {
+    QElapsedTimer clock;
+    clock.start();
     const QLocale locale = QLocale::system();
     const size_t n = i_lines.size();
     // The texts first, so that lines the block limit would drop at once are
     // never laid out.
-    std::vector<std::pair<QString, const cTracerManager::Info*>> shown;
+    struct Shown
+    {
+        QString text;
+        const cTracerManager::Info* line;
+        size_t index; // position in the batch, oldest first
+    };
+    std::vector<Shown> shown;
     shown.reserve(n);
     for (size_t k = 0; k < n; ++k) {
         const cTracerManager::Info& line = i_lines[(i_oldest + k) % n];
         QString text = m_showTime ? timeText(locale, line.time) + QLatin1Char(' ') + line.text : line.text;
         if (!m_filter.isEmpty() && !text.contains(m_filter, Qt::CaseInsensitive))
             continue;
-        shown.emplace_back(std::move(text), &line);
+        shown.push_back({std::move(text), &line, k});
     }
     if (shown.empty())
-        return;
+        return n;
     size_t first = 0;
     if (m_maxLines > 0 && shown.size() > size_t(m_maxLines))
         first = shown.size() - size_t(m_maxLines);
+    // One tick shows what fits in its time budget, oldest first; the rest
+    // waits for the next tick, so a flood of lines never freezes the window.
+    const size_t fits = std::max<size_t>(kMinLinesPerTick, size_t(kTickBudgetNs / std::max(m_lineCostNs, 1.0)));
+    size_t end = shown.size();
+    size_t done = n;
+    if (end - first > fits) {
+        end = first + fits;
+        done = shown[end].index;
+    }
 
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
     QTextCharFormat format = currentCharFormat();
+    // The editor drops blocks beyond the limit one by one, each at a cost
+    // that grows with the document. A batch that fills the limit replaces
+    // every line, so the document is emptied first; when many lines would go,
+    // the ones that stay are copied into an emptied document instead.
+    const size_t added = end - first;
+    if (m_maxLines > 0) {
+        const size_t limit = size_t(m_maxLines);
+        const size_t present = document()->isEmpty() ? 0 : size_t(document()->blockCount());
+        if (added >= limit) {
+            document()->clear();
+        } else if (present + added > limit) {
+            const size_t dropped = present + added - limit;
+            const size_t kept = limit - added;
+            if (dropped * 5 > kept) {
+                QTextCursor rest(document());
+                rest.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, int(dropped));
+                rest.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+                const QTextDocumentFragment survivors = rest.selection();
+                document()->clear();
+                QTextCursor(document()).insertFragment(survivors);
+            }
+        }
+    }
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     bool empty = document()->isEmpty();
-    for (size_t k = first; k < shown.size(); ++k) {
-        const cTracerManager::Info& line = *shown[k].second;
+    for (size_t k = first; k < end; ++k) {
+        const cTracerManager::Info& line = *shown[k].line;
         format.setForeground(QBrush(line.color));
         format.setToolTip(line.tracer + QStringLiteral(": ") + line.position);
         if (!empty)
             cursor.insertBlock();
         empty = false;
-        cursor.insertText(shown[k].first, format);
+        cursor.insertText(shown[k].text, format);
     }
     cursor.endEditBlock();
     setCurrentCharFormat(format);
     if (atEnd)
         bar->setValue(bar->maximum());
+    // What a line costs, smoothed over the ticks, sets the next tick's share.
+    const double cost = double(clock.nsecsElapsed()) / double(std::max<size_t>(added, 1));
+    m_lineCostNs = m_lineCostNs * 0.7 + cost * 0.3;
+    return done;
 }
 
 void cLogWindow::timerEvent(QTimerEvent* i_event)

@@ -54,10 +54,14 @@ private:
     };
 
     // Takes the queued lines and shows them (or writes them to the log
-    // file); answers whether more lines arrived meanwhile.
+    // file); answers whether lines are waiting for the next tick.
     bool drain();
+    // Puts the drained lines from i_done on back in front of the queue;
+    // called under m_mutex.
+    void requeue(size_t i_oldest, size_t i_done);
     void writeToLogFile(const std::vector<cTracerManager::Info>& i_lines, size_t i_oldest);
-    void showLines(const std::vector<cTracerManager::Info>& i_lines, size_t i_oldest);
+    // Answers how many of the batch, oldest first, were dealt with.
+    size_t showLines(const std::vector<cTracerManager::Info>& i_lines, size_t i_oldest);
 
     Ring m_pending;
     int m_maxLines;
@@ -72,4 +76,5 @@ private:
     // The drain's own buffer, swapped with the ring's, so a tick allocates
     // nothing once both have grown.
     std::vector<cTracerManager::Info> m_draining;
+    double m_lineCostNs; // smoothed time to show one line
 };

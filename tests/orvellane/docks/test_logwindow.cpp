@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 
 #include <atomic>
@@ -134,6 +135,34 @@ TEST_F(LogWindowTest, EachLineTakesItsTracersColourAndNamesTracerAndSourceInItsT
     EXPECT_EQ(other.toolTip(), QStringLiteral("DockTest/Log/Blue:  docks/test_logwindow.cpp (7)"));
 }
 
+TEST_F(LogWindowTest, ToolTipsShowTheLinesTracerUnlessSwitchedOff)
+{
+    struct Row
+    {
+        const char* name;
+        bool enabled;
+    };
+    const Row rows[] = {{"enabled", true}, {"switchedOff", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedSetting tips(QStringLiteral("globals/logwindow/tooltips"), row.enabled);
+        auto window = makeWindow();
+        window->resize(400, 200);
+        window->show();
+        trace(m_tracer, QStringLiteral("pointed at"));
+        ASSERT_TRUE(waitUntil([&] { return showsLine(*window, QStringLiteral("pointed at")); }));
+        QToolTip::hideText();
+        QTextCursor inLine(window->document()->lastBlock());
+        inLine.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+        const QPoint at = window->viewport()->mapTo(window.get(), window->cursorRect(inLine).center());
+        QHelpEvent event(QEvent::ToolTip, at, window->mapToGlobal(at));
+        QCoreApplication::sendEvent(window.get(), &event);
+        EXPECT_EQ(QToolTip::text(), row.enabled ? QStringLiteral("DockTest/Log/Lines:  docks/test_logwindow.cpp (7)")
+                                                : QString());
+        QToolTip::hideText();
+    }
+}
+
 TEST_F(LogWindowTest, ShowTimeAndTheFilterApplyOnlyToLinesShownAfterwards)
 {
     auto window = makeWindow();
@@ -217,6 +246,50 @@ TEST_F(LogWindowTest, TheBlockLimitKeepsTheNewestLines)
         ASSERT_TRUE(waitUntil([&] { return showsLine(*window, row.expected.last()); }));
         EXPECT_EQ(window->document()->blockCount(), row.maxLines);
         EXPECT_EQ(lines(*window), row.expected);
+    }
+}
+
+TEST_F(LogWindowTest, LinesBeyondTheLimitGoOldestFirstAndTheRestKeepTheirFormats)
+{
+    struct Row
+    {
+        const char* name;
+        int maxLines;
+        int first;  // lines of the first batch
+        int second; // lines of the second batch
+    };
+    const Row rows[] = {
+        {"mostLinesGo", 5, 4, 3},
+        {"fewLinesGo", 10, 9, 2},
+        {"secondBatchFillsTheLimit", 4, 3, 6},
+    };
+    cTracer blue(QColor(0, 0, 220), QStringLiteral("DockTest/Log/Blue"), true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedSetting limit(QStringLiteral("globals/logwindow/maxlines"), row.maxLines);
+        auto window = makeWindow();
+        for (int n = 0; n < row.first; ++n)
+            trace(m_tracer, QStringLiteral("old %1").arg(n));
+        ASSERT_TRUE(waitUntil([&] { return showsLine(*window, QStringLiteral("old %1").arg(row.first - 1)); }));
+        for (int n = 0; n < row.second; ++n)
+            trace(blue, QStringLiteral("new %1").arg(n));
+        ASSERT_TRUE(waitUntil([&] { return showsLine(*window, QStringLiteral("new %1").arg(row.second - 1)); }));
+
+        QStringList expected;
+        for (int n = 0; n < row.first; ++n)
+            expected.append(QStringLiteral("old %1").arg(n));
+        for (int n = 0; n < row.second; ++n)
+            expected.append(QStringLiteral("new %1").arg(n));
+        expected = expected.mid(expected.size() - row.maxLines);
+        EXPECT_EQ(lines(*window), expected);
+        EXPECT_EQ(window->document()->blockCount(), row.maxLines);
+        for (const QString& line : expected) {
+            const QTextCharFormat format = formatOf(*window, line);
+            const bool isOld = line.startsWith(QLatin1String("old"));
+            EXPECT_EQ(format.foreground().color(), isOld ? QColor(200, 0, 0) : QColor(0, 0, 220)) << line.toStdString();
+            EXPECT_EQ(format.toolTip().section(QLatin1Char(':'), 0, 0),
+                      isOld ? QStringLiteral("DockTest/Log/Lines") : QStringLiteral("DockTest/Log/Blue"));
+        }
     }
 }
 
