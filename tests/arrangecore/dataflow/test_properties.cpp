@@ -187,6 +187,8 @@ QImage render(Graph& io_graph)
     for (const layouttest::NodeInfo& n : io_graph.nodes())
         if (io_graph.isVisible(n.key))
             box = box.united(io_graph.rect(n.key));
+    for (const layouttest::ChannelInfo& c : io_graph.channels())
+        box = box.united(io_graph.engine().getEdge(c.key).boundingRect());
     const double scale = std::min(1.0, 4000.0 / std::max(box.width(), box.height()));
     QImage image(int(box.width() * scale) + 40, int(box.height() * scale) + 40, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -194,6 +196,7 @@ QImage render(Graph& io_graph)
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(20, 20);
     p.scale(scale, scale);
+    p.translate(-box.topLeft());
     for (const layouttest::NodeInfo& n : io_graph.nodes()) {
         if (!io_graph.isVisible(n.key))
             continue;
