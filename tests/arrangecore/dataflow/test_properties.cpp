@@ -188,7 +188,8 @@ QImage render(Graph& io_graph)
         if (io_graph.isVisible(n.key))
             box = box.united(io_graph.rect(n.key));
     for (const layouttest::ChannelInfo& c : io_graph.channels())
-        box = box.united(io_graph.engine().getEdge(c.key).boundingRect());
+        if (io_graph.isVisible(c.source) && io_graph.isVisible(c.target))
+            box = box.united(io_graph.engine().getEdge(c.key).boundingRect());
     const double scale = std::min(1.0, 4000.0 / std::max(box.width(), box.height()));
     QImage image(int(box.width() * scale) + 40, int(box.height() * scale) + 40, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -216,7 +217,8 @@ QImage render(Graph& io_graph)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::blue, 1.2));
     for (const layouttest::ChannelInfo& c : io_graph.channels())
-        p.drawPolyline(io_graph.engine().getEdge(c.key));
+        if (io_graph.isVisible(c.source) && io_graph.isVisible(c.target))
+            p.drawPolyline(io_graph.engine().getEdge(c.key));
     p.setPen(QPen(Qt::darkCyan, 1.2, Qt::DashLine));
     for (const auto& c : io_graph.connections())
         p.drawPolyline(io_graph.engine().getConnectionPath(c.first, c.second));
