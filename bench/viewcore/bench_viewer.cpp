@@ -195,6 +195,7 @@ void source60Hz(benchmark::State& state)
         state.counters["superseded"] = double(widget->supersededCount() - supersededBefore);
         state.counters["latency_ms"] = presented ? latencySum / presented * 1e3 : 0.0;
         cProjectManager::instance()->setProject(previous);
+        project->destroy();
         delete project;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -82,6 +82,8 @@ struct StationFixture : ::testing::Test
     ~StationFixture() override
     {
         cProjectManager::instance()->setProject(previous);
+        // The tear-down drops the channels, which the graph does not own.
+        project->destroy();
         delete project;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
