@@ -111,10 +111,13 @@ public:
     {
         m_previous = cProjectManager::instance()->setProject(project);
     }
+    // Torn down the way the project manager removes a project, so that
+    // links across graph borders go with their nodes.
     ~ScopedProject()
     {
+        cProjectManager::instance()->setProject(project);
+        cProjectManager::instance()->removeProject();
         cProjectManager::instance()->setProject(m_previous);
-        delete project;
     }
     ScopedProject(const ScopedProject&) = delete;
     ScopedProject& operator=(const ScopedProject&) = delete;

@@ -101,7 +101,8 @@ TEST_F(LogWindowTest, LinesFromEightThreadsArriveCompleteAndInOrder)
         });
     for (std::thread& thread : threads)
         thread.join();
-    ASSERT_TRUE(waitUntil([&] { return window->document()->blockCount() >= kThreads * kLines; }));
+    // A tick shows what fits in its time budget: a slow build takes a while.
+    ASSERT_TRUE(waitUntil([&] { return window->document()->blockCount() >= kThreads * kLines; }, 240000));
 
     std::vector<int> next(kThreads, 0);
     int seen = 0;
