@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev  # the fuzz build (-DORV_FUZZ=ON)
   libopencv-core-dev libopencv-imgproc-dev
   xauth xvfb
+  fonts-liberation2 fonts-dejavu-core  # graph view labels: "Times New Roman" metrics, fallback faces
 )
 
 missing=()
