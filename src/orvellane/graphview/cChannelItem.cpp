@@ -54,7 +54,7 @@ void cChannelItem::Shared::trigger()
 {
     if (busy.exchange(true))
         return;
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     if (item)
         QMetaObject::invokeMethod(item, "startAnimationImpl", Qt::QueuedConnection);
     else
@@ -94,7 +94,7 @@ cChannelItem::cChannelItem(cChannel* i_channel, QObject* i_outPortItem, QObject*
 cChannelItem::~cChannelItem()
 {
     {
-        QMutexLocker lock(&m_shared->mutex);
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->item = nullptr;
     }
     for (const QMetaObject::Connection& connection : m_sourceConnections)

@@ -7,7 +7,7 @@
 
 #include <QGraphicsEllipseItem>
 #include <QMetaObject>
-#include <QMutex>
+#include <mutex>
 #include <QPointer>
 
 #include <atomic>
@@ -59,7 +59,7 @@ private:
     struct Shared
     {
         std::atomic<bool> busy{false};
-        QMutex mutex;
+        std::mutex mutex;
         cChannelItem* item = nullptr;
         void trigger();
     };
