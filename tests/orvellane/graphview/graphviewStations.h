@@ -34,6 +34,14 @@ public:
     cIPort<QString> in{this, QStringLiteral("in")};
 };
 
+// in "count" (unsigned int): a double reaches it through a converter.
+class CountSink : public cStation
+{
+public:
+    CountSink() : cStation(QString()) {}
+    cIPort<unsigned int> count{this, QStringLiteral("count")};
+};
+
 // No ports.
 class BareStation : public cStation
 {
@@ -43,6 +51,7 @@ public:
 
 inline const QString kWork = QStringLiteral("graphviewTest/work");
 inline const QString kTextSink = QStringLiteral("graphviewTest/textSink");
+inline const QString kCountSink = QStringLiteral("graphviewTest/countSink");
 inline const QString kBare = QStringLiteral("graphviewTest/bare");
 
 inline void registerStations()
@@ -50,6 +59,7 @@ inline void registerStations()
     static const bool done = [] {
         cStation::registercStation(kWork, [] { return static_cast<cStation*>(new WorkStation); });
         cStation::registercStation(kTextSink, [] { return static_cast<cStation*>(new TextSink); });
+        cStation::registercStation(kCountSink, [] { return static_cast<cStation*>(new CountSink); });
         cStation::registercStation(kBare, [] { return static_cast<cStation*>(new BareStation); });
         return true;
     }();

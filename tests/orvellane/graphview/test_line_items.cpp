@@ -122,7 +122,14 @@ protected:
 
 TEST_F(LineItems, EachKindOfLineHasItsColourAndDefaults)
 {
+    auto* counter = static_cast<CountSink*>(station(project, kCountSink, QStringLiteral("c")));
+    ASSERT_NE(counter, nullptr);
+    cChannel* converting = project->createChannel(&a->out, &counter->count);
+    ASSERT_NE(converting, nullptr);
+    ASSERT_NE(converting->getConverter(), nullptr);
+
     auto* channelItem = new cChannelItem(channel, nullptr, nullptr, engine.get());
+    auto* convertingItem = new cChannelItem(converting, nullptr, nullptr, engine.get());
     auto* connection = new cConnectionItem(project, {&a->out, &b->out}, engine.get());
     auto* reset = new cResetConnectionItem({&a->out, &b->in}, engine.get());
     struct Case
@@ -134,6 +141,7 @@ TEST_F(LineItems, EachKindOfLineHasItsColourAndDefaults)
     };
     const Case cases[] = {
         {"channel, equal types", channelItem, QColor(0, 0, 155, 150), project},
+        {"channel through a converter", convertingItem, QColor(0, 155, 155, 150), project},
         {"connection", connection, QColor(0, 155, 0, 150), project},
         {"reset connection", reset, QColor(255, 55, 0, 150), nullptr},
     };
