@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -118,20 +119,21 @@ void cStationSelectWidget::showContextMenu(QPoint i_pos)
 void cStationSelectWidget::textChanged(QString i_text)
 {
     expandAll();
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        QTreeWidgetItem* item = *it;
-        bool shown = false;
-        for (const QTreeWidgetItem* up = item; up && !shown; up = up->parent())
-            shown = up->text(0).contains(i_text, Qt::CaseInsensitive);
-        item->setHidden(!shown);
-    }
-    // A shown type keeps the path to it open.
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        if ((*it)->isHidden())
-            continue;
-        for (QTreeWidgetItem* up = (*it)->parent(); up && up->isHidden(); up = up->parent())
-            up->setHidden(false);
-    }
+    // One pre-order walk: an item is shown when it or an ancestor matches,
+    // and a shown item keeps the path to it open. Only changes are set, as
+    // each one costs the view a layout pass.
+    std::function<bool(QTreeWidgetItem*, bool)> visit = [&](QTreeWidgetItem* i_item, bool i_ancestorMatched) {
+        const bool matched = i_ancestorMatched || i_item->text(0).contains(i_text, Qt::CaseInsensitive);
+        bool childShown = false;
+        for (int i = 0; i < i_item->childCount(); ++i)
+            childShown = visit(i_item->child(i), matched) || childShown;
+        const bool shown = matched || childShown;
+        if (i_item->isHidden() == shown)
+            i_item->setHidden(!shown);
+        return shown;
+    };
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        visit(topLevelItem(i), false);
 }
 
 QMimeData* cStationSelectWidget::mimeData(const QList<QTreeWidgetItem*> items) const

@@ -6,6 +6,7 @@
 #include "dialogs/cTipOfDay.h"
 #include "dialogs/cTutorialGallery.h"
 
+#include "basecore/cVectorObj.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 
@@ -423,4 +424,29 @@ TEST_F(Gallery, TheGalleryIsDrawn)
     EXPECT_GT(colourCount(image), 4);
     gallery->close();
     flushDeletes();
+}
+
+TEST(ShippedStartFiles, TheTipsAndTheTutorialReadAndNameFilesThatExist)
+{
+    // The suite's data folder need not exist; its path leads to the repository.
+    const QString runtimeDir = QDir::cleanPath(QStringLiteral(ORV_SUITE_DATA "/../../../../runtime"));
+    cVectorObj tips;
+    ASSERT_TRUE(tips.readFile(runtimeDir + QStringLiteral("/config/tipofDay.cfg")));
+    EXPECT_GE(tips.getNumEntries(), 3u);
+    for (unsigned int i = 0; i < tips.getNumEntries(); ++i) {
+        QString tip;
+        EXPECT_TRUE(tips.getSubObject(i)->getValue(tip) && !tip.isEmpty()) << i;
+    }
+    cVectorObj categories;
+    ASSERT_TRUE(categories.readFile(runtimeDir + QStringLiteral("/config/tutorials.cfg")));
+    ASSERT_GE(categories.getNumEntries(), 1u);
+    const cObj* content = categories.getSubObject(0u)->getSubObject(QStringLiteral("content"));
+    ASSERT_TRUE(content->isVector());
+    ASSERT_GE(content->getNumEntries(), 1u);
+    QString image;
+    QString file;
+    content->getSubObject(0u)->getValue(image, QStringLiteral("image"));
+    content->getSubObject(0u)->getValue(file, QStringLiteral("file"));
+    EXPECT_FALSE(QImage(runtimeDir + QStringLiteral("/videos/") + image).isNull()) << image.toStdString();
+    EXPECT_EQ(file, QStringLiteral("demo.cgraph"));
 }
