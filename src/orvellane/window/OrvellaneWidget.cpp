@@ -7,6 +7,7 @@
 
 #include "docks/cLogWindow.h"
 #include "docks/cPerformanceDialog.h"
+#include "navigator/cDataFlowNavigator.h"
 
 #include "viewcore/cMainWindow.h"
 
@@ -137,6 +138,7 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
     // 1. The form; the inner main window becomes a plain widget of the
     // central area.
     m_ui->setupUi(this);
+    m_ui->dataFlowNavigator->setUniformRowHeights(false);
     m_ui->subMainWidget->setCentralWidget(m_ui->centralwidget2);
     m_ui->subMainWidget->setWindowFlags(Qt::Widget);
     m_ui->subMainWidget->show();
@@ -149,6 +151,10 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
     shell.setMainWindow(this);
     shell.setMainArea(m_ui->subMainWidget);
     shell.setLogView(m_ui->logTextEdit);
+
+    // 4. (Drops and the navigator search are wired with their slots.)
+    connect(this, &OrvellaneWidget::createGraphFromFile, m_ui->dataFlowNavigator,
+            &cDataFlowNavigator::createGraphFromFile);
 
     // 5.
     setWindowTitle(QStringLiteral("Orvellane Studio ") + QStringLiteral("[*]"));
@@ -325,6 +331,7 @@ void OrvellaneWidget::addStationMenuEntry(QMenu* i_menu, const QString& i_path, 
         auto* mapper = new QSignalMapper(this);
         connect(action, SIGNAL(triggered()), mapper, SLOT(map()));
         mapper->setMapping(action, i_fullName);
+        connect(mapper, SIGNAL(mapped(const QString&)), m_ui->dataFlowNavigator, SLOT(createStation(const QString&)));
         return;
     }
     const QString first = i_path.left(slash);

@@ -8,6 +8,10 @@
 #include "docks/cSystemWidget.h"
 #include "docks/cTracerConfigWidget.h"
 
+#include "catalogue/cStationSelectListWidget.h"
+#include "catalogue/cStationSelectWidget.h"
+#include "navigator/cDataFlowNavigator.h"
+
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
@@ -55,6 +59,7 @@ TEST(MainWindowForm, ObjectNamesAndClasses)
         {"dataFlowDockWidgeContentLayout2", "QHBoxLayout"},
         {"dataFlowNavigatorLabel", "QLabel"},
         {"dataFlowNavigatorLineEdit", "QLineEdit"},
+        {"dataFlowNavigator", "cDataFlowNavigator"},
         {"parameterDockWidget", "QDockWidget"},
         {"logWindowDockWidget", "QDockWidget"},
         {"logTextEdit", "cLogWindow"},
@@ -65,11 +70,13 @@ TEST(MainWindowForm, ObjectNamesAndClasses)
         {"horizontalLayout_6", "QHBoxLayout"},
         {"stationFactoryConfigLabel", "QLabel"},
         {"stationSelectTreeLineEdit", "QLineEdit"},
+        {"stationSelectTreeView", "cStationSelectWidget"},
         {"tab_2", "QWidget"},
         {"verticalLayout_12", "QVBoxLayout"},
         {"horizontalLayout", "QHBoxLayout"},
         {"stationFactoryConfigLabel2", "QLabel"},
         {"stationSelectListLineEdit", "QLineEdit"},
+        {"stationSelectListView", "cStationSelectListWidget"},
         {"performanceDockWidget", "QDockWidget"},
         {"performanceLabel", "cSystemWidget"},
         {"tracerDockWidget", "QDockWidget"},
@@ -87,7 +94,13 @@ TEST(MainWindowForm, ObjectNamesAndClasses)
         QObject* object = findNamed(window, QString::fromLatin1(row.name));
         ASSERT_NE(object, nullptr);
         const QString className = QString::fromLatin1(row.className);
-        if (className == "cSystemWidget")
+        if (className == "cDataFlowNavigator")
+            EXPECT_NE(dynamic_cast<cDataFlowNavigator*>(object), nullptr);
+        else if (className == "cStationSelectWidget")
+            EXPECT_NE(dynamic_cast<cStationSelectWidget*>(object), nullptr);
+        else if (className == "cStationSelectListWidget")
+            EXPECT_NE(dynamic_cast<cStationSelectListWidget*>(object), nullptr);
+        else if (className == "cSystemWidget")
             EXPECT_NE(dynamic_cast<cSystemWidget*>(object), nullptr);
         else if (className == "cLogWindow")
             EXPECT_NE(dynamic_cast<cLogWindow*>(object), nullptr);
@@ -159,4 +172,21 @@ TEST(MainWindowForm, ANamedWindowKeepsItsName)
     Ui_MainWindow ui;
     ui.setupUi(&window);
     EXPECT_EQ(window.objectName(), "own");
+}
+
+TEST(MainWindowForm, FilterFieldsHandTheWholeTextToTheirViewsOnEachChange)
+{
+    QMainWindow window;
+    Ui_MainWindow ui;
+    ui.setupUi(&window);
+    // The list holds the registered station types.
+    const auto add = ui.stationSelectListView->findItems("add", Qt::MatchContains);
+    const auto print = ui.stationSelectListView->findItems("print", Qt::MatchContains);
+    ASSERT_FALSE(add.isEmpty());
+    ASSERT_FALSE(print.isEmpty());
+    ui.stationSelectListLineEdit->setText("pri");
+    EXPECT_TRUE(add.first()->isHidden());
+    EXPECT_FALSE(print.first()->isHidden());
+    ui.stationSelectListLineEdit->setText("");
+    EXPECT_FALSE(add.first()->isHidden());
 }
