@@ -3,13 +3,20 @@
 
 #include "navigatorSupport.h"
 
+#include "navigator/cDataFlowNavigator.h"
 #include "navigator/cParameterNavigator.h"
 
 #include "basecore/cDataValObj.h"
 #include "flowcore/cPrompt.h"
+#include "viewcore/cMainWindow.h"
 #include "viewcore/cParameterModel.h"
 
+#include <QAction>
+#include <QDir>
 #include <QDockWidget>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QSlider>
 
@@ -117,6 +124,73 @@ TEST_F(ParameterTest, BoundsWithoutStepsGiveNoWindow)
         EXPECT_EQ(window->findChild<QSlider*>()->maximum(), c.maximum);
         delete window;
     }
+}
+
+TEST_F(ParameterTest, AStoppedProjectRepeatsTheCycleOrStepsAfterAMove)
+{
+    QAction* repeat = cMainWindow::instance().getAction(QStringLiteral("actionRepeat"));
+    QAction* step = cMainWindow::instance().getAction(QStringLiteral("actionStationStep"));
+    ASSERT_TRUE(repeat && step);
+    const bool wasEnabled = repeat->isEnabled();
+    QSignalSpy repeats(repeat, &QAction::triggered);
+    QSignalSpy steps(step, &QAction::triggered);
+    cDataValObj<double> value(0.0, 0);
+    auto scope = answer({0.0, 10.0, 1.0});
+    QWidget* window = navigator->addSliderObj(&value, QStringLiteral("k"));
+    ASSERT_NE(window, nullptr);
+    auto* slider = window->findChild<QSlider*>();
+    repeat->setEnabled(true);
+    slider->setValue(2);
+    EXPECT_EQ(repeats.count(), 1);
+    EXPECT_EQ(steps.count(), 0);
+    repeat->setEnabled(false);
+    slider->setValue(3);
+    EXPECT_EQ(repeats.count(), 1);
+    EXPECT_EQ(steps.count(), 1);
+    repeat->setEnabled(wasEnabled);
+    if (step->isCheckable())
+        step->setChecked(false);
+}
+
+// The demo graph in the navigator beside its parameters, rendered offscreen.
+TEST_F(ParameterTest, TheDemoGraphRendersInTheNavigatorAndItsParameters)
+{
+    QWidget frame;
+    auto* layout = new QHBoxLayout(&frame);
+    cProjectManager::instance()->removeProject();
+    auto* tree = new cDataFlowNavigator;
+    layout->addWidget(tree);
+    layout->addWidget(&dock);
+    navigator->connect(tree, &cDataFlowNavigator::nodeSelected, navigator, &cParameterNavigator::nodeSelected);
+    project = cProjectManager::instance()->newProject(QStringLiteral("demo"));
+    cStation* c = project->addStation(QStringLiteral("source/numbers/const"), QStringLiteral("const"));
+    cStation* a = project->addStation(QStringLiteral("mathematics/add"), QStringLiteral("add"));
+    cStation* p = project->addStation(QStringLiteral("sink/print"), QStringLiteral("printer"));
+    ASSERT_TRUE(c && a && p);
+    project->createChannel(c->getOutport("o1"), a->getInport("i1"));
+    project->createChannel(a->getOutport("o1"), p->getInport("i1"));
+    tree->expandAll();
+    tree->nodeSelectedSlot(a);
+    EXPECT_EQ(dock.windowTitle(), QStringLiteral("Parameters: add"));
+    frame.resize(900, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    const QImage image = frame.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    bool twoColours = false;
+    for (int y = 0; y < image.height() && !twoColours; y += 3)
+        for (int x = 0; x < image.width() && !twoColours; x += 3)
+            twoColours = image.pixel(x, y) != image.pixel(0, 0);
+    EXPECT_TRUE(twoColours) << "the rendering is blank";
+    const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        EXPECT_TRUE(image.save(QDir(dir).filePath(QStringLiteral("navigator_demo.png"))));
+    }
+    layout->removeWidget(&dock);
+    dock.setParent(nullptr);
+    cProjectManager::instance()->removeProject();
+    delete tree;
 }
 
 } // namespace
