@@ -11,6 +11,7 @@
 #include "catalogue/cStationSelectListWidget.h"
 #include "catalogue/cStationSelectWidget.h"
 #include "navigator/cDataFlowNavigator.h"
+#include "navigator/cParameterNavigator.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,7 @@ TEST(MainWindowForm, ObjectNamesAndClasses)
         {"dataFlowNavigatorLineEdit", "QLineEdit"},
         {"dataFlowNavigator", "cDataFlowNavigator"},
         {"parameterDockWidget", "QDockWidget"},
+        {"parametersTreeView", "cParameterNavigator"},
         {"logWindowDockWidget", "QDockWidget"},
         {"logTextEdit", "cLogWindow"},
         {"stationFactoryDockWidget", "QDockWidget"},
@@ -94,7 +96,9 @@ TEST(MainWindowForm, ObjectNamesAndClasses)
         QObject* object = findNamed(window, QString::fromLatin1(row.name));
         ASSERT_NE(object, nullptr);
         const QString className = QString::fromLatin1(row.className);
-        if (className == "cDataFlowNavigator")
+        if (className == "cParameterNavigator")
+            EXPECT_NE(dynamic_cast<cParameterNavigator*>(object), nullptr);
+        else if (className == "cDataFlowNavigator")
             EXPECT_NE(dynamic_cast<cDataFlowNavigator*>(object), nullptr);
         else if (className == "cStationSelectWidget")
             EXPECT_NE(dynamic_cast<cStationSelectWidget*>(object), nullptr);
