@@ -11,10 +11,12 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libopenblas-dev libopenblas-serial-dev libopenblas0-serial liblapacke-dev
   libgstreamer1.0-dev
+  libgraphviz-dev  # the layout benchmarks' peer (bench only)
   libudev-dev
   clang libclang-rt-14-dev  # the fuzz build (-DORV_FUZZ=ON)
   libopencv-core-dev libopencv-imgproc-dev
   xauth xvfb
+  fonts-liberation2 fonts-dejavu-core  # graph view labels: "Times New Roman" metrics, fallback faces
 )
 
 missing=()

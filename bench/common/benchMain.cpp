@@ -14,6 +14,12 @@ std::unique_ptr<benchmark::BenchmarkReporter>& installedReporter()
     return reporter;
 }
 
+std::function<std::unique_ptr<QCoreApplication>(int&, char**)>& applicationMaker()
+{
+    static std::function<std::unique_ptr<QCoreApplication>(int&, char**)> make;
+    return make;
+}
+
 struct Around
 {
     std::function<void()> before;
@@ -64,6 +70,12 @@ bool aroundRuns(std::function<void()> before, std::function<void()> after)
     return true;
 }
 
+bool useApplication(std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)> make)
+{
+    applicationMaker() = std::move(make);
+    return true;
+}
+
 bool useReporter(std::unique_ptr<benchmark::BenchmarkReporter> reporter)
 {
     installedReporter() = std::move(reporter);
@@ -74,7 +86,9 @@ bool useReporter(std::unique_ptr<benchmark::BenchmarkReporter> reporter)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app = orvbench::applicationMaker()
+                                                ? orvbench::applicationMaker()(argc, argv)
+                                                : std::make_unique<QCoreApplication>(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class QCoreApplication;
+
 namespace orvbench {
 
 // Replaces the console reporter of this program's run; call it from a static
@@ -28,5 +30,10 @@ using RunTimes = std::map<std::string, double>;
 // all runs to printRatios, which prints each benchmark against its peer; call
 // it from a static initialiser.
 bool useRatioReporter(std::function<void(const RunTimes&)> printRatios);
+
+// Makes the program's application object in place of the QCoreApplication
+// (a benchmark of widgets needs a QApplication); call it from a static
+// initialiser.
+bool useApplication(std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)> make);
 
 } // namespace orvbench

@@ -55,6 +55,16 @@ public:
 
     // Every channel whose name starts with prefix releases its trace file.
     void closeFilestream(const QString& prefix);
+    // Exactly these channels release their trace files.
+    void closeFilestream(const QList<cTracer*>& tracers);
+    // Exactly these channels write to one file; "%t" and "%id" are expanded
+    // once for all of them, so that they share it.
+    void setFileTrace(const QList<cTracer*>& tracers, const QString& fileName);
+
+    // Cuts receiver's connections to newText under the trace mutex: lines are
+    // delivered under it, so once this returns no thread is inside, or enters,
+    // a slot of receiver through newText.
+    void disconnectReceiver(const QObject* receiver);
 
     void fireNewText(const Info& info);
 

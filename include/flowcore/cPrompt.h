@@ -1,6 +1,8 @@
 #pragma once
-// Questions the engine puts to the user: a message box that answers with the
-// button pressed, and the file dialog that picks a name to save under.
+// Questions the engine and the program put to the user: a message box that
+// answers with the button pressed, inputs of a text, a list entry, a number
+// or a font, and the file dialogs that pick files to open or a name to save
+// under.
 //
 // By default a question is a modal QMessageBox on the application's active
 // window. A test (or a front end with its own dialogs) installs a handler
@@ -13,8 +15,10 @@
 #include "flowcore/flowcore_export.h"
 
 #include <QCursor>
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,10 +40,80 @@ public:
         // Start folder, or a file name whose folder the dialog opens in.
         QString directory;
         QString filter;
+        // False: an existing file is taken without asking again.
+        bool confirmOverwrite = true;
+        QWidget* parent = nullptr; // the active window when null
+    };
+
+    // A line of text asked for with a title and a label.
+    struct TextRequest
+    {
+        QString title;
+        QString label;
+        QString text; // the starting text
+        QWidget* parent = nullptr;
+    };
+
+    struct FontRequest
+    {
+        QFont initial;
+        QWidget* parent = nullptr;
+    };
+
+    // One entry picked from a list; an editable list also takes a typed text.
+    struct ItemRequest
+    {
+        QString title;
+        QString label;
+        QStringList items;
+        int current = 0; // the entry selected at the start
+        bool editable = false;
+        QWidget* parent = nullptr;
+    };
+
+    struct IntRequest
+    {
+        QString title;
+        QString label;
+        int value = 0;
+        int minimum = -2147483647;
+        int maximum = 2147483647;
+        int step = 1;
+        QWidget* parent = nullptr;
+    };
+
+    struct DoubleRequest
+    {
+        QString title;
+        QString label;
+        double value = 0.0;
+        double minimum = -2147483647.0;
+        double maximum = 2147483647.0;
+        int decimals = 1;
+        QWidget* parent = nullptr;
+    };
+
+    // Existing files to open: one, or several when `multiple` is set.
+    struct OpenFileRequest
+    {
+        QString title;
+        // Start folder, or a file name whose folder the dialog opens in.
+        QString directory;
+        QString filter;
+        bool multiple = false;
+        QWidget* parent = nullptr;
     };
 
     using AskFunction = std::function<QMessageBox::StandardButton(const Question&)>;
     using SaveFileFunction = std::function<QString(const SaveFileRequest&)>;
+    // Both answer whether the user accepted, and then the answer.
+    using TextFunction = std::function<bool(const TextRequest&, QString& o_text)>;
+    using FontFunction = std::function<bool(const FontRequest&, QFont& o_font)>;
+    using ItemFunction = std::function<bool(const ItemRequest&, QString& o_item)>;
+    using IntFunction = std::function<bool(const IntRequest&, int& o_value)>;
+    using DoubleFunction = std::function<bool(const DoubleRequest&, double& o_value)>;
+    // The chosen files; an empty list when the dialog was cancelled.
+    using OpenFileFunction = std::function<QStringList(const OpenFileRequest&)>;
 
     // Installs answers while it lives and puts back the previous ones when it
     // ends. An empty function answers like the default of its kind: the
@@ -52,10 +126,26 @@ public:
         HandlerScope(const HandlerScope&) = delete;
         HandlerScope& operator=(const HandlerScope&) = delete;
 
+        // Answers of the further kinds; without one such a question is
+        // cancelled while the scope lives.
+        void setTextHandler(TextFunction text);
+        void setFontHandler(FontFunction font);
+        void setItemHandler(ItemFunction item);
+        void setIntHandler(IntFunction value);
+        void setDoubleHandler(DoubleFunction value);
+        void setOpenFileHandler(OpenFileFunction openFile);
+        void setSaveFileHandler(SaveFileFunction saveFile);
+
     private:
         friend class cPrompt;
         AskFunction m_ask;
         SaveFileFunction m_saveFile;
+        TextFunction m_text;
+        FontFunction m_font;
+        ItemFunction m_item;
+        IntFunction m_int;
+        DoubleFunction m_double;
+        OpenFileFunction m_openFile;
         HandlerScope* m_previous;
     };
 
@@ -85,6 +175,24 @@ public:
     static QString getSaveFileName(const SaveFileRequest& request);
     static QString getSaveFileName(const QString& title, const QString& directory, const QString& filter);
 
+    // False when the user cancelled; o_text or o_font is then left alone.
+    static bool getText(const TextRequest& request, QString& o_text);
+    static bool getFont(const FontRequest& request, QFont& o_font);
+
+    // False when the user cancelled; the output is then left alone. A value
+    // outside the request's range is brought into it.
+    static bool getItem(const ItemRequest& request, QString& o_item);
+    static bool getInt(const IntRequest& request, int& o_value);
+    static bool getDouble(const DoubleRequest& request, double& o_value);
+
+    // An existing file, empty when cancelled (the first of a handler's answer).
+    static QString getOpenFileName(const OpenFileRequest& request);
+    static QString getOpenFileName(const QString& title, const QString& directory, const QString& filter);
+    // Existing files, an empty list when cancelled.
+    static QStringList getOpenFileNames(const OpenFileRequest& request);
+
 private:
     cPrompt() = delete;
+    template <typename Function>
+    static bool scopeHandler(Function HandlerScope::*member, Function& o_handler);
 };

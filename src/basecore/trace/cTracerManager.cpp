@@ -169,6 +169,22 @@ void cTracerManager::closeFilestream(const QString& prefix)
         tracer->closeFilestream();
 }
 
+void cTracerManager::closeFilestream(const QList<cTracer*>& tracers)
+{
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
+    for (cTracer* tracer : tracers)
+        if (tracer)
+            tracer->closeFilestream();
+}
+
+void cTracerManager::disconnectReceiver(const QObject* receiver)
+{
+    if (!receiver)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
+    disconnect(this, &cTracerManager::newText, receiver, nullptr);
+}
+
 void cTracerManager::fireNewText(const Info& info)
 {
     std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
@@ -218,7 +234,9 @@ void cTracerManager::setTracing(const QString& i_name, bool i_enable)
             tracer->enableTracer(i_enable);
 }
 
-void cTracerManager::setFileTrace(const QString& i_name, const QString& i_filename)
+namespace {
+
+QString expandTraceFileName(const QString& i_filename)
 {
     QString fileName = i_filename;
     fileName.replace(QLatin1String("%t"),
@@ -229,6 +247,23 @@ void cTracerManager::setFileTrace(const QString& i_name, const QString& i_filena
             ++n;
         fileName.replace(QLatin1String("%id"), QString::number(n));
     }
+    return fileName;
+}
+
+} // namespace
+
+void cTracerManager::setFileTrace(const QList<cTracer*>& tracers, const QString& i_filename)
+{
+    const QString fileName = expandTraceFileName(i_filename);
+    std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
+    for (cTracer* tracer : tracers)
+        if (tracer)
+            tracer->setFileName(fileName);
+}
+
+void cTracerManager::setFileTrace(const QString& i_name, const QString& i_filename)
+{
+    const QString fileName = expandTraceFileName(i_filename);
     const cTracerPattern pattern(i_name);
     std::lock_guard<std::recursive_mutex> lock(cTracer::s_mutex);
     const QList<cTracer*> tracers = m_tracers.values();

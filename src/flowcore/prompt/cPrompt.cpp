@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QThread>
 
 #include <mutex>
@@ -29,6 +31,17 @@ bool canShowWidgets()
 
 } // namespace
 
+template <typename Function>
+bool cPrompt::scopeHandler(Function HandlerScope::*member, Function& o_handler)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    if (cPrompt::HandlerScope* scope = innermostScope()) {
+        o_handler = scope->*member;
+        return true;
+    }
+    return false;
+}
+
 cPrompt::HandlerScope::HandlerScope(AskFunction ask, SaveFileFunction saveFile)
     : m_ask(std::move(ask)), m_saveFile(std::move(saveFile))
 {
@@ -47,6 +60,18 @@ cPrompt::HandlerScope::~HandlerScope()
         link = &(*link)->m_previous;
     if (*link)
         *link = m_previous;
+}
+
+void cPrompt::HandlerScope::setTextHandler(TextFunction text)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    m_text = std::move(text);
+}
+
+void cPrompt::HandlerScope::setFontHandler(FontFunction font)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    m_font = std::move(font);
 }
 
 cPrompt::OverrideCursorPause::OverrideCursorPause() : m_paused(false)
@@ -120,8 +145,10 @@ QString cPrompt::getSaveFileName(const SaveFileRequest& request)
         return handler ? handler(request) : QString();
     if (!canShowWidgets())
         return QString();
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title, request.directory,
-                                        request.filter);
+    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+    return QFileDialog::getSaveFileName(parent, request.title, request.directory, request.filter, nullptr,
+                                        request.confirmOverwrite ? QFileDialog::Options()
+                                                                 : QFileDialog::DontConfirmOverwrite);
 }
 
 QString cPrompt::getSaveFileName(const QString& title, const QString& directory, const QString& filter)
@@ -131,4 +158,189 @@ QString cPrompt::getSaveFileName(const QString& title, const QString& directory,
     request.directory = directory;
     request.filter = filter;
     return getSaveFileName(request);
+}
+
+bool cPrompt::getText(const TextRequest& request, QString& o_text)
+{
+    bool handled = false;
+    TextFunction handler;
+    {
+        std::lock_guard<std::mutex> lock(scopeMutex());
+        if (HandlerScope* scope = innermostScope()) {
+            handled = true;
+            handler = scope->m_text;
+        }
+    }
+    if (handled)
+        return handler ? handler(request, o_text) : false;
+    if (!canShowWidgets())
+        return false;
+    bool ok = false;
+    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+    const QString text = QInputDialog::getText(parent, request.title, request.label, QLineEdit::Normal,
+                                               request.text, &ok);
+    if (ok)
+        o_text = text;
+    return ok;
+}
+
+bool cPrompt::getFont(const FontRequest& request, QFont& o_font)
+{
+    bool handled = false;
+    FontFunction handler;
+    {
+        std::lock_guard<std::mutex> lock(scopeMutex());
+        if (HandlerScope* scope = innermostScope()) {
+            handled = true;
+            handler = scope->m_font;
+        }
+    }
+    if (handled)
+        return handler ? handler(request, o_font) : false;
+    if (!canShowWidgets())
+        return false;
+    bool ok = false;
+    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+    const QFont font = QFontDialog::getFont(&ok, request.initial, parent);
+    if (ok)
+        o_font = font;
+    return ok;
+}
+
+void cPrompt::HandlerScope::setItemHandler(ItemFunction item)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    m_item = std::move(item);
+}
+
+void cPrompt::HandlerScope::setIntHandler(IntFunction value)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    m_int = std::move(value);
+}
+
+void cPrompt::HandlerScope::setDoubleHandler(DoubleFunction value)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    m_double = std::move(value);
+}
+
+void cPrompt::HandlerScope::setOpenFileHandler(OpenFileFunction openFile)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    m_openFile = std::move(openFile);
+}
+
+void cPrompt::HandlerScope::setSaveFileHandler(SaveFileFunction saveFile)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    m_saveFile = std::move(saveFile);
+}
+
+bool cPrompt::getItem(const ItemRequest& request, QString& o_item)
+{
+    ItemFunction handler;
+    if (scopeHandler(&HandlerScope::m_item, handler)) {
+        QString item = request.items.value(request.current);
+        if (!handler || !handler(request, item))
+            return false;
+        // A fixed list gives one of its entries and nothing else, as the
+        // dialog does.
+        if (!request.editable && !request.items.contains(item))
+            return false;
+        o_item = item;
+        return true;
+    }
+    if (!canShowWidgets())
+        return false;
+    bool ok = false;
+    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+    const QString item = QInputDialog::getItem(parent, request.title, request.label, request.items,
+                                               request.current, request.editable, &ok);
+    if (ok)
+        o_item = item;
+    return ok;
+}
+
+bool cPrompt::getInt(const IntRequest& request, int& o_value)
+{
+    IntFunction handler;
+    if (scopeHandler(&HandlerScope::m_int, handler)) {
+        int value = request.value;
+        if (!handler || !handler(request, value))
+            return false;
+        o_value = qBound(request.minimum, value, request.maximum);
+        return true;
+    }
+    if (!canShowWidgets())
+        return false;
+    bool ok = false;
+    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+    const int value = QInputDialog::getInt(parent, request.title, request.label, request.value, request.minimum,
+                                           request.maximum, request.step, &ok);
+    if (ok)
+        o_value = value;
+    return ok;
+}
+
+bool cPrompt::getDouble(const DoubleRequest& request, double& o_value)
+{
+    DoubleFunction handler;
+    if (scopeHandler(&HandlerScope::m_double, handler)) {
+        double value = request.value;
+        if (!handler || !handler(request, value))
+            return false;
+        // NaN is no number the dialog could give.
+        if (value != value)
+            return false;
+        o_value = qBound(request.minimum, value, request.maximum);
+        return true;
+    }
+    if (!canShowWidgets())
+        return false;
+    bool ok = false;
+    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+    const double value = QInputDialog::getDouble(parent, request.title, request.label, request.value,
+                                                 request.minimum, request.maximum, request.decimals, &ok);
+    if (ok)
+        o_value = value;
+    return ok;
+}
+
+QStringList cPrompt::getOpenFileNames(const OpenFileRequest& request)
+{
+    OpenFileFunction handler;
+    if (scopeHandler(&HandlerScope::m_openFile, handler)) {
+        if (!handler)
+            return QStringList();
+        QStringList files = handler(request);
+        files.removeAll(QString());
+        if (!request.multiple && files.size() > 1)
+            files.erase(files.begin() + 1, files.end());
+        return files;
+    }
+    if (!canShowWidgets())
+        return QStringList();
+    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
+    if (request.multiple)
+        return QFileDialog::getOpenFileNames(parent, request.title, request.directory, request.filter);
+    const QString file = QFileDialog::getOpenFileName(parent, request.title, request.directory, request.filter);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+}
+
+QString cPrompt::getOpenFileName(const OpenFileRequest& request)
+{
+    OpenFileRequest single = request;
+    single.multiple = false;
+    const QStringList files = getOpenFileNames(single);
+    return files.isEmpty() ? QString() : files.first();
+}
+
+QString cPrompt::getOpenFileName(const QString& title, const QString& directory, const QString& filter)
+{
+    OpenFileRequest request;
+    request.title = title;
+    request.directory = directory;
+    request.filter = filter;
+    return getOpenFileName(request);
 }

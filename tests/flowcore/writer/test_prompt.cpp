@@ -88,3 +88,36 @@ TEST(Prompt, OverrideCursorIsOffDuringTheQuestionAndBackAfterAThrow)
     QGuiApplication::restoreOverrideCursor();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST(Prompt, TextAndFontQuestionsAreAnsweredByTheirHandlerOrCancelled)
+{
+    QString text = QStringLiteral("unchanged");
+    QFont font(QStringLiteral("Serif"), 9);
+    cPrompt::TextRequest textRequest;
+    textRequest.title = QStringLiteral("Filter");
+    textRequest.label = QStringLiteral("Enter");
+    cPrompt::FontRequest fontRequest;
+    fontRequest.initial = font;
+    {
+        // A scope without handlers of these kinds cancels them.
+        cPrompt::HandlerScope scope{cPrompt::AskFunction()};
+        EXPECT_FALSE(cPrompt::getText(textRequest, text));
+        EXPECT_FALSE(cPrompt::getFont(fontRequest, font));
+        EXPECT_EQ(text, QStringLiteral("unchanged"));
+        EXPECT_EQ(font.pointSize(), 9);
+
+        scope.setTextHandler([](const cPrompt::TextRequest& i_request, QString& o_text) {
+            o_text = i_request.title + QLatin1Char('/') + i_request.label;
+            return true;
+        });
+        scope.setFontHandler([](const cPrompt::FontRequest& i_request, QFont& o_font) {
+            o_font = i_request.initial;
+            o_font.setPointSize(21);
+            return true;
+        });
+        EXPECT_TRUE(cPrompt::getText(textRequest, text));
+        EXPECT_TRUE(cPrompt::getFont(fontRequest, font));
+    }
+    EXPECT_EQ(text, QStringLiteral("Filter/Enter"));
+    EXPECT_EQ(font.pointSize(), 21);
+}

@@ -1,0 +1,180 @@
+// The desktop program: prepares the application, reads the command line and
+// the configuration, builds the main window and runs until it is closed.
+#include "window/OrvellaneWidget.h"
+#include "window/ProxyStyle.h"
+#include "window/cCommandLine.h"
+
+#include "resources/programResources.h"
+
+#include "viewcore/cMainWindow.h"
+
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
+#include "flowcore/cPrompt.h"
+
+#include "basecore/cDeviceList.h"
+#include "basecore/cObj.h"
+#include "basecore/cReg.h"
+#include "basecore/cTracer.h"
+
+#include "os/deviceMonitor.h"
+#include "os/processPriority.h"
+#include "os/terminationNotifier.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QPropertyAnimation>
+#include <QSettings>
+#include <QSplashScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// The transport actions write what the user asked for here.
+cTracer g_userInvokeTracer(Qt::darkGreen, "Orvellane/UserInvoke", false);
+
+namespace {
+
+void addPluginPaths()
+{
+    const QString paths = qEnvironmentVariable("QT_PLUGIN_PATH");
+    for (const QString& path : paths.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        QCoreApplication::addLibraryPath(path);
+}
+
+void fade(QObject* target, double from, double to)
+{
+    auto* animation = new QPropertyAnimation(target, "windowOpacity");
+    animation->setDuration(500);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // 1.
+    addPluginPaths();
+    // 2.
+    QApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvellane"));
+    orvellane::initProgramResources();
+    // 3. Device changes come from udev (step 19); 4.
+    QApplication::setStyle(new ProxyStyle);
+    // 5.
+    QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(locale);
+    // 6.-9.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Resources/Programmicon_32x32.png")));
+    QCoreApplication::setOrganizationName(QStringLiteral("Brimo-Quenta GmbH"));
+    QCoreApplication::setApplicationName(orvellane::applicationNameFor(QCoreApplication::applicationDirPath()));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+
+    // Unattended runs (the demo script) must never wait for an answer: a
+    // question there ends the run as a failure.
+    std::unique_ptr<cPrompt::HandlerScope> noQuestions;
+    if (qEnvironmentVariableIsSet("ORV_FAIL_ON_QUESTION"))
+        noQuestions.reset(new cPrompt::HandlerScope([](const cPrompt::Question& i_question) {
+            std::fprintf(stderr, "Unexpected question \"%s\": %s\n", qPrintable(i_question.title),
+                         qPrintable(i_question.text));
+            std::fflush(stderr);
+            std::_Exit(3);
+            return QMessageBox::NoButton;
+        }));
+
+    // 10.
+    if (!orvellane::parseCommandLine(QCoreApplication::arguments()))
+        return 0;
+    orvellane::cStartupValues& values = orvellane::startupValues();
+
+    // 11.
+    std::unique_ptr<QSplashScreen> splash;
+    if (values.splash) {
+        const QPixmap pixmap = orvellane::splashPixmap(values.splashName);
+        if (pixmap.isNull()) {
+            values.splash = false;
+        } else {
+            splash.reset(new QSplashScreen(pixmap));
+            splash->setWindowFlags(splash->windowFlags() | Qt::WindowStaysOnTopHint);
+            splash->show();
+        }
+    }
+
+    // 12. The splash stands on top: it steps aside while the box is shown.
+    if (!cReg::instance().init(values.configFiles, values.workspace)) {
+        if (splash)
+            splash->hide();
+        cPrompt::ask(QMessageBox::Critical, QStringLiteral("Configuration failed"),
+                     QStringLiteral("No configuration file has been loaded successfully. Orvellane might not work "
+                                    "properly!"),
+                     QMessageBox::Ok);
+        if (splash)
+            splash->show();
+    }
+    // 13.
+    cReg::instance().getData(QString())->merge(&values.params, QFlags<ObjMergeFlag>());
+
+    // 14.
+    OrvellaneWidget* window = OrvellaneWidget::instance();
+
+    // A session's close request reaches the window like the user's.
+    orvos::TerminationNotifier termination;
+    QObject::connect(&termination, &orvos::TerminationNotifier::terminationRequested, window,
+                     [] {
+                         if (OrvellaneWidget* w = OrvellaneWidget::instance())
+                             w->close();
+                     });
+
+    // 15.-16.
+    if (splash) {
+        auto* animation = new QPropertyAnimation(splash.get(), "windowOpacity");
+        animation->setDuration(500);
+        animation->setStartValue(1.0);
+        animation->setEndValue(0.0);
+        QSplashScreen* shown = splash.release();
+        QObject::connect(animation, &QPropertyAnimation::finished, shown, &QObject::deleteLater);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    if (QMainWindow* main = cMainWindow::instance().getMainWindow())
+        fade(main, 0.0, 1.0);
+
+    // 17.-18.
+    cDeviceList::instance().init();
+    cReg::instance().sendApplicationStarted();
+
+    // 19.
+    orvos::DeviceMonitor devices;
+    QObject::connect(&devices, &orvos::DeviceMonitor::deviceInterfaceChanged,
+                     [](quint32 i_code, const QString& i_name) {
+                         orvos::DeviceMonitor::announce(cDeviceList::instance(), i_code, i_name);
+                     });
+
+    // 20.
+    quint32 priority = 0;
+    cObj* priorityNode = cReg::instance().getData(QStringLiteral("globals/dataflow/priority"));
+    if (priorityNode && priorityNode->isValid() && !priorityNode->getValue(priority))
+        priority = 0;
+    if (priority != 0 && !orvos::setProcessPriorityClass(priority)) {
+        cTracer::cerr << "ERROR: can't set priority class: " << QString::number(priority);
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+    }
+
+    // 21.
+    const int result = app.exec();
+
+    // 22. A loop ended by quit() may leave the project running: it stops and
+    // goes before the windows its stations show in.
+    if (cProject* project = cProjectManager::instance()->getProject()) {
+        if (project->isPlaying())
+            project->stopProject(EStopReasons(StopReasonNone));
+        cProjectManager::instance()->removeProject();
+    }
+    cMainWindow::destroyInstance();
+    deleteOrvellaneWidget();
+    return result;
+}

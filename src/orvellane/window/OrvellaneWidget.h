@@ -1,0 +1,97 @@
+#pragma once
+// The program's main window on viewcore's shell: the form with its docks,
+// the speed box, the navigator toolbar with the station menu, the status
+// bar, the project commands with the recent files, and the deferred
+// initialisation once the registry says the application has started.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+class QCloseEvent;
+class QDoubleSpinBox;
+class QListWidgetItem;
+class QMenu;
+class QSettings;
+class QToolButton;
+class Ui_MainWindow;
+class cIncludeWidget;
+class cObj;
+class cProject;
+
+class OrvellaneWidget : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The one main window, made on first use; null again once main has
+    // deleted it (no second window is made then).
+    static OrvellaneWidget* instance();
+
+    ~OrvellaneWidget() override;
+
+    QMenu* createPopupMenu() override;
+
+    // Window settings: to the user and the project settings, or to one file.
+    void writeAllSettings(const QString& i_fileName = QString());
+    // Applies the first view set of that name in the runtime folders.
+    void loadViewSetByName(const QString& i_name);
+
+    void addRecentFile(const QString& i_path);
+    void removeRecentFile(const QString& i_path);
+
+    // Adds the station type to the station menu below menu, one submenu per
+    // leading '/'-separated part of i_path.
+    void addStationMenuEntry(QMenu* i_menu, const QString& i_path, const QString& i_fullName);
+
+    Ui_MainWindow* form() const { return m_ui; }
+    QDoubleSpinBox* speedBox() const { return m_speedBox; }
+    QMenu* recentFilesMenu() const { return m_recentFilesMenu; }
+    QToolButton* addStationButton() const { return m_addStationButton; }
+
+public slots:
+    void init();
+
+    void newProject();
+    void newProjectCreated(cProject* i_project, bool i_empty);
+    void openProject(QString i_name);
+    void openProject();
+    void openRecentFile();
+    void itemDoubleClicked(QListWidgetItem* i_item);
+    void addSubGraph();
+    void saveProject();
+    void saveProjectAs();
+    void saveProjectInMultipleFiles();
+
+signals:
+    void createGraphFromFile(QString i_filename, QString i_name);
+
+protected:
+    void closeEvent(QCloseEvent* i_event) override;
+
+private slots:
+    void closeAfterStop();
+
+private:
+    OrvellaneWidget();
+    friend void deleteOrvellaneWidget();
+    friend struct OrvellaneWidgetTestAccess;
+
+    void storeSubState();
+    void restoreSubState();
+    void buildNavigatorToolbar();
+    void wireActions();
+    QString findBackup() const;
+
+    Ui_MainWindow* m_ui;
+    QDoubleSpinBox* m_speedBox;
+    QMenu* m_recentFilesMenu = nullptr;
+    QToolButton* m_addStationButton = nullptr;
+    QPointer<cIncludeWidget> m_includeWidget;
+    QPointer<QWidget> m_tutorialGallery;
+    // A close asked for while the project played waits for its stop.
+    bool m_closeAfterStop = false;
+};
+
+// Deletes the main window made by instance(); instance() answers null after.
+void deleteOrvellaneWidget();

@@ -1,0 +1,188 @@
+// Projects in the window: opening (missing files leave the recent list),
+// the recent list's order, sub-graphs by name, and closing: a cancelled save
+// question keeps the window, a playing project stops once before the close.
+#include "windowTestSupport.h"
+
+#include "flowcore/cProject.h"
+#include "flowcore/cStation.h"
+
+#include "basecore/cMapObj.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTemporaryDir>
+
+using windowtest::Errors;
+using windowtest::WindowFixture;
+
+namespace {
+
+QStringList recentPaths(OrvellaneWidget* w)
+{
+    QStringList paths;
+    for (QAction* action : w->recentFilesMenu()->actions())
+        paths.append(action->data().toString());
+    return paths;
+}
+
+bool writeSmallGraph(const QString& file)
+{
+    cProject project(QStringLiteral("small"));
+    return project.addStation(QStringLiteral("sink/print"), QStringLiteral("printer"))
+        && project.writeGraph(file, true, false, true);
+}
+
+} // namespace
+
+class WindowProjects : public WindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(WindowProjects, OpeningMovesTheFileToTheTopAndAMissingFileLeavesTheList)
+{
+    const QString a = path("a.cgraph");
+    const QString b = path("b.cgraph");
+    ASSERT_TRUE(writeSmallGraph(a));
+    ASSERT_TRUE(writeSmallGraph(b));
+    OrvellaneWidget* w = window();
+    ASSERT_NE(w->recentFilesMenu(), nullptr);
+
+    w->openProject(a);
+    w->openProject(b);
+    EXPECT_EQ(recentPaths(w), (QStringList{b, a}));
+    w->openProject(a);
+    EXPECT_EQ(recentPaths(w), (QStringList{a, b}));
+    EXPECT_EQ(cProjectManager::instance()->getProject()->getFilename(), a);
+    EXPECT_EQ(QSettings().value("RootProject/openprojectdir").toString(), a);
+
+    ASSERT_TRUE(QFile::remove(b));
+    Errors errors;
+    w->openProject(b);
+    EXPECT_TRUE(errors.texts().contains("File could not be found: " + b)) << errors.texts().join('\n').toStdString();
+    EXPECT_EQ(recentPaths(w), QStringList{a});
+    EXPECT_EQ(QSettings().value("RecentFiles").toStringList(), QStringList{a});
+    EXPECT_EQ(cProjectManager::instance()->getProject()->getFilename(), a) << "the open project stays";
+    EXPECT_EQ(w->recentFilesMenu()->actions().first()->text(), "&1 " + a);
+}
+
+TEST_F(WindowProjects, WithoutANameTheOpenDialogIsAskedFromTheLastFolder)
+{
+    const QString a = path("a.cgraph");
+    ASSERT_TRUE(writeSmallGraph(a));
+    QSettings().setValue("RootProject/openprojectdir", m_dir.path());
+    cPrompt::OpenFileRequest seen;
+    cPrompt::HandlerScope scope{cPrompt::AskFunction()};
+    scope.setOpenFileHandler([&](const cPrompt::OpenFileRequest& r) {
+        seen = r;
+        return QStringList{a};
+    });
+    OrvellaneWidget* w = window();
+    w->openProject();
+    EXPECT_EQ(seen.title, "Open file");
+    EXPECT_EQ(seen.directory, m_dir.path());
+    EXPECT_EQ(seen.filter, "Graph Files (*.cgraph)");
+    EXPECT_EQ(seen.parent, w);
+    EXPECT_EQ(cProjectManager::instance()->getProject()->getFilename(), a);
+}
+
+TEST_F(WindowProjects, SubGraphNamesResolveInTheRuntimeGraphsFolders)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("graphs"));
+    ASSERT_TRUE(writeSmallGraph(path("graphs/sub.cgraph")));
+    ASSERT_TRUE(writeSmallGraph(path("graphs/x.CGRAPH")));
+    ASSERT_TRUE(cReg::instance().addRuntimePath(m_dir.path()));
+    OrvellaneWidget* w = window();
+    QSignalSpy spy(w, &OrvellaneWidget::createGraphFromFile);
+    const struct
+    {
+        const char* name;
+        const char* filename;
+        QString expected;
+    } rows[] = {
+        {"extension added", "sub", path("graphs/sub.cgraph")},
+        {"upper-case extension kept", "x.CGRAPH", path("graphs/x.CGRAPH")},
+        {"missing file emits nothing", "none", QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        spy.clear();
+        cMapObj node;
+        node.setSubObject(new cDataValObj<QString>(QString::fromLatin1(row.filename), 0), "filename", true);
+        node.setSubObject(new cDataValObj<QString>(QStringLiteral("inner"), 0), "name", true);
+        QAction action;
+        action.setData(QVariant::fromValue<cObj*>(&node));
+        QObject::connect(&action, SIGNAL(triggered()), w, SLOT(addSubGraph()));
+        action.trigger();
+        if (row.expected.isEmpty()) {
+            EXPECT_EQ(spy.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_EQ(QDir::cleanPath(spy.at(0).at(0).toString()), QDir::cleanPath(row.expected));
+        EXPECT_EQ(spy.at(0).at(1).toString(), "inner");
+    }
+}
+
+TEST_F(WindowProjects, CancelledSaveQuestionKeepsTheWindowOpen)
+{
+    OrvellaneWidget* w = window();
+    w->show();
+    cProjectManager::instance()->newProject(QString());
+    cProjectManager::instance()->getProject()->addStation(QStringLiteral("sink/print"), QStringLiteral("p"));
+    cProjectManager::instance()->getProject()->setChanged();
+    int asked = 0;
+    cPrompt::HandlerScope scope([&](const cPrompt::Question&) {
+        ++asked;
+        return QMessageBox::Cancel;
+    });
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_NE(cProjectManager::instance()->getProject(), nullptr);
+}
+
+TEST_F(WindowProjects, ClosingWhilePlayingStopsOnceAndClosesAfterTheStop)
+{
+    OrvellaneWidget* w = window();
+    w->show();
+    // The window's project connections are made by its initialisation.
+    w->init();
+    cProjectManager* manager = cProjectManager::instance();
+    manager->newProject(QString());
+    cProject* project = manager->getProject();
+    ASSERT_NE(project->addStation(QStringLiteral("source/numbers/const"), QStringLiteral("number")), nullptr);
+    ASSERT_NE(project->addStation(QStringLiteral("sink/print"), QStringLiteral("printer")), nullptr);
+    ASSERT_NE(project->createChannel(QStringLiteral("number.o1"), QStringLiteral("printer.i1")), nullptr);
+    QSignalSpy started(manager, &cProjectManager::projectStarted);
+    QSignalSpy stopped(manager, &cProjectManager::projectStopped);
+    project->startProject(0);
+    for (int i = 0; i < 100 && !project->isPlaying(); ++i)
+        started.wait(50);
+    ASSERT_TRUE(project->isPlaying());
+
+    int asked = 0;
+    cPrompt::HandlerScope scope([&](const cPrompt::Question&) {
+        ++asked;
+        return QMessageBox::No;
+    });
+    EXPECT_FALSE(w->close()) << "the first request only stops the project";
+    // Further requests while it stops neither stop it again nor close early.
+    for (int i = 0; i < 100 && w->isVisible(); ++i) {
+        w->close();
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_LE(asked, 1);
+}
