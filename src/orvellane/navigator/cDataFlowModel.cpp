@@ -652,8 +652,6 @@ void cDataFlowModel::doUpdate()
 void cDataFlowModel::timerEvent(QTimerEvent* i_event)
 {
     QAbstractItemModel::timerEvent(i_event);
-    if (i_event->timerId() != m_timer.timerId())
-        return;
     for (cDataFlowModelItem* item : m_root->descendants()) {
         if (item->getType() != cDataFlowModelItem::eStation && item->getType() != cDataFlowModelItem::eInport)
             continue;
