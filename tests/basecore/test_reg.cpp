@@ -334,7 +334,7 @@ TEST_F(SearchPath, RelativeFolderIsFoundFromTheExecutable)
 TEST_F(SearchPath, MissingFolderIsReportedByInit)
 {
     Messages errors(QStringLiteral("Orvellane/cerr"));
-    config(QStringLiteral("main.cfg"), "{ #path(\"/no/such/folder\"); }");
+    config(QStringLiteral("default.cfg"), "{ #path(\"/no/such/folder\"); }");
     EXPECT_TRUE(reg().init(QStringList(), root()));
     EXPECT_TRUE(errors.contains(QStringLiteral("ERROR: Can't find #path: /no/such/folder")));
 }
@@ -342,7 +342,7 @@ TEST_F(SearchPath, MissingFolderIsReportedByInit)
 TEST_F(SearchPath, InitCopiesThePathIntoTheTree)
 {
     qputenv("PATH", "/usr/bin::/bin");
-    config(QStringLiteral("main.cfg"), "{ path = [ \"first\" ]; }");
+    config(QStringLiteral("default.cfg"), "{ path = [ \"first\" ]; }");
     EXPECT_TRUE(reg().init(QStringList(), root()));
     EXPECT_EQ(strings(reg().getData(QStringLiteral("path"))),
               QStringList({QStringLiteral("first"), QStringLiteral("/usr/bin"), QString(), QStringLiteral("/bin")}));
@@ -354,6 +354,9 @@ class Init : public Registry
 
 TEST_F(Init, DefaultFilesAndCommandLine)
 {
+    // The build tree's own runtime folder ships a default.cfg, searched after this test's
+    // folder; an unreadable default.cfg here is found first, so the fallback to main.cfg shows.
+    config(QStringLiteral("default.cfg"), "{ from = ");
     config(QStringLiteral("main.cfg"), "{ from = \"main\"; }");
     config(QStringLiteral("site.cfg"), "{ from = \"site\"; }");
     EXPECT_TRUE(reg().init(QStringList(), root()));
@@ -410,7 +413,7 @@ protected:
 TEST_F(TracerSettings, ReachTheTracersByNamePath)
 {
     const QString logFile = at(QStringLiteral("a.log"));
-    config(QStringLiteral("main.cfg"),
+    config(QStringLiteral("default.cfg"),
            "{ tracer = { RegTest = { a = { LOGWIN = true; LOGFILE = \"" + logFile.toLatin1()
                + "\"; };  b = { DISABLELOGWIN = true; HIDDEN = 1; }; }; }; }");
     ASSERT_TRUE(reg().init(QStringList(), root()));
