@@ -93,16 +93,8 @@ cPrompt::OverrideCursorPause::~OverrideCursorPause()
 
 QMessageBox::StandardButton cPrompt::ask(const Question& question)
 {
-    bool handled = false;
     AskFunction handler;
-    {
-        std::lock_guard<std::mutex> lock(scopeMutex());
-        if (HandlerScope* scope = innermostScope()) {
-            handled = true;
-            handler = scope->m_ask;
-        }
-    }
-    if (handled)
+    if (scopeHandler(&HandlerScope::m_ask, handler))
         return handler ? handler(question) : question.defaultButton;
     if (!canShowWidgets())
         return question.defaultButton;
@@ -132,16 +124,8 @@ QMessageBox::StandardButton cPrompt::ask(QMessageBox::Icon icon, const QString& 
 
 QString cPrompt::getSaveFileName(const SaveFileRequest& request)
 {
-    bool handled = false;
     SaveFileFunction handler;
-    {
-        std::lock_guard<std::mutex> lock(scopeMutex());
-        if (HandlerScope* scope = innermostScope()) {
-            handled = true;
-            handler = scope->m_saveFile;
-        }
-    }
-    if (handled)
+    if (scopeHandler(&HandlerScope::m_saveFile, handler))
         return handler ? handler(request) : QString();
     if (!canShowWidgets())
         return QString();
@@ -162,16 +146,8 @@ QString cPrompt::getSaveFileName(const QString& title, const QString& directory,
 
 bool cPrompt::getText(const TextRequest& request, QString& o_text)
 {
-    bool handled = false;
     TextFunction handler;
-    {
-        std::lock_guard<std::mutex> lock(scopeMutex());
-        if (HandlerScope* scope = innermostScope()) {
-            handled = true;
-            handler = scope->m_text;
-        }
-    }
-    if (handled)
+    if (scopeHandler(&HandlerScope::m_text, handler))
         return handler ? handler(request, o_text) : false;
     if (!canShowWidgets())
         return false;
@@ -186,16 +162,8 @@ bool cPrompt::getText(const TextRequest& request, QString& o_text)
 
 bool cPrompt::getFont(const FontRequest& request, QFont& o_font)
 {
-    bool handled = false;
     FontFunction handler;
-    {
-        std::lock_guard<std::mutex> lock(scopeMutex());
-        if (HandlerScope* scope = innermostScope()) {
-            handled = true;
-            handler = scope->m_font;
-        }
-    }
-    if (handled)
+    if (scopeHandler(&HandlerScope::m_font, handler))
         return handler ? handler(request, o_font) : false;
     if (!canShowWidgets())
         return false;
