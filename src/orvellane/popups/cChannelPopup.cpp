@@ -49,6 +49,11 @@ cChannelPopup::cChannelPopup(cChannel* i_channel, bool i_showGoto) : QMenu(nullp
 
 cChannelPopup::~cChannelPopup() = default;
 
+cChannel* cChannelPopup::getChannel() const
+{
+    return m_channel;
+}
+
 void cChannelPopup::gotoNode()
 {
     if (!m_channel)

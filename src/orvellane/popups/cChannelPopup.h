@@ -17,7 +17,7 @@ public:
     cChannelPopup(cChannel* i_channel, bool i_showGoto);
     ~cChannelPopup() override;
 
-    cChannel* getChannel() const { return m_channel; }
+    cChannel* getChannel() const;
 
 public slots:
     // Makes the port at the other end of the navigator's current channel

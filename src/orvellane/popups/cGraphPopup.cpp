@@ -150,6 +150,11 @@ cGraphPopup::cGraphPopup(cGraph* i_graph, bool i_showRemove, bool i_showVisualiz
 
 cGraphPopup::~cGraphPopup() = default;
 
+cGraph* cGraphPopup::getGraph() const
+{
+    return m_graph;
+}
+
 void cGraphPopup::addStationEntry(QMenu* i_menu, const QString& i_path, const QString& i_fullName)
 {
     const int slash = i_path.indexOf(QLatin1Char('/'));

@@ -22,7 +22,7 @@ public:
     cGraphPopup(cGraph* i_graph, bool i_showRemove, bool i_showVisualize);
     ~cGraphPopup() override;
 
-    cGraph* getGraph() const { return m_graph; }
+    cGraph* getGraph() const;
 
     // The three write flags of a save mode (1 to 6; any other number is 6):
     // with parameters, multiple graph files, changed parameters only.

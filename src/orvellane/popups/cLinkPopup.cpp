@@ -14,6 +14,11 @@ cLinkPopup::cLinkPopup(cPortBase* i_port) : QMenu(nullptr), m_port(i_port)
 
 cLinkPopup::~cLinkPopup() = default;
 
+cPortBase* cLinkPopup::getPort() const
+{
+    return m_port;
+}
+
 void cLinkPopup::gotoNode()
 {
     if (m_port)

@@ -17,7 +17,7 @@ public:
     explicit cLinkPopup(cPortBase* i_port);
     ~cLinkPopup() override;
 
-    cPortBase* getPort() const { return m_port; }
+    cPortBase* getPort() const;
 
 public slots:
     void gotoNode();

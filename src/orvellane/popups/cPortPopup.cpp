@@ -165,6 +165,11 @@ cPortPopup::cPortPopup(cPortBase* i_port) : QMenu(nullptr), m_port(i_port)
 
 cPortPopup::~cPortPopup() = default;
 
+cPortBase* cPortPopup::getPort() const
+{
+    return m_port;
+}
+
 QStringList cPortPopup::connectCandidates(cPortBase* i_port)
 {
     QStringList paths;

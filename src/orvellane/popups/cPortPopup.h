@@ -23,7 +23,7 @@ public:
     explicit cPortPopup(cPortBase* i_port);
     ~cPortPopup() override;
 
-    cPortBase* getPort() const { return m_port; }
+    cPortBase* getPort() const;
     QMenu* connectMenu() const { return m_connectMenu; }
     QMenu* resetMenu() const { return m_resetMenu; }
 

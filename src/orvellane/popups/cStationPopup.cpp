@@ -126,6 +126,11 @@ cStationPopup::cStationPopup(cStation* i_station) : QMenu(nullptr), m_station(i_
 
 cStationPopup::~cStationPopup() = default;
 
+cStation* cStationPopup::getStation() const
+{
+    return m_station;
+}
+
 void cStationPopup::highlightView()
 {
     if (!m_station)

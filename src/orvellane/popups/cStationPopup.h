@@ -19,7 +19,7 @@ public:
     explicit cStationPopup(cStation* i_station);
     ~cStationPopup() override;
 
-    cStation* getStation() const { return m_station; }
+    cStation* getStation() const;
     QMenu* replaceMenu() const { return m_replaceMenu; }
 
 public slots:
