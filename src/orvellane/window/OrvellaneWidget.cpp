@@ -4,6 +4,9 @@
 
 #include "resources/programResources.h"
 #include "catalogue/getVisibleStationTypes.h"
+#include "window/cCommandLine.h"
+#include "dialogs/cTipOfDay.h"
+#include "dialogs/cTutorialGallery.h"
 
 #include "docks/cLogWindow.h"
 #include "docks/cPerformanceDialog.h"
@@ -109,6 +112,12 @@ QString graphFilename(const QString& name)
 QString projectSettingsFilename()
 {
     return cMainWindow::instance().getProjectSettingsFilename();
+}
+
+OrvellaneWidget::DialogRunner& recentDialogRunner()
+{
+    static OrvellaneWidget::DialogRunner runner;
+    return runner;
 }
 
 } // namespace
@@ -264,6 +273,14 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
                                  "background-repeat: repeat-xy; } "
                                  "QMainWindow::separator:hover { background: %1; }")
                       .arg(palette().color(QPalette::Highlight).name()));
+
+    // The tutorial gallery opens its graphs as this window's project.
+    cTutorialGallery::setProjectOpener([this](const QString& i_file) { return openProject(i_file); });
+}
+
+void OrvellaneWidget::setRecentDialogRunner(DialogRunner i_runner)
+{
+    recentDialogRunner() = std::move(i_runner);
 }
 
 OrvellaneWidget::~OrvellaneWidget()
@@ -273,6 +290,7 @@ OrvellaneWidget::~OrvellaneWidget()
     cPerformanceDialog* performance = cPerformanceDialog::instance();
     if (performance->parent() == this)
         performance->setParent(nullptr, Qt::Window);
+    cTutorialGallery::setProjectOpener(cTutorialGallery::ProjectOpener());
     delete m_ui;
 }
 
@@ -313,6 +331,7 @@ void OrvellaneWidget::wireActions()
         {"actionSaveProjectAs", this, SIGNAL(triggered()), SLOT(saveProjectAs()), false},
         {"actionReloadProject", manager, SIGNAL(triggered()), SLOT(reloadProject()), false},
         {"actionCheckStationDoc", manager, SIGNAL(triggered()), SLOT(checkStationDoc()), false},
+        {"actionCheckUpdate", &m_updateChecker, SIGNAL(triggered()), SLOT(checkForUpdates()), false},
     };
     for (const auto& row : rows) {
         // The shell traces an unknown name once; its row is left out.
@@ -438,12 +457,12 @@ void OrvellaneWidget::openProject()
     openProject(QString());
 }
 
-void OrvellaneWidget::openProject(QString i_name)
+bool OrvellaneWidget::openProject(QString i_name)
 {
     storeSubState();
     cProjectManager* manager = cProjectManager::instance();
     if (manager->hasChanged() && !manager->askToSave())
-        return;
+        return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
     QString file = i_name;
@@ -475,8 +494,10 @@ void OrvellaneWidget::openProject(QString i_name)
         request.parent = this;
         file = cPrompt::getOpenFileName(request);
     }
+    bool opened = false;
     if (!file.isEmpty()) {
         if (QFileInfo::exists(file) && manager->openProject(file, params)) {
+            opened = true;
             addRecentFile(file);
             if (start)
                 manager->getProject()->startProject(1);
@@ -493,6 +514,7 @@ void OrvellaneWidget::openProject(QString i_name)
 
     QGuiApplication::restoreOverrideCursor();
     restoreSubState();
+    return opened;
 }
 
 void OrvellaneWidget::openRecentFile()
@@ -640,7 +662,7 @@ void OrvellaneWidget::closeAfterStop()
 // ---------------------------------------------------------------------------
 // Settings
 
-void OrvellaneWidget::writeAllSettings(const QString& i_fileName)
+bool OrvellaneWidget::writeAllSettings(const QString& i_fileName)
 {
     cMainWindow& shell = cMainWindow::instance();
     QSettings* user = nullptr;
@@ -671,11 +693,17 @@ void OrvellaneWidget::writeAllSettings(const QString& i_fileName)
     project->setValue(QStringLiteral("subState"), m_ui->subMainWidget->saveState(0));
 
     shell.writeSettings(*project);
+    bool written = true;
     if (user != project) {
         shell.writeGlobalSettings(*user);
+        project->sync();
+        written = project->status() == QSettings::NoError;
         delete project;
     }
+    user->sync();
+    written = user->status() == QSettings::NoError && written;
     delete user;
+    return written;
 }
 
 void OrvellaneWidget::loadViewSetByName(const QString& i_name)
@@ -783,8 +811,7 @@ void OrvellaneWidget::init()
     }
 
     // 10.
-    if (m_recentFilesMenu && !m_recentFilesMenu->actions().isEmpty()
-        && QCoreApplication::arguments().contains(QStringLiteral("--recentdialog"))) {
+    if (m_recentFilesMenu && !m_recentFilesMenu->actions().isEmpty() && orvellane::startupValues().recentDialog) {
         QDialog dialog(this);
         dialog.setWindowTitle(QStringLiteral("Recent files"));
         auto* layout = new QHBoxLayout(&dialog);
@@ -794,8 +821,18 @@ void OrvellaneWidget::init()
         list->setFixedWidth(list->sizeHintForColumn(0) + 5);
         layout->addWidget(list);
         connect(list, &QListWidget::itemDoubleClicked, this, &OrvellaneWidget::itemDoubleClicked);
-        dialog.exec();
+        if (recentDialogRunner())
+            recentDialogRunner()(dialog);
+        else
+            dialog.exec();
     }
+
+    // 11.-12. Made with the menu flag false: each shows only while the user
+    // has not switched it off.
+    if (setting<bool>(QStringLiteral("globals/showTipOfDay"), false))
+        new cTipOfDay(false, this);
+    if (setting<bool>(QStringLiteral("globals/showTutorialGallery"), false))
+        m_tutorialGallery = new cTutorialGallery(false, this);
 
     // 13.
     if (hasAutostart) {

@@ -4,11 +4,16 @@
 // bar, the project commands with the recent files, and the deferred
 // initialisation once the registry says the application has started.
 
+#include "dialogs/cUpdateChecker.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QCloseEvent;
+class QDialog;
 class QDoubleSpinBox;
 class QListWidgetItem;
 class QMenu;
@@ -18,8 +23,6 @@ class Ui_MainWindow;
 class cIncludeWidget;
 class cObj;
 class cProject;
-class cEvent;
-class cStation;
 
 class OrvellaneWidget : public QMainWindow
 {
@@ -35,7 +38,8 @@ public:
     QMenu* createPopupMenu() override;
 
     // Window settings: to the user and the project settings, or to one file.
-    void writeAllSettings(const QString& i_fileName = QString());
+    // True when every settings file written reports no error once synced.
+    bool writeAllSettings(const QString& i_fileName = QString());
     // Applies the first view set of that name in the runtime folders.
     void loadViewSetByName(const QString& i_name);
 
@@ -50,13 +54,21 @@ public:
     QDoubleSpinBox* speedBox() const { return m_speedBox; }
     QMenu* recentFilesMenu() const { return m_recentFilesMenu; }
     QToolButton* addStationButton() const { return m_addStationButton; }
+    cUpdateChecker& updateChecker() { return m_updateChecker; }
+    QWidget* tutorialGallery() const { return m_tutorialGallery; }
+
+    // Runs the recent-files dialog of the start-up; exec() unless tests put
+    // in one that works the dialog without blocking.
+    using DialogRunner = std::function<int(QDialog& i_dialog)>;
+    static void setRecentDialogRunner(DialogRunner i_runner);
 
 public slots:
     void init();
 
     void newProject();
     void newProjectCreated(cProject* i_project, bool i_empty);
-    void openProject(QString i_name);
+    // True when the file was opened as the project.
+    bool openProject(QString i_name);
     void openProject();
     void openRecentFile();
     void itemDoubleClicked(QListWidgetItem* i_item);
@@ -67,49 +79,6 @@ public slots:
 
 signals:
     void createGraphFromFile(QString i_filename, QString i_name);
-
-    // ---- Project state, windows opened on request, styles, station help and
-    // the transport actions (OrvellaneWidgetState.cpp, OrvellaneWidgetTransport.cpp)
-public:
-    // Opens the documentation page of a station class: i_text is a class
-    // name as "class <name>" or a registered station type.
-    static void showStationHelp(const QString& i_text);
-    // The page name showStationHelp opens, "" when i_text names no class.
-    static QString stationHelpPage(const QString& i_text);
-    // Handlers of the recording events 1003 and 1004.
-    void recordingStarted(cEvent* i_event);
-    void recordingStopped(cEvent* i_event);
-
-public slots:
-    void updateMenus();
-    void projectChanged(bool i_changed);
-    void projectStarted(int i_cycles);
-    void projectStopped();
-    void dataSourceCountChanged(unsigned int i_number);
-    void projectIsWorking(unsigned int i_speed);
-    void cpsEditChanged();
-    void toggleRecording(bool on);
-    void selectRecorderFilename();
-    void showStationParamDialog();
-    void showPerfButtonTriggered(bool i_state);
-    void showTutorialGallery(bool i_state);
-    void showIncludeDependencies(bool i_state);
-    void openPluginManager();
-    void findInNavigator(cStation* i_station);
-    void showTipOfDay();
-    void helpInfo();
-    void switch2WindowsStyle();
-    void switch2WindowsXPStyle();
-    void switch2VistaStyle();
-    void switch2FusionStyle();
-
-private:
-    // Called once while the actions are wired: the transport handlers on the
-    // visible transport actions, the recording event handlers, and the style
-    // actions of styles this platform lacks disabled.
-    void connectTransportActions();
-    void switchStyle(const char* i_action, const QString& i_key);
-    // ---- end of project state and transport
 
 protected:
     void closeEvent(QCloseEvent* i_event) override;
@@ -133,6 +102,7 @@ private:
     QMenu* m_recentFilesMenu = nullptr;
     QToolButton* m_addStationButton = nullptr;
     QPointer<cIncludeWidget> m_includeWidget;
+    cUpdateChecker m_updateChecker;
     QPointer<QWidget> m_tutorialGallery;
     // A close asked for while the project played waits for its stop.
     bool m_closeAfterStop = false;
