@@ -66,9 +66,13 @@ struct cIPortQueue
     std::atomic<qint64> oldestBufferStamp{NoStamp};
     std::atomic<qint64> newestStamp{NoStamp};
     std::atomic<qint64> oldestStamp{NoStamp};
+    // The list sizes, for the same readers: a worker changes the lists.
+    std::atomic<unsigned int> bufferCount{0};
+    std::atomic<unsigned int> stampCount{0};
 
     void updateBufferStamps()
     {
+        bufferCount.store(unsigned(buffers.size()));
         if (buffers.isEmpty()) {
             newestBufferStamp.store(NoStamp);
             oldestBufferStamp.store(NoStamp);
@@ -79,6 +83,7 @@ struct cIPortQueue
     }
     void updateStamps()
     {
+        stampCount.store(unsigned(stamps.size()));
         if (stamps.isEmpty()) {
             newestStamp.store(NoStamp);
             oldestStamp.store(NoStamp);
@@ -235,15 +240,13 @@ public:
     unsigned int getQueuedBufferCount(const cIPortBase* i_port) const override
     {
         unsigned int count = UnknownCount;
-        std::lock_guard<std::mutex> lock(bufferMutex());
-        findQueue(i_port, [&](const auto& queue) { count = unsigned(queue.buffers.size()); });
+        findQueue(i_port, [&](const auto& queue) { count = queue.bufferCount.load(); });
         return count;
     }
     unsigned int getQueuedStampCount(const cIPortBase* i_port) const override
     {
         unsigned int count = UnknownCount;
-        std::lock_guard<std::mutex> lock(bufferMutex());
-        findQueue(i_port, [&](const auto& queue) { count = unsigned(queue.stamps.size()); });
+        findQueue(i_port, [&](const auto& queue) { count = queue.stampCount.load(); });
         return count;
     }
     qint64 getOldestBufferStamp(const cIPortBase* i_port) const override
@@ -538,6 +541,8 @@ private:
         }
         flowcoreGroup::emptyKeepingCapacity(queue.stamps);
         queue.async = false;
+        queue.bufferCount.store(unsigned(buffers.size()));
+        queue.stampCount.store(0);
         queue.newestBufferStamp.store(NoStamp);
         queue.oldestBufferStamp.store(NoStamp);
         queue.newestStamp.store(NoStamp);
@@ -923,6 +928,8 @@ private:
             [this](const cBufferStamp& i_stamp, bool i_async) { this->template onStamp<I>(i_stamp, i_async); });
         flowcoreGroup::emptyKeepingCapacity(queue.stamps);
         queue.async = false;
+        queue.bufferCount.store(unsigned(queue.buffers.size()));
+        queue.stampCount.store(0);
         queue.newestBufferStamp.store(Base::NoStamp);
         queue.oldestBufferStamp.store(Base::NoStamp);
         queue.newestStamp.store(Base::NoStamp);
