@@ -456,3 +456,58 @@ TEST_F(ResetConnectionTest, AChannelBetweenTheSamePortsKeepsTheSharedEngineEdge)
             channel->removeFromGraphAndDelete();
     }
 }
+
+TEST_F(SceneTest, PortsThatComeAndGoReachTheEngineAndTheNodeItem)
+{
+    cGraph* g = project->createGraph(nullptr, QStringLiteral("g"));
+    auto* w = static_cast<WorkStation*>(g->addStation(kWork, QStringLiteral("w")));
+    cDataFlowWidget* view = open(project);
+    cGraphItem* item = view->findGraphItem(g);
+    int mark = log.size();
+
+    cOPortBase* exportPort = g->createExport(&w->out, QStringLiteral("e"));
+    ASSERT_NE(exportPort, nullptr);
+    QStringList lines = logSince(mark);
+    const int placed = lines.indexOf(QRegularExpression("setNodePos " + key(g) + " .*"));
+    ASSERT_GE(placed, 0) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.value(placed + 1).startsWith("setNodeSize " + key(g) + ' '));
+    EXPECT_EQ(lines.value(placed + 2), "setPorts " + key(g) + " |" + key(exportPort) + ';');
+    EXPECT_EQ(lines.value(placed + 3), QStringLiteral("updateSubGraphConnections"));
+    EXPECT_NE(item->outPortItem(key(exportPort)), nullptr);
+    ASSERT_NE(view->findConnectionItem({&w->out, exportPort}), nullptr);
+
+    // The export goes with its last link, and its item with it.
+    mark = log.size();
+    const QString exportKey = key(exportPort);
+    w->out.removeLink(nullptr);
+    lines = logSince(mark);
+    EXPECT_TRUE(lines.contains("setPorts " + key(g) + " |")) << lines.join('\n').toStdString();
+    EXPECT_EQ(item->outPortItem(exportKey), nullptr);
+    EXPECT_TRUE(view->connectionItems().isEmpty());
+
+    // While a file is read, port changes wait for its end.
+    emit project->readingGraphStarted();
+    mark = log.size();
+    cOPortBase* later = g->createExport(&w->text, QStringLiteral("later"));
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(logSince(mark).filter(QRegularExpression("^setPorts ")).isEmpty());
+    EXPECT_EQ(item->outPortItem(key(later)), nullptr);
+    EXPECT_TRUE(view->connectionItems().isEmpty());
+    emit project->readingGraphFinished(nullptr);
+}
+
+TEST_F(SceneTest, AnAddedViewerIsSelectedAloneAndPlacedAlone)
+{
+    cStation* a = station(project, kWork, QStringLiteral("a"));
+    cStation* viewer = station(project, kWork, QStringLiteral("viewer"));
+    cDataFlowWidget* view = open(project);
+    view->findStationItem(a)->setSelected(true);
+    const int mark = log.size();
+
+    emit project->viewerAdded(static_cast<cStation*>(viewer));
+
+    const QList<QGraphicsItem*> selected = view->scene()->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first(), view->findStationItem(viewer));
+    EXPECT_EQ(logSince(mark).filter(QRegularExpression("^layout")), QStringList{"layoutNodes " + key(viewer) + ';'});
+}
