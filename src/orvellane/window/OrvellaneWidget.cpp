@@ -5,7 +5,6 @@
 #include "resources/programResources.h"
 #include "catalogue/getVisibleStationTypes.h"
 #include "window/cCommandLine.h"
-#include "dialogs/cTipOfDay.h"
 #include "dialogs/cTutorialGallery.h"
 
 #include "docks/cLogWindow.h"
@@ -16,6 +15,7 @@
 
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
+#include "flowcore/cStation.h"
 #include "flowcore/cPrompt.h"
 
 #include "basecore/cFileSystem.h"
@@ -161,7 +161,8 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
     shell.setMainArea(m_ui->subMainWidget);
     shell.setLogView(m_ui->logTextEdit);
 
-    // 4. (Drops and the navigator search are wired with their slots.)
+    // 4.
+    connect(&shell, &cMainWindow::findInNavigator, this, &OrvellaneWidget::findInNavigator);
     connect(this, &OrvellaneWidget::createGraphFromFile, m_ui->dataFlowNavigator,
             &cDataFlowNavigator::createGraphFromFile);
 
@@ -176,6 +177,7 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
     m_speedBox->setFixedWidth(QFontMetrics(m_speedBox->font()).horizontalAdvance(QStringLiteral("99.999")) + 30);
     m_speedBox->setToolTip(QStringLiteral("Specifies the multiplier of the data flow time scale."));
     m_speedBox->setEnabled(true);
+    connect(m_speedBox, &QDoubleSpinBox::editingFinished, this, &OrvellaneWidget::cpsEditChanged);
 
     // 7. Trace lines reach the log in the thread that writes them.
     connect(&cTracerManager::instance(), &cTracerManager::newText, m_ui->logTextEdit, &cLogWindow::appendText,
@@ -191,6 +193,7 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
         return label;
     };
     shell.setStatusLabel(0, makeLabel(0));
+    connect(cProjectManager::instance(), &cProjectManager::working, this, &OrvellaneWidget::projectIsWorking);
     shell.setStatusLabel(1, makeLabel(50));
     shell.setStatusLabel(2, makeLabel(50));
     auto* progress = new QProgressBar(this);
@@ -274,8 +277,10 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
                                  "QMainWindow::separator:hover { background: %1; }")
                       .arg(palette().color(QPalette::Highlight).name()));
 
-    // The tutorial gallery opens its graphs as this window's project.
+    // The tutorial gallery opens its graphs as this window's project; the
+    // catalogue's "Help" opens the type's documentation.
     cTutorialGallery::setProjectOpener([this](const QString& i_file) { return openProject(i_file); });
+    orvellane::setStationHelpHandler(&OrvellaneWidget::showStationHelp);
 }
 
 void OrvellaneWidget::setRecentDialogRunner(DialogRunner i_runner)
@@ -331,7 +336,19 @@ void OrvellaneWidget::wireActions()
         {"actionSaveProjectAs", this, SIGNAL(triggered()), SLOT(saveProjectAs()), false},
         {"actionReloadProject", manager, SIGNAL(triggered()), SLOT(reloadProject()), false},
         {"actionCheckStationDoc", manager, SIGNAL(triggered()), SLOT(checkStationDoc()), false},
+        {"actionPluginManager", this, SIGNAL(triggered()), SLOT(openPluginManager()), false},
+        {"actionTutorialGallery", this, SIGNAL(triggered(bool)), SLOT(showTutorialGallery(bool)), true},
+        {"actionIncludeDependencies", this, SIGNAL(triggered(bool)), SLOT(showIncludeDependencies(bool)), true},
+        {"actionWindowsStyle", this, SIGNAL(triggered()), SLOT(switch2WindowsStyle()), true},
+        {"actionWindowsXPStyle", this, SIGNAL(triggered()), SLOT(switch2WindowsXPStyle()), true},
+        {"actionVistaStyle", this, SIGNAL(triggered()), SLOT(switch2VistaStyle()), true},
+        {"actionFusionStyle", this, SIGNAL(triggered()), SLOT(switch2FusionStyle()), true},
+        {"actionStationParameterDialog", this, SIGNAL(triggered()), SLOT(showStationParamDialog()), false},
+        {"actionTipOfDay", this, SIGNAL(triggered()), SLOT(showTipOfDay()), false},
+        {"actionHelpInfo", this, SIGNAL(triggered()), SLOT(helpInfo()), false},
         {"actionCheckUpdate", &m_updateChecker, SIGNAL(triggered()), SLOT(checkForUpdates()), false},
+        {"actionStartRecording", this, SIGNAL(triggered(bool)), SLOT(toggleRecording(bool)), true},
+        {"actionRecorderFilename", this, SIGNAL(triggered()), SLOT(selectRecorderFilename()), false},
     };
     for (const auto& row : rows) {
         // The shell traces an unknown name once; its row is left out.
@@ -339,6 +356,12 @@ void OrvellaneWidget::wireActions()
             continue;
         shell.connectAction(QString::fromLatin1(row.action), row.receiver, row.signal, row.slot, row.checkable);
     }
+
+    // The recording events and the transport actions the shell offers.
+    connectTransportActions();
+
+    if (QMenu* view = shell.getMenu(QStringLiteral("&View")))
+        connect(view, &QMenu::aboutToShow, this, &OrvellaneWidget::updateMenus);
 }
 
 void OrvellaneWidget::addStationMenuEntry(QMenu* i_menu, const QString& i_path, const QString& i_fullName)
@@ -398,6 +421,7 @@ void OrvellaneWidget::buildNavigatorToolbar()
     performance->setCheckable(true);
     performance->setChecked(setting<bool>(QStringLiteral("globals/GUI/showPerformance"), false));
     performance->setVisible(settingExists(QStringLiteral("globals/GUI/showPerformance")));
+    connect(performance, &QAction::triggered, this, &OrvellaneWidget::showPerfButtonTriggered);
     toolbar->addSeparator();
     toolbar->addAction(performance);
 }
@@ -446,6 +470,7 @@ void OrvellaneWidget::newProject()
 
 void OrvellaneWidget::newProjectCreated(cProject* i_project, bool i_empty)
 {
+    connect(i_project, &cProject::changedSignal, this, &OrvellaneWidget::projectChanged);
     connect(i_project, &cDfpNode::nameChanged, this,
             [](const QString&, const QString& i_newName) { QGuiApplication::setApplicationDisplayName(i_newName); });
     QGuiApplication::setApplicationDisplayName(i_empty ? QString() : i_project->getName());
@@ -760,8 +785,12 @@ void OrvellaneWidget::init()
     performance->setParent(this, Qt::Window);
 
     cProjectManager* manager = cProjectManager::instance();
-    connect(manager, &cProjectManager::projectStopped, this, &OrvellaneWidget::closeAfterStop);
+    connect(manager, &cProjectManager::projectStarted, this, &OrvellaneWidget::projectStarted);
+    connect(manager, &cProjectManager::projectStopped, this, &OrvellaneWidget::projectStopped);
+    connect(manager, &cProjectManager::dataSourceCountChanged, this, &OrvellaneWidget::dataSourceCountChanged);
     connect(manager, &cProjectManager::projectCreated, this, &OrvellaneWidget::newProjectCreated);
+    // A close that waited for the stop goes on once the stop is through.
+    connect(manager, &cProjectManager::projectStopped, this, &OrvellaneWidget::closeAfterStop);
 
     // 4. A backup of an instance that did not end.
     QString backup = findBackup();
@@ -830,7 +859,7 @@ void OrvellaneWidget::init()
     // 11.-12. Made with the menu flag false: each shows only while the user
     // has not switched it off.
     if (setting<bool>(QStringLiteral("globals/showTipOfDay"), false))
-        new cTipOfDay(false, this);
+        showTipOfDay();
     if (setting<bool>(QStringLiteral("globals/showTutorialGallery"), false))
         m_tutorialGallery = new cTutorialGallery(false, this);
 

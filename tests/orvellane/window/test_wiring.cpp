@@ -4,8 +4,13 @@
 // and the update check from the menu.
 #include "windowTestSupport.h"
 
-#include "dialogs/cTutorialGallery.h"
+#include "ui_MainWindow.h"
+
+#include "catalogue/getVisibleStationTypes.h"
 #include "dialogs/cTipOfDay.h"
+#include "dialogs/cTutorialGallery.h"
+#include "navigator/cDataFlowModel.h"
+#include "navigator/cDataFlowNavigator.h"
 #include "window/cCommandLine.h"
 
 #include "flowcore/cProject.h"
@@ -14,7 +19,11 @@
 #include "basecore/cTracerManager.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
@@ -28,6 +37,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+
+#include <functional>
 
 using windowtest::WindowFixture;
 
@@ -396,3 +408,114 @@ TEST_F(WindowWiring, TheShippedConfigurationNamesAnHttpsHostAndLeavesTheCheckOff
     ASSERT_TRUE(globals->getValue(check, "check4Updates"));
     EXPECT_FALSE(check);
 }
+
+// ---------------------------------------------------------------------------
+// Construction and start-up connect the shell, the project manager, the
+// speed box, the toolbar toggle, the View menu and the catalogue to the
+// window's slots
+
+namespace {
+
+// Collects the https pages the program opens.
+class PageCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    PageCatcher() { QDesktopServices::setUrlHandler("https", this, "open"); }
+    ~PageCatcher() override { QDesktopServices::unsetUrlHandler("https"); }
+    QList<QUrl> pages;
+
+public slots:
+    void open(const QUrl& url) { pages.append(url); }
+};
+
+QAction* shellAction(const char* name)
+{
+    return cMainWindow::instance().getAction(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
+{
+    set<bool>("globals/GUI/showPerformance", false);
+    set<QString>("globals/web/stationDoc", "https://docs.example.org/api/");
+    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+    PageCatcher pages;
+    OrvellaneWidget* w = window();
+    w->init();
+    cProject* project = cProjectManager::instance()->getProject();
+    ASSERT_NE(project, nullptr);
+    cStation* station = project->addStation(QStringLiteral("sink/print"), QStringLiteral("printer"));
+    ASSERT_NE(station, nullptr);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> cause;
+        std::function<bool()> effect; // false before the cause, true after
+    } rows[] = {
+        {"shell findInNavigator → findInNavigator",
+         [&] { emit cMainWindow::instance().findInNavigator(station); },
+         [&] { return w->form()->dataFlowNavigator->currentIndex() == cDataFlowModel::instance()->indexOfNode(station); }},
+        {"speed box editingFinished → cpsEditChanged",
+         [&] {
+             w->speedBox()->setValue(2.5);
+             emit w->speedBox()->editingFinished();
+         },
+         [&] { return project->getTimeScale() == 2.5; }},
+        {"manager working → projectIsWorking",
+         [&] { emit cProjectManager::instance()->working(7); },
+         [&] { return cMainWindow::instance().getStatusLabel(0)->text() == "Processing 7 per second"; }},
+        {"manager projectStarted → projectStarted",
+         [&] { emit cProjectManager::instance()->projectStarted(3); },
+         [&] { return shellAction("actionStationStep")->isChecked() && !w->speedBox()->isEnabled(); }},
+        {"manager projectStopped → projectStopped",
+         [&] { emit cProjectManager::instance()->projectStopped(); },
+         [&] { return !shellAction("actionStationStep")->isChecked() && w->speedBox()->isEnabled(); }},
+        {"manager dataSourceCountChanged → dataSourceCountChanged",
+         [&] { emit cProjectManager::instance()->dataSourceCountChanged(0); },
+         [&] { return !shellAction("actionProgramPlay")->isEnabled(); }},
+        {"project changedSignal → projectChanged",
+         [&] { emit project->changedSignal(false); },
+         [&] { return !w->isWindowModified(); }},
+        {"performance toggle → showPerfButtonTriggered",
+         [&] { w->findChild<QAction*>("performanceToggle")->trigger(); },
+         [&] {
+             bool shown = false;
+             cReg::instance().getData("globals/GUI/showPerformance")->getValue(shown);
+             return shown;
+         }},
+        {"View menu aboutToShow → updateMenus",
+         [&] { emit cMainWindow::instance().getMenu("&View")->aboutToShow(); },
+         [&] { return shellAction("actionLogWindow")->isChecked(); }},
+        {"actionTipOfDay → showTipOfDay",
+         [&] { shellAction("actionTipOfDay")->trigger(); },
+         [&] { return !w->findChildren<cTipOfDay*>().isEmpty(); }},
+        {"actionTutorialGallery → showTutorialGallery",
+         [&] { shellAction("actionTutorialGallery")->trigger(); },
+         [&] { return w->tutorialGallery() != nullptr; }},
+        {"catalogue Help → showStationHelp",
+         [&] { orvellane::showStationHelp("sink/print"); },
+         [&] { return !pages.pages.isEmpty() && pages.pages.first().toString().startsWith("https://docs.example.org/api/"); }},
+    };
+    // The added station marked the project changed; the log dock shows while
+    // its action says otherwise.
+    ASSERT_TRUE(w->isWindowModified());
+    w->form()->logWindowDockWidget->setVisible(true);
+    shellAction("actionLogWindow")->setChecked(false);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(row.effect()) << "already so before the signal";
+        row.cause();
+        EXPECT_TRUE(row.effect());
+    }
+    for (cTipOfDay* tip : w->findChildren<cTipOfDay*>())
+        tip->close();
+    if (QWidget* gallery = w->tutorialGallery())
+        gallery->close();
+    flushDeletes();
+}
+
+#include "test_wiring.moc"
