@@ -63,6 +63,8 @@ if [ "$mode" = xvfb ]; then
     pid=$!
     sleep 2
     xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$DEMO_SHOT"
+    # No window manager draws a title bar here; the title is read from X.
+    xwininfo -root -tree | grep -o "\"Orvellane Studio[^\"]*\"" | head -1 >"$DEMO_SHOT.title" || true
     sleep $((DEMO_SECONDS - 2))
     kill -INT "$pid" 2>/dev/null || true
     wait "$pid"' demo "${program[@]}" || status=$?
@@ -80,11 +82,14 @@ lines="$(grep -c 'printer --> 156.25' "$log" || true)"
 settings="$(find "$config" -name '*.ini' | head -1)"
 backups="$(find "$config" -name 'autosave_*.cgraph' | wc -l)"
 echo "demo: exit code $status, $lines lines 'printer --> 156.25', settings ${settings:-missing}, $backups backups left"
+title=""
 if [ "$mode" = xvfb ]; then
-  echo "demo: screenshot $shot ($(stat -c %s "$shot" 2>/dev/null || echo 0) bytes)"
+  title="$(cat "$shot.title" 2>/dev/null || true)"
+  rm -f "$shot.title"
+  echo "demo: screenshot $shot ($(stat -c %s "$shot" 2>/dev/null || echo 0) bytes), window title $title"
 fi
 if [ "$status" -ne 0 ] || [ "$lines" -eq 0 ] || [ -z "$settings" ] || [ "$backups" -ne 0 ] \
-   || { [ "$mode" = xvfb ] && [ ! -s "$shot" ]; }; then
+   || { [ "$mode" = xvfb ] && { [ ! -s "$shot" ] || [[ "$title" != *demo* ]]; }; }; then
   echo "demo: FAILED" >&2
   exit 1
 fi
