@@ -23,6 +23,9 @@ class Ui_MainWindow;
 class cIncludeWidget;
 class cObj;
 class cProject;
+class cDfpNode;
+class cEvent;
+class cStation;
 
 class OrvellaneWidget : public QMainWindow
 {
@@ -79,6 +82,51 @@ public slots:
 
 signals:
     void createGraphFromFile(QString i_filename, QString i_name);
+
+    // ---- Project state, windows opened on request, styles, station help and
+    // the transport actions (OrvellaneWidgetState.cpp, OrvellaneWidgetTransport.cpp)
+public:
+    // Opens the documentation page of a station class: i_text is a class
+    // name as "class <name>" or a registered station type.
+    static void showStationHelp(const QString& i_text);
+    // The page name showStationHelp opens, "" when i_text names no class.
+    static QString stationHelpPage(const QString& i_text);
+    // Handlers of the recording events 1003 and 1004.
+    void recordingStarted(cEvent* i_event);
+    void recordingStopped(cEvent* i_event);
+
+public slots:
+    // Opens a new graph window for the node (every call a new one).
+    void showGraphWindow(cDfpNode* i_node);
+    void updateMenus();
+    void projectChanged(bool i_changed);
+    void projectStarted(int i_cycles);
+    void projectStopped();
+    void dataSourceCountChanged(unsigned int i_number);
+    void projectIsWorking(unsigned int i_speed);
+    void cpsEditChanged();
+    void toggleRecording(bool on);
+    void selectRecorderFilename();
+    void showStationParamDialog();
+    void showPerfButtonTriggered(bool i_state);
+    void showTutorialGallery(bool i_state);
+    void showIncludeDependencies(bool i_state);
+    void openPluginManager();
+    void findInNavigator(cStation* i_station);
+    void showTipOfDay();
+    void helpInfo();
+    void switch2WindowsStyle();
+    void switch2WindowsXPStyle();
+    void switch2VistaStyle();
+    void switch2FusionStyle();
+
+private:
+    // Called once while the actions are wired: the transport handlers on the
+    // visible transport actions, the recording event handlers, and the style
+    // actions of styles this platform lacks disabled.
+    void connectTransportActions();
+    void switchStyle(const char* i_action, const QString& i_key);
+    // ---- end of project state and transport
 
 protected:
     void closeEvent(QCloseEvent* i_event) override;

@@ -10,6 +10,8 @@
 #include "dialogs/cPluginManager.h"
 #include "dialogs/cTipOfDay.h"
 #include "dialogs/cTutorialGallery.h"
+#include "graphview/cDataFlowWidget.h"
+#include "graphview/cDataFlowWidgetFrame.h"
 #include "include/cIncludeWidget.h"
 #include "navigator/cDataFlowModel.h"
 #include "navigator/cDataFlowNavigator.h"
@@ -335,6 +337,29 @@ void OrvellaneWidget::showIncludeDependencies(bool)
     if (QAction* action = shellAction("actionIncludeDependencies"))
         connect(view, &QObject::destroyed, action, &QAction::toggle);
     view->show();
+}
+
+void OrvellaneWidget::showGraphWindow(cDfpNode* i_node)
+{
+    if (!i_node)
+        return;
+    auto* frame = new cDataFlowWidgetFrame(i_node);
+    // Deleted on close in either case: a view without a layout engine
+    // closes at once (it has said why).
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    if (!frame->hasLayoutEngine()) {
+        frame->close();
+        return;
+    }
+    connect(frame->getView(), &cDataFlowWidget::nodeSelectedSig, m_ui->dataFlowNavigator,
+            &cDataFlowNavigator::nodeSelectedSlot);
+    {
+        QSettings settings(cMainWindow::instance().getProjectSettingsFilename(), QSettings::IniFormat);
+        frame->readSettings(settings);
+    }
+    frame->show();
+    if (QWidget* outer = frame->parentWidget())
+        outer->show();
 }
 
 void OrvellaneWidget::openPluginManager()

@@ -78,7 +78,8 @@ int rememberedSteps(const QAction* i_action)
 void stepRun(QAction* i_action)
 {
     int steps = rememberedSteps(i_action);
-    if (QGuiApplication::queryKeyboardModifiers() == Qt::ControlModifier) {
+    // The modifiers of the input that triggered the action.
+    if (QGuiApplication::keyboardModifiers() == Qt::ControlModifier) {
         i_action->setChecked(false);
         cPrompt::IntRequest request;
         request.title = QApplication::translate("OrvellaneWidget", "Number of Steps");
