@@ -111,6 +111,16 @@ cOPortBase* findOutput(cProject* i_project, const QString& i_path)
     return node ? node->getOutport(portPart(i_path)) : nullptr;
 }
 
+// Whether the node lies somewhere below the graph: one walk up its parents
+// instead of listing the graph's whole subtree for each far port.
+bool isBelow(const cDfpNode* i_node, const cGraph* i_graph)
+{
+    for (const cGraph* parent = i_node->getGraph(); parent; parent = parent->getGraph())
+        if (parent == i_graph)
+            return true;
+    return false;
+}
+
 bool isLinked(const cPortBase* i_port)
 {
     return !i_port->getOutwardLinks().isEmpty() || !i_port->getInwardLinks().isEmpty();
@@ -189,7 +199,7 @@ QString cPortPopup::displayPath(cPortBase* i_port, const QString& i_portPath)
         return tail;
 
     QString prefix;
-    while (!current->getChildren(true).contains(far) && current->getGraph()) {
+    while (!isBelow(far, current) && current->getGraph()) {
         current = current->getGraph();
         prefix.prepend(QStringLiteral("../"));
     }
