@@ -2,9 +2,12 @@
 // port placement, geometry with and without animation, position reports of
 // a dragged sub-graph, channel stepping, outlines by level of detail, port
 // group bars and the sub-graph's collapsed state.
+#include "graphview/cChannelItem.h"
+#include "graphview/cDataFlowWidget.h"
 #include "graphview/cGraphItem.h"
 #include "graphview/cNodeItem.h"
 #include "graphview/cPortItem.h"
+#include "graphview/cResetConnectionItem.h"
 #include "graphview/cStationItem.h"
 #include "graphview/layoutKeys.h"
 
@@ -17,6 +20,7 @@
 #include <QFontMetrics>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -593,6 +597,167 @@ TEST_F(NodeItems, SubGraphItemsFollowTheirCollapsedState)
     EXPECT_FALSE(innerItem->isVisible());
     EXPECT_TRUE(importItem->isVisible());
     EXPECT_EQ(emitted, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Items made by a view, for what needs the view: walks along channels,
+// highlights, the reset parameter, renaming and the hand-drag mode.
+class NodeItemsInAView : public ViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        a = static_cast<WorkStation*>(station(project, kWork, QStringLiteral("a")));
+        b = static_cast<WorkStation*>(station(project, kWork, QStringLiteral("b")));
+        c = static_cast<WorkStation*>(station(project, kWork, QStringLiteral("c")));
+        d = static_cast<WorkStation*>(station(project, kWork, QStringLiteral("d")));
+        x = static_cast<WorkStation*>(station(project, kWork, QStringLiteral("x")));
+        ASSERT_TRUE(a && b && c && d && x);
+        // a feeds d first, then b; c hears x first, then b.
+        ad = project->createChannel(&a->out, &d->in);
+        ab = project->createChannel(&a->out, &b->in);
+        xc = project->createChannel(&x->out, &c->in);
+        bc = project->createChannel(&b->out, &c->in);
+        ASSERT_TRUE(ad && ab && xc && bc);
+        view = open(project);
+        ASSERT_TRUE(view->hasLayoutEngine());
+    }
+
+    cNodeItem* item(cDfpNode* i_node) const { return view->findNodeItem(i_node); }
+
+    WorkStation* a = nullptr;
+    WorkStation* b = nullptr;
+    WorkStation* c = nullptr;
+    WorkStation* d = nullptr;
+    WorkStation* x = nullptr;
+    cChannel* ad = nullptr;
+    cChannel* ab = nullptr;
+    cChannel* xc = nullptr;
+    cChannel* bc = nullptr;
+    cDataFlowWidget* view = nullptr;
+};
+
+TEST_F(NodeItemsInAView, FollowingAPathMarksItsChannelsAtEveryNode)
+{
+    item(b)->followOutputChannel(bc);
+    EXPECT_EQ(item(b)->outputChannelIndex(), 0);
+    EXPECT_EQ(item(b)->inputChannelIndex(), 0);
+    // Upstream at a: the channel to b is a's second output channel.
+    EXPECT_EQ(item(a)->outputChannelIndex(), 1);
+    EXPECT_EQ(item(a)->currentOutputChannel(), ab);
+
+    item(b)->followInputChannel(ab);
+    EXPECT_EQ(item(b)->inputChannelIndex(), 0);
+    EXPECT_EQ(item(b)->currentOutputChannel(), bc);
+    // Downstream at c: the channel from b is c's second input channel.
+    EXPECT_EQ(item(c)->inputChannelIndex(), 1);
+    EXPECT_EQ(item(c)->currentInputChannel(), bc);
+    // Nothing beyond the ends was touched.
+    EXPECT_EQ(item(x)->outputChannelIndex(), -1);
+    EXPECT_EQ(item(d)->inputChannelIndex(), -1);
+
+    // A channel that is not the node's gives no position.
+    item(b)->followOutputChannel(xc);
+    EXPECT_EQ(item(b)->outputChannelIndex(), -1);
+}
+
+TEST_F(NodeItemsInAView, SelectingANodeHighlightsItsCurrentChannels)
+{
+    cNodeItem* middle = item(b);
+    middle->setPos(10, 10);
+    ASSERT_TRUE(middle->isMoving());
+    middle->setSelected(true);
+    EXPECT_FALSE(middle->isMoving());
+    EXPECT_TRUE(view->findChannelItem(ab)->isHighlighted());
+    EXPECT_TRUE(view->findChannelItem(bc)->isHighlighted());
+    EXPECT_FALSE(view->findChannelItem(ad)->isHighlighted());
+
+    // Another current input channel at c: selecting c moves the highlight.
+    middle->setSelected(false);
+    EXPECT_FALSE(view->findChannelItem(ab)->isHighlighted());
+    EXPECT_FALSE(view->findChannelItem(bc)->isHighlighted());
+    item(c)->setSelected(true);
+    EXPECT_TRUE(view->findChannelItem(xc)->isHighlighted());
+    EXPECT_FALSE(view->findChannelItem(bc)->isHighlighted());
+}
+
+TEST_F(NodeItemsInAView, TheResetParameterReachesTheViewWithOldAndNewValue)
+{
+    cPortItem* input = view->findInPortItem(&c->in);
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->resetPort().isEmpty());
+
+    struct Case
+    {
+        const char* name;
+        QString value;
+        cPortBase* from;
+    };
+    const Case cases[] = {
+        {"set to a's output", QStringLiteral("a.out"), &a->out},
+        {"moved to x's text output", QStringLiteral("x.text"), &x->text},
+        {"cleared", QString(), nullptr},
+    };
+    for (const Case& s : cases) {
+        SCOPED_TRACE(s.name);
+        c->in.getParams().writeObjValue<QString>(s.value, QStringLiteral("resetPort"));
+        EXPECT_EQ(input->resetPort(), s.value);
+        cResetConnectionItem* line = view->findResetConnectionItem(&c->in);
+        EXPECT_EQ(view->resetConnectionItems().size(), s.from ? 1 : 0);
+        if (s.from) {
+            ASSERT_NE(line, nullptr);
+            EXPECT_EQ(line->getPair().first, s.from);
+        } else {
+            EXPECT_EQ(line, nullptr);
+        }
+    }
+}
+
+TEST_F(NodeItemsInAView, RenamingResizesTheNodeAndLaysOutAgain)
+{
+    const int mark = log.size();
+    a->setName(QStringLiteral("a station with a much longer name"));
+    const QSize size = item(a)->nodeSize();
+    const QStringList since = logSince(mark);
+    const int resized = since.indexOf(QStringLiteral("setNodeSize %1 %2 %3").arg(key(a)).arg(size.width()).arg(size.height()));
+    ASSERT_GE(resized, 0) << since.join('\n').toStdString();
+    const int mode = since.indexOf(QStringLiteral("setMode Orthogonal"));
+    EXPECT_GT(mode, resized);
+    EXPECT_GT(since.indexOf(QStringLiteral("layout")), mode);
+}
+
+TEST_F(NodeItemsInAView, PressesInHandDragModeGoToTheView)
+{
+    cNodeItem* node = item(a);
+    struct Case
+    {
+        const char* name;
+        QGraphicsView::DragMode mode;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"hand drag: ignored", QGraphicsView::ScrollHandDrag, false},
+        {"rubber band: taken", QGraphicsView::RubberBandDrag, true},
+    };
+    for (const Case& s : cases) {
+        SCOPED_TRACE(s.name);
+        view->setDragMode(s.mode);
+        node->setPos(node->pos() + QPointF(5, 0));
+        ASSERT_TRUE(node->isMoving());
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setButton(Qt::LeftButton);
+        press.setButtons(Qt::LeftButton);
+        press.setScenePos(node->mapToScene(QPointF(20, 10)));
+        press.setPos(QPointF(20, 10));
+        press.setAccepted(true);
+        view->scene()->sendEvent(node, &press);
+        EXPECT_EQ(press.isAccepted(), s.accepted);
+        EXPECT_EQ(node->isMoving(), !s.accepted);
+    }
 }
 
 } // namespace
