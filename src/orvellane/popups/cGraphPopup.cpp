@@ -295,14 +295,9 @@ void cGraphPopup::showDataFlowGraph(cGraph* i_graph)
     }
     if (!graph)
         return;
-    OrvellaneWidget* window = OrvellaneWidget::instance();
-    if (!window)
-        return;
     // The main window opens the graph's view window, or brings it forward.
-    if (!QMetaObject::invokeMethod(window, "showGraphWindow", Q_ARG(cDfpNode*, graph))) {
-        cTracer::cerr << QStringLiteral("The graph window cannot be opened: ") + graph->getName();
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
-    }
+    if (OrvellaneWidget* window = OrvellaneWidget::instance())
+        window->showGraphWindow(graph);
 }
 
 void cGraphPopup::removeGraph()

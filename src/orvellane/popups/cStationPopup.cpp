@@ -1,6 +1,7 @@
 #include "popups/cStationPopup.h"
 
 #include "catalogue/getVisibleStationTypes.h"
+#include "window/OrvellaneWidget.h"
 
 #include "viewcore/cMainWindow.h"
 
@@ -143,7 +144,7 @@ void cStationPopup::help()
 {
     if (!m_station)
         return;
-    orvellane::showStationHelp(QStringLiteral("class ") + demangledTypeName(typeid(*m_station.data())));
+    OrvellaneWidget::showStationHelp(QStringLiteral("class ") + demangledTypeName(typeid(*m_station.data())));
 }
 
 void cStationPopup::initStations()

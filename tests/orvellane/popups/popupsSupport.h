@@ -26,6 +26,8 @@
 
 #include <memory>
 
+class OrvellaneWidget;
+
 namespace popuptest {
 
 // A value type that nothing converts to or from.
@@ -237,6 +239,11 @@ private:
     QMetaObject::Connection m_connection;
     QStringList m_texts;
 };
+
+// The program's one main window, made on first use and deleted after the
+// last test (a second one is never made); tests that need it make it before
+// their project, so that its navigator follows the project.
+OrvellaneWidget* mainWindow();
 
 class PopupFixture : public ::testing::Test
 {

@@ -73,21 +73,13 @@ TEST_F(ChannelPopup, PlayingGreysOutEnableAndRemoveButNotGoto)
     EXPECT_TRUE(entry(&menu, "Goto")->isEnabled());
 }
 
-// The main window's navigator over the test's project. The program has one
-// main window; it is made once for these tests, before their projects, so
-// that its navigator follows each of them.
+// The main window's navigator over the test's project.
 class NavigatorJump : public PopupFixture
 {
 protected:
-    static void SetUpTestSuite() { OrvellaneWidget::instance(); }
-    static void TearDownTestSuite()
-    {
-        cMainWindow::destroyInstance();
-        deleteOrvellaneWidget();
-    }
     void SetUp() override
     {
-        OrvellaneWidget* window = OrvellaneWidget::instance();
+        OrvellaneWidget* window = mainWindow();
         ASSERT_NE(window, nullptr);
         PopupFixture::SetUp();
         tree = window->findChild<cDataFlowNavigator*>(QStringLiteral("dataFlowNavigator"));

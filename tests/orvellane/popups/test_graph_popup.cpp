@@ -8,11 +8,15 @@
 
 #include "catalogue/getVisibleStationTypes.h"
 #include "docks/cPerformanceDialog.h"
+#include "graphview/cDataFlowWidget.h"
+#include "graphview/cDataFlowWidgetFrame.h"
+#include "window/OrvellaneWidget.h"
 
 #include "flowcore/cPrompt.h"
 
 #include "basecore/cObjTypedAccess.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -118,6 +122,38 @@ TEST_F(GraphPopup, AHiddenGraphIsNotOfferedForVisualizing)
     cGraphPopup menu(sub, true, true);
     EXPECT_FALSE(entry(&menu, "Visualize Graph")->isVisible());
     EXPECT_TRUE(entry(&menu, "Remove")->isVisible());
+}
+
+TEST_F(GraphPopup, VisualizeGraphOpensTheGraphsViewWindow)
+{
+    OrvellaneWidget* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    cGraph* sub = subGraph(project, QStringLiteral("sub"));
+    add(sub, kSink, QStringLiteral("inner"));
+    auto frames = [] {
+        QList<cDataFlowWidgetFrame*> found;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* frame = qobject_cast<cDataFlowWidgetFrame*>(widget))
+                found.append(frame);
+        return found;
+    };
+    const int before = frames().size();
+    {
+        cGraphPopup menu(sub, true, true);
+        QAction* visualize = entry(&menu, "Visualize Graph");
+        EXPECT_EQ(visualize->data().value<cGraph*>(), sub);
+        visualize->trigger();
+    }
+    QList<cDataFlowWidgetFrame*> shown = frames();
+    ASSERT_EQ(shown.size(), before + 1);
+    cDataFlowWidgetFrame* frame = shown.last();
+    for (cDataFlowWidgetFrame* candidate : shown)
+        if (candidate->getView() && candidate->getView()->getShownNode() == sub)
+            frame = candidate;
+    ASSERT_NE(frame->getView(), nullptr);
+    EXPECT_EQ(frame->getView()->getShownNode(), sub);
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(GraphPopup, PlayingBlocksTheEditingEntriesOnly)

@@ -10,7 +10,14 @@
 #include "flowcore/cIPortBase.h"
 #include "flowcore/cOPortBase.h"
 
+#include "window/OrvellaneWidget.h"
+
+#include "basecore/cDataValObj.h"
+#include "basecore/cReg.h"
+
+#include <QDesktopServices>
 #include <QPointer>
+#include <QUrl>
 
 #include <memory>
 
@@ -122,14 +129,33 @@ TEST_F(StationPopup, RemoveTakesTheStationAndItsChannelsOutOfTheGraph)
     menu.help();
 }
 
-TEST_F(StationPopup, HelpHandsTheClassNameToTheStationHelp)
+// Records the URLs QDesktopServices hands to it.
+class UrlRecorder : public QObject
 {
-    QStringList asked;
-    orvellane::setStationHelpHandler([&](const QString& i_text) { asked.append(i_text); });
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& i_url) { urls.append(i_url); }
+};
+
+TEST_F(StationPopup, HelpOpensTheDocumentationPageOfTheStationsClass)
+{
+    cReg::instance().setData(new cDataValObj<QString>(QStringLiteral("https://docs.example.org/api/"), 0),
+                             QStringLiteral("globals/web/stationDoc"));
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
     cStationPopup menu(add(kPair, QStringLiteral("pair")));
     entry(&menu, "Help")->trigger();
-    orvellane::setStationHelpHandler(nullptr);
-    EXPECT_EQ(asked, QStringList({"class popuptest::Pair"}));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    cReg::instance().getData(QStringLiteral("globals/web"))->remove(QStringLiteral("stationDoc"));
+    const QString page = OrvellaneWidget::stationHelpPage(QStringLiteral("class popuptest::Pair"));
+    ASSERT_FALSE(page.isEmpty());
+    ASSERT_EQ(recorder.urls.size(), 1);
+    EXPECT_EQ(recorder.urls.first().toString(), QStringLiteral("https://docs.example.org/api/") + page)
+        << "the class the run-time type information names";
 }
 
 TEST_F(StationPopup, ReplaceWithOffersTypesByThePortRules)
@@ -238,3 +264,5 @@ TEST_F(StationPopup, AnUnknownReplacementLeavesTheStationAndItsChannels)
 }
 
 } // namespace
+
+#include "test_station_popup.moc"
