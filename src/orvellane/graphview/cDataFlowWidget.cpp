@@ -136,12 +136,12 @@ cDataFlowWidget::~cDataFlowWidget()
 {
     m_refreshTimer.stop();
     m_animationGroup->stop();
+    deleteHighlightAnimation();
     // Items tell the engine they go: the engine must outlive the scene.
     if (QGraphicsScene* shown = scene()) {
         setScene(nullptr);
         delete shown;
     }
-    delete m_highlightAnimation.data();
     delete m_layout;
 }
 
@@ -589,7 +589,8 @@ void cDataFlowWidget::channelDeleted(cChannel* i_channel)
 
 void cDataFlowWidget::removeNode(cDfpNode* i_node)
 {
-    delete m_highlightAnimation.data();
+    // It may be animating an item that is about to go.
+    deleteHighlightAnimation();
     if (!i_node)
         return;
     if (i_node == m_node) {
@@ -788,7 +789,7 @@ void cDataFlowWidget::clearShownNode(bool i_nodeAlive)
 {
     m_refreshTimer.stop();
     m_animationGroup->stop();
-    delete m_highlightAnimation.data();
+    deleteHighlightAnimation();
     if (QGraphicsScene* shown = scene()) {
         // The reset connections own engine edges; the rest goes with the scene.
         for (auto it = m_resetConnectionItems.begin(); it != m_resetConnectionItems.end(); ++it)
@@ -815,6 +816,18 @@ void cDataFlowWidget::shownNodeDestroyed()
 
 void cDataFlowWidget::closeWindow()
 {
-    QWidget* window = m_frame ? static_cast<QWidget*>(m_frame)->window() : this->window();
-    window->close();
+    // The window the frame is shown in (a dock or sub-window), never the
+    // main window the frame may be docked into.
+    QWidget* frame = m_frame;
+    QWidget* target = frame ? (frame->parentWidget() ? frame->parentWidget() : frame) : window();
+    target->close();
+}
+
+void cDataFlowWidget::deleteHighlightAnimation()
+{
+    if (!m_highlightAnimation)
+        return;
+    m_highlightAnimation->timeLine()->stop();
+    delete m_highlightAnimation->timeLine();
+    delete m_highlightAnimation.data();
 }

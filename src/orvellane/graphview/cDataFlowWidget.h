@@ -172,6 +172,7 @@ private:
     // The shown graph left the tree: stop and show nothing any more.
     void clearShownNode(bool i_nodeAlive);
     void closeWindow();
+    void deleteHighlightAnimation();
     QMessageBox* showWaitBox(bool i_processEvents);
 
     cDfpNode* m_node;

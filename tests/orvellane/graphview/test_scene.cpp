@@ -19,7 +19,13 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
+#include <QGraphicsItemAnimation>
 #include <QRegularExpression>
+#include <QTimeLine>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace graphviewtest;
 
@@ -510,4 +516,63 @@ TEST_F(SceneTest, AnAddedViewerIsSelectedAloneAndPlacedAlone)
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first(), view->findStationItem(viewer));
     EXPECT_EQ(logSince(mark).filter(QRegularExpression("^layout")), QStringList{"layoutNodes " + key(viewer) + ';'});
+}
+
+// A window closed while the flow runs: the sending threads keep announcing
+// data to channel items the view deletes.
+TEST_F(SceneTest, AViewClosedWhileFourSourcesSendLeavesTheSendersUnharmed)
+{
+    std::vector<WorkStation*> sources;
+    for (int i = 0; i < 4; ++i) {
+        auto* source = static_cast<WorkStation*>(station(project, kWork, QStringLiteral("s%1").arg(i)));
+        auto* sink = static_cast<TextSink*>(station(project, kTextSink, QStringLiteral("t%1").arg(i)));
+        ASSERT_TRUE(source && sink);
+        ASSERT_NE(project->createChannel(&source->text, &sink->in), nullptr);
+        sources.push_back(source);
+    }
+    for (int round = 0; round < 10; ++round) {
+        cDataFlowWidget* view = open(project);
+        for (cChannelItem* item : view->channelItems())
+            item->setPath(QPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(100, 0)}));
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> senders;
+        for (WorkStation* source : sources) {
+            senders.emplace_back([source, &stop] {
+                while (!stop.load())
+                    emit source->text.dataSent();
+            });
+        }
+        QApplication::processEvents();
+        views.clear();
+        QApplication::processEvents();
+        stop = true;
+        for (std::thread& sender : senders)
+            sender.join();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(views.empty());
+}
+
+TEST_F(SceneTest, ANodeSelectedInTheNavigatorPulsesUntilANodeGoes)
+{
+    cStation* a = station(project, kWork, QStringLiteral("a"));
+    cStation* b = station(project, kWork, QStringLiteral("b"));
+    cDataFlowWidget* view = open(project);
+
+    view->nodeSelected(a);
+    QTimeLine* pulse = view->findChild<QTimeLine*>();
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_EQ(pulse->state(), QTimeLine::Running);
+    EXPECT_EQ(pulse->duration(), 1000);
+    // The next node takes over the same pulse.
+    view->nodeSelected(b);
+    EXPECT_EQ(view->findChildren<QTimeLine*>().size(), 1);
+
+    project->removeChild(b);
+    EXPECT_EQ(view->findChild<QTimeLine*>(), nullptr);
+    EXPECT_EQ(view->findChild<QGraphicsItemAnimation*>(), nullptr);
+    // A node without an item starts nothing.
+    view->nodeSelected(b);
+    view->nodeSelected(nullptr);
+    EXPECT_EQ(view->findChild<QTimeLine*>()->state(), QTimeLine::NotRunning);
 }
