@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -105,6 +106,29 @@ private:
     void process() {}
 };
 
+// A second value type, with a converter station registered for it.
+struct Tag
+{
+    int value = 0;
+};
+
+// "tag" (Tag) out.
+class TagSource : public cStation
+{
+public:
+    TagSource() : cStation(QString()) {}
+    cOPort<Tag> tag{this, QStringLiteral("tag"), 4};
+};
+
+// "tag" (Tag) in, "out" (double) out: the registered converter of Tag.
+class TagConverter : public cStation
+{
+public:
+    TagConverter() : cStation(QString()) {}
+    cIPort<Tag> tag{this, QStringLiteral("tag")};
+    cOPort<double> out{this, QStringLiteral("out"), 4};
+};
+
 // "mark" (Mark) out; a viewer station is registered for the type.
 class MarkSource : public cStation
 {
@@ -142,12 +166,13 @@ class Viewed : public cStation
 {
 public:
     Viewed() : cStation(QString()), m_view(new QWidget) {}
-    ~Viewed() override { delete m_view; }
+    ~Viewed() override { delete m_view.data(); }
     QWidget* getView() const override { return m_view; }
     cIPort<double> in{this, QStringLiteral("in")};
 
 private:
-    QWidget* m_view;
+    // A window that takes the view over may delete it first.
+    QPointer<QWidget> m_view;
 };
 
 inline const QString kSource = QStringLiteral("popupsTest/source");
@@ -159,6 +184,8 @@ inline const QString kPair = QStringLiteral("popupsTest/pair");
 inline const QString kWork = QStringLiteral("popupsTest/work");
 inline const QString kMarkSource = QStringLiteral("popupsTest/markSource");
 inline const QString kMarkViewer = QStringLiteral("popupsTest/markViewer");
+inline const QString kTagSource = QStringLiteral("popupsTest/tagSource");
+inline const QString kTagConverter = QStringLiteral("popupsTest/tagConverter");
 inline const QString kGrouped = QStringLiteral("popupsTest/grouped");
 inline const QString kTuned = QStringLiteral("popupsTest/tuned");
 inline const QString kViewed = QStringLiteral("popupsTest/viewed");
@@ -189,7 +216,10 @@ inline void registerStations()
         registerOne<Grouped>(kGrouped);
         registerOne<Sink>(kNestedA);
         registerOne<Sink>(kNestedB);
+        registerOne<TagSource>(kTagSource);
+        registerOne<TagConverter>(kTagConverter);
         cStation::viewStationsInstance().insert(&typeid(Mark), kMarkViewer);
+        cStation::converterStationsInstance().insert(&typeid(Tag), kTagConverter);
         return true;
     }();
     (void)done;

@@ -96,6 +96,7 @@ TEST_F(PortPopup, EachKindOfPortShowsItsEntries)
     cStation* marks = add(g, kMarkSource, QStringLiteral("marks"));
     cStation* sink = add(g, kSink, QStringLiteral("sink"));
     cStation* top = add(kSource, QStringLiteral("top"));
+    cStation* tags = add(g, kTagSource, QStringLiteral("tags"));
     cOPortBase* exported = g->createExport(marks->getOutport(QStringLiteral("mark")), QStringLiteral("marksOut"));
     cIPortBase* imported = g->createImport(sink->getInport(QStringLiteral("in")), QStringLiteral("sinkIn"));
     ASSERT_TRUE(exported && imported);
@@ -108,6 +109,8 @@ TEST_F(PortPopup, EachKindOfPortShowsItsEntries)
     const Row rows[] = {
         {"output with a viewer type", marks->getOutport(QStringLiteral("mark")),
          {"Connect To", "Export", "Audit", "Show Buffer Content", "Add Viewer"}},
+        {"output with a converter type", tags->getOutport(QStringLiteral("tag")),
+         {"Connect To", "Export", "Audit", "Show Buffer Content", "Add Converter"}},
         {"input inside a graph", sink->getInport(QStringLiteral("in")),
          {"Connect To", "Export", "Audit", "Show Buffer Content", "Register Reset Station"}},
         {"output directly in the project", top->getOutport(QStringLiteral("out")),
@@ -143,6 +146,16 @@ TEST_F(PortPopup, AddViewerAttachesTheTypesViewerBehindTheOutput)
     cStation* viewer = project->findStation(kMarkViewer);
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->getInport(QStringLiteral("mark"))->hasConnectedChannels());
+}
+
+TEST_F(PortPopup, AddConverterAttachesTheTypesConverterBehindTheOutput)
+{
+    cStation* tags = add(kTagSource, QStringLiteral("tags"));
+    cPortPopup menu(tags->getOutport(QStringLiteral("tag")));
+    entry(&menu, "Add Converter")->trigger();
+    cStation* converter = project->findStation(kTagConverter);
+    ASSERT_NE(converter, nullptr);
+    EXPECT_TRUE(converter->getInport(QStringLiteral("tag"))->hasConnectedChannels());
 }
 
 TEST_F(PortPopup, PlayingBlocksTheEditingEntries)

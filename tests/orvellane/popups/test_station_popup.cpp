@@ -16,6 +16,8 @@
 #include "basecore/cReg.h"
 
 #include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QUrl>
 
@@ -82,6 +84,22 @@ TEST_F(StationPopup, EntriesComeInOrderAndEditingIsBlockedWhilePlaying)
         if (cDfpNode* source = project->findNode(QStringLiteral("playingSource")))
             project->removeChild(source);
     }
+}
+
+TEST_F(StationPopup, ActivateViewBringsTheStationsViewerForward)
+{
+    cStation* viewed = add(kViewed, QStringLiteral("viewed"));
+    QMdiArea area;
+    area.resize(400, 300);
+    area.show();
+    QMdiSubWindow* sub = area.addSubWindow(viewed->getView());
+    sub->showMinimized();
+    ASSERT_TRUE(sub->isMinimized());
+    cStationPopup menu(viewed);
+    entry(&menu, "Activate View")->trigger();
+    EXPECT_FALSE(sub->isMinimized());
+    EXPECT_TRUE(viewed->getView()->isVisible());
+    EXPECT_EQ(area.activeSubWindow(), sub);
 }
 
 TEST_F(StationPopup, AStationWithoutAViewShowsNoActivateView)
