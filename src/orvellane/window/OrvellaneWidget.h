@@ -13,6 +13,11 @@
 #include <functional>
 
 class QCloseEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QEvent;
+class QMimeData;
 class QDialog;
 class QDoubleSpinBox;
 class QListWidgetItem;
@@ -26,6 +31,7 @@ class cProject;
 class cDfpNode;
 class cEvent;
 class cStation;
+class cVectorObj;
 
 class OrvellaneWidget : public QMainWindow
 {
@@ -79,6 +85,45 @@ public slots:
     void saveProject();
     void saveProjectAs();
     void saveProjectInMultipleFiles();
+
+    // ---- View sets, settings reset, drops and file selection, about box ----
+public:
+    // A new project holding a player station on the files, with a viewer on
+    // each of its outputs that does not carry a map; false when none came.
+    bool createPlayerProject(const QStringList& i_files);
+    // The play list becomes the files, announced by one change of the node.
+    static void replacePlayerFiles(cVectorObj* i_node, const QStringList& i_files);
+    // The about box filled in, not shown; the caller owns it.
+    QDialog* createAboutDialog();
+    // "<name>: a.b.c.d" from the version suffix of the file the path names
+    // (links resolved), "<name>: ?.?.?" without one.
+    static QString libraryVersionLine(const QString& i_name, const QString& i_path);
+    // The restart after a settings reset: this executable with the process's
+    // parameters (i_processArguments without its first entry), unchanged,
+    // then "--resetsettings".
+    static QStringList restartArguments(const QStringList& i_processArguments);
+
+public slots:
+    void actionSaveViewSet();
+    void actionLoadViewSet();
+    void resetSettings();
+    void openTempFile();
+    void dropEventSlot(const QMimeData* i_data);
+    void selectFileName();
+    void showAbout();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* i_event) override;
+    void dragMoveEvent(QDragMoveEvent* i_event) override;
+    void dropEvent(QDropEvent* i_event) override;
+    // Sees whether a close asked for by the settings reset was accepted.
+    bool event(QEvent* i_event) override;
+
+private:
+    // A settings reset waits for the window's close; the restart follows
+    // only an accepted one.
+    bool m_resetPending = false;
+    // ---- end view sets ----
 
 signals:
     void createGraphFromFile(QString i_filename, QString i_name);
