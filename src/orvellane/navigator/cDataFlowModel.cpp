@@ -313,6 +313,8 @@ bool cDataFlowModel::dropMimeData(const QMimeData* i_data, Qt::DropAction, int i
 
 void cDataFlowModel::setView(QTreeView* i_view)
 {
+    if (i_view != m_view)
+        m_hiddenRows.clear();
     m_view = i_view;
 }
 
@@ -345,69 +347,82 @@ void cDataFlowModel::applyFilter(const QString& i_text)
     const QRegExp pattern(i_text, Qt::CaseInsensitive, QRegExp::Wildcard);
     const bool withPorts = i_text.contains('.');
     const bool withChannels = i_text.contains(QStringLiteral("->"));
-    const QList<cDataFlowModelItem*> items = allItems();
-    const int count = items.size();
 
-    // Every (key, item) pair counts: several rows may share a key (all
+    // The rows in pre-order, each with its parent's place, its own row and
+    // the end of its run of rows below.
+    struct Row {
+        cDataFlowModelItem* item;
+        int parent;
+        int row;
+        int end;
+        bool matched;
+        bool shown;
+    };
+    QVector<Row> rows;
+    rows.reserve(m_lastRowCount);
+    rows.append({m_root, -1, 0, 0, false, false});
+    QVector<QPair<int, int>> open{{0, 0}}; // (place of a row, its next child)
+    while (!open.isEmpty()) {
+        QPair<int, int>& top = open.last();
+        cDataFlowModelItem* item = rows[top.first].item;
+        if (top.second >= item->childCount()) {
+            rows[top.first].end = rows.size();
+            open.removeLast();
+            continue;
+        }
+        const int child = top.second++;
+        rows.append({item->child(child), top.first, child, 0, false, false});
+        open.append({rows.size() - 1, 0});
+    }
+    m_lastRowCount = rows.size();
+
+    // Every (key, row) pair counts: several rows may share a key (all
     // stations of one type, both rows of a channel), and each shows.
     auto matches = [&pattern](const QString& i_key) { return pattern.indexIn(i_key) >= 0; };
-    QHash<const cDataFlowModelItem*, int> position;
-    position.reserve(count);
-    QVector<char> matched(count, 0);
-    QVector<char> visible(count, 0);
-    for (int i = 0; i < count; ++i) {
-        cDataFlowModelItem* item = items.at(i);
-        position.insert(item, i);
+    for (Row& row : rows) {
+        cDataFlowModelItem* item = row.item;
         if (item->getPort()) {
-            matched[i] = withPorts && matches(item->getPort()->getPortPath());
+            row.matched = withPorts && matches(item->getPort()->getPortPath());
         } else if (cGraph* graph = item->getGraph()) {
             if (graph->isProject())
-                visible[i] = 1; // always shown, and alone
+                row.shown = true; // always shown, and alone
             else
-                matched[i] = matches(graph->getPathName());
+                row.matched = matches(graph->getPathName());
         } else if (cStation* station = item->getStation()) {
-            matched[i] = matches(station->getPathName()) || matches(QStringLiteral("@") + station->getTypename());
+            row.matched = matches(station->getPathName()) || matches(QStringLiteral("@") + station->getTypename());
         } else if (cChannel* channel = item->getChannel()) {
-            matched[i] = withChannels && channel->getOutport() && channel->getInport() &&
-                         matches(channel->getOutport()->getPortPath() + QStringLiteral("->") +
-                                 channel->getInport()->getPortPath());
+            row.matched = withChannels && channel->getOutport() && channel->getInport() &&
+                          matches(channel->getOutport()->getPortPath() + QStringLiteral("->") +
+                                  channel->getInport()->getPortPath());
         }
     }
 
     // A match shows its rows below (its pre-order run) and above (up to the
     // first row already shown through another match).
     int shownUntil = 0;
-    QVector<int> end(count, 0);
-    for (int i = count - 1; i >= 0; --i) {
-        const QList<cDataFlowModelItem*>& children = items.at(i)->children();
-        end[i] = children.isEmpty() ? i + 1 : end[position.value(children.last())];
-    }
-    QVector<char> above(count, 0);
-    for (int i = 0; i < count; ++i) {
-        if (matched[i]) {
-            shownUntil = std::max(shownUntil, end[i]);
-            for (cDataFlowModelItem* up = items.at(i)->parentItem(); up; up = up->parentItem()) {
-                const int at = position.value(up);
-                if (above[at])
-                    break;
-                above[at] = 1;
-            }
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].matched) {
+            shownUntil = std::max(shownUntil, rows[i].end);
+            for (int up = rows[i].parent; up >= 0 && !rows[up].shown; up = rows[up].parent)
+                rows[up].shown = true;
         }
         if (i < shownUntil)
-            visible[i] = 1;
+            rows[i].shown = true;
     }
     if (!m_view)
         return;
-    for (int i = 0; i < count; ++i) {
-        cDataFlowModelItem* item = items.at(i);
-        if (item == m_root)
-            continue;
-        const bool hide = !(visible[i] || above[i]);
-        const int row = item->row();
-        const QModelIndex parent = indexOfItem(item->parentItem());
+    for (int i = 1; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const Row& above = rows[row.parent];
+        const QModelIndex parent = row.parent == 0 ? QModelIndex() : createIndex(above.row, 0, above.item);
         // Only changes reach the view: each call costs it a persistent index.
-        if (m_view->isRowHidden(row, parent) != hide)
-            m_view->setRowHidden(row, parent, hide);
+        if (m_hiddenRows.contains(row.item) != row.shown)
+            continue;
+        m_view->setRowHidden(row.row, parent, !row.shown);
+        if (row.shown)
+            m_hiddenRows.remove(row.item);
+        else
+            m_hiddenRows.insert(row.item);
     }
 }
 
@@ -785,6 +800,7 @@ void cDataFlowModel::indexRows(cDataFlowModelItem* i_item)
 
 void cDataFlowModel::unindexRows(cDataFlowModelItem* i_item)
 {
+    m_hiddenRows.remove(i_item);
     dropRow(m_nodeRows, i_item->getNode(), i_item);
     dropRow(m_linkRows, i_item->getPort(), i_item);
     dropRow(m_portRows, i_item->getPort(), i_item);

@@ -8,6 +8,7 @@
 #include <QBasicTimer>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -106,6 +107,10 @@ private:
     RowHash m_portRows;
     RowHash m_linkRows;
     RowHash m_channelRows;
+    int m_lastRowCount = 0;
+    // The rows the filter hid in the registered view; only the filter hides
+    // rows there, and the view forgets a row when it goes.
+    QSet<const cDataFlowModelItem*> m_hiddenRows;
 
     friend class cDataFlowModelTestAccess;
 };

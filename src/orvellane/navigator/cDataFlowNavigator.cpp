@@ -12,6 +12,7 @@
 #include "flowcore/cProjectManager.h"
 #include "flowcore/cStation.h"
 #include "viewcore/cItemDelegate.h"
+#include "window/OrvellaneWidget.h"
 
 // The menus' headers hold guarded pointers to these classes: they come after
 // the flowcore headers.
@@ -123,6 +124,11 @@ void cDataFlowNavigator::rowsInserted(const QModelIndex& i_parent, int i_start, 
             expand(first);
         setCurrentIndex(first);
     }
+    // A row below a collapsed one takes no width, so the column would stay
+    // as it is; skipping it saves a pass over the shown rows per insertion.
+    for (QModelIndex above = i_parent; above.isValid(); above = above.parent())
+        if (!isExpanded(above))
+            return;
     resizeColumnToContents(0);
 }
 
@@ -207,6 +213,13 @@ void cDataFlowNavigator::createGraphFromFile(const QString& i_filename, const QS
 void cDataFlowNavigator::renameSlot()
 {
     QTreeView::edit(currentIndex());
+}
+
+void cDataFlowNavigator::showGraphLayout()
+{
+    OrvellaneWidget* window = OrvellaneWidget::instance();
+    if (window)
+        window->showGraphWindow(cProjectManager::instance()->getProject());
 }
 
 bool cDataFlowNavigator::edit(const QModelIndex& i_index, EditTrigger i_trigger, QEvent* i_event)
