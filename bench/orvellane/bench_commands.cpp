@@ -81,7 +81,9 @@ void BM_PlayUntilStarted(benchmark::State& state)
     QObject::disconnect(watch);
     stopProject(project);
 }
-BENCHMARK(BM_PlayUntilStarted)->Unit(benchmark::kMicrosecond);
+// Every iteration stops the project outside the timing, which costs far more
+// than the start: a fixed count keeps the run short.
+BENCHMARK(BM_PlayUntilStarted)->Unit(benchmark::kMicrosecond)->Iterations(100);
 
 void BM_QueuedRoundTripPeer(benchmark::State& state)
 {
@@ -97,7 +99,7 @@ void BM_QueuedRoundTripPeer(benchmark::State& state)
 BENCHMARK(BM_QueuedRoundTripPeer)->Unit(benchmark::kMicrosecond);
 
 const bool s_ratios = orvbench::useRatioReporter([](const orvbench::RunTimes& times) {
-    const auto ours = times.find("BM_PlayUntilStarted");
+    const auto ours = times.find("BM_PlayUntilStarted/iterations:100");
     const auto peer = times.find("BM_QueuedRoundTripPeer");
     if (ours == times.end() || peer == times.end() || ours->second <= 0 || peer->second <= 0)
         return;
