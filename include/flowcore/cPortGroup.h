@@ -216,6 +216,7 @@ public:
         std::lock_guard<std::mutex> lock(m_bufferMutex);
         m_stamp = cBufferStamp(NoStamp, 0);
         m_previousStamp = cBufferStamp(NoStamp, 0);
+        m_shownStamp.store(NoStamp, std::memory_order_relaxed);
     }
 
     QList<QPair<qint64, QString>> serializeQueue(const cIPortBase* i_port) const override
@@ -696,6 +697,7 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
         if (dropping != 1) {
             m_previousStamp = m_stamp;
             m_stamp = candidate;
+            m_shownStamp.store(candidate.getStamp(), std::memory_order_relaxed);
             if (data) {
                 // Delayed sets move to the new time; the first take after a
                 // reset, or one without time, has nothing to move them by.

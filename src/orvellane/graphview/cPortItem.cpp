@@ -55,7 +55,7 @@ Figures readFigures(cPortBase* i_port)
             in.latestQueuedBufferStamp = group->getNewestBufferStamp(port);
             in.oldestQueuedStamp = group->getOldestStamp(port);
             in.latestQueuedStamp = group->getNewestStamp(port);
-            in.groupStamp = group->getStamp().getStamp();
+            in.groupStamp = group->getShownStamp();
         }
     } else if (i_port->isOutport() && !i_port->isExport()) {
         if (auto* port = qobject_cast<cOPortBase*>(i_port)) {

@@ -218,3 +218,25 @@ TEST(PortGroupChannels, QueuedCountsAreReadWhileASourceDelivers)
     EXPECT_EQ(station.group.getQueuedBufferCount(&in), 0u);
     EXPECT_EQ(station.group.getQueuedStampCount(&in), 0u);
 }
+
+// The group's current stamp as display code sees it: the stamp of the last
+// set taken, none after a reset.
+TEST(PortGroupChannels, TheShownStampFollowsTheTakenSet)
+{
+    GroupWorld world;
+    PerSetStation& station = world.station<PerSetStation>(QStringLiteral("s"));
+    cOPort<double>& a = world.source(QStringLiteral("a"));
+    ASSERT_NE(world.connect(a, station.group.getPort<0>()), nullptr);
+    world.prepare();
+    EXPECT_EQ(station.group.getShownStamp(), cPortGroupBase::NoStamp);
+
+    for (const qint64 stamp : {qint64(40), qint64(75)}) {
+        SCOPED_TRACE(stamp);
+        GroupWorld::send(a, stamp);
+        world.run();
+        EXPECT_EQ(station.group.getStamp().getStamp(), stamp);
+        EXPECT_EQ(station.group.getShownStamp(), stamp);
+    }
+    station.group.reset();
+    EXPECT_EQ(station.group.getShownStamp(), cPortGroupBase::NoStamp);
+}
