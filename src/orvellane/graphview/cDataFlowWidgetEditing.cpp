@@ -81,8 +81,15 @@ void scrollToRect(cDataFlowWidget* i_view, const QRectF& i_rect)
     const int y = qBound(vertical->minimum(), int(std::lround(centre.y() - (viewport.bottom() - viewport.top() + 1) / 2.0)),
                          vertical->maximum());
 
+    const int duration = graphview::animationDuration();
+    if (duration <= 0) {
+        // An animation without a duration stops before it reports a value.
+        horizontal->setValue(x);
+        vertical->setValue(y);
+        return;
+    }
     auto* animation = new QVariantAnimation(i_view);
-    animation->setDuration(graphview::animationDuration());
+    animation->setDuration(duration);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setStartValue(QPointF(horizontal->value(), vertical->value()));
     animation->setEndValue(QPointF(x, y));
@@ -291,10 +298,12 @@ void cDataFlowWidget::mouseReleaseEvent(QMouseEvent* i_event)
             break;
         }
         cGraph* shownGraph = asGraph(m_node);
+        bool dragged = false;
         for (QGraphicsItem* chosen : selected) {
             auto* nodeItem = dynamic_cast<cNodeItem*>(chosen);
             if (!nodeItem || !nodeItem->isMoving())
                 continue;
+            dragged = true;
             nodeItem->notifyMoved();
             cDfpNode* node = nodeItem->getNode();
             if (!targetFound && shownGraph && node->getGraph() != shownGraph)
@@ -311,7 +320,11 @@ void cDataFlowWidget::mouseReleaseEvent(QMouseEvent* i_event)
             if (cGraph* from = node->getGraph())
                 from->moveChildTo(node, target, -1);
         }
-        animateSceneRect();
+        // Only after a drag: a scene rectangle that changes under a plain
+        // click would move the click's scene position before the items see
+        // its release (the collapse button compares press and release).
+        if (dragged)
+            animateSceneRect();
     }
     QGraphicsView::mouseReleaseEvent(i_event);
 }

@@ -59,7 +59,15 @@ cDataFlowWidgetFrame::cDataFlowWidgetFrame(cDfpNode* i_node)
         connect(i_node, &cDfpNode::nameChanged, this, &cDataFlowWidgetFrame::graphNameChanged, Qt::UniqueConnection);
 }
 
-cDataFlowWidgetFrame::~cDataFlowWidgetFrame() = default;
+cDataFlowWidgetFrame::~cDataFlowWidgetFrame()
+{
+    // The box loses its focus while the children go, and its editingFinished
+    // must not reach a frame whose view may be gone already.
+    if (m_zoomBox) {
+        disconnect(m_zoomBox->lineEdit(), nullptr, this, nullptr);
+        disconnect(m_zoomBox, nullptr, this, nullptr);
+    }
+}
 
 bool cDataFlowWidgetFrame::hasLayoutEngine() const
 {
