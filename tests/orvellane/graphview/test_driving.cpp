@@ -478,3 +478,18 @@ TEST_F(DrivingTest, TheContentRectangleJoinsVisibleNodesAndRoutes)
     view->findStationItem(b)->hide();
     EXPECT_EQ(view->contentRect(), QRectF(0, 0, 200, 300));
 }
+
+// The engine takes no node under a parent it was never told of: a view on a
+// sub-graph declares that graph at the top.
+TEST_F(DrivingTest, AViewOnASubGraphDeclaresItAtTheTop)
+{
+    cGraph* g = project->createGraph(nullptr, QStringLiteral("g"));
+    cStation* inner = station(g, kWork, QStringLiteral("inner"));
+    cDataFlowWidget* view = open(g);
+
+    EXPECT_TRUE(log.contains("addGraph " + key(g) + "  " + sizeOf(view->findGraphItem(g))));
+    EXPECT_TRUE(log.contains("addStation " + key(inner) + ' ' + key(g) + ' ' + sizeOf(view->findStationItem(inner))));
+    EXPECT_TRUE(linesStartingWith("addGraph " + key(project)).isEmpty());
+    EXPECT_EQ(view->findGraphItem(project), nullptr);
+    EXPECT_FALSE(view->findGraphItem(g)->isCollapsed());
+}
