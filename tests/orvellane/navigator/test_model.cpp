@@ -148,7 +148,6 @@ TEST_F(ModelTest, TheTimeColumnIsEmptyWithoutThePerformanceSetting)
 
 TEST_F(ModelTest, TheShowPerformanceSettingSwitchesTheRefreshTimer)
 {
-    cStation* a = add("mathematics/add", "a");
     // The model reads the setting and watches it from its construction on.
     tester.reset();
     delete model;
@@ -163,9 +162,10 @@ TEST_F(ModelTest, TheShowPerformanceSettingSwitchesTheRefreshTimer)
     } removal;
     cReg::instance().setData(new cDataValObj<bool>(false, 0), key);
     model = cDataFlowModel::instance();
+    tester = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     cProjectManager::instance()->removeProject();
     project = cProjectManager::instance()->newProject(QStringLiteral("demo"));
-    a = add("mathematics/add", "a");
+    cStation* a = add("mathematics/add", "a");
     cObj* setting = cReg::instance().getData(key);
     ASSERT_TRUE(setting && setting != cObj::voidObject());
     EXPECT_FALSE(model->showsPerformance());
