@@ -13,9 +13,6 @@
 #include "flowcore/cStation.h"
 #include "viewcore/cItemDelegate.h"
 #include "window/OrvellaneWidget.h"
-
-// The menus' headers hold guarded pointers to these classes: they come after
-// the flowcore headers.
 #include "popups/cChannelPopup.h"
 #include "popups/cGraphPopup.h"
 #include "popups/cLinkPopup.h"

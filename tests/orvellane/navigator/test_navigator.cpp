@@ -236,12 +236,36 @@ TEST_F(NavigatorTest, EachRowKindOpensItsEditorMenu)
             if (!action->isSeparator())
                 texts << action->text();
         EXPECT_EQ(texts.mid(texts.size() - row.added.size()), row.added);
-        if (!row.added.isEmpty())
+        if (!row.added.isEmpty()) {
             EXPECT_GT(texts.size(), row.added.size()) << "the editor's entries come first";
-        for (QAction* action : menu->actions())
-            if (row.added.contains(action->text()))
+        }
+        for (QAction* action : menu->actions()) {
+            if (row.added.contains(action->text())) {
                 EXPECT_TRUE(action->shortcut().isEmpty());
+            }
+        }
     }
+}
+
+TEST_F(NavigatorTest, TheGraphMenuOffersRemoveAndVisualizesOnlyShownGraphs)
+{
+    cGraph* shown = subGraph(project, "shown");
+    cMapObj params = mapOf("{hidden = true;}");
+    cGraph* hidden = project->createGraph(&params, QStringLiteral("hidden"));
+    ASSERT_TRUE(shown && hidden);
+    ASSERT_TRUE(model->indexOfNode(hidden).isValid());
+    auto visible = [&](cGraph* i_graph, const QString& i_text) {
+        std::unique_ptr<QMenu> menu(cDataFlowNavigatorTestAccess::menu(*view, model->indexOfNode(i_graph)));
+        for (QAction* action : menu->actions())
+            if (action->text() == i_text)
+                return action->isVisible();
+        ADD_FAILURE() << "no entry " << i_text.toStdString();
+        return false;
+    };
+    EXPECT_TRUE(visible(shown, "Remove"));
+    EXPECT_TRUE(visible(shown, "Visualize Graph"));
+    EXPECT_TRUE(visible(hidden, "Remove"));
+    EXPECT_FALSE(visible(hidden, "Visualize Graph"));
 }
 
 TEST_F(NavigatorTest, ADoubleClickEditsOnlyRowsWithoutChildren)
