@@ -381,29 +381,31 @@ void cPortPopup::addConverter()
 
 void cPortPopup::registerResetPort(const QString& i_station)
 {
-    if (!m_port)
+    // Only inputs have a reset port; an output would only gain a stray
+    // parameter that the graph file then carries.
+    auto* in = qobject_cast<cIPortBase*>(m_port.data());
+    if (!in)
         return;
     removeReset();
     cOPortBase* out = findOutput(projectOf(m_port), i_station);
-    m_port->getParams().writeObjValue<QString>(i_station, kResetKey);
-    auto* in = qobject_cast<cIPortBase*>(m_port.data());
-    if (in && out && in->getPortGroup())
+    in->getParams().writeObjValue<QString>(i_station, kResetKey);
+    if (out && in->getPortGroup())
         connect(out, SIGNAL(aboutToFinish()), in->getPortGroup(), SLOT(disableDropping()),
                 Qt::ConnectionType(Qt::UniqueConnection | Qt::DirectConnection));
 }
 
 void cPortPopup::removeReset()
 {
-    if (!m_port)
+    auto* in = qobject_cast<cIPortBase*>(m_port.data());
+    if (!in)
         return;
     QString current;
-    m_port->getParams().getValue<QString>(current, kResetKey);
+    in->getParams().getValue<QString>(current, kResetKey);
     cOPortBase* out = findOutput(projectOf(m_port), current);
     // A value naming a node that is gone is cleared too; only a connection
     // that exists is taken down.
-    m_port->getParams().writeObjValue<QString>(QString(), kResetKey);
-    auto* in = qobject_cast<cIPortBase*>(m_port.data());
-    if (in && out && in->getPortGroup())
+    in->getParams().writeObjValue<QString>(QString(), kResetKey);
+    if (out && in->getPortGroup())
         disconnect(out, SIGNAL(aboutToFinish()), in->getPortGroup(), SLOT(disableDropping()));
 }
 

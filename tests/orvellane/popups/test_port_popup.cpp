@@ -316,6 +316,18 @@ TEST_F(PortPopup, RemoveResetClearsAValueWhoseNodeIsGone)
     EXPECT_EQ(stored, QString());
 }
 
+TEST_F(PortPopup, AnOutputTakesNoResetPort)
+{
+    cStation* source = add(kSource, QStringLiteral("source"));
+    add(kSource, QStringLiteral("other"));
+    cOPortBase* out = source->getOutport(QStringLiteral("out"));
+    cPortPopup menu(out);
+    menu.registerResetPort(QStringLiteral("other.out"));
+    menu.removeReset();
+    const cObj* parameter = out->getParams().getSubObject(QStringLiteral("resetPort"));
+    EXPECT_TRUE(!parameter || !parameter->isValid()) << "no parameter the graph file would carry";
+}
+
 TEST_F(PortPopup, RemoveResetTakesDownTheConnectionToTheResetPort)
 {
     cStation* work = add(kGrouped, QStringLiteral("grouped"));
