@@ -88,6 +88,9 @@ void cDataFlowWidgetFrame::buildZoomToolbar()
     m_zoomBox->setMaxVisibleItems(entries.size());
     m_zoomBox->setCurrentIndex(2);
     m_zoomBox->setMinimumWidth(80);
+    // Room for the longest text the box shows ("51200.00%").
+    m_zoomBox->setMinimumContentsLength(9);
+    m_zoomBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_zoomBox->setEditText(QStringLiteral("100%"));
     connect(m_zoomBox->lineEdit(), &QLineEdit::editingFinished, this, &cDataFlowWidgetFrame::zoomIndexChanged);
     connect(m_zoomBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

@@ -104,8 +104,9 @@ TEST_F(DeleteTest, StaleResetConnectionEndsTheLoopAndTheRestStillGoes)
     ASSERT_EQ(project->findNode(QStringLiteral("a")), nullptr);
     view->findNodeItem(loose)->setSelected(true);
     view->findChannelItem(ab)->setSelected(true);
-    if (view->findResetConnectionItem(sinkInput) == reset)
-        reset->setSelected(true);
+    // The line stays: its end cannot be found under the old name any more.
+    ASSERT_EQ(view->findResetConnectionItem(sinkInput), reset);
+    reset->setSelected(true);
 
     // Returns at all: every selected item is handled once.
     key(Qt::Key_Delete);
