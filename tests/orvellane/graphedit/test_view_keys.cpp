@@ -3,6 +3,7 @@
 #include "graphEditFixture.h"
 
 #include "graphview/cChannelItem.h"
+#include "graphview/cConnectionItem.h"
 #include "graphview/cResetConnectionItem.h"
 
 #include "basecore/cReg.h"
@@ -112,6 +113,24 @@ TEST_F(DeleteTest, StaleResetConnectionEndsTheLoopAndTheRestStillGoes)
     key(Qt::Key_Delete);
     EXPECT_EQ(project->findNode(QStringLiteral("loose")), nullptr);
     EXPECT_EQ(project->getNumChannel(), 0u);
+}
+
+TEST_F(DeleteTest, SelectedBorderLinkIsRemovedWithItsImport)
+{
+    auto* outside = work(station(project, kWork, QStringLiteral("outside")));
+    cGraph* g = project->createGraph(nullptr, QStringLiteral("g"));
+    auto* inner = work(station(g, kWork, QStringLiteral("inner")));
+    // The channel enters g through an import linked to inner.in.
+    ASSERT_NE(project->createChannel(&outside->out, &inner->in), nullptr);
+    ASSERT_EQ(g->getNumInports(), 1);
+    openFrame();
+    expand(g);
+    ASSERT_EQ(view->connectionItems().size(), 1);
+    view->connectionItems().first()->setSelected(true);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(view->connectionItems().isEmpty());
+    EXPECT_EQ(g->getNumInports(), 0);
+    EXPECT_NE(g->findNode(QStringLiteral("inner")), nullptr);
 }
 
 TEST_F(DeleteTest, DeletingASubGraphTakesItsContentAndSkipsItsSelectedChildren)
