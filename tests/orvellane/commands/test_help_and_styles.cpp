@@ -4,6 +4,8 @@
 
 #include "ui_MainWindow.h"
 
+#include "dialogs/cPluginManager.h"
+#include "dialogs/cTipOfDay.h"
 #include "dialogs/cTutorialGallery.h"
 #include "include/cIncludeWidget.h"
 #include "navigator/cDataFlowModel.h"
@@ -18,6 +20,7 @@
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 using commandstest::CommandsFixture;
 using commandstest::PageCatcher;
@@ -328,4 +331,63 @@ TEST_F(OpenedWindows, TheTutorialGalleryIsHeldAndClosedOnRequest)
     deleteClosed();
     EXPECT_TRUE(shown.isNull());
     EXPECT_EQ(gallery(), nullptr);
+}
+
+TEST_F(OpenedWindows, StartDialogsSwitchedOffStillOpenFromTheirMenuEntries)
+{
+    const struct
+    {
+        const char* name;
+        bool fromMenu;
+        bool shown;
+    } rows[] = {{"from the Help menu", true, true}, {"asked for without a menu", false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QSettings().setValue("showTipOfDay", false);
+        QSettings().setValue("showTutorialGallery", false);
+        OrvellaneWidget* w = window();
+        QAction tip;
+        QAction gallery;
+        gallery.setCheckable(true);
+        gallery.setChecked(false);
+        if (row.fromMenu) {
+            QObject::connect(&tip, &QAction::triggered, w, &OrvellaneWidget::showTipOfDay);
+            QObject::connect(&gallery, &QAction::triggered, w, &OrvellaneWidget::showTutorialGallery);
+            tip.trigger();
+            gallery.trigger();
+        } else {
+            w->showTipOfDay();
+            w->showTutorialGallery(true);
+        }
+        deleteClosed();
+        int tips = 0;
+        int galleries = 0;
+        for (QDialog* dialog : w->findChildren<QDialog*>()) {
+            if (!dialog->isVisible())
+                continue;
+            tips += dynamic_cast<cTipOfDay*>(dialog) ? 1 : 0;
+            galleries += dynamic_cast<cTutorialGallery*>(dialog) ? 1 : 0;
+        }
+        EXPECT_EQ(tips, row.shown ? 1 : 0);
+        EXPECT_EQ(galleries, row.shown ? 1 : 0);
+        m_window.reset();
+    }
+}
+
+TEST_F(OpenedWindows, ThePluginManagerRunsModallyOverTheWindow)
+{
+    OrvellaneWidget* w = window();
+    QWidget* parent = nullptr;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<cPluginManager*>(QApplication::activeModalWidget())) {
+            parent = dialog->parentWidget();
+            modal = dialog->isModal();
+            dialog->reject();
+        }
+    });
+    w->openPluginManager();
+    EXPECT_EQ(parent, w);
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(w->findChildren<cPluginManager*>().isEmpty()) << "the dialog lives for the call only";
 }
