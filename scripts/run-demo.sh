@@ -4,6 +4,8 @@
 #   scripts/run-demo.sh                 with a display: runs until the window is closed
 #   scripts/run-demo.sh --offscreen [N] no display needed: runs N seconds (default 10),
 #                                       then ends through SIGINT like a session close
+#   scripts/run-demo.sh --xvfb out.png  the same on a virtual X screen (xvfb-run), with
+#                                       the screen saved as out.png after 2 seconds
 # Without a display the offscreen run is taken.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,13 +13,21 @@ cd "$root"
 
 mode=window
 seconds=10
+shot=""
+usage="usage: $0 [--offscreen [seconds] | --xvfb out.png]"
 while [ $# -gt 0 ]; do
   case "$1" in
     --offscreen)
       mode=offscreen
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then seconds="$2"; shift; fi
       ;;
-    *) echo "usage: $0 [--offscreen [seconds]]" >&2; exit 2 ;;
+    --xvfb)
+      mode=xvfb
+      if [ $# -lt 2 ] || [ -z "$2" ]; then echo "$usage" >&2; exit 2; fi
+      shot="$(realpath -m "$2")"; shift
+      seconds=3
+      ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
   shift
 done
@@ -40,22 +50,46 @@ config="$(mktemp -d)"
 runtime_dir="$(mktemp -d)"
 log="$(mktemp)"
 trap 'rm -rf "$config" "$runtime_dir" "$log"' EXIT
-export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$runtime_dir"
+export XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$runtime_dir"
 export ORV_FAIL_ON_QUESTION=1
 
-"${program[@]}" >"$log" 2>&1 &
-pid=$!
-sleep "$seconds"
-kill -INT "$pid" 2>/dev/null || true
 status=0
-wait "$pid" || status=$?
+if [ "$mode" = xvfb ]; then
+  # One virtual screen for the run: the program on it, the screen taken at
+  # 2 s with xwd and made a PNG, then the session's close request.
+  export QT_QPA_PLATFORM=xcb DEMO_SECONDS="$seconds" DEMO_SHOT="$shot" DEMO_LOG="$log"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    "$@" >"$DEMO_LOG" 2>&1 &
+    pid=$!
+    sleep 2
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$DEMO_SHOT"
+    # No window manager draws a title bar here; the title is read from X.
+    xwininfo -root -tree | grep -o "\"Orvellane Studio[^\"]*\"" | head -1 >"$DEMO_SHOT.title" || true
+    sleep $((DEMO_SECONDS - 2))
+    kill -INT "$pid" 2>/dev/null || true
+    wait "$pid"' demo "${program[@]}" || status=$?
+else
+  export QT_QPA_PLATFORM=offscreen
+  "${program[@]}" >"$log" 2>&1 &
+  pid=$!
+  sleep "$seconds"
+  kill -INT "$pid" 2>/dev/null || true
+  wait "$pid" || status=$?
+fi
 cat "$log"
 
 lines="$(grep -c 'printer --> 156.25' "$log" || true)"
 settings="$(find "$config" -name '*.ini' | head -1)"
 backups="$(find "$config" -name 'autosave_*.cgraph' | wc -l)"
 echo "demo: exit code $status, $lines lines 'printer --> 156.25', settings ${settings:-missing}, $backups backups left"
-if [ "$status" -ne 0 ] || [ "$lines" -eq 0 ] || [ -z "$settings" ] || [ "$backups" -ne 0 ]; then
+title=""
+if [ "$mode" = xvfb ]; then
+  title="$(cat "$shot.title" 2>/dev/null || true)"
+  rm -f "$shot.title"
+  echo "demo: screenshot $shot ($(stat -c %s "$shot" 2>/dev/null || echo 0) bytes), window title $title"
+fi
+if [ "$status" -ne 0 ] || [ "$lines" -eq 0 ] || [ -z "$settings" ] || [ "$backups" -ne 0 ] \
+   || { [ "$mode" = xvfb ] && { [ ! -s "$shot" ] || [[ "$title" != *demo* ]]; }; }; then
   echo "demo: FAILED" >&2
   exit 1
 fi

@@ -24,7 +24,9 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -69,6 +71,9 @@ void buildFlow(cProject* i_project)
     }
 }
 
+// flowcore's own building dominates a data flow of this size (every added
+// station resets the ports of the whole tree), so the benchmarks after the
+// build share one flow with the navigator attached.
 struct Flow {
     Flow()
     {
@@ -87,18 +92,97 @@ struct Flow {
     cProject* project = nullptr;
 };
 
-void BM_NavigatorBuild(benchmark::State& state)
+Flow& sharedFlow()
+{
+    static Flow* flow = nullptr;
+    if (!flow)
+        flow = new Flow;
+    return *flow;
+}
+
+const bool s_cleanUp = orvbench::aroundRuns([] {}, [] {
+    // The flow goes while the application still exists.
+    cProjectManager::instance()->removeProject();
+});
+
+// The whole build through flowcore, with the model attached (1) and without (0).
+void BM_FlowBuild(benchmark::State& state)
 {
     for (auto _ : state) {
-        Flow flow;
-        benchmark::DoNotOptimize(flow.project);
+        cProjectManager::instance()->removeProject();
+        std::unique_ptr<cDataFlowNavigator> navigator;
+        if (state.range(0))
+            navigator = std::make_unique<cDataFlowNavigator>();
+        cProject* project = cProjectManager::instance()->newProject(QStringLiteral("build"));
+        buildFlow(project);
+        state.PauseTiming();
+        cProjectManager::instance()->removeProject();
+        navigator.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) ? "with the navigator" : "flowcore alone");
+}
+BENCHMARK(BM_FlowBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The model's rows of the finished flow, made anew by a fresh navigator.
+void BM_NavigatorRows(benchmark::State& state)
+{
+    Flow& flow = sharedFlow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        flow.navigator.reset();
+        state.ResumeTiming();
+        flow.navigator = std::make_unique<cDataFlowNavigator>();
+        cDataFlowModel::instance()->newProject(flow.project, false);
+        flow.navigator->resize(600, 800);
+        flow.navigator->doItemsLayout();
+    }
+    state.counters["rows"] = cDataFlowModel::instance()->allItems().size();
+}
+BENCHMARK(BM_NavigatorRows)->Unit(benchmark::kMillisecond);
+
+// The same rows as plain items.
+void copyRows(cDataFlowModelItem* i_item, QStandardItem* i_to)
+{
+    for (cDataFlowModelItem* child : i_item->children()) {
+        QString key = child->data(0, Qt::DisplayRole).toString();
+        if (child->getNode())
+            key = child->getNode()->getPathName();
+        QList<QStandardItem*> row{new QStandardItem(key), new QStandardItem(), new QStandardItem()};
+        row.first()->setData(QVariant::fromValue<void*>(child->getNode()), Qt::UserRole);
+        i_to->appendRow(row);
+        copyRows(child, row.first());
     }
 }
-BENCHMARK(BM_NavigatorBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct StandardPeer {
+    StandardPeer()
+    {
+        copyRows(cDataFlowModel::instance()->allItems().first(), standard.invisibleRootItem());
+        proxy.setRecursiveFilteringEnabled(true);
+        proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        proxy.setSourceModel(&standard);
+        view.resize(600, 800);
+        view.setModel(&proxy);
+    }
+    QStandardItemModel standard;
+    QSortFilterProxyModel proxy;
+    QTreeView view;
+};
+
+void BM_StandardRows(benchmark::State& state)
+{
+    sharedFlow();
+    for (auto _ : state) {
+        StandardPeer peer;
+        peer.view.doItemsLayout();
+    }
+}
+BENCHMARK(BM_StandardRows)->Unit(benchmark::kMillisecond);
 
 void BM_NavigatorFilter(benchmark::State& state)
 {
-    Flow flow;
+    Flow& flow = sharedFlow();
     cDataFlowModel* model = cDataFlowModel::instance();
     const QString text = QString::fromLatin1(kFilters[state.range(0)]);
     for (auto _ : state) {
@@ -113,36 +197,18 @@ void BM_NavigatorFilter(benchmark::State& state)
 }
 BENCHMARK(BM_NavigatorFilter)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-// The same rows as plain items under a recursive wildcard filter.
+// A recursive wildcard filter over the same rows.
 void BM_StandardModelFilter(benchmark::State& state)
 {
-    Flow flow;
-    QStandardItemModel standard;
-    std::function<void(cDataFlowModelItem*, QStandardItem*)> copy = [&](cDataFlowModelItem* i_item, QStandardItem* i_to) {
-        for (cDataFlowModelItem* child : i_item->children()) {
-            QString key = child->data(0, Qt::DisplayRole).toString();
-            if (child->getNode())
-                key = child->getNode()->getPathName();
-            auto* row = new QStandardItem(key);
-            i_to->appendRow(row);
-            copy(child, row);
-        }
-    };
-    copy(cDataFlowModel::instance()->allItems().first(), standard.invisibleRootItem());
-    QSortFilterProxyModel proxy;
-    proxy.setRecursiveFilteringEnabled(true);
-    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-    proxy.setSourceModel(&standard);
-    QTreeView view;
-    view.resize(600, 800);
-    view.setModel(&proxy);
+    sharedFlow();
+    StandardPeer peer;
     const QString text = QString::fromLatin1(kFilters[state.range(0)]);
     for (auto _ : state) {
-        proxy.setFilterWildcard(text);
-        view.expandAll();
-        view.doItemsLayout();
+        peer.proxy.setFilterWildcard(text);
+        peer.view.expandAll();
+        peer.view.doItemsLayout();
         state.PauseTiming();
-        proxy.setFilterWildcard(QStringLiteral("#none#"));
+        peer.proxy.setFilterWildcard(QStringLiteral("#none#"));
         state.ResumeTiming();
     }
     state.SetLabel(kFilters[state.range(0)]);
@@ -151,7 +217,7 @@ BENCHMARK(BM_StandardModelFilter)->DenseRange(0, 4)->Unit(benchmark::kMillisecon
 
 void BM_NavigatorTimerSweep(benchmark::State& state)
 {
-    Flow flow;
+    sharedFlow();
     cDataFlowModel* model = cDataFlowModel::instance();
     QTimerEvent tick(0);
     for (auto _ : state)
@@ -159,9 +225,33 @@ void BM_NavigatorTimerSweep(benchmark::State& state)
 }
 BENCHMARK(BM_NavigatorTimerSweep)->Unit(benchmark::kMicrosecond);
 
+// The peer announces the same cells, station and input rows' column 1.
+void BM_StandardTimerSweep(benchmark::State& state)
+{
+    sharedFlow();
+    StandardPeer peer;
+    QVector<QPersistentModelIndex> cells;
+    std::function<void(cDataFlowModelItem*, const QModelIndex&)> collect = [&](cDataFlowModelItem* i_item,
+                                                                                const QModelIndex& i_at) {
+        for (int r = 0; r < i_item->childCount(); ++r) {
+            cDataFlowModelItem* child = i_item->child(r);
+            const QModelIndex index = peer.standard.index(r, 0, i_at);
+            if (child->getType() == cDataFlowModelItem::eStation || child->getType() == cDataFlowModelItem::eInport)
+                cells << index.siblingAtColumn(1);
+            collect(child, index);
+        }
+    };
+    collect(cDataFlowModel::instance()->allItems().first(), QModelIndex());
+    for (auto _ : state)
+        for (const QPersistentModelIndex& cell : qAsConst(cells))
+            emit peer.standard.dataChanged(cell, cell);
+    state.counters["cells"] = cells.size();
+}
+BENCHMARK(BM_StandardTimerSweep)->Unit(benchmark::kMicrosecond);
+
 void BM_NavigatorIndexOfNode(benchmark::State& state)
 {
-    Flow flow;
+    Flow& flow = sharedFlow();
     cDataFlowModel* model = cDataFlowModel::instance();
     QList<cDfpNode*> nodes = flow.project->getChildren(true);
     int i = 0;
@@ -170,15 +260,41 @@ void BM_NavigatorIndexOfNode(benchmark::State& state)
 }
 BENCHMARK(BM_NavigatorIndexOfNode)->Unit(benchmark::kMicrosecond);
 
+// The peer's own lookup of a row by a stored value: a recursive match.
+void BM_StandardIndexOfNode(benchmark::State& state)
+{
+    Flow& flow = sharedFlow();
+    StandardPeer peer;
+    QList<cDfpNode*> nodes = flow.project->getChildren(true);
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(peer.standard.match(peer.standard.index(0, 0), Qt::UserRole,
+                                                     QVariant::fromValue<void*>(nodes[i++ % nodes.size()]), 1,
+                                                     Qt::MatchExactly | Qt::MatchRecursive));
+}
+BENCHMARK(BM_StandardIndexOfNode)->Unit(benchmark::kMicrosecond);
+
+void printRatio(const orvbench::RunTimes& i_times, const char* i_what, const std::string& i_ours,
+                const std::string& i_peer, const char* i_unit)
+{
+    const auto ours = i_times.find(i_ours);
+    const auto peer = i_times.find(i_peer);
+    if (ours != i_times.end() && peer != i_times.end() && peer->second > 0)
+        std::printf("  %s: %.3f %s vs %.3f %s, ratio %.2f\n", i_what, ours->second, i_unit, peer->second, i_unit,
+                    ours->second / peer->second);
+}
+
 const bool s_ratios = orvbench::useRatioReporter([](const orvbench::RunTimes& times) {
-    std::printf("\nFilter step relative to the QStandardItemModel peer (below 1: ours is faster; target 16 ms)\n");
-    for (int f = 0; f < 5; ++f) {
-        const auto ours = times.find("BM_NavigatorFilter/" + std::to_string(f));
-        const auto peer = times.find("BM_StandardModelFilter/" + std::to_string(f));
-        if (ours != times.end() && peer != times.end() && peer->second > 0)
-            std::printf("  filter \"%s\": %.2f ms vs %.2f ms, ratio %.2f\n", kFilters[f], ours->second, peer->second,
-                        ours->second / peer->second);
-    }
+    std::printf("\nThe navigator relative to its peer, a QStandardItemModel of the same rows under a recursive "
+                "QSortFilterProxyModel in a QTreeView (below 1: ours is faster)\n");
+    printRatio(times, "build with the navigator vs flowcore alone", "BM_FlowBuild/1/iterations:1",
+               "BM_FlowBuild/0/iterations:1", "ms");
+    printRatio(times, "rows of the finished flow", "BM_NavigatorRows", "BM_StandardRows", "ms");
+    for (int f = 0; f < 5; ++f)
+        printRatio(times, (std::string("filter step \"") + kFilters[f] + "\" (target 16 ms)").c_str(),
+                   "BM_NavigatorFilter/" + std::to_string(f), "BM_StandardModelFilter/" + std::to_string(f), "ms");
+    printRatio(times, "timer sweep", "BM_NavigatorTimerSweep", "BM_StandardTimerSweep", "us");
+    printRatio(times, "indexOfNode", "BM_NavigatorIndexOfNode", "BM_StandardIndexOfNode", "us");
 });
 
 } // namespace

@@ -66,9 +66,13 @@ struct cIPortQueue
     std::atomic<qint64> oldestBufferStamp{NoStamp};
     std::atomic<qint64> newestStamp{NoStamp};
     std::atomic<qint64> oldestStamp{NoStamp};
+    // The list sizes, for the same readers: a worker changes the lists.
+    std::atomic<unsigned int> bufferCount{0};
+    std::atomic<unsigned int> stampCount{0};
 
     void updateBufferStamps()
     {
+        bufferCount.store(unsigned(buffers.size()));
         if (buffers.isEmpty()) {
             newestBufferStamp.store(NoStamp);
             oldestBufferStamp.store(NoStamp);
@@ -79,6 +83,7 @@ struct cIPortQueue
     }
     void updateStamps()
     {
+        stampCount.store(unsigned(stamps.size()));
         if (stamps.isEmpty()) {
             newestStamp.store(NoStamp);
             oldestStamp.store(NoStamp);
@@ -211,6 +216,7 @@ public:
         std::lock_guard<std::mutex> lock(m_bufferMutex);
         m_stamp = cBufferStamp(NoStamp, 0);
         m_previousStamp = cBufferStamp(NoStamp, 0);
+        m_shownStamp.store(NoStamp, std::memory_order_relaxed);
     }
 
     QList<QPair<qint64, QString>> serializeQueue(const cIPortBase* i_port) const override
@@ -235,15 +241,13 @@ public:
     unsigned int getQueuedBufferCount(const cIPortBase* i_port) const override
     {
         unsigned int count = UnknownCount;
-        std::lock_guard<std::mutex> lock(bufferMutex());
-        findQueue(i_port, [&](const auto& queue) { count = unsigned(queue.buffers.size()); });
+        findQueue(i_port, [&](const auto& queue) { count = queue.bufferCount.load(); });
         return count;
     }
     unsigned int getQueuedStampCount(const cIPortBase* i_port) const override
     {
         unsigned int count = UnknownCount;
-        std::lock_guard<std::mutex> lock(bufferMutex());
-        findQueue(i_port, [&](const auto& queue) { count = unsigned(queue.stamps.size()); });
+        findQueue(i_port, [&](const auto& queue) { count = queue.stampCount.load(); });
         return count;
     }
     qint64 getOldestBufferStamp(const cIPortBase* i_port) const override
@@ -538,6 +542,8 @@ private:
         }
         flowcoreGroup::emptyKeepingCapacity(queue.stamps);
         queue.async = false;
+        queue.bufferCount.store(unsigned(buffers.size()));
+        queue.stampCount.store(0);
         queue.newestBufferStamp.store(NoStamp);
         queue.oldestBufferStamp.store(NoStamp);
         queue.newestStamp.store(NoStamp);
@@ -691,6 +697,7 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
         if (dropping != 1) {
             m_previousStamp = m_stamp;
             m_stamp = candidate;
+            m_shownStamp.store(candidate.getStamp(), std::memory_order_relaxed);
             if (data) {
                 // Delayed sets move to the new time; the first take after a
                 // reset, or one without time, has nothing to move them by.
@@ -923,6 +930,8 @@ private:
             [this](const cBufferStamp& i_stamp, bool i_async) { this->template onStamp<I>(i_stamp, i_async); });
         flowcoreGroup::emptyKeepingCapacity(queue.stamps);
         queue.async = false;
+        queue.bufferCount.store(unsigned(queue.buffers.size()));
+        queue.stampCount.store(0);
         queue.newestBufferStamp.store(Base::NoStamp);
         queue.oldestBufferStamp.store(Base::NoStamp);
         queue.newestStamp.store(Base::NoStamp);

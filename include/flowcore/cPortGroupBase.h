@@ -70,6 +70,8 @@ public:
     std::mutex& getBufferMutex() { return m_bufferMutex; }
     cStation* getStation() const { return m_station; }
     cBufferStamp getStamp() const { return m_stamp; }
+    // The buffer stamp of getStamp() for display code on other threads.
+    qint64 getShownStamp() const { return m_shownStamp.load(std::memory_order_relaxed); }
     bool isReady() const { return m_ready.load(); }
     bool isDropping() const { return m_dropping.load() != 0; }
 
@@ -102,6 +104,7 @@ protected:
     std::atomic<bool> m_ready{true};
     cBufferStamp m_stamp{NoStamp, 0};
     cBufferStamp m_previousStamp{NoStamp, 0};
+    std::atomic<qint64> m_shownStamp{NoStamp};
     std::atomic<int> m_dropping{0};
     QList<cOPortBase*> m_outPorts;
     bool m_outPortsRegistered = false;

@@ -28,7 +28,6 @@
 #include <QSettings>
 #include <QSplashScreen>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -80,9 +79,9 @@ int main(int argc, char** argv)
     std::unique_ptr<cPrompt::HandlerScope> noQuestions;
     if (qEnvironmentVariableIsSet("ORV_FAIL_ON_QUESTION"))
         noQuestions.reset(new cPrompt::HandlerScope([](const cPrompt::Question& i_question) {
-            std::fprintf(stderr, "Unexpected question \"%s\": %s\n", qPrintable(i_question.title),
-                         qPrintable(i_question.text));
-            std::fflush(stderr);
+            // Qt's message channel writes to the real standard error at once;
+            // captured output would die unread with the process.
+            qCritical("Unexpected question \"%s\": %s", qPrintable(i_question.title), qPrintable(i_question.text));
             std::_Exit(3);
             return QMessageBox::NoButton;
         }));
@@ -176,5 +175,8 @@ int main(int argc, char** argv)
     }
     cMainWindow::destroyInstance();
     deleteOrvellaneWidget();
+    // A settings reset starts the new instance only now: everything this one
+    // writes while it closes is on disk before the new one deletes it.
+    orvellane::startPendingRestart();
     return result;
 }

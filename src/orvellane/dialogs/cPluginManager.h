@@ -4,6 +4,8 @@
 // removing, reordering, saving, and the restart that makes a new list
 // take effect. Plug-ins whose dependencies are not listed are held back.
 
+#include "dialogs/pluginList.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -28,11 +30,7 @@ public:
     ~cPluginManager() override;
 
     // One entry of the list file.
-    struct ListEntry
-    {
-        QString file;
-        QString flag;
-    };
+    using ListEntry = orvellane::PluginListEntry;
     // The entries of a list file's text; reading stops silently at the
     // first character that does not fit.
     static QList<ListEntry> parseList(const QString& i_text);

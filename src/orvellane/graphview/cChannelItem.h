@@ -52,6 +52,9 @@ public slots:
     void startAnimationImpl();
     void animationFinished();
 
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* i_event) override;
+
 private:
     // What a sending thread may touch: whether a run is pending or going,
     // and whether the item still lives. The item clears the pointer first

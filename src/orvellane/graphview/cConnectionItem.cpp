@@ -16,6 +16,8 @@ cConnectionItem::cConnectionItem(cGraph* i_graph, const QPair<cPortBase*, cPortB
                                  cDataflowLayout* i_engine)
     : cPolylineItem(i_graph, i_engine)
     , m_pair(i_pair)
+    , m_key(graphview::connectionKey(i_pair))
+    , m_import(i_pair.first && i_pair.first->isImport())
 {
     setBrushColor(QColor(0, 155, 0, 150));
 }
@@ -23,7 +25,7 @@ cConnectionItem::cConnectionItem(cGraph* i_graph, const QPair<cPortBase*, cPortB
 cConnectionItem::~cConnectionItem()
 {
     if (engine())
-        engine()->removeConnection(graphview::connectionKey(m_pair));
+        engine()->removeConnection(m_key);
 }
 
 void cConnectionItem::removeFromScene()
@@ -35,7 +37,7 @@ void cConnectionItem::removeFromScene()
 void cConnectionItem::reRoute()
 {
     if (engine())
-        engine()->updateConnection(graphview::connectionKey(m_pair), m_pair.first->isImport(), false, true);
+        engine()->updateConnection(m_key, m_import, false, true);
     emit reRouted(m_pair);
 }
 

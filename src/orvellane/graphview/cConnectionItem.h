@@ -19,6 +19,9 @@ public:
 
     void removeFromScene() override;
     QPair<cPortBase*, cPortBase*> getPair() const { return m_pair; }
+    // The key the engine knows the link under, fixed at construction: the
+    // ports may be gone when the item goes.
+    QByteArray key() const { return m_key; }
 
 signals:
     void reRouted(QPair<cPortBase*, cPortBase*> i_pair);
@@ -32,4 +35,6 @@ protected:
 
 private:
     QPair<cPortBase*, cPortBase*> m_pair;
+    QByteArray m_key;
+    bool m_import;
 };

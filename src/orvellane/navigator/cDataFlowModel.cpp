@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QTimerEvent>
 #include <QTreeView>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <mutex>
@@ -38,6 +39,68 @@ std::mutex& modelMutex()
 {
     static std::mutex mutex;
     return mutex;
+}
+
+// i_item is i_below or lies below it; every row lies below the root (null).
+bool isWithin(const cDataFlowModelItem* i_item, const cDataFlowModelItem* i_below)
+{
+    if (!i_below)
+        return true;
+    for (const cDataFlowModelItem* up = i_item; up; up = up->parentItem())
+        if (up == i_below)
+            return true;
+    return false;
+}
+
+// i_a comes before i_b in a depth-first pre-order walk of their tree.
+bool precedes(const cDataFlowModelItem* i_a, const cDataFlowModelItem* i_b)
+{
+    QVarLengthArray<const cDataFlowModelItem*, 16> a;
+    QVarLengthArray<const cDataFlowModelItem*, 16> b;
+    for (const cDataFlowModelItem* up = i_a; up; up = up->parentItem())
+        a.append(up);
+    for (const cDataFlowModelItem* up = i_b; up; up = up->parentItem())
+        b.append(up);
+    int i = a.size() - 1;
+    int j = b.size() - 1;
+    while (i >= 0 && j >= 0 && a[i] == b[j]) {
+        --i;
+        --j;
+    }
+    if (i < 0)
+        return true; // i_a is i_b or one of its ancestors
+    if (j < 0)
+        return false;
+    return a[i]->row() < b[j]->row(); // siblings below the last shared item
+}
+
+cDataFlowModelItem* firstOf(const QVector<cDataFlowModelItem*>* i_rows, const cDataFlowModelItem* i_below)
+{
+    if (!i_rows)
+        return nullptr;
+    cDataFlowModelItem* first = nullptr;
+    for (cDataFlowModelItem* row : *i_rows)
+        if (isWithin(row, i_below) && (!first || precedes(row, first)))
+            first = row;
+    return first;
+}
+
+void addRow(QHash<const void*, QVector<cDataFlowModelItem*>>& io_hash, const void* i_key, cDataFlowModelItem* i_row)
+{
+    if (i_key)
+        io_hash[i_key].append(i_row);
+}
+
+void dropRow(QHash<const void*, QVector<cDataFlowModelItem*>>& io_hash, const void* i_key, cDataFlowModelItem* i_row)
+{
+    if (!i_key)
+        return;
+    auto it = io_hash.find(i_key);
+    if (it == io_hash.end())
+        return;
+    it->removeOne(i_row);
+    if (it->isEmpty())
+        io_hash.erase(it);
 }
 
 } // namespace
@@ -218,7 +281,7 @@ bool cDataFlowModel::dropMimeData(const QMimeData* i_data, Qt::DropAction, int i
     if (i_parent.isValid()) {
         target = itemOf(i_parent);
     } else if (project) {
-        target = m_root->findNode(project);
+        target = nodeRow(project);
         if (target)
             i_row = target->childCount();
     }
@@ -250,6 +313,8 @@ bool cDataFlowModel::dropMimeData(const QMimeData* i_data, Qt::DropAction, int i
 
 void cDataFlowModel::setView(QTreeView* i_view)
 {
+    if (i_view != m_view)
+        m_hiddenRows.clear();
     m_view = i_view;
 }
 
@@ -262,17 +327,17 @@ QList<cDataFlowModelItem*> cDataFlowModel::allItems() const
 
 QModelIndex cDataFlowModel::indexOfNode(cDfpNode* i_node) const
 {
-    return indexOfItem(m_root->findNode(i_node));
+    return indexOfItem(nodeRow(i_node));
 }
 
 QModelIndex cDataFlowModel::indexOfPort(cPortBase* i_port) const
 {
     if (!i_port)
         return QModelIndex();
-    cDataFlowModelItem* nodeItem = m_root->findNode(i_port->getNode());
+    cDataFlowModelItem* nodeItem = nodeRow(i_port->getNode());
     if (!nodeItem)
         return QModelIndex();
-    return indexOfItem(nodeItem->findPort(i_port, false));
+    return indexOfItem(portRow(i_port, false, nodeItem));
 }
 
 // ---- filtering ----
@@ -282,50 +347,82 @@ void cDataFlowModel::applyFilter(const QString& i_text)
     const QRegExp pattern(i_text, Qt::CaseInsensitive, QRegExp::Wildcard);
     const bool withPorts = i_text.contains('.');
     const bool withChannels = i_text.contains(QStringLiteral("->"));
-    const QList<cDataFlowModelItem*> items = allItems();
 
-    // Every (key, item) pair counts: several rows may share a key (all
-    // stations of one type, both rows of a channel).
-    QVector<QPair<QString, cDataFlowModelItem*>> keys;
-    keys.reserve(items.size() * 2);
-    for (cDataFlowModelItem* item : items) {
+    // The rows in pre-order, each with its parent's place, its own row and
+    // the end of its run of rows below.
+    struct Row {
+        cDataFlowModelItem* item;
+        int parent;
+        int row;
+        int end;
+        bool matched;
+        bool shown;
+    };
+    QVector<Row> rows;
+    rows.reserve(m_lastRowCount);
+    rows.append({m_root, -1, 0, 0, false, false});
+    QVector<QPair<int, int>> open{{0, 0}}; // (place of a row, its next child)
+    while (!open.isEmpty()) {
+        QPair<int, int>& top = open.last();
+        cDataFlowModelItem* item = rows[top.first].item;
+        if (top.second >= item->childCount()) {
+            rows[top.first].end = rows.size();
+            open.removeLast();
+            continue;
+        }
+        const int child = top.second++;
+        rows.append({item->child(child), top.first, child, 0, false, false});
+        open.append({rows.size() - 1, 0});
+    }
+    m_lastRowCount = rows.size();
+
+    // Every (key, row) pair counts: several rows may share a key (all
+    // stations of one type, both rows of a channel), and each shows.
+    auto matches = [&pattern](const QString& i_key) { return pattern.indexIn(i_key) >= 0; };
+    for (Row& row : rows) {
+        cDataFlowModelItem* item = row.item;
         if (item->getPort()) {
-            if (withPorts)
-                keys.append({item->getPort()->getPortPath(), item});
-        } else if (item->getGraph()) {
-            keys.append({item->getGraph()->getPathName(), item});
-        } else if (item->getStation()) {
-            keys.append({item->getStation()->getPathName(), item});
-            keys.append({QStringLiteral("@") + item->getStation()->getTypename(), item});
-        } else if (item->getChannel() && withChannels) {
-            cChannel* channel = item->getChannel();
-            if (channel->getOutport() && channel->getInport())
-                keys.append({channel->getOutport()->getPortPath() + QStringLiteral("->") +
-                                 channel->getInport()->getPortPath(),
-                             item});
+            row.matched = withPorts && matches(item->getPort()->getPortPath());
+        } else if (cGraph* graph = item->getGraph()) {
+            if (graph->isProject())
+                row.shown = true; // always shown, and alone
+            else
+                row.matched = matches(graph->getPathName());
+        } else if (cStation* station = item->getStation()) {
+            row.matched = matches(station->getPathName()) || matches(QStringLiteral("@") + station->getTypename());
+        } else if (cChannel* channel = item->getChannel()) {
+            row.matched = withChannels && channel->getOutport() && channel->getInport() &&
+                          matches(channel->getOutport()->getPortPath() + QStringLiteral("->") +
+                                  channel->getInport()->getPortPath());
         }
     }
 
-    QSet<cDataFlowModelItem*> visible;
-    for (const auto& entry : qAsConst(keys)) {
-        cDataFlowModelItem* item = entry.second;
-        if (item->getGraph() && item->getGraph()->isProject()) {
-            visible.insert(item);
-            continue;
+    // A match shows its rows below (its pre-order run) and above (up to the
+    // first row already shown through another match).
+    int shownUntil = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].matched) {
+            shownUntil = std::max(shownUntil, rows[i].end);
+            for (int up = rows[i].parent; up >= 0 && !rows[up].shown; up = rows[up].parent)
+                rows[up].shown = true;
         }
-        if (visible.contains(item) || pattern.indexIn(entry.first) < 0)
-            continue;
-        for (cDataFlowModelItem* below : item->descendants())
-            visible.insert(below);
-        for (cDataFlowModelItem* above : item->ancestors())
-            visible.insert(above);
+        if (i < shownUntil)
+            rows[i].shown = true;
     }
     if (!m_view)
         return;
-    for (cDataFlowModelItem* item : items) {
-        if (item == m_root)
+    for (int i = 1; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const Row& above = rows[row.parent];
+        const QModelIndex parent = row.parent == 0 ? QModelIndex() : createIndex(above.row, 0, above.item);
+        // Only changes reach the view: each call costs it a persistent index.
+        if (m_hiddenRows.contains(row.item) != row.shown)
             continue;
-        m_view->setRowHidden(item->row(), indexOfItem(item->parentItem()), !visible.contains(item));
+        m_view->setRowHidden(row.row, parent, !row.shown);
+        if (row.shown)
+            m_hiddenRows.remove(row.item);
+        else
+            m_hiddenRows.insert(row.item);
     }
 }
 
@@ -337,6 +434,7 @@ void cDataFlowModel::insertItem(cDataFlowModelItem* i_parent, int i_position, cD
         i_position = i_parent->childCount();
     beginInsertRows(indexOfItem(i_parent), i_position, i_position);
     i_parent->insertChild(i_position, i_item);
+    indexRows(i_item);
     endInsertRows();
 }
 
@@ -347,6 +445,7 @@ void cDataFlowModel::removeItem(cDataFlowModelItem* i_item)
         return;
     const int row = i_item->row();
     beginRemoveRows(indexOfItem(parentItem), row, row);
+    unindexRows(i_item);
     parentItem->removeChild(i_item);
     endRemoveRows();
 }
@@ -444,7 +543,7 @@ void cDataFlowModel::addStation(cStation* i_station)
 {
     if (!i_station)
         return;
-    if (cDataFlowModelItem* graphItem = m_root->findNode(i_station->getGraph()))
+    if (cDataFlowModelItem* graphItem = nodeRow(i_station->getGraph()))
         createStationItem(i_station, graphItem);
 }
 
@@ -452,7 +551,7 @@ void cDataFlowModel::addGraph(cGraph* i_graph)
 {
     if (!i_graph)
         return;
-    if (cDataFlowModelItem* parentItem = m_root->findNode(i_graph->getGraph()))
+    if (cDataFlowModelItem* parentItem = nodeRow(i_graph->getGraph()))
         connectGraph(i_graph, parentItem);
 }
 
@@ -468,11 +567,11 @@ void cDataFlowModel::addPort(cPortBase* i_port)
     if (!i_port || !i_port->getNode())
         return;
     cDfpNode* node = i_port->getNode();
-    cDataFlowModelItem* nodeItem = m_root->findNode(node);
+    cDataFlowModelItem* nodeItem = nodeRow(node);
     if (!nodeItem)
         return;
     if (node->isGraph()) {
-        cDataFlowModelItem* portItem = nodeItem->findPort(i_port, false);
+        cDataFlowModelItem* portItem = portRow(i_port, false, nodeItem);
         if (!portItem) {
             if (i_port->isOutport()) {
                 portItem = new cDataFlowModelItem(i_port, cDataFlowModelItem::eOutport, nullptr);
@@ -487,7 +586,7 @@ void cDataFlowModel::addPort(cPortBase* i_port)
             }
         }
         for (auto it = i_port->channelBegin(); it != i_port->channelEnd(); ++it)
-            if (!portItem->findChannel(*it))
+            if (!channelRow(*it, portItem))
                 appendChannelRow(portItem, *it);
         return;
     }
@@ -505,9 +604,9 @@ void cDataFlowModel::removePort(cPortBase* i_port)
 {
     if (!i_port)
         return;
-    while (cDataFlowModelItem* link = m_root->findPort(i_port, true))
+    while (cDataFlowModelItem* link = portRow(i_port, true))
         removeItem(link);
-    while (cDataFlowModelItem* row = m_root->findPort(i_port, false))
+    while (cDataFlowModelItem* row = portRow(i_port, false))
         removeItem(row);
 }
 
@@ -515,9 +614,9 @@ void cDataFlowModel::addChannel(cChannel* i_channel)
 {
     if (!i_channel)
         return;
-    if (cDataFlowModelItem* out = m_root->findPort(i_channel->getOutport(), false))
+    if (cDataFlowModelItem* out = portRow(i_channel->getOutport(), false))
         appendChannelRow(out, i_channel);
-    if (cDataFlowModelItem* in = m_root->findPort(i_channel->getInport(), false))
+    if (cDataFlowModelItem* in = portRow(i_channel->getInport(), false))
         appendChannelRow(in, i_channel);
 }
 
@@ -525,24 +624,24 @@ void cDataFlowModel::removeChannel(cChannel* i_channel)
 {
     if (!i_channel)
         return;
-    while (cDataFlowModelItem* row = m_root->findChannel(i_channel))
+    while (cDataFlowModelItem* row = channelRow(i_channel))
         removeItem(row);
 }
 
 void cDataFlowModel::nodeRemoved(cDfpNode* i_node)
 {
-    cDataFlowModelItem* item = m_root->findNode(i_node);
+    cDataFlowModelItem* item = nodeRow(i_node);
     if (!item)
         return;
     removeItem(item);
     for (auto it = i_node->inportsBegin(); it != i_node->inportsEnd(); ++it) {
-        cDataFlowModelItem* row = m_root->findPort(*it, false);
+        cDataFlowModelItem* row = portRow(*it, false);
         if (!row)
             break;
         removeItem(row);
     }
     for (auto it = i_node->outportsBegin(); it != i_node->outportsEnd(); ++it) {
-        cDataFlowModelItem* row = m_root->findPort(*it, false);
+        cDataFlowModelItem* row = portRow(*it, false);
         if (!row)
             break;
         removeItem(row);
@@ -551,8 +650,8 @@ void cDataFlowModel::nodeRemoved(cDfpNode* i_node)
 
 void cDataFlowModel::nodeMoved(cDfpNode* i_node, cGraph* i_srcGraph, cGraph* i_dstGraph, int, int i_dstIndex)
 {
-    cDataFlowModelItem* srcItem = m_root->findNode(i_srcGraph);
-    cDataFlowModelItem* dstItem = m_root->findNode(i_dstGraph);
+    cDataFlowModelItem* srcItem = nodeRow(i_srcGraph);
+    cDataFlowModelItem* dstItem = nodeRow(i_dstGraph);
     if (!srcItem || !dstItem)
         return;
     // The node's own row, wherever it stands among its siblings' rows.
@@ -585,9 +684,8 @@ void cDataFlowModel::nodeMoved(cDfpNode* i_node, cGraph* i_srcGraph, cGraph* i_d
 
 void cDataFlowModel::addLinkEntry(cDataFlowModelItem* i_portItem, const QString& i_folder, cPortBase* i_partner)
 {
-    for (cDataFlowModelItem* entry : i_portItem->descendants())
-        if (entry->getType() == cDataFlowModelItem::eLink && entry->getPort() == i_partner)
-            return;
+    if (portRow(i_partner, true, i_portItem))
+        return;
     cDataFlowModelItem* folder = i_portItem->findChild(i_folder);
     if (!folder) {
         folder = new cDataFlowModelItem(i_folder, nullptr);
@@ -598,7 +696,7 @@ void cDataFlowModel::addLinkEntry(cDataFlowModelItem* i_portItem, const QString&
 
 void cDataFlowModel::addLink(cGraph* i_graph, cPortBase* i_port, cPortBase* i_link)
 {
-    cDataFlowModelItem* graphItem = m_root->findNode(i_graph);
+    cDataFlowModelItem* graphItem = nodeRow(i_graph);
     if (!graphItem || !i_port || !i_link)
         return;
     QString innerFolder, linkFolder;
@@ -611,26 +709,26 @@ void cDataFlowModel::addLink(cGraph* i_graph, cPortBase* i_port, cPortBase* i_li
     } else {
         return;
     }
-    if (cDataFlowModelItem* inner = m_root->findPort(i_port, false))
+    if (cDataFlowModelItem* inner = portRow(i_port, false))
         addLinkEntry(inner, innerFolder, i_link);
-    if (cDataFlowModelItem* border = graphItem->findPort(i_link, false))
+    if (cDataFlowModelItem* border = portRow(i_link, false, graphItem))
         addLinkEntry(border, linkFolder, i_port);
 }
 
 void cDataFlowModel::removeLink(cGraph* i_graph, cPortBase* i_port, cPortBase* i_link)
 {
-    cDataFlowModelItem* graphItem = m_root->findNode(i_graph);
+    cDataFlowModelItem* graphItem = nodeRow(i_graph);
     if (!graphItem)
         return;
-    if (cDataFlowModelItem* inner = graphItem->findPort(i_port, false)) {
+    if (cDataFlowModelItem* inner = portRow(i_port, false, graphItem)) {
         if (!i_link)
             return;
-        if (cDataFlowModelItem* entry = inner->findPort(i_link, true))
+        if (cDataFlowModelItem* entry = portRow(i_link, true, inner))
             removeItem(entry);
     }
-    if (cDataFlowModelItem* border = graphItem->findPort(i_link, false)) {
+    if (cDataFlowModelItem* border = portRow(i_link, false, graphItem)) {
         if (i_port)
-            if (cDataFlowModelItem* entry = border->findPort(i_port, true))
+            if (cDataFlowModelItem* entry = portRow(i_port, true, border))
                 removeItem(entry);
     }
 }
@@ -640,9 +738,9 @@ void cDataFlowModel::doUpdate()
     QObject* source = sender();
     cDataFlowModelItem* item = nullptr;
     if (auto* node = qobject_cast<cDfpNode*>(source))
-        item = m_root->findNode(node);
+        item = nodeRow(node);
     else if (auto* channel = qobject_cast<cChannel*>(source))
-        item = m_root->findChannel(channel);
+        item = channelRow(channel);
     if (!item)
         return;
     const QModelIndex index = indexOfItem(item);
@@ -658,4 +756,55 @@ void cDataFlowModel::timerEvent(QTimerEvent* i_event)
         const QModelIndex index = indexOfItem(item, 1);
         emit dataChanged(index, index);
     }
+}
+
+// ---- rows by object ----
+
+cDataFlowModelItem* cDataFlowModel::nodeRow(const cDfpNode* i_node, const cDataFlowModelItem* i_below) const
+{
+    if (!i_node)
+        return nullptr;
+    const auto it = m_nodeRows.constFind(i_node);
+    return it == m_nodeRows.constEnd() ? nullptr : firstOf(&*it, i_below);
+}
+
+cDataFlowModelItem* cDataFlowModel::portRow(const cPortBase* i_port, bool i_link,
+                                            const cDataFlowModelItem* i_below) const
+{
+    if (!i_port)
+        return nullptr;
+    const RowHash& rows = i_link ? m_linkRows : m_portRows;
+    const auto it = rows.constFind(i_port);
+    return it == rows.constEnd() ? nullptr : firstOf(&*it, i_below);
+}
+
+cDataFlowModelItem* cDataFlowModel::channelRow(const cChannel* i_channel, const cDataFlowModelItem* i_below) const
+{
+    if (!i_channel)
+        return nullptr;
+    const auto it = m_channelRows.constFind(i_channel);
+    return it == m_channelRows.constEnd() ? nullptr : firstOf(&*it, i_below);
+}
+
+void cDataFlowModel::indexRows(cDataFlowModelItem* i_item)
+{
+    addRow(m_nodeRows, i_item->getNode(), i_item);
+    if (i_item->getType() == cDataFlowModelItem::eLink)
+        addRow(m_linkRows, i_item->getPort(), i_item);
+    else if (i_item->getType() == cDataFlowModelItem::eInport || i_item->getType() == cDataFlowModelItem::eOutport)
+        addRow(m_portRows, i_item->getPort(), i_item);
+    addRow(m_channelRows, i_item->getChannel(), i_item);
+    for (cDataFlowModelItem* child : i_item->children())
+        indexRows(child);
+}
+
+void cDataFlowModel::unindexRows(cDataFlowModelItem* i_item)
+{
+    m_hiddenRows.remove(i_item);
+    dropRow(m_nodeRows, i_item->getNode(), i_item);
+    dropRow(m_linkRows, i_item->getPort(), i_item);
+    dropRow(m_portRows, i_item->getPort(), i_item);
+    dropRow(m_channelRows, i_item->getChannel(), i_item);
+    for (cDataFlowModelItem* child : i_item->children())
+        unindexRows(child);
 }

@@ -6,8 +6,11 @@
 
 #include <QAbstractItemModel>
 #include <QBasicTimer>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
+#include <QVector>
 
 class cChannel;
 class cDataFlowModelItem;
@@ -84,9 +87,30 @@ private:
     // The row position of a graph child: its siblings before it that have rows.
     int nodeRowPosition(cDataFlowModelItem* i_graphItem, cGraph* i_graph, int i_index) const;
 
+    // The rows that show an object, kept from insertion to removal so that a
+    // lookup does not walk the whole tree. Each answers the row a depth-first
+    // pre-order search from i_below (the root when null) finds first.
+    using RowHash = QHash<const void*, QVector<cDataFlowModelItem*>>;
+    cDataFlowModelItem* nodeRow(const cDfpNode* i_node, const cDataFlowModelItem* i_below = nullptr) const;
+    cDataFlowModelItem* portRow(const cPortBase* i_port, bool i_link,
+                                const cDataFlowModelItem* i_below = nullptr) const;
+    cDataFlowModelItem* channelRow(const cChannel* i_channel, const cDataFlowModelItem* i_below = nullptr) const;
+    void indexRows(cDataFlowModelItem* i_item);
+    void unindexRows(cDataFlowModelItem* i_item);
+
     cDataFlowModelItem* m_root;
     bool m_showPerformance = false;
     QStringList m_titles;
     QBasicTimer m_timer;
     QPointer<QTreeView> m_view;
+    RowHash m_nodeRows;
+    RowHash m_portRows;
+    RowHash m_linkRows;
+    RowHash m_channelRows;
+    int m_lastRowCount = 0;
+    // The rows the filter hid in the registered view; only the filter hides
+    // rows there, and the view forgets a row when it goes.
+    QSet<const cDataFlowModelItem*> m_hiddenRows;
+
+    friend class cDataFlowModelTestAccess;
 };

@@ -15,6 +15,7 @@
 #include "flowcore/cStation.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPixmap>
 #include <QRegExp>
 
@@ -55,6 +56,18 @@ T* pointerOf(const QVariant& i_value)
     if (i_value.canConvert<T*>())
         return i_value.value<T*>();
     return nullptr;
+}
+
+// Loading a resource picture asks the resource for its time stamp on every
+// call; the view asks for icons on every paint and size hint. GUI thread
+// only; the pictures live as long as the process.
+const QPixmap& resourcePixmap(const char* i_name)
+{
+    static auto* pictures = new QHash<const char*, QPixmap>;
+    auto it = pictures->find(i_name);
+    if (it == pictures->end())
+        it = pictures->insert(i_name, QPixmap(QString::fromLatin1(i_name)));
+    return *it;
 }
 
 void errorLine(const QString& i_text, int i_line)
@@ -209,19 +222,19 @@ QVariant cDataFlowModelItem::icon() const
     case eStation:
         return m_station->getPixmap();
     case eGraph:
-        return QPixmap(QStringLiteral(":/Resources/56_Navigator.png"));
+        return resourcePixmap(":/Resources/56_Navigator.png");
     case eChannel:
-        return QPixmap(m_channel->isBlocked() ? QStringLiteral(":/Resources/45_Channel_Off_1.png")
-                                              : QStringLiteral(":/Resources/44_Channel_1.png"));
+        return resourcePixmap(m_channel->isBlocked() ? ":/Resources/45_Channel_Off_1.png"
+                                                     : ":/Resources/44_Channel_1.png");
     case eInport:
-        return QPixmap(QStringLiteral(":/Resources/02_Eingangsports.png"));
+        return resourcePixmap(":/Resources/02_Eingangsports.png");
     case eOutport:
-        return QPixmap(QStringLiteral(":/Resources/03_Ausgangsports.png"));
+        return resourcePixmap(":/Resources/03_Ausgangsports.png");
     case eLink:
         if (m_port->isInport())
-            return QPixmap(QStringLiteral(":/Resources/02_EingangsLink.png"));
+            return resourcePixmap(":/Resources/02_EingangsLink.png");
         if (m_port->isOutport())
-            return QPixmap(QStringLiteral(":/Resources/03_AusgangsLink.png"));
+            return resourcePixmap(":/Resources/03_AusgangsLink.png");
         return QVariant();
     case eText:
         return QVariant();
@@ -418,10 +431,15 @@ void cDataFlowModelItem::removeChild(cDataFlowModelItem* i_item)
 QList<cDataFlowModelItem*> cDataFlowModelItem::descendants()
 {
     QList<cDataFlowModelItem*> all;
-    all.append(this);
-    for (cDataFlowModelItem* child : qAsConst(m_children))
-        all.append(child->descendants());
+    appendPreOrder(all);
     return all;
+}
+
+void cDataFlowModelItem::appendPreOrder(QList<cDataFlowModelItem*>& io_items)
+{
+    io_items.append(this);
+    for (cDataFlowModelItem* child : qAsConst(m_children))
+        child->appendPreOrder(io_items);
 }
 
 QList<cDataFlowModelItem*> cDataFlowModelItem::ancestors() const

@@ -79,6 +79,7 @@ public:
     static cPortBase* portOf(const QVariant& i_value);
 
 private:
+    void appendPreOrder(QList<cDataFlowModelItem*>& io_items);
     QString displayText() const;
     QVariant executionTime() const;
     QVariant freeBuffers() const;

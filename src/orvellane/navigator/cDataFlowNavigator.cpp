@@ -3,13 +3,21 @@
 #include "navigator/cDataFlowModel.h"
 #include "navigator/cDataFlowModelItem.h"
 
+#include "basecore/cMapObj.h"
 #include "basecore/cTracer.h"
 #include "flowcore/cChannel.h"
 #include "flowcore/cGraph.h"
+#include "flowcore/cPortBase.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 #include "flowcore/cStation.h"
 #include "viewcore/cItemDelegate.h"
+#include "window/OrvellaneWidget.h"
+#include "popups/cChannelPopup.h"
+#include "popups/cGraphPopup.h"
+#include "popups/cLinkPopup.h"
+#include "popups/cPortPopup.h"
+#include "popups/cStationPopup.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -113,6 +121,11 @@ void cDataFlowNavigator::rowsInserted(const QModelIndex& i_parent, int i_start, 
             expand(first);
         setCurrentIndex(first);
     }
+    // A row below a collapsed one takes no width, so the column would stay
+    // as it is; skipping it saves a pass over the shown rows per insertion.
+    for (QModelIndex above = i_parent; above.isValid(); above = above.parent())
+        if (!isExpanded(above))
+            return;
     resizeColumnToContents(0);
 }
 
@@ -199,6 +212,13 @@ void cDataFlowNavigator::renameSlot()
     QTreeView::edit(currentIndex());
 }
 
+void cDataFlowNavigator::showGraphLayout()
+{
+    OrvellaneWidget* window = OrvellaneWidget::instance();
+    if (window)
+        window->showGraphWindow(cProjectManager::instance()->getProject());
+}
+
 bool cDataFlowNavigator::edit(const QModelIndex& i_index, EditTrigger i_trigger, QEvent* i_event)
 {
     if (i_trigger == QAbstractItemView::DoubleClicked && m_model->rowCount(i_index.siblingAtColumn(0)) > 0)
@@ -241,19 +261,47 @@ void cDataFlowNavigator::keyPressEvent(QKeyEvent* i_event)
 
 QMenu* cDataFlowNavigator::menuFor(const QModelIndex& i_index)
 {
-    const int type = i_index.data(cDataFlowModelItem::TypeRole).toInt();
-    if (type != cDataFlowModelItem::eGraph && type != cDataFlowModelItem::eStation)
-        return nullptr;
-    auto* menu = new QMenu;
-    if (type == cDataFlowModelItem::eGraph) {
+    switch (i_index.data(cDataFlowModelItem::TypeRole).toInt()) {
+    case cDataFlowModelItem::eGraph: {
         cGraph* graph = cDataFlowModelItem::graphOf(i_index.data(cDataFlowModelItem::GraphRole));
-        if (graph && graph->isProject()) {
+        if (!graph)
+            return nullptr;
+        bool hidden = false;
+        if (!graph->getParams().getValue<bool>(hidden, QStringLiteral("hidden")))
+            hidden = false;
+        auto* menu = new cGraphPopup(graph, true, !hidden);
+        menu->addSeparator();
+        if (graph->isProject()) {
             menu->addAction(QStringLiteral("Expand"), this, &cDataFlowNavigator::expandAll);
             menu->addAction(QStringLiteral("Collapse"), this, &cDataFlowNavigator::collapseAll);
         }
+        menu->addAction(QStringLiteral("Rename"), this, &cDataFlowNavigator::renameSlot);
+        return menu;
     }
-    menu->addAction(QStringLiteral("Rename"), this, &cDataFlowNavigator::renameSlot);
-    return menu;
+    case cDataFlowModelItem::eStation: {
+        cStation* station = cDataFlowModelItem::stationOf(i_index.data(cDataFlowModelItem::StationRole));
+        if (!station)
+            return nullptr;
+        auto* menu = new cStationPopup(station);
+        menu->addAction(QStringLiteral("Rename"), this, &cDataFlowNavigator::renameSlot);
+        return menu;
+    }
+    case cDataFlowModelItem::eChannel:
+        if (cChannel* channel = cDataFlowModelItem::channelOf(i_index.data(cDataFlowModelItem::ChannelRole)))
+            return new cChannelPopup(channel, true);
+        return nullptr;
+    case cDataFlowModelItem::eInport:
+    case cDataFlowModelItem::eOutport:
+        if (cPortBase* port = cDataFlowModelItem::portOf(i_index.data(cDataFlowModelItem::PortRole)))
+            return new cPortPopup(port);
+        return nullptr;
+    case cDataFlowModelItem::eLink:
+        if (cPortBase* port = cDataFlowModelItem::portOf(i_index.data(cDataFlowModelItem::PortRole)))
+            return new cLinkPopup(port);
+        return nullptr;
+    default:
+        return nullptr;
+    }
 }
 
 void cDataFlowNavigator::contextMenuEvent(QContextMenuEvent* i_event)

@@ -38,6 +38,7 @@ public slots:
     void createStation(const QString& i_path);
     void rowsInserted(const QModelIndex& i_parent, int i_start, int i_end) override;
     void renameSlot();
+    void showGraphLayout();
     void nodeSelectedSlot(cDfpNode* i_node);
     void textChanged(const QString& i_text);
     void createGraphFromFile(const QString& i_filename, const QString& i_name = QString());

@@ -19,6 +19,7 @@
 #include "viewcore/cItemDelegate.h"
 #include "viewcore/cMainWindow.h"
 #include "viewcore/cParameterModel.h"
+#include "window/OrvellaneWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -240,6 +241,13 @@ void cParameterNavigator::resizeColumns(const QModelIndex&)
 void cParameterNavigator::renameSlot()
 {
     QTreeView::edit(currentIndex());
+}
+
+void cParameterNavigator::showGraphLayout()
+{
+    OrvellaneWidget* window = OrvellaneWidget::instance();
+    if (window)
+        window->showGraphWindow(cProjectManager::instance()->getProject());
 }
 
 void cParameterNavigator::setTitle(const QString& i_title)

@@ -45,6 +45,7 @@ public slots:
     void rowsInserted(const QModelIndex& i_parent, int i_start, int i_end) override;
     void resizeColumns(const QModelIndex&);
     void renameSlot();
+    void showGraphLayout();
     void init();
     void nodeSelected(cDfpNode* i_node);
     void portSelected(cPortBase* i_port);

@@ -4,6 +4,8 @@
 
 #include "resources/programResources.h"
 #include "catalogue/getVisibleStationTypes.h"
+#include "window/cCommandLine.h"
+#include "dialogs/cTutorialGallery.h"
 
 #include "docks/cLogWindow.h"
 #include "docks/cPerformanceDialog.h"
@@ -13,6 +15,7 @@
 
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
+#include "flowcore/cStation.h"
 #include "flowcore/cPrompt.h"
 
 #include "basecore/cFileSystem.h"
@@ -111,6 +114,12 @@ QString projectSettingsFilename()
     return cMainWindow::instance().getProjectSettingsFilename();
 }
 
+OrvellaneWidget::DialogRunner& recentDialogRunner()
+{
+    static OrvellaneWidget::DialogRunner runner;
+    return runner;
+}
+
 } // namespace
 
 OrvellaneWidget* OrvellaneWidget::instance()
@@ -152,7 +161,8 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
     shell.setMainArea(m_ui->subMainWidget);
     shell.setLogView(m_ui->logTextEdit);
 
-    // 4. (Drops and the navigator search are wired with their slots.)
+    // 4.
+    connect(&shell, &cMainWindow::findInNavigator, this, &OrvellaneWidget::findInNavigator);
     connect(this, &OrvellaneWidget::createGraphFromFile, m_ui->dataFlowNavigator,
             &cDataFlowNavigator::createGraphFromFile);
 
@@ -167,6 +177,7 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
     m_speedBox->setFixedWidth(QFontMetrics(m_speedBox->font()).horizontalAdvance(QStringLiteral("99.999")) + 30);
     m_speedBox->setToolTip(QStringLiteral("Specifies the multiplier of the data flow time scale."));
     m_speedBox->setEnabled(true);
+    connect(m_speedBox, &QDoubleSpinBox::editingFinished, this, &OrvellaneWidget::cpsEditChanged);
 
     // 7. Trace lines reach the log in the thread that writes them.
     connect(&cTracerManager::instance(), &cTracerManager::newText, m_ui->logTextEdit, &cLogWindow::appendText,
@@ -182,6 +193,7 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
         return label;
     };
     shell.setStatusLabel(0, makeLabel(0));
+    connect(cProjectManager::instance(), &cProjectManager::working, this, &OrvellaneWidget::projectIsWorking);
     shell.setStatusLabel(1, makeLabel(50));
     shell.setStatusLabel(2, makeLabel(50));
     auto* progress = new QProgressBar(this);
@@ -264,6 +276,16 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
                                  "background-repeat: repeat-xy; } "
                                  "QMainWindow::separator:hover { background: %1; }")
                       .arg(palette().color(QPalette::Highlight).name()));
+
+    // The tutorial gallery opens its graphs as this window's project; the
+    // catalogue's "Help" opens the type's documentation.
+    cTutorialGallery::setProjectOpener([this](const QString& i_file) { return openProject(i_file); });
+    orvellane::setStationHelpHandler(&OrvellaneWidget::showStationHelp);
+}
+
+void OrvellaneWidget::setRecentDialogRunner(DialogRunner i_runner)
+{
+    recentDialogRunner() = std::move(i_runner);
 }
 
 OrvellaneWidget::~OrvellaneWidget()
@@ -273,6 +295,7 @@ OrvellaneWidget::~OrvellaneWidget()
     cPerformanceDialog* performance = cPerformanceDialog::instance();
     if (performance->parent() == this)
         performance->setParent(nullptr, Qt::Window);
+    cTutorialGallery::setProjectOpener(cTutorialGallery::ProjectOpener());
     delete m_ui;
 }
 
@@ -313,6 +336,19 @@ void OrvellaneWidget::wireActions()
         {"actionSaveProjectAs", this, SIGNAL(triggered()), SLOT(saveProjectAs()), false},
         {"actionReloadProject", manager, SIGNAL(triggered()), SLOT(reloadProject()), false},
         {"actionCheckStationDoc", manager, SIGNAL(triggered()), SLOT(checkStationDoc()), false},
+        {"actionPluginManager", this, SIGNAL(triggered()), SLOT(openPluginManager()), false},
+        {"actionTutorialGallery", this, SIGNAL(triggered(bool)), SLOT(showTutorialGallery(bool)), true},
+        {"actionIncludeDependencies", this, SIGNAL(triggered(bool)), SLOT(showIncludeDependencies(bool)), true},
+        {"actionWindowsStyle", this, SIGNAL(triggered()), SLOT(switch2WindowsStyle()), true},
+        {"actionWindowsXPStyle", this, SIGNAL(triggered()), SLOT(switch2WindowsXPStyle()), true},
+        {"actionVistaStyle", this, SIGNAL(triggered()), SLOT(switch2VistaStyle()), true},
+        {"actionFusionStyle", this, SIGNAL(triggered()), SLOT(switch2FusionStyle()), true},
+        {"actionStationParameterDialog", this, SIGNAL(triggered()), SLOT(showStationParamDialog()), false},
+        {"actionTipOfDay", this, SIGNAL(triggered()), SLOT(showTipOfDay()), false},
+        {"actionHelpInfo", this, SIGNAL(triggered()), SLOT(helpInfo()), false},
+        {"actionCheckUpdate", &m_updateChecker, SIGNAL(triggered()), SLOT(checkForUpdates()), false},
+        {"actionStartRecording", this, SIGNAL(triggered(bool)), SLOT(toggleRecording(bool)), true},
+        {"actionRecorderFilename", this, SIGNAL(triggered()), SLOT(selectRecorderFilename()), false},
     };
     for (const auto& row : rows) {
         // The shell traces an unknown name once; its row is left out.
@@ -320,6 +356,12 @@ void OrvellaneWidget::wireActions()
             continue;
         shell.connectAction(QString::fromLatin1(row.action), row.receiver, row.signal, row.slot, row.checkable);
     }
+
+    // The recording events and the transport actions the shell offers.
+    connectTransportActions();
+
+    if (QMenu* view = shell.getMenu(QStringLiteral("&View")))
+        connect(view, &QMenu::aboutToShow, this, &OrvellaneWidget::updateMenus);
 }
 
 void OrvellaneWidget::addStationMenuEntry(QMenu* i_menu, const QString& i_path, const QString& i_fullName)
@@ -379,6 +421,7 @@ void OrvellaneWidget::buildNavigatorToolbar()
     performance->setCheckable(true);
     performance->setChecked(setting<bool>(QStringLiteral("globals/GUI/showPerformance"), false));
     performance->setVisible(settingExists(QStringLiteral("globals/GUI/showPerformance")));
+    connect(performance, &QAction::triggered, this, &OrvellaneWidget::showPerfButtonTriggered);
     toolbar->addSeparator();
     toolbar->addAction(performance);
 }
@@ -427,6 +470,7 @@ void OrvellaneWidget::newProject()
 
 void OrvellaneWidget::newProjectCreated(cProject* i_project, bool i_empty)
 {
+    connect(i_project, &cProject::changedSignal, this, &OrvellaneWidget::projectChanged);
     connect(i_project, &cDfpNode::nameChanged, this,
             [](const QString&, const QString& i_newName) { QGuiApplication::setApplicationDisplayName(i_newName); });
     QGuiApplication::setApplicationDisplayName(i_empty ? QString() : i_project->getName());
@@ -438,12 +482,12 @@ void OrvellaneWidget::openProject()
     openProject(QString());
 }
 
-void OrvellaneWidget::openProject(QString i_name)
+bool OrvellaneWidget::openProject(QString i_name)
 {
     storeSubState();
     cProjectManager* manager = cProjectManager::instance();
     if (manager->hasChanged() && !manager->askToSave())
-        return;
+        return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
     QString file = i_name;
@@ -475,8 +519,10 @@ void OrvellaneWidget::openProject(QString i_name)
         request.parent = this;
         file = cPrompt::getOpenFileName(request);
     }
+    bool opened = false;
     if (!file.isEmpty()) {
         if (QFileInfo::exists(file) && manager->openProject(file, params)) {
+            opened = true;
             addRecentFile(file);
             if (start)
                 manager->getProject()->startProject(1);
@@ -493,6 +539,7 @@ void OrvellaneWidget::openProject(QString i_name)
 
     QGuiApplication::restoreOverrideCursor();
     restoreSubState();
+    return opened;
 }
 
 void OrvellaneWidget::openRecentFile()
@@ -640,7 +687,7 @@ void OrvellaneWidget::closeAfterStop()
 // ---------------------------------------------------------------------------
 // Settings
 
-void OrvellaneWidget::writeAllSettings(const QString& i_fileName)
+bool OrvellaneWidget::writeAllSettings(const QString& i_fileName)
 {
     cMainWindow& shell = cMainWindow::instance();
     QSettings* user = nullptr;
@@ -671,11 +718,17 @@ void OrvellaneWidget::writeAllSettings(const QString& i_fileName)
     project->setValue(QStringLiteral("subState"), m_ui->subMainWidget->saveState(0));
 
     shell.writeSettings(*project);
+    bool written = true;
     if (user != project) {
         shell.writeGlobalSettings(*user);
+        project->sync();
+        written = project->status() == QSettings::NoError;
         delete project;
     }
+    user->sync();
+    written = user->status() == QSettings::NoError && written;
     delete user;
+    return written;
 }
 
 void OrvellaneWidget::loadViewSetByName(const QString& i_name)
@@ -732,8 +785,12 @@ void OrvellaneWidget::init()
     performance->setParent(this, Qt::Window);
 
     cProjectManager* manager = cProjectManager::instance();
-    connect(manager, &cProjectManager::projectStopped, this, &OrvellaneWidget::closeAfterStop);
+    connect(manager, &cProjectManager::projectStarted, this, &OrvellaneWidget::projectStarted);
+    connect(manager, &cProjectManager::projectStopped, this, &OrvellaneWidget::projectStopped);
+    connect(manager, &cProjectManager::dataSourceCountChanged, this, &OrvellaneWidget::dataSourceCountChanged);
     connect(manager, &cProjectManager::projectCreated, this, &OrvellaneWidget::newProjectCreated);
+    // A close that waited for the stop goes on once the stop is through.
+    connect(manager, &cProjectManager::projectStopped, this, &OrvellaneWidget::closeAfterStop);
 
     // 4. A backup of an instance that did not end.
     QString backup = findBackup();
@@ -783,8 +840,7 @@ void OrvellaneWidget::init()
     }
 
     // 10.
-    if (m_recentFilesMenu && !m_recentFilesMenu->actions().isEmpty()
-        && QCoreApplication::arguments().contains(QStringLiteral("--recentdialog"))) {
+    if (m_recentFilesMenu && !m_recentFilesMenu->actions().isEmpty() && orvellane::startupValues().recentDialog) {
         QDialog dialog(this);
         dialog.setWindowTitle(QStringLiteral("Recent files"));
         auto* layout = new QHBoxLayout(&dialog);
@@ -794,8 +850,18 @@ void OrvellaneWidget::init()
         list->setFixedWidth(list->sizeHintForColumn(0) + 5);
         layout->addWidget(list);
         connect(list, &QListWidget::itemDoubleClicked, this, &OrvellaneWidget::itemDoubleClicked);
-        dialog.exec();
+        if (recentDialogRunner())
+            recentDialogRunner()(dialog);
+        else
+            dialog.exec();
     }
+
+    // 11.-12. Made with the menu flag false: each shows only while the user
+    // has not switched it off.
+    if (setting<bool>(QStringLiteral("globals/showTipOfDay"), false))
+        showTipOfDay();
+    if (setting<bool>(QStringLiteral("globals/showTutorialGallery"), false))
+        m_tutorialGallery = new cTutorialGallery(false, this);
 
     // 13.
     if (hasAutostart) {

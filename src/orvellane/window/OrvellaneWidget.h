@@ -4,11 +4,21 @@
 // bar, the project commands with the recent files, and the deferred
 // initialisation once the registry says the application has started.
 
+#include "dialogs/cUpdateChecker.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QCloseEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QEvent;
+class QMimeData;
+class QDialog;
 class QDoubleSpinBox;
 class QListWidgetItem;
 class QMenu;
@@ -18,6 +28,10 @@ class Ui_MainWindow;
 class cIncludeWidget;
 class cObj;
 class cProject;
+class cDfpNode;
+class cEvent;
+class cStation;
+class cVectorObj;
 
 class OrvellaneWidget : public QMainWindow
 {
@@ -33,7 +47,8 @@ public:
     QMenu* createPopupMenu() override;
 
     // Window settings: to the user and the project settings, or to one file.
-    void writeAllSettings(const QString& i_fileName = QString());
+    // True when every settings file written reports no error once synced.
+    bool writeAllSettings(const QString& i_fileName = QString());
     // Applies the first view set of that name in the runtime folders.
     void loadViewSetByName(const QString& i_name);
 
@@ -48,13 +63,21 @@ public:
     QDoubleSpinBox* speedBox() const { return m_speedBox; }
     QMenu* recentFilesMenu() const { return m_recentFilesMenu; }
     QToolButton* addStationButton() const { return m_addStationButton; }
+    cUpdateChecker& updateChecker() { return m_updateChecker; }
+    QWidget* tutorialGallery() const { return m_tutorialGallery; }
+
+    // Runs the recent-files dialog of the start-up; exec() unless tests put
+    // in one that works the dialog without blocking.
+    using DialogRunner = std::function<int(QDialog& i_dialog)>;
+    static void setRecentDialogRunner(DialogRunner i_runner);
 
 public slots:
     void init();
 
     void newProject();
     void newProjectCreated(cProject* i_project, bool i_empty);
-    void openProject(QString i_name);
+    // True when the file was opened as the project.
+    bool openProject(QString i_name);
     void openProject();
     void openRecentFile();
     void itemDoubleClicked(QListWidgetItem* i_item);
@@ -63,8 +86,92 @@ public slots:
     void saveProjectAs();
     void saveProjectInMultipleFiles();
 
+    // ---- View sets, settings reset, drops and file selection, about box ----
+public:
+    // A new project holding a player station on the files, with a viewer on
+    // each of its outputs that does not carry a map; false when none came.
+    bool createPlayerProject(const QStringList& i_files);
+    // The play list becomes the files, announced by one change of the node.
+    static void replacePlayerFiles(cVectorObj* i_node, const QStringList& i_files);
+    // The about box filled in, not shown; the caller owns it.
+    QDialog* createAboutDialog();
+    // "<name>: a.b.c.d" from the version suffix of the file the path names
+    // (links resolved), "<name>: ?.?.?" without one.
+    static QString libraryVersionLine(const QString& i_name, const QString& i_path);
+    // The restart after a settings reset: this executable with the process's
+    // parameters (i_processArguments without its first entry), unchanged,
+    // then "--resetsettings".
+    static QStringList restartArguments(const QStringList& i_processArguments);
+
+public slots:
+    void actionSaveViewSet();
+    void actionLoadViewSet();
+    void resetSettings();
+    void openTempFile();
+    void dropEventSlot(const QMimeData* i_data);
+    void selectFileName();
+    void showAbout();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* i_event) override;
+    void dragMoveEvent(QDragMoveEvent* i_event) override;
+    void dropEvent(QDropEvent* i_event) override;
+    // Sees whether a close asked for by the settings reset was accepted.
+    bool event(QEvent* i_event) override;
+
+private:
+    // A settings reset waits for the window's close; the restart follows
+    // only an accepted one.
+    bool m_resetPending = false;
+    // ---- end view sets ----
+
 signals:
     void createGraphFromFile(QString i_filename, QString i_name);
+
+    // ---- Project state, windows opened on request, styles, station help and
+    // the transport actions (OrvellaneWidgetState.cpp, OrvellaneWidgetTransport.cpp)
+public:
+    // Opens the documentation page of a station class: i_text is a class
+    // name as "class <name>" or a registered station type.
+    static void showStationHelp(const QString& i_text);
+    // The page name showStationHelp opens, "" when i_text names no class.
+    static QString stationHelpPage(const QString& i_text);
+    // Handlers of the recording events 1003 and 1004.
+    void recordingStarted(cEvent* i_event);
+    void recordingStopped(cEvent* i_event);
+
+public slots:
+    // Opens a new graph window for the node (every call a new one).
+    void showGraphWindow(cDfpNode* i_node);
+    void updateMenus();
+    void projectChanged(bool i_changed);
+    void projectStarted(int i_cycles);
+    void projectStopped();
+    void dataSourceCountChanged(unsigned int i_number);
+    void projectIsWorking(unsigned int i_speed);
+    void cpsEditChanged();
+    void toggleRecording(bool on);
+    void selectRecorderFilename();
+    void showStationParamDialog();
+    void showPerfButtonTriggered(bool i_state);
+    void showTutorialGallery(bool i_state);
+    void showIncludeDependencies(bool i_state);
+    void openPluginManager();
+    void findInNavigator(cStation* i_station);
+    void showTipOfDay();
+    void helpInfo();
+    void switch2WindowsStyle();
+    void switch2WindowsXPStyle();
+    void switch2VistaStyle();
+    void switch2FusionStyle();
+
+private:
+    // Called once while the actions are wired: the transport handlers on the
+    // visible transport actions, the recording event handlers, and the style
+    // actions of styles this platform lacks disabled.
+    void connectTransportActions();
+    void switchStyle(const char* i_action, const QString& i_key);
+    // ---- end of project state and transport
 
 protected:
     void closeEvent(QCloseEvent* i_event) override;
@@ -88,6 +195,7 @@ private:
     QMenu* m_recentFilesMenu = nullptr;
     QToolButton* m_addStationButton = nullptr;
     QPointer<cIncludeWidget> m_includeWidget;
+    cUpdateChecker m_updateChecker;
     QPointer<QWidget> m_tutorialGallery;
     // A close asked for while the project played waits for its stop.
     bool m_closeAfterStop = false;

@@ -7,9 +7,37 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QSettings>
 
 namespace orvellane {
+
+namespace {
+
+QStringList& keptRestart()
+{
+    static QStringList arguments;
+    return arguments;
+}
+
+ProcessStarter& processStarter()
+{
+    static ProcessStarter starter;
+    return starter;
+}
+
+bool startDetached(const QStringList& i_arguments)
+{
+    if (i_arguments.isEmpty() || i_arguments.first().isEmpty())
+        return false;
+    const QString program = i_arguments.first();
+    const QStringList parameters = i_arguments.mid(1);
+    if (processStarter())
+        return processStarter()(program, parameters);
+    return QProcess::startDetached(program, parameters);
+}
+
+} // namespace
 
 cStartupValues& startupValues()
 {
@@ -38,6 +66,8 @@ bool parseCommandLine(const QStringList& arguments, cStartupValues& values)
     parser.addOption(params);
     parser.addOption(help);
     parser.addOption(recent);
+
+    values.recentDialog = arguments.contains(QStringLiteral("--recentdialog"));
 
     if (!parser.parse(arguments)) {
         cPrompt::ask(QMessageBox::Warning, "Command Line", parser.errorText(), QMessageBox::Ok);
@@ -91,6 +121,37 @@ QPixmap splashPixmap(const QString& name)
     if (!name.isEmpty() && pixmap.load(name))
         return pixmap;
     return QPixmap();
+}
+
+} // namespace orvellane
+
+namespace orvellane {
+
+void restartAfterExit(const QStringList& i_arguments)
+{
+    keptRestart() = i_arguments;
+}
+
+bool restartNow(const QStringList& i_arguments)
+{
+    return startDetached(i_arguments);
+}
+
+bool startPendingRestart()
+{
+    const QStringList arguments = keptRestart();
+    keptRestart().clear();
+    return startDetached(arguments);
+}
+
+QStringList pendingRestart()
+{
+    return keptRestart();
+}
+
+void setProcessStarter(ProcessStarter i_starter)
+{
+    processStarter() = std::move(i_starter);
 }
 
 } // namespace orvellane

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orvellane {
 
 struct cStartupValues
@@ -19,6 +21,9 @@ struct cStartupValues
     cMapObj params;
     QString splashName = QStringLiteral("Logo_Unterzeile_hoch.png");
     bool splash = false;
+    // "--recentdialog" stands among the raw arguments (a parse error does
+    // not hide it): the start-up then offers the recent files.
+    bool recentDialog = false;
 };
 
 // The process-wide values main reads.
@@ -38,5 +43,23 @@ QString applicationNameFor(const QString& executableFolder);
 // The splash picture: the resource ":/Resources/" + name, else the file name;
 // null when neither loads.
 QPixmap splashPixmap(const QString& name);
+
+// A new instance of the program: i_arguments is the program followed by its
+// parameters. restartAfterExit keeps it for main, which starts it once this
+// instance's windows and settings are gone, so the new one never sees
+// settings the old one writes while it closes; restartNow starts it at once.
+// Both start the program detached.
+void restartAfterExit(const QStringList& i_arguments);
+bool restartNow(const QStringList& i_arguments);
+// What main runs last: starts the kept restart, if any. False when there was
+// none or it could not be started.
+bool startPendingRestart();
+// The program and parameters a restart was kept with; empty when none.
+QStringList pendingRestart();
+
+// Starts a detached process; QProcess::startDetached unless tests put in a
+// recorder.
+using ProcessStarter = std::function<bool(const QString& i_program, const QStringList& i_arguments)>;
+void setProcessStarter(ProcessStarter i_starter);
 
 } // namespace orvellane

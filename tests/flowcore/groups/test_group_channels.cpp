@@ -180,3 +180,63 @@ TEST(PortGroupChannels, ClearingASenderWaitsForTheRunningExecution)
 }
 
 } // namespace
+
+// Display code reads the queued counts from another thread while a source
+// delivers: the reads take no lock and always see a size the lists had.
+TEST(PortGroupChannels, QueuedCountsAreReadWhileASourceDelivers)
+{
+    GroupWorld world;
+    PerSetStation& station = world.station<PerSetStation>(QStringLiteral("s"));
+    cIPort<double>& in = station.group.getPort<0>();
+    constexpr int Sends = 200;
+    // A pool large enough that no send waits for a buffer.
+    cOPort<double>& a = world.source(QStringLiteral("a"), Sends + 1);
+    cOPort<double>& b = world.source(QStringLiteral("b"));
+    ASSERT_NE(world.connect(a, in), nullptr);
+    ASSERT_NE(world.connect(b, in), nullptr);
+    world.prepare();
+
+    std::atomic<bool> done{false};
+    unsigned int largestBuffers = 0;
+    unsigned int largestStamps = 0;
+    std::thread reader([&] {
+        while (!done.load()) {
+            largestBuffers = std::max(largestBuffers, station.group.getQueuedBufferCount(&in));
+            largestStamps = std::max(largestStamps, station.group.getQueuedStampCount(&in));
+        }
+    });
+    // b never announces: everything a sends stays queued.
+    for (int n = 0; n < Sends; ++n)
+        GroupWorld::send(a, 10 * (n + 1));
+    done = true;
+    reader.join();
+
+    EXPECT_EQ(station.group.getQueuedBufferCount(&in), unsigned(Sends));
+    EXPECT_LE(largestBuffers, unsigned(Sends));
+    EXPECT_LE(largestStamps, unsigned(Sends));
+    station.group.reset();
+    EXPECT_EQ(station.group.getQueuedBufferCount(&in), 0u);
+    EXPECT_EQ(station.group.getQueuedStampCount(&in), 0u);
+}
+
+// The group's current stamp as display code sees it: the stamp of the last
+// set taken, none after a reset.
+TEST(PortGroupChannels, TheShownStampFollowsTheTakenSet)
+{
+    GroupWorld world;
+    PerSetStation& station = world.station<PerSetStation>(QStringLiteral("s"));
+    cOPort<double>& a = world.source(QStringLiteral("a"));
+    ASSERT_NE(world.connect(a, station.group.getPort<0>()), nullptr);
+    world.prepare();
+    EXPECT_EQ(station.group.getShownStamp(), cPortGroupBase::NoStamp);
+
+    for (const qint64 stamp : {qint64(40), qint64(75)}) {
+        SCOPED_TRACE(stamp);
+        GroupWorld::send(a, stamp);
+        world.run();
+        EXPECT_EQ(station.group.getStamp().getStamp(), stamp);
+        EXPECT_EQ(station.group.getShownStamp(), stamp);
+    }
+    station.group.reset();
+    EXPECT_EQ(station.group.getShownStamp(), cPortGroupBase::NoStamp);
+}

@@ -33,6 +33,8 @@ public:
 
     // Runs while layout() is being answered, e.g. to look at open windows.
     std::function<void()> onLayout;
+    // Runs after every call is written down, with its line.
+    std::function<void(const QString&)> onCall;
 
     bool init(QByteArray& o_error) override
     {
@@ -127,7 +129,12 @@ public:
 private:
     static QByteArray num(double i_value) { return QByteArray::number(i_value); }
     static QByteArray flag(bool i_value) { return i_value ? "1" : "0"; }
-    void note(const QByteArray& i_line) { m_log->append(QString::fromLatin1(i_line)); }
+    void note(const QByteArray& i_line)
+    {
+        m_log->append(QString::fromLatin1(i_line));
+        if (onCall)
+            onCall(m_log->last());
+    }
 
     QStringList* m_log;
     const Tables* m_tables;

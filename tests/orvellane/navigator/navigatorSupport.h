@@ -14,11 +14,13 @@
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 #include "flowcore/cStation.h"
+#include "flowcore/EStartStopReason.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
@@ -31,6 +33,32 @@ inline cMapObj mapOf(const char* i_text)
         ADD_FAILURE() << "unreadable parameter text: " << i_text;
     return map;
 }
+
+// The project plays a constant source while the scope lasts.
+class PlayingScope
+{
+public:
+    explicit PlayingScope(cProject* i_project)
+        : m_project(i_project)
+    {
+        m_project->addStation(QStringLiteral("source/numbers/const"), QStringLiteral("playingSource"));
+        m_project->startProject(0);
+        for (int i = 0; i < 500 && !m_project->isPlaying(); ++i)
+            QTest::qWait(10);
+    }
+    ~PlayingScope()
+    {
+        m_project->stopProject(EStopReasons(StopReasonUser));
+        for (int i = 0; i < 500 && m_project->isPlaying(); ++i)
+            QTest::qWait(10);
+    }
+    PlayingScope(const PlayingScope&) = delete;
+    PlayingScope& operator=(const PlayingScope&) = delete;
+    bool playing() const { return m_project->isPlaying(); }
+
+private:
+    cProject* m_project;
+};
 
 class ModelFixture : public ::testing::Test
 {

@@ -3,6 +3,9 @@
 
 #include "navigatorSupport.h"
 
+#include "basecore/cDataValObj.h"
+#include "basecore/cObjTypedAccess.h"
+#include "basecore/cReg.h"
 #include "viewcore/cMainWindow.h"
 
 #include <QMimeData>
@@ -11,6 +14,12 @@
 #include <QUrl>
 
 using namespace navtest;
+
+class cDataFlowModelTestAccess
+{
+public:
+    static bool timerRuns(const cDataFlowModel& i_model) { return i_model.m_timer.isActive(); }
+};
 
 namespace {
 
@@ -137,6 +146,44 @@ TEST_F(ModelTest, TheTimeColumnIsEmptyWithoutThePerformanceSetting)
     EXPECT_EQ(item(input)->data(1, Qt::DisplayRole).toString(), QStringLiteral("0 ns"));
 }
 
+TEST_F(ModelTest, TheShowPerformanceSettingSwitchesTheRefreshTimer)
+{
+    // The model reads the setting and watches it from its construction on.
+    tester.reset();
+    delete model;
+    const QString key = QStringLiteral("globals/GUI/showPerformance");
+    struct Removal {
+        ~Removal()
+        {
+            cObj* gui = cReg::instance().getData(QStringLiteral("globals/GUI"));
+            if (gui && gui->isValid())
+                gui->remove(QStringLiteral("showPerformance"));
+        }
+    } removal;
+    cReg::instance().setData(new cDataValObj<bool>(false, 0), key);
+    model = cDataFlowModel::instance();
+    tester = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    cProjectManager::instance()->removeProject();
+    project = cProjectManager::instance()->newProject(QStringLiteral("demo"));
+    cStation* a = add("mathematics/add", "a");
+    cObj* setting = cReg::instance().getData(key);
+    ASSERT_TRUE(setting && setting != cObj::voidObject());
+    EXPECT_FALSE(model->showsPerformance());
+    EXPECT_TRUE(cDataFlowModelTestAccess::timerRuns(*model)) << "it runs from construction whatever the flag";
+
+    struct Step {
+        bool value;
+        const char* time; // column 1 of the station's input row
+    } steps[] = {{true, "0 ns"}, {false, ""}, {true, "0 ns"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.value ? "on" : "off");
+        ASSERT_TRUE(setting->writeObjValue<bool>(step.value, QString()));
+        EXPECT_EQ(model->showsPerformance(), step.value);
+        EXPECT_EQ(cDataFlowModelTestAccess::timerRuns(*model), step.value);
+        EXPECT_EQ(model->index(0, 1, model->indexOfNode(a)).data().toString(), QString::fromLatin1(step.time));
+    }
+}
+
 TEST_F(ModelTest, NodeRowsDragTheirPathsAndTheProjectNone)
 {
     cGraph* graph = subGraph(project, "g");
@@ -189,6 +236,13 @@ TEST_F(ModelTest, DropsAddStationsMoveNodesOrGoToTheMainWindow)
     EXPECT_TRUE(model->dropMimeData(node.get(), Qt::MoveAction, -1, 0, QModelIndex()));
     EXPECT_EQ(a->getGraph(), project);
     EXPECT_EQ(childTexts(projectIndex()).last(), QStringLiteral("a"));
+    // Onto the row of its own graph: to the last position there.
+    ASSERT_NE(childTexts(projectIndex()).last(), QStringLiteral("c"));
+    std::unique_ptr<QMimeData> own(model->mimeData({model->indexOfNode(c)}));
+    EXPECT_TRUE(model->dropMimeData(own.get(), Qt::MoveAction, -1, 0, projectIndex()));
+    EXPECT_EQ(c->getGraph(), project);
+    EXPECT_EQ(childTexts(projectIndex()).last(), QStringLiteral("c"));
+    EXPECT_EQ(project->getChildren(false).last(), c);
 
     EXPECT_FALSE(model->canDropMimeData(&files, Qt::CopyAction, 0, 0, QModelIndex()));
     EXPECT_TRUE(model->canDropMimeData(&files, Qt::CopyAction, -1, 0, QModelIndex()));

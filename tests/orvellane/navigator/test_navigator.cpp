@@ -11,8 +11,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 
 using namespace navtest;
@@ -20,16 +22,7 @@ using namespace navtest;
 class cDataFlowNavigatorTestAccess
 {
 public:
-    static QStringList menuTexts(cDataFlowNavigator& i_view, const QModelIndex& i_index)
-    {
-        std::unique_ptr<QMenu> menu(i_view.menuFor(i_index));
-        QStringList texts;
-        if (menu)
-            for (QAction* action : menu->actions())
-                if (!action->isSeparator())
-                    texts << action->text();
-        return texts;
-    }
+    static QMenu* menu(cDataFlowNavigator& i_view, const QModelIndex& i_index) { return i_view.menuFor(i_index); }
     static bool edit(cDataFlowNavigator& i_view, const QModelIndex& i_index)
     {
         return i_view.edit(i_index, QAbstractItemView::DoubleClicked, nullptr);
@@ -202,21 +195,147 @@ TEST_F(NavigatorTest, AGraphFileNeedsAGraphOrStationRow)
     EXPECT_EQ(project->getNumChildren(), 1u);
 }
 
-TEST_F(NavigatorTest, MenusAndDoubleClicksFollowTheRow)
+TEST_F(NavigatorTest, EachRowKindOpensItsEditorMenu)
+{
+    cStation* a = add(project, "mathematics/add", "a");
+    cStation* c = add(project, "source/numbers/const", "c");
+    cGraph* graph = subGraph(project, "g");
+    cStation* inner = add(graph, "mathematics/add", "inner");
+    cIPortBase* import = graph->createImport(inner->getInport("i1"), "in");
+    ASSERT_NE(import, nullptr);
+    project->createChannel(c->getOutport("o1"), a->getInport("i1"));
+    const QModelIndex innerPort = model->indexOfPort(inner->getInport("i1"));
+    const QModelIndex linkEntry = model->index(0, 0, model->index(0, 0, innerPort));
+    ASSERT_EQ(linkEntry.data(cDataFlowModelItem::TypeRole).toInt(), int(cDataFlowModelItem::eLink));
+
+    struct Row {
+        const char* name;
+        QModelIndex index;
+        const char* menuClass; // null: no menu
+        QStringList added;     // the navigator's own entries at the end
+    } rows[] = {
+        {"project", model->indexOfNode(project), "cGraphPopup", {"Expand", "Collapse", "Rename"}},
+        {"sub-graph", model->indexOfNode(graph), "cGraphPopup", {"Rename"}},
+        {"station", model->indexOfNode(a), "cStationPopup", {"Rename"}},
+        {"port", model->indexOfPort(a->getInport("i1")), "cPortPopup", {}},
+        {"channel", model->index(0, 0, model->indexOfPort(a->getInport("i1"))), "cChannelPopup", {}},
+        {"link entry", linkEntry, "cLinkPopup", {}},
+        {"folder", model->index(0, 0, innerPort), nullptr, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<QMenu> menu(cDataFlowNavigatorTestAccess::menu(*view, row.index));
+        if (!row.menuClass) {
+            EXPECT_EQ(menu, nullptr);
+            continue;
+        }
+        ASSERT_NE(menu, nullptr);
+        EXPECT_STREQ(menu->metaObject()->className(), row.menuClass);
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        EXPECT_EQ(texts.mid(texts.size() - row.added.size()), row.added);
+        if (!row.added.isEmpty()) {
+            EXPECT_GT(texts.size(), row.added.size()) << "the editor's entries come first";
+        }
+        for (QAction* action : menu->actions()) {
+            if (row.added.contains(action->text())) {
+                EXPECT_TRUE(action->shortcut().isEmpty());
+            }
+        }
+    }
+}
+
+TEST_F(NavigatorTest, TheGraphMenuOffersRemoveAndVisualizesOnlyShownGraphs)
+{
+    cGraph* shown = subGraph(project, "shown");
+    cMapObj params = mapOf("{hidden = true;}");
+    cGraph* hidden = project->createGraph(&params, QStringLiteral("hidden"));
+    ASSERT_TRUE(shown && hidden);
+    ASSERT_TRUE(model->indexOfNode(hidden).isValid());
+    auto visible = [&](cGraph* i_graph, const QString& i_text) {
+        std::unique_ptr<QMenu> menu(cDataFlowNavigatorTestAccess::menu(*view, model->indexOfNode(i_graph)));
+        for (QAction* action : menu->actions())
+            if (action->text() == i_text)
+                return action->isVisible();
+        ADD_FAILURE() << "no entry " << i_text.toStdString();
+        return false;
+    };
+    EXPECT_TRUE(visible(shown, "Remove"));
+    EXPECT_TRUE(visible(shown, "Visualize Graph"));
+    EXPECT_TRUE(visible(hidden, "Remove"));
+    EXPECT_FALSE(visible(hidden, "Visualize Graph"));
+}
+
+TEST_F(NavigatorTest, ADoubleClickEditsOnlyRowsWithoutChildren)
 {
     cStation* a = add(project, "mathematics/add", "a");
     cGraph* graph = subGraph(project, "g");
-    EXPECT_EQ(cDataFlowNavigatorTestAccess::menuTexts(*view, model->indexOfNode(project)),
-              (QStringList{"Expand", "Collapse", "Rename"}));
-    EXPECT_EQ(cDataFlowNavigatorTestAccess::menuTexts(*view, model->indexOfNode(graph)), QStringList{"Rename"});
-    EXPECT_EQ(cDataFlowNavigatorTestAccess::menuTexts(*view, model->indexOfNode(a)), QStringList{"Rename"});
-    EXPECT_TRUE(cDataFlowNavigatorTestAccess::menuTexts(*view, model->indexOfPort(a->getInport("i1"))).isEmpty());
-
     // Double-click editing is switched on by the main window's form.
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     view->show();
     EXPECT_FALSE(cDataFlowNavigatorTestAccess::edit(*view, model->indexOfNode(a))) << "a row with children";
     EXPECT_TRUE(cDataFlowNavigatorTestAccess::edit(*view, model->indexOfNode(graph))) << "an empty graph";
+}
+
+TEST_F(NavigatorTest, WhileThePlayingProjectRunsDeleteAndDropsDoNothing)
+{
+    cStation* a = add(project, "mathematics/add", "a");
+    cStation* c = add(project, "source/numbers/const", "c");
+    cGraph* graph = subGraph(project, "g");
+    project->createChannel(c->getOutport("o1"), a->getInport("i1"));
+    view->resize(400, 600);
+    view->show();
+    view->expandAll();
+    QMimeData mime;
+    mime.setData("StationWidgetItem", "sink/print");
+
+    // A drag over a station row: taken while stopped, refused while playing.
+    auto dragOverStation = [&](bool& o_entered) {
+        view->scrollTo(model->indexOfNode(a));
+        const QPoint at = view->visualRect(model->indexOfNode(a)).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        o_entered = enter.isAccepted();
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(view->viewport(), &leave);
+        return move.isAccepted();
+    };
+    bool entered = false;
+    EXPECT_TRUE(dragOverStation(entered)) << "stopped: the drop is offered";
+
+    PlayingScope playing(project);
+    ASSERT_TRUE(playing.playing());
+    EXPECT_FALSE(dragOverStation(entered));
+    EXPECT_TRUE(entered);
+
+    struct Row {
+        const char* name;
+        QModelIndex index;
+    } rows[] = {
+        {"station", model->indexOfNode(a)},
+        {"channel", model->index(0, 0, model->indexOfPort(a->getInport("i1")))},
+        {"sub-graph", model->indexOfNode(graph)},
+        {"project", model->indexOfNode(project)},
+    };
+    int questions = 0;
+    cPrompt::HandlerScope answers([&](const cPrompt::Question&) {
+        ++questions;
+        return QMessageBox::No;
+    });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        view->setCurrentIndex(row.index);
+        pressDelete();
+    }
+    EXPECT_EQ(cProjectManager::instance()->getProject(), project);
+    EXPECT_NE(project->findNode("a"), nullptr);
+    EXPECT_NE(project->findNode("g"), nullptr);
+    EXPECT_EQ(a->getInport("i1")->getChannels().size(), 1);
+    EXPECT_EQ(questions, 0);
 }
 
 } // namespace

@@ -110,6 +110,29 @@ TEST(CommandLine, AnUnknownOptionWarnsWithTheParsersTextAndAppliesNothing)
     EXPECT_FALSE(values.splash);
 }
 
+TEST(CommandLine, TheRecentFilesFlagIsSeenAmongTheRawArgumentsEvenBesideAnError)
+{
+    const struct
+    {
+        const char* name;
+        QStringList arguments;
+        bool flag;
+    } rows[] = {
+        {"flag alone", {"--recentdialog"}, true},
+        {"flag beside an unknown option", {"--foo", "--recentdialog"}, true},
+        {"no flag", {"a.cfg"}, false},
+        {"a file of that name is no flag", {"recentdialog"}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PromptRecorder prompts;
+        cStartupValues values;
+        values.recentDialog = !row.flag;
+        parseCommandLine(args(row.arguments), values);
+        EXPECT_EQ(values.recentDialog, row.flag);
+    }
+}
+
 TEST(CommandLine, HelpShowsTheOptionsAndEndsStartUp)
 {
     for (const char* option : {"-h", "--help"}) {
@@ -176,4 +199,33 @@ TEST(ProgramStyle, ASliderGrooveClickMovesTheHandleThere)
     EXPECT_EQ(static_cast<int>(QStyle::SH_Slider_AbsoluteSetButtons), 64);
     QProxyStyle plain;
     EXPECT_EQ(style.styleHint(QStyle::SH_Slider_PageSetButtons), plain.styleHint(QStyle::SH_Slider_PageSetButtons));
+}
+
+// A restart started by main after the teardown, or at once; the process
+// seam records what would be started.
+TEST(Restart, KeptRestartStartsOnceWhenMainAsksAndImmediateOneAtOnce)
+{
+    QList<QStringList> started;
+    orvellane::setProcessStarter([&](const QString& program, const QStringList& parameters) {
+        started.append(QStringList{program} + parameters);
+        return true;
+    });
+
+    orvellane::restartAfterExit({"/opt/orv/bin/orvellane", "a.cfg", "--resetsettings"});
+    EXPECT_TRUE(started.isEmpty()) << "nothing starts before main's teardown";
+    EXPECT_EQ(orvellane::pendingRestart(), (QStringList{"/opt/orv/bin/orvellane", "a.cfg", "--resetsettings"}));
+    EXPECT_TRUE(orvellane::startPendingRestart());
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0], (QStringList{"/opt/orv/bin/orvellane", "a.cfg", "--resetsettings"}));
+    EXPECT_FALSE(orvellane::startPendingRestart()) << "a kept restart starts once";
+    EXPECT_EQ(started.size(), 1);
+
+    EXPECT_TRUE(orvellane::restartNow({"/opt/orv/bin/orvellane", "--resetsettings"}));
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_EQ(started[1], (QStringList{"/opt/orv/bin/orvellane", "--resetsettings"}));
+    EXPECT_TRUE(orvellane::pendingRestart().isEmpty());
+
+    EXPECT_FALSE(orvellane::restartNow({})) << "no program, nothing to start";
+    EXPECT_EQ(started.size(), 2);
+    orvellane::setProcessStarter(orvellane::ProcessStarter());
 }
