@@ -31,6 +31,13 @@
 #include <cstdlib>
 #include <memory>
 
+// Qt's offscreen platform keeps its screen objects until exit; they are not
+// ours to free, so the leak checker of sanitizer builds leaves them out.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen\nleak:libQt5Gui\nleak:libQt5Widgets\nleak:libfontconfig\n";
+}
+
 // The transport actions write what the user asked for here.
 cTracer g_userInvokeTracer(Qt::darkGreen, "Orvellane/UserInvoke", false);
 

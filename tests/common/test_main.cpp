@@ -15,7 +15,10 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Screenshot runs (ORV_SCREENSHOT_DIR set) choose their platform, e.g. xcb
+    // under xvfb-run; every other run stays off the user's screen.
+    if (qEnvironmentVariableIsEmpty("ORV_SCREENSHOT_DIR") || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;

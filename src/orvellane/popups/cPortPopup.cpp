@@ -218,7 +218,8 @@ QString cPortPopup::displayPath(cPortBase* i_port, const QString& i_portPath)
     return prefix + tail;
 }
 
-QList<QAction*> cPortPopup::addPortEntries(QMenu* i_menu, const QStringList& i_portPaths, const char* i_slot)
+QList<QAction*> cPortPopup::addPortEntries(QMenu* i_menu, const QStringList& i_portPaths,
+                                           void (cPortPopup::*i_slot)(const QString&))
 {
     QList<QPair<QString, QString>> entries; // display path, port path
     for (const QString& path : i_portPaths)
@@ -243,8 +244,9 @@ QList<QAction*> cPortPopup::addPortEntries(QMenu* i_menu, const QStringList& i_p
         action->setData(entry.second);
         auto* mapper = new QSignalMapper(this);
         mapper->setMapping(action, entry.second);
-        connect(action, SIGNAL(triggered()), mapper, SLOT(map()));
-        connect(mapper, SIGNAL(mappedString(const QString&)), this, i_slot);
+        // Typed connections: a project's worth of entries is made per opening.
+        connect(action, &QAction::triggered, mapper, qOverload<>(&QSignalMapper::map));
+        connect(mapper, &QSignalMapper::mappedString, this, i_slot);
         made.append(action);
     }
     return made;
@@ -255,7 +257,7 @@ void cPortPopup::fillConnectMenu()
     m_connectMenu->clear();
     if (!m_port)
         return;
-    addPortEntries(m_connectMenu, connectCandidates(m_port), SLOT(connectChannel(const QString&)));
+    addPortEntries(m_connectMenu, connectCandidates(m_port), &cPortPopup::connectChannel);
 }
 
 void cPortPopup::fillResetMenu()
@@ -274,7 +276,7 @@ void cPortPopup::fillResetMenu()
 
     QString current;
     m_port->getParams().getValue<QString>(current, kResetKey);
-    const QList<QAction*> entries = addPortEntries(m_resetMenu, candidates, SLOT(registerResetPort(const QString&)));
+    const QList<QAction*> entries = addPortEntries(m_resetMenu, candidates, &cPortPopup::registerResetPort);
     for (QAction* action : entries) {
         action->setCheckable(true);
         action->setChecked(action->data().toString() == current);

@@ -48,7 +48,8 @@ private:
     void fillResetMenu();
     // One entry per port path below menu, grouped in sub-menus by the
     // display path's folders; answers the actions made.
-    QList<QAction*> addPortEntries(QMenu* i_menu, const QStringList& i_portPaths, const char* i_slot);
+    QList<QAction*> addPortEntries(QMenu* i_menu, const QStringList& i_portPaths,
+                                   void (cPortPopup::*i_slot)(const QString&));
 
     QPointer<cPortBase> m_port;
     QMenu* m_connectMenu = nullptr;

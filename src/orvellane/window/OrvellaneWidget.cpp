@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QSettings>
@@ -162,6 +163,7 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
     shell.setLogView(m_ui->logTextEdit);
 
     // 4.
+    connect(&shell, &cMainWindow::sigDropEvent, this, &OrvellaneWidget::dropEventSlot);
     connect(&shell, &cMainWindow::findInNavigator, this, &OrvellaneWidget::findInNavigator);
     connect(this, &OrvellaneWidget::createGraphFromFile, m_ui->dataFlowNavigator,
             &cDataFlowNavigator::createGraphFromFile);
@@ -336,6 +338,7 @@ void OrvellaneWidget::wireActions()
         {"actionSaveProjectAs", this, SIGNAL(triggered()), SLOT(saveProjectAs()), false},
         {"actionReloadProject", manager, SIGNAL(triggered()), SLOT(reloadProject()), false},
         {"actionCheckStationDoc", manager, SIGNAL(triggered()), SLOT(checkStationDoc()), false},
+        {"actionDataflowLayout", m_ui->dataFlowNavigator, SIGNAL(triggered()), SLOT(showGraphLayout()), false},
         {"actionPluginManager", this, SIGNAL(triggered()), SLOT(openPluginManager()), false},
         {"actionTutorialGallery", this, SIGNAL(triggered(bool)), SLOT(showTutorialGallery(bool)), true},
         {"actionIncludeDependencies", this, SIGNAL(triggered(bool)), SLOT(showIncludeDependencies(bool)), true},
@@ -344,8 +347,14 @@ void OrvellaneWidget::wireActions()
         {"actionVistaStyle", this, SIGNAL(triggered()), SLOT(switch2VistaStyle()), true},
         {"actionFusionStyle", this, SIGNAL(triggered()), SLOT(switch2FusionStyle()), true},
         {"actionStationParameterDialog", this, SIGNAL(triggered()), SLOT(showStationParamDialog()), false},
+        {"actionOpenTempFile", this, SIGNAL(triggered()), SLOT(openTempFile()), false},
+        {"actionResetSettings", this, SIGNAL(triggered()), SLOT(resetSettings()), false},
+        {"actionAbout", this, SIGNAL(triggered()), SLOT(showAbout()), false},
         {"actionTipOfDay", this, SIGNAL(triggered()), SLOT(showTipOfDay()), false},
         {"actionHelpInfo", this, SIGNAL(triggered()), SLOT(helpInfo()), false},
+        {"actionLoadViewSet", this, SIGNAL(triggered()), SLOT(actionLoadViewSet()), false},
+        {"actionSaveViewSet", this, SIGNAL(triggered()), SLOT(actionSaveViewSet()), false},
+        {"actionPlayerFilename", this, SIGNAL(triggered()), SLOT(selectFileName()), false},
         {"actionCheckUpdate", &m_updateChecker, SIGNAL(triggered()), SLOT(checkForUpdates()), false},
         {"actionStartRecording", this, SIGNAL(triggered(bool)), SLOT(toggleRecording(bool)), true},
         {"actionRecorderFilename", this, SIGNAL(triggered()), SLOT(selectRecorderFilename()), false},

@@ -599,6 +599,42 @@ TEST_F(NodeItems, SubGraphItemsFollowTheirCollapsedState)
     EXPECT_EQ(emitted, 0);
 }
 
+TEST_F(NodeItems, SubGraphColourAndBody)
+{
+    cGraph* plain = project->createGraph(nullptr, QStringLiteral("plain"));
+    cGraph* red = project->createGraph(nullptr, QStringLiteral("red"));
+    red->getParams().setSubObject(new cDataValObj<QColor>(QColor(200, 0, 0), 0), QStringLiteral("color"), true);
+    struct Case
+    {
+        const char* name;
+        cGraph* graph;
+        bool collapsed;
+        bool redTitle;
+        bool greyBody;
+    };
+    const Case cases[] = {
+        {"default colour, collapsed", plain, true, false, true},
+        {"default colour, open", plain, false, false, false},
+        {"own colour, collapsed", red, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.clear();
+        auto* item = new cGraphItem(c.graph, engine.get(), nullptr, true);
+        scene.addItem(item);
+        item->setGeometry(QRectF(0, 0, 200, 100), false);
+        item->setCollapsedState(c.collapsed);
+        const QImage image = render(1.0, QRectF(0, 0, 200, 100));
+        // The title band's right end holds the colour itself.
+        const QColor title = image.pixelColor(150, 14);
+        EXPECT_EQ(title.red() > 150 && title.green() < 60 && title.blue() < 60, c.redTitle) << title.name().toStdString();
+        const QColor body = image.pixelColor(100, 70);
+        EXPECT_EQ(body != QColor(Qt::white), c.greyBody) << body.name().toStdString();
+        if (c.greyBody)
+            EXPECT_TRUE(qAbs(body.red() - body.green()) < 8 && qAbs(body.green() - body.blue()) < 8);
+    }
+}
+
 } // namespace
 
 namespace {

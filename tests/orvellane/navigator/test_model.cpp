@@ -309,6 +309,21 @@ TEST_F(FilterTest, RowsShowWhenTheirKeysMatch)
     }
 }
 
+TEST_F(FilterTest, RowsHiddenBeforeAMoveShowAgainAfterIt)
+{
+    model->applyFilter("deep");
+    ASSERT_FALSE(shown(model->indexOfNode(p)));
+    ASSERT_FALSE(shown(portIndex(c->getOutport("o1"))));
+    ASSERT_TRUE(project->moveChildTo(p, graph, 0));
+    ASSERT_TRUE(project->moveChildTo(c, project, 2));
+    add(graph, "sink/print", "late");
+    model->applyFilter("");
+    EXPECT_EQ(shownNodes(), (QStringList{"add", "g", "p", "deep", "late", "c"}));
+    for (cDataFlowModelItem* row : model->allItems())
+        if (row->parentItem())
+            EXPECT_TRUE(shown(model->indexOfItem(row))) << row->getText().toStdString();
+}
+
 TEST_F(FilterTest, DotsMatchPortPathsAndArrowsMatchChannels)
 {
     model->applyFilter(".o1");

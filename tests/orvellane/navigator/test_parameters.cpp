@@ -447,6 +447,8 @@ TEST_F(ParameterTest, TheDemoGraphRendersInTheNavigatorAndItsParameters)
     project->createChannel(c->getOutport("o1"), a->getInport("i1"));
     project->createChannel(a->getOutport("o1"), p->getInport("i1"));
     tree->expandAll();
+    // As after an expansion by the user.
+    tree->resizeColumns(QModelIndex());
     tree->nodeSelectedSlot(a);
     EXPECT_EQ(dock.windowTitle(), QStringLiteral("Parameters: add"));
     frame.resize(900, 400);

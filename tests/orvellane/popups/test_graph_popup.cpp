@@ -194,6 +194,20 @@ TEST_F(GraphPopup, AddStationNestsTypesInCaseSensitiveOrderAndAddsTheChosenOne)
     EXPECT_FALSE(menu.findChildren<QSignalMapper*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
 }
 
+TEST_F(GraphPopup, EnableSwitchesTheGraphWithWhatItHolds)
+{
+    cGraph* sub = subGraph(project, QStringLiteral("sub"));
+    cStation* inner = add(sub, kSink, QStringLiteral("inner"));
+    sub->setEnabled(false);
+    cGraphPopup menu(sub, true, true);
+    QAction* enable = entry(&menu, "Enable");
+    EXPECT_TRUE(enable->isCheckable());
+    EXPECT_FALSE(enable->isChecked());
+    enable->trigger();
+    EXPECT_TRUE(sub->isEnabled());
+    EXPECT_TRUE(inner->isEnabled());
+}
+
 TEST_F(GraphPopup, TwoEmptySubGraphsGetDistinctNames)
 {
     cGraphPopup menu(project, false, false);

@@ -14,10 +14,32 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 
 using namespace popuptest;
 
 namespace {
+
+// An input that traces a line on the error channel each time its value
+// type is read, as another thread's trace would arrive during the walk.
+class TracingInput : public cIPort<double>
+{
+public:
+    using cIPort<double>::cIPort;
+    const std::type_info& getTypeID() const override
+    {
+        cTracer::cerr << QStringLiteral("type read");
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        return cIPort<double>::getTypeID();
+    }
+};
+
+class TracingSink : public cStation
+{
+public:
+    TracingSink() : cStation(QString()) {}
+    TracingInput in{this, QStringLiteral("in")};
+};
 
 class PortPopup : public PopupFixture
 {
@@ -58,6 +80,22 @@ TEST_F(PortPopup, ConnectToGroupsFarPortsByTheirPathFromThePortsGraph)
     cPortPopup fromInput(g1->findNode(QStringLiteral("near"))->getInport(QStringLiteral("in")));
     EXPECT_EQ(leaves(fromInput.connectMenu()), QStringList({"../g1.out", "a.out"}))
         << "the graph's export made for the channel counts as seen from outside";
+}
+
+TEST_F(PortPopup, TheWalkOfConnectToLosesNoTraceLine)
+{
+    static const bool registered = cStation::registercStation(QStringLiteral("popupsTestTracing/sink"), [] {
+        return static_cast<cStation*>(new TracingSink);
+    });
+    ASSERT_TRUE(registered);
+    cStation* source = add(kSource, QStringLiteral("source"));
+    add(QStringLiteral("popupsTestTracing/sink"), QStringLiteral("tracing"));
+    ErrorLines errors;
+    cPortPopup menu(source->getOutport(QStringLiteral("out")));
+    EXPECT_TRUE(leaves(menu.connectMenu()).contains(QStringLiteral("tracing.in")));
+    EXPECT_FALSE(errors.texts().isEmpty()) << "lines traced while the menu is built still arrive";
+    const QStringList& texts = errors.texts();
+    EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()), QSet<QString>({QStringLiteral("type read")}));
 }
 
 TEST_F(PortPopup, ConnectToOffersOnlyPortsOfAMatchingType)

@@ -39,7 +39,10 @@ bool writeDemo(const QString& folder)
         || !project.createChannel(QStringLiteral("add.o1"), QStringLiteral("pow.i1"))
         || !project.createChannel(QStringLiteral("pow.o1"), QStringLiteral("printer.i1")))
         return false;
-    return project.writeGraph(QDir(folder).filePath(QStringLiteral("demo.cgraph")), false, false, false);
+    const bool written = project.writeGraph(QDir(folder).filePath(QStringLiteral("demo.cgraph")), false, false, false);
+    // Taken down as a project is when it goes: its channels with it.
+    project.destroy();
+    return written;
 }
 
 } // namespace

@@ -400,6 +400,24 @@ TEST_F(Drops, AThousandFilesReachThePlayListAsOneChange)
     EXPECT_EQ(list.getSubObject(0)->getParentObj(), &list) << "the list owns its leaves";
 }
 
+TEST_F(Drops, ADropOnTheWindowGoesTheSameWay)
+{
+    OrvellaneWidget* w = window();
+    w->show();
+    cStation* player = projectWithPlayer();
+    std::unique_ptr<QMimeData> data(mime(local({"e.tif", "b.AVI"})));
+    // As a drag ends: entered, then dropped on the window that took it.
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+
+    QApplication::sendEvent(w, &drop);
+
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(playList(player), (QStringList{path("e.tif"), path("b.AVI")}));
+}
+
 TEST_F(Drops, DragsAndDropsAreRefusedWhileTheProjectPlays)
 {
     OrvellaneWidget* w = window();

@@ -19,6 +19,7 @@
 #include "basecore/cTracerManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDockWidget>
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -430,6 +432,29 @@ public slots:
     void open(const QUrl& url) { pages.append(url); }
 };
 
+// Collects the local files the program opens with the desktop.
+class FileCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    FileCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
+    ~FileCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
+    QList<QUrl> pages;
+
+public slots:
+    void open(const QUrl& url) { pages.append(url); }
+};
+
+int graphFrames()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->inherits("cDataFlowWidgetFrame"))
+            ++count;
+    return count;
+}
+
 QAction* shellAction(const char* name)
 {
     return cMainWindow::instance().getAction(QString::fromLatin1(name));
@@ -441,8 +466,25 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
 {
     set<bool>("globals/GUI/showPerformance", false);
     set<QString>("globals/web/stationDoc", "https://docs.example.org/api/");
-    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("viewsets"));
+    QSettings(path("viewsets", "lab.ini"), QSettings::IniFormat).setValue("subState", QByteArray("x"));
+    ASSERT_TRUE(writeGraph(path("graphs", "dropped.cgraph"), "dropped"));
+    // Every question is noted by its title and cancelled.
+    QStringList asked;
+    cPrompt::HandlerScope scope([&](const cPrompt::Question& q) {
+        asked.append(q.title);
+        return QMessageBox::No;
+    });
+    scope.setItemHandler([&](const cPrompt::ItemRequest& r, QString&) {
+        asked.append(r.title);
+        return false;
+    });
+    scope.setOpenFileHandler([&](const cPrompt::OpenFileRequest& r) {
+        asked.append(r.title);
+        return QStringList();
+    });
     PageCatcher pages;
+    FileCatcher files;
     OrvellaneWidget* w = window();
     w->init();
     cProject* project = cProjectManager::instance()->getProject();
@@ -499,6 +541,35 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
         {"catalogue Help → showStationHelp",
          [&] { orvellane::showStationHelp("sink/print"); },
          [&] { return !pages.pages.isEmpty() && pages.pages.first().toString().startsWith("https://docs.example.org/api/"); }},
+        {"actionResetSettings → resetSettings",
+         [&] { shellAction("actionResetSettings")->trigger(); },
+         [&] { return asked.contains("Reset Settings"); }},
+        {"actionLoadViewSet → actionLoadViewSet",
+         [&] { shellAction("actionLoadViewSet")->trigger(); },
+         [&] { return asked.contains("View Set Name"); }},
+        {"actionSaveViewSet → actionSaveViewSet",
+         [&] { shellAction("actionSaveViewSet")->trigger(); },
+         [&] { return asked.contains("Runtime Folder"); }},
+        {"actionPlayerFilename → selectFileName",
+         [&] { shellAction("actionPlayerFilename")->trigger(); },
+         [&] { return asked.contains("Select filename for Player"); }},
+        {"actionOpenTempFile → openTempFile",
+         [&] { shellAction("actionOpenTempFile")->trigger(); },
+         [&] { return files.pages.contains(QUrl::fromLocalFile(QSettings().fileName())); }},
+        {"actionDataflowLayout → the navigator's showGraphLayout",
+         [&] { shellAction("actionDataflowLayout")->trigger(); },
+         [&] { return graphFrames() > 0; }},
+        // Last: the drop replaces the project the rows above use.
+        {"shell sigDropEvent → dropEventSlot",
+         [&] {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(path("graphs", "dropped.cgraph"))});
+             emit cMainWindow::instance().sigDropEvent(&data);
+         },
+         [&] {
+             cProject* now = cProjectManager::instance()->getProject();
+             return now && QFileInfo(now->getFilename()).fileName() == "dropped.cgraph";
+         }},
     };
     // The added station marked the project changed; the log dock shows while
     // its action says otherwise.
@@ -515,6 +586,9 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
         tip->close();
     if (QWidget* gallery = w->tutorialGallery())
         gallery->close();
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->inherits("cDataFlowWidgetFrame"))
+            widget->close();
     flushDeletes();
 }
 
