@@ -3,6 +3,7 @@
 // items placed by hand, and input sent to the view as the window system
 // would send it.
 
+#include "../playingScope.h"
 #include "../graphview/graphviewStations.h"
 #include "../graphview/recordingLayout.h"
 
@@ -43,30 +44,7 @@ using graphviewtest::kTextSink;
 using graphviewtest::kWork;
 using graphviewtest::RecordingLayout;
 
-// The project runs while the scope lives (a constant source that never ends).
-class PlayingScope
-{
-public:
-    explicit PlayingScope(cProject* i_project) : m_project(i_project)
-    {
-        m_project->addStation(QStringLiteral("source/numbers/const"), QStringLiteral("playingSource"));
-        m_project->startProject(0);
-        for (int i = 0; i < 500 && !m_project->isPlaying(); ++i)
-            QTest::qWait(10);
-    }
-    ~PlayingScope()
-    {
-        m_project->stopProject(EStopReasons(StopReasonUser));
-        for (int i = 0; i < 500 && m_project->isPlaying(); ++i)
-            QTest::qWait(10);
-    }
-    PlayingScope(const PlayingScope&) = delete;
-    PlayingScope& operator=(const PlayingScope&) = delete;
-    bool playing() const { return m_project->isPlaying(); }
-
-private:
-    cProject* m_project;
-};
+using orvtest::PlayingScope;
 
 // Runs i_action on the first popup menu that opens while the scope lives and
 // closes it; the menu's entries are kept for the test to look at.

@@ -3,6 +3,7 @@
 // Qt's item-model tester on every change, and small ways to build the node
 // tree through flowcore.
 
+#include "../playingScope.h"
 #include "navigator/cDataFlowModel.h"
 #include "navigator/cDataFlowModelItem.h"
 
@@ -34,31 +35,7 @@ inline cMapObj mapOf(const char* i_text)
     return map;
 }
 
-// The project plays a constant source while the scope lasts.
-class PlayingScope
-{
-public:
-    explicit PlayingScope(cProject* i_project)
-        : m_project(i_project)
-    {
-        m_project->addStation(QStringLiteral("source/numbers/const"), QStringLiteral("playingSource"));
-        m_project->startProject(0);
-        for (int i = 0; i < 500 && !m_project->isPlaying(); ++i)
-            QTest::qWait(10);
-    }
-    ~PlayingScope()
-    {
-        m_project->stopProject(EStopReasons(StopReasonUser));
-        for (int i = 0; i < 500 && m_project->isPlaying(); ++i)
-            QTest::qWait(10);
-    }
-    PlayingScope(const PlayingScope&) = delete;
-    PlayingScope& operator=(const PlayingScope&) = delete;
-    bool playing() const { return m_project->isPlaying(); }
-
-private:
-    cProject* m_project;
-};
+using orvtest::PlayingScope;
 
 class ModelFixture : public ::testing::Test
 {

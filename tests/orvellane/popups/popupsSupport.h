@@ -3,6 +3,7 @@
 // for each test, made through the project manager so that the navigator
 // follows it, with small helpers that find menu entries by their text.
 
+#include "../playingScope.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObjTypedAccess.h"
 #include "basecore/cTracerManager.h"
@@ -225,30 +226,7 @@ inline void registerStations()
     (void)done;
 }
 
-// The project plays a constant source while the scope lasts.
-class PlayingScope
-{
-public:
-    explicit PlayingScope(cProject* i_project) : m_project(i_project)
-    {
-        m_project->addStation(QStringLiteral("source/numbers/const"), QStringLiteral("playingSource"));
-        m_project->startProject(0);
-        for (int i = 0; i < 500 && !m_project->isPlaying(); ++i)
-            QTest::qWait(10);
-    }
-    ~PlayingScope()
-    {
-        m_project->stopProject(EStopReasons(StopReasonUser));
-        for (int i = 0; i < 500 && m_project->isPlaying(); ++i)
-            QTest::qWait(10);
-    }
-    PlayingScope(const PlayingScope&) = delete;
-    PlayingScope& operator=(const PlayingScope&) = delete;
-    bool playing() const { return m_project->isPlaying(); }
-
-private:
-    cProject* m_project;
-};
+using orvtest::PlayingScope;
 
 // Lines traced on the error channel while it lives.
 class ErrorLines

@@ -1,93 +1,10 @@
 #pragma once
-// Main windows for the view-set, reset, drop and about tests: a fresh
-// registry and user settings for each, windows made beside the program's
-// singleton, questions answered by the test, error lines collected.
+// The view-set, reset, drop and about tests use the window tests' fixture:
+// a fresh registry and user settings for each, windows made beside the
+// program's singleton, error lines collected.
 
-#include "window/OrvellaneWidget.h"
-
-#include "viewcore/cMainWindow.h"
+#include "../window/windowTestSupport.h"
 
 #include "flowcore/cProject.h"
-#include "flowcore/cProjectManager.h"
-#include "flowcore/cPrompt.h"
 
-#include "basecore/cDataValObj.h"
-#include "basecore/cReg.h"
-#include "basecore/cTracerManager.h"
-
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <QSettings>
-#include <QStringList>
-
-#include <memory>
-
-struct cRegTestAccess
-{
-    static void reset() { cReg::instance().reset(); }
-};
-
-struct OrvellaneWidgetTestAccess
-{
-    static OrvellaneWidget* make() { return new OrvellaneWidget; }
-};
-
-namespace viewsetstest {
-
-// Lines on the error channel while it lives.
-class Errors
-{
-public:
-    Errors()
-    {
-        m_connection = QObject::connect(&cTracerManager::instance(), &cTracerManager::newText,
-                                        [this](const cTracerManager::Info& info) {
-                                            if (info.tracer == QLatin1String("Orvellane/cerr"))
-                                                m_texts.append(info.text);
-                                        });
-    }
-    ~Errors() { QObject::disconnect(m_connection); }
-    const QStringList& texts() const { return m_texts; }
-
-private:
-    QMetaObject::Connection m_connection;
-    QStringList m_texts;
-};
-
-class WindowFixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        cMainWindow::destroyInstance();
-        cRegTestAccess::reset();
-        QFile::remove(QSettings().fileName());
-        QSettings().clear();
-    }
-    void TearDown() override
-    {
-        // As the program ends: the shell first, then the window.
-        cMainWindow::destroyInstance();
-        m_window.reset();
-        cProjectManager::instance()->removeProject();
-        QSettings().clear();
-    }
-
-    template <typename T>
-    void set(const QString& path, T value)
-    {
-        cReg::instance().setData(new cDataValObj<T>(value, 0), path);
-    }
-
-    OrvellaneWidget* window()
-    {
-        if (!m_window)
-            m_window.reset(OrvellaneWidgetTestAccess::make());
-        return m_window.get();
-    }
-
-    std::unique_ptr<OrvellaneWidget> m_window;
-};
-
-} // namespace viewsetstest
+namespace viewsetstest = windowtest;
