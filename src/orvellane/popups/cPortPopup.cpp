@@ -126,6 +126,24 @@ bool isLinked(const cPortBase* i_port)
     return !i_port->getOutwardLinks().isEmpty() || !i_port->getInwardLinks().isEmpty();
 }
 
+// With candidate interface ports the user picks one or types a new name;
+// without any the port's own name stands. False when the user cancels.
+bool askInterfaceName(QWidget* i_parent, const QString& i_title, const QString& i_label, const QStringList& i_names,
+                      QString& io_name)
+{
+    if (i_names.isEmpty())
+        return true;
+    cPrompt::ItemRequest request;
+    request.title = i_title;
+    request.label = i_label;
+    request.items = i_names;
+    request.current = 0;
+    request.editable = true;
+    request.parent = i_parent;
+    io_name.clear();
+    return cPrompt::getItem(request, io_name);
+}
+
 } // namespace
 
 cPortPopup::cPortPopup(cPortBase* i_port) : QMenu(nullptr), m_port(i_port)
@@ -325,18 +343,9 @@ void cPortPopup::makeExport()
                 names.append(candidate->getName());
         }
         QString name = out->getName();
-        bool accepted = true;
-        if (!names.isEmpty()) {
-            cPrompt::ItemRequest request;
-            request.title = tr("Port Name");
-            request.label = tr("Which port do you want to use as the interface of this port?");
-            request.items = names;
-            request.current = 0;
-            request.editable = true;
-            request.parent = this;
-            name.clear();
-            accepted = cPrompt::getItem(request, name);
-        }
+        const bool accepted = askInterfaceName(this, tr("Port Name"),
+                                               tr("Which port do you want to use as the interface of this port?"),
+                                               names, name);
         if (accepted && !name.isEmpty())
             graph->createExport(out, name, false);
     } else if (auto* in = qobject_cast<cIPortBase*>(port)) {
@@ -348,18 +357,9 @@ void cPortPopup::makeExport()
                 names.append(candidate->getName());
         }
         QString name = in->getName();
-        bool accepted = true;
-        if (!names.isEmpty()) {
-            cPrompt::ItemRequest request;
-            request.title = tr("Multiple Ports");
-            request.label = tr("This graph already exports a port with the same type. Do you want same port to be used?");
-            request.items = names;
-            request.current = 0;
-            request.editable = true;
-            request.parent = this;
-            name.clear();
-            accepted = cPrompt::getItem(request, name);
-        }
+        const bool accepted = askInterfaceName(
+            this, tr("Multiple Ports"),
+            tr("This graph already exports a port with the same type. Do you want same port to be used?"), names, name);
         if (accepted && !name.isEmpty())
             graph->createImport(in, name, false);
     }
