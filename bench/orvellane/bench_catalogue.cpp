@@ -3,7 +3,7 @@
 // each against a QStandardItemModel under a QSortFilterProxyModel
 // (recursive, case-insensitive substring) on the same types; the visible
 // list with 100 hidden prefixes against a plain startsWith filter.
-#include "benchMain.h"
+#include "benchWidgets.h"
 
 #include "catalogue/cStationSelectListWidget.h"
 #include "catalogue/cStationSelectWidget.h"
@@ -23,11 +23,7 @@
 
 namespace {
 
-const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
-});
+const bool s_application = orvbench::useWidgets(false);
 
 constexpr int kTypes = 2000;
 constexpr int kHidden = 100;

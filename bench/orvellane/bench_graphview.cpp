@@ -3,7 +3,7 @@
 // texts, dots and lines, and placing every item from the engine's results
 // without animation (applyLayout) against the view's 500 ms refresh.
 
-#include "benchMain.h"
+#include "benchWidgets.h"
 
 #include "graphview/cChannelItem.h"
 #include "graphview/cDataFlowWidget.h"
@@ -32,15 +32,7 @@
 
 namespace {
 
-const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType i_type, const QMessageLogContext&, const QString& i_text) {
-        if (i_type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", i_text.toLocal8Bit().constData());
-    });
-    return std::make_unique<QApplication>(argc, argv);
-});
+const bool s_application = orvbench::useWidgets(true);
 
 constexpr int kStations = 1000;
 constexpr int kColumns = 40;

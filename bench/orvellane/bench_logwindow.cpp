@@ -5,7 +5,7 @@
 // batch: line-by-line appendPlainText, one raw insertText of the whole text
 // (the text engine's limit), and a std::mutex + std::deque queue of the
 // same records.
-#include "benchMain.h"
+#include "benchWidgets.h"
 
 #include "docks/cLogWindow.h"
 
@@ -34,17 +34,7 @@ namespace {
 
 constexpr int kBatch = 5000; // one busy tick at 100,000 lines a second
 
-const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Enabled tracers echo each line as debug output; the console is not
-    // what is measured here.
-    qInstallMessageHandler([](QtMsgType i_type, const QMessageLogContext&, const QString& i_text) {
-        if (i_type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", i_text.toLocal8Bit().constData());
-    });
-    return std::make_unique<QApplication>(argc, argv);
-});
+const bool s_application = orvbench::useWidgets(true);
 
 // Times every tick of the window's timer.
 class cTimedLogWindow : public cLogWindow

@@ -3,7 +3,7 @@
 // and layout, one refresh sweep and the node lookup; the peer is a
 // QStandardItemModel of the same rows under a recursive QSortFilterProxyModel.
 
-#include "benchMain.h"
+#include "benchWidgets.h"
 
 #include "navigator/cDataFlowModel.h"
 #include "navigator/cDataFlowModelItem.h"
@@ -30,15 +30,7 @@
 
 namespace {
 
-const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType i_type, const QMessageLogContext&, const QString& i_text) {
-        if (i_type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", i_text.toLocal8Bit().constData());
-    });
-    return std::make_unique<QApplication>(argc, argv);
-});
+const bool s_application = orvbench::useWidgets(true);
 
 const char* const kFilters[] = {"", "add", "@mathematics/*", ".o1", "->"};
 

@@ -5,7 +5,7 @@
 // "Replace With", which creates every visible station type once, against
 // creating and dropping the same types without a menu.
 
-#include "benchMain.h"
+#include "benchWidgets.h"
 
 #include "popups/cPortPopup.h"
 #include "popups/cStationPopup.h"
@@ -32,15 +32,7 @@
 
 namespace {
 
-const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType i_type, const QMessageLogContext&, const QString& i_text) {
-        if (i_type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", i_text.toLocal8Bit().constData());
-    });
-    return std::make_unique<QApplication>(argc, argv);
-});
+const bool s_application = orvbench::useWidgets(true);
 
 // 20 sub-graphs of 49 stations and 20 in the project, a chain of channels
 // through each graph.

@@ -3,7 +3,7 @@
 // frame as the bandwidth limit), a 60 Hz source through "view/img", and an
 // overlay's text changed from a worker against a mutex-guarded string.
 
-#include "benchMain.h"
+#include "benchWidgets.h"
 #include "benchPeer.h"
 
 #include "viewcore/cImageViewerStation.h"
@@ -34,11 +34,7 @@
 
 namespace {
 
-const bool s_widgets = orvbench::useApplication([](int& argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::unique_ptr<QCoreApplication>(new QApplication(argc, argv));
-});
+const bool s_widgets = orvbench::useWidgets(false);
 
 using Clock = std::chrono::steady_clock;
 
