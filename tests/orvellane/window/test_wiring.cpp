@@ -2,6 +2,7 @@
 // files offered when the command line asks, the tip of the day and the
 // tutorial gallery at start, the gallery's tutorials opened as the project,
 // and the update check from the menu.
+#include "../fakeReply.h"
 #include "windowTestSupport.h"
 
 #include "ui_MainWindow.h"
@@ -322,46 +323,10 @@ protected:
     QNetworkReply* createRequest(Operation, const QNetworkRequest& i_request, QIODevice*) override
     {
         m_requests->append(i_request.url().toString());
-        return new Reply(i_request, this);
+        return new orvtest::FakeReply(i_request, {QByteArrayLiteral("11.7.7"), QUrl()}, this);
     }
 
 private:
-    class Reply : public QNetworkReply
-    {
-    public:
-        Reply(const QNetworkRequest& i_request, QObject* i_parent) : QNetworkReply(i_parent)
-        {
-            setRequest(i_request);
-            setUrl(i_request.url());
-            setOperation(QNetworkAccessManager::GetOperation);
-            setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
-            open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-            QTimer::singleShot(0, this, [this] {
-                setFinished(true);
-                emit readyRead();
-                emit finished();
-            });
-        }
-        void abort() override {}
-        bool isSequential() const override { return true; }
-        qint64 bytesAvailable() const override { return m_body.size() - m_pos + QIODevice::bytesAvailable(); }
-
-    protected:
-        qint64 readData(char* o_data, qint64 i_max) override
-        {
-            const qint64 n = qMin<qint64>(i_max, m_body.size() - m_pos);
-            if (n <= 0)
-                return -1;
-            memcpy(o_data, m_body.constData() + m_pos, size_t(n));
-            m_pos += n;
-            return n;
-        }
-
-    private:
-        QByteArray m_body = "11.7.7";
-        qint64 m_pos = 0;
-    };
-
     QStringList* m_requests;
 };
 
