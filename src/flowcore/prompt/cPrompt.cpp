@@ -29,6 +29,14 @@ bool canShowWidgets()
     return app && qobject_cast<QApplication*>(app) && QThread::currentThread() == app->thread();
 }
 
+// Questions on other threads read the handlers under the same lock.
+template <typename Function>
+void setUnderLock(Function& o_target, Function i_value)
+{
+    std::lock_guard<std::mutex> lock(scopeMutex());
+    o_target = std::move(i_value);
+}
+
 } // namespace
 
 template <typename Function>
@@ -64,14 +72,12 @@ cPrompt::HandlerScope::~HandlerScope()
 
 void cPrompt::HandlerScope::setTextHandler(TextFunction text)
 {
-    std::lock_guard<std::mutex> lock(scopeMutex());
-    m_text = std::move(text);
+    setUnderLock(m_text, std::move(text));
 }
 
 void cPrompt::HandlerScope::setFontHandler(FontFunction font)
 {
-    std::lock_guard<std::mutex> lock(scopeMutex());
-    m_font = std::move(font);
+    setUnderLock(m_font, std::move(font));
 }
 
 cPrompt::OverrideCursorPause::OverrideCursorPause() : m_paused(false)
@@ -177,32 +183,27 @@ bool cPrompt::getFont(const FontRequest& request, QFont& o_font)
 
 void cPrompt::HandlerScope::setItemHandler(ItemFunction item)
 {
-    std::lock_guard<std::mutex> lock(scopeMutex());
-    m_item = std::move(item);
+    setUnderLock(m_item, std::move(item));
 }
 
 void cPrompt::HandlerScope::setIntHandler(IntFunction value)
 {
-    std::lock_guard<std::mutex> lock(scopeMutex());
-    m_int = std::move(value);
+    setUnderLock(m_int, std::move(value));
 }
 
 void cPrompt::HandlerScope::setDoubleHandler(DoubleFunction value)
 {
-    std::lock_guard<std::mutex> lock(scopeMutex());
-    m_double = std::move(value);
+    setUnderLock(m_double, std::move(value));
 }
 
 void cPrompt::HandlerScope::setOpenFileHandler(OpenFileFunction openFile)
 {
-    std::lock_guard<std::mutex> lock(scopeMutex());
-    m_openFile = std::move(openFile);
+    setUnderLock(m_openFile, std::move(openFile));
 }
 
 void cPrompt::HandlerScope::setSaveFileHandler(SaveFileFunction saveFile)
 {
-    std::lock_guard<std::mutex> lock(scopeMutex());
-    m_saveFile = std::move(saveFile);
+    setUnderLock(m_saveFile, std::move(saveFile));
 }
 
 bool cPrompt::getItem(const ItemRequest& request, QString& o_item)
