@@ -2,6 +2,7 @@
 // Helpers of the flowcore tests: a plain node, placing nodes into graphs,
 // collecting trace lines and setting configuration values for one test.
 
+#include "scopedSetting.h"
 #include "flowcore/cDfpNode.h"
 #include "flowcore/cGraph.h"
 #include "flowcore/cProject.h"
@@ -74,31 +75,7 @@ inline cGraph* addGraph(cGraph* i_parent, const QString& i_name)
 // Every line the tracer manager hands out while the object lives.
 using TraceLines = orvtest::TraceCapture;
 
-// A boolean or number in the registry's configuration for one test.
-class ScopedSetting
-{
-public:
-    template <typename T>
-    ScopedSetting(const QString& i_path, T i_value)
-        : m_path(i_path)
-    {
-        cReg::instance().setData(new cDataValObj<T>(i_value, 0), m_path);
-    }
-
-    ~ScopedSetting()
-    {
-        const int slash = m_path.lastIndexOf('/');
-        cObj* parent = cReg::instance().getData(m_path.left(slash));
-        if (parent && parent->isValid())
-            parent->remove(m_path.mid(slash + 1));
-    }
-
-    ScopedSetting(const ScopedSetting&) = delete;
-    ScopedSetting& operator=(const ScopedSetting&) = delete;
-
-private:
-    QString m_path;
-};
+using orvtest::ScopedSetting;
 
 // A project made current for one test.
 class ScopedProject

@@ -3,6 +3,7 @@
 // configuration files the dialogs read, questions answered by title, the
 // user settings started afresh, and rendered widgets kept as pictures.
 
+#include "scopedSetting.h"
 #include "basecore/cDataValObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cReg.h"
@@ -94,29 +95,7 @@ public:
     ~FreshSettings() { QSettings().clear(); }
 };
 
-// A configuration value for one test.
-class ScopedSetting
-{
-public:
-    template <typename T>
-    ScopedSetting(const QString& i_path, T i_value)
-        : m_path(i_path)
-    {
-        cReg::instance().setData(new cDataValObj<T>(i_value, 0), m_path);
-    }
-    ~ScopedSetting()
-    {
-        const int slash = m_path.lastIndexOf('/');
-        cObj* parent = cReg::instance().getData(m_path.left(slash));
-        if (parent && parent->isValid())
-            parent->remove(m_path.mid(slash + 1));
-    }
-    ScopedSetting(const ScopedSetting&) = delete;
-    ScopedSetting& operator=(const ScopedSetting&) = delete;
-
-private:
-    QString m_path;
-};
+using orvtest::ScopedSetting;
 
 // Renders the widget; saves the picture into ORV_SCREENSHOT_DIR when set.
 inline QImage renderWidget(QWidget& i_widget, const QString& i_name)

@@ -3,6 +3,7 @@
 // the GUI thread, a current project, the menu a widget pops up, and saving
 // a rendered widget when screenshots are asked for.
 
+#include "scopedSetting.h"
 #include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cReg.h"
@@ -26,29 +27,7 @@
 
 namespace dockstest {
 
-// A value in the registry's configuration for one test.
-class ScopedSetting
-{
-public:
-    template <typename T>
-    ScopedSetting(const QString& i_path, T i_value)
-        : m_path(i_path)
-    {
-        cReg::instance().setData(new cDataValObj<T>(i_value, 0), m_path);
-    }
-    ~ScopedSetting()
-    {
-        const int slash = m_path.lastIndexOf('/');
-        cObj* parent = cReg::instance().getData(m_path.left(slash));
-        if (parent && parent->isValid())
-            parent->remove(m_path.mid(slash + 1));
-    }
-    ScopedSetting(const ScopedSetting&) = delete;
-    ScopedSetting& operator=(const ScopedSetting&) = delete;
-
-private:
-    QString m_path;
-};
+using orvtest::ScopedSetting;
 
 // Processes GUI events until the condition holds; false after the limit,
 // which only guards against a hang.

@@ -2,6 +2,7 @@
 // Stations of the graph view tests and a fixture with a current, enabled
 // project that takes its children away before the project goes.
 
+#include "scopedSetting.h"
 #include "graphview/cDataFlowWidget.h"
 #include "graphview/layoutEngineFactory.h"
 #include "graphview/layoutKeys.h"
@@ -74,28 +75,7 @@ inline void registerStations()
     (void)done;
 }
 
-// A value in the registry's configuration for one test.
-class ScopedSetting
-{
-public:
-    template <typename T>
-    ScopedSetting(const QString& i_path, T i_value) : m_path(i_path)
-    {
-        cReg::instance().setData(new cDataValObj<T>(i_value, 0), m_path);
-    }
-    ~ScopedSetting()
-    {
-        const int slash = m_path.lastIndexOf('/');
-        cObj* parent = cReg::instance().getData(m_path.left(slash));
-        if (parent && parent->isValid())
-            parent->remove(m_path.mid(slash + 1));
-    }
-    ScopedSetting(const ScopedSetting&) = delete;
-    ScopedSetting& operator=(const ScopedSetting&) = delete;
-
-private:
-    QString m_path;
-};
+using orvtest::ScopedSetting;
 
 class ProjectFixture : public ::testing::Test
 {
