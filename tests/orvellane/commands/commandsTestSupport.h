@@ -5,6 +5,7 @@
 // a station to look documentation up for), the pages the window opens and
 // the lines of the user-invoke channel.
 
+#include "urlCatcher.h"
 #include "window/OrvellaneWidget.h"
 
 #include "viewcore/cMainWindow.h"
@@ -24,7 +25,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QList>
 #include <QObject>
@@ -106,20 +106,6 @@ inline void registerStations()
     }();
     (void)done;
 }
-
-// Collects the web pages the window opens instead of a browser.
-class PageCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    PageCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
-    ~PageCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-    QList<QUrl> pages;
-
-public slots:
-    void open(const QUrl& i_url) { pages.append(i_url); }
-};
 
 class CommandsFixture : public ::testing::Test
 {

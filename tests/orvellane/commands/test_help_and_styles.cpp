@@ -23,7 +23,6 @@
 #include <QTimer>
 
 using commandstest::CommandsFixture;
-using commandstest::PageCatcher;
 
 namespace {
 
@@ -55,7 +54,7 @@ protected:
         cReg::instance().setData(new cDataValObj<QString>(QString::fromLatin1(kDocBase), 0),
                                  "globals/web/stationDoc");
     }
-    PageCatcher m_pages;
+    orvtest::UrlCatcher m_pages{QStringLiteral("https")};
 };
 
 TEST_F(StationHelp, PageNamesComeFromClassNames)
@@ -88,9 +87,9 @@ TEST_F(StationHelp, ThePageOpensBelowTheConfiguredHttpsAddress)
     OrvellaneWidget::showStationHelp("class cAddImagesStation");
     OrvellaneWidget::showStationHelp("commandstest/helpProbe");
     deleteClosed();
-    ASSERT_EQ(m_pages.pages.size(), 2);
-    EXPECT_EQ(m_pages.pages[0].toString(), QString::fromLatin1(kDocBase) + "classc_add_images_station.html");
-    EXPECT_EQ(m_pages.pages[1].toString(),
+    ASSERT_EQ(m_pages.urls.size(), 2);
+    EXPECT_EQ(m_pages.urls[0].toString(), QString::fromLatin1(kDocBase) + "classc_add_images_station.html");
+    EXPECT_EQ(m_pages.urls[1].toString(),
               QString::fromLatin1(kDocBase) + "classcommandstest_1_1_help_probe_station.html");
 }
 
@@ -114,7 +113,7 @@ TEST_F(StationHelp, NothingOpensWithoutAClassOrAnHttpsAddress)
         else
             cRegTestAccess::reset();
         OrvellaneWidget::showStationHelp(row.text);
-        EXPECT_TRUE(m_pages.pages.isEmpty());
+        EXPECT_TRUE(m_pages.urls.isEmpty());
     }
 }
 
@@ -125,8 +124,8 @@ TEST_F(StationHelp, TheHelpActionOpensTheConfiguredHelpPage)
     w->helpInfo();
     set<QString>("globals/web/help", "ftp://docs.example.org/help");
     w->helpInfo();
-    ASSERT_EQ(m_pages.pages.size(), 1);
-    EXPECT_EQ(m_pages.pages[0].toString(), "https://docs.example.org/help");
+    ASSERT_EQ(m_pages.urls.size(), 1);
+    EXPECT_EQ(m_pages.urls[0].toString(), "https://docs.example.org/help");
 }
 
 class StyleSwitch : public CommandsFixture

@@ -1,6 +1,7 @@
 // The log window: lines from many threads, colours and tool tips, the time
 // prefix and the filter, the block limit, the log file, saving, the error
 // locator and its menu.
+#include "urlCatcher.h"
 #include "dockTestSupport.h"
 
 #include "docks/cLogWindow.h"
@@ -8,7 +9,6 @@
 #include "basecore/cTracer.h"
 #include "flowcore/cPrompt.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QLocale>
 #include <QScrollBar>
@@ -28,16 +28,6 @@
 using namespace dockstest;
 
 namespace {
-
-// Receives what the locator hands to the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& i_url) { opened.append(i_url); }
-};
 
 class LogWindowTest : public ::testing::Test
 {
@@ -392,11 +382,10 @@ TEST_F(LogWindowTest, DoubleClickOpensOnlyExistingFilesOfTheSystemsTextFormats)
         {"missingFile", m_dir.filePath(QStringLiteral("gone.cfg")), false, false},
         {"folder", m_dir.path(), false, false},
     };
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    orvtest::UrlCatcher catcher(QStringLiteral("file"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        catcher.opened.clear();
+        catcher.urls.clear();
         auto window = makeWindow();
         window->resize(300, 400);
         window->show();
@@ -412,13 +401,12 @@ TEST_F(LogWindowTest, DoubleClickOpensOnlyExistingFilesOfTheSystemsTextFormats)
         QTest::mouseDClick(window->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         EXPECT_EQ(window->textCursor().selectedText(), line);
         if (row.opens) {
-            ASSERT_EQ(catcher.opened.size(), 1);
-            EXPECT_EQ(catcher.opened.first(), QUrl::fromLocalFile(row.path));
+            ASSERT_EQ(catcher.urls.size(), 1);
+            EXPECT_EQ(catcher.urls.first(), QUrl::fromLocalFile(row.path));
         } else {
-            EXPECT_TRUE(catcher.opened.isEmpty());
+            EXPECT_TRUE(catcher.urls.isEmpty());
         }
     }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 TEST_F(LogWindowTest, TheContextMenuOffersTheCommandsAndNamesTheFilterCommandByState)
@@ -526,5 +514,3 @@ TEST_F(LogWindowTest, ScreenshotOfColouredLines)
 }
 
 } // namespace
-
-#include "test_logwindow.moc"

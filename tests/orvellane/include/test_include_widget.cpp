@@ -1,6 +1,7 @@
 // The include view: boxes for the files the registry read or skipped, lines
 // from includers to included files, labels and sizes, zoom, and opening a
 // file by double click.
+#include "urlCatcher.h"
 #include "include/cIncludeWidget.h"
 
 #include "basecore/cReg.h"
@@ -8,7 +9,6 @@
 #include "traceCapture.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -238,16 +238,6 @@ TEST_F(IncludeView, ControlWheelZoomsBetweenTheLimitsAndThePlainWheelScrolls)
     EXPECT_EQ(view.transform().m11(), largest);
 }
 
-// Stands in for the desktop's program for local files.
-class FileOpener : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& i_url) { opened << i_url; }
-};
-
 class DoubleClick : public IncludeView
 {
 protected:
@@ -270,16 +260,14 @@ protected:
 
 TEST_F(DoubleClick, OpensTheFileOfTheBoxUnderTheLabelOrTheBoxThroughTheHandler)
 {
-    FileOpener opener;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opener, "open");
+    orvtest::UrlCatcher opener(QStringLiteral("file"));
     const cReg::ConfigFile& a = file(QStringLiteral("a.cfg"));
     QGraphicsRectItem* boxA = box(m_view, a);
     ASSERT_NE(boxA, nullptr);
     doubleClickAt(boxA->rect().center()); // on the label text
     doubleClickAt(boxA->rect().topLeft() + QPointF(2, 2));
     doubleClickAt(boxA->rect().topLeft() - QPointF(500, 500)); // empty space
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    EXPECT_EQ(opener.opened, QList<QUrl>({QUrl::fromLocalFile(a.path), QUrl::fromLocalFile(a.path)}));
+    EXPECT_EQ(opener.urls, QList<QUrl>({QUrl::fromLocalFile(a.path), QUrl::fromLocalFile(a.path)}));
 }
 
 TEST_F(DoubleClick, WithoutAProgramTheErrorTracerSaysSo)
@@ -317,5 +305,3 @@ TEST_F(IncludeView, RendersAPicture)
 }
 
 } // namespace
-
-#include "test_include_widget.moc"

@@ -2,6 +2,7 @@
 // adding stations and sub-graphs, the six save modes, the external editor,
 // the threading mode and the remembered folder of "From File".
 
+#include "urlCatcher.h"
 #include "popups/cGraphPopup.h"
 
 #include "popupsSupport.h"
@@ -17,7 +18,6 @@
 #include "basecore/cObjTypedAccess.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,18 +56,6 @@ protected:
             return QString();
         return QString::fromLatin1(file.readAll());
     }
-};
-
-// Records the URLs QDesktopServices hands to it.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& i_url) { urls.append(i_url); }
 };
 
 TEST_F(GraphPopup, EachCallerAndGraphGetsItsEntries)
@@ -393,8 +381,7 @@ TEST_F(GraphPopup, TheExternalEditorEntryNamesTheFileAndOpensIt)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("demo.cgraph"));
     project->setFilename(file);
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    orvtest::UrlCatcher recorder(QStringLiteral("file"));
     {
         cGraphPopup menu(project, false, false);
         QAction* editor = entry(&menu, "View in External Editor (demo.cgraph)");
@@ -402,7 +389,6 @@ TEST_F(GraphPopup, TheExternalEditorEntryNamesTheFileAndOpensIt)
         EXPECT_TRUE(editor->isVisible());
         editor->trigger();
     }
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(recorder.urls.size(), 1);
     EXPECT_EQ(recorder.urls.first(), QUrl::fromLocalFile(file));
 }
@@ -490,5 +476,3 @@ TEST_F(GraphPopup, FromFileRemembersTheChosenPathAndReadsOnlyExistingFiles)
 }
 
 } // namespace
-
-#include "test_graph_popup.moc"

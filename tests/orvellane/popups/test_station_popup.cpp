@@ -1,6 +1,7 @@
 // The station menu: its entries and their states, the switch, removal,
 // help, and "Replace With" with the channels the new station takes over.
 
+#include "urlCatcher.h"
 #include "popups/cStationPopup.h"
 
 #include "popupsSupport.h"
@@ -15,7 +16,6 @@
 #include "basecore/cDataValObj.h"
 #include "basecore/cReg.h"
 
-#include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -147,27 +147,13 @@ TEST_F(StationPopup, RemoveTakesTheStationAndItsChannelsOutOfTheGraph)
     menu.help();
 }
 
-// Records the URLs QDesktopServices hands to it.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& i_url) { urls.append(i_url); }
-};
-
 TEST_F(StationPopup, HelpOpensTheDocumentationPageOfTheStationsClass)
 {
     cReg::instance().setData(new cDataValObj<QString>(QStringLiteral("https://docs.example.org/api/"), 0),
                              QStringLiteral("globals/web/stationDoc"));
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    orvtest::UrlCatcher recorder(QStringLiteral("https"));
     cStationPopup menu(add(kPair, QStringLiteral("pair")));
     entry(&menu, "Help")->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     cReg::instance().getData(QStringLiteral("globals/web"))->remove(QStringLiteral("stationDoc"));
     const QString page = OrvellaneWidget::stationHelpPage(QStringLiteral("class popuptest::Pair"));
     ASSERT_FALSE(page.isEmpty());
@@ -282,5 +268,3 @@ TEST_F(StationPopup, AnUnknownReplacementLeavesTheStationAndItsChannels)
 }
 
 } // namespace
-
-#include "test_station_popup.moc"

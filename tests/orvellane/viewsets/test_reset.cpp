@@ -2,6 +2,7 @@
 // accepted, keeps a restart of this executable with the same parameters and
 // "--resetsettings" for main; No, or a close the user refuses, starts
 // nothing. The user settings file opens with the desktop's application.
+#include "urlCatcher.h"
 #include "viewsetsTestSupport.h"
 
 #include "window/cCommandLine.h"
@@ -9,7 +10,6 @@
 #include "flowcore/cStation.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -20,18 +20,6 @@ namespace {
 
 const char* const kResetText =
     "Do you really want to reset settings to default? The application will be restarted automatically.";
-
-// Receives the URLs the desktop would open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& i_url) { urls.append(i_url); }
-};
 
 } // namespace
 
@@ -171,11 +159,7 @@ TEST_F(SettingsReset, APlayingProjectStopsFirstAndTheRestartFollowsTheLaterClose
 
 TEST_F(SettingsReset, TheUserSettingsFileOpensWithTheDesktopApplication)
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    orvtest::UrlCatcher recorder(QStringLiteral("file"));
     window()->openTempFile();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(QSettings().fileName())});
 }
-
-#include "test_reset.moc"

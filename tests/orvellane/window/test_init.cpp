@@ -2,6 +2,7 @@
 // offered and removed after the answer; the configured autostart opens its
 // graph (the writer's nested companion too), names and plays it only when it
 // opened; the installation page opens once and never over an autostart.
+#include "urlCatcher.h"
 #include "windowTestSupport.h"
 
 #include "flowcore/cProject.h"
@@ -9,7 +10,6 @@
 
 #include "basecore/cMapObj.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,20 +18,6 @@
 using windowtest::WindowFixture;
 
 namespace {
-
-// Collects the pages the program opens.
-class PageCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    PageCatcher() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~PageCatcher() override { QDesktopServices::unsetUrlHandler("https"); }
-    QList<QUrl> pages;
-
-public slots:
-    void open(const QUrl& url) { pages.append(url); }
-};
 
 bool writeGraph(const QString& file, const QString& name, bool withParams)
 {
@@ -71,7 +57,7 @@ protected:
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
-    PageCatcher m_pages;
+    orvtest::UrlCatcher m_pages{QStringLiteral("https")};
 };
 
 TEST_F(WindowInit, AcceptedBackupOpensInsteadOfTheAutostartAndIsRemoved)
@@ -122,7 +108,7 @@ TEST_F(WindowInit, AFailedAutostartLeavesAnUnnamedStoppedProject)
     ASSERT_NE(project, nullptr);
     EXPECT_NE(project->getName(), "renamed");
     EXPECT_FALSE(project->isPlaying());
-    EXPECT_TRUE(m_pages.pages.isEmpty()) << "no installation page over a configured autostart";
+    EXPECT_TRUE(m_pages.urls.isEmpty()) << "no installation page over a configured autostart";
 }
 
 TEST_F(WindowInit, TheWritersNestedCompanionAutostarts)
@@ -146,12 +132,10 @@ TEST_F(WindowInit, InstallationPageOpensOnlyOnTheFirstStart)
                              "globals/web/installSuccess");
     cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
     window()->init();
-    ASSERT_EQ(m_pages.pages.size(), 1);
-    EXPECT_EQ(m_pages.pages[0], QUrl("https://orvellane.example.org/installed"));
+    ASSERT_EQ(m_pages.urls.size(), 1);
+    EXPECT_EQ(m_pages.urls[0], QUrl("https://orvellane.example.org/installed"));
     EXPECT_TRUE(QSettings().value("InitApp/justOpened").toBool());
     m_window.reset();
     window()->init();
-    EXPECT_EQ(m_pages.pages.size(), 1);
+    EXPECT_EQ(m_pages.urls.size(), 1);
 }
-
-#include "test_init.moc"

@@ -2,6 +2,7 @@
 // files offered when the command line asks, the tip of the day and the
 // tutorial gallery at start, the gallery's tutorials opened as the project,
 // and the update check from the menu.
+#include "urlCatcher.h"
 #include "../fakeReply.h"
 #include "windowTestSupport.h"
 
@@ -21,7 +22,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -383,34 +383,6 @@ TEST_F(WindowWiring, TheShippedConfigurationNamesAnHttpsHostAndLeavesTheCheckOff
 
 namespace {
 
-// Collects the https pages the program opens.
-class PageCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    PageCatcher() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~PageCatcher() override { QDesktopServices::unsetUrlHandler("https"); }
-    QList<QUrl> pages;
-
-public slots:
-    void open(const QUrl& url) { pages.append(url); }
-};
-
-// Collects the local files the program opens with the desktop.
-class FileCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    FileCatcher() { QDesktopServices::setUrlHandler("file", this, "open"); }
-    ~FileCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
-    QList<QUrl> pages;
-
-public slots:
-    void open(const QUrl& url) { pages.append(url); }
-};
-
 int graphFrames()
 {
     int count = 0;
@@ -448,8 +420,8 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
         asked.append(r.title);
         return QStringList();
     });
-    PageCatcher pages;
-    FileCatcher files;
+    orvtest::UrlCatcher pages(QStringLiteral("https"));
+    orvtest::UrlCatcher files(QStringLiteral("file"));
     OrvellaneWidget* w = window();
     w->init();
     cProject* project = cProjectManager::instance()->getProject();
@@ -505,7 +477,7 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
          [&] { return w->tutorialGallery() != nullptr; }},
         {"catalogue Help → showStationHelp",
          [&] { orvellane::showStationHelp("sink/print"); },
-         [&] { return !pages.pages.isEmpty() && pages.pages.first().toString().startsWith("https://docs.example.org/api/"); }},
+         [&] { return !pages.urls.isEmpty() && pages.urls.first().toString().startsWith("https://docs.example.org/api/"); }},
         {"actionResetSettings → resetSettings",
          [&] { shellAction("actionResetSettings")->trigger(); },
          [&] { return asked.contains("Reset Settings"); }},
@@ -520,7 +492,7 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
          [&] { return asked.contains("Select filename for Player"); }},
         {"actionOpenTempFile → openTempFile",
          [&] { shellAction("actionOpenTempFile")->trigger(); },
-         [&] { return files.pages.contains(QUrl::fromLocalFile(QSettings().fileName())); }},
+         [&] { return files.urls.contains(QUrl::fromLocalFile(QSettings().fileName())); }},
         {"actionDataflowLayout → the navigator's showGraphLayout",
          [&] { shellAction("actionDataflowLayout")->trigger(); },
          [&] { return graphFrames() > 0; }},
@@ -556,5 +528,3 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
             widget->close();
     flushDeletes();
 }
-
-#include "test_wiring.moc"
