@@ -119,7 +119,7 @@ public:
     Flow() : project(QStringLiteral("bench"))
     {
         project.setEnabled(true);
-        m_previous = cProjectManager::instance()->setProject(&project);
+        m_previous = cProjectManager::instance().setProject(&project);
     }
     ~Flow()
     {
@@ -133,7 +133,7 @@ public:
             project.removeChild(station);
         sources.clear();
         nodes.clear();
-        cProjectManager::instance()->setProject(m_previous);
+        cProjectManager::instance().setProject(m_previous);
     }
     template <typename S>
     S& station(const QString& i_name, unsigned int i_threadGroup)

@@ -73,7 +73,7 @@ void prepare()
         out.write(text);
 }
 
-const bool s_around = orvbench::aroundRuns(prepare, [] { cProjectManager::instance()->removeProject(); });
+const bool s_around = orvbench::aroundRuns(prepare, [] { cProjectManager::instance().removeProject(); });
 
 cGraph* readOnce()
 {
@@ -92,7 +92,7 @@ void runReadWithPeer(benchmark::State& state, const char* peerName, Ours ours, P
     Clock::duration ourTime{};
     for (auto _ : state) {
         state.PauseTiming();
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         state.ResumeTiming();
         const Clock::time_point start = Clock::now();
         ours();

@@ -45,7 +45,7 @@ struct Hop
     explicit Hop(bool i_direct, int i_senders = 1) : project(QStringLiteral("bench"))
     {
         project.setEnabled(true);
-        previous = cProjectManager::instance()->setProject(&project);
+        previous = cProjectManager::instance().setProject(&project);
         sink.reset(new BenchNode(&project, QStringLiteral("sink")));
         in.reset(new cIPort<double>(sink.get(), QStringLiteral("in")));
         in->setBufferListCallback([this](const QList<cBufferT<double>*>& i_list) {
@@ -71,7 +71,7 @@ struct Hop
     {
         for (auto& out : outs)
             out->removeChannels();
-        cProjectManager::instance()->setProject(previous);
+        cProjectManager::instance().setProject(previous);
     }
 
     void once(qint64 i_stamp)

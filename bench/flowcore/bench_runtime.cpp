@@ -129,7 +129,7 @@ void BM_QueueExecution(benchmark::State& state)
 {
     const int workers = int(state.range(0));
     cProject project(QStringLiteral("bench"));
-    cProject* previous = cProjectManager::instance()->setProject(&project);
+    cProject* previous = cProjectManager::instance().setProject(&project);
     cObj* table = project.getParams().getSubObject(QStringLiteral("threadGroupWorkers"));
     (*static_cast<cMapObj*>(table))[QStringLiteral("0")].setValData<int>(workers, cObj::ObjFlagNone);
     cProjectPrivate* runtime = project.getProjectPrivate();
@@ -141,7 +141,7 @@ void BM_QueueExecution(benchmark::State& state)
             runtime->enqueueCallback(std::move(f), nullptr, s);
         });
     runtime->stopWorkers();
-    cProjectManager::instance()->setProject(previous);
+    cProjectManager::instance().setProject(previous);
 
     double peer = 0;
     {
@@ -175,7 +175,7 @@ struct DemoGraph
         static const bool registered = cStation::registercStation(QStringLiteral("bench/countingSink"),
                                                                   [] { return new CountingSink; });
         (void)registered;
-        previous = cProjectManager::instance()->setProject(&project);
+        previous = cProjectManager::instance().setProject(&project);
         cMapObj constParams;
         constParams[QStringLiteral("val")].setValData<double>(7.5, cObj::ObjFlagNone);
         constParams[QStringLiteral("dataRate")].setValData<double>(0.0, cObj::ObjFlagNone);
@@ -187,7 +187,7 @@ struct DemoGraph
         project.createChannel(QStringLiteral("add.o1"), QStringLiteral("pow.i1"));
         project.createChannel(QStringLiteral("pow.o1"), QStringLiteral("sink.i1"));
     }
-    ~DemoGraph() { cProjectManager::instance()->setProject(previous); }
+    ~DemoGraph() { cProjectManager::instance().setProject(previous); }
 
     void waitStopped()
     {

@@ -66,7 +66,7 @@ double nsPerExecution(int i_period, int i_workers)
     double ns = 0;
     {
         cProject project(QStringLiteral("watched"));
-        cProject* previous = cProjectManager::instance()->setProject(&project);
+        cProject* previous = cProjectManager::instance().setProject(&project);
         auto* sink = static_cast<WatchedSink*>(project.addStation(QStringLiteral("bench/watchedSink"),
                                                                   QStringLiteral("sink")));
         cObj* table = project.getParams().getSubObject(QStringLiteral("threadGroupWorkers"));
@@ -91,7 +91,7 @@ double nsPerExecution(int i_period, int i_workers)
         }
         ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kExecutions;
         runtime->stopWorkers();
-        cProjectManager::instance()->setProject(previous);
+        cProjectManager::instance().setProject(previous);
     }
     removeSetting(QStringLiteral("watchdog/timeout"));
     return ns;

@@ -34,7 +34,7 @@ const bool s_around = orvbench::aroundRuns([] {},
                                            [] {
                                                cMainWindow::destroyInstance();
                                                deleteOrvellaneWidget();
-                                               cProjectManager::instance()->removeProject();
+                                               cProjectManager::instance().removeProject();
                                            });
 
 void stopProject(cProject* i_project)
@@ -47,7 +47,7 @@ void stopProject(cProject* i_project)
 void BM_PlayUntilStarted(benchmark::State& state)
 {
     OrvellaneWidget* window = OrvellaneWidget::instance();
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     cProject* project = manager->newProject(QStringLiteral("bench"));
     if (!window || !project || !project->addStation(QStringLiteral("source/numbers/const"), QStringLiteral("source"))) {
         state.SkipWithError("no window or project");

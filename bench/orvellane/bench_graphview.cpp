@@ -91,8 +91,8 @@ struct Scene
 {
     Scene()
     {
-        cProjectManager::instance()->removeProject();
-        project = cProjectManager::instance()->newProject(QStringLiteral("bench"));
+        cProjectManager::instance().removeProject();
+        project = cProjectManager::instance().newProject(QStringLiteral("bench"));
         for (int i = 0; i < kStations; ++i)
             stations.append(project->addStation(QStringLiteral("mathematics/add"), QStringLiteral("s%1").arg(i)));
         for (int i = 0; i + 1 < kStations; ++i) {
@@ -114,7 +114,7 @@ struct Scene
     ~Scene()
     {
         view.reset();
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
     }
 
     void fillTables()

@@ -69,15 +69,15 @@ void buildFlow(cProject* i_project)
 struct Flow {
     Flow()
     {
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         navigator = std::make_unique<cDataFlowNavigator>();
         navigator->resize(600, 800);
-        project = cProjectManager::instance()->newProject(QStringLiteral("bench"));
+        project = cProjectManager::instance().newProject(QStringLiteral("bench"));
         buildFlow(project);
     }
     ~Flow()
     {
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         navigator.reset();
     }
     std::unique_ptr<cDataFlowNavigator> navigator;
@@ -94,21 +94,21 @@ Flow& sharedFlow()
 
 const bool s_cleanUp = orvbench::aroundRuns([] {}, [] {
     // The flow goes while the application still exists.
-    cProjectManager::instance()->removeProject();
+    cProjectManager::instance().removeProject();
 });
 
 // The whole build through flowcore, with the model attached (1) and without (0).
 void BM_FlowBuild(benchmark::State& state)
 {
     for (auto _ : state) {
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         std::unique_ptr<cDataFlowNavigator> navigator;
         if (state.range(0))
             navigator = std::make_unique<cDataFlowNavigator>();
-        cProject* project = cProjectManager::instance()->newProject(QStringLiteral("build"));
+        cProject* project = cProjectManager::instance().newProject(QStringLiteral("build"));
         buildFlow(project);
         state.PauseTiming();
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         navigator.reset();
         state.ResumeTiming();
     }

@@ -40,8 +40,8 @@ struct Flow
 {
     Flow()
     {
-        cProjectManager::instance()->removeProject();
-        project = cProjectManager::instance()->newProject(QStringLiteral("bench"));
+        cProjectManager::instance().removeProject();
+        project = cProjectManager::instance().newProject(QStringLiteral("bench"));
         for (int g = 0; g < 20; ++g) {
             cMapObj params;
             cGraph* graph = project->createGraph(&params, QStringLiteral("g%1").arg(g));
@@ -92,7 +92,7 @@ void registerFamilies()
     orvellane::resetVisibleStationTypes();
 }
 
-const bool s_cleanUp = orvbench::aroundRuns(registerFamilies, [] { cProjectManager::instance()->removeProject(); });
+const bool s_cleanUp = orvbench::aroundRuns(registerFamilies, [] { cProjectManager::instance().removeProject(); });
 
 void bareWalk(const cGraph* i_graph, const cOPortBase* i_port, QStringList& o_paths)
 {

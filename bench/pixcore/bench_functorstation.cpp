@@ -134,13 +134,13 @@ public:
     {
         registerStations();
         project->setEnabled(true);
-        previous = cProjectManager::instance()->setProject(project);
+        previous = cProjectManager::instance().setProject(project);
     }
     ~World()
     {
         while (project->getNumChildren() > 0)
             project->removeChild(*project->childBegin());
-        cProjectManager::instance()->setProject(previous);
+        cProjectManager::instance().setProject(previous);
         cProject::deleteProject(project);
     }
     cStation* add(const char* i_type, const char* i_name)

@@ -156,7 +156,7 @@ void source60Hz(benchmark::State& state)
     (void)registered;
     for (auto _ : state) {
         auto* project = new cProject(QStringLiteral("viewerBench"));
-        cProject* previous = cProjectManager::instance()->setProject(project);
+        cProject* previous = cProjectManager::instance().setProject(project);
         cMapObj sourceParams;
         sourceParams.readString(QStringLiteral("{dataRate=60.0;}"));
         auto* source = dynamic_cast<PacedSource*>(project->addStation("viewerBench/source", "source", &sourceParams));
@@ -190,7 +190,7 @@ void source60Hz(benchmark::State& state)
         state.counters["presented_per_s"] = presented / seconds;
         state.counters["superseded"] = double(widget->supersededCount() - supersededBefore);
         state.counters["latency_ms"] = presented ? latencySum / presented * 1e3 : 0.0;
-        cProjectManager::instance()->setProject(previous);
+        cProjectManager::instance().setProject(previous);
         project->destroy();
         delete project;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

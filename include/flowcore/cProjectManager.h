@@ -25,7 +25,7 @@ class FLOWCORE_EXPORT cProjectManager : public QObject
     Q_OBJECT
 
 public:
-    static cProjectManager* instance();
+    static cProjectManager& instance();
 
     // The current project, or null. Read from every thread; only the GUI
     // thread replaces it.

@@ -175,10 +175,10 @@ int main(int argc, char** argv)
 
     // 22. A loop ended by quit() may leave the project running: it stops and
     // goes before the windows its stations show in.
-    if (cProject* project = cProjectManager::instance()->getProject()) {
+    if (cProject* project = cProjectManager::instance().getProject()) {
         if (project->isPlaying())
             project->stopProject(EStopReasons(StopReasonNone));
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
     }
     cMainWindow::destroyInstance();
     deleteOrvellaneWidget();

@@ -85,7 +85,7 @@ TEST(GraphExecutionEntryRecord, StartsEmptyAndCopiesEveryField)
 
 TEST(HistoryIds, EveryEventOfEveryThreadGetsItsOwnNumber)
 {
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     manager->resetHistoryId();
     const int threads = 8;
     const int perThread = 5000;

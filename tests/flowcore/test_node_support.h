@@ -84,12 +84,12 @@ public:
     explicit ScopedProject(const QString& i_name = QStringLiteral("project"))
         : project(new cProject(i_name))
     {
-        m_previous = cProjectManager::instance()->setProject(project);
+        m_previous = cProjectManager::instance().setProject(project);
     }
 
     ~ScopedProject()
     {
-        cProjectManager::instance()->setProject(m_previous);
+        cProjectManager::instance().setProject(m_previous);
         delete project;
     }
 

@@ -87,7 +87,7 @@ public:
 TEST(PortGroupBase, ExceptionsGoOutThroughTheProjectManager)
 {
     ThrowingGroup group;
-    QSignalSpy spy(cProjectManager::instance(), &cProjectManager::exceptionOccured);
+    QSignalSpy spy(&cProjectManager::instance(), &cProjectManager::exceptionOccured);
     group.fail(cError(cError::ErrorLevelException, cError::DataflowStateCallback, QStringLiteral("boom"),
                       QStringLiteral("s")));
     ASSERT_EQ(spy.count(), 1);

@@ -145,7 +145,7 @@ public:
     PortWorld() : project(QStringLiteral("proj"))
     {
         project.setEnabled(true);
-        m_previous = cProjectManager::instance()->setProject(&project);
+        m_previous = cProjectManager::instance().setProject(&project);
     }
     ~PortWorld()
     {
@@ -154,7 +154,7 @@ public:
         for (auto it = m_ports.rbegin(); it != m_ports.rend(); ++it)
             delete *it;
         m_nodes.clear();
-        cProjectManager::instance()->setProject(m_previous);
+        cProjectManager::instance().setProject(m_previous);
     }
 
     PortTestNode& node(const QString& i_name, cGraph* i_parent = nullptr)

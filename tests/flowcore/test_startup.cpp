@@ -40,7 +40,7 @@ TEST(FlowcoreStartup, StopReasonsTravelInQueuedSignals)
     const int id = QMetaType::type("EStopReasons");
     ASSERT_NE(id, int(QMetaType::UnknownType));
     EXPECT_EQ(id, qMetaTypeId<EStopReasons>());
-    EXPECT_NE(cProjectManager::instance(), nullptr);
+    EXPECT_EQ(&cProjectManager::instance(), &cProjectManager::instance());
 }
 
 TEST(FlowcoreStartup, TheNodeNamePatternRemovesWhatNamesMayNotHold)

@@ -103,7 +103,7 @@ public:
         if (!parent)
             return;
         markProjectLoading(m_state, parent->isProject() ? static_cast<cProject*>(parent)
-                                                        : cProjectManager::instance()->getProject());
+                                                        : cProjectManager::instance().getProject());
     }
     ~LoadingScope()
     {
@@ -195,7 +195,7 @@ cGraph* readGraphFile(const cObj* overrides, const QString& path, cGraph* parent
         if (built) {
             if (cProject* project = qobject_cast<cProject*>(built.data()))
                 project->resetChanged();
-            cProjectManager::instance()->newProject(QString());
+            cProjectManager::instance().newProject(QString());
         }
         return nullptr;
     }

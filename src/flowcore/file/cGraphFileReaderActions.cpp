@@ -157,7 +157,7 @@ void GraphFileActions::graphAction(const std::string& i_name, const Block& i_blo
     if (parent) {
         currentNode = parent->createGraph(params.get(), name);
     } else if (topLevel) {
-        cProject* project = cProjectManager::instance()->newProject(name);
+        cProject* project = cProjectManager::instance().newProject(name);
         // A project being read is loading until the read ends.
         markLoading(project);
         if (project)

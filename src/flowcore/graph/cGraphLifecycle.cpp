@@ -54,7 +54,7 @@ void reportCurrentException(const cDfpNode* i_child, cError::DataflowState i_sta
     const cError error(level, i_state, message, i_child->getPathName());
     cTracer::cerr << error;
     cTracer::cerr.endMessage(__FILE__, __LINE__);
-    emit cProjectManager::instance()->exceptionOccured(error);
+    emit cProjectManager::instance().exceptionOccured(error);
 }
 
 // True when the project this graph belongs to had its stop cancelled: its
@@ -235,7 +235,7 @@ void cGraph::destroy()
             reportCurrentException(child, cError::DataflowStateDestroy);
         }
     }
-    if (cProject* project = cProjectManager::instance()->getProject())
+    if (cProject* project = cProjectManager::instance().getProject())
         project->setChanged();
 
     cDfpNode::destroy();

@@ -17,7 +17,7 @@ namespace {
 
 void markProjectChanged()
 {
-    if (cProject* project = cProjectManager::instance()->getProject())
+    if (cProject* project = cProjectManager::instance().getProject())
         project->setChanged();
 }
 

@@ -283,7 +283,7 @@ bool cDfpNode::isHidden() const
 
 cProject* cDfpNode::getProject() const
 {
-    return cProjectManager::instance()->getProject();
+    return cProjectManager::instance().getProject();
 }
 
 cObj* cDfpNode::getParam(const QString& i_name) const

@@ -223,7 +223,7 @@ void cProject::addDataSource(cDataSourceStation* i_source)
     d->m_dataSources.insert(i_source, new cDataSourceStation::Thread(i_source));
     connect(i_source, &cDataSourceStation::finished, d.get(), &cProjectPrivate::dataSourceFinished,
             Qt::AutoConnection);
-    emit cProjectManager::instance()->dataSourceCountChanged(unsigned(d->countEnabledSources()));
+    emit cProjectManager::instance().dataSourceCountChanged(unsigned(d->countEnabledSources()));
 }
 
 void cProject::removeDataSource(cDataSourceStation* i_source)
@@ -236,14 +236,14 @@ void cProject::removeDataSource(cDataSourceStation* i_source)
         delete thread;
     }
     disconnect(i_source, &cDataSourceStation::finished, d.get(), &cProjectPrivate::dataSourceFinished);
-    emit cProjectManager::instance()->dataSourceCountChanged(unsigned(d->countEnabledSources()));
+    emit cProjectManager::instance().dataSourceCountChanged(unsigned(d->countEnabledSources()));
 }
 
 void cProject::dataSourceEnabeled()
 {
     if (!d)
         return;
-    emit cProjectManager::instance()->dataSourceCountChanged(unsigned(d->countEnabledSources()));
+    emit cProjectManager::instance().dataSourceCountChanged(unsigned(d->countEnabledSources()));
 }
 
 cDataSourceStation* cProject::findDataSource(const QString& i_path) const

@@ -4,12 +4,12 @@
 
 #include "basecore/cError.h"
 
-cProjectManager* cProjectManager::instance()
+cProjectManager& cProjectManager::instance()
 {
     // Lives to the end of the process: stations of unloading libraries may
     // still report through it.
     static cProjectManager* manager = new cProjectManager;
-    return manager;
+    return *manager;
 }
 
 cProjectManager::cProjectManager()

@@ -25,7 +25,7 @@ cGraph* owningGraph(const cPortBase* i_port)
 
 void markChanged()
 {
-    if (cProject* project = cProjectManager::instance()->getProject())
+    if (cProject* project = cProjectManager::instance().getProject())
         project->setChanged();
 }
 

@@ -250,7 +250,7 @@ cBufferStamp cOPortBase::passedStamp(const cBufferStamp& i_stamp) const
         return cBufferStamp();
     if (m_dataSource && i_stamp.getStamp() != -1) {
         const qint64 offset = m_sendTimeOffset * 1000000;
-        const cProject* project = cProjectManager::instance()->getProject();
+        const cProject* project = cProjectManager::instance().getProject();
         const qint64 now = project ? project->getStamp() : 0;
         return cBufferStamp(i_stamp.getStamp() - offset, now - offset);
     }

@@ -222,10 +222,10 @@ void cPortBase::recordHistory(GraphHistoryEntry::HistoryEntryType i_type, qint64
 {
     if (!collectHistory())
         return;
-    const cProject* project = cProjectManager::instance()->getProject();
+    const cProject* project = cProjectManager::instance().getProject();
     GraphHistoryEntry entry(QThread::currentThread(), i_type, i_stamp, project ? project->getStamp() : 0,
                             getPortPath(), i_usedBuffers);
-    const unsigned int id = unsigned(cProjectManager::instance()->nextHistoryId());
+    const unsigned int id = unsigned(cProjectManager::instance().nextHistoryId());
     std::lock_guard<std::mutex> lock(m_historyMutex);
     m_history.insert(id, entry);
 }

@@ -96,5 +96,5 @@ void cPortGroupBase::enableAndClearHistory(bool i_on)
 
 void cPortGroupBase::emitException(const cError& i_error)
 {
-    emit cProjectManager::instance()->exceptionOccured(i_error);
+    emit cProjectManager::instance().exceptionOccured(i_error);
 }

@@ -183,7 +183,7 @@ void cDataSourceStation::threadRun()
                 const cError error(level, cError::DataflowStateCreateData, text, getPathName());
                 cTracer::cerr << error;
                 cTracer::cerr.endMessage(__FILE__, __LINE__);
-                emit cProjectManager::instance()->exceptionOccured(error);
+                emit cProjectManager::instance().exceptionOccured(error);
                 m_stopRequest.store(1);
             }
             if (eventTimer.elapsed() > 50) {

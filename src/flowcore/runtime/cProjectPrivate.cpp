@@ -91,7 +91,7 @@ bool runExecution(const CallbackEntry& i_entry)
         const cError error(i_level, cError::DataflowStateCallback, i_text, origin);
         cTracer::cerr << error;
         cTracer::cerr.endMessage(__FILE__, __LINE__);
-        emit cProjectManager::instance()->exceptionOccured(error);
+        emit cProjectManager::instance().exceptionOccured(error);
     };
     try {
         return i_entry.function();
@@ -784,7 +784,7 @@ void cProjectPrivate::startProject(int i_cycles)
     m_shared->frozen.store(0);
     computeStartReason();
     const int reason = m_pendingStartReason;
-    cProjectManager::instance()->resetHistoryId();
+    cProjectManager::instance().resetHistoryId();
 
     const QString historyPath = readHistoryPath();
     const bool history = !historyPath.isEmpty();
@@ -842,14 +842,14 @@ void cProjectPrivate::startProject(int i_cycles)
 void cProjectPrivate::emitStartNotifications(int i_cycles)
 {
     emit m_owner->started(i_cycles);
-    emit cProjectManager::instance()->projectStarted(i_cycles);
+    emit cProjectManager::instance().projectStarted(i_cycles);
     *m_startStopTracer << "started " << m_startReason;
     m_startStopTracer->endMessage(__FILE__, __LINE__);
 }
 
 void cProjectPrivate::emitStopNotifications()
 {
-    emit cProjectManager::instance()->projectStopped();
+    emit cProjectManager::instance().projectStopped();
     emit m_owner->stopped();
 }
 
@@ -941,8 +941,8 @@ void cProjectPrivate::stopProject(EStopReasons i_reason)
         // Reloading deletes this runtime: not before this slot has returned.
         const QString file = m_owner->getFilename();
         QMetaObject::invokeMethod(
-            cProjectManager::instance(),
-            [file] { cProjectManager::instance()->openProject(file, cObj::voidObject()); },
+            &cProjectManager::instance(),
+            [file] { cProjectManager::instance().openProject(file, cObj::voidObject()); },
             Qt::QueuedConnection);
     }
     traceStop();

@@ -60,7 +60,7 @@ void cStation::add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroup
 {
     // Sources may still deliver while the GUI thread replaces the project;
     // without one there is nobody to run the execution.
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     if (!project)
         return;
     project->add2CallbackQueue(std::move(i_execution), i_group, i_stamp);

@@ -42,7 +42,7 @@ void reportError(const cError& i_error)
 {
     cTracer::cerr << i_error;
     cTracer::cerr.endMessage(__FILE__, __LINE__);
-    emit cProjectManager::instance()->exceptionOccured(i_error);
+    emit cProjectManager::instance().exceptionOccured(i_error);
 }
 
 // Runs f and turns whatever it throws into one reported error; false when
@@ -66,7 +66,7 @@ bool runReported(cError::DataflowState i_state, const QString& i_origin, F&& f)
 // The first enabled player of the current project, sub-graphs included.
 bool projectHasPlayer()
 {
-    const cProject* project = cProjectManager::instance()->getProject();
+    const cProject* project = cProjectManager::instance().getProject();
     if (!project)
         return false;
     for (auto it = project->childBegin(); it != project->childEnd(); ++it) {
@@ -156,7 +156,7 @@ cStation* cStation::createStation(const cObj* i_params, const QString& i_typeNam
     // Taken before any given value is applied: the constructor's defaults.
     station->storeDefaultParams();
 
-    station->m_helpInfo = cProjectManager::instance()->getHelpInfo(i_typeName, station);
+    station->m_helpInfo = cProjectManager::instance().getHelpInfo(i_typeName, station);
 
     station->setName(i_name);
     station->m_typeName = i_typeName;

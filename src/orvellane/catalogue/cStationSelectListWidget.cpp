@@ -16,7 +16,7 @@ cStationSelectListWidget::cStationSelectListWidget(QWidget* parent)
     types.removeDuplicates();
     std::sort(types.begin(), types.end());
 
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     for (const QString& type : qAsConst(types)) {
         QString brief = manager->getHelpInfo(type, nullptr);
         if (brief.isEmpty())

@@ -79,7 +79,7 @@ void cStationSelectWidget::buildTree()
         }
     }
 
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     for (QTreeWidgetItemIterator it(this); *it; ++it) {
         QTreeWidgetItem* item = *it;
         if (item->childCount() > 0)

@@ -370,7 +370,7 @@ void cPluginManager::save()
 void cPluginManager::restart()
 {
     // A user who keeps a changed project has cancelled the restart too.
-    if (!cProjectManager::instance()->newProject(QString()))
+    if (!cProjectManager::instance().newProject(QString()))
         return;
     const RestartFunction& start = restartFunction();
     if (!(start ? start() : startAnew()))

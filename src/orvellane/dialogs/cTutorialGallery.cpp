@@ -184,7 +184,7 @@ void cTutorialGallery::openTutorial()
     // to start, nothing to arrange.
     if (graph.isEmpty() || !projectOpener() || !projectOpener()(graph))
         return;
-    if (cProject* project = cProjectManager::instance()->getProject())
+    if (cProject* project = cProjectManager::instance().getProject())
         project->startProject(1);
     QTimer::singleShot(250, &cMainWindow::instance(), &cMainWindow::cascadeSubWindows);
 }

@@ -39,7 +39,7 @@ void cAuditWidget::purgeDeadPorts()
 void cAuditWidget::timeout()
 {
     purgeDeadPorts();
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     cProject* project = manager ? manager->getProject() : nullptr;
     if (!project)
         return;

@@ -71,7 +71,7 @@ cPerformanceDialog::~cPerformanceDialog() = default;
 void cPerformanceDialog::showEvent(QShowEvent* i_event)
 {
     emit projectChanged();
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     m_project = manager ? manager->getProject() : nullptr;
     treeWidget->clear();
     m_nodeItems.clear();

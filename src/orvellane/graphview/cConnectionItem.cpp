@@ -52,7 +52,7 @@ void cConnectionItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* i_event)
 {
     QMenu menu;
     QAction* remove = menu.addAction(QStringLiteral("Remove"));
-    const cProject* project = cProjectManager::instance()->getProject();
+    const cProject* project = cProjectManager::instance().getProject();
     remove->setEnabled(!(project && project->isPlaying()));
     connect(remove, &QAction::triggered, this, &cConnectionItem::removeConnection);
     menu.exec(QCursor::pos());

@@ -440,7 +440,7 @@ void cDataFlowWidget::updateResetConnection(const QString& i_oldValue, const QSt
     removeResetConnectionsOfPort(i_port, true);
     if (i_newValue.isEmpty() || !i_port)
         return;
-    const cProject* project = cProjectManager::instance()->getProject();
+    const cProject* project = cProjectManager::instance().getProject();
     if (!project)
         return;
     cOPortBase* output = project->findOutPort(i_newValue.section(QLatin1Char('.'), 0, 0),

@@ -65,7 +65,7 @@ void cResetConnectionItem::removeResetPort()
         return;
     QString value;
     input->getParams().getValue<QString>(value, QStringLiteral("resetPort"));
-    const cProject* project = cProjectManager::instance()->getProject();
+    const cProject* project = cProjectManager::instance().getProject();
     if (!project)
         return;
     cDfpNode* node = project->findNode(value.section(QLatin1Char('.'), 0, 0));

@@ -128,7 +128,7 @@ cDataFlowModel::cDataFlowModel()
             else
                 m_timer.stop();
         });
-    connect(cProjectManager::instance(), &cProjectManager::projectCreated, this, &cDataFlowModel::newProject);
+    connect(&cProjectManager::instance(), &cProjectManager::projectCreated, this, &cDataFlowModel::newProject);
     m_titles << QString() << QStringLiteral("Time") << QStringLiteral("Free Buffers");
     m_timer.start(1000, this);
 }
@@ -276,7 +276,7 @@ bool cDataFlowModel::dropMimeData(const QMimeData* i_data, Qt::DropAction, int i
     };
     if (!i_data)
         return false;
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     cDataFlowModelItem* target = nullptr;
     if (i_parent.isValid()) {
         target = itemOf(i_parent);

@@ -30,7 +30,7 @@ namespace {
 
 bool projectPlays()
 {
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     return project && project->isPlaying();
 }
 
@@ -177,10 +177,10 @@ void cDataFlowNavigator::createStation(const QString& i_path)
     if (!m_currentGraph) {
         // A remembered graph that is gone leaves the user's data flow alone:
         // the station goes into the project.
-        if (cProject* project = cProjectManager::instance()->getProject())
+        if (cProject* project = cProjectManager::instance().getProject())
             m_currentGraph = project;
         else
-            cProjectManager::instance()->newProject(QString());
+            cProjectManager::instance().newProject(QString());
     }
     if (!m_currentGraph)
         return;
@@ -216,7 +216,7 @@ void cDataFlowNavigator::showGraphLayout()
 {
     OrvellaneWidget* window = OrvellaneWidget::instance();
     if (window)
-        window->showGraphWindow(cProjectManager::instance()->getProject());
+        window->showGraphWindow(cProjectManager::instance().getProject());
 }
 
 bool cDataFlowNavigator::edit(const QModelIndex& i_index, EditTrigger i_trigger, QEvent* i_event)
@@ -234,7 +234,7 @@ void cDataFlowNavigator::keyPressEvent(QKeyEvent* i_event)
         case cDataFlowModelItem::eGraph:
             if (cGraph* graph = cDataFlowModelItem::graphOf(current.data(cDataFlowModelItem::GraphRole))) {
                 if (graph->isProject()) {
-                    cProjectManager::instance()->newProject(QString());
+                    cProjectManager::instance().newProject(QString());
                 } else if (cGraph* parentGraph = graph->getGraph()) {
                     graph->destroy();
                     parentGraph->removeChild(graph);

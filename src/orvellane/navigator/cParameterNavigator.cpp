@@ -49,7 +49,7 @@ const QString kGroup = QStringLiteral("ParameterView");
 
 bool projectPlays()
 {
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     return project && project->isPlaying();
 }
 
@@ -247,7 +247,7 @@ void cParameterNavigator::showGraphLayout()
 {
     OrvellaneWidget* window = OrvellaneWidget::instance();
     if (window)
-        window->showGraphWindow(cProjectManager::instance()->getProject());
+        window->showGraphWindow(cProjectManager::instance().getProject());
 }
 
 void cParameterNavigator::setTitle(const QString& i_title)

@@ -101,7 +101,7 @@ cGraphPopup::cGraphPopup(cGraph* i_graph, bool i_showRemove, bool i_showVisualiz
     m_removeAction->setVisible(i_showRemove);
     m_removeAction->setEnabled(!plays);
     if (isProject)
-        connect(m_removeAction, SIGNAL(triggered()), cProjectManager::instance(), SLOT(newProject()));
+        connect(m_removeAction, SIGNAL(triggered()), &cProjectManager::instance(), SLOT(newProject()));
     else
         connect(m_removeAction, &QAction::triggered, this, &cGraphPopup::removeGraph);
 
@@ -220,7 +220,7 @@ void cGraphPopup::writeGraph(int i_mode)
     const SaveFlags flags = saveFlags(i_mode);
 
     QString proposal;
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     if (project && !project->getFilename().isEmpty() && !m_graph->getFilename().isEmpty())
         proposal = cFileSystem::extractDirName(m_graph->getFilename())
                  + cFileSystem::extractFileName(m_graph->getFilename(), true);

@@ -195,7 +195,7 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
         return label;
     };
     shell.setStatusLabel(0, makeLabel(0));
-    connect(cProjectManager::instance(), &cProjectManager::working, this, &OrvellaneWidget::projectIsWorking);
+    connect(&cProjectManager::instance(), &cProjectManager::working, this, &OrvellaneWidget::projectIsWorking);
     shell.setStatusLabel(1, makeLabel(50));
     shell.setStatusLabel(2, makeLabel(50));
     auto* progress = new QProgressBar(this);
@@ -304,7 +304,7 @@ OrvellaneWidget::~OrvellaneWidget()
 void OrvellaneWidget::wireActions()
 {
     cMainWindow& shell = cMainWindow::instance();
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     const struct
     {
         const char* action;
@@ -474,7 +474,7 @@ void OrvellaneWidget::restoreSubState()
 void OrvellaneWidget::newProject()
 {
     storeSubState();
-    cProjectManager::instance()->newProject(QString());
+    cProjectManager::instance().newProject(QString());
 }
 
 void OrvellaneWidget::newProjectCreated(cProject* i_project, bool i_empty)
@@ -494,7 +494,7 @@ void OrvellaneWidget::openProject()
 bool OrvellaneWidget::openProject(QString i_name)
 {
     storeSubState();
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     if (manager->hasChanged() && !manager->askToSave())
         return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -624,7 +624,7 @@ void OrvellaneWidget::addSubGraph()
 void OrvellaneWidget::saveProject()
 {
     QString path;
-    cProjectManager::instance()->saveProject(path, false);
+    cProjectManager::instance().saveProject(path, false);
     if (!path.isEmpty())
         addRecentFile(path);
 }
@@ -632,14 +632,14 @@ void OrvellaneWidget::saveProject()
 void OrvellaneWidget::saveProjectAs()
 {
     QString path;
-    cProjectManager::instance()->saveProject(path, true);
+    cProjectManager::instance().saveProject(path, true);
     if (!path.isEmpty())
         addRecentFile(path);
 }
 
 void OrvellaneWidget::saveProjectInMultipleFiles()
 {
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     if (!project)
         return;
     QString file = project->getFilename();
@@ -667,7 +667,7 @@ void OrvellaneWidget::closeEvent(QCloseEvent* i_event)
         i_event->ignore();
         return;
     }
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     cProject* project = manager->getProject();
     if (project && project->isPlaying()) {
         m_closeAfterStop = true;
@@ -793,7 +793,7 @@ void OrvellaneWidget::init()
     cPerformanceDialog* performance = cPerformanceDialog::instance();
     performance->setParent(this, Qt::Window);
 
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     connect(manager, &cProjectManager::projectStarted, this, &OrvellaneWidget::projectStarted);
     connect(manager, &cProjectManager::projectStopped, this, &OrvellaneWidget::projectStopped);
     connect(manager, &cProjectManager::dataSourceCountChanged, this, &OrvellaneWidget::dataSourceCountChanged);

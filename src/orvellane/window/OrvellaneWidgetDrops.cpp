@@ -43,7 +43,7 @@ const QString kGraphSuffix = QStringLiteral(".cgraph");
 
 bool isPlaying()
 {
-    const cProject* project = cProjectManager::instance()->getProject();
+    const cProject* project = cProjectManager::instance().getProject();
     return project && project->isPlaying();
 }
 
@@ -168,7 +168,7 @@ void OrvellaneWidget::dropEventSlot(const QMimeData* i_data)
         return;
 
     // 5.
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     cProject* project = manager->getProject();
     cStation* player = project ? project->findStation(kPlayerType, true) : nullptr;
     if (player) {
@@ -207,7 +207,7 @@ bool OrvellaneWidget::createPlayerProject(const QStringList& i_files)
     cProject* project = nullptr;
     {
         const cPrompt::OverrideCursorPause pause;
-        project = cProjectManager::instance()->newProject(QString());
+        project = cProjectManager::instance().newProject(QString());
     }
     if (!project)
         return false;

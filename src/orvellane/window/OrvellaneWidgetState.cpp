@@ -66,7 +66,7 @@ QAction* shellAction(const char* i_name)
 // The enabled recorder stations of the current project (in enabled graphs).
 QList<cStation*> enabledRecorders()
 {
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     if (!project)
         return {};
     return project->findAllStations(kRecorderPattern, true);
@@ -156,7 +156,7 @@ void OrvellaneWidget::projectStarted(int i_cycles)
             step->setEnabled(false);
     }
     if (!stepping) {
-        cProject* project = cProjectManager::instance()->getProject();
+        cProject* project = cProjectManager::instance().getProject();
         const bool pause = project && project->supportsPause();
         if (QAction* action = shellAction("actionProgramPause"))
             action->setVisible(pause);
@@ -209,7 +209,7 @@ void OrvellaneWidget::projectIsWorking(unsigned int i_speed)
 
 void OrvellaneWidget::cpsEditChanged()
 {
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     if (!project)
         return;
     project->setTimeScale(m_speedBox->locale().toDouble(m_speedBox->text()));
@@ -220,7 +220,7 @@ void OrvellaneWidget::cpsEditChanged()
 
 void OrvellaneWidget::toggleRecording(bool on)
 {
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     if (!project)
         return;
     if (on) {

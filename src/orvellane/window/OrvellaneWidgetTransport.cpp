@@ -52,7 +52,7 @@ cTracer& userInvokeTracer()
 
 cProject* currentProject()
 {
-    return cProjectManager::instance()->getProject();
+    return cProjectManager::instance().getProject();
 }
 
 // The node the shell attached to an action, or null.

@@ -169,7 +169,7 @@ bool OrvellaneWidget::event(QEvent* i_event)
     // event: the stop may have been reported before the handler returns.
     bool retried = false;
     if (isClose && m_resetPending) {
-        const cProject* project = cProjectManager::instance()->getProject();
+        const cProject* project = cProjectManager::instance().getProject();
         retried = m_closeAfterStop || (project && project->isPlaying());
     }
     const bool result = QMainWindow::event(i_event);

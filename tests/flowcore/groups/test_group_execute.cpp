@@ -109,7 +109,7 @@ TEST(PortGroupExecute, AnExceptionIsReportedAndTheGroupGoesOn)
         world.prepare(true);
         sink.resetActiveSenders();
         PortTraceLines lines;
-        QSignalSpy exceptions(cProjectManager::instance(), &cProjectManager::exceptionOccured);
+        QSignalSpy exceptions(&cProjectManager::instance(), &cProjectManager::exceptionOccured);
         QSignalSpy failures(world.runtime(), &cProjectPrivate::stopSignal);
 
         station.ending = c.ending;

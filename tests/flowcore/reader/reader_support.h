@@ -90,9 +90,9 @@ protected:
     {
         ReaderBox::registerType();
         runtimeFolder();
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
     }
-    void TearDown() override { cProjectManager::instance()->removeProject(); }
+    void TearDown() override { cProjectManager::instance().removeProject(); }
 
     QString path(const QString& i_name) const { return dir.path() + QLatin1Char('/') + i_name; }
     QString write(const QString& i_name, const QByteArray& i_text)
@@ -101,7 +101,7 @@ protected:
         EXPECT_TRUE(writeFile(file, i_text)) << file.toStdString();
         return file;
     }
-    static cProject* project() { return cProjectManager::instance()->getProject(); }
+    static cProject* project() { return cProjectManager::instance().getProject(); }
     static ReaderBox* box(cGraph* i_graph, const QString& i_path)
     {
         cDfpNode* node = i_graph ? i_graph->findNode(i_path) : nullptr;

@@ -15,7 +15,7 @@ namespace {
 class ProjectOpenTest : public ReaderTest
 {
 protected:
-    static cProjectManager* manager() { return cProjectManager::instance(); }
+    static cProjectManager* manager() { return &cProjectManager::instance(); }
 };
 
 // Sets a configuration subtree for one test.

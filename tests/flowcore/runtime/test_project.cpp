@@ -51,7 +51,7 @@ TEST_F(ProjectTest, TheSourceTableAnswersPauseAndPaths)
         ScopedProject scoped(QStringLiteral("table"));
         project = scoped.project;
         EXPECT_EQ(project->findDataSource(QString()), nullptr);
-        QSignalSpy count(cProjectManager::instance(), &cProjectManager::dataSourceCountChanged);
+        QSignalSpy count(&cProjectManager::instance(), &cProjectManager::dataSourceCountChanged);
         for (const auto& source : row.sources)
             add(QStringLiteral("runtimeTest/source"), QString::fromLatin1(source.first), source.second);
         EXPECT_EQ(project->supportsPause(), row.supportsPause);

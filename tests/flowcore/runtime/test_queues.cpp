@@ -101,7 +101,7 @@ TEST_F(QueuesTest, AFaultInAnExecutionBecomesAnErrorAndTheWorkerGoesOn)
     std::mutex errorsMutex;
     QList<QPair<int, QString>> errors;
     QObject context;
-    QObject::connect(cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
+    QObject::connect(&cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
                      [&](const cError& e) {
                          std::lock_guard<std::mutex> lock(errorsMutex);
                          errors.append(qMakePair(int(e.getErrorLevel()), e.getMessage()));

@@ -30,7 +30,7 @@ protected:
     // Errors reported through the manager, from whatever thread.
     void collectErrors()
     {
-        QObject::connect(cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
+        QObject::connect(&cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
                          [this](const cError& e) {
                              std::lock_guard<std::mutex> lock(mutex);
                              errors.append(qMakePair(int(e.getErrorLevel()), e.getMessage()));
@@ -137,7 +137,7 @@ TEST_F(SourcesTest, ASourceRemovedWithoutDestroyLeavesTheSourceTable)
     ASSERT_NE(src, nullptr);
     ASSERT_EQ(project->findDataSource(QStringLiteral("g/src")), src);
 
-    QSignalSpy counts(cProjectManager::instance(), &cProjectManager::dataSourceCountChanged);
+    QSignalSpy counts(&cProjectManager::instance(), &cProjectManager::dataSourceCountChanged);
     graph->removeChild(src);
     EXPECT_EQ(project->findDataSource(QStringLiteral("g/src")), nullptr);
     ASSERT_FALSE(counts.isEmpty());
@@ -168,7 +168,7 @@ protected:
         }
         cObj* table = project->getParams().getSubObject(QStringLiteral("threadGroupWorkers"));
         (*static_cast<cMapObj*>(table))[QStringLiteral("1")].setValData<int>(4, cObj::ObjFlagNone);
-        QObject::connect(cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
+        QObject::connect(&cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
                          [this](const cError&) { exceptions.fetch_add(1); }, Qt::DirectConnection);
     }
     QList<cOPortBase*> outputs() const

@@ -109,11 +109,11 @@ TEST_F(StartStopTest, AMissingRequiredInputRefusesTheStartAndKeepsItAFirstStart)
     join("add.o1", "sink.i1");
 
     TraceLines lines;
-    QSignalSpy managerStopped(cProjectManager::instance(), &cProjectManager::projectStopped);
+    QSignalSpy managerStopped(&cProjectManager::instance(), &cProjectManager::projectStopped);
     QSignalSpy stopped(project, &cProject::stopped);
     QList<QString> order;
     QObject context;
-    QObject::connect(cProjectManager::instance(), &cProjectManager::projectStopped, &context,
+    QObject::connect(&cProjectManager::instance(), &cProjectManager::projectStopped, &context,
                      [&] { order.append(QStringLiteral("manager")); });
     QObject::connect(project, &cProject::stopped, &context, [&] { order.append(QStringLiteral("project")); });
     project->startProject(0);
@@ -140,9 +140,9 @@ TEST_F(StartStopTest, NotificationsComeInTheirOrder)
     QList<QString> order;
     QObject context;
     QObject::connect(project, &cProject::started, &context, [&](int n) { order.append(QStringLiteral("started %1").arg(n)); });
-    QObject::connect(cProjectManager::instance(), &cProjectManager::projectStarted, &context,
+    QObject::connect(&cProjectManager::instance(), &cProjectManager::projectStarted, &context,
                      [&](int n) { order.append(QStringLiteral("projectStarted %1").arg(n)); });
-    QObject::connect(cProjectManager::instance(), &cProjectManager::projectStopped, &context,
+    QObject::connect(&cProjectManager::instance(), &cProjectManager::projectStopped, &context,
                      [&] { order.append(QStringLiteral("projectStopped")); });
     QObject::connect(project, &cProject::stopped, &context, [&] { order.append(QStringLiteral("stopped")); });
     start(7);

@@ -186,14 +186,14 @@ TEST_F(StopDialogTest, YesReloadsOnceTheStopHasReturned)
 TEST_F(StopDialogTest, AProjectWithABusyAbandonedWorkerIsDeletedOnceItReturns)
 {
     auto* own = new cProject(QStringLiteral("abandoned"));
-    cProject* previous = cProjectManager::instance()->setProject(own);
+    cProject* previous = cProjectManager::instance().setProject(own);
     buildBlocked(own);
     DialogWatch watch(true);
     runIntoTheBlockedStop(own);
     ASSERT_EQ(own->getProjectPrivate()->abandonedWorkers(), 1);
 
     QPointer<cProject> alive(own);
-    cProjectManager::instance()->setProject(previous);
+    cProjectManager::instance().setProject(previous);
     cProject::deleteProject(own);
     QCoreApplication::processEvents();
     EXPECT_FALSE(alive.isNull());

@@ -97,7 +97,7 @@ struct cProjectManagerTestAccess
     // folders again.
     static void resetHelp()
     {
-        cProjectManager* manager = cProjectManager::instance();
+        cProjectManager* manager = &cProjectManager::instance();
         manager->m_stationHelp.clear();
         manager->m_stationHelpRead = false;
     }
@@ -105,10 +105,10 @@ struct cProjectManagerTestAccess
     static void useOnlyGivenFiles()
     {
         resetHelp();
-        cProjectManager::instance()->m_stationHelpRead = true;
+        cProjectManager::instance().m_stationHelpRead = true;
     }
-    static bool readFile(const QString& i_file) { return cProjectManager::instance()->readXMLHelpFile(i_file); }
-    static cMapObj& help() { return cProjectManager::instance()->m_stationHelp; }
+    static bool readFile(const QString& i_file) { return cProjectManager::instance().readXMLHelpFile(i_file); }
+    static cMapObj& help() { return cProjectManager::instance().m_stationHelp; }
 };
 
 // The text at a '/'-separated path of a tree; "<none>" when nothing is

@@ -140,14 +140,14 @@ TEST(StationBase, AnExecutionGoesToTheCurrentProject)
 
 TEST(StationBase, WithoutAProjectAnExecutionIsDropped)
 {
-    cProject* previous = cProjectManager::instance()->setProject(nullptr);
+    cProject* previous = cProjectManager::instance().setProject(nullptr);
     auto station = plainStation();
     bool ran = false;
 
     station->add2CallbackQueue([&ran] { return ran = true; }, nullptr, 1);
 
     EXPECT_FALSE(ran);
-    cProjectManager::instance()->setProject(previous);
+    cProjectManager::instance().setProject(previous);
 }
 
 TEST(ProjectManager, SignalsAreDeclaredInTheirOrder)
@@ -166,11 +166,11 @@ TEST(ProjectManager, AnErrorCrossesThreadsThroughAQueuedConnection)
 {
     QObject receiver;
     QString origin;
-    QObject::connect(cProjectManager::instance(), &cProjectManager::exceptionOccured, &receiver,
+    QObject::connect(&cProjectManager::instance(), &cProjectManager::exceptionOccured, &receiver,
                      [&origin](const cError& i_error) { origin = i_error.getOrigin(); }, Qt::QueuedConnection);
 
     std::thread([] {
-        emit cProjectManager::instance()->exceptionOccured(
+        emit cProjectManager::instance().exceptionOccured(
             cError(cError::ErrorLevelException, cError::DataflowStateCallback, QStringLiteral("m"),
                    QStringLiteral("from/worker")));
     }).join();

@@ -148,7 +148,7 @@ TEST_F(StationHelpFolders, ALaterFolderReplacesWhatItStoresAsAWhole)
                                 "    <parameter><name>p</name><desc>param p</desc></parameter>\n"));
     addRuntimeFolder(stationXml("fold/type", "later brief", "    <inport><name>b</name><desc>port b</desc></inport>\n"));
 
-    const cMapObj& help = cProjectManager::instance()->getHelpInfo();
+    const cMapObj& help = cProjectManager::instance().getHelpInfo();
 
     expectTree(help, {{"fold/type/Brief", "later brief"},
                       {"fold/type/Typename", "fold/type"},
@@ -163,7 +163,7 @@ TEST_F(StationHelpFolders, OnlyXmlFilesDirectlyInTheHelpFolderAreRead)
     writeTextFile(root + QStringLiteral("/help/stations/notes.txt"), helpDocument(stationXml("only/txt", "txt")));
     writeTextFile(root + QStringLiteral("/help/stations/deeper/b.xml"), helpDocument(stationXml("only/deep", "deep")));
 
-    const cMapObj& help = cProjectManager::instance()->getHelpInfo();
+    const cMapObj& help = cProjectManager::instance().getHelpInfo();
 
     expectTree(help, {{"only/xml/Brief", "read"}, {"only/txt", "<none>"}, {"only/deep", "<none>"}});
 }
@@ -171,12 +171,12 @@ TEST_F(StationHelpFolders, OnlyXmlFilesDirectlyInTheHelpFolderAreRead)
 TEST_F(StationHelpFolders, TheFilesAreReadOnce)
 {
     const QString root = addRuntimeFolder(stationXml("once/first", "first"));
-    EXPECT_EQ(textAt(cProjectManager::instance()->getHelpInfo(), QStringLiteral("once/first/Brief")),
+    EXPECT_EQ(textAt(cProjectManager::instance().getHelpInfo(), QStringLiteral("once/first/Brief")),
               QStringLiteral("first"));
 
     writeTextFile(root + QStringLiteral("/help/stations/b.xml"), helpDocument(stationXml("once/later", "later")));
 
-    EXPECT_EQ(textAt(cProjectManager::instance()->getHelpInfo(), QStringLiteral("once/later")),
+    EXPECT_EQ(textAt(cProjectManager::instance().getHelpInfo(), QStringLiteral("once/later")),
               QStringLiteral("<none>"));
 }
 
@@ -232,7 +232,7 @@ TEST_F(StationHelpFolders, AReadOnlyFolderIsSkipped)
             cFileSystem::accessPath(readOnlyRoot + QStringLiteral("/help/stations"), cFileSystem::eWrite)) {
             GTEST_SKIP() << "this user may write into read-only folders";
         }
-        const cMapObj& help = cProjectManager::instance()->getHelpInfo();
+        const cMapObj& help = cProjectManager::instance().getHelpInfo();
         readOnlyBrief = textAt(help, QStringLiteral("ro/readOnly/Brief"));
         writableBrief = textAt(help, QStringLiteral("ro/writable/Brief"));
     }
@@ -278,7 +278,7 @@ TEST_F(StationHelpFolders, TheRegistryListingAndTheHelpTreeShareTheirCategories)
             listed.insert(key);
     EXPECT_EQ(listed, QSet<QString>(types.begin(), types.end()));
 
-    const cMapObj& help = cProjectManager::instance()->getHelpInfo();
+    const cMapObj& help = cProjectManager::instance().getHelpInfo();
     for (const QString& type : types) {
         SCOPED_TRACE(type.toStdString());
         // Each '/' of the type name is one level of the tree.
@@ -330,6 +330,6 @@ TEST_F(StationHelpFolders, ATypeWithoutHelpGetsAnEmptyText)
     addRuntimeFolder(stationXml("other/type", "other"));
     PlainStation station;
     station.setHelpInfo(QStringLiteral("kept"));
-    EXPECT_EQ(cProjectManager::instance()->getHelpInfo(QStringLiteral("no/help"), &station), QString());
+    EXPECT_EQ(cProjectManager::instance().getHelpInfo(QStringLiteral("no/help"), &station), QString());
     EXPECT_EQ(station.getParams().getSubObject(QStringLiteral("offset"))->getComment(), QString());
 }

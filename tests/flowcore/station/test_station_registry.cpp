@@ -121,7 +121,7 @@ TEST(StationRegistry, AThrowingFactoryGivesOneErrorOneSignalAndNoStation)
         SCOPED_TRACE(row.name);
         const QString typeName = QString::fromLatin1(row.typeName);
         cStation::registercStation(typeName, row.factory);
-        QSignalSpy errors(cProjectManager::instance(), &cProjectManager::exceptionOccured);
+        QSignalSpy errors(&cProjectManager::instance(), &cProjectManager::exceptionOccured);
         TraceLines lines;
 
         EXPECT_EQ(cStation::createStation(nullptr, typeName, nullptr, QStringLiteral("s")), nullptr);
@@ -152,7 +152,7 @@ TEST(StationRegistry, AThrowingInitializeIsReportedAndTheStationStillReturned)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ThrowingInitStation::s_what = row.what;
-        QSignalSpy errors(cProjectManager::instance(), &cProjectManager::exceptionOccured);
+        QSignalSpy errors(&cProjectManager::instance(), &cProjectManager::exceptionOccured);
         TraceLines lines;
 
         std::unique_ptr<cDfpNode> station(

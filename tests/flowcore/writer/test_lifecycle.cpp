@@ -171,7 +171,7 @@ struct World
     TraceLines trace{TraceLines::DropHeldBack};
     ScopedProject scoped;
     cProject* project = scoped.project;
-    QSignalSpy errors{cProjectManager::instance(), &cProjectManager::exceptionOccured};
+    QSignalSpy errors{&cProjectManager::instance(), &cProjectManager::exceptionOccured};
 };
 
 const QFlags<EStartReason> kResume(StartReasonResume);

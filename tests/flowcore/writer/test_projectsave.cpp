@@ -131,7 +131,7 @@ TEST(ProjectSave, SaveProjectFollowsTheTable)
         QFile::remove(personalGraphs() + "/y.cgraph");
 
         QString name = expand(row.given, w);
-        const bool result = cProjectManager::instance()->saveProject(name, row.dialog);
+        const bool result = cProjectManager::instance().saveProject(name, row.dialog);
 
         EXPECT_EQ(result, row.result);
         EXPECT_EQ(name, expand(row.used, w));
@@ -188,7 +188,7 @@ TEST(ProjectSave, FileDialogStartsInTheProjectFileTheLastSavedFolderOrThePersona
         w.project->setFilename(expand(row.projectFile, w));
         ScriptedPrompt prompt;
         QString name;
-        EXPECT_FALSE(cProjectManager::instance()->saveProject(name, row.dialog));
+        EXPECT_FALSE(cProjectManager::instance().saveProject(name, row.dialog));
         ASSERT_EQ(prompt.fileRequests.size(), 1u);
         EXPECT_EQ(QDir::cleanPath(prompt.fileRequests[0].directory), QDir::cleanPath(expand(row.start, w)));
         EXPECT_EQ(prompt.fileRequests[0].title, "Save dataflow flow");
@@ -234,7 +234,7 @@ TEST(ProjectSave, AskToSaveFollowsTheSettingAndTheAnswer)
         prompt.answers = {row.answer, QMessageBox::No};
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
-        EXPECT_EQ(cProjectManager::instance()->askToSave(), row.result);
+        EXPECT_EQ(cProjectManager::instance().askToSave(), row.result);
 
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -263,17 +263,17 @@ struct ManagerWorld
     ManagerWorld()
     {
         WriterBox::registerType();
-        previous = cProjectManager::instance()->setProject(nullptr);
+        previous = cProjectManager::instance().setProject(nullptr);
     }
     ~ManagerWorld()
     {
         {
             ScopedSetting off("globals/dataflow/askToSave", false);
-            cProjectManager::instance()->removeProject();
+            cProjectManager::instance().removeProject();
         }
-        cProjectManager::instance()->setProject(previous);
+        cProjectManager::instance().setProject(previous);
     }
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     cProject* previous = nullptr;
     TraceLines trace{TraceLines::DropHeldBack};
 };

@@ -128,7 +128,7 @@ protected:
             running->stopProject(EStopReasons(StopReasonUser));
         cMainWindow::destroyInstance();
         m_window.reset();
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QSettings().clear();
         m_answerNo.reset();
@@ -152,12 +152,12 @@ protected:
         return cMainWindow::instance().getAction(QString::fromLatin1(i_name));
     }
 
-    static cProject* project() { return cProjectManager::instance()->getProject(); }
+    static cProject* project() { return cProjectManager::instance().getProject(); }
 
     // A new current project.
     static cProject* newProject()
     {
-        return cProjectManager::instance()->newProject(QStringLiteral("commands"));
+        return cProjectManager::instance().newProject(QStringLiteral("commands"));
     }
 
     static cStation* addStation(cGraph* i_graph, const QString& i_type, const QString& i_name,

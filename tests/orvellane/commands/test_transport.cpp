@@ -84,7 +84,7 @@ protected:
     // The cycles the project was started with by one step, -1 for no start.
     int stepOnce(Qt::KeyboardModifiers i_modifiers = Qt::NoModifier)
     {
-        QSignalSpy started(cProjectManager::instance(), &cProjectManager::projectStarted);
+        QSignalSpy started(&cProjectManager::instance(), &cProjectManager::projectStarted);
         step()->setChecked(false);
         {
             Modifiers held(m_window.get(), i_modifiers);
@@ -106,7 +106,7 @@ TEST_F(Transport, PlayStartsFreelyAtTheSpeedBoxScale)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         orvtest::TraceCapture lines(orvtest::TraceCapture::DropHeldBack);
-        QSignalSpy started(cProjectManager::instance(), &cProjectManager::projectStarted);
+        QSignalSpy started(&cProjectManager::instance(), &cProjectManager::projectStarted);
         m_window->speedBox()->setValue(row.speed);
         action("actionProgramPlay")->trigger();
         EXPECT_EQ(lines.textsOf(kChannel), QStringList{"User invoked play."});
@@ -240,8 +240,8 @@ TEST_F(Transport, EachActionWritesItsLineAndAsksOnlyWhatItShould)
         a->setCheckable(true);
         a->setChecked(row.checkedBefore);
 
-        QSignalSpy started(cProjectManager::instance(), &cProjectManager::projectStarted);
-        QSignalSpy stopped(cProjectManager::instance(), &cProjectManager::projectStopped);
+        QSignalSpy started(&cProjectManager::instance(), &cProjectManager::projectStarted);
+        QSignalSpy stopped(&cProjectManager::instance(), &cProjectManager::projectStopped);
         orvtest::TraceCapture lines(orvtest::TraceCapture::DropHeldBack);
         a->trigger();
 

@@ -393,7 +393,7 @@ TEST_F(PluginManager, RestartFollowsAYesAndIsCancelledWithTheProject)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restarts = 0;
-        cProject* project = cProjectManager::instance()->newProject(QStringLiteral("running"));
+        cProject* project = cProjectManager::instance().newProject(QStringLiteral("running"));
         ASSERT_NE(project, nullptr);
         if (c.changedProject)
             project->setChanged();
@@ -407,13 +407,13 @@ TEST_F(PluginManager, RestartFollowsAYesAndIsCancelledWithTheProject)
             "Plug-in Manager: Do you want to restart Orvellane to load the plug-ins?"));
         EXPECT_EQ(restarts, c.restarts);
         EXPECT_EQ(dialog->isVisible(), c.restarts == 0);
-        ASSERT_NE(cProjectManager::instance()->getProject(), nullptr);
-        EXPECT_EQ(cProjectManager::instance()->getProject()->getName(),
+        ASSERT_NE(cProjectManager::instance().getProject(), nullptr);
+        EXPECT_EQ(cProjectManager::instance().getProject()->getName(),
                   c.restarts == 1 ? QStringLiteral("unnamed") : QStringLiteral("running"));
         delete dialog;
-        if (cProject* current = cProjectManager::instance()->getProject()) {
+        if (cProject* current = cProjectManager::instance().getProject()) {
             current->resetChanged();
-            cProjectManager::instance()->removeProject();
+            cProjectManager::instance().removeProject();
         }
     }
 }

@@ -257,7 +257,7 @@ protected:
                           .toUtf8());
         cTutorialGallery::setProjectOpener([this](const QString& i_file) {
             opened.append(QFileInfo(i_file).fileName());
-            project = cProjectManager::instance()->newProject(QFileInfo(i_file).baseName());
+            project = cProjectManager::instance().newProject(QFileInfo(i_file).baseName());
             return project != nullptr;
         });
         cTutorialGallery::setLinkOpener([this](const QUrl& i_link) { links.append(i_link.toString()); });
@@ -270,9 +270,9 @@ protected:
     }
     static void dropProject()
     {
-        if (cProject* current = cProjectManager::instance()->getProject()) {
+        if (cProject* current = cProjectManager::instance().getProject()) {
             current->resetChanged();
-            cProjectManager::instance()->removeProject();
+            cProjectManager::instance().removeProject();
         }
     }
     QTableWidget* tab(cTutorialGallery* i_gallery, int i_index)
@@ -349,7 +349,7 @@ TEST_F(Gallery, OpeningLoadsTheGraphRunsOneCycleAndKeepsTheGalleryOpen)
         basics->setCurrentCell(c.row, 1);
         int starts = 0;
         QObject guard;
-        QObject::connect(cProjectManager::instance(), &cProjectManager::projectCreated, &guard,
+        QObject::connect(&cProjectManager::instance(), &cProjectManager::projectCreated, &guard,
                          [&](cProject* i_project, bool) {
                              QObject::connect(i_project, &cProject::started, &guard,
                                               [&](int i_cycles) { starts += i_cycles == 1 ? 1 : 100; });

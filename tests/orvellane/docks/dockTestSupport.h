@@ -88,15 +88,15 @@ public:
     explicit ScopedProject(const QString& i_name = QStringLiteral("project"))
         : project(new cProject(i_name))
     {
-        m_previous = cProjectManager::instance()->setProject(project);
+        m_previous = cProjectManager::instance().setProject(project);
     }
     // Torn down the way the project manager removes a project, so that
     // links across graph borders go with their nodes.
     ~ScopedProject()
     {
-        cProjectManager::instance()->setProject(project);
-        cProjectManager::instance()->removeProject();
-        cProjectManager::instance()->setProject(m_previous);
+        cProjectManager::instance().setProject(project);
+        cProjectManager::instance().removeProject();
+        cProjectManager::instance().setProject(m_previous);
     }
     ScopedProject(const ScopedProject&) = delete;
     ScopedProject& operator=(const ScopedProject&) = delete;

@@ -101,12 +101,12 @@ TEST_F(AuditTest, RowsOfDeletedPortsGoEvenWithoutAProject)
     m_widget.timeout();
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("T.out"), QStringLiteral("G/S2.out")}));
 
-    cProject* project = cProjectManager::instance()->setProject(nullptr);
+    cProject* project = cProjectManager::instance().setProject(nullptr);
     m_top->destroy();
     m_current.project->removeChild(m_top);
     m_widget.timeout();
     EXPECT_EQ(rows(), QStringList{QStringLiteral("G/S2.out")}) << "no project: only dead rows go";
-    cProjectManager::instance()->setProject(project);
+    cProjectManager::instance().setProject(project);
 }
 
 TEST_F(AuditTest, TheDockPollsOnlyWhileShown)

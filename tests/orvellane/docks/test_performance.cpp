@@ -155,11 +155,11 @@ TEST_F(PerformanceTest, AStartOfTheShownProjectResetsItsTimesOnceEvenAfterSevera
 
 TEST_F(PerformanceTest, WithoutAProjectTheDialogClosesItself)
 {
-    cProject* project = cProjectManager::instance()->setProject(nullptr);
+    cProject* project = cProjectManager::instance().setProject(nullptr);
     dialog()->show();
     EXPECT_TRUE(waitUntil([] { return dialog()->isHidden(); }));
     EXPECT_EQ(dialog()->treeWidget->topLevelItemCount(), 0);
-    cProjectManager::instance()->setProject(project);
+    cProjectManager::instance().setProject(project);
 }
 
 TEST_F(PerformanceTest, ARemovedNodeKeepsItsRowWithItsLastValues)

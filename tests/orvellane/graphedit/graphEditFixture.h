@@ -104,8 +104,8 @@ protected:
     void SetUp() override
     {
         graphviewtest::registerStations();
-        cProjectManager::instance()->removeProject();
-        project = cProjectManager::instance()->newProject(QStringLiteral("edit"));
+        cProjectManager::instance().removeProject();
+        project = cProjectManager::instance().newProject(QStringLiteral("edit"));
         ASSERT_NE(project, nullptr);
         project->setEnabled(true);
         m_previousFactory = graphview::setLayoutEngineFactory([this] { return new RecordingLayout(&log, &tables); });
@@ -114,7 +114,7 @@ protected:
     {
         frame.reset();
         QApplication::processEvents();
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         graphview::setLayoutEngineFactory(m_previousFactory);
     }
 

@@ -66,8 +66,8 @@ protected:
     void SetUp() override
     {
         graphviewtest::registerStations();
-        cProjectManager::instance()->removeProject();
-        project = cProjectManager::instance()->newProject(QStringLiteral("screens"));
+        cProjectManager::instance().removeProject();
+        project = cProjectManager::instance().newProject(QStringLiteral("screens"));
         ASSERT_NE(project, nullptr);
         project->setEnabled(true);
     }
@@ -75,7 +75,7 @@ protected:
     {
         frame.reset();
         QApplication::processEvents();
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
     }
 
     // Every visible node item lies inside what the view shows.

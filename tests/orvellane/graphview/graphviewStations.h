@@ -83,14 +83,14 @@ protected:
     void SetUp() override
     {
         registerStations();
-        m_previous = cProjectManager::instance()->setProject(project);
+        m_previous = cProjectManager::instance().setProject(project);
         project->setEnabled(true);
     }
     void TearDown() override
     {
         while (project->getNumChildren() > 0)
             project->removeChild(*project->childBegin());
-        cProjectManager::instance()->setProject(m_previous);
+        cProjectManager::instance().setProject(m_previous);
         delete project;
     }
 

@@ -108,7 +108,7 @@ TEST_F(SceneTest, OpeningAViewMakesOneItemPerGraphStationChannelAndLink)
 TEST_F(SceneTest, StationsOfOneGraphConnectItsSignalsOnceEach)
 {
     auto* peek = new PeekProject(QStringLiteral("peek"));
-    cProject* previous = cProjectManager::instance()->setProject(peek);
+    cProject* previous = cProjectManager::instance().setProject(peek);
     struct Case
     {
         const char* name;
@@ -142,7 +142,7 @@ TEST_F(SceneTest, StationsOfOneGraphConnectItsSignalsOnceEach)
     views.clear();
     while (peek->getNumChildren() > 0)
         peek->removeChild(*peek->childBegin());
-    cProjectManager::instance()->setProject(previous);
+    cProjectManager::instance().setProject(previous);
     delete peek;
 }
 

@@ -42,15 +42,15 @@ class ModelFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         model = cDataFlowModel::instance();
         tester = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        project = cProjectManager::instance()->newProject(QStringLiteral("demo"));
+        project = cProjectManager::instance().newProject(QStringLiteral("demo"));
         ASSERT_NE(project, nullptr);
     }
     void TearDown() override
     {
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         tester.reset();
         delete model;
     }

@@ -28,11 +28,11 @@ QList<cDataFlowWidgetFrame*> frames()
 
 TEST(GraphLayoutTest, BothNavigatorsOpenTheProjectsGraphWindow)
 {
-    cProjectManager::instance()->removeProject();
+    cProjectManager::instance().removeProject();
     // The program's one main window; its form holds the navigators.
     OrvellaneWidget* window = OrvellaneWidget::instance();
     ASSERT_NE(window, nullptr);
-    cProject* project = cProjectManager::instance()->newProject(QStringLiteral("demo"));
+    cProject* project = cProjectManager::instance().newProject(QStringLiteral("demo"));
     ASSERT_NE(project->addStation(QStringLiteral("mathematics/add"), QStringLiteral("a")), nullptr);
     // A sub-graph as the navigator's current row: the window still shows the project.
     cMapObj params;
@@ -60,7 +60,7 @@ TEST(GraphLayoutTest, BothNavigatorsOpenTheProjectsGraphWindow)
     for (cDataFlowWidgetFrame* frame : frames())
         frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    cProjectManager::instance()->removeProject();
+    cProjectManager::instance().removeProject();
     deleteOrvellaneWidget();
 }
 

@@ -133,7 +133,7 @@ TEST_F(ModelTest, RemovingNodesAndPortsTakesTheirRowsAndLinkEntries)
     EXPECT_EQ(model->rowCount(model->index(0, 0, portIndex(a->getInport("i1")))), 0);
     project->removeChild(graph);
     EXPECT_EQ(model->rowCount(projectIndex()), 0);
-    cProjectManager::instance()->removeProject();
+    cProjectManager::instance().removeProject();
     EXPECT_EQ(model->rowCount(), 0);
 }
 
@@ -163,8 +163,8 @@ TEST_F(ModelTest, TheShowPerformanceSettingSwitchesTheRefreshTimer)
     cReg::instance().setData(new cDataValObj<bool>(false, 0), key);
     model = cDataFlowModel::instance();
     tester = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    cProjectManager::instance()->removeProject();
-    project = cProjectManager::instance()->newProject(QStringLiteral("demo"));
+    cProjectManager::instance().removeProject();
+    project = cProjectManager::instance().newProject(QStringLiteral("demo"));
     cStation* a = add("mathematics/add", "a");
     cObj* setting = cReg::instance().getData(key);
     ASSERT_TRUE(setting && setting != cObj::voidObject());

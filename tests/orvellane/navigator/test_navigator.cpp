@@ -36,15 +36,15 @@ class NavigatorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         view = std::make_unique<cDataFlowNavigator>();
         model = cDataFlowModel::instance();
-        project = cProjectManager::instance()->newProject(QStringLiteral("demo"));
+        project = cProjectManager::instance().newProject(QStringLiteral("demo"));
         ASSERT_NE(project, nullptr);
     }
     void TearDown() override
     {
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         view.reset();
     }
     cStation* add(cGraph* i_graph, const char* i_type, const char* i_name)
@@ -159,7 +159,7 @@ TEST_F(NavigatorTest, DeleteRemovesTheRowsObject)
     view->setCurrentIndex(model->indexOfNode(project));
     pressDelete();
     EXPECT_EQ(questions, 1);
-    cProject* replacement = cProjectManager::instance()->getProject();
+    cProject* replacement = cProjectManager::instance().getProject();
     ASSERT_NE(replacement, nullptr);
     EXPECT_EQ(replacement->getNumChildren(), 0u);
     EXPECT_EQ(model->rowCount(), 1);
@@ -174,12 +174,12 @@ TEST_F(NavigatorTest, NewStationsGoIntoTheCurrentGraphOrTheProject)
     view->setCurrentIndex(model->indexOfPort(add(graph, "sink/print", "p")->getInport("i1")));
     project->removeChild(graph);
     view->createStation(QStringLiteral("mathematics/add"));
-    EXPECT_EQ(cProjectManager::instance()->getProject(), project) << "the data flow stays";
+    EXPECT_EQ(cProjectManager::instance().getProject(), project) << "the data flow stays";
     EXPECT_NE(project->findNode("add"), nullptr);
 
-    cProjectManager::instance()->removeProject();
+    cProjectManager::instance().removeProject();
     view->createStation(QStringLiteral("mathematics/add"));
-    cProject* made = cProjectManager::instance()->getProject();
+    cProject* made = cProjectManager::instance().getProject();
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made->findNode("add"), nullptr);
 }
@@ -331,7 +331,7 @@ TEST_F(NavigatorTest, WhileThePlayingProjectRunsDeleteAndDropsDoNothing)
         view->setCurrentIndex(row.index);
         pressDelete();
     }
-    EXPECT_EQ(cProjectManager::instance()->getProject(), project);
+    EXPECT_EQ(cProjectManager::instance().getProject(), project);
     EXPECT_NE(project->findNode("a"), nullptr);
     EXPECT_NE(project->findNode("g"), nullptr);
     EXPECT_EQ(a->getInport("i1")->getChannels().size(), 1);

@@ -50,13 +50,13 @@ class ParameterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        cProjectManager::instance()->removeProject();
-        project = cProjectManager::instance()->newProject(QStringLiteral("demo"));
+        cProjectManager::instance().removeProject();
+        project = cProjectManager::instance().newProject(QStringLiteral("demo"));
         ASSERT_NE(project, nullptr);
         navigator = new cParameterNavigator;
         dock.setWidget(navigator);
     }
-    void TearDown() override { cProjectManager::instance()->removeProject(); }
+    void TearDown() override { cProjectManager::instance().removeProject(); }
 
     // Answers the three number questions of a slider in order.
     std::unique_ptr<cPrompt::HandlerScope> answer(QList<double> i_answers)
@@ -434,12 +434,12 @@ TEST_F(ParameterTest, TheDemoGraphRendersInTheNavigatorAndItsParameters)
 {
     QWidget frame;
     auto* layout = new QHBoxLayout(&frame);
-    cProjectManager::instance()->removeProject();
+    cProjectManager::instance().removeProject();
     auto* tree = new cDataFlowNavigator;
     layout->addWidget(tree);
     layout->addWidget(&dock);
     navigator->connect(tree, &cDataFlowNavigator::nodeSelected, navigator, &cParameterNavigator::nodeSelected);
-    project = cProjectManager::instance()->newProject(QStringLiteral("demo"));
+    project = cProjectManager::instance().newProject(QStringLiteral("demo"));
     cStation* c = project->addStation(QStringLiteral("source/numbers/const"), QStringLiteral("const"));
     cStation* a = project->addStation(QStringLiteral("mathematics/add"), QStringLiteral("add"));
     cStation* p = project->addStation(QStringLiteral("sink/print"), QStringLiteral("printer"));
@@ -468,7 +468,7 @@ TEST_F(ParameterTest, TheDemoGraphRendersInTheNavigatorAndItsParameters)
     }
     layout->removeWidget(&dock);
     dock.setParent(nullptr);
-    cProjectManager::instance()->removeProject();
+    cProjectManager::instance().removeProject();
     delete tree;
 }
 

@@ -15,7 +15,7 @@ public:
     {
         if (!s_made)
             return;
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         cMainWindow::destroyInstance();
         deleteOrvellaneWidget();
     }

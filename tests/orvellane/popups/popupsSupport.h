@@ -259,16 +259,16 @@ protected:
     void SetUp() override
     {
         registerStations();
-        cProjectManager::instance()->removeProject();
-        project = cProjectManager::instance()->newProject(QStringLiteral("popups"));
+        cProjectManager::instance().removeProject();
+        project = cProjectManager::instance().newProject(QStringLiteral("popups"));
         ASSERT_NE(project, nullptr);
         project->setEnabled(true);
     }
     void TearDown() override
     {
-        if (cProject* current = cProjectManager::instance()->getProject())
+        if (cProject* current = cProjectManager::instance().getProject())
             current->resetChanged();
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
     }
 
     cStation* add(cGraph* i_graph, const QString& i_type, const QString& i_name)

@@ -230,9 +230,9 @@ TEST_F(GraphPopup, RemoveDeletesASubGraphAndReplacesTheProject)
     cGraphPopup menu(project, true, true);
     entry(&menu, "Remove")->trigger();
     EXPECT_EQ(asked, 0) << "an unchanged project goes without a question";
-    EXPECT_NE(cProjectManager::instance()->getProject(), nullptr);
+    EXPECT_NE(cProjectManager::instance().getProject(), nullptr);
     EXPECT_TRUE(old.isNull()) << "a new empty project took the old one's place";
-    project = cProjectManager::instance()->getProject();
+    project = cProjectManager::instance().getProject();
 }
 
 TEST_F(GraphPopup, PerformanceShowsTheOneDialogAndFollowsIt)

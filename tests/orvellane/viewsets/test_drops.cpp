@@ -196,7 +196,7 @@ protected:
     // A current project with an enabled player holding one file.
     cStation* projectWithPlayer()
     {
-        cProject* project = cProjectManager::instance()->newProject(QString());
+        cProject* project = cProjectManager::instance().newProject(QString());
         project->setEnabled(true);
         cStation* player = project->addStation(kPlayer, QStringLiteral("player"));
         player->setEnabled(true);
@@ -241,13 +241,13 @@ TEST_F(Drops, OnlyKnownLocalRegularFilesReachThePlayer)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         cStation* player = projectWithPlayer();
-        cProject* project = cProjectManager::instance()->getProject();
+        cProject* project = cProjectManager::instance().getProject();
         Errors errors;
         std::unique_ptr<QMimeData> data(mime(row.urls));
 
         w->dropEventSlot(data.get());
 
-        ASSERT_EQ(cProjectManager::instance()->getProject(), project) << "no new project";
+        ASSERT_EQ(cProjectManager::instance().getProject(), project) << "no new project";
         EXPECT_EQ(playList(player), row.played.isEmpty() ? QStringList{"old.png"} : row.played);
         EXPECT_EQ(errors.texts(), row.refused);
     }
@@ -270,7 +270,7 @@ TEST_F(Drops, OneGraphFileAloneOpensAsTheProject)
 
         w->dropEventSlot(data.get());
 
-        cProject* project = cProjectManager::instance()->getProject();
+        cProject* project = cProjectManager::instance().getProject();
         ASSERT_NE(project, nullptr);
         EXPECT_EQ(QFileInfo(project->getFilename()), QFileInfo(path(row.file)));
         EXPECT_EQ(typesOf(project), QStringList{"sink/print"});
@@ -281,13 +281,13 @@ TEST_F(Drops, OneGraphFileAloneOpensAsTheProject)
 TEST_F(Drops, AGraphFileThatIsNotThereOpensNothing)
 {
     cStation* player = projectWithPlayer();
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     Errors errors;
     std::unique_ptr<QMimeData> data(mime(local({"gone.cgraph"})));
 
     window()->dropEventSlot(data.get());
 
-    EXPECT_EQ(cProjectManager::instance()->getProject(), project);
+    EXPECT_EQ(cProjectManager::instance().getProject(), project);
     EXPECT_EQ(playList(player), QStringList{"old.png"});
     EXPECT_EQ(errors.texts(), QStringList{line(path("gone.cgraph"))});
 }
@@ -316,7 +316,7 @@ TEST_F(Drops, ThePlayerIsTheFirstEnabledOneElseANewProjectIsBuilt)
     OrvellaneWidget* w = window();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        cProjectManager* manager = cProjectManager::instance();
+        cProjectManager* manager = &cProjectManager::instance();
         manager->removeProject();
         cStation* inner = nullptr;
         if (row.setup != NoProject) {
@@ -362,7 +362,7 @@ TEST_F(Drops, ThePlayerIsTheFirstEnabledOneElseANewProjectIsBuilt)
 
 TEST_F(Drops, APlayerWhoseListIsNoVectorKeepsIt)
 {
-    cProject* project = cProjectManager::instance()->newProject(QString());
+    cProject* project = cProjectManager::instance().newProject(QString());
     project->setEnabled(true);
     cStation* player = project->addStation(kTextPlayer, QStringLiteral("texts"));
     ASSERT_NE(player, nullptr);
@@ -371,7 +371,7 @@ TEST_F(Drops, APlayerWhoseListIsNoVectorKeepsIt)
 
     window()->dropEventSlot(data.get());
 
-    EXPECT_EQ(cProjectManager::instance()->getProject(), project);
+    EXPECT_EQ(cProjectManager::instance().getProject(), project);
     QString kept;
     EXPECT_TRUE(player->getParam("filenames")->getValue(kept));
     EXPECT_EQ(kept, "kept");
@@ -422,7 +422,7 @@ TEST_F(Drops, DragsAndDropsAreRefusedWhileTheProjectPlays)
 {
     OrvellaneWidget* w = window();
     w->show();
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     cProject* project = manager->newProject(QString());
     std::unique_ptr<QMimeData> data(mime(local({"a.png"})));
     auto enterAccepted = [&] {
@@ -474,7 +474,7 @@ TEST_F(Drops, OneStepAfterADropWhenConfigured)
         {"nothing taken starts nothing", true, {"c.txt"}, 0},
     };
     OrvellaneWidget* w = window();
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         set<bool>("globals/dataflow/oneStepAfterDrop", row.configured);

@@ -102,7 +102,7 @@ TEST_F(SettingsReset, ARefusedCloseStartsNothingThenOrLater)
 {
     OrvellaneWidget* w = window();
     w->show();
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     cProject* project = manager->newProject(QString());
     ASSERT_NE(project, nullptr);
     project->setChanged();
@@ -132,7 +132,7 @@ TEST_F(SettingsReset, APlayingProjectStopsFirstAndTheRestartFollowsTheLaterClose
     w->show();
     // The window's project connections are made by its initialisation.
     w->init();
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     manager->newProject(QString());
     cProject* project = manager->getProject();
     ASSERT_NE(project->addStation(QStringLiteral("source/numbers/const"), QStringLiteral("number")), nullptr);

@@ -182,11 +182,11 @@ TEST_F(WindowConstruction, ActionRowsReachTheirReceivers)
     status->trigger();
     EXPECT_FALSE(w->statusBar()->isVisible());
     // A new project replaces the current one.
-    QPointer<cProject> before = cProjectManager::instance()->newProject(QString());
+    QPointer<cProject> before = cProjectManager::instance().newProject(QString());
     ASSERT_NE(shell.getAction("actionEmptyProject"), nullptr);
     shell.getAction("actionEmptyProject")->trigger();
     EXPECT_TRUE(before.isNull());
-    EXPECT_NE(cProjectManager::instance()->getProject(), nullptr);
+    EXPECT_NE(cProjectManager::instance().getProject(), nullptr);
 }
 
 TEST_F(WindowConstruction, TheShownWindowPaintsItsDocksAndTitle)

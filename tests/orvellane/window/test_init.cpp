@@ -78,7 +78,7 @@ TEST_F(WindowInit, AcceptedBackupOpensInsteadOfTheAutostartAndIsRemoved)
     EXPECT_EQ(questions[0].title, QString());
     EXPECT_EQ(questions[0].text, "A backup file has been found. Do you want to load this file?");
     EXPECT_EQ(questions[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->getName(), "rescued");
     EXPECT_FALSE(project->isPlaying());
@@ -95,8 +95,8 @@ TEST_F(WindowInit, DeclinedBackupIsRemovedAndTheAutostartRuns)
     cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
     window()->init();
     EXPECT_FALSE(QFile::exists(backup));
-    EXPECT_EQ(cProjectManager::instance()->getProject()->getName(), "renamed");
-    EXPECT_FALSE(cProjectManager::instance()->getProject()->isPlaying());
+    EXPECT_EQ(cProjectManager::instance().getProject()->getName(), "renamed");
+    EXPECT_FALSE(cProjectManager::instance().getProject()->isPlaying());
 }
 
 TEST_F(WindowInit, AFailedAutostartLeavesAnUnnamedStoppedProject)
@@ -104,7 +104,7 @@ TEST_F(WindowInit, AFailedAutostartLeavesAnUnnamedStoppedProject)
     setAutostart(path("missing.cgraph"), "name = \"renamed\";");
     cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
     window()->init();
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     ASSERT_NE(project, nullptr);
     EXPECT_NE(project->getName(), "renamed");
     EXPECT_FALSE(project->isPlaying());
@@ -123,7 +123,7 @@ TEST_F(WindowInit, TheWritersNestedCompanionAutostarts)
     cReg::instance().setData(autostart->clone(), "autostart");
     cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
     window()->init();
-    EXPECT_EQ(QFileInfo(cProjectManager::instance()->getProject()->getFilename()).fileName(), "nested.cgraph");
+    EXPECT_EQ(QFileInfo(cProjectManager::instance().getProject()->getFilename()).fileName(), "nested.cgraph");
 }
 
 TEST_F(WindowInit, InstallationPageOpensOnlyOnTheFirstStart)

@@ -63,7 +63,7 @@ TEST_F(WindowProjects, OpeningMovesTheFileToTheTopAndAMissingFileLeavesTheList)
     EXPECT_EQ(recentPaths(w), (QStringList{b, a}));
     w->openProject(a);
     EXPECT_EQ(recentPaths(w), (QStringList{a, b}));
-    EXPECT_EQ(cProjectManager::instance()->getProject()->getFilename(), a);
+    EXPECT_EQ(cProjectManager::instance().getProject()->getFilename(), a);
     EXPECT_EQ(QSettings().value("RootProject/openprojectdir").toString(), a);
 
     ASSERT_TRUE(QFile::remove(b));
@@ -72,7 +72,7 @@ TEST_F(WindowProjects, OpeningMovesTheFileToTheTopAndAMissingFileLeavesTheList)
     EXPECT_TRUE(errors.texts().contains("File could not be found: " + b)) << errors.texts().join('\n').toStdString();
     EXPECT_EQ(recentPaths(w), QStringList{a});
     EXPECT_EQ(QSettings().value("RecentFiles").toStringList(), QStringList{a});
-    EXPECT_EQ(cProjectManager::instance()->getProject()->getFilename(), a) << "the open project stays";
+    EXPECT_EQ(cProjectManager::instance().getProject()->getFilename(), a) << "the open project stays";
     EXPECT_EQ(w->recentFilesMenu()->actions().first()->text(), "&1 " + a);
 }
 
@@ -93,7 +93,7 @@ TEST_F(WindowProjects, WithoutANameTheOpenDialogIsAskedFromTheLastFolder)
     EXPECT_EQ(seen.directory, m_dir.path());
     EXPECT_EQ(seen.filter, "Graph Files (*.cgraph)");
     EXPECT_EQ(seen.parent, w);
-    EXPECT_EQ(cProjectManager::instance()->getProject()->getFilename(), a);
+    EXPECT_EQ(cProjectManager::instance().getProject()->getFilename(), a);
 }
 
 TEST_F(WindowProjects, SubGraphNamesResolveInTheRuntimeGraphsFolders)
@@ -138,9 +138,9 @@ TEST_F(WindowProjects, CancelledSaveQuestionKeepsTheWindowOpen)
 {
     OrvellaneWidget* w = window();
     w->show();
-    cProjectManager::instance()->newProject(QString());
-    cProjectManager::instance()->getProject()->addStation(QStringLiteral("sink/print"), QStringLiteral("p"));
-    cProjectManager::instance()->getProject()->setChanged();
+    cProjectManager::instance().newProject(QString());
+    cProjectManager::instance().getProject()->addStation(QStringLiteral("sink/print"), QStringLiteral("p"));
+    cProjectManager::instance().getProject()->setChanged();
     int asked = 0;
     cPrompt::HandlerScope scope([&](const cPrompt::Question&) {
         ++asked;
@@ -149,7 +149,7 @@ TEST_F(WindowProjects, CancelledSaveQuestionKeepsTheWindowOpen)
     EXPECT_FALSE(w->close());
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_NE(cProjectManager::instance()->getProject(), nullptr);
+    EXPECT_NE(cProjectManager::instance().getProject(), nullptr);
 }
 
 TEST_F(WindowProjects, ClosingWhilePlayingStopsOnceAndClosesAfterTheStop)
@@ -158,7 +158,7 @@ TEST_F(WindowProjects, ClosingWhilePlayingStopsOnceAndClosesAfterTheStop)
     w->show();
     // The window's project connections are made by its initialisation.
     w->init();
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     manager->newProject(QString());
     cProject* project = manager->getProject();
     ASSERT_NE(project->addStation(QStringLiteral("source/numbers/const"), QStringLiteral("number")), nullptr);

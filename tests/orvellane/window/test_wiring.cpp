@@ -165,7 +165,7 @@ TEST_F(WindowWiring, ADoubleClickInTheRecentDialogOpensThatFileAndAcceptsTheDial
     EXPECT_EQ(listed, (QStringList{first, second}));
     EXPECT_EQ(width, expectedWidth);
     EXPECT_EQ(result, int(QDialog::Accepted));
-    EXPECT_EQ(cProjectManager::instance()->getProject()->getFilename(), second);
+    EXPECT_EQ(cProjectManager::instance().getProject()->getFilename(), second);
     ASSERT_FALSE(window()->recentFilesMenu()->actions().isEmpty());
     EXPECT_EQ(window()->recentFilesMenu()->actions().first()->data().toString(), second)
         << "the opened file moves to the top";
@@ -265,10 +265,10 @@ TEST_F(GalleryThroughWindow, ATutorialOpensAsTheWindowsProjectAndRunsOneCycle)
 {
     cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
     window();
-    cProjectManager::instance()->newProject(QString());
-    QSignalSpy started(cProjectManager::instance(), &cProjectManager::projectStarted);
+    cProjectManager::instance().newProject(QString());
+    QSignalSpy started(&cProjectManager::instance(), &cProjectManager::projectStarted);
     openRow(0);
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(QFileInfo(project->getFilename()).fileName(), "lesson.cgraph");
     ASSERT_EQ(started.size(), 1);
@@ -280,13 +280,13 @@ TEST_F(GalleryThroughWindow, ATutorialWhoseGraphIsMissingStartsNothing)
 {
     cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
     window();
-    cProjectManager::instance()->newProject(QString());
-    cProject* before = cProjectManager::instance()->getProject();
+    cProjectManager::instance().newProject(QString());
+    cProject* before = cProjectManager::instance().getProject();
     before->setName("kept");
-    QSignalSpy started(cProjectManager::instance(), &cProjectManager::projectStarted);
+    QSignalSpy started(&cProjectManager::instance(), &cProjectManager::projectStarted);
     openRow(1);
     EXPECT_EQ(started.size(), 0);
-    EXPECT_EQ(cProjectManager::instance()->getProject()->getName(), "kept");
+    EXPECT_EQ(cProjectManager::instance().getProject()->getName(), "kept");
 }
 
 TEST_F(GalleryThroughWindow, WithoutAWindowTheGalleryOpensNothing)
@@ -294,9 +294,9 @@ TEST_F(GalleryThroughWindow, WithoutAWindowTheGalleryOpensNothing)
     cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
     window();
     m_window.reset();
-    cProjectManager::instance()->newProject(QString());
-    cProjectManager::instance()->getProject()->setName("kept");
-    QSignalSpy started(cProjectManager::instance(), &cProjectManager::projectStarted);
+    cProjectManager::instance().newProject(QString());
+    cProjectManager::instance().getProject()->setName("kept");
+    QSignalSpy started(&cProjectManager::instance(), &cProjectManager::projectStarted);
     auto* gallery = new cTutorialGallery(true, nullptr);
     auto* table = qobject_cast<QTableWidget*>(gallery->findChild<QTabWidget*>("tabWidget")->widget(0));
     ASSERT_NE(table, nullptr);
@@ -305,7 +305,7 @@ TEST_F(GalleryThroughWindow, WithoutAWindowTheGalleryOpensNothing)
     gallery->close();
     flushDeletes();
     EXPECT_EQ(started.size(), 0) << "a deleted window's opening is not called";
-    EXPECT_EQ(cProjectManager::instance()->getProject()->getName(), "kept");
+    EXPECT_EQ(cProjectManager::instance().getProject()->getName(), "kept");
 }
 
 // ---------------------------------------------------------------------------
@@ -424,7 +424,7 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
     orvtest::UrlCatcher files(QStringLiteral("file"));
     OrvellaneWidget* w = window();
     w->init();
-    cProject* project = cProjectManager::instance()->getProject();
+    cProject* project = cProjectManager::instance().getProject();
     ASSERT_NE(project, nullptr);
     cStation* station = project->addStation(QStringLiteral("sink/print"), QStringLiteral("printer"));
     ASSERT_NE(station, nullptr);
@@ -445,16 +445,16 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
          },
          [&] { return project->getTimeScale() == 2.5; }},
         {"manager working → projectIsWorking",
-         [&] { emit cProjectManager::instance()->working(7); },
+         [&] { emit cProjectManager::instance().working(7); },
          [&] { return cMainWindow::instance().getStatusLabel(0)->text() == "Processing 7 per second"; }},
         {"manager projectStarted → projectStarted",
-         [&] { emit cProjectManager::instance()->projectStarted(3); },
+         [&] { emit cProjectManager::instance().projectStarted(3); },
          [&] { return shellAction("actionStationStep")->isChecked() && !w->speedBox()->isEnabled(); }},
         {"manager projectStopped → projectStopped",
-         [&] { emit cProjectManager::instance()->projectStopped(); },
+         [&] { emit cProjectManager::instance().projectStopped(); },
          [&] { return !shellAction("actionStationStep")->isChecked() && w->speedBox()->isEnabled(); }},
         {"manager dataSourceCountChanged → dataSourceCountChanged",
-         [&] { emit cProjectManager::instance()->dataSourceCountChanged(0); },
+         [&] { emit cProjectManager::instance().dataSourceCountChanged(0); },
          [&] { return !shellAction("actionProgramPlay")->isEnabled(); }},
         {"project changedSignal → projectChanged",
          [&] { emit project->changedSignal(false); },
@@ -504,7 +504,7 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
              emit cMainWindow::instance().sigDropEvent(&data);
          },
          [&] {
-             cProject* now = cProjectManager::instance()->getProject();
+             cProject* now = cProjectManager::instance().getProject();
              return now && QFileInfo(now->getFilename()).fileName() == "dropped.cgraph";
          }},
     };

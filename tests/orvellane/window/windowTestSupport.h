@@ -67,7 +67,7 @@ protected:
         // As the program ends: the shell first, then the window.
         cMainWindow::destroyInstance();
         m_window.reset();
-        cProjectManager::instance()->removeProject();
+        cProjectManager::instance().removeProject();
         QSettings().clear();
     }
 

@@ -136,7 +136,7 @@ public:
         : project(new cProject(i_name))
     {
         project->setEnabled(true);
-        m_previous = cProjectManager::instance()->setProject(project);
+        m_previous = cProjectManager::instance().setProject(project);
     }
     ~StationWorld()
     {
@@ -144,7 +144,7 @@ public:
         // of a sender that is gone.
         while (project->getNumChildren() > 0)
             project->removeChild(*project->childBegin());
-        cProjectManager::instance()->setProject(m_previous);
+        cProjectManager::instance().setProject(m_previous);
         cProject::deleteProject(project);
     }
     StationWorld(const StationWorld&) = delete;

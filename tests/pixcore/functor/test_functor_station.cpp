@@ -519,7 +519,7 @@ TEST_F(FunctorStation, AThrowingFunctorStopsTheProjectWithAnErrorOfTheStation)
     std::mutex mutex;
     QList<cError> errors;
     QObject context;
-    QObject::connect(cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
+    QObject::connect(&cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
                      [&](const cError& e) {
                          std::lock_guard<std::mutex> lock(mutex);
                          errors.append(e);

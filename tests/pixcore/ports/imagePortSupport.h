@@ -36,7 +36,7 @@ public:
     ImagePortWorld() : project(QStringLiteral("proj"))
     {
         project.setEnabled(true);
-        m_previous = cProjectManager::instance()->setProject(&project);
+        m_previous = cProjectManager::instance().setProject(&project);
     }
     ~ImagePortWorld()
     {
@@ -45,7 +45,7 @@ public:
         for (auto it = m_ports.rbegin(); it != m_ports.rend(); ++it)
             delete *it;
         m_nodes.clear();
-        cProjectManager::instance()->setProject(m_previous);
+        cProjectManager::instance().setProject(m_previous);
     }
 
     ImagePortNode& node(const QString& i_name)

@@ -29,7 +29,7 @@ class GraphFileScope
 public:
     explicit GraphFileScope(const QString& file)
     {
-        cProjectManager* manager = cProjectManager::instance();
+        cProjectManager* manager = &cProjectManager::instance();
         cProject* project = manager->getProject();
         if (!project) {
             project = manager->newProject(QStringLiteral("settings"));
@@ -42,7 +42,7 @@ public:
     }
     ~GraphFileScope()
     {
-        cProjectManager* manager = cProjectManager::instance();
+        cProjectManager* manager = &cProjectManager::instance();
         if (m_made)
             manager->removeProject();
         else if (cProject* project = manager->getProject())
@@ -327,13 +327,13 @@ TEST_F(ShellSettings, ProjectKeysAreReadWhenAProjectComes)
         QSettings settings(file, QSettings::IniFormat);
         settings.setValue("viewcore/subWindows/project%20view/geometry", QRect(33, 44, 210, 160));
     }
-    emit cProjectManager::instance()->projectLoaded();
+    emit cProjectManager::instance().projectLoaded();
     Frame early("project view");
     EXPECT_NE(early.handler.getSubWindow()->geometry(), QRect(33, 44, 210, 160)) << "not before init";
 
     shell().init();
     shell().init(); // acts once: one read per project signal
-    emit cProjectManager::instance()->projectLoaded();
+    emit cProjectManager::instance().projectLoaded();
     Frame frame("project view");
     EXPECT_EQ(frame.handler.getSubWindow()->geometry(), QRect(33, 44, 210, 160));
     QFile::remove(file);

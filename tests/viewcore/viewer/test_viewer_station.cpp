@@ -77,11 +77,11 @@ struct StationFixture : ::testing::Test
         static const bool registered =
             cStation::registercStation(QStringLiteral("viewerTest/source"), [] { return new FrameSource; });
         (void)registered;
-        previous = cProjectManager::instance()->setProject(project);
+        previous = cProjectManager::instance().setProject(project);
     }
     ~StationFixture() override
     {
-        cProjectManager::instance()->setProject(previous);
+        cProjectManager::instance().setProject(previous);
         // The tear-down drops the channels, which the graph does not own.
         project->destroy();
         delete project;

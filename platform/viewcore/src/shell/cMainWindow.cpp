@@ -749,7 +749,7 @@ void cMainWindow::init()
     if (d->initialised)
         return;
     d->initialised = true;
-    cProjectManager* manager = cProjectManager::instance();
+    cProjectManager* manager = &cProjectManager::instance();
     connect(manager, &cProjectManager::projectCreated, this, [this] { d->readProjectSettings(); });
     connect(manager, &cProjectManager::projectLoaded, this, [this] { d->readProjectSettings(); });
 }

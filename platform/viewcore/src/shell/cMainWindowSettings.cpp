@@ -80,7 +80,7 @@ QString cMainWindow::getProjectSettingsFilename() const
 {
     const QString folder = QFileInfo(QSettings().fileName()).absolutePath() + QStringLiteral("/projects");
     QDir().mkpath(folder);
-    const cProject* project = cProjectManager::instance()->getProject();
+    const cProject* project = cProjectManager::instance().getProject();
     const QString graphFile = project ? project->getFilename() : QString();
     if (graphFile.isEmpty())
         return folder + QStringLiteral("/unnamed.ini");
