@@ -1,12 +1,8 @@
 # The runtime's private header, the malloc counter, and GStreamer as the
 # peer of the queued hops (without it the bench runs alone).
 target_include_directories(bench_dataflow PRIVATE ${PROJECT_SOURCE_DIR}/src/flowcore ${PROJECT_SOURCE_DIR}/tests/common)
-find_package(PkgConfig QUIET)
-if(PKG_CONFIG_FOUND)
-  pkg_check_modules(ORV_DATAFLOW_GSTREAMER QUIET IMPORTED_TARGET gstreamer-1.0)
-endif()
-if(ORV_DATAFLOW_GSTREAMER_FOUND)
-  target_link_libraries(bench_dataflow PRIVATE PkgConfig::ORV_DATAFLOW_GSTREAMER)
+if(TARGET PkgConfig::ORV_GSTREAMER)
+  target_link_libraries(bench_dataflow PRIVATE PkgConfig::ORV_GSTREAMER)
   target_compile_definitions(bench_dataflow PRIVATE ORV_HAVE_GSTREAMER=1)
 else()
   message(STATUS "GStreamer not found: bench_dataflow runs without its peer")

@@ -2,11 +2,7 @@
 target_link_libraries(bench_ports PRIVATE flowcore)
 # The malloc counter of the allocation tests counts a warm hop here too.
 target_include_directories(bench_ports PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
-find_package(PkgConfig QUIET)
-if(PKG_CONFIG_FOUND)
-  pkg_check_modules(ORV_GSTREAMER QUIET IMPORTED_TARGET gstreamer-1.0)
-endif()
-if(ORV_GSTREAMER_FOUND)
+if(TARGET PkgConfig::ORV_GSTREAMER)
   target_link_libraries(bench_ports PRIVATE PkgConfig::ORV_GSTREAMER)
   target_compile_definitions(bench_ports PRIVATE ORV_HAVE_GSTREAMER=1)
 else()

@@ -1,11 +1,7 @@
 # The runtime's private header, and GStreamer as the peer of the stamp hop;
 # without it the per-stamp figure runs alone.
 target_include_directories(bench_runtime PRIVATE ${PROJECT_SOURCE_DIR}/src/flowcore)
-find_package(PkgConfig QUIET)
-if(PKG_CONFIG_FOUND)
-  pkg_check_modules(ORV_GSTREAMER QUIET IMPORTED_TARGET gstreamer-1.0)
-endif()
-if(ORV_GSTREAMER_FOUND)
+if(TARGET PkgConfig::ORV_GSTREAMER)
   target_link_libraries(bench_runtime PRIVATE PkgConfig::ORV_GSTREAMER)
   target_compile_definitions(bench_runtime PRIVATE ORV_HAVE_GSTREAMER=1)
 endif()

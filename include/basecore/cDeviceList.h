@@ -47,6 +47,13 @@ public:
     QString getFriendlyName(const QString& devicePath) const;
     QString getPlugin(const QString& devicePath) const;
 
+    // One device-interface change as the platform's device monitor reports
+    // it (0x8000 arrival, 0x8004 removal, the name in lower case), in the
+    // order listeners rely on: deviceChanged while the list is as before, a
+    // line on the standard channel, init, then deviceAdded or deviceRemoved.
+    // Other codes are ignored.
+    void announceDeviceChange(uint32 i_code, const QString& i_name);
+
 signals:
     void deviceAdded(const QString& i_device);
     void deviceRemoved(const QString& i_device);

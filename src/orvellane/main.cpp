@@ -155,10 +155,12 @@ int main(int argc, char** argv)
 
     // 19.
     orvos::DeviceMonitor devices;
-    QObject::connect(&devices, &orvos::DeviceMonitor::deviceInterfaceChanged,
-                     [](quint32 i_code, const QString& i_name) {
-                         orvos::DeviceMonitor::announce(cDeviceList::instance(), i_code, i_name);
-                     });
+    if (!devices.isListening()) {
+        cTracer::cerr << devices.failureText();
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+    }
+    QObject::connect(&devices, &orvos::DeviceMonitor::deviceInterfaceChanged, &cDeviceList::instance(),
+                     &cDeviceList::announceDeviceChange);
 
     // 20.
     quint32 priority = 0;

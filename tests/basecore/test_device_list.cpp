@@ -127,10 +127,10 @@ TEST(DeviceMonitor, ChangesReachTheListInTheOrderListenersRelyOn)
     TraceLines lines;
 
     plugged = true;
-    orvos::DeviceMonitor::announce(list, orvos::DeviceMonitor::DeviceArrival, "/dev/video9");
+    list.announceDeviceChange(orvos::DeviceMonitor::DeviceArrival, "/dev/video9");
     plugged = false;
-    orvos::DeviceMonitor::announce(list, orvos::DeviceMonitor::DeviceRemoveComplete, "/dev/video9");
-    orvos::DeviceMonitor::announce(list, 0x8006, "/dev/video9");
+    list.announceDeviceChange(orvos::DeviceMonitor::DeviceRemoveComplete, "/dev/video9");
+    list.announceDeviceChange(0x8006, "/dev/video9");
 
     EXPECT_EQ(seen, (QStringList{"changed 8000 /dev/video9 listed=0", "added /dev/video9 listed=1",
                                  "changed 8004 /dev/video9 listed=1", "removed /dev/video9 listed=0"}));
@@ -138,15 +138,10 @@ TEST(DeviceMonitor, ChangesReachTheListInTheOrderListenersRelyOn)
               (QStringList{"/dev/video9 has been added.", "/dev/video9 has been removed."}));
 }
 
-TEST(DeviceMonitor, ListensOrSaysOnceWhyNot)
+TEST(DeviceMonitor, ListensOrSaysWhyNot)
 {
-    TraceLines lines;
     orvos::DeviceMonitor monitor;
-    const QStringList errors = lines.textsOf("Orvellane/cerr");
-    if (monitor.isListening())
-        EXPECT_TRUE(errors.isEmpty());
-    else
-        EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(monitor.failureText().isEmpty(), monitor.isListening()) << monitor.failureText().toStdString();
     struct Row
     {
         const char* action;

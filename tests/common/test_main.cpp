@@ -1,5 +1,6 @@
 // Shared main of the test executables: a Qt application object exists for
-// signals, timers and queued connections; settings and user folders are sandboxed.
+// signals, timers and queued connections; settings, user folders and the
+// runtime folder are sandboxed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +25,11 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (home.isValid())
         qputenv("HOME", home.path().toLocal8Bit());
+    // Qt wants a private runtime folder (owner only, as QTemporaryDir makes
+    // it); the programs the tests start inherit it.
+    QTemporaryDir runtime;
+    if (runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

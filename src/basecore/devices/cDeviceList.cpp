@@ -1,5 +1,6 @@
 #include "basecore/cDeviceList.h"
 #include "basecore/cPrivate.h"
+#include "basecore/cTracer.h"
 
 #include <QMap>
 
@@ -51,6 +52,23 @@ void cDeviceList::init()
     d->devices.clear();
     for (auto it = d->enumerators.constBegin(); it != d->enumerators.constEnd(); ++it)
         d->devices.insert(it.key(), it.value() ? it.value()() : QVector<cDeviceListEntry>());
+}
+
+void cDeviceList::announceDeviceChange(uint32 i_code, const QString& i_name)
+{
+    const uint32 arrival = 0x8000;
+    const uint32 removeComplete = 0x8004;
+    if (i_code != arrival && i_code != removeComplete)
+        return;
+    const bool arrived = i_code == arrival;
+    emit deviceChanged(i_code, i_name);
+    cTracer::cout << i_name << (arrived ? " has been added." : " has been removed.");
+    cTracer::cout.endMessage(__FILE__, __LINE__);
+    init();
+    if (arrived)
+        emit deviceAdded(i_name);
+    else
+        emit deviceRemoved(i_name);
 }
 
 QVector<cDeviceListEntry> cDeviceList::getDevices() const

@@ -1,6 +1,7 @@
 #include "basecore/cFileSystem.h"
 
 #include "basecore/cReg.h"
+#include "basecore/cVersion.h"
 
 #include "registry/regPaths.h"
 
@@ -84,7 +85,7 @@ QString getUserDocumentsPath()
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         return QString();
-    const QString result = documents + QStringLiteral("/Orvellane/11.7/");
+    const QString result = documents + QStringLiteral("/Orvellane/" ORV_VERSION_MAJOR_MINOR "/");
     if (QFileInfo(result).isDir())
         return result;
     QDir dir;

@@ -1,3 +1,3 @@
-# The program's start-up uses the Linux layer inside basecore (device
-# monitor, priority, termination signals).
-target_include_directories(orvellane_gui PUBLIC $<TARGET_PROPERTY:os,INTERFACE_INCLUDE_DIRECTORIES>)
+# The program's start-up (device monitor, priority, termination signals) and
+# the about box (platform name) use the Linux layer, and so do their tests.
+target_link_libraries(orvellane_gui PUBLIC os)

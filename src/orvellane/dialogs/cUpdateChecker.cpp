@@ -3,6 +3,7 @@
 #include "basecore/cObj.h"
 #include "basecore/cReg.h"
 #include "basecore/cTracer.h"
+#include "basecore/cVersion.h"
 #include "flowcore/cPrompt.h"
 #include "viewcore/cMainWindow.h"
 
@@ -15,9 +16,9 @@
 
 namespace {
 
-const uint kMajor = 11;
-const uint kMinor = 7;
-const uint kPatch = 7;
+const uint kMajor = ORV_VERSION_MAJOR;
+const uint kMinor = ORV_VERSION_MINOR;
+const uint kPatch = ORV_VERSION_PATCH;
 const char* const kVersionPath = "/sites/default/files/downloads/orvellane/updateVersion.php";
 const char* const kInstallerPath = "/sites/default/files/downloads/orvellane/Orvellane_Win32_Setup.exe";
 // Redirects followed for one check; more end it.

@@ -44,7 +44,7 @@ QString aboutText()
         QStringLiteral("https://orvellane.example.org"),                                 // %3
         QStringLiteral("Orvellane\u00AE"),                                               // %4
         QStringLiteral("Development system for solutions in image processing"),          // %5
-        QStringLiteral("Version 11.7.7"),                                                // %6
+        QStringLiteral("Version " ORV_VERSION),                                          // %6
         osLibraryFiles::platformName(),                                                  // %7
         toolchainName(),                                                                 // %8
         QStringLiteral("\u00A9 Brimo-Quenta GmbH. All rights reserved."),                // %9

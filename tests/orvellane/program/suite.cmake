@@ -1,6 +1,3 @@
-# The process settings are tested through the os layer's interface inside
-# basecore.
-target_include_directories(${suite} PRIVATE $<TARGET_PROPERTY:os,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(${suite} PRIVATE Qt5::Test)
 target_compile_definitions(${suite} PRIVATE ORV_RUNTIME_GRAPHS="${PROJECT_SOURCE_DIR}/runtime/graphs")
 # The program itself runs as a process in the tests.

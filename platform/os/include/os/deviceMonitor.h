@@ -3,20 +3,21 @@
 // in the thread that creates the monitor through its event loop. Changes are
 // announced with the codes of a device-interface message: 0x8000 for an
 // arrival, 0x8004 for a removal, with the device's name in lower case.
+// The monitor only reports; whoever keeps a device list connects
+// deviceInterfaceChanged to it.
+
+#include "os/os_export.h"
 
 #include <QObject>
 #include <QString>
 
 class QSocketNotifier;
-class cDeviceList;
 struct udev;
 struct udev_monitor;
 
-// Part of basecore's interface: the program and the tests reach it there.
-#pragma GCC visibility push(default)
 namespace orvos {
 
-class DeviceMonitor : public QObject
+class OS_EXPORT DeviceMonitor : public QObject
 {
     Q_OBJECT
 
@@ -30,18 +31,13 @@ public:
     explicit DeviceMonitor(QObject* parent = nullptr);
     ~DeviceMonitor() override;
 
-    // Whether udev delivers notifications; without udev the monitor traces
-    // once and stays silent.
+    // Whether udev delivers notifications; without udev the monitor stays
+    // silent and failureText says why.
     bool isListening() const { return m_notifier != nullptr; }
+    QString failureText() const { return m_failure; }
 
     // The code of a udev action, 0 for actions that are not announced.
     static quint32 changeCode(const QString& action);
-
-    // Hands one change to the device list in the order its listeners rely
-    // on: deviceChanged while the list is as before, a line on the standard
-    // channel, the refreshed list, then deviceAdded or deviceRemoved.
-    // Other codes are ignored.
-    static void announce(cDeviceList& list, quint32 code, const QString& name);
 
 signals:
     void deviceInterfaceChanged(quint32 i_code, const QString& i_name);
@@ -53,7 +49,7 @@ private:
     udev* m_udev = nullptr;
     udev_monitor* m_monitor = nullptr;
     QSocketNotifier* m_notifier = nullptr;
+    QString m_failure;
 };
 
 } // namespace orvos
-#pragma GCC visibility pop

@@ -9,6 +9,8 @@
 // The handler takes no lock and looks up no symbols: a fault while a lock is
 // held would deadlock, so the fault's file and line are never known here.
 
+#include "os/os_export.h"
+
 #include <csignal>
 #include <cstddef>
 #include <pthread.h>
@@ -22,20 +24,22 @@ typedef void (*FaultThrower)(unsigned int code);
 // 0xc0000094 for an integer division by zero, 0xc000008e for a float
 // division by zero, 0xc000001d for SIGILL; the other SIGFPE codes as the
 // system reports them; 0 for any other signal.
-unsigned int faultCode(int signal, int signalCode);
+OS_EXPORT unsigned int faultCode(int signal, int signalCode);
 
 // Gives the four signals back to what was installed before the first
-// scope; the library holding the handler calls it before it is unloaded.
-void restoreFaultHandlers();
+// scope and forgets the thrower; the library whose thrower it is calls it
+// before it is unloaded. A later scope installs the handler again.
+OS_EXPORT void restoreFaultHandlers();
 
 // Covers the calling thread while it lives: installs the process-wide handler
-// (once; thrower is taken from the first scope), gives the thread an
+// (once per process, however many libraries make scopes; the thrower is
+// taken from the scope that installs it), gives the thread an
 // alternate signal stack of its own and switches translation on. The
 // destructor gives back the earlier switch and alternate stack, so scopes
 // nest. A scope destroyed in another thread than the one it covers (a
 // library made in one thread and unloaded by another) touches neither
 // thread: its stack may still be in use, so it is left alone.
-class FaultTranslationScope
+class OS_EXPORT FaultTranslationScope
 {
 public:
     explicit FaultTranslationScope(FaultThrower thrower);

@@ -5,15 +5,15 @@
 // (close the main window, ask to save). One notifier lives at a time; the
 // handlers it replaced come back when it ends.
 
+#include "os/os_export.h"
+
 #include <QObject>
 
 class QSocketNotifier;
 
-// Part of basecore's interface: the program and the tests reach it there.
-#pragma GCC visibility push(default)
 namespace orvos {
 
-class TerminationNotifier : public QObject
+class OS_EXPORT TerminationNotifier : public QObject
 {
     Q_OBJECT
 
@@ -36,4 +36,3 @@ private:
 };
 
 } // namespace orvos
-#pragma GCC visibility pop

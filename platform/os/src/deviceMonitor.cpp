@@ -1,8 +1,5 @@
 #include "os/deviceMonitor.h"
 
-#include "basecore/cDeviceList.h"
-#include "basecore/cTracer.h"
-
 #include <QSocketNotifier>
 
 #include <libudev.h>
@@ -18,8 +15,7 @@ DeviceMonitor::DeviceMonitor(QObject* parent)
     if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "usb", nullptr) < 0
         || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "video4linux", nullptr) < 0
         || udev_monitor_enable_receiving(m_monitor) < 0 || udev_monitor_get_fd(m_monitor) < 0) {
-        cTracer::cerr << "Device notifications are not available: udev could not be reached.";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        m_failure = QStringLiteral("Device notifications are not available: udev could not be reached.");
         release();
         return;
     }
@@ -51,21 +47,6 @@ quint32 DeviceMonitor::changeCode(const QString& action)
     if (action == QLatin1String("remove"))
         return DeviceRemoveComplete;
     return 0;
-}
-
-void DeviceMonitor::announce(cDeviceList& list, quint32 code, const QString& name)
-{
-    if (code != DeviceArrival && code != DeviceRemoveComplete)
-        return;
-    const bool arrived = code == DeviceArrival;
-    emit list.deviceChanged(code, name);
-    cTracer::cout << name << (arrived ? " has been added." : " has been removed.");
-    cTracer::cout.endMessage(__FILE__, __LINE__);
-    list.init();
-    if (arrived)
-        emit list.deviceAdded(name);
-    else
-        emit list.deviceRemoved(name);
 }
 
 void DeviceMonitor::readDevice()

@@ -18,8 +18,9 @@ const int kSignalCount = int(sizeof(kSignals) / sizeof(kSignals[0]));
 // What was installed before us, per signal, for the threads we do not cover.
 struct sigaction g_previous[kSignalCount];
 std::atomic<FaultThrower> g_thrower{nullptr};
-std::once_flag g_installed;
-std::atomic<bool> g_isInstalled{false};
+// Guards installing and restoring; the handler never takes it.
+std::mutex g_installMutex;
+bool g_isInstalled = false;
 
 // Plain data, so the handler reads it without running any constructor.
 thread_local bool t_translating = false;
@@ -71,8 +72,11 @@ void faultHandler(int signal, siginfo_t* info, void* context)
     passOn(signal, info, context);
 }
 
-void install()
+void installLocked(FaultThrower thrower)
 {
+    if (g_isInstalled)
+        return;
+    g_thrower.store(thrower, std::memory_order_release);
     struct sigaction action;
     std::memset(&action, 0, sizeof(action));
     action.sa_sigaction = &faultHandler;
@@ -80,7 +84,7 @@ void install()
     sigemptyset(&action.sa_mask);
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kSignals[i], &action, &g_previous[i]);
-    g_isInstalled.store(true, std::memory_order_release);
+    g_isInstalled = true;
 }
 
 size_t alternateStackSize()
@@ -94,10 +98,15 @@ size_t alternateStackSize()
 
 void restoreFaultHandlers()
 {
-    if (!g_isInstalled.exchange(false, std::memory_order_acq_rel))
+    std::lock_guard<std::mutex> lock(g_installMutex);
+    if (!g_isInstalled)
         return;
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kSignals[i], &g_previous[i], nullptr);
+    // The thrower belongs to the library that is going away; a scope made
+    // after this installs the handler again with its own.
+    g_thrower.store(nullptr, std::memory_order_release);
+    g_isInstalled = false;
 }
 
 unsigned int faultCode(int signal, int signalCode)
@@ -128,9 +137,10 @@ unsigned int faultCode(int signal, int signalCode)
 FaultTranslationScope::FaultTranslationScope(FaultThrower thrower)
     : m_thread(pthread_self()), m_previousOn(t_translating), m_stackSet(false), m_stack(nullptr), m_stackSize(0)
 {
-    FaultThrower none = nullptr;
-    g_thrower.compare_exchange_strong(none, thrower, std::memory_order_acq_rel);
-    std::call_once(g_installed, install);
+    {
+        std::lock_guard<std::mutex> lock(g_installMutex);
+        installLocked(thrower);
+    }
 
     std::memset(&m_previousStack, 0, sizeof(m_previousStack));
     const size_t size = alternateStackSize();
