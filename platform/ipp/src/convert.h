@@ -75,14 +75,13 @@ IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, 
 {
     if (mode != ippRndZero && mode != ippRndNear && mode != ippRndFinancial)
         return ippStsBadArgErr;
-    const int width = roi.width;
-    return forRows(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [width, mode](const Ipp32f* s, D* d) {
+    return forRuns(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [mode](const Ipp32f* s, D* d, int pixels) {
         if (mode == ippRndNear) {
 #pragma omp simd
-            for (int x = 0; x < width; ++x)
+            for (int x = 0; x < pixels; ++x)
                 d[x] = floatToNearest<D>(s[x]);
         } else {
-            for (int x = 0; x < width; ++x)
+            for (int x = 0; x < pixels; ++x)
                 d[x] = floatToInt<D>(s[x], mode);
         }
     });

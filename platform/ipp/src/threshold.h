@@ -24,9 +24,8 @@ IppStatus thresholdLTGT(const T* src, int srcStep, T* dst, int dstStep, IppiSize
         gt[c] = gtT[u];
         gv[c] = gtV[u];
     }
-    const int width = roi.width;
-    return forRows(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
-                   [&](const T* s, T* d) {
+    return forRuns(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
+                   [&](const T* s, T* d, int width) {
                        if (Channels == 1) {
                            const T l = lt[0], lvv = lv[0], g = gt[0], gvv = gv[0];
 #pragma omp simd

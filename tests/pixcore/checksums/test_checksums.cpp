@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -139,6 +140,12 @@ struct Source
     cImgType::ImageTypes id;
     unsigned int channels;
 };
+
+// Names the rows in the test list.
+void PrintTo(const Source& s, std::ostream* os)
+{
+    *os << s.name;
+}
 
 const Source kSources[] = {
     {"UInt8", cImgType::UInt8, 1},       {"UInt8x3", cImgType::UInt8, 3},     {"UInt16", cImgType::UInt16, 1},
