@@ -5,10 +5,11 @@
 // 2^-scaleFactor, ties to even, saturated. Written by hand: OpenCV's scaled
 // forms round in float and miss a few values.
 //
-// Loops that must vectorise (checked by the ipp_vectorised test): the flat
-// loops of scaledRow, and the row loop of arithConst32f. Any new Sfs entry
-// point takes its row function from ScaledRows, which settles lanes and
-// constants once per call.
+// Loops that must vectorise (marked "must vectorise"; the ipp_vectorised
+// test builds the family and fails when one is left scalar): the flat loops
+// of scaledRow and the row loop of arithConst32f. Any new Sfs entry point
+// takes its row function from ScaledRows, which settles lanes and constants
+// once per call.
 #include "image.h"
 
 #include <limits>
@@ -138,12 +139,12 @@ inline void scaledRow(const T* src, T* dst, int width, const L* c, bool sameCons
     if (sameConst && Used == Channels) {
         const int count = width * Channels;
 #pragma omp simd
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) // must vectorise
             dst[i] = scaledLane<T, Op, L, S>(src[i], c0, k);
     } else if (sameConst) {
         const int count = width * Channels;
 #pragma omp simd
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i) { // must vectorise
             const T v = scaledLane<T, Op, L, S>(src[i], c0, k);
             dst[i] = i % Channels == Channels - 1 ? src[i] : v;
         }
@@ -226,13 +227,17 @@ struct FltMul { static float apply(float a, float c) { return a * c; } };
 struct FltDiv { static float apply(float a, float c) { return a / c; } };
 
 template <typename Op>
+inline void floatConstRow(float* row, int pixels, float value)
+{
+#pragma omp simd
+    for (int x = 0; x < pixels; ++x) // must vectorise
+        row[x] = Op::apply(row[x], value);
+}
+
+template <typename Op>
 IppStatus arithConst32f(float value, float* data, int step, IppiSize roi)
 {
-    return forRunsInPlace(data, step, 4, roi, [value](float* row, int pixels) {
-#pragma omp simd
-        for (int x = 0; x < pixels; ++x)
-            row[x] = Op::apply(row[x], value);
-    });
+    return forRunsInPlace(data, step, 4, roi, [value](float* row, int pixels) { floatConstRow<Op>(row, pixels, value); });
 }
 
 } // namespace ippkit

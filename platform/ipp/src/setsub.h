@@ -3,7 +3,8 @@
 
 // Constant sets and subtractions of a constant into a destination. Sets go
 // through cv::Mat::setTo (exact for every depth); the subtractions share the
-// rule of the in-place arithmetic family.
+// rule of the in-place arithmetic family. The float row loop must vectorise
+// (marked; checked by the ipp_vectorised test).
 #include "arithimage.h"
 
 #include <opencv2/core.hpp>
@@ -43,7 +44,7 @@ inline IppStatus subConstTo32f(const float* src, int srcStep, float value, float
 {
     return forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [value](const float* s, float* d, int pixels) {
 #pragma omp simd
-        for (int x = 0; x < pixels; ++x)
+        for (int x = 0; x < pixels; ++x) // must vectorise
             d[x] = s[x] - value;
     });
 }
