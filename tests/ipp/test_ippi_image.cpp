@@ -1,5 +1,7 @@
 // Image primitives of the kit: copies, clamps, type conversions, scaled
 // arithmetic and RGB to grey, each variant against a scalar rule.
+#include "kitRules.h"
+
 #include <ipp/ipp.h>
 
 #include <opencv2/core.hpp>
@@ -250,20 +252,6 @@ TEST(IppiConvert, ExactWideningsAndTheSaturatingNarrowing)
     EXPECT_TRUE(n8.padIntact());
 }
 
-// Float to integer: nearest with ties to even, NaN gives 0, the rest saturates.
-template <typename D>
-D floatRule(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    const double r = std::nearbyint(double(v));
-    if (r <= double(std::numeric_limits<D>::min()))
-        return std::numeric_limits<D>::min();
-    if (r >= double(std::numeric_limits<D>::max()))
-        return std::numeric_limits<D>::max();
-    return static_cast<D>(r);
-}
-
 const std::vector<float>& specialFloats()
 {
     static const std::vector<float> v = [] {
@@ -288,7 +276,7 @@ void checkFloatConvert(IppStatus (*fn)(const Ipp32f*, int, D*, int, IppiSize, Ip
         s.at(int(i), 0, 0) = v[i];
     ASSERT_EQ(fn(s.data(), s.step, d.data(), d.step, s.roi(), ippRndNear), ippStsNoErr);
     for (size_t i = 0; i < v.size(); ++i)
-        ASSERT_EQ(int(d.at(int(i), 0, 0)), int(floatRule<D>(v[i]))) << "value " << v[i];
+        ASSERT_EQ(int(d.at(int(i), 0, 0)), int(kitrules::floatRule<D>(v[i]))) << "value " << v[i];
     EXPECT_TRUE(d.padIntact());
     // Toward zero for the same values.
     ASSERT_EQ(fn(s.data(), s.step, d.data(), d.step, s.roi(), ippRndZero), ippStsNoErr);

@@ -1,173 +1,224 @@
 #ifndef IPP_SRC_ARITHIMAGE_H
 #define IPP_SRC_ARITHIMAGE_H
 
-// Image arithmetic with a constant, in place. Integer forms: v op value,
-// scaled by 2^-scaleFactor, ties to even, saturated. Written by hand:
-// OpenCV's scaled forms round in float and miss a few values.
+// Image arithmetic with a constant. Integer forms: v op value, scaled by
+// 2^-scaleFactor, ties to even, saturated. Written by hand: OpenCV's scaled
+// forms round in float and miss a few values.
+//
+// Loops that must vectorise (marked "must vectorise"; the ipp_vectorised
+// test builds the family and fails when one is left scalar): the flat loops
+// of scaledRow and the row loop of arithConst32f. Any new Sfs entry point
+// takes its row function from ScaledRows, which settles lanes and constants
+// once per call.
 #include "image.h"
 
 #include <limits>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <type_traits>
 
 namespace ippkit {
 
-struct IntAdd { static long long apply(long long a, long long c) { return a + c; } };
-struct IntSub { static long long apply(long long a, long long c) { return a - c; } };
-struct IntMul { static long long apply(long long a, long long c) { return a * c; } };
+// ---- the scaled integer rule in lanes ----
+// v op c lands exactly in an unsigned lane (a negative difference is 0: it
+// rounds to 0 or below and saturates there). v * 2^-n, ties to even, is then
+// q + ((r + (q & 1)) > half) with q = v >> n and r its low n bits: no
+// division, no value beyond the lane; q is the floor also for a negative v
+// (arithmetic shift) and r is taken unsigned. n < 0 shifts left, saturating
+// first.
+// Lanes: 16 bits for bytes, 32 for 16-bit data; the doubled lane only for a
+// product shifted by at least the narrow lane's width.
 
-// The exact rule for one value; also the reference of the fast paths.
+template <typename T> struct Lanes;
+template <> struct Lanes<Ipp8u> { using Narrow = Ipp16u; using Wide = Ipp32u; };
+template <> struct Lanes<Ipp16u> { using Narrow = Ipp32u; using Wide = unsigned long long; };
+template <> struct Lanes<Ipp16s> { using Narrow = Ipp32s; using Wide = long long; };
+
+struct IntAdd
+{
+    static long long apply(long long a, long long c) { return a + c; }
+    template <typename L> static L lane(L a, L c) { return L(a + c); }
+};
+struct IntSub
+{
+    static long long apply(long long a, long long c) { return a - c; }
+    template <typename L> static L lane(L a, L c)
+    {
+        static_assert(std::is_unsigned<L>::value, "the difference lane clips at 0");
+        return L(a > c ? a - c : 0);
+    }
+};
+struct IntMul
+{
+    static long long apply(long long a, long long c) { return a * c; }
+    template <typename L> static L lane(L a, L c) { return L(a * c); }
+};
+
+// The exact rule for one value; the reference of the lane forms (and of the
+// signed types, which have no lane form).
 template <typename T, typename Op>
 inline T scaledOp(T a, T c, int scaleFactor)
 {
     return scaleRoundSaturate<T>(Op::apply(a, c), 1, scaleFactor);
 }
 
-// Fast forms for unsigned 8 and 16 bit; each is branch-free so that a row
-// loop over it vectorises.
+enum class Shift { None, Right, Left };
+
+// One call's constants, made once.
+template <typename L>
+struct ScaleConsts
+{
+    L top = 0;   // the data type's largest value
+    L bottom = 0; // and its smallest
+    int n = 0;   // shift count, kept below the lane width
+    L mask = 0;  // low n bits (Right)
+    L half = 0;  // 2^(n-1) (Right)
+    L limit = 0; // largest value that survives the left shift (Left)
+    L lowLimit = 0; // and the smallest (Left)
+};
+
+template <typename T, typename L>
+ScaleConsts<L> scaleConsts(int scaleFactor)
+{
+    ScaleConsts<L> k;
+    k.top = std::numeric_limits<T>::max();
+    k.bottom = std::numeric_limits<T>::min();
+    constexpr int laneBits = int(sizeof(L)) * 8;
+    if (scaleFactor > 0) {
+        // Every lane value stays below 2^(laneBits - 2) where the count is
+        // cut (see laneIsWide), so the cut count gives 0 like the true one.
+        k.n = scaleFactor < laneBits - 1 ? scaleFactor : laneBits - 1;
+        using U = std::make_unsigned_t<L>;
+        k.mask = L((U(1) << k.n) - 1u);
+        k.half = L(U(1) << (k.n - 1));
+    } else if (scaleFactor < 0) {
+        constexpr int typeBits = int(sizeof(T)) * 8;
+        k.n = -scaleFactor < typeBits ? -scaleFactor : typeBits;
+        k.limit = L(k.top >> k.n);
+        k.lowLimit = L(k.bottom >> k.n); // the smallest value is minus a power of two
+    }
+    return k;
+}
+
+template <typename T, typename Op, typename L, Shift S>
+inline T scaledLane(T a, L c, const ScaleConsts<L>& k)
+{
+    using U = std::make_unsigned_t<L>;
+    L v = Op::template lane<L>(L(a), c);
+    if (S == Shift::Right) {
+        const L q = L(v >> k.n);
+        const U r = U(U(v) & U(k.mask));
+        v = L(q + L(U(r + U(q & 1)) > U(k.half)));
+    } else if (S == Shift::Left) {
+        if constexpr (std::is_signed<L>::value)
+            v = v > k.limit ? k.top : (v < k.lowLimit ? k.bottom : L(U(v) << k.n));
+        else
+            v = v > k.limit ? k.top : L(v << k.n);
+    }
+    if constexpr (std::is_signed<L>::value)
+        v = v < k.bottom ? k.bottom : v;
+    return static_cast<T>(v > k.top ? k.top : v);
+}
+
+// The wide lane: a byte product shifted by 16 or more may reach 2^16, a
+// 16-bit product shifted by 32 or more 2^32.
 template <typename T, typename Op>
-inline T fastOp(unsigned a, unsigned c, int n)
+inline bool laneIsWide(int scaleFactor)
 {
-    constexpr unsigned top = std::numeric_limits<T>::max();
-    if (std::is_same<Op, IntAdd>::value) {
-        const unsigned s = a + c;
-        return static_cast<T>(s > top ? top : s);
+    return std::is_same<Op, IntMul>::value && scaleFactor >= int(sizeof(T)) * 16;
+}
+
+// One row of count values (Channels interleaved): dst = src op c[channel]
+// scaled; with Used < Channels the last channel is copied. These are the
+// loops that must vectorise: with one constant for every channel the row is
+// one flat loop; several constants go pixel by pixel.
+template <typename T, typename Op, typename L, Shift S, int Channels, int Used>
+inline void scaledRow(const T* src, T* dst, int width, const L* c, bool sameConst, const ScaleConsts<L>& consts)
+{
+    // Local copies: the stores to dst could otherwise alias the constants.
+    const ScaleConsts<L> k = consts;
+    const L c0 = c[0];
+    if (sameConst && Used == Channels) {
+        const int count = width * Channels;
+#pragma omp simd
+        for (int i = 0; i < count; ++i) // must vectorise
+            dst[i] = scaledLane<T, Op, L, S>(src[i], c0, k);
+    } else if (sameConst) {
+        const int count = width * Channels;
+#pragma omp simd
+        for (int i = 0; i < count; ++i) { // must vectorise
+            const T v = scaledLane<T, Op, L, S>(src[i], c0, k);
+            dst[i] = i % Channels == Channels - 1 ? src[i] : v;
+        }
+    } else {
+        for (int x = 0; x < width; ++x)
+            for (int ch = 0; ch < Used; ++ch)
+                dst[x * Channels + ch] = scaledLane<T, Op, L, S>(src[x * Channels + ch], c[ch], k);
+        if (Used < Channels && src != dst)
+            for (int x = 0; x < width; ++x)
+                dst[x * Channels + Channels - 1] = src[x * Channels + Channels - 1];
     }
-    if (std::is_same<Op, IntSub>::value)
-        return static_cast<T>(a > c ? a - c : 0u);
-    // Multiplication, n >= 1: every intermediate fits a signed 32-bit value,
-    // which the vector units compare directly.
-    const unsigned p = a * c;
-    const int half = 1 << (n - 1);
-    const int q = static_cast<int>(p >> n);
-    const int r = static_cast<int>(p & ((1u << n) - 1u));
-    const int up = (r > half) | ((r == half) & (q & 1));
-    const int v = q + up;
-    return static_cast<T>(v > int(top) ? int(top) : v);
 }
 
-// Multiplication without a shift: the product may need 32 unsigned bits.
-template <typename T>
-inline T mulNoShift(unsigned a, unsigned c)
+// The row function for one call: lane and shift chosen once, per-channel
+// constants widened once.
+template <typename T, typename Op, int Channels, int Used>
+class ScaledRows
 {
-    constexpr unsigned long long top = std::numeric_limits<T>::max();
-    const unsigned long long p = static_cast<unsigned long long>(a) * c;
-    return static_cast<T>(p > top ? top : p);
-}
-
-// Row forms of value * c >> n (1 <= n <= 15 for bytes, 1 <= n <= 31 for
-// 16 bit) with ties to even and saturation, eight values at a time; the
-// scalar form takes the tail. The compiler does not vectorise the widening
-// product with its rounding by itself.
-inline int mulShiftRow16u(Ipp16u* row, int width, unsigned c, int n)
-{
-    int x = 0;
-#ifdef __SSE2__
-    const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
-    const __m128i shift = _mm_cvtsi32_si128(n);
-    const __m128i mask = _mm_set1_epi32(static_cast<int>((1u << n) - 1u));
-    const __m128i half = _mm_set1_epi32(1 << (n - 1));
-    const __m128i one = _mm_set1_epi32(1);
-    const __m128i top = _mm_set1_epi32(65535);
-    const __m128i bias = _mm_set1_epi32(32768);
-    auto round32 = [&](__m128i p) {
-        const __m128i q = _mm_srl_epi32(p, shift);
-        const __m128i r = _mm_and_si128(p, mask);
-        const __m128i gt = _mm_cmpgt_epi32(r, half);
-        const __m128i eq = _mm_and_si128(_mm_cmpeq_epi32(r, half), _mm_cmpeq_epi32(_mm_and_si128(q, one), one));
-        __m128i v = _mm_sub_epi32(q, _mm_or_si128(gt, eq));
-        const __m128i over = _mm_cmpgt_epi32(v, top);
-        v = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, v));
-        return _mm_sub_epi32(v, bias);
-    };
-    for (; x + 8 <= width; x += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        const __m128i lo = _mm_mullo_epi16(a, vc);
-        const __m128i hi = _mm_mulhi_epu16(a, vc);
-        const __m128i p0 = round32(_mm_unpacklo_epi16(lo, hi));
-        const __m128i p1 = round32(_mm_unpackhi_epi16(lo, hi));
-        // Signed packing of v - 32768 is exact for v in [0, 65535].
-        const __m128i packed = _mm_xor_si128(_mm_packs_epi32(p0, p1), _mm_set1_epi16(static_cast<short>(0x8000)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), packed);
+public:
+    ScaledRows(const T* values, int scaleFactor)
+    {
+        same = true;
+        for (int ch = 0; ch < Used; ++ch) {
+            narrowC[ch] = values[ch];
+            wideC[ch] = values[ch];
+            same = same && values[ch] == values[0];
+        }
+        shift = scaleFactor > 0 ? Shift::Right : (scaleFactor < 0 ? Shift::Left : Shift::None);
+        wide = laneIsWide<T, Op>(scaleFactor);
+        narrowK = scaleConsts<T, Narrow>(scaleFactor);
+        wideK = scaleConsts<T, Wide>(scaleFactor);
     }
-#endif
-    return x;
-}
 
-inline int mulShiftRow8u(Ipp8u* row, int width, unsigned c, int n)
-{
-    int x = 0;
-#ifdef __SSE2__
-    if (n > 15)
-        return 0;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
-    const __m128i shift = _mm_cvtsi32_si128(n);
-    const __m128i mask = _mm_set1_epi16(static_cast<short>((1u << n) - 1u));
-    const __m128i half = _mm_set1_epi16(static_cast<short>(1 << (n - 1)));
-    const __m128i one = _mm_set1_epi16(1);
-    auto round16 = [&](__m128i a) {
-        // a * c <= 255 * 255 fits 16 unsigned bits; q and r stay below 2^15.
-        const __m128i p = _mm_mullo_epi16(a, vc);
-        const __m128i q = _mm_srl_epi16(p, shift);
-        const __m128i r = _mm_and_si128(p, mask);
-        const __m128i gt = _mm_cmpgt_epi16(r, half);
-        const __m128i eq = _mm_and_si128(_mm_cmpeq_epi16(r, half), _mm_cmpeq_epi16(_mm_and_si128(q, one), one));
-        return _mm_sub_epi16(q, _mm_or_si128(gt, eq));
-    };
-    for (; x + 16 <= width; x += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        const __m128i v0 = round16(_mm_unpacklo_epi8(a, zero));
-        const __m128i v1 = round16(_mm_unpackhi_epi8(a, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(v0, v1));
+    void operator()(const T* src, T* dst, int width) const
+    {
+        if (wide)
+            scaledRow<T, Op, Wide, Shift::Right, Channels, Used>(src, dst, width, wideC, same, wideK);
+        else if (shift == Shift::Right)
+            scaledRow<T, Op, Narrow, Shift::Right, Channels, Used>(src, dst, width, narrowC, same, narrowK);
+        else if (shift == Shift::Left)
+            scaledRow<T, Op, Narrow, Shift::Left, Channels, Used>(src, dst, width, narrowC, same, narrowK);
+        else
+            scaledRow<T, Op, Narrow, Shift::None, Channels, Used>(src, dst, width, narrowC, same, narrowK);
     }
-#endif
-    return x;
-}
 
+private:
+    using Narrow = typename Lanes<T>::Narrow;
+    using Wide = typename Lanes<T>::Wide;
+    Narrow narrowC[4] = {};
+    Wide wideC[4] = {};
+    ScaleConsts<Narrow> narrowK;
+    ScaleConsts<Wide> wideK;
+    Shift shift = Shift::None;
+    bool wide = false;
+    bool same = true;
+};
+
+// In place: data = data op values[channel], scaled, saturated.
 template <typename T, int Channels, int Used, typename Op>
 IppStatus arithConst(const T* values, T* data, int step, IppiSize roi, int scaleFactor)
 {
     if (values == nullptr)
         return ippStsNullPtrErr;
-    T k[Channels > 0 ? Channels : 1];
-    for (int c = 0; c < Channels; ++c)
-        k[c] = values[c < Used ? c : 0];
-    const int width = roi.width;
-    // Multiplication with 0 <= n < 32, and add/sub without a scale, take the fast form.
-    const bool fast = (std::is_same<Op, IntMul>::value && scaleFactor >= 0 && scaleFactor < 32)
-        || scaleFactor == 0;
-    const bool mulNoScale = std::is_same<Op, IntMul>::value && scaleFactor == 0;
-    return forRowsInPlace(data, step, Channels * int(sizeof(T)), roi, [&](T* row) {
-        if (fast && Channels == 1) {
-            const unsigned c = k[0];
-            const int n = scaleFactor;
-            if (mulNoScale) {
-                for (int x = 0; x < width; ++x)
-                    row[x] = mulNoShift<T>(row[x], c);
-                return;
-            }
-            int x0 = 0;
-            if (std::is_same<Op, IntMul>::value) {
-                if (std::is_same<T, Ipp16u>::value)
-                    x0 = mulShiftRow16u(reinterpret_cast<Ipp16u*>(row), width, c, n);
-                else if (std::is_same<T, Ipp8u>::value)
-                    x0 = mulShiftRow8u(reinterpret_cast<Ipp8u*>(row), width, c, n);
-            }
-#pragma omp simd
-            for (int x = x0; x < width; ++x)
-                row[x] = fastOp<T, Op>(row[x], c, n);
-            return;
-        }
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < Used; ++c) {
-                T& v = row[x * Channels + c];
-                v = !fast ? scaledOp<T, Op>(v, k[c], scaleFactor)
-                          : (mulNoScale ? mulNoShift<T>(v, k[c]) : fastOp<T, Op>(v, k[c], scaleFactor));
-            }
-    });
+    const ScaledRows<T, Op, Channels, Used> rows(values, scaleFactor);
+    return forRunsInPlace(data, step, Channels * int(sizeof(T)), roi, [&](T* row, int pixels) { rows(row, row, pixels); });
+}
+
+// From src into dst: dst = src op value, scaled, saturated.
+template <typename T, typename Op>
+IppStatus arithConstTo(const T* src, int srcStep, T value, T* dst, int dstStep, IppiSize roi, int scaleFactor)
+{
+    const ScaledRows<T, Op, 1, 1> rows(&value, scaleFactor);
+    return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
+                   [&](const T* s, T* d, int pixels) { rows(s, d, pixels); });
 }
 
 struct FltAdd { static float apply(float a, float c) { return a + c; } };
@@ -176,14 +227,17 @@ struct FltMul { static float apply(float a, float c) { return a * c; } };
 struct FltDiv { static float apply(float a, float c) { return a / c; } };
 
 template <typename Op>
+inline void floatConstRow(float* row, int pixels, float value)
+{
+#pragma omp simd
+    for (int x = 0; x < pixels; ++x) // must vectorise
+        row[x] = Op::apply(row[x], value);
+}
+
+template <typename Op>
 IppStatus arithConst32f(float value, float* data, int step, IppiSize roi)
 {
-    const int width = roi.width;
-    return forRowsInPlace(data, step, 4, roi, [value, width](float* row) {
-#pragma omp simd
-        for (int x = 0; x < width; ++x)
-            row[x] = Op::apply(row[x], value);
-    });
+    return forRunsInPlace(data, step, 4, roi, [value](float* row, int pixels) { floatConstRow<Op>(row, pixels, value); });
 }
 
 } // namespace ippkit

@@ -4,7 +4,9 @@
 // Data-type conversion family. Exact widenings and the saturating 16u to 8u
 // go through cv::Mat::convertTo (no scale, no shift: exact there too); float
 // to integer is hand-written because OpenCV maps NaN, infinities and huge
-// values to the type's minimum or to 0.
+// values to the type's minimum or to 0. The nearest-rounding row loop must
+// vectorise (marked; checked by the ipp_vectorised test): clamp, NaN select
+// and the 1.5 * 2^23 rounding are all branch-free selects.
 #include "image.h"
 
 #include <opencv2/core.hpp>
@@ -75,14 +77,13 @@ IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, 
 {
     if (mode != ippRndZero && mode != ippRndNear && mode != ippRndFinancial)
         return ippStsBadArgErr;
-    const int width = roi.width;
-    return forRows(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [width, mode](const Ipp32f* s, D* d) {
+    return forRuns(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [mode](const Ipp32f* s, D* d, int pixels) {
         if (mode == ippRndNear) {
 #pragma omp simd
-            for (int x = 0; x < width; ++x)
+            for (int x = 0; x < pixels; ++x) // must vectorise
                 d[x] = floatToNearest<D>(s[x]);
         } else {
-            for (int x = 0; x < width; ++x)
+            for (int x = 0; x < pixels; ++x)
                 d[x] = floatToInt<D>(s[x], mode);
         }
     });

@@ -15,11 +15,10 @@ namespace ippkit {
 template <typename T, int Channels>
 IppStatus copy(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi)
 {
-    const std::size_t bytes = static_cast<std::size_t>(roi.width) * Channels * sizeof(T);
-    return forRows(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
-                   [bytes](const T* s, T* d) {
+    return forRuns(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
+                   [](const T* s, T* d, int pixels) {
                        if (s != d)
-                           std::memmove(d, s, bytes);
+                           std::memmove(d, s, static_cast<std::size_t>(pixels) * Channels * sizeof(T));
                    });
 }
 

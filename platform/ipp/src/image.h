@@ -7,6 +7,7 @@
 #include <ipp/ippi.h>
 
 #include <cstddef>
+#include <limits>
 
 namespace ippkit {
 
@@ -39,17 +40,55 @@ inline const T* rowAt(const T* base, int step, int y)
     return reinterpret_cast<const T*>(reinterpret_cast<const unsigned char*>(base) + static_cast<std::ptrdiff_t>(step) * y);
 }
 
-// Source-to-destination primitive: checks, then fn(srcRow, dstRow) per row.
-template <typename S, typename D, typename Fn>
-IppStatus forRows(const S* src, int srcStep, int srcPixel, D* dst, int dstStep, int dstPixel, IppiSize roi, Fn fn)
+// The check of a source-to-destination primitive.
+template <typename S, typename D>
+inline IppStatus checkPair(const S* src, int srcStep, int srcPixel, const D* dst, int dstStep, int dstPixel, IppiSize roi)
 {
     if (IppStatus st = checkImage(roi, src, dst))
         return st;
     if (!stepHolds(srcStep, roi, srcPixel) || !stepHolds(dstStep, roi, dstPixel))
         return ippStsStepErr;
+    return ippStsNoErr;
+}
+
+// Source-to-destination primitive: checks, then fn(srcRow, dstRow) per row.
+template <typename S, typename D, typename Fn>
+IppStatus forRows(const S* src, int srcStep, int srcPixel, D* dst, int dstStep, int dstPixel, IppiSize roi, Fn fn)
+{
+    if (IppStatus st = checkPair(src, srcStep, srcPixel, dst, dstStep, dstPixel, roi))
+        return st;
     for (int y = 0; y < roi.height; ++y)
         fn(rowAt(src, srcStep, y), rowAt(dst, dstStep, y));
     return ippStsNoErr;
+}
+
+// Pixel-wise source-to-destination primitive: checks, then fn(src, dst,
+// pixels) over runs of whole rows. Images whose rows follow each other
+// without padding are one run, so a copy is one block copy and a row loop
+// meets its tail once per image instead of once per row.
+template <typename S, typename D, typename Fn>
+IppStatus forRuns(const S* src, int srcStep, int srcPixel, D* dst, int dstStep, int dstPixel, IppiSize roi, Fn fn)
+{
+    if (IppStatus st = checkPair(src, srcStep, srcPixel, dst, dstStep, dstPixel, roi))
+        return st;
+    const long long srcRow = static_cast<long long>(roi.width) * srcPixel;
+    const long long dstRow = static_cast<long long>(roi.width) * dstPixel;
+    const long long pixels = static_cast<long long>(roi.width) * roi.height;
+    if (srcStep == srcRow && dstStep == dstRow && pixels <= std::numeric_limits<int>::max()) {
+        fn(src, dst, static_cast<int>(pixels));
+        return ippStsNoErr;
+    }
+    for (int y = 0; y < roi.height; ++y)
+        fn(rowAt(src, srcStep, y), rowAt(dst, dstStep, y), roi.width);
+    return ippStsNoErr;
+}
+
+// The same in place.
+template <typename T, typename Fn>
+IppStatus forRunsInPlace(T* data, int step, int pixel, IppiSize roi, Fn fn)
+{
+    return forRuns(static_cast<const T*>(data), step, pixel, data, step, pixel, roi,
+                   [&fn](const T*, T* d, int pixels) { fn(d, pixels); });
 }
 
 // In-place primitive: checks, then fn(row) per row.

@@ -1,30 +1,31 @@
 // Entry points of the image arithmetic family. Built without contraction of
 // multiply and add (see CMakeLists.txt): each primitive is one rounding.
 #include "arithimage.h"
+#include "wide.h"
 
 #include <ipp/ippi.h>
 
 using namespace ippkit;
 
-IppStatus ippiAddC_8u_C1IRSfs(Ipp8u value, Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 1, 1, IntAdd>(&value, p, step, roi, sf); }
-IppStatus ippiSubC_8u_C1IRSfs(Ipp8u value, Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 1, 1, IntSub>(&value, p, step, roi, sf); }
-IppStatus ippiMulC_8u_C1IRSfs(Ipp8u value, Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 1, 1, IntMul>(&value, p, step, roi, sf); }
-IppStatus ippiAddC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 3, 3, IntAdd>(value, p, step, roi, sf); }
-IppStatus ippiSubC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 3, 3, IntSub>(value, p, step, roi, sf); }
-IppStatus ippiMulC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 3, 3, IntMul>(value, p, step, roi, sf); }
-IppStatus ippiAddC_8u_AC4IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 3, IntAdd>(value, p, step, roi, sf); }
-IppStatus ippiSubC_8u_AC4IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 3, IntSub>(value, p, step, roi, sf); }
-IppStatus ippiMulC_8u_AC4IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 3, IntMul>(value, p, step, roi, sf); }
-IppStatus ippiAddC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 4, IntAdd>(value, p, step, roi, sf); }
-IppStatus ippiSubC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 4, IntSub>(value, p, step, roi, sf); }
-IppStatus ippiMulC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 4, IntMul>(value, p, step, roi, sf); }
-IppStatus ippiAddC_16u_C1IRSfs(Ipp16u value, Ipp16u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp16u, 1, 1, IntAdd>(&value, p, step, roi, sf); }
-IppStatus ippiSubC_16u_C1IRSfs(Ipp16u value, Ipp16u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp16u, 1, 1, IntSub>(&value, p, step, roi, sf); }
-IppStatus ippiMulC_16u_C1IRSfs(Ipp16u value, Ipp16u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp16u, 1, 1, IntMul>(&value, p, step, roi, sf); }
-IppStatus ippiAddC_32f_C1IR(Ipp32f value, Ipp32f* p, int step, IppiSize roi) { return arithConst32f<FltAdd>(value, p, step, roi); }
-IppStatus ippiSubC_32f_C1IR(Ipp32f value, Ipp32f* p, int step, IppiSize roi) { return arithConst32f<FltSub>(value, p, step, roi); }
-IppStatus ippiMulC_32f_C1IR(Ipp32f value, Ipp32f* p, int step, IppiSize roi) { return arithConst32f<FltMul>(value, p, step, roi); }
-IppStatus ippiDivC_32f_C1IR(Ipp32f value, Ipp32f* p, int step, IppiSize roi)
+IPP_WIDE IppStatus ippiAddC_8u_C1IRSfs(Ipp8u value, Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 1, 1, IntAdd>(&value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiSubC_8u_C1IRSfs(Ipp8u value, Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 1, 1, IntSub>(&value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiMulC_8u_C1IRSfs(Ipp8u value, Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 1, 1, IntMul>(&value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiAddC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 3, 3, IntAdd>(value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiSubC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 3, 3, IntSub>(value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiMulC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 3, 3, IntMul>(value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiAddC_8u_AC4IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 3, IntAdd>(value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiSubC_8u_AC4IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 3, IntSub>(value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiMulC_8u_AC4IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 3, IntMul>(value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiAddC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 4, IntAdd>(value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiSubC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 4, IntSub>(value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiMulC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp8u, 4, 4, IntMul>(value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiAddC_16u_C1IRSfs(Ipp16u value, Ipp16u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp16u, 1, 1, IntAdd>(&value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiSubC_16u_C1IRSfs(Ipp16u value, Ipp16u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp16u, 1, 1, IntSub>(&value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiMulC_16u_C1IRSfs(Ipp16u value, Ipp16u* p, int step, IppiSize roi, int sf) { return arithConst<Ipp16u, 1, 1, IntMul>(&value, p, step, roi, sf); }
+IPP_WIDE IppStatus ippiAddC_32f_C1IR(Ipp32f value, Ipp32f* p, int step, IppiSize roi) { return arithConst32f<FltAdd>(value, p, step, roi); }
+IPP_WIDE IppStatus ippiSubC_32f_C1IR(Ipp32f value, Ipp32f* p, int step, IppiSize roi) { return arithConst32f<FltSub>(value, p, step, roi); }
+IPP_WIDE IppStatus ippiMulC_32f_C1IR(Ipp32f value, Ipp32f* p, int step, IppiSize roi) { return arithConst32f<FltMul>(value, p, step, roi); }
+IPP_WIDE IppStatus ippiDivC_32f_C1IR(Ipp32f value, Ipp32f* p, int step, IppiSize roi)
 {
     if (value == 0.0f && p != nullptr && checkRoi(roi) == ippStsNoErr)
         return ippStsDivByZeroErr;

@@ -1,5 +1,6 @@
 // Entry points of the data-type conversion family.
 #include "convert.h"
+#include "wide.h"
 
 #include <ipp/ippi.h>
 
@@ -9,7 +10,7 @@ IppStatus ippiConvert_8u16u_C1R(const Ipp8u* pSrc, int srcStep, Ipp16u* pDst, in
 IppStatus ippiConvert_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize) { return convertExact(pSrc, srcStep, pDst, dstStep, roiSize); }
 IppStatus ippiConvert_16u32f_C1R(const Ipp16u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize) { return convertExact(pSrc, srcStep, pDst, dstStep, roiSize); }
 IppStatus ippiConvert_16u8u_C1R(const Ipp16u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return convertExact(pSrc, srcStep, pDst, dstStep, roiSize); }
-IppStatus ippiConvert_32f8u_C1R(const Ipp32f* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppRoundMode roundMode) { return convertFromFloat(pSrc, srcStep, pDst, dstStep, roiSize, roundMode); }
-IppStatus ippiConvert_32f8s_C1R(const Ipp32f* pSrc, int srcStep, Ipp8s* pDst, int dstStep, IppiSize roiSize, IppRoundMode roundMode) { return convertFromFloat(pSrc, srcStep, pDst, dstStep, roiSize, roundMode); }
-IppStatus ippiConvert_32f16s_C1R(const Ipp32f* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize roiSize, IppRoundMode roundMode) { return convertFromFloat(pSrc, srcStep, pDst, dstStep, roiSize, roundMode); }
-IppStatus ippiConvert_32f16u_C1R(const Ipp32f* pSrc, int srcStep, Ipp16u* pDst, int dstStep, IppiSize roiSize, IppRoundMode roundMode) { return convertFromFloat(pSrc, srcStep, pDst, dstStep, roiSize, roundMode); }
+IPP_WIDE IppStatus ippiConvert_32f8u_C1R(const Ipp32f* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppRoundMode roundMode) { return convertFromFloat(pSrc, srcStep, pDst, dstStep, roiSize, roundMode); }
+IPP_WIDE IppStatus ippiConvert_32f8s_C1R(const Ipp32f* pSrc, int srcStep, Ipp8s* pDst, int dstStep, IppiSize roiSize, IppRoundMode roundMode) { return convertFromFloat(pSrc, srcStep, pDst, dstStep, roiSize, roundMode); }
+IPP_WIDE IppStatus ippiConvert_32f16s_C1R(const Ipp32f* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize roiSize, IppRoundMode roundMode) { return convertFromFloat(pSrc, srcStep, pDst, dstStep, roiSize, roundMode); }
+IPP_WIDE IppStatus ippiConvert_32f16u_C1R(const Ipp32f* pSrc, int srcStep, Ipp16u* pDst, int dstStep, IppiSize roiSize, IppRoundMode roundMode) { return convertFromFloat(pSrc, srcStep, pDst, dstStep, roiSize, roundMode); }

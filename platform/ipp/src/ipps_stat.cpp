@@ -1,15 +1,18 @@
-// Entry points of the statistics family.
+// Entry points of the statistics family. Only the integer sums take the
+// wide build: their result is exact in any order, while a floating sum
+// would round differently with a different vector width.
 #include "stat.h"
+#include "wide.h"
 
 #include <ipp/ipps.h>
 
 using namespace ippkit;
 
-IppStatus ippsSum_32s_Sfs(const Ipp32s* pSrc, int len, Ipp32s* pSum, int scaleFactor) { return sumSfs(pSrc, len, pSum, scaleFactor); }
+IPP_WIDE IppStatus ippsSum_32s_Sfs(const Ipp32s* pSrc, int len, Ipp32s* pSum, int scaleFactor) { return sumSfs(pSrc, len, pSum, scaleFactor); }
 IppStatus ippsSum_32f(const Ipp32f* pSrc, int len, Ipp32f* pSum, IppHintAlgorithm) { return sum(pSrc, len, pSum); }
 IppStatus ippsSum_64f(const Ipp64f* pSrc, int len, Ipp64f* pSum) { return sum(pSrc, len, pSum); }
 
-IppStatus ippsMean_32s_Sfs(const Ipp32s* pSrc, int len, Ipp32s* pMean, int scaleFactor) { return meanSfs(pSrc, len, pMean, scaleFactor); }
+IPP_WIDE IppStatus ippsMean_32s_Sfs(const Ipp32s* pSrc, int len, Ipp32s* pMean, int scaleFactor) { return meanSfs(pSrc, len, pMean, scaleFactor); }
 IppStatus ippsMean_32f(const Ipp32f* pSrc, int len, Ipp32f* pMean, IppHintAlgorithm) { return mean(pSrc, len, pMean); }
 IppStatus ippsMean_64f(const Ipp64f* pSrc, int len, Ipp64f* pMean) { return mean(pSrc, len, pMean); }
 

@@ -3,7 +3,8 @@
 
 // Constant sets and subtractions of a constant into a destination. Sets go
 // through cv::Mat::setTo (exact for every depth); the subtractions share the
-// rule of the in-place arithmetic family.
+// rule of the in-place arithmetic family. The float row loop must vectorise
+// (marked; checked by the ipp_vectorised test).
 #include "arithimage.h"
 
 #include <opencv2/core.hpp>
@@ -39,30 +40,11 @@ IppStatus setConst(T value, T* dst, int step, IppiSize roi)
     return ippStsNoErr;
 }
 
-// dst = (src - value) * 2^-scaleFactor, ties to even, saturated.
-template <typename T>
-IppStatus subConstTo(const T* src, int srcStep, T value, T* dst, int dstStep, IppiSize roi, int scaleFactor)
-{
-    const int width = roi.width;
-    return forRows(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [&](const T* s, T* d) {
-        if (scaleFactor == 0) {
-            const unsigned c = value;
-#pragma omp simd
-            for (int x = 0; x < width; ++x)
-                d[x] = fastOp<T, IntSub>(s[x], c, 0);
-            return;
-        }
-        for (int x = 0; x < width; ++x)
-            d[x] = scaledOp<T, IntSub>(s[x], value, scaleFactor);
-    });
-}
-
 inline IppStatus subConstTo32f(const float* src, int srcStep, float value, float* dst, int dstStep, IppiSize roi)
 {
-    const int width = roi.width;
-    return forRows(src, srcStep, 4, dst, dstStep, 4, roi, [value, width](const float* s, float* d) {
+    return forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [value](const float* s, float* d, int pixels) {
 #pragma omp simd
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < pixels; ++x) // must vectorise
             d[x] = s[x] - value;
     });
 }

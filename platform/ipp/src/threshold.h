@@ -3,7 +3,8 @@
 
 // Clamp family: below the lower threshold the lower value, above the upper
 // threshold the upper value. Written by hand: comparisons alone, so a NaN
-// passes and AC4 keeps alpha.
+// passes and AC4 keeps alpha. The one-channel row loop must vectorise
+// (marked; checked by the ipp_vectorised test).
 #include "image.h"
 
 namespace ippkit {
@@ -24,13 +25,12 @@ IppStatus thresholdLTGT(const T* src, int srcStep, T* dst, int dstStep, IppiSize
         gt[c] = gtT[u];
         gv[c] = gtV[u];
     }
-    const int width = roi.width;
-    return forRows(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
-                   [&](const T* s, T* d) {
+    return forRuns(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
+                   [&](const T* s, T* d, int width) {
                        if (Channels == 1) {
                            const T l = lt[0], lvv = lv[0], g = gt[0], gvv = gv[0];
 #pragma omp simd
-                           for (int x = 0; x < width; ++x) {
+                           for (int x = 0; x < width; ++x) { // must vectorise
                                const T v = s[x];
                                d[x] = v < l ? lvv : (v > g ? gvv : v);
                            }

@@ -77,16 +77,19 @@ void mapPerPixel64(const cImg& img, unsigned int channel, const cRange<double>& 
 
 namespace {
 
-// The kit steps of a display run strip by strip, each strip small enough for
-// the work rows to stay in cache between the steps; every step is pixel by
-// pixel, so the bytes are those of whole-image calls.
+// The kit steps of a display run strip by strip, each strip a few rows small
+// enough for the source, work and display rows to stay in the first-level
+// cache between the steps; every step is pixel by pixel, so the bytes are
+// those of whole-image calls. A one-channel image reads its source directly
+// and every strip reuses the work image's first rows; otherwise the work
+// image holds the shown channel and each strip works on its own rows.
 template <typename T, typename Steps>
 void inStrips(const cImg& img, cImg& scratch, QImage& out, Steps steps)
 {
     const int width = int(img.getWidth());
     const int height = int(img.getHeight());
     const int rowBytes = width * int(sizeof(T));
-    const int rows = rowBytes > 0 ? std::max(1, (256 * 1024) / rowBytes) : height;
+    const int rows = rowBytes > 0 ? std::max(1, (16 * 1024) / rowBytes) : height;
     const bool oneChannel = img.getNumChannels() == 1;
     const int srcStep = stepOf(img);
     const int workStep = stepOf(scratch);
@@ -96,9 +99,9 @@ void inStrips(const cImg& img, cImg& scratch, QImage& out, Steps steps)
     uchar* dst = out.bits();
     for (int y = 0; y < height; y += rows) {
         const IppiSize roi{width, std::min(rows, height - y)};
+        uchar* workRows = oneChannel ? work : work + std::ptrdiff_t(workStep) * y;
         steps(oneChannel, reinterpret_cast<const T*>(src + std::ptrdiff_t(srcStep) * y), srcStep,
-              reinterpret_cast<T*>(work + std::ptrdiff_t(workStep) * y), workStep, dst + std::ptrdiff_t(outStep) * y,
-              outStep, roi);
+              reinterpret_cast<T*>(workRows), workStep, dst + std::ptrdiff_t(outStep) * y, outStep, roi);
     }
 }
 

@@ -1,0 +1,43 @@
+# Builds the image families' entry points with the vectoriser's report and
+# fails when a loop marked "must vectorise" in a family template is not
+# reported as vectorised. Called by ctest with CXX, FLAGS (a ;-list),
+# SOURCES (entry-point files) and HEADERS (the templates with marks).
+set(report "")
+foreach(src ${SOURCES})
+  execute_process(COMMAND ${CXX} ${FLAGS} -fopt-info-vec-optimized -c ${src} -o /dev/null
+                  ERROR_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "building ${src} failed:\n${out}")
+  endif()
+  string(APPEND report "${out}")
+endforeach()
+set(missing 0)
+foreach(header ${HEADERS})
+  # The line of each mark: the newlines before it, plus one.
+  file(READ ${header} content)
+  get_filename_component(name ${header} NAME)
+  set(rest "${content}")
+  set(base 1)
+  string(FIND "${rest}" "// must vectorise" pos)
+  while(NOT pos EQUAL -1)
+    string(SUBSTRING "${rest}" 0 ${pos} before)
+    string(REGEX MATCHALL "\n" breaks "${before}")
+    list(LENGTH breaks count)
+    math(EXPR n "${base} + ${count}")
+    # The report names the first line of the loop's body.
+    math(EXPR body "${n} + 1")
+    string(REGEX MATCH "${name}:${body}:[0-9]+: optimized: loop vectorized" hit "${report}")
+    if(hit STREQUAL "")
+      message(SEND_ERROR "${name}:${n} is not vectorised")
+      math(EXPR missing "${missing} + 1")
+    endif()
+    math(EXPR pos "${pos} + 1")
+    string(SUBSTRING "${rest}" ${pos} -1 rest)
+    set(base ${n})
+    string(FIND "${rest}" "// must vectorise" pos)
+  endwhile()
+endforeach()
+if(missing GREATER 0)
+  message(FATAL_ERROR "${missing} marked loops left scalar")
+endif()
+message(STATUS "every marked loop is vectorised")
