@@ -5,8 +5,15 @@
 #include <QRgb>
 #include <QVector>
 
+template <typename Pixel, unsigned int Channels, typename Traits>
+class cImgTypeT;
+
 class cImgTypeColourParts
 {
+    // The shared colour members fill the tables and read the factors.
+    template <typename Pixel, unsigned int Channels, typename Traits>
+    friend class cImgTypeT;
+
 public:
     double getBrightnessFactor() const { return brightnessFactor; }
     double getHueFactor() const { return hueFactor; }

@@ -2,25 +2,20 @@
 // Pixel type Float64: every channel is an IEEE double value.
 
 #include "pixcore/pixcore_export.h"
-#include "pixcore/cImgType.h"
+#include "pixcore/cImgTypeT.h"
 
-class PIXCORE_EXPORT cImgTypeFloat64 : public cImgType
+struct PIXCORE_EXPORT cImgTypeFloat64Traits;
+extern template class cImgTypeT<double, 1, cImgTypeFloat64Traits>;
+
+class PIXCORE_EXPORT cImgTypeFloat64 : public cImgTypeT<double, 1, cImgTypeFloat64Traits>
 {
     Q_OBJECT
 
 public:
-    typedef double ValueType;
-
     cImgTypeFloat64();
 
     // The factory's creator: a new object with the channel setup done.
     static cImgType* create(unsigned int channels);
-
-    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
-    QString getPixelText(const uchar* pixel, bool hex) const override;
-    QSize getPixelTextSize(const QFont& font, bool hex) const override;
-    QImage makeDisplayImage(const cImg& img) override;
-    void fill(cImg& img, const QVariant& value) const override;
 
 protected:
     // Automatic range of a one-channel image over all its values.

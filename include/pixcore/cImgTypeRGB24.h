@@ -3,13 +3,13 @@
 // style, one key of Modes.
 
 #include "pixcore/pixcore_export.h"
-#include "pixcore/cImgType.h"
+#include "pixcore/cImgTypeT.h"
 #include "pixcore/cImgTypeColour.h"
 
 #include <QMetaType>
 
 // One RGB24 pixel: red, green, blue.
-struct cRgb
+struct PIXCORE_EXPORT cRgb
 {
     unsigned char r = 0;
     unsigned char g = 0;
@@ -23,7 +23,10 @@ struct cRgb
 static_assert(sizeof(cRgb) == 3, "cRgb is one RGB24 pixel");
 Q_DECLARE_METATYPE(cRgb)
 
-class PIXCORE_EXPORT cImgTypeRGB24 : public cImgType, public cImgTypeColourParts
+struct PIXCORE_EXPORT cImgTypeRGB24Traits;
+extern template class cImgTypeT<cRgb, 3, cImgTypeRGB24Traits>;
+
+class PIXCORE_EXPORT cImgTypeRGB24 : public cImgTypeT<cRgb, 3, cImgTypeRGB24Traits>, public cImgTypeColourParts
 {
     Q_OBJECT
 
@@ -45,16 +48,6 @@ public:
 
     // The factory's creator: a new object with the channel setup done.
     static cImgType* create(unsigned int channels);
-
-    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
-    unsigned int getPixelSize() const override;
-    unsigned int getChannelPixelSize() const override;
-    QString getPixelText(const uchar* pixel, bool hex) const override;
-    QSize getPixelTextSize(const QFont& font, bool hex) const override;
-    QImage makeDisplayImage(const cImg& img) override;
-    cMapObj getParams() const override;
-    void setParams(const cMapObj& params) override;
-    void fill(cImg& img, const QVariant& value) const override;
 
 private:
     void setNumChannels(unsigned int n) override;

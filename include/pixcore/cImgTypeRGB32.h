@@ -3,13 +3,13 @@
 // style, one key of Modes.
 
 #include "pixcore/pixcore_export.h"
-#include "pixcore/cImgType.h"
+#include "pixcore/cImgTypeT.h"
 #include "pixcore/cImgTypeColour.h"
 
 #include <QMetaType>
 
 // One RGB32 pixel: red, green, blue, alpha.
-struct cRgba
+struct PIXCORE_EXPORT cRgba
 {
     unsigned char r = 0;
     unsigned char g = 0;
@@ -25,7 +25,10 @@ struct cRgba
 static_assert(sizeof(cRgba) == 4, "cRgba is one RGB32 pixel");
 Q_DECLARE_METATYPE(cRgba)
 
-class PIXCORE_EXPORT cImgTypeRGB32 : public cImgType, public cImgTypeColourParts
+struct PIXCORE_EXPORT cImgTypeRGB32Traits;
+extern template class cImgTypeT<cRgba, 4, cImgTypeRGB32Traits>;
+
+class PIXCORE_EXPORT cImgTypeRGB32 : public cImgTypeT<cRgba, 4, cImgTypeRGB32Traits>, public cImgTypeColourParts
 {
     Q_OBJECT
 
@@ -48,16 +51,6 @@ public:
 
     // The factory's creator: a new object with the channel setup done.
     static cImgType* create(unsigned int channels);
-
-    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
-    unsigned int getPixelSize() const override;
-    unsigned int getChannelPixelSize() const override;
-    QString getPixelText(const uchar* pixel, bool hex) const override;
-    QSize getPixelTextSize(const QFont& font, bool hex) const override;
-    QImage makeDisplayImage(const cImg& img) override;
-    cMapObj getParams() const override;
-    void setParams(const cMapObj& params) override;
-    void fill(cImg& img, const QVariant& value) const override;
 
 private:
     void setNumChannels(unsigned int n) override;

@@ -2,25 +2,21 @@
 // Pixel type SInt32: every channel is a signed 32-bit value.
 
 #include "pixcore/pixcore_export.h"
-#include "pixcore/cImgType.h"
+#include "pixcore/cImgTypeT.h"
 
-class PIXCORE_EXPORT cImgTypeSInt32 : public cImgType
+struct PIXCORE_EXPORT cImgTypeSInt32Traits;
+extern template class cImgTypeT<int, 1, cImgTypeSInt32Traits>;
+
+class PIXCORE_EXPORT cImgTypeSInt32 : public cImgTypeT<int, 1, cImgTypeSInt32Traits>
 {
     Q_OBJECT
 
 public:
-    typedef int ValueType;
-
     cImgTypeSInt32();
 
     // The factory's creator: a new object with the channel setup done.
     static cImgType* create(unsigned int channels);
 
-    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
-    QString getPixelText(const uchar* pixel, bool hex) const override;
-    QSize getPixelTextSize(const QFont& font, bool hex) const override;
-    QImage makeDisplayImage(const cImg& img) override;
-    void fill(cImg& img, const QVariant& value) const override;
 protected:
     // Automatic range of channel 0 over the whole image.
     void adjustRange(const cImg& img) override;

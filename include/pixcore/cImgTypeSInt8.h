@@ -2,23 +2,18 @@
 // Pixel type SInt8: every channel is a signed 8-bit value.
 
 #include "pixcore/pixcore_export.h"
-#include "pixcore/cImgType.h"
+#include "pixcore/cImgTypeT.h"
 
-class PIXCORE_EXPORT cImgTypeSInt8 : public cImgType
+struct PIXCORE_EXPORT cImgTypeSInt8Traits;
+extern template class cImgTypeT<signed char, 1, cImgTypeSInt8Traits>;
+
+class PIXCORE_EXPORT cImgTypeSInt8 : public cImgTypeT<signed char, 1, cImgTypeSInt8Traits>
 {
     Q_OBJECT
 
 public:
-    typedef signed char ValueType;
-
     cImgTypeSInt8();
 
     // The factory's creator: a new object with the channel setup done.
     static cImgType* create(unsigned int channels);
-
-    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
-    QString getPixelText(const uchar* pixel, bool hex) const override;
-    QSize getPixelTextSize(const QFont& font, bool hex) const override;
-    QImage makeDisplayImage(const cImg& img) override;
-    void fill(cImg& img, const QVariant& value) const override;
 };

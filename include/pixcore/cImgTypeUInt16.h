@@ -2,24 +2,19 @@
 // Pixel type UInt16: every channel is an unsigned 16-bit value.
 
 #include "pixcore/pixcore_export.h"
-#include "pixcore/cImgType.h"
+#include "pixcore/cImgTypeT.h"
 
-class PIXCORE_EXPORT cImgTypeUInt16 : public cImgType
+struct PIXCORE_EXPORT cImgTypeUInt16Traits;
+extern template class cImgTypeT<unsigned short, 1, cImgTypeUInt16Traits>;
+
+class PIXCORE_EXPORT cImgTypeUInt16 : public cImgTypeT<unsigned short, 1, cImgTypeUInt16Traits>
 {
     Q_OBJECT
 
 public:
-    typedef unsigned short ValueType;
-
     cImgTypeUInt16();
     cImgTypeUInt16(const cRange<double>& maxRange, ImageTypes typeId);
 
     // The factory's creator: a new object with the channel setup done.
     static cImgType* create(unsigned int channels);
-
-    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
-    QString getPixelText(const uchar* pixel, bool hex) const override;
-    QSize getPixelTextSize(const QFont& font, bool hex) const override;
-    QImage makeDisplayImage(const cImg& img) override;
-    void fill(cImg& img, const QVariant& value) const override;
 };

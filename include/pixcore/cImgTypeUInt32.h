@@ -2,24 +2,19 @@
 // Pixel type UInt32: every channel is an unsigned 32-bit value.
 
 #include "pixcore/pixcore_export.h"
-#include "pixcore/cImgType.h"
+#include "pixcore/cImgTypeT.h"
 
-class PIXCORE_EXPORT cImgTypeUInt32 : public cImgType
+struct PIXCORE_EXPORT cImgTypeUInt32Traits;
+extern template class cImgTypeT<unsigned int, 1, cImgTypeUInt32Traits>;
+
+class PIXCORE_EXPORT cImgTypeUInt32 : public cImgTypeT<unsigned int, 1, cImgTypeUInt32Traits>
 {
     Q_OBJECT
 
 public:
-    typedef unsigned int ValueType;
-
     cImgTypeUInt32();
     cImgTypeUInt32(const cRange<double>& maxRange, ImageTypes typeId);
 
     // The factory's creator: a new object with the channel setup done.
     static cImgType* create(unsigned int channels);
-
-    bool convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const override;
-    QString getPixelText(const uchar* pixel, bool hex) const override;
-    QSize getPixelTextSize(const QFont& font, bool hex) const override;
-    QImage makeDisplayImage(const cImg& img) override;
-    void fill(cImg& img, const QVariant& value) const override;
 };

@@ -4,6 +4,7 @@
 #include "basecore/cTracer.h"
 #include "basecore/cWriteFormat.h"
 #include "obj/cObjEntry.h"
+#include "obj/containerOps.h"
 #include "obj/objSupport.h"
 
 #include <QList>
@@ -34,27 +35,23 @@ cMapObj::cMapObj()
 cMapObj::cMapObj(const cMapObj& other)
     : cMapObj()
 {
-    assign(other);
+    cContainerOps::copy(*this, other);
 }
 
 cMapObj::cMapObj(cMapObj&& other)
     : cMapObj()
 {
-    swapEntries(other);
+    cContainerOps::move(*this, other, &cMapObj::swapEntries);
 }
 
 cMapObj& cMapObj::operator=(const cMapObj& other)
 {
-    if (&other != this)
-        assign(other);
-    return *this;
+    return cContainerOps::copy(*this, other);
 }
 
 cMapObj& cMapObj::operator=(cMapObj&& other)
 {
-    if (&other != this)
-        swapEntries(other);
-    return *this;
+    return cContainerOps::move(*this, other, &cMapObj::swapEntries);
 }
 
 cMapObj::~cMapObj()
@@ -64,7 +61,7 @@ cMapObj::~cMapObj()
 
 cObj* cMapObj::createObj()
 {
-    return new cMapObj();
+    return cContainerOps::create<cMapObj>();
 }
 
 unsigned int cMapObj::getNumEntries() const

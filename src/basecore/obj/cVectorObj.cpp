@@ -4,6 +4,7 @@
 #include "basecore/cTracer.h"
 #include "basecore/cWriteFormat.h"
 #include "obj/cObjEntry.h"
+#include "obj/containerOps.h"
 #include "obj/objSupport.h"
 
 #include <QVariantList>
@@ -16,26 +17,23 @@ cVectorObj::cVectorObj()
 cVectorObj::cVectorObj(const cVectorObj& other)
     : cVectorObj()
 {
-    assign(other);
+    cContainerOps::copy(*this, other);
 }
 
 cVectorObj::cVectorObj(cVectorObj&& other)
     : cVectorObj()
 {
-    swapEntries(other);
+    cContainerOps::move(*this, other, &cVectorObj::swapEntries);
 }
 
 cVectorObj& cVectorObj::operator=(const cVectorObj& other)
 {
-    assign(other);
-    return *this;
+    return cContainerOps::copy(*this, other);
 }
 
 cVectorObj& cVectorObj::operator=(cVectorObj&& other)
 {
-    if (&other != this)
-        swapEntries(other);
-    return *this;
+    return cContainerOps::move(*this, other, &cVectorObj::swapEntries);
 }
 
 cVectorObj::~cVectorObj()
@@ -45,7 +43,7 @@ cVectorObj::~cVectorObj()
 
 cObj* cVectorObj::createObj()
 {
-    return new cVectorObj();
+    return cContainerOps::create<cVectorObj>();
 }
 
 unsigned int cVectorObj::getNumEntries() const

@@ -57,6 +57,83 @@ void traceAlreadyLinked(const cPortBase* i_inner, const cPortBase* i_border)
     cTracer::cerr.endMessage(__FILE__, __LINE__);
 }
 
+// What differs between a graph output and a graph input: where the graph
+// keeps it, the two link lists and the placeholder kind.
+template <typename TPort>
+struct BorderSide;
+
+template <>
+struct BorderSide<cOPortBase>
+{
+    static cOPortBase* find(const cGraph* i_graph, const QString& i_name) { return i_graph->getOutport(i_name); }
+    static QList<cPortBase*>& borderLinks(cOPortBase* i_border) { return i_border->getExportSources(); }
+    static QList<cPortBase*>& innerLinks(cOPortBase* i_inner) { return i_inner->getOutwardLinks(); }
+    static cOPortBase* placeholder(cGraph* i_graph, const QString& i_name)
+    {
+        return new cExport<void*>(nullptr, i_graph, i_name);
+    }
+};
+
+template <>
+struct BorderSide<cIPortBase>
+{
+    static cIPortBase* find(const cGraph* i_graph, const QString& i_name) { return i_graph->getInport(i_name); }
+    static QList<cPortBase*>& borderLinks(cIPortBase* i_border) { return i_border->getImportTargets(); }
+    static QList<cPortBase*>& innerLinks(cIPortBase* i_inner) { return i_inner->getInwardLinks(); }
+    static cIPortBase* placeholder(cGraph* i_graph, const QString& i_name)
+    {
+        return new cImport<void*>(nullptr, i_graph, i_name);
+    }
+};
+
+// A graph port standing for the inner port, in either direction: an untyped
+// placeholder of that name is replaced, a typed one of that name gains the
+// link, otherwise the inner port makes the border port of its value type.
+// parsedFile is the graph's suffix of the file being read.
+template <typename TPort>
+TPort* createBorder(cGraph* i_graph, TPort* i_inner, const QString& i_name, bool i_withoutLink,
+                    QString (*i_parsedFile)())
+{
+    typedef BorderSide<TPort> Side;
+    // The project has no parent to show its ports to; both directions say so
+    // in the same words.
+    if (i_graph->isProject()) {
+        if (i_inner) {
+            cTracer::cerr << "Graphs can't export their ports: " << i_inner->getPortName() << i_parsedFile();
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+        }
+        return nullptr;
+    }
+
+    TPort* existing = dropPlaceholder(i_graph, Side::find(i_graph, i_name));
+
+    if (existing) {
+        // A declaration by name alone keeps the port as it is.
+        if (!i_inner)
+            return existing;
+        if (i_inner->getTypeID() != existing->getTypeID()) {
+            traceDifferentTypes(i_inner, existing);
+            return nullptr;
+        }
+        if (Side::borderLinks(existing).contains(i_inner)) {
+            traceAlreadyLinked(i_inner, existing);
+            return existing;
+        }
+        Side::borderLinks(existing).append(i_inner);
+        Side::innerLinks(i_inner).append(existing);
+        emit i_graph->linkCreated(i_graph, i_inner, existing);
+        return existing;
+    }
+
+    if (!i_inner)
+        return Side::placeholder(i_graph, i_name);
+    TPort* target = i_withoutLink ? nullptr : i_inner;
+    TPort* made = i_inner->makeExport(target, i_graph, i_name);
+    if (made)
+        emit i_graph->linkCreated(i_graph, i_inner, made);
+    return made;
+}
+
 } // namespace
 
 cOPortBase* cGraph::findOutPort(const QString& i_stationPath, const QString& i_portName) const
@@ -83,77 +160,10 @@ cIPortBase* cGraph::findInPort(const QString& i_stationPath, const QString& i_po
 
 cOPortBase* cGraph::createExport(cOPortBase* i_inner, const QString& i_name, bool i_withoutLink)
 {
-    if (isProject()) {
-        if (i_inner) {
-            cTracer::cerr << "Graphs can't export their ports: " << i_inner->getPortName() << getParsedFile();
-            cTracer::cerr.endMessage(__FILE__, __LINE__);
-        }
-        return nullptr;
-    }
-
-    cOPortBase* existing = dropPlaceholder(this, getOutport(i_name));
-
-    if (existing) {
-        // A declaration by name alone keeps the output as it is.
-        if (!i_inner)
-            return existing;
-        if (i_inner->getTypeID() != existing->getTypeID()) {
-            traceDifferentTypes(i_inner, existing);
-            return nullptr;
-        }
-        if (existing->getExportSources().contains(i_inner)) {
-            traceAlreadyLinked(i_inner, existing);
-            return existing;
-        }
-        existing->getExportSources().append(i_inner);
-        i_inner->getOutwardLinks().append(existing);
-        emit linkCreated(this, i_inner, existing);
-        return existing;
-    }
-
-    if (!i_inner)
-        return new cExport<void*>(nullptr, this, i_name);
-    cOPortBase* target = i_withoutLink ? nullptr : i_inner;
-    cOPortBase* made = i_inner->makeExport(target, this, i_name);
-    if (made)
-        emit linkCreated(this, i_inner, made);
-    return made;
+    return createBorder(this, i_inner, i_name, i_withoutLink, &cGraph::getParsedFile);
 }
 
 cIPortBase* cGraph::createImport(cIPortBase* i_inner, const QString& i_name, bool i_withoutLink)
 {
-    if (isProject()) {
-        if (i_inner) {
-            cTracer::cerr << "Graphs can't export their ports: " << i_inner->getPortName() << getParsedFile();
-            cTracer::cerr.endMessage(__FILE__, __LINE__);
-        }
-        return nullptr;
-    }
-
-    cIPortBase* existing = dropPlaceholder(this, getInport(i_name));
-
-    if (existing) {
-        if (!i_inner)
-            return existing;
-        if (i_inner->getTypeID() != existing->getTypeID()) {
-            traceDifferentTypes(i_inner, existing);
-            return nullptr;
-        }
-        if (existing->getImportTargets().contains(i_inner)) {
-            traceAlreadyLinked(i_inner, existing);
-            return existing;
-        }
-        existing->getImportTargets().append(i_inner);
-        i_inner->getInwardLinks().append(existing);
-        emit linkCreated(this, i_inner, existing);
-        return existing;
-    }
-
-    if (!i_inner)
-        return new cImport<void*>(nullptr, this, i_name);
-    cIPortBase* target = i_withoutLink ? nullptr : i_inner;
-    cIPortBase* made = i_inner->makeExport(target, this, i_name);
-    if (made)
-        emit linkCreated(this, i_inner, made);
-    return made;
+    return createBorder(this, i_inner, i_name, i_withoutLink, &cGraph::getParsedFile);
 }

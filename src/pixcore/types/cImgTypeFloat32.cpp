@@ -1,8 +1,6 @@
 #include "pixcore/cImgTypeFloat32.h"
 
-#include "typeRoutes.h"
-
-#include "../display/displayPaths.h"
+#include "cImgTypeT_impl.h"
 #include "../functors/checkIPPStatus.h"
 
 #include <ipp/ippi.h>
@@ -14,11 +12,12 @@
 
 using namespace pixsteps;
 
-namespace {
-
-const ScalarRoutes& routes()
+struct PIXCORE_EXPORT cImgTypeFloat32Traits : pixtypes::ScalarTraits<float, cImgType::Float32>
 {
-    static const ScalarRoutes table = [] {
+    static constexpr bool kScratchDisplay = true;
+
+    static ScalarRoutes makeRoutes()
+    {
         ScalarRoutes r = standardRoutes<float>(cImgType::Float32);
         r.set(cImgType::UInt8, scaleRangeFloat32ToUInt8);
         r.set(cImgType::UInt16, scaleRangeFloat32ToUInt16);
@@ -26,64 +25,26 @@ const ScalarRoutes& routes()
         r.set(cImgType::SInt16, scaleRangeFloat32ToSInt16);
         r.set(cImgType::Float32, scaleRange32f);
         return r;
-    }();
-    return table;
-}
+    }
 
-} // namespace
+    static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg* scratch, QImage& image)
+    {
+        pixdisplay::mapFloat32(img, channel, range, *scratch, image);
+    }
+
+    static void fill(cImg& img, float v) { pixdisplay::fillFloat32(img, v); }
+};
+
+template class cImgTypeT<float, 1, cImgTypeFloat32Traits>;
 
 cImgTypeFloat32::cImgTypeFloat32()
-    : cImgType(4, Float32, cRange<double>(-3.4028234663852886e38, 3.4028234663852886e38))
+    : cImgTypeT(Float32, cRange<double>(-3.4028234663852886e38, 3.4028234663852886e38))
 {
-    // Filled here, never by a conversion: type objects are shared across threads.
-    routes().addTargets(conversionTargets);
-    // Floating images start on [-1, 1], not on the whole value scale.
-    setRange(cRange<double>(-1.0, 1.0));
 }
 
 cImgType* cImgTypeFloat32::create(unsigned int channels)
 {
     return TypeMaker::create<cImgTypeFloat32>(channels);
-}
-
-bool cImgTypeFloat32::convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const
-{
-    cRange<double> in, out;
-    if (!prepareConvert(src, target, dst, params, in, out))
-        return false;
-    return routes().run(*this, target, src, dst, in, out);
-}
-
-QString cImgTypeFloat32::getPixelText(const uchar* pixel, bool) const
-{
-    return pixdisplay::floatText<float>(pixel, pixdisplay::shownChannel(getStyleID(), numChannels));
-}
-
-QSize cImgTypeFloat32::getPixelTextSize(const QFont& font, bool) const
-{
-    return pixdisplay::textSize(font, QString::number(-32768.0, 'f', 5));
-}
-
-QImage cImgTypeFloat32::makeDisplayImage(const cImg& img)
-{
-    adjustRange(img);
-    if (!pixdisplay::isImageOf(img, Float32))
-        return QImage();
-    QImage image;
-    makeDisplayImageHelperIPP(img, image);
-    if (image.isNull() || !displayScratch || !displayScratch->isValid())
-        return QImage();
-    pixdisplay::mapFloat32(img, pixdisplay::shownChannel(getStyleID(), img.getNumChannels()), range, *displayScratch,
-                           image);
-    applyGamma(image);
-    return image;
-}
-
-void cImgTypeFloat32::fill(cImg& img, const QVariant& value) const
-{
-    float v = 0.0f;
-    if (pixdisplay::fillValue<float>(img, Float32, value, v))
-        pixdisplay::fillFloat32(img, v);
 }
 
 // Minimum and maximum of a one-channel image (NaN skipped), optionally cut to
@@ -130,27 +91,5 @@ void cImgTypeFloat32::adjustRange(const cImg& img)
             }
         }
     }
-    if (lo == range.getMin() && hi == range.getMax())
-        return;
-    if (autoRangeBufferSize > 1) {
-        minHistory.append(float(lo));
-        maxHistory.append(float(hi));
-        if (minHistory.size() > pixdisplay::historyLimit(autoRangeBufferSize)) {
-            minHistory.removeFirst();
-            if (!maxHistory.isEmpty())
-                maxHistory.removeFirst();
-        }
-        double sum = 0.0;
-        for (float v : minHistory)
-            sum += v;
-        lo = sum / minHistory.size();
-        sum = 0.0;
-        for (float v : maxHistory)
-            sum += v;
-        hi = maxHistory.isEmpty() ? hi : sum / maxHistory.size();
-    }
-    const cRange<double> ordered(lo, hi);
-    applyRange(ordered);
-    gammaTableDirty = true;
-    emit rangeChanged(ordered);
+    takeAutoRange(lo, hi, minHistory, maxHistory);
 }

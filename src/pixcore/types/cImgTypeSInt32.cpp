@@ -1,8 +1,6 @@
 #include "pixcore/cImgTypeSInt32.h"
 
-#include "typeRoutes.h"
-
-#include "../display/displayPaths.h"
+#include "cImgTypeT_impl.h"
 
 #include "basecore/cMathOP.h"
 
@@ -10,70 +8,32 @@
 
 using namespace pixsteps;
 
-namespace {
-
-const ScalarRoutes& routes()
+struct PIXCORE_EXPORT cImgTypeSInt32Traits : pixtypes::ScalarTraits<int, cImgType::SInt32>
 {
-    static const ScalarRoutes table = [] {
+    static ScalarRoutes makeRoutes()
+    {
         ScalarRoutes r = standardRoutes<int>(cImgType::SInt32);
         r.floatKeepsRange = false;
         return r;
-    }();
-    return table;
-}
+    }
 
-} // namespace
+    static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg*, QImage& image)
+    {
+        // Truncated.
+        pixdisplay::mapPerPixel<int>(img, channel, range, false, image);
+    }
+};
+
+template class cImgTypeT<int, 1, cImgTypeSInt32Traits>;
 
 cImgTypeSInt32::cImgTypeSInt32()
-    : cImgType(4, SInt32, cRange<double>(-2147483648.0, 2147483647.0))
+    : cImgTypeT(SInt32, cRange<double>(-2147483648.0, 2147483647.0))
 {
-    // Filled here, never by a conversion: type objects are shared across threads.
-    routes().addTargets(conversionTargets);
 }
 
 cImgType* cImgTypeSInt32::create(unsigned int channels)
 {
     return TypeMaker::create<cImgTypeSInt32>(channels);
-}
-
-bool cImgTypeSInt32::convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const
-{
-    cRange<double> in, out;
-    if (!prepareConvert(src, target, dst, params, in, out))
-        return false;
-    return routes().run(*this, target, src, dst, in, out);
-}
-
-QString cImgTypeSInt32::getPixelText(const uchar* pixel, bool hex) const
-{
-    return pixdisplay::integerText<int>(pixel, pixdisplay::shownChannel(getStyleID(), numChannels), hex);
-}
-
-QSize cImgTypeSInt32::getPixelTextSize(const QFont& font, bool hex) const
-{
-    return pixdisplay::textSize(font, pixdisplay::integerSizeText<int>(hex));
-}
-
-QImage cImgTypeSInt32::makeDisplayImage(const cImg& img)
-{
-    adjustRange(img);
-    if (!pixdisplay::isImageOf(img, SInt32))
-        return QImage();
-    QImage image;
-    makeDisplayImageHelper(img, image);
-    if (image.isNull())
-        return QImage();
-    // Truncated.
-    pixdisplay::mapPerPixel<int>(img, pixdisplay::shownChannel(getStyleID(), img.getNumChannels()), range, false, image);
-    applyGamma(image);
-    return image;
-}
-
-void cImgTypeSInt32::fill(cImg& img, const QVariant& value) const
-{
-    int v = 0;
-    if (pixdisplay::fillValue<int>(img, SInt32, value, v))
-        fillImage<int>(img, v);
 }
 
 // Minimum and maximum of channel 0 over the image's own rows; no quantiles,
@@ -108,23 +68,10 @@ void cImgTypeSInt32::adjustRange(const cImg& img)
     double hi = mx;
     QList<int> minList = autoRangeMinHistory;
     QList<int> maxList = autoRangeMaxHistory;
-    if (autoRangeBufferSize > 1) {
-        minList.append(mn);
-        maxList.append(pixdisplay::truncTo<int>(static_cast<double>(mx) + 1.0));
-        if (minList.size() > pixdisplay::historyLimit(autoRangeBufferSize)) {
-            minList.removeFirst();
-            if (!maxList.isEmpty())
-                maxList.removeFirst();
-        }
-        double sum = 0.0;
-        for (int v : minList)
-            sum += v;
-        lo = sum / minList.size();
-        sum = 0.0;
-        for (int v : maxList)
-            sum += v;
-        hi = maxList.isEmpty() ? hi : sum / maxList.size();
-    }
+    // The maximum enters the history one above the measured value.
+    if (autoRangeBufferSize > 1)
+        pixtypes::averageHistory(minList, maxList, mn, pixdisplay::truncTo<int>(static_cast<double>(mx) + 1.0),
+                                 autoRangeBufferSize, lo, hi);
 
     const cRange<double> ordered(lo, hi);
     const cRange<double> before = range;

@@ -1,16 +1,15 @@
 #include "pixcore/cImgTypeUInt8.h"
 
-#include "typeRoutes.h"
-
-#include "../display/displayPaths.h"
+#include "cImgTypeT_impl.h"
 
 using namespace pixsteps;
 
-namespace {
-
-const ScalarRoutes& routes()
+struct PIXCORE_EXPORT cImgTypeUInt8Traits : pixtypes::ScalarTraits<unsigned char, cImgType::UInt8>
 {
-    static const ScalarRoutes table = [] {
+    static constexpr bool kScratchDisplay = true;
+
+    static ScalarRoutes makeRoutes()
+    {
         ScalarRoutes r = standardRoutes<unsigned char>(cImgType::UInt8);
         r.set(cImgType::RGB24, scaleRangeUInt8ToRGB24);
         r.set(cImgType::RGB32, scaleRangeUInt8ToRGB32);
@@ -21,18 +20,21 @@ const ScalarRoutes& routes()
         r.colourViaGrey = false;
         r.floatKeepsRange = false;
         return r;
-    }();
-    return table;
-}
+    }
 
-} // namespace
+    static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg* scratch, QImage& image)
+    {
+        pixdisplay::mapUnsigned8(img, channel, range, *scratch, image);
+    }
+    static void fill(cImg& img, unsigned char v) { pixdisplay::fillUInt8(img, v); }
+};
+
+template class cImgTypeT<unsigned char, 1, cImgTypeUInt8Traits>;
 
 cImgTypeUInt8::cImgTypeUInt8()
-    : cImgType(1, UInt8, cRange<double>(0.0, 255.0))
+    : cImgTypeT(UInt8, cRange<double>(0.0, 255.0))
     , colorize(Qt::black)
 {
-    // Filled here, never by a conversion: type objects are shared across threads.
-    routes().addTargets(conversionTargets);
 }
 
 cImgType* cImgTypeUInt8::create(unsigned int channels)
@@ -40,49 +42,25 @@ cImgType* cImgTypeUInt8::create(unsigned int channels)
     return TypeMaker::create<cImgTypeUInt8>(channels);
 }
 
-bool cImgTypeUInt8::convertTo(const cImg& src, const cImgType& target, cImg& dst, const cMapObj* params) const
-{
-    cRange<double> in, out;
-    if (!prepareConvert(src, target, dst, params, in, out))
-        return false;
-    return routes().run(*this, target, src, dst, in, out);
-}
-
 cMapObj cImgTypeUInt8::getParams() const
 {
-    cMapObj params = cImgType::getParams();
+    cMapObj params = cImgTypeT::getParams();
     params.setSubObject(new cDataValObj<QColor>(colorize, 0), QStringLiteral("Colorize"), true);
     return params;
 }
 
 void cImgTypeUInt8::setParams(const cMapObj& params)
 {
-    cImgType::setParams(params);
+    cImgTypeT::setParams(params);
     if (static_cast<const cObj*>(&params) != cObj::voidObject())
         params.getValue(colorize, QStringLiteral("Colorize"));
 }
 
-QString cImgTypeUInt8::getPixelText(const uchar* pixel, bool hex) const
-{
-    return pixdisplay::integerText<unsigned char>(pixel, pixdisplay::shownChannel(getStyleID(), numChannels), hex);
-}
-
-QSize cImgTypeUInt8::getPixelTextSize(const QFont& font, bool hex) const
-{
-    return pixdisplay::textSize(font, pixdisplay::integerSizeText<unsigned char>(hex));
-}
-
 QImage cImgTypeUInt8::makeDisplayImage(const cImg& img)
 {
-    adjustRange(img);
-    if (!pixdisplay::isImageOf(img, UInt8))
-        return QImage();
-    QImage image;
-    makeDisplayImageHelperIPP(img, image);
-    if (image.isNull() || !displayScratch || !displayScratch->isValid())
-        return QImage();
-    pixdisplay::mapUnsigned8(img, pixdisplay::shownChannel(getStyleID(), img.getNumChannels()), range, *displayScratch,
-                             image);
+    QImage image = mapDisplay(img);
+    if (image.isNull())
+        return image;
     if (colorize.redF() > 0.0 || colorize.greenF() > 0.0 || colorize.blueF() > 0.0) {
         if (colorizeTable.isEmpty() || colorizeTableFor != colorize) {
             colorizeTable.resize(256);
@@ -97,11 +75,4 @@ QImage cImgTypeUInt8::makeDisplayImage(const cImg& img)
     }
     applyGamma(image);
     return image;
-}
-
-void cImgTypeUInt8::fill(cImg& img, const QVariant& value) const
-{
-    unsigned char v = 0;
-    if (pixdisplay::fillValue<unsigned char>(img, UInt8, value, v))
-        pixdisplay::fillUInt8(img, v);
 }
