@@ -8,10 +8,10 @@
 #include "graphview/layoutKeys.h"
 
 #include "graphviewStations.h"
+#include "guiWait.h"
 #include "recordingLayout.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
@@ -37,17 +37,7 @@ QPolygonF P(std::initializer_list<QPointF> i_points)
     return QPolygonF(QVector<QPointF>(i_points));
 }
 
-bool waitUntil(const std::function<bool()>& i_condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!i_condition()) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using orvtest::waitUntil;
 
 TEST(InterpolatePolygon, BlendsPointByPointAfterMatchingTheCounts)
 {

@@ -16,11 +16,11 @@
 
 #include "pixcore/cOPortImg.h"
 
+#include "guiWait.h"
 #include "viewer_support.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -57,18 +57,7 @@ public:
     cOPort<Ptr> viscom{this, QStringLiteral("viscom"), 64};
 };
 
-bool waitUntil(const std::function<bool()>& i_condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!i_condition()) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using orvtest::waitUntil;
 
 struct StationFixture : ::testing::Test
 {
