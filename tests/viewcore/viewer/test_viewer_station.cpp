@@ -6,6 +6,8 @@
 #include "viewcore/cImageWidget.h"
 #include "viewcore/cMainWindow.h"
 #include "viewcore/cViewerCapture.h"
+#include "viewcore/cDeleteViscom.h"
+#include "viewcore/cTextViscom.h"
 #include "viewcore/cViscomPort.h"
 
 #include "basecore/cDataValObj.h"
