@@ -34,6 +34,16 @@ QWidget* dialogParent(QWidget* requested)
     return requested ? requested : QApplication::activeWindow();
 }
 
+template <typename Request>
+Request fileRequest(const QString& i_title, const QString& i_directory, const QString& i_filter)
+{
+    Request request;
+    request.title = i_title;
+    request.directory = i_directory;
+    request.filter = i_filter;
+    return request;
+}
+
 // Questions on other threads read the handlers under the same lock.
 template <typename Function>
 void setUnderLock(Function& o_target, Function i_value)
@@ -186,11 +196,7 @@ QString cPrompt::getSaveFileName(const SaveFileRequest& request)
 
 QString cPrompt::getSaveFileName(const QString& title, const QString& directory, const QString& filter)
 {
-    SaveFileRequest request;
-    request.title = title;
-    request.directory = directory;
-    request.filter = filter;
-    return getSaveFileName(request);
+    return getSaveFileName(fileRequest<SaveFileRequest>(title, directory, filter));
 }
 
 bool cPrompt::getText(const TextRequest& request, QString& o_text)
@@ -310,9 +316,5 @@ QString cPrompt::getOpenFileName(const OpenFileRequest& request)
 
 QString cPrompt::getOpenFileName(const QString& title, const QString& directory, const QString& filter)
 {
-    OpenFileRequest request;
-    request.title = title;
-    request.directory = directory;
-    request.filter = filter;
-    return getOpenFileName(request);
+    return getOpenFileName(fileRequest<OpenFileRequest>(title, directory, filter));
 }
