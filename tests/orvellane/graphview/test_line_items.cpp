@@ -374,7 +374,17 @@ TEST_F(ChannelIndicator, ItemsDeletedWhileFourSourcesSend)
             sender.join();
         QApplication::processEvents();
     }
-    SUCCEED();
+    // What the churn leaves: no line and no dot in the scene, and a line made
+    // afterwards still runs its dot when its source sends.
+    for (QGraphicsItem* left : scene.items()) {
+        EXPECT_EQ(dynamic_cast<cChannelItem*>(left), nullptr);
+        EXPECT_EQ(dynamic_cast<cDataflowAliveItem*>(left), nullptr);
+    }
+    auto* after = new cChannelItem(channels.front(), nullptr, nullptr, engine.get());
+    scene.addItem(after);
+    after->setPath(P({{0, 0}, {100, 0}}));
+    emit sources.front()->text.dataSent();
+    EXPECT_TRUE(waitUntil([&] { return after->indicatorAnimation() != nullptr; }));
 }
 
 } // namespace
