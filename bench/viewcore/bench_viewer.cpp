@@ -8,6 +8,10 @@
 
 #include "viewcore/cImageViewerStation.h"
 #include "viewcore/cImageWidget.h"
+#include "viewcore/cCircleViscomT.h"
+#include "viewcore/cLineViscomT.h"
+#include "viewcore/cRectViscomT.h"
+#include "viewcore/cTextViscom.h"
 #include "viewcore/cViscom.h"
 
 #include "flowcore/cDataSourceStation.h"

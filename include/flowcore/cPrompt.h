@@ -71,26 +71,26 @@ public:
         QWidget* parent = nullptr;
     };
 
-    struct IntRequest
+    // A number asked for within a range.
+    template <typename T>
+    struct NumberRequest
     {
         QString title;
         QString label;
-        int value = 0;
-        int minimum = -2147483647;
-        int maximum = 2147483647;
-        int step = 1;
+        T value = 0;
+        T minimum = -2147483647;
+        T maximum = 2147483647;
         QWidget* parent = nullptr;
     };
 
-    struct DoubleRequest
+    struct IntRequest : NumberRequest<int>
     {
-        QString title;
-        QString label;
-        double value = 0.0;
-        double minimum = -2147483647.0;
-        double maximum = 2147483647.0;
+        int step = 1;
+    };
+
+    struct DoubleRequest : NumberRequest<double>
+    {
         int decimals = 1;
-        QWidget* parent = nullptr;
     };
 
     // Existing files to open: one, or several when `multiple` is set.
@@ -195,4 +195,11 @@ private:
     cPrompt() = delete;
     template <typename Function>
     static bool scopeHandler(Function HandlerScope::*member, Function& o_handler);
+    template <typename Result, typename Function, typename FromHandler, typename FromDialog>
+    static Result answer(Function HandlerScope::*member, Result cancelled, FromHandler fromHandler,
+                         FromDialog fromDialog);
+    template <typename Value, typename Request, typename Accept, typename FromDialog>
+    static bool answerValue(std::function<bool(const Request&, Value&)> HandlerScope::*member,
+                            const Request& request, Value start, Value& o_value, Accept accept,
+                            FromDialog fromDialog);
 };

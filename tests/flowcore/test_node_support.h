@@ -2,6 +2,7 @@
 // Helpers of the flowcore tests: a plain node, placing nodes into graphs,
 // collecting trace lines and setting configuration values for one test.
 
+#include "projectWorld.h"
 #include "scopedSetting.h"
 #include "flowcore/cDfpNode.h"
 #include "flowcore/cGraph.h"
@@ -75,38 +76,6 @@ inline cGraph* addGraph(cGraph* i_parent, const QString& i_name)
 // Every line the tracer manager hands out while the object lives.
 using TraceLines = orvtest::TraceCapture;
 
+using orvtest::mapOf;
+using orvtest::ScopedProject;
 using orvtest::ScopedSetting;
-
-// A project made current for one test.
-class ScopedProject
-{
-public:
-    explicit ScopedProject(const QString& i_name = QStringLiteral("project"))
-        : project(new cProject(i_name))
-    {
-        m_previous = cProjectManager::instance().setProject(project);
-    }
-
-    ~ScopedProject()
-    {
-        cProjectManager::instance().setProject(m_previous);
-        delete project;
-    }
-
-    ScopedProject(const ScopedProject&) = delete;
-    ScopedProject& operator=(const ScopedProject&) = delete;
-
-    cProject* project;
-
-private:
-    cProject* m_previous = nullptr;
-};
-
-// A map read from the value tree's text form.
-inline cMapObj mapOf(const char* i_text)
-{
-    cMapObj map;
-    if (!map.readString(QString::fromLatin1(i_text)))
-        ADD_FAILURE() << "unreadable parameter text: " << i_text;
-    return map;
-}

@@ -29,6 +29,21 @@ bool canShowWidgets()
     return app && qobject_cast<QApplication*>(app) && QThread::currentThread() == app->thread();
 }
 
+QWidget* dialogParent(QWidget* requested)
+{
+    return requested ? requested : QApplication::activeWindow();
+}
+
+template <typename Request>
+Request fileRequest(const QString& i_title, const QString& i_directory, const QString& i_filter)
+{
+    Request request;
+    request.title = i_title;
+    request.directory = i_directory;
+    request.filter = i_filter;
+    return request;
+}
+
 // Questions on other threads read the handlers under the same lock.
 template <typename Function>
 void setUnderLock(Function& o_target, Function i_value)
@@ -48,6 +63,45 @@ bool cPrompt::scopeHandler(Function HandlerScope::*member, Function& o_handler)
         return true;
     }
     return false;
+}
+
+// Every question goes one way: the innermost scope's handler while a scope
+// lives (an empty handler cancels), the dialog where one can be shown, and
+// the cancelled answer everywhere else.
+template <typename Result, typename Function, typename FromHandler, typename FromDialog>
+Result cPrompt::answer(Function HandlerScope::*member, Result cancelled, FromHandler fromHandler,
+                       FromDialog fromDialog)
+{
+    Function handler;
+    if (scopeHandler(member, handler))
+        return handler ? fromHandler(handler) : cancelled;
+    if (!canShowWidgets())
+        return cancelled;
+    return fromDialog();
+}
+
+// An input of a value: the handler starts from `start`, and `accept` keeps its
+// answer to what the dialog could give (bringing it into range, or refusing
+// it). The caller's value changes only when the input was accepted.
+template <typename Value, typename Request, typename Accept, typename FromDialog>
+bool cPrompt::answerValue(std::function<bool(const Request&, Value&)> HandlerScope::*member,
+                          const Request& request, Value start, Value& o_value, Accept accept,
+                          FromDialog fromDialog)
+{
+    Value value = std::move(start);
+    const bool ok = answer(
+        member, false,
+        [&](const std::function<bool(const Request&, Value&)>& handler) {
+            return handler(request, value) && accept(value);
+        },
+        [&] {
+            bool shown = false;
+            value = fromDialog(dialogParent(request.parent), &shown);
+            return shown;
+        });
+    if (ok)
+        o_value = std::move(value);
+    return ok;
 }
 
 cPrompt::HandlerScope::HandlerScope(AskFunction ask, SaveFileFunction saveFile)
@@ -99,20 +153,20 @@ cPrompt::OverrideCursorPause::~OverrideCursorPause()
 
 QMessageBox::StandardButton cPrompt::ask(const Question& question)
 {
-    AskFunction handler;
-    if (scopeHandler(&HandlerScope::m_ask, handler))
-        return handler ? handler(question) : question.defaultButton;
-    if (!canShowWidgets())
-        return question.defaultButton;
-
-    QMessageBox box(question.icon, question.title, question.text, question.buttons, QApplication::activeWindow());
-    if (question.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(question.defaultButton);
-    const int result = box.exec();
-    // A box closed without a button answers its escape button, which Qt picks
-    // from the buttons offered; a box without one answers NoButton.
-    return box.clickedButton() ? box.standardButton(box.clickedButton())
-                               : static_cast<QMessageBox::StandardButton>(result == -1 ? 0 : result);
+    return answer(
+        &HandlerScope::m_ask, question.defaultButton,
+        [&](const AskFunction& handler) { return handler(question); },
+        [&] {
+            QMessageBox box(question.icon, question.title, question.text, question.buttons,
+                            QApplication::activeWindow());
+            if (question.defaultButton != QMessageBox::NoButton)
+                box.setDefaultButton(question.defaultButton);
+            const int result = box.exec();
+            // A box closed without a button answers its escape button, which Qt
+            // picks from the buttons offered; a box without one answers NoButton.
+            return box.clickedButton() ? box.standardButton(box.clickedButton())
+                                       : static_cast<QMessageBox::StandardButton>(result == -1 ? 0 : result);
+        });
 }
 
 QMessageBox::StandardButton cPrompt::ask(QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -130,55 +184,36 @@ QMessageBox::StandardButton cPrompt::ask(QMessageBox::Icon icon, const QString& 
 
 QString cPrompt::getSaveFileName(const SaveFileRequest& request)
 {
-    SaveFileFunction handler;
-    if (scopeHandler(&HandlerScope::m_saveFile, handler))
-        return handler ? handler(request) : QString();
-    if (!canShowWidgets())
-        return QString();
-    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
-    return QFileDialog::getSaveFileName(parent, request.title, request.directory, request.filter, nullptr,
-                                        request.confirmOverwrite ? QFileDialog::Options()
-                                                                 : QFileDialog::DontConfirmOverwrite);
+    return answer(
+        &HandlerScope::m_saveFile, QString(), [&](const SaveFileFunction& handler) { return handler(request); },
+        [&] {
+            return QFileDialog::getSaveFileName(dialogParent(request.parent), request.title, request.directory,
+                                                request.filter, nullptr,
+                                                request.confirmOverwrite ? QFileDialog::Options()
+                                                                         : QFileDialog::DontConfirmOverwrite);
+        });
 }
 
 QString cPrompt::getSaveFileName(const QString& title, const QString& directory, const QString& filter)
 {
-    SaveFileRequest request;
-    request.title = title;
-    request.directory = directory;
-    request.filter = filter;
-    return getSaveFileName(request);
+    return getSaveFileName(fileRequest<SaveFileRequest>(title, directory, filter));
 }
 
 bool cPrompt::getText(const TextRequest& request, QString& o_text)
 {
-    TextFunction handler;
-    if (scopeHandler(&HandlerScope::m_text, handler))
-        return handler ? handler(request, o_text) : false;
-    if (!canShowWidgets())
-        return false;
-    bool ok = false;
-    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
-    const QString text = QInputDialog::getText(parent, request.title, request.label, QLineEdit::Normal,
-                                               request.text, &ok);
-    if (ok)
-        o_text = text;
-    return ok;
+    return answerValue(
+        &HandlerScope::m_text, request, o_text, o_text, [](QString&) { return true; },
+        [&](QWidget* parent, bool* ok) {
+            return QInputDialog::getText(parent, request.title, request.label, QLineEdit::Normal, request.text,
+                                         ok);
+        });
 }
 
 bool cPrompt::getFont(const FontRequest& request, QFont& o_font)
 {
-    FontFunction handler;
-    if (scopeHandler(&HandlerScope::m_font, handler))
-        return handler ? handler(request, o_font) : false;
-    if (!canShowWidgets())
-        return false;
-    bool ok = false;
-    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
-    const QFont font = QFontDialog::getFont(&ok, request.initial, parent);
-    if (ok)
-        o_font = font;
-    return ok;
+    return answerValue(
+        &HandlerScope::m_font, request, o_font, o_font, [](QFont&) { return true; },
+        [&](QWidget* parent, bool* ok) { return QFontDialog::getFont(ok, request.initial, parent); });
 }
 
 void cPrompt::HandlerScope::setItemHandler(ItemFunction item)
@@ -208,93 +243,67 @@ void cPrompt::HandlerScope::setSaveFileHandler(SaveFileFunction saveFile)
 
 bool cPrompt::getItem(const ItemRequest& request, QString& o_item)
 {
-    ItemFunction handler;
-    if (scopeHandler(&HandlerScope::m_item, handler)) {
-        QString item = request.items.value(request.current);
-        if (!handler || !handler(request, item))
-            return false;
-        // A fixed list gives one of its entries and nothing else, as the
-        // dialog does.
-        if (!request.editable && !request.items.contains(item))
-            return false;
-        o_item = item;
-        return true;
-    }
-    if (!canShowWidgets())
-        return false;
-    bool ok = false;
-    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
-    const QString item = QInputDialog::getItem(parent, request.title, request.label, request.items,
-                                               request.current, request.editable, &ok);
-    if (ok)
-        o_item = item;
-    return ok;
+    // A fixed list gives one of its entries and nothing else, as the dialog
+    // does.
+    return answerValue(
+        &HandlerScope::m_item, request, request.items.value(request.current), o_item,
+        [&](QString& item) { return request.editable || request.items.contains(item); },
+        [&](QWidget* parent, bool* ok) {
+            return QInputDialog::getItem(parent, request.title, request.label, request.items, request.current,
+                                         request.editable, ok);
+        });
 }
 
 bool cPrompt::getInt(const IntRequest& request, int& o_value)
 {
-    IntFunction handler;
-    if (scopeHandler(&HandlerScope::m_int, handler)) {
-        int value = request.value;
-        if (!handler || !handler(request, value))
-            return false;
-        o_value = qBound(request.minimum, value, request.maximum);
-        return true;
-    }
-    if (!canShowWidgets())
-        return false;
-    bool ok = false;
-    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
-    const int value = QInputDialog::getInt(parent, request.title, request.label, request.value, request.minimum,
-                                           request.maximum, request.step, &ok);
-    if (ok)
-        o_value = value;
-    return ok;
+    return answerValue(
+        &HandlerScope::m_int, request, request.value, o_value,
+        [&](int& value) {
+            value = qBound(request.minimum, value, request.maximum);
+            return true;
+        },
+        [&](QWidget* parent, bool* ok) {
+            return QInputDialog::getInt(parent, request.title, request.label, request.value, request.minimum,
+                                        request.maximum, request.step, ok);
+        });
 }
 
 bool cPrompt::getDouble(const DoubleRequest& request, double& o_value)
 {
-    DoubleFunction handler;
-    if (scopeHandler(&HandlerScope::m_double, handler)) {
-        double value = request.value;
-        if (!handler || !handler(request, value))
-            return false;
-        // NaN is no number the dialog could give.
-        if (value != value)
-            return false;
-        o_value = qBound(request.minimum, value, request.maximum);
-        return true;
-    }
-    if (!canShowWidgets())
-        return false;
-    bool ok = false;
-    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
-    const double value = QInputDialog::getDouble(parent, request.title, request.label, request.value,
-                                                 request.minimum, request.maximum, request.decimals, &ok);
-    if (ok)
-        o_value = value;
-    return ok;
+    return answerValue(
+        &HandlerScope::m_double, request, request.value, o_value,
+        [&](double& value) {
+            // NaN is no number the dialog could give.
+            if (value != value)
+                return false;
+            value = qBound(request.minimum, value, request.maximum);
+            return true;
+        },
+        [&](QWidget* parent, bool* ok) {
+            return QInputDialog::getDouble(parent, request.title, request.label, request.value, request.minimum,
+                                           request.maximum, request.decimals, ok);
+        });
 }
 
 QStringList cPrompt::getOpenFileNames(const OpenFileRequest& request)
 {
-    OpenFileFunction handler;
-    if (scopeHandler(&HandlerScope::m_openFile, handler)) {
-        if (!handler)
-            return QStringList();
-        QStringList files = handler(request);
-        files.removeAll(QString());
-        if (!request.multiple && files.size() > 1)
-            files.erase(files.begin() + 1, files.end());
-        return files;
-    }
-    if (!canShowWidgets())
-        return QStringList();
-    QWidget* parent = request.parent ? request.parent : QApplication::activeWindow();
-    if (request.multiple)
-        return QFileDialog::getOpenFileNames(parent, request.title, request.directory, request.filter);
-    const QString file = QFileDialog::getOpenFileName(parent, request.title, request.directory, request.filter);
-    return file.isEmpty() ? QStringList() : QStringList{file};
+    return answer(
+        &HandlerScope::m_openFile, QStringList(),
+        [&](const OpenFileFunction& handler) {
+            QStringList files = handler(request);
+            files.removeAll(QString());
+            if (!request.multiple && files.size() > 1)
+                files.erase(files.begin() + 1, files.end());
+            return files;
+        },
+        [&] {
+            QWidget* parent = dialogParent(request.parent);
+            if (request.multiple)
+                return QFileDialog::getOpenFileNames(parent, request.title, request.directory, request.filter);
+            const QString file =
+                QFileDialog::getOpenFileName(parent, request.title, request.directory, request.filter);
+            return file.isEmpty() ? QStringList() : QStringList{file};
+        });
 }
 
 QString cPrompt::getOpenFileName(const OpenFileRequest& request)
@@ -307,9 +316,5 @@ QString cPrompt::getOpenFileName(const OpenFileRequest& request)
 
 QString cPrompt::getOpenFileName(const QString& title, const QString& directory, const QString& filter)
 {
-    OpenFileRequest request;
-    request.title = title;
-    request.directory = directory;
-    request.filter = filter;
-    return getOpenFileName(request);
+    return getOpenFileName(fileRequest<OpenFileRequest>(title, directory, filter));
 }

@@ -1,5 +1,7 @@
 #include "graphview/cChannelItem.h"
 
+#include "graphview/cNodeItem.h"
+#include "graphview/cPortItem.h"
 #include "graphview/layoutKeys.h"
 
 #include "arrangecore/cDataflowLayout.h"
@@ -70,6 +72,9 @@ cChannelItem::cChannelItem(cChannel* i_channel, QObject* i_outPortItem, QObject*
     , m_shared(std::make_shared<Shared>())
 {
     m_shared->item = this;
+    for (QObject* end : {i_outPortItem, i_inPortItem})
+        if (auto* port = qobject_cast<cPortItem*>(end))
+            port->addChannelItem(this);
     const cPortBase* out = i_channel->getOutport();
     const cPortBase* in = i_channel->getInport();
     if (out && in && in->getTypeID() != out->getTypeID())
@@ -89,6 +94,26 @@ cChannelItem::cChannelItem(cChannel* i_channel, QObject* i_outPortItem, QObject*
             continue;
         m_sourceConnections.append(connect(port, QOverload<>::of(&cOPortBase::dataSent), [shared] { shared->trigger(); }));
     }
+}
+
+namespace {
+
+cNodeItem* nodeItemOf(QObject* i_portItem)
+{
+    auto* port = qobject_cast<cPortItem*>(i_portItem);
+    return port ? dynamic_cast<cNodeItem*>(port->parentItem()) : nullptr;
+}
+
+} // namespace
+
+cNodeItem* cChannelItem::outNodeItem() const
+{
+    return nodeItemOf(m_outPortItem.data());
+}
+
+cNodeItem* cChannelItem::inNodeItem() const
+{
+    return nodeItemOf(m_inPortItem.data());
 }
 
 cChannelItem::~cChannelItem()

@@ -15,6 +15,7 @@
 
 class QPropertyAnimation;
 class cChannel;
+class cNodeItem;
 class cPortBase;
 
 class cDataflowAliveItem : public QObject, public QGraphicsEllipseItem
@@ -38,6 +39,10 @@ public:
     bool carriesData() const override;
 
     cChannel* getChannel() const { return m_channel; }
+    // The items of the nodes the line joins, through the port items it was
+    // handed; null when that end has no port item.
+    cNodeItem* outNodeItem() const;
+    cNodeItem* inNodeItem() const;
     // The dot and its run; null before the first run.
     cDataflowAliveItem* indicator() const { return m_indicator; }
     QPropertyAnimation* indicatorAnimation() const { return m_animation; }

@@ -124,7 +124,7 @@ void navigateByKeypad(cDataFlowWidget* i_view, int i_key)
         cChannel* channel = current->currentInputChannel();
         if (!channel)
             return;
-        target = i_view->findNodeItem(channel->getOutport()->getNode());
+        target = current->upstreamItem(channel);
         if (target)
             target->followOutputChannel(channel);
         break;
@@ -133,7 +133,7 @@ void navigateByKeypad(cDataFlowWidget* i_view, int i_key)
         cChannel* channel = current->currentOutputChannel();
         if (!channel)
             return;
-        target = i_view->findNodeItem(channel->getInport()->getNode());
+        target = current->downstreamItem(channel);
         if (target)
             target->followInputChannel(channel);
         break;
@@ -143,7 +143,7 @@ void navigateByKeypad(cDataFlowWidget* i_view, int i_key)
         cChannel* channel = current->currentInputChannel();
         if (!channel)
             return;
-        cNodeItem* upstream = i_view->findNodeItem(channel->getOutport()->getNode());
+        cNodeItem* upstream = current->upstreamItem(channel);
         if (!upstream)
             return;
         if (i_key == Qt::Key_2)
@@ -153,7 +153,7 @@ void navigateByKeypad(cDataFlowWidget* i_view, int i_key)
         cChannel* sibling = upstream->currentOutputChannel();
         if (!sibling)
             return;
-        target = i_view->findNodeItem(sibling->getInport()->getNode());
+        target = upstream->downstreamItem(sibling);
         break;
     }
     case Qt::Key_3:

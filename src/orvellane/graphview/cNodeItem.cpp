@@ -332,6 +332,30 @@ void cNodeItem::followInputChannel(cChannel* i_channel)
     walkDownstream(i_channel, visited);
 }
 
+cChannelItem* cNodeItem::channelItem(const cChannel* i_channel) const
+{
+    if (!i_channel)
+        return nullptr;
+    for (const QMap<QString, cPortItem*>* ports : {&m_inPortItems, &m_outPortItems})
+        for (cPortItem* port : *ports)
+            for (cChannelItem* line : port->channelItems())
+                if (line->getChannel() == i_channel)
+                    return line;
+    return nullptr;
+}
+
+cNodeItem* cNodeItem::upstreamItem(const cChannel* i_channel) const
+{
+    cChannelItem* line = channelItem(i_channel);
+    return line ? line->outNodeItem() : nullptr;
+}
+
+cNodeItem* cNodeItem::downstreamItem(const cChannel* i_channel) const
+{
+    cChannelItem* line = channelItem(i_channel);
+    return line ? line->inNodeItem() : nullptr;
+}
+
 // A cycle along the current channels would lead back here: each node sets
 // its index once per walk and the walk ends at the first node seen before.
 void cNodeItem::walkUpstream(cChannel* i_channel, QList<const cNodeItem*>& io_visited)
@@ -342,9 +366,9 @@ void cNodeItem::walkUpstream(cChannel* i_channel, QList<const cNodeItem*>& io_vi
         io_visited.append(item);
         item->m_outputChannelIndex = item->outputChannels().indexOf(channel);
         channel = item->currentInputChannel();
-        if (!channel || !channel->getOutport() || !item->m_view)
+        if (!channel)
             return;
-        item = item->m_view->findNodeItem(channel->getOutport()->getNode());
+        item = item->upstreamItem(channel);
     }
 }
 
@@ -356,9 +380,9 @@ void cNodeItem::walkDownstream(cChannel* i_channel, QList<const cNodeItem*>& io_
         io_visited.append(item);
         item->m_inputChannelIndex = item->inputChannels().indexOf(channel);
         channel = item->currentOutputChannel();
-        if (!channel || !channel->getInport() || !item->m_view)
+        if (!channel)
             return;
-        item = item->m_view->findNodeItem(channel->getInport()->getNode());
+        item = item->downstreamItem(channel);
     }
 }
 
@@ -386,19 +410,17 @@ QVariant cNodeItem::itemChange(GraphicsItemChange i_change, const QVariant& i_va
         m_isMoving = true;
     } else if (i_change == ItemSelectedHasChanged) {
         m_isMoving = false;
-        if (m_view) {
-            const QList<cChannel*> all = inputChannels() + outputChannels();
-            for (cChannel* channel : all) {
-                if (cChannelItem* item = m_view->findChannelItem(channel))
-                    item->setHighlighted(false);
-            }
-            if (isSelected()) {
-                for (cChannel* channel : {currentInputChannel(), currentOutputChannel()}) {
-                    if (!channel)
-                        continue;
-                    if (cChannelItem* item = m_view->findChannelItem(channel))
-                        item->setHighlighted(true);
-                }
+        const QList<cChannel*> all = inputChannels() + outputChannels();
+        for (cChannel* channel : all) {
+            if (cChannelItem* item = channelItem(channel))
+                item->setHighlighted(false);
+        }
+        if (isSelected()) {
+            for (cChannel* channel : {currentInputChannel(), currentOutputChannel()}) {
+                if (!channel)
+                    continue;
+                if (cChannelItem* item = channelItem(channel))
+                    item->setHighlighted(true);
             }
         }
     }

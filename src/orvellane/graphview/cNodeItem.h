@@ -16,6 +16,7 @@
 class QSvgRenderer;
 class QVariantAnimation;
 class cChannel;
+class cChannelItem;
 class cDataFlowWidget;
 class cDataflowLayout;
 class cDfpNode;
@@ -66,6 +67,13 @@ public:
     void followInputChannel(cChannel* i_channel);
     int inputChannelIndex() const { return m_inputChannelIndex; }
     int outputChannelIndex() const { return m_outputChannelIndex; }
+
+    // The line of a channel at one of this node's port items; null when none
+    // is shown.
+    cChannelItem* channelItem(const cChannel* i_channel) const;
+    // The node item at the sending or the receiving end of such a channel.
+    cNodeItem* upstreamItem(const cChannel* i_channel) const;
+    cNodeItem* downstreamItem(const cChannel* i_channel) const;
 
 signals:
     void moved();

@@ -1,5 +1,6 @@
 #include "graphview/cPortItem.h"
 
+#include "graphview/cChannelItem.h"
 #include "graphview/cDataFlowWidget.h"
 #include "graphview/cGraphItem.h"
 #include "graphview/cNodeItem.h"
@@ -112,6 +113,22 @@ cPortItem::cPortItem(cPortBase* i_port, QGraphicsItem* i_parent, cDataFlowWidget
 }
 
 cPortItem::~cPortItem() = default;
+
+void cPortItem::addChannelItem(cChannelItem* i_item)
+{
+    m_channelItems.removeAll(nullptr);
+    if (i_item && !m_channelItems.contains(i_item))
+        m_channelItems.append(i_item);
+}
+
+QList<cChannelItem*> cPortItem::channelItems() const
+{
+    QList<cChannelItem*> items;
+    for (const QPointer<cChannelItem>& item : m_channelItems)
+        if (item)
+            items.append(item.data());
+    return items;
+}
 
 cPortBase* cPortItem::getPort() const
 {

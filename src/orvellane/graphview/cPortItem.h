@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+class cChannelItem;
 class cDataFlowWidget;
 class cPortBase;
 
@@ -29,6 +30,10 @@ public:
     QString resetPort() const { return m_resetPort; }
     // Inside an open sub-graph: the port is one of its imports or exports.
     bool isInExpandedGraph() const;
+
+    // The channel lines that end here; a line adds itself when it is made.
+    void addChannelItem(cChannelItem* i_item);
+    QList<cChannelItem*> channelItems() const;
 
     // What paint draws as text at a level of detail.
     struct Label
@@ -59,4 +64,5 @@ private:
     QPointer<cPortBase> m_port;
     QString m_resetPort;
     cDataFlowWidget* m_view;
+    QList<QPointer<cChannelItem>> m_channelItems;
 };

@@ -1,5 +1,7 @@
 #include "layoutTestSupport.h"
 
+#include "segmentSampling.h"
+
 #include <QtMath>
 
 #include <algorithm>
@@ -376,31 +378,9 @@ QPointF drawingMinimum(Graph& io_graph)
 
 bool segmentCrosses(const QLineF& i_segment, const QRectF& i_rect)
 {
-    // Liang-Barsky clipping against the rectangle shrunk a little, so that a
-    // route along a border does not count.
-    const QRectF r = i_rect.adjusted(0.5, 0.5, -0.5, -0.5);
-    if (r.width() <= 0 || r.height() <= 0)
-        return false;
-    const double x0 = i_segment.x1(), y0 = i_segment.y1();
-    const double dx = i_segment.dx(), dy = i_segment.dy();
-    double t0 = 0, t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - r.left(), r.right() - x0, y0 - r.top(), r.bottom() - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (std::abs(p[i]) < 1e-12) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
+    // Against the rectangle shrunk a little, so that a route along a border
+    // does not count.
+    return orvtest::segmentEntersRect(i_segment.p1(), i_segment.p2(), i_rect, 0.5);
 }
 
 QByteArray dump(Graph& io_graph)

@@ -26,9 +26,20 @@ TEST(DataflowWrapper, OffersTheThreeModesInMenuOrderWithOrWithoutEngine)
 
 TEST(DataflowWrapper, DestructionWithoutInitIsSafe)
 {
+    // A working engine beside it must not notice it going.
+    layouttest::Graph graph;
+    graph.station("1", QByteArray(), 1, 1, 100, 60);
     std::unique_ptr<cDataflowLayout> layout(new YFilesDataflowWrapperUnmanaged);
     layout.reset();
-    SUCCEED();
+    graph.engine().layout();
+    EXPECT_EQ(graph.engine().getNode("1").size(), QSizeF(100, 60));
+    // Nor a wrapper made afterwards.
+    YFilesDataflowWrapperUnmanaged fresh;
+    QByteArray error;
+    EXPECT_TRUE(fresh.init(error));
+    EXPECT_TRUE(error.isEmpty());
+    fresh.addStation("a", "", 40, 30);
+    EXPECT_EQ(fresh.getNode("a").size(), QSizeF(40, 30));
 }
 
 // Calls before init reach no engine: they change nothing and read empty.

@@ -3,6 +3,7 @@
 // throw or fault, a sink that keeps the stamps it receives, a station without
 // ports, and waiting on the GUI thread for something the runtime does.
 
+#include "guiWait.h"
 #include "test_node_support.h"
 
 #include "runtime/cProjectPrivate.h"
@@ -12,9 +13,6 @@
 #include "flowcore/cPortGroup.h"
 #include "flowcore/cStation.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QThread>
 
 #include <atomic>
@@ -126,20 +124,7 @@ inline void registerTestStations()
     (void)done;
 }
 
-// Processes GUI events until the condition holds; false after the limit,
-// which only guards against a hang.
-inline bool waitUntil(const std::function<bool()>& i_condition, int i_limitMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!i_condition()) {
-        if (timer.elapsed() > i_limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using orvtest::waitUntil;
 
 inline cTracer& startStopTracer()
 {

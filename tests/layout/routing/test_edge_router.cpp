@@ -96,6 +96,32 @@ const struct
                {"octilinear", ERoutingStyle::Octilinear},
                {"polyline", ERoutingStyle::Polyline}};
 
+// The crossing check the routing tests rely on, against known answers.
+TEST(EdgeRouter, crossingCheckSeesSegmentsThroughANodeButNotAlongOrOutsideIt)
+{
+    const QRectF node(100, 100, 80, 40);
+    const struct
+    {
+        const char* name;
+        QPointF a, b;
+        bool crosses;
+    } rows[] = {
+        {"straight through", {50, 120}, {250, 120}, true},
+        {"ends inside", {50, 120}, {140, 120}, true},
+        {"down through", {140, 50}, {140, 200}, true},
+        {"diagonal through a corner", {90, 125}, {110, 145}, true},
+        {"along the top border", {50, 100}, {250, 100}, false},
+        {"ends on the left border", {50, 120}, {100, 120}, false},
+        {"passes above", {50, 90}, {250, 90}, false},
+        {"diagonal past a corner", {90, 141}, {101, 152}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(segmentCrosses(row.a, row.b, node), row.crosses);
+        EXPECT_EQ(segmentCrosses(row.b, row.a, node), row.crosses);
+    }
+}
+
 TEST(EdgeRouter, routesAroundObstaclesInEveryStyleFromPortToPort)
 {
     for (const auto& style : kStyles)

@@ -3,6 +3,8 @@
 // the GUI thread, a current project, the menu a widget pops up, and saving
 // a rendered widget when screenshots are asked for.
 
+#include "guiWait.h"
+#include "projectWorld.h"
 #include "scopedSetting.h"
 #include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
@@ -16,7 +18,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
 #include <QThread>
@@ -28,32 +29,8 @@
 namespace dockstest {
 
 using orvtest::ScopedSetting;
-
-// Processes GUI events until the condition holds; false after the limit,
-// which only guards against a hang.
-inline bool waitUntil(const std::function<bool()>& i_condition, int i_limitMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!i_condition()) {
-        if (timer.elapsed() > i_limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// Lets GUI timers run for a while, for checks that something did not happen.
-inline void spinEvents(int i_ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < i_ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-}
+using orvtest::spinEvents;
+using orvtest::waitUntil;
 
 // Enabled tracers echo every line as debug output; tests that trace tens of
 // thousands of lines keep the console for what matters.
@@ -81,30 +58,15 @@ inline void dropHeldBackLines()
     (void)sink;
 }
 
-// A project made current for one test.
-class ScopedProject
+// A project made current for one test, removed the way the project manager
+// removes one.
+class ScopedProject : public orvtest::ScopedProject
 {
 public:
     explicit ScopedProject(const QString& i_name = QStringLiteral("project"))
-        : project(new cProject(i_name))
+        : orvtest::ScopedProject(i_name, RemoveThroughManager)
     {
-        m_previous = cProjectManager::instance().setProject(project);
     }
-    // Torn down the way the project manager removes a project, so that
-    // links across graph borders go with their nodes.
-    ~ScopedProject()
-    {
-        cProjectManager::instance().setProject(project);
-        cProjectManager::instance().removeProject();
-        cProjectManager::instance().setProject(m_previous);
-    }
-    ScopedProject(const ScopedProject&) = delete;
-    ScopedProject& operator=(const ScopedProject&) = delete;
-
-    cProject* project;
-
-private:
-    cProject* m_previous = nullptr;
 };
 
 // What the next popup menu offers: runs i_open, which pops a menu up

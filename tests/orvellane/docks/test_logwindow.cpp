@@ -58,6 +58,27 @@ protected:
         return texts;
     }
 
+    // The lines "t<thread> <n>" the window shows; each thread's must come in
+    // the order sent, from 0 on.
+    static int countThreadLinesInOrder(const cLogWindow& i_window, int i_threads)
+    {
+        std::vector<int> next(size_t(i_threads), 0);
+        int seen = 0;
+        for (const QString& line : lines(i_window)) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            if (parts.size() != 2 || !parts[0].startsWith(QLatin1Char('t')))
+                continue;
+            const int t = parts[0].mid(1).toInt();
+            if (t < 0 || t >= i_threads || parts[1].toInt() != next[size_t(t)]) {
+                ADD_FAILURE() << "out of order: " << line.toStdString();
+                return -1;
+            }
+            ++next[size_t(t)];
+            ++seen;
+        }
+        return seen;
+    }
+
     static bool showsLine(const cLogWindow& i_window, const QString& i_text)
     {
         return lines(i_window).contains(i_text);
@@ -94,20 +115,7 @@ TEST_F(LogWindowTest, LinesFromEightThreadsArriveCompleteAndInOrder)
     // A tick shows what fits in its time budget: a slow build takes a while.
     ASSERT_TRUE(waitUntil([&] { return window->document()->blockCount() >= kThreads * kLines; }, 240000));
 
-    std::vector<int> next(kThreads, 0);
-    int seen = 0;
-    for (const QString& line : lines(*window)) {
-        const QStringList parts = line.split(QLatin1Char(' '));
-        if (parts.size() != 2 || !parts[0].startsWith(QLatin1Char('t')))
-            continue;
-        const int t = parts[0].mid(1).toInt();
-        ASSERT_GE(t, 0);
-        ASSERT_LT(t, kThreads);
-        ASSERT_EQ(parts[1].toInt(), next[t]) << "thread " << t;
-        ++next[t];
-        ++seen;
-    }
-    EXPECT_EQ(seen, kThreads * kLines);
+    EXPECT_EQ(countThreadLinesInOrder(*window, kThreads), kThreads * kLines);
 }
 
 TEST_F(LogWindowTest, EachLineTakesItsTracersColourAndNamesTracerAndSourceInItsToolTip)
@@ -481,20 +489,29 @@ TEST_F(LogWindowTest, AChangedFontKeepsTheColoursAndIsKeptBetweenRuns)
 
 TEST_F(LogWindowTest, AWindowDestroyedWhileThreadsTraceLosesNoLineToACrash)
 {
-    std::atomic<bool> stop{false};
+    // Windows come and go while four threads trace; a window that stays
+    // throughout must show every line, each thread's in order.
+    constexpr int kThreads = 4;
+    constexpr int kLines = 3000;
+    ScopedSetting limit(QStringLiteral("globals/logwindow/maxlines"), kThreads * kLines + 100);
+    auto witness = makeWindow();
+    std::atomic<int> running{kThreads};
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            while (!stop.load())
-                trace(m_tracer, QStringLiteral("busy"));
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([this, t, &running] {
+            for (int n = 0; n < kLines; ++n)
+                trace(m_tracer, QStringLiteral("t%1 %2").arg(t).arg(n));
+            running.fetch_sub(1);
         });
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 20 || running.load() > 0; ++round) {
         auto window = makeWindow();
         spinEvents(round % 4 == 0 ? 60 : 5);
     }
-    stop.store(true);
     for (std::thread& thread : threads)
         thread.join();
+    ASSERT_TRUE(waitUntil([&] { return witness->document()->blockCount() >= kThreads * kLines; }, 240000));
+
+    EXPECT_EQ(countThreadLinesInOrder(*witness, kThreads), kThreads * kLines);
 }
 
 TEST_F(LogWindowTest, ScreenshotOfColouredLines)

@@ -8,10 +8,10 @@
 #include "graphview/layoutKeys.h"
 
 #include "graphviewStations.h"
+#include "guiWait.h"
 #include "recordingLayout.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
@@ -37,17 +37,7 @@ QPolygonF P(std::initializer_list<QPointF> i_points)
     return QPolygonF(QVector<QPointF>(i_points));
 }
 
-bool waitUntil(const std::function<bool()>& i_condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!i_condition()) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using orvtest::waitUntil;
 
 TEST(InterpolatePolygon, BlendsPointByPointAfterMatchingTheCounts)
 {
@@ -384,7 +374,17 @@ TEST_F(ChannelIndicator, ItemsDeletedWhileFourSourcesSend)
             sender.join();
         QApplication::processEvents();
     }
-    SUCCEED();
+    // What the churn leaves: no line and no dot in the scene, and a line made
+    // afterwards still runs its dot when its source sends.
+    for (QGraphicsItem* left : scene.items()) {
+        EXPECT_EQ(dynamic_cast<cChannelItem*>(left), nullptr);
+        EXPECT_EQ(dynamic_cast<cDataflowAliveItem*>(left), nullptr);
+    }
+    auto* after = new cChannelItem(channels.front(), nullptr, nullptr, engine.get());
+    scene.addItem(after);
+    after->setPath(P({{0, 0}, {100, 0}}));
+    emit sources.front()->text.dataSent();
+    EXPECT_TRUE(waitUntil([&] { return after->indicatorAnimation() != nullptr; }));
 }
 
 } // namespace

@@ -425,6 +425,48 @@ TEST_F(NodeItems, ChannelStepsWrapAroundTheList)
     EXPECT_EQ(item->currentInputChannel(), nullptr);
 }
 
+// The items of a chain find each other through the lines between them,
+// without a view to ask.
+TEST_F(NodeItems, FollowingAChannelWalksThroughTheLinesItems)
+{
+    auto* x = static_cast<WorkStation*>(station(project, kWork, QStringLiteral("x")));
+    auto* y = static_cast<WorkStation*>(station(project, kWork, QStringLiteral("y")));
+    auto* z = static_cast<WorkStation*>(station(project, kWork, QStringLiteral("z")));
+    cChannel* xy = project->createChannel(&x->out, &y->in);
+    cChannel* yz = project->createChannel(&y->out, &z->in);
+    ASSERT_TRUE(xy && yz);
+    cStationItem* xItem = stationItem(x);
+    cStationItem* yItem = stationItem(y);
+    cStationItem* zItem = stationItem(z);
+    const auto line = [&](cChannel* i_channel, cNodeItem* i_from, cNodeItem* i_to) {
+        auto* item = new cChannelItem(i_channel, i_from->outPortItem(key(i_channel->getOutport())),
+                                      i_to->inPortItem(key(i_channel->getInport())), engine.get());
+        scene.addItem(item);
+        return item;
+    };
+    cChannelItem* xyLine = line(xy, xItem, yItem);
+    cChannelItem* yzLine = line(yz, yItem, zItem);
+    EXPECT_EQ(xyLine->outNodeItem(), xItem);
+    EXPECT_EQ(xyLine->inNodeItem(), yItem);
+    EXPECT_EQ(yItem->channelItem(xy), xyLine);
+    EXPECT_EQ(yItem->channelItem(yz), yzLine);
+    EXPECT_EQ(xItem->channelItem(yz), nullptr) << "a line of another node";
+    EXPECT_EQ(yItem->upstreamItem(xy), xItem);
+    EXPECT_EQ(yItem->downstreamItem(yz), zItem);
+
+    // Walking up from z along yz marks the channel it came by on each node.
+    yItem->followOutputChannel(yz);
+    EXPECT_EQ(yItem->outputChannelIndex(), 0);
+    EXPECT_EQ(xItem->outputChannelIndex(), 0);
+    EXPECT_EQ(xItem->currentOutputChannel(), xy);
+
+    // A line that goes takes its end out of the walk.
+    yzLine->removeFromScene();
+    delete yzLine;
+    EXPECT_EQ(yItem->channelItem(yz), nullptr);
+    EXPECT_EQ(yItem->downstreamItem(yz), nullptr);
+}
+
 TEST_F(NodeItems, VectorIconFromTheIconNameOrItsSvgSibling)
 {
     QTemporaryDir folder;

@@ -4,6 +4,7 @@
 // tree through flowcore.
 
 #include "../playingScope.h"
+#include "projectWorld.h"
 #include "navigator/cDataFlowModel.h"
 #include "navigator/cDataFlowModelItem.h"
 
@@ -27,14 +28,7 @@
 
 namespace navtest {
 
-inline cMapObj mapOf(const char* i_text)
-{
-    cMapObj map;
-    if (!map.readString(QString::fromLatin1(i_text)))
-        ADD_FAILURE() << "unreadable parameter text: " << i_text;
-    return map;
-}
-
+using orvtest::mapOf;
 using orvtest::PlayingScope;
 
 class ModelFixture : public ::testing::Test

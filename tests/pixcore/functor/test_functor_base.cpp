@@ -148,7 +148,7 @@ TEST(CheckIPPStatus, EveryStatusOfTheKitHasAText)
 TEST(WorkBuffer, AMemberGrowsToTheQueriedSizeAndKeepsItsBytes)
 {
     cWorkBuffer buffer;
-    EXPECT_GE(buffer.size(), 0);
+    EXPECT_EQ(buffer.size(), 0) << "a buffer holds nothing before its first query";
     Ipp8u* small = buffer.reserve([](int* size) {
         *size = 100;
         return ippStsNoErr;

@@ -11,7 +11,7 @@
 #include "pixcore/cMultiplyConstantWithImageFunctor.h"
 #include "pixcore/cOPortImg.h"
 
-#include "stationWorld.h"
+#include "testStations.h"
 #include "pixTestSupport.h"
 
 #include "flowcore/cDataSourceStation.h"

@@ -7,7 +7,7 @@
 #include "pixcore/cOPortImg.h"
 #include "pixcore/cTimeStampPatcherStation.h"
 
-#include "stationWorld.h"
+#include "testStations.h"
 #include "traceCapture.h"
 
 #include "flowcore/cOPortBase.h"

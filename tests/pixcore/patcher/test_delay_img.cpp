@@ -5,7 +5,7 @@
 #include "pixcore/cImg.h"
 #include "pixcore/cOPortImg.h"
 
-#include "functor/stationWorld.h"
+#include "functor/testStations.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // stamp, which stamps are finished, what a resume keeps and a new start
 // drops, and the bounded queues.
 
-#include "functor/stationWorld.h"
+#include "functor/testStations.h"
 #include "pixTestSupport.h"
 
 #include "pixcore/cTimeStampPatcherStation.h"

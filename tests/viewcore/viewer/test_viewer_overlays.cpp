@@ -4,6 +4,15 @@
 
 #include "viewcore/cImageWidget.h"
 #include "viewcore/cViewerCapture.h"
+#include "viewcore/cCircleViscomT.h"
+#include "viewcore/cDeleteViscom.h"
+#include "viewcore/cImageViscom.h"
+#include "viewcore/cLineViscomT.h"
+#include "viewcore/cPolygonViscomT.h"
+#include "viewcore/cPolylineViscomT.h"
+#include "viewcore/cRectViscomT.h"
+#include "viewcore/cRoundRectViscomT.h"
+#include "viewcore/cTextViscom.h"
 #include "viewcore/cViscom.h"
 #include "viewcore/cViscomPort.h"
 

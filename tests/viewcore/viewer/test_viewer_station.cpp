@@ -6,6 +6,8 @@
 #include "viewcore/cImageWidget.h"
 #include "viewcore/cMainWindow.h"
 #include "viewcore/cViewerCapture.h"
+#include "viewcore/cDeleteViscom.h"
+#include "viewcore/cTextViscom.h"
 #include "viewcore/cViscomPort.h"
 
 #include "basecore/cDataValObj.h"
@@ -16,11 +18,11 @@
 
 #include "pixcore/cOPortImg.h"
 
+#include "guiWait.h"
 #include "viewer_support.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QDropEvent>
 #include <QMdiSubWindow>
 #include <QMimeData>
@@ -57,18 +59,7 @@ public:
     cOPort<Ptr> viscom{this, QStringLiteral("viscom"), 64};
 };
 
-bool waitUntil(const std::function<bool()>& i_condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!i_condition()) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using orvtest::waitUntil;
 
 struct StationFixture : ::testing::Test
 {

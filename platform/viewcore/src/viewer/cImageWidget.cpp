@@ -1,6 +1,7 @@
 #include "viewcore/cImageWidget.h"
 
 #include "viewcore/cViewerCapture.h"
+#include "viewcore/cViscomViewerLink.h"
 
 #include "pixcore/cImageTypeFactory.h"
 #include "pixcore/cImgType.h"

@@ -1,0 +1,25 @@
+#pragma once
+// A line overlay between two points.
+
+#include "viewcore/cShapeViscomT.h"
+#include "viewcore/viewcore_export.h"
+
+#include "basecore/c2DLine.h"
+
+template <typename T>
+class VIEWCORE_EXPORT cLineViscomT : public cShapeViscomT<cLineViscomT<T>, c2DLine<T>, cViscomSnapshot::Line>
+{
+public:
+    cLineViscomT(const c2DLine<T>& i_line, const QString& i_name, const QPen& i_pen, int i_flags)
+        : cLineViscomT::cShapeViscomT(i_line, i_name, i_pen, QBrush(Qt::NoBrush), i_flags)
+    {
+    }
+    c2DLine<T> getLine() const { return this->getShape(); }
+    void setLine(const c2DLine<T>& i_line) { this->setShape(i_line); }
+
+protected:
+    void fillSnapshot(cViscomSnapshot& io_snapshot) const override;
+};
+
+extern template class cLineViscomT<int>;
+extern template class cLineViscomT<double>;

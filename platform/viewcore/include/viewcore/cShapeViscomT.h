@@ -1,0 +1,50 @@
+#pragma once
+// The common part of the geometry overlays.
+
+#include "viewcore/cViscom.h"
+#include "viewcore/cViscomSnapshot.h"
+#include "viewcore/viewcore_export.h"
+
+#include <QBrush>
+#include <QPen>
+#include <QString>
+
+#include <mutex>
+
+// The shape every geometry kind shares: one shape value under the object's
+// lock, copied with it, read and replaced whole. Derived kinds name the
+// accessors and turn the shape into drawing state.
+template <typename Derived, typename Shape, cViscomSnapshot::EKind Kind>
+class VIEWCORE_EXPORT cShapeViscomT : public cViscom
+{
+public:
+    cViscom* clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
+    EKind getKind() const override { return Kind; }
+
+protected:
+    cShapeViscomT(const Shape& i_shape, const QString& i_name, const QPen& i_pen, const QBrush& i_brush,
+                  int i_flags)
+        : cViscom(i_name, i_pen, i_brush, i_flags), m_shape(i_shape)
+    {
+    }
+    cShapeViscomT(const cShapeViscomT& i_other) : cViscom(i_other)
+    {
+        std::lock_guard<std::mutex> lock(i_other.stateMutex());
+        m_shape = i_other.m_shape;
+    }
+
+    Shape getShape() const
+    {
+        std::lock_guard<std::mutex> lock(stateMutex());
+        return m_shape;
+    }
+    void setShape(const Shape& i_shape)
+    {
+        change([&] { m_shape = i_shape; });
+    }
+    // For fillSnapshot, which runs under the lock.
+    const Shape& heldShape() const { return m_shape; }
+
+private:
+    Shape m_shape;
+};
