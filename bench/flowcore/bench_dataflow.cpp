@@ -175,7 +175,7 @@ public:
         runtime()->buildThreadGroups(1);
         runtime()->startWorkers();
     }
-    cProjectPrivate* runtime() { return project.getProjectPrivate(); }
+    cProjectPrivate* runtime() { return cProjectPrivate::of(&project); }
 
     cProject project;
     std::vector<std::unique_ptr<BenchNode>> nodes;
