@@ -175,7 +175,7 @@ public:
         runtime()->buildThreadGroups(1);
         runtime()->startWorkers();
     }
-    cProjectPrivate* runtime() { return project.getProjectPrivate(); }
+    cProjectPrivate* runtime() { return cProjectPrivate::of(&project); }
 
     cProject project;
     std::vector<std::unique_ptr<BenchNode>> nodes;
@@ -354,8 +354,8 @@ void BM_WorkersInOneGroup(benchmark::State& state)
 }
 BENCHMARK(BM_WorkersInOneGroup)->Arg(1)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Allocations of a warm hop through a one-input group, and of the thread
-// group's queue entry each execution needs.
+// Every allocation of a warm hop through a one-input group, the thread
+// group's queue entry included; nothing is subtracted.
 void BM_AllocationsPerBuffer(benchmark::State& state)
 {
     Flow flow;
@@ -381,22 +381,12 @@ void BM_AllocationsPerBuffer(benchmark::State& state)
     for (int n = 0; n < 1000; ++n)
         hop();
     long hopAllocations = 0;
-    long entryAllocations = 0;
     for (auto _ : state) {
-        {
-            orvtest::MallocCount count;
-            hop();
-            hopAllocations += count.stop();
-        }
         orvtest::MallocCount count;
-        std::function<bool()> nothing = [] { return true; };
-        runtime->enqueueCallback(std::move(nothing), &station.group, stamp);
-        runtime->runPendingExecutions();
-        entryAllocations += count.stop();
+        hop();
+        hopAllocations += count.stop();
     }
-    const double n = double(state.iterations());
-    state.counters["allocations_per_buffer"] = double(hopAllocations - entryAllocations) / n;
-    state.counters["queue_entry_allocations"] = double(entryAllocations) / n;
+    state.counters["allocations_per_buffer"] = double(hopAllocations) / double(state.iterations());
 }
 BENCHMARK(BM_AllocationsPerBuffer);
 

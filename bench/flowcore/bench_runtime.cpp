@@ -132,7 +132,7 @@ void BM_QueueExecution(benchmark::State& state)
     cProject* previous = cProjectManager::instance().setProject(&project);
     cObj* table = project.getParams().getSubObject(QStringLiteral("threadGroupWorkers"));
     (*static_cast<cMapObj*>(table))[QStringLiteral("0")].setValData<int>(workers, cObj::ObjFlagNone);
-    cProjectPrivate* runtime = project.getProjectPrivate();
+    cProjectPrivate* runtime = cProjectPrivate::of(&project);
     runtime->buildThreadGroups(-1);
     runtime->startWorkers();
     double ours = 0;

@@ -71,7 +71,7 @@ double nsPerExecution(int i_period, int i_workers)
                                                                   QStringLiteral("sink")));
         cObj* table = project.getParams().getSubObject(QStringLiteral("threadGroupWorkers"));
         (*static_cast<cMapObj*>(table))[QStringLiteral("0")].setValData<int>(i_workers, cObj::ObjFlagNone);
-        cProjectPrivate* runtime = project.getProjectPrivate();
+        cProjectPrivate* runtime = cProjectPrivate::of(&project);
         runtime->buildThreadGroups(-1);
         runtime->startWorkers();
 

@@ -216,7 +216,7 @@ struct FrameHop
         const cBufferStamp stamp(++stampValue, 0);
         feeder->out.send(image, stamp);
         feeder->out.sendFinish(stamp);
-        world.project->getProjectPrivate()->runPendingExecutions();
+        cProjectPrivate::of(world.project)->runPendingExecutions();
     }
 
     World& world;

@@ -157,6 +157,11 @@ protected:
 private:
     friend struct cGraphTestAccess;
 
+    // The project at the root of this graph's tree; null outside one.
+    cProject* rootProject() const;
+    // Tells every station at or below the node the project it now belongs to.
+    static void adoptProject(cDfpNode* i_node, cProject* i_project);
+
     QString m_fileName;
     QList<cChannel*> m_channels;
     QList<cDfpNode*> m_children;

@@ -6,6 +6,7 @@
 #include "flowcore/cBufferConverterBase.h"
 #include "flowcore/cBufferT.h"
 #include "flowcore/cIPortBase.h"
+#include "flowcore/cIPortDelivery.h"
 #include "flowcore/flowcore_export.h"
 
 #include "basecore/cTypeConverterBase.h"
@@ -16,7 +17,6 @@
 #include <functional>
 #include <typeinfo>
 #include <utility>
-#include <deque>
 
 template <typename T> class cOPort;
 template <typename T> class cImport;
@@ -54,21 +54,6 @@ public:
     void setDirectCallback(DirectCallback i_callback) { m_directCallback = std::move(i_callback); }
 
 private:
-    // The typed list of one delivery, per thread and per nesting depth (a
-    // callback may finish further ports on the same thread), so that it
-    // keeps its capacity from one delivery to the next. A deque, so that a
-    // nested delivery that adds a level leaves the outer list in place.
-    struct Scratch
-    {
-        std::deque<QList<cBufferT<T>*>> lists;
-        size_t depth = 0;
-    };
-    static Scratch& scratch()
-    {
-        static thread_local Scratch perThread;
-        return perThread;
-    }
-
     BufferListCallback m_bufferListCallback;
     DirectCallback m_directCallback;
 };
@@ -103,68 +88,8 @@ cBufferConverterBase* cIPort<T>::makeBufferConverter(const std::type_info& i_sou
 template <typename T>
 void cIPort<T>::receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit)
 {
-    const bool audit = i_audit && m_audit;
-    const bool history = collectHistory();
-
-    if (m_directCallback) {
-        for (cBuffer* buffer : i_buffers) {
-            if (history)
-                updateHistory(buffer->getStamp().getStamp(), GraphHistoryEntry::ReceiveBuffer);
-            // The line shows the buffer as sent, before any conversion.
-            if (audit)
-                buffer->audit(this, buffer->getStamp(), buffer->toString());
-            cBuffer* typed = i_converter ? i_converter->convert(buffer) : buffer;
-            if (!typed)
-                continue;
-            m_directCallback(static_cast<cBufferT<T>*>(typed));
-            typed->releaseAndUnrefBufferAtPort();
-        }
-        return;
-    }
-
-    if (!m_bufferListCallback) {
-        // Nobody takes the buffers: the sender's reference goes at once, so
-        // its pool does not drain.
-        for (cBuffer* buffer : i_buffers) {
-            if (history)
-                updateHistory(buffer->getStamp().getStamp(), GraphHistoryEntry::ReceiveBuffer);
-            buffer->releaseAndUnrefBufferAtPort();
-        }
-        return;
-    }
-
-    Scratch& own = scratch();
-    if (own.lists.size() <= own.depth)
-        own.lists.resize(own.depth + 1);
-    QList<cBufferT<T>*>& list = own.lists[own.depth];
-    // A callback that kept a copy shares the list; start a fresh one then.
-    if (list.isDetached())
-        list.erase(list.begin(), list.end());
-    else
-        list = QList<cBufferT<T>*>();
-    list.reserve(i_buffers.size());
-    for (cBuffer* buffer : i_buffers) {
-        if (history)
-            updateHistory(buffer->getStamp().getStamp(), GraphHistoryEntry::ReceiveBuffer);
-        if (audit)
-            buffer->audit(this, buffer->getStamp(), buffer->toString());
-        cBuffer* typed = i_converter ? i_converter->convert(buffer) : buffer;
-        if (typed)
-            list.append(static_cast<cBufferT<T>*>(typed));
-    }
-    if (list.isEmpty())
-        return;
-    ++own.depth;
-    struct DepthGuard
-    {
-        Scratch& s;
-        ~DepthGuard() { --s.depth; }
-    } guard{own};
-    m_bufferListCallback(list);
-    if (list.isDetached())
-        list.erase(list.begin(), list.end());
-    else
-        list = QList<cBufferT<T>*>();
+    deliver<cBufferT<T>>(i_buffers, i_converter, i_audit, m_directCallback, m_bufferListCallback,
+                         [](const cBufferT<T>&) { return true; });
 }
 
 extern template class FLOWCORE_EXPORT cIPort<double>;

@@ -62,6 +62,15 @@ public:
     void initResetPorts();
     void updateHistory(qint64 i_stamp, GraphHistoryEntry::HistoryEntryType i_type);
 
+protected:
+    // The one delivery loop of the typed ports (flowcore/cIPortDelivery.h):
+    // i_accept sees each typed buffer first, and one it refuses is released
+    // without reaching a callback.
+    template <typename B, typename Accept>
+    void deliver(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+                 const std::function<void(B*)>& i_direct, const std::function<void(const QList<B*>&)>& i_list,
+                 Accept&& i_accept);
+
 private:
     friend class cOPortBase;
     friend struct cIPortBaseTestAccess;

@@ -72,8 +72,6 @@ public:
     // execution still touches the project's stations). GUI thread.
     static void deleteProject(cProject* i_project);
 
-    cProjectPrivate* getProjectPrivate() const { return d.get(); }
-
 signals:
     void stopped();
     void started(int i_cycles);
@@ -94,6 +92,7 @@ public slots:
 
 private:
     friend class cDataSourceStation;
+    friend class cProjectPrivate;
     void dataSourceEnabeled();
     void resetPortsOfTree();
 

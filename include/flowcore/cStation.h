@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <typeinfo>
@@ -53,8 +54,9 @@ public:
 
     QString getTooltip() const;
 
-    // Schedules one execution of a port group on the current project; any
-    // thread. Without a current project the execution is dropped.
+    // Schedules one execution of a port group on the project the station
+    // was inserted into (the current project for a station outside one);
+    // any thread. Without a project the execution is dropped.
     void add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp);
 
     // False, with a line on the error channel and the first factory kept,
@@ -89,6 +91,9 @@ protected:
 
 private:
     Q_DISABLE_COPY(cStation)
+    // A graph tells the station which project it joined.
+    friend class cGraph;
+    void setOwningProject(cProject* i_project) { m_project.store(i_project, std::memory_order_release); }
 
     // Registers the outputs with the station's one input port group.
     void registerGroupOutPorts();
@@ -99,4 +104,6 @@ private:
     QString m_pixmapName;
     QPixmap m_pixmap;
     unsigned int m_threadGroup = 0;
+    // Read by every execution a port group queues, from any thread.
+    std::atomic<cProject*> m_project{nullptr};
 };

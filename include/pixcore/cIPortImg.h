@@ -51,12 +51,11 @@ public:
     cOPortBase* makeOutport(cDfpNode* i_node, const QString& i_name) override;
     cIPortBase* makeExport(cIPortBase* i_inner, cDfpNode* i_node, const QString& i_name) override;
     cOPortBase* makeExport(cOPortBase* i_inner, cDfpNode* i_node, const QString& i_name) override;
-    // Always false, so that the sender passes the stamps on to the port group
-    // even when a direct callback is installed.
-    bool hasDirectCallback() const override { return false; }
+    bool hasDirectCallback() const override { return bool(m_directCallback); }
     cBufferConverterBase* makeBufferConverter(const std::type_info& i_source) override;
-    // Images the list does not accept are traced and released here; so is
-    // every buffer that reaches a port without callbacks.
+    // Images the list does not accept are traced and released here, on the
+    // direct road too; so is every buffer that reaches a port without
+    // callbacks.
     void receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter,
                        bool i_audit) override;
 

@@ -57,7 +57,7 @@ public:
         return project->createChannel(QString::fromLatin1(i_out), QString::fromLatin1(i_in)) != nullptr;
     }
     // Runs every queued execution; how many ran.
-    int run() { return project->getProjectPrivate()->runPendingExecutions(); }
+    int run() { return cProjectPrivate::of(project)->runPendingExecutions(); }
 
     cProject* project;
 

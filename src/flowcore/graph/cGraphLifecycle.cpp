@@ -66,7 +66,7 @@ bool afterCancelledStop(const cGraph* i_graph)
         root = root->getGraph();
     if (!root->isProject())
         return false;
-    const cProjectPrivate* runtime = static_cast<const cProject*>(root)->getProjectPrivate();
+    const cProjectPrivate* runtime = cProjectPrivate::of(static_cast<const cProject*>(root));
     return runtime && runtime->needsReload();
 }
 

@@ -186,6 +186,7 @@ bool cGraph::moveChildTo(cDfpNode* i_node, cGraph* i_target, int i_position)
     m_children.removeAt(oldIndex);
     m_startedChildren.remove(i_node);
     i_node->setParentGraph(i_target);
+    adoptProject(i_node, i_target->rootProject());
     i_node->setName(i_node->getName());
 
     int newIndex;

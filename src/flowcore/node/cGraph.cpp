@@ -1,5 +1,8 @@
 #include "flowcore/cGraph.h"
 
+#include "flowcore/cProject.h"
+#include "flowcore/cStation.h"
+
 #include <QHash>
 
 cGraph::cGraph(cGraph* i_parent, const QString& i_name)
@@ -95,8 +98,27 @@ QString cGraph::getTooltip() const
     return QStringLiteral("<font color=blue><b>") + m_fileName;
 }
 
+cProject* cGraph::rootProject() const
+{
+    const cDfpNode* node = this;
+    while (node->getGraph())
+        node = node->getGraph();
+    return node->isProject() ? static_cast<cProject*>(const_cast<cDfpNode*>(node)) : nullptr;
+}
+
+void cGraph::adoptProject(cDfpNode* i_node, cProject* i_project)
+{
+    if (i_node->isStation()) {
+        static_cast<cStation*>(i_node)->setOwningProject(i_project);
+    } else if (i_node->isGraph() && !i_node->isProject()) {
+        for (cDfpNode* child : static_cast<cGraph*>(i_node)->m_children)
+            adoptProject(child, i_project);
+    }
+}
+
 void cGraph::insertChild(cDfpNode* i_node, int i_position)
 {
+    adoptProject(i_node, rootProject());
     if (i_position < 0 || i_position >= m_children.size())
         m_children.append(i_node);
     else

@@ -51,6 +51,7 @@ cProject::~cProject()
     const QString backup = getAutosaveFilename();
     if (QFile::exists(backup))
         QFile::remove(backup);
+    d->endThreads();
     d.reset();
 }
 
@@ -257,18 +258,7 @@ cDataSourceStation* cProject::findDataSource(const QString& i_path) const
 
 void cProject::startSources(int i_cycles)
 {
-    d->m_finishedSources = 0;
-    d->m_startedSources = 0;
-    for (auto it = d->m_dataSources.constBegin(); it != d->m_dataSources.constEnd(); ++it) {
-        cDataSourceStation* source = it.key();
-        if (!source->isEnabled())
-            continue;
-        // A thread still finishing its last run would ignore the start.
-        it.value()->wait();
-        source->setCycles(i_cycles);
-        it.value()->start(QThread::InheritPriority);
-        ++d->m_startedSources;
-    }
+    d->startSources(i_cycles);
 }
 
 bool cProject::supportsPause() const

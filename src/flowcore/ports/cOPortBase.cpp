@@ -1,5 +1,7 @@
 #include "flowcore/cOPortBase.h"
 
+#include "runtime/runtimeSupport.h"
+
 #include "flowcore/cBuffer.h"
 #include "flowcore/cChannel.h"
 #include "flowcore/cDfpNode.h"
@@ -8,6 +10,8 @@
 #include "flowcore/cProjectManager.h"
 
 #include "basecore/cDataRefObj.h"
+
+#include <QMetaMethod>
 #include "basecore/cObjTypedAccess.h"
 #include "basecore/cTracer.h"
 #include "basecore/cTracerManager.h"
@@ -163,6 +167,10 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return nullptr;
     }
+    // Not under the pool's lock: it is a leaf.
+    lock.unlock();
+    runtimeSupport::beforeBlocking();
+    lock.lock();
     m_waiting.fetch_add(1);
     m_freeCondition.wait(lock, [this] { return m_freeHead != nullptr || m_interrupted.load(); });
     m_waiting.fetch_sub(1);
@@ -312,16 +320,19 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
         m_newestSent.store(i_buffer->getStamp().getStamp());
     }
 
+    // Views listen to few ports: a signal nobody hears costs nothing here.
+    static const QMetaMethod sentText = QMetaMethod::fromSignal(qOverload<const QString&>(&cOPortBase::dataSent));
+    static const QMetaMethod sent = QMetaMethod::fromSignal(qOverload<>(&cOPortBase::dataSent));
     for (cPortBase* link : getOutwardLinks()) {
         cOPortBase* border = static_cast<cOPortBase*>(link);
-        if (border->isAudit())
+        if (border->isAudit() && border->isSignalConnected(sentText))
             emit border->dataSent(text);
-        if (receivers > 0)
+        if (receivers > 0 && border->isSignalConnected(sent))
             emit border->dataSent();
     }
-    if (m_audit)
+    if (m_audit && isSignalConnected(sentText))
         emit dataSent(text);
-    if (receivers > 0)
+    if (receivers > 0 && isSignalConnected(sent))
         emit dataSent();
 
     if (count == 0) {

@@ -5,6 +5,18 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_polls{0};
+
+} // namespace
+
+int ProgressDialog::pollCount()
+{
+    return g_polls.load();
+}
 
 ProgressDialog::ProgressDialog(QWidget* i_parent, cProject* i_project, cProjectPrivate* i_projectPrivate)
     : QProgressDialog(i_parent)
@@ -30,6 +42,7 @@ ProgressDialog::~ProgressDialog() = default;
 
 void ProgressDialog::update()
 {
+    g_polls.fetch_add(1);
     const int queued = m_projectPrivate->pendingExecutions();
     m_maximum = std::max(m_maximum, queued);
     setMaximum(m_maximum);

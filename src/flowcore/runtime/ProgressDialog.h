@@ -17,8 +17,12 @@ public:
     ProgressDialog(QWidget* i_parent, cProject* i_project, cProjectPrivate* i_projectPrivate);
     ~ProgressDialog() override;
 
-    // One poll; the timer calls it every 100 ms.
+    // One poll; the timer calls it every 100 ms. Only the progress display
+    // depends on it: the end of a stop comes from the thread that finished
+    // last.
     void update();
+    // Polls made in this process, for tests.
+    static int pollCount();
     int getMaximum() const { return m_maximum; }
 
 private:

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 class cDataSourceStation;
 class cGraph;
@@ -46,21 +47,48 @@ private:
     int m_count = 0;
 };
 
+class QAbstractEventDispatcher;
+
+// How an idle worker is woken: it spins briefly on the flag, then waits in
+// its event loop, which also serves the events posted to its thread.
+struct cWorkerWake
+{
+    void wake();
+
+    std::atomic<bool> woken{false};
+    std::atomic<bool> blocking{false};
+    QAbstractEventDispatcher* dispatcher = nullptr;
+};
+
 struct CallbackEntry
 {
     std::function<bool()> function;
     cPortGroupBase* group = nullptr;
+    qint64 stamp = 0;
+    // Arrival number: among equal stamps the later arrival runs first.
+    quint64 arrival = 0;
 };
 
 // The pending executions of one thread group, lowest stamp first; among
-// equal stamps the one queued last comes first.
+// equal stamps the one queued last comes first. A binary heap in storage
+// that keeps its capacity, so that a queued execution allocates nothing
+// once the queue has seen its largest backlog. Idle workers of the group
+// wait here to be woken one at a time.
 struct FLOWCORE_EXPORT CallbackQueue
 {
+    CallbackQueue();
+
     void enqueue(std::function<bool()>&& i_function, cPortGroupBase* i_group, qint64 i_stamp);
     int pending() const;
+    // Moves the earliest entry out; false when none. Caller holds mutex.
+    bool takeLocked(CallbackEntry& o_entry);
+    // Wakes every waiting worker (stop, end of a freeze). Caller holds mutex.
+    void wakeAllLocked();
 
-    QMultiMap<qint64, CallbackEntry> entries;
-    cCallbackSemaphore semaphore;
+    std::vector<CallbackEntry> entries;
+    quint64 arrivals = 0;
+    // Workers that found nothing to do, the latest last.
+    std::vector<cWorkerWake*> idle;
     mutable std::mutex mutex;
 };
 
@@ -74,6 +102,9 @@ struct cRuntimeShared
     // Counts every queued execution, so an idle check can tell that work
     // moved between queues while it looked.
     std::atomic<qint64> enqueued{0};
+    // A stop waits for the drain: the worker that ends the last running
+    // execution tells the runtime so.
+    std::atomic<bool> draining{false};
     std::mutex runtimeMutex;                   // guards runtime
     class cProjectPrivate* runtime = nullptr; // null once the runtime is gone
 };
@@ -100,8 +131,12 @@ public:
 
     private:
         friend class cProjectPrivate;
+        // Asks the loop to end and wakes it if it waits.
+        void requestStop();
+
         std::shared_ptr<cRuntimeShared> m_shared;
         cProjectPrivate* m_runtime;
+        cWorkerWake m_wake;
         int m_index;
         int m_group;
         std::atomic<int> m_stop{0};
@@ -111,6 +146,9 @@ public:
 
     explicit cProjectPrivate(cProject* i_owner);
     ~cProjectPrivate() override;
+
+    // The runtime of a project, for the library's own sources and tests.
+    static cProjectPrivate* of(const cProject* i_project);
 
     // Thread groups and workers.
     void enqueueCallback(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp);
@@ -158,8 +196,17 @@ public:
     // The backup interval in ms; 0 when no backups are written.
     int autosaveInterval() const { return m_autosaveTimer.isActive() ? m_autosaveTimer.interval() : 0; }
 
+    // Ends the sources' threads and the workers; the runtime takes no
+    // execution afterwards. The owner calls it before its runtime goes, so
+    // that no thread meets a half-destroyed project.
+    void endThreads();
+
     // Deletes the owner now, or once the last abandoned worker has returned.
     void deleteOwnerWhenReleased();
+
+    // The drain a stop waits for: every started source finished, nothing
+    // queued and nothing running.
+    bool isDrained() const;
 
 signals:
     void startSignal(int i_cycles);
@@ -174,6 +221,9 @@ public slots:
     void watchdogTimeout();
     void threadingModeParamChanged();
     void dataSourceFinished(EStopReasons i_reason);
+    // Ends the wait of a stop once it has drained; posted by the thread that
+    // finished last.
+    void checkDrained();
 
 private:
     friend class cProject;
@@ -184,6 +234,8 @@ private:
     void resetPortGroups(cGraph* i_graph);
     void resetPortsOfTree();
     void rebuildWorkers();
+    // Wakes every waiting worker of every group (the end of a freeze).
+    void wakeWorkers();
     // Ends the workers after a cancelled stop without waiting for one that
     // is inside an execution.
     void abandonWorkers();
@@ -194,6 +246,8 @@ private:
     void startClock();
     void traceStop();
     int countEnabledSources() const;
+    // Starts every enabled source's thread for the given cycles.
+    void startSources(int i_cycles);
     void stopSources();
     void freezeSources(bool i_freeze);
     // The group of the station that owns the port group; 0 without one.
@@ -243,4 +297,8 @@ private:
     bool m_deleteOwnerWhenReleased = false;
     QList<cMessageQueueThread*> m_abandoned;
     cTracer* m_startStopTracer = nullptr;
+    // The wait of the stop in progress, and its dialog when one was made.
+    class QEventLoop* m_drainWait = nullptr;
+    class ProgressDialog* m_drainDialog = nullptr;
+    bool m_drained = false;
 };

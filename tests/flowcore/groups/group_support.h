@@ -227,7 +227,7 @@ public:
             }
     }
 
-    cProjectPrivate* runtime() { return world.project.getProjectPrivate(); }
+    cProjectPrivate* runtime() { return cProjectPrivate::of(&world.project); }
     int pending() { return runtime()->pendingExecutions(); }
     int run() { return runtime()->runPendingExecutions(); }
 

@@ -188,7 +188,7 @@ public:
         }
     }
     cGraph* graph() const { return m_graph; }
-    int run() { return world.project.getProjectPrivate()->runPendingExecutions(); }
+    int run() { return cProjectPrivate::of(&world.project)->runPendingExecutions(); }
 
     PortWorld world;
     TestRecorder recorder;

@@ -158,7 +158,7 @@ protected:
         EXPECT_NE(project->createChannel(QString::fromLatin1(i_out), QString::fromLatin1(i_in)), nullptr)
             << i_out << " -> " << i_in;
     }
-    cProjectPrivate* runtime() const { return project->getProjectPrivate(); }
+    cProjectPrivate* runtime() const { return cProjectPrivate::of(project); }
     bool waitStopped() { return waitUntil([this] { return !project->isPlaying(); }); }
 
     // Takes the lines held back for the first listener, so that the

@@ -105,7 +105,7 @@ TEST_F(ProjectTest, AnAutosaveSettingStartsTheTimer)
         SCOPED_TRACE(row.name);
         ScopedSetting setting(QStringLiteral("globals/dataflow/autoSave"), unsigned(row.seconds));
         cProject own(QStringLiteral("timer"));
-        EXPECT_EQ(own.getProjectPrivate()->autosaveInterval(), row.active ? row.seconds * 1000 : 0);
+        EXPECT_EQ(cProjectPrivate::of(&own)->autosaveInterval(), row.active ? row.seconds * 1000 : 0);
     }
 }
 

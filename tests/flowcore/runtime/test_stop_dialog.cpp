@@ -3,6 +3,8 @@
 
 #include "runtime_support.h"
 
+#include "runtime/ProgressDialog.h"
+
 #include "flowcore/cPrompt.h"
 
 #include <QApplication>
@@ -10,7 +12,9 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <chrono>
 #include <condition_variable>
+#include <thread>
 
 using namespace runtimetest;
 
@@ -76,7 +80,7 @@ protected:
     ~StopDialogTest() override
     {
         gate.release();
-        waitUntil([this] { return current.project->getProjectPrivate()->abandonedWorkers() == 0; });
+        waitUntil([this] { return cProjectPrivate::of(current.project)->abandonedWorkers() == 0; });
     }
 
     void buildBlocked(cProject* i_project)
@@ -131,6 +135,36 @@ TEST_F(StopDialogTest, AStopThatDrainsAtOnceShowsNoDialog)
         EXPECT_FALSE(watch.seen);
         EXPECT_TRUE(questions.isEmpty());
     }
+}
+
+TEST_F(StopDialogTest, AStopEndsWhenTheLastExecutionEndsNotAtAPollOfTheDialog)
+{
+    // The held execution is let go from another thread a moment after the
+    // stop began to wait for it: the worker that ends it ends the wait.
+    buildBlocked(project);
+    DialogWatch watch(false);
+    const int polls = ProgressDialog::pollCount();
+    project->startProject(1);
+    ASSERT_TRUE(waitUntil([&] { return gate.hasEntered(); }));
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        gate.release();
+    });
+    project->stopProject(EStopReasons(StopReasonUser));
+    opener.join();
+    EXPECT_FALSE(project->isPlaying());
+    EXPECT_FALSE(watch.seen);
+    EXPECT_EQ(ProgressDialog::pollCount(), polls);
+
+    // Quick stops of a running source, one after another.
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        project->startProject(0);
+        ASSERT_TRUE(waitUntil([this] { return project->isPlaying(); }));
+        project->stopProject(EStopReasons(StopReasonUser));
+        EXPECT_FALSE(project->isPlaying());
+    }
+    EXPECT_EQ(ProgressDialog::pollCount(), polls);
+    EXPECT_TRUE(questions.isEmpty());
 }
 
 TEST_F(StopDialogTest, ACancelledStopAsksToReloadAndRefusesTheNextStart)
@@ -190,7 +224,7 @@ TEST_F(StopDialogTest, AProjectWithABusyAbandonedWorkerIsDeletedOnceItReturns)
     buildBlocked(own);
     DialogWatch watch(true);
     runIntoTheBlockedStop(own);
-    ASSERT_EQ(own->getProjectPrivate()->abandonedWorkers(), 1);
+    ASSERT_EQ(cProjectPrivate::of(own)->abandonedWorkers(), 1);
 
     QPointer<cProject> alive(own);
     cProjectManager::instance().setProject(previous);

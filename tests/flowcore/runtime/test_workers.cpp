@@ -3,6 +3,8 @@
 
 #include "runtime_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -178,3 +180,58 @@ TEST_F(WorkersTest, ARegroupedStationRunsOnItsNewGroupsWorkers)
 }
 
 } // namespace
+
+namespace {
+
+// Voluntary context switches of every worker thread, by thread id.
+QMap<QString, qint64> workerSwitches()
+{
+    QMap<QString, qint64> switches;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("MsgQueue["))
+            continue;
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                switches.insert(tid, line.mid(line.indexOf(':') + 1).trimmed().toLongLong());
+    }
+    return switches;
+}
+
+} // namespace
+
+TEST_F(WorkersTest, IdleWorkersSleepWithoutWakingUp)
+{
+    struct Row
+    {
+        const char* name;
+        bool stopped;
+    };
+    const Row rows[] = {{"a playing project with nothing to do", false}, {"a stopped project", true}};
+    stationsIn({0, 3});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        project->startProject(0);
+        ASSERT_TRUE(waitUntil([this] { return project->isPlaying(); }));
+        if (row.stopped) {
+            project->stopProject(EStopReasons(StopReasonUser));
+            ASSERT_TRUE(waitStopped());
+        }
+        // Past the brief spin of the last execution's end.
+        QThread::msleep(200);
+        const QMap<QString, qint64> before = workerSwitches();
+        ASSERT_EQ(before.size(), runtime()->getWorkers().size());
+        QThread::sleep(1);
+        const QMap<QString, qint64> after = workerSwitches();
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            EXPECT_EQ(after.value(it.key()) - it.value(), 0) << "worker thread " << it.key().toStdString();
+        if (!row.stopped) {
+            project->stopProject(EStopReasons(StopReasonUser));
+            ASSERT_TRUE(waitStopped());
+        }
+    }
+}

@@ -134,7 +134,7 @@ TEST(StationBase, AnExecutionGoesToTheCurrentProject)
     station->add2CallbackQueue([&runs] { return ++runs > 0; }, nullptr, 10);
     EXPECT_EQ(runs, 0);
 
-    EXPECT_EQ(scope.project->getProjectPrivate()->runPendingExecutions(), 1);
+    EXPECT_EQ(cProjectPrivate::of(scope.project)->runPendingExecutions(), 1);
     EXPECT_EQ(runs, 1);
 }
 

@@ -96,7 +96,7 @@ public:
         project->stopProject(EStopReasons(StopReasonUser));
         return waitUntil([this] { return !project->isPlaying(); });
     }
-    cProjectPrivate* runtime() const { return project->getProjectPrivate(); }
+    cProjectPrivate* runtime() const { return cProjectPrivate::of(project); }
 
     TraceLines heldBack{orvtest::TraceCapture::DropHeldBack};
     ScopedProject current{QStringLiteral("watchdogProject")};

@@ -119,14 +119,14 @@ TEST_F(ImagePortTest, BuffersReachingAPortWithoutCallbacksGoBackToTheSender)
     EXPECT_EQ(out.getUsedBufferCount(), 0);
 }
 
-TEST_F(ImagePortTest, ADirectCallbackSeesEveryImageWithoutTheCheckAndTheStampsStillReachTheGroup)
+TEST_F(ImagePortTest, ADirectCallbackSeesOnlyAcceptedImagesAndTakesTheStampsLikeATypedPort)
 {
     addFormats({{Type::Float32, 1}});
     QStringList names;
     in.setDirectCallback([&](cBufferT<cImg>* buffer) { names.append(buffer->getValue().getName()); });
     QList<qint64> stamps;
     in.setStampCallback([&](const cBufferStamp& stamp, bool) { stamps.append(stamp.getStamp()); });
-    EXPECT_FALSE(in.hasDirectCallback());
+    EXPECT_TRUE(in.hasDirectCallback());
     ASSERT_NE(out.connect(&in), nullptr);
     world.prepare();
 
@@ -134,8 +134,10 @@ TEST_F(ImagePortTest, ADirectCallbackSeesEveryImageWithoutTheCheckAndTheStampsSt
     out.send(namedImage(Type::Float32, 1, QStringLiteral("b")), cBufferStamp(4));
     out.sendFinish(cBufferStamp(4));
 
-    EXPECT_EQ(names, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_EQ(stamps, QList<qint64>({4}));
+    // The refused image is released, not handed on; a direct callback is
+    // the end of the road, so no stamp is matched behind it.
+    EXPECT_EQ(names, QStringList({QStringLiteral("b")}));
+    EXPECT_TRUE(stamps.isEmpty());
     EXPECT_EQ(out.getUsedBufferCount(), 0);
 }
 

@@ -1,0 +1,598 @@
+// The thread groups: their queues, their workers and the loop each worker
+// runs.
+#include "runtime/cProjectPrivate.h"
+
+#include "runtime/runtimeSupport.h"
+
+#include "flowcore/SEHException.h"
+#include "flowcore/cDataSourceStation.h"
+#include "flowcore/cPortGroupBase.h"
+#include "flowcore/cProject.h"
+#include "flowcore/cStation.h"
+#include "flowcore/cThreadWatch.h"
+
+#include "basecore/cObjTypedAccess.h"
+#include "basecore/cTracer.h"
+
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <chrono>
+
+using runtimeSupport::forEachStation;
+using runtimeSupport::runExecution;
+
+// ---------------------------------------------------------------------------
+// Semaphore and queue
+
+void cCallbackSemaphore::release(int i_n)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_count += i_n;
+    }
+    if (i_n == 1)
+        m_condition.notify_one();
+    else
+        m_condition.notify_all();
+}
+
+bool cCallbackSemaphore::tryAcquire(int i_n, int i_timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    auto enough = [&] { return m_count >= i_n; };
+    // A look without a wait never enters the kernel.
+    if (i_timeoutMs == 0 && !enough())
+        return false;
+    if (i_timeoutMs < 0)
+        m_condition.wait(lock, enough);
+    else if (!m_condition.wait_for(lock, std::chrono::milliseconds(i_timeoutMs), enough))
+        return false;
+    m_count -= i_n;
+    return true;
+}
+
+int cCallbackSemaphore::available() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_count;
+}
+
+namespace {
+
+// The queue the current thread's worker serves, and what became of the one
+// entry an execution may queue there for the worker itself: 0 none yet, 1
+// queued without waking anyone (the worker takes it once the execution
+// returns), 2 no more such entries in this execution.
+thread_local CallbackQueue* tl_ownQueue = nullptr;
+thread_local int tl_claim = 2;
+
+// Rounds an idle worker looks for work before it sleeps: a hop to a group
+// whose worker has just finished costs no trip through the kernel.
+constexpr int kSpinRounds = 4000;
+
+inline void relaxCpu()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// The heap order: a is later than b.
+struct Later
+{
+    bool operator()(const CallbackEntry& a, const CallbackEntry& b) const
+    {
+        return a.stamp > b.stamp || (a.stamp == b.stamp && a.arrival < b.arrival);
+    }
+};
+
+void wakeOneLocked(CallbackQueue& io_queue)
+{
+    if (io_queue.idle.empty())
+        return;
+    cWorkerWake* worker = io_queue.idle.back();
+    io_queue.idle.pop_back();
+    worker->wake();
+}
+
+} // namespace
+
+void cWorkerWake::wake()
+{
+    // Paired with the sleeper's store of blocking and load of woken: one of
+    // the two sees the other, so no wake is lost and a spinning worker is
+    // never woken through the kernel.
+    woken.store(true);
+    if (blocking.load())
+        dispatcher->wakeUp();
+}
+
+CallbackQueue::CallbackQueue()
+{
+    entries.reserve(64);
+    idle.reserve(16);
+}
+
+void CallbackQueue::enqueue(std::function<bool()>&& i_function, cPortGroupBase* i_group, qint64 i_stamp)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    entries.emplace_back();
+    CallbackEntry& entry = entries.back();
+    entry.function = std::move(i_function);
+    entry.group = i_group;
+    entry.stamp = i_stamp;
+    entry.arrival = ++arrivals;
+    std::push_heap(entries.begin(), entries.end(), Later());
+    if (tl_ownQueue == this && tl_claim == 0) {
+        tl_claim = 1;
+        return;
+    }
+    wakeOneLocked(*this);
+}
+
+bool CallbackQueue::takeLocked(CallbackEntry& o_entry)
+{
+    if (entries.empty())
+        return false;
+    std::pop_heap(entries.begin(), entries.end(), Later());
+    o_entry = std::move(entries.back());
+    entries.pop_back();
+    return true;
+}
+
+void CallbackQueue::wakeAllLocked()
+{
+    for (cWorkerWake* worker : idle)
+        worker->wake();
+    idle.clear();
+}
+
+int CallbackQueue::pending() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return int(entries.size());
+}
+
+namespace runtimeSupport {
+
+void beforeBlocking()
+{
+    // The entry this worker kept for itself would wait for the wait it is
+    // about to enter: another worker takes it instead.
+    if (tl_claim == 1 && tl_ownQueue) {
+        std::lock_guard<std::mutex> lock(tl_ownQueue->mutex);
+        wakeOneLocked(*tl_ownQueue);
+    }
+    tl_claim = 2;
+}
+
+} // namespace runtimeSupport
+
+// ---------------------------------------------------------------------------
+// Workers
+
+cProjectPrivate::cMessageQueueThread::cMessageQueueThread(cProjectPrivate* i_runtime, int i_index, int i_group)
+    : m_shared(i_runtime->m_shared)
+    , m_runtime(i_runtime)
+    , m_index(i_index)
+    , m_group(i_group)
+{
+    setObjectName(QStringLiteral("MsgQueue[%1,%2]").arg(i_group).arg(i_index));
+}
+
+cProjectPrivate::cMessageQueueThread::~cMessageQueueThread()
+{
+    if (!m_stop.load() && isRunning())
+        requestStop();
+    m_stop.store(1);
+    wait();
+}
+
+void cProjectPrivate::cMessageQueueThread::requestStop()
+{
+    m_stop.store(1);
+    // Under the queue's lock: a worker checks the flag under it before it
+    // goes to sleep, and wakes are only given while it is held.
+    if (CallbackQueue* queue = m_runtime->queueFor(m_group)) {
+        std::lock_guard<std::mutex> lock(queue->mutex);
+        queue->wakeAllLocked();
+    }
+}
+
+void cProjectPrivate::cMessageQueueThread::run()
+{
+    CallbackQueue* queue = m_runtime->queueFor(m_group);
+    cCallbackSemaphore* startSemaphore = m_runtime->m_startSemaphore;
+    m_wake.dispatcher = QAbstractEventDispatcher::instance();
+    m_stop.store(0);
+    startSemaphore->release();
+    while (!m_go.load() && !m_stop.load())
+        QThread::yieldCurrentThread();
+
+    const std::shared_ptr<cRuntimeShared> shared = m_shared;
+    seTranslatorScope translator;
+    QEventLoop loop;
+    tl_ownQueue = queue;
+    // A worker that runs one execution after another serves its events at
+    // least every 50 ms; a sleeping one serves them as they come.
+    QElapsedTimer eventTimer;
+    eventTimer.start();
+    auto leaveIdle = [&] {
+        std::lock_guard<std::mutex> lock(queue->mutex);
+        auto it = std::find(queue->idle.begin(), queue->idle.end(), &m_wake);
+        if (it != queue->idle.end())
+            queue->idle.erase(it);
+    };
+    CallbackEntry entry;
+    while (!m_stop.load() && queue) {
+        if (eventTimer.elapsed() > 50) {
+            loop.processEvents(QEventLoop::AllEvents);
+            eventTimer.restart();
+        }
+        {
+            std::unique_lock<std::mutex> lock(queue->mutex);
+            // A worker told to stop takes nothing more, so a cancelled stop
+            // can tell busy workers from idle ones under this lock.
+            if (m_stop.load())
+                break;
+            if (shared->frozen.load() || !queue->takeLocked(entry)) {
+                m_wake.woken.store(false);
+                queue->idle.push_back(&m_wake);
+                lock.unlock();
+                for (int round = 0; round < kSpinRounds && !m_wake.woken.load(std::memory_order_relaxed); ++round)
+                    relaxCpu();
+                m_wake.blocking.store(true);
+                while (!m_wake.woken.load())
+                    loop.processEvents(QEventLoop::WaitForMoreEvents);
+                m_wake.blocking.store(false);
+                eventTimer.restart();
+                continue;
+            }
+            shared->runningExecutions.fetch_add(1);
+            m_busy.store(true);
+        }
+        cStation* station = entry.group ? entry.group->getStation() : nullptr;
+        bool watch = false;
+        if (shared->watchdogRunning.load(std::memory_order_relaxed)) {
+            // Through the shared part: a cancelled stop may let the runtime
+            // go once this worker has taken its entry.
+            std::lock_guard<std::mutex> lock(shared->runtimeMutex);
+            if (cProjectPrivate* runtime = shared->runtime) {
+                watch = true;
+                std::lock_guard<std::mutex> watchLock(runtime->m_watchMutex);
+                runtime->m_executionTimer.restart();
+                std::shared_ptr<cThreadWatch>& stationWatch = runtime->m_runningStations[station];
+                // A new watch starts in the constructing thread already; a
+                // second read of the thread's clock would only cost.
+                if (!stationWatch)
+                    stationWatch = std::make_shared<cThreadWatch>();
+                else
+                    stationWatch->start();
+            }
+        }
+
+        tl_claim = 0;
+        const bool ok = runExecution(entry.function, entry.group);
+        tl_claim = 2;
+
+        if (watch || !ok) {
+            std::lock_guard<std::mutex> lock(shared->runtimeMutex);
+            cProjectPrivate* runtime = shared->runtime;
+            if (runtime && watch) {
+                std::lock_guard<std::mutex> watchLock(runtime->m_watchMutex);
+                runtime->m_executionTimer.invalidate();
+                runtime->m_runningStations.remove(station);
+            }
+            if (runtime && !ok) {
+                cTracer::cerr << "Project is going to stop because a callback could not be processed: "
+                              << (entry.group ? entry.group->getPortsDescription() : QString());
+                cTracer::cerr.endMessage(__FILE__, __LINE__);
+                emit runtime->stopSignal(EStopReasons(StopReasonEndOfData));
+            }
+        }
+        entry.function = nullptr;
+        m_busy.store(false);
+        if (shared->runningExecutions.fetch_sub(1) == 1 && shared->draining.load()) {
+            std::lock_guard<std::mutex> lock(shared->runtimeMutex);
+            if (cProjectPrivate* runtime = shared->runtime)
+                QMetaObject::invokeMethod(runtime, &cProjectPrivate::checkDrained, Qt::QueuedConnection);
+        }
+    }
+    tl_ownQueue = nullptr;
+    if (queue)
+        leaveIdle();
+}
+
+// ---------------------------------------------------------------------------
+// Thread groups
+
+CallbackQueue* cProjectPrivate::queueFor(int i_group) const
+{
+    std::shared_lock<std::shared_mutex> lock(m_queuesLock);
+    return m_queues.value(i_group, nullptr);
+}
+
+bool cProjectPrivate::hasQueue(int i_group) const
+{
+    return queueFor(i_group) != nullptr;
+}
+
+void cProjectPrivate::enqueueCallback(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp)
+{
+    const int group = stationThreadGroup(i_group);
+    {
+        std::shared_lock<std::shared_mutex> lock(m_queuesLock);
+        CallbackQueue* queue = m_queues.value(group, nullptr);
+        if (!queue && group != 0) {
+            queue = m_queues.value(0, nullptr);
+            cTracer::cerr << "No queue for threadGroup " << group << ", "
+                          << (i_group && i_group->getStation() ? i_group->getStation()->getPathName() : QString())
+                          << " runs in threadGroup 0.";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+        }
+        if (queue) {
+            m_shared->enqueued.fetch_add(1);
+            queue->enqueue(std::move(i_execution), i_group, i_stamp);
+            return;
+        }
+    }
+    // Nothing is built yet: group 0 gets its queue now, and the first start
+    // keeps it with what it holds.
+    std::unique_lock<std::shared_mutex> lock(m_queuesLock);
+    CallbackQueue*& queue = m_queues[0];
+    if (!queue)
+        queue = new CallbackQueue;
+    m_shared->enqueued.fetch_add(1);
+    queue->enqueue(std::move(i_execution), i_group, i_stamp);
+}
+
+QSet<int> cProjectPrivate::collectThreadGroups() const
+{
+    QSet<int> groups;
+    forEachStation(m_owner, [&](cStation* i_station) {
+        if (dynamic_cast<cDataSourceStation*>(i_station))
+            return;
+        groups.insert(int(i_station->getThreadGroup()));
+    });
+    return groups;
+}
+
+QMap<unsigned int, int> cProjectPrivate::readThreadGroupWorkers() const
+{
+    QMap<unsigned int, int> table;
+    const cObj* entry = m_owner->getParams().getSubObject(QStringLiteral("threadGroupWorkers"));
+    if (!entry || !entry->isValid() || !entry->isMap())
+        return table;
+    const cMapObj* map = static_cast<const cMapObj*>(entry);
+    for (const QString& key : map->getKeys()) {
+        bool ok = false;
+        const unsigned int group = key.toUInt(&ok, 10);
+        if (!ok)
+            continue;
+        const cObj* value = map->getSubObject(key);
+        int count = 0;
+        if (!value || value->isContainer() || !value->getValue(count))
+            count = 0;
+        table.insert(group, count);
+    }
+    return table;
+}
+
+void cProjectPrivate::buildThreadGroups(int i_threadingMode)
+{
+    QSet<int> groups = collectThreadGroups();
+    bool buildQueues = false;
+    {
+        std::shared_lock<std::shared_mutex> lock(m_queuesLock);
+        buildQueues = m_queues.isEmpty();
+    }
+
+    qDeleteAll(m_workers);
+    m_workers.clear();
+
+    // Queues made before the first build (executions queued before any start)
+    // stay with what they hold.
+    const bool neverBuilt = m_threadGroups.isEmpty();
+    if (!buildQueues && !neverBuilt && groups != m_threadGroups) {
+        buildQueues = true;
+        accumulateStopReasons(StopReasonUser);
+        std::unique_lock<std::shared_mutex> lock(m_queuesLock);
+        qDeleteAll(m_queues);
+        m_queues.clear();
+    }
+
+    const QMap<unsigned int, int> table = readThreadGroupWorkers();
+
+    int mode = i_threadingMode;
+    if (mode < -1) {
+        cTracer::cerr << "Invalid number of workers " << mode << " for threadGroup 0, using "
+                      << QThread::idealThreadCount() << ".";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        mode = -1;
+    }
+    int modeCount = mode;
+    if (mode == 0) {
+        modeCount = 1;
+        if (groups.size() < 2 && groups.contains(0)) {
+            cTracer::cerr << "Threading Mode 0 selected but only default threadGroup found in graph!";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+        }
+    } else if (mode == -1) {
+        modeCount = QThread::idealThreadCount();
+        groups.insert(0);
+    }
+
+    for (int group : groups) {
+        const int fallback = group == 0 ? modeCount : 1;
+        int count = table.value(unsigned(group), 0);
+        if (count < 0) {
+            cTracer::cerr << "Invalid number of workers " << count << " for threadGroup " << group << ", using "
+                          << fallback << ".";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+            count = fallback;
+        } else if (count == 0) {
+            count = fallback;
+        }
+        for (int index = 0; index < count; ++index)
+            m_workers.append(new cMessageQueueThread(this, index, group));
+        // Every group with workers has a queue, also when the old ones stay.
+        std::unique_lock<std::shared_mutex> lock(m_queuesLock);
+        CallbackQueue*& queue = m_queues[group];
+        if (!queue)
+            queue = new CallbackQueue;
+    }
+    m_threadGroups = groups;
+}
+
+void cProjectPrivate::startWorkers()
+{
+    delete m_startSemaphore;
+    m_startSemaphore = new cCallbackSemaphore;
+    for (cMessageQueueThread* worker : qAsConst(m_workers)) {
+        worker->m_go.store(0);
+        worker->start(QThread::InheritPriority);
+    }
+    if (!m_workers.isEmpty())
+        m_startSemaphore->tryAcquire(m_workers.size(), -1);
+    for (cMessageQueueThread* worker : qAsConst(m_workers))
+        worker->m_go.store(1);
+}
+
+void cProjectPrivate::stopWorkers()
+{
+    for (cMessageQueueThread* worker : qAsConst(m_workers))
+        worker->requestStop();
+    for (cMessageQueueThread* worker : qAsConst(m_workers))
+        worker->wait();
+}
+
+void cProjectPrivate::wakeWorkers()
+{
+    std::shared_lock<std::shared_mutex> lock(m_queuesLock);
+    for (CallbackQueue* queue : qAsConst(m_queues)) {
+        std::lock_guard<std::mutex> queueLock(queue->mutex);
+        queue->wakeAllLocked();
+    }
+}
+
+void cProjectPrivate::rebuildWorkers()
+{
+    stopWorkers();
+    buildThreadGroups(m_threadingMode);
+    startWorkers();
+    m_rebuildPending = false;
+}
+
+void cProjectPrivate::threadingModeParamChanged()
+{
+    // Rebuilding the queues under running sources would lose executions.
+    if (m_starting || m_stopping || isPlaying() || m_needsReload) {
+        m_rebuildPending = true;
+        return;
+    }
+    rebuildWorkers();
+}
+
+void cProjectPrivate::abandonWorkers()
+{
+    for (cMessageQueueThread* worker : qAsConst(m_workers))
+        worker->requestStop();
+    for (cMessageQueueThread* worker : qAsConst(m_workers)) {
+        CallbackQueue* queue = queueFor(worker->getGroup());
+        bool busy = false;
+        if (queue) {
+            std::lock_guard<std::mutex> lock(queue->mutex);
+            busy = worker->isBusy();
+        } else {
+            busy = worker->isBusy();
+        }
+        if (busy) {
+            m_abandoned.append(worker);
+            connect(worker, &QThread::finished, this, [this, worker] { workerReleased(worker); },
+                    Qt::QueuedConnection);
+        } else {
+            worker->wait();
+            delete worker;
+        }
+    }
+    m_workers.clear();
+}
+
+void cProjectPrivate::workerReleased(cMessageQueueThread* i_worker)
+{
+    if (!m_abandoned.removeOne(i_worker))
+        return;
+    i_worker->wait();
+    delete i_worker;
+    if (m_abandoned.isEmpty() && m_deleteOwnerWhenReleased)
+        m_owner->deleteLater();
+}
+
+void cProjectPrivate::deleteOwnerWhenReleased()
+{
+    for (int i = m_abandoned.size() - 1; i >= 0; --i) {
+        if (m_abandoned.at(i)->isFinished()) {
+            m_abandoned.at(i)->wait();
+            delete m_abandoned.takeAt(i);
+        }
+    }
+    if (m_abandoned.isEmpty()) {
+        delete m_owner;
+        return;
+    }
+    m_deleteOwnerWhenReleased = true;
+}
+
+int cProjectPrivate::pendingExecutions() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_queuesLock);
+    int sum = 0;
+    for (const CallbackQueue* queue : m_queues)
+        sum += queue->pending();
+    return sum;
+}
+
+bool cProjectPrivate::isIdle() const
+{
+    const qint64 before = m_shared->enqueued.load();
+    if (m_shared->runningExecutions.load() != 0)
+        return false;
+    if (pendingExecutions() != 0)
+        return false;
+    if (m_shared->runningExecutions.load() != 0)
+        return false;
+    return m_shared->enqueued.load() == before;
+}
+
+int cProjectPrivate::runPendingExecutions()
+{
+    int count = 0;
+    for (;;) {
+        CallbackEntry entry;
+        bool found = false;
+        {
+            std::shared_lock<std::shared_mutex> lock(m_queuesLock);
+            for (CallbackQueue* queue : qAsConst(m_queues)) {
+                std::lock_guard<std::mutex> queueLock(queue->mutex);
+                if (queue->takeLocked(entry)) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found)
+            return count;
+        m_shared->runningExecutions.fetch_add(1);
+        if (!runExecution(entry.function, entry.group))
+            emit stopSignal(EStopReasons(StopReasonEndOfData));
+        entry = CallbackEntry();
+        m_shared->runningExecutions.fetch_sub(1);
+        ++count;
+    }
+}
+
+
