@@ -185,4 +185,17 @@ cImg frameToImage(const AVFrame* f, unsigned int codecTag, SwsContext*& scaler)
     }
 }
 
+AVPixelFormat pixelFormatOf(const cImg& i_image)
+{
+    if (i_image.isKindOf(cImgType::RGB24))
+        return AV_PIX_FMT_RGB24;
+    if (i_image.isKindOf(cImgType::RGB32))
+        return AV_PIX_FMT_RGBA;
+    if (i_image.isKindOf(cImgType::UInt8))
+        return AV_PIX_FMT_GRAY8;
+    if (i_image.isKindOf(cImgType::UInt16))
+        return AV_PIX_FMT_GRAY16LE;
+    return AV_PIX_FMT_NONE;
+}
+
 } // namespace mediacore

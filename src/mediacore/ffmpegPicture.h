@@ -6,6 +6,10 @@
 
 #include "pixcore/cImg.h"
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
 struct AVFrame;
 struct SwsContext;
 
@@ -17,5 +21,9 @@ constexpr int MaxSide = 32768;
 // the range 0..4095). io_scaler is the caller's scaler, kept between calls
 // (sws_getCachedContext); the caller frees it.
 cImg frameToImage(const AVFrame* i_frame, unsigned int i_codecTag, SwsContext*& io_scaler);
+
+// The FFmpeg pixel format an image type is stored in; AV_PIX_FMT_NONE for
+// types FFmpeg has no format of.
+AVPixelFormat pixelFormatOf(const cImg& i_image);
 
 } // namespace mediacore

@@ -3,6 +3,11 @@
 // offers is known before the first graph is read.
 #include "mediacoreLibrary.h"
 
+#include "cImgIOPrivate.h"
+#include "cSvgIo.h"
+#include "mediacoreImgIoEmf.h"
+#include "mediacore/mediacoreImgIoPgm.h"
+
 #include "basecore/cTracer.h"
 
 #include <QColor>
@@ -28,8 +33,29 @@ struct cMediacoreLibrary
     std::mutex codecMutex;
 };
 
+// Each image handler is a prototype that lives as long as the library; the
+// registry hands out copies.
+template <typename Handler>
+void registerHandler()
+{
+    static Handler s_prototype;
+    cImgIO::registerFileIO(&s_prototype);
+}
+
+// Everything the library offers, in one fixed order; the rows of later parts
+// of the library take their places in it.
 void registerAll()
 {
+    registerHandler<cBmpIo>();
+    registerHandler<mediacoreImgIoEmf>();
+    registerHandler<cGifIo>();
+    registerHandler<cIcoIo>();
+    registerHandler<cJpgIo>();
+    registerHandler<mediacoreImgIoPgm>();
+    registerHandler<cPngIo>();
+    registerHandler<cSvgIo>();
+    registerHandler<cTgaIo>();
+    registerHandler<cTifIo>();
 }
 
 cMediacoreLibrary::cMediacoreLibrary()

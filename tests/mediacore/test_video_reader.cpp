@@ -26,6 +26,7 @@ protected:
         const QString source = QStringLiteral("testsrc2=size=320x240:rate=25");
         ASSERT_TRUE(orvtest::makeTestVideo(path("k25.mp4"), source,
                                            {"-t", "4", "-c:v", "mpeg4", "-bf", "2", "-g", "25"}));
+        ASSERT_TRUE(orvtest::makeTestVideo(path("still.png"), source, {"-frames:v", "1"}));
     }
     static void TearDownTestSuite() { s_dir.reset(); }
     static QString path(const char* i_name) { return s_dir->filePath(QString::fromLatin1(i_name)); }
@@ -43,6 +44,27 @@ protected:
 std::unique_ptr<QTemporaryDir> VideoReader::s_dir;
 
 } // namespace
+
+TEST_F(VideoReader, APictureIsOneFrameAt25FramesPerSecondDeliveredOncePerPositioning)
+{
+    auto reader = openReader(path("still.png"));
+    EXPECT_DOUBLE_EQ(reader->getAviFramerate(), 25.0);
+    EXPECT_EQ(reader->getDuration(), 40000000);
+    EXPECT_EQ(reader->getNumFrames(), 1);
+    const cImg first = reader->getImage();
+    ASSERT_TRUE(first.isValid());
+    EXPECT_EQ(first.getWidth(), 320u);
+    EXPECT_EQ(reader->getFrame(), 0u);
+    EXPECT_EQ(reader->getStamp(), 0);
+    EXPECT_TRUE(reader->isEof());
+    EXPECT_FALSE(reader->getImage().isValid());
+    EXPECT_FALSE(reader->getImage().isValid());
+    ASSERT_TRUE(reader->setFrame(0));
+    EXPECT_TRUE(reader->getImage().isValid());
+    EXPECT_FALSE(reader->getImage().isValid());
+    ASSERT_TRUE(reader->setStamp(0));
+    EXPECT_TRUE(reader->getImage().isValid());
+}
 
 TEST_F(VideoReader, EveryFrameOfAVideoWithBFramesComesInOrderWithItsStamp)
 {
