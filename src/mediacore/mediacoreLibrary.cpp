@@ -3,9 +3,11 @@
 // offers is known before the first graph is read.
 #include "mediacoreLibrary.h"
 
+#include "cImagePlayerFactory.h"
 #include "cImgIOPrivate.h"
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
+#include "mediacore/cMultiPlayerStation.h"
 #include "mediacore/mediacoreImgIoPgm.h"
 
 #include "basecore/cTracer.h"
@@ -47,6 +49,8 @@ void registerHandler()
 void registerAll()
 {
     registerHandler<cBmpIo>();
+    cImagePlayerFactory::registerFactory();
+    cStation::registercStation(QStringLiteral("source/player"), [] { return new cMultiPlayerStation(); });
     registerHandler<mediacoreImgIoEmf>();
     registerHandler<cGifIo>();
     registerHandler<cIcoIo>();
