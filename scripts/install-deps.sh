@@ -15,7 +15,8 @@ packages=(
   libudev-dev
   clang libclang-rt-14-dev  # the fuzz build (-DORV_FUZZ=ON)
   libopencv-dev  # the image kit and the image operations (core, imgproc, calib3d, photo, features2d)
-  libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libswscale-dev ffmpeg  # video files; the tool makes test videos
+  libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libswscale-dev
+  ffmpeg  # test videos, the video demo's file, the decode benchmark's peer
   xauth xvfb x11-apps netpbm  # run-demo.sh --xvfb: the screen taken with xwd, made a PNG with netpbm
   fonts-liberation2 fonts-dejavu-core  # graph view labels: "Times New Roman" metrics, fallback faces
 )

@@ -82,6 +82,16 @@ protected:
     // Records one cycle time in ns.
     void setExecutionTime(qint64 i_ns);
 
+    // For sources that loop inside createData: the stop request, the reason
+    // the run will report, the cycle counter with its snapshot at start, and
+    // the cycles of the run (0: no limit).
+    bool isStopRequested() const { return m_stopRequest.load() != 0; }
+    int getStopReason() const { return m_stopReason; }
+    void setStopReason(int i_reason) { m_stopReason = i_reason; }
+    void addToCycleCounter(qint64 i_cycles) { m_cycleCounter.fetch_add(i_cycles); }
+    qint64 getCycleBase() const { return m_cycleBase; }
+    void addToCycleBase(qint64 i_cycles) { m_cycleBase += i_cycles; }
+
 private:
     friend class Thread;
     void threadRun();

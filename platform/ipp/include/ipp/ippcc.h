@@ -17,4 +17,15 @@ IPPAPI(IppStatus, ippiRGBToHSV_8u_AC4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* 
 IPPAPI(IppStatus, ippiHSVToRGB_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
 IPPAPI(IppStatus, ippiHSVToRGB_8u_AC4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
 
+/* Planar YUV to packed RGB: R = Y + 1.140 V', G = Y - 0.394 U' - 0.581 V',
+   B = Y + 2.032 U' (U' = U - 128, V' = V - 128), rounded to nearest (halves
+   up) and saturated. One chroma sample serves a 2 x 2 block (4:2:0) or a
+   2 x 1 pair (4:2:2); the chroma planes are (width + 1) / 2 wide, and an odd
+   last column or row uses its pair's chroma. */
+IPPAPI(IppStatus, ippiYUV420ToRGB_8u_P3C3R, (const Ipp8u* const pSrc[3], int srcStep[3], Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiYUV422ToRGB_8u_P3C3R, (const Ipp8u* const pSrc[3], int srcStep[3], Ipp8u* pDst, int dstStep, IppiSize roiSize))
+/* pixel channel i becomes old channel dstOrder[i]; an entry outside 0..2
+   gives ippStsChannelOrderErr */
+IPPAPI(IppStatus, ippiSwapChannels_8u_C3IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, const int dstOrder[3]))
+
 #endif

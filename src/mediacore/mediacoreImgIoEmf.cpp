@@ -1,0 +1,3 @@
+#include "mediacoreImgIoEmf.h"
+
+mediacoreImgIoEmf::mediacoreImgIoEmf() : cImgIO(QStringLiteral("Enhanced Metafile"), QStringLiteral("*.emf"), Read) {}

@@ -1,0 +1,104 @@
+// mediacore's load-time object: the one place where the library starts up.
+// Its registration list runs in a fixed order, so everything the library
+// offers is known before the first graph is read.
+#include "mediacoreLibrary.h"
+
+#include "cImagePlayerFactory.h"
+#include "cImgIOPrivate.h"
+#include "cSvgIo.h"
+#include "mediacoreImgIoEmf.h"
+#include "mediacore/cMultiPlayerStation.h"
+#include "mediacore/mediacoreImgIoPgm.h"
+
+#include "basecore/cTracer.h"
+
+#include <QColor>
+#include <QDebug>
+
+extern "C" {
+#include <libavdevice/avdevice.h>
+}
+
+#include <array>
+#include <memory>
+
+namespace mediacore {
+namespace {
+
+struct cMediacoreLibrary
+{
+    cMediacoreLibrary();
+    ~cMediacoreLibrary();
+
+    // In the order of ETrace; created disabled.
+    std::array<std::unique_ptr<cTracer>, 6> tracers;
+    std::mutex codecMutex;
+};
+
+// Each image handler is a prototype that lives as long as the library; the
+// registry hands out copies.
+template <typename Handler>
+void registerHandler()
+{
+    static Handler s_prototype;
+    cImgIO::registerFileIO(&s_prototype);
+}
+
+// Everything the library offers, in one fixed order; the rows of later parts
+// of the library take their places in it.
+void registerAll()
+{
+    registerHandler<cBmpIo>();
+    cImagePlayerFactory::registerFactory();
+    cStation::registercStation(QStringLiteral("source/player"), [] { return new cMultiPlayerStation(); });
+    registerHandler<mediacoreImgIoEmf>();
+    registerHandler<cGifIo>();
+    registerHandler<cIcoIo>();
+    registerHandler<cJpgIo>();
+    registerHandler<mediacoreImgIoPgm>();
+    registerHandler<cPngIo>();
+    registerHandler<cSvgIo>();
+    registerHandler<cTgaIo>();
+    registerHandler<cTifIo>();
+}
+
+cMediacoreLibrary::cMediacoreLibrary()
+{
+    tracers[int(ETrace::AudioStatus)].reset(new cTracer(Qt::blue, QStringLiteral("Orvellane/Audio/Status"), false));
+    tracers[int(ETrace::FileIOCache)].reset(new cTracer(Qt::black, QStringLiteral("Orvellane/FileIO/Cache"), false));
+    tracers[int(ETrace::PlayerFFmpegError)].reset(
+        new cTracer(Qt::darkCyan, QStringLiteral("Orvellane/Player/FFmpeg/Error"), false));
+    tracers[int(ETrace::PlayerFFmpegDebug)].reset(
+        new cTracer(Qt::darkCyan, QStringLiteral("Orvellane/Player/FFmpeg/Debug"), false));
+    tracers[int(ETrace::RecorderFFmpegError)].reset(
+        new cTracer(Qt::darkCyan, QStringLiteral("Orvellane/Recorder/FFmpeg/Error"), false));
+    tracers[int(ETrace::RecorderFFmpegDebug)].reset(
+        new cTracer(Qt::darkCyan, QStringLiteral("Orvellane/Recorder/FFmpeg/Debug"), false));
+
+    registerAll();
+
+    qDebug() << "Starting" << "mediacore" << "....";
+    // The formats register themselves; the capture devices do not.
+    avdevice_register_all();
+}
+
+cMediacoreLibrary::~cMediacoreLibrary()
+{
+    qDebug() << "Terminating" << "mediacore" << "...";
+}
+
+cMediacoreLibrary s_library;
+
+} // namespace
+
+cTracer& tracer(ETrace i_which)
+{
+    return *s_library.tracers[int(i_which)];
+}
+
+std::mutex& codecMutex()
+{
+    return s_library.codecMutex;
+}
+
+} // namespace mediacore

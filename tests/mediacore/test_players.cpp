@@ -1,0 +1,306 @@
+// The player base with a player of the test's own, the factory registry and
+// the image player on small videos.
+#include "playerSupport.h"
+
+#include "mediacore/cAbstractPlayer.h"
+#include "mediacore/cImagePlayer.h"
+#include "mediacore/cPlayerFactory.h"
+
+#include "basecore/cError.h"
+#include "basecore/cMsg.h"
+#include "basecore/cMsgFileIO.h"
+#include "basecore/cTracer.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace playertest;
+
+namespace {
+
+// Frames every 10 ns, up to a count; throws in prepareData when told.
+class CountingPlayer : public cAbstractPlayer
+{
+public:
+    CountingPlayer(const QStringList& i_files, cMultiPlayerStation* i_station) : cAbstractPlayer(i_files, i_station) {}
+    ~CountingPlayer() override { stopThread(); }
+
+    bool init(const QString& i_name, const cMapObj& i_config) override { return cAbstractPlayer::init(i_name, i_config); }
+    bool setStamp(qint64 i_stamp) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!cAbstractPlayer::setStamp(i_stamp))
+            return false;
+        m_next = int(i_stamp / 10);
+        invalidate();
+        m_requestCondition.notify_all();
+        return true;
+    }
+    bool setFrame(int i_frame) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!cAbstractPlayer::setFrame(i_frame))
+            return false;
+        m_next = i_frame;
+        invalidate();
+        m_requestCondition.notify_all();
+        return true;
+    }
+    bool sendData(qint64& o_stamp, int& o_frame) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        waitForPublished(lock);
+        if (m_publishedStamp < 0)
+            return false;
+        o_stamp = m_publishedStamp;
+        o_frame = m_publishedFrame;
+        m_lastSentStamp = o_stamp;
+        m_requestedStamp = m_requestedFrame = -1;
+        ++m_next;
+        m_requestCondition.notify_all();
+        return true;
+    }
+    QString getPrefix() override { return QStringLiteral("count"); }
+    qint64 getStartTime() const override { return 0; }
+
+    bool throwInPrepare = false;
+    int frames = 5;
+
+protected:
+    bool prepareData() override
+    {
+        if (throwInPrepare)
+            throw std::runtime_error("prepare broke");
+        if (!isPreparing())
+            return true;
+        if (m_next >= frames) {
+            m_requestedStamp = m_requestedFrame = -1;
+            return false;
+        }
+        m_requestedStamp = 10 * m_next;
+        m_requestedFrame = m_next;
+        return true;
+    }
+
+private:
+    int m_next = 0;
+};
+
+class TestFactory : public cPlayerFactory
+{
+public:
+    cAbstractPlayer* createPlayer(const QStringList& i_files, cMultiPlayerStation* i_station) override
+    {
+        return new CountingPlayer(i_files, i_station);
+    }
+};
+
+class Players : public ProjectFixture
+{
+protected:
+    Players()
+    {
+        static TestFactory s_factory;
+        static const bool registered = (cPlayerFactory::registerFactory(&s_factory, {QStringLiteral("*.tst;Test")}), true);
+        (void)registered;
+        station = addPlayer({});
+    }
+    std::unique_ptr<CountingPlayer> counting()
+    {
+        std::unique_ptr<CountingPlayer> player(new CountingPlayer({QStringLiteral("first.tst"), QStringLiteral("b.tst")}, station));
+        EXPECT_TRUE(player->init(QStringLiteral("count"), cMapObj()));
+        player->setRange(cRange<qint64>(0, 50), cRange<qint64>(0, 5));
+        return player;
+    }
+    std::unique_ptr<cImagePlayer> imagePlayer(const QStringList& i_files, const QString& i_params = QStringLiteral("{}"))
+    {
+        std::unique_ptr<cImagePlayer> player(new cImagePlayer(i_files, station));
+        EXPECT_TRUE(player->init(QStringLiteral("video"), mapOf(i_params)));
+        player->setRange(cRange<qint64>(0, qint64(player->getDuration())), cRange<qint64>(0, player->getNumFrames()));
+        return player;
+    }
+    cMultiPlayerStation* station = nullptr;
+};
+
+} // namespace
+
+TEST_F(Players, TheFactoryGoesByTheFirstFilesExtensionAndFallsBackToTheImagePlayer)
+{
+    struct Row
+    {
+        const char* file;
+        bool test;
+    };
+    for (const Row& row : {Row{"A.TST", true}, Row{"a.tst", true}, Row{"noSuffix", false}, Row{"a.Test", false},
+                           Row{"a.avi", false}}) {
+        SCOPED_TRACE(row.file);
+        std::unique_ptr<cAbstractPlayer> player(cPlayerFactory::create({QLatin1String(row.file), "x.avi"}, station));
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(dynamic_cast<CountingPlayer*>(player.get()) != nullptr, row.test);
+        EXPECT_EQ(dynamic_cast<cImagePlayer*>(player.get()) != nullptr, !row.test);
+    }
+}
+
+TEST_F(Players, AStampAtTheRangeEndFailsAndInvalidatesOneLessSucceeds)
+{
+    auto player = counting();
+    EXPECT_FALSE(player->setStamp(50));
+    EXPECT_EQ(trace.countContaining(cTracer::cerr, QStringLiteral("s exceeds the range of first.tst")), 1);
+    EXPECT_EQ(player->getStamp(), -1);
+    EXPECT_TRUE(player->setStamp(49));
+    player->start();
+    EXPECT_EQ(player->getStamp(), 40);
+    EXPECT_EQ(player->getFrame(), 4);
+}
+
+TEST_F(Players, APositioningOutsideTheRangeWithoutInvalidateKeepsThePosition)
+{
+    auto player = counting();
+    ASSERT_TRUE(player->setFrame(2));
+    player->start();
+    ASSERT_EQ(player->getStamp(), 20);
+    EXPECT_FALSE(player->setFrameWithoutInvalidate(5));
+    EXPECT_EQ(trace.countContaining(cTracer::cerr, QStringLiteral("5 exceeds the range of first.tst")), 1);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(player->getStamp(), 20);
+    EXPECT_EQ(player->getFrame(), 2);
+    EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST_F(Players, AfterThePrerollThreadEndedTheStampIsThereAtOnce)
+{
+    auto player = counting();
+    player->start();
+    qint64 stamp;
+    int frame;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(player->sendData(stamp, frame));
+    EXPECT_EQ(player->getStamp(), -1);
+    ASSERT_TRUE(waitUntil([&] { return !player->isThreadRunning(); }));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(player->getStamp(), -1);
+    EXPECT_FALSE(player->sendData(stamp, frame));
+    EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST_F(Players, RepeatingBeforeAnythingWasSentPositionsAtZero)
+{
+    auto player = counting();
+    ASSERT_TRUE(player->setFrame(3));
+    player->repeatCycle();
+    player->start();
+    EXPECT_EQ(player->getStamp(), 0);
+}
+
+TEST_F(Players, AnExceptionWhilePreparingIsOneErrorRecordFromTheFirstFile)
+{
+    auto player = counting();
+    player->throwInPrepare = true;
+    QList<cError> errors;
+    QObject context;
+    QObject::connect(&cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
+                     [&](const cError& e) { errors << e; }, Qt::DirectConnection);
+    player->start();
+    ASSERT_TRUE(waitUntil([&] { return !player->isThreadRunning(); }));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].getOrigin(), QStringLiteral("first.tst"));
+    EXPECT_EQ(errors[0].getMessage(), QStringLiteral("prepare broke"));
+    qint64 stamp;
+    int frame;
+    EXPECT_FALSE(player->sendData(stamp, frame));
+}
+
+TEST_F(Players, TwoVideosPlayAsOneStreamAndPositionAcrossTheFiles)
+{
+    const QString a = Videos::instance().make(QStringLiteral("a.mp4"), 100);
+    const QString b = Videos::instance().make(QStringLiteral("b.mp4"), 50);
+    auto player = imagePlayer({a, b});
+    EXPECT_EQ(player->getNumFrames(), 150u);
+    EXPECT_EQ(player->getDuration(), 6000000000u);
+    EXPECT_NE(station->getOutport(QStringLiteral("video_img")), nullptr);
+    EXPECT_NE(station->getOutport(QStringLiteral("video_att")), nullptr);
+    struct Row
+    {
+        int frame;
+        qint64 stamp;
+    };
+    qint64 stamp;
+    int frame;
+    for (const Row& row : {Row{120, 4800000000}, Row{10, 400000000}, Row{99, 3960000000}}) {
+        SCOPED_TRACE(row.frame);
+        ASSERT_TRUE(player->setFrame(row.frame));
+        player->start();
+        ASSERT_TRUE(player->sendData(stamp, frame));
+        EXPECT_EQ(frame, row.frame);
+        EXPECT_EQ(stamp, row.stamp);
+    }
+    // From the last frame of the first file on into the second.
+    ASSERT_TRUE(player->sendData(stamp, frame));
+    EXPECT_EQ(frame, 100);
+    EXPECT_EQ(stamp, 4000000000);
+}
+
+TEST_F(Players, AMappedImagePortTakesItsNewNameAndMetadataStaysOnAtt)
+{
+    const QString a = Videos::instance().make(QStringLiteral("a.mp4"), 100);
+    auto player = imagePlayer({a}, QStringLiteral("{mapping = [{source = \"img\"; dest = \"left\";}];}"));
+    EXPECT_NE(station->getOutport(QStringLiteral("video_left")), nullptr);
+    EXPECT_EQ(station->getOutport(QStringLiteral("video_img")), nullptr);
+    EXPECT_NE(station->getOutport(QStringLiteral("video_att")), nullptr);
+}
+
+TEST_F(Players, AStampFileBesideTheVideoGivesTheStampsRecbinBeforeRec)
+{
+    QTemporaryDir dir;
+    const QString video = dir.filePath(QStringLiteral("v.mp4"));
+    ASSERT_TRUE(QFile::copy(Videos::instance().make(QStringLiteral("b.mp4"), 50), video));
+    auto writeStamps = [&](const QString& i_ext, double i_first) {
+        cMsgFileIO writer;
+        ASSERT_TRUE(writer.createFile(dir.filePath(QStringLiteral("v.") + i_ext), cMapObj()));
+        for (int i = 0; i < 50; ++i) {
+            cMsg message(cMsg::Frame, 1, 0, nullptr, i_first + 0.04 * i);
+            message.setFrameNumber(i);
+            writer.writeMessage(message);
+        }
+        writer.closeFile();
+    };
+    writeStamps(QStringLiteral("rec"), 100.0);
+    {
+        auto player = imagePlayer({video}, QStringLiteral("{useStampFile = true;}"));
+        EXPECT_EQ(trace.countContaining(cTracer::cout, QStringLiteral("Using stamp file: ") + dir.filePath(QStringLiteral("v.rec"))), 1);
+    }
+    writeStamps(QStringLiteral("recbin"), 200.0);
+    auto player = imagePlayer({video}, QStringLiteral("{useStampFile = true;}"));
+    EXPECT_EQ(trace.countContaining(cTracer::cout, QStringLiteral("Using stamp file: ") + dir.filePath(QStringLiteral("v.recbin"))), 1);
+}
+
+TEST_F(Players, MirroringHoldsAfterARepositioning)
+{
+    const QString a = Videos::instance().make(QStringLiteral("a.mp4"), 100);
+    cImg plain, mirrored;
+    auto grab = [&](const QString& i_params, int i_frame) {
+        auto player = imagePlayer({a}, i_params);
+        cImg seen;
+        player->setFrame(i_frame);
+        auto* port = dynamic_cast<cOPort<cImg>*>(station->getOutport(QStringLiteral("video_img")));
+        port->setSendHook([&](const cImg& i_img, const QString&) { seen = i_img; });
+        player->start();
+        qint64 stamp;
+        int frame;
+        player->sendData(stamp, frame);
+        port->setSendHook(nullptr);
+        return seen;
+    };
+    plain = grab(QStringLiteral("{}"), 10);
+    mirrored = grab(QStringLiteral("{mirror = true;}"), 10);
+    ASSERT_TRUE(plain.isValid() && mirrored.isValid());
+    const unsigned last = plain.getHeight() - 1;
+    EXPECT_EQ(memcmp(plain.getConstPixelPrivate(0, 0), mirrored.getConstPixelPrivate(0, last), plain.getWidth() * 3), 0);
+    EXPECT_NE(memcmp(plain.getConstPixelPrivate(0, 0), mirrored.getConstPixelPrivate(0, 0), plain.getWidth() * 3), 0);
+}
