@@ -5,7 +5,8 @@
 # the whole build at its peak), then the ratio of the two times.
 #   scripts/bench-build.sh [--warm-cache] [program|all]
 # By default both builds run, each with an empty compiler cache of its own,
-# as on a fresh clone; --warm-cache uses the machine's cache as it is.
+# as on a fresh clone; --warm-cache uses the machine's cache as it is (it
+# serves only what was compiled in a folder at the same place in a tree).
 # ORV_JOBS as for scripts/build.sh; ORV_BENCH_DIR keeps the build folders
 # there instead of a temporary folder that is removed afterwards.
 set -euo pipefail
