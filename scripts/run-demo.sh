@@ -6,7 +6,9 @@
 #                                       then ends through SIGINT like a session close
 #   scripts/run-demo.sh --xvfb out.png  the same on a virtual X screen (xvfb-run), with
 #                                       the screen saved as out.png after 2 seconds
-# Without a display the offscreen run is taken.
+# Without a display the offscreen run is taken. Only the program and what it
+# loads are built (target orv_program); ORV_BUILD_DIR and ORV_JOBS as for
+# scripts/build.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -36,9 +38,10 @@ if [ "$mode" = window ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" 
 fi
 
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh orv_program
 
-program=("$root/build/bin/orvellane" default.cfg "$root/runtime/graphs/demo.cfg")
+build="$(realpath -m "${ORV_BUILD_DIR:-build}")"
+program=("$build/bin/orvellane" default.cfg "$root/runtime/graphs/demo.cfg")
 
 if [ "$mode" = window ]; then
   exec "${program[@]}"

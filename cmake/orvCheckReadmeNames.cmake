@@ -1,0 +1,17 @@
+# cmake -DREADME=<file> -DPROGRAMS=<a,b,...> -P orvCheckReadmeNames.cmake
+# Fails for every program the README does not name in backquotes.
+file(READ ${README} text)
+string(REPLACE "," ";" programs "${PROGRAMS}")
+set(missing)
+foreach(program ${programs})
+  string(FIND "${text}" "`${program}`" at)
+  if(at EQUAL -1)
+    list(APPEND missing ${program})
+  endif()
+endforeach()
+list(LENGTH programs count)
+if(missing)
+  string(REPLACE ";" " " missing "${missing}")
+  message(FATAL_ERROR "The README does not name: ${missing}")
+endif()
+message(STATUS "The README names all ${count} benchmark programs")
