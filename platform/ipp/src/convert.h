@@ -11,6 +11,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstring>
 #include <limits>
 
 namespace ippkit {
@@ -59,17 +60,29 @@ inline D floatToInt(float v, IppRoundMode mode)
     return static_cast<D>(static_cast<int>(r));
 }
 
-// The same rule for ippRndNear without a branch, so that the row loop vectorises.
+// The same rule for ippRndNear without a branch, so that the row loop
+// vectorises. After the clamp |c| < 2^22: c + 1.5 * 2^23 rounds to an
+// integer, ties to even, and that integer sits in the low mantissa bits,
+// so the bits minus those of 1.5 * 2^23 are the result, without a second
+// subtraction and a conversion.
 template <typename D>
 inline D floatToNearest(float v)
 {
     constexpr float lo = static_cast<float>(std::numeric_limits<D>::min());
     constexpr float hi = static_cast<float>(std::numeric_limits<D>::max());
-    float c = v < lo ? lo : v;
-    c = c > hi ? hi : c;
-    c = c == c ? c : 0.0f;
+    // The selects are in the form of the vector max and min (a NaN gives
+    // the second operand), so NaN becomes lo: 0 for the unsigned targets,
+    // and the signed ones take NaN to 0 first.
+    float c = v;
+    if constexpr (std::numeric_limits<D>::is_signed)
+        c = c == c ? c : 0.0f;
+    c = c > lo ? c : lo;
+    c = c < hi ? c : hi;
     const float magic = 12582912.0f;
-    return static_cast<D>(static_cast<int>((c + magic) - magic));
+    const float shifted = c + magic;
+    int bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return static_cast<D>(bits - 0x4B400000);
 }
 
 template <typename D>
