@@ -8,6 +8,8 @@
 #include "pixcore/cImageConverter.h"
 #include "pixcore/cImg.h"
 
+#include "../display/displayKernels.h"
+
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
 
@@ -293,6 +295,14 @@ bool scaleRangeUInt16ToUInt8(const cImg& src, cImg& dst, const cRange<double>& i
     if (!makeIntPlan(in, out, 65535.0, 65535.0, 32768, p))
         return convertRange<Ipp16u, Ipp8u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    if (!p.clamp && !p.add) {
+        // Subtract, scaled multiply and narrowing: the display's fused row,
+        // whose steps round and saturate as these do.
+        for (unsigned int y = 0; y < dst.getHeight(); ++y)
+            pixdisplay::displayRowUInt16(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp8u>(y), int(n), p.sub ? p.subC : 0u,
+                                         p.mul ? p.mulC : 1u, p.mul ? p.shift : 0);
+        return true;
+    }
     Scratch<Ipp16u> work(n);
     forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
