@@ -4,7 +4,7 @@
 // loops must vectorise.
 #include "displayKernels.h"
 
-#include <cstring>
+#include "../convert/floatRows.h"
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -86,17 +86,8 @@ void displayRowFloat32(const float* src, unsigned char* dst, int count, float lo
         x0 = floatRowAvx2(src, dst, count, lower, factor);
 #endif
 #pragma omp simd
-    for (int x = x0; x < count; ++x) {
-        const float v = (src[x] - lower) * factor;
-        // NaN fails both tests and becomes 0; after the clamp v + 1.5 * 2^23
-        // holds the rounded integer in its low mantissa bits.
-        float c = v > 0.0f ? v : 0.0f;
-        c = c < 255.0f ? c : 255.0f;
-        const float shifted = c + 12582912.0f;
-        int bits;
-        std::memcpy(&bits, &shifted, sizeof bits);
-        dst[x] = static_cast<unsigned char>(bits - 0x4B400000);
-    }
+    for (int x = x0; x < count; ++x)
+        dst[x] = pixrows::nearestOf<unsigned char>((src[x] - lower) * factor);
 }
 
 } // namespace pixdisplay
