@@ -16,7 +16,7 @@ inline float stepsOf(float v, const FloatSteps& k)
     float c = v < k.lo ? k.lo : (v > k.hi ? k.hi : v);
     if (k.sub)
         c = c - k.subC;
-    c = c / k.divC;
+    c = k.mul ? c * k.mulC : c / k.divC;
     if (k.add)
         c = c + k.addC;
     return c;
@@ -36,7 +36,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const f
     v = _mm256_blendv_ps(v, hi, _mm256_cmp_ps(v, hi, _CMP_GT_OQ));
     if (k.sub)
         v = _mm256_sub_ps(v, _mm256_set1_ps(k.subC));
-    v = _mm256_div_ps(v, _mm256_set1_ps(k.divC));
+    v = k.mul ? _mm256_mul_ps(v, _mm256_set1_ps(k.mulC)) : _mm256_div_ps(v, _mm256_set1_ps(k.divC));
     if (k.add)
         v = _mm256_add_ps(v, _mm256_set1_ps(k.addC));
     if (std::numeric_limits<D>::is_signed)

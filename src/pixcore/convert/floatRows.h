@@ -26,13 +26,16 @@ inline D nearestOf(float v)
     return static_cast<D>(bits - 0x4B400000);
 }
 
-// The steps of one conversion: clamp into [lo, hi] (a NaN passes), then
-// (v - subC) / divC + addC, the subtraction and addition only when set.
+// The steps of one conversion: clamp into [lo, hi] (a NaN passes; infinite
+// bounds clamp nothing), then (v - subC) / divC + addC, or times mulC in
+// place of the division; the subtraction and addition only when set.
 struct FloatSteps
 {
-    float lo = 0, hi = 0;
+    float lo = -std::numeric_limits<float>::infinity(), hi = std::numeric_limits<float>::infinity();
     bool sub = false;
     float subC = 0;
+    bool mul = false;
+    float mulC = 1;
     float divC = 1;
     bool add = false;
     float addC = 0;
