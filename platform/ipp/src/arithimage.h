@@ -102,6 +102,17 @@ template <typename T, typename Op, typename L, Shift S>
 inline T scaledLane(T a, L c, const ScaleConsts<L>& k)
 {
     using U = std::make_unsigned_t<L>;
+    // Unscaled unsigned sums and differences saturate in the data's own
+    // width: twice the values per vector.
+    if constexpr (S == Shift::None && std::is_unsigned<T>::value && !std::is_same<Op, IntMul>::value) {
+        const T b = static_cast<T>(c);
+        if constexpr (std::is_same<Op, IntAdd>::value) {
+            const T sum = static_cast<T>(a + b);
+            return sum < a ? std::numeric_limits<T>::max() : sum;
+        } else {
+            return a > b ? static_cast<T>(a - b) : T(0);
+        }
+    }
     L v = Op::template lane<L>(L(a), c);
     if (S == Shift::Right) {
         const L q = L(v >> k.n);

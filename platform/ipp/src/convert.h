@@ -11,7 +11,12 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstring>
 #include <limits>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace ippkit {
 
@@ -59,18 +64,74 @@ inline D floatToInt(float v, IppRoundMode mode)
     return static_cast<D>(static_cast<int>(r));
 }
 
-// The same rule for ippRndNear without a branch, so that the row loop vectorises.
+// The same rule for ippRndNear without a branch, so that the row loop
+// vectorises. After the clamp |c| < 2^22: c + 1.5 * 2^23 rounds to an
+// integer, ties to even, and that integer sits in the low mantissa bits,
+// so the bits minus those of 1.5 * 2^23 are the result, without a second
+// subtraction and a conversion.
 template <typename D>
 inline D floatToNearest(float v)
 {
     constexpr float lo = static_cast<float>(std::numeric_limits<D>::min());
     constexpr float hi = static_cast<float>(std::numeric_limits<D>::max());
-    float c = v < lo ? lo : v;
-    c = c > hi ? hi : c;
-    c = c == c ? c : 0.0f;
+    // The selects are in the form of the vector max and min (a NaN gives
+    // the second operand), so NaN becomes lo: 0 for the unsigned targets,
+    // and the signed ones take NaN to 0 first.
+    float c = v;
+    if constexpr (std::numeric_limits<D>::is_signed)
+        c = c == c ? c : 0.0f;
+    c = c > lo ? c : lo;
+    c = c < hi ? c : hi;
     const float magic = 12582912.0f;
-    return static_cast<D>(static_cast<int>((c + magic) - magic));
+    const float shifted = c + magic;
+    int bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return static_cast<D>(bits - 0x4B400000);
 }
+
+#ifdef __x86_64__
+// The same rule sixteen values at a time on processors with AVX2: the
+// vector max gives its second operand for a NaN, so NaN becomes lo (the
+// signed targets take it to 0 first), and the conversion rounds to nearest
+// with ties to even like the addition of 1.5 * 2^23. The clamped values fit
+// the target, so the saturating packs only narrow. Returns the values done.
+template <typename D>
+__attribute__((target("avx2"), always_inline)) inline __m256i nearest8Avx2(const Ipp32f* p, __m256 lo, __m256 hi)
+{
+    __m256 v = _mm256_loadu_ps(p);
+    if (std::numeric_limits<D>::is_signed)
+        v = _mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q));
+    return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(v, lo), hi));
+}
+
+template <typename D>
+__attribute__((target("avx2"))) int nearestRowAvx2(const Ipp32f* s, D* d, int pixels)
+{
+    constexpr bool isSigned = std::numeric_limits<D>::is_signed;
+    const __m256 lo = _mm256_set1_ps(static_cast<float>(std::numeric_limits<D>::min()));
+    const __m256 hi = _mm256_set1_ps(static_cast<float>(std::numeric_limits<D>::max()));
+    int x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        const __m256i a = nearest8Avx2<D>(s + x, lo, hi);
+        const __m256i b = nearest8Avx2<D>(s + x + 8, lo, hi);
+        // The packs work per 128-bit half; the permute puts the halves back in order.
+        const __m256i w = _mm256_permute4x64_epi64(isSigned ? _mm256_packs_epi32(a, b) : _mm256_packus_epi32(a, b), 0xD8);
+        if (sizeof(D) == 2) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), w);
+        } else {
+            const __m128i l = _mm256_castsi256_si128(w), h = _mm256_extracti128_si256(w, 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), isSigned ? _mm_packs_epi16(l, h) : _mm_packus_epi16(l, h));
+        }
+    }
+    return x;
+}
+
+inline bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
 
 template <typename D>
 IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, IppiSize roi, IppRoundMode mode)
@@ -79,8 +140,13 @@ IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, 
         return ippStsBadArgErr;
     return forRuns(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [mode](const Ipp32f* s, D* d, int pixels) {
         if (mode == ippRndNear) {
+            int x0 = 0;
+#ifdef __x86_64__
+            if (hasAvx2())
+                x0 = nearestRowAvx2<D>(s, d, pixels);
+#endif
 #pragma omp simd
-            for (int x = 0; x < pixels; ++x) // must vectorise
+            for (int x = x0; x < pixels; ++x) // must vectorise
                 d[x] = floatToNearest<D>(s[x]);
         } else {
             for (int x = 0; x < pixels; ++x)

@@ -3,7 +3,9 @@
 
 // Entry points whose row loops gain from wider vectors are built twice, for
 // AVX2 and for the baseline; the loader picks the one the processor runs.
-// The loops are the same code, so both give the same values.
-#define IPP_WIDE __attribute__((target_clones("avx2", "default")))
+// The loops are the same code, so both give the same values. flatten pulls
+// the family templates into each copy: a row function left out of line
+// would be built for the baseline only.
+#define IPP_WIDE __attribute__((target_clones("avx2", "default"), flatten))
 
 #endif

@@ -8,6 +8,9 @@
 #include "pixcore/cImageConverter.h"
 #include "pixcore/cImg.h"
 
+#include "../display/displayKernels.h"
+#include "floatRows.h"
+
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
 
@@ -293,6 +296,14 @@ bool scaleRangeUInt16ToUInt8(const cImg& src, cImg& dst, const cRange<double>& i
     if (!makeIntPlan(in, out, 65535.0, 65535.0, 32768, p))
         return convertRange<Ipp16u, Ipp8u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    if (!p.clamp && !p.add) {
+        // Subtract, scaled multiply and narrowing: the display's fused row,
+        // whose steps round and saturate as these do.
+        for (unsigned int y = 0; y < dst.getHeight(); ++y)
+            pixdisplay::displayRowUInt16(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp8u>(y), int(n), p.sub ? p.subC : 0u,
+                                         p.mul ? p.mulC : 1u, p.mul ? p.shift : 0);
+        return true;
+    }
     Scratch<Ipp16u> work(n);
     forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
@@ -618,8 +629,9 @@ bool scaleRangeRGB32ToRGB32(const cImg& src, cImg& dst, const cRange<double>& in
 
 namespace {
 
-template <typename TDst, typename Convert>
-bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out, Convert convert)
+// Clamp, subtract, divide, add and the rounding conversion fused per row.
+template <typename TDst>
+bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
 {
     if (!begin(dst, in, out))
         return false;
@@ -627,16 +639,16 @@ bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     if (!makeFloatPlan(in, out, p))
         return convertRange<Ipp32f, TDst>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
-    Scratch<Ipp32f> work(n);
-    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
-        const IppiSize roi = roiOf(n, rows);
-        const auto s = srcRows<Ipp32f>(src, y);
-        auto w = work.rows();
-        ippiThreshold_LTValGTVal_32f_C1R(s.ptr, s.step, w.ptr, w.step, roi, p.lo, p.lo, p.hi, p.hi);
-        floatOpsDiv(p, w.ptr, w.step, roi);
-        auto d = dstRows<TDst>(dst, y);
-        convert(w.ptr, w.step, d.ptr, d.step, roi, ippRndNear);
-    });
+    pixrows::FloatSteps k;
+    k.lo = p.lo;
+    k.hi = p.hi;
+    k.sub = p.sub;
+    k.subC = p.subC;
+    k.divC = p.divC;
+    k.add = p.add;
+    k.addC = p.addC;
+    for (unsigned int y = 0; y < dst.getHeight(); ++y)
+        pixrows::float32Row<TDst>(src.getConstLine<Ipp32f>(y), dst.getLine<TDst>(y), int(n), k);
     return true;
 }
 
@@ -644,22 +656,22 @@ bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cR
 
 bool scaleRangeFloat32ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
 {
-    return float32ToInt<Ipp8u>(src, dst, in, out, ippiConvert_32f8u_C1R);
+    return float32ToInt<Ipp8u>(src, dst, in, out);
 }
 
 bool scaleRangeFloat32ToSInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
 {
-    return float32ToInt<Ipp8s>(src, dst, in, out, ippiConvert_32f8s_C1R);
+    return float32ToInt<Ipp8s>(src, dst, in, out);
 }
 
 bool scaleRangeFloat32ToSInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
 {
-    return float32ToInt<Ipp16s>(src, dst, in, out, ippiConvert_32f16s_C1R);
+    return float32ToInt<Ipp16s>(src, dst, in, out);
 }
 
 bool scaleRangeFloat32ToUInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
 {
-    return float32ToInt<Ipp16u>(src, dst, in, out, ippiConvert_32f16u_C1R);
+    return float32ToInt<Ipp16u>(src, dst, in, out);
 }
 
 bool scaleRange32f(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)

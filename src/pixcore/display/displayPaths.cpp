@@ -1,4 +1,5 @@
 #include "displayPaths.h"
+#include "displayKernels.h"
 
 #include <ipp/ippi.h>
 
@@ -136,8 +137,12 @@ void mapUnsigned16(const cImg& img, unsigned int channel, const cRange<double>& 
     int k = 0;
     unsignedMultiplier(255.0 / (range.getMax() - range.getMin()), 32768, 65535, m, k);
     const Ipp16u lower = truncTo<Ipp16u>(range.getMin());
-    if (img.getNumChannels() != 1)
-        copyChannel<unsigned short>(img, scratch, channel);
+    if (img.getNumChannels() == 1) {
+        for (unsigned int y = 0; y < img.getHeight(); ++y)
+            displayRowUInt16(img.getConstLine<unsigned short>(y), out.scanLine(int(y)), int(img.getWidth()), lower, m, k);
+        return;
+    }
+    copyChannel<unsigned short>(img, scratch, channel);
     inStrips<Ipp16u>(img, scratch, out,
                      [&](bool oneChannel, const Ipp16u* src, int srcStep, Ipp16u* work, int workStep, uchar* dst,
                          int dstStep, IppiSize roi) {
@@ -157,8 +162,12 @@ void mapFloat32(const cImg& img, unsigned int channel, const cRange<double>& ran
     // so values above the bound saturate to 255 and the bound itself (0
     // times infinity, NaN) converts to 0.
     const float factor = static_cast<float>(255.0 / (range.getMax() - range.getMin()));
-    if (img.getNumChannels() != 1)
-        copyChannel<float>(img, scratch, channel);
+    if (img.getNumChannels() == 1) {
+        for (unsigned int y = 0; y < img.getHeight(); ++y)
+            displayRowFloat32(img.getConstLine<float>(y), out.scanLine(int(y)), int(img.getWidth()), lower, factor);
+        return;
+    }
+    copyChannel<float>(img, scratch, channel);
     inStrips<Ipp32f>(img, scratch, out,
                      [&](bool oneChannel, const Ipp32f* src, int srcStep, Ipp32f* work, int workStep, uchar* dst,
                          int dstStep, IppiSize roi) {

@@ -1,0 +1,312 @@
+// Every kit entry point that has an OpenCV counterpart, on one 3840 x 2160
+// frame, one thread both sides (cv::setNumThreads(1)). Each row runs ours,
+// then OpenCV's call on the same data as many times, then a memcpy moving
+// the bytes our call reads and writes. The table after the runs gives the
+// ratio OpenCV / ours (above 1: we are faster; "cv inside" marks entry
+// points that call OpenCV themselves, whose goal is the call overhead) and
+// our speed as a fraction of memcpy's. The reductions of basecore's
+// numeric helpers run against std::accumulate / std::reduce the same way.
+#include "basecore/cMathOP.h"
+
+#include <ipp/ipp.h>
+
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kW = 3840, kH = 2160;
+const IppiSize kRoi{kW, kH};
+
+// A frame of one OpenCV type with values spread over the type's range.
+cv::Mat frame(int type)
+{
+    cv::Mat m(kH, kW, type);
+    cv::RNG rng(1234);
+    if (CV_MAT_DEPTH(type) == CV_32F)
+        rng.fill(m, cv::RNG::UNIFORM, -1.5, 300.0);
+    else if (CV_MAT_DEPTH(type) == CV_16S)
+        rng.fill(m, cv::RNG::UNIFORM, -32768, 32768);
+    else if (CV_MAT_DEPTH(type) == CV_16U)
+        rng.fill(m, cv::RNG::UNIFORM, 0, 65536);
+    else
+        rng.fill(m, cv::RNG::UNIFORM, 0, 256);
+    return m;
+}
+
+template <typename T>
+T* px(cv::Mat& m) { return m.ptr<T>(); }
+template <typename T>
+const T* cpx(const cv::Mat& m) { return m.ptr<T>(); }
+int st(const cv::Mat& m) { return int(m.step); }
+
+struct Case
+{
+    std::string name;
+    std::string peer;
+    bool cvInside;
+    double bytes; // read + written by our call
+    std::function<void()> ours, theirs;
+};
+
+struct Result
+{
+    double ratio = 0, ofMemcpy = 0;
+};
+
+std::vector<Case>& cases() { static std::vector<Case> c; return c; }
+std::vector<Result>& results() { static std::vector<Result> r; return r; }
+
+double secondsOf(benchmark::IterationCount n, const std::function<void()>& fn)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (benchmark::IterationCount i = 0; i < n; ++i)
+        fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void run(benchmark::State& state, std::size_t index)
+{
+    const Case& c = cases()[index];
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        c.ours();
+    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double theirs = secondsOf(state.iterations(), c.theirs);
+    // memcpy of half the bytes moves as many (each byte read and written).
+    const std::size_t half = std::size_t(c.bytes / 2);
+    std::vector<unsigned char> a(half, 1), b(half, 2);
+    const double mem = secondsOf(state.iterations(), [&] {
+        std::memcpy(b.data(), a.data(), half);
+        benchmark::DoNotOptimize(b.data());
+    });
+    Result& r = results()[index];
+    r.ratio = theirs / ours;
+    r.ofMemcpy = mem / ours;
+    state.SetLabel("vs " + c.peer);
+    state.counters["ratio"] = r.ratio;
+    state.counters["of_memcpy"] = r.ofMemcpy;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.bytes));
+}
+
+void add(std::string name, std::string peer, bool cvInside, double bytes, std::function<void()> ours,
+         std::function<void()> theirs)
+{
+    cases().push_back({std::move(name), std::move(peer), cvInside, bytes, std::move(ours), std::move(theirs)});
+}
+
+const double kPix = double(kW) * kH;
+
+void addArithmetic()
+{
+    static cv::Mat a8 = frame(CV_8U), b8 = a8.clone();
+    static cv::Mat a8c3 = frame(CV_8UC3), b8c3 = a8c3.clone();
+    static cv::Mat a8c4 = frame(CV_8UC4), b8c4 = a8c4.clone();
+    static cv::Mat a16 = frame(CV_16U), b16 = a16.clone();
+    static cv::Mat a16s = frame(CV_16S), b16s = a16s.clone();
+    static cv::Mat d8(kH, kW, CV_8U), e8(kH, kW, CV_8U), d16(kH, kW, CV_16U), e16(kH, kW, CV_16U);
+    static cv::Mat f = frame(CV_32F), g = f.clone(), df(kH, kW, CV_32F), ef(kH, kW, CV_32F);
+    // In place on both sides; the values settle after a few runs, which
+    // changes neither side's work.
+    add("AddC_8u_C1IRSfs/sf0", "cv::add", false, 2 * kPix,
+        [] { ippiAddC_8u_C1IRSfs(3, px<Ipp8u>(a8), st(a8), kRoi, 0); },
+        [] { cv::add(b8, cv::Scalar(3), b8); });
+    add("AddC_8u_C1IRSfs/sf1", "convertTo(0.5, 1.5)", false, 2 * kPix,
+        [] { ippiAddC_8u_C1IRSfs(3, px<Ipp8u>(a8), st(a8), kRoi, 1); },
+        [] { b8.convertTo(b8, CV_8U, 0.5, 1.5); });
+    add("SubC_8u_C1IRSfs/sf0", "cv::subtract", false, 2 * kPix,
+        [] { ippiSubC_8u_C1IRSfs(3, px<Ipp8u>(a8), st(a8), kRoi, 0); },
+        [] { cv::subtract(b8, cv::Scalar(3), b8); });
+    add("MulC_8u_C1IRSfs/sf0", "cv::multiply", false, 2 * kPix,
+        [] { ippiMulC_8u_C1IRSfs(1, px<Ipp8u>(a8), st(a8), kRoi, 0); },
+        [] { cv::multiply(b8, cv::Scalar(1), b8); });
+    add("MulC_8u_C1IRSfs/sf7", "cv::multiply(scale)", false, 2 * kPix,
+        [] { ippiMulC_8u_C1IRSfs(129, px<Ipp8u>(a8), st(a8), kRoi, 7); },
+        [] { cv::multiply(b8, cv::Scalar(129), b8, 1.0 / 128); });
+    add("AddC_8u_C3IRSfs/sf1", "convertTo(0.5, 1.5)", false, 6 * kPix,
+        [] { const Ipp8u v[3] = {3, 3, 3}; ippiAddC_8u_C3IRSfs(v, px<Ipp8u>(a8c3), st(a8c3), kRoi, 1); },
+        [] { b8c3.convertTo(b8c3, CV_8U, 0.5, 1.5); });
+    add("SubC_8u_C4IRSfs/sf0", "cv::subtract", false, 8 * kPix,
+        [] { const Ipp8u v[4] = {3, 3, 3, 3}; ippiSubC_8u_C4IRSfs(v, px<Ipp8u>(a8c4), st(a8c4), kRoi, 0); },
+        [] { cv::subtract(b8c4, cv::Scalar(3, 3, 3, 3), b8c4); });
+    add("MulC_8u_AC4IRSfs/sf1", "cv::multiply(scale)", false, 8 * kPix,
+        [] { const Ipp8u v[3] = {3, 3, 3}; ippiMulC_8u_AC4IRSfs(v, px<Ipp8u>(a8c4), st(a8c4), kRoi, 1); },
+        [] { cv::multiply(b8c4, cv::Scalar(3, 3, 3, 1), b8c4, 0.5); });
+    add("AddC_16u_C1IRSfs/sf1", "convertTo(0.5, 1.5)", false, 4 * kPix,
+        [] { ippiAddC_16u_C1IRSfs(3, px<Ipp16u>(a16), st(a16), kRoi, 1); },
+        [] { b16.convertTo(b16, CV_16U, 0.5, 1.5); });
+    add("SubC_16u_C1IRSfs/sf0", "cv::subtract", false, 4 * kPix,
+        [] { ippiSubC_16u_C1IRSfs(3, px<Ipp16u>(a16), st(a16), kRoi, 0); },
+        [] { cv::subtract(b16, cv::Scalar(3), b16); });
+    add("MulC_16u_C1IRSfs/sf15", "cv::multiply(scale)", false, 4 * kPix,
+        [] { ippiMulC_16u_C1IRSfs(40001, px<Ipp16u>(a16), st(a16), kRoi, 15); },
+        [] { cv::multiply(b16, cv::Scalar(40001), b16, 1.0 / 32768); });
+    add("MulC_16s_C1IRSfs/sf2", "cv::multiply(scale)", false, 4 * kPix,
+        [] { ippiMulC_16s_C1IRSfs(-3, px<Ipp16s>(a16s), st(a16s), kRoi, 2); },
+        [] { cv::multiply(b16s, cv::Scalar(-3), b16s, 0.25); });
+    add("MulC_8u_C1RSfs/sf3", "cv::multiply(scale)", false, 2 * kPix,
+        [] { ippiMulC_8u_C1RSfs(px<Ipp8u>(a8), st(a8), 9, px<Ipp8u>(d8), st(d8), kRoi, 3); },
+        [] { cv::multiply(b8, cv::Scalar(9), e8, 0.125); });
+    add("SubC_8u_C1RSfs/sf0", "cv::subtract", false, 2 * kPix,
+        [] { ippiSubC_8u_C1RSfs(px<Ipp8u>(a8), st(a8), 9, px<Ipp8u>(d8), st(d8), kRoi, 0); },
+        [] { cv::subtract(b8, cv::Scalar(9), e8); });
+    add("SubC_16u_C1RSfs/sf0", "cv::subtract", false, 4 * kPix,
+        [] { ippiSubC_16u_C1RSfs(px<Ipp16u>(a16), st(a16), 9, px<Ipp16u>(d16), st(d16), kRoi, 0); },
+        [] { cv::subtract(b16, cv::Scalar(9), e16); });
+    add("AddC_32f_C1IR", "cv::add", false, 8 * kPix, [] { ippiAddC_32f_C1IR(0.5f, px<Ipp32f>(f), st(f), kRoi); },
+        [] { cv::add(g, cv::Scalar(0.5), g); });
+    add("SubC_32f_C1IR", "cv::subtract", false, 8 * kPix, [] { ippiSubC_32f_C1IR(0.5f, px<Ipp32f>(f), st(f), kRoi); },
+        [] { cv::subtract(g, cv::Scalar(0.5), g); });
+    add("MulC_32f_C1IR", "cv::multiply", false, 8 * kPix, [] { ippiMulC_32f_C1IR(1.0f, px<Ipp32f>(f), st(f), kRoi); },
+        [] { cv::multiply(g, cv::Scalar(1.0), g); });
+    add("DivC_32f_C1IR", "cv::divide", false, 8 * kPix, [] { ippiDivC_32f_C1IR(1.0f, px<Ipp32f>(f), st(f), kRoi); },
+        [] { cv::divide(g, cv::Scalar(1.0), g); });
+    add("SubC_32f_C1R", "cv::subtract", false, 8 * kPix,
+        [] { ippiSubC_32f_C1R(px<Ipp32f>(f), st(f), 0.5f, px<Ipp32f>(df), st(df), kRoi); },
+        [] { cv::subtract(g, cv::Scalar(0.5), ef); });
+}
+
+void addConversions()
+{
+    static const cv::Mat s8 = frame(CV_8U), s16 = frame(CV_16U), sf = frame(CV_32F);
+    static cv::Mat d8(kH, kW, CV_8U), d8s(kH, kW, CV_8S), d16(kH, kW, CV_16U), d16s(kH, kW, CV_16S),
+        df(kH, kW, CV_32F), e;
+    auto conv = [](const char* name, double bytes, bool inside, std::function<void()> ours, const cv::Mat& src,
+                   int depth) {
+        add(name, "convertTo", inside, bytes, std::move(ours), [&src, depth] { src.convertTo(e, depth); });
+    };
+    conv("Convert_8u16u_C1R", 3 * kPix, true, [] { ippiConvert_8u16u_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp16u>(d16), st(d16), kRoi); }, s8, CV_16U);
+    conv("Convert_8u32f_C1R", 5 * kPix, true, [] { ippiConvert_8u32f_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp32f>(df), st(df), kRoi); }, s8, CV_32F);
+    conv("Convert_16u32f_C1R", 6 * kPix, true, [] { ippiConvert_16u32f_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp32f>(df), st(df), kRoi); }, s16, CV_32F);
+    conv("Convert_16u8u_C1R", 3 * kPix, true, [] { ippiConvert_16u8u_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp8u>(d8), st(d8), kRoi); }, s16, CV_8U);
+    conv("Convert_32f8u_C1R", 5 * kPix, false, [] { ippiConvert_32f8u_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp8u>(d8), st(d8), kRoi, ippRndNear); }, sf, CV_8U);
+    conv("Convert_32f8s_C1R", 5 * kPix, false, [] { ippiConvert_32f8s_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp8s>(d8s), st(d8s), kRoi, ippRndNear); }, sf, CV_8S);
+    conv("Convert_32f16u_C1R", 6 * kPix, false, [] { ippiConvert_32f16u_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp16u>(d16), st(d16), kRoi, ippRndNear); }, sf, CV_16U);
+    conv("Convert_32f16s_C1R", 6 * kPix, false, [] { ippiConvert_32f16s_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp16s>(d16s), st(d16s), kRoi, ippRndNear); }, sf, CV_16S);
+}
+
+void addCopies()
+{
+    static const cv::Mat s8 = frame(CV_8U), s8c3 = frame(CV_8UC3), s8c4 = frame(CV_8UC4), s16 = frame(CV_16U);
+    static cv::Mat d8 = s8.clone(), d8c3 = s8c3.clone(), d8c4 = s8c4.clone(), d16 = s16.clone(), e;
+    static cv::Mat view8(kH, kW + 64, CV_8U), viewOut(kH, kW + 64, CV_8U);
+    auto copy = [](const char* name, double bytes, std::function<void()> ours, const cv::Mat& src) {
+        add(name, "copyTo", false, bytes, std::move(ours), [&src] { src.copyTo(e); });
+    };
+    copy("Copy_8u_C1R", 2 * kPix, [] { ippiCopy_8u_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp8u>(d8), st(d8), kRoi); }, s8);
+    copy("Copy_8u_C3R", 6 * kPix, [] { ippiCopy_8u_C3R(cpx<Ipp8u>(s8c3), st(s8c3), px<Ipp8u>(d8c3), st(d8c3), kRoi); }, s8c3);
+    copy("Copy_8u_C4R", 8 * kPix, [] { ippiCopy_8u_C4R(cpx<Ipp8u>(s8c4), st(s8c4), px<Ipp8u>(d8c4), st(d8c4), kRoi); }, s8c4);
+    copy("Copy_16u_C1R", 4 * kPix, [] { ippiCopy_16u_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp16u>(d16), st(d16), kRoi); }, s16);
+    static cv::Mat viewIn = view8(cv::Rect(0, 0, kW, kH)), viewDst = viewOut(cv::Rect(0, 0, kW, kH));
+    add("Copy_8u_C1R/view", "copyTo(view)", false, 2 * kPix,
+        [] { ippiCopy_8u_C1R(cpx<Ipp8u>(viewIn), st(viewIn), px<Ipp8u>(viewDst), st(viewDst), kRoi); },
+        [] { viewIn.copyTo(viewDst); });
+    add("Copy_8u_C3C1R", "extractChannel", false, 4 * kPix,
+        [] { ippiCopy_8u_C3C1R(cpx<Ipp8u>(s8c3) + 1, st(s8c3), px<Ipp8u>(d8), st(d8), kRoi); },
+        [] { cv::extractChannel(s8c3, e, 1); });
+    add("Copy_8u_C1C4R", "insertChannel", false, 5 * kPix,
+        [] { ippiCopy_8u_C1C4R(cpx<Ipp8u>(s8), st(s8), px<Ipp8u>(d8c4) + 2, st(d8c4), kRoi); },
+        [] { static cv::Mat t = s8c4.clone(); cv::insertChannel(s8, t, 2); });
+    add("Copy_8u_C3AC4R", "mixChannels", true, 7 * kPix,
+        [] { ippiCopy_8u_C3AC4R(cpx<Ipp8u>(s8c3), st(s8c3), px<Ipp8u>(d8c4), st(d8c4), kRoi); },
+        [] { static cv::Mat t = s8c4.clone(); const int ft[] = {0, 0, 1, 1, 2, 2}; cv::mixChannels(&s8c3, 1, &t, 1, ft, 3); });
+    add("Dup_8u_C1C3R", "cvtColor(GRAY2RGB)", true, 4 * kPix,
+        [] { ippiDup_8u_C1C3R(cpx<Ipp8u>(s8), st(s8), px<Ipp8u>(d8c3), st(d8c3), kRoi); },
+        [] { cv::cvtColor(s8, e, cv::COLOR_GRAY2RGB); });
+    add("Dup_8u_C1C4R", "cvtColor(GRAY2RGBA)", false, 5 * kPix,
+        [] { ippiDup_8u_C1C4R(cpx<Ipp8u>(s8), st(s8), px<Ipp8u>(d8c4), st(d8c4), kRoi); },
+        [] { cv::cvtColor(s8, e, cv::COLOR_GRAY2RGBA); });
+    add("Set_8u_C1R", "setTo", true, kPix, [] { ippiSet_8u_C1R(7, px<Ipp8u>(d8), st(d8), kRoi); },
+        [] { e.create(kH, kW, CV_8U); e.setTo(cv::Scalar(7)); });
+    add("SwapChannels_8u_C4IR", "mixChannels", false, 8 * kPix,
+        [] { const int o[4] = {2, 1, 0, 3}; ippiSwapChannels_8u_C4IR(px<Ipp8u>(d8c4), st(d8c4), kRoi, o); },
+        [] { static cv::Mat t = s8c4.clone(); const int ft[] = {0, 2, 1, 1, 2, 0, 3, 3}; cv::mixChannels(&s8c4, 1, &t, 1, ft, 4); });
+    add("RGBToGray_8u_C3C1R", "cvtColor(RGB2GRAY)", true, 4 * kPix,
+        [] { ippiRGBToGray_8u_C3C1R(cpx<Ipp8u>(s8c3), st(s8c3), px<Ipp8u>(d8), st(d8), kRoi); },
+        [] { cv::cvtColor(s8c3, e, cv::COLOR_RGB2GRAY); });
+}
+
+void addThresholdsAndStatistics()
+{
+    static const cv::Mat s8 = frame(CV_8U), s16 = frame(CV_16U), sf = frame(CV_32F);
+    static cv::Mat d8 = s8.clone(), d16 = s16.clone(), df = sf.clone(), e;
+    add("Threshold_LTValGTVal_8u_C1R", "max+min", false, 2 * kPix,
+        [] { ippiThreshold_LTValGTVal_8u_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp8u>(d8), st(d8), kRoi, 20, 20, 200, 200); },
+        [] { cv::max(s8, 20, e); cv::min(e, 200, e); });
+    add("Threshold_LTValGTVal_16u_C1R", "max+min", false, 4 * kPix,
+        [] { ippiThreshold_LTValGTVal_16u_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp16u>(d16), st(d16), kRoi, 2000, 2000, 60000, 60000); },
+        [] { cv::max(s16, 2000, e); cv::min(e, 60000, e); });
+    add("Threshold_LTValGTVal_32f_C1R", "max+min", false, 8 * kPix,
+        [] { ippiThreshold_LTValGTVal_32f_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp32f>(df), st(df), kRoi, 0.f, 0.f, 255.f, 255.f); },
+        [] { cv::max(sf, 0.0, e); cv::min(e, 255.0, e); });
+    add("MinMax_8u_C1R", "minMaxLoc", false, kPix,
+        [] { Ipp8u a, b; ippiMinMax_8u_C1R(cpx<Ipp8u>(s8), st(s8), kRoi, &a, &b); benchmark::DoNotOptimize(a + b); },
+        [] { double a, b; cv::minMaxLoc(s8, &a, &b); benchmark::DoNotOptimize(a + b); });
+    add("MinMax_16u_C1R", "minMaxLoc", false, 2 * kPix,
+        [] { Ipp16u a, b; ippiMinMax_16u_C1R(cpx<Ipp16u>(s16), st(s16), kRoi, &a, &b); benchmark::DoNotOptimize(a + b); },
+        [] { double a, b; cv::minMaxLoc(s16, &a, &b); benchmark::DoNotOptimize(a + b); });
+    add("MinMax_32f_C1R", "minMaxLoc", false, 4 * kPix,
+        [] { Ipp32f a, b; ippiMinMax_32f_C1R(cpx<Ipp32f>(sf), st(sf), kRoi, &a, &b); benchmark::DoNotOptimize(a + b); },
+        [] { double a, b; cv::minMaxLoc(sf, &a, &b); benchmark::DoNotOptimize(a + b); });
+    static std::vector<int> ints = [] {
+        std::vector<int> v(std::size_t(kW) * kH);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = int((i * 2654435761u) % 20001) - 10000;
+        return v;
+    }();
+    static std::vector<double> doubles(ints.begin(), ints.end());
+    const unsigned n = unsigned(ints.size());
+    add("cMathOP sum<int>", "std::accumulate", false, 4 * kPix,
+        [n] { benchmark::DoNotOptimize(cMathOP::cStatistic::sum<int>(ints.data(), n)); },
+        [] { benchmark::DoNotOptimize(std::accumulate(ints.begin(), ints.end(), 0LL)); });
+    add("cMathOP sum<double>", "std::reduce", false, 8 * kPix,
+        [n] { benchmark::DoNotOptimize(cMathOP::cStatistic::sum<double>(doubles.data(), n)); },
+        [] { benchmark::DoNotOptimize(std::reduce(doubles.begin(), doubles.end(), 0.0)); });
+    add("cMathOP mean<int>", "std::accumulate", false, 4 * kPix,
+        [n] { benchmark::DoNotOptimize(cMathOP::cStatistic::mean<int>(ints.data(), n)); },
+        [] { benchmark::DoNotOptimize(std::accumulate(ints.begin(), ints.end(), 0LL) / (long long)ints.size()); });
+    add("cMathOP minMax<int>", "std::minmax_element", false, 4 * kPix,
+        [n] { int a, b; unsigned i, j; cMathOP::cStatistic::minMax<int>(ints.data(), n, a, b, &i, &j); benchmark::DoNotOptimize(a + b); },
+        [] { auto r = std::minmax_element(ints.begin(), ints.end()); benchmark::DoNotOptimize(*r.first + *r.second); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    cv::setNumThreads(1);
+    addArithmetic();
+    addConversions();
+    addCopies();
+    addThresholdsAndStatistics();
+    results().resize(cases().size());
+    for (std::size_t i = 0; i < cases().size(); ++i)
+        benchmark::RegisterBenchmark(cases()[i].name.c_str(), [i](benchmark::State& s) { run(s, i); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n%-30s %-22s %9s %10s\n", "entry point", "OpenCV peer", "ratio", "of memcpy");
+    for (std::size_t i = 0; i < cases().size(); ++i) {
+        const Case& c = cases()[i];
+        if (results()[i].ratio == 0)
+            continue;
+        std::printf("%-30s %-22s %8.2fx %10.2f%s\n", c.name.c_str(), c.peer.c_str(), results()[i].ratio,
+                    results()[i].ofMemcpy, c.cvInside ? "  (cv inside)" : "");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
