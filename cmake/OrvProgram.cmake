@@ -7,8 +7,8 @@
 #   orv_program_loads(<target>...)
 #
 # The registry looks for runtime folders first at <exe folder>/runtime/, so
-# every build folder gets bin/runtime, a link to the repository's runtime
-# folder, and an install puts the folder at <prefix>/bin/runtime.
+# every build folder gets bin/runtime, mirroring the repository's runtime
+# folder through links, and an install puts the folder at <prefix>/bin/runtime.
 include_guard(GLOBAL)
 
 add_custom_target(orv_program)
@@ -17,15 +17,20 @@ function(orv_program_loads)
   add_dependencies(orv_program ${ARGN})
 endfunction()
 
-set(ORV_RUNTIME_LINK ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/runtime)
-# A link stays current with the sources by itself; the build only makes it
-# again when it is missing.
-add_custom_command(OUTPUT ${ORV_RUNTIME_LINK}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-  COMMAND ${CMAKE_COMMAND} -E create_symlink ${PROJECT_SOURCE_DIR}/runtime ${ORV_RUNTIME_LINK}
-  COMMENT "Linking the runtime folder into ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+set(ORV_RUNTIME_DIR ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/runtime)
+# Real folders with a link per file, so that what the build makes for the
+# runtime (the demo video) stays in the build folder. A file added to or
+# removed from the tree reruns the mirror through the glob's check.
+file(GLOB_RECURSE ORV_RUNTIME_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/runtime/*)
+set(ORV_RUNTIME_STAMP ${CMAKE_BINARY_DIR}/orv_runtime_folder.stamp)
+add_custom_command(OUTPUT ${ORV_RUNTIME_STAMP}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/runtime -DTARGET=${ORV_RUNTIME_DIR}
+    -P ${PROJECT_SOURCE_DIR}/cmake/orvLinkRuntime.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${ORV_RUNTIME_STAMP}
+  DEPENDS ${ORV_RUNTIME_FILES} ${PROJECT_SOURCE_DIR}/cmake/orvLinkRuntime.cmake
+  COMMENT "Linking the runtime folder's files into ${ORV_RUNTIME_DIR}"
   VERBATIM)
-add_custom_target(orv_runtime_folder ALL DEPENDS ${ORV_RUNTIME_LINK})
+add_custom_target(orv_runtime_folder ALL DEPENDS ${ORV_RUNTIME_STAMP})
 orv_program_loads(orv_runtime_folder)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/ DESTINATION bin/runtime)
