@@ -107,7 +107,15 @@ cDfpNode::cDfpNode(cGraph* i_parent, const QString& i_name)
     m_defaultParams = m_params;
 }
 
-cDfpNode::~cDfpNode() = default;
+cDfpNode::~cDfpNode()
+{
+    // Ports still listed here are deleted later by whoever made them; they
+    // must not reach back into this node then.
+    for (cPortBase* port : qAsConst(m_inPortList))
+        port->m_node = nullptr;
+    for (cPortBase* port : qAsConst(m_outPortList))
+        port->m_node = nullptr;
+}
 
 void cDfpNode::initialize(const cMapObj& i_params)
 {

@@ -6,6 +6,7 @@
 #include "flowcore/cIPortBase.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
+#include "leaveNode.h"
 
 #include "basecore/cDataRefObj.h"
 #include "basecore/cObjTypedAccess.h"
@@ -44,6 +45,8 @@ cOPortBase::cOPortBase(cDfpNode* i_node, const QString& i_name, unsigned int i_p
 
 cOPortBase::~cOPortBase()
 {
+    if (cDfpNode* node = getNode())
+        leaveNode(node, this, node->outportsBegin(), node->outportsEnd());
     interruptWaits();
     std::lock_guard<std::mutex> lock(m_bufferMutex);
     for (cBuffer* buffer = m_usedHead; buffer;) {
