@@ -134,8 +134,6 @@ protected:
 
 private:
     friend class cChannel;
-    // A node going before its ports leaves them without a node.
-    friend class cDfpNode;
 
     // Emits connected() here and behind every border this port stands for.
     void hasConnected();

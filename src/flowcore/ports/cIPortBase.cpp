@@ -32,7 +32,8 @@ cIPortBase::cIPortBase(cDfpNode* i_node, const QString& i_name) : cPortBase(QStr
 
 cIPortBase::~cIPortBase()
 {
-    if (cDfpNode* node = getNode())
+    cDfpNode* node = getNode();
+    if (node && isLiveNode(node))
         leaveNode(node, this, node->inportsBegin(), node->inportsEnd());
     if (m_resetConnection)
         QObject::disconnect(m_resetConnection);

@@ -45,7 +45,8 @@ cOPortBase::cOPortBase(cDfpNode* i_node, const QString& i_name, unsigned int i_p
 
 cOPortBase::~cOPortBase()
 {
-    if (cDfpNode* node = getNode())
+    cDfpNode* node = getNode();
+    if (node && isLiveNode(node))
         leaveNode(node, this, node->outportsBegin(), node->outportsEnd());
     interruptWaits();
     std::lock_guard<std::mutex> lock(m_bufferMutex);

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 
-// i_begin, i_end: the node's list of the port's direction.
+// True until the node's destructor ran.
+bool isLiveNode(const cDfpNode* i_node);
+
+// i_node: a live node; i_begin, i_end: its list of the port's direction.
 template <typename TIterator>
 void leaveNode(cDfpNode* i_node, cPortBase* i_port, TIterator i_begin, TIterator i_end)
 {
