@@ -1,5 +1,6 @@
 // Event delivery through the application event bus against a plain queue of
 // function calls guarded by std::mutex.
+#include "basecore/FrameDropEvent.h"
 #include "basecore/cEventManager.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,18 @@
 // The application event bus: categories of the event classes, the order of
 // delivery, registration and unregistration, and delivery across threads.
+#include "basecore/AudioPlaybackEvent.h"
+#include "basecore/DatarateEvent.h"
+#include "basecore/DiskUsageEvent.h"
+#include "basecore/FrameDropEvent.h"
+#include "basecore/PlaybackErrorEvent.h"
+#include "basecore/RecorderStartedEvent.h"
+#include "basecore/RecorderStoppedEvent.h"
+#include "basecore/RecordingErrorEvent.h"
+#include "basecore/RecordingStartedEvent.h"
+#include "basecore/RecordingStoppedEvent.h"
+#include "basecore/TimeoutEvent.h"
+#include "basecore/UnexpectedValueEvent.h"
+#include "basecore/WarningEvent.h"
 #include "basecore/cEventManager.h"
 #include "tracer_test_support.h"
 

@@ -70,6 +70,23 @@ void collectStations(const cGraph* i_graph, const QRegExp& i_pattern, bool i_onl
 
 } // namespace
 
+// A graph deleted without destroy() (a project deleted directly, a parent's
+// destructor) still frees what its tree made: the channels of every port,
+// which no port frees, and its own inputs and outputs. Links go while the
+// inner ports they name are alive.
+cGraph::~cGraph()
+{
+    detachPorts(this);
+    const QList<cDfpNode*> children = m_children;
+    m_children.clear();
+    m_startedChildren.clear();
+    for (cDfpNode* child : children) {
+        detachPorts(child);
+        delete child;
+    }
+    deleteBorderPorts(this);
+}
+
 cGraph* cGraph::createGraph(cObj* i_params, const QString& i_name)
 {
     cGraph* graph = new cGraph(this, checkName(i_name));

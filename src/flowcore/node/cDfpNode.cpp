@@ -7,6 +7,7 @@
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 #include "flowcore/cStation.h"
+#include "ports/leaveNode.h"
 
 #include "basecore/cDataRefObj.h"
 #include "basecore/cErrorPos.h"
@@ -17,7 +18,25 @@
 #include <QFileInfo>
 #include <QMetaType>
 
+#include <mutex>
+#include <unordered_set>
+
 namespace {
+
+// The nodes not yet destroyed: a port deleted after its node (by whoever made
+// it) must not reach back into the freed node. Never freed itself, since
+// nodes may still go during static teardown.
+struct LiveNodes
+{
+    std::mutex mutex;
+    std::unordered_set<const cDfpNode*> nodes;
+};
+
+LiveNodes& liveNodes()
+{
+    static LiveNodes* const live = new LiveNodes;
+    return *live;
+}
 
 const QString kEnabled = QStringLiteral("enabled");
 const QString kHidden = QStringLiteral("hidden");
@@ -105,9 +124,21 @@ cDfpNode::cDfpNode(cGraph* i_parent, const QString& i_name)
 {
     registerNodeMetaTypes();
     m_defaultParams = m_params;
+    std::lock_guard<std::mutex> lock(liveNodes().mutex);
+    liveNodes().nodes.insert(this);
 }
 
-cDfpNode::~cDfpNode() = default;
+cDfpNode::~cDfpNode()
+{
+    std::lock_guard<std::mutex> lock(liveNodes().mutex);
+    liveNodes().nodes.erase(this);
+}
+
+bool isLiveNode(const cDfpNode* i_node)
+{
+    std::lock_guard<std::mutex> lock(liveNodes().mutex);
+    return liveNodes().nodes.count(i_node) != 0;
+}
 
 void cDfpNode::initialize(const cMapObj& i_params)
 {

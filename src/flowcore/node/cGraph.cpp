@@ -10,14 +10,6 @@ cGraph::cGraph(cGraph* i_parent, const QString& i_name)
 {
 }
 
-cGraph::~cGraph()
-{
-    const QList<cDfpNode*> children = m_children;
-    m_children.clear();
-    for (cDfpNode* child : children)
-        delete child;
-}
-
 QString cGraph::checkName(const QString& i_name) const
 {
     return checkName(i_name, nullptr);

@@ -7,6 +7,7 @@
 #include "flowcore/cPortGroupBase.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
+#include "leaveNode.h"
 
 #include "basecore/cDataRefObj.h"
 #include "basecore/cObjTypedAccess.h"
@@ -31,6 +32,9 @@ cIPortBase::cIPortBase(cDfpNode* i_node, const QString& i_name) : cPortBase(QStr
 
 cIPortBase::~cIPortBase()
 {
+    cDfpNode* node = getNode();
+    if (node && isLiveNode(node))
+        leaveNode(node, this, node->inportsBegin(), node->inportsEnd());
     if (m_resetConnection)
         QObject::disconnect(m_resetConnection);
 }

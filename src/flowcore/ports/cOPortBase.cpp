@@ -8,6 +8,7 @@
 #include "flowcore/cIPortBase.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
+#include "leaveNode.h"
 
 #include "basecore/cDataRefObj.h"
 
@@ -48,6 +49,9 @@ cOPortBase::cOPortBase(cDfpNode* i_node, const QString& i_name, unsigned int i_p
 
 cOPortBase::~cOPortBase()
 {
+    cDfpNode* node = getNode();
+    if (node && isLiveNode(node))
+        leaveNode(node, this, node->outportsBegin(), node->outportsEnd());
     interruptWaits();
     std::lock_guard<std::mutex> lock(m_bufferMutex);
     for (cBuffer* buffer = m_usedHead; buffer;) {

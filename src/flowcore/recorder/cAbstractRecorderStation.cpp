@@ -1,6 +1,7 @@
 #include "flowcore/cAbstractRecorderStation.h"
 
-#include "basecore/cEvent.h"
+#include "basecore/RecorderStartedEvent.h"
+#include "basecore/RecorderStoppedEvent.h"
 #include "basecore/cEventManager.h"
 #include "basecore/cObjTypedAccess.h"
 #include "basecore/cDataValObj.h"

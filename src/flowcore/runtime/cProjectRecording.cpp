@@ -7,7 +7,8 @@
 #include "flowcore/cAbstractRecorderStation.h"
 #include "flowcore/cStation.h"
 
-#include "basecore/cEvent.h"
+#include "basecore/RecordingStartedEvent.h"
+#include "basecore/RecordingStoppedEvent.h"
 #include "basecore/cEventManager.h"
 #include "basecore/cTracer.h"
 

@@ -10,6 +10,8 @@
 
 #include "runtime/cProjectPrivate.h"
 
+#include "basecore/RecorderStartedEvent.h"
+#include "basecore/RecorderStoppedEvent.h"
 #include "basecore/cEvent.h"
 #include "basecore/cEventManager.h"
 #include "basecore/cObjTypedAccess.h"

@@ -6,6 +6,7 @@
 
 #include "flowcore/cAbstractRecorderStation.h"
 
+#include "basecore/RecordingStartedEvent.h"
 #include "basecore/cEvent.h"
 #include "basecore/cEventManager.h"
 

@@ -4,7 +4,8 @@
 
 #include "ui_MainWindow.h"
 
-#include "basecore/cEvent.h"
+#include "basecore/RecordingStartedEvent.h"
+#include "basecore/RecordingStoppedEvent.h"
 #include "basecore/cEventManager.h"
 
 #include <QDockWidget>
