@@ -260,10 +260,13 @@ double startStopWithWidgetsMs()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--benchmark_filter=BM_DemoGraphStartStop$"), QStringLiteral("--benchmark_format=json")});
+                {QStringLiteral("--benchmark_filter=^BM_DemoGraphStartStop/"), QStringLiteral("--benchmark_format=json")});
     if (!child.waitForFinished(120000))
         return 0;
-    const QJsonArray runs = QJsonDocument::fromJson(child.readAllStandardOutput()).object().value("benchmarks").toArray();
+    // The libraries greet on the same output before the report.
+    QByteArray output = child.readAllStandardOutput();
+    output.remove(0, qMax(0, output.indexOf('{')));
+    const QJsonArray runs = QJsonDocument::fromJson(output).object().value("benchmarks").toArray();
     return runs.isEmpty() ? 0 : runs.first().toObject().value("start_stop_ms").toDouble();
 }
 
