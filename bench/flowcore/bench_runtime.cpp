@@ -19,11 +19,18 @@
 #include "basecore/cMapObj.h"
 #include "basecore/cObjTypedAccess.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QThread>
 
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,6 +42,14 @@
 #include <vector>
 
 namespace {
+
+// Under ORV_BENCH_WIDGETS the program runs with a QApplication, as the
+// desktop program does; otherwise as a console program.
+const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
+    if (qEnvironmentVariableIsSet("ORV_BENCH_WIDGETS"))
+        return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<QCoreApplication>(argc, argv);
+});
 
 using Clock = std::chrono::steady_clock;
 
@@ -234,24 +249,50 @@ void BM_DemoGraphPerStamp(benchmark::State& state)
 }
 BENCHMARK(BM_DemoGraphPerStamp)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// The stop in a program with widgets (a QApplication, as the desktop
+// program runs it): this program again, under ORV_BENCH_WIDGETS; the median
+// ms it reports, or 0 when it could not run.
+double startStopWithWidgetsMs()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORV_BENCH_WIDGETS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--benchmark_filter=^BM_DemoGraphStartStop/"), QStringLiteral("--benchmark_format=json")});
+    if (!child.waitForFinished(120000))
+        return 0;
+    // The libraries greet on the same output before the report.
+    QByteArray output = child.readAllStandardOutput();
+    output.remove(0, qMax(0, output.indexOf('{')));
+    const QJsonArray runs = QJsonDocument::fromJson(output).object().value("benchmarks").toArray();
+    return runs.isEmpty() ? 0 : runs.first().toObject().value("start_stop_ms").toDouble();
+}
+
 void BM_DemoGraphStartStop(benchmark::State& state)
 {
     DemoGraph demo;
     demo.project.startProject(1);
     demo.waitStopped();
-    double ms = 0;
+    std::vector<double> ms;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         demo.project.startProject(0);
         demo.project.stopProject(EStopReasons(StopReasonUser));
         demo.waitStopped();
-        ms = double(timer.nsecsElapsed()) / 1e6;
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    state.counters["start_stop_ms"] = ms;
-    // A stop waits for the drain in polls of 100 ms.
-    state.counters["ratio_to_one_poll"] = ms / 100.0;
+    std::sort(ms.begin(), ms.end());
+    const double median = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["start_stop_ms"] = median;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    const double widgets = startStopWithWidgetsMs();
+    state.counters["with_widgets_ms"] = widgets;
+    state.counters["ratio_widgets_to_console"] = median > 0 ? widgets / median : 0;
 }
-BENCHMARK(BM_DemoGraphStartStop)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoGraphStartStop)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -152,14 +152,7 @@ void cProject::setLoading(bool i_loading)
 
 void cProject::resetPortsOfTree()
 {
-    for (cDfpNode* node : getChildren(true)) {
-        if (!node->isStation())
-            continue;
-        for (auto it = node->outportsBegin(); it != node->outportsEnd(); ++it)
-            (*it)->resetReceiver();
-        for (auto it = node->inportsBegin(); it != node->inportsEnd(); ++it)
-            (*it)->resetActiveSenders();
-    }
+    d->resetPortsOfTree();
 }
 
 bool cProject::isSendingAllowed() const

@@ -105,6 +105,10 @@ struct cRuntimeShared
     // A stop waits for the drain: the worker that ends the last running
     // execution tells the runtime so.
     std::atomic<bool> draining{false};
+    // Set by that worker; the stop's thread is woken through its event
+    // dispatcher and looks at it.
+    std::atomic<bool> drainCheck{false};
+    std::atomic<QAbstractEventDispatcher*> stopDispatcher{nullptr};
     std::mutex runtimeMutex;                   // guards runtime
     class cProjectPrivate* runtime = nullptr; // null once the runtime is gone
 };
@@ -221,8 +225,8 @@ public slots:
     void watchdogTimeout();
     void threadingModeParamChanged();
     void dataSourceFinished(EStopReasons i_reason);
-    // Ends the wait of a stop once it has drained; posted by the thread that
-    // finished last.
+    // Ends the wait of a stop once it has drained; called when the thread
+    // that finished last says so.
     void checkDrained();
 
 private:
@@ -297,8 +301,7 @@ private:
     bool m_deleteOwnerWhenReleased = false;
     QList<cMessageQueueThread*> m_abandoned;
     cTracer* m_startStopTracer = nullptr;
-    // The wait of the stop in progress, and its dialog when one was made.
-    class QEventLoop* m_drainWait = nullptr;
+    // The dialog of the stop in progress, when one was made.
     class ProgressDialog* m_drainDialog = nullptr;
     bool m_drained = false;
 };

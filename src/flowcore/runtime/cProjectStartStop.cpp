@@ -17,6 +17,7 @@
 
 #include "basecore/cTracer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -285,31 +286,43 @@ void cProjectPrivate::stopProject(EStopReasons i_reason)
     // shows nothing.
     const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
     m_drained = false;
+    m_shared->stopDispatcher.store(QAbstractEventDispatcher::instance());
     m_shared->draining.store(true);
     if (!isDrained()) {
-        // The thread that finishes last ends the wait (checkDrained); the
-        // dialog comes only for a stop that takes long.
-        QEventLoop wait;
+        // The thread that finishes last ends the wait: a worker sets the
+        // check and wakes this thread, a source's finish arrives as its
+        // signal. The dialog comes only for a stop that takes long.
+        bool quietOver = false;
         QTimer quiet;
         quiet.setSingleShot(true);
         if (widgets) {
-            connect(&quiet, &QTimer::timeout, &wait, &QEventLoop::quit);
+            connect(&quiet, &QTimer::timeout, [&quietOver] { quietOver = true; });
             quiet.start(kStopWaitMs);
         }
-        m_drainWait = &wait;
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-        m_drainWait = nullptr;
+        while (!m_drained && !quietOver) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+            if (m_shared->drainCheck.exchange(false))
+                checkDrained();
+        }
     }
     if (widgets && !m_drained && !isDrained()) {
         ProgressDialog dialog(QApplication::activeWindow(), m_owner, this);
         dialog.setResult(-1);
         m_drainDialog = &dialog;
+        // A worker's wake-up during the dialog lets its own poll see the
+        // drain at once.
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &dialog, [this] {
+            if (m_shared->drainCheck.exchange(false))
+                checkDrained();
+        });
         dialog.exec();
         m_drainDialog = nullptr;
         cancelled = dialog.wasCanceled() && dialog.result() != 1;
         dialog.close();
     }
     m_shared->draining.store(false);
+    m_shared->stopDispatcher.store(nullptr);
+    m_shared->drainCheck.store(false);
     if (cancelled) {
         abandonWorkers();
         m_needsReload = true;
@@ -374,8 +387,6 @@ void cProjectPrivate::checkDrained()
     if (!m_shared->draining.load() || m_drained || !isDrained())
         return;
     m_drained = true;
-    if (m_drainWait)
-        m_drainWait->quit();
     if (m_drainDialog)
         m_drainDialog->accept();
 }

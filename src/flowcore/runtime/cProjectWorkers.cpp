@@ -297,9 +297,9 @@ void cProjectPrivate::cMessageQueueThread::run()
         entry.function = nullptr;
         m_busy.store(false);
         if (shared->runningExecutions.fetch_sub(1) == 1 && shared->draining.load()) {
-            std::lock_guard<std::mutex> lock(shared->runtimeMutex);
-            if (cProjectPrivate* runtime = shared->runtime)
-                QMetaObject::invokeMethod(runtime, &cProjectPrivate::checkDrained, Qt::QueuedConnection);
+            shared->drainCheck.store(true);
+            if (QAbstractEventDispatcher* dispatcher = shared->stopDispatcher.load())
+                dispatcher->wakeUp();
         }
     }
     tl_ownQueue = nullptr;

@@ -1,0 +1,259 @@
+// A buffer's way through the station path as users run it: a source thread,
+// k pass-through stations (a port group and an output port each) on the
+// thread groups' workers, and a counting sink, against GStreamer's
+// fakesrc ! identity ×k ! fakesink in one thread, the same pipeline with a
+// queue before each element, and a chain of bounded mutex and
+// condition-variable queues with one thread per stage. Nothing is
+// subtracted; the figures are ns per buffer per hop (k + 1 hops).
+#include "runtime/cProjectPrivate.h"
+
+#include "flowcore/cDfpNode.h"
+#include "flowcore/cOPort.h"
+#include "flowcore/cPortGroup.h"
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
+#include "flowcore/cStation.h"
+
+#include "basecore/cMapObj.h"
+
+#include "gstreamerPeer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr long kBuffers = 100000;
+
+class PassStation : public cStation
+{
+public:
+    void process(cBufferT<double>* i_buffer) { m_out.send(i_buffer->getValue(), m_group.getStamp()); }
+    cPortGroup<double> m_group{this, &PassStation::process, "i1"};
+    cOPort<double> m_out{this, QStringLiteral("o1"), 16};
+};
+
+class CountSink : public cStation
+{
+public:
+    void process(cBufferT<double>*) { count.fetch_add(1, std::memory_order_release); }
+    std::atomic<long> count{0};
+    cPortGroup<double> m_group{this, &CountSink::process, "i1"};
+};
+
+class SourceNode : public cDfpNode
+{
+public:
+    explicit SourceNode(cGraph* i_parent) : cDfpNode(i_parent, QStringLiteral("src")) { setEnabled(true); }
+    cOPort<double> out{this, QStringLiteral("o1"), 16};
+};
+
+// The project with its stations, workers started, ports as a start leaves them.
+struct StationPath
+{
+    StationPath(int i_k, bool i_ownGroups)
+    {
+        static const bool registered = cStation::registercStation(QStringLiteral("bench/pass"), [] { return new PassStation; })
+            && cStation::registercStation(QStringLiteral("bench/count"), [] { return new CountSink; });
+        (void)registered;
+        project.setEnabled(true);
+        previous = cProjectManager::instance().setProject(&project);
+        auto params = [&](int i_group) {
+            cMapObj map;
+            map[QStringLiteral("threadGroup")].setValData<unsigned int>(i_ownGroups ? unsigned(i_group) : 0u,
+                                                                       cObj::ObjFlagNone);
+            return map;
+        };
+        QString previousName;
+        for (int n = 0; n < i_k; ++n) {
+            const cMapObj p = params(n + 1);
+            const QString name = QStringLiteral("p%1").arg(n);
+            auto* station = static_cast<PassStation*>(project.addStation(QStringLiteral("bench/pass"), name, &p));
+            if (n == 0)
+                first = &station->m_group.getPort<0>();
+            else
+                project.createChannel(previousName + QStringLiteral(".o1"), name + QStringLiteral(".i1"));
+            previousName = name;
+        }
+        const cMapObj p = params(i_k + 1);
+        sink = static_cast<CountSink*>(project.addStation(QStringLiteral("bench/count"), QStringLiteral("sink"), &p));
+        project.createChannel(previousName + QStringLiteral(".o1"), QStringLiteral("sink.i1"));
+        source = std::make_unique<SourceNode>(&project);
+        source->out.connect(first);
+
+        for (cDfpNode* node : project.getChildren(true)) {
+            for (auto it = node->outportsBegin(); it != node->outportsEnd(); ++it) {
+                (*it)->enableAndClearHistory(false);
+                (*it)->resetReceiver();
+            }
+            for (auto it = node->inportsBegin(); it != node->inportsEnd(); ++it) {
+                (*it)->enableAndClearHistory(false);
+                (*it)->resetActiveSenders();
+                (*it)->clearPendingStamps();
+                if ((*it)->getPortGroup())
+                    (*it)->getPortGroup()->reset();
+            }
+        }
+        source->out.enableAndClearHistory(false);
+        source->out.resetReceiver();
+        runtime = cProjectPrivate::of(&project);
+        // One worker per group: the in-thread peer has one thread, the
+        // queued one a thread per element.
+        runtime->buildThreadGroups(1);
+        runtime->startWorkers();
+    }
+    ~StationPath()
+    {
+        runtime->stopWorkers();
+        source->out.removeChannels();
+        source.reset();
+        cProjectManager::instance().setProject(previous);
+    }
+
+    // ns for n buffers from the first send to the sink's last execution.
+    double run(long i_buffers)
+    {
+        const long before = sink->count.load();
+        const auto start = Clock::now();
+        for (long n = 1; n <= i_buffers; ++n) {
+            cBufferT<double>* buffer = source->out.getFreeBuffer(true);
+            *buffer->getWritableValue() = double(n);
+            const cBufferStamp stamp(stampBase + 10 * n, stampBase / 10 + n);
+            buffer->setStamp(stamp);
+            source->out.sendBuffer(buffer);
+            source->out.sendFinish(stamp);
+        }
+        stampBase += 10 * (i_buffers + 1);
+        while (sink->count.load(std::memory_order_acquire) - before < i_buffers)
+            std::this_thread::yield();
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    }
+
+    cProject project{QStringLiteral("hops")};
+    cProject* previous = nullptr;
+    cProjectPrivate* runtime = nullptr;
+    cIPortBase* first = nullptr;
+    CountSink* sink = nullptr;
+    std::unique_ptr<SourceNode> source;
+    qint64 stampBase = 0;
+};
+
+// A bounded queue of values between two threads.
+class BoundedQueue
+{
+public:
+    void push(double i_value)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_notFull.wait(lock, [this] { return m_items.size() < 16; });
+        m_items.push_back(i_value);
+        m_notEmpty.notify_one();
+    }
+    double pop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_notEmpty.wait(lock, [this] { return !m_items.empty(); });
+        const double value = m_items.front();
+        m_items.pop_front();
+        m_notFull.notify_one();
+        return value;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_notFull;
+    std::condition_variable m_notEmpty;
+    std::deque<double> m_items;
+};
+
+// ns for n values through k + 1 queues, one thread per stage.
+double mutexChain(int i_k, long i_buffers)
+{
+    std::vector<std::unique_ptr<BoundedQueue>> queues;
+    for (int n = 0; n <= i_k; ++n)
+        queues.push_back(std::make_unique<BoundedQueue>());
+    std::vector<std::thread> stages;
+    for (int n = 0; n < i_k; ++n)
+        stages.emplace_back([&, n] {
+            for (long i = 0; i < i_buffers; ++i)
+                queues[size_t(n) + 1]->push(queues[size_t(n)]->pop());
+        });
+    double sum = 0;
+    std::thread sink([&] {
+        for (long i = 0; i < i_buffers; ++i)
+            sum += queues[size_t(i_k)]->pop();
+    });
+    const auto start = Clock::now();
+    for (long i = 0; i < i_buffers; ++i)
+        queues[0]->push(double(i));
+    sink.join();
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    for (std::thread& stage : stages)
+        stage.join();
+    benchmark::DoNotOptimize(sum);
+    return ns;
+}
+
+QByteArray repeated(const QByteArray& i_element, int i_times)
+{
+    QByteArray text;
+    for (int n = 0; n < i_times; ++n)
+        text += i_element;
+    return text;
+}
+
+void report(benchmark::State& state, double i_oursNsPerHop, double i_peerNsPerHop, const char* i_peer)
+{
+    state.counters["ns_per_hop"] = i_oursNsPerHop;
+    state.counters[std::string(i_peer) + "_ns_per_hop"] = i_peerNsPerHop;
+    state.counters["ratio_to_" + std::string(i_peer)] = i_peerNsPerHop > 0 ? i_oursNsPerHop / i_peerNsPerHop : 0;
+}
+
+// ns per hop of the station path with k stations, after a warm-up.
+double stationPathNsPerHop(benchmark::State& state, int i_k, bool i_ownGroups)
+{
+    StationPath path(i_k, i_ownGroups);
+    path.run(1000);
+    double ns = 0;
+    for (auto _ : state)
+        ns = path.run(kBuffers);
+    return ns / (double(kBuffers) * (i_k + 1));
+}
+
+// GStreamer's ns per hop for the same buffers through the given elements.
+double gstreamerNsPerHop(int i_k, const QByteArray& i_elements)
+{
+    return orvbench::gstreamerNsPerBuffer(orvbench::gstreamerPipeline(kBuffers, i_elements), kBuffers) / (i_k + 1);
+}
+
+void BM_StationPathOneGroup(benchmark::State& state)
+{
+    const int k = int(state.range(0));
+    const double ours = stationPathNsPerHop(state, k, false);
+    report(state, ours, gstreamerNsPerHop(k, repeated(" ! identity", k)), "gstreamer");
+}
+BENCHMARK(BM_StationPathOneGroup)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StationPathOwnGroups(benchmark::State& state)
+{
+    const int k = int(state.range(0));
+    const double ours = stationPathNsPerHop(state, k, true);
+    report(state, ours, gstreamerNsPerHop(k, repeated(" ! queue ! identity", k) + " ! queue"), "gstreamer_queued");
+    const double chain = mutexChain(k, kBuffers) / (double(kBuffers) * (k + 1));
+    state.counters["mutex_chain_ns_per_hop"] = chain;
+    state.counters["ratio_to_mutex_chain"] = chain > 0 ? ours / chain : 0;
+}
+BENCHMARK(BM_StationPathOwnGroups)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
