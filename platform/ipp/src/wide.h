@@ -4,6 +4,13 @@
 // Entry points whose row loops gain from wider vectors are built twice, for
 // AVX2 and for the baseline; the loader picks the one the processor runs.
 // The loops are the same code, so both give the same values.
+#if defined(__clang__) && __clang_major__ < 16
+// Clang before 16 exports the dispatcher of a cloned extern "C" function as
+// "<name>.ifunc" and no plain <name>, so nothing could link to it; such a
+// build (the fuzzing one) takes the baseline loop alone.
+#define IPP_WIDE
+#else
 #define IPP_WIDE __attribute__((target_clones("avx2", "default")))
+#endif
 
 #endif
