@@ -1,6 +1,6 @@
 # The runtime's private header, and GStreamer as the peer of the stamp hop;
 # without it the per-stamp figure runs alone.
-target_include_directories(bench_runtime PRIVATE ${PROJECT_SOURCE_DIR}/src/flowcore)
+orv_use_own_internals(bench_runtime flowcore)
 find_package(PkgConfig QUIET)
 if(PKG_CONFIG_FOUND)
   pkg_check_modules(ORV_GSTREAMER QUIET IMPORTED_TARGET gstreamer-1.0)

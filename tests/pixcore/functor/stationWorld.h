@@ -11,7 +11,7 @@
 #include "flowcore/cProjectManager.h"
 #include "flowcore/cStation.h"
 
-#include "runtime/cProjectPrivate.h"
+#include "flowcore/internal/projectRuntime.h"
 
 #include "basecore/cMapObj.h"
 
@@ -167,7 +167,7 @@ public:
         return project->createChannel(QString::fromLatin1(i_out), QString::fromLatin1(i_in)) != nullptr;
     }
     // Runs every queued execution; how many ran.
-    int run() { return project->getProjectPrivate()->runPendingExecutions(); }
+    int run() { return flowcoreInternal::runPendingExecutions(*project); }
 
     cProject* project;
 
