@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray bytes = QByteArray::fromRawData(rest, length);
         QBuffer buffer(&bytes);
         QImageReader probe(&buffer);
+        // A bottom-up or top-down header may give its height with a sign.
         const QSize announced = probe.size();
-        if (announced.isValid() && qint64(announced.width()) * announced.height() > kMaxPixels)
+        if (qint64(qAbs(announced.width())) * qAbs(announced.height()) > kMaxPixels)
             return 0;
     }
     const QString extension = QLatin1String(kExtensions[data[0] % (sizeof(kExtensions) / sizeof(*kExtensions))]);
