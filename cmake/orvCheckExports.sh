@@ -11,10 +11,24 @@
 # wherever such a type is used and is not counted, nor are the vtables of
 # third-party exception types (boost marks them visible).
 # Usage: orvCheckExports.sh <library.so> <allow-list>
+#        orvCheckExports.sh --deny <library.so> <owner>...
+# The second form fails for every symbol whose owner is one of the owners
+# named: the internals of other libraries must not be exported here.
 # With ORV_EXPORTS_DEBUG set, every leaked symbol is listed beside its owner.
 set -euo pipefail
+deny=""
+if [ "$1" = "--deny" ]; then
+  deny=1
+  shift
+fi
 library="$1"
-allow="$2"
+shift
+if [ -n "$deny" ]; then
+  allow=""
+  denied=$(printf '%s\n' "$@")
+else
+  allow="$1"
+fi
 
 owners() {
   # Sanitizer builds add their own markers beside each global; they are not ours.
@@ -68,6 +82,22 @@ owners() {
 }
 
 symbols=$(nm -D --defined-only "$library" | wc -l)
+if [ -n "$deny" ]; then
+  leaked=$(owners | awk -F '\t' -v denied="$denied" '
+    BEGIN { n = split(denied, list, "\n"); for (i = 1; i <= n; i++) if (list[i] != "") bad[list[i]] = 1 }
+    ($1 in bad)')
+  echo "$library: $symbols defined dynamic symbols"
+  if [ -n "$leaked" ]; then
+    echo "exports internals of other libraries:"
+    echo "$leaked" | cut -f1 | sort -u | sed 's/^/  /'
+    if [ -n "${ORV_EXPORTS_DEBUG:-}" ]; then
+      echo "$leaked" | sed 's/^/  /'
+    fi
+    exit 1
+  fi
+  echo "no symbol of $(echo "$denied" | tr '\n' ' ')is exported here"
+  exit 0
+fi
 allowed=$(grep -v -E '^[[:space:]]*(#|$)' "$allow")
 leaked=$(owners | awk -F '\t' -v allowed="$allowed" '
   BEGIN { n = split(allowed, list, "\n"); for (i = 1; i <= n; i++) ok[list[i]] = 1 }

@@ -1,2 +1,2 @@
 # The runtime's private header: the bench drives the workers directly.
-target_include_directories(bench_watchdog PRIVATE ${PROJECT_SOURCE_DIR}/src/flowcore)
+orv_use_own_internals(bench_watchdog flowcore)

@@ -11,7 +11,7 @@
 #include "pixcore/cImgFunctor.h"
 #include "pixcore/cOPortImg.h"
 
-#include "runtime/cProjectPrivate.h"
+#include "flowcore/internal/projectRuntime.h"
 
 #include "flowcore/cIPort.h"
 #include "flowcore/cOPort.h"
@@ -216,7 +216,7 @@ struct FrameHop
         const cBufferStamp stamp(++stampValue, 0);
         feeder->out.send(image, stamp);
         feeder->out.sendFinish(stamp);
-        cProjectPrivate::of(world.project)->runPendingExecutions();
+        flowcoreInternal::runPendingExecutions(*world.project);
     }
 
     World& world;

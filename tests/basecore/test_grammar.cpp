@@ -3,7 +3,7 @@
 #include "grammarTestSupport.h"
 
 #include "basecore/cAttrCmd.h"
-#include "grammar/cAttributeGrammar.h"
+#include "basecore/internal/cAttributeGrammar.h"
 #include "basecore/cErrorPos.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
@@ -404,36 +404,88 @@ QString copyDoubling(int levels)
     return text;
 }
 
+// A dense document of about 10 MB: one vector of 1.2 million values, all
+// written out.
+QString denseDocument()
+{
+    QString text;
+    text.reserve(10 * 1000 * 1000);
+    text += QStringLiteral("{ v = [");
+    for (int i = 0; i < 1200000; ++i) {
+        if (i)
+            text += QLatin1Char(',');
+        text += QString::number(1000000 + i);
+    }
+    text += QStringLiteral("]; }");
+    return text;
+}
+
+// What a read made through its commands, counted by the grammar itself.
+struct CommandCount
+{
+    bool ok;
+    qint64 made;
+};
+
+CommandCount readCountingCommands(const QString& text, cMapObj& into)
+{
+    QByteArray bytes = text.toLatin1();
+    AttributeParser::AttributeSkipper skipper;
+    AttributeParser::makeSkipper(skipper);
+    AttributeGrammar<char*, AttributeParser::AttributeSkipper> grammar(&into);
+    char* first = bytes.data();
+    cErrorPos::instance().push(cErrorPos::Entry(first, QStringLiteral("test")));
+    const bool ok = grammar.parse(first, first + bytes.size(), skipper);
+    cErrorPos::instance().pop();
+    return {ok, grammar.getValueCount()};
+}
+
 // A document that multiplies itself through #copy ends with one message
-// instead of taking the process down; the same shape a few levels deep is
-// an ordinary document.
-TEST_F(GrammarTest, DocumentThatMultipliesItselfEndsWithTooLarge)
+// before the copy that would go beyond the limit is made, so what the
+// commands made never passes it; the same shape a few levels deep, and a
+// large document that writes out every value, are ordinary documents.
+TEST_F(GrammarTest, CopiesBeyondTheLimitAreRefusedBeforeTheyAreMade)
 {
     const struct
     {
         const char* name;
         QString text;
-        bool fits;
+        bool reads;
     } rows[] = {
         {"12 levels", copyDoubling(12), true},
         {"18 levels", dataFile("copy-doubling-18-levels.txt"), false},
         {"22 levels", dataFile("copy-doubling-22-levels.txt"), false},
+        {"dense 10 MB written out", denseDocument(), true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         errors.clear();
         cMapObj document;
-        EXPECT_EQ(document.readString(row.text), row.fits);
-        if (row.fits) {
+        const CommandCount count = readCountingCommands(row.text, document);
+        EXPECT_EQ(count.ok, row.reads);
+        EXPECT_LE(count.made, qint64(AttributeParser::MaxCommandValues));
+        if (row.reads) {
             EXPECT_TRUE(errors.messages().isEmpty());
-            EXPECT_TRUE(document.getSubObject("x/y/x")->isMap());
         } else {
             EXPECT_EQ(errors.messages(),
                       QStringList({QStringLiteral("Document too large: more than %1 values")
-                                       .arg(int(AttributeParser::MaxDocumentValues))}));
+                                       .arg(int(AttributeParser::MaxCommandValues))}));
+            // The refused copy is the one that no longer fitted.
+            EXPECT_GT(count.made, qint64(AttributeParser::MaxCommandValues) / 4);
         }
         EXPECT_TRUE(cErrorPos::instance().isEmpty());
     }
+    // The public readers give the same answers.
+    cMapObj dense;
+    EXPECT_TRUE(dense.readString(rows[3].text));
+    EXPECT_EQ(dense.getSubObject("v")->getNumEntries(), 1200000u);
+    cMapObj shallow;
+    EXPECT_TRUE(shallow.readString(rows[0].text));
+    EXPECT_TRUE(shallow.getSubObject("x/y/x")->isMap());
+    errors.clear();
+    cMapObj doubling;
+    EXPECT_FALSE(doubling.readString(rows[1].text));
+    EXPECT_EQ(errors.messages().size(), 1);
     // The reader is sound afterwards.
     EXPECT_TRUE(read("{ a = 1; }"));
     EXPECT_TRUE(at("a")->isValid());

@@ -1,41 +1,22 @@
 // The system monitor: history lengths, the watchdog limits with known
 // figures, and the figures of the running system.
 #include "basecore/cSystemInfo.h"
+#include "basecore/internal/cSystemInfoTestAccess.h"
 #include "os/processInfo.h"
 #include "setting_test_support.h"
-#include "sysinfo/cSystemInfoPrivate.h"
 #include "tracer_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimerEvent>
 #include <QVariant>
 
 #include <memory>
 #include <vector>
-
-struct cSystemInfoTestAccess
-{
-    struct Deleter
-    {
-        void operator()(cSystemInfo* info) const { delete info; }
-    };
-    typedef std::unique_ptr<cSystemInfo, Deleter> Handle;
-
-    static Handle create(const cSystemInfoPlatform* platform) { return Handle(new cSystemInfo(platform)); }
-    // The monitor's own timer event: the private part stays inside basecore.
-    static void tick(cSystemInfo& info)
-    {
-        QTimerEvent event(info.d->m_timer.timerId());
-        QCoreApplication::sendEvent(static_cast<QObject*>(info.d.get()), &event);
-    }
-};
 
 namespace {
 

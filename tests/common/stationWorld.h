@@ -9,7 +9,7 @@
 #include "flowcore/cProjectManager.h"
 #include "flowcore/cStation.h"
 
-#include "runtime/cProjectPrivate.h"
+#include "flowcore/internal/projectRuntime.h"
 
 #include "basecore/cMapObj.h"
 
@@ -57,7 +57,7 @@ public:
         return project->createChannel(QString::fromLatin1(i_out), QString::fromLatin1(i_in)) != nullptr;
     }
     // Runs every queued execution; how many ran.
-    int run() { return cProjectPrivate::of(project)->runPendingExecutions(); }
+    int run() { return flowcoreInternal::runPendingExecutions(*project); }
 
     cProject* project;
 

@@ -50,8 +50,9 @@ inline void init()
     static int argc = 1;
     static char name[] = "orv_fuzz";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    (void)app;
+    // A target that needs widgets makes its GUI application first.
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
     if (qEnvironmentVariableIntValue("ORV_FUZZ_TRACE") == 0) {
         for (cTracer* tracer : {&cTracer::cerr, &cTracer::cout, &cTracer::cstdout, &cTracer::debug})
             tracer->enableTracer(false);

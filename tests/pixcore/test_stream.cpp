@@ -168,6 +168,13 @@ TEST(ImgStream, ABrokenStreamLeavesAnInvalidImageAndAReason)
         {"unknownTypeId", header(15, 1, 4, 4) + QByteArray(16, 'x'), false, QDataStream::ReadCorruptData},
         {"typeIdZero", header(0, 1, 4, 4) + QByteArray(16, 'x'), false, QDataStream::ReadCorruptData},
         {"absurdChannels", header(3, 0x10000000u, 1, 1), false, QDataStream::ReadCorruptData},
+        // Each channel gets a name: the count is refused before one is made.
+        {"channelsJustBelowTheOldBound", header(3, 0x0fffffffu, 1, 1) + QByteArray(64, 'x'), false,
+         QDataStream::ReadCorruptData},
+        {"channelsJustBelowTheOldBoundEmpty", header(3, 0x0fffffffu, 0, 0), false, QDataStream::ReadCorruptData},
+        {"typeIdBeyondTheEnumeration", header(99, 1, 1, 1) + QByteArray(4, 'x'), false,
+         QDataStream::ReadCorruptData},
+        {"typeIdNegative", header(0xffffffffu, 1, 1, 1) + QByteArray(4, 'x'), false, QDataStream::ReadCorruptData},
         {"rowPastALineStep", header(11, 1, 0x10000000u, 1), false, QDataStream::ReadCorruptData},
         {"cutInsideHeader", good.left(20), false, QDataStream::ReadPastEnd},
     };
@@ -188,24 +195,45 @@ TEST(ImgStream, ABrokenStreamLeavesAnInvalidImageAndAReason)
     }
 }
 
+TEST(ImgStream, AnImageWithManyChannelsRoundTrips)
+{
+    const cImg many(cImgType::UInt8, 2, 1, 300);
+    QDataStream in(streamed(many));
+    cImg back;
+    in >> back;
+    EXPECT_EQ(in.status(), QDataStream::Ok);
+    EXPECT_EQ(back.getNumChannels(), 300u);
+}
+
 TEST(ImgStream, AHostileHeaderCostsLittleMemory)
 {
-    QByteArray bytes = header(4, 1, 100000, 100000) + QByteArray(10, 'x');
-    for (bool sequential : {false, true}) {
-        SCOPED_TRACE(sequential ? "sequential" : "randomAccess");
-        const ChildOutcome outcome = runInChild([&] {
-            SequentialBuffer seq(&bytes);
-            QBuffer plain(&bytes);
-            QIODevice& device = sequential ? static_cast<QIODevice&>(seq) : plain;
-            device.open(QIODevice::ReadOnly);
-            QDataStream in(&device);
-            cImg img;
-            in >> img;
-            return !img.isValid() && in.status() != QDataStream::Ok;
-        });
-        ASSERT_TRUE(outcome.exited);
-        EXPECT_TRUE(outcome.workOk);
-        EXPECT_LT(outcome.peakGrowthKb, 32 * 1024);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } headers[] = {
+        {"tenGigabytesOfPixels", header(4, 1, 100000, 100000) + QByteArray(10, 'x')},
+        {"aQuarterBillionChannels", header(3, 0x0fffffffu, 1, 1) + QByteArray(10, 'x')},
+    };
+    for (const auto& hostile : headers) {
+        SCOPED_TRACE(hostile.name);
+        QByteArray bytes = hostile.bytes;
+        for (bool sequential : {false, true}) {
+            SCOPED_TRACE(sequential ? "sequential" : "randomAccess");
+            const ChildOutcome outcome = runInChild([&] {
+                SequentialBuffer seq(&bytes);
+                QBuffer plain(&bytes);
+                QIODevice& device = sequential ? static_cast<QIODevice&>(seq) : plain;
+                device.open(QIODevice::ReadOnly);
+                QDataStream in(&device);
+                cImg img;
+                in >> img;
+                return !img.isValid() && in.status() != QDataStream::Ok;
+            });
+            ASSERT_TRUE(outcome.exited);
+            EXPECT_TRUE(outcome.workOk);
+            EXPECT_LT(outcome.peakGrowthKb, 32 * 1024);
+        }
     }
 }
 

@@ -6,6 +6,13 @@
 // The loops are the same code, so both give the same values. flatten pulls
 // the family templates into each copy: a row function left out of line
 // would be built for the baseline only.
+#if defined(__clang__) && __clang_major__ < 16
+// Clang before 16 exports the dispatcher of a cloned extern "C" function as
+// "<name>.ifunc" and no plain <name>, so nothing could link to it; such a
+// build (the fuzzing one) takes the baseline loop alone.
+#define IPP_WIDE
+#else
 #define IPP_WIDE __attribute__((target_clones("avx2", "default"), flatten))
+#endif
 
 #endif

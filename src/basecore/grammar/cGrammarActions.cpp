@@ -1,7 +1,7 @@
 // What the attribute grammar builds while it parses.
 
 #include "basecore/cAttrCmd.h"
-#include "grammar/cAttributeGrammar.h"
+#include "basecore/internal/cAttributeGrammar.h"
 #include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
@@ -9,6 +9,7 @@
 #include "basecore/cObjType.h"
 #include "basecore/cTracer.h"
 #include "basecore/cVectorObj.h"
+#include "grammar/commandBudget.h"
 #include "grammar/textEncoding.h"
 
 #include <QByteArray>
@@ -63,19 +64,6 @@ const cObjType* lookUpType(const std::string& name)
     return type;
 }
 
-// The nodes of a tree: the node itself and everything below it.
-qint64 countTree(const cObj* node)
-{
-    if (!node || node == cObj::voidObject())
-        return 0;
-    qint64 count = 1;
-    if (node->isContainer()) {
-        for (cObjIter it(node); it; ++it)
-            count += countTree(it.getObject());
-    }
-    return count;
-}
-
 } // namespace
 
 GrammarActions::GrammarActions()
@@ -96,10 +84,10 @@ GrammarActions::ParseScope::~ParseScope()
     exchangeTextEncoding(m_previous);
 }
 
-void GrammarActions::reset(cObj* root, TextEncoding encoding)
+void GrammarActions::reset(cObj* root, TextEncoding encoding, qint64 valuesMadeBefore)
 {
     m_encoding = encoding;
-    m_valueCount = 0;
+    m_valueCount = valuesMadeBefore;
     currentValue = nullptr;
     currentKey.clear();
     containerStack.clear();
@@ -149,12 +137,9 @@ void GrammarActions::discardUnfinished()
     currentContainer = m_root;
 }
 
-void GrammarActions::countValues(qint64 count)
+void GrammarActions::refuseTooLarge()
 {
-    m_valueCount += count;
-    if (m_valueCount <= MaxDocumentValues)
-        return;
-    cTracer::cerr << "Document too large: more than " << qint64(MaxDocumentValues) << " values";
+    cTracer::cerr << "Document too large: more than " << qint64(MaxCommandValues) << " values";
     cTracer::cerr.endMessage(__FILE__, __LINE__);
     throw DocumentTooLarge();
 }
@@ -214,7 +199,6 @@ void GrammarActions::openContainer(char bracket)
         containerStack.append(container);
         currentContainer = container;
         m_keyStack.append(currentKey);
-        countValues(1);
         return;
     }
     m_keyStack.append(currentKey);
@@ -261,8 +245,6 @@ void GrammarActions::closeMetaData(char)
 void GrammarActions::setTypedValue(cObj* node)
 {
     setValue(node ? node : cObj::voidObject());
-    if (node)
-        countValues(1);
 }
 
 void GrammarActions::makeLiteralValue(const std::string& typeName, const char* text, unsigned int length)
@@ -280,7 +262,6 @@ void GrammarActions::makeLiteralValue(const std::string& typeName, const char* t
         return;
     }
     setValue(node);
-    countValues(1);
     // The literal already has its form; the copy gives the reader its NUL.
     m_literal.assign(text, length);
     unsigned int count = length;
@@ -307,10 +288,20 @@ void GrammarActions::executeCommand(const std::string& name, const std::string& 
     cDataValObj<QString> leaf(decodeText(argument.data(), int(argument.size()), m_encoding),
                               QFlags<cObj::EObjFlag>());
     cObj* value = cObj::voidObject();
-    command->execute(&leaf, &value, currentContainer);
+    {
+        // A copy asks before it is made; what a file read made is counted
+        // after it, the file's own text bounds it.
+        const CommandBudget budget(MaxCommandValues - m_valueCount);
+        command->execute(&leaf, &value, currentContainer);
+        if (budget.isRefused()) {
+            setValue(value ? value : cObj::voidObject());
+            refuseTooLarge();
+        }
+    }
     currentValue = value ? value : cObj::voidObject();
-    // A copy or a file read counts with everything below it.
-    countValues(countTree(currentValue));
+    m_valueCount += countNodes(currentValue, MaxCommandValues - m_valueCount);
+    if (m_valueCount > MaxCommandValues)
+        refuseTooLarge();
 }
 
 void GrammarActions::executeStatement(const std::string& name, const std::string& argument)

@@ -1,6 +1,6 @@
 // The messages of syntax errors in attribute text.
 
-#include "grammar/cAttributeGrammar.h"
+#include "basecore/internal/cAttributeGrammar.h"
 #include "basecore/cErrorPos.h"
 #include "basecore/cTracer.h"
 

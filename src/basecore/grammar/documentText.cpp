@@ -1,6 +1,6 @@
 // Where the bytes of a document file come from and how they are decoded.
 
-#include "grammar/documentText.h"
+#include "basecore/internal/documentText.h"
 
 #include "basecore/cObj.h"
 

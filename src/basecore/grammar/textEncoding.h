@@ -4,7 +4,7 @@
 // byte-order mark or characters beyond Latin-1); the grammar and the value
 // types' text readers decode keys, strings and command arguments by it.
 
-#include "grammar/cAttributeGrammar.h"
+#include "basecore/internal/cAttributeGrammar.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 // its encoding is settled, scrambled files, and the hand-over to the grammar.
 
 #include "basecore/cAttrCmd.h"
-#include "grammar/cAttributeGrammar.h"
+#include "basecore/internal/cAttributeGrammar.h"
 #include "basecore/cErrorPos.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
@@ -10,7 +10,7 @@
 #include "basecore/cObjType.h"
 #include "basecore/cTracer.h"
 #include "basecore/cVectorObj.h"
-#include "grammar/documentText.h"
+#include "basecore/internal/documentText.h"
 #include "grammar/textEncoding.h"
 
 #include <QByteArray>

@@ -1,5 +1,7 @@
 #include "registry/cRegCommands.h"
 
+#include "grammar/commandBudget.h"
+
 #include "basecore/cObj.h"
 #include "basecore/cReg.h"
 #include "basecore/cTracer.h"
@@ -11,12 +13,16 @@ bool cCopyCmd::execute(cObj* argument, cObj** value, cObj* container)
     const QString path = AttrCmdHelpers::argumentText(argument);
     if (path.isEmpty())
         return true;
-    cObj* copy = container ? container->getSubObject(path)->clone() : cObj::voidObject();
-    if (copy == cObj::voidObject()) {
+    const cObj* source = container ? container->getSubObject(path) : cObj::voidObject();
+    if (source == cObj::voidObject()) {
         // Not defined earlier in this container: take it from what the
         // registry has read before this file.
-        copy = cReg::instance().getData(path)->clone();
+        source = cReg::instance().getData(path);
     }
+    // A copy the read has no room for is not made; the read then ends.
+    if (!AttributeParser::CommandBudget::allowsCopyOf(source))
+        return false;
+    cObj* copy = source->clone();
     *value = copy;
     if (copy == cObj::voidObject()) {
         cTracer::cerr << "Error in #copy(" << path << "): Referenced path has not been defined before.";

@@ -3,6 +3,7 @@
 
 #include "basecore/cPrivate.h"
 #include "basecore/cSystemInfo.h"
+#include "basecore/internal/cSystemInfoPlatform.h"
 
 #include "os/processInfo.h"
 
@@ -11,22 +12,6 @@
 #include <QObject>
 #include <QVector>
 
-#include <functional>
-
-// The figures the monitor reads of the system; the running system's by
-// default, replaceable so that the checks can be driven with known figures.
-struct cSystemInfoPlatform
-{
-    std::function<int()> processorCount;
-    std::function<quint64()> wallTime100ns;
-    std::function<bool(quint64& kernel, quint64& user)> processTimes;
-    std::function<qint64()> workingSet;
-    std::function<bool(qint64& available, qint64& total)> physicalMemory;
-    std::function<QVector<orvos::CpuTicks>()> cpuTicks;
-    std::function<quint32()> secondsSince1970;
-
-    static cSystemInfoPlatform runningSystem();
-};
 
 class cSystemInfoPrivate : public cPrivate<cSystemInfo>, public QObject
 {

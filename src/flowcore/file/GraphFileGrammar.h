@@ -10,7 +10,7 @@
 // per thread and nesting level.
 
 #include "file/GraphFileGrammarActions.h"
-#include "grammar/cAttributeGrammar.h"
+#include "basecore/internal/cAttributeGrammar.h"
 
 #include "basecore/cMapObj.h"
 #include "basecore/cTracer.h"
@@ -214,8 +214,6 @@ public:
         using qi::_d;
         using qi::_e;
         typedef GraphFileGrammar G;
-        typedef qi::ascii::alnum_type Alnum;
-        const Alnum alnum = Alnum();
 
         const typename boost::proto::terminal<GraphFileParser::ParameterBlock<G>>::type block = {
             GraphFileParser::ParameterBlock<G>(this)};
@@ -223,8 +221,8 @@ public:
             GraphFileParser::QuotedFileName(this)};
         const typename boost::proto::terminal<GraphFileParser::SectionDepthGuard>::type depthGuard = {{}};
 
-        nameRule = qi::raw[alnum >> *(alnum | char_('_') | char_('#'))];
-        pathRule = qi::raw[nameRule >> *(char_('/') >> nameRule)];
+        nameRule = qi::raw[AttributeParser::nameToken()];
+        pathRule = qi::raw[AttributeParser::pathToken()];
 
         // Each keyword may follow the letter c, blanks and comments between.
         graphRule = (-lit('c') >> lit("Graph")) > lit('(') > depthGuard
@@ -270,16 +268,9 @@ public:
         nameRule.name("name");
         pathRule.name("path");
 
-        using qi::_2;
-        using qi::_3;
-        using qi::_4;
-        phx::function<ErrorHandler2<Iterator>> handler;
-        qi::on_error<qi::rethrow>(graphRule, handler(_1, _2, _3, _4, "graphRule"));
-        qi::on_error<qi::rethrow>(graphFileRule, handler(_1, _2, _3, _4, "graphFileRule"));
-        qi::on_error<qi::rethrow>(stationRule, handler(_1, _2, _3, _4, "stationRule"));
-        qi::on_error<qi::rethrow>(channelRule, handler(_1, _2, _3, _4, "channelRule"));
-        qi::on_error<qi::rethrow>(inportRule, handler(_1, _2, _3, _4, "inportRule"));
-        qi::on_error<qi::rethrow>(outportRule, handler(_1, _2, _3, _4, "outportRule"));
+        AttributeParser::handleErrors<qi::rethrow, ErrorHandler2<Iterator>>(
+            {"graphRule", "graphFileRule", "stationRule", "channelRule", "inportRule", "outportRule"}, graphRule,
+            graphFileRule, stationRule, channelRule, inportRule, outportRule);
     }
 
     // Reads the parameter block at first (a '{') into a fresh map and moves
@@ -289,7 +280,7 @@ public:
     GraphFileParser::Block readBlock(Iterator& first, const Iterator& last, const Skipper2& skipper)
     {
         GraphFileParser::Block map(new cMapObj());
-        attributeGrammar.reset(map.get(), getEncoding());
+        attributeGrammar.reset(map.get(), getEncoding(), getBlockValues());
         const AttributeParser::GrammarActions::ParseScope scope(attributeGrammar);
         const Iterator start = first;
         Iterator it = first;
@@ -312,11 +303,9 @@ public:
             boost::throw_exception(boost::spirit::qi::expectation_failure<Iterator>(
                 start, last, boost::spirit::qi::info("parameter block")));
         }
-        // The blocks of one file together build no more values than one
-        // attribute document may.
         const qint64 values = attributeGrammar.getValueCount();
         attributeGrammar.reset(nullptr);
-        countBlockValues(values);
+        setBlockValues(values);
         first = it;
         return map;
     }

@@ -4,7 +4,7 @@
 // where the graph is built through the node tree's operations while the
 // text is read.
 
-#include "grammar/cAttributeGrammar.h"
+#include "basecore/internal/cAttributeGrammar.h"
 
 #include "flowcore/cGraph.h"
 #include "flowcore/flowcore_export.h"
@@ -63,9 +63,11 @@ public:
     // would open one level too many.
     static void checkSectionDepth(const char* position, const char* last);
 
-    // Adds the values a block built to those of the file; beyond
-    // AttributeParser::MaxDocumentValues the parse ends with a message.
-    void countBlockValues(qint64 count);
+    // The values the commands of the file's blocks have made so far: the
+    // blocks of one file together make no more than one attribute document
+    // may, so each block's read goes on from here.
+    qint64 getBlockValues() const { return m_valueCount; }
+    void setBlockValues(qint64 count) { m_valueCount = count; }
 
     // Text of the document as the action receives it.
     QString text(const std::string& bytes) const;

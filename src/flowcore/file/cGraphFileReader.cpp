@@ -5,7 +5,7 @@
 #include "flowcore/cGraphFile.h"
 
 #include "file/GraphFileGrammar.h"
-#include "grammar/documentText.h"
+#include "basecore/internal/documentText.h"
 
 #include "flowcore/cGraph.h"
 #include "flowcore/cProject.h"

@@ -98,16 +98,6 @@ void GraphFileActions::reset(cGraph* parent, const cObj* i_overrides, AttributeP
     m_valueCount = 0;
 }
 
-void GraphFileActions::countBlockValues(qint64 count)
-{
-    m_valueCount += count;
-    if (m_valueCount <= AttributeParser::MaxDocumentValues)
-        return;
-    cTracer::cerr << "Document too large: more than " << qint64(AttributeParser::MaxDocumentValues) << " values";
-    cTracer::cerr.endMessage(__FILE__, __LINE__);
-    throw AttributeParser::DocumentTooLarge();
-}
-
 int& GraphFileActions::sectionDepth()
 {
     thread_local int s_depth = 0;

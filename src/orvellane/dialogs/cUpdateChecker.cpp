@@ -23,6 +23,9 @@ const char* const kVersionPath = "/sites/default/files/downloads/orvellane/updat
 const char* const kInstallerPath = "/sites/default/files/downloads/orvellane/Orvellane_Win32_Setup.exe";
 // Redirects followed for one check; more end it.
 const int kMaxRedirects = 3;
+// Bytes of the version query's answer that are looked at, and what the
+// reply may keep in memory before it is read.
+const int kMaxReplySize = 256;
 
 QString ownVersion()
 {
@@ -146,7 +149,16 @@ void cUpdateChecker::sendRequest(const QUrl& i_url)
     }
     QNetworkRequest request(i_url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_manager->get(request);
+    // A site that sends more than a version is cut off once the buffer
+    // holds more than one could be; the check then ends as failed.
+    QNetworkReply* reply = m_manager->get(request);
+    if (!reply)
+        return;
+    reply->setReadBufferSize(kMaxReplySize + 1);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > kMaxReplySize)
+            reply->abort();
+    });
 }
 
 void cUpdateChecker::downloadAndCheckVersionFile(QNetworkReply* i_reply)
@@ -172,7 +184,9 @@ void cUpdateChecker::downloadAndCheckVersionFile(QNetworkReply* i_reply)
         }
     }
 
-    const QString text = QString::fromUtf8(i_reply->readAll()).trimmed();
+    // The answer is a version number; a longer body is not the site's.
+    const QByteArray body = i_reply->read(kMaxReplySize + 1);
+    const QString text = body.size() > kMaxReplySize ? QString() : QString::fromUtf8(body).trimmed();
     if (!text.isEmpty()) {
         const QStringList parts = text.split(QLatin1Char('.'));
         bool okMajor = false;

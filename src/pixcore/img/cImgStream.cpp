@@ -9,10 +9,12 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QMetaEnum>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -22,6 +24,10 @@ namespace {
 // Sequential devices deliver pixels in pieces of at most this size, so a
 // stream that announces more than it carries costs no more than it carries.
 constexpr quint64 ReadChunk = 1u << 20;
+
+// Far more channels than any camera or sensor delivers; a stream that
+// announces more is not an image.
+constexpr quint32 MaxChannels = 65535;
 
 // Reads up to size bytes; a sequential device may hand them out in pieces.
 quint64 readFully(QDataStream& stream, char* to, quint64 size)
@@ -105,13 +111,16 @@ QDataStream& operator>>(QDataStream& stream, cImg& img)
     if (stream.status() != QDataStream::Ok)
         return fail(stream, img, stream.status(), QStringLiteral("the header is cut short"), 0, 0);
 
-    // Everything is checked before anything is allocated.
-    if (quint64(channels) * 8 > 0x7fffffffu)
+    // Everything is checked before anything is allocated: the pixel type
+    // alone names every channel, so the count is bounded before it is made.
+    if (channels > MaxChannels)
         return fail(stream, img, QDataStream::ReadCorruptData,
                     QStringLiteral("the channel count %1 is not possible").arg(channels), 0, 0);
+    // Only an id of the enumeration may be cast to it.
+    const bool known = typeId != cImgType::Invalid && typeId <= quint32(std::numeric_limits<int>::max())
+                       && QMetaEnum::fromType<cImgType::ImageTypes>().valueToKey(int(typeId)) != nullptr;
     std::unique_ptr<cImgType> probe(
-        typeId == cImgType::Invalid ? nullptr
-                                    : cImageTypeFactory::create(cImgType::ImageTypes(typeId), channels));
+        known ? cImageTypeFactory::create(cImgType::ImageTypes(typeId), channels) : nullptr);
     if (!probe)
         return fail(stream, img, QDataStream::ReadCorruptData,
                     QStringLiteral("the image type id %1 is unknown").arg(typeId), 0, 0);

@@ -4,8 +4,9 @@
 if(NOT ORV_SANITIZE)
   add_executable(flowcore_groups_alloc_tests ${CMAKE_CURRENT_SOURCE_DIR}/groups/alloc/test_group_alloc.cpp)
   orv_target_defaults(flowcore_groups_alloc_tests)
+  orv_use_own_internals(flowcore_groups_alloc_tests flowcore)
   target_include_directories(flowcore_groups_alloc_tests PRIVATE
-    ${PROJECT_SOURCE_DIR}/src/flowcore ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/groups)
+    ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/groups)
   target_link_libraries(flowcore_groups_alloc_tests PRIVATE flowcore orv_test_main)
   gtest_discover_tests(flowcore_groups_alloc_tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

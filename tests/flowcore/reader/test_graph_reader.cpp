@@ -153,7 +153,7 @@ TEST_F(ReaderTest, BlocksReadValuesAndRunNoCode)
 TEST_F(ReaderTest, BlocksOfOneFileBuildABoundedNumberOfValues)
 {
     QByteArray block = "[1,2,3,4]";
-    for (int level = 0; level < 16; ++level)
+    for (int level = 0; level < 13; ++level)
         block = "{x = " + block + "; y = #copy(\"x\"); }";
     QByteArray text = "Graph (flow\n";
     for (int i = 0; i < 3; ++i)
@@ -161,7 +161,7 @@ TEST_F(ReaderTest, BlocksOfOneFileBuildABoundedNumberOfValues)
     text += ")\n";
     const QString file = write(QStringLiteral("large.cgraph"), text);
     EXPECT_EQ(readGraphFile(nullptr, file, nullptr), nullptr);
-    EXPECT_EQ(trace.errors(), QStringList({"Document too large: more than 1000000 values",
+    EXPECT_EQ(trace.errors(), QStringList({"Document too large: more than 100000 values",
                                            file + " could not be loaded."}));
 }
 

@@ -214,7 +214,7 @@ TEST_F(UpdateChecker, TheReplyIsComparedWithTheOwnVersion)
 {
     struct Case
     {
-        const char* reply;
+        QByteArray reply;
         bool upToDate;
         const char* question; // empty: none
     };
@@ -228,13 +228,19 @@ TEST_F(UpdateChecker, TheReplyIsComparedWithTheOwnVersion)
         {"11.7", false, ""},
         {"", false, ""},
         {"eleven.7.7", false, ""},
+        // A version padded to the most a reply may hold is read; one byte
+        // more is not the site's answer.
+        {QByteArray("12.0.0") + QByteArray(250, ' '), false,
+         "Update: A new release (12.0.0) is available. Do you want to download the new version?"},
+        {QByteArray("12.0.0") + QByteArray(251, ' '), false, ""},
+        {QByteArray("12.0.0") + QByteArray(1 << 20, '\n'), false, ""},
     };
     answers.answer(QStringLiteral("Update"), QMessageBox::Yes);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.reply);
+        SCOPED_TRACE(c.reply.left(16).constData());
         answers.asked.clear();
         opened.clear();
-        site.answers[kBase] = Answer{QByteArray(c.reply), QUrl()};
+        site.answers[kBase] = Answer{c.reply, QUrl()};
         orvtest::TraceCapture trace(orvtest::TraceCapture::DropHeldBack);
         cUpdateChecker checker;
         checker.checkForUpdates();

@@ -6,33 +6,14 @@
 #include "docks/cSystemWidget.h"
 
 #include "basecore/cSystemInfo.h"
+#include "basecore/internal/cSystemInfoTestAccess.h"
 #include "os/processInfo.h"
-#include "sysinfo/cSystemInfoPrivate.h"
 
-#include <QCoreApplication>
 #include <QPainter>
-#include <QTimerEvent>
 
 #include <cmath>
 #include <limits>
 #include <memory>
-
-// Reaches the monitor's private constructor and tick, as basecore's own tests do.
-struct cSystemInfoTestAccess
-{
-    struct Deleter
-    {
-        void operator()(cSystemInfo* i_info) const { delete i_info; }
-    };
-    typedef std::unique_ptr<cSystemInfo, Deleter> Handle;
-
-    static Handle create(const cSystemInfoPlatform* i_platform) { return Handle(new cSystemInfo(i_platform)); }
-    static void tick(cSystemInfo& io_info)
-    {
-        QTimerEvent event(io_info.d->m_timer.timerId());
-        QCoreApplication::sendEvent(static_cast<QObject*>(io_info.d.get()), &event);
-    }
-};
 
 using namespace dockstest;
 

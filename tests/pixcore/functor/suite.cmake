@@ -1,5 +1,3 @@
-# Station tests drive a project that is not started; its runtime, which runs
-# queued executions on the test's thread, is reached through flowcore's
-# private headers.
-target_link_libraries(${suite} PRIVATE flowcore)
-target_include_directories(${suite} PRIVATE ${PROJECT_SOURCE_DIR}/src/flowcore)
+# Station tests drive a project that is not started: its queued executions
+# run on the test's thread, through flowcore's internal interface.
+target_link_libraries(${suite} PRIVATE flowcore_internal)

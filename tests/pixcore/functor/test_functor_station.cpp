@@ -529,9 +529,9 @@ TEST_F(FunctorStation, AThrowingFunctorStopsTheProjectWithAnErrorOfTheStation)
 
     world.project->startProject(0);
     ASSERT_TRUE(waitUntil([&] { return stopped.count() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return cProjectPrivate::of(world.project)->getFinishedSources() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return flowcoreInternal::getFinishedSources(*world.project) == 1; }));
     // The source adds its own pause when it sees the stop.
-    EXPECT_TRUE(cProjectPrivate::of(world.project)->getStopReasons() & StopReasonEndOfData);
+    EXPECT_TRUE(flowcoreInternal::getStopReasons(*world.project) & StopReasonEndOfData);
     EXPECT_EQ(lines.errors().filter(QStringLiteral("Project is going to stop because a callback could not be processed")).size(),
               1);
     std::lock_guard<std::mutex> lock(mutex);

@@ -1,2 +1,2 @@
-# The pool's allocation counter lives in pixcore's own headers.
-target_include_directories(${suite} PRIVATE ${PROJECT_SOURCE_DIR}/src/pixcore)
+# The pool's allocation counter, through pixcore's internal interface.
+target_link_libraries(${suite} PRIVATE pixcore_internal)

@@ -4,7 +4,7 @@
 #include "viewcore/cImageWidget.h"
 #include "viewcore/cViewerCapture.h"
 
-#include "img/cImgBuf.h"
+#include "pixcore/internal/bufferPool.h"
 
 #include "viewer_support.h"
 
@@ -84,7 +84,7 @@ TEST(ViewerFrames, FastSourceKeepsTheLatestFrameAndReleasesTheRest)
     for (int i = 0; i < 4; ++i)
         widget.postImage(filledImg(cImgType::RGB24, 640, 480, 0), i);
     presentNow(widget);
-    const quint64 allocations = cImgBuf::allocationCount();
+    const quint64 allocations = pixcoreInternal::bufferAllocations();
     const quint64 supersededBefore = widget.supersededCount();
     int mostHeld = 0;
     for (int i = 0; i < 1000; ++i) {
@@ -94,7 +94,7 @@ TEST(ViewerFrames, FastSourceKeepsTheLatestFrameAndReleasesTheRest)
     EXPECT_LE(mostHeld, 2);
     EXPECT_EQ(widget.supersededCount() - supersededBefore, 999u);
     // The pool served every frame from what the replaced ones gave back.
-    EXPECT_LE(cImgBuf::allocationCount() - allocations, 2u);
+    EXPECT_LE(pixcoreInternal::bufferAllocations() - allocations, 2u);
     presentNow(widget);
     EXPECT_EQ(capture.last().stamp, 1099);
     EXPECT_EQ(capture.last().superseded, 999u);

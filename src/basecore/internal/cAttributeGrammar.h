@@ -1,6 +1,8 @@
 #pragma once
 // The grammar of attribute text (configuration files, parameter blocks and
-// the attribute parts of graph files), over Boost Spirit Qi.
+// the attribute parts of graph files), over Boost Spirit Qi. Part of
+// basecore's internal interface: flowcore's graph grammar embeds it and
+// builds its own rules from the pieces below.
 //
 // A reader registers its buffer with cErrorPos, builds the skipper with
 // AttributeParser::makeSkipper, resets a grammar over the node to fill and
@@ -8,13 +10,14 @@
 // grammar object is expensive to build; readers keep one per thread and
 // nesting level and call reset() before every parse.
 
-#include "basecore/basecore_export.h"
+#include "basecore/internal/internalExport.h"
 #include "basecore/cErrorPos.h"
 
 #include <boost/phoenix/bind/bind_member_function.hpp>
 #include <boost/phoenix/core.hpp>
 #include <boost/phoenix/function.hpp>
 #include <boost/phoenix/operator.hpp>
+#include <boost/proto/deep_copy.hpp>
 #include <boost/spirit/include/qi.hpp>
 
 #include <QString>
@@ -22,6 +25,7 @@
 
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -95,15 +99,48 @@ inline void makeSkipper(AttributeSkipper& skipper)
     skipper = SpaceAndComments();
 }
 
+// A bare name: a letter or digit, then letters, digits, '_' and '#'. Keys
+// of attribute text and names of graph sections are written alike.
+inline auto nameToken()
+{
+    const qi::ascii::alnum_type alnum = qi::ascii::alnum_type();
+    return boost::proto::deep_copy(alnum >> *(alnum | qi::char_('_') | qi::char_('#')));
+}
+
+// Names joined by '/': a bare key path, a station path.
+inline auto pathToken()
+{
+    return boost::proto::deep_copy(nameToken() >> *(qi::char_('/') >> nameToken()));
+}
+
+// Calls Handler with the rule's label when an expectation inside one of
+// the rules fails; Action says whether the failure then goes on outwards.
+template <qi::error_handler_result Action, typename Handler, typename Rule>
+void handleErrorsOf(Rule& rule, const char* label)
+{
+    boost::phoenix::function<Handler> handler;
+    qi::on_error<Action>(rule, handler(qi::_1, qi::_2, qi::_3, qi::_4, label));
+}
+
+template <qi::error_handler_result Action, typename Handler, typename... Rules>
+void handleErrors(const char* const (&labels)[sizeof...(Rules)], Rules&... rules)
+{
+    const char* const* label = labels;
+    (void)std::initializer_list<int>{(handleErrorsOf<Action, Handler>(rules, *label++), 0)...};
+}
+
 // Deeper nesting of containers and metadata blocks than this is refused as
 // a syntax error, so that hostile text cannot exhaust the stack.
 enum { MaxNestingDepth = 256 };
 
-// One read builds at most this many values (containers and leaves, copies
-// made by commands included), so that a document that multiplies itself
-// through #copy cannot exhaust the process. The configurations of a whole
-// installation hold a few ten thousand.
-enum { MaxDocumentValues = 1000000 };
+// The commands of one read (#copy's copies, what #file and #include read)
+// make at most this many values, containers and leaves, so that a document
+// that multiplies itself through #copy cannot exhaust the process: a copy
+// is refused before it is made, and what was made stays within a few ten
+// megabytes. The values a document writes out are not counted: its text
+// bounds them. The configurations of a whole installation copy a few
+// hundred.
+enum { MaxCommandValues = 100000 };
 
 // How the bytes of a document are decoded: Latin-1, or UTF-8 for text that
 // had a byte-order mark or characters beyond Latin-1.
@@ -111,28 +148,29 @@ enum TextEncoding { Latin1Text = 0, Utf8Text = 1 };
 
 // Traces the message of a caught syntax error: label is the name of the
 // rule that caught it, description Spirit's text of what was expected.
-BASECORE_EXPORT void reportSyntaxError(const char* errorPosition, const char* last,
+BASECORE_INTERNAL_EXPORT void reportSyntaxError(const char* errorPosition, const char* last,
                                        const std::string& description, const char* label);
 // Traces the message for nesting beyond MaxNestingDepth at position.
-BASECORE_EXPORT void reportNestingError(const char* position, const char* last);
+BASECORE_INTERNAL_EXPORT void reportNestingError(const char* position, const char* last);
 // Traces the message for a float32 literal outside the float range.
-BASECORE_EXPORT void reportFloat32Range();
+BASECORE_INTERNAL_EXPORT void reportFloat32Range();
 // Adds " (line, column) in file <name>" for errorPosition, counted in the
 // calling thread's innermost cErrorPos entry, to the error tracer's message
 // being composed; an error at last is shown at the character before it.
 // Other grammars compose their messages around it.
-BASECORE_EXPORT void writeErrorPosition(const char* errorPosition, const char* last);
+BASECORE_INTERNAL_EXPORT void writeErrorPosition(const char* errorPosition, const char* last);
 
 // The state and semantic actions of the grammar; not a template, so that
 // every library that compiles the grammar shares one implementation.
-class BASECORE_EXPORT GrammarActions
+class BASECORE_INTERNAL_EXPORT GrammarActions
 {
 public:
     GrammarActions();
     ~GrammarActions();
 
-    // Prepares a parse that fills root in place, decoding text by encoding.
-    void reset(cObj* root, TextEncoding encoding = Latin1Text);
+    // Prepares a parse that fills root in place, decoding text by encoding;
+    // the commands of an enclosing document may have made values before.
+    void reset(cObj* root, TextEncoding encoding = Latin1Text, qint64 valuesMadeBefore = 0);
     // Frees the nodes an unfinished parse built but never attached; the
     // tree under root keeps what was stored.
     void discardUnfinished();
@@ -157,12 +195,12 @@ public:
     int getDepth() const { return m_keyStack.size(); }
     cObj* getCurrentValue() const { return currentValue; }
     TextEncoding getEncoding() const { return m_encoding; }
-    // Values this parse has built so far.
+    // Values the commands have made so far, those made before included.
     qint64 getValueCount() const { return m_valueCount; }
 
     // Holds the document's encoding as this thread's while a parse runs, so
     // that the value types' text readers decode strings by it.
-    class BASECORE_EXPORT ParseScope
+    class BASECORE_INTERNAL_EXPORT ParseScope
     {
     public:
         explicit ParseScope(const GrammarActions& actions);
@@ -188,10 +226,10 @@ private:
 
     // A node made by this parse that nothing owns yet.
     bool isFloating(const cObj* node) const;
-    // Counts values this parse built; beyond MaxDocumentValues the parse
-    // ends with a message (the nodes already in the slot or on the stack
-    // are freed by discardUnfinished).
-    void countValues(qint64 count);
+    // Ends the parse with the message for more than MaxCommandValues made
+    // by commands (the nodes already in the slot or on the stack are freed
+    // by discardUnfinished).
+    [[noreturn]] void refuseTooLarge();
     // Replaces the value slot, freeing a floating node that would be lost.
     void setValue(cObj* node);
     void freeIfFloating(cObj* node);
@@ -222,8 +260,8 @@ struct MyParser : qi::primitive_parser<MyParser>
     };
 
     // Reads the value text; returns the node or null with message set.
-    BASECORE_EXPORT static cObj* readTyped(const std::string& typeName, const char* text, unsigned int& count,
-                           std::string& message);
+    BASECORE_INTERNAL_EXPORT static cObj* readTyped(const std::string& typeName, const char* text,
+                                                    unsigned int& count, std::string& message);
 
     template <typename Iterator, typename Context, typename Skipper, typename Attribute>
     bool parse(Iterator& first, const Iterator& last, Context& context, const Skipper& skipper,
@@ -374,8 +412,7 @@ public:
         elementRule = valueRule | containerRule;
 
         quotedKeyRule = lit('"') >> +(char_ - '"') >> lit('"');
-        bareKeyRule = qi::raw[alnum >> *(alnum | char_('_') | char_('#'))
-                              >> *(char_('/') >> alnum >> *(alnum | char_('_') | char_('#')))];
+        bareKeyRule = qi::raw[AttributeParser::pathToken()];
         keyRule = quotedKeyRule | bareKeyRule;
 
         mapEntryRule = keyRule[phx::bind(&G::setKeyBytes, this, _1)] >> lit('=')
@@ -421,17 +458,10 @@ public:
 
         start = containerRule;
 
-        using qi::_2;
-        using qi::_3;
-        using qi::_4;
-        phx::function<ErrorHandler<Iterator>> handler;
-        qi::on_error<qi::fail>(mapRule, handler(_1, _2, _3, _4, "mapRule"));
-        qi::on_error<qi::fail>(vectorRule, handler(_1, _2, _3, _4, "vectorRule"));
-        qi::on_error<qi::fail>(mapEntryRule, handler(_1, _2, _3, _4, "mapEntryRule"));
-        qi::on_error<qi::fail>(stringRule, handler(_1, _2, _3, _4, "stringRule"));
-        qi::on_error<qi::fail>(leftActionRule, handler(_1, _2, _3, _4, "leftActionRule"));
-        qi::on_error<qi::fail>(rightActionRule, handler(_1, _2, _3, _4, "rightActionRule"));
-        qi::on_error<qi::fail>(defValueRule, handler(_1, _2, _3, _4, "defValueRule"));
+        AttributeParser::handleErrors<qi::fail, ErrorHandler<Iterator>>(
+            {"mapRule", "vectorRule", "mapEntryRule", "stringRule", "leftActionRule", "rightActionRule",
+             "defValueRule"},
+            mapRule, vectorRule, mapEntryRule, stringRule, leftActionRule, rightActionRule, defValueRule);
     }
 
     // Runs one phrase parse of [first, last) into the root given to reset().

@@ -3,8 +3,8 @@
 // unscrambled, a UTF-8 byte-order mark taken off and turned into the
 // document's encoding. Attribute files and graph files share it.
 
-#include "basecore/basecore_export.h"
-#include "grammar/cAttributeGrammar.h"
+#include "basecore/internal/internalExport.h"
+#include "basecore/internal/cAttributeGrammar.h"
 
 #include <QByteArray>
 
@@ -16,6 +16,6 @@ namespace AttributeParser {
 // A device that stands at its start is read once; one that was read into
 // already or turns line ends around is probed through a second handle,
 // which sees the bytes from the start. Empty when nothing could be read.
-BASECORE_EXPORT QByteArray readDocumentText(QFile* file, TextEncoding& encoding);
+BASECORE_INTERNAL_EXPORT QByteArray readDocumentText(QFile* file, TextEncoding& encoding);
 
 } // namespace AttributeParser

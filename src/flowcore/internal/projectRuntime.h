@@ -1,0 +1,23 @@
+#pragma once
+// flowcore's internal interface for the station tests and benchmarks of the
+// other libraries: they drive a project that is not started, running its
+// queued executions on their own thread, and read how its sources ended.
+// Exported for them on purpose; not the public API.
+
+#include "flowcore/flowcore_export.h"
+
+#define FLOWCORE_INTERNAL_EXPORT FLOWCORE_EXPORT
+
+class cProject;
+
+namespace flowcoreInternal {
+
+// Runs the pending executions in the calling thread until none is left;
+// the number run.
+FLOWCORE_INTERNAL_EXPORT int runPendingExecutions(cProject& project);
+// Sources that ended since the last start.
+FLOWCORE_INTERNAL_EXPORT int getFinishedSources(const cProject& project);
+// The EStopReasons flags of the last stop.
+FLOWCORE_INTERNAL_EXPORT int getStopReasons(const cProject& project);
+
+} // namespace flowcoreInternal
