@@ -573,7 +573,9 @@ void cDataFlowWidget::growFramesAround(cNodeItem* i_item)
     while (auto* frame = dynamic_cast<cGraphItem*>(inner->parentItem())) {
         const QRectF needed = inner->mapRectToParent(inner->boundingRect()).adjusted(-margin, -margin, margin, margin);
         const QRectF own = frame->boundingRect();
-        if (own.contains(needed))
+        // A frame the engine has not sized yet gets its size from the next
+        // layout.
+        if (own.isEmpty() || own.contains(needed))
             return;
         const QRectF grown = own.united(needed);
         // The frame's corner moves up or left: its nodes stay where they

@@ -11,7 +11,6 @@
 
 #include <QDialog>
 #include <QFileInfo>
-#include <QLayout>
 #include <QPixmap>
 #include <QRegularExpression>
 
@@ -110,7 +109,6 @@ QDialog* OrvellaneWidget::createAboutDialog()
     form.listWidget->addItems(lines);
     if (lines.isEmpty()) {
         form.listWidget->hide();
-        dialog->layout()->activate();
         dialog->resize(dialog->width(), qMin(dialog->height(), dialog->sizeHint().height()));
     }
     return dialog;

@@ -376,7 +376,8 @@ TEST_F(ViewInputTest, StationDropAddsTheStationWhereItWasDropped)
             ASSERT_NE(frameItem, nullptr);
             const QRectF frameRect = frameItem->mapRectToScene(frameItem->boundingRect());
             const QRectF itemRect = item->mapRectToScene(item->boundingRect());
-            EXPECT_TRUE(frameRect.contains(itemRect))
+            // Corners, not contains(): the recording engine gives stations no size.
+            EXPECT_TRUE(frameRect.contains(itemRect.topLeft()) && frameRect.contains(itemRect.bottomRight()))
                 << graph->getName().toStdString() << ": " << frameRect.x() << "," << frameRect.y() << " "
                 << frameRect.width() << "x" << frameRect.height() << " does not hold " << itemRect.x() << ","
                 << itemRect.y() << " " << itemRect.width() << "x" << itemRect.height();

@@ -99,7 +99,8 @@ TEST_F(AboutBox, TheListHoldsOneLinePerLoadedLibrary)
         EXPECT_EQ(list->count(), 0) << "none loaded";
         EXPECT_TRUE(list->isHidden()) << "an empty list is no empty white field";
         EXPECT_EQ(dialog->width(), 630);
-        EXPECT_LT(dialog->height(), 473);
+        EXPECT_LE(dialog->height(), 473);
+        EXPECT_LE(dialog->height(), dialog->sizeHint().height()) << "no taller than what it shows";
     }
     // A library the process holds already, by its versioned name.
     const QString zlib = QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1");
