@@ -73,9 +73,19 @@ public:
 
     // ---- Opening and automatic start (reader) ----
     // Reads a graph file as the new current project; overrides (the void
-    // object for none) win over the file's parameter values. False when the
-    // file is not found or does not read; the reader has said why.
+    // object for none) win over the file's parameter values. The file is
+    // read into a project of its own, which replaces the current one only
+    // when the whole file was read. False when the file is not found or does
+    // not read: the current project stays as it was, and getOpenError says
+    // why.
     bool openProject(const QString& i_name, const cObj* i_overrides) const;
+    // Why the last openProject failed: the file's path and the reason (the
+    // first syntax error with its line and column, a folder, no text, ...);
+    // empty after one that succeeded.
+    QString getOpenError() const { return m_openError; }
+    // Empties a project before it is freed (removeProject, discardProject);
+    // whether it is the current one stays as it is.
+    static void tearDown(cProject* i_project);
 
 public slots:
     // Carries out the automatic start the configuration asks for; false only
@@ -125,4 +135,5 @@ private:
     std::atomic<cProject*> m_project{nullptr};
     cMapObj m_stationHelp;
     bool m_stationHelpRead = false;
+    mutable QString m_openError;
 };

@@ -50,6 +50,24 @@ void addPluginPaths()
         QCoreApplication::addLibraryPath(path);
 }
 
+QtMessageHandler& previousMessageHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Platforms without window opacity or size hints (offscreen, minimal) warn
+// at every fade step and every resize of a window; nothing is wrong then.
+void dropPlatformNoise(QtMsgType i_type, const QMessageLogContext& i_context, const QString& i_message)
+{
+    if (i_type == QtWarningMsg
+        && (i_message.startsWith(QLatin1String("This plugin does not support setting window opacity"))
+            || i_message.startsWith(QLatin1String("This plugin does not support propagateSizeHints"))))
+        return;
+    if (QtMessageHandler previous = previousMessageHandler())
+        previous(i_type, i_context, i_message);
+}
+
 void fade(QObject* target, double from, double to)
 {
     auto* animation = new QPropertyAnimation(target, "windowOpacity");
@@ -67,6 +85,7 @@ int main(int argc, char** argv)
     addPluginPaths();
     // 2.
     QApplication app(argc, argv);
+    previousMessageHandler() = qInstallMessageHandler(&dropPlatformNoise);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvellane"));
     orvellane::initProgramResources();
     // 3. Device changes come from udev (step 19); 4.
@@ -94,9 +113,9 @@ int main(int argc, char** argv)
         }));
 
     // 10.
-    if (!orvellane::parseCommandLine(QCoreApplication::arguments()))
-        return 0;
     orvellane::cStartupValues& values = orvellane::startupValues();
+    if (!orvellane::parseCommandLine(QCoreApplication::arguments()))
+        return values.exitCode;
 
     // 11.
     std::unique_ptr<QSplashScreen> splash;
@@ -122,6 +141,7 @@ int main(int argc, char** argv)
         if (splash)
             splash->show();
     }
+    orvellane::reportMissingConfigFiles(values.configFiles);
     // 13.
     cReg::instance().getData(QString())->merge(&values.params, QFlags<ObjMergeFlag>());
 

@@ -30,9 +30,14 @@ Position locate(const char* errorPosition, const char* last)
     return pos;
 }
 
+QString positionText(const Position& pos)
+{
+    return QStringLiteral(" (%1, %2) in file ").arg(pos.line).arg(pos.column) + pos.fileName;
+}
+
 void writePosition(const Position& pos)
 {
-    cTracer::cerr << " (" << pos.line << ", " << pos.column << ") in file " << pos.fileName;
+    cTracer::cerr << positionText(pos);
 }
 
 } // namespace
@@ -94,6 +99,11 @@ void reportSyntaxError(const char* errorPosition, const char* last,
 void writeErrorPosition(const char* errorPosition, const char* last)
 {
     writePosition(locate(errorPosition, last));
+}
+
+QString errorPositionText(const char* errorPosition, const char* last)
+{
+    return positionText(locate(errorPosition, last));
 }
 
 void reportNestingError(const char* position, const char* last)

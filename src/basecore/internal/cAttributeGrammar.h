@@ -159,6 +159,8 @@ BASECORE_INTERNAL_EXPORT void reportFloat32Range();
 // being composed; an error at last is shown at the character before it.
 // Other grammars compose their messages around it.
 BASECORE_INTERNAL_EXPORT void writeErrorPosition(const char* errorPosition, const char* last);
+// The same text, for messages composed elsewhere.
+BASECORE_INTERNAL_EXPORT QString errorPositionText(const char* errorPosition, const char* last);
 
 // The state and semantic actions of the grammar; not a template, so that
 // every library that compiles the grammar shares one implementation.

@@ -183,14 +183,14 @@ struct ErrorHandler2
         std::ostringstream description;
         description << what;
         const std::string text = description.str();
-        cTracer::cerr << GraphFileParser::sectionHeading(rule);
+        QString message = QString::fromLatin1(GraphFileParser::sectionHeading(rule));
         if (what.tag == "literal-char")
-            cTracer::cerr << "A " << QString::fromLatin1(text.data(), int(text.size())) << " is expected at ";
+            message += QStringLiteral("A ") + QString::fromLatin1(text.data(), int(text.size()))
+                + QStringLiteral(" is expected at ");
         else
-            cTracer::cerr << "Error found at ";
-        AttributeParser::writeErrorPosition(errorPosition, last);
-        cTracer::cerr << ".";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
+            message += QStringLiteral("Error found at ");
+        message += AttributeParser::errorPositionText(errorPosition, last) + QLatin1Char('.');
+        GraphFileParser::reportSyntaxError(message);
     }
 };
 

@@ -46,9 +46,11 @@ public:
     GraphFileActions();
     virtual ~GraphFileActions();
 
-    // Prepares a parse that adds to parent (none: the file's graph becomes a
-    // new project) with the given overrides (none: the void object).
+    // Prepares a parse that adds to parent with the given overrides (none:
+    // the void object). Without a parent the file's graph fills the project
+    // handed to setProject afterwards; without that it builds nothing.
     void reset(cGraph* parent, const cObj* overrides, AttributeParser::TextEncoding encoding);
+    void setProject(cProject* project) { m_project = project; }
 
     // The graph sections are added to; after a parse, the graph read.
     cGraph* getCurrentNode() const { return currentNode; }
@@ -97,15 +99,23 @@ private:
 
     AttributeParser::TextEncoding m_encoding;
     QPointer<cGraph> m_topGraph;
+    cProject* m_project = nullptr;
     qint64 m_valueCount;
 };
+
+// The first syntax error of the outermost read of this thread, as it was
+// traced; the reader clears it when that read begins.
+FLOWCORE_EXPORT QString& firstSyntaxError();
+// Traces a syntax error and keeps it when it is the read's first.
+FLOWCORE_EXPORT void reportSyntaxError(const QString& message);
 
 // Marks a project that a read of this thread builds as loading; the
 // outermost read puts the flag back when it ends.
 void markLoading(cProject* project);
 
-// Reads a graph file (readGraphFile); opened tells whether the file could be
-// opened at all.
-cGraph* readGraphFile(const cObj* overrides, const QString& path, cGraph* parent, bool& opened);
+// Reads a graph file into parent, or without one into project (see
+// GraphFileActions::reset); opened tells whether the file could be opened
+// at all.
+cGraph* readGraphFile(const cObj* overrides, const QString& path, cGraph* parent, cProject* project, bool& opened);
 
 } // namespace GraphFileParser

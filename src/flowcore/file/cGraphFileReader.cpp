@@ -9,7 +9,6 @@
 
 #include "flowcore/cGraph.h"
 #include "flowcore/cProject.h"
-#include "flowcore/cProjectManager.h"
 
 #include "basecore/cAttrCmd.h"
 #include "basecore/cErrorPos.h"
@@ -21,6 +20,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
+#include <QTextCodec>
 
 #include <memory>
 #include <vector>
@@ -95,15 +95,23 @@ void markProjectLoading(ReaderState& state, cProject* project)
     project->setLoading(true);
 }
 
+// The project a graph belongs to: the top of its tree when that is one.
+cProject* projectOf(cGraph* graph)
+{
+    while (graph && graph->getGraph())
+        graph = graph->getGraph();
+    return graph && graph->isProject() ? static_cast<cProject*>(graph) : nullptr;
+}
+
 class LoadingScope
 {
 public:
     LoadingScope(ReaderState& state, cGraph* parent) : m_state(state), m_outermost(state.depth == 0)
     {
-        if (!parent)
-            return;
-        markProjectLoading(m_state, parent->isProject() ? static_cast<cProject*>(parent)
-                                                        : cProjectManager::instance().getProject());
+        if (m_outermost)
+            GraphFileParser::firstSyntaxError().clear();
+        if (parent)
+            markProjectLoading(m_state, projectOf(parent));
     }
     ~LoadingScope()
     {
@@ -122,6 +130,34 @@ private:
     bool m_outermost;
 };
 
+// Why a file cannot be a graph before it is parsed; empty when it may be.
+QString unreadableReason(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("The file does not exist.");
+    if (info.isDir())
+        return QStringLiteral("This is a folder, not a graph file.");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The file could not be read: ") + file.errorString();
+    return QString();
+}
+
+// Why the prepared text of a file is no text; empty when it is.
+QString notTextReason(const QByteArray& text, AttributeParser::TextEncoding encoding)
+{
+    if (text.contains('\0'))
+        return QStringLiteral("This is not a text file: it holds NUL bytes.");
+    if (encoding == AttributeParser::Utf8Text) {
+        QTextCodec::ConverterState state;
+        QTextCodec::codecForName("UTF-8")->toUnicode(text.constData(), text.size(), &state);
+        if (state.invalidChars > 0)
+            return QStringLiteral("This is not a text file: it is marked as UTF-8 but is not valid UTF-8.");
+    }
+    return QString();
+}
+
 void reportNotLoaded(const QString& path)
 {
     cTracer::cerr << path << " could not be loaded.";
@@ -132,7 +168,7 @@ void reportNotLoaded(const QString& path)
 
 namespace GraphFileParser {
 
-cGraph* readGraphFile(const cObj* overrides, const QString& path, cGraph* parent, bool& opened)
+cGraph* readGraphFile(const cObj* overrides, const QString& path, cGraph* parent, cProject* project, bool& opened)
 {
     opened = false;
     QFile file(path);
@@ -156,6 +192,14 @@ cGraph* readGraphFile(const cObj* overrides, const QString& path, cGraph* parent
     AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text;
     QByteArray text = AttributeParser::readDocumentText(&file, encoding);
     file.close();
+    const QString notText = notTextReason(text, encoding);
+    if (!notText.isEmpty()) {
+        GraphFileParser::firstSyntaxError() = notText;
+        cTracer::cerr << path << ": " << notText;
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        reportNotLoaded(path);
+        return nullptr;
+    }
 
     if (!state.skipperBuilt) {
         AttributeParser::makeSkipper(state.skipper);
@@ -166,6 +210,8 @@ cGraph* readGraphFile(const cObj* overrides, const QString& path, cGraph* parent
         state.grammars.emplace_back(new Grammar());
     Grammar& grammar = *state.grammars[level];
     grammar.reset(parent, overrides, encoding);
+    if (!parent)
+        grammar.setProject(project);
 
     bool ok = false;
     {
@@ -189,18 +235,9 @@ cGraph* readGraphFile(const cObj* overrides, const QString& path, cGraph* parent
     }
 
     reportNotLoaded(path);
-    if (!parent) {
-        // A project that was begun gives way to an empty one; a file that
-        // built nothing keeps the project there was.
-        if (built) {
-            if (cProject* project = qobject_cast<cProject*>(built.data()))
-                project->resetChanged();
-            cProjectManager::instance().newProject(QString());
-        }
-        return nullptr;
-    }
-    // Nothing of a failed read stays in the parent.
-    if (built && built->getGraph() == parent)
+    // Nothing of a failed read stays in the parent; a project that was
+    // filled in part is its caller's to drop.
+    if (parent && built && built->getGraph() == parent)
         parent->removeChild(built);
     return nullptr;
 }
@@ -215,7 +252,42 @@ void markLoading(cProject* project)
 cGraph* readGraphFile(const cObj* i_overrides, const QString& i_path, cGraph* i_parent)
 {
     bool opened = false;
-    return GraphFileParser::readGraphFile(i_overrides, i_path, i_parent, opened);
+    if (i_parent)
+        return GraphFileParser::readGraphFile(i_overrides, i_path, i_parent, nullptr, opened);
+    cProject* project = new cProject(QStringLiteral("unnamed"));
+    if (!readProjectFile(i_overrides, i_path, project, nullptr)) {
+        discardProject(project);
+        return nullptr;
+    }
+    return project;
+}
+
+bool readProjectFile(const cObj* i_overrides, const QString& i_path, cProject* io_project, QString* o_reason)
+{
+    if (!io_project)
+        return false;
+    const QString reason = unreadableReason(i_path);
+    if (!reason.isEmpty()) {
+        if (o_reason)
+            *o_reason = reason;
+        return false;
+    }
+    bool opened = false;
+    cGraph* read = GraphFileParser::readGraphFile(i_overrides, i_path, nullptr, io_project, opened);
+    if (read == io_project) {
+        io_project->setLoading(false);
+        io_project->resetChanged();
+        return true;
+    }
+    if (o_reason) {
+        if (!opened)
+            *o_reason = QStringLiteral("The file could not be opened.");
+        else if (!GraphFileParser::firstSyntaxError().isEmpty())
+            *o_reason = GraphFileParser::firstSyntaxError();
+        else
+            *o_reason = QStringLiteral("The file holds no graph.");
+    }
+    return false;
 }
 
 cGraph* cGraph::createGraphFromFile(const QString& i_filename)

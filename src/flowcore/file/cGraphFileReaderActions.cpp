@@ -9,7 +9,6 @@
 #include "flowcore/cOPortBase.h"
 #include "flowcore/cPortBase.h"
 #include "flowcore/cProject.h"
-#include "flowcore/cProjectManager.h"
 
 #include "basecore/cDataValObj.h"
 #include "basecore/cErrorPos.h"
@@ -72,6 +71,24 @@ cGraph* graphOf(cGraph* from, const QString& path)
     return (node && node->isGraph()) ? static_cast<cGraph*>(node) : nullptr;
 }
 
+// The file a graph-file reference names: an absolute name as it stands, a
+// relative one beside the file being read, else in the runtime "graphs"
+// folders; ".cgraph" is added to a name without a suffix.
+QString referencedGraphFile(const QString& file)
+{
+    QString name = file;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".cgraph");
+    if (QFileInfo(name).isAbsolute())
+        return name;
+    const QString folder = QFileInfo(cErrorPos::instance().topFilename()).absolutePath();
+    const QString beside = folder + QLatin1Char('/') + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString found = cFileSystem::getRuntimeFilename(name, QStringLiteral("graphs"));
+    return found.isEmpty() ? beside : found;
+}
+
 void reportMissingPort(const QString& station, const QString& port)
 {
     cTracer::cerr << "Port not found: " << station << "." << port;
@@ -79,6 +96,20 @@ void reportMissingPort(const QString& station, const QString& port)
 }
 
 } // namespace
+
+QString& firstSyntaxError()
+{
+    thread_local QString s_first;
+    return s_first;
+}
+
+void reportSyntaxError(const QString& message)
+{
+    if (firstSyntaxError().isEmpty())
+        firstSyntaxError() = message;
+    cTracer::cerr << message;
+    cTracer::cerr.endMessage(__FILE__, __LINE__);
+}
 
 GraphFileActions::GraphFileActions()
     : currentNode(nullptr), overrides(cObj::voidObject()), m_encoding(AttributeParser::Latin1Text), m_valueCount(0)
@@ -95,6 +126,7 @@ void GraphFileActions::reset(cGraph* parent, const cObj* i_overrides, AttributeP
     nodeStack.clear();
     m_encoding = encoding;
     m_topGraph.clear();
+    m_project = nullptr;
     m_valueCount = 0;
 }
 
@@ -131,8 +163,8 @@ void GraphFileActions::graphAction(const std::string& i_name, const Block& i_blo
 {
     const QString name = text(i_name);
     // A graph section inside a level that has no graph (an included file
-    // that could not be read, a project that was refused) builds nothing; a
-    // new project there would take the place of the one being built.
+    // that could not be read) builds nothing: only the outermost section
+    // fills the project the read was handed.
     const bool topLevel = nodeStack.isEmpty();
     Block params = blockOrEmpty(i_block);
     if (currentNode) {
@@ -146,12 +178,15 @@ void GraphFileActions::graphAction(const std::string& i_name, const Block& i_blo
 
     if (parent) {
         currentNode = parent->createGraph(params.get(), name);
-    } else if (topLevel) {
-        cProject* project = cProjectManager::instance().newProject(name);
+    } else if (topLevel && m_project) {
+        cProject* project = m_project;
+        // Only one section names the project.
+        m_project = nullptr;
         // A project being read is loading until the read ends.
         markLoading(project);
-        if (project)
-            mergeInto(project->getParams(), params.get());
+        if (!name.isEmpty())
+            project->setName(name);
+        mergeInto(project->getParams(), params.get());
         currentNode = project;
     } else {
         currentNode = nullptr;
@@ -169,13 +204,7 @@ void GraphFileActions::graphFileAction(const std::string& i_name, const std::str
         return;
     }
 
-    const QString folder = QFileInfo(cErrorPos::instance().topFilename()).absolutePath();
-    QString path = folder + QLatin1Char('/') + file + QStringLiteral(".cgraph");
-    if (!QFileInfo::exists(path)) {
-        const QString found = cFileSystem::getRuntimeFilename(file + QStringLiteral(".cgraph"), QStringLiteral("graphs"));
-        if (!found.isEmpty())
-            path = found;
-    }
+    const QString path = referencedGraphFile(file);
 
     Block params = blockOrEmpty(i_block);
     mergeInto(*params, entryOf(&currentNode->getParams(), name));
@@ -185,7 +214,7 @@ void GraphFileActions::graphFileAction(const std::string& i_name, const std::str
     openLevel(name);
 
     bool opened = false;
-    cGraph* graph = readGraphFile(params.get(), path, parent, opened);
+    cGraph* graph = readGraphFile(params.get(), path, parent, nullptr, opened);
     if (!opened) {
         // A reference that finds no file is said so: the next save would
         // silently drop it.

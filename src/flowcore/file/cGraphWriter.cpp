@@ -29,6 +29,8 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -288,26 +290,40 @@ void traceFailure(const QString& i_path, const QString& i_reason)
     cTracer::cerr.endMessage(__FILE__, __LINE__);
 }
 
-// Writes every file, or none: all are written to their temporary files
-// first, and committed only when every one of them was written.
+// Why a write of file failed: the system's own text where it gave one (Qt
+// says "Unknown error" for a full disk), else Qt's.
+QString failureText(const QFileDevice& i_file, int i_error)
+{
+    if (i_error != 0)
+        return QString::fromLocal8Bit(std::strerror(i_error));
+    return i_file.errorString();
+}
+
+// Writes every file, or none: all are written out to their temporary files
+// first, and renamed into place only when every one of them was written.
 bool commitAll(const QList<PendingFile>& i_files)
 {
     std::vector<std::unique_ptr<QSaveFile>> files;
+    const auto cancelAll = [&files] {
+        for (auto& open : files)
+            open->cancelWriting();
+    };
     for (const PendingFile& pending : i_files) {
         files.emplace_back(new QSaveFile(pending.path));
         QSaveFile& file = *files.back();
         const QByteArray bytes = encodedText(pending.text);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            traceFailure(pending.path, file.errorString());
-            for (auto& open : files)
-                open->cancelWriting();
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+            traceFailure(pending.path, failureText(file, errno));
+            cancelAll();
             return false;
         }
     }
     bool ok = true;
     for (std::size_t i = 0; i < files.size(); ++i) {
+        errno = 0;
         if (!files[i]->commit()) {
-            traceFailure(i_files[int(i)].path, files[i]->errorString());
+            traceFailure(i_files[int(i)].path, failureText(*files[i], errno));
             ok = false;
         }
     }
@@ -718,12 +734,14 @@ bool cGraph::writeGraph(const QString& i_fileName, bool i_withParams, bool i_mul
     if (i_fileName.isEmpty())
         return false;
     GraphTextWriter writer(i_withParams, i_multipleFiles, i_changedOnly);
-    if (!commitAll(writer.graphFiles(*this, i_fileName)))
-        return false;
-    if (i_withParams)
-        return true;
-    // The companion comes after the graph file: a failed companion leaves
-    // the graph written, and the answer false.
-    const PendingFile companion = writer.companion(*this, i_fileName);
-    return !companion.path.isEmpty() && commitAll({companion});
+    QList<PendingFile> files = writer.graphFiles(*this, i_fileName);
+    if (!i_withParams) {
+        // The companion goes with the graph: a new graph beside an old
+        // companion would start what it no longer holds.
+        const PendingFile companion = writer.companion(*this, i_fileName);
+        if (companion.path.isEmpty())
+            return false;
+        files.append(companion);
+    }
+    return commitAll(files);
 }

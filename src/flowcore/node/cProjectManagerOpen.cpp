@@ -66,23 +66,56 @@ QString cProjectManager::getGraphFilename(const QString& i_name) const
 
 bool cProjectManager::openProject(const QString& i_name, const cObj* i_overrides) const
 {
+    m_openError.clear();
     const QString path = getGraphFilename(i_name);
     if (path.isEmpty()) {
         cTracer::cerr << "Can't find data flow file: " << i_name;
         cTracer::cerr.endMessage(__FILE__, __LINE__);
+        m_openError = QStringLiteral("Can't find data flow file: ") + i_name;
         return false;
     }
 
-    if (cProject* current = getProject())
+    cProjectManager* self = const_cast<cProjectManager*>(this);
+    cProject* current = getProject();
+    // Its workers would hand their work to the project being read.
+    if (current)
         current->stopProject(EStopReasons(StopReasonEndOfData));
 
-    cProject* project = qobject_cast<cProject*>(readGraphFile(i_overrides, path, nullptr));
-    if (!project)
+    // The file is read into a project of its own, current while it is read
+    // and while it is dropped (its nodes mark and find their project as the
+    // manager's), and the open one is put back untouched when the read
+    // fails.
+    // A node being made marks the current project changed.
+    self->setProject(nullptr);
+    cProject* project = new cProject(QStringLiteral("unnamed"));
+    const auto dropRead = [&] {
+        self->setProject(project);
+        self->removeProject();
+        self->setProject(current);
+    };
+    self->setProject(project);
+    QString reason;
+    const bool read = readProjectFile(i_overrides, path, project, &reason);
+    self->setProject(current);
+    if (!read) {
+        dropRead();
+        m_openError = path + QStringLiteral(": ") + reason;
         return false;
+    }
+    // A failed read asks nothing; a changed project is given up only when
+    // the user agrees.
+    if (current && current->hasChanged() && !askToSave()) {
+        dropRead();
+        m_openError = path + QStringLiteral(": the open project was kept.");
+        return false;
+    }
+    self->removeProject();
+    self->setProject(project);
+    emit self->projectCreated(project, false);
 
     project->setLoading(false);
     project->resetChanged();
-    emit const_cast<cProjectManager*>(this)->projectLoaded();
+    emit self->projectLoaded();
     if (settingValue<bool>(QStringLiteral("globals/dataflow/autostartRecording"), false))
         project->startRecording();
     return true;

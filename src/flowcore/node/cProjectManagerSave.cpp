@@ -3,6 +3,7 @@
 
 #include "flowcore/cProjectManager.h"
 
+#include "flowcore/cGraphFile.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cPrompt.h"
 
@@ -115,17 +116,30 @@ void cProjectManager::removeProject()
     cProject* project = getProject();
     if (!project)
         return;
-    // Marked as loading, a project skips resetting every port at each
-    // change, which tearing down a large project would do once per station.
-    project->setLoading(true);
-    project->destroy();
-    while (project->getNumChildren() > 0)
-        project->removeChild(*project->childBegin());
-    emit project->nodeRemoved(project);
+    tearDown(project);
     // Nobody may find the project once it is on its way out; workers that a
     // cancelled stop left inside an execution keep it until they return.
     setProject(nullptr);
     cProject::deleteProject(project);
+}
+
+void cProjectManager::tearDown(cProject* i_project)
+{
+    // Marked as loading, a project skips resetting every port at each
+    // change, which tearing down a large project would do once per station.
+    i_project->setLoading(true);
+    i_project->destroy();
+    while (i_project->getNumChildren() > 0)
+        i_project->removeChild(*i_project->childBegin());
+    emit i_project->nodeRemoved(i_project);
+}
+
+void discardProject(cProject* i_project)
+{
+    if (!i_project)
+        return;
+    cProjectManager::tearDown(i_project);
+    cProject::deleteProject(i_project);
 }
 
 bool cProjectManager::saveProject(QString& o_filename, bool i_dialog) const

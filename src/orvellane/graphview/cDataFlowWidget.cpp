@@ -561,7 +561,35 @@ void cDataFlowWidget::placeNewItem(cNodeItem* i_item, cGraphItem* i_parentItem)
     // Content made inside a collapsed sub-graph stays hidden with it.
     if (i_parentItem && i_parentItem->isCollapsed())
         i_item->hide();
+    else if (isSet(scenePoint))
+        growFramesAround(i_item);
     m_insertionPoint = QPointF(0, 0);
+}
+
+void cDataFlowWidget::growFramesAround(cNodeItem* i_item)
+{
+    const qreal margin = 10;
+    cNodeItem* inner = i_item;
+    while (auto* frame = dynamic_cast<cGraphItem*>(inner->parentItem())) {
+        const QRectF needed = inner->mapRectToParent(inner->boundingRect()).adjusted(-margin, -margin, margin, margin);
+        const QRectF own = frame->boundingRect();
+        // A frame the engine has not sized yet gets its size from the next
+        // layout.
+        if (own.isEmpty() || own.contains(needed))
+            return;
+        const QRectF grown = own.united(needed);
+        // The frame's corner moves up or left: its nodes stay where they
+        // are in the scene, its own ports go with its edges.
+        const QPointF shift = grown.topLeft();
+        for (QGraphicsItem* child : frame->childItems())
+            if (!dynamic_cast<cPortItem*>(child))
+                child->moveBy(-shift.x(), -shift.y());
+        frame->setGeometry(QRectF(frame->pos() + shift, grown.size()), false);
+        const QByteArray key = nodeKey(frame->getNode());
+        m_layout->setNodePos(key, frame->scenePos());
+        m_layout->setNodeSize(key, grown.size());
+        inner = frame;
+    }
 }
 
 void cDataFlowWidget::channelCreated(cChannel* i_channel)

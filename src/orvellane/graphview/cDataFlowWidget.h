@@ -160,6 +160,9 @@ private:
     void fireResetPorts(cGraph* i_graph);
     QByteArray parentKeyOf(cDfpNode* i_node) const;
     void placeNewItem(cNodeItem* i_item, cGraphItem* i_parentItem);
+    // Grows the frames around an item placed by hand until each holds what
+    // is inside it; the items already there keep their place.
+    void growFramesAround(cNodeItem* i_item);
     void tellEngineOfPorts(cNodeItem* i_item);
     // Reset connections with an end on one of the nodes, or whose end is
     // gone, are deleted with their engine edge.

@@ -13,6 +13,7 @@
 #include "viewcore/cMainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QIcon>
@@ -22,6 +23,7 @@
 #include <QParallelAnimationGroup>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QSignalMapper>
 #include <QSvgGenerator>
@@ -107,6 +109,28 @@ void cDataFlowWidgetFrame::buildZoomToolbar()
     connect(fit, &QAction::triggered, m_view, &cDataFlowWidget::fitContent);
 }
 
+namespace {
+
+// Function keys from F2 on that no action of the program's windows holds:
+// F1 stays Help, and one key starts one action only.
+QList<QKeySequence> freeFunctionKeys(int i_count)
+{
+    QSet<QString> used;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (const QAction* action : top->findChildren<QAction*>())
+            for (const QKeySequence& key : action->shortcuts())
+                used.insert(key.toString());
+    QList<QKeySequence> keys;
+    for (int f = 2; f <= 35 && keys.size() < i_count; ++f) {
+        const QString key = QStringLiteral("F%1").arg(f);
+        if (!used.contains(key))
+            keys.append(QKeySequence(key));
+    }
+    return keys;
+}
+
+} // namespace
+
 void cDataFlowWidgetFrame::buildLayoutToolbar()
 {
     QToolBar* toolbar = addToolBar(QStringLiteral("Layout"));
@@ -116,9 +140,10 @@ void cDataFlowWidgetFrame::buildLayoutToolbar()
     QSignalMapper* mapper = new QSignalMapper(m_view);
     if (cDataflowLayout* engine = m_view->getLayoutEngine()) {
         const QList<QByteArray> modes = engine->getModes();
+        const QList<QKeySequence> keys = freeFunctionKeys(modes.size());
         for (int i = 0; i < modes.size(); ++i) {
             QAction* action = menu->addAction(QString::fromLatin1(modes.at(i)));
-            action->setShortcut(QKeySequence(QStringLiteral("F%1").arg(i + 1)));
+            action->setShortcut(keys.value(i));
             // A menu that is not open takes no shortcuts; the window does.
             addAction(action);
             connect(action, &QAction::triggered, mapper, QOverload<>::of(&QSignalMapper::map));

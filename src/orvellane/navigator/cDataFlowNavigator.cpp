@@ -1,5 +1,7 @@
 #include "navigator/cDataFlowNavigator.h"
 
+#include "common/columnFit.h"
+
 #include "navigator/cDataFlowModel.h"
 #include "navigator/cDataFlowModelItem.h"
 
@@ -46,6 +48,7 @@ cDataFlowNavigator::cDataFlowNavigator(QWidget* i_parent)
     setModel(m_model);
     m_model->setView(this);
     connectResize(true);
+    orvellane::fitColumnsToNewRows(this);
 }
 
 cDataFlowNavigator::~cDataFlowNavigator()
@@ -68,6 +71,7 @@ void cDataFlowNavigator::connectResize(bool i_on)
 void cDataFlowNavigator::resizeColumns(const QModelIndex&)
 {
     resizeColumnToContents(0);
+    orvellane::widenColumnsToContents(this);
 }
 
 void cDataFlowNavigator::expandAll()

@@ -1,5 +1,7 @@
 #include "navigator/cParameterNavigator.h"
 
+#include "common/columnFit.h"
+
 #include "navigator/cDataFlowNavigator.h"
 
 #include "basecore/cDataValObj.h"
@@ -182,6 +184,7 @@ cParameterNavigator::cParameterNavigator(QWidget* i_parent)
     connect(this, &QTreeView::collapsed, this, &cParameterNavigator::resizeColumns);
     connect(&cReg::instance(), &cReg::applicationStarted, this, &cParameterNavigator::init);
     setModel(m_proxy);
+    orvellane::fitColumnsToNewRows(this);
     QSettings settings;
     settings.remove(kGroup);
 }
@@ -236,6 +239,7 @@ void cParameterNavigator::rowsInserted(const QModelIndex& i_parent, int i_start,
 void cParameterNavigator::resizeColumns(const QModelIndex&)
 {
     resizeColumnToContents(0);
+    orvellane::widenColumnsToContents(this);
 }
 
 void cParameterNavigator::renameSlot()

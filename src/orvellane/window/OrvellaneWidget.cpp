@@ -169,7 +169,9 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
             &cDataFlowNavigator::createGraphFromFile);
 
     // 5.
-    setWindowTitle(QStringLiteral("Orvellane Studio ") + QStringLiteral("[*]"));
+    // Qt puts " — " and the project's name behind it: a blank of our own
+    // before the mark would show twice.
+    setWindowTitle(QStringLiteral("Orvellane Studio") + QStringLiteral("[*]"));
 
     // 6. The speed box.
     m_speedBox = new QDoubleSpinBox(this);
@@ -203,11 +205,32 @@ OrvellaneWidget::OrvellaneWidget() : QMainWindow(nullptr), m_ui(new Ui_MainWindo
     progress->setMaximumWidth(150);
     statusBar()->addPermanentWidget(progress);
     shell.setProgressBar(progress);
+    // The last error line takes the free width; the state stands beside it.
+    m_errorLabel = new QLabel(this);
+    m_errorLabel->setMinimumWidth(50);
+    statusBar()->addWidget(m_errorLabel, 1);
+    m_stateLabel = makeLabel(0);
+    m_stateLabel->setText(QStringLiteral("Stopped"));
+    connect(&cTracerManager::instance(), &cTracerManager::newText, this,
+            [this](const cTracerManager::Info& i_info) {
+                if (i_info.tracer != QLatin1String("Orvellane/cerr"))
+                    return;
+                // Any thread may trace; the label is the GUI thread's.
+                const QString text = i_info.text;
+                QMetaObject::invokeMethod(this, [this, text] { showLastError(text); }, Qt::AutoConnection);
+            },
+            Qt::DirectConnection);
 
     // 9.
     shell.createMenus();
     m_recentFilesMenu = shell.getMenu(QStringLiteral("&File/Recent Files"));
     wireActions();
+    for (const char* name : {"actionProgramPause", "actionStationStep"})
+        if (QAction* action = shell.getAction(QString::fromLatin1(name)))
+            connect(action, &QAction::triggered, this, [this, action](bool i_checked) {
+                if (!action->isCheckable() || !i_checked)
+                    m_pauseAsked = true;
+            });
 
     // 10. A dock shows when its action is offered at all.
     const struct
@@ -530,7 +553,8 @@ bool OrvellaneWidget::openProject(QString i_name)
     }
     bool opened = false;
     if (!file.isEmpty()) {
-        if (QFileInfo::exists(file) && manager->openProject(file, params)) {
+        const bool exists = QFileInfo::exists(file);
+        if (exists && manager->openProject(file, params)) {
             opened = true;
             addRecentFile(file);
             if (start)
@@ -538,9 +562,14 @@ bool OrvellaneWidget::openProject(QString i_name)
             if (hasName)
                 manager->getProject()->setName(projectName);
         } else {
-            cTracer::cerr << "File could not be found: " << file;
+            // The open project stays; the user is told why the file is not.
+            const QString text = exists ? QStringLiteral("File could not be opened: ") + manager->getOpenError()
+                                        : QStringLiteral("File could not be found: ") + file;
+            cTracer::cerr << text;
             cTracer::cerr.endMessage(__FILE__, __LINE__);
             removeRecentFile(file);
+            const cPrompt::OverrideCursorPause pause;
+            cPrompt::ask(QMessageBox::Warning, QStringLiteral("Open file"), text, QMessageBox::Ok);
         }
         settings.setValue(QStringLiteral("openprojectdir"), file);
     }
@@ -549,6 +578,16 @@ bool OrvellaneWidget::openProject(QString i_name)
     QGuiApplication::restoreOverrideCursor();
     restoreSubState();
     return opened;
+}
+
+void OrvellaneWidget::showLastError(const QString& i_text)
+{
+    if (!m_errorLabel)
+        return;
+    const QString line = i_text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    m_errorLabel->setToolTip(i_text);
+    const QFontMetrics metrics(m_errorLabel->font());
+    m_errorLabel->setText(metrics.elidedText(line, Qt::ElideRight, qMax(m_errorLabel->width(), 200)));
 }
 
 void OrvellaneWidget::openRecentFile()

@@ -20,7 +20,9 @@ class QEvent;
 class QMimeData;
 class QDialog;
 class QDoubleSpinBox;
+class QLabel;
 class QListWidgetItem;
+class QMdiSubWindow;
 class QMenu;
 class QSettings;
 class QToolButton;
@@ -63,6 +65,10 @@ public:
     QDoubleSpinBox* speedBox() const { return m_speedBox; }
     QMenu* recentFilesMenu() const { return m_recentFilesMenu; }
     QToolButton* addStationButton() const { return m_addStationButton; }
+    // The status bar's project state ("Playing", "Paused", "Stopped") and
+    // last error line (its tool tip holds the whole text).
+    QLabel* projectStateLabel() const { return m_stateLabel; }
+    QLabel* lastErrorLabel() const { return m_errorLabel; }
     cUpdateChecker& updateChecker() { return m_updateChecker; }
     QWidget* tutorialGallery() const { return m_tutorialGallery; }
 
@@ -120,6 +126,8 @@ protected:
     bool event(QEvent* i_event) override;
 
 private:
+    // Moves and sizes a graph window into the visible part of its area.
+    static void placeInsideArea(QMdiSubWindow* i_sub);
     // A settings reset waits for the window's close; the restart follows
     // only an accepted one.
     bool m_resetPending = false;
@@ -194,6 +202,11 @@ private:
     QDoubleSpinBox* m_speedBox;
     QMenu* m_recentFilesMenu = nullptr;
     QToolButton* m_addStationButton = nullptr;
+    QLabel* m_stateLabel = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    // A pause was asked for: the stop that follows shows as one.
+    bool m_pauseAsked = false;
+    void showLastError(const QString& i_text);
     QPointer<cIncludeWidget> m_includeWidget;
     cUpdateChecker m_updateChecker;
     QPointer<QWidget> m_tutorialGallery;

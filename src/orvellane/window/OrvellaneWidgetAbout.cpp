@@ -104,8 +104,13 @@ QDialog* OrvellaneWidget::createAboutDialog()
     // 4.
     form.infoLabel->setText(aboutText());
     form.infoLabel->setAlignment(Qt::AlignCenter);
-    // 5.
+    // 5. Without a library to list the list would be an empty white
+    // field: the box is as high as what it shows.
     form.listWidget->addItems(lines);
+    if (lines.isEmpty()) {
+        form.listWidget->hide();
+        dialog->resize(dialog->width(), qMin(dialog->height(), dialog->sizeHint().height()));
+    }
     return dialog;
 }
 

@@ -40,11 +40,14 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -168,6 +171,9 @@ void OrvellaneWidget::projectStarted(int i_cycles)
     m_speedBox->setEnabled(false);
     if (m_addStationButton)
         m_addStationButton->setEnabled(false);
+    m_pauseAsked = false;
+    if (m_stateLabel)
+        m_stateLabel->setText(QStringLiteral("Playing"));
 }
 
 void OrvellaneWidget::projectStopped()
@@ -192,6 +198,16 @@ void OrvellaneWidget::projectStopped()
     m_speedBox->setEnabled(true);
     if (m_addStationButton)
         m_addStationButton->setEnabled(true);
+    // The pause action's own handler stops the project before the window
+    // hears of the request: the state is settled once both have run.
+    QTimer::singleShot(0, this, [this] {
+        const cProject* project = cProjectManager::instance().getProject();
+        if (project && project->isPlaying())
+            return;
+        if (m_stateLabel)
+            m_stateLabel->setText(m_pauseAsked ? QStringLiteral("Paused") : QStringLiteral("Stopped"));
+        m_pauseAsked = false;
+    });
 }
 
 void OrvellaneWidget::dataSourceCountChanged(unsigned int i_number)
@@ -360,6 +376,31 @@ void OrvellaneWidget::showGraphWindow(cDfpNode* i_node)
     frame->show();
     if (QWidget* outer = frame->parentWidget())
         outer->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->parentWidget()))
+        placeInsideArea(sub);
+    // Shown at its final size, the view fits its graph once.
+    frame->getView()->fitContent();
+}
+
+void OrvellaneWidget::placeInsideArea(QMdiSubWindow* i_sub)
+{
+    QMdiArea* area = i_sub->mdiArea();
+    if (!area)
+        return;
+    const QRect visible = area->viewport()->rect();
+    // Wide enough for its tool bars, never wider than the area.
+    const QSize wanted = i_sub->sizeHint().expandedTo(i_sub->minimumSizeHint()).expandedTo(i_sub->size());
+    const QSize size = wanted.boundedTo(visible.size());
+    QRect placed(i_sub->pos(), size);
+    if (placed.right() > visible.right())
+        placed.moveRight(visible.right());
+    if (placed.bottom() > visible.bottom())
+        placed.moveBottom(visible.bottom());
+    if (placed.left() < visible.left())
+        placed.moveLeft(visible.left());
+    if (placed.top() < visible.top())
+        placed.moveTop(visible.top());
+    i_sub->setGeometry(placed);
 }
 
 void OrvellaneWidget::openPluginManager()

@@ -2,13 +2,20 @@
 
 #include "flowcore/cPrompt.h"
 
+#include "basecore/cFileSystem.h"
+#include "basecore/cTracer.h"
+
 #include <QCommandLineParser>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QSettings>
+#include <QTextStream>
+
+#include <unistd.h>
 
 namespace orvellane {
 
@@ -37,7 +44,50 @@ bool startDetached(const QStringList& i_arguments)
     return QProcess::startDetached(program, parameters);
 }
 
+// The text on standard output, and in a box where one is wanted; the
+// box's text keeps the columns of the terminal's.
+void tell(QMessageBox::Icon i_icon, const QString& i_text)
+{
+    QTextStream out(stdout);
+    out << i_text;
+    if (!i_text.endsWith(QLatin1Char('\n')))
+        out << '\n';
+    out.flush();
+    if (commandLineBoxWanted())
+        cPrompt::ask(i_icon, "Command Line", "<pre>" + i_text.toHtmlEscaped() + "</pre>", QMessageBox::Ok);
+}
+
+// Where a configuration file named on the command line is read from.
+QString configFileArgument(const QString& i_argument)
+{
+    const QFileInfo info(i_argument);
+    if (info.isRelative() && info.isFile())
+        return info.absoluteFilePath();
+    return i_argument;
+}
+
 } // namespace
+
+bool commandLineBoxWanted()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform.isEmpty() || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    return !::isatty(STDOUT_FILENO);
+}
+
+void reportMissingConfigFiles(const QStringList& i_files)
+{
+    for (const QString& entry : i_files) {
+        // An add-on prefix ("name$file") is no part of the file name.
+        const QString file = entry.mid(entry.indexOf(QLatin1Char('$')) + 1);
+        if (QFileInfo(file).isAbsolute() ? QFileInfo(file).isFile()
+                                         : !cFileSystem::getRuntimeFilename(file, QStringLiteral("config")).isEmpty())
+            continue;
+        cTracer::cerr << "File could not be found: " << file;
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+    }
+}
 
 cStartupValues& startupValues()
 {
@@ -58,7 +108,9 @@ bool parseCommandLine(const QStringList& arguments, cStartupValues& values)
     const QCommandLineOption workspace(QStringList{"workspace"}, "Use <workspace> as runtime path", "workspace");
     const QCommandLineOption params(QStringList{"params"}, "Global parameter configuration.", "params");
     const QCommandLineOption help(QStringList{"h", "help"}, "Shows the help dialog.");
-    const QCommandLineOption recent(QStringList{"recentdialog"});
+    QCommandLineOption recent(QStringList{"recentdialog"});
+    // Meant for the program's own restart, not for a user.
+    recent.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(splash);
     parser.addOption(reset);
     parser.addOption(workspace);
@@ -70,13 +122,14 @@ bool parseCommandLine(const QStringList& arguments, cStartupValues& values)
     values.recentDialog = arguments.contains(QStringLiteral("--recentdialog"));
 
     if (!parser.parse(arguments)) {
-        cPrompt::ask(QMessageBox::Warning, "Command Line", parser.errorText(), QMessageBox::Ok);
-        return true;
+        tell(QMessageBox::Warning, parser.errorText());
+        values.exitCode = 1;
+        return false;
     }
 
     for (const QString& argument : parser.positionalArguments())
         if (argument.endsWith(".cfg"))
-            values.configFiles.append(argument);
+            values.configFiles.append(configFileArgument(argument));
     values.workspace = parser.value(workspace);
 
     const QString paramText = parser.value(params);
@@ -98,7 +151,8 @@ bool parseCommandLine(const QStringList& arguments, cStartupValues& values)
         QFile::remove(QSettings().fileName());
 
     if (parser.isSet(help)) {
-        cPrompt::ask(QMessageBox::Information, "Command Line", parser.helpText(), QMessageBox::Ok);
+        tell(QMessageBox::Information, parser.helpText());
+        values.exitCode = 0;
         return false;
     }
     return true;

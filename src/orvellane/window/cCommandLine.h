@@ -24,16 +24,33 @@ struct cStartupValues
     // "--recentdialog" stands among the raw arguments (a parse error does
     // not hide it): the start-up then offers the recent files.
     bool recentDialog = false;
+    // The code the program ends with when the command line ends it (the
+    // help, a bad command line).
+    int exitCode = 0;
 };
 
 // The process-wide values main reads.
 cStartupValues& startupValues();
 
 // Declares the options, parses arguments (the program name first) and fills
-// values. A parse error shows the "Command Line" warning and applies nothing.
-// False when the help was shown: the program then ends with code 0.
+// values. Configuration files that exist relative to the current folder are
+// taken from there; the others are left to the lookup under "config". The
+// help and a parse error's text go to standard output, and to the "Command
+// Line" box as well when commandLineBoxWanted; a parse error applies
+// nothing. False when the program is to end, with values.exitCode: 0 after
+// the help, 1 after a parse error.
 bool parseCommandLine(const QStringList& arguments, cStartupValues& values);
 bool parseCommandLine(const QStringList& arguments);
+
+// Whether the command line's text is shown in a box too: only where a
+// display can show it and no terminal shows the standard output, so that a
+// run without a display never waits for a box nobody sees.
+bool commandLineBoxWanted();
+
+// Traces "File could not be found: " for each configuration file that is
+// neither a file of its own nor found under "config"; the registry must
+// have its runtime folders.
+void reportMissingConfigFiles(const QStringList& i_files);
 
 // "Orvellane_" + qHash of the installation folder: the executable's folder,
 // or its parent when the folder's path ends with "debug" or "release" in any

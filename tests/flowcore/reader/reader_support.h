@@ -92,7 +92,21 @@ protected:
         runtimeFolder();
         cProjectManager::instance().removeProject();
     }
-    void TearDown() override { cProjectManager::instance().removeProject(); }
+    void TearDown() override
+    {
+        for (cProject* read : m_read)
+            discardProject(read);
+        cProjectManager::instance().removeProject();
+    }
+
+    // Reads a file without parent; the project it becomes goes with the test.
+    cGraph* readProject(const cObj* i_overrides, const QString& i_file)
+    {
+        cGraph* graph = readGraphFile(i_overrides, i_file, nullptr);
+        if (graph && graph->isProject())
+            m_read.append(static_cast<cProject*>(graph));
+        return graph;
+    }
 
     QString path(const QString& i_name) const { return dir.path() + QLatin1Char('/') + i_name; }
     QString write(const QString& i_name, const QByteArray& i_text)
@@ -108,6 +122,7 @@ protected:
         return node && node->isStation() ? static_cast<ReaderBox*>(node) : nullptr;
     }
 
+    QList<cProject*> m_read;
     ScopedSetting noQuestions{QStringLiteral("globals/dataflow/askToSave"), false};
     QTemporaryDir dir;
     orvtest::TraceCapture trace{orvtest::TraceCapture::DropHeldBack};

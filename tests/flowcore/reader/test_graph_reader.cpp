@@ -25,12 +25,13 @@ cChannel* firstChannel(cGraph* i_graph)
     return i_graph && i_graph->getNumChannel() > 0 ? *i_graph->channelBegin() : nullptr;
 }
 
-TEST_F(ReaderTest, FileWithoutParentBecomesTheProject)
+TEST_F(ReaderTest, FileWithoutParentBecomesAProjectOfItsOwn)
 {
     const QString file = write(QStringLiteral("two.cgraph"), kTwoBoxes);
-    cGraph* graph = readGraphFile(nullptr, file, nullptr);
+    cGraph* graph = readProject(nullptr, file);
     ASSERT_NE(graph, nullptr);
-    EXPECT_EQ(graph, project());
+    EXPECT_TRUE(graph->isProject());
+    EXPECT_EQ(project(), nullptr) << "the caller decides what becomes current";
     EXPECT_EQ(graph->getName(), QStringLiteral("flow"));
     EXPECT_EQ(graph->getFilename(), file);
     EXPECT_EQ(valueOf(box(graph, "a")), 1);
@@ -64,7 +65,7 @@ TEST_F(ReaderTest, TextIsPreparedBeforeItIsParsed)
         SCOPED_TRACE(row.name);
         const QString file = write(QStringLiteral("prepared.cgraph"), row.bytes);
         const orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
-        cGraph* graph = readGraphFile(nullptr, file, nullptr);
+        cGraph* graph = readProject(nullptr, file);
         EXPECT_EQ(graph != nullptr, row.reads);
         if (row.reads) {
             EXPECT_EQ(graph->getName(), QStringLiteral("flow"));
@@ -75,14 +76,14 @@ TEST_F(ReaderTest, TextIsPreparedBeforeItIsParsed)
     }
     // The reference read with the mark found its file.
     const QString file = write(QStringLiteral("prepared.cgraph"), "\xEF\xBB\xBF" + umlaut);
-    cGraph* graph = readGraphFile(nullptr, file, nullptr);
+    cGraph* graph = readProject(nullptr, file);
     ASSERT_NE(graph, nullptr);
     EXPECT_NE(graph->findNode(QStringLiteral("inc")), nullptr);
 }
 
 TEST_F(ReaderTest, MissingFileReadsNothingAndSaysNothing)
 {
-    cGraph* graph = readGraphFile(nullptr, path(QStringLiteral("none.cgraph")), nullptr);
+    cGraph* graph = readProject(nullptr, path(QStringLiteral("none.cgraph")));
     EXPECT_EQ(graph, nullptr);
     EXPECT_TRUE(trace.errors().isEmpty());
 }
@@ -102,7 +103,7 @@ TEST_F(ReaderTest, OverridesWinOverTheFile)
     const QString file = write(QStringLiteral("over.cgraph"), text);
     const cMapObj overrides = mapOf("{ a = {value = 10;}; sub = { c = {value = 30;}; }; "
                                     "\"a.out->b.in\" = {enabled = false;}; }");
-    cGraph* graph = readGraphFile(&overrides, file, nullptr);
+    cGraph* graph = readProject(&overrides, file);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(valueOf(box(graph, "a")), 10);
     EXPECT_DOUBLE_EQ(box(graph, "a")->m_gain, 3.0);
@@ -136,7 +137,7 @@ TEST_F(ReaderTest, BlocksReadValuesAndRunNoCode)
     const int runtimes = cReg::instance().getRuntimeList().size();
     // Also when the caller itself may run every command.
     const cAttrCmd::PolicyScope everything(cAttrCmd::eAllCommands);
-    cGraph* graph = readGraphFile(nullptr, file, nullptr);
+    cGraph* graph = readProject(nullptr, file);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(valueOf(box(graph, "a")), 9);
     EXPECT_EQ(valueOf(box(graph, "b")), 11);
@@ -160,7 +161,7 @@ TEST_F(ReaderTest, BlocksOfOneFileBuildABoundedNumberOfValues)
         text += "  InPort (in" + QByteArray::number(i) + " " + block + ")\n";
     text += ")\n";
     const QString file = write(QStringLiteral("large.cgraph"), text);
-    EXPECT_EQ(readGraphFile(nullptr, file, nullptr), nullptr);
+    EXPECT_EQ(readProject(nullptr, file), nullptr);
     EXPECT_EQ(trace.errors(), QStringList({"Document too large: more than 100000 values",
                                            file + " could not be loaded."}));
 }
@@ -170,7 +171,7 @@ TEST_F(ReaderTest, StationPathAddsToAnEarlierSubGraph)
     const QString file = write(QStringLiteral("path.cgraph"),
                                "Graph (flow Graph (sub) Station (test/readerBox sub/box1 {value = 4;}) "
                                "Station (test/readerBox nosuch/box2))");
-    cGraph* graph = readGraphFile(nullptr, file, nullptr);
+    cGraph* graph = readProject(nullptr, file);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(valueOf(box(graph, "sub/box1")), 4);
     EXPECT_EQ(graph->findNode(QStringLiteral("box2")), nullptr);
@@ -194,7 +195,7 @@ TEST_F(ReaderTest, ChannelsAndGraphPorts)
                             "))\n";
     const QString file = write(QStringLiteral("ports.cgraph"), text);
     const int pendingBefore = pendingExports().size();
-    cGraph* flow = readGraphFile(nullptr, file, nullptr);
+    cGraph* flow = readProject(nullptr, file);
     ASSERT_NE(flow, nullptr);
     cDfpNode* node = flow->findNode(QStringLiteral("g"));
     ASSERT_TRUE(node && node->isGraph());
@@ -238,7 +239,7 @@ TEST_F(ReaderTest, ForcedOutputIsLinkedByTheFirstChannelFromIt)
                                                                "  Station (test/readerBox b)\n"
                                                                "  Channel (g.P -> b.in)\n"
                                                                ")\n");
-    cGraph* flow = readGraphFile(nullptr, file, nullptr);
+    cGraph* flow = readProject(nullptr, file);
     ASSERT_NE(flow, nullptr);
     ReaderBox* later = box(flow, "g/later");
     ASSERT_NE(later, nullptr);
@@ -268,7 +269,7 @@ TEST_F(IncludeTest, ReferenceReadsTheFileBesideTheIncludingOne)
                                "  Station (test/readerBox view)\n"
                                "  Channel (cam.OutPort -> view.in)\n"
                                ")\n");
-    cGraph* graph = readGraphFile(nullptr, file, nullptr);
+    cGraph* graph = readProject(nullptr, file);
     ASSERT_NE(graph, nullptr);
     cDfpNode* cam = graph->findNode(QStringLiteral("cam"));
     ASSERT_NE(cam, nullptr);
@@ -280,6 +281,44 @@ TEST_F(IncludeTest, ReferenceReadsTheFileBesideTheIncludingOne)
     EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
 }
 
+TEST_F(IncludeTest, ReferenceNamesAreUsedAsTheyStandWhereTheyAreComplete)
+{
+    const QString elsewhere = write(QStringLiteral("other/abs.cgraph"), "Graph (a Station (test/readerBox s))");
+    write(QStringLiteral("plain.graph"), "Graph (b Station (test/readerBox s))");
+    const struct
+    {
+        const char* name;
+        QString filename;
+    } rows[] = {
+        {"absolute with suffix", elsewhere},
+        {"absolute without suffix", elsewhere.chopped(7)},
+        {"relative with a suffix of its own", QStringLiteral("plain.graph")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
+        const QString file =
+            write(QStringLiteral("main.cgraph"), "Graph (flow GraphFile (ref filename=\"" + row.filename.toLatin1() + "\"))");
+        cGraph* graph = readProject(nullptr, file);
+        ASSERT_NE(graph, nullptr);
+        EXPECT_NE(box(graph, "ref/s"), nullptr);
+        EXPECT_TRUE(capture.errors().isEmpty()) << capture.errors().join('\n').toStdString();
+    }
+}
+
+TEST_F(IncludeTest, AttributeIncludeFindsTheFileBesideTheGraph)
+{
+    const QString key = QStringLiteral("besideInclude%1").arg(QCoreApplication::applicationPid());
+    write(QStringLiteral("inc_ok.cfg"), "{ " + key.toLatin1() + " = 7; }");
+    const QString file = write(QStringLiteral("main.cgraph"),
+                               "Graph (flow {#include(\"inc_ok.cfg\");} Station (test/readerBox s))");
+    cGraph* graph = readProject(nullptr, file);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
+    EXPECT_TRUE(cReg::instance().getData(key)->isValid());
+    cReg::instance().getData(QString())->remove(key);
+}
+
 TEST_F(IncludeTest, ReferenceFallsBackOnTheRuntimeGraphsAndKeepsItsName)
 {
     const QString name = QStringLiteral("rt %1//inc").arg(QCoreApplication::applicationPid());
@@ -287,7 +326,7 @@ TEST_F(IncludeTest, ReferenceFallsBackOnTheRuntimeGraphsAndKeepsItsName)
                           "Graph (inner Station (test/readerBox s {value = 3;}))"));
     const QString file = write(QStringLiteral("main.cgraph"),
                                "Graph (flow GraphFile (ref filename=\"" + name.toLatin1() + "\"))");
-    cGraph* graph = readGraphFile(nullptr, file, nullptr);
+    cGraph* graph = readProject(nullptr, file);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(valueOf(box(graph, "ref/s")), 3);
 }
@@ -297,7 +336,7 @@ TEST_F(IncludeTest, MissingReferenceIsReportedWithThePathTried)
     const QString file = write(QStringLiteral("main.cgraph"),
                                "Graph (flow GraphFile (ref filename=\"nowhere\" Station (test/readerBox x)) "
                                "Station (test/readerBox after))");
-    cGraph* graph = readGraphFile(nullptr, file, nullptr);
+    cGraph* graph = readProject(nullptr, file);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(trace.errors(), QStringList({path(QStringLiteral("nowhere.cgraph")) + " could not be loaded."}));
     EXPECT_EQ(graph->findNode(QStringLiteral("ref")), nullptr);
@@ -322,7 +361,7 @@ TEST_F(IncludeTest, FileThatReadsItselfGivesOneMessageAndTheRestLoads)
         const QString file = write(QStringLiteral("self.cgraph"),
                                    "Graph (flow GraphFile (loop filename=\"" + target.toLatin1()
                                        + "\") Station (test/readerBox after))");
-        cGraph* graph = readGraphFile(nullptr, file, nullptr);
+        cGraph* graph = readProject(nullptr, file);
         ASSERT_NE(graph, nullptr);
         EXPECT_EQ(capture.errors(), QStringList({QFileInfo(file).canonicalFilePath()
                                                  + " is already being read; a file cannot read itself."}));
@@ -341,9 +380,9 @@ TEST_F(IncludeTest, SectionsInsideAReferenceThatReadNothingBuildNothing)
     const QString file = write(QStringLiteral("main.cgraph"),
                                "Graph (flow GraphFile (ref filename=\"nowhere\" Graph (inner "
                                "Station (test/readerBox x))) Station (test/readerBox after))");
-    cGraph* graph = readGraphFile(nullptr, file, nullptr);
+    cGraph* graph = readProject(nullptr, file);
     ASSERT_NE(graph, nullptr);
-    EXPECT_EQ(graph, project());
+    EXPECT_TRUE(graph->isProject());
     EXPECT_EQ(graph->getName(), QStringLiteral("flow"));
     EXPECT_EQ(graph->getNumChildren(), 1u);
     EXPECT_NE(graph->findNode(QStringLiteral("after")), nullptr);
@@ -359,7 +398,7 @@ TEST_F(IncludeTest, NestingIsCountedAcrossFiles)
         const QByteArray next = i + 1 < files ? "GraphFile (n filename=\"f" + QByteArray::number(i + 1) + "\")" : "";
         write(QStringLiteral("f%1.cgraph").arg(i), "Graph (g" + QByteArray::number(i) + " " + next + ")");
     }
-    cGraph* graph = readGraphFile(nullptr, path(QStringLiteral("f0.cgraph")), nullptr);
+    cGraph* graph = readProject(nullptr, path(QStringLiteral("f0.cgraph")));
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(trace.countContaining(cTracer::cerr, QStringLiteral("Invalid nesting: More than 256 levels at ")), 1);
     EXPECT_NE(graph->findNode(QStringLiteral("n/n/n")), nullptr);

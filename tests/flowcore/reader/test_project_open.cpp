@@ -50,9 +50,44 @@ TEST_F(ProjectOpenTest, StationMissingItsParenthesisFailsTheOpen)
     EXPECT_EQ(capture.errors(), QStringList({"Invalid cStation definition. A \")\" is expected at " + where,
                                              "Invalid cGraph definition. A \")\" is expected at " + where,
                                              file + " could not be loaded."}));
+    EXPECT_EQ(manager()->getOpenError(),
+              file + ": Invalid cStation definition. A \")\" is expected at " + where);
     ASSERT_NE(project(), nullptr);
-    EXPECT_EQ(project()->getName(), QStringLiteral("unnamed"));
+    EXPECT_EQ(project()->getName(), QStringLiteral("old")) << "a failed open keeps the open project";
+    EXPECT_FALSE(project()->hasChanged());
     EXPECT_EQ(loaded.count(), 0);
+}
+
+TEST_F(ProjectOpenTest, FailedOpensKeepTheOpenProjectAndSayWhy)
+{
+    const QString folder = path(QStringLiteral("folder.cgraph"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        const char* name;
+        QString file;
+        QString reason;
+    } rows[] = {
+        {"random bytes", write(QStringLiteral("random.cgraph"), QByteArray("\x01\x9f\0\xffGraph", 9)),
+         "This is not a text file: it holds NUL bytes."},
+        {"invalid UTF-8", write(QStringLiteral("utf.cgraph"), "\xEF\xBB\xBFGraph (f\xC3\x28)"),
+         "This is not a text file: it is marked as UTF-8 but is not valid UTF-8."},
+        {"a folder", folder, "This is a folder, not a graph file."},
+        {"no graph in it", write(QStringLiteral("words.cgraph"), "just words"), "The file holds no graph."},
+    };
+    cProject* old = manager()->newProject(QStringLiteral("old"));
+    old->addStation(QStringLiteral("test/readerBox"), QStringLiteral("kept"), nullptr, -1);
+    old->resetChanged();
+    QSignalSpy created(manager(), &cProjectManager::projectCreated);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(manager()->openProject(row.file, cObj::voidObject()));
+        EXPECT_EQ(manager()->getOpenError().toStdString(), (row.file + ": " + row.reason).toStdString());
+        EXPECT_EQ(project(), old);
+        EXPECT_EQ(old->getNumChildren(), 1u);
+        EXPECT_FALSE(old->hasChanged());
+    }
+    EXPECT_EQ(created.count(), 0);
 }
 
 TEST_F(ProjectOpenTest, OpenedFileIsTheUnchangedCurrentProject)

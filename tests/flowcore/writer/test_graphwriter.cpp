@@ -201,12 +201,19 @@ TEST(GraphWriter, CompanionNamesAndFailures)
         EXPECT_EQ(QDir(w.dir.path()).entryList(QDir::Files).size(), 2);
     }
 
-    // The companion alone fails: the graph file is written, the answer is false.
+    // The companion alone fails: graph and companion go together, so the
+    // old graph file stays, and the trace names the cause.
     WriterWorld w;
     w.box("box");
+    const QByteArray old = "old graph\n";
+    ASSERT_TRUE(writeBytes(w.path("flow.cgraph"), old));
     ASSERT_TRUE(QDir().mkpath(w.path("flow.cfg")));
     EXPECT_FALSE(w.project->writeGraph(w.path("flow.cgraph"), false, false, false));
-    EXPECT_TRUE(fileBytes(w.path("flow.cgraph")).startsWith("Graph (flow\n"));
+    EXPECT_EQ(fileBytes(w.path("flow.cgraph")), old);
+    ASSERT_EQ(w.trace.errors().size(), 1);
+    const QString line = w.trace.errors().first();
+    EXPECT_TRUE(line.startsWith("Could not write " + w.path("flow.cfg") + ": ")) << line.toStdString();
+    EXPECT_FALSE(line.endsWith("Unknown error")) << line.toStdString();
 }
 
 TEST(GraphWriter, MultipleFilesFollowTheNamingRuleAndReferencesResolveFromTheirHolder)

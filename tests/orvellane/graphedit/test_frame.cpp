@@ -178,7 +178,7 @@ TEST_F(FrameTest, CtrlFFitsTheContentAndTheBoxShowsTheScale)
     EXPECT_TRUE(shown.adjusted(-1, -1, 1, 1).contains(QRectF(0, 0, 2400, 1800)));
 }
 
-TEST_F(FrameTest, LayoutMenuHasOneEntryPerModeWithFunctionKeys)
+TEST_F(FrameTest, LayoutMenuHasOneEntryPerModeWithFreeFunctionKeys)
 {
     tables.modes = {"Orthogonal", "Octilinear", "Hierarchic"};
     openFrame();
@@ -190,14 +190,14 @@ TEST_F(FrameTest, LayoutMenuHasOneEntryPerModeWithFunctionKeys)
         keys.append(entry->shortcut().toString());
     }
     EXPECT_EQ(texts, QStringList({"Orthogonal", "Octilinear", "Hierarchic"}));
-    EXPECT_EQ(keys, QStringList({"F1", "F2", "F3"}));
+    EXPECT_EQ(keys, QStringList({"F2", "F3", "F4"})) << "F1 stays Help";
 
     struct Row
     {
         Qt::Key key;
         const char* mode;
     };
-    for (const Row& row : {Row{Qt::Key_F2, "Octilinear"}, Row{Qt::Key_F3, "Hierarchic"}, Row{Qt::Key_F1, "Orthogonal"}}) {
+    for (const Row& row : {Row{Qt::Key_F3, "Octilinear"}, Row{Qt::Key_F4, "Hierarchic"}, Row{Qt::Key_F2, "Orthogonal"}}) {
         SCOPED_TRACE(row.mode);
         log.clear();
         // The wait box of the previous layout took the activation with it.

@@ -355,6 +355,8 @@ TEST_F(ViewInputTest, StationDropAddsTheStationWhereItWasDropped)
     const Row rows[] = {
         {"free space of the shown graph", QPointF(120, 160), project},
         {"inside an open sub-graph", QPointF(640, 420), g},
+        {"near the edge of an open sub-graph", QPointF(790, 540), g},
+        {"beyond the shown graph's frame", QPointF(1900, 1400), project},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -368,6 +370,18 @@ TEST_F(ViewInputTest, StationDropAddsTheStationWhereItWasDropped)
         ASSERT_NE(item, nullptr);
         EXPECT_LE((item->scenePos() - view->mapToScene(view->mapFromScene(row.at))).manhattanLength(), 1.0);
         EXPECT_EQ(view->insertionPoint(), QPointF());
+        // Its graph's frame holds it, and every frame around that one.
+        for (cGraph* graph = row.graph; graph; graph = graph == project ? nullptr : graph->getGraph()) {
+            cNodeItem* frameItem = view->findNodeItem(graph);
+            ASSERT_NE(frameItem, nullptr);
+            const QRectF frameRect = frameItem->mapRectToScene(frameItem->boundingRect());
+            const QRectF itemRect = item->mapRectToScene(item->boundingRect());
+            // Corners, not contains(): the recording engine gives stations no size.
+            EXPECT_TRUE(frameRect.contains(itemRect.topLeft()) && frameRect.contains(itemRect.bottomRight()))
+                << graph->getName().toStdString() << ": " << frameRect.x() << "," << frameRect.y() << " "
+                << frameRect.width() << "x" << frameRect.height() << " does not hold " << itemRect.x() << ","
+                << itemRect.y() << " " << itemRect.width() << "x" << itemRect.height();
+        }
     }
 }
 

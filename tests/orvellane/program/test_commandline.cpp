@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -95,19 +97,41 @@ TEST(CommandLine, ParamsAreReadAsAMapOfValues)
     EXPECT_EQ(a, 2);
 }
 
-TEST(CommandLine, AnUnknownOptionWarnsWithTheParsersTextAndAppliesNothing)
+TEST(CommandLine, AnUnknownOptionPrintsTheParsersTextEndsStartUpAndAppliesNothing)
 {
     PromptRecorder prompts;
     cStartupValues values;
-    EXPECT_TRUE(parseCommandLine(args({"--foo", "a.cfg", "--workspace", "/w", "--splash="}), values));
-    ASSERT_EQ(prompts.questions.size(), 1);
-    EXPECT_EQ(prompts.questions[0].title, "Command Line");
-    EXPECT_EQ(prompts.questions[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(prompts.questions[0].buttons, QMessageBox::Ok);
-    EXPECT_EQ(prompts.questions[0].text, "Unknown option 'foo'.");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(parseCommandLine(args({"--foo", "a.cfg", "--workspace", "/w", "--splash="}), values));
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(out, "Unknown option 'foo'.\n");
+    EXPECT_NE(values.exitCode, 0);
+    EXPECT_TRUE(prompts.questions.isEmpty()) << "no box without a display";
     EXPECT_TRUE(values.configFiles.isEmpty());
     EXPECT_TRUE(values.workspace.isEmpty());
     EXPECT_FALSE(values.splash);
+}
+
+TEST(CommandLine, NoBoxIsWantedWithoutADisplay)
+{
+    EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+    EXPECT_FALSE(orvellane::commandLineBoxWanted());
+}
+
+TEST(CommandLine, ConfigurationFilesInTheCurrentFolderAreTakenFromThere)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile here(dir.filePath("here.cfg"));
+    ASSERT_TRUE(here.open(QIODevice::WriteOnly));
+    here.close();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    cStartupValues values;
+    const bool parsed = parseCommandLine(args({"here.cfg", "elsewhere.cfg", "/abs/x.cfg"}), values);
+    QDir::setCurrent(before);
+    EXPECT_TRUE(parsed);
+    EXPECT_EQ(values.configFiles, QStringList({QFileInfo(here).absoluteFilePath(), "elsewhere.cfg", "/abs/x.cfg"}));
 }
 
 TEST(CommandLine, TheRecentFilesFlagIsSeenAmongTheRawArgumentsEvenBesideAnError)
@@ -133,20 +157,35 @@ TEST(CommandLine, TheRecentFilesFlagIsSeenAmongTheRawArgumentsEvenBesideAnError)
     }
 }
 
-TEST(CommandLine, HelpShowsTheOptionsAndEndsStartUp)
+TEST(CommandLine, HelpPrintsTheOptionsInColumnsAndEndsStartUp)
 {
     for (const char* option : {"-h", "--help"}) {
         SCOPED_TRACE(option);
         PromptRecorder prompts;
         cStartupValues values;
+        values.exitCode = 5;
+        testing::internal::CaptureStdout();
         EXPECT_FALSE(parseCommandLine(args({option}), values));
-        ASSERT_EQ(prompts.questions.size(), 1);
-        EXPECT_EQ(prompts.questions[0].title, "Command Line");
-        EXPECT_EQ(prompts.questions[0].icon, QMessageBox::Information);
+        const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(values.exitCode, 0);
+        EXPECT_TRUE(prompts.questions.isEmpty()) << "no box without a display";
         for (const char* text : {"--splash <splash>", "Shows a splash screen.", "--resetsettings",
                                  "Use <workspace> as runtime path", "Global parameter configuration.",
                                  "Shows the help dialog.", "A list of config files to be loaded."})
-            EXPECT_TRUE(prompts.questions[0].text.contains(text)) << text;
+            EXPECT_TRUE(out.contains(text)) << text;
+        EXPECT_FALSE(out.contains("recentdialog")) << "the restart's own flag has no text to show";
+        // Every option's text starts in one column.
+        int column = -1;
+        for (const QString& line : out.split('\n')) {
+            if (!line.trimmed().startsWith('-'))
+                continue;
+            const int at = line.indexOf(QRegularExpression("\\S", QRegularExpression::NoPatternOption),
+                                        line.indexOf("  ", line.indexOf('-')));
+            if (column < 0)
+                column = at;
+            EXPECT_EQ(at, column) << line.toStdString();
+        }
+        EXPECT_GT(column, 0);
     }
 }
 

@@ -45,6 +45,7 @@ public:
     }
 
     void start(const QStringList& arguments) { m_process.start(m_program, arguments); }
+    void setWorkingDirectory(const QString& i_folder) { m_process.setWorkingDirectory(i_folder); }
 
     // A copy of the program in a folder of its own beside the build's
     // libraries: no runtime folder, so no configuration, is found from there.
@@ -126,6 +127,46 @@ TEST(ProgramProcess, TheDemoRunsUntilTheCloseRequestAndEndsCleanly)
     EXPECT_TRUE(run.files("autosave_*.cgraph").isEmpty()) << "the project's backup goes with it";
 }
 
+TEST(ProgramProcess, DemoNamedRelativeToTheProjectFolderRuns)
+{
+    ProgramRun run;
+    run.setWorkingDirectory(QStringLiteral(ORV_RUNTIME_GRAPHS "/../.."));
+    run.start({"default.cfg", "runtime/graphs/demo.cfg", "nowhere.cfg"});
+    ASSERT_TRUE(run.waitForOutput("printer --> 156.25")) << run.output().toStdString();
+    run.interrupt();
+    EXPECT_EQ(run.finish(), 0) << run.output().toStdString();
+    EXPECT_EQ(run.output().count("File could not be found: nowhere.cfg"), 1) << run.output().toStdString();
+    EXPECT_FALSE(run.output().contains("File could not be found: runtime/graphs/demo.cfg"));
+    // The platform's complaints about opacity and size hints are no news.
+    EXPECT_FALSE(run.output().contains("setting window opacity")) << run.output().toStdString();
+    EXPECT_FALSE(run.output().contains("propagateSizeHints")) << run.output().toStdString();
+}
+
+TEST(ProgramProcess, HelpAndBadOptionsPrintOnTheTerminalWithoutADisplay)
+{
+    const struct
+    {
+        const char* name;
+        QStringList arguments;
+        bool fails;
+        const char* text;
+    } rows[] = {
+        {"help", {"--help"}, false, "--workspace <workspace>"},
+        {"unknown option", {"--foo", "default.cfg"}, true, "Unknown option 'foo'."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProgramRun run;
+        run.start(row.arguments);
+        const int code = run.finish();
+        EXPECT_EQ(code != 0, row.fails) << run.output().toStdString();
+        EXPECT_NE(code, -1) << "ended by itself";
+        EXPECT_TRUE(run.output().contains(row.text)) << run.output().toStdString();
+        EXPECT_FALSE(run.output().contains("Unexpected question")) << run.output().toStdString();
+        EXPECT_TRUE(run.files("*.ini").isEmpty()) << "no window has stored its settings";
+    }
+}
+
 TEST(ProgramProcess, StartUpBoxesComeBeforeAnyWindow)
 {
     const struct
@@ -136,9 +177,6 @@ TEST(ProgramProcess, StartUpBoxesComeBeforeAnyWindow)
         const char* box;
         const char* text;
     } rows[] = {
-        {"help", {"--help"}, false, "Unexpected question \"Command Line\"", "--workspace <workspace>"},
-        {"unknown option", {"--foo", "default.cfg"}, false, "Unexpected question \"Command Line\"",
-         "Unknown option 'foo'"},
         {"no configuration", {"missing.cfg"}, true, "Unexpected question \"Configuration failed\"",
          "No configuration file has been loaded successfully. Orvellane might not work properly!"},
     };

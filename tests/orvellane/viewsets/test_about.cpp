@@ -97,6 +97,10 @@ TEST_F(AboutBox, TheListHoldsOneLinePerLoadedLibrary)
         auto* list = child<QListWidget>(dialog.get(), "listWidget");
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->count(), 0) << "none loaded";
+        EXPECT_TRUE(list->isHidden()) << "an empty list is no empty white field";
+        EXPECT_EQ(dialog->width(), 630);
+        EXPECT_LE(dialog->height(), 473);
+        EXPECT_LE(dialog->height(), dialog->sizeHint().height()) << "no taller than what it shows";
     }
     // A library the process holds already, by its versioned name.
     const QString zlib = QStringLiteral("/lib/x86_64-linux-gnu/libz.so.1");
@@ -108,6 +112,8 @@ TEST_F(AboutBox, TheListHoldsOneLinePerLoadedLibrary)
     const std::unique_ptr<QDialog> dialog = makeDialog();
     auto* list = child<QListWidget>(dialog.get(), "listWidget");
     ASSERT_EQ(list->count(), 1);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(dialog->size(), QSize(630, 473));
     EXPECT_EQ(list->item(0)->text(), OrvellaneWidget::libraryVersionLine(loaded.firstKey(), loaded.first().path));
     EXPECT_TRUE(QRegularExpression("^\\S+: \\d+\\.\\d+\\.\\d+\\.\\d+$").match(list->item(0)->text()).hasMatch())
         << list->item(0)->text().toStdString();
@@ -120,7 +126,7 @@ TEST_F(AboutBox, TheFormHasItsNamesSizeAndParts)
     EXPECT_EQ(dialog->parent(), nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Information");
     EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
-    EXPECT_EQ(dialog->size(), QSize(630, 473));
+    EXPECT_EQ(dialog->width(), 630) << "the height is what the box shows";
     for (const char* name : {"verticalLayout_2", "verticalLayout_3", "verticalLayout", "horizontalLayout_2",
                              "horizontalLayout"})
         EXPECT_NE(dialog->findChild<QLayout*>(name), nullptr) << name;
@@ -148,7 +154,7 @@ TEST_F(AboutBox, TheFormHasItsNamesSizeAndParts)
     dialog->layout()->activate();
     EXPECT_LE(logo->width(), 512);
     EXPECT_LE(logo->height(), 200);
-    EXPECT_GE(child<QListWidget>(dialog.get(), "listWidget")->height(), 100);
+    EXPECT_GE(child<QListWidget>(dialog.get(), "listWidget")->minimumHeight(), 100);
     dialog->hide();
 }
 

@@ -41,7 +41,7 @@ class WindowConstruction : public WindowFixture
 TEST_F(WindowConstruction, TitleAndSpeedBox)
 {
     OrvellaneWidget* w = window();
-    EXPECT_EQ(w->windowTitle(), "Orvellane Studio [*]");
+    EXPECT_EQ(w->windowTitle(), "Orvellane Studio[*]");
     QDoubleSpinBox* speed = w->speedBox();
     EXPECT_EQ(speed->minimum(), 0.0);
     EXPECT_EQ(speed->maximum(), 10000.0);

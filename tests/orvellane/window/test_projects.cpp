@@ -9,11 +9,14 @@
 #include "basecore/cMapObj.h"
 
 #include <QAction>
+#include <QFile>
 #include <QDir>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
+
+#include <iostream>
 
 using windowtest::Errors;
 using windowtest::WindowFixture;
@@ -68,12 +71,91 @@ TEST_F(WindowProjects, OpeningMovesTheFileToTheTopAndAMissingFileLeavesTheList)
 
     ASSERT_TRUE(QFile::remove(b));
     Errors errors;
-    w->openProject(b);
+    QStringList told;
+    {
+        cPrompt::HandlerScope scope{[&](const cPrompt::Question& q) {
+            told.append(q.text);
+            return QMessageBox::Ok;
+        }};
+        w->openProject(b);
+    }
     EXPECT_TRUE(errors.texts().contains("File could not be found: " + b)) << errors.texts().join('\n').toStdString();
+    EXPECT_EQ(told, QStringList{"File could not be found: " + b});
     EXPECT_EQ(recentPaths(w), QStringList{a});
     EXPECT_EQ(QSettings().value("RecentFiles").toStringList(), QStringList{a});
     EXPECT_EQ(cProjectManager::instance().getProject()->getFilename(), a) << "the open project stays";
     EXPECT_EQ(w->recentFilesMenu()->actions().first()->text(), "&1 " + a);
+}
+
+TEST_F(WindowProjects, AFailedOpenKeepsTheOpenProjectAndSaysWhy)
+{
+    const QString a = path("a.cgraph");
+    ASSERT_TRUE(writeSmallGraph(a));
+    const QString folder = path("folder.cgraph");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString corrupt = path("corrupt.cgraph");
+    const QString random = path("random.cgraph");
+    const QString locked = path("locked.cgraph");
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Graph (flow\n  Station (sink/print p\n)\n");
+        QFile bytes(random);
+        ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 512; ++i)
+            bytes.putChar(char((i * 7919 + 13) % 256));
+    }
+    ASSERT_TRUE(writeSmallGraph(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const bool root = QFile(locked).open(QIODevice::ReadOnly);
+
+    const struct
+    {
+        const char* name;
+        QString file;
+        QString text;
+    } rows[] = {
+        {"missing file", path("missing.cgraph"), "File could not be found: " + path("missing.cgraph")},
+        {"corrupt graph", corrupt,
+         "File could not be opened: " + corrupt + ": Invalid cGraph definition. A \")\" is expected at  (3, 2) in file "
+             + corrupt + "."},
+        {"random bytes", random, "File could not be opened: " + random + ": This is not a text file: it holds NUL bytes."},
+        {"a directory", folder, "File could not be opened: " + folder + ": This is a folder, not a graph file."},
+        {"an unreadable file", locked,
+         "File could not be opened: " + locked + ": The file could not be read: Permission denied"},
+    };
+    OrvellaneWidget* w = window();
+    ASSERT_TRUE(w->openProject(a));
+    cProject* open = cProjectManager::instance().getProject();
+    ASSERT_NE(open, nullptr);
+    const QString name = open->getName();
+    const unsigned stations = open->getNumChildren();
+    const QStringList recent = recentPaths(w);
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.file == locked && root) {
+            std::cout << "[ SKIPPED  ] " << row.name << ": root reads every file\n";
+            continue;
+        }
+        QList<cPrompt::Question> asked;
+        cPrompt::HandlerScope scope{[&](const cPrompt::Question& q) {
+            asked.append(q);
+            return QMessageBox::Ok;
+        }};
+        Errors errors;
+        EXPECT_FALSE(w->openProject(row.file));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].text.toStdString(), row.text.toStdString());
+        EXPECT_EQ(asked[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(errors.texts().count(row.text), 1) << errors.texts().join('\n').toStdString();
+        EXPECT_EQ(cProjectManager::instance().getProject(), open);
+        EXPECT_EQ(open->getName(), name);
+        EXPECT_EQ(open->getNumChildren(), stations);
+        EXPECT_FALSE(open->hasChanged());
+        EXPECT_EQ(recentPaths(w), recent);
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(WindowProjects, WithoutANameTheOpenDialogIsAskedFromTheLastFolder)
