@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and starts the program with the bundled
-# demo: "demo" computes (7.5 + 5)^2 and prints "printer --> 156.25".
+# Installs what is needed, builds, and starts the program with a bundled
+# demo: "demo" computes (7.5 + 5)^2 and prints "printer --> 156.25"; "video"
+# plays the build's test video (100 frames at 25 per second) into an image
+# viewer and ends with "End of file reached.".
 #   scripts/run-demo.sh                 with a display: runs until the window is closed
+#   --graph demo|video                  the demo to run (default demo)
 #   scripts/run-demo.sh --offscreen [N] no display needed: runs N seconds (default 10),
 #                                       then ends through SIGINT like a session close
 #   scripts/run-demo.sh --xvfb out.png  the same on a virtual X screen (xvfb-run), with
@@ -16,7 +19,8 @@ cd "$root"
 mode=window
 seconds=10
 shot=""
-usage="usage: $0 [--offscreen [seconds] | --xvfb out.png]"
+graph=demo
+usage="usage: $0 [--offscreen [seconds] | --xvfb out.png] [--graph demo|video]"
 while [ $# -gt 0 ]; do
   case "$1" in
     --offscreen)
@@ -28,6 +32,10 @@ while [ $# -gt 0 ]; do
       if [ $# -lt 2 ] || [ -z "$2" ]; then echo "$usage" >&2; exit 2; fi
       shot="$(realpath -m "$2")"; shift
       seconds=3
+      ;;
+    --graph)
+      if [ $# -lt 2 ] || { [ "$2" != demo ] && [ "$2" != video ]; }; then echo "$usage" >&2; exit 2; fi
+      graph="$2"; shift
       ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
@@ -41,7 +49,7 @@ scripts/install-deps.sh
 scripts/build.sh orv_program
 
 build="$(realpath -m "${ORV_BUILD_DIR:-build}")"
-program=("$build/bin/orvellane" default.cfg "$root/runtime/graphs/demo.cfg")
+program=("$build/bin/orvellane" default.cfg "$root/runtime/graphs/$graph.cfg")
 
 if [ "$mode" = window ]; then
   exec "${program[@]}"
@@ -81,10 +89,19 @@ else
 fi
 cat "$log"
 
-lines="$(grep -c 'printer --> 156.25' "$log" || true)"
+if [ "$graph" = video ]; then
+  # The video opened with all its frames, and played to its end.
+  opened="$(grep 'Opened file ' "$log" | grep -c '100 entries. (25 entries per second)' || true)"
+  ended="$(grep -c 'End of file reached.' "$log" || true)"
+  lines=$(( opened > 0 && ended > 0 ? 1 : 0 ))
+  found="$opened lines 'Opened file ... 100 entries. (25 entries per second)', $ended lines 'End of file reached.'"
+else
+  lines="$(grep -c 'printer --> 156.25' "$log" || true)"
+  found="$lines lines 'printer --> 156.25'"
+fi
 settings="$(find "$config" -name '*.ini' | head -1)"
 backups="$(find "$config" -name 'autosave_*.cgraph' | wc -l)"
-echo "demo: exit code $status, $lines lines 'printer --> 156.25', settings ${settings:-missing}, $backups backups left"
+echo "demo: exit code $status, $found, settings ${settings:-missing}, $backups backups left"
 title=""
 if [ "$mode" = xvfb ]; then
   title="$(cat "$shot.title" 2>/dev/null || true)"
@@ -92,7 +109,7 @@ if [ "$mode" = xvfb ]; then
   echo "demo: screenshot $shot ($(stat -c %s "$shot" 2>/dev/null || echo 0) bytes), window title $title"
 fi
 if [ "$status" -ne 0 ] || [ "$lines" -eq 0 ] || [ -z "$settings" ] || [ "$backups" -ne 0 ] \
-   || { [ "$mode" = xvfb ] && { [ ! -s "$shot" ] || [[ "$title" != *demo* ]]; }; }; then
+   || { [ "$mode" = xvfb ] && { [ ! -s "$shot" ] || [[ "$title" != *"$graph"* ]]; }; }; then
   echo "demo: FAILED" >&2
   exit 1
 fi

@@ -89,6 +89,9 @@ void cAbstractPlayer::start()
     if (!m_threadState.compare_exchange_strong(idle, 0))
         return;
     m_stopRequested.store(0);
+    // A thread that ended by itself may still be on its way out; a start
+    // before it is gone would be ignored.
+    m_prerollThread->wait();
     m_prerollThread->start(QThread::InheritPriority);
     while (m_threadState.load() == 0)
         std::this_thread::yield();

@@ -277,10 +277,18 @@ cImg cFFMpegReader::pictureToImage()
     }
     qint64 stamp = (p != AV_NOPTS_VALUE && (m_faultyPts <= m_faultyDts || d == AV_NOPTS_VALUE)) ? p : d;
     const double rate = getAviFramerate();
+    const qint64 frameTb = mediacore::saturatingCast<qint64>(
+        (mediacore::isUsableRate(rate) && tb.num > 0 ? double(tb.den) / (double(tb.num) * rate) : 0.0) + 0.5);
+    // Reference pictures without a presentation stamp (AVI) mean the
+    // container counts in decode order: a picture then carries the stamp of
+    // the packet that let it out, the decoder's reordering delay later.
+    if (p == AV_NOPTS_VALUE && d != AV_NOPTS_VALUE)
+        m_decodeOrderStamps = true;
     if (stamp == AV_NOPTS_VALUE) {
         // One frame after the last picture.
-        const double frameTb = mediacore::isUsableRate(rate) && tb.num > 0 ? double(tb.den) / (double(tb.num) * rate) : 0.0;
-        stamp = m_haveStamp ? mediacore::saturatingAdd(m_lastStampTb, mediacore::saturatingCast<qint64>(frameTb + 0.5)) : 0;
+        stamp = m_haveStamp ? mediacore::saturatingAdd(m_lastStampTb, frameTb) : 0;
+    } else if (m_decodeOrderStamps && m_codec->has_b_frames > 0) {
+        stamp = mediacore::saturatingAdd(stamp, -qint64(m_codec->has_b_frames) * frameTb);
     }
     m_lastStampTb = stamp;
     m_haveStamp = true;
@@ -341,6 +349,8 @@ cImg cFFMpegReader::getImage()
     const AVRational tb = m_stream->time_base;
     int target = 0;
     cImg image;
+    // Frames the next attempt seeks before the requested one.
+    int back = 0;
     for (int attempt = 0;;) {
         const qint64 start = getStartStamp();
         qint64 seekNs;
@@ -349,7 +359,7 @@ cImg cFFMpegReader::getImage()
             seekNs = m_pendingStamp;
         } else {
             target = m_pendingFrame;
-            seekNs = mediacore::saturatingAdd(mediacore::framesToNs(double(m_pendingFrame) - attempt, rate), start);
+            seekNs = mediacore::saturatingAdd(mediacore::framesToNs(double(m_pendingFrame) - back, rate), start);
         }
         const qint64 seekTb = av_rescale_q(seekNs, kNanoBase, tb);
         if (av_seek_frame(m_format, m_stream->index, seekTb, AVSEEK_FLAG_BACKWARD) < 0) {
@@ -367,8 +377,19 @@ cImg cFFMpegReader::getImage()
         m_currentStamp = -1;
         image = decodeNextFrame(target);
         ++attempt;
-        if (!(m_pendingStamp < 0 && m_pendingFrame < m_currentFrame && m_pendingFrame - attempt > 0))
+        if (m_pendingStamp >= 0 || target < 0)
             break;
+        if (m_pendingFrame < m_currentFrame && m_pendingFrame - attempt > 0) {
+            // The key frame found shows after the frame asked for.
+            back = attempt;
+        } else if (m_currentFrame < target && m_pendingFrame < int(m_numFrames) && m_pendingFrame - back > 0) {
+            // The end came first: the key frame found shows after the frame
+            // asked for and the pictures before it could not be decoded
+            // (B-frames of the previous group). Seek further back.
+            back = back == 0 ? 1 : 2 * back;
+        } else {
+            break;
+        }
     }
     if (m_currentFrame < target) {
         cTracer::cerr << "Invalid seek event occurred.";

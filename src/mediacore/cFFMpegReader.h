@@ -78,6 +78,7 @@ private:
     qint64 m_lastStampTb = 0;
     bool m_haveStamp = false;
     bool m_draining = false;
+    bool m_decodeOrderStamps = false;
     AVPacket* m_packet = nullptr;
     AVFrame* m_frame = nullptr;
     SwsContext* m_scaler = nullptr;

@@ -115,17 +115,74 @@ TEST_F(PlayerStation, OnlyOnePlayerPerDataFlow)
     EXPECT_EQ(trace.countContaining(cTracer::cerr, QStringLiteral("Only one player per data flow allowed.")), 1);
 }
 
-TEST_F(PlayerStation, RegistersItsTypeAndTheImagePlayersFileTypes)
+TEST_F(PlayerStation, RegistersItsTypesAndPlayerFileTypesWithTheRowsOfLaterPartsPending)
 {
     cStation* station = cStation::create(QStringLiteral("source/player"));
     EXPECT_NE(dynamic_cast<cMultiPlayerStation*>(station), nullptr);
     delete dynamic_cast<cMultiPlayerStation*>(station);
-    const QStringList& extensions = cReg::instance().getPlayerExtensions();
-    int ours = 0;
-    for (const char* entry : {"*.m2v;MPEG-2 Video", "*.mpeg4; MPEG-4 Video", "*.mp4; MPEG-4 Video",
-                              "*.avi;Audio Video Interleave", "*.tga;Targa Image File"})
-        ours += extensions.count(QLatin1String(entry));
-    EXPECT_EQ(ours, 5);
+    struct Row
+    {
+        const char* name;
+        bool pending;
+    };
+    // The library's station types; only "source/player" is built so far.
+    const Row stations[] = {
+        {"sink/audio", true}, {"sink/cache", true}, {"source/player", false}, {"sink/imgRecorder", true},
+        {"sink/binaryRecorder", true}, {"sink/msgRecorder", true}, {"source/serialPort", true},
+        {"sink/sceneFile", true}, {"source/jaehne/uint8", true}, {"source/jaehne/uint16", true},
+        {"source/jaehne/sint16", true}, {"source/jaehne/sint32", true}, {"source/jaehne/float32", true},
+        {"source/jaehne/float64", true}, {"source/tone/sint16", true}, {"source/tone/float32", true},
+        {"source/tone/float64", true}, {"source/tone/complex32", true}, {"source/tone/complex64", true},
+        {"source/triangle/sint16", true}, {"source/triangle/float32", true}, {"source/triangle/float64", true},
+        {"source/triangle/complex32", true}, {"source/triangle/complex64", true}, {"source/slope/uint16", true},
+        {"source/slope/sint16", true}, {"source/slope/sint32", true}, {"source/slope/uint32", true},
+        {"source/slope/float32", true}, {"source/slope/float64", true}, {"source/udp", true}, {"source/tcp", true},
+        {"sink/imageSplitter", true},
+    };
+    EXPECT_EQ(sizeof(stations) / sizeof(stations[0]), 33u);
+    for (const Row& row : stations) {
+        SCOPED_TRACE(row.name);
+        if (!row.pending) {
+            EXPECT_TRUE(cStation::getRegistry().contains(QLatin1String(row.name)));
+        }
+    }
+    // The player file types: raw, video and image, message files, play lists.
+    const Row extensions[] = {
+        {"*.bin", true},
+        {"*.m2v;MPEG-2 Video", false}, {"*.m4v;MPEG-4 Video File", false}, {"*.mpeg1;MPEG-1 Video", false},
+        {"*.mpeg2;MPEG-2 Video", false}, {"*.mts;AVCHD Video File", false}, {"*.divx;DivX Movie", false},
+        {"*.dv;Digital Video", false}, {"*.flv;Flash Video", false}, {"*.m1v;MPEG-1 Video", false},
+        {"*.m2ts;MPEG-2 Transport Stream Videos", false}, {"*.mkv;Matroska Video Stream", false},
+        {"*.mov;Apple QuickTime Movie", false}, {"*.mpeg4; MPEG-4 Video", false}, {"*.mp4; MPEG-4 Video", false},
+        {"*.vob;DVD Video Object", false}, {"*.3g2;3G Mobile Phone Video", false},
+        {"*.avi;Audio Video Interleave", false}, {"*.mpeg;MPEG Video", false}, {"*.mpg;MPEG Video", false},
+        {"*.3gp;3G Mobile Phone Video", false}, {"*.wmv;Windows Media Video", false},
+        {"*.asf;Advanced Systems Format Video", false}, {"*.tga;Targa Image File", false},
+        {"*.rec;Orvellane Message File", true}, {"*.recbin;Orvellane Binary Message File", true},
+        {"*.cseq;Orvellane Continuous Sequence File", true}, {"*.scene;Orvellane Scene File", true},
+        {"*.seq;Orvellane Sequence File", true},
+    };
+    EXPECT_EQ(sizeof(extensions) / sizeof(extensions[0]), 29u);
+    const QStringList& registered = cReg::instance().getPlayerExtensions();
+    for (const Row& row : extensions) {
+        SCOPED_TRACE(row.name);
+        if (!row.pending) {
+            EXPECT_EQ(registered.count(QLatin1String(row.name)), 1);
+        }
+    }
+}
+
+TEST_F(PlayerStation, AFileNoPlayerCanOpenIsReportedAndLeftOut)
+{
+    QTemporaryDir dir;
+    QFile broken(dir.filePath(QStringLiteral("broken.avi")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    cMultiPlayerStation* station = addPlayer({broken.fileName()});
+    ASSERT_NE(station, nullptr);
+    EXPECT_EQ(trace.countContaining(cTracer::cerr, QStringLiteral("Unknown or invalid file: ") + broken.fileName()), 1);
+    EXPECT_FALSE(station->canStart());
 }
 
 TEST_F(PlayerStation, AnUnreadableFileIsReportedAndLeavesNothingToStart)

@@ -29,7 +29,12 @@ public:
     CountingPlayer(const QStringList& i_files, cMultiPlayerStation* i_station) : cAbstractPlayer(i_files, i_station) {}
     ~CountingPlayer() override { stopThread(); }
 
-    bool init(const QString& i_name, const cMapObj& i_config) override { return cAbstractPlayer::init(i_name, i_config); }
+    bool init(const QString& i_name, const cMapObj& i_config) override
+    {
+        m_numFrames = unsigned(frames);
+        m_duration = 10 * frames;
+        return cAbstractPlayer::init(i_name, i_config);
+    }
     bool setStamp(qint64 i_stamp) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -59,6 +64,10 @@ public:
         o_stamp = m_publishedStamp;
         o_frame = m_publishedFrame;
         m_lastSentStamp = o_stamp;
+        if (sent) {
+            std::lock_guard<std::mutex> logLock(sentMutex());
+            sent->append(qMakePair(m_fileName, o_stamp));
+        }
         m_requestedStamp = m_requestedFrame = -1;
         ++m_next;
         m_requestCondition.notify_all();
@@ -67,6 +76,13 @@ public:
     QString getPrefix() override { return QStringLiteral("count"); }
     qint64 getStartTime() const override { return 0; }
 
+    static std::mutex& sentMutex()
+    {
+        static std::mutex s_mutex;
+        return s_mutex;
+    }
+    // Every send of every counting player: file and stamp, in order.
+    static QList<QPair<QString, qint64>>* sent;
     bool throwInPrepare = false;
     int frames = 5;
 
@@ -90,12 +106,18 @@ private:
     int m_next = 0;
 };
 
+QList<QPair<QString, qint64>>* CountingPlayer::sent = nullptr;
+
 class TestFactory : public cPlayerFactory
 {
 public:
     cAbstractPlayer* createPlayer(const QStringList& i_files, cMultiPlayerStation* i_station) override
     {
-        return new CountingPlayer(i_files, i_station);
+        CountingPlayer* player = new CountingPlayer(i_files, i_station);
+        // "short" files end early.
+        if (i_files.value(0).startsWith(QLatin1String("short")))
+            player->frames = 3;
+        return player;
     }
 };
 
@@ -303,4 +325,46 @@ TEST_F(Players, MirroringHoldsAfterARepositioning)
     const unsigned last = plain.getHeight() - 1;
     EXPECT_EQ(memcmp(plain.getConstPixelPrivate(0, 0), mirrored.getConstPixelPrivate(0, last), plain.getWidth() * 3), 0);
     EXPECT_NE(memcmp(plain.getConstPixelPrivate(0, 0), mirrored.getConstPixelPrivate(0, 0), plain.getWidth() * 3), 0);
+}
+
+TEST_F(Players, EqualStampsSendTheOtherPlayerFirstAndAnEndedMainPlayerEndsTheRound)
+{
+    struct Row
+    {
+        const char* name;
+        QStringList files;
+        int mainSends, otherSends;
+    };
+    const Row rows[] = {
+        {"equal lengths", {QStringLiteral("a.tst"), QStringLiteral("b.tst")}, 5, 5},
+        {"the main player ends first", {QStringLiteral("short.tst"), QStringLiteral("b.tst")}, 3, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<QPair<QString, qint64>> sent;
+        CountingPlayer::sent = &sent;
+        station->setEnabled(false);
+        cMultiPlayerStation* merged = addPlayer(row.files);
+        ASSERT_NE(merged, nullptr);
+        ASSERT_TRUE(merged->canStart());
+        QSignalSpy stopped(project, &cProject::stopped);
+        project->startProject(0);
+        ASSERT_TRUE(waitUntil([&] { return stopped.count() >= 1; }));
+        CountingPlayer::sent = nullptr;
+        int main = 0, other = 0;
+        for (int i = 0; i < sent.size(); ++i) {
+            const bool isMain = sent[i].first == row.files[0];
+            (isMain ? main : other)++;
+            // Per stamp the other player goes first, the main player last.
+            if (isMain) {
+                ASSERT_GT(i, 0);
+                EXPECT_EQ(sent[i - 1].first, row.files[1]);
+                EXPECT_EQ(sent[i - 1].second, sent[i].second);
+            }
+        }
+        EXPECT_EQ(main, row.mainSends);
+        EXPECT_EQ(other, row.otherSends);
+        merged->setEnabled(false);
+        station = merged;
+    }
 }

@@ -239,10 +239,10 @@ TEST_F(VideoReader, PixelFormatsBecomeTheirImageTypesWithTheirValues)
     }
 }
 
-TEST_F(VideoReader, AnAviWithBFramesGivesEveryPictureAStampOneFrameApart)
+TEST_F(VideoReader, AnAviWithBFramesGivesEveryPictureItsDisplayStamp)
 {
-    // The container stores no presentation stamps; the last picture, out of
-    // the drained decoder, has none at all and follows its predecessor.
+    // The container counts in decode order; the last picture, out of the
+    // drained decoder, has no stamp at all and follows its predecessor.
     ASSERT_TRUE(orvtest::makeTestVideo(path("bf.avi"), QStringLiteral("testsrc2=size=320x240:rate=25"),
                                        {"-t", "4", "-c:v", "mpeg4", "-bf", "2", "-g", "25"}));
     auto reader = openReader(path("bf.avi"));
@@ -251,7 +251,14 @@ TEST_F(VideoReader, AnAviWithBFramesGivesEveryPictureAStampOneFrameApart)
     while (reader->getImage().isValid() && stamps.size() <= 100)
         stamps << reader->getStamp();
     ASSERT_EQ(stamps.size(), 100);
-    for (int i = 1; i < stamps.size(); ++i)
-        EXPECT_EQ(stamps[i] - stamps[i - 1], 40000000) << i;
+    for (int i = 0; i < stamps.size(); ++i)
+        EXPECT_EQ(stamps[i], qint64(i) * 40000000) << i;
     EXPECT_TRUE(reader->isEof());
+    for (int frame : {60, 5, 99}) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(reader->setFrame(frame));
+        ASSERT_TRUE(reader->getImage().isValid());
+        EXPECT_EQ(reader->getFrame(), unsigned(frame));
+        EXPECT_EQ(reader->getStamp(), qint64(frame) * 40000000);
+    }
 }

@@ -1,0 +1,65 @@
+// Decoding a 1080p H.264 file (libx264, 300 frames) to RGB24 images with the
+// video reader against the ffmpeg tool decoding the same file to nothing,
+// with and without conversion to rgb24; both on FFmpeg's own threads.
+#include "benchPeer.h"
+
+#include "mediacore/cVideoReader.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QString runTool(const QStringList& i_args)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(ORV_FFMPEG_TOOL), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
+                                                            QStringLiteral("error")} + i_args);
+    tool.waitForFinished(-1);
+    return tool.exitCode() == 0 ? QString() : QString::fromLocal8Bit(tool.readAll());
+}
+
+const QString& testFile()
+{
+    static QTemporaryDir s_dir;
+    static const QString s_file = [] {
+        const QString file = s_dir.filePath(QStringLiteral("f.mp4"));
+        runTool({"-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-frames:v", "300", "-c:v", "libx264",
+                 "-preset", "veryfast", file});
+        return file;
+    }();
+    return s_file;
+}
+
+void decodeAll()
+{
+    std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
+    reader->open(testFile(), testFile());
+    int frames = 0;
+    while (reader->getImage().isValid())
+        ++frames;
+    benchmark::DoNotOptimize(frames);
+}
+
+void BM_DecodeToRGB24(benchmark::State& state)
+{
+    testFile();
+    if (state.range(0) == 0)
+        benchpeer::runWithPeer(state, "ffmpeg -threads 0 -i f.mp4 -f null -", decodeAll, [] {
+            runTool({"-threads", "0", "-i", testFile(), "-f", "null", "-"});
+        });
+    else
+        benchpeer::runWithPeer(state, "ffmpeg -threads 0 -i f.mp4 -pix_fmt rgb24 -f null -", decodeAll, [] {
+            runTool({"-threads", "0", "-i", testFile(), "-pix_fmt", "rgb24", "-f", "null", "-"});
+        });
+}
+
+BENCHMARK(BM_DecodeToRGB24)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

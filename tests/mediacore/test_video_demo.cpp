@@ -1,0 +1,122 @@
+// The bundled video demo: its graph is what the graph writer writes, and
+// played offscreen it shows every frame of the demo video in the viewer.
+// Run with ORV_WRITE_DEMO=1 to write the files into runtime/graphs.
+#include "playerSupport.h"
+
+#include "basecore/cVectorObj.h"
+#include "flowcore/cChannel.h"
+#include "flowcore/cGraphFile.h"
+#include "viewcore/cViewerCapture.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace playertest;
+
+namespace {
+
+QByteArray contents(const QString& i_file)
+{
+    QFile f(i_file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing " + i_file.toUtf8() + ">");
+}
+
+// The demo's video, made with the arguments the build uses.
+QString demoVideo()
+{
+    const QString file = Videos::instance().path(QStringLiteral("demo.avi"));
+    if (!QFile::exists(file))
+        orvtest::makeTestVideo(file, QStringLiteral("testsrc2=size=320x240:rate=25"),
+                               {"-t", "4", "-c:v", "mpeg4", "-bf", "2", "-g", "25"});
+    return file;
+}
+
+bool writeDemo(const QString& i_folder)
+{
+    cProject project(QStringLiteral("video"));
+    const cMapObj params = mapOf(QStringLiteral("{filenames = [\"%1\"];}").arg(demoVideo()));
+    cStation* player = project.addStation(QStringLiteral("source/player"), QStringLiteral("player"), &params);
+    cStation* viewer = project.addStation(QStringLiteral("view/img"), QStringLiteral("viewer"));
+    if (!player || !viewer)
+        return false;
+    cChannel* channel = project.createChannel(QStringLiteral("player.video_img"), QStringLiteral("viewer.img"));
+    if (!channel)
+        return false;
+    channel->getParams().writeObjValue<bool>(true, QStringLiteral("force"));
+    // The shipped graph names the video by its place in the runtime folders.
+    cVectorObj* files = dynamic_cast<cVectorObj*>(player->getParams().getSubObject(QStringLiteral("filenames")));
+    if (!files)
+        return false;
+    files->setSubObject(new cDataValObj<QString>(QStringLiteral("demo.avi"), 0), 0, true);
+    const bool written = project.writeGraph(QDir(i_folder).filePath(QStringLiteral("video.cgraph")), false, false, false);
+    project.destroy();
+    return written;
+}
+
+// The demo makes its own project, so the test holds none.
+class VideoDemo : public ::testing::Test
+{
+protected:
+    VideoDemo() { registerTestStations(); }
+    orvtest::TraceCapture trace{orvtest::TraceCapture::DropHeldBack};
+};
+
+} // namespace
+
+TEST_F(VideoDemo, ShippedFilesAreWhatTheWriterWrites)
+{
+    if (qEnvironmentVariableIsSet("ORV_WRITE_DEMO")) {
+        ASSERT_TRUE(writeDemo(QStringLiteral(ORV_RUNTIME_GRAPHS)));
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeDemo(dir.path()));
+    for (const char* name : {"video.cgraph", "video.cfg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(contents(QDir(QStringLiteral(ORV_RUNTIME_GRAPHS)).filePath(QLatin1String(name))),
+                  contents(dir.filePath(QLatin1String(name))));
+    }
+    const QByteArray graph = contents(dir.filePath(QStringLiteral("video.cgraph")));
+    EXPECT_TRUE(graph.contains("Channel (player.video_img -> viewer.img")) << graph.constData();
+    EXPECT_TRUE(contents(dir.filePath(QStringLiteral("video.cfg"))).contains("\"demo.avi\""));
+}
+
+TEST_F(VideoDemo, TheViewerPresentsEveryFrameWithItsStampThenTheSequenceEnds)
+{
+    // The shipped graph with the shipped parameters, the video taken from
+    // where this test made it.
+    cMapObj companion;
+    ASSERT_TRUE(companion.readFile(QDir(QStringLiteral(ORV_RUNTIME_GRAPHS)).filePath(QStringLiteral("video.cfg"))));
+    cObj* param = companion.getSubObject(QStringLiteral("autostart/video/param"));
+    ASSERT_TRUE(param->isValid());
+    cVectorObj* files = dynamic_cast<cVectorObj*>(param->getSubObject(QStringLiteral("player/filenames")));
+    ASSERT_NE(files, nullptr);
+    files->setSubObject(new cDataValObj<QString>(demoVideo(), 0), 0, true);
+
+    cViewerCapture capture;
+    capture.attachAll();
+    QList<qint64> stamps;
+    QObject::connect(&capture, &cViewerCapture::recorded, [&](qint64 i_stamp) { stamps << i_stamp; });
+
+    cGraph* graph = readGraphFile(param, QDir(QStringLiteral(ORV_RUNTIME_GRAPHS)).filePath(QStringLiteral("video.cgraph")), nullptr);
+    cProject* demo = qobject_cast<cProject*>(graph);
+    ASSERT_NE(demo, nullptr);
+    cProjectManager::instance().setProject(demo);
+    auto* station = dynamic_cast<cMultiPlayerStation*>(demo->findNode(QStringLiteral("player")));
+    ASSERT_NE(station, nullptr);
+    QSignalSpy ended(station, &cMultiPlayerStation::endOfSequence);
+    QSignalSpy stopped(demo, &cProject::stopped);
+    demo->startProject(0);
+    EXPECT_TRUE(waitUntil([&] { return stopped.count() >= 1; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return stamps.size() >= 100; }, 5000));
+    ASSERT_EQ(stamps.size(), 100);
+    for (int k = 0; k < stamps.size(); ++k)
+        EXPECT_EQ(stamps[k], qint64(k) * 40000000) << k;
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(trace.countContaining(cTracer::cout, QStringLiteral("End of file reached.")), 1);
+    EXPECT_EQ(trace.countContaining(cTracer::cout, QStringLiteral("100 entries. (25 entries per second)")), 1);
+    cProjectManager::instance().setProject(nullptr);
+    demo->destroy();
+    delete demo;
+}
