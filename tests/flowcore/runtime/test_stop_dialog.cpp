@@ -144,7 +144,8 @@ TEST_F(StopDialogTest, AStopEndsWhenTheLastExecutionEndsNotAtAPollOfTheDialog)
     buildBlocked(project);
     DialogWatch watch(false);
     const int polls = ProgressDialog::pollCount();
-    project->startProject(1);
+    // Cycles without end: the stop is the test's, not the source's.
+    project->startProject(0);
     ASSERT_TRUE(waitUntil([&] { return gate.hasEntered(); }));
     std::thread opener([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
