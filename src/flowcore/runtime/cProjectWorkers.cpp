@@ -72,7 +72,7 @@ thread_local int tl_claim = 2;
 
 // Rounds an idle worker looks for work before it sleeps: a hop to a group
 // whose worker has just finished costs no trip through the kernel.
-constexpr int kSpinRounds = 4000;
+constexpr int kSpinRounds = 300;
 
 inline void relaxCpu()
 {

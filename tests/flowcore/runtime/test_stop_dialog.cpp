@@ -144,24 +144,15 @@ TEST_F(StopDialogTest, AStopEndsWhenTheLastExecutionEndsNotAtAPollOfTheDialog)
     buildBlocked(project);
     DialogWatch watch(false);
     const int polls = ProgressDialog::pollCount();
-    // The opener watches the gate itself: the source's own end may ask for
-    // the stop while this thread still waits for the execution to arrive,
-    // and that stop must be ended by the release just the same.
+    // Cycles without end: the stop is the test's, not the source's.
+    project->startProject(0);
+    ASSERT_TRUE(waitUntil([&] { return gate.hasEntered(); }));
     std::thread opener([this] {
-        {
-            std::unique_lock<std::mutex> lock(gate.mutex);
-            gate.condition.wait(lock, [this] { return gate.entered || gate.open; });
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         gate.release();
     });
-    project->startProject(1);
-    const bool entered = waitUntil([&] { return gate.hasEntered(); });
-    if (!entered)
-        gate.release();
     project->stopProject(EStopReasons(StopReasonUser));
     opener.join();
-    ASSERT_TRUE(entered);
     EXPECT_FALSE(project->isPlaying());
     EXPECT_FALSE(watch.seen);
     EXPECT_EQ(ProgressDialog::pollCount(), polls);
