@@ -342,6 +342,8 @@ TEST_F(SearchPath, MissingFolderIsReportedByInit)
 TEST_F(SearchPath, InitCopiesThePathIntoTheTree)
 {
     qputenv("PATH", "/usr/bin::/bin");
+    // No plug-ins: the shipped ones would add their own folders to the path.
+    write(QStringLiteral("config/plugins.cfg"), "{}");
     config(QStringLiteral("default.cfg"), "{ path = [ \"first\" ]; }");
     EXPECT_TRUE(reg().init(QStringList(), root()));
     EXPECT_EQ(strings(reg().getData(QStringLiteral("path"))),

@@ -18,34 +18,41 @@ inline int yuvChannel(int t)
     return static_cast<int>((static_cast<float>(t) + 0.5f) * 0.001f);
 }
 
-// One row: chroma sample i serves pixels 2i and 2i + 1; an odd last pixel
-// takes the chroma of its pair.
+// One row in strips: the chroma is widened to one sample per pixel, the
+// three channels are computed as contiguous planes and then interleaved, so
+// that every loop walks memory in steps of one and vectorises. Chroma sample
+// i serves pixels 2i and 2i + 1; an odd last pixel takes its pair's chroma.
 inline void yuvRowToRgb(const Ipp8u* y, const Ipp8u* u, const Ipp8u* v, Ipp8u* rgb, int width)
 {
-    const int pairs = width / 2;
+    constexpr int Strip = 256;
+    alignas(64) int du[Strip], dv[Strip];
+    alignas(64) Ipp8u r[Strip], g[Strip], b[Strip];
+    for (int x0 = 0; x0 < width; x0 += Strip) {
+        const int n = width - x0 < Strip ? width - x0 : Strip;
+        const Ipp8u* cu = u + x0 / 2;
+        const Ipp8u* cv = v + x0 / 2;
+        for (int i = 0; i < n / 2; ++i) {
+            du[2 * i] = du[2 * i + 1] = cu[i] - 128;
+            dv[2 * i] = dv[2 * i + 1] = cv[i] - 128;
+        }
+        if (n & 1) {
+            du[n - 1] = cu[(n - 1) / 2] - 128;
+            dv[n - 1] = cv[(n - 1) / 2] - 128;
+        }
+        const Ipp8u* yy = y + x0;
 #pragma omp simd
-    for (int i = 0; i < pairs; ++i) {
-        const int du = u[i] - 128;
-        const int dv = v[i] - 128;
-        const int r = 1140 * dv + 500;
-        const int g = -394 * du - 581 * dv + 500;
-        const int b = 2032 * du + 500;
-        const int y0 = 1000 * y[2 * i];
-        const int y1 = 1000 * y[2 * i + 1];
-        rgb[6 * i + 0] = static_cast<Ipp8u>(yuvChannel(y0 + r));
-        rgb[6 * i + 1] = static_cast<Ipp8u>(yuvChannel(y0 + g));
-        rgb[6 * i + 2] = static_cast<Ipp8u>(yuvChannel(y0 + b));
-        rgb[6 * i + 3] = static_cast<Ipp8u>(yuvChannel(y1 + r));
-        rgb[6 * i + 4] = static_cast<Ipp8u>(yuvChannel(y1 + g));
-        rgb[6 * i + 5] = static_cast<Ipp8u>(yuvChannel(y1 + b));
-    }
-    if (width & 1) {
-        const int du = u[pairs] - 128;
-        const int dv = v[pairs] - 128;
-        const int y0 = 1000 * y[2 * pairs];
-        rgb[6 * pairs + 0] = static_cast<Ipp8u>(yuvChannel(y0 + 1140 * dv + 500));
-        rgb[6 * pairs + 1] = static_cast<Ipp8u>(yuvChannel(y0 - 394 * du - 581 * dv + 500));
-        rgb[6 * pairs + 2] = static_cast<Ipp8u>(yuvChannel(y0 + 2032 * du + 500));
+        for (int i = 0; i < n; ++i) {
+            const int y0 = 1000 * yy[i];
+            r[i] = static_cast<Ipp8u>(yuvChannel(y0 + 1140 * dv[i] + 500));
+            g[i] = static_cast<Ipp8u>(yuvChannel(y0 - 394 * du[i] - 581 * dv[i] + 500));
+            b[i] = static_cast<Ipp8u>(yuvChannel(y0 + 2032 * du[i] + 500));
+        }
+        Ipp8u* out = rgb + 3 * x0;
+        for (int i = 0; i < n; ++i) {
+            out[3 * i] = r[i];
+            out[3 * i + 1] = g[i];
+            out[3 * i + 2] = b[i];
+        }
     }
 }
 
