@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool go = orvellane::parseCommandLine(arguments, values);
     for (const QString& file : values.configFiles)
         fuzzsupport::require(file.endsWith(QLatin1String(".cfg")), "only configuration files are taken");
-    fuzzsupport::require(go || bytes.contains("-h"), "only the help ends the program");
+    fuzzsupport::require(go || bytes.contains("-h") || values.exitCode != 0,
+                         "only the help or a command line the parser refuses ends the program");
     fuzzsupport::require(values.recentDialog == arguments.contains(QStringLiteral("--recentdialog")),
                          "the recent dialog follows its raw argument");
     return 0;

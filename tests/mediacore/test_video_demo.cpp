@@ -99,10 +99,10 @@ TEST_F(VideoDemo, TheViewerPresentsEveryFrameWithItsStampThenTheSequenceEnds)
     QList<qint64> stamps;
     QObject::connect(&capture, &cViewerCapture::recorded, [&](qint64 i_stamp) { stamps << i_stamp; });
 
-    cGraph* graph = readGraphFile(param, QDir(QStringLiteral(ORV_RUNTIME_GRAPHS)).filePath(QStringLiteral("video.cgraph")), nullptr);
-    cProject* demo = qobject_cast<cProject*>(graph);
+    ASSERT_TRUE(cProjectManager::instance().openProject(
+        QDir(QStringLiteral(ORV_RUNTIME_GRAPHS)).filePath(QStringLiteral("video.cgraph")), param));
+    cProject* demo = cProjectManager::instance().getProject();
     ASSERT_NE(demo, nullptr);
-    cProjectManager::instance().setProject(demo);
     auto* station = dynamic_cast<cMultiPlayerStation*>(demo->findNode(QStringLiteral("player")));
     ASSERT_NE(station, nullptr);
     QSignalSpy ended(station, &cMultiPlayerStation::endOfSequence);
@@ -116,7 +116,5 @@ TEST_F(VideoDemo, TheViewerPresentsEveryFrameWithItsStampThenTheSequenceEnds)
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(trace.countContaining(cTracer::cout, QStringLiteral("End of file reached.")), 1);
     EXPECT_EQ(trace.countContaining(cTracer::cout, QStringLiteral("100 entries. (25 entries per second)")), 1);
-    cProjectManager::instance().setProject(nullptr);
-    demo->destroy();
-    delete demo;
+    cProjectManager::instance().removeProject();
 }
