@@ -43,14 +43,24 @@ def compile_flags(build, root):
 
 
 def flags_for_tree(flags, build, root, tree):
-    """The same flags with the headers and private folders of another tree."""
+    """The same flags with the headers and private folders of another tree. An
+    include root of the build holds links into the sources; the tree gets its
+    own copy of it, linking into the tree."""
     out = []
     for arg in flags:
         if arg.startswith('-I'):
             path = arg[2:]
-            if os.path.islink(path):
-                path = os.path.realpath(path)
-            if path.startswith(root + '/') and not path.startswith(os.path.realpath(build)):
+            if os.path.isdir(path) and any(os.path.islink(os.path.join(path, e)) for e in os.listdir(path)):
+                own = os.path.join(tree, '.include-roots', os.path.basename(path))
+                os.makedirs(own, exist_ok=True)
+                for entry in os.listdir(path):
+                    target = os.path.realpath(os.path.join(path, entry))
+                    if target.startswith(root + '/'):
+                        target = tree + target[len(root):]
+                    if not os.path.lexists(os.path.join(own, entry)):
+                        os.symlink(target, os.path.join(own, entry))
+                path = own
+            elif path.startswith(root + '/') and not path.startswith(os.path.realpath(build)):
                 path = tree + path[len(root):]
             arg = '-I' + path
         out.append(arg)

@@ -28,7 +28,7 @@ public:
 
     // Does not insert itself among the parent's children.
     cGraph(cGraph* i_parent, const QString& i_name);
-    // Deletes the children in list order; channels are not deleted here.
+    // Deletes the children in list order, their channels and its border ports.
     ~cGraph() override;
 
     bool isGraph() const override { return true; }
