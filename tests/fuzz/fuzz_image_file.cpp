@@ -8,7 +8,6 @@
 
 #include "basecore/cMapObj.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
@@ -22,7 +21,13 @@ public:
     cImgIO* clone() const override { return new cFuzzImgIO(*this); }
 };
 
-constexpr qint64 kMaxPixels = qint64(1) << 24;
+constexpr qint64 kMaxPixels = qint64(1) << 20;
+
+// A header may give its height with a sign (a top-down bitmap).
+bool tooLarge(const QSize& announced)
+{
+    return qint64(qAbs(announced.width())) * qAbs(announced.height()) > kMaxPixels;
+}
 
 const char* const kExtensions[] = {"png", "bmp", "pgm", "ppm", "gif", "jpg", "xpm"};
 
@@ -51,26 +56,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)s_registered;
     const char* rest = reinterpret_cast<const char*>(data) + 1;
     const int length = int(size - 1);
-    // A header may announce a picture of gigabytes, which Qt then allocates:
-    // that is Qt's reader, not ours, and would only stop the run.
-    {
-        QByteArray bytes = QByteArray::fromRawData(rest, length);
-        QBuffer buffer(&bytes);
-        QImageReader probe(&buffer);
-        // A bottom-up or top-down header may give its height with a sign.
-        const QSize announced = probe.size();
-        if (qint64(qAbs(announced.width())) * qAbs(announced.height()) > kMaxPixels)
-            return 0;
-    }
     const QString extension = QLatin1String(kExtensions[data[0] % (sizeof(kExtensions) / sizeof(*kExtensions))]);
-
     const QString path = fuzzsupport::scratchPath(QStringLiteral("input.") + extension);
-    if (fuzzsupport::writeFile(path, rest, std::size_t(length)))
-        check(cImg::openImg(path));
+    if (!fuzzsupport::writeFile(path, rest, std::size_t(length)))
+        return 0;
+    // A header may announce a picture of gigabytes, which Qt then decodes:
+    // that is Qt's reader, not ours, and would only stop the run. The probe
+    // asks the reader that cImgIO uses, by the same file.
+    if (tooLarge(QImageReader(path).size()))
+        return 0;
+    check(cImg::openImg(path));
 
     QImage image;
-    if (image.loadFromData(reinterpret_cast<const uchar*>(rest), length))
-        check(cImg::fromQImage(image));
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(rest), length) || tooLarge(image.size()))
+        return 0;
+    check(cImg::fromQImage(image));
     // The other formats Qt converts on the way.
     for (const QImage::Format format : {QImage::Format_Indexed8, QImage::Format_Grayscale8, QImage::Format_RGB888,
                                         QImage::Format_RGB16})

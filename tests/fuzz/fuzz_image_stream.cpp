@@ -9,16 +9,35 @@
 #include <QBuffer>
 #include <QDataStream>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Reads one image from a device; sequential devices take the staged path.
-class SequentialBuffer : public QBuffer
+// A device read front to back in pieces, as a socket is: the reader then
+// stages the pixels before it makes the image.
+class SequentialBuffer : public QIODevice
 {
 public:
-    explicit SequentialBuffer(QByteArray* bytes) : QBuffer(bytes) {}
+    explicit SequentialBuffer(const QByteArray* bytes) : m_bytes(bytes) {}
     bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes->size() - m_at + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>({maxSize, m_bytes->size() - m_at, 4096});
+        if (n <= 0)
+            return -1;
+        std::memcpy(data, m_bytes->constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray* m_bytes;
+    qint64 m_at = 0;
 };
 
 void readBack(const cImg& img)
