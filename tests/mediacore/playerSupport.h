@@ -4,6 +4,7 @@
 // and small videos made once per program.
 
 #include "mediaFixtures.h"
+#include "guiWait.h"
 #include "traceCapture.h"
 
 #include "mediacore/cMultiPlayerStation.h"
@@ -62,18 +63,7 @@ inline void registerTestStations()
     (void)done;
 }
 
-inline bool waitUntil(const std::function<bool()>& i_condition, int i_limitMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!i_condition()) {
-        if (timer.elapsed() > i_limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using orvtest::waitUntil;
 
 inline cMapObj mapOf(const QString& i_text)
 {
