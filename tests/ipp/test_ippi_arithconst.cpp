@@ -138,6 +138,8 @@ TEST(IppiArithConst8u, EveryValueAgainstTheRule)
 {
     const ConstEntry<Ipp8u> entries[] = {
         {"AddC_8u_C1RSfs", 1, Add, false, ONE_COPY(Ipp8u, ippiAddC_8u_C1RSfs)},
+        {"AddC_8u_C3RSfs", 3, Add, false, MANY_COPY(Ipp8u, ippiAddC_8u_C3RSfs)},
+        {"AddC_8u_C4RSfs", 4, Add, false, MANY_COPY(Ipp8u, ippiAddC_8u_C4RSfs)},
         {"SubC_8u_C3RSfs", 3, Sub, false, MANY_COPY(Ipp8u, ippiSubC_8u_C3RSfs)},
         {"SubC_8u_C4RSfs", 4, Sub, false, MANY_COPY(Ipp8u, ippiSubC_8u_C4RSfs)},
     };

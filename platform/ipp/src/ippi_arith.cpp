@@ -43,6 +43,8 @@ IPP_WIDE IppStatus ippiAddC_8u_C1RSfs(const Ipp8u* s, int ss, Ipp8u value, Ipp8u
 IPP_WIDE IppStatus ippiAddC_16u_C1RSfs(const Ipp16u* s, int ss, Ipp16u value, Ipp16u* d, int ds, IppiSize roi, int sf) { return arithConstTo<Ipp16u, IntAdd>(s, ss, value, d, ds, roi, sf); }
 IPP_WIDE IppStatus ippiAddC_16s_C1RSfs(const Ipp16s* s, int ss, Ipp16s value, Ipp16s* d, int ds, IppiSize roi, int sf) { return arithConstTo<Ipp16s, IntAdd>(s, ss, value, d, ds, roi, sf); }
 IPP_WIDE IppStatus ippiAddC_32f_C1R(const Ipp32f* s, int ss, Ipp32f value, Ipp32f* d, int ds, IppiSize roi) { return arithConst32fTo<FltAdd>(s, ss, value, d, ds, roi); }
+IPP_WIDE IppStatus ippiAddC_8u_C3RSfs(const Ipp8u* s, int ss, const Ipp8u value[3], Ipp8u* d, int ds, IppiSize roi, int sf) { return arithConstToChannels<Ipp8u, 3, IntAdd>(s, ss, value, d, ds, roi, sf); }
+IPP_WIDE IppStatus ippiAddC_8u_C4RSfs(const Ipp8u* s, int ss, const Ipp8u value[4], Ipp8u* d, int ds, IppiSize roi, int sf) { return arithConstToChannels<Ipp8u, 4, IntAdd>(s, ss, value, d, ds, roi, sf); }
 IPP_WIDE IppStatus ippiSubC_16s_C1RSfs(const Ipp16s* s, int ss, Ipp16s value, Ipp16s* d, int ds, IppiSize roi, int sf) { return arithConstTo<Ipp16s, IntSubSigned>(s, ss, value, d, ds, roi, sf); }
 IPP_WIDE IppStatus ippiSubC_8u_C3RSfs(const Ipp8u* s, int ss, const Ipp8u value[3], Ipp8u* d, int ds, IppiSize roi, int sf) { return arithConstToChannels<Ipp8u, 3, IntSub>(s, ss, value, d, ds, roi, sf); }
 IPP_WIDE IppStatus ippiSubC_8u_C4RSfs(const Ipp8u* s, int ss, const Ipp8u value[4], Ipp8u* d, int ds, IppiSize roi, int sf) { return arithConstToChannels<Ipp8u, 4, IntSub>(s, ss, value, d, ds, roi, sf); }

@@ -13,11 +13,17 @@
 #include <QString>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
 const char* const kWhere = "cMultiplyConstantWithImageFunctor::operator ()";
+
+// trunc(2^p * constant), saturated into the multiplier's type.
+template <typename T>
+T multiplier(float i_constant, int i_exponent)
+{
+    return functorChecks::saturateConstant<T>(std::ldexp(double(i_constant), i_exponent));
+}
 
 } // namespace
 
@@ -45,20 +51,20 @@ void cMultiplyConstantWithImageFunctor::operator()(cImg& image) const
     case cImgType::UInt8: {
         const int p = scaleExponent(constant, 8);
         unsigned char* data = image.getPixel<unsigned char>(0, 0);
-        status = ippiMulC_8u_C1IRSfs(functorChecks::saturateConstant<Ipp8u>(std::ldexp(double(constant), p)), data, int(image.getYPitch()), roi, p);
+        status = ippiMulC_8u_C1IRSfs(multiplier<Ipp8u>(constant, p), data, int(image.getYPitch()), roi, p);
         break;
     }
     case cImgType::UInt16: {
         const int p = scaleExponent(constant, 16);
         Ipp16u* data = image.getPixel<Ipp16u>(0, 0);
-        status = ippiMulC_16u_C1IRSfs(functorChecks::saturateConstant<Ipp16u>(std::ldexp(double(constant), p)), data, int(image.getYPitch()), roi, p);
+        status = ippiMulC_16u_C1IRSfs(multiplier<Ipp16u>(constant, p), data, int(image.getYPitch()), roi, p);
         break;
     }
     case cImgType::SInt16: {
         // A signed 16-bit multiplier holds 15 bits.
         const int p = scaleExponent(constant, 15);
         Ipp16s* data = image.getPixel<Ipp16s>(0, 0);
-        status = ippiMulC_16s_C1IRSfs(functorChecks::saturateConstant<Ipp16s>(std::ldexp(double(constant), p)), data, int(image.getYPitch()), roi, p);
+        status = ippiMulC_16s_C1IRSfs(multiplier<Ipp16s>(constant, p), data, int(image.getYPitch()), roi, p);
         break;
     }
     case cImgType::Float32: {
@@ -76,9 +82,35 @@ cImg cMultiplyConstantWithImageFunctor::operator()(const cImg& source) const
 {
     functorChecks::checkImage(*this, source, kWhere);
     cImg result(source.getImgType()->getTypeId(), source.getWidth(), source.getHeight(), 1);
-    const std::size_t rowBytes = std::size_t(source.getWidth()) * source.getImgType()->getPixelSize();
-    for (unsigned int y = 0; y < source.getHeight(); ++y)
-        std::memcpy(result.getLine<unsigned char>(y), source.getConstLine<unsigned char>(y), rowBytes);
-    (*this)(result);
+    const IppiSize roi = functorChecks::roiOf(source);
+    const int ss = int(source.getYPitch());
+    const int ds = int(result.getYPitch());
+    IppStatus status = ippStsNoErr;
+    switch (source.getImgType()->getTypeId()) {
+    case cImgType::UInt8: {
+        const int p = scaleExponent(constant, 8);
+        status = ippiMulC_8u_C1RSfs(source.getConstPixel<Ipp8u>(0, 0), ss, multiplier<Ipp8u>(constant, p),
+                                    result.getPixel<Ipp8u>(0, 0), ds, roi, p);
+        break;
+    }
+    case cImgType::UInt16: {
+        const int p = scaleExponent(constant, 16);
+        status = ippiMulC_16u_C1RSfs(source.getConstPixel<Ipp16u>(0, 0), ss, multiplier<Ipp16u>(constant, p),
+                                     result.getPixel<Ipp16u>(0, 0), ds, roi, p);
+        break;
+    }
+    case cImgType::SInt16: {
+        const int p = scaleExponent(constant, 15);
+        status = ippiMulC_16s_C1RSfs(source.getConstPixel<Ipp16s>(0, 0), ss, multiplier<Ipp16s>(constant, p),
+                                     result.getPixel<Ipp16s>(0, 0), ds, roi, p);
+        break;
+    }
+    case cImgType::Float32:
+        status = ippiMulC_32f_C1R(source.getConstPixel<Ipp32f>(0, 0), ss, constant, result.getPixel<Ipp32f>(0, 0), ds, roi);
+        break;
+    default:
+        break;
+    }
+    functorChecks::checkStatus(status, kWhere);
     return result;
 }

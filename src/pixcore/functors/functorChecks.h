@@ -49,4 +49,17 @@ T saturateConstant(double i_value)
     return static_cast<T>(whole);
 }
 
+// A double constant of a float primitive or member: the nearest float, NaN
+// as NaN, and beyond the float range the infinity of its sign (where the
+// conversion itself would be undefined).
+inline float toFloatConstant(double i_value)
+{
+    const double top = double(std::numeric_limits<float>::max());
+    if (i_value > top)
+        return std::numeric_limits<float>::infinity();
+    if (i_value < -top)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(i_value);
+}
+
 } // namespace functorChecks
