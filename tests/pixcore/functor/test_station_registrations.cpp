@@ -9,6 +9,12 @@
 
 #include "stations/arithmetic/cAddConstantToImageStation.h"
 #include "stations/arithmetic/cDivideImageByConstantStation.h"
+#include "stations/arithmetic/cImageAbsStation.h"
+#include "stations/arithmetic/cImgExpStation.h"
+#include "stations/arithmetic/cImgLnStation.h"
+#include "stations/arithmetic/cImgSqrStation.h"
+#include "stations/arithmetic/cImgSqrtStation.h"
+#include "stations/arithmetic/cInvertStation.h"
 #include "stations/arithmetic/cMultiplyConstantWithImageStation.h"
 #include "stations/arithmetic/cSubtractConstantFromImageStation.h"
 
@@ -60,13 +66,13 @@ const Registration kRegistrations[] = {
         {"ipp/image/arithmetic/addSquare", Pending},
         {"ipp/image/arithmetic/divideConstant", Built},
         {"ipp/image/arithmetic/divide", Pending},
-        {"ipp/image/arithmetic/abs", Pending},
+        {"ipp/image/arithmetic/abs", Built},
         {"ipp/image/arithmetic/difference", Pending},
-        {"ipp/image/arithmetic/exp", Pending},
-        {"ipp/image/arithmetic/ln", Pending},
-        {"ipp/image/arithmetic/sqr", Pending},
-        {"ipp/image/arithmetic/sqrt", Pending},
-        {"ipp/image/arithmetic/invert", Pending},
+        {"ipp/image/arithmetic/exp", Built},
+        {"ipp/image/arithmetic/ln", Built},
+        {"ipp/image/arithmetic/sqr", Built},
+        {"ipp/image/arithmetic/sqrt", Built},
+        {"ipp/image/arithmetic/invert", Built},
         {"ipp/image/arithmetic/multiplyConstant", Built},
         {"ipp/image/arithmetic/multiplyConstantRGB", Pending},
         {"ipp/image/arithmetic/multiply", Pending},
@@ -215,7 +221,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 140);
+    EXPECT_EQ(pending, 134);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)
@@ -276,6 +282,10 @@ TEST(StationRegistrations, EachImageStationHasItsPortsParametersAndKinds)
         {cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::SInt16, 1}, {cImgType::Float32, 1}};
     const QList<QPair<cImgType::ImageTypes, unsigned>> withRgb =
         oneChannel + QList<QPair<cImgType::ImageTypes, unsigned>>{{cImgType::RGB24, 3}, {cImgType::RGB32, 4}};
+    const QList<QPair<cImgType::ImageTypes, unsigned>> functions = {
+        {cImgType::Float32, 1}, {cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::SInt16, 1}, {cImgType::RGB24, 3}};
+    const QList<QPair<cImgType::ImageTypes, unsigned>> powers =
+        functions + QList<QPair<cImgType::ImageTypes, unsigned>>{{cImgType::RGB32, 4}};
     const QList<In> imageAndValue = {In("img", true), In("value", false)};
     const StationShape shapes[] = {
         {"ipp/image/arithmetic/addConstant", classIs<cAddConstantToImageStation>(), imageAndValue,
@@ -288,6 +298,14 @@ TEST(StationRegistrations, EachImageStationHasItsPortsParametersAndKinds)
          {Param("threadGroup", 0), Param("constant", 1.0), Param("constantRed", 1.0), Param("constantGreen", 1.0),
           Param("constantBlue", 1.0)},
          withRgb},
+        {"ipp/image/arithmetic/abs", classIs<cImageAbsStation>(), {In("img", true)}, {Param("threadGroup", 0)},
+         {{cImgType::SInt16, 1}, {cImgType::Float32, 1}}},
+        {"ipp/image/arithmetic/exp", classIs<cImgExpStation>(), {In("img", true)}, {Param("threadGroup", 0)}, functions},
+        {"ipp/image/arithmetic/ln", classIs<cImgLnStation>(), {In("img", true)}, {Param("threadGroup", 0)}, functions},
+        {"ipp/image/arithmetic/sqr", classIs<cImgSqrStation>(), {In("img", true)}, {Param("threadGroup", 0)}, powers},
+        {"ipp/image/arithmetic/sqrt", classIs<cImgSqrtStation>(), {In("img", true)}, {Param("threadGroup", 0)}, powers},
+        {"ipp/image/arithmetic/invert", classIs<cInvertStation>(), {In("img", true)}, {Param("threadGroup", 0)},
+         {{cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::RGB24, 3}, {cImgType::RGB32, 4}}},
     };
     StationWorld world;
     int n = 0;
