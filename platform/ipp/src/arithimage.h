@@ -14,6 +14,7 @@
 
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace ippkit {
 
@@ -249,6 +250,107 @@ template <typename Op>
 IppStatus arithConst32f(float value, float* data, int step, IppiSize roi)
 {
     return forRunsInPlace(data, step, 4, roi, [value](float* row, int pixels) { floatConstRow<Op>(row, pixels, value); });
+}
+
+// ---- copying forms, the signed difference and division ----
+
+// A signed lane holds every difference of two 16-bit signed values exactly.
+struct IntSubSigned
+{
+    static long long apply(long long a, long long c) { return a - c; }
+    template <typename L> static L lane(L a, L c)
+    {
+        static_assert(std::is_signed<L>::value, "the signed difference needs a signed lane");
+        return L(a - c);
+    }
+};
+
+// From src into dst with one constant per channel.
+template <typename T, int Channels, typename Op>
+IppStatus arithConstToChannels(const T* src, int srcStep, const T* values, T* dst, int dstStep, IppiSize roi,
+                               int scaleFactor)
+{
+    if (values == nullptr)
+        return ippStsNullPtrErr;
+    const ScaledRows<T, Op, Channels, Channels> rows(values, scaleFactor);
+    constexpr int pixel = Channels * int(sizeof(T));
+    return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int pixels) { rows(s, d, pixels); });
+}
+
+template <typename Op>
+IppStatus arithConst32fTo(const float* src, int srcStep, float value, float* dst, int dstStep, IppiSize roi)
+{
+    return forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [value](const float* s, float* d, int pixels) {
+#pragma omp simd
+        for (int x = 0; x < pixels; ++x) // must vectorise
+            d[x] = Op::apply(s[x], value);
+    });
+}
+
+inline IppStatus divConst32fTo(const float* src, int srcStep, float value, float* dst, int dstStep, IppiSize roi)
+{
+    if (IppStatus st = checkPair(src, srcStep, 4, dst, dstStep, 4, roi))
+        return st;
+    if (value == 0.0f)
+        return ippStsDivByZeroErr;
+    return arithConst32fTo<FltDiv>(src, srcStep, value, dst, dstStep, roi);
+}
+
+// v / c scaled by 2^-scaleFactor, nearest with ties to even, saturated (c != 0).
+template <typename T>
+inline T divScaled(T v, T c, int scaleFactor)
+{
+    const long long num = c < 0 ? -static_cast<long long>(v) : static_cast<long long>(v);
+    const long long den = c < 0 ? -static_cast<long long>(c) : static_cast<long long>(c);
+    return scaleRoundSaturate<T>(num, den, scaleFactor);
+}
+
+// dst = src / values[channel], scaled. Every quotient is the exact rule; an
+// image of at least as many values as the type has goes through a table of
+// the quotients of every value (one exact division per table entry). A zero
+// divisor in any channel gives ippStsDivByZeroErr and writes nothing.
+template <typename T, int Channels>
+IppStatus divConstTo(const T* src, int srcStep, const T* values, T* dst, int dstStep, IppiSize roi, int scaleFactor)
+{
+    if (values == nullptr)
+        return ippStsNullPtrErr;
+    constexpr int pixel = Channels * int(sizeof(T));
+    if (IppStatus st = checkPair(src, srcStep, pixel, dst, dstStep, pixel, roi))
+        return st;
+    for (int ch = 0; ch < Channels; ++ch)
+        if (values[ch] == 0)
+            return ippStsDivByZeroErr;
+    using U = std::make_unsigned_t<T>;
+    constexpr long long kValues = 1LL << (8 * sizeof(T));
+    const long long count = static_cast<long long>(roi.width) * roi.height * Channels;
+    if (count < kValues) {
+        for (int y = 0; y < roi.height; ++y) {
+            const T* s = rowAt(src, srcStep, y);
+            T* d = rowAt(dst, dstStep, y);
+            for (int x = 0; x < roi.width; ++x)
+                for (int ch = 0; ch < Channels; ++ch)
+                    d[x * Channels + ch] = divScaled<T>(s[x * Channels + ch], values[ch], scaleFactor);
+        }
+        return ippStsNoErr;
+    }
+    std::vector<T> table(static_cast<std::size_t>(kValues) * Channels);
+    for (int ch = 0; ch < Channels; ++ch)
+        for (long long i = 0; i < kValues; ++i)
+            table[static_cast<std::size_t>(ch * kValues + i)] = divScaled<T>(static_cast<T>(static_cast<U>(i)), values[ch], scaleFactor);
+    for (int y = 0; y < roi.height; ++y) {
+        const T* s = rowAt(src, srcStep, y);
+        T* d = rowAt(dst, dstStep, y);
+        for (int x = 0; x < roi.width; ++x)
+            for (int ch = 0; ch < Channels; ++ch)
+                d[x * Channels + ch] = table[static_cast<std::size_t>(ch * kValues + static_cast<U>(s[x * Channels + ch]))];
+    }
+    return ippStsNoErr;
+}
+
+template <typename T, int Channels>
+IppStatus divConst(const T* values, T* data, int step, IppiSize roi, int scaleFactor)
+{
+    return divConstTo<T, Channels>(data, step, values, data, step, roi, scaleFactor);
 }
 
 } // namespace ippkit

@@ -23,6 +23,7 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsDivByZero: return "ippStsDivByZero: Division by zero, IEEE result written";
     case ippStsLnZeroArg: return "ippStsLnZeroArg: Zero value(s) for the argument of the natural logarithm";
     case ippStsLnNegArg: return "ippStsLnNegArg: Negative value(s) for the argument of the natural logarithm";
+    case ippStsSqrtNegArg: return "ippStsSqrtNegArg: Negative value(s) for the argument of the square root";
     }
     return "Unknown status";
 }

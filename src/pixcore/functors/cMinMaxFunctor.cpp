@@ -2,6 +2,8 @@
 
 #include "pixcore/cImg.h"
 
+#include "functorChecks.h"
+
 #include "basecore/cMathOP.h"
 
 #include <ipp/ippi.h>
@@ -9,29 +11,20 @@
 #include <QString>
 
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
 const char* const kWhere = "cMinMaxFunctor::operator ()";
 
-[[noreturn]] void fail(const QString& text)
-{
-    throw std::runtime_error(text.toLocal8Bit().toStdString());
-}
-
 [[noreturn]] void failUnsupported(const cImg& image)
 {
     const cImgType* type = image.getImgType();
-    fail(QStringLiteral("%1: Unsupported image format (%2) or channel count (%3).")
-             .arg(QLatin1String(kWhere), type ? type->getName() : QString())
-             .arg(image.getNumChannels()));
+    functorChecks::fail(QStringLiteral("%1: Unsupported image format (%2) or channel count (%3).")
+                            .arg(QLatin1String(kWhere), type ? type->getName() : QString())
+                            .arg(image.getNumChannels()));
 }
 
-IppiSize roiOf(const cImg& image)
-{
-    return IppiSize{int(image.getWidth()), int(image.getHeight())};
-}
+using functorChecks::roiOf;
 
 int stepOf(const cImg& image)
 {
@@ -93,10 +86,7 @@ cMinMaxFunctor::~cMinMaxFunctor() = default;
 
 void cMinMaxFunctor::operator()(const cImg& image, double* minima, double* maxima) const
 {
-    if (!image.isValid())
-        fail(QStringLiteral("%1: Invalid image.").arg(QLatin1String(kWhere)));
-    if (!isSupported(image))
-        failUnsupported(image);
+    functorChecks::checkImage(*this, image, kWhere);
     const unsigned int channels = image.getNumChannels();
     for (unsigned int c = 0; c < channels; ++c) {
         minima[c] = std::numeric_limits<double>::max();
@@ -135,9 +125,8 @@ void cMinMaxFunctor::operator()(const cImg& image, double* minima, double* maxim
 
 void cMinMaxFunctor::operator()(const cImg& image, QVariant& minimum, QVariant& maximum) const
 {
-    if (!image.isValid())
-        fail(QStringLiteral("%1: Invalid image.").arg(QLatin1String(kWhere)));
-    if (!isSupported(image) || image.getNumChannels() != 1)
+    functorChecks::checkImage(*this, image, kWhere);
+    if (image.getNumChannels() != 1)
         failUnsupported(image);
     const IppiSize roi = roiOf(image);
     const int step = stepOf(image);

@@ -1,64 +1,28 @@
 #include "pixcore/cMultiplyConstantWithImageFunctor.h"
 
 #include "pixcore/cImg.h"
+#include "pixcore/scaleExponent.h"
+
+#include "functorChecks.h"
 
 #include "basecore/cDataRefObj.h"
 #include "basecore/cMapObj.h"
 
-#include <ipp/ippcore.h>
 #include <ipp/ippi.h>
 
 #include <QString>
 
 #include <cmath>
-#include <cstring>
-#include <stdexcept>
 
 namespace {
 
 const char* const kWhere = "cMultiplyConstantWithImageFunctor::operator ()";
 
-[[noreturn]] void fail(const QString& text)
-{
-    throw std::runtime_error(text.toLocal8Bit().toStdString());
-}
-
-// How many binary fraction digits of x an integer multiplier of b bits keeps.
-int scaleExponent(double x, int b)
-{
-    int p = 0;
-    const double limit = std::ldexp(1.0, b);
-    // 60 doublings reach any double's last fraction digit that matters here.
-    while (p < 60) {
-        double whole;
-        if (!(std::modf(std::ldexp(x, p), &whole) > 0.0))
-            break;
-        ++p;
-        if (!(std::ldexp(x, p + 1) < limit))
-            break;
-    }
-    return p;
-}
-
-// The multiplier of an integer type: the scaled constant truncated, held
-// inside the type so that an out-of-range constant saturates instead of wrapping.
+// trunc(2^p * constant), saturated into the multiplier's type.
 template <typename T>
-T multiplier(double constant, int p)
+T multiplier(float i_constant, int i_exponent)
 {
-    const double v = std::trunc(std::ldexp(constant, p));
-    if (!(v > double(std::numeric_limits<T>::min())))
-        return std::numeric_limits<T>::min();
-    if (v >= double(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    return static_cast<T>(v);
-}
-
-IppiSize roiOf(const cImg& img)
-{
-    IppiSize roi;
-    roi.width = int(img.getWidth());
-    roi.height = int(img.getHeight());
-    return roi;
+    return functorChecks::saturateConstant<T>(std::ldexp(double(i_constant), i_exponent));
 }
 
 } // namespace
@@ -78,20 +42,10 @@ void cMultiplyConstantWithImageFunctor::refreshParams(cObj* params)
         map->setSubObject(new cDataRefObj<float>(constant, 0), QStringLiteral("constant"), true);
 }
 
-void cMultiplyConstantWithImageFunctor::check(const cImg& image) const
-{
-    if (!image.isValid())
-        fail(QStringLiteral("%1: Invalid image.").arg(QLatin1String(kWhere)));
-    if (!isSupported(image))
-        fail(QStringLiteral("%1: Unsupported image format (%2) or channel count (%3).")
-                 .arg(QLatin1String(kWhere), image.getImgType()->getName())
-                 .arg(image.getNumChannels()));
-}
-
 void cMultiplyConstantWithImageFunctor::operator()(cImg& image) const
 {
-    check(image);
-    const IppiSize roi = roiOf(image);
+    functorChecks::checkImage(*this, image, kWhere);
+    const IppiSize roi = functorChecks::roiOf(image);
     IppStatus status = ippStsNoErr;
     switch (image.getImgType()->getTypeId()) {
     case cImgType::UInt8: {
@@ -121,17 +75,42 @@ void cMultiplyConstantWithImageFunctor::operator()(cImg& image) const
     default:
         break;
     }
-    if (status != ippStsNoErr)
-        fail(QStringLiteral("%1: %2").arg(QLatin1String(kWhere), QString::fromLatin1(ippGetStatusString(status))));
+    functorChecks::checkStatus(status, kWhere);
 }
 
 cImg cMultiplyConstantWithImageFunctor::operator()(const cImg& source) const
 {
-    check(source);
+    functorChecks::checkImage(*this, source, kWhere);
     cImg result(source.getImgType()->getTypeId(), source.getWidth(), source.getHeight(), 1);
-    const std::size_t rowBytes = std::size_t(source.getWidth()) * source.getImgType()->getPixelSize();
-    for (unsigned int y = 0; y < source.getHeight(); ++y)
-        std::memcpy(result.getLine<unsigned char>(y), source.getConstLine<unsigned char>(y), rowBytes);
-    (*this)(result);
+    const IppiSize roi = functorChecks::roiOf(source);
+    const int ss = int(source.getYPitch());
+    const int ds = int(result.getYPitch());
+    IppStatus status = ippStsNoErr;
+    switch (source.getImgType()->getTypeId()) {
+    case cImgType::UInt8: {
+        const int p = scaleExponent(constant, 8);
+        status = ippiMulC_8u_C1RSfs(source.getConstPixel<Ipp8u>(0, 0), ss, multiplier<Ipp8u>(constant, p),
+                                    result.getPixel<Ipp8u>(0, 0), ds, roi, p);
+        break;
+    }
+    case cImgType::UInt16: {
+        const int p = scaleExponent(constant, 16);
+        status = ippiMulC_16u_C1RSfs(source.getConstPixel<Ipp16u>(0, 0), ss, multiplier<Ipp16u>(constant, p),
+                                     result.getPixel<Ipp16u>(0, 0), ds, roi, p);
+        break;
+    }
+    case cImgType::SInt16: {
+        const int p = scaleExponent(constant, 15);
+        status = ippiMulC_16s_C1RSfs(source.getConstPixel<Ipp16s>(0, 0), ss, multiplier<Ipp16s>(constant, p),
+                                     result.getPixel<Ipp16s>(0, 0), ds, roi, p);
+        break;
+    }
+    case cImgType::Float32:
+        status = ippiMulC_32f_C1R(source.getConstPixel<Ipp32f>(0, 0), ss, constant, result.getPixel<Ipp32f>(0, 0), ds, roi);
+        break;
+    default:
+        break;
+    }
+    functorChecks::checkStatus(status, kWhere);
     return result;
 }

@@ -7,18 +7,34 @@
 #include "pixcore/cOPortImg.h"
 #include "pixcore/cTimeStampPatcherStation.h"
 
+#include "stations/arithmetic/cAddConstantToImageStation.h"
+#include "stations/arithmetic/cDivideImageByConstantStation.h"
+#include "stations/arithmetic/cImageAbsStation.h"
+#include "stations/arithmetic/cImgExpStation.h"
+#include "stations/arithmetic/cImgLnStation.h"
+#include "stations/arithmetic/cImgSqrStation.h"
+#include "stations/arithmetic/cImgSqrtStation.h"
+#include "stations/arithmetic/cInvertStation.h"
+#include "stations/arithmetic/cMultiplyConstantWithImageStation.h"
+#include "stations/arithmetic/cSubtractConstantFromImageStation.h"
+
 #include "testStations.h"
 #include "traceCapture.h"
 
+#include "flowcore/cIPortBase.h"
 #include "flowcore/cOPortBase.h"
+#include "flowcore/cPortGroupBase.h"
 #include "flowcore/cStation.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace pixtest;
 
@@ -39,7 +55,7 @@ struct Registration
 
 const Registration kRegistrations[] = {
         // Arithmetic and logical
-        {"ipp/image/arithmetic/addConstant", Pending},
+        {"ipp/image/arithmetic/addConstant", Built},
         {"ipp/image/arithmetic/addConstantRGB", Pending},
         {"ipp/image/arithmetic/add", Pending},
         {"ipp/image/logical/and", Pending},
@@ -48,16 +64,16 @@ const Registration kRegistrations[] = {
         {"ipp/image/logical/xor", Pending},
         {"ipp/image/arithmetic/addProduct", Pending},
         {"ipp/image/arithmetic/addSquare", Pending},
-        {"ipp/image/arithmetic/divideConstant", Pending},
+        {"ipp/image/arithmetic/divideConstant", Built},
         {"ipp/image/arithmetic/divide", Pending},
-        {"ipp/image/arithmetic/abs", Pending},
+        {"ipp/image/arithmetic/abs", Built},
         {"ipp/image/arithmetic/difference", Pending},
-        {"ipp/image/arithmetic/exp", Pending},
-        {"ipp/image/arithmetic/ln", Pending},
-        {"ipp/image/arithmetic/sqr", Pending},
-        {"ipp/image/arithmetic/sqrt", Pending},
-        {"ipp/image/arithmetic/invert", Pending},
-        {"ipp/image/arithmetic/multiplyConstant", Pending},
+        {"ipp/image/arithmetic/exp", Built},
+        {"ipp/image/arithmetic/ln", Built},
+        {"ipp/image/arithmetic/sqr", Built},
+        {"ipp/image/arithmetic/sqrt", Built},
+        {"ipp/image/arithmetic/invert", Built},
+        {"ipp/image/arithmetic/multiplyConstant", Built},
         {"ipp/image/arithmetic/multiplyConstantRGB", Pending},
         {"ipp/image/arithmetic/multiply", Pending},
         {"ipp/image/logical/shiftRight", Pending},
@@ -70,7 +86,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/logical/andWithConstantRGB", Pending},
         {"ipp/image/logical/xorWithConstant", Pending},
         {"ipp/image/logical/xorWithConstantRGB", Pending},
-        {"ipp/image/arithmetic/subtractConstant", Pending},
+        {"ipp/image/arithmetic/subtractConstant", Built},
         {"ipp/image/arithmetic/subtractConstantRGB", Pending},
         {"ipp/image/arithmetic/subtract", Pending},
         // Filtering, morphology and thresholds
@@ -205,7 +221,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 144);
+    EXPECT_EQ(pending, 134);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)
@@ -225,6 +241,97 @@ TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)
         cStation* station = world.add(row.name, node.constData());
         ASSERT_NE(station, nullptr);
         EXPECT_EQ(station->getTypename(), name);
+    }
+}
+
+// The image stations' registrations: class, inputs, output, parameters
+// with their defaults in order, and the kinds each image input accepts.
+struct StationShape
+{
+    const char* path;
+    std::function<bool(cStation*)> isClass;
+    QList<QPair<QString, bool>> inputs; // name, required
+    QList<QPair<QString, double>> params;
+    QList<QPair<cImgType::ImageTypes, unsigned>> accepted;
+};
+
+template <typename S>
+std::function<bool(cStation*)> classIs()
+{
+    return [](cStation* i_station) { return dynamic_cast<S*>(i_station) != nullptr; };
+}
+
+double numberOf(const cMapObj& i_params, const QString& i_key)
+{
+    double d = 0;
+    float f = 0;
+    unsigned int u = 0;
+    if (i_params.getValue(d, i_key))
+        return d;
+    if (i_params.getValue(f, i_key))
+        return f;
+    EXPECT_TRUE(i_params.getValue(u, i_key)) << qPrintable(i_key);
+    return u;
+}
+
+TEST(StationRegistrations, EachImageStationHasItsPortsParametersAndKinds)
+{
+    typedef QPair<QString, bool> In;
+    typedef QPair<QString, double> Param;
+    const QList<QPair<cImgType::ImageTypes, unsigned>> oneChannel = {
+        {cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::SInt16, 1}, {cImgType::Float32, 1}};
+    const QList<QPair<cImgType::ImageTypes, unsigned>> withRgb =
+        oneChannel + QList<QPair<cImgType::ImageTypes, unsigned>>{{cImgType::RGB24, 3}, {cImgType::RGB32, 4}};
+    const QList<QPair<cImgType::ImageTypes, unsigned>> functions = {
+        {cImgType::Float32, 1}, {cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::SInt16, 1}, {cImgType::RGB24, 3}};
+    const QList<QPair<cImgType::ImageTypes, unsigned>> powers =
+        functions + QList<QPair<cImgType::ImageTypes, unsigned>>{{cImgType::RGB32, 4}};
+    const QList<In> imageAndValue = {In("img", true), In("value", false)};
+    const StationShape shapes[] = {
+        {"ipp/image/arithmetic/addConstant", classIs<cAddConstantToImageStation>(), imageAndValue,
+         {Param("threadGroup", 0), Param("constant", 0.0)}, oneChannel},
+        {"ipp/image/arithmetic/subtractConstant", classIs<cSubtractConstantFromImageStation>(), imageAndValue,
+         {Param("threadGroup", 0), Param("constant", 0.0)}, withRgb},
+        {"ipp/image/arithmetic/multiplyConstant", classIs<cMultiplyConstantWithImageStation>(), imageAndValue,
+         {Param("threadGroup", 0), Param("constant", 1.0)}, oneChannel},
+        {"ipp/image/arithmetic/divideConstant", classIs<cDivideImageByConstantStation>(), imageAndValue,
+         {Param("threadGroup", 0), Param("constant", 1.0), Param("constantRed", 1.0), Param("constantGreen", 1.0),
+          Param("constantBlue", 1.0)},
+         withRgb},
+        {"ipp/image/arithmetic/abs", classIs<cImageAbsStation>(), {In("img", true)}, {Param("threadGroup", 0)},
+         {{cImgType::SInt16, 1}, {cImgType::Float32, 1}}},
+        {"ipp/image/arithmetic/exp", classIs<cImgExpStation>(), {In("img", true)}, {Param("threadGroup", 0)}, functions},
+        {"ipp/image/arithmetic/ln", classIs<cImgLnStation>(), {In("img", true)}, {Param("threadGroup", 0)}, functions},
+        {"ipp/image/arithmetic/sqr", classIs<cImgSqrStation>(), {In("img", true)}, {Param("threadGroup", 0)}, powers},
+        {"ipp/image/arithmetic/sqrt", classIs<cImgSqrtStation>(), {In("img", true)}, {Param("threadGroup", 0)}, powers},
+        {"ipp/image/arithmetic/invert", classIs<cInvertStation>(), {In("img", true)}, {Param("threadGroup", 0)},
+         {{cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::RGB24, 3}, {cImgType::RGB32, 4}}},
+    };
+    StationWorld world;
+    int n = 0;
+    for (const StationShape& shape : shapes) {
+        SCOPED_TRACE(shape.path);
+        const QByteArray node = QByteArray("t") + QByteArray::number(++n);
+        cStation* station = world.add(shape.path, node.constData());
+        ASSERT_NE(station, nullptr);
+        EXPECT_TRUE(shape.isClass(station));
+        for (const In& input : shape.inputs) {
+            cIPortBase* port = station->getInport(input.first);
+            ASSERT_NE(port, nullptr) << qPrintable(input.first);
+            EXPECT_EQ(port->getPortGroup()->getPortSpec(port).required, input.second) << qPrintable(input.first);
+        }
+        cOPortBase* out = station->getOutport(QStringLiteral("img"));
+        ASSERT_NE(dynamic_cast<cOPort<cImg>*>(out), nullptr);
+        EXPECT_EQ(out->getMaxBufferCount(), 5);
+        QStringList keys;
+        for (const Param& p : shape.params) {
+            keys.append(p.first);
+            EXPECT_EQ(numberOf(station->getParams(), p.first), p.second) << qPrintable(p.first);
+        }
+        EXPECT_EQ(station->getParams().getKeys(), keys);
+        auto* img = dynamic_cast<cIPort<cImg>*>(station->getInport(QStringLiteral("img")));
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->getSupportedTypes(), shape.accepted);
     }
 }
 

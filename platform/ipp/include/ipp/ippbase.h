@@ -44,7 +44,8 @@ typedef enum {
     ippStsNoErr = 0,
     ippStsDivByZero = 6,
     ippStsLnZeroArg = 7,
-    ippStsLnNegArg = 8
+    ippStsLnNegArg = 8,
+    ippStsSqrtNegArg = 3
 } IppStatus;
 
 typedef enum {

@@ -1,0 +1,10 @@
+#include "cAddConstantToImageStation.h"
+
+cAddConstantToImageStation::cAddConstantToImageStation() = default;
+
+cAddConstantToImageStation::~cAddConstantToImageStation() = default;
+
+void cAddConstantToImageStation::process()
+{
+    processInPlace(m_functor.constant);
+}

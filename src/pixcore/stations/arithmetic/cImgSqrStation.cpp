@@ -1,0 +1,5 @@
+#include "cImgSqrStation.h"
+
+cImgSqrStation::cImgSqrStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cImgSqrStation::~cImgSqrStation() = default;

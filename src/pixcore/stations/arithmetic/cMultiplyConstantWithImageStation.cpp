@@ -1,0 +1,10 @@
+#include "cMultiplyConstantWithImageStation.h"
+
+cMultiplyConstantWithImageStation::cMultiplyConstantWithImageStation() = default;
+
+cMultiplyConstantWithImageStation::~cMultiplyConstantWithImageStation() = default;
+
+void cMultiplyConstantWithImageStation::process()
+{
+    processCopying(m_functor.constant);
+}
