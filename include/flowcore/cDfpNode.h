@@ -76,7 +76,8 @@ signals:
 public:
     // Tree.
     cGraph* getGraph() const { return m_parent; }
-    // The project manager's current project, not the root of this tree.
+    // The project at the root of this tree; outside one, the project a read
+    // on this thread is filling, else the current one.
     cProject* getProject() const;
 
     // Parameters.

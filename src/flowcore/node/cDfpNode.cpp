@@ -314,7 +314,12 @@ bool cDfpNode::isHidden() const
 
 cProject* cDfpNode::getProject() const
 {
-    return cProjectManager::instance().getProject();
+    const cDfpNode* node = this;
+    while (node->m_parent)
+        node = node->m_parent;
+    if (node->isProject())
+        return static_cast<cProject*>(const_cast<cDfpNode*>(node));
+    return cProjectManager::instance().getBuildProject();
 }
 
 cObj* cDfpNode::getParam(const QString& i_name) const

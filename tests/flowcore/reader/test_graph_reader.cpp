@@ -43,6 +43,32 @@ TEST_F(ReaderTest, FileWithoutParentBecomesAProjectOfItsOwn)
     EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
 }
 
+// The project read is not the current one, and its nodes must still find it:
+// as its sources, and as the project their making changes.
+TEST_F(ReaderTest, NodesOfAFileWithoutParentBelongToTheProjectReadNotTheCurrentOne)
+{
+    cProject* open = cProjectManager::instance().newProject(QStringLiteral("open"));
+    ASSERT_NE(open, nullptr);
+    open->resetChanged();
+    const QString file = write(QStringLiteral("source.cgraph"), "Graph (flow\n"
+                                                                "  Station (test/readerSource s)\n"
+                                                                "  Graph (inner Station (test/readerSource t))\n"
+                                                                "  Station (test/readerBox b)\n"
+                                                                "  Channel (s.out -> b.in)\n"
+                                                                ")\n");
+    cGraph* graph = readProject(nullptr, file);
+    ASSERT_NE(graph, nullptr);
+    cProject* read = static_cast<cProject*>(graph);
+    EXPECT_EQ(project(), open);
+    EXPECT_FALSE(open->hasChanged()) << "the read changed the open project";
+    EXPECT_EQ(open->findDataSource(QString()), nullptr);
+    EXPECT_NE(read->findDataSource(QStringLiteral("s")), nullptr);
+    EXPECT_NE(read->findDataSource(QStringLiteral("inner/t")), nullptr);
+    for (cDfpNode* node : read->getChildren(true))
+        EXPECT_EQ(node->getProject(), read) << node->getPathName().toStdString();
+    EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
+}
+
 TEST_F(ReaderTest, TextIsPreparedBeforeItIsParsed)
 {
     const QByteArray umlaut = "Graph (flow GraphFile (inc filename=\"f\xC3\xA4hre\"))";
