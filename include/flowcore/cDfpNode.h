@@ -99,6 +99,10 @@ public:
     bool isHidden() const;
     bool isDestroying() const { return m_destroying; }
 
+    // The node frees port, one of its own made apart from it (an output a
+    // channel forced), when it goes itself.
+    void ownPort(cPortBase* i_port);
+
     // Ports, in the order they were added.
     int getNumInports() const { return m_inPortMap.size(); }
     int getNumOutports() const { return m_outPortMap.size(); }
@@ -143,6 +147,7 @@ private:
     QMap<QString, cIPortBase*> m_inPortMap;
     QList<cIPortBase*> m_inPortList;
     QList<cOPortBase*> m_outPortList;
+    QList<cPortBase*> m_ownedPorts;
     bool m_destroying = false;
     bool m_hidden = false;
 };
