@@ -76,7 +76,8 @@ signals:
 public:
     // Tree.
     cGraph* getGraph() const { return m_parent; }
-    // The project manager's current project, not the root of this tree.
+    // The project at the root of this tree; outside one, the project a read
+    // on this thread is filling, else the current one.
     cProject* getProject() const;
 
     // Parameters.
@@ -97,6 +98,10 @@ public:
     // Switches.
     bool isHidden() const;
     bool isDestroying() const { return m_destroying; }
+
+    // The node frees port, one of its own made apart from it (an output a
+    // channel forced), when it goes itself.
+    void ownPort(cPortBase* i_port);
 
     // Ports, in the order they were added.
     int getNumInports() const { return m_inPortMap.size(); }
@@ -142,6 +147,7 @@ private:
     QMap<QString, cIPortBase*> m_inPortMap;
     QList<cIPortBase*> m_inPortList;
     QList<cOPortBase*> m_outPortList;
+    QList<cPortBase*> m_ownedPorts;
     bool m_destroying = false;
     bool m_hidden = false;
 };

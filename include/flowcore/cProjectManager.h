@@ -33,6 +33,13 @@ public:
     // Makes project the current one (not owned here) and answers the one it
     // replaces.
     cProject* setProject(cProject* i_project);
+    // The project that nodes made on this thread outside a project's tree
+    // belong to: the one a read on this thread is filling, else the current
+    // one.
+    cProject* getBuildProject() const;
+    // Makes project the one a read on this thread fills (null: none) and
+    // answers the one it replaces.
+    static cProject* setBuildProject(cProject* i_project);
 
     // The next sequence number of a recorded port event.
     int nextHistoryId() { return m_historyId.fetchAndAddRelaxed(1); }

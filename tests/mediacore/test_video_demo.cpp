@@ -44,12 +44,14 @@ bool writeDemo(const QString& i_folder)
     cChannel* channel = project.createChannel(QStringLiteral("player.video_img"), QStringLiteral("viewer.img"));
     if (!channel)
         return false;
-    channel->getParams().writeObjValue<bool>(true, QStringLiteral("force"));
     // The shipped graph names the video by its place in the runtime folders.
     cVectorObj* files = dynamic_cast<cVectorObj*>(player->getParams().getSubObject(QStringLiteral("filenames")));
     if (!files)
         return false;
     files->setSubObject(new cDataValObj<QString>(QStringLiteral("demo.avi"), 0), 0, true);
+    // Forced only now: a player that lets its video go disables its forced
+    // channels, and the shipped channel is an enabled one.
+    channel->getParams().writeObjValue<bool>(true, QStringLiteral("force"));
     const bool written = project.writeGraph(QDir(i_folder).filePath(QStringLiteral("video.cgraph")), false, false, false);
     project.destroy();
     return written;
@@ -78,7 +80,8 @@ TEST_F(VideoDemo, ShippedFilesAreWhatTheWriterWrites)
                   contents(dir.filePath(QLatin1String(name))));
     }
     const QByteArray graph = contents(dir.filePath(QStringLiteral("video.cgraph")));
-    EXPECT_TRUE(graph.contains("Channel (player.video_img -> viewer.img")) << graph.constData();
+    EXPECT_TRUE(graph.contains("Channel (player.video_img -> viewer.img\n    {\n      force = true;\n    }\n  )"))
+        << graph.constData();
     EXPECT_TRUE(contents(dir.filePath(QStringLiteral("video.cfg"))).contains("\"demo.avi\""));
 }
 

@@ -9,6 +9,7 @@
 
 #include "flowcore/cGraph.h"
 #include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
 
 #include "basecore/cAttrCmd.h"
 #include "basecore/cErrorPos.h"
@@ -130,6 +131,25 @@ private:
     bool m_outermost;
 };
 
+// While a file is read, the nodes it makes belong to the project it fills,
+// which need not be the current one; an included file keeps the project of
+// the read that includes it.
+class BuildProjectScope
+{
+public:
+    explicit BuildProjectScope(cProject* project) : m_previous(cProjectManager::setBuildProject(project))
+    {
+        if (!project)
+            cProjectManager::setBuildProject(m_previous);
+    }
+    ~BuildProjectScope() { cProjectManager::setBuildProject(m_previous); }
+    BuildProjectScope(const BuildProjectScope&) = delete;
+    BuildProjectScope& operator=(const BuildProjectScope&) = delete;
+
+private:
+    cProject* m_previous;
+};
+
 // Why a file cannot be a graph before it is parsed; empty when it may be.
 QString unreadableReason(const QString& path)
 {
@@ -188,6 +208,7 @@ cGraph* readGraphFile(const cObj* overrides, const QString& path, cGraph* parent
     // change the environment, whoever reads it and whatever it includes.
     const cAttrCmd::PolicyScope policy(cAttrCmd::eRestrictedCommands);
     const LoadingScope loading(state, parent);
+    const BuildProjectScope building(parent ? projectOf(parent) : project);
 
     AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text;
     QByteArray text = AttributeParser::readDocumentText(&file, encoding);

@@ -275,6 +275,7 @@ void GraphFileActions::channelAction(const std::string& i_outStation, const std:
     if (!out && in && force) {
         if (cDfpNode* node = currentNode->findNode(outStation)) {
             out = in->makeOutport(node, outPortName);
+            node->ownPort(out);
             if (out)
                 params->writeObjValue<bool>(false, QStringLiteral("enabled"));
         }

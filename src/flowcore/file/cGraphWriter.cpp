@@ -619,11 +619,9 @@ void GraphTextWriter::writeChannels(QTextStream& io_out, const cGraph& i_graph, 
             continue;
         io_out << blanks(i_indent) << "Channel (" << portRef(channel->getOutport()) << " -> "
                << portRef(channel->getInport());
-        if (!m_withParams) {
-            io_out << ")\n";
-            continue;
-        }
-        cMapObj map = writtenParams(channel->getParams(), channel->getDefaultParams(), m_changedOnly);
+        // The companion holds station parameters only, so without
+        // parameters a channel keeps its changed ones here.
+        cMapObj map = writtenParams(channel->getParams(), channel->getDefaultParams(), m_changedOnly || !m_withParams);
         if (!channel->isEnabled())
             setEnabledFalse(map);
         if (map.getNumEntries() == 0) {

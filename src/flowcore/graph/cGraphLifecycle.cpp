@@ -235,7 +235,7 @@ void cGraph::destroy()
             reportCurrentException(child, cError::DataflowStateDestroy);
         }
     }
-    if (cProject* project = cProjectManager::instance().getProject())
+    if (cProject* project = getProject())
         project->setChanged();
 
     cDfpNode::destroy();

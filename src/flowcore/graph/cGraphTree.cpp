@@ -6,7 +6,6 @@
 #include "flowcore/cIPortBase.h"
 #include "flowcore/cOPortBase.h"
 #include "flowcore/cProject.h"
-#include "flowcore/cProjectManager.h"
 #include "flowcore/cStation.h"
 
 #include "basecore/cMapObj.h"
@@ -15,9 +14,9 @@
 
 namespace {
 
-void markProjectChanged()
+void markProjectChanged(const cDfpNode* i_node)
 {
-    if (cProject* project = cProjectManager::instance().getProject())
+    if (cProject* project = i_node->getProject())
         project->setChanged();
 }
 
@@ -96,7 +95,7 @@ cGraph* cGraph::createGraph(cObj* i_params, const QString& i_name)
     graph->initialize(params);
     m_children.append(graph);
     emit graphAdded(graph);
-    markProjectChanged();
+    markProjectChanged(this);
     return graph;
 }
 
@@ -129,7 +128,7 @@ void cGraph::addStation(cStation* i_station, int i_position)
     if (!i_station)
         return;
     insertChild(i_station, i_position);
-    markProjectChanged();
+    markProjectChanged(this);
 }
 
 void cGraph::removeChild(cDfpNode* i_node)
@@ -162,7 +161,7 @@ void cGraph::removeChild(cDfpNode* i_node)
     if (graph)
         deleteBorderPorts(graph);
     delete i_node;
-    markProjectChanged();
+    markProjectChanged(this);
 }
 
 bool cGraph::moveChildTo(cDfpNode* i_node, cGraph* i_target, int i_position)
@@ -195,7 +194,7 @@ bool cGraph::moveChildTo(cDfpNode* i_node, cGraph* i_target, int i_position)
         return false;
 
     emit nodeAboutToMove(i_node, this, i_target);
-    markProjectChanged();
+    markProjectChanged(this);
 
     // Nothing is reconnected: channels that crossed the move are gone.
     detachPorts(i_node);

@@ -130,6 +130,10 @@ cDfpNode::cDfpNode(cGraph* i_parent, const QString& i_name)
 
 cDfpNode::~cDfpNode()
 {
+    // While the node is still live, so that each port leaves its lists.
+    const QList<cPortBase*> owned = m_ownedPorts;
+    m_ownedPorts.clear();
+    qDeleteAll(owned);
     std::lock_guard<std::mutex> lock(liveNodes().mutex);
     liveNodes().nodes.erase(this);
 }
@@ -314,7 +318,12 @@ bool cDfpNode::isHidden() const
 
 cProject* cDfpNode::getProject() const
 {
-    return cProjectManager::instance().getProject();
+    const cDfpNode* node = this;
+    while (node->m_parent)
+        node = node->m_parent;
+    if (node->isProject())
+        return static_cast<cProject*>(const_cast<cDfpNode*>(node));
+    return cProjectManager::instance().getBuildProject();
 }
 
 cObj* cDfpNode::getParam(const QString& i_name) const
@@ -349,8 +358,15 @@ void cDfpNode::addOutPort(cOPortBase* i_port)
     emit portAdded(i_port);
 }
 
+void cDfpNode::ownPort(cPortBase* i_port)
+{
+    if (i_port && !m_ownedPorts.contains(i_port))
+        m_ownedPorts.append(i_port);
+}
+
 void cDfpNode::removePort(cPortBase* i_port)
 {
+    m_ownedPorts.removeAll(i_port);
     if (i_port->isInport()) {
         m_inPortMap.remove(i_port->getName());
         m_inPortList.removeAll(static_cast<cIPortBase*>(i_port));

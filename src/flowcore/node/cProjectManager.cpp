@@ -26,6 +26,26 @@ cProject* cProjectManager::setProject(cProject* i_project)
     return m_project.exchange(i_project, std::memory_order_acq_rel);
 }
 
+namespace {
+
+// A read fills its project on its own thread; the workers of the current
+// project go on finding the current one meanwhile.
+thread_local cProject* t_buildProject = nullptr;
+
+} // namespace
+
+cProject* cProjectManager::getBuildProject() const
+{
+    return t_buildProject ? t_buildProject : getProject();
+}
+
+cProject* cProjectManager::setBuildProject(cProject* i_project)
+{
+    cProject* previous = t_buildProject;
+    t_buildProject = i_project;
+    return previous;
+}
+
 void cProjectManager::checkStationDoc()
 {
 }

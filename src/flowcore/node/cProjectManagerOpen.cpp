@@ -77,35 +77,23 @@ bool cProjectManager::openProject(const QString& i_name, const cObj* i_overrides
 
     cProjectManager* self = const_cast<cProjectManager*>(this);
     cProject* current = getProject();
-    // Its workers would hand their work to the project being read.
+    // The open project stops before another is read.
     if (current)
         current->stopProject(EStopReasons(StopReasonEndOfData));
 
-    // The file is read into a project of its own, current while it is read
-    // and while it is dropped (its nodes mark and find their project as the
-    // manager's), and the open one is put back untouched when the read
-    // fails.
-    // A node being made marks the current project changed.
-    self->setProject(nullptr);
+    // The file is read into a project of its own, and the open one stays
+    // untouched when the read fails.
     cProject* project = new cProject(QStringLiteral("unnamed"));
-    const auto dropRead = [&] {
-        self->setProject(project);
-        self->removeProject();
-        self->setProject(current);
-    };
-    self->setProject(project);
     QString reason;
-    const bool read = readProjectFile(i_overrides, path, project, &reason);
-    self->setProject(current);
-    if (!read) {
-        dropRead();
+    if (!readProjectFile(i_overrides, path, project, &reason)) {
+        discardProject(project);
         m_openError = path + QStringLiteral(": ") + reason;
         return false;
     }
     // A failed read asks nothing; a changed project is given up only when
     // the user agrees.
     if (current && current->hasChanged() && !askToSave()) {
-        dropRead();
+        discardProject(project);
         m_openError = path + QStringLiteral(": the open project was kept.");
         return false;
     }

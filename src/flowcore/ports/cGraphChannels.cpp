@@ -8,7 +8,6 @@
 #include "flowcore/cIPortBase.h"
 #include "flowcore/cOPortBase.h"
 #include "flowcore/cProject.h"
-#include "flowcore/cProjectManager.h"
 
 #include "basecore/cTracer.h"
 
@@ -23,9 +22,9 @@ cGraph* owningGraph(const cPortBase* i_port)
     return node ? node->getGraph() : nullptr;
 }
 
-void markChanged()
+void markChanged(const cDfpNode* i_node)
 {
-    if (cProject* project = cProjectManager::instance().getProject())
+    if (cProject* project = i_node->getProject())
         project->setChanged();
 }
 
@@ -142,7 +141,7 @@ cChannel* cGraph::createChannel(cOPortBase* i_out, cIPortBase* i_in)
         }
         cChannel* channel = new cChannel(this, i_out, i_in);
         m_channels.append(channel);
-        markChanged();
+        markChanged(this);
         emit channelCreated(channel);
         return channel;
     }
@@ -194,5 +193,5 @@ void cGraph::removeChannel(cChannel* i_channel)
         in->removeChannel(i_channel);
     m_channels.removeAll(i_channel);
     emit channelDeleted(i_channel);
-    markChanged();
+    markChanged(this);
 }

@@ -238,7 +238,7 @@ void cIPortBase::initResetPorts()
 
     const QString stationName = m_resetPort.section(QLatin1Char('.'), 0, 0);
     const QString portName = m_resetPort.section(QLatin1Char('.'), 1, 1);
-    cProject* project = cProjectManager::instance().getProject();
+    cProject* project = getNode() ? getNode()->getProject() : cProjectManager::instance().getBuildProject();
     cDfpNode* station = project ? project->findNode(stationName) : nullptr;
     cOPortBase* out = station ? station->getOutport(portName) : nullptr;
     if (!out)

@@ -425,6 +425,7 @@ cChannel* cPortBase::connect(cOPortBase*& io_out, cIPortBase*& io_in, cMapObj& i
             ++i;
             continue;
         }
+        station->ownPort(made);
         io_out->getExportSources().append(made);
         made->getOutwardLinks().append(io_out);
         emit exportGraph->linkCreated(exportGraph, made, io_out);

@@ -58,11 +58,11 @@ void cStation::setEnabled(bool i_on)
 
 void cStation::add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp)
 {
-    // A station outside a project's tree runs on the current project;
+    // A station outside a project's tree runs on the project being built;
     // without one there is nobody to run the execution.
     cProject* project = m_project.load(std::memory_order_acquire);
     if (!project)
-        project = cProjectManager::instance().getProject();
+        project = getProject();
     if (!project)
         return;
     project->add2CallbackQueue(std::move(i_execution), i_group, i_stamp);

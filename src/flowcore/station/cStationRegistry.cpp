@@ -63,10 +63,10 @@ bool runReported(cError::DataflowState i_state, const QString& i_origin, F&& f)
     return false;
 }
 
-// The first enabled player of the current project, sub-graphs included.
+// The first enabled player of the project being built, sub-graphs included.
 bool projectHasPlayer()
 {
-    const cProject* project = cProjectManager::instance().getProject();
+    const cProject* project = cProjectManager::instance().getBuildProject();
     if (!project)
         return false;
     for (auto it = project->childBegin(); it != project->childEnd(); ++it) {

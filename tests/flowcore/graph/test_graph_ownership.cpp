@@ -52,8 +52,9 @@ void watchTree(const cGraph* i_graph, Watched& io_watched)
     }
 }
 
-// project: src, G (graph: box, H (graph: sink)), out, plain; every channel
-// but the one to plain crosses a border, so G and H get ports of their own.
+// project: src, G (graph: box, H (graph: sink)), out (with an output made
+// for it), plain; every channel but the one to plain crosses a border, so G
+// and H get ports of their own.
 cProject* buildProject()
 {
     cProject* project = new cProject(QStringLiteral("owner"));
@@ -71,6 +72,9 @@ cProject* buildProject()
     EXPECT_NE(project->createChannel(&box->out, &sink->in), nullptr);
     EXPECT_NE(project->createChannel(&box->out, &out->in), nullptr);
     EXPECT_NE(project->createChannel(&src->img, &plain->in), nullptr);
+    // An output made for a station apart from it, as a forced channel makes one.
+    out->ownPort(sink->in.makeOutport(out, QStringLiteral("made")));
+    EXPECT_NE(out->getOutport(QStringLiteral("made")), nullptr);
     return project;
 }
 

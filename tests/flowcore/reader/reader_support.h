@@ -7,6 +7,7 @@
 #include "test_node_support.h"
 #include "test_port_support.h"
 
+#include "flowcore/cDataSourceStation.h"
 #include "flowcore/cChannel.h"
 #include "flowcore/cGraph.h"
 #include "flowcore/cGraphFile.h"
@@ -54,6 +55,26 @@ private:
     cOPort<int> m_out;
 };
 
+// A source that ends at once: enough to be one of a project's sources.
+class ReaderSource : public cDataSourceStation
+{
+public:
+    static const char* typeName() { return "test/readerSource"; }
+    static void registerType()
+    {
+        static const bool registered =
+            cStation::registercStation(QString::fromLatin1(typeName()), [] { return new ReaderSource; });
+        (void)registered;
+    }
+
+    ReaderSource() : cDataSourceStation(QString()) {}
+    bool supportsPause() const override { return false; }
+    bool createData() override { return false; }
+
+private:
+    cOPort<int> m_out{this, QStringLiteral("out"), 0};
+};
+
 inline int valueOf(const ReaderBox* i_box)
 {
     return i_box ? i_box->m_value : -1;
@@ -89,6 +110,7 @@ protected:
     void SetUp() override
     {
         ReaderBox::registerType();
+        ReaderSource::registerType();
         runtimeFolder();
         cProjectManager::instance().removeProject();
     }

@@ -10,6 +10,7 @@
 #include "basecore/cDataValObj.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace {
@@ -40,6 +41,32 @@ TEST_F(ReaderTest, FileWithoutParentBecomesAProjectOfItsOwn)
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->getOutport()->getPortName(), QStringLiteral("a.out"));
     EXPECT_EQ(channel->getInport()->getPortName(), QStringLiteral("b.in"));
+    EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
+}
+
+// The project read is not the current one, and its nodes must still find it:
+// as its sources, and as the project their making changes.
+TEST_F(ReaderTest, NodesOfAFileWithoutParentBelongToTheProjectReadNotTheCurrentOne)
+{
+    cProject* open = cProjectManager::instance().newProject(QStringLiteral("open"));
+    ASSERT_NE(open, nullptr);
+    open->resetChanged();
+    const QString file = write(QStringLiteral("source.cgraph"), "Graph (flow\n"
+                                                                "  Station (test/readerSource s)\n"
+                                                                "  Graph (inner Station (test/readerSource t))\n"
+                                                                "  Station (test/readerBox b)\n"
+                                                                "  Channel (s.out -> b.in)\n"
+                                                                ")\n");
+    cGraph* graph = readProject(nullptr, file);
+    ASSERT_NE(graph, nullptr);
+    cProject* read = static_cast<cProject*>(graph);
+    EXPECT_EQ(project(), open);
+    EXPECT_FALSE(open->hasChanged()) << "the read changed the open project";
+    EXPECT_EQ(open->findDataSource(QString()), nullptr);
+    EXPECT_NE(read->findDataSource(QStringLiteral("s")), nullptr);
+    EXPECT_NE(read->findDataSource(QStringLiteral("inner/t")), nullptr);
+    for (cDfpNode* node : read->getChildren(true))
+        EXPECT_EQ(node->getProject(), read) << node->getPathName().toStdString();
     EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
 }
 
@@ -251,6 +278,46 @@ TEST_F(ReaderTest, ForcedOutputIsLinkedByTheFirstChannelFromIt)
     ASSERT_NE(exported, nullptr);
     EXPECT_TRUE(exported->getExportSources().contains(made));
     EXPECT_EQ(flow->getNumChannel(), 1u);
+}
+
+// Outputs a file forces into being are its stations' own and go with them.
+TEST_F(ReaderTest, ForcedOutputsGoWithTheirProject)
+{
+    struct Row
+    {
+        const char* name;
+        QByteArray text;
+        const char* station;
+    };
+    const Row rows[] = {
+        {"forced by a channel", "Graph (flow\n"
+                                "  Station (test/readerBox a)\n"
+                                "  Station (test/readerBox b)\n"
+                                "  Channel (a.made -> b.in {force = true;})\n"
+                                ")\n",
+         "a"},
+        {"forced by a graph output", "Graph (flow\n"
+                                     "  Graph (g\n"
+                                     "    Station (test/readerBox a)\n"
+                                     "    OutPort (a.made -> P {force = true;})\n"
+                                     "  )\n"
+                                     "  Station (test/readerBox b)\n"
+                                     "  Channel (g.P -> b.in)\n"
+                                     ")\n",
+         "g/a"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = write(QStringLiteral("forced.cgraph"), row.text);
+        cProject* flow = static_cast<cProject*>(readGraphFile(nullptr, file, nullptr));
+        ASSERT_NE(flow, nullptr);
+        ReaderBox* station = box(flow, QString::fromLatin1(row.station));
+        ASSERT_NE(station, nullptr);
+        const QPointer<cOPortBase> made = station->getOutport(QStringLiteral("made"));
+        ASSERT_FALSE(made.isNull());
+        discardProject(flow);
+        EXPECT_TRUE(made.isNull());
+    }
 }
 
 class IncludeTest : public ReaderTest

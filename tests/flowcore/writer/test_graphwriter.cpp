@@ -173,6 +173,31 @@ TEST(GraphWriter, CompanionOfFlowHasItsExactTextAndNoFinalLineBreak)
     EXPECT_EQ(gain, 3.0);
 }
 
+// The companion has no place for channels: the graph file keeps what was
+// changed on them.
+TEST(GraphWriter, WithACompanionChannelsKeepTheirChangedParameters)
+{
+    WriterWorld w;
+    WriterBox* a = w.box("a");
+    WriterBox* b = w.box("b");
+    cChannel* channel = w.project->createChannel(&a->out(), &b->in());
+    ASSERT_NE(channel, nullptr);
+    channel->getParams().writeObjValue<bool>(true, QStringLiteral("force"));
+    ASSERT_TRUE(w.project->writeGraph(w.path("flow.cgraph"), false, false, false));
+    const QByteArray expected = "Graph (flow\n"
+                                "  Station (test/writerBox a)\n"
+                                "  Station (test/writerBox b)\n"
+                                "\n"
+                                "  Channel (a.out -> b.in\n"
+                                "    {\n"
+                                "      force = true;\n"
+                                "    }\n"
+                                "  )\n"
+                                ")\n";
+    EXPECT_EQ(fileBytes(w.path("flow.cgraph")).toStdString(), expected.toStdString());
+    EXPECT_FALSE(fileBytes(w.path("flow.cfg")).contains("force"));
+}
+
 TEST(GraphWriter, CompanionNamesAndFailures)
 {
     struct Row
