@@ -142,6 +142,8 @@ TEST(IppiArithConst8u, EveryValueAgainstTheRule)
         {"AddC_8u_C4RSfs", 4, Add, false, MANY_COPY(Ipp8u, ippiAddC_8u_C4RSfs)},
         {"SubC_8u_C3RSfs", 3, Sub, false, MANY_COPY(Ipp8u, ippiSubC_8u_C3RSfs)},
         {"SubC_8u_C4RSfs", 4, Sub, false, MANY_COPY(Ipp8u, ippiSubC_8u_C4RSfs)},
+        {"MulC_8u_C3RSfs", 3, Mul, false, MANY_COPY(Ipp8u, ippiMulC_8u_C3RSfs)},
+        {"MulC_8u_C4RSfs", 4, Mul, false, MANY_COPY(Ipp8u, ippiMulC_8u_C4RSfs)},
     };
     for (const auto& e : entries) {
         checkValues<Ipp8u>(e, {{0, 0, 0, 0}, {10, 200, 255, 1}, {255, 3, 0, 128}}, kScales);

@@ -57,3 +57,5 @@ IppStatus ippiDivC_16s_C1RSfs(const Ipp16s* s, int ss, Ipp16s value, Ipp16s* d, 
 IPP_WIDE IppStatus ippiDivC_32f_C1R(const Ipp32f* s, int ss, Ipp32f value, Ipp32f* d, int ds, IppiSize roi) { return divConst32fTo(s, ss, value, d, ds, roi); }
 IppStatus ippiDivC_8u_C3RSfs(const Ipp8u* s, int ss, const Ipp8u value[3], Ipp8u* d, int ds, IppiSize roi, int sf) { return divConstTo<Ipp8u, 3>(s, ss, value, d, ds, roi, sf); }
 IppStatus ippiDivC_8u_C4RSfs(const Ipp8u* s, int ss, const Ipp8u value[4], Ipp8u* d, int ds, IppiSize roi, int sf) { return divConstTo<Ipp8u, 4>(s, ss, value, d, ds, roi, sf); }
+IPP_WIDE IppStatus ippiMulC_8u_C3RSfs(const Ipp8u* s, int ss, const Ipp8u value[3], Ipp8u* d, int ds, IppiSize roi, int sf) { return arithConstToChannels<Ipp8u, 3, IntMul>(s, ss, value, d, ds, roi, sf); }
+IPP_WIDE IppStatus ippiMulC_8u_C4RSfs(const Ipp8u* s, int ss, const Ipp8u value[4], Ipp8u* d, int ds, IppiSize roi, int sf) { return arithConstToChannels<Ipp8u, 4, IntMul>(s, ss, value, d, ds, roi, sf); }
