@@ -12,6 +12,16 @@
 #include "stations/arithmetic/cInvertStation.h"
 #include "stations/arithmetic/cMultiplyConstantWithImageStation.h"
 #include "stations/arithmetic/cSubtractConstantFromImageStation.h"
+#include "stations/arithmetic/cAddConstantToImageRGBStation.h"
+#include "stations/arithmetic/cSubtractConstantFromImageRGBStation.h"
+#include "stations/arithmetic/cMultiplyConstantWithImageRGBStation.h"
+#include "stations/arithmetic/cAddImagesStation.h"
+#include "stations/arithmetic/cSubtractImagesStation.h"
+#include "stations/arithmetic/cMultiplyImagesStation.h"
+#include "stations/arithmetic/cDivideImagesStation.h"
+#include "stations/arithmetic/cImageDifferencesStation.h"
+#include "stations/arithmetic/cAddProductImageStation.h"
+#include "stations/arithmetic/cAddSquareImageStation.h"
 #include "stations/cDelayImg.h"
 
 void registerImageStations()
@@ -27,4 +37,14 @@ void registerImageStations()
     registerImageStation<cImgSqrStation>(QStringLiteral("ipp/image/arithmetic/sqr"));
     registerImageStation<cImgSqrtStation>(QStringLiteral("ipp/image/arithmetic/sqrt"));
     registerImageStation<cInvertStation>(QStringLiteral("ipp/image/arithmetic/invert"));
+    registerImageStation<cAddConstantToImageRGBStation>(QStringLiteral("ipp/image/arithmetic/addConstantRGB"));
+    registerImageStation<cSubtractConstantFromImageRGBStation>(QStringLiteral("ipp/image/arithmetic/subtractConstantRGB"));
+    registerImageStation<cMultiplyConstantWithImageRGBStation>(QStringLiteral("ipp/image/arithmetic/multiplyConstantRGB"));
+    registerImageStation<cAddImagesStation>(QStringLiteral("ipp/image/arithmetic/add"));
+    registerImageStation<cSubtractImagesStation>(QStringLiteral("ipp/image/arithmetic/subtract"));
+    registerImageStation<cMultiplyImagesStation>(QStringLiteral("ipp/image/arithmetic/multiply"));
+    registerImageStation<cDivideImagesStation>(QStringLiteral("ipp/image/arithmetic/divide"));
+    registerImageStation<cImageDifferencesStation>(QStringLiteral("ipp/image/arithmetic/difference"));
+    registerImageStation<cAddProductImageStation>(QStringLiteral("ipp/image/arithmetic/addProduct"));
+    registerImageStation<cAddSquareImageStation>(QStringLiteral("ipp/image/arithmetic/addSquare"));
 }

@@ -17,6 +17,16 @@
 #include "stations/arithmetic/cInvertStation.h"
 #include "stations/arithmetic/cMultiplyConstantWithImageStation.h"
 #include "stations/arithmetic/cSubtractConstantFromImageStation.h"
+#include "stations/arithmetic/cAddConstantToImageRGBStation.h"
+#include "stations/arithmetic/cAddImagesStation.h"
+#include "stations/arithmetic/cAddProductImageStation.h"
+#include "stations/arithmetic/cAddSquareImageStation.h"
+#include "stations/arithmetic/cDivideImagesStation.h"
+#include "stations/arithmetic/cImageDifferencesStation.h"
+#include "stations/arithmetic/cMultiplyConstantWithImageRGBStation.h"
+#include "stations/arithmetic/cMultiplyImagesStation.h"
+#include "stations/arithmetic/cSubtractConstantFromImageRGBStation.h"
+#include "stations/arithmetic/cSubtractImagesStation.h"
 
 #include "testStations.h"
 #include "traceCapture.h"
@@ -26,11 +36,13 @@
 #include "flowcore/cPortGroupBase.h"
 #include "flowcore/cStation.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -56,26 +68,26 @@ struct Registration
 const Registration kRegistrations[] = {
         // Arithmetic and logical
         {"ipp/image/arithmetic/addConstant", Built},
-        {"ipp/image/arithmetic/addConstantRGB", Pending},
-        {"ipp/image/arithmetic/add", Pending},
+        {"ipp/image/arithmetic/addConstantRGB", Built},
+        {"ipp/image/arithmetic/add", Built},
         {"ipp/image/logical/and", Pending},
         {"ipp/image/logical/or", Pending},
         {"ipp/image/logical/not", Pending},
         {"ipp/image/logical/xor", Pending},
-        {"ipp/image/arithmetic/addProduct", Pending},
-        {"ipp/image/arithmetic/addSquare", Pending},
+        {"ipp/image/arithmetic/addProduct", Built},
+        {"ipp/image/arithmetic/addSquare", Built},
         {"ipp/image/arithmetic/divideConstant", Built},
-        {"ipp/image/arithmetic/divide", Pending},
+        {"ipp/image/arithmetic/divide", Built},
         {"ipp/image/arithmetic/abs", Built},
-        {"ipp/image/arithmetic/difference", Pending},
+        {"ipp/image/arithmetic/difference", Built},
         {"ipp/image/arithmetic/exp", Built},
         {"ipp/image/arithmetic/ln", Built},
         {"ipp/image/arithmetic/sqr", Built},
         {"ipp/image/arithmetic/sqrt", Built},
         {"ipp/image/arithmetic/invert", Built},
         {"ipp/image/arithmetic/multiplyConstant", Built},
-        {"ipp/image/arithmetic/multiplyConstantRGB", Pending},
-        {"ipp/image/arithmetic/multiply", Pending},
+        {"ipp/image/arithmetic/multiplyConstantRGB", Built},
+        {"ipp/image/arithmetic/multiply", Built},
         {"ipp/image/logical/shiftRight", Pending},
         {"ipp/image/logical/shiftRightRGB", Pending},
         {"ipp/image/logical/shiftLeft", Pending},
@@ -87,8 +99,8 @@ const Registration kRegistrations[] = {
         {"ipp/image/logical/xorWithConstant", Pending},
         {"ipp/image/logical/xorWithConstantRGB", Pending},
         {"ipp/image/arithmetic/subtractConstant", Built},
-        {"ipp/image/arithmetic/subtractConstantRGB", Pending},
-        {"ipp/image/arithmetic/subtract", Pending},
+        {"ipp/image/arithmetic/subtractConstantRGB", Built},
+        {"ipp/image/arithmetic/subtract", Built},
         // Filtering, morphology and thresholds
         {"ipp/image/filtering/maxFilter", Pending},
         {"ipp/image/filtering/minFilter", Pending},
@@ -221,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 134);
+    EXPECT_EQ(pending, 124);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)
@@ -251,7 +263,7 @@ struct StationShape
     const char* path;
     std::function<bool(cStation*)> isClass;
     QList<QPair<QString, bool>> inputs; // name, required
-    QList<QPair<QString, double>> params;
+    QList<QPair<QString, QVariant>> params;
     QList<QPair<cImgType::ImageTypes, unsigned>> accepted;
 };
 
@@ -261,23 +273,26 @@ std::function<bool(cStation*)> classIs()
     return [](cStation* i_station) { return dynamic_cast<S*>(i_station) != nullptr; };
 }
 
-double numberOf(const cMapObj& i_params, const QString& i_key)
+QVariant valueOf(const cMapObj& i_params, const QString& i_key)
 {
     double d = 0;
     float f = 0;
     unsigned int u = 0;
+    QColor c;
     if (i_params.getValue(d, i_key))
         return d;
     if (i_params.getValue(f, i_key))
-        return f;
+        return double(f);
+    if (i_params.getValue(c, i_key))
+        return c;
     EXPECT_TRUE(i_params.getValue(u, i_key)) << qPrintable(i_key);
-    return u;
+    return double(u);
 }
 
 TEST(StationRegistrations, EachImageStationHasItsPortsParametersAndKinds)
 {
     typedef QPair<QString, bool> In;
-    typedef QPair<QString, double> Param;
+    typedef QPair<QString, QVariant> Param;
     const QList<QPair<cImgType::ImageTypes, unsigned>> oneChannel = {
         {cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::SInt16, 1}, {cImgType::Float32, 1}};
     const QList<QPair<cImgType::ImageTypes, unsigned>> withRgb =
@@ -287,6 +302,10 @@ TEST(StationRegistrations, EachImageStationHasItsPortsParametersAndKinds)
     const QList<QPair<cImgType::ImageTypes, unsigned>> powers =
         functions + QList<QPair<cImgType::ImageTypes, unsigned>>{{cImgType::RGB32, 4}};
     const QList<In> imageAndValue = {In("img", true), In("value", false)};
+    const QList<In> twoImages = {In("img1", true), In("img2", true)};
+    const QList<QPair<cImgType::ImageTypes, unsigned>> rgbOnly = {{cImgType::RGB24, 3}, {cImgType::RGB32, 4}};
+    const QList<QPair<cImgType::ImageTypes, unsigned>> accumulated = {
+        {cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::Float32, 1}};
     const StationShape shapes[] = {
         {"ipp/image/arithmetic/addConstant", classIs<cAddConstantToImageStation>(), imageAndValue,
          {Param("threadGroup", 0), Param("constant", 0.0)}, oneChannel},
@@ -306,6 +325,24 @@ TEST(StationRegistrations, EachImageStationHasItsPortsParametersAndKinds)
         {"ipp/image/arithmetic/sqrt", classIs<cImgSqrtStation>(), {In("img", true)}, {Param("threadGroup", 0)}, powers},
         {"ipp/image/arithmetic/invert", classIs<cInvertStation>(), {In("img", true)}, {Param("threadGroup", 0)},
          {{cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::RGB24, 3}, {cImgType::RGB32, 4}}},
+        {"ipp/image/arithmetic/addConstantRGB", classIs<cAddConstantToImageRGBStation>(), imageAndValue,
+         {Param("threadGroup", 0), Param("constant", QColor())}, rgbOnly},
+        {"ipp/image/arithmetic/subtractConstantRGB", classIs<cSubtractConstantFromImageRGBStation>(), imageAndValue,
+         {Param("threadGroup", 0), Param("constant", QColor())}, rgbOnly},
+        {"ipp/image/arithmetic/multiplyConstantRGB", classIs<cMultiplyConstantWithImageRGBStation>(),
+         {In("img", true), In("red", false), In("green", false), In("blue", false)},
+         {Param("threadGroup", 0), Param("constantRed", 1.0), Param("constantGreen", 1.0), Param("constantBlue", 1.0)},
+         rgbOnly},
+        {"ipp/image/arithmetic/add", classIs<cAddImagesStation>(), twoImages, {Param("threadGroup", 0)}, withRgb},
+        {"ipp/image/arithmetic/subtract", classIs<cSubtractImagesStation>(), twoImages, {Param("threadGroup", 0)}, withRgb},
+        {"ipp/image/arithmetic/multiply", classIs<cMultiplyImagesStation>(), twoImages, {Param("threadGroup", 0)}, withRgb},
+        {"ipp/image/arithmetic/divide", classIs<cDivideImagesStation>(), twoImages, {Param("threadGroup", 0)}, withRgb},
+        {"ipp/image/arithmetic/difference", classIs<cImageDifferencesStation>(), twoImages, {Param("threadGroup", 0)},
+         {{cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::Float32, 1}, {cImgType::RGB24, 3}}},
+        {"ipp/image/arithmetic/addProduct", classIs<cAddProductImageStation>(), twoImages, {Param("threadGroup", 0)},
+         accumulated},
+        {"ipp/image/arithmetic/addSquare", classIs<cAddSquareImageStation>(), {In("img", true)}, {Param("threadGroup", 0)},
+         accumulated},
     };
     StationWorld world;
     int n = 0;
@@ -326,12 +363,15 @@ TEST(StationRegistrations, EachImageStationHasItsPortsParametersAndKinds)
         QStringList keys;
         for (const Param& p : shape.params) {
             keys.append(p.first);
-            EXPECT_EQ(numberOf(station->getParams(), p.first), p.second) << qPrintable(p.first);
+            EXPECT_EQ(valueOf(station->getParams(), p.first), p.second) << qPrintable(p.first);
         }
         EXPECT_EQ(station->getParams().getKeys(), keys);
-        auto* img = dynamic_cast<cIPort<cImg>*>(station->getInport(QStringLiteral("img")));
-        ASSERT_NE(img, nullptr);
-        EXPECT_EQ(img->getSupportedTypes(), shape.accepted);
+        for (const In& input : shape.inputs) {
+            if (auto* img = dynamic_cast<cIPort<cImg>*>(station->getInport(input.first))) {
+                EXPECT_EQ(img->getSupportedTypes(), shape.accepted) << qPrintable(input.first);
+            }
+        }
+        EXPECT_NE(dynamic_cast<cIPort<cImg>*>(station->getInport(shape.inputs.first().first)), nullptr);
     }
 }
 

@@ -4,13 +4,13 @@
 #include "pixcore/scaleExponent.h"
 
 #include "../functorChecks.h"
+#include "colourConstants.h"
 
 #include "basecore/cDataRefObj.h"
 #include "basecore/cMapObj.h"
 
 #include <ipp/ippi.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,20 +26,11 @@ T divisor(double i_constant, int i_exponent)
     return saturateConstant<T>(std::ldexp(i_constant, i_exponent));
 }
 
-// The colour divisors share one exponent, the largest of the three; on
-// RGB32 it stays at 7, so that the fourth channel's divisor 2^P fits a byte
-// and the channel keeps its values.
-int colourDivisors(const cDivideImageByConstantFunctor& i_f, bool i_fourChannels, Ipp8u o_divisors[4])
+// The colour divisors share one exponent (see colourConstants).
+int colourDivisors(const cDivideImageByConstantFunctor& i_f, const cImg& i_image, Ipp8u o_divisors[4])
 {
-    int p = std::max({scaleExponent(i_f.constantRed, 8), scaleExponent(i_f.constantGreen, 8),
-                      scaleExponent(i_f.constantBlue, 8)});
-    if (i_fourChannels)
-        p = std::min(p, 7);
-    o_divisors[0] = divisor<Ipp8u>(i_f.constantRed, p);
-    o_divisors[1] = divisor<Ipp8u>(i_f.constantGreen, p);
-    o_divisors[2] = divisor<Ipp8u>(i_f.constantBlue, p);
-    o_divisors[3] = divisor<Ipp8u>(1.0, p);
-    return p;
+    return colourConstants::scaledBytes(i_f.constantRed, i_f.constantGreen, i_f.constantBlue,
+                                        i_image.getImgType()->getTypeId() == cImgType::RGB32, o_divisors);
 }
 
 } // namespace
@@ -94,11 +85,9 @@ void cDivideImageByConstantFunctor::operator()(cImg& image) const
         break;
     case cImgType::RGB24:
     case cImgType::RGB32: {
-        const bool four = image.getImgType()->getTypeId() == cImgType::RGB32;
         Ipp8u d[4];
-        const int p = colourDivisors(*this, four, d);
-        Ipp8u* data = image.getPixel<Ipp8u>(0, 0);
-        status = four ? ippiDivC_8u_C4IRSfs(d, data, step, roi, -p) : ippiDivC_8u_C3IRSfs(d, data, step, roi, -p);
+        const int p = colourDivisors(*this, image, d);
+        colourConstants::inPlace(image, d, -p, colourConstants::Divide, kWhere);
         break;
     }
     default:
@@ -110,6 +99,11 @@ void cDivideImageByConstantFunctor::operator()(cImg& image) const
 cImg cDivideImageByConstantFunctor::operator()(const cImg& source) const
 {
     functorChecks::checkImage(*this, source, kWhere);
+    if (source.isKindOf(cImgType::RGB24) || source.isKindOf(cImgType::RGB32)) {
+        Ipp8u d[4];
+        const int q = colourDivisors(*this, source, d);
+        return colourConstants::copy(source, d, -q, colourConstants::Divide, kWhere);
+    }
     cImg result(source.getImgType()->getTypeId(), source.getWidth(), source.getHeight(), 1);
     const IppiSize roi = functorChecks::roiOf(source);
     const int ss = int(source.getYPitch());
@@ -134,16 +128,6 @@ cImg cDivideImageByConstantFunctor::operator()(const cImg& source) const
         status = ippiDivC_32f_C1R(source.getConstPixel<Ipp32f>(0, 0), ss, functorChecks::toFloatConstant(constant),
                                   result.getPixel<Ipp32f>(0, 0), ds, roi);
         break;
-    case cImgType::RGB24:
-    case cImgType::RGB32: {
-        const bool four = source.getImgType()->getTypeId() == cImgType::RGB32;
-        Ipp8u d[4];
-        const int q = colourDivisors(*this, four, d);
-        const Ipp8u* s = source.getConstPixel<Ipp8u>(0, 0);
-        Ipp8u* data = result.getPixel<Ipp8u>(0, 0);
-        status = four ? ippiDivC_8u_C4RSfs(s, ss, d, data, ds, roi, -q) : ippiDivC_8u_C3RSfs(s, ss, d, data, ds, roi, -q);
-        break;
-    }
     default:
         break;
     }

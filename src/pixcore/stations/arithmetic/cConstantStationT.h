@@ -1,8 +1,9 @@
 #pragma once
-// The frame of the stations that combine an image with one constant: the
-// required image input "img", the optional number input "value", the image
-// output "img" (5 buffers in flight), and the two ways of processing, into
-// a new image or in the input's own buffer.
+// The frame of the stations that combine an image with constants: the
+// required image input "img", optional inputs of the constants (by default
+// the one number input "value"), the image output "img" (5 buffers in
+// flight), and the two ways of processing, into a new image or in the
+// input's own buffer.
 
 #include "pixcore/cFunctorStationT.h"
 
@@ -11,13 +12,16 @@
 
 #include <type_traits>
 
-template <typename F>
+template <typename F, typename V = double, typename... More>
 class cConstantStationT : public cFunctorStationT<F, void, void, void>
 {
 public:
-    cConstantStationT()
+    cConstantStationT() : cConstantStationT("value") {}
+    // The optional inputs by name, in the group's order after "img".
+    template <typename... Names>
+    explicit cConstantStationT(const Names&... i_names)
         : cFunctorStationT<F, void, void, void>(QString()),
-          m_group(this, &cConstantStationT::process, "img", optionalValue()),
+          m_group(this, &cConstantStationT::process, "img", optional(i_names)...),
           m_out(this, QStringLiteral("img"), 5)
     {
         this->m_functor.initSupportedTypes(m_group.template getPort<0>());
@@ -32,11 +36,31 @@ protected:
     template <typename T>
     void processCopying(T& io_constant)
     {
+        processCopyingWith([&] { takeValue<1>(io_constant); });
+    }
+
+    // Input N, when it receives data, replaces the constant: its current
+    // value, or the input type's default when it holds no buffer this time.
+    template <int N, typename T, typename Convert>
+    void takeValue(T& io_constant, Convert i_convert)
+    {
+        if (m_group.template getPort<N>().receivesData())
+            io_constant = i_convert(m_group.template getValue<N>());
+    }
+    template <int N, typename T>
+    void takeValue(T& io_constant)
+    {
+        takeValue<N>(io_constant, [](const auto& i_value) { return constantOf<T>(i_value); });
+    }
+
+    // The copying form after i_update has taken the inputs' constants.
+    template <typename Update>
+    void processCopyingWith(Update i_update)
+    {
         if (!m_out.requestsData())
             return;
         const cImg& input = m_group.template getValue<0>();
-        if (m_group.template getPort<1>().receivesData())
-            io_constant = constantOf<T>(m_group.template getValue<1>());
+        i_update();
         cImg result = this->m_functor(input);
         if (!result.isValid())
             return;
@@ -54,7 +78,7 @@ protected:
         cBufferT<cImg>* input = m_group.template getBuffer<0>();
         if (!input)
             return;
-        if (const cBufferT<double>* value = m_group.template getBuffer<1>())
+        if (const cBufferT<V>* value = m_group.template getBuffer<1>())
             io_constant = constantOf<T>(value->getValue());
         cImg* image = nullptr;
         cHeldImageBuffer held(m_out.getFreeOrDuplicateBuffer(input, image));
@@ -64,21 +88,22 @@ protected:
         m_out.sendBuffer(held.handOn());
     }
 
-    cPortGroup<cImg, double> m_group;
+    cPortGroup<cImg, V, More...> m_group;
     cOPort<cImg> m_out;
 
 private:
-    static cIPortSpec optionalValue()
+    template <typename Name>
+    static cIPortSpec optional(const Name& i_name)
     {
-        cIPortSpec spec("value");
+        cIPortSpec spec(i_name);
         spec.required = false;
         return spec;
     }
 
-    template <typename T>
-    static T constantOf(double i_value)
+    template <typename T, typename I>
+    static T constantOf(const I& i_value)
     {
-        if constexpr (std::is_same<T, float>::value)
+        if constexpr (std::is_same<T, float>::value && std::is_same<I, double>::value)
             return functorChecks::toFloatConstant(i_value);
         else
             return i_value;

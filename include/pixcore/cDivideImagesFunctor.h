@@ -1,0 +1,23 @@
+#pragma once
+// img2 / img1, pixel by pixel (the second image is the dividend), for two
+// images of one type, channel count and layout: UInt8, UInt16, SInt16,
+// Float32, RGB24, RGB32. On integer pixels the quotients round to nearest and
+// saturate, and a zero in img1 is an error.
+
+#include "pixcore/pixcore_export.h"
+#include "pixcore/cImgFunctor.h"
+
+class PIXCORE_EXPORT cDivideImagesFunctor : public cImgFunctor
+{
+public:
+    cDivideImagesFunctor();
+    cDivideImagesFunctor(const cDivideImagesFunctor&) = default;
+    cDivideImagesFunctor& operator=(const cDivideImagesFunctor&) = default;
+    ~cDivideImagesFunctor() override;
+
+    // A new image of the first's type and size, without the inputs' names
+    // or attributes.
+    cImg operator()(const cImg& first, const cImg& second) const;
+    // Into second, whose shared pixels are copied first.
+    void operator()(const cImg& first, cImg& second) const;
+};

@@ -1,0 +1,5 @@
+#include "cAddSquareImageStation.h"
+
+cAddSquareImageStation::cAddSquareImageStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cAddSquareImageStation::~cAddSquareImageStation() = default;
