@@ -11,6 +11,8 @@
 #include "pixcore/cImgFunctor.h"
 #include "pixcore/cOPortImg.h"
 
+#include "benchStationWorld.h"
+
 #include "flowcore/internal/projectRuntime.h"
 
 #include "flowcore/cIPort.h"
@@ -34,6 +36,7 @@
 
 namespace {
 
+using benchworld::World;
 using Clock = std::chrono::steady_clock;
 
 class PassFunctor : public cImgFunctor
@@ -125,52 +128,6 @@ void registerStations()
     (void)done;
 }
 
-// A current project that is not started: the frame's executions wait in the
-// project's queue until the benchmark runs them on its own thread.
-class World
-{
-public:
-    World() : project(new cProject(QStringLiteral("bench")))
-    {
-        registerStations();
-        project->setEnabled(true);
-        previous = cProjectManager::instance().setProject(project);
-    }
-    ~World()
-    {
-        while (project->getNumChildren() > 0)
-            project->removeChild(*project->childBegin());
-        cProjectManager::instance().setProject(previous);
-        cProject::deleteProject(project);
-    }
-    cStation* add(const char* i_type, const char* i_name)
-    {
-        const cMapObj params;
-        return project->addStation(QString::fromLatin1(i_type), QString::fromLatin1(i_name), &params);
-    }
-    void join(const char* i_out, const char* i_in)
-    {
-        if (!project->createChannel(QString::fromLatin1(i_out), QString::fromLatin1(i_in))) {
-            std::fprintf(stderr, "cannot connect %s to %s\n", i_out, i_in);
-            std::abort();
-        }
-    }
-
-    // As a start without a history folder leaves the ports.
-    void noHistory()
-    {
-        for (cDfpNode* node : project->getChildren(true)) {
-            for (auto in = node->inportsBegin(); in != node->inportsEnd(); ++in)
-                (*in)->enableAndClearHistory(false);
-            for (auto out = node->outportsBegin(); out != node->outportsEnd(); ++out)
-                (*out)->enableAndClearHistory(false);
-        }
-    }
-
-    cProject* project;
-    cProject* previous = nullptr;
-};
-
 // The figures of the last run of each benchmark, printed after all runs.
 std::map<std::string, std::pair<double, double>>& results()
 {
@@ -228,6 +185,7 @@ struct FrameHop
 
 void frameAgainstBareHop(benchmark::State& state, const char* i_name, const char* i_station)
 {
+    registerStations();
     World world;
     FrameHop frame(world, i_station);
     DoubleHop hop(world);
