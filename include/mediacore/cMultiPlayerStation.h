@@ -9,6 +9,7 @@
 #include "mediacore/cSceneFile.h"
 
 #include "basecore/cRange.h"
+#include "flowcore/EmptyType.h"
 #include "flowcore/cDataSourceStation.h"
 #include "flowcore/cOPort.h"
 #include "pixcore/cOPortImg.h"
@@ -28,11 +29,6 @@
 class cAbstractPlayer;
 class cMapObj;
 class cVectorObj;
-
-// The value of marker ports: nothing but the event itself.
-struct EmptyType
-{
-};
 
 class MEDIACORE_EXPORT cMultiPlayerStation : public cDataSourceStation
 {

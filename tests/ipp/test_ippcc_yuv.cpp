@@ -73,6 +73,8 @@ const Row kRows[] = {
     {"422 green saturates both ends", false, 6, 2, 255, 0, 0},
     {"422 odd width and height take the pair's chroma", false, 9, 7, -1, -1, -1},
     {"422 random wide rows", false, 131, 4, -1, -1, -1},
+    {"420 rows across several strips with an odd tail", true, 1031, 5, -1, -1, -1},
+    {"422 rows across several strips with an odd tail", false, 1553, 3, -1, -1, -1},
 };
 
 void fill(std::vector<Ipp8u>& plane, int value, std::mt19937& rng)
@@ -116,6 +118,37 @@ TEST(YuvToRgb, EveryPixelFollowsTheScalarRuleWithItsChromaSample)
         }
         EXPECT_EQ(mismatches, 0);
     }
+}
+
+TEST(YuvToRgb, EveryChromaPairGivesTheScalarRuleAtBothEndsOfLuma)
+{
+    // 4:2:2, chroma row v holds U = 0..255 with V = v: every (U, V) pair once,
+    // each pair on two pixels whose Y is 0 and 255 on even rows, random on odd.
+    const int w = 512, h = 512;
+    Planes in(w, h, false, 0);
+    std::mt19937 rng(4802);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            in.y[size_t(y) * w + x] = Ipp8u(y % 2 ? rng() & 0xff : (x % 2 ? 255 : 0));
+            if (x < w / 2) {
+                in.u[size_t(y) * (w / 2) + x] = Ipp8u(x);
+                in.v[size_t(y) * (w / 2) + x] = Ipp8u(y / 2);
+            }
+        }
+    std::vector<Ipp8u> out(size_t(w) * h * 3);
+    ASSERT_EQ(ippiYUV422ToRGB_8u_P3C3R(in.pointers(), in.steps, out.data(), 3 * w, {w, h}), ippStsNoErr);
+    int mismatches = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int expected[3];
+            referenceRgb(in.y[size_t(y) * w + x], x / 2, y / 2, expected);
+            for (int c = 0; c < 3; ++c)
+                if (out[(size_t(y) * w + x) * 3 + c] != expected[c] && ++mismatches < 5)
+                    ADD_FAILURE() << "Y " << int(in.y[size_t(y) * w + x]) << " U " << x / 2 << " V " << y / 2
+                                  << " channel " << c << ": " << int(out[(size_t(y) * w + x) * 3 + c])
+                                  << " != " << expected[c];
+        }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(YuvToRgb, SaturatedCornersGiveTheExtremes)
