@@ -1,7 +1,10 @@
 // The fused Float32 conversion rows: sixteen values at a time with AVX2 where
 // the processor has it, the rest by the scalar steps in a loop that must
-// vectorise.
+// vectorise. The vector rows are made for each set of steps, so that a row
+// runs only the steps it has, with its constants held in registers.
 #include "floatRows.h"
+
+#include <utility>
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -23,36 +26,51 @@ inline float stepsOf(float v, const FloatSteps& k)
 }
 
 #ifdef __x86_64__
-// The vector max gives its second operand for a NaN, so a NaN becomes the
-// target's lower end (0 for the unsigned targets; the signed ones take it
-// to 0 first); the conversion rounds to nearest with ties to even and the
+// The constants of one row in registers.
+struct WideSteps
+{
+    __m256 lo, hi, sub, scale, add, low, top;
+};
+
+// The clamp is max(lo, v) then min(hi, v): each gives its second operand for
+// a NaN, so a NaN passes it as in the scalar steps. The vector max of the
+// saturation gives its second operand for a NaN too, so a NaN becomes the
+// target's lower end (0 for the unsigned targets; the signed ones take it to
+// 0 first); the conversion rounds to nearest with ties to even and the
 // clamped values pass the saturating packs unchanged.
-template <typename D>
-__attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const float* p, const FloatSteps& k)
+template <typename D, bool Clamp, bool Sub, bool Mul, bool Add>
+__attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const float* p, const WideSteps& k)
 {
     __m256 v = _mm256_loadu_ps(p);
-    const __m256 lo = _mm256_set1_ps(k.lo), hi = _mm256_set1_ps(k.hi);
-    v = _mm256_blendv_ps(v, lo, _mm256_cmp_ps(v, lo, _CMP_LT_OQ));
-    v = _mm256_blendv_ps(v, hi, _mm256_cmp_ps(v, hi, _CMP_GT_OQ));
-    if (k.sub)
-        v = _mm256_sub_ps(v, _mm256_set1_ps(k.subC));
-    v = k.mul ? _mm256_mul_ps(v, _mm256_set1_ps(k.mulC)) : _mm256_div_ps(v, _mm256_set1_ps(k.divC));
-    if (k.add)
-        v = _mm256_add_ps(v, _mm256_set1_ps(k.addC));
+    if (Clamp)
+        v = _mm256_min_ps(k.hi, _mm256_max_ps(k.lo, v));
+    if (Sub)
+        v = _mm256_sub_ps(v, k.sub);
+    v = Mul ? _mm256_mul_ps(v, k.scale) : _mm256_div_ps(v, k.scale);
+    if (Add)
+        v = _mm256_add_ps(v, k.add);
     if (std::numeric_limits<D>::is_signed)
         v = _mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q));
-    v = _mm256_max_ps(v, _mm256_set1_ps(static_cast<float>(std::numeric_limits<D>::min())));
-    v = _mm256_min_ps(v, _mm256_set1_ps(static_cast<float>(std::numeric_limits<D>::max())));
+    v = _mm256_max_ps(v, k.low);
+    v = _mm256_min_ps(v, k.top);
     return _mm256_cvtps_epi32(v);
 }
 
-template <typename D>
-__attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count, const FloatSteps& k)
+template <typename D, bool Clamp, bool Sub, bool Mul, bool Add>
+__attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count, const FloatSteps& steps)
 {
     constexpr bool isSigned = std::numeric_limits<D>::is_signed;
+    const WideSteps k{_mm256_set1_ps(steps.lo),
+                      _mm256_set1_ps(steps.hi),
+                      _mm256_set1_ps(steps.subC),
+                      _mm256_set1_ps(Mul ? steps.mulC : steps.divC),
+                      _mm256_set1_ps(steps.addC),
+                      _mm256_set1_ps(static_cast<float>(std::numeric_limits<D>::min())),
+                      _mm256_set1_ps(static_cast<float>(std::numeric_limits<D>::max()))};
     int x = 0;
     for (; x + 16 <= count; x += 16) {
-        const __m256i a = steps8Avx2<D>(src + x, k), b = steps8Avx2<D>(src + x + 8, k);
+        const __m256i a = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x, k);
+        const __m256i b = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x + 8, k);
         // The packs work per 128-bit half; the permute puts the halves in order.
         const __m256i w = _mm256_permute4x64_epi64(isSigned ? _mm256_packs_epi32(a, b) : _mm256_packus_epi32(a, b), 0xD8);
         if (sizeof(D) == 2) {
@@ -63,6 +81,23 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
         }
     }
     return x;
+}
+
+template <typename D>
+using RowFn = int (*)(const float*, D*, int, const FloatSteps&);
+
+// The row for a set of steps: index bits clamp 8, subtract 4, multiply 2, add 1.
+template <typename D, int I>
+constexpr RowFn<D> rowOf()
+{
+    return &rowAvx2<D, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>;
+}
+
+template <typename D, int... I>
+RowFn<D> pickRow(int index, std::integer_sequence<int, I...>)
+{
+    static const RowFn<D> rows[] = {rowOf<D, I>()...};
+    return rows[index];
 }
 
 bool hasAvx2()
@@ -80,8 +115,12 @@ void float32Row(const float* src, D* dst, int count, const FloatSteps& steps)
     const FloatSteps k = steps;
     int x0 = 0;
 #ifdef __x86_64__
-    if (hasAvx2())
-        x0 = rowAvx2<D>(src, dst, count, k);
+    if (hasAvx2()) {
+        // Infinite bounds clamp nothing.
+        const bool clamp = k.lo != -std::numeric_limits<float>::infinity() || k.hi != std::numeric_limits<float>::infinity();
+        const int index = (clamp ? 8 : 0) | (k.sub ? 4 : 0) | (k.mul ? 2 : 0) | (k.add ? 1 : 0);
+        x0 = pickRow<D>(index, std::make_integer_sequence<int, 16>())(src, dst, count, k);
+    }
 #endif
 #pragma omp simd
     for (int x = x0; x < count; ++x)

@@ -76,108 +76,36 @@ void mapPerPixel64(const cImg& img, unsigned int channel, const cRange<double>& 
     }
 }
 
-namespace {
-
-// The kit steps of a display run strip by strip, each strip a few rows small
-// enough for the source, work and display rows to stay in the first-level
-// cache between the steps; every step is pixel by pixel, so the bytes are
-// those of whole-image calls. A one-channel image reads its source directly
-// and every strip reuses the work image's first rows; otherwise the work
-// image holds the shown channel and each strip works on its own rows.
-template <typename T, typename Steps>
-void inStrips(const cImg& img, cImg& scratch, QImage& out, Steps steps)
-{
-    const int width = int(img.getWidth());
-    const int height = int(img.getHeight());
-    const int rowBytes = width * int(sizeof(T));
-    const int rows = rowBytes > 0 ? std::max(1, (16 * 1024) / rowBytes) : height;
-    const bool oneChannel = img.getNumChannels() == 1;
-    const int srcStep = stepOf(img);
-    const int workStep = stepOf(scratch);
-    const int outStep = out.bytesPerLine();
-    const uchar* src = img.getConstLine<uchar>(0);
-    uchar* work = scratch.getLine<uchar>(0);
-    uchar* dst = out.bits();
-    for (int y = 0; y < height; y += rows) {
-        const IppiSize roi{width, std::min(rows, height - y)};
-        uchar* workRows = oneChannel ? work : work + std::ptrdiff_t(workStep) * y;
-        steps(oneChannel, reinterpret_cast<const T*>(src + std::ptrdiff_t(srcStep) * y), srcStep,
-              reinterpret_cast<T*>(workRows), workStep, dst + std::ptrdiff_t(outStep) * y, outStep, roi);
-    }
-}
-
-} // namespace
-
-void mapUnsigned8(const cImg& img, unsigned int channel, const cRange<double>& range, cImg& scratch, QImage& out)
+void mapUnsigned8(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)
 {
     unsigned int m = 0;
     int k = 0;
     unsignedMultiplier(255.0 / (range.getMax() - range.getMin()), 128, 255, m, k);
-    const Ipp8u lower = truncTo<Ipp8u>(range.getMin());
-    // The display image has the work image's layout (one byte per pixel), so
-    // the subtraction writes into it and the multiplication runs there in
-    // place: the same bytes as subtracting and multiplying in the work image
-    // and copying, one pass fewer.
-    if (img.getNumChannels() != 1)
-        copyChannel<unsigned char>(img, scratch, channel);
-    inStrips<Ipp8u>(img, scratch, out,
-                    [&](bool oneChannel, const Ipp8u* src, int srcStep, Ipp8u* work, int workStep, uchar* dst,
-                        int dstStep, IppiSize roi) {
-                        if (oneChannel)
-                            ippiSubC_8u_C1RSfs(src, srcStep, lower, dst, dstStep, roi, 0);
-                        else
-                            ippiSubC_8u_C1RSfs(work, workStep, lower, dst, dstStep, roi, 0);
-                        ippiMulC_8u_C1IRSfs(Ipp8u(m), dst, dstStep, roi, k);
-                    });
+    const unsigned int lower = truncTo<unsigned char>(range.getMin());
+    byRows<unsigned char>(img, channel, out, [&](const unsigned char* s, uchar* d, int n) {
+        displayRowUInt8(s, d, n, lower, m, k);
+    });
 }
 
-void mapUnsigned16(const cImg& img, unsigned int channel, const cRange<double>& range, cImg& scratch, QImage& out)
+void mapUnsigned16(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)
 {
     unsigned int m = 0;
     int k = 0;
     unsignedMultiplier(255.0 / (range.getMax() - range.getMin()), 32768, 65535, m, k);
-    const Ipp16u lower = truncTo<Ipp16u>(range.getMin());
-    if (img.getNumChannels() == 1) {
-        for (unsigned int y = 0; y < img.getHeight(); ++y)
-            displayRowUInt16(img.getConstLine<unsigned short>(y), out.scanLine(int(y)), int(img.getWidth()), lower, m, k);
-        return;
-    }
-    copyChannel<unsigned short>(img, scratch, channel);
-    inStrips<Ipp16u>(img, scratch, out,
-                     [&](bool oneChannel, const Ipp16u* src, int srcStep, Ipp16u* work, int workStep, uchar* dst,
-                         int dstStep, IppiSize roi) {
-                         if (oneChannel)
-                             ippiSubC_16u_C1RSfs(src, srcStep, lower, work, workStep, roi, 0);
-                         else
-                             ippiSubC_16u_C1IRSfs(lower, work, workStep, roi, 0);
-                         ippiMulC_16u_C1IRSfs(Ipp16u(m), work, workStep, roi, k);
-                         ippiConvert_16u8u_C1R(work, workStep, dst, dstStep, roi);
-                     });
+    const unsigned int lower = truncTo<unsigned short>(range.getMin());
+    byRows<unsigned short>(img, channel, out, [&](const unsigned short* s, uchar* d, int n) {
+        displayRowUInt16(s, d, n, lower, m, k);
+    });
 }
 
-void mapFloat32(const cImg& img, unsigned int channel, const cRange<double>& range, cImg& scratch, QImage& out)
+void mapFloat32(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)
 {
     const float lower = static_cast<float>(range.getMin());
     // In double, applied in single: a zero span gives an infinite factor,
     // so values above the bound saturate to 255 and the bound itself (0
     // times infinity, NaN) converts to 0.
     const float factor = static_cast<float>(255.0 / (range.getMax() - range.getMin()));
-    if (img.getNumChannels() == 1) {
-        for (unsigned int y = 0; y < img.getHeight(); ++y)
-            displayRowFloat32(img.getConstLine<float>(y), out.scanLine(int(y)), int(img.getWidth()), lower, factor);
-        return;
-    }
-    copyChannel<float>(img, scratch, channel);
-    inStrips<Ipp32f>(img, scratch, out,
-                     [&](bool oneChannel, const Ipp32f* src, int srcStep, Ipp32f* work, int workStep, uchar* dst,
-                         int dstStep, IppiSize roi) {
-                         if (oneChannel)
-                             ippiSubC_32f_C1R(src, srcStep, lower, work, workStep, roi);
-                         else
-                             ippiSubC_32f_C1IR(lower, work, workStep, roi);
-                         ippiMulC_32f_C1IR(factor, work, workStep, roi);
-                         ippiConvert_32f8u_C1R(work, workStep, dst, dstStep, roi, ippRndNear);
-                     });
+    byRows<float>(img, channel, out, [&](const float* s, uchar* d, int n) { displayRowFloat32(s, d, n, lower, factor); });
 }
 
 void mapFloat64(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)

@@ -8,6 +8,8 @@
 
 #include "basecore/cRange.h"
 
+#include "displayKernels.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -88,6 +90,41 @@ inline uchar perPixelValue(T v, T lo, T hi, double mn, double div, bool round)
     return uchar(round ? qRound(c) : int(c));
 }
 
+// Row by row into the display image: a one-channel image from its own rows,
+// otherwise from one row of the shown channel gathered beside it, so that
+// each row is read once and the row function finds its values in the cache.
+template <typename T, typename Row>
+void byRows(const cImg& img, unsigned int channel, QImage& out, Row row)
+{
+    const unsigned int channels = img.getNumChannels();
+    const int width = int(img.getWidth());
+    if (channels == 1) {
+        for (unsigned int y = 0; y < img.getHeight(); ++y)
+            row(img.getConstLine<T>(y), out.scanLine(int(y)), width);
+        return;
+    }
+    std::vector<T> shown(std::size_t(width) + 1);
+    for (unsigned int y = 0; y < img.getHeight(); ++y) {
+        const T* s = img.getConstLine<T>(y) + channel;
+        for (int x = 0; x < width; ++x)
+            shown[std::size_t(x)] = s[std::size_t(x) * channels];
+        row(shown.data(), out.scanLine(int(y)), width);
+    }
+}
+
+// dst = table[min(max(s, first), last) - first].
+template <typename T>
+inline void lookupRow(const T* src, uchar* dst, int count, const uchar* table, T first, T last)
+{
+    for (int x = 0; x < count; ++x)
+        dst[x] = table[(src[x] < first ? first : (src[x] > last ? last : src[x])) - first];
+}
+
+inline void lookupRow(const short* src, uchar* dst, int count, const uchar* table, short first, short last)
+{
+    lookupRowSInt16(src, dst, count, table, first, last);
+}
+
 template <typename T>
 void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& range, bool round, QImage& out)
 {
@@ -98,31 +135,20 @@ void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& ra
     const T hi = truncTo<T>(mx);
     const unsigned int channels = img.getNumChannels();
     const unsigned int width = img.getWidth();
-    // 8- and 16-bit values: the formula once per possible value, then a
-    // look-up per pixel (the same bytes, without a division per pixel).
-    constexpr bool tabled = sizeof(T) <= 2;
-    std::vector<uchar> table;
-    if (tabled) {
-        const long long first = std::numeric_limits<T>::lowest();
-        const long long last = std::numeric_limits<T>::max();
-        table.resize(std::size_t(last - first + 1));
-        for (long long v = first; v <= last; ++v)
-            table[std::size_t(v - first)] = perPixelValue<T>(T(v), lo, hi, mn, div, round);
-    }
-    const long long offset = -static_cast<long long>(std::numeric_limits<T>::lowest());
-    for (unsigned int y = 0; y < img.getHeight(); ++y) {
-        const T* row = img.getConstLine<T>(y) + channel;
-        uchar* dst = out.scanLine(int(y));
-        if (tabled) {
-            const uchar* t = table.data() + offset;
-            if (channels == 1) {
-                for (unsigned int x = 0; x < width; ++x)
-                    dst[x] = t[row[x]];
-            } else {
-                for (unsigned int x = 0; x < width; ++x)
-                    dst[x] = t[row[static_cast<std::size_t>(x) * channels]];
-            }
-        } else {
+    if constexpr (sizeof(T) <= 2) {
+        // 8- and 16-bit values: the formula once per value from lo to the
+        // first value that shows 255, then a look-up per pixel (the same
+        // bytes, without a division per pixel). Values below lo show 0 as
+        // lo does; values above last show 255 as last does.
+        const T last = hi > lo ? hi : (lo < std::numeric_limits<T>::max() ? T(lo + 1) : lo);
+        std::vector<uchar> table(std::size_t(last - lo) + 4);
+        for (long long v = lo; v <= last; ++v)
+            table[std::size_t(v - lo)] = perPixelValue<T>(T(v), lo, hi, mn, div, round);
+        byRows<T>(img, channel, out, [&](const T* s, uchar* d, int n) { lookupRow(s, d, n, table.data(), lo, last); });
+    } else {
+        for (unsigned int y = 0; y < img.getHeight(); ++y) {
+            const T* row = img.getConstLine<T>(y) + channel;
+            uchar* dst = out.scanLine(int(y));
             for (unsigned int x = 0; x < width; ++x)
                 dst[x] = perPixelValue<T>(row[static_cast<std::size_t>(x) * channels], lo, hi, mn, div, round);
         }
@@ -132,13 +158,14 @@ void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& ra
 // SInt64: compared with the bounds as doubles (2^63 has no 64-bit value).
 void mapPerPixel64(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out);
 
-// UInt8 and UInt16 through the kit: subtract trunc(min), multiply by m with
-// scale k, narrow into the display image.
-void mapUnsigned8(const cImg& img, unsigned int channel, const cRange<double>& range, cImg& scratch, QImage& out);
-void mapUnsigned16(const cImg& img, unsigned int channel, const cRange<double>& range, cImg& scratch, QImage& out);
+// UInt8 and UInt16 by the kit's steps fused per row: subtract trunc(min),
+// multiply by m with scale k, narrow into the display image.
+void mapUnsigned8(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out);
+void mapUnsigned16(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out);
 
-// Float32 through the kit: subtract, multiply, convert with halves to even.
-void mapFloat32(const cImg& img, unsigned int channel, const cRange<double>& range, cImg& scratch, QImage& out);
+// Float32 by the kit's steps fused per row: subtract, multiply, convert with
+// halves to even.
+void mapFloat32(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out);
 // Float64 by its loop: clamp into the range, scale, qRound.
 void mapFloat64(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out);
 

@@ -14,8 +14,6 @@ using namespace pixsteps;
 
 struct PIXCORE_EXPORT cImgTypeFloat32Traits : pixtypes::ScalarTraits<float, cImgType::Float32>
 {
-    static constexpr bool kScratchDisplay = true;
-
     static ScalarRoutes makeRoutes()
     {
         ScalarRoutes r = standardRoutes<float>(cImgType::Float32);
@@ -27,9 +25,9 @@ struct PIXCORE_EXPORT cImgTypeFloat32Traits : pixtypes::ScalarTraits<float, cImg
         return r;
     }
 
-    static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg* scratch, QImage& image)
+    static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg*, QImage& image)
     {
-        pixdisplay::mapFloat32(img, channel, range, *scratch, image);
+        pixdisplay::mapFloat32(img, channel, range, image);
     }
 
     static void fill(cImg& img, float v) { pixdisplay::fillFloat32(img, v); }

@@ -29,9 +29,6 @@ struct ScalarTraits
 {
     static pixsteps::ScalarRoutes makeRoutes() { return pixsteps::standardRoutes<T>(Id); }
 
-    // The display maps through a one-channel scratch image of the type.
-    static constexpr bool kScratchDisplay = false;
-
     static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg*, QImage& image)
     {
         pixdisplay::mapPerPixel<T>(img, channel, range, true, image);
@@ -254,15 +251,9 @@ QImage cImgTypeT<Pixel, Channels, Traits>::mapDisplay(const cImg& img)
         if (!pixdisplay::isImageOf(img, typeId))
             return QImage();
         QImage image;
-        if constexpr (Traits::kScratchDisplay) {
-            makeDisplayImageHelperIPP(img, image);
-            if (image.isNull() || !displayScratch || !displayScratch->isValid())
-                return QImage();
-        } else {
-            makeDisplayImageHelper(img, image);
-            if (image.isNull())
-                return QImage();
-        }
+        makeDisplayImageHelper(img, image);
+        if (image.isNull())
+            return QImage();
         Traits::map(img, pixdisplay::shownChannel(getStyleID(), img.getNumChannels()), range, displayScratch.get(),
                     image);
         return image;

@@ -6,8 +6,6 @@ using namespace pixsteps;
 
 struct PIXCORE_EXPORT cImgTypeUInt16Traits : pixtypes::ScalarTraits<unsigned short, cImgType::UInt16>
 {
-    static constexpr bool kScratchDisplay = true;
-
     static ScalarRoutes makeRoutes()
     {
         ScalarRoutes r = standardRoutes<unsigned short>(cImgType::UInt16);
@@ -18,9 +16,9 @@ struct PIXCORE_EXPORT cImgTypeUInt16Traits : pixtypes::ScalarTraits<unsigned sho
         return r;
     }
 
-    static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg* scratch, QImage& image)
+    static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg*, QImage& image)
     {
-        pixdisplay::mapUnsigned16(img, channel, range, *scratch, image);
+        pixdisplay::mapUnsigned16(img, channel, range, image);
     }
 
     static void fill(cImg& img, unsigned short v) { pixdisplay::fillUInt16(img, v); }

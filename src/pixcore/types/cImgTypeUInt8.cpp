@@ -6,8 +6,6 @@ using namespace pixsteps;
 
 struct PIXCORE_EXPORT cImgTypeUInt8Traits : pixtypes::ScalarTraits<unsigned char, cImgType::UInt8>
 {
-    static constexpr bool kScratchDisplay = true;
-
     static ScalarRoutes makeRoutes()
     {
         ScalarRoutes r = standardRoutes<unsigned char>(cImgType::UInt8);
@@ -22,9 +20,9 @@ struct PIXCORE_EXPORT cImgTypeUInt8Traits : pixtypes::ScalarTraits<unsigned char
         return r;
     }
 
-    static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg* scratch, QImage& image)
+    static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg*, QImage& image)
     {
-        pixdisplay::mapUnsigned8(img, channel, range, *scratch, image);
+        pixdisplay::mapUnsigned8(img, channel, range, image);
     }
     static void fill(cImg& img, unsigned char v) { pixdisplay::fillUInt8(img, v); }
 };
