@@ -9,11 +9,13 @@
 #include <QFlags>
 #include <QSet>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 class cMapObj;
 class cObj;
+class QImageReader;
 
 class PIXCORE_EXPORT cImgIO
 {
@@ -42,6 +44,15 @@ public:
     static QSharedPointer<cImgIO> findSaveHandler(QString const& file);
     // The filter text of a file dialog; each extra entry reads "pattern;name".
     static QString getDlgFilterStrings(QFlags<EFileIOFlag> flags, QStringList const& extra);
+
+    // The most pixels the default reader decodes: 8192 x 8192, which is
+    // 256 MiB as 32-bit colour before the image's own copy. A tiny header
+    // can announce gigabytes that Qt would allocate; camera frames and
+    // scanned pages stay far below.
+    static constexpr qint64 MaxPixels = qint64(1) << 26;
+    // The largest picture the reader will make of its input, as far as the
+    // input's header tells (not necessarily valid); read before read().
+    static QSize getAnnouncedSize(QImageReader& reader);
 
 protected:
     cImgIO(QString const& name, QString const& filter, QFlags<EFileIOFlag> flags);

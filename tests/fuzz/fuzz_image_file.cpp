@@ -8,6 +8,7 @@
 
 #include "basecore/cMapObj.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
@@ -21,12 +22,19 @@ public:
     cImgIO* clone() const override { return new cFuzzImgIO(*this); }
 };
 
+// Far below the reader's own bound, so that each run stays quick.
 constexpr qint64 kMaxPixels = qint64(1) << 20;
+static_assert(kMaxPixels < cImgIO::MaxPixels, "the reader's bound is fuzzed by the inputs above this");
 
 // A header may give its height with a sign (a top-down bitmap).
+qint64 pixels(const QSize& announced)
+{
+    return qint64(qAbs(announced.width())) * qAbs(announced.height());
+}
+
 bool tooLarge(const QSize& announced)
 {
-    return qint64(qAbs(announced.width())) * qAbs(announced.height()) > kMaxPixels;
+    return pixels(announced) > kMaxPixels;
 }
 
 const char* const kExtensions[] = {"png", "bmp", "pgm", "ppm", "gif", "jpg", "xpm"};
@@ -60,15 +68,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = fuzzsupport::scratchPath(QStringLiteral("input.") + extension);
     if (!fuzzsupport::writeFile(path, rest, std::size_t(length)))
         return 0;
-    // A header may announce a picture of gigabytes, which Qt then decodes:
-    // that is Qt's reader, not ours, and would only stop the run. The probe
-    // asks the reader that cImgIO uses, by the same file.
-    if (tooLarge(QImageReader(path).size()))
+    // The reader refuses, undecoded, what its header puts above its bound;
+    // what lies between that and this target's own cap is not read.
+    QImageReader probe(path);
+    const QSize announced = cImgIO::getAnnouncedSize(probe);
+    if (tooLarge(announced)) {
+        if (pixels(announced) > cImgIO::MaxPixels)
+            fuzzsupport::require(!cImg::openImg(path).isValid(), "a picture announced above the bound is refused");
         return 0;
+    }
     check(cImg::openImg(path));
 
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(rest), length) || tooLarge(image.size()))
+    QByteArray bytes = QByteArray::fromRawData(rest, length);
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    if (tooLarge(cImgIO::getAnnouncedSize(reader)))
+        return 0;
+    const QImage image = reader.read();
+    if (image.isNull() || tooLarge(image.size()))
         return 0;
     check(cImg::fromQImage(image));
     // The other formats Qt converts on the way.

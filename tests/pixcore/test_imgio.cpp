@@ -28,7 +28,7 @@ public:
 };
 
 TestIO g_bitmap(QStringLiteral("Bitmap Windows Format"), QStringLiteral("*.bmp"), cImgIO::Read | cImgIO::Save);
-TestIO g_qtFormats(QStringLiteral("Qt formats"), QStringLiteral("*.png *.pgm *.ppm *.jpg"),
+TestIO g_qtFormats(QStringLiteral("Qt formats"), QStringLiteral("*.png *.pgm *.ppm *.jpg *.gif"),
                    cImgIO::Read | cImgIO::Save);
 TestIO g_readOnly(QStringLiteral("Raw reader"), QStringLiteral("*.rdo"), cImgIO::Read);
 TestIO g_badWriter(QStringLiteral("No such format"), QStringLiteral("*.xyz"), cImgIO::Save);
@@ -195,32 +195,73 @@ TEST_F(ImgIOTest, AFileNoHandlerReadsIsTracedByName)
     EXPECT_FALSE(greyRamp(2, 2).writeImg(file));
 }
 
-TEST_F(ImgIOTest, HostileHeadersReadAsInvalidImagesWithLittleMemory)
+namespace {
+
+// A GIF of one frame of one pixel: its logical screen, and where the frame
+// lies on it.
+QByteArray gif(int screenWidth, int screenHeight, int left, int top, int width, int height)
+{
+    QByteArray bytes("GIF89a");
+    const auto put16 = [&bytes](int v) {
+        bytes.append(char(v & 0xff));
+        bytes.append(char((v >> 8) & 0xff));
+    };
+    put16(screenWidth);
+    put16(screenHeight);
+    bytes.append("\x80\x00\x00", 3);         // a global table of two colours
+    bytes.append("\xff\x00\x00\x00\x00\x00", 6);
+    bytes.append(',');
+    put16(left);
+    put16(top);
+    put16(width);
+    put16(height);
+    bytes.append('\0');
+    bytes.append("\x02\x02\x44\x01\x00;", 6); // the pixel, the trailer
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ImgIOTest, HostileHeadersAreRefusedBeforeTheyAreDecoded)
 {
     QByteArray pgm("P5\n100000 100000\n65535\n");
     pgm.append(QByteArray(10, '\x7f'));
-    QByteArray bmp(54, '\0');
-    auto put32 = [&bmp](int at, quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = char((v >> (8 * i)) & 0xff);
+    const auto bmp = [](qint32 width, qint32 height) {
+        QByteArray bytes(54, '\0');
+        auto put32 = [&bytes](int at, quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + i] = char((v >> (8 * i)) & 0xff);
+        };
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        put32(2, 54 + 10);
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, quint32(width));
+        put32(22, quint32(height));
+        bytes[26] = 1;  // planes
+        bytes[28] = 24; // bits per pixel
+        return bytes + QByteArray(10, '\x11');
     };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, 54 + 10);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 30000);
-    put32(22, 30000);
-    bmp[26] = 1;  // planes
-    bmp[28] = 24; // bits per pixel
-    bmp.append(QByteArray(10, '\x11'));
+    // Found by fuzzing: 48 bytes whose screen of 8193 x 15105 Qt fills
+    // (about 500 MB) while its size answers the first frame's extent.
+    const QByteArray screenBeyondFrame = QByteArray::fromHex(
+        "4749463839610120013b800000ff32ff0000002cf900010080045c000000002c00000000010001000002024401003b");
     struct Row
     {
         const char* name;
         const char* file;
         QByteArray bytes;
+        bool refusedByTheBound; // else Qt's reader refuses it
     };
-    const Row rows[] = {{"pgm", "hostile.pgm", pgm}, {"bmp", "hostile.bmp", bmp}};
+    const Row rows[] = {
+        {"pgm", "hostile.pgm", pgm, false},
+        {"bmp", "hostile.bmp", bmp(30000, 30000), false},
+        {"bmpTopDown", "top-down.bmp", bmp(2, -83886078), true},
+        {"gifScreenBeyondItsFrame", "hostile.gif", screenBeyondFrame, true},
+        {"gifNamedAsBitmap", "hostile-gif.bmp", screenBeyondFrame, true}, // Qt reads by content
+        {"gifOneColumnOverTheBound", "over.gif", gif(8193, 8192, 0, 0, 1, 1), true},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QString file = path(QString::fromLatin1(row.file));
@@ -229,10 +270,42 @@ TEST_F(ImgIOTest, HostileHeadersReadAsInvalidImagesWithLittleMemory)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(row.bytes);
         }
-        const ChildOutcome outcome = runInChild([&] { return !cImg::openImg(file).isValid(); });
+        const ChildOutcome outcome = runInChild([&] {
+            TraceLines trace;
+            return !cImg::openImg(file).isValid()
+                && trace.countContaining(cTracer::cerr, QStringLiteral("Image too large: ") + file)
+                       == (row.refusedByTheBound ? 1 : 0);
+        });
         ASSERT_TRUE(outcome.exited);
         EXPECT_TRUE(outcome.workOk);
         EXPECT_LT(outcome.peakGrowthKb, 48 * 1024);
+    }
+}
+
+TEST_F(ImgIOTest, AGifWithinTheBoundReadsOntoItsWholeScreen)
+{
+    struct Row
+    {
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+    };
+    const Row rows[] = {
+        {"screenOfTheFrame", gif(1, 1, 0, 0, 1, 1), QSize(1, 1)},
+        {"screenBeyondTheFrame", gif(3000, 2000, 5, 7, 1, 1), QSize(3000, 2000)},
+        {"noScreenTakesTheFrameExtent", gif(0, 0, 300, 20, 1, 1), QSize(301, 21)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = path(QStringLiteral("within.gif"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(row.bytes);
+        }
+        const cImg img = cImg::openImg(file);
+        ASSERT_TRUE(img.isValid());
+        EXPECT_EQ(QSize(int(img.getWidth()), int(img.getHeight())), row.size);
     }
 }
 

@@ -37,6 +37,36 @@ QSharedPointer<cImgIO> findHandler(QString const& file, cImgIO::EFileIOFlag want
     return QSharedPointer<cImgIO>();
 }
 
+// A bitmap header may give its height with a sign (top-down rows).
+bool exceedsPixelBound(QSize const& size)
+{
+    return qint64(qAbs(size.width())) * qAbs(size.height()) > cImgIO::MaxPixels;
+}
+
+void traceTooLarge(QString const& file, QSize const& size)
+{
+    cTracer::cerr << "Image too large: " << file << " (" << qAbs(size.width()) << " x " << qAbs(size.height())
+                  << " pixels, at most " << cImgIO::MaxPixels << ")";
+    cTracer::cerr.endMessage(__FILE__, __LINE__);
+}
+
+// The logical screen of a GIF header, which Qt's reader makes the picture's
+// size whenever it is not empty, whatever the frames are.
+QSize gifScreen(QIODevice* device)
+{
+    if (!device || !device->isOpen() || device->isSequential())
+        return QSize();
+    const qint64 at = device->pos();
+    QByteArray head;
+    if (device->seek(0))
+        head = device->read(10);
+    device->seek(at);
+    if (head.size() < 10)
+        return QSize();
+    const auto word = [&head](int i) { return int(uchar(head[i])) | (int(uchar(head[i + 1])) << 8); };
+    return QSize(word(6), word(8));
+}
+
 } // namespace
 
 cImgIO::cImgIO(QString const& name, QString const& filter, QFlags<EFileIOFlag> flags)
@@ -106,10 +136,31 @@ QString cImgIO::getDlgFilterStrings(QFlags<EFileIOFlag> flags, QStringList const
     return text;
 }
 
+QSize cImgIO::getAnnouncedSize(QImageReader& reader)
+{
+    QSize size = reader.size();
+    // Qt's GIF reader answers the first frame's size, but decodes onto the
+    // whole screen.
+    if (reader.format() == "gif")
+        size = size.expandedTo(gifScreen(reader.device()));
+    return size;
+}
+
 cImg cImgIO::openImg(QString const& file, cMapObj const&)
 {
     QImageReader reader(file);
-    return cImg::fromQImage(reader.read());
+    const QSize announced = getAnnouncedSize(reader);
+    if (exceedsPixelBound(announced)) {
+        traceTooLarge(file, announced);
+        return cImg();
+    }
+    const QImage picture = reader.read();
+    // Should a reader make more than its header said, no copy follows.
+    if (exceedsPixelBound(picture.size())) {
+        traceTooLarge(file, picture.size());
+        return cImg();
+    }
+    return cImg::fromQImage(picture);
 }
 
 cImg cImgIO::openImgFromMemory(char const*, unsigned int, cMapObj const&)
