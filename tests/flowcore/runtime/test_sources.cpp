@@ -190,6 +190,19 @@ protected:
 TEST_F(SenderReceiverTest, TwoSendersReachOneReceiverWithoutLossAcrossFourWorkers)
 {
     build(2);
+    // Each sender tells its count per cycle through its "size" port. A
+    // cycle in which both send no data leaves the required "data" input
+    // empty, so the receiver skips that stamp (about one run in thirty).
+    std::mutex countMutex;
+    QMap<QString, QVector<unsigned int>> counts;
+    for (cOPortBase* port : outputs()) {
+        if (auto* size = dynamic_cast<cOPort<unsigned int>*>(port)) {
+            size->setSendHook([&](unsigned int i_count, const QString& i_path) {
+                std::lock_guard<std::mutex> lock(countMutex);
+                counts[i_path].append(i_count);
+            });
+        }
+    }
     TraceLines lines;
     project->startProject(300);
     ASSERT_TRUE(waitUntil([this] { return runtime()->getFinishedSources() == 2; }, 60000));
@@ -197,9 +210,20 @@ TEST_F(SenderReceiverTest, TwoSendersReachOneReceiverWithoutLossAcrossFourWorker
     EXPECT_EQ(lines.errors().filter(QStringLiteral("Wrong data")), QStringList());
     EXPECT_EQ(exceptions.load(), 0);
     EXPECT_EQ(runtime()->getStopReasons(), 2);
+    int withData = 0;
+    {
+        std::lock_guard<std::mutex> lock(countMutex);
+        ASSERT_EQ(counts.size(), 2);
+        const QVector<unsigned int>& a = counts.first();
+        const QVector<unsigned int>& b = counts.last();
+        ASSERT_EQ(a.size(), 300);
+        ASSERT_EQ(b.size(), 300);
+        for (int cycle = 0; cycle < 300; ++cycle)
+            withData += a.at(cycle) + b.at(cycle) > 0 ? 1 : 0;
+    }
     cIPortBase* data = project->findInPort(QStringLiteral("r"), QStringLiteral("data"));
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->getPortGroup()->getExecutionTimes().size(), 300);
+    EXPECT_EQ(data->getPortGroup()->getExecutionTimes().size(), withData);
     QMap<QString, int> workers;
     for (auto* worker : runtime()->getWorkers())
         ++workers[worker->objectName()];
@@ -219,7 +243,7 @@ TEST_F(SenderReceiverTest, TwoSendersReachOneReceiverWithoutLossAcrossFourWorker
     const QList<QByteArray> rows = table.readAll().split('\n');
     ASSERT_GE(rows.size(), 2);
     EXPECT_TRUE(rows.first().startsWith("Name\tr/")) << rows.first().constData();
-    EXPECT_EQ(rows.size() - 1, 4 + 300); // the last line feed leaves one empty part
+    EXPECT_EQ(rows.size() - 1, 4 + withData); // the last line feed leaves one empty part
     project->saveHistory();
     EXPECT_EQ(folder.entryList({QStringLiteral("orvLog_*.txt")}).size(), 2);
     EXPECT_EQ(folder.entryList({QStringLiteral("orvLogTimes_*.txt")}).size(), 2);
