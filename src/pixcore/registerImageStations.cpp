@@ -23,6 +23,28 @@
 #include "stations/arithmetic/cAddProductImageStation.h"
 #include "stations/arithmetic/cAddSquareImageStation.h"
 #include "stations/cDelayImg.h"
+#include "stations/logical/cAndImagesStation.h"
+#include "stations/logical/cOrImagesStation.h"
+#include "stations/logical/cXorImagesStation.h"
+#include "stations/logical/cNotStation.h"
+#include "stations/logical/cAndCStation.h"
+#include "stations/logical/cOrCStation.h"
+#include "stations/logical/cXorCStation.h"
+#include "stations/logical/cAndCRGBStation.h"
+#include "stations/logical/cOrCRGBStation.h"
+#include "stations/logical/cXorCRGBStation.h"
+#include "stations/logical/cLShiftCStation.h"
+#include "stations/logical/cRShiftCStation.h"
+#include "stations/logical/cLShiftCRGBStation.h"
+#include "stations/logical/cRShiftCRGBStation.h"
+#include "stations/threshold/cImgThresholdStation.h"
+#include "stations/threshold/cImgThresholdRGBStation.h"
+#include "stations/threshold/cCompareStation.h"
+#include "stations/threshold/cCompareEqualEpsStation.h"
+#include "stations/threshold/cCompareConstantStation.h"
+#include "stations/threshold/cCompareEqualEpsConstantStation.h"
+#include "stations/threshold/cCompareConstantRGBStation.h"
+#include "stations/threshold/cHystThresholdStation.h"
 
 void registerImageStations()
 {
@@ -47,4 +69,26 @@ void registerImageStations()
     registerImageStation<cImageDifferencesStation>(QStringLiteral("ipp/image/arithmetic/difference"));
     registerImageStation<cAddProductImageStation>(QStringLiteral("ipp/image/arithmetic/addProduct"));
     registerImageStation<cAddSquareImageStation>(QStringLiteral("ipp/image/arithmetic/addSquare"));
+    registerImageStation<cAndImagesStation>(QStringLiteral("ipp/image/logical/and"));
+    registerImageStation<cOrImagesStation>(QStringLiteral("ipp/image/logical/or"));
+    registerImageStation<cXorImagesStation>(QStringLiteral("ipp/image/logical/xor"));
+    registerImageStation<cNotStation>(QStringLiteral("ipp/image/logical/not"));
+    registerImageStation<cAndCStation>(QStringLiteral("ipp/image/logical/andWithConstant"));
+    registerImageStation<cOrCStation>(QStringLiteral("ipp/image/logical/orWithConstant"));
+    registerImageStation<cXorCStation>(QStringLiteral("ipp/image/logical/xorWithConstant"));
+    registerImageStation<cAndCRGBStation>(QStringLiteral("ipp/image/logical/andWithConstantRGB"));
+    registerImageStation<cOrCRGBStation>(QStringLiteral("ipp/image/logical/orWithConstantRGB"));
+    registerImageStation<cXorCRGBStation>(QStringLiteral("ipp/image/logical/xorWithConstantRGB"));
+    registerImageStation<cLShiftCStation>(QStringLiteral("ipp/image/logical/shiftLeft"));
+    registerImageStation<cRShiftCStation>(QStringLiteral("ipp/image/logical/shiftRight"));
+    registerImageStation<cLShiftCRGBStation>(QStringLiteral("ipp/image/logical/shiftLeftRGB"));
+    registerImageStation<cRShiftCRGBStation>(QStringLiteral("ipp/image/logical/shiftRightRGB"));
+    registerImageStation<cImgThresholdStation>(QStringLiteral("ipp/image/thresholdCompare/threshold"));
+    registerImageStation<cImgThresholdRGBStation>(QStringLiteral("ipp/image/thresholdCompare/thresholdRGB"));
+    registerImageStation<cCompareStation>(QStringLiteral("ipp/image/thresholdCompare/compare"));
+    registerImageStation<cCompareEqualEpsStation>(QStringLiteral("ipp/image/thresholdCompare/compareEqualEps"));
+    registerImageStation<cCompareConstantStation>(QStringLiteral("ipp/image/thresholdCompare/compareConstant"));
+    registerImageStation<cCompareEqualEpsConstantStation>(QStringLiteral("ipp/image/thresholdCompare/compareEqualEpsConstant"));
+    registerImageStation<cCompareConstantRGBStation>(QStringLiteral("ipp/image/thresholdCompare/compareConstantRGB"));
+    registerImageStation<cHystThresholdStation>(QStringLiteral("img/threshold/hysteresisThreshold"));
 }

@@ -32,6 +32,7 @@ typedef struct {
 /* Negative values are errors (nothing was written), 0 is success,
    positive values are warnings (the result was written). */
 typedef enum {
+    ippStsNotSupportedModeErr = -9999,
     ippStsChannelOrderErr = -60,
     ippStsStepErr = -14,
     ippStsContextMatchErr = -13,

@@ -1,0 +1,152 @@
+#ifndef IPP_SRC_COMPARE_H
+#define IPP_SRC_COMPARE_H
+
+// Comparison family: a mask of 255 where the relation holds and 0 where it
+// does not. One channel goes through cv::compare (ordered comparisons: a
+// NaN compares false in every mode); three and four channels compare each
+// channel and keep 255 only where the relation holds in all of them; the
+// tolerance forms are |a - b| <= eps, by hand.
+#include "image.h"
+
+#include <opencv2/core.hpp>
+
+#include <cmath>
+
+namespace ippkit {
+
+template <typename T> struct CompareDepth;
+template <> struct CompareDepth<Ipp8u> { static constexpr int value = CV_8U; };
+template <> struct CompareDepth<Ipp16u> { static constexpr int value = CV_16U; };
+template <> struct CompareDepth<Ipp16s> { static constexpr int value = CV_16S; };
+template <> struct CompareDepth<Ipp32f> { static constexpr int value = CV_32F; };
+
+inline bool cvCompareOf(IppCmpOp op, int& o_cv)
+{
+    switch (op) {
+    case ippCmpLess: o_cv = cv::CMP_LT; return true;
+    case ippCmpLessEq: o_cv = cv::CMP_LE; return true;
+    case ippCmpEq: o_cv = cv::CMP_EQ; return true;
+    case ippCmpGreaterEq: o_cv = cv::CMP_GE; return true;
+    case ippCmpGreater: o_cv = cv::CMP_GT; return true;
+    }
+    return false;
+}
+
+template <typename T>
+inline bool holds(IppCmpOp op, T a, T b)
+{
+    switch (op) {
+    case ippCmpLess: return a < b;
+    case ippCmpLessEq: return a <= b;
+    case ippCmpEq: return a == b;
+    case ippCmpGreaterEq: return a >= b;
+    case ippCmpGreater: return a > b;
+    }
+    return false;
+}
+
+template <typename T>
+inline cv::Mat typedRows(const T* data, int step, IppiSize roi, int channels)
+{
+    return cv::Mat(roi.height, roi.width, CV_MAKETYPE(CompareDepth<T>::value, channels), const_cast<T*>(data),
+                   static_cast<std::size_t>(step));
+}
+
+// The checks of a comparison: pointers, ROI, steps, then the mode.
+template <typename T>
+inline IppStatus checkCompare(const T* src1, int src1Step, const T* src2, int src2Step, int pixel, const Ipp8u* dst,
+                              int dstStep, IppiSize roi, IppCmpOp op, int& o_cv)
+{
+    if (IppStatus st = checkImage(roi, src1, src2, dst))
+        return st;
+    if (!stepHolds(src1Step, roi, pixel) || !stepHolds(src2Step, roi, pixel) || !stepHolds(dstStep, roi, 1))
+        return ippStsStepErr;
+    if (!cvCompareOf(op, o_cv))
+        return ippStsNotSupportedModeErr;
+    return ippStsNoErr;
+}
+
+// Channel-wise relation of two images (src2Step 0 with a one-pixel src2:
+// the constant forms), every channel of a pixel holding.
+template <typename T, int Channels>
+void compareByHand(const T* src1, int src1Step, const T* src2, int src2Step, Ipp8u* dst, int dstStep, IppiSize roi,
+                   IppCmpOp op)
+{
+    for (int y = 0; y < roi.height; ++y) {
+        const T* a = rowAt(src1, src1Step, y);
+        const T* b = rowAt(src2, src2Step, y);
+        const bool constant = src2Step == 0;
+        Ipp8u* d = rowAt(dst, dstStep, y);
+        for (int x = 0; x < roi.width; ++x) {
+            bool all = true;
+            for (int c = 0; c < Channels; ++c)
+                all = all && holds(op, a[x * Channels + c], b[(constant ? 0 : x * Channels) + c]);
+            d[x] = all ? 255 : 0;
+        }
+    }
+}
+
+template <typename T, int Channels>
+IppStatus compareImages(const T* src1, int src1Step, const T* src2, int src2Step, Ipp8u* dst, int dstStep,
+                        IppiSize roi, IppCmpOp op)
+{
+    int cvOp = 0;
+    if (IppStatus st = checkCompare(src1, src1Step, src2, src2Step, Channels * int(sizeof(T)), dst, dstStep, roi, op, cvOp))
+        return st;
+    if (Channels == 1 && src1Step % int(sizeof(T)) == 0 && src2Step % int(sizeof(T)) == 0) {
+        cv::Mat d(roi.height, roi.width, CV_8UC1, dst, static_cast<std::size_t>(dstStep));
+        cv::compare(typedRows(src1, src1Step, roi, 1), typedRows(src2, src2Step, roi, 1), d, cvOp);
+        return ippStsNoErr;
+    }
+    compareByHand<T, Channels>(src1, src1Step, src2, src2Step, dst, dstStep, roi, op);
+    return ippStsNoErr;
+}
+
+template <typename T, int Channels>
+IppStatus compareConst(const T* src, int srcStep, const T* values, Ipp8u* dst, int dstStep, IppiSize roi, IppCmpOp op)
+{
+    if (values == nullptr)
+        return ippStsNullPtrErr;
+    int cvOp = 0;
+    if (IppStatus st = checkCompare(src, srcStep, src, srcStep, Channels * int(sizeof(T)), dst, dstStep, roi, op, cvOp))
+        return st;
+    if (Channels == 1 && srcStep % int(sizeof(T)) == 0) {
+        cv::Mat d(roi.height, roi.width, CV_8UC1, dst, static_cast<std::size_t>(dstStep));
+        cv::compare(typedRows(src, srcStep, roi, 1), cv::Scalar(static_cast<double>(values[0])), d, cvOp);
+        return ippStsNoErr;
+    }
+    compareByHand<T, Channels>(src, srcStep, values, 0, dst, dstStep, roi, op);
+    return ippStsNoErr;
+}
+
+// 255 where |a - b| <= eps; Constant: b is the one value *src2.
+template <bool Constant>
+IppStatus compareEqualEps(const Ipp32f* src1, int src1Step, const Ipp32f* src2, int src2Step, Ipp8u* dst,
+                                 int dstStep, IppiSize roi, Ipp32f eps)
+{
+    if (IppStatus st = checkImage(roi, src1, src2, dst))
+        return st;
+    if (!stepHolds(src1Step, roi, 4) || (!Constant && !stepHolds(src2Step, roi, 4)) || !stepHolds(dstStep, roi, 1))
+        return ippStsStepErr;
+    const int width = roi.width;
+    for (int y = 0; y < roi.height; ++y) {
+        const Ipp32f* a = rowAt(src1, src1Step, y);
+        Ipp8u* d = rowAt(dst, dstStep, y);
+        if (Constant) {
+            const Ipp32f b = *src2;
+#pragma omp simd
+            for (int x = 0; x < width; ++x) // must vectorise
+                d[x] = std::fabs(a[x] - b) <= eps ? 255 : 0;
+        } else {
+            const Ipp32f* b = rowAt(src2, src2Step, y);
+#pragma omp simd
+            for (int x = 0; x < width; ++x) // must vectorise
+                d[x] = std::fabs(a[x] - b[x]) <= eps ? 255 : 0;
+        }
+    }
+    return ippStsNoErr;
+}
+
+} // namespace ippkit
+
+#endif

@@ -1,0 +1,123 @@
+#ifndef IPP_SRC_LOGIC_H
+#define IPP_SRC_LOGIC_H
+
+// Bitwise families: and, or, xor of two images or of an image and one
+// value per channel, and not. OpenCV's bitwise operations are exact for
+// every depth; two-image and not work on the rows as bytes, so any step
+// goes. A constant needs whole elements per step; other steps go by hand.
+#include "image.h"
+
+#include <opencv2/core.hpp>
+
+#include <cstring>
+#include <type_traits>
+
+namespace ippkit {
+
+enum class BitOp
+{
+    And,
+    Or,
+    Xor
+};
+
+template <typename T> struct LogicDepth;
+template <> struct LogicDepth<Ipp8u> { static constexpr int value = CV_8U; };
+template <> struct LogicDepth<Ipp16u> { static constexpr int value = CV_16U; };
+template <> struct LogicDepth<Ipp32s> { static constexpr int value = CV_32S; };
+
+// A region as rows of bytes.
+template <typename T>
+inline cv::Mat byteRows(const T* data, int step, IppiSize roi, int pixelBytes)
+{
+    return cv::Mat(roi.height, roi.width * pixelBytes, CV_8UC1, const_cast<std::remove_const_t<T>*>(data),
+                   static_cast<std::size_t>(step));
+}
+
+inline void bitwise(BitOp op, const cv::Mat& a, const cv::InputArray& b, cv::Mat& d)
+{
+    switch (op) {
+    case BitOp::And: cv::bitwise_and(a, b, d); break;
+    case BitOp::Or: cv::bitwise_or(a, b, d); break;
+    case BitOp::Xor: cv::bitwise_xor(a, b, d); break;
+    }
+}
+
+template <typename T>
+inline T bitValue(BitOp op, T a, T b)
+{
+    switch (op) {
+    case BitOp::And: return T(a & b);
+    case BitOp::Or: return T(a | b);
+    case BitOp::Xor: break;
+    }
+    return T(a ^ b);
+}
+
+// dst = src1 op src2; dst may be src2 (the in-place forms).
+template <typename T, int Channels>
+IppStatus bitwiseImages(BitOp op, const T* src1, int src1Step, const T* src2, int src2Step, T* dst, int dstStep,
+                        IppiSize roi)
+{
+    constexpr int pixel = Channels * int(sizeof(T));
+    if (IppStatus st = checkImage(roi, src1, src2, dst))
+        return st;
+    if (!stepHolds(src1Step, roi, pixel) || !stepHolds(src2Step, roi, pixel) || !stepHolds(dstStep, roi, pixel))
+        return ippStsStepErr;
+    const cv::Mat a = byteRows(src1, src1Step, roi, pixel);
+    const cv::Mat b = byteRows(src2, src2Step, roi, pixel);
+    cv::Mat d = byteRows(dst, dstStep, roi, pixel);
+    bitwise(op, a, b, d);
+    return ippStsNoErr;
+}
+
+// dst = ~src; dst may be src.
+template <int Channels>
+IppStatus notImage(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
+{
+    if (IppStatus st = checkPair(src, srcStep, Channels, dst, dstStep, Channels, roi))
+        return st;
+    const cv::Mat s = byteRows(src, srcStep, roi, Channels);
+    cv::Mat d = byteRows(dst, dstStep, roi, Channels);
+    cv::bitwise_not(s, d);
+    return ippStsNoErr;
+}
+
+// dst = src op values[c] in channel c; dst may be src.
+template <typename T, int Channels>
+IppStatus bitwiseConst(BitOp op, const T* src, int srcStep, const T* values, T* dst, int dstStep, IppiSize roi)
+{
+    if (values == nullptr)
+        return ippStsNullPtrErr;
+    constexpr int pixel = Channels * int(sizeof(T));
+    if (IppStatus st = checkPair(src, srcStep, pixel, dst, dstStep, pixel, roi))
+        return st;
+    T v[Channels];
+    for (int c = 0; c < Channels; ++c)
+        v[c] = values[c];
+    if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0) {
+        cv::Scalar scalar;
+        for (int c = 0; c < Channels; ++c)
+            scalar[c] = static_cast<double>(v[c]);
+        const int type = CV_MAKETYPE(LogicDepth<T>::value, Channels);
+        const cv::Mat s(roi.height, roi.width, type, const_cast<T*>(src), static_cast<std::size_t>(srcStep));
+        cv::Mat d(roi.height, roi.width, type, dst, static_cast<std::size_t>(dstStep));
+        bitwise(op, s, scalar, d);
+        return ippStsNoErr;
+    }
+    for (int y = 0; y < roi.height; ++y) {
+        const unsigned char* s = reinterpret_cast<const unsigned char*>(rowAt(src, srcStep, y));
+        unsigned char* d = reinterpret_cast<unsigned char*>(rowAt(dst, dstStep, y));
+        for (int x = 0; x < roi.width * Channels; ++x) {
+            T a;
+            std::memcpy(&a, s + std::size_t(x) * sizeof(T), sizeof(T));
+            const T r = bitValue(op, a, v[x % Channels]);
+            std::memcpy(d + std::size_t(x) * sizeof(T), &r, sizeof(T));
+        }
+    }
+    return ippStsNoErr;
+}
+
+} // namespace ippkit
+
+#endif

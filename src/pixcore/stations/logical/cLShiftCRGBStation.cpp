@@ -1,0 +1,5 @@
+#include "cLShiftCRGBStation.h"
+
+cLShiftCRGBStation::cLShiftCRGBStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cLShiftCRGBStation::~cLShiftCRGBStation() = default;

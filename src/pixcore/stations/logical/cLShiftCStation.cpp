@@ -1,0 +1,5 @@
+#include "cLShiftCStation.h"
+
+cLShiftCStation::cLShiftCStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cLShiftCStation::~cLShiftCStation() = default;

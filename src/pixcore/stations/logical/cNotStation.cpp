@@ -1,0 +1,5 @@
+#include "cNotStation.h"
+
+cNotStation::cNotStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cNotStation::~cNotStation() = default;

@@ -1,0 +1,5 @@
+#include "cOrCRGBStation.h"
+
+cOrCRGBStation::cOrCRGBStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cOrCRGBStation::~cOrCRGBStation() = default;

@@ -1,0 +1,5 @@
+#include "cRShiftCStation.h"
+
+cRShiftCStation::cRShiftCStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cRShiftCStation::~cRShiftCStation() = default;

@@ -1,0 +1,5 @@
+#include "cXorCRGBStation.h"
+
+cXorCRGBStation::cXorCRGBStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cXorCRGBStation::~cXorCRGBStation() = default;

@@ -1,0 +1,5 @@
+#include "cCompareConstantStation.h"
+
+cCompareConstantStation::cCompareConstantStation() = default;
+
+cCompareConstantStation::~cCompareConstantStation() = default;

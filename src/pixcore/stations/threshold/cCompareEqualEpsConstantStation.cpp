@@ -1,0 +1,5 @@
+#include "cCompareEqualEpsConstantStation.h"
+
+cCompareEqualEpsConstantStation::cCompareEqualEpsConstantStation() = default;
+
+cCompareEqualEpsConstantStation::~cCompareEqualEpsConstantStation() = default;

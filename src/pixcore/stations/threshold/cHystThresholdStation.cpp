@@ -1,0 +1,5 @@
+#include "cHystThresholdStation.h"
+
+cHystThresholdStation::cHystThresholdStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cHystThresholdStation::~cHystThresholdStation() = default;
