@@ -90,11 +90,11 @@ const Registration kRegistrations[] = {
         {"ipp/image/arithmetic/subtractConstantRGB", Pending},
         {"ipp/image/arithmetic/subtract", Pending},
         // Filtering, morphology and thresholds
-        {"ipp/image/filtering/maxFilter", Pending},
-        {"ipp/image/filtering/minFilter", Pending},
-        {"ipp/image/filtering/boxFilter", Pending},
-        {"ipp/image/filtering/hipass", Pending},
-        {"ipp/image/filtering/lowpass", Pending},
+        {"ipp/image/filtering/maxFilter", Built},
+        {"ipp/image/filtering/minFilter", Built},
+        {"ipp/image/filtering/boxFilter", Built},
+        {"ipp/image/filtering/hipass", Built},
+        {"ipp/image/filtering/lowpass", Built},
         {"ipp/image/morphology/blackhat", Pending},
         {"ipp/image/morphology/close", Pending},
         {"ipp/image/morphology/dilate", Pending},
@@ -104,17 +104,17 @@ const Registration kRegistrations[] = {
         {"ipp/image/morphology/reconstructDilate", Pending},
         {"ipp/image/morphology/reconstructErode", Pending},
         {"ipp/image/morphology/tophat", Pending},
-        {"ipp/image/filtering/prewitt", Pending},
-        {"ipp/image/filtering/roberts", Pending},
-        {"ipp/image/filtering/scharr", Pending},
-        {"ipp/image/filtering/filter", Pending},
-        {"ipp/image/filtering/sobel", Pending},
-        {"ipp/image/thresholdCompare/thresholdAdaptiveBox", Pending},
-        {"ipp/image/thresholdCompare/thresholdAdaptiveGauss", Pending},
+        {"ipp/image/filtering/prewitt", Built},
+        {"ipp/image/filtering/roberts", Built},
+        {"ipp/image/filtering/scharr", Built},
+        {"ipp/image/filtering/filter", Built},
+        {"ipp/image/filtering/sobel", Built},
+        {"ipp/image/thresholdCompare/thresholdAdaptiveBox", Built},
+        {"ipp/image/thresholdCompare/thresholdAdaptiveGauss", Built},
         {"ipp/image/thresholdCompare/threshold", Pending},
         {"ipp/image/thresholdCompare/thresholdRGB", Pending},
-        {"ipp/image/filtering/wiener", Pending},
-        {"ipp/image/filtering/wienerRGB", Pending},
+        {"ipp/image/filtering/wiener", Built},
+        {"ipp/image/filtering/wienerRGB", Built},
         {"ipp/image/thresholdCompare/compareConstant", Pending},
         {"ipp/image/thresholdCompare/compareConstantRGB", Pending},
         {"ipp/image/thresholdCompare/compareEqualEpsConstant", Pending},
@@ -221,7 +221,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 134);
+    EXPECT_EQ(pending, 120);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -32,6 +32,10 @@ typedef struct {
 /* Negative values are errors (nothing was written), 0 is success,
    positive values are warnings (the result was written). */
 typedef enum {
+    ippStsBorderErr = -225,
+    ippStsNoiseRangeErr = -125,
+    ippStsAnchorErr = -34,
+    ippStsMaskSizeErr = -33,
     ippStsChannelOrderErr = -60,
     ippStsStepErr = -14,
     ippStsContextMatchErr = -13,
