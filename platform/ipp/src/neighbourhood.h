@@ -112,10 +112,9 @@ void pad(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int b
     for (int py = 0; py < ph; ++py) {
         const int y = py - m.top;
         T* out = plane + rowLen * py;
-        int sy = y;
-        if ((y < 0 && !(border & ippBorderInMemTop)) || (y >= h && !(border & ippBorderInMemBottom)))
-            sy = sourceIndex(y, h, rule);
-        if (sy == -1) {
+        const bool inMemory = (y < 0 && (border & ippBorderInMemTop)) || (y >= h && (border & ippBorderInMemBottom));
+        const int sy = inMemory ? y : sourceIndex(y, h, rule);
+        if (!inMemory && sy == -1) {
             for (int px = 0; px < pw; ++px)
                 std::memcpy(out + static_cast<std::size_t>(px) * channels, value, sizeof(T) * channels);
             continue;
