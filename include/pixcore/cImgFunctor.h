@@ -6,6 +6,7 @@
 #include "pixcore/cImgType.h"
 
 #include <QList>
+#include <QObject>
 #include <QPair>
 
 class cImg;
@@ -14,6 +15,10 @@ template <typename T> class cIPort;
 
 class PIXCORE_EXPORT cImgFunctor
 {
+    // The operations that name their choices as Qt enumerations extend this
+    // meta-object.
+    Q_GADGET
+
 public:
     cImgFunctor();
     cImgFunctor(const cImgFunctor&) = default;

@@ -45,6 +45,20 @@
 #include "stations/threshold/cCompareEqualEpsConstantStation.h"
 #include "stations/threshold/cCompareConstantRGBStation.h"
 #include "stations/threshold/cHystThresholdStation.h"
+#include "stations/filter/cFilterBoxStation.h"
+#include "stations/filter/cFilterMaxStation.h"
+#include "stations/filter/cFilterMinStation.h"
+#include "stations/filter/cHipassStation.h"
+#include "stations/filter/cLowpassStation.h"
+#include "stations/filter/cPrewittVertStation.h"
+#include "stations/filter/cRobertsDownStation.h"
+#include "stations/filter/cScharrHorizStation.h"
+#include "stations/filter/cSepFilterStation.h"
+#include "stations/filter/cSobelHorizStation.h"
+#include "stations/filter/cThresholdAdaptiveBoxStation.h"
+#include "stations/filter/cThresholdAdaptiveGaussStation.h"
+#include "stations/filter/cWienerRGBStation.h"
+#include "stations/filter/cWienerStation.h"
 
 void registerImageStations()
 {
@@ -91,4 +105,18 @@ void registerImageStations()
     registerImageStation<cCompareEqualEpsConstantStation>(QStringLiteral("ipp/image/thresholdCompare/compareEqualEpsConstant"));
     registerImageStation<cCompareConstantRGBStation>(QStringLiteral("ipp/image/thresholdCompare/compareConstantRGB"));
     registerImageStation<cHystThresholdStation>(QStringLiteral("img/threshold/hysteresisThreshold"));
+    registerImageStation<cFilterMaxStation>(QStringLiteral("ipp/image/filtering/maxFilter"));
+    registerImageStation<cFilterMinStation>(QStringLiteral("ipp/image/filtering/minFilter"));
+    registerImageStation<cFilterBoxStation>(QStringLiteral("ipp/image/filtering/boxFilter"));
+    registerImageStation<cSepFilterStation>(QStringLiteral("ipp/image/filtering/filter"));
+    registerImageStation<cPrewittVertStation>(QStringLiteral("ipp/image/filtering/prewitt"));
+    registerImageStation<cRobertsDownStation>(QStringLiteral("ipp/image/filtering/roberts"));
+    registerImageStation<cScharrHorizStation>(QStringLiteral("ipp/image/filtering/scharr"));
+    registerImageStation<cSobelHorizStation>(QStringLiteral("ipp/image/filtering/sobel"));
+    registerImageStation<cWienerStation>(QStringLiteral("ipp/image/filtering/wiener"));
+    registerImageStation<cWienerRGBStation>(QStringLiteral("ipp/image/filtering/wienerRGB"));
+    registerImageStation<cLowpassStation>(QStringLiteral("ipp/image/filtering/lowpass"));
+    registerImageStation<cHipassStation>(QStringLiteral("ipp/image/filtering/hipass"));
+    registerImageStation<cThresholdAdaptiveBoxStation>(QStringLiteral("ipp/image/thresholdCompare/thresholdAdaptiveBox"));
+    registerImageStation<cThresholdAdaptiveGaussStation>(QStringLiteral("ipp/image/thresholdCompare/thresholdAdaptiveGauss"));
 }

@@ -25,6 +25,10 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsLnZeroArg: return "ippStsLnZeroArg: Zero value(s) for the argument of the natural logarithm";
     case ippStsLnNegArg: return "ippStsLnNegArg: Negative value(s) for the argument of the natural logarithm";
     case ippStsSqrtNegArg: return "ippStsSqrtNegArg: Negative value(s) for the argument of the square root";
+    case ippStsBorderErr: return "ippStsBorderErr: Invalid value for the border type";
+    case ippStsNoiseRangeErr: return "ippStsNoiseRangeErr: Noise value for the Wiener filter is out of range";
+    case ippStsAnchorErr: return "ippStsAnchorErr: Anchor point is outside the mask";
+    case ippStsMaskSizeErr: return "ippStsMaskSizeErr: Invalid mask size";
     }
     return "Unknown status";
 }

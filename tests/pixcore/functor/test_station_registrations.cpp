@@ -122,11 +122,11 @@ const Registration kRegistrations[] = {
         {"ipp/image/arithmetic/subtractConstantRGB", Built},
         {"ipp/image/arithmetic/subtract", Built},
         // Filtering, morphology and thresholds
-        {"ipp/image/filtering/maxFilter", Pending},
-        {"ipp/image/filtering/minFilter", Pending},
-        {"ipp/image/filtering/boxFilter", Pending},
-        {"ipp/image/filtering/hipass", Pending},
-        {"ipp/image/filtering/lowpass", Pending},
+        {"ipp/image/filtering/maxFilter", Built},
+        {"ipp/image/filtering/minFilter", Built},
+        {"ipp/image/filtering/boxFilter", Built},
+        {"ipp/image/filtering/hipass", Built},
+        {"ipp/image/filtering/lowpass", Built},
         {"ipp/image/morphology/blackhat", Pending},
         {"ipp/image/morphology/close", Pending},
         {"ipp/image/morphology/dilate", Pending},
@@ -153,6 +153,23 @@ const Registration kRegistrations[] = {
         {"ipp/image/thresholdCompare/compareEqualEps", Built},
         {"ipp/image/thresholdCompare/compare", Built},
         {"img/threshold/hysteresisThreshold", Built},
+        {"ipp/image/filtering/prewitt", Built},
+        {"ipp/image/filtering/roberts", Built},
+        {"ipp/image/filtering/scharr", Built},
+        {"ipp/image/filtering/filter", Built},
+        {"ipp/image/filtering/sobel", Built},
+        {"ipp/image/thresholdCompare/thresholdAdaptiveBox", Built},
+        {"ipp/image/thresholdCompare/thresholdAdaptiveGauss", Built},
+        {"ipp/image/thresholdCompare/threshold", Pending},
+        {"ipp/image/thresholdCompare/thresholdRGB", Pending},
+        {"ipp/image/filtering/wiener", Built},
+        {"ipp/image/filtering/wienerRGB", Built},
+        {"ipp/image/thresholdCompare/compareConstant", Pending},
+        {"ipp/image/thresholdCompare/compareConstantRGB", Pending},
+        {"ipp/image/thresholdCompare/compareEqualEpsConstant", Pending},
+        {"ipp/image/thresholdCompare/compareEqualEps", Pending},
+        {"ipp/image/thresholdCompare/compare", Pending},
+        {"img/threshold/hysteresisThreshold", Pending},
         // Colour, statistics and data exchange
         {"ipp/image/statistics/blockMinMax", Pending},
         {"ipp/image/dataExchange/border", Pending},
@@ -255,6 +272,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
     EXPECT_EQ(names.size(), 145);
     EXPECT_EQ(pending, 124);
     EXPECT_EQ(pending, 112);
+    EXPECT_EQ(pending, 120);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

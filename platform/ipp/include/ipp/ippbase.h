@@ -33,6 +33,10 @@ typedef struct {
    positive values are warnings (the result was written). */
 typedef enum {
     ippStsNotSupportedModeErr = -9999,
+    ippStsBorderErr = -225,
+    ippStsNoiseRangeErr = -125,
+    ippStsAnchorErr = -34,
+    ippStsMaskSizeErr = -33,
     ippStsChannelOrderErr = -60,
     ippStsStepErr = -14,
     ippStsContextMatchErr = -13,

@@ -500,5 +500,190 @@ IPPAPI(IppStatus, ippiCompareC_8u_C3R, (const Ipp8u* pSrc, int srcStep, const Ip
 IPPAPI(IppStatus, ippiCompareC_8u_C4R, (const Ipp8u* pSrc, int srcStep, const Ipp8u value[4], Ipp8u* pDst, int dstStep, IppiSize roiSize, IppCmpOp ippCmpOp))
 IPPAPI(IppStatus, ippiCompareEqualEps_32f_C1R, (const Ipp32f* pSrc1, int src1Step, const Ipp32f* pSrc2, int src2Step, Ipp8u* pDst, int dstStep, IppiSize roiSize, Ipp32f eps))
 IPPAPI(IppStatus, ippiCompareEqualEpsC_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f value, Ipp8u* pDst, int dstStep, IppiSize roiSize, Ipp32f eps))
+/* ---- neighbourhood filters ----
+   A mask of w x h has its anchor at ((w - 1) / 2, (h - 1) / 2); kernels
+   apply as correlation: dst(x, y) = sum k(i, j) * src(x + i - ax, y + j - ay).
+   Outside the image the border type supplies the pixels: ippBorderConst the
+   border value given (per channel), ippBorderRepl the outermost pixel,
+   ippBorderMirror a reflection without, ippBorderMirrorR one with the edge
+   pixel repeated; any other code gives ippStsBorderErr. Or-ed to the type,
+   ippBorderInMemTop and ippBorderInMemBottom read the rows above or below
+   the ROI from memory instead, so that strips of one image filter like the
+   whole. Integer means and sums round to nearest with ties to even from the
+   exact value and saturate. Every size query answers a positive size, or 0
+   with ippStsSizeErr (ROI, or a size past the int range) or
+   ippStsMaskSizeErr (mask); the buffer it sizes must be passed to the
+   filter of the same ROI, mask, data type and channels. */
+typedef enum {
+    ippBorderConst = 0,
+    ippBorderRepl = 1,
+    ippBorderMirror = 3,
+    ippBorderMirrorR = 4,
+    ippBorderInMemTop = 0x10,
+    ippBorderInMemBottom = 0x20
+} IppiBorderType;
+
+typedef enum {
+    ippMskSize3x3 = 33,
+    ippMskSize5x5 = 55
+} IppiMaskSize;
+
+typedef struct {
+    int x;
+    int y;
+} IppiPoint;
+
+/* rank and box filters: the maximum, minimum or mean under the mask */
+IPPAPI(IppStatus, ippiFilterMaxBorderGetBufferSize, (IppiSize roiSize, IppiSize maskSize, IppDataType dataType, int numChannels, int* pBufferSize))
+IPPAPI(IppStatus, ippiFilterMinBorderGetBufferSize, (IppiSize roiSize, IppiSize maskSize, IppDataType dataType, int numChannels, int* pBufferSize))
+IPPAPI(IppStatus, ippiFilterBoxBorderGetBufferSize, (IppiSize roiSize, IppiSize maskSize, IppDataType dataType, int numChannels, int* pBufferSize))
+#define IPP_RANK_FILTER(name)                                                                                          \
+    IPPAPI(IppStatus, ippiFilter##name##Border_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep,      \
+        IppiSize dstRoiSize, IppiSize maskSize, IppiBorderType borderType, Ipp8u borderValue, Ipp8u* pBuffer))         \
+    IPPAPI(IppStatus, ippiFilter##name##Border_16u_C1R, (const Ipp16u* pSrc, int srcStep, Ipp16u* pDst, int dstStep,   \
+        IppiSize dstRoiSize, IppiSize maskSize, IppiBorderType borderType, Ipp16u borderValue, Ipp8u* pBuffer))        \
+    IPPAPI(IppStatus, ippiFilter##name##Border_16s_C1R, (const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep,   \
+        IppiSize dstRoiSize, IppiSize maskSize, IppiBorderType borderType, Ipp16s borderValue, Ipp8u* pBuffer))        \
+    IPPAPI(IppStatus, ippiFilter##name##Border_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,   \
+        IppiSize dstRoiSize, IppiSize maskSize, IppiBorderType borderType, Ipp32f borderValue, Ipp8u* pBuffer))        \
+    IPPAPI(IppStatus, ippiFilter##name##Border_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep,      \
+        IppiSize dstRoiSize, IppiSize maskSize, IppiBorderType borderType, const Ipp8u borderValue[3], Ipp8u* pBuffer)) \
+    IPPAPI(IppStatus, ippiFilter##name##Border_8u_C4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep,      \
+        IppiSize dstRoiSize, IppiSize maskSize, IppiBorderType borderType, const Ipp8u borderValue[4], Ipp8u* pBuffer))
+IPP_RANK_FILTER(Max)
+IPP_RANK_FILTER(Min)
+#undef IPP_RANK_FILTER
+IPPAPI(IppStatus, ippiFilterBoxBorder_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                                               IppiSize maskSize, IppiBorderType border, const Ipp8u* borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterBoxBorder_16u_C1R, (const Ipp16u* pSrc, int srcStep, Ipp16u* pDst, int dstStep, IppiSize dstRoiSize,
+                                                IppiSize maskSize, IppiBorderType border, const Ipp16u* borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterBoxBorder_16s_C1R, (const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize dstRoiSize,
+                                                IppiSize maskSize, IppiBorderType border, const Ipp16s* borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterBoxBorder_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize dstRoiSize,
+                                                IppiSize maskSize, IppiBorderType border, const Ipp32f* borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterBoxBorder_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                                               IppiSize maskSize, IppiBorderType border, const Ipp8u borderValue[3], Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterBoxBorder_8u_C4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                                               IppiSize maskSize, IppiBorderType border, const Ipp8u borderValue[4], Ipp8u* pBuffer))
+
+/* general kernel filter: the specification holds a copy of the kernel (row
+   by row, its sum the gain) and the rounding of integer results; a kernel
+   wider or higher than the ROI is refused by the size query */
+typedef struct IppiFilterBorderSpecTag IppiFilterBorderSpec;
+IPPAPI(IppStatus, ippiFilterBorderGetSize, (IppiSize kernelSize, IppiSize dstRoiSize, IppDataType dataType, IppDataType kernelType,
+                                            int numChannels, int* pSpecSize, int* pBufferSize))
+IPPAPI(IppStatus, ippiFilterBorderInit_32f, (const Ipp32f* pKernel, IppiSize kernelSize, IppDataType dataType, int numChannels,
+                                             IppRoundMode roundMode, IppiFilterBorderSpec* pSpec))
+#define IPP_KERNEL_FILTER(suffix, T, n)                                                                                 \
+    IPPAPI(IppStatus, ippiFilterBorder_##suffix, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize dstRoiSize, \
+        IppiBorderType border, const T borderValue[n], const IppiFilterBorderSpec* pSpec, Ipp8u* pBuffer))
+IPP_KERNEL_FILTER(8u_C1R, Ipp8u, 1)
+IPP_KERNEL_FILTER(16u_C1R, Ipp16u, 1)
+IPP_KERNEL_FILTER(16s_C1R, Ipp16s, 1)
+IPP_KERNEL_FILTER(32f_C1R, Ipp32f, 1)
+IPP_KERNEL_FILTER(8u_C3R, Ipp8u, 3)
+IPP_KERNEL_FILTER(8u_C4R, Ipp8u, 4)
+#undef IPP_KERNEL_FILTER
+
+/* first-derivative edge filters, one channel. Horiz = the weights of row
+   y + 1 minus those of row y - 1; Vert = column x - 1 minus column x + 1;
+   weights [1 1 1] (Prewitt), [1 2 1] (Sobel), [3 10 3] (Scharr); 5 x 5
+   Sobel (Prewitt) is the smoothing [1 4 6 4 1] ([1 1 1 1 1]) by the
+   derivative [-1 -2 0 2 1] with the same signs; SobelCross is the product of two central differences;
+   RobertsDown = src(x, y) - src(x - 1, y - 1), RobertsUp = src(x, y) -
+   src(x + 1, y - 1) for either mask. Scharr takes 3 x 3 only, the others 3 x 3 or 5 x 5.
+   16s results saturate. */
+#define IPP_EDGE_FILTER(name)                                                                                          \
+    IPPAPI(IppStatus, ippiFilter##name##BorderGetBufferSize, (IppiSize roiSize, IppiMaskSize mask, IppDataType srcDataType, \
+        IppDataType dstDataType, int numChannels, int* pBufferSize))                                                    \
+    IPPAPI(IppStatus, ippiFilter##name##Border_8u16s_C1R, (const Ipp8u* pSrc, int srcStep, Ipp16s* pDst, int dstStep,  \
+        IppiSize dstRoiSize, IppiMaskSize maskSize, IppiBorderType borderType, Ipp8u borderValue, Ipp8u* pBuffer))     \
+    IPPAPI(IppStatus, ippiFilter##name##Border_16s_C1R, (const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep,   \
+        IppiSize dstRoiSize, IppiMaskSize maskSize, IppiBorderType borderType, Ipp16s borderValue, Ipp8u* pBuffer))    \
+    IPPAPI(IppStatus, ippiFilter##name##Border_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,   \
+        IppiSize dstRoiSize, IppiMaskSize maskSize, IppiBorderType borderType, Ipp32f borderValue, Ipp8u* pBuffer))
+IPP_EDGE_FILTER(PrewittHoriz)
+IPP_EDGE_FILTER(PrewittVert)
+IPP_EDGE_FILTER(RobertsDown)
+IPP_EDGE_FILTER(RobertsUp)
+IPP_EDGE_FILTER(ScharrHorizMask)
+IPP_EDGE_FILTER(ScharrVertMask)
+IPP_EDGE_FILTER(SobelHoriz)
+IPP_EDGE_FILTER(SobelVert)
+#undef IPP_EDGE_FILTER
+IPPAPI(IppStatus, ippiFilterSobelCrossGetBufferSize_8u16s_C1R, (IppiSize roiSize, IppiMaskSize mask, int* pBufferSize))
+IPPAPI(IppStatus, ippiFilterSobelCrossGetBufferSize_32f_C1R, (IppiSize roiSize, IppiMaskSize mask, int* pBufferSize))
+IPPAPI(IppStatus, ippiFilterSobelCrossBorder_8u16s_C1R, (const Ipp8u* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize dstRoiSize,
+                                                         IppiMaskSize maskSize, IppiBorderType borderType, Ipp8u borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterSobelCrossBorder_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize dstRoiSize,
+                                                       IppiMaskSize maskSize, IppiBorderType borderType, Ipp32f borderValue, Ipp8u* pBuffer))
+
+/* Wiener filter without border rule: the mask placed by the anchor reads
+   the source's memory around the ROI. Per channel, mu and sigma^2 are the
+   local mean and variance, nu^2 = noise x the mean of sigma^2 over the ROI,
+   dst = mu + max(sigma^2 - nu^2, 0) / sigma^2 x (v - mu), mu where sigma^2
+   is 0. A noise outside [0, 1] gives ippStsNoiseRangeErr, an anchor outside
+   the mask ippStsAnchorErr. */
+IPPAPI(IppStatus, ippiFilterWienerGetBufferSize, (IppiSize dstRoiSize, IppiSize maskSize, int channels, int* pBufferSize))
+IPPAPI(IppStatus, ippiFilterWiener_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                                            IppiSize maskSize, IppiPoint anchor, Ipp32f noise[1], Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterWiener_16s_C1R, (const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize dstRoiSize,
+                                             IppiSize maskSize, IppiPoint anchor, Ipp32f noise[1], Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterWiener_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize dstRoiSize,
+                                             IppiSize maskSize, IppiPoint anchor, Ipp32f noise[1], Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterWiener_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                                            IppiSize maskSize, IppiPoint anchor, Ipp32f noise[3], Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterWiener_8u_C4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                                            IppiSize maskSize, IppiPoint anchor, Ipp32f noise[4], Ipp8u* pBuffer))
+/* the source into the destination at (leftBorderWidth, topBorderHeight),
+   the margin around it replicated from the outermost pixels */
+#define IPP_COPY_REPLICATE(suffix, T)                                                                                   \
+    IPPAPI(IppStatus, ippiCopyReplicateBorder_##suffix, (const T* pSrc, int srcStep, IppiSize srcRoiSize, T* pDst,      \
+        int dstStep, IppiSize dstRoiSize, int topBorderHeight, int leftBorderWidth))
+IPP_COPY_REPLICATE(8u_C1R, Ipp8u)
+IPP_COPY_REPLICATE(16s_C1R, Ipp16s)
+IPP_COPY_REPLICATE(32f_C1R, Ipp32f)
+IPP_COPY_REPLICATE(8u_C3R, Ipp8u)
+IPP_COPY_REPLICATE(8u_C4R, Ipp8u)
+#undef IPP_COPY_REPLICATE
+
+/* fixed filters: the low-pass mean of 3 x 3 or 5 x 5; the high-pass mask of
+   -1 everywhere with 8 or 24 at the centre */
+IPPAPI(IppStatus, ippiFilterLowpassGetBufferSize_8u_C1R, (IppiSize dstRoiSize, IppiMaskSize mask, int* pBufferSize))
+IPPAPI(IppStatus, ippiFilterLowpassGetBufferSize_32f_C1R, (IppiSize dstRoiSize, IppiMaskSize mask, int* pBufferSize))
+IPPAPI(IppStatus, ippiFilterLowpassBorder_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                                                   IppiMaskSize mask, IppiBorderType borderType, Ipp8u borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterLowpassBorder_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize dstRoiSize,
+                                                    IppiMaskSize mask, IppiBorderType borderType, Ipp32f borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterHipassBorderGetBufferSize, (IppiSize dstRoiSize, IppiMaskSize mask, IppDataType srcDataType,
+                                                        IppDataType dstDataType, int numChannels, int* pBufferSize))
+IPPAPI(IppStatus, ippiFilterHipassBorder_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                                                  IppiMaskSize mask, IppiBorderType borderType, Ipp8u borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterHipassBorder_16s_C1R, (const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize dstRoiSize,
+                                                   IppiMaskSize mask, IppiBorderType borderType, Ipp16s borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterHipassBorder_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize dstRoiSize,
+                                                   IppiMaskSize mask, IppiBorderType borderType, Ipp32f borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterHipassBorder_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                                                  IppiMaskSize mask, IppiBorderType borderType, const Ipp8u borderValue[3], Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFilterHipassBorder_8u_C4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize dstRoiSize,
+                                                  IppiMaskSize mask, IppiBorderType borderType, const Ipp8u borderValue[4], Ipp8u* pBuffer))
+
+/* adaptive thresholds: valGT where v > mean - delta (the exact mean of the
+   mask around the pixel; Gaussian weights normalised to 1), else valLE. A
+   sigma <= 0 is taken per axis from the mask size k:
+   0.3 x ((k - 1) x 0.5 - 1) + 0.8. Borders: ippBorderConst and ippBorderRepl. */
+typedef struct IppiThresholdAdaptiveSpecTag IppiThresholdAdaptiveSpec;
+IPPAPI(IppStatus, ippiThresholdAdaptiveBoxGetBufferSize, (IppiSize roiSize, IppiSize maskSize, IppDataType dataType, int numChannels,
+                                                          int* pBufferSize))
+IPPAPI(IppStatus, ippiThresholdAdaptiveBox_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                                    IppiSize maskSize, Ipp32f delta, Ipp8u valGT, Ipp8u valLE,
+                                                    IppiBorderType borderType, Ipp8u borderValue, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiThresholdAdaptiveGaussGetBufferSize, (IppiSize roiSize, IppiSize maskSize, IppDataType dataType, int numChannels,
+                                                            int* pSpecSize, int* pBufferSize))
+IPPAPI(IppStatus, ippiThresholdAdaptiveGaussInit, (IppiSize roiSize, IppiSize maskSize, IppDataType dataType, int numChannels,
+                                                   Ipp32f sigma, IppiThresholdAdaptiveSpec* pSpec))
+IPPAPI(IppStatus, ippiThresholdAdaptiveGauss_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                                      Ipp32f delta, Ipp8u valGT, Ipp8u valLE, IppiBorderType borderType,
+                                                      Ipp8u borderValue, IppiThresholdAdaptiveSpec* pSpec, Ipp8u* pBuffer))
 
 #endif

@@ -1,0 +1,131 @@
+// First-derivative edge filters with border: fixed integer kernels over
+// the padded plane; integer sources sum exactly and saturate to 16s, floats
+// sum in double.
+#include "neighbourhood.h"
+
+using namespace ippkit;
+using namespace ippkit::nbh;
+
+namespace {
+
+enum Edge { PrewittHoriz, PrewittVert, RobertsDown, RobertsUp, ScharrHoriz, ScharrVert, SobelHoriz, SobelVert, SobelCross };
+
+struct Kernel
+{
+    int size = 0; // 3 or 5, 0 for a mask the filter does not take
+    int k[25] = {};
+};
+
+// k(i, j) = a[i] * b[j] over a side of n.
+Kernel outer(int n, const int* a, const int* b)
+{
+    Kernel kernel;
+    kernel.size = n;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            kernel.k[j * n + i] = a[i] * b[j];
+    return kernel;
+}
+
+Kernel kernelOf(Edge edge, int mask)
+{
+    static const int diff3[3] = {-1, 0, 1}, back3[3] = {1, 0, -1};
+    static const int prewitt[3] = {1, 1, 1}, sobel3[3] = {1, 2, 1}, scharr[3] = {3, 10, 3};
+    static const int diff5[5] = {-1, -2, 0, 2, 1}, back5[5] = {1, 2, 0, -2, -1}, sobel5[5] = {1, 4, 6, 4, 1};
+    static const int prewitt5[5] = {1, 1, 1, 1, 1};
+    if (mask != ippMskSize3x3 && (mask != ippMskSize5x5 || edge == ScharrHoriz || edge == ScharrVert))
+        return Kernel();
+    const bool five = mask == ippMskSize5x5;
+    switch (edge) {
+    case PrewittHoriz: return five ? outer(5, prewitt5, diff5) : outer(3, prewitt, diff3);
+    case PrewittVert: return five ? outer(5, back5, prewitt5) : outer(3, back3, prewitt);
+    case SobelHoriz: return five ? outer(5, sobel5, diff5) : outer(3, sobel3, diff3);
+    case SobelVert: return five ? outer(5, back5, sobel5) : outer(3, back3, sobel3);
+    case SobelCross: return five ? outer(5, diff5, diff5) : outer(3, diff3, diff3);
+    case ScharrHoriz: return outer(3, scharr, diff3);
+    case ScharrVert: return outer(3, back3, scharr);
+    case RobertsDown:
+    case RobertsUp: {
+        Kernel kernel;
+        kernel.size = five ? 5 : 3;
+        const int c = kernel.size / 2;
+        kernel.k[c * kernel.size + c] = 1;
+        kernel.k[(c - 1) * kernel.size + (edge == RobertsDown ? c - 1 : c + 1)] = -1;
+        return kernel;
+    }
+    }
+    return Kernel();
+}
+
+IppStatus bufferSize(Edge edge, IppiSize roi, IppiMaskSize mask, IppDataType srcType, IppDataType dstType, int channels, int* pSize)
+{
+    if (!pSize)
+        return ippStsNullPtrErr;
+    *pSize = 0;
+    if (checkRoi(roi))
+        return ippStsSizeErr;
+    const Kernel kernel = kernelOf(edge, mask);
+    if (kernel.size == 0)
+        return ippStsMaskSizeErr;
+    const bool pairKnown = (srcType == ipp8u && dstType == ipp16s) || (srcType == ipp16s && dstType == ipp16s)
+                           || (srcType == ipp32f && dstType == ipp32f);
+    if (!pairKnown || channels != 1)
+        return ippStsBadArgErr;
+    return paddedSize(roi, kernel.size, kernel.size, bytesOfType(srcType), 1, pSize);
+}
+
+template <typename T, typename D>
+IppStatus edge(Edge which, const T* src, int srcStep, D* dst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border,
+               T value, Ipp8u* buffer)
+{
+    const Kernel kernel = kernelOf(which, mask);
+    if (kernel.size == 0) {
+        if (IppStatus st = checkPair(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(D)), roi))
+            return st;
+        return ippStsMaskSizeErr;
+    }
+    if constexpr (std::is_floating_point<T>::value)
+        return filterBordered<double>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
+                                      buffer, [](double s) { return static_cast<D>(s); });
+    else
+        return filterBordered<long long>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border,
+                                         &value, buffer, [](long long s) { return saturateSum<D>(s); });
+}
+
+} // namespace
+
+#define EDGE_ENTRIES(name, kind)                                                                                                     \
+    IppStatus ippiFilter##name##BorderGetBufferSize(IppiSize roi, IppiMaskSize mask, IppDataType srcType, IppDataType dstType,       \
+                                                    int numChannels, int* pBufferSize)                                               \
+    {                                                                                                                                \
+        return bufferSize(kind, roi, mask, srcType, dstType, numChannels, pBufferSize);                                              \
+    }                                                                                                                                \
+    IppStatus ippiFilter##name##Border_8u16s_C1R(const Ipp8u* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize roi,            \
+                                                 IppiMaskSize mask, IppiBorderType border, Ipp8u value, Ipp8u* pBuffer)              \
+    {                                                                                                                                \
+        return edge(kind, pSrc, srcStep, pDst, dstStep, roi, mask, border, value, pBuffer);                                          \
+    }                                                                                                                                \
+    IppStatus ippiFilter##name##Border_16s_C1R(const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize roi,             \
+                                               IppiMaskSize mask, IppiBorderType border, Ipp16s value, Ipp8u* pBuffer)               \
+    {                                                                                                                                \
+        return edge(kind, pSrc, srcStep, pDst, dstStep, roi, mask, border, value, pBuffer);                                          \
+    }                                                                                                                                \
+    IppStatus ippiFilter##name##Border_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi,             \
+                                               IppiMaskSize mask, IppiBorderType border, Ipp32f value, Ipp8u* pBuffer)               \
+    {                                                                                                                                \
+        return edge(kind, pSrc, srcStep, pDst, dstStep, roi, mask, border, value, pBuffer);                                          \
+    }
+EDGE_ENTRIES(PrewittHoriz, PrewittHoriz)
+EDGE_ENTRIES(PrewittVert, PrewittVert)
+EDGE_ENTRIES(RobertsDown, RobertsDown)
+EDGE_ENTRIES(RobertsUp, RobertsUp)
+EDGE_ENTRIES(ScharrHorizMask, ScharrHoriz)
+EDGE_ENTRIES(ScharrVertMask, ScharrVert)
+EDGE_ENTRIES(SobelHoriz, SobelHoriz)
+EDGE_ENTRIES(SobelVert, SobelVert)
+#undef EDGE_ENTRIES
+
+IppStatus ippiFilterSobelCrossGetBufferSize_8u16s_C1R(IppiSize roi, IppiMaskSize mask, int* pBufferSize) { return bufferSize(SobelCross, roi, mask, ipp8u, ipp16s, 1, pBufferSize); }
+IppStatus ippiFilterSobelCrossGetBufferSize_32f_C1R(IppiSize roi, IppiMaskSize mask, int* pBufferSize) { return bufferSize(SobelCross, roi, mask, ipp32f, ipp32f, 1, pBufferSize); }
+IppStatus ippiFilterSobelCrossBorder_8u16s_C1R(const Ipp8u* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border, Ipp8u value, Ipp8u* pBuffer) { return edge(SobelCross, pSrc, srcStep, pDst, dstStep, roi, mask, border, value, pBuffer); }
+IppStatus ippiFilterSobelCrossBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border, Ipp32f value, Ipp8u* pBuffer) { return edge(SobelCross, pSrc, srcStep, pDst, dstStep, roi, mask, border, value, pBuffer); }

@@ -1,0 +1,64 @@
+// Fixed low-pass and high-pass filters with border: the mean of 3 x 3 or
+// 5 x 5 (exact, ties to even), and the mask of -1 with 8 or 24 at the centre.
+#include "neighbourhood.h"
+
+using namespace ippkit;
+using namespace ippkit::nbh;
+
+namespace {
+
+int sideOf(IppiMaskSize mask) { return mask == ippMskSize3x3 ? 3 : mask == ippMskSize5x5 ? 5 : 0; }
+
+IppStatus fixedSize(IppiSize roi, IppiMaskSize mask, int bytes, int channels, int* pSize)
+{
+    if (pSize)
+        *pSize = 0;
+    if (pSize && !checkRoi(roi) && sideOf(mask) == 0)
+        return ippStsMaskSizeErr;
+    return paddedSize(roi, sideOf(mask), sideOf(mask), bytes, channels, pSize);
+}
+
+template <typename T, int Channels>
+IppStatus fixed(bool lowpass, const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border,
+                const T* value, Ipp8u* buffer)
+{
+    const int n = sideOf(mask);
+    if (n == 0) {
+        if (IppStatus st = checkPair(src, srcStep, int(sizeof(T)) * Channels, dst, dstStep, int(sizeof(T)) * Channels, roi))
+            return st;
+        return ippStsMaskSizeErr;
+    }
+    int kernel[25];
+    for (int i = 0; i < n * n; ++i)
+        kernel[i] = lowpass ? 1 : -1;
+    if (!lowpass)
+        kernel[n * n / 2] = n * n - 1;
+    const long long count = lowpass ? n * n : 1;
+    if constexpr (std::is_floating_point<T>::value)
+        return filterBordered<double>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
+                                      [count](double s) { return static_cast<T>(s / static_cast<double>(count)); });
+    else
+        return filterBordered<long long>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
+                                         [count](long long s) { return saturate<T>(divRoundHalfEven(s, count)); });
+}
+
+} // namespace
+
+IppStatus ippiFilterLowpassGetBufferSize_8u_C1R(IppiSize roi, IppiMaskSize mask, int* pBufferSize) { return fixedSize(roi, mask, 1, 1, pBufferSize); }
+IppStatus ippiFilterLowpassGetBufferSize_32f_C1R(IppiSize roi, IppiMaskSize mask, int* pBufferSize) { return fixedSize(roi, mask, 4, 1, pBufferSize); }
+IppStatus ippiFilterLowpassBorder_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border, Ipp8u value, Ipp8u* pBuffer) { return fixed<Ipp8u, 1>(true, pSrc, srcStep, pDst, dstStep, roi, mask, border, &value, pBuffer); }
+IppStatus ippiFilterLowpassBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border, Ipp32f value, Ipp8u* pBuffer) { return fixed<Ipp32f, 1>(true, pSrc, srcStep, pDst, dstStep, roi, mask, border, &value, pBuffer); }
+
+IppStatus ippiFilterHipassBorderGetBufferSize(IppiSize roi, IppiMaskSize mask, IppDataType srcType, IppDataType dstType, int numChannels, int* pBufferSize)
+{
+    if (pBufferSize && srcType != dstType) {
+        *pBufferSize = 0;
+        return ippStsBadArgErr;
+    }
+    return fixedSize(roi, mask, bytesOfType(srcType), numChannels, pBufferSize);
+}
+IppStatus ippiFilterHipassBorder_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border, Ipp8u value, Ipp8u* pBuffer) { return fixed<Ipp8u, 1>(false, pSrc, srcStep, pDst, dstStep, roi, mask, border, &value, pBuffer); }
+IppStatus ippiFilterHipassBorder_16s_C1R(const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border, Ipp16s value, Ipp8u* pBuffer) { return fixed<Ipp16s, 1>(false, pSrc, srcStep, pDst, dstStep, roi, mask, border, &value, pBuffer); }
+IppStatus ippiFilterHipassBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border, Ipp32f value, Ipp8u* pBuffer) { return fixed<Ipp32f, 1>(false, pSrc, srcStep, pDst, dstStep, roi, mask, border, &value, pBuffer); }
+IppStatus ippiFilterHipassBorder_8u_C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border, const Ipp8u value[3], Ipp8u* pBuffer) { return fixed<Ipp8u, 3>(false, pSrc, srcStep, pDst, dstStep, roi, mask, border, value, pBuffer); }
+IppStatus ippiFilterHipassBorder_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border, const Ipp8u value[4], Ipp8u* pBuffer) { return fixed<Ipp8u, 4>(false, pSrc, srcStep, pDst, dstStep, roi, mask, border, value, pBuffer); }

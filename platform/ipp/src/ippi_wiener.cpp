@@ -1,0 +1,120 @@
+// The Wiener filter and the replicated-border copy that gives it a margin.
+// The filter has no border rule: the mask placed by the anchor reads the
+// source's memory around the ROI, so its caller supplies that margin.
+#include "neighbourhood.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace ippkit;
+using namespace ippkit::nbh;
+
+namespace {
+
+template <typename T, int Channels>
+IppStatus wiener(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiSize mask, IppiPoint anchor, const Ipp32f* noise,
+                 Ipp8u* buffer)
+{
+    const int pixel = static_cast<int>(sizeof(T)) * Channels;
+    if (!noise || !buffer)
+        return ippStsNullPtrErr;
+    if (IppStatus st = checkPair(src, srcStep, pixel, dst, dstStep, pixel, roi))
+        return st;
+    if (!maskValid(mask))
+        return ippStsMaskSizeErr;
+    if (anchor.x < 0 || anchor.y < 0 || anchor.x >= mask.width || anchor.y >= mask.height)
+        return ippStsAnchorErr;
+    for (int c = 0; c < Channels; ++c)
+        if (!(noise[c] >= 0.0f && noise[c] <= 1.0f))
+            return ippStsNoiseRangeErr;
+    // Per pixel and channel: the local mean, then the local variance.
+    double* stats = reinterpret_cast<double*>(aligned(buffer));
+    const double count = static_cast<double>(mask.width) * mask.height;
+    double varianceSum[Channels] = {};
+    for (int y = 0; y < roi.height; ++y)
+        for (int x = 0; x < roi.width; ++x)
+            for (int c = 0; c < Channels; ++c) {
+                double sum = 0, squares = 0;
+                for (int j = 0; j < mask.height; ++j) {
+                    const T* in = rowAt(src, srcStep, y - anchor.y + j) + static_cast<std::ptrdiff_t>(x - anchor.x) * Channels + c;
+                    for (int i = 0; i < mask.width; ++i) {
+                        const double v = in[static_cast<std::ptrdiff_t>(i) * Channels];
+                        sum += v;
+                        squares += v * v;
+                    }
+                }
+                const double mean = sum / count;
+                const double variance = std::max(squares / count - mean * mean, 0.0);
+                double* at = stats + 2 * ((static_cast<std::size_t>(y) * roi.width + x) * Channels + c);
+                at[0] = mean;
+                at[1] = variance;
+                varianceSum[c] += variance;
+            }
+    double nu2[Channels];
+    for (int c = 0; c < Channels; ++c)
+        nu2[c] = static_cast<double>(noise[c]) * varianceSum[c] / (static_cast<double>(roi.width) * roi.height);
+    for (int y = 0; y < roi.height; ++y) {
+        const T* in = rowAt(src, srcStep, y);
+        T* out = rowAt(dst, dstStep, y);
+        for (int x = 0; x < roi.width; ++x)
+            for (int c = 0; c < Channels; ++c) {
+                const std::size_t k = static_cast<std::size_t>(x) * Channels + c;
+                const double* at = stats + 2 * (static_cast<std::size_t>(y) * roi.width * Channels + k);
+                const double mean = at[0], variance = at[1];
+                const double v = variance == 0 ? mean : mean + std::max(variance - nu2[c], 0.0) / variance * (in[k] - mean);
+                out[k] = fromDouble<T>(v);
+            }
+    }
+    return ippStsNoErr;
+}
+
+template <typename T, int Channels>
+IppStatus copyReplicate(const T* src, int srcStep, IppiSize srcRoi, T* dst, int dstStep, IppiSize dstRoi, int top, int left)
+{
+    const int pixel = static_cast<int>(sizeof(T)) * Channels;
+    if (IppStatus st = checkImage(srcRoi, src, dst))
+        return st;
+    if (checkRoi(dstRoi) || top < 0 || left < 0 || static_cast<long long>(srcRoi.width) + left > dstRoi.width
+        || static_cast<long long>(srcRoi.height) + top > dstRoi.height)
+        return ippStsSizeErr;
+    if (!stepHolds(srcStep, srcRoi, pixel) || !stepHolds(dstStep, dstRoi, pixel))
+        return ippStsStepErr;
+    for (int y = 0; y < dstRoi.height; ++y) {
+        const T* in = rowAt(src, srcStep, std::min(std::max(y - top, 0), srcRoi.height - 1));
+        T* out = rowAt(dst, dstStep, y);
+        for (int x = 0; x < dstRoi.width; ++x) {
+            const int sx = std::min(std::max(x - left, 0), srcRoi.width - 1);
+            std::copy(in + static_cast<std::size_t>(sx) * Channels, in + static_cast<std::size_t>(sx + 1) * Channels,
+                      out + static_cast<std::size_t>(x) * Channels);
+        }
+    }
+    return ippStsNoErr;
+}
+
+} // namespace
+
+IppStatus ippiFilterWienerGetBufferSize(IppiSize dstRoiSize, IppiSize maskSize, int channels, int* pBufferSize)
+{
+    if (!pBufferSize)
+        return ippStsNullPtrErr;
+    *pBufferSize = 0;
+    if (checkRoi(dstRoiSize))
+        return ippStsSizeErr;
+    if (!maskValid(maskSize))
+        return ippStsMaskSizeErr;
+    if (channels != 1 && channels != 3 && channels != 4)
+        return ippStsBadArgErr;
+    return answerSize(static_cast<long long>(dstRoiSize.width) * dstRoiSize.height * channels * 2 * 8, pBufferSize);
+}
+
+IppStatus ippiFilterWiener_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiSize mask, IppiPoint anchor, Ipp32f noise[1], Ipp8u* pBuffer) { return wiener<Ipp8u, 1>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, noise, pBuffer); }
+IppStatus ippiFilterWiener_16s_C1R(const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize roi, IppiSize mask, IppiPoint anchor, Ipp32f noise[1], Ipp8u* pBuffer) { return wiener<Ipp16s, 1>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, noise, pBuffer); }
+IppStatus ippiFilterWiener_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi, IppiSize mask, IppiPoint anchor, Ipp32f noise[1], Ipp8u* pBuffer) { return wiener<Ipp32f, 1>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, noise, pBuffer); }
+IppStatus ippiFilterWiener_8u_C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiSize mask, IppiPoint anchor, Ipp32f noise[3], Ipp8u* pBuffer) { return wiener<Ipp8u, 3>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, noise, pBuffer); }
+IppStatus ippiFilterWiener_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiSize mask, IppiPoint anchor, Ipp32f noise[4], Ipp8u* pBuffer) { return wiener<Ipp8u, 4>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, noise, pBuffer); }
+
+IppStatus ippiCopyReplicateBorder_8u_C1R(const Ipp8u* pSrc, int srcStep, IppiSize srcRoi, Ipp8u* pDst, int dstStep, IppiSize dstRoi, int top, int left) { return copyReplicate<Ipp8u, 1>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, top, left); }
+IppStatus ippiCopyReplicateBorder_16s_C1R(const Ipp16s* pSrc, int srcStep, IppiSize srcRoi, Ipp16s* pDst, int dstStep, IppiSize dstRoi, int top, int left) { return copyReplicate<Ipp16s, 1>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, top, left); }
+IppStatus ippiCopyReplicateBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, IppiSize srcRoi, Ipp32f* pDst, int dstStep, IppiSize dstRoi, int top, int left) { return copyReplicate<Ipp32f, 1>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, top, left); }
+IppStatus ippiCopyReplicateBorder_8u_C3R(const Ipp8u* pSrc, int srcStep, IppiSize srcRoi, Ipp8u* pDst, int dstStep, IppiSize dstRoi, int top, int left) { return copyReplicate<Ipp8u, 3>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, top, left); }
+IppStatus ippiCopyReplicateBorder_8u_C4R(const Ipp8u* pSrc, int srcStep, IppiSize srcRoi, Ipp8u* pDst, int dstStep, IppiSize dstRoi, int top, int left) { return copyReplicate<Ipp8u, 4>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, top, left); }

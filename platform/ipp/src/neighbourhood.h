@@ -1,0 +1,241 @@
+#ifndef IPP_SRC_NEIGHBOURHOOD_H
+#define IPP_SRC_NEIGHBOURHOOD_H
+
+// The neighbourhood families' common ground: the border rules, the padded
+// copy of the source that every bordered filter reads, and the work-buffer
+// layout behind the size queries. A filter reads pixel (x + i, y + j) of
+// the padded plane for mask element (i, j) of output pixel (x, y), so the
+// loops never test a border.
+#include "image.h"
+
+#include <ipp/ippi.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace ippkit {
+namespace nbh {
+
+constexpr int kInMemFlags = ippBorderInMemTop | ippBorderInMemBottom;
+
+// The rule without the in-memory flags, or -1 for a code we do not know.
+inline int ruleOf(int border)
+{
+    if (border & ~(kInMemFlags | 0x7))
+        return -1;
+    const int rule = border & 0x7;
+    return rule == ippBorderConst || rule == ippBorderRepl || rule == ippBorderMirror || rule == ippBorderMirrorR ? rule : -1;
+}
+
+// Where position p of a line of n (n >= 1) comes from; -1 for the border value.
+inline int sourceIndex(int p, int n, int rule)
+{
+    if (p >= 0 && p < n)
+        return p;
+    switch (rule) {
+    case ippBorderRepl: return p < 0 ? 0 : n - 1;
+    case ippBorderMirror: {
+        if (n == 1)
+            return 0;
+        const int period = 2 * n - 2;
+        int q = p % period;
+        if (q < 0)
+            q += period;
+        return q < n ? q : period - q;
+    }
+    case ippBorderMirrorR: {
+        const int period = 2 * n;
+        int q = p % period;
+        if (q < 0)
+            q += period;
+        return q < n ? q : period - 1 - q;
+    }
+    default: return -1;
+    }
+}
+
+struct Margins
+{
+    int left, top, right, bottom;
+};
+
+// The margins of a w x h mask with the anchor at ((w - 1) / 2, (h - 1) / 2).
+inline Margins centred(int w, int h) { return {(w - 1) / 2, (h - 1) / 2, w - 1 - (w - 1) / 2, h - 1 - (h - 1) / 2}; }
+
+constexpr long long kAlign = 64;
+
+inline long long alignUp(long long n) { return (n + kAlign - 1) / kAlign * kAlign; }
+
+// Bytes of the padded plane of T for the ROI.
+template <typename T>
+long long planeBytes(IppiSize roi, Margins m, int channels)
+{
+    return alignUp(static_cast<long long>(roi.width + m.left + m.right) * (roi.height + m.top + m.bottom) * channels
+                   * static_cast<long long>(sizeof(T)));
+}
+
+// A size query's answer: the bytes (plus room to align the buffer) when
+// they fit an int, else ippStsSizeErr with 0.
+inline IppStatus answerSize(long long bytes, int* pSize)
+{
+    if (!pSize)
+        return ippStsNullPtrErr;
+    *pSize = 0;
+    if (bytes <= 0 || bytes + kAlign > INT_MAX)
+        return ippStsSizeErr;
+    *pSize = static_cast<int>(bytes + kAlign);
+    return ippStsNoErr;
+}
+
+inline bool maskValid(IppiSize mask) { return mask.width > 0 && mask.height > 0; }
+
+// The work buffer's first aligned byte.
+inline unsigned char* aligned(Ipp8u* buffer)
+{
+    const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(buffer);
+    return reinterpret_cast<unsigned char*>((p + kAlign - 1) / kAlign * kAlign);
+}
+
+// The source with its margins, per the border type, into plane (interleaved,
+// (w + left + right) pixels a row). Rows that the in-memory flags allow are
+// read from the source's memory above and below the ROI.
+template <typename T>
+void pad(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, T* plane)
+{
+    const int rule = ruleOf(border);
+    const int w = roi.width, h = roi.height;
+    const int pw = w + m.left + m.right;
+    const int ph = h + m.top + m.bottom;
+    const std::size_t rowLen = static_cast<std::size_t>(pw) * channels;
+    for (int py = 0; py < ph; ++py) {
+        const int y = py - m.top;
+        T* out = plane + rowLen * py;
+        const bool inMemory = (y < 0 && (border & ippBorderInMemTop)) || (y >= h && (border & ippBorderInMemBottom));
+        const int sy = inMemory ? y : sourceIndex(y, h, rule);
+        if (!inMemory && sy == -1) {
+            for (int px = 0; px < pw; ++px)
+                std::memcpy(out + static_cast<std::size_t>(px) * channels, value, sizeof(T) * channels);
+            continue;
+        }
+        const T* in = rowAt(src, srcStep, sy);
+        std::memcpy(out + static_cast<std::size_t>(m.left) * channels, in, sizeof(T) * channels * static_cast<std::size_t>(w));
+        for (int px = 0; px < pw; ++px) {
+            if (px == m.left) {
+                px = m.left + w - 1;
+                continue;
+            }
+            const int sx = sourceIndex(px - m.left, w, rule);
+            const T* from = sx < 0 ? value : in + static_cast<std::size_t>(sx) * channels;
+            std::memcpy(out + static_cast<std::size_t>(px) * channels, from, sizeof(T) * channels);
+        }
+    }
+}
+
+// The checks of a bordered filter, in order: pointers, ROI, steps, border,
+// work buffer.
+template <typename S, typename D>
+IppStatus checkBordered(const S* src, int srcStep, int srcPixel, const D* dst, int dstStep, int dstPixel, IppiSize roi,
+                        int border, const void* buffer)
+{
+    if (IppStatus st = checkPair(src, srcStep, srcPixel, dst, dstStep, dstPixel, roi))
+        return st;
+    if (ruleOf(border) < 0)
+        return ippStsBorderErr;
+    return buffer ? ippStsNoErr : ippStsNullPtrErr;
+}
+
+// Correlation of the padded plane with a kernel of kw x kh weights:
+// finish(sum) gives the destination value, Acc the exact sum type.
+template <typename T, typename D, typename Acc, typename K, typename Finish>
+void correlate(const T* plane, IppiSize roi, int channels, Margins m, const K* kernel, int kw, int kh, D* dst, int dstStep,
+               Finish finish)
+{
+    const std::size_t rowLen = static_cast<std::size_t>(roi.width + m.left + m.right) * channels;
+    for (int y = 0; y < roi.height; ++y) {
+        D* out = rowAt(dst, dstStep, y);
+        for (int x = 0; x < roi.width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                Acc sum = 0;
+                for (int j = 0; j < kh; ++j) {
+                    const T* in = plane + rowLen * (y + j) + static_cast<std::size_t>(x) * channels + c;
+                    const K* k = kernel + static_cast<std::size_t>(j) * kw;
+                    for (int i = 0; i < kw; ++i)
+                        sum += static_cast<Acc>(k[i]) * static_cast<Acc>(in[static_cast<std::size_t>(i) * channels]);
+                }
+                out[static_cast<std::size_t>(x) * channels + c] = finish(sum);
+            }
+    }
+}
+
+// An integer sum as T: nearest, ties to even, saturated.
+template <typename T>
+T saturateSum(long long v)
+{
+    return saturate<T>(static_cast<__int128>(v));
+}
+
+// A double as the destination type: integers rounded (ties to even) and
+// saturated, floats the nearest float.
+template <typename D>
+D fromDouble(double v)
+{
+    if constexpr (std::is_floating_point<D>::value)
+        return static_cast<D>(v);
+    else
+        return roundSaturate<D>(v);
+}
+
+inline int bytesOfType(IppDataType type)
+{
+    switch (type) {
+    case ipp8u: return 1;
+    case ipp16u:
+    case ipp16s: return 2;
+    case ipp32f: return 4;
+    }
+    return 0;
+}
+
+// The size query of a filter that only pads: a plane of `bytes`-sized
+// elements around the ROI for a kw x kh mask.
+inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channels, int* pSize)
+{
+    if (!pSize)
+        return ippStsNullPtrErr;
+    *pSize = 0;
+    if (checkRoi(roi))
+        return ippStsSizeErr;
+    if (kw <= 0 || kh <= 0)
+        return ippStsMaskSizeErr;
+    if (bytes <= 0 || (channels != 1 && channels != 3 && channels != 4))
+        return ippStsBadArgErr;
+    const Margins m = centred(kw, kh);
+    return answerSize(alignUp((static_cast<long long>(roi.width) + m.left + m.right)
+                              * (static_cast<long long>(roi.height) + m.top + m.bottom) * channels * bytes),
+                      pSize);
+}
+
+// A bordered correlation with a centred kw x kh kernel: the checks, the
+// padded plane in the buffer, then finish(sum) into the destination.
+template <typename Acc, typename T, typename D, typename K, typename Finish>
+IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSize roi, int channels, const K* kernel, int kw,
+                         int kh, int border, const T* value, Ipp8u* buffer, Finish finish)
+{
+    if (IppStatus st = checkBordered(src, srcStep, static_cast<int>(sizeof(T)) * channels, dst, dstStep,
+                                     static_cast<int>(sizeof(D)) * channels, roi, border, buffer))
+        return st;
+    if (!value || !kernel)
+        return ippStsNullPtrErr;
+    const Margins m = centred(kw, kh);
+    T* plane = reinterpret_cast<T*>(aligned(buffer));
+    pad(src, srcStep, roi, channels, m, border, value, plane);
+    correlate<T, D, Acc>(plane, roi, channels, m, kernel, kw, kh, dst, dstStep, finish);
+    return ippStsNoErr;
+}
+
+} // namespace nbh
+} // namespace ippkit
+
+#endif

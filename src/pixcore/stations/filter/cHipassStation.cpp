@@ -1,0 +1,5 @@
+#include "cHipassStation.h"
+
+cHipassStation::cHipassStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cHipassStation::~cHipassStation() = default;

@@ -1,0 +1,5 @@
+#include "cRobertsDownStation.h"
+
+cRobertsDownStation::cRobertsDownStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cRobertsDownStation::~cRobertsDownStation() = default;

@@ -1,0 +1,5 @@
+#include "cSepFilterStation.h"
+
+cSepFilterStation::cSepFilterStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cSepFilterStation::~cSepFilterStation() = default;

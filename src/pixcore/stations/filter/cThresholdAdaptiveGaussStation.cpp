@@ -1,0 +1,5 @@
+#include "cThresholdAdaptiveGaussStation.h"
+
+cThresholdAdaptiveGaussStation::cThresholdAdaptiveGaussStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cThresholdAdaptiveGaussStation::~cThresholdAdaptiveGaussStation() = default;

@@ -1,0 +1,5 @@
+#include "cWienerStation.h"
+
+cWienerStation::cWienerStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cWienerStation::~cWienerStation() = default;
