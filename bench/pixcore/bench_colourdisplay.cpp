@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#include <QImage>
 
 namespace {
 

@@ -1,6 +1,7 @@
 #ifndef BASECORE_CDATAREFOBJ_H
 #define BASECORE_CDATAREFOBJ_H
 
+#include "basecore/basecore_export.h"
 #include "basecore/cObj.h"
 #include "basecore/cObjType.h"
 #include "basecore/cTypeConverterBase.h"
@@ -10,8 +11,6 @@
 #include <QTextStream>
 #include <QVariant>
 
-#include <cxxabi.h>
-#include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
@@ -26,14 +25,7 @@ constexpr int valueLine = 53;
 } // namespace leafReport
 
 // The name of a native type as users read it.
-inline QString demangledTypeName(const std::type_info& i_type)
-{
-    int status = 0;
-    char* readable = abi::__cxa_demangle(i_type.name(), nullptr, nullptr, &status);
-    const QString name = QString::fromLatin1(status == 0 && readable ? readable : i_type.name());
-    std::free(readable);
-    return name;
-}
+BASECORE_EXPORT QString demangledTypeName(const std::type_info& i_type);
 
 // A leaf that stands for a variable of type T living outside the tree,
 // typically a station member bound into its parameter map: reading the leaf

@@ -5,7 +5,6 @@
 
 #include "basecore/basecore_export.h"
 
-#include <QCoreApplication>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -15,9 +14,12 @@ class QTextStream;
 class BASECORE_EXPORT cError
 {
     Q_GADGET
-    Q_DECLARE_TR_FUNCTIONS(cError)
 
 public:
+    // The texts of the record in the user's language; out of line, so that
+    // every user of the record does not parse the application header.
+    static QString tr(const char* sourceText, const char* disambiguation = nullptr, int n = -1);
+
     // A fixed underlying type: records may carry values without a key.
     enum ErrorLevel : int
     {

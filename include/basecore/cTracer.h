@@ -11,10 +11,6 @@
 
 #include "basecore/basecore_export.h"
 
-#include <QColor>
-#include <QDateTime>
-#include <QDebug>
-#include <QFile>
 #include <QFlags>
 #include <QString>
 #include <QTextStream>
@@ -23,10 +19,12 @@
 #include <memory>
 #include <mutex>
 
-#include "basecore/cTracerManager.h"
 
 template <class CharT, class TraitsT>
 class OutputDebugStringBuf;
+
+class QColor;
+class QFile;
 
 class BASECORE_EXPORT cTracer
 {
@@ -118,7 +116,8 @@ private:
     // Lives as long as the channel: a thread's text of a channel that has
     // gone can be told and dropped.
     const std::shared_ptr<const char> m_alive;
-    QColor m_color;
+    // Behind a pointer, so that a source that traces does not parse colours.
+    const std::unique_ptr<const QColor> m_color;
     QString m_name;
     std::atomic<unsigned> m_word;
     QTextStream m_fileStream;

@@ -9,19 +9,21 @@
 
 #include <QList>
 
-#include <deque>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace flowcorePorts {
 
 // The typed list of one delivery, per thread and per nesting depth (a
 // callback may finish further ports on the same thread), so that it keeps
-// its capacity from one delivery to the next. A deque, so that a nested
-// delivery that adds a level leaves the outer list in place.
+// its capacity from one delivery to the next. One list per level on the
+// heap, so that a nested delivery that adds a level leaves the outer list in
+// place.
 template <typename B>
 struct DeliveryScratch
 {
-    std::deque<QList<B*>> lists;
+    std::vector<std::unique_ptr<QList<B*>>> lists;
     size_t depth = 0;
 
     static DeliveryScratch& perThread()
@@ -94,8 +96,8 @@ void cIPortBase::deliver(const QList<cBuffer*>& i_buffers, cBufferConverterBase*
     using Scratch = flowcorePorts::DeliveryScratch<B>;
     Scratch& own = Scratch::perThread();
     if (own.lists.size() <= own.depth)
-        own.lists.resize(own.depth + 1);
-    QList<B*>& list = own.lists[own.depth];
+        own.lists.push_back(std::make_unique<QList<B*>>());
+    QList<B*>& list = *own.lists[own.depth];
     flowcorePorts::emptyList(list);
     list.reserve(i_buffers.size());
     for (cBuffer* buffer : i_buffers) {

@@ -11,7 +11,6 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -155,15 +154,3 @@ private:
     std::atomic<bool> m_collectHistory{true};
 };
 
-// An export declared by a graph file before the inner output port exists;
-// connect() makes the port once a channel names the export.
-struct PendingExport
-{
-    QString stationPath;
-    QString portName;
-    QPointer<cGraph> graph;
-    QString exportName;
-};
-
-// The process-wide list of pending exports (GUI thread only, no lock).
-FLOWCORE_EXPORT QList<PendingExport>& pendingExports();

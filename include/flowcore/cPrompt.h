@@ -15,23 +15,53 @@
 #include "flowcore/flowcore_export.h"
 
 #include <QCursor>
-#include <QFont>
-#include <QMessageBox>
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QFont;
+class QWidget;
+
 class FLOWCORE_EXPORT cPrompt
 {
 public:
+    // The symbol a question shows.
+    enum class EIcon { NoIcon, Information, Warning, Critical, Question };
+
+    // The buttons a question offers and the one that answered it. The values
+    // are those of the message box, so the dialog side maps them one to one.
+    enum EButton : unsigned int {
+        NoButton = 0x00000000,
+        Ok = 0x00000400,
+        Save = 0x00000800,
+        SaveAll = 0x00001000,
+        Open = 0x00002000,
+        Yes = 0x00004000,
+        YesToAll = 0x00008000,
+        No = 0x00010000,
+        NoToAll = 0x00020000,
+        Abort = 0x00040000,
+        Retry = 0x00080000,
+        Ignore = 0x00100000,
+        Close = 0x00200000,
+        Cancel = 0x00400000,
+        Discard = 0x00800000,
+        Help = 0x01000000,
+        Apply = 0x02000000,
+        Reset = 0x04000000,
+        RestoreDefaults = 0x08000000
+    };
+    Q_DECLARE_FLAGS(EButtons, EButton)
+
     struct Question
     {
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        EIcon icon = EIcon::NoIcon;
         QString title;
         QString text;
-        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        EButtons buttons = Ok;
+        EButton defaultButton = NoButton;
     };
 
     struct SaveFileRequest
@@ -54,11 +84,8 @@ public:
         QWidget* parent = nullptr;
     };
 
-    struct FontRequest
-    {
-        QFont initial;
-        QWidget* parent = nullptr;
-    };
+    // A font picked in the font dialog; flowcore/cPromptFont.h defines it.
+    struct FontRequest;
 
     // One entry picked from a list; an editable list also takes a typed text.
     struct ItemRequest
@@ -104,7 +131,7 @@ public:
         QWidget* parent = nullptr;
     };
 
-    using AskFunction = std::function<QMessageBox::StandardButton(const Question&)>;
+    using AskFunction = std::function<EButton(const Question&)>;
     using SaveFileFunction = std::function<QString(const SaveFileRequest&)>;
     // Both answer whether the user accepted, and then the answer.
     using TextFunction = std::function<bool(const TextRequest&, QString& o_text)>;
@@ -166,10 +193,9 @@ public:
     };
 
     // The button that answered the question.
-    static QMessageBox::StandardButton ask(const Question& question);
-    static QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                           QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static EButton ask(const Question& question);
+    static EButton ask(EIcon icon, const QString& title, const QString& text, EButtons buttons,
+                       EButton defaultButton = NoButton);
 
     // The chosen file name, empty when the dialog was cancelled.
     static QString getSaveFileName(const SaveFileRequest& request);
@@ -203,3 +229,5 @@ private:
                             const Request& request, Value start, Value& o_value, Accept accept,
                             FromDialog fromDialog);
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(cPrompt::EButtons)

@@ -12,7 +12,6 @@
 #include "flowcore/flowcore_export.h"
 
 #include <QHash>
-#include <QPixmap>
 #include <QString>
 
 #include <atomic>
@@ -23,6 +22,7 @@
 class cGraph;
 class cObj;
 class cPortGroupBase;
+class QPixmap;
 class QWidget;
 
 class FLOWCORE_EXPORT cStation : public cDfpNode
@@ -45,7 +45,9 @@ public:
     QString getHelpinfo() const { return m_helpInfo; }
     void setHelpInfo(const QString& i_help) { m_helpInfo = i_help; }
     QString getPixmapName() const { return m_pixmapName; }
-    QPixmap getPixmap() const { return m_pixmap; }
+    // The icon, made from the name when it is shown: the PNG beside the
+    // name; null without a GUI application.
+    QPixmap getPixmap() const;
     unsigned int getThreadGroup() const { return m_threadGroup; }
     // Recursive: a processing function may lock it again, and the project
     // may lock it while the station processes on the same thread. A standard
@@ -102,7 +104,6 @@ private:
     QString m_typeName;
     QString m_helpInfo;
     QString m_pixmapName;
-    QPixmap m_pixmap;
     unsigned int m_threadGroup = 0;
     // Read by every execution a port group queues, from any thread.
     std::atomic<cProject*> m_project{nullptr};

@@ -6,21 +6,24 @@
 #include "pixcore/pixcore_export.h"
 #include "pixcore/cImgType.h"
 
-#include "basecore/c2DPoint.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cRange.h"
-#include "basecore/cRect.h"
 
-#include <QImage>
 #include <QList>
 #include <QMetaType>
-#include <QSize>
 #include <QString>
 
 #include <functional>
 
 class QDataStream;
+class QImage;
+class QSize;
 class QTextStream;
+// The geometry of a region; only sources that use one parse it.
+template <typename T>
+class c2DPoint;
+template <typename T>
+class cRect;
 class cImgData;
 class cObj;
 

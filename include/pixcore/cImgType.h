@@ -8,11 +8,9 @@
 #include "basecore/cMapObj.h"
 #include "basecore/cRange.h"
 
-#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSet>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -24,6 +22,8 @@
 #include <vector>
 
 class QFont;
+class QImage;
+class QSize;
 class cImg;
 
 class PIXCORE_EXPORT cImgType : public QObject

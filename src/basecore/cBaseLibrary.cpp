@@ -5,7 +5,7 @@
 #include "basecore/cTracer.h"
 #include "basecore/cTypeConverter.h"
 #include "basecore/cTypeConverterBase.h"
-#include "basecore/cValueTypes.h"
+#include "basecore/cValueTypeRegistration.h"
 
 #include "trace/traceStartup.h"
 

@@ -109,7 +109,7 @@ int main(int argc, char** argv)
             // captured output would die unread with the process.
             qCritical("Unexpected question \"%s\": %s", qPrintable(i_question.title), qPrintable(i_question.text));
             std::_Exit(3);
-            return QMessageBox::NoButton;
+            return cPrompt::NoButton;
         }));
 
     // 10.
@@ -134,10 +134,10 @@ int main(int argc, char** argv)
     if (!cReg::instance().init(values.configFiles, values.workspace)) {
         if (splash)
             splash->hide();
-        cPrompt::ask(QMessageBox::Critical, QStringLiteral("Configuration failed"),
+        cPrompt::ask(cPrompt::EIcon::Critical, QStringLiteral("Configuration failed"),
                      QStringLiteral("No configuration file has been loaded successfully. Orvellane might not work "
                                     "properly!"),
-                     QMessageBox::Ok);
+                     cPrompt::Ok);
         if (splash)
             splash->show();
     }

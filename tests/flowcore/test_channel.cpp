@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include "ports/pendingExports.h"
 
 namespace {
 

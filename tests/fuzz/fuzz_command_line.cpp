@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)s_sandboxed;
-    const cPrompt::HandlerScope answers([](const cPrompt::Question&) { return QMessageBox::Ok; });
+    const cPrompt::HandlerScope answers([](const cPrompt::Question&) { return cPrompt::Ok; });
 
     QStringList arguments{QStringLiteral("orvellane")};
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));

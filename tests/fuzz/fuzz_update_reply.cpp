@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cUpdateChecker::setLinkOpener([](const QUrl&) {});
         return new cUpdateChecker;
     }();
-    const cPrompt::HandlerScope answers([](const cPrompt::Question&) { return QMessageBox::No; });
+    const cPrompt::HandlerScope answers([](const cPrompt::Question&) { return cPrompt::No; });
 
     const QNetworkRequest request(QUrl(QStringLiteral("https://updates.example.org/updateVersion.php")));
     orvtest::Answer answer;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <QImage>
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST_F(ImageHandlers, AnSvgIsDrawnOnWhiteAtTheSizeAskedFor)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::NoButton; });
+        cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::NoButton; });
         QString asked;
         scope.setTextHandler([&](const cPrompt::TextRequest& request, QString& o_text) {
             asked = request.title + QLatin1Char('|') + request.label + QLatin1Char('|') + request.text;

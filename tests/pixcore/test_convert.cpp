@@ -20,6 +20,8 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "basecore/cRect.h"
+#include <QSize>
 
 using namespace convtest;
 

@@ -22,6 +22,7 @@
 #include <QMetaType>
 
 #include <memory>
+#include "basecore/cRect.h"
 
 using namespace convtest;
 

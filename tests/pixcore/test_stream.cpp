@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include "basecore/cRect.h"
+#include <QSize>
 
 namespace {
 

@@ -5,6 +5,18 @@
 #include "basecore/cObjType.h"
 #include "basecore/cTracer.h"
 
+#include <cxxabi.h>
+#include <cstdlib>
+
+QString demangledTypeName(const std::type_info& i_type)
+{
+    int status = 0;
+    char* readable = abi::__cxa_demangle(i_type.name(), nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && readable ? readable : i_type.name());
+    std::free(readable);
+    return name;
+}
+
 bool cObj::holdsValueOf(const std::type_info& type) const
 {
     const std::type_info* identity = getObjType().getTypeInfo();

@@ -1,7 +1,13 @@
 #include "basecore/cError.h"
 
+#include <QCoreApplication>
 #include <QMetaEnum>
 #include <QTextStream>
+
+QString cError::tr(const char* sourceText, const char* disambiguation, int n)
+{
+    return QCoreApplication::translate("cError", sourceText, disambiguation, n);
+}
 
 cError::cError()
     : m_level(ErrorLevelUnknownException),

@@ -1,5 +1,7 @@
 #include "basecore/cTracer.h"
+#include "basecore/cTracerManager.h"
 
+#include <QColor>
 #include <QFile>
 #include <QStringBuilder>
 
@@ -124,7 +126,7 @@ cTracer cTracer::debug __attribute__((init_priority(1004)))(QColor(Qt::black), Q
 cTracer::cTracer(const QColor& color, const QString& name, bool enabled)
     : m_id(s_nextChannelId.fetch_add(1, std::memory_order_relaxed)),
       m_alive(std::make_shared<const char>('\0')),
-      m_color(color),
+      m_color(new QColor(color)),
       m_name(name),
       m_word(enabled ? unsigned(TracerStateEnabled) : 0u),
       m_hidden(false)
@@ -178,7 +180,7 @@ void cTracer::finishMessage(const char* file, int line, unsigned word)
         info.emplace(); // time: now, as the message ends
         info->position = pending->position(file, line);
         info->text = text;
-        info->color = m_color;
+        info->color = *m_color;
         echo = text.toUtf8();
     }
 
@@ -209,7 +211,7 @@ QFlags<cTracer::ETracerState> cTracer::getState() const
 
 QColor cTracer::getColor() const
 {
-    return m_color;
+    return *m_color;
 }
 
 void cTracer::setStateBit(ETracerState bit, bool on)

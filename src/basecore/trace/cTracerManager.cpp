@@ -217,7 +217,7 @@ void cTracerManager::connectNotify(const QMetaMethod& signal)
         note.text = m_dropped == 1 ? QStringLiteral("1 earlier message was dropped")
                                   : QStringLiteral("%1 earlier messages were dropped").arg(m_dropped);
         note.tracer = cTracer::cerr.m_name;
-        note.color = cTracer::cerr.m_color;
+        note.color = *cTracer::cerr.m_color;
         m_dropped = 0;
         emit newText(note);
     }

@@ -3,6 +3,7 @@
 // parameters from the file, from the enclosing graph and from the overrides.
 
 #include "file/GraphFileGrammarActions.h"
+#include "ports/pendingExports.h"
 
 #include "flowcore/cGraph.h"
 #include "flowcore/cIPortBase.h"

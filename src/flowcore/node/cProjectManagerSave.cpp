@@ -42,9 +42,9 @@ QString personalGraphsFile(const QString& i_fileName)
     return folder + QLatin1Char('/') + QFileInfo(i_fileName).fileName();
 }
 
-QMessageBox::StandardButton askPaused(QMessageBox::Icon i_icon, const QString& i_title, const QString& i_text,
-                                      QMessageBox::StandardButtons i_buttons,
-                                      QMessageBox::StandardButton i_default)
+cPrompt::EButton askPaused(cPrompt::EIcon i_icon, const QString& i_title, const QString& i_text,
+                                      cPrompt::EButtons i_buttons,
+                                      cPrompt::EButton i_default)
 {
     const cPrompt::OverrideCursorPause pause;
     return cPrompt::ask(i_icon, i_title, i_text, i_buttons, i_default);
@@ -74,16 +74,16 @@ bool cProjectManager::askToSave() const
         project->resetChanged();
         return true;
     }
-    const QMessageBox::StandardButton answer =
-        askPaused(QMessageBox::Warning, QStringLiteral("Dataflow changed"),
+    const cPrompt::EButton answer =
+        askPaused(cPrompt::EIcon::Warning, QStringLiteral("Dataflow changed"),
                   QStringLiteral("The data flow has been changed. Do you want to save this data flow?"),
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+                  cPrompt::Yes | cPrompt::No | cPrompt::Cancel, cPrompt::Cancel);
     switch (answer) {
-    case QMessageBox::Yes: {
+    case cPrompt::Yes: {
         QString fileName = project->getFilename();
         return saveProject(fileName, false);
     }
-    case QMessageBox::No:
+    case cPrompt::No:
         project->resetChanged();
         return true;
     default:
@@ -174,12 +174,12 @@ bool cProjectManager::saveProject(QString& o_filename, bool i_dialog) const
 
     bool written = project->writeGraph(o_filename, true, false, true);
     if (!written) {
-        const QMessageBox::StandardButton answer = askPaused(
-            QMessageBox::Warning, QStringLiteral("Save dataflow"),
+        const cPrompt::EButton answer = askPaused(
+            cPrompt::EIcon::Warning, QStringLiteral("Save dataflow"),
             QStringLiteral("The file could not be saved as<br /><br />") + o_filename
                 + QStringLiteral("<br /><br />Do you wish to save a copy in your personal graph directory?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer != QMessageBox::Yes) {
+            cPrompt::Yes | cPrompt::No, cPrompt::Yes);
+        if (answer != cPrompt::Yes) {
             // Nothing was saved: a caller that asked before dropping the
             // project must keep it.
             settings.setValue(key, o_filename);
@@ -191,8 +191,8 @@ bool cProjectManager::saveProject(QString& o_filename, bool i_dialog) const
             written = project->writeGraph(o_filename, true, false, true);
         }
         if (!written) {
-            askPaused(QMessageBox::Warning, QStringLiteral("Save dataflow"),
-                      QStringLiteral("The file could not be saved."), QMessageBox::Ok, QMessageBox::Ok);
+            askPaused(cPrompt::EIcon::Warning, QStringLiteral("Save dataflow"),
+                      QStringLiteral("The file could not be saved."), cPrompt::Ok, cPrompt::Ok);
             settings.setValue(key, o_filename);
             return false;
         }

@@ -1,6 +1,7 @@
 #include "flowcore/cPortBase.h"
 
 #include "flowcore/cChannel.h"
+#include "ports/pendingExports.h"
 #include "flowcore/cDfpNode.h"
 #include "flowcore/cGraph.h"
 #include "flowcore/cIPortBase.h"

@@ -1,9 +1,11 @@
 #include "flowcore/cPrompt.h"
+#include "flowcore/cPromptFont.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QThread>
 
 #include <mutex>
@@ -42,6 +44,33 @@ Request fileRequest(const QString& i_title, const QString& i_directory, const QS
     request.directory = i_directory;
     request.filter = i_filter;
     return request;
+}
+
+// The message box's own types; the values are the same by construction.
+QMessageBox::Icon boxIcon(cPrompt::EIcon icon)
+{
+    switch (icon) {
+    case cPrompt::EIcon::Information: return QMessageBox::Information;
+    case cPrompt::EIcon::Warning: return QMessageBox::Warning;
+    case cPrompt::EIcon::Critical: return QMessageBox::Critical;
+    case cPrompt::EIcon::Question: return QMessageBox::Question;
+    case cPrompt::EIcon::NoIcon: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+static_assert(int(cPrompt::Yes) == int(QMessageBox::Yes) && int(cPrompt::Cancel) == int(QMessageBox::Cancel) &&
+                  int(cPrompt::RestoreDefaults) == int(QMessageBox::RestoreDefaults),
+              "the buttons map one to one");
+
+QMessageBox::StandardButtons boxButtons(cPrompt::EButtons buttons)
+{
+    return QMessageBox::StandardButtons(static_cast<int>(buttons));
+}
+
+QMessageBox::StandardButton boxButton(cPrompt::EButton button)
+{
+    return static_cast<QMessageBox::StandardButton>(button);
 }
 
 // Questions on other threads read the handlers under the same lock.
@@ -151,27 +180,26 @@ cPrompt::OverrideCursorPause::~OverrideCursorPause()
         QGuiApplication::setOverrideCursor(m_cursor);
 }
 
-QMessageBox::StandardButton cPrompt::ask(const Question& question)
+cPrompt::EButton cPrompt::ask(const Question& question)
 {
     return answer(
         &HandlerScope::m_ask, question.defaultButton,
         [&](const AskFunction& handler) { return handler(question); },
         [&] {
-            QMessageBox box(question.icon, question.title, question.text, question.buttons,
+            QMessageBox box(boxIcon(question.icon), question.title, question.text, boxButtons(question.buttons),
                             QApplication::activeWindow());
-            if (question.defaultButton != QMessageBox::NoButton)
-                box.setDefaultButton(question.defaultButton);
+            if (question.defaultButton != NoButton)
+                box.setDefaultButton(boxButton(question.defaultButton));
             const int result = box.exec();
             // A box closed without a button answers its escape button, which Qt
             // picks from the buttons offered; a box without one answers NoButton.
-            return box.clickedButton() ? box.standardButton(box.clickedButton())
-                                       : static_cast<QMessageBox::StandardButton>(result == -1 ? 0 : result);
+            return static_cast<EButton>(box.clickedButton() ? int(box.standardButton(box.clickedButton()))
+                                                            : (result == -1 ? 0 : result));
         });
 }
 
-QMessageBox::StandardButton cPrompt::ask(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons,
-                                         QMessageBox::StandardButton defaultButton)
+cPrompt::EButton cPrompt::ask(EIcon icon, const QString& title, const QString& text, EButtons buttons,
+                              EButton defaultButton)
 {
     Question question;
     question.icon = icon;

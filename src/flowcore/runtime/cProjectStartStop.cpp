@@ -331,12 +331,12 @@ void cProjectPrivate::stopProject(EStopReasons i_reason)
             for (auto it = i_station->outportsBegin(); it != i_station->outportsEnd(); ++it)
                 (*it)->interruptWaits();
         });
-        const QMessageBox::StandardButton answer = cPrompt::ask(
-            QMessageBox::Warning, QStringLiteral("Stopping has been canceled."),
+        const cPrompt::EButton answer = cPrompt::ask(
+            cPrompt::EIcon::Warning, QStringLiteral("Stopping has been canceled."),
             QStringLiteral("You should reload the current project to avoid undefined behaviour. Do you want "
                            "to reload the data flow?"),
-            QMessageBox::Yes | QMessageBox::No);
-        reload = answer == QMessageBox::Yes;
+            cPrompt::Yes | cPrompt::No);
+        reload = answer == cPrompt::Yes;
     }
     accumulateStopReasons(reasons);
     m_owner->stop();

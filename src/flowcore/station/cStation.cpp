@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QThread>
 
 namespace {
 
@@ -23,9 +26,6 @@ cStation::cStation(const QString& i_pixmapName)
     : cDfpNode(nullptr, QString()),
       m_pixmapName(i_pixmapName.isEmpty() ? QString::fromLatin1(kDefaultPixmap) : i_pixmapName)
 {
-    // Pixmaps need a GUI application; batch programs create stations too.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        m_pixmap = QPixmap(cFileSystem::changeExt(m_pixmapName, QStringLiteral("png")));
     getParams().setSubObject(new cDataRefObj<unsigned int>(m_threadGroup, cObj::ObjFlagHidden),
                              QStringLiteral("threadGroup"), true);
 }
@@ -39,6 +39,24 @@ QWidget* cStation::getView() const
 
 void cStation::enableChanged(bool)
 {
+}
+
+QPixmap cStation::getPixmap() const
+{
+    // Pixmaps need a GUI application; batch programs create stations too.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<QGuiApplication*>(app))
+        return QPixmap();
+    const QString file = cFileSystem::changeExt(m_pixmapName, QStringLiteral("png"));
+    // Many stations share an icon; the cache lives on the GUI thread only.
+    if (QThread::currentThread() != app->thread())
+        return QPixmap(file);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(file, &pixmap)) {
+        pixmap = QPixmap(file);
+        QPixmapCache::insert(file, pixmap);
+    }
+    return pixmap;
 }
 
 QString cStation::getTooltip() const

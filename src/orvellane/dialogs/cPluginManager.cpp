@@ -361,9 +361,9 @@ void cPluginManager::save()
     }
     traceOutput(target + QStringLiteral(" has been updated successfully."), __LINE__);
 
-    if (cPrompt::ask(QMessageBox::Warning, tr("Plug-in Manager"),
-                     tr("Do you want to restart Orvellane to load the plug-ins?"), QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes)
+    if (cPrompt::ask(cPrompt::EIcon::Warning, tr("Plug-in Manager"),
+                     tr("Do you want to restart Orvellane to load the plug-ins?"), cPrompt::Yes | cPrompt::No)
+        == cPrompt::Yes)
         restart();
 }
 

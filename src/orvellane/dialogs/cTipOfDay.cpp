@@ -74,8 +74,8 @@ void cTipOfDay::showNextStart(bool i_checked)
 {
     QSettings().setValue(QLatin1String(kShowKey), i_checked);
     if (!i_checked)
-        cPrompt::ask(QMessageBox::Warning, tr("Disable TipOfDay"), tr("You can re-enable this window from the Help Menu."),
-                     QMessageBox::Ok);
+        cPrompt::ask(cPrompt::EIcon::Warning, tr("Disable TipOfDay"), tr("You can re-enable this window from the Help Menu."),
+                     cPrompt::Ok);
 }
 
 void cTipOfDay::showTip()

@@ -193,6 +193,6 @@ void cTutorialGallery::showNextStart(bool i_checked)
 {
     QSettings().setValue(QLatin1String(kShowKey), i_checked);
     if (!i_checked)
-        cPrompt::ask(QMessageBox::Warning, QCoreApplication::translate("TutorialGallery", "Disable Tutorial Gallery"),
-                     QCoreApplication::translate("TutorialGallery", "You can open this gallery from the View Menu."), QMessageBox::Ok);
+        cPrompt::ask(cPrompt::EIcon::Warning, QCoreApplication::translate("TutorialGallery", "Disable Tutorial Gallery"),
+                     QCoreApplication::translate("TutorialGallery", "You can open this gallery from the View Menu."), cPrompt::Ok);
 }

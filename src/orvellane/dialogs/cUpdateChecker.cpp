@@ -203,15 +203,15 @@ void cUpdateChecker::downloadAndCheckVersionFile(QNetworkReply* i_reply)
                 cTracer::cout.endMessage(__FILE__, __LINE__);
             } else {
                 cPrompt::Question question;
-                question.icon = QMessageBox::Information;
+                question.icon = cPrompt::EIcon::Information;
                 question.title = tr("Update");
                 question.text =
                     tr("A new release (%1.%2.%3) is available. Do you want to download the new version?")
                         .arg(major)
                         .arg(minor)
                         .arg(patch);
-                question.buttons = QMessageBox::Yes | QMessageBox::No;
-                if (cPrompt::ask(question) == QMessageBox::Yes) {
+                question.buttons = cPrompt::Yes | cPrompt::No;
+                if (cPrompt::ask(question) == cPrompt::Yes) {
                     QUrl installer = m_versionUrl;
                     installer.setPath(QLatin1String(kInstallerPath));
                     installer.setQuery(QString());

@@ -92,7 +92,7 @@ void cFindDialogImpl::findNext()
         found = search(from);
     }
     if (found.isNull()) {
-        cPrompt::ask(QMessageBox::Information, tr("Find"), tr("Not found."), QMessageBox::Ok);
+        cPrompt::ask(cPrompt::EIcon::Information, tr("Find"), tr("Not found."), cPrompt::Ok);
         return;
     }
     m_edit->setTextCursor(found);

@@ -5,6 +5,7 @@
 #include "basecore/cObj.h"
 #include "basecore/cReg.h"
 #include "flowcore/cPrompt.h"
+#include "flowcore/cPromptFont.h"
 #include "viewcore/cMainWindow.h"
 
 #include <QContextMenuEvent>

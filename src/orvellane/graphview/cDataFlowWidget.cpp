@@ -84,8 +84,8 @@ cDataFlowWidget::cDataFlowWidget(cDfpNode* i_node, cDataFlowWidgetFrame* i_frame
     if (!m_layout || !m_layout->init(error)) {
         cTracer::cerr << QString::fromLocal8Bit(error);
         cTracer::cerr.endMessage(__FILE__, __LINE__);
-        cPrompt::ask(QMessageBox::Warning, QString(), QStringLiteral("No layout engine available. Window is closed now."),
-                     QMessageBox::Ok);
+        cPrompt::ask(cPrompt::EIcon::Warning, QString(), QStringLiteral("No layout engine available. Window is closed now."),
+                     cPrompt::Ok);
         delete m_layout;
         m_layout = nullptr;
         return;

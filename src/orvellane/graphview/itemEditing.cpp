@@ -122,12 +122,12 @@ void cStationItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* i_event)
             if (inFlow != 0 || !newOutput || !newInput || newInput == to || newOutput == from)
                 continue;
 
-            const QMessageBox::StandardButton answer =
-                cPrompt::ask(QMessageBox::Question, QStringLiteral("Insert Station"),
+            const cPrompt::EButton answer =
+                cPrompt::ask(cPrompt::EIcon::Question, QStringLiteral("Insert Station"),
                              QStringLiteral("Do you want to insert this station between %1 and %2?")
                                  .arg(from->getPortName(), to->getPortName()),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-            if (answer != QMessageBox::Yes)
+                             cPrompt::Yes | cPrompt::No, cPrompt::NoButton);
+            if (answer != cPrompt::Yes)
                 continue;
             cGraph* graph = channel->getGraph();
             if (!graph)

@@ -244,10 +244,10 @@ void cGraphPopup::writeGraph(int i_mode)
         return;
     }
     cPrompt::Question question;
-    question.icon = QMessageBox::Warning;
+    question.icon = cPrompt::EIcon::Warning;
     question.title = tr("Save dataflow");
     question.text = tr("The file could not be saved.");
-    question.buttons = QMessageBox::Ok;
+    question.buttons = cPrompt::Ok;
     cPrompt::ask(question);
 }
 

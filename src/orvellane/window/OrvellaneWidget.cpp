@@ -569,7 +569,7 @@ bool OrvellaneWidget::openProject(QString i_name)
             cTracer::cerr.endMessage(__FILE__, __LINE__);
             removeRecentFile(file);
             const cPrompt::OverrideCursorPause pause;
-            cPrompt::ask(QMessageBox::Warning, QStringLiteral("Open file"), text, QMessageBox::Ok);
+            cPrompt::ask(cPrompt::EIcon::Warning, QStringLiteral("Open file"), text, cPrompt::Ok);
         }
         settings.setValue(QStringLiteral("openprojectdir"), file);
     }
@@ -845,10 +845,10 @@ void OrvellaneWidget::init()
     bool openBackup = false;
     if (!backup.isEmpty()) {
         cPrompt::OverrideCursorPause pause;
-        openBackup = cPrompt::ask(QMessageBox::Information, QString(),
+        openBackup = cPrompt::ask(cPrompt::EIcon::Information, QString(),
                                   QStringLiteral("A backup file has been found. Do you want to load this file?"),
-                                  QMessageBox::Yes | QMessageBox::No)
-            == QMessageBox::Yes;
+                                  cPrompt::Yes | cPrompt::No)
+            == cPrompt::Yes;
         if (!openBackup) {
             QFile::remove(backup);
             backup.clear();

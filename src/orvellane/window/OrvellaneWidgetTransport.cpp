@@ -94,13 +94,13 @@ void stepRun(QAction* i_action)
         if (cPrompt::getInt(request, entered)) {
             steps = entered < 1 ? 1 : entered;
             cPrompt::Question question;
-            question.icon = QMessageBox::Question;
+            question.icon = cPrompt::EIcon::Question;
             question.title = QApplication::translate("OrvellaneWidget", "Number of Steps");
             question.text = QApplication::translate("OrvellaneWidget",
                                                     "Do you want to use this setting for the whole session?");
-            question.buttons = QMessageBox::Yes | QMessageBox::No;
-            question.defaultButton = QMessageBox::Yes;
-            if (cPrompt::ask(question) == QMessageBox::Yes)
+            question.buttons = cPrompt::Yes | cPrompt::No;
+            question.defaultButton = cPrompt::Yes;
+            if (cPrompt::ask(question) == cPrompt::Yes)
                 if (cObj* node = actionNode(i_action))
                     node->writeObjValue<int>(steps, QStringLiteral("cycles"));
         }

@@ -136,11 +136,11 @@ void OrvellaneWidget::actionLoadViewSet()
 
 void OrvellaneWidget::resetSettings()
 {
-    if (cPrompt::ask(QMessageBox::Warning, QStringLiteral("Reset Settings"),
+    if (cPrompt::ask(cPrompt::EIcon::Warning, QStringLiteral("Reset Settings"),
                      QStringLiteral("Do you really want to reset settings to default? The application will be "
                                     "restarted automatically."),
-                     QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+                     cPrompt::Yes | cPrompt::No)
+        != cPrompt::Yes)
         return;
     // The restart is asked for in event() once the close is accepted: at
     // once, or after a playing project has stopped. A refused close leaves

@@ -46,7 +46,7 @@ bool startDetached(const QStringList& i_arguments)
 
 // The text on standard output, and in a box where one is wanted; the
 // box's text keeps the columns of the terminal's.
-void tell(QMessageBox::Icon i_icon, const QString& i_text)
+void tell(cPrompt::EIcon i_icon, const QString& i_text)
 {
     QTextStream out(stdout);
     out << i_text;
@@ -54,7 +54,7 @@ void tell(QMessageBox::Icon i_icon, const QString& i_text)
         out << '\n';
     out.flush();
     if (commandLineBoxWanted())
-        cPrompt::ask(i_icon, "Command Line", "<pre>" + i_text.toHtmlEscaped() + "</pre>", QMessageBox::Ok);
+        cPrompt::ask(i_icon, "Command Line", "<pre>" + i_text.toHtmlEscaped() + "</pre>", cPrompt::Ok);
 }
 
 // Where a configuration file named on the command line is read from.
@@ -122,7 +122,7 @@ bool parseCommandLine(const QStringList& arguments, cStartupValues& values)
     values.recentDialog = arguments.contains(QStringLiteral("--recentdialog"));
 
     if (!parser.parse(arguments)) {
-        tell(QMessageBox::Warning, parser.errorText());
+        tell(cPrompt::EIcon::Warning, parser.errorText());
         values.exitCode = 1;
         return false;
     }
@@ -151,7 +151,7 @@ bool parseCommandLine(const QStringList& arguments, cStartupValues& values)
         QFile::remove(QSettings().fileName());
 
     if (parser.isSet(help)) {
-        tell(QMessageBox::Information, parser.helpText());
+        tell(cPrompt::EIcon::Information, parser.helpText());
         values.exitCode = 0;
         return false;
     }

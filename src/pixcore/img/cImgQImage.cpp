@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <cstring>
+#include <QImage>
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <exception>
+#include <QImage>
+#include <QSize>
 
 namespace {
 

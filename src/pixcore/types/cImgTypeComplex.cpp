@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <QImage>
 
 using namespace pixsteps;
 

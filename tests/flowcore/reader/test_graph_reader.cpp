@@ -6,6 +6,8 @@
 
 #include "scrambledFile.h"
 
+#include "ports/pendingExports.h"
+
 #include "basecore/cAttrCmd.h"
 #include "basecore/cDataValObj.h"
 

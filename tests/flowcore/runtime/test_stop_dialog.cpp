@@ -103,7 +103,7 @@ protected:
 
     Gate gate;
     QList<cPrompt::Question> questions;
-    QMessageBox::StandardButton answer = QMessageBox::No;
+    cPrompt::EButton answer = cPrompt::No;
     cPrompt::HandlerScope prompts{[this](const cPrompt::Question& q) {
         questions.append(q);
         return answer;
@@ -179,11 +179,11 @@ TEST_F(StopDialogTest, ACancelledStopAsksToReloadAndRefusesTheNextStart)
     EXPECT_EQ(watch.label, QStringLiteral("The project is going to be stopped. Press the button to stop the project "
                                           "without waiting to be finished."));
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions.at(0).icon, QMessageBox::Warning);
+    EXPECT_EQ(questions.at(0).icon, cPrompt::EIcon::Warning);
     EXPECT_EQ(questions.at(0).title, QStringLiteral("Stopping has been canceled."));
     EXPECT_EQ(questions.at(0).text, QStringLiteral("You should reload the current project to avoid undefined "
                                                    "behaviour. Do you want to reload the data flow?"));
-    EXPECT_EQ(questions.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(questions.at(0).buttons, cPrompt::Yes | cPrompt::No);
     EXPECT_TRUE(runtime()->needsReload());
     EXPECT_EQ(runtime()->abandonedWorkers(), 1);
     EXPECT_TRUE(runtime()->getWorkers().isEmpty());
@@ -202,7 +202,7 @@ TEST_F(StopDialogTest, ACancelledStopAsksToReloadAndRefusesTheNextStart)
 TEST_F(StopDialogTest, YesReloadsOnceTheStopHasReturned)
 {
     buildBlocked(project);
-    answer = QMessageBox::Yes;
+    answer = cPrompt::Yes;
     DialogWatch watch(true);
     TraceLines lines;
     bool reloadedInside = true;

@@ -7,6 +7,7 @@
 #include "basecore/cError.h"
 #include "runtime/cProjectPrivate.h"
 
+#include <QPixmap>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>

@@ -26,8 +26,8 @@ struct ScriptedPrompt
                   questions.push_back(q);
                   cursorDuringQuestion = QGuiApplication::overrideCursor() != nullptr;
                   if (answers.empty())
-                      return QMessageBox::NoButton;
-                  const QMessageBox::StandardButton answer = answers.front();
+                      return cPrompt::NoButton;
+                  const cPrompt::EButton answer = answers.front();
                   answers.pop_front();
                   return answer;
               },
@@ -38,7 +38,7 @@ struct ScriptedPrompt
     {
     }
 
-    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<cPrompt::EButton> answers;
     QString fileAnswer;
     std::vector<cPrompt::Question> questions;
     std::vector<cPrompt::SaveFileRequest> fileRequests;
@@ -92,7 +92,7 @@ TEST(ProjectSave, SaveProjectFollowsTheTable)
         const char* given;       // o_filename on the way in
         bool dialog;
         const char* dialogAnswer; // null: no file dialog may be shown
-        std::vector<QMessageBox::StandardButton> answers;
+        std::vector<cPrompt::EButton> answers;
         bool result;
         const char* used;      // o_filename on the way out
         const char* written;   // the file that must hold the project, or null
@@ -107,11 +107,11 @@ TEST(ProjectSave, SaveProjectFollowsTheTable)
          "$T/picked.cgraph", "$T/picked.cgraph", {}},
         {"a cancelled file dialog saves nothing", "", "", true, "", {}, false, "", nullptr, {}},
         {"a failure answered No writes nothing and answers false", "", "$T/missing/x.cgraph", false, nullptr,
-         {QMessageBox::No}, false, "$T/missing/x.cgraph", nullptr, {kSaveFailed.arg("$T/missing/x.cgraph")}},
+         {cPrompt::No}, false, "$T/missing/x.cgraph", nullptr, {kSaveFailed.arg("$T/missing/x.cgraph")}},
         {"a failure answered Yes writes into the personal graphs folder", "", "$T/missing/y.cgraph", false, nullptr,
-         {QMessageBox::Yes}, true, "$G/y.cgraph", "$G/y.cgraph", {kSaveFailed.arg("$T/missing/y.cgraph")}},
+         {cPrompt::Yes}, true, "$G/y.cgraph", "$G/y.cgraph", {kSaveFailed.arg("$T/missing/y.cgraph")}},
         {"a second failure says so and answers false", "", "$T/missing/blocked.cgraph", false, nullptr,
-         {QMessageBox::Yes, QMessageBox::Ok}, false, "$G/blocked.cgraph", nullptr,
+         {cPrompt::Yes, cPrompt::Ok}, false, "$G/blocked.cgraph", nullptr,
          {kSaveFailed.arg("$T/missing/blocked.cgraph"), "The file could not be saved."}},
     };
     // A folder where the personal copy of "blocked" would go.
@@ -139,15 +139,15 @@ TEST(ProjectSave, SaveProjectFollowsTheTable)
         ASSERT_EQ(prompt.questions.size(), std::size_t(row.questions.size()));
         for (std::size_t i = 0; i < prompt.questions.size(); ++i) {
             EXPECT_EQ(prompt.questions[i].title, "Save dataflow");
-            EXPECT_EQ(prompt.questions[i].icon, QMessageBox::Warning);
+            EXPECT_EQ(prompt.questions[i].icon, cPrompt::EIcon::Warning);
             EXPECT_EQ(prompt.questions[i].text, expand(row.questions[int(i)].toUtf8().constData(), w));
         }
         if (!prompt.questions.empty()) {
-            EXPECT_EQ(prompt.questions[0].buttons, QMessageBox::Yes | QMessageBox::No);
-            EXPECT_EQ(prompt.questions[0].defaultButton, QMessageBox::Yes);
+            EXPECT_EQ(prompt.questions[0].buttons, cPrompt::Yes | cPrompt::No);
+            EXPECT_EQ(prompt.questions[0].defaultButton, cPrompt::Yes);
         }
         if (prompt.questions.size() > 1) {
-            EXPECT_EQ(prompt.questions[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            EXPECT_EQ(prompt.questions[1].buttons, cPrompt::EButtons(cPrompt::Ok));
         }
         if (row.written) {
             const QString written = expand(row.written, w);
@@ -205,7 +205,7 @@ TEST(ProjectSave, AskToSaveFollowsTheSettingAndTheAnswer)
     {
         const char* name;
         bool ask;
-        QMessageBox::StandardButton answer;
+        cPrompt::EButton answer;
         bool writable;
         bool result;
         bool changedAfter;
@@ -213,13 +213,13 @@ TEST(ProjectSave, AskToSaveFollowsTheSettingAndTheAnswer)
         bool saved;
     };
     const Row rows[] = {
-        {"the setting off drops the changes without a question", false, QMessageBox::NoButton, true, true, false, 0,
+        {"the setting off drops the changes without a question", false, cPrompt::NoButton, true, true, false, 0,
          false},
-        {"Yes saves under the project's file name", true, QMessageBox::Yes, true, true, false, 1, true},
-        {"Yes with a failing save answers false", true, QMessageBox::Yes, false, false, true, 2, false},
-        {"No drops the changes", true, QMessageBox::No, true, true, false, 1, false},
-        {"Cancel keeps them", true, QMessageBox::Cancel, true, false, true, 1, false},
-        {"closing the box keeps them", true, QMessageBox::NoButton, true, false, true, 1, false},
+        {"Yes saves under the project's file name", true, cPrompt::Yes, true, true, false, 1, true},
+        {"Yes with a failing save answers false", true, cPrompt::Yes, false, false, true, 2, false},
+        {"No drops the changes", true, cPrompt::No, true, true, false, 1, false},
+        {"Cancel keeps them", true, cPrompt::Cancel, true, false, true, 1, false},
+        {"closing the box keeps them", true, cPrompt::NoButton, true, false, true, 1, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -231,7 +231,7 @@ TEST(ProjectSave, AskToSaveFollowsTheSettingAndTheAnswer)
         w.project->setChanged();
         ScriptedPrompt prompt;
         // The failed save's own question is answered No.
-        prompt.answers = {row.answer, QMessageBox::No};
+        prompt.answers = {row.answer, cPrompt::No};
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 
         EXPECT_EQ(cProjectManager::instance().askToSave(), row.result);
@@ -244,11 +244,11 @@ TEST(ProjectSave, AskToSaveFollowsTheSettingAndTheAnswer)
         EXPECT_EQ(int(prompt.questions.size()), row.questions);
         if (!prompt.questions.empty()) {
             const cPrompt::Question& q = prompt.questions[0];
-            EXPECT_EQ(q.icon, QMessageBox::Warning);
+            EXPECT_EQ(q.icon, cPrompt::EIcon::Warning);
             EXPECT_EQ(q.title, "Dataflow changed");
             EXPECT_EQ(q.text, "The data flow has been changed. Do you want to save this data flow?");
-            EXPECT_EQ(q.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            EXPECT_EQ(q.defaultButton, QMessageBox::Cancel);
+            EXPECT_EQ(q.buttons, cPrompt::Yes | cPrompt::No | cPrompt::Cancel);
+            EXPECT_EQ(q.defaultButton, cPrompt::Cancel);
             EXPECT_FALSE(prompt.cursorDuringQuestion);
         }
         EXPECT_EQ(QFileInfo::exists(file), row.saved);
@@ -321,15 +321,15 @@ TEST(ProjectManager, NewProjectAsksOnlyForAChangedProject)
         const char* name;
         bool changed;
         bool ask;
-        QMessageBox::StandardButton answer;
+        cPrompt::EButton answer;
         bool replaced;
         int questions;
     };
     const Row rows[] = {
-        {"an unchanged project is replaced without a question", false, true, QMessageBox::Cancel, true, 0},
-        {"a changed project and Cancel keep the project", true, true, QMessageBox::Cancel, false, 1},
-        {"a changed project and No replace it", true, true, QMessageBox::No, true, 1},
-        {"the setting off replaces it without a question", true, false, QMessageBox::Cancel, true, 0},
+        {"an unchanged project is replaced without a question", false, true, cPrompt::Cancel, true, 0},
+        {"a changed project and Cancel keep the project", true, true, cPrompt::Cancel, false, 1},
+        {"a changed project and No replace it", true, true, cPrompt::No, true, 1},
+        {"the setting off replaces it without a question", true, false, cPrompt::Cancel, true, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -2,10 +2,12 @@
 // gives the answer back to the one before, and the override cursor is put
 // back however a question ends.
 #include "flowcore/cPrompt.h"
+#include "flowcore/cPromptFont.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QMessageBox>
 #include <QApplication>
 #include <QCursor>
 #include <QTimer>
@@ -15,30 +17,30 @@
 TEST(Prompt, InnermostHandlerAnswersAndSeesTheWholeQuestion)
 {
     cPrompt::Question seen;
-    cPrompt::HandlerScope outer([](const cPrompt::Question&) { return QMessageBox::No; });
+    cPrompt::HandlerScope outer([](const cPrompt::Question&) { return cPrompt::No; });
     {
         cPrompt::HandlerScope inner([&](const cPrompt::Question& q) {
             seen = q;
-            return QMessageBox::Yes;
+            return cPrompt::Yes;
         });
-        EXPECT_EQ(cPrompt::ask(QMessageBox::Warning, "T", "X", QMessageBox::Yes | QMessageBox::No, QMessageBox::No),
-                  QMessageBox::Yes);
+        EXPECT_EQ(cPrompt::ask(cPrompt::EIcon::Warning, "T", "X", cPrompt::Yes | cPrompt::No, cPrompt::No),
+                  cPrompt::Yes);
     }
-    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.icon, cPrompt::EIcon::Warning);
     EXPECT_EQ(seen.title, "T");
     EXPECT_EQ(seen.text, "X");
-    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+    EXPECT_EQ(seen.buttons, cPrompt::Yes | cPrompt::No);
+    EXPECT_EQ(seen.defaultButton, cPrompt::No);
     // The inner scope has ended: the outer one answers again.
-    EXPECT_EQ(cPrompt::ask(QMessageBox::Question, "T", "X", QMessageBox::Yes | QMessageBox::No), QMessageBox::No);
+    EXPECT_EQ(cPrompt::ask(cPrompt::EIcon::Question, "T", "X", cPrompt::Yes | cPrompt::No), cPrompt::No);
 }
 
 TEST(Prompt, EmptyHandlerFunctionsAnswerTheDefaults)
 {
     cPrompt::HandlerScope scope{cPrompt::AskFunction()};
-    EXPECT_EQ(cPrompt::ask(QMessageBox::Warning, "T", "X", QMessageBox::Yes | QMessageBox::Cancel,
-                           QMessageBox::Cancel),
-              QMessageBox::Cancel);
+    EXPECT_EQ(cPrompt::ask(cPrompt::EIcon::Warning, "T", "X", cPrompt::Yes | cPrompt::Cancel,
+                           cPrompt::Cancel),
+              cPrompt::Cancel);
     EXPECT_TRUE(cPrompt::getSaveFileName("T", "/tmp", "*.cgraph").isEmpty());
 }
 
@@ -64,22 +66,22 @@ TEST(Prompt, WithoutHandlerAMessageBoxOnTheGuiThreadAnswersTheButtonPressed)
                 if (box->isVisible())
                     box->button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(cPrompt::ask(QMessageBox::Warning, "T", "X", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                           QMessageBox::Cancel),
-              QMessageBox::No);
+    EXPECT_EQ(cPrompt::ask(cPrompt::EIcon::Warning, "T", "X", cPrompt::Yes | cPrompt::No | cPrompt::Cancel,
+                           cPrompt::Cancel),
+              cPrompt::No);
 }
 
 TEST(Prompt, OverrideCursorIsOffDuringTheQuestionAndBackAfterAThrow)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     bool cursorDuringQuestion = true;
-    cPrompt::HandlerScope scope([&](const cPrompt::Question&) -> QMessageBox::StandardButton {
+    cPrompt::HandlerScope scope([&](const cPrompt::Question&) -> cPrompt::EButton {
         cursorDuringQuestion = QGuiApplication::overrideCursor() != nullptr;
         throw std::runtime_error("answer failed");
     });
     try {
         cPrompt::OverrideCursorPause pause;
-        cPrompt::ask(QMessageBox::Warning, "T", "X", QMessageBox::Ok);
+        cPrompt::ask(cPrompt::EIcon::Warning, "T", "X", cPrompt::Ok);
     } catch (const std::runtime_error&) {
     }
     EXPECT_FALSE(cursorDuringQuestion);

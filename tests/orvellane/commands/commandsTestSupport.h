@@ -120,7 +120,7 @@ protected:
         // A changed project is dropped without saving; tests that ask
         // something answer it in their own scope.
         m_answerNo = std::make_unique<cPrompt::HandlerScope>(
-            [](const cPrompt::Question&) { return QMessageBox::No; });
+            [](const cPrompt::Question&) { return cPrompt::No; });
     }
     void TearDown() override
     {

@@ -127,7 +127,7 @@ TEST_F(Transport, StepRunsTheRememberedCountOrWhatTheDialogSays)
         Qt::KeyboardModifiers modifiers;
         bool accept;    // the count dialog
         int entered;
-        QMessageBox::StandardButton keep; // the second question
+        cPrompt::EButton keep; // the second question
         bool asked;
         int started;
         int rememberedAfter;
@@ -136,15 +136,15 @@ TEST_F(Transport, StepRunsTheRememberedCountOrWhatTheDialogSays)
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const Row rows[] = {
-        {"plain step, nothing remembered", INT_MIN, none, false, 0, QMessageBox::No, false, 1, INT_MIN, 1},
-        {"plain step, 4 remembered", 4, none, false, 0, QMessageBox::No, false, 4, 4, 4},
-        {"Control, 7 for this run only", 4, ctrl, true, 7, QMessageBox::No, true, 7, 4, 4},
-        {"Control, 7 for the session", 4, ctrl, true, 7, QMessageBox::Yes, true, 7, 7, 7},
-        {"Control, cancelled", 4, ctrl, false, 0, QMessageBox::Yes, true, 4, 4, 4},
-        {"Control, nothing remembered, kept", INT_MIN, ctrl, true, 2, QMessageBox::Yes, true, 2, 2, 2},
-        {"Control and Shift ask nothing", 4, ctrl | Qt::ShiftModifier, true, 9, QMessageBox::Yes, false, 4, 4, 4},
-        {"a remembered 0 counts as 1", 0, none, false, 0, QMessageBox::No, false, 1, 0, 1},
-        {"a remembered -3 counts as 1", -3, none, false, 0, QMessageBox::No, false, 1, -3, 1},
+        {"plain step, nothing remembered", INT_MIN, none, false, 0, cPrompt::No, false, 1, INT_MIN, 1},
+        {"plain step, 4 remembered", 4, none, false, 0, cPrompt::No, false, 4, 4, 4},
+        {"Control, 7 for this run only", 4, ctrl, true, 7, cPrompt::No, true, 7, 4, 4},
+        {"Control, 7 for the session", 4, ctrl, true, 7, cPrompt::Yes, true, 7, 7, 7},
+        {"Control, cancelled", 4, ctrl, false, 0, cPrompt::Yes, true, 4, 4, 4},
+        {"Control, nothing remembered, kept", INT_MIN, ctrl, true, 2, cPrompt::Yes, true, 2, 2, 2},
+        {"Control and Shift ask nothing", 4, ctrl | Qt::ShiftModifier, true, 9, cPrompt::Yes, false, 4, 4, 4},
+        {"a remembered 0 counts as 1", 0, none, false, 0, cPrompt::No, false, 1, 0, 1},
+        {"a remembered -3 counts as 1", -3, none, false, 0, cPrompt::No, false, 1, -3, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -177,8 +177,8 @@ TEST_F(Transport, StepRunsTheRememberedCountOrWhatTheDialogSays)
             if (row.accept) {
                 EXPECT_EQ(questions[0].title, "Number of Steps");
                 EXPECT_EQ(questions[0].text, "Do you want to use this setting for the whole session?");
-                EXPECT_EQ(questions[0].buttons, QMessageBox::Yes | QMessageBox::No);
-                EXPECT_EQ(questions[0].defaultButton, QMessageBox::Yes);
+                EXPECT_EQ(questions[0].buttons, cPrompt::Yes | cPrompt::No);
+                EXPECT_EQ(questions[0].defaultButton, cPrompt::Yes);
             }
         }
         EXPECT_EQ(remembered(), row.rememberedAfter);
@@ -190,7 +190,7 @@ TEST_F(Transport, WithoutANodeTheStepCountIsOneAndNothingIsKept)
 {
     const QVariant node = step()->data();
     step()->setData(QVariant());
-    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::Yes; });
+    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::Yes; });
     scope.setIntHandler([](const cPrompt::IntRequest&, int& o_value) {
         o_value = 5;
         return true;

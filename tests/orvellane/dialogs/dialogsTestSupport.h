@@ -76,14 +76,14 @@ public:
             return openFiles.isEmpty() ? QStringList() : QStringList{openFiles.takeFirst()};
         });
     }
-    void answer(const QString& i_title, QMessageBox::StandardButton i_button) { m_byTitle[i_title] = i_button; }
+    void answer(const QString& i_title, cPrompt::EButton i_button) { m_byTitle[i_title] = i_button; }
 
     QStringList asked;
     QStringList openFiles;
     QStringList openRequests;
 
 private:
-    std::map<QString, QMessageBox::StandardButton> m_byTitle;
+    std::map<QString, cPrompt::EButton> m_byTitle;
     cPrompt::HandlerScope m_scope;
 };
 

@@ -38,7 +38,7 @@ protected:
             ++restarts;
             return true;
         });
-        answers.answer(QStringLiteral("Plug-in Manager"), QMessageBox::No);
+        answers.answer(QStringLiteral("Plug-in Manager"), cPrompt::No);
     }
     void TearDown() override { cPluginManager::setRestartFunction(nullptr); }
 
@@ -351,7 +351,7 @@ TEST_F(PluginManager, AWriteThatFailsKeepsTheOldListAndOffersNoRestart)
     const QString list = writeList(old);
     cPluginManager dialog(nullptr);
     table(dialog)->item(0, 0)->setCheckState(Qt::Unchecked);
-    answers.answer(QStringLiteral("Plug-in Manager"), QMessageBox::Yes);
+    answers.answer(QStringLiteral("Plug-in Manager"), cPrompt::Yes);
 
     // The file size limit makes the write fail part way, as a full disk does.
     struct rlimit saved;
@@ -380,15 +380,15 @@ TEST_F(PluginManager, RestartFollowsAYesAndIsCancelledWithTheProject)
     struct Case
     {
         const char* name;
-        QMessageBox::StandardButton restart;
+        cPrompt::EButton restart;
         bool changedProject;
-        QMessageBox::StandardButton keepChanges;
+        cPrompt::EButton keepChanges;
         int restarts;
     };
     const Case cases[] = {
-        {"yes restarts", QMessageBox::Yes, false, QMessageBox::NoButton, 1},
-        {"no keeps running", QMessageBox::No, false, QMessageBox::NoButton, 0},
-        {"a changed project the user keeps stops it", QMessageBox::Yes, true, QMessageBox::Cancel, 0},
+        {"yes restarts", cPrompt::Yes, false, cPrompt::NoButton, 1},
+        {"no keeps running", cPrompt::No, false, cPrompt::NoButton, 0},
+        {"a changed project the user keeps stops it", cPrompt::Yes, true, cPrompt::Cancel, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

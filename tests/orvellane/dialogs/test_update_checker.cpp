@@ -235,7 +235,7 @@ TEST_F(UpdateChecker, TheReplyIsComparedWithTheOwnVersion)
         {QByteArray("12.0.0") + QByteArray(251, ' '), false, ""},
         {QByteArray("12.0.0") + QByteArray(1 << 20, '\n'), false, ""},
     };
-    answers.answer(QStringLiteral("Update"), QMessageBox::Yes);
+    answers.answer(QStringLiteral("Update"), cPrompt::Yes);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.left(16).constData());
         answers.asked.clear();
@@ -255,7 +255,7 @@ TEST_F(UpdateChecker, TheReplyIsComparedWithTheOwnVersion)
 
 TEST_F(UpdateChecker, ANoToTheQuestionOpensNothing)
 {
-    answers.answer(QStringLiteral("Update"), QMessageBox::No);
+    answers.answer(QStringLiteral("Update"), cPrompt::No);
     site.answers[kBase] = Answer{"12.0.0", QUrl()};
     cUpdateChecker checker;
     checker.checkForUpdates();

@@ -56,7 +56,7 @@ TEST_F(FindDialogTest, SearchesWrapRoundOnceInEitherDirectionThenReportNotFound)
     QList<cPrompt::Question> asked;
     cPrompt::HandlerScope answers([&](const cPrompt::Question& i_question) {
         asked.append(i_question);
-        return QMessageBox::Ok;
+        return cPrompt::Ok;
     });
     cFindDialogImpl dialog(&m_edit);
     EXPECT_EQ(find(dialog, QStringLiteral("alpha")), qMakePair(0, QStringLiteral("alpha")));
@@ -73,8 +73,8 @@ TEST_F(FindDialogTest, SearchesWrapRoundOnceInEitherDirectionThenReportNotFound)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first().title, QStringLiteral("Find"));
     EXPECT_EQ(asked.first().text, QStringLiteral("Not found."));
-    EXPECT_EQ(asked.first().icon, QMessageBox::Information);
-    EXPECT_EQ(asked.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(asked.first().icon, cPrompt::EIcon::Information);
+    EXPECT_EQ(asked.first().buttons, cPrompt::EButtons(cPrompt::Ok));
 }
 
 TEST_F(FindDialogTest, OptionsChooseHowTheTextMatches)
@@ -106,7 +106,7 @@ TEST_F(FindDialogTest, OptionsChooseHowTheTextMatches)
         bool notFound = false;
         cPrompt::HandlerScope answers([&](const cPrompt::Question&) {
             notFound = true;
-            return QMessageBox::Ok;
+            return cPrompt::Ok;
         });
         m_edit.setTextCursor(QTextCursor(m_edit.document()));
         cFindDialogImpl dialog(&m_edit);
@@ -124,7 +124,7 @@ TEST_F(FindDialogTest, OptionsChooseHowTheTextMatches)
 
 TEST_F(FindDialogTest, TheHistoryKeepsTheTenNewestDistinctTextsBetweenRuns)
 {
-    cPrompt::HandlerScope answers([](const cPrompt::Question&) { return QMessageBox::Ok; });
+    cPrompt::HandlerScope answers([](const cPrompt::Question&) { return cPrompt::Ok; });
     {
         cFindDialogImpl dialog(&m_edit);
         EXPECT_TRUE(dialog.findChild<QComboBox*>(QStringLiteral("comboBox"))->isEnabled() == false);

@@ -8,6 +8,7 @@
 
 #include "basecore/cTracer.h"
 #include "flowcore/cPrompt.h"
+#include "flowcore/cPromptFont.h"
 
 #include <QFile>
 #include <QLocale>

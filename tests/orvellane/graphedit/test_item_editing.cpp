@@ -184,14 +184,14 @@ TEST_F(InsertBetweenTest, YesPutsTheFreeStationBetweenTheChannelsEnds)
     QList<cPrompt::Question> asked;
     cPrompt::HandlerScope answers([&](const cPrompt::Question& question) {
         asked.append(question);
-        return QMessageBox::Yes;
+        return cPrompt::Yes;
     });
     dropOntoChannel();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.at(0).title, QStringLiteral("Insert Station"));
     EXPECT_EQ(asked.at(0).text, QStringLiteral("Do you want to insert this station between s1.out and s2.in?"));
-    EXPECT_EQ(asked.at(0).buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(asked.at(0).defaultButton, QMessageBox::NoButton);
+    EXPECT_EQ(asked.at(0).buttons, cPrompt::Yes | cPrompt::No);
+    EXPECT_EQ(asked.at(0).defaultButton, cPrompt::NoButton);
     EXPECT_TRUE(connected(&s1->out, &n->in));
     EXPECT_TRUE(connected(&n->out, &s2->in));
     EXPECT_FALSE(connected(&s1->out, &s2->in));
@@ -204,7 +204,7 @@ TEST_F(InsertBetweenTest, NoLeavesTheChannelAndEveryReleaseAsksAgain)
     int asked = 0;
     cPrompt::HandlerScope answers([&](const cPrompt::Question&) {
         ++asked;
-        return QMessageBox::No;
+        return cPrompt::No;
     });
     dropOntoChannel();
     EXPECT_EQ(asked, 1);
@@ -233,7 +233,7 @@ TEST_F(InsertBetweenTest, StationThatAlreadyTakesPartInTheFlowIsDroppedWithoutAQ
         int asked = 0;
         cPrompt::HandlerScope answers([&](const cPrompt::Question&) {
             ++asked;
-            return QMessageBox::Yes;
+            return cPrompt::Yes;
         });
         build();
         if (row.part == Sends) {
@@ -259,7 +259,7 @@ TEST_F(InsertBetweenTest, StationWithoutPortsOfTheChannelsTypeIsNotAsked)
     int asked = 0;
     cPrompt::HandlerScope answers([&](const cPrompt::Question&) {
         ++asked;
-        return QMessageBox::Yes;
+        return cPrompt::Yes;
     });
     cNodeItem* item = place(sink, 400, 300);
     drag(titleOf(item), view->mapFromScene(QPointF(450, 400)));

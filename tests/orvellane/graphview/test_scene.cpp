@@ -154,7 +154,7 @@ TEST_F(SceneTest, AnEngineThatCannotStartLeavesNoSceneAndSaysSo)
     QList<cPrompt::Question> asked;
     cPrompt::HandlerScope prompt([&asked](const cPrompt::Question& i_question) {
         asked.append(i_question);
-        return QMessageBox::Ok;
+        return cPrompt::Ok;
     });
     orvtest::TraceCapture trace;
 
@@ -165,10 +165,10 @@ TEST_F(SceneTest, AnEngineThatCannotStartLeavesNoSceneAndSaysSo)
     EXPECT_TRUE(view->stationItems().isEmpty());
     EXPECT_EQ(log, QStringList{QStringLiteral("init")});
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(asked[0].icon, cPrompt::EIcon::Warning);
     EXPECT_TRUE(asked[0].title.isEmpty());
     EXPECT_EQ(asked[0].text, QStringLiteral("No layout engine available. Window is closed now."));
-    EXPECT_EQ(asked[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(asked[0].buttons, cPrompt::EButtons(cPrompt::Ok));
     EXPECT_TRUE(trace.errors().join('\n').contains(QStringLiteral("no runtime here")));
 
     // Node-tree signals find nothing to change.

@@ -154,7 +154,7 @@ TEST_F(NavigatorTest, DeleteRemovesTheRowsObject)
     int questions = 0;
     cPrompt::HandlerScope answers([&](const cPrompt::Question&) {
         ++questions;
-        return QMessageBox::No;
+        return cPrompt::No;
     });
     view->setCurrentIndex(model->indexOfNode(project));
     pressDelete();
@@ -324,7 +324,7 @@ TEST_F(NavigatorTest, WhileThePlayingProjectRunsDeleteAndDropsDoNothing)
     int questions = 0;
     cPrompt::HandlerScope answers([&](const cPrompt::Question&) {
         ++questions;
-        return QMessageBox::No;
+        return cPrompt::No;
     });
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -225,7 +225,7 @@ TEST_F(GraphPopup, RemoveDeletesASubGraphAndReplacesTheProject)
     int asked = 0;
     cPrompt::HandlerScope scope([&](const cPrompt::Question&) {
         ++asked;
-        return QMessageBox::No;
+        return cPrompt::No;
     });
     cGraphPopup menu(project, true, true);
     entry(&menu, "Remove")->trigger();
@@ -294,7 +294,7 @@ TEST_F(GraphPopup, EachSaveModeWritesItsFormBesideTheChosenFile)
         ASSERT_TRUE(dir.isValid());
         const QString chosen = dir.filePath(QStringLiteral("saved.cgraph"));
         QStringList titles;
-        cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::Ok; },
+        cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::Ok; },
                                     [&](const cPrompt::SaveFileRequest& i_request) {
                                         titles.append(i_request.title + QLatin1Char('|') + i_request.filter);
                                         return chosen;
@@ -323,9 +323,9 @@ TEST_F(GraphPopup, AFailedSaveWarnsAndKeepsTheChangedMark)
     cPrompt::HandlerScope scope(
         [&](const cPrompt::Question& i_question) {
             asked.append(i_question.title + QLatin1Char('|') + i_question.text);
-            EXPECT_EQ(i_question.icon, QMessageBox::Warning);
-            EXPECT_EQ(i_question.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-            return QMessageBox::Ok;
+            EXPECT_EQ(i_question.icon, cPrompt::EIcon::Warning);
+            EXPECT_EQ(i_question.buttons, cPrompt::EButtons(cPrompt::Ok));
+            return cPrompt::Ok;
         },
         [&](const cPrompt::SaveFileRequest&) { return chosen; });
     add(kSink, QStringLiteral("sink"));
@@ -342,7 +342,7 @@ TEST_F(GraphPopup, ACancelledSaveWritesNothingAndAsksNothingMore)
     cPrompt::HandlerScope scope(
         [&](const cPrompt::Question&) {
             ++questions;
-            return QMessageBox::Ok;
+            return cPrompt::Ok;
         },
         [](const cPrompt::SaveFileRequest&) { return QString(); });
     project->setChanged();

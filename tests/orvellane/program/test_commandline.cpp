@@ -32,7 +32,7 @@ struct PromptRecorder
     QList<cPrompt::Question> questions;
     cPrompt::HandlerScope scope{[this](const cPrompt::Question& q) {
         questions.append(q);
-        return QMessageBox::Ok;
+        return cPrompt::Ok;
     }};
 };
 

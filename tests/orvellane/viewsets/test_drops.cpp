@@ -158,7 +158,7 @@ protected:
         WindowFixture::SetUp();
         registerOnce();
         // A project replaced while changed asks to save it: never here.
-        m_noSave.reset(new cPrompt::HandlerScope([](const cPrompt::Question&) { return QMessageBox::No; }));
+        m_noSave.reset(new cPrompt::HandlerScope([](const cPrompt::Question&) { return cPrompt::No; }));
         QStringList& extensions = cReg::instance().getPlayerExtensions();
         if (!extensions.contains(QStringLiteral("*.avi;Audio Video Interleave")))
             extensions.append(QStringLiteral("*.avi;Audio Video Interleave"));
@@ -526,7 +526,7 @@ TEST_F(Drops, TheDialogsFilesGoTheWayOfADropAndTheFirstIsRemembered)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QList<cPrompt::OpenFileRequest> asked;
-        cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::NoButton; });
+        cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::NoButton; });
         scope.setOpenFileHandler([&](const cPrompt::OpenFileRequest& request) {
             asked.append(request);
             return row.chosen;

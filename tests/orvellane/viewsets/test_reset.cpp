@@ -64,12 +64,12 @@ TEST_F(SettingsReset, YesClosesTheWindowAndKeepsTheRestartNoDoesNothing)
     struct Row
     {
         const char* name;
-        QMessageBox::StandardButton answer;
+        cPrompt::EButton answer;
         bool closed;
     };
     const Row rows[] = {
-        {"yes", QMessageBox::Yes, true},
-        {"no", QMessageBox::No, false},
+        {"yes", cPrompt::Yes, true},
+        {"no", cPrompt::No, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -86,10 +86,10 @@ TEST_F(SettingsReset, YesClosesTheWindowAndKeepsTheRestartNoDoesNothing)
         w->resetSettings();
 
         ASSERT_EQ(asked.size(), 1);
-        EXPECT_EQ(asked[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(asked[0].icon, cPrompt::EIcon::Warning);
         EXPECT_EQ(asked[0].title, "Reset Settings");
         EXPECT_EQ(asked[0].text, kResetText);
-        EXPECT_EQ(asked[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(asked[0].buttons, cPrompt::Yes | cPrompt::No);
         EXPECT_EQ(w->isVisible(), !row.closed);
         if (row.closed)
             EXPECT_EQ(orvellane::pendingRestart(), OrvellaneWidget::restartArguments(QCoreApplication::arguments()));
@@ -111,7 +111,7 @@ TEST_F(SettingsReset, ARefusedCloseStartsNothingThenOrLater)
     QStringList titles;
     cPrompt::HandlerScope scope([&](const cPrompt::Question& q) {
         titles.append(q.title);
-        return q.title == "Reset Settings" ? QMessageBox::Yes : QMessageBox::Cancel;
+        return q.title == "Reset Settings" ? cPrompt::Yes : cPrompt::Cancel;
     });
 
     w->resetSettings();
@@ -145,7 +145,7 @@ TEST_F(SettingsReset, APlayingProjectStopsFirstAndTheRestartFollowsTheLaterClose
         started.wait(50);
     ASSERT_TRUE(project->isPlaying());
     cPrompt::HandlerScope scope([&](const cPrompt::Question& q) {
-        return q.title == "Reset Settings" ? QMessageBox::Yes : QMessageBox::No;
+        return q.title == "Reset Settings" ? cPrompt::Yes : cPrompt::No;
     });
 
     w->resetSettings();

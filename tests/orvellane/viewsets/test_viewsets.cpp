@@ -44,7 +44,7 @@ cPrompt::HandlerScope* unexpectedQuestions()
 {
     return new cPrompt::HandlerScope([](const cPrompt::Question& q) {
         ADD_FAILURE() << "unexpected question " << q.title.toStdString();
-        return QMessageBox::NoButton;
+        return cPrompt::NoButton;
     });
 }
 

@@ -71,13 +71,13 @@ TEST_F(WindowInit, AcceptedBackupOpensInsteadOfTheAutostartAndIsRemoved)
     QList<cPrompt::Question> questions;
     cPrompt::HandlerScope scope([&](const cPrompt::Question& q) {
         questions.append(q);
-        return QMessageBox::Yes;
+        return cPrompt::Yes;
     });
     window()->init();
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions[0].title, QString());
     EXPECT_EQ(questions[0].text, "A backup file has been found. Do you want to load this file?");
-    EXPECT_EQ(questions[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(questions[0].buttons, cPrompt::Yes | cPrompt::No);
     cProject* project = cProjectManager::instance().getProject();
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(project->getName(), "rescued");
@@ -92,7 +92,7 @@ TEST_F(WindowInit, DeclinedBackupIsRemovedAndTheAutostartRuns)
     ASSERT_TRUE(writeGraph(backup, "rescued", true));
     ASSERT_TRUE(writeGraph(path("auto.cgraph"), "auto", true));
     setAutostart(path("auto.cgraph"), "name = \"renamed\"; play = false;");
-    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::No; });
     window()->init();
     EXPECT_FALSE(QFile::exists(backup));
     EXPECT_EQ(cProjectManager::instance().getProject()->getName(), "renamed");
@@ -102,7 +102,7 @@ TEST_F(WindowInit, DeclinedBackupIsRemovedAndTheAutostartRuns)
 TEST_F(WindowInit, AFailedAutostartLeavesAnUnnamedStoppedProject)
 {
     setAutostart(path("missing.cgraph"), "name = \"renamed\";");
-    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::No; });
     window()->init();
     cProject* project = cProjectManager::instance().getProject();
     ASSERT_NE(project, nullptr);
@@ -121,7 +121,7 @@ TEST_F(WindowInit, TheWritersNestedCompanionAutostarts)
     autostart->getSubObject("nested")->getSubObject("graph")->setVariant(path("nested"));
     autostart->getSubObject("nested")->setSubObject(new cDataValObj<bool>(false, 0), "play", true);
     cReg::instance().setData(autostart->clone(), "autostart");
-    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::No; });
     window()->init();
     EXPECT_EQ(QFileInfo(cProjectManager::instance().getProject()->getFilename()).fileName(), "nested.cgraph");
 }
@@ -130,7 +130,7 @@ TEST_F(WindowInit, InstallationPageOpensOnlyOnTheFirstStart)
 {
     cReg::instance().setData(new cDataValObj<QString>("https://orvellane.example.org/installed", 0),
                              "globals/web/installSuccess");
-    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::No; });
     window()->init();
     ASSERT_EQ(m_pages.urls.size(), 1);
     EXPECT_EQ(m_pages.urls[0], QUrl("https://orvellane.example.org/installed"));

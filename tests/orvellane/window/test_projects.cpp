@@ -75,7 +75,7 @@ TEST_F(WindowProjects, OpeningMovesTheFileToTheTopAndAMissingFileLeavesTheList)
     {
         cPrompt::HandlerScope scope{[&](const cPrompt::Question& q) {
             told.append(q.text);
-            return QMessageBox::Ok;
+            return cPrompt::Ok;
         }};
         w->openProject(b);
     }
@@ -141,13 +141,13 @@ TEST_F(WindowProjects, AFailedOpenKeepsTheOpenProjectAndSaysWhy)
         QList<cPrompt::Question> asked;
         cPrompt::HandlerScope scope{[&](const cPrompt::Question& q) {
             asked.append(q);
-            return QMessageBox::Ok;
+            return cPrompt::Ok;
         }};
         Errors errors;
         EXPECT_FALSE(w->openProject(row.file));
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked[0].text.toStdString(), row.text.toStdString());
-        EXPECT_EQ(asked[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(asked[0].icon, cPrompt::EIcon::Warning);
         EXPECT_EQ(errors.texts().count(row.text), 1) << errors.texts().join('\n').toStdString();
         EXPECT_EQ(cProjectManager::instance().getProject(), open);
         EXPECT_EQ(open->getName(), name);
@@ -226,7 +226,7 @@ TEST_F(WindowProjects, CancelledSaveQuestionKeepsTheWindowOpen)
     int asked = 0;
     cPrompt::HandlerScope scope([&](const cPrompt::Question&) {
         ++asked;
-        return QMessageBox::Cancel;
+        return cPrompt::Cancel;
     });
     EXPECT_FALSE(w->close());
     EXPECT_EQ(asked, 1);
@@ -256,7 +256,7 @@ TEST_F(WindowProjects, ClosingWhilePlayingStopsOnceAndClosesAfterTheStop)
     int asked = 0;
     cPrompt::HandlerScope scope([&](const cPrompt::Question&) {
         ++asked;
-        return QMessageBox::No;
+        return cPrompt::No;
     });
     EXPECT_FALSE(w->close()) << "the first request only stops the project";
     // Further requests while it stops neither stop it again nor close early.

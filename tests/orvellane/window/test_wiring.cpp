@@ -111,7 +111,7 @@ TEST_F(WindowWiring, TheRecentDialogOffersTheRecentFilesOnlyWhenAskedAndAnyAreTh
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+        cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::No; });
         RecentDialogFlag flag(row.flag);
         m_window.reset();
         QSettings().remove("RecentFiles");
@@ -138,7 +138,7 @@ TEST_F(WindowWiring, ADoubleClickInTheRecentDialogOpensThatFileAndAcceptsTheDial
     // Stored newest first: the menu shows first above second.
     QSettings().setValue("RecentFiles", QStringList{first, second});
     RecentDialogFlag flag(true);
-    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::No; });
 
     QString title;
     QStringList listed;
@@ -190,7 +190,7 @@ TEST_F(WindowWiring, TheStartShowsTheTipAndTheGalleryAsConfiguredAndAsTheUserLef
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+        cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::No; });
         m_window.reset();
         flushDeletes();
         set<bool>("globals/showTipOfDay", row.configured);
@@ -263,7 +263,7 @@ protected:
 
 TEST_F(GalleryThroughWindow, ATutorialOpensAsTheWindowsProjectAndRunsOneCycle)
 {
-    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::No; });
     window();
     cProjectManager::instance().newProject(QString());
     QSignalSpy started(&cProjectManager::instance(), &cProjectManager::projectStarted);
@@ -278,7 +278,7 @@ TEST_F(GalleryThroughWindow, ATutorialOpensAsTheWindowsProjectAndRunsOneCycle)
 
 TEST_F(GalleryThroughWindow, ATutorialWhoseGraphIsMissingStartsNothing)
 {
-    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::No; });
     window();
     cProjectManager::instance().newProject(QString());
     cProject* before = cProjectManager::instance().getProject();
@@ -291,7 +291,7 @@ TEST_F(GalleryThroughWindow, ATutorialWhoseGraphIsMissingStartsNothing)
 
 TEST_F(GalleryThroughWindow, WithoutAWindowTheGalleryOpensNothing)
 {
-    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return QMessageBox::No; });
+    cPrompt::HandlerScope scope([](const cPrompt::Question&) { return cPrompt::No; });
     window();
     m_window.reset();
     cProjectManager::instance().newProject(QString());
@@ -410,7 +410,7 @@ TEST_F(WindowWiring, EachSignalReachesTheSlotTheWindowConnectedItTo)
     QStringList asked;
     cPrompt::HandlerScope scope([&](const cPrompt::Question& q) {
         asked.append(q.title);
-        return QMessageBox::No;
+        return cPrompt::No;
     });
     scope.setItemHandler([&](const cPrompt::ItemRequest& r, QString&) {
         asked.append(r.title);

@@ -21,6 +21,8 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <QImage>
+#include <QSize>
 
 namespace {
 

@@ -17,6 +17,8 @@
 
 #include <memory>
 #include <vector>
+#include <QImage>
+#include <QSize>
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include "basecore/cRect.h"
 
 using namespace disptest;
 

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include "basecore/cRect.h"
 
 using namespace disptest;
 

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include "basecore/cRect.h"
 
 using namespace disptest;
 

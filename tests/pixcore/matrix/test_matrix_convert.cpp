@@ -22,6 +22,7 @@
 #include <memory>
 #include <typeindex>
 #include <typeinfo>
+#include "basecore/cRect.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "viewer_support.h"
 
 #include <gtest/gtest.h>
+#include "basecore/cRect.h"
 
 TEST(ViewerFrames, IdentityDisplaysWrapTheSourcePixels)
 {
