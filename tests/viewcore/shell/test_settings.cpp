@@ -144,7 +144,8 @@ TEST_F(ShellSettings, WriteThenRestoreIntoAFreshWindowGivesTheSameLayout)
     {
         DockedWindow before;
         before.attach(shell());
-        before.window->setGeometry(QRect(60, 50, 900, 700));
+        // Within the test screen: a larger window is made to fit it.
+        before.window->setGeometry(QRect(60, 50, 700, 500));
         before.window->show();
         before.window->addDockWidget(Qt::RightDockWidgetArea, before.docks[1]);
         before.docks[2]->hide();
@@ -194,28 +195,46 @@ TEST_F(ShellSettings, StateQtRefusesKeepsTheCurrentLayout)
     EXPECT_EQ(window.window->saveState(0), state);
 }
 
-TEST_F(ShellSettings, GeometryOffEveryScreenIsMovedOntoTheScreen)
+TEST_F(ShellSettings, StoredGeometryIsKeptOnTheScreens)
 {
-    QTemporaryDir dir;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QByteArray stored;
+    const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    struct Row
     {
-        QMainWindow far;
-        far.setGeometry(QRect(screen.right() + 5000, screen.bottom() + 5000, 400, 300));
-        stored = far.saveGeometry();
-    }
-    {
+        const char* name;
+        QRect geometry;
+    };
+    const Row rows[] = {
+        {"offEveryScreen", QRect(screen.right() + 5000, screen.bottom() + 5000, 400, 300)},
+        // Found by fuzzing: this would ask for a 53 GB backing store.
+        {"widerThanTheScreen", QRect(screen.topLeft(), QSize(16777215, 800))},
+        {"tallerAndOffTheScreen", QRect(screen.right() + 10, screen.top(), 300, 3 * screen.height())},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        QByteArray stored;
+        {
+            QMainWindow far;
+            far.setGeometry(row.geometry);
+            stored = far.saveGeometry();
+        }
+        {
+            QSettings settings(dir.path() + "/far.ini", QSettings::IniFormat);
+            settings.setValue("MainWindow/geometry", stored);
+        }
+        ProgramWindow window;
+        window.attach(shell());
         QSettings settings(dir.path() + "/far.ini", QSettings::IniFormat);
-        settings.setValue("MainWindow/geometry", stored);
+        shell().restoreSettings(settings);
+        const QRect frame = window.window->frameGeometry();
+        bool onScreen = false;
+        for (const QScreen* s : QGuiApplication::screens())
+            onScreen = onScreen || s->availableGeometry().intersects(frame);
+        EXPECT_TRUE(onScreen);
+        EXPECT_LE(frame.width(), desktop.width());
+        EXPECT_LE(frame.height(), desktop.height());
     }
-    ProgramWindow window;
-    window.attach(shell());
-    QSettings settings(dir.path() + "/far.ini", QSettings::IniFormat);
-    shell().restoreSettings(settings);
-    bool onScreen = false;
-    for (const QScreen* s : QGuiApplication::screens())
-        onScreen = onScreen || s->availableGeometry().intersects(window.window->frameGeometry());
-    EXPECT_TRUE(onScreen);
 }
 
 TEST_F(ShellSettings, ViewSetPlacesASubWindowMadeAfterItWasLoaded)

@@ -56,19 +56,35 @@ bool flagOf(const QVariant& value, bool* ok)
     return false;
 }
 
-// A window whose frame is on no screen is moved onto the available area of
-// the screen nearest to it.
+// A window larger than all screens together is made to fit them: a stored
+// geometry from a larger desktop or a damaged file would otherwise ask for
+// a backing store of gigabytes. A window whose frame is on no screen is
+// moved onto the available area of the primary screen.
 void keepOnScreen(QWidget* window)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return;
-    const QRect frame = window->frameGeometry();
-    for (const QScreen* screen : screens)
-        if (screen->availableGeometry().intersects(frame))
-            return;
-    QScreen* target = QGuiApplication::primaryScreen();
+    QRect frame = window->frameGeometry();
+    QScreen* target = nullptr;
+    for (QScreen* screen : screens)
+        if (screen->availableGeometry().intersects(frame)) {
+            target = screen;
+            break;
+        }
+    const bool onScreen = target != nullptr;
+    if (!onScreen)
+        target = QGuiApplication::primaryScreen();
     const QRect available = target->availableGeometry();
+    const QSize decoration = frame.size() - window->size();
+    const QSize desktop = target->availableVirtualGeometry().size();
+    const QSize fitting = window->size().boundedTo(desktop - decoration.expandedTo(QSize(0, 0)));
+    if (fitting != window->size()) {
+        window->resize(fitting.expandedTo(window->minimumSize()));
+        frame = window->frameGeometry();
+    }
+    if (onScreen)
+        return;
     const int x = qBound(available.left(), frame.left(), qMax(available.left(), available.right() - frame.width() + 1));
     const int y = qBound(available.top(), frame.top(), qMax(available.top(), available.bottom() - frame.height() + 1));
     window->move(x, y);
