@@ -6,6 +6,7 @@
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 
+#include <QDataStream>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -193,6 +194,63 @@ TEST_F(ShellSettings, StateQtRefusesKeepsTheCurrentLayout)
     shell().restoreSettings(settings);
     EXPECT_EQ(window.window->dockWidgetArea(window.docks[0]), Qt::RightDockWidgetArea);
     EXPECT_EQ(window.window->saveState(0), state);
+}
+
+namespace {
+
+// A main-window state as Qt writes it, with empty dock areas at the given
+// positions (Qt knows four).
+QByteArray stateWithDockAreas(const QList<qint32>& positions)
+{
+    QByteArray state;
+    QDataStream out(&state, QIODevice::WriteOnly);
+    out << qint32(0xff) << qint32(0) << quint8(0xfd) << qint32(positions.size());
+    for (const qint32 position : positions)
+        out << position << QSize(200, 300) << quint8(0xfc) << quint8(Qt::Vertical) << qint32(0);
+    out << QSize(400, 300);
+    for (int corner = 0; corner < 4; ++corner)
+        out << qint32(Qt::TopDockWidgetArea);
+    return state;
+}
+
+} // namespace
+
+TEST_F(ShellSettings, StatesWhoseDockAreasQtCannotIndexAreRefused)
+{
+    DockedWindow window;
+    window.window->addDockWidget(Qt::RightDockWidgetArea, window.docks[0]);
+    window.window->tabifyDockWidget(window.docks[1], window.docks[2]);
+    window.docks[2]->setFloating(true);
+    const QByteArray saved = window.window->saveState(0);
+    struct Row
+    {
+        const char* name;
+        QByteArray state;
+        bool restored;
+    };
+    const Row rows[] = {
+        {"savedByQt", saved, true},
+        {"twoAreas", stateWithDockAreas({0, 1}), true},
+        // Found by fuzzing: Qt indexed its four areas with 4096 and crashed.
+        {"areaBeyondTheFour", stateWithDockAreas({4096}), false},
+        {"secondAreaBeyondTheFour", stateWithDockAreas({0, 4}), false},
+        {"negativeArea", stateWithDockAreas({-1}), false},
+        {"cutShort", saved.left(saved.size() / 2), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DockedWindow fresh;
+        const QByteArray before = fresh.window->saveState(0);
+        EXPECT_EQ(cMainWindow::restoreWindowState(fresh.window.get(), row.state), row.restored);
+        if (!row.restored) {
+            EXPECT_EQ(fresh.window->saveState(0), before);
+        }
+    }
+    DockedWindow fresh;
+    ASSERT_TRUE(cMainWindow::restoreWindowState(fresh.window.get(), saved));
+    EXPECT_EQ(fresh.window->dockWidgetArea(fresh.docks[0]), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(fresh.docks[2]->isFloating());
 }
 
 TEST_F(ShellSettings, StoredGeometryIsKeptOnTheScreens)

@@ -2,6 +2,7 @@
 // and restored, view sets.
 
 #include "shell/cMainWindowPrivate.h"
+#include "shell/windowStateCheck.h"
 
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
@@ -174,15 +175,10 @@ void cMainWindow::restoreSettings(QSettings& settings)
         const QByteArray geometry = bytesOf(settings.value(QStringLiteral("MainWindow/geometry")));
         if (!geometry.isEmpty() && d->mainWindow->restoreGeometry(geometry))
             keepOnScreen(d->mainWindow);
-        const QByteArray state = bytesOf(settings.value(QStringLiteral("MainWindow/state")));
-        if (!state.isEmpty())
-            d->mainWindow->restoreState(state, 0);
+        restoreWindowState(d->mainWindow, bytesOf(settings.value(QStringLiteral("MainWindow/state"))));
     }
-    if (d->mainArea) {
-        const QByteArray state = bytesOf(settings.value(QStringLiteral("subState")));
-        if (!state.isEmpty())
-            d->mainArea->restoreState(state, 0);
-    }
+    if (d->mainArea)
+        restoreWindowState(d->mainArea, bytesOf(settings.value(QStringLiteral("subState"))));
 
     const QVariant style = settings.value(QStringLiteral("MainWindow/style"));
     if (style.type() == QVariant::String && !style.toString().isEmpty()) {
@@ -216,6 +212,12 @@ void cMainWindow::restoreSettings(QSettings& settings)
     }
 
     d->readSubWindowSettings(settings);
+}
+
+bool cMainWindow::restoreWindowState(QMainWindow* window, const QByteArray& state)
+{
+    return window && !state.isEmpty() && viewcoreShell::isRestorableWindowState(state)
+           && window->restoreState(state, 0);
 }
 
 void cMainWindow::loadViewSet(const QString& fileName)
