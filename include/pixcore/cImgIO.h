@@ -51,7 +51,8 @@ public:
     // scanned pages stay far below.
     static constexpr qint64 MaxPixels = qint64(1) << 26;
     // The largest picture the reader will make of its input, as far as the
-    // input's header tells (not necessarily valid); read before read().
+    // input's header tells (not necessarily valid). Asked of a fresh reader,
+    // before anything else: some of Qt's readers decode to answer size().
     static QSize getAnnouncedSize(QImageReader& reader);
 
 protected:

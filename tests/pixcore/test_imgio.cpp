@@ -198,8 +198,9 @@ TEST_F(ImgIOTest, AFileNoHandlerReadsIsTracedByName)
 namespace {
 
 // A GIF of one frame of one pixel: its logical screen, and where the frame
-// lies on it.
-QByteArray gif(int screenWidth, int screenHeight, int left, int top, int width, int height)
+// lies on it; extensions (a graphic control and a comment) may come first.
+QByteArray gif(int screenWidth, int screenHeight, int left, int top, int width, int height,
+               bool extensions = false)
 {
     QByteArray bytes("GIF89a");
     const auto put16 = [&bytes](int v) {
@@ -210,6 +211,10 @@ QByteArray gif(int screenWidth, int screenHeight, int left, int top, int width, 
     put16(screenHeight);
     bytes.append("\x80\x00\x00", 3);         // a global table of two colours
     bytes.append("\xff\x00\x00\x00\x00\x00", 6);
+    if (extensions) {
+        bytes.append("!\xf9\x04\x01\x00\x00\x00\x00", 8);
+        bytes.append("!\xfe\x03" "abc" "\x02" "de" "\x00", 10);
+    }
     bytes.append(',');
     put16(left);
     put16(top);
@@ -261,6 +266,9 @@ TEST_F(ImgIOTest, HostileHeadersAreRefusedBeforeTheyAreDecoded)
         {"gifScreenBeyondItsFrame", "hostile.gif", screenBeyondFrame, true},
         {"gifNamedAsBitmap", "hostile-gif.bmp", screenBeyondFrame, true}, // Qt reads by content
         {"gifOneColumnOverTheBound", "over.gif", gif(8193, 8192, 0, 0, 1, 1), true},
+        {"gifFrameBeyondAnEmptyScreen", "far.gif", gif(0, 0, 9000, 0, 1, 8000, true), true},
+        // Without the signature Qt's size() decodes it (800 MB) to answer.
+        {"gifWithoutItsSignature", "unsigned.gif", QByteArray("GIF\0\0\x01", 6) + screenBeyondFrame.mid(6), true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -294,6 +302,7 @@ TEST_F(ImgIOTest, AGifWithinTheBoundReadsOntoItsWholeScreen)
         {"screenOfTheFrame", gif(1, 1, 0, 0, 1, 1), QSize(1, 1)},
         {"screenBeyondTheFrame", gif(3000, 2000, 5, 7, 1, 1), QSize(3000, 2000)},
         {"noScreenTakesTheFrameExtent", gif(0, 0, 300, 20, 1, 1), QSize(301, 21)},
+        {"afterExtensions", gif(0, 0, 300, 20, 1, 1, true), QSize(301, 21)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

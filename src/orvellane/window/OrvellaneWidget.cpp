@@ -491,7 +491,7 @@ void OrvellaneWidget::storeSubState()
 void OrvellaneWidget::restoreSubState()
 {
     QSettings project(projectSettingsFilename(), QSettings::IniFormat);
-    m_ui->subMainWidget->restoreState(project.value(QStringLiteral("subState")).toByteArray(), 0);
+    cMainWindow::restoreWindowState(m_ui->subMainWidget, project.value(QStringLiteral("subState")).toByteArray());
 }
 
 void OrvellaneWidget::newProject()

@@ -50,21 +50,48 @@ void traceTooLarge(QString const& file, QSize const& size)
     cTracer::cerr.endMessage(__FILE__, __LINE__);
 }
 
-// The logical screen of a GIF header, which Qt's reader makes the picture's
-// size whenever it is not empty, whatever the frames are.
-QSize gifScreen(QIODevice* device)
+// Qt's GIF reader takes a file by its suffix whatever its bytes, and any
+// input that starts like a GIF.
+bool takenByGifReader(QString const& file, QIODevice& device)
 {
-    if (!device || !device->isOpen() || device->isSequential())
-        return QSize();
-    const qint64 at = device->pos();
-    QByteArray head;
-    if (device->seek(0))
-        head = device->read(10);
-    device->seek(at);
-    if (head.size() < 10)
-        return QSize();
-    const auto word = [&head](int i) { return int(uchar(head[i])) | (int(uchar(head[i + 1])) << 8); };
-    return QSize(word(6), word(8));
+    return QFileInfo(file).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0
+           || device.peek(4) == "GIF8";
+}
+
+// The largest picture Qt's GIF reader makes: at the first frame it makes one
+// as large as the logical screen or, where that is empty, as the frame's far
+// corner. Its own size() may decode as far as that (it does for a file that
+// lacks the signature), so the header is read here: the screen, the colour
+// table, the extensions up to the first frame.
+QSize gifPictureBound(QIODevice& device)
+{
+    const qint64 at = device.pos();
+    QSize bound;
+    const QByteArray head = device.seek(0) ? device.read(13) : QByteArray();
+    const auto word = [](const QByteArray& bytes, int i) {
+        return int(uchar(bytes[i])) | (int(uchar(bytes[i + 1])) << 8);
+    };
+    if (head.size() == 13) {
+        bound = QSize(word(head, 6), word(head, 8));
+        const uchar flags = uchar(head[10]);
+        bool going = !(flags & 0x80) || device.skip(qint64(3) << ((flags & 7) + 1)) >= 0;
+        char introducer = 0;
+        while (going && device.getChar(&introducer)) {
+            if (introducer == ',') {
+                const QByteArray frame = device.read(8);
+                if (frame.size() == 8)
+                    bound = bound.expandedTo(QSize(word(frame, 0) + word(frame, 4), word(frame, 2) + word(frame, 6)));
+                break;
+            }
+            char label = 0;
+            going = introducer == '!' && device.getChar(&label);
+            char length = 0;
+            while (going && device.getChar(&length) && length != 0)
+                going = device.skip(uchar(length)) == uchar(length);
+        }
+    }
+    device.seek(at);
+    return bound;
 }
 
 } // namespace
@@ -138,12 +165,12 @@ QString cImgIO::getDlgFilterStrings(QFlags<EFileIOFlag> flags, QStringList const
 
 QSize cImgIO::getAnnouncedSize(QImageReader& reader)
 {
-    QSize size = reader.size();
-    // Qt's GIF reader answers the first frame's size, but decodes onto the
-    // whole screen.
-    if (reader.format() == "gif")
-        size = size.expandedTo(gifScreen(reader.device()));
-    return size;
+    QIODevice* device = reader.device();
+    if (device && !device->isOpen())
+        device->open(QIODevice::ReadOnly);
+    if (device && device->isOpen() && !device->isSequential() && takenByGifReader(reader.fileName(), *device))
+        return gifPictureBound(*device);
+    return reader.size();
 }
 
 cImg cImgIO::openImg(QString const& file, cMapObj const&)

@@ -6,6 +6,7 @@
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 
+#include <QDataStream>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -144,7 +145,8 @@ TEST_F(ShellSettings, WriteThenRestoreIntoAFreshWindowGivesTheSameLayout)
     {
         DockedWindow before;
         before.attach(shell());
-        before.window->setGeometry(QRect(60, 50, 900, 700));
+        // Within the test screen: a larger window is made to fit it.
+        before.window->setGeometry(QRect(60, 50, 700, 500));
         before.window->show();
         before.window->addDockWidget(Qt::RightDockWidgetArea, before.docks[1]);
         before.docks[2]->hide();
@@ -194,28 +196,103 @@ TEST_F(ShellSettings, StateQtRefusesKeepsTheCurrentLayout)
     EXPECT_EQ(window.window->saveState(0), state);
 }
 
-TEST_F(ShellSettings, GeometryOffEveryScreenIsMovedOntoTheScreen)
+namespace {
+
+// A main-window state as Qt writes it, with empty dock areas at the given
+// positions (Qt knows four).
+QByteArray stateWithDockAreas(const QList<qint32>& positions)
 {
-    QTemporaryDir dir;
+    QByteArray state;
+    QDataStream out(&state, QIODevice::WriteOnly);
+    out << qint32(0xff) << qint32(0) << quint8(0xfd) << qint32(positions.size());
+    for (const qint32 position : positions)
+        out << position << QSize(200, 300) << quint8(0xfc) << quint8(Qt::Vertical) << qint32(0);
+    out << QSize(400, 300);
+    for (int corner = 0; corner < 4; ++corner)
+        out << qint32(Qt::TopDockWidgetArea);
+    return state;
+}
+
+} // namespace
+
+TEST_F(ShellSettings, StatesWhoseDockAreasQtCannotIndexAreRefused)
+{
+    DockedWindow window;
+    window.window->addDockWidget(Qt::RightDockWidgetArea, window.docks[0]);
+    window.window->tabifyDockWidget(window.docks[1], window.docks[2]);
+    window.docks[2]->setFloating(true);
+    const QByteArray saved = window.window->saveState(0);
+    struct Row
+    {
+        const char* name;
+        QByteArray state;
+        bool restored;
+    };
+    const Row rows[] = {
+        {"savedByQt", saved, true},
+        {"twoAreas", stateWithDockAreas({0, 1}), true},
+        // Found by fuzzing: Qt indexed its four areas with 4096 and crashed.
+        {"areaBeyondTheFour", stateWithDockAreas({4096}), false},
+        {"secondAreaBeyondTheFour", stateWithDockAreas({0, 4}), false},
+        {"negativeArea", stateWithDockAreas({-1}), false},
+        {"cutShort", saved.left(saved.size() / 2), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DockedWindow fresh;
+        const QByteArray before = fresh.window->saveState(0);
+        EXPECT_EQ(cMainWindow::restoreWindowState(fresh.window.get(), row.state), row.restored);
+        if (!row.restored) {
+            EXPECT_EQ(fresh.window->saveState(0), before);
+        }
+    }
+    DockedWindow fresh;
+    ASSERT_TRUE(cMainWindow::restoreWindowState(fresh.window.get(), saved));
+    EXPECT_EQ(fresh.window->dockWidgetArea(fresh.docks[0]), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(fresh.docks[2]->isFloating());
+}
+
+TEST_F(ShellSettings, StoredGeometryIsKeptOnTheScreens)
+{
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QByteArray stored;
+    const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    struct Row
     {
-        QMainWindow far;
-        far.setGeometry(QRect(screen.right() + 5000, screen.bottom() + 5000, 400, 300));
-        stored = far.saveGeometry();
-    }
-    {
+        const char* name;
+        QRect geometry;
+    };
+    const Row rows[] = {
+        {"offEveryScreen", QRect(screen.right() + 5000, screen.bottom() + 5000, 400, 300)},
+        // Found by fuzzing: this would ask for a 53 GB backing store.
+        {"widerThanTheScreen", QRect(screen.topLeft(), QSize(16777215, 800))},
+        {"tallerAndOffTheScreen", QRect(screen.right() + 10, screen.top(), 300, 3 * screen.height())},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        QByteArray stored;
+        {
+            QMainWindow far;
+            far.setGeometry(row.geometry);
+            stored = far.saveGeometry();
+        }
+        {
+            QSettings settings(dir.path() + "/far.ini", QSettings::IniFormat);
+            settings.setValue("MainWindow/geometry", stored);
+        }
+        ProgramWindow window;
+        window.attach(shell());
         QSettings settings(dir.path() + "/far.ini", QSettings::IniFormat);
-        settings.setValue("MainWindow/geometry", stored);
+        shell().restoreSettings(settings);
+        const QRect frame = window.window->frameGeometry();
+        bool onScreen = false;
+        for (const QScreen* s : QGuiApplication::screens())
+            onScreen = onScreen || s->availableGeometry().intersects(frame);
+        EXPECT_TRUE(onScreen);
+        EXPECT_LE(frame.width(), desktop.width());
+        EXPECT_LE(frame.height(), desktop.height());
     }
-    ProgramWindow window;
-    window.attach(shell());
-    QSettings settings(dir.path() + "/far.ini", QSettings::IniFormat);
-    shell().restoreSettings(settings);
-    bool onScreen = false;
-    for (const QScreen* s : QGuiApplication::screens())
-        onScreen = onScreen || s->availableGeometry().intersects(window.window->frameGeometry());
-    EXPECT_TRUE(onScreen);
 }
 
 TEST_F(ShellSettings, ViewSetPlacesASubWindowMadeAfterItWasLoaded)

@@ -117,6 +117,9 @@ public:
     // restoreSettings from the INI file of a view set; a missing file changes
     // nothing.
     void loadViewSet(const QString& fileName);
+    // QMainWindow::restoreState(state, 0) for a state Qt can restore safely;
+    // a damaged one changes nothing and gives false.
+    static bool restoreWindowState(QMainWindow* window, const QByteArray& state);
 
     // Brings the sub-window holding widget to the front (shown, not
     // minimised, active), or raises widget's window; null does nothing.

@@ -2,6 +2,7 @@
 // and restored, view sets.
 
 #include "shell/cMainWindowPrivate.h"
+#include "shell/windowStateCheck.h"
 
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
@@ -56,19 +57,35 @@ bool flagOf(const QVariant& value, bool* ok)
     return false;
 }
 
-// A window whose frame is on no screen is moved onto the available area of
-// the screen nearest to it.
+// A window larger than all screens together is made to fit them: a stored
+// geometry from a larger desktop or a damaged file would otherwise ask for
+// a backing store of gigabytes. A window whose frame is on no screen is
+// moved onto the available area of the primary screen.
 void keepOnScreen(QWidget* window)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return;
-    const QRect frame = window->frameGeometry();
-    for (const QScreen* screen : screens)
-        if (screen->availableGeometry().intersects(frame))
-            return;
-    QScreen* target = QGuiApplication::primaryScreen();
+    QRect frame = window->frameGeometry();
+    QScreen* target = nullptr;
+    for (QScreen* screen : screens)
+        if (screen->availableGeometry().intersects(frame)) {
+            target = screen;
+            break;
+        }
+    const bool onScreen = target != nullptr;
+    if (!onScreen)
+        target = QGuiApplication::primaryScreen();
     const QRect available = target->availableGeometry();
+    const QSize decoration = frame.size() - window->size();
+    const QSize desktop = target->availableVirtualGeometry().size();
+    const QSize fitting = window->size().boundedTo(desktop - decoration.expandedTo(QSize(0, 0)));
+    if (fitting != window->size()) {
+        window->resize(fitting.expandedTo(window->minimumSize()));
+        frame = window->frameGeometry();
+    }
+    if (onScreen)
+        return;
     const int x = qBound(available.left(), frame.left(), qMax(available.left(), available.right() - frame.width() + 1));
     const int y = qBound(available.top(), frame.top(), qMax(available.top(), available.bottom() - frame.height() + 1));
     window->move(x, y);
@@ -158,15 +175,10 @@ void cMainWindow::restoreSettings(QSettings& settings)
         const QByteArray geometry = bytesOf(settings.value(QStringLiteral("MainWindow/geometry")));
         if (!geometry.isEmpty() && d->mainWindow->restoreGeometry(geometry))
             keepOnScreen(d->mainWindow);
-        const QByteArray state = bytesOf(settings.value(QStringLiteral("MainWindow/state")));
-        if (!state.isEmpty())
-            d->mainWindow->restoreState(state, 0);
+        restoreWindowState(d->mainWindow, bytesOf(settings.value(QStringLiteral("MainWindow/state"))));
     }
-    if (d->mainArea) {
-        const QByteArray state = bytesOf(settings.value(QStringLiteral("subState")));
-        if (!state.isEmpty())
-            d->mainArea->restoreState(state, 0);
-    }
+    if (d->mainArea)
+        restoreWindowState(d->mainArea, bytesOf(settings.value(QStringLiteral("subState"))));
 
     const QVariant style = settings.value(QStringLiteral("MainWindow/style"));
     if (style.type() == QVariant::String && !style.toString().isEmpty()) {
@@ -200,6 +212,12 @@ void cMainWindow::restoreSettings(QSettings& settings)
     }
 
     d->readSubWindowSettings(settings);
+}
+
+bool cMainWindow::restoreWindowState(QMainWindow* window, const QByteArray& state)
+{
+    return window && !state.isEmpty() && viewcoreShell::isRestorableWindowState(state)
+           && window->restoreState(state, 0);
 }
 
 void cMainWindow::loadViewSet(const QString& fileName)
