@@ -1,17 +1,25 @@
-// Building a graph: stations added by type name, unnamed (every insert
-// walks the children for each candidate name "box", "box#1", ...) and named
-// with a channel by name from each station to the next; against inserting
-// the same names into a QHash<QString, int> in the same run. The counters
-// give the peer's time per build and the ratio peer time / our time.
+// Building a graph: stations added by type name, unnamed (names "box",
+// "box#1", ...) and named with a channel by name from each station to the
+// next; against inserting the same names into a QHash<QString, int> in the
+// same run. The counters give the peer's time per build and the ratio peer
+// time / our time. A build inside a project, with the port lists rebuilt
+// afterwards, of 1,000 and of 4,000 stations gives the time per station of
+// each and their ratio (1.0: linear).
 #include "flowcore/cGraph.h"
 #include "flowcore/cIPort.h"
 #include "flowcore/cOPort.h"
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
 #include "flowcore/cStation.h"
+
+#include "basecore/cDataValObj.h"
+#include "basecore/cReg.h"
 
 #include "benchMain.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -127,5 +135,55 @@ void BM_Graph_AddNamedWithChannels(benchmark::State& state)
     });
 }
 BENCHMARK(BM_Graph_AddNamedWithChannels)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Replacing a changed project asks nothing.
+const bool s_around = orvbench::aroundRuns(
+    [] { cReg::instance().setData(new cDataValObj<bool>(false, 0), QStringLiteral("globals/dataflow/askToSave")); },
+    [] { cProjectManager::instance().removeProject(); });
+
+// Builds a chain of stations with a channel between neighbours in a fresh
+// project, then lets the event loop run once, which rebuilds the ports'
+// lists; answers the seconds per station.
+double secondsPerStation(int i_count)
+{
+    using Clock = std::chrono::steady_clock;
+    cProject* project = cProjectManager::instance().newProject(QStringLiteral("bench"));
+    if (!project)
+        return 0;
+    const Clock::time_point start = Clock::now();
+    cStation* previous = nullptr;
+    for (int i = 0; i < i_count; ++i) {
+        auto* box = static_cast<BenchStation*>(project->addStation(kType));
+        if (previous)
+            project->createChannel(&static_cast<BenchStation*>(previous)->out, &box->in);
+        previous = box;
+    }
+    QCoreApplication::processEvents();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (project->getNumChildren() != unsigned(i_count) || project->getNumChannel() != unsigned(i_count - 1))
+        return 0;
+    cProjectManager::instance().removeProject();
+    return seconds / double(i_count);
+}
+
+void BM_Project_BuildPerStation(benchmark::State& state)
+{
+    double small = 0;
+    double large = 0;
+    for (auto _ : state) {
+        small += secondsPerStation(1000);
+        large += secondsPerStation(4000);
+    }
+    if (small <= 0 || large <= 0) {
+        state.SkipWithError("a build did not get every station and channel");
+        return;
+    }
+    const double iterations = double(state.iterations());
+    state.SetLabel("4,000 stations against 1,000, per station");
+    state.counters["us_per_station_1000"] = small / iterations * 1e6;
+    state.counters["us_per_station_4000"] = large / iterations * 1e6;
+    state.counters["ratio"] = large / small;
+}
+BENCHMARK(BM_Project_BuildPerStation)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "flowcore/cDfpNode.h"
 #include "flowcore/flowcore_export.h"
 
+#include <QHash>
 #include <QList>
+#include <QMultiHash>
 #include <QSet>
 #include <QString>
 
@@ -156,6 +158,15 @@ protected:
 
 private:
     friend struct cGraphTestAccess;
+    friend class cDfpNode;
+
+    // The name index follows every change of the child list and of a
+    // child's name, so that a look-up or a unique name costs the same
+    // whatever the number of children.
+    void listChild(cDfpNode* i_node);
+    void unlistChild(cDfpNode* i_node);
+    void childRenamed(cDfpNode* i_node, const QString& i_old);
+    void nameLeft(const QString& i_name);
 
     // The project at the root of this graph's tree; null outside one.
     cProject* rootProject() const;
@@ -165,6 +176,9 @@ private:
     QString m_fileName;
     QList<cChannel*> m_channels;
     QList<cDfpNode*> m_children;
+    QMultiHash<QString, cDfpNode*> m_childByName;
+    // Per wanted name: every "<name>#<n>" below this n is taken.
+    mutable QHash<QString, int> m_firstFreeSuffix;
     // Children that completed a post-start since they were added.
     QSet<cDfpNode*> m_startedChildren;
 };

@@ -78,6 +78,7 @@ cGraph::~cGraph()
     detachPorts(this);
     const QList<cDfpNode*> children = m_children;
     m_children.clear();
+    m_childByName.clear();
     m_startedChildren.clear();
     for (cDfpNode* child : children) {
         detachPorts(child);
@@ -94,6 +95,7 @@ cGraph* cGraph::createGraph(cObj* i_params, const QString& i_name)
         params.merge(i_params, ObjMergeDefault);
     graph->initialize(params);
     m_children.append(graph);
+    listChild(graph);
     emit graphAdded(graph);
     markProjectChanged(this);
     return graph;
@@ -134,7 +136,7 @@ void cGraph::addStation(cStation* i_station, int i_position)
 void cGraph::removeChild(cDfpNode* i_node)
 {
     // Only a child of ours is ours to delete.
-    if (!i_node || !m_children.contains(i_node))
+    if (!i_node || !m_childByName.contains(i_node->getName(), i_node))
         return;
 
     cGraph* graph = i_node->isGraph() ? static_cast<cGraph*>(i_node) : nullptr;
@@ -156,6 +158,7 @@ void cGraph::removeChild(cDfpNode* i_node)
 
     emit nodeRemoved(i_node);
     m_children.removeOne(i_node);
+    unlistChild(i_node);
     m_startedChildren.remove(i_node);
 
     if (graph)
@@ -200,6 +203,7 @@ bool cGraph::moveChildTo(cDfpNode* i_node, cGraph* i_target, int i_position)
     detachPorts(i_node);
 
     m_children.removeAt(oldIndex);
+    unlistChild(i_node);
     m_startedChildren.remove(i_node);
     i_node->setParentGraph(i_target);
     adoptProject(i_node, i_target->rootProject());
@@ -213,6 +217,7 @@ bool cGraph::moveChildTo(cDfpNode* i_node, cGraph* i_target, int i_position)
         i_target->m_children.insert(i_position, i_node);
         newIndex = i_position;
     }
+    i_target->listChild(i_node);
     emit nodeMoved(i_node, this, i_target, oldIndex, newIndex);
     return true;
 }

@@ -294,8 +294,11 @@ void cDfpNode::setName(const QString& i_name)
     } else {
         m_name = i_name;
     }
-    if (m_name != old)
-        emit nameChanged(old, m_name);
+    if (m_name == old)
+        return;
+    if (m_parent)
+        m_parent->childRenamed(this, old);
+    emit nameChanged(old, m_name);
 }
 
 bool cDfpNode::isEnabled() const

@@ -169,10 +169,20 @@ void cProject::setChanged()
 {
     if (!d)
         return;
-    // While a file is read every station and channel marks the project;
-    // the ports are reset once when the reading ends.
-    if (!isPlaying() && !d->m_loading)
-        resetPortsOfTree();
+    // Rebuilding every port's lists per edit made building a graph
+    // quadratic. A burst of edits rebuilds them once, when control is back
+    // in the event loop; a start rebuilds them anyway, and a file being
+    // read rebuilds them once when the reading ends.
+    if (!isPlaying() && !d->m_loading && !d->m_portsStale) {
+        d->m_portsStale = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (d && d->m_portsStale && !isPlaying() && !d->m_loading)
+                    resetPortsOfTree();
+            },
+            Qt::QueuedConnection);
+    }
     d->m_changed = true;
     emit changedSignal(true);
 }
@@ -217,7 +227,11 @@ void cProject::addDataSource(cDataSourceStation* i_source)
     d->m_dataSources.insert(i_source, new cDataSourceStation::Thread(i_source));
     connect(i_source, &cDataSourceStation::finished, d.get(), &cProjectPrivate::dataSourceFinished,
             Qt::AutoConnection);
-    emit cProjectManager::instance().dataSourceCountChanged(unsigned(d->countEnabledSources()));
+    // Only the new source is looked at: a walk over all of them per added
+    // source made building a graph quadratic.
+    if (i_source->isEnabled())
+        d->m_enabledSources.insert(i_source);
+    emit cProjectManager::instance().dataSourceCountChanged(unsigned(d->m_enabledSources.size()));
 }
 
 void cProject::removeDataSource(cDataSourceStation* i_source)
@@ -230,7 +244,8 @@ void cProject::removeDataSource(cDataSourceStation* i_source)
         delete thread;
     }
     disconnect(i_source, &cDataSourceStation::finished, d.get(), &cProjectPrivate::dataSourceFinished);
-    emit cProjectManager::instance().dataSourceCountChanged(unsigned(d->countEnabledSources()));
+    d->m_enabledSources.remove(i_source);
+    emit cProjectManager::instance().dataSourceCountChanged(unsigned(d->m_enabledSources.size()));
 }
 
 void cProject::dataSourceEnabeled()
@@ -266,14 +281,14 @@ bool cProject::supportsPause() const
 // ---------------------------------------------------------------------------
 // The runtime's view of the sources and stations
 
-int cProjectPrivate::countEnabledSources() const
+int cProjectPrivate::countEnabledSources()
 {
-    int count = 0;
+    m_enabledSources.clear();
     for (auto it = m_dataSources.constBegin(); it != m_dataSources.constEnd(); ++it) {
         if (it.key()->isEnabled())
-            ++count;
+            m_enabledSources.insert(it.key());
     }
-    return count;
+    return m_enabledSources.size();
 }
 
 void cProjectPrivate::stopSources()

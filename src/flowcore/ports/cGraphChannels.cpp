@@ -28,6 +28,45 @@ void markChanged(const cDfpNode* i_node)
         project->setChanged();
 }
 
+// The out port and every port that takes its receivers across graph
+// borders, innermost last.
+void collectReceiverPorts(cPortBase* i_port, QList<cOPortBase*>& o_ports)
+{
+    o_ports.append(static_cast<cOPortBase*>(i_port));
+    for (cPortBase* source : i_port->getExportSources())
+        collectReceiverPorts(source, o_ports);
+}
+
+// The in port and every port that takes its senders across graph borders.
+void collectSenderPorts(cPortBase* i_port, QList<cIPortBase*>& o_ports)
+{
+    o_ports.append(static_cast<cIPortBase*>(i_port));
+    for (cPortBase* target : i_port->getImportTargets())
+        collectSenderPorts(target, o_ports);
+}
+
+// A channel changes the lists of its two ends and of the ports that take
+// theirs through borders, nothing else: those are rebuilt at once, so that
+// the ports answer for the new channel while the rest of the tree waits
+// for the project's next rebuild.
+void refreshEnds(const cDfpNode* i_node, cOPortBase* i_out, cIPortBase* i_in)
+{
+    // A running project rebuilds its lists at its next start.
+    cProject* project = i_node->getProject();
+    if (project && project->isPlaying())
+        return;
+    QList<cOPortBase*> outs;
+    if (i_out)
+        collectReceiverPorts(i_out, outs);
+    for (cOPortBase* out : outs)
+        out->resetReceiver();
+    QList<cIPortBase*> ins;
+    if (i_in)
+        collectSenderPorts(i_in, ins);
+    for (cIPortBase* in : ins)
+        in->resetActiveSenders();
+}
+
 // The graph and its ancestors below the project, from the project's child
 // down to the graph; o_root is the project above them, null when there is
 // none.
@@ -142,6 +181,7 @@ cChannel* cGraph::createChannel(cOPortBase* i_out, cIPortBase* i_in)
         cChannel* channel = new cChannel(this, i_out, i_in);
         m_channels.append(channel);
         markChanged(this);
+        refreshEnds(this, i_out, i_in);
         emit channelCreated(channel);
         return channel;
     }
@@ -194,4 +234,5 @@ void cGraph::removeChannel(cChannel* i_channel)
     m_channels.removeAll(i_channel);
     emit channelDeleted(i_channel);
     markChanged(this);
+    refreshEnds(this, i_channel->getOutport(), i_channel->getInport());
 }

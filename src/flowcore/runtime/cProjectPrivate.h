@@ -190,6 +190,8 @@ public:
     bool needsReload() const { return m_needsReload; }
     int abandonedWorkers() const { return m_abandoned.size(); }
     int getFinishedSources() const { return m_finishedSources; }
+    // Ports whose receiver or sender lists were rebuilt, over the runtime's life.
+    qint64 getPortResets() const { return m_portResets; }
     int getStartedSources() const { return m_startedSources; }
 
     // The watchdog ticks ("watchdog/timeout" was above 0 at construction).
@@ -249,7 +251,8 @@ private:
     void emitStopNotifications();
     void startClock();
     void traceStop();
-    int countEnabledSources() const;
+    // Counts the enabled sources again, from scratch.
+    int countEnabledSources();
     // Starts every enabled source's thread for the given cycles.
     void startSources(int i_cycles);
     void stopSources();
@@ -285,7 +288,13 @@ private:
     std::atomic<bool> m_playing{false};
     int m_threadingMode = -1;
     QMap<cDataSourceStation*, QThread*> m_dataSources;
+    // The sources counted as enabled when the count was last given out.
+    QSet<const cDataSourceStation*> m_enabledSources;
     bool m_changed = false;
+    // An edit has left the ports' receiver and sender lists to be rebuilt;
+    // one rebuild is queued for the whole burst of edits.
+    bool m_portsStale = false;
+    qint64 m_portResets = 0;
     int m_finishedSources = 0;
     int m_startedSources = 0;
     QTimer m_autosaveTimer;

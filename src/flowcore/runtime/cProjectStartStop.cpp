@@ -64,10 +64,11 @@ void cProjectPrivate::accumulateStopReasons(int i_reasons)
 
 void cProjectPrivate::resetPortsOfTree()
 {
-    forEachStation(m_owner, [](cStation* i_station) {
-        for (auto it = i_station->outportsBegin(); it != i_station->outportsEnd(); ++it)
+    m_portsStale = false;
+    forEachStation(m_owner, [this](cStation* i_station) {
+        for (auto it = i_station->outportsBegin(); it != i_station->outportsEnd(); ++it, ++m_portResets)
             (*it)->resetReceiver();
-        for (auto it = i_station->inportsBegin(); it != i_station->inportsEnd(); ++it)
+        for (auto it = i_station->inportsBegin(); it != i_station->inportsEnd(); ++it, ++m_portResets)
             (*it)->resetActiveSenders();
     });
 }

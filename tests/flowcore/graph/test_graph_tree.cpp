@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 using namespace graphtest;
 
 namespace {
@@ -71,6 +73,48 @@ TEST_F(GraphTree, RenamingCountsPastTakenNamesButNotTheNodesOwn)
         row.node->setName(row.wanted);
         EXPECT_EQ(row.node->getName(), row.expected);
     }
+}
+
+TEST_F(GraphTree, ACountFreedByRemovalRenameOrMoveIsGivenAgain)
+{
+    QList<cStation*> boxes;
+    for (int n = 0; n < 8; ++n)
+        boxes.append(station(project, kBox, QStringLiteral("a")));
+    ASSERT_EQ(boxes.last()->getName(), QStringLiteral("a#7"));
+    cGraph* sub = project->createGraph(nullptr, QStringLiteral("sub"));
+    ASSERT_NE(sub, nullptr);
+
+    struct Row
+    {
+        const char* name;
+        std::function<void()> edit;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"past the last count", [] {}, QStringLiteral("a#8")},
+        {"a removed count", [&] { project->removeChild(boxes[3]); }, QStringLiteral("a#3")},
+        {"a renamed count", [&] { boxes[5]->setName(QStringLiteral("z")); }, QStringLiteral("a#5")},
+        {"a moved count", [&] { project->moveChildTo(boxes[6], sub); }, QStringLiteral("a#6")},
+        {"the lowest of two freed counts",
+         [&] {
+             project->removeChild(boxes[2]);
+             project->removeChild(boxes[1]);
+         },
+         QStringLiteral("a#1")},
+        {"the other freed count", [] {}, QStringLiteral("a#2")},
+        {"past the last count again", [] {}, QStringLiteral("a#9")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.edit();
+        cStation* made = station(project, kBox, QStringLiteral("a"));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getName(), row.expected);
+        EXPECT_EQ(project->findNode(row.expected), made);
+    }
+    // The moved station took its name along and keeps it in the sub-graph.
+    EXPECT_EQ(sub->findNode(QStringLiteral("a#6")), boxes[6]);
+    EXPECT_EQ(project->findNode(QStringLiteral("sub/a#6")), boxes[6]);
 }
 
 TEST_F(GraphTree, AddStationInsertsAtThePositionAndSignalsTheStation)

@@ -32,6 +32,31 @@ TEST_F(ProjectTest, EverySetChangedIsSignalledAndAResetOnlyWhenChanged)
     EXPECT_FALSE(project->hasChanged());
 }
 
+// Building a graph must not rebuild every port's lists per edit: a burst
+// of edits rebuilds them once, when the event loop runs again, so the
+// number of port resets per added station does not grow with the graph.
+TEST_F(ProjectTest, ABurstOfEditsRebuildsThePortListsOnceAfterwards)
+{
+    const auto build = [this](int i_from, int i_to) {
+        for (int n = i_from; n < i_to; ++n) {
+            add(QStringLiteral("mathematics/sqrt"), QStringLiteral("s%1").arg(n));
+            if (n > 0)
+                project->createChannel(QStringLiteral("s%1.o1").arg(n - 1), QStringLiteral("s%1.i1").arg(n));
+        }
+    };
+    build(0, 50);
+    QCoreApplication::processEvents();
+    const qint64 before = runtime()->getPortResets();
+    build(50, 200);
+    EXPECT_EQ(runtime()->getPortResets(), before);
+    QCoreApplication::processEvents();
+    // One rebuild: one input and one output per station.
+    EXPECT_EQ(runtime()->getPortResets(), before + 2 * 200);
+    EXPECT_TRUE(project->findInPort(QStringLiteral("s199"), QStringLiteral("i1"))->receivesData());
+    EXPECT_TRUE(project->findOutPort(QStringLiteral("s198"), QStringLiteral("o1"))->isConnected());
+    EXPECT_FALSE(project->findInPort(QStringLiteral("s0"), QStringLiteral("i1"))->receivesData());
+}
+
 TEST_F(ProjectTest, TheSourceTableAnswersPauseAndPaths)
 {
     struct Row
