@@ -8,6 +8,7 @@
 // vectorise (marked; checked by the ipp_vectorised test): clamp, NaN select
 // and the 1.5 * 2^23 rounding are all branch-free selects.
 #include "image.h"
+#include "wide.h"
 
 #include <opencv2/core.hpp>
 
@@ -126,11 +127,6 @@ __attribute__((target("avx2"))) int nearestRowAvx2(const Ipp32f* s, D* d, int pi
     return x;
 }
 
-inline bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 template <typename D>
