@@ -282,6 +282,82 @@ void addThresholdsAndStatistics()
         [] { auto r = std::minmax_element(ints.begin(), ints.end()); benchmark::DoNotOptimize(*r.first + *r.second); });
 }
 
+// The uniform histograms against cv::calcHist with the same bins, and the
+// look-up tables (256 levels, nearest) against cv::LUT, in place both sides.
+void addHistogramsAndTables()
+{
+    static const cv::Mat s8 = frame(CV_8U), s16 = frame(CV_16U), sf = frame(CV_32F);
+    struct Hist
+    {
+        std::vector<unsigned char> spec, buffer;
+        std::vector<Ipp32u> bins;
+        IppiHistogramSpec* get() { return reinterpret_cast<IppiHistogramSpec*>(spec.data()); }
+    };
+    auto histOf = [](IppDataType type, int bins, float lo, float hi) {
+        Hist h;
+        int levels[1] = {bins + 1}, specSize = 0, bufferSize = 0;
+        ippiHistogramGetBufferSize(type, kRoi, levels, 1, 1, &specSize, &bufferSize);
+        h.spec.resize(std::size_t(specSize));
+        h.buffer.resize(std::size_t(bufferSize) + 1);
+        h.bins.resize(std::size_t(bins));
+        Ipp32f lower[1] = {lo}, upper[1] = {hi};
+        ippiHistogramUniformInit(type, lower, upper, levels, 1, h.get());
+        return h;
+    };
+    static Hist h8 = histOf(ipp8u, 256, 0, 256), h16 = histOf(ipp16u, 1024, 0, 65536),
+                hf = histOf(ipp32f, 256, -1.5f, 300.0f);
+    auto calcHist = [](const cv::Mat& src, int bins, float lo, float hi) {
+        static cv::Mat hist;
+        const int channels[] = {0};
+        const int sizes[] = {bins};
+        const float span[] = {lo, hi};
+        const float* ranges[] = {span};
+        cv::calcHist(&src, 1, channels, cv::Mat(), hist, 1, sizes, ranges);
+        benchmark::DoNotOptimize(hist.data);
+    };
+    add("Histogram_8u_C1R/256", "calcHist", false, kPix,
+        [] { ippiHistogram_8u_C1R(cpx<Ipp8u>(s8), st(s8), kRoi, h8.bins.data(), h8.get(), h8.buffer.data()); },
+        [calcHist] { calcHist(s8, 256, 0, 256); });
+    add("Histogram_16u_C1R/1024", "calcHist", false, 2 * kPix,
+        [] { ippiHistogram_16u_C1R(cpx<Ipp16u>(s16), st(s16), kRoi, h16.bins.data(), h16.get(), h16.buffer.data()); },
+        [calcHist] { calcHist(s16, 1024, 0, 65536); });
+    add("Histogram_32f_C1R/256", "calcHist", false, 4 * kPix,
+        [] { ippiHistogram_32f_C1R(cpx<Ipp32f>(sf), st(sf), kRoi, hf.bins.data(), hf.get(), hf.buffer.data()); },
+        [calcHist] { calcHist(sf, 256, -1.5f, 300.0f); });
+
+    struct Table
+    {
+        std::vector<Ipp32s> values, levels;
+        std::vector<unsigned char> spec;
+        cv::Mat peer;
+        IppiLUT_Spec* get() { return reinterpret_cast<IppiLUT_Spec*>(spec.data()); }
+    };
+    auto tableOf = [](IppChannels channels) {
+        Table t;
+        t.values.resize(256);
+        t.levels.resize(256);
+        t.peer.create(1, 256, CV_8U);
+        for (int i = 0; i < 256; ++i) {
+            t.values[std::size_t(i)] = 255 - i;
+            t.levels[std::size_t(i)] = i;
+            t.peer.at<uchar>(i) = uchar(255 - i);
+        }
+        int levels[4] = {256, 256, 256, 256}, size = 0;
+        ippiLUT_GetSize(ippNearest, ipp8u, channels, kRoi, levels, &size);
+        t.spec.resize(std::size_t(size));
+        const Ipp32s* values[4] = {t.values.data(), t.values.data(), t.values.data(), t.values.data()};
+        const Ipp32s* lv[4] = {t.levels.data(), t.levels.data(), t.levels.data(), t.levels.data()};
+        ippiLUT_Init_8u(ippNearest, channels, kRoi, values, lv, levels, t.get());
+        return t;
+    };
+    static Table t1 = tableOf(ippC1), t3 = tableOf(ippC3);
+    static cv::Mat a8 = frame(CV_8U), b8 = a8.clone(), a8c3 = frame(CV_8UC3), b8c3 = a8c3.clone();
+    add("LUT_8u_C1IR", "cv::LUT", true, 2 * kPix, [] { ippiLUT_8u_C1IR(px<Ipp8u>(a8), st(a8), kRoi, t1.get()); },
+        [] { cv::LUT(b8, t1.peer, b8); });
+    add("LUT_8u_C3IR", "cv::LUT", true, 6 * kPix, [] { ippiLUT_8u_C3IR(px<Ipp8u>(a8c3), st(a8c3), kRoi, t3.get()); },
+        [] { cv::LUT(b8c3, t3.peer, b8c3); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -291,6 +367,7 @@ int main(int argc, char** argv)
     addConversions();
     addCopies();
     addThresholdsAndStatistics();
+    addHistogramsAndTables();
     results().resize(cases().size());
     for (std::size_t i = 0; i < cases().size(); ++i)
         benchmark::RegisterBenchmark(cases()[i].name.c_str(), [i](benchmark::State& s) { run(s, i); })

@@ -47,18 +47,22 @@ class IppiCopy : public ::testing::TestWithParam<CopyCase>
 TEST_P(IppiCopy, WritesEachPixelAsTheRuleSaysAndNothingElse)
 {
     const CopyCase& c = GetParam();
-    Plane<Ipp8u> src(7, 5, c.srcChannels), dst(7, 5, c.dstChannels);
-    fillPattern(src, 3);
-    fillPattern(dst, 200);
-    Plane<Ipp8u> before = dst;
-    ASSERT_EQ(c.run(src.data(), src.step, dst.data(), dst.step, src.roi()), ippStsNoErr);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x)
-            for (int ch = 0; ch < c.dstChannels; ++ch) {
-                const int want = c.expected(&src.at(x, y, 0), ch);
-                EXPECT_EQ(dst.at(x, y, ch), want < 0 ? before.at(x, y, ch) : want) << x << "," << y << "," << ch;
-            }
-    EXPECT_TRUE(dst.padIntact());
+    // Every width up to 67 meets each tail of the vector rows.
+    for (int width = 1; width <= 67; ++width) {
+        SCOPED_TRACE(width);
+        Plane<Ipp8u> src(width, 5, c.srcChannels), dst(width, 5, c.dstChannels);
+        fillPattern(src, 3);
+        fillPattern(dst, 200);
+        Plane<Ipp8u> before = dst;
+        ASSERT_EQ(c.run(src.data(), src.step, dst.data(), dst.step, src.roi()), ippStsNoErr);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int ch = 0; ch < c.dstChannels; ++ch) {
+                    const int want = c.expected(&src.at(x, y, 0), ch);
+                    ASSERT_EQ(dst.at(x, y, ch), want < 0 ? before.at(x, y, ch) : want) << x << "," << y << "," << ch;
+                }
+        EXPECT_TRUE(dst.padIntact());
+    }
 }
 
 TEST_P(IppiCopy, RefusesBadArgumentsWithoutWriting)
@@ -103,15 +107,18 @@ TEST(IppiCopy16u, CopiesRowsOfSixteenBitValues)
 
 TEST(IppiSetChannel, SetsOnlyTheChannelThePointerSelects)
 {
-    Plane<Ipp8u> img(5, 3, 4);
-    fillPattern(img, 9);
-    Plane<Ipp8u> before = img;
-    ASSERT_EQ(ippiSet_8u_C4CR(255, img.data() + 3, img.step, img.roi()), ippStsNoErr);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            for (int c = 0; c < 4; ++c)
-                EXPECT_EQ(img.at(x, y, c), c == 3 ? 255 : before.at(x, y, c));
-    EXPECT_TRUE(img.padIntact());
+    for (int width = 1; width <= 67; ++width) {
+        SCOPED_TRACE(width);
+        Plane<Ipp8u> img(width, 3, 4);
+        fillPattern(img, 9);
+        Plane<Ipp8u> before = img;
+        ASSERT_EQ(ippiSet_8u_C4CR(255, img.data() + 3, img.step, img.roi()), ippStsNoErr);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_EQ(img.at(x, y, c), c == 3 ? 255 : before.at(x, y, c));
+        EXPECT_TRUE(img.padIntact());
+    }
 }
 
 TEST(IppiSwapChannels, ReordersInPlaceAndRefusesABadOrder)

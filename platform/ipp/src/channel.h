@@ -5,8 +5,13 @@
 // colour set. The channel pointer may sit on the last channel of a pixel, so
 // such a row ends Channels - 1 bytes before a whole pixel row.
 #include "image.h"
+#include "wide.h"
 
 #include <cstring>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace ippkit {
 
@@ -33,6 +38,24 @@ IppStatus copyChannelOut(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep,
     return ippStsNoErr;
 }
 
+#ifdef __x86_64__
+// Eight bytes into every fourth byte of 32: each widened into the low byte
+// of a 32-bit lane and merged with the three bytes that stay. The window
+// ends at the last pixel's channel, so it stays inside the row.
+__attribute__((target("avx2"))) inline int channelIn4Avx2(const Ipp8u* s, Ipp8u* d, int width)
+{
+    const __m256i keep = _mm256_set1_epi32(int(0xffffff00u));
+    const int bytes = (width - 1) * 4 + 1;
+    int x = 0;
+    for (; 4 * x + 32 <= bytes; x += 8) {
+        const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + x)));
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), _mm256_or_si256(_mm256_and_si256(old, keep), v));
+    }
+    return x;
+}
+#endif
+
 template <int Channels>
 IppStatus copyChannelIn(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
 {
@@ -44,8 +67,13 @@ IppStatus copyChannelIn(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, 
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
+        int x0 = 0;
+#ifdef __x86_64__
+        if (Channels == 4 && hasAvx2())
+            x0 = channelIn4Avx2(s, d, width);
+#endif
 #pragma omp simd
-        for (int x = 0; x < width; ++x)
+        for (int x = x0; x < width; ++x)
             d[x * Channels] = s[x];
     }
     return ippStsNoErr;

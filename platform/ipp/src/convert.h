@@ -9,6 +9,7 @@
 // and the 1.5 * 2^23 rounding are all branch-free selects.
 #include "cpu.h"
 #include "image.h"
+#include "wide.h"
 
 #include <opencv2/core.hpp>
 
@@ -126,6 +127,7 @@ __attribute__((target("avx2"))) int nearestRowAvx2(const Ipp32f* s, D* d, int pi
     }
     return x;
 }
+
 #endif
 
 template <typename D>

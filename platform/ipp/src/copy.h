@@ -4,11 +4,16 @@
 // Copy family: whole pixels, channel selections, duplication, channel set
 // and channel order.
 #include "image.h"
+#include "wide.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstring>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace ippkit {
 
@@ -22,19 +27,66 @@ IppStatus copy(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi)
                    });
 }
 
-// Channel map of 8-bit pixels through cv::mixChannels: fromTo lists source
-// and destination channel pairs; channels not named in the destination stay.
-template <int SrcChannels, int DstChannels>
-IppStatus mix(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi, const int* fromTo, int pairs)
+// ---- the colour channels between three- and four-channel pixels ----
+// Four pixels a time by one byte shuffle; the vector loads and stores stay
+// inside the row (a 16-byte store of 12 bytes is overwritten by the next
+// one), the rest of the row goes byte by byte.
+
+#ifdef __x86_64__
+__attribute__((target("avx2"))) inline int c3ToAc4Avx2(const Ipp8u* s, Ipp8u* d, int width)
 {
-    if (IppStatus st = checkImage(roi, src, dst))
-        return st;
-    if (!stepHolds(srcStep, roi, SrcChannels) || !stepHolds(dstStep, roi, DstChannels))
-        return ippStsStepErr;
-    const cv::Mat s(roi.height, roi.width, CV_8UC(SrcChannels), const_cast<Ipp8u*>(src), static_cast<std::size_t>(srcStep));
-    cv::Mat d(roi.height, roi.width, CV_8UC(DstChannels), dst, static_cast<std::size_t>(dstStep));
-    cv::mixChannels(&s, 1, &d, 1, fromTo, static_cast<std::size_t>(pairs));
-    return ippStsNoErr;
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    int x = 0;
+    for (; 3 * x + 16 <= 3 * width; x += 4) {
+        const __m128i colour = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x)), order);
+        const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * x)), alpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_or_si128(colour, kept));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) inline int ac4ToC3Avx2(const Ipp8u* s, Ipp8u* d, int width)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; 3 * x + 16 <= 3 * width; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x)), order));
+    return x;
+}
+#endif
+
+// The colour channels of a three-channel pixel into a four-channel one, its
+// fourth channel kept.
+inline IppStatus copyC3AC4(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
+{
+    const int width = roi.width;
+    return forRows(src, srcStep, 3, dst, dstStep, 4, roi, [width](const Ipp8u* s, Ipp8u* d) {
+        int x = 0;
+#ifdef __x86_64__
+        if (hasAvx2())
+            x = c3ToAc4Avx2(s, d, width);
+#endif
+        for (; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                d[4 * x + c] = s[3 * x + c];
+    });
+}
+
+inline IppStatus copyAC4C3(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
+{
+    const int width = roi.width;
+    return forRows(src, srcStep, 4, dst, dstStep, 3, roi, [width](const Ipp8u* s, Ipp8u* d) {
+        int x = 0;
+#ifdef __x86_64__
+        if (hasAvx2())
+            x = ac4ToC3Avx2(s, d, width);
+#endif
+        for (; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                d[3 * x + c] = s[4 * x + c];
+    });
 }
 
 // One byte into all three channels: OpenCV's grey to RGB is exactly this.
@@ -74,9 +126,23 @@ IppStatus setChannel(Ipp8u value, Ipp8u* dst, int dstStep, IppiSize roi)
     // The pointer may sit on the last channel: the row ends Channels - 1 bytes early.
     if (dstStep <= 0 || static_cast<long long>(dstStep) < static_cast<long long>(roi.width) * Channels - (Channels - 1))
         return ippStsStepErr;
+    // The row's bytes from dst on: the last pixel's channel is its last one.
+    const int bytes = (roi.width - 1) * Channels + 1;
     for (int y = 0; y < roi.height; ++y) {
         Ipp8u* d = rowAt(dst, dstStep, y);
-        for (int x = 0; x < roi.width; ++x)
+        int x = 0;
+#ifdef __x86_64__
+        if (Channels == 4) {
+            // Sixteen bytes a time, every fourth one set; the others are
+            // written back as they were.
+            const __m128i mask = _mm_set1_epi32(0xff), set = _mm_set1_epi32(value);
+            for (; 4 * x + 16 <= bytes; x += 4) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_or_si128(_mm_andnot_si128(mask, v), set));
+            }
+        }
+#endif
+        for (; x < roi.width; ++x)
             d[x * Channels] = value;
     }
     return ippStsNoErr;

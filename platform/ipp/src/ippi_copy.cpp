@@ -5,16 +5,12 @@
 
 using namespace ippkit;
 
-namespace {
-const int kColourPairs[] = {0, 0, 1, 1, 2, 2};
-}
-
 IppStatus ippiCopy_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copy<Ipp8u, 1>(pSrc, srcStep, pDst, dstStep, roiSize); }
 IppStatus ippiCopy_8u_C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copy<Ipp8u, 3>(pSrc, srcStep, pDst, dstStep, roiSize); }
 IppStatus ippiCopy_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copy<Ipp8u, 4>(pSrc, srcStep, pDst, dstStep, roiSize); }
 IppStatus ippiCopy_16u_C1R(const Ipp16u* pSrc, int srcStep, Ipp16u* pDst, int dstStep, IppiSize roiSize) { return copy<Ipp16u, 1>(pSrc, srcStep, pDst, dstStep, roiSize); }
-IppStatus ippiCopy_8u_C3AC4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return mix<3, 4>(pSrc, srcStep, pDst, dstStep, roiSize, kColourPairs, 3); }
-IppStatus ippiCopy_8u_AC4C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return mix<4, 3>(pSrc, srcStep, pDst, dstStep, roiSize, kColourPairs, 3); }
+IppStatus ippiCopy_8u_C3AC4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copyC3AC4(pSrc, srcStep, pDst, dstStep, roiSize); }
+IppStatus ippiCopy_8u_AC4C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return copyAC4C3(pSrc, srcStep, pDst, dstStep, roiSize); }
 IppStatus ippiDup_8u_C1C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return dup3(pSrc, srcStep, pDst, dstStep, roiSize); }
 IppStatus ippiDup_8u_C1C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return dup4(pSrc, srcStep, pDst, dstStep, roiSize); }
 IppStatus ippiSet_8u_C4CR(Ipp8u value, Ipp8u* pDst, int dstStep, IppiSize roiSize) { return setChannel<4>(value, pDst, dstStep, roiSize); }

@@ -97,6 +97,17 @@ IppStatus lutApply(Ipp8u* data, int step, IppiSize roi, const IppiLUT_Spec* pSpe
     if (std::memcmp(base + offsetof(LutSpec, magic), kLutMagic, 4) != 0 || base[offsetof(LutSpec, channels)] != Channels)
         return ippStsContextMatchErr;
     const Ipp8u* tables = base + offsetof(LutSpec, table);
+    // One table for every channel: the row is one run of bytes, which
+    // OpenCV's single-channel look-up takes on its fast path.
+    bool same = true;
+    for (int c = 1; c < Channels; ++c)
+        same = same && std::memcmp(tables, tables + c * 256, 256) == 0;
+    if (same) {
+        const cv::Mat lut(1, 256, CV_8UC1, const_cast<Ipp8u*>(tables));
+        cv::Mat img(roi.height, roi.width * Channels, CV_8UC1, data, static_cast<std::size_t>(step));
+        cv::LUT(img, lut, img);
+        return ippStsNoErr;
+    }
     Ipp8u table[256 * Channels];
     for (int b = 0; b < 256; ++b)
         for (int c = 0; c < Channels; ++c)

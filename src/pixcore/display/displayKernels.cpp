@@ -5,8 +5,7 @@
 
 #include "../convert/floatRows.h"
 
-#include <cstdint>
-#include <cstring>
+#include <cmath>
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -132,32 +131,163 @@ void displayRowFloat32(const float* src, unsigned char* dst, int count, float lo
 
 namespace {
 
-inline void lookupScalar(const short* src, unsigned char* dst, int count, const unsigned char* table, short first,
-                         short last)
+inline unsigned char float64Byte(double v, double mn, double mx, double a, double base, double s)
 {
-    for (int x = 0; x < count; ++x) {
-        const short s = src[x] < first ? first : (src[x] > last ? last : src[x]);
-        dst[x] = table[s - first];
-    }
+    const double c1 = v < mx ? v : mx;
+    const double c = c1 > mn ? c1 : mn;
+    const double q = (c * a - base) * s;
+    const double r = q > 0.0 ? (q < 255.0 ? q : 255.0) : 0.0;
+    return static_cast<unsigned char>(int(r + 0.5));
 }
+
+#ifdef __x86_64__
+// The vector min and max give their second operand for a NaN, as the
+// selects of the scalar rule do; the mask keeps 0 where q > 0 fails. A
+// factor a of 1 changes no value, so that multiplication is left out.
+template <bool Halved>
+__attribute__((target("avx2"), always_inline)) inline __m128i float64Avx2(const double* p, __m256d mn, __m256d mx,
+                                                                         __m256d a, __m256d base, __m256d s)
+{
+    const __m256d c = _mm256_max_pd(_mm256_min_pd(_mm256_loadu_pd(p), mx), mn);
+    const __m256d q = _mm256_mul_pd(_mm256_sub_pd(Halved ? _mm256_mul_pd(c, a) : c, base), s);
+    const __m256d r = _mm256_and_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_GT_OQ),
+                                    _mm256_min_pd(q, _mm256_set1_pd(255.0)));
+    return _mm256_cvttpd_epi32(_mm256_add_pd(r, _mm256_set1_pd(0.5)));
+}
+
+template <bool Halved>
+__attribute__((target("avx2"))) int float64RowAvx2(const double* src, unsigned char* dst, int count, double mn,
+                                                   double mx, double a, double base, double s)
+{
+    const __m256d vmn = _mm256_set1_pd(mn), vmx = _mm256_set1_pd(mx), va = _mm256_set1_pd(a),
+                  vbase = _mm256_set1_pd(base), vs = _mm256_set1_pd(s);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i i0 = float64Avx2<Halved>(src + x, vmn, vmx, va, vbase, vs);
+        const __m128i i1 = float64Avx2<Halved>(src + x + 4, vmn, vmx, va, vbase, vs);
+        const __m128i i2 = float64Avx2<Halved>(src + x + 8, vmn, vmx, va, vbase, vs);
+        const __m128i i3 = float64Avx2<Halved>(src + x + 12, vmn, vmx, va, vbase, vs);
+        const __m128i b = _mm_packus_epi16(_mm_packs_epi32(i0, i1), _mm_packs_epi32(i2, i3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), b);
+    }
+    return x;
+}
+#endif
 
 } // namespace
 
-void lookupRowSInt16(const short* src, unsigned char* dst, int count, const unsigned char* table, short first,
-                     short last)
+void displayRowFloat64(const double* src, unsigned char* dst, int count, double mn, double mx, double a, double base,
+                       double s)
 {
-    // Eight bytes gathered in a register and stored at once: single byte
-    // stores to a display image not in the cache are what limits a plain loop.
-    int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        std::uint64_t bytes = 0;
-        for (int i = 0; i < 8; ++i) {
-            const short s = src[x + i] < first ? first : (src[x + i] > last ? last : src[x + i]);
-            bytes |= std::uint64_t(table[s - first]) << (8 * i);
-        }
-        std::memcpy(dst + x, &bytes, sizeof bytes);
+    int x0 = 0;
+#ifdef __x86_64__
+    if (hasAvx2())
+        x0 = a == 1.0 ? float64RowAvx2<false>(src, dst, count, mn, mx, a, base, s)
+                      : float64RowAvx2<true>(src, dst, count, mn, mx, a, base, s);
+#endif
+    for (int x = x0; x < count; ++x)
+        dst[x] = float64Byte(src[x], mn, mx, a, base, s);
+}
+
+namespace {
+
+// The scalar form of the approximation: the same operations in the same
+// order as the vector lanes, each rounded in single precision.
+inline unsigned char approxSInt16(int i, const SInt16Rows& k)
+{
+    const float p = static_cast<float>(i) * k.r;
+    const float q = p - k.e;
+    float c = q > 0.0f ? q : 0.0f;
+    c = c < 255.0f ? c : 255.0f;
+    return static_cast<unsigned char>(static_cast<int>(c + k.half));
+}
+
+inline unsigned char sint16Byte(short v, const SInt16Rows& k)
+{
+    if (v <= k.lo)
+        return 0;
+    if (v >= k.hi)
+        return 255;
+    unsigned char b = approxSInt16(v - k.lo, k);
+    for (int j = 0; j < k.patches; ++j)
+        b = v == k.patchAt[j] ? k.patchTo[j] : b;
+    return b;
+}
+
+#ifdef __x86_64__
+__attribute__((target("avx2"), always_inline)) inline __m256i approxAvx2(__m256i i, __m256 r, __m256 e, __m256 half)
+{
+    __m256 q = _mm256_sub_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(i), r), e);
+    q = _mm256_min_ps(_mm256_max_ps(q, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    return _mm256_cvttps_epi32(_mm256_add_ps(q, half));
+}
+
+__attribute__((target("avx2"))) int sint16Avx2(const SInt16Rows& k, const short* src, unsigned char* dst, int count)
+{
+    const __m256i lo = _mm256_set1_epi16(k.lo), hi = _mm256_set1_epi16(k.hi);
+    const __m256i above = _mm256_set1_epi16(short(k.lo + 1)), below = _mm256_set1_epi16(short(k.hi - 1));
+    const __m256i top = _mm256_set1_epi16(255);
+    const __m256 r = _mm256_set1_ps(k.r), e = _mm256_set1_ps(k.e), half = _mm256_set1_ps(k.half);
+    __m256i at[SInt16Rows::kPatches], to[SInt16Rows::kPatches];
+    for (int j = 0; j < k.patches; ++j) {
+        at[j] = _mm256_set1_epi16(k.patchAt[j]);
+        to[j] = _mm256_set1_epi16(k.patchTo[j]);
     }
-    lookupScalar(src + x, dst + x, count - x, table, first, last);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        const __m256i zero = _mm256_cmpgt_epi16(above, v); // v <= lo
+        const __m256i full = _mm256_cmpgt_epi16(v, below); // v >= hi
+        // v - lo after the clamp lies in [0, hi - lo]: unsigned 16 bits.
+        const __m256i i = _mm256_sub_epi16(_mm256_min_epi16(_mm256_max_epi16(v, lo), hi), lo);
+        const __m256i a = approxAvx2(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(i)), r, e, half);
+        const __m256i b = approxAvx2(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(i, 1)), r, e, half);
+        __m256i w = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+        w = _mm256_andnot_si256(zero, _mm256_blendv_epi8(w, top, full));
+        for (int j = 0; j < k.patches; ++j)
+            w = _mm256_blendv_epi8(w, to[j], _mm256_cmpeq_epi16(v, at[j]));
+        const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), bytes);
+    }
+    return x;
+}
+#endif
+
+} // namespace
+
+bool planSInt16(const unsigned char* table, short lo, short hi, double mn, double div, bool round, SInt16Rows& plan)
+{
+    plan = SInt16Rows();
+    plan.lo = lo;
+    plan.hi = hi;
+    const double r = 1.0 / div;
+    plan.r = static_cast<float>(r);
+    plan.e = static_cast<float>((mn - lo) * r);
+    plan.half = round ? 0.5f : 0.0f;
+    if (!std::isfinite(plan.r) || !std::isfinite(plan.e))
+        return false;
+    for (int v = lo + 1; v < hi; ++v) {
+        const unsigned char exact = table[v - lo];
+        if (approxSInt16(v - lo, plan) == exact)
+            continue;
+        if (plan.patches == SInt16Rows::kPatches)
+            return false;
+        plan.patchAt[plan.patches] = static_cast<short>(v);
+        plan.patchTo[plan.patches] = exact;
+        ++plan.patches;
+    }
+    return true;
+}
+
+void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count)
+{
+    int x0 = 0;
+#ifdef __x86_64__
+    if (hasAvx2())
+        x0 = sint16Avx2(plan, src, dst, count);
+#endif
+    for (int x = x0; x < count; ++x)
+        dst[x] = sint16Byte(src[x], plan);
 }
 
 } // namespace pixdisplay

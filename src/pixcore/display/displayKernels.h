@@ -17,9 +17,29 @@ void displayRowUInt16(const unsigned short* src, unsigned char* dst, int count, 
 // NaN giving 0, saturated to [0, 255].
 void displayRowFloat32(const float* src, unsigned char* dst, int count, float lower, float factor);
 
-// dst = table[min(max(s, first), last) - first]; the table holds three bytes
-// beyond its last entry, which are read and not used.
-void lookupRowSInt16(const short* src, unsigned char* dst, int count, const unsigned char* table, short first,
-                     short last);
+// c = min(v, mx) then max(c, mn) (NaN becomes mx); q = (c * a - base) * s;
+// 0 unless q > 0, at most 255; then + 0.5 truncated (qRound of q).
+void displayRowFloat64(const double* src, unsigned char* dst, int count, double mn, double mx, double a, double base,
+                       double s);
+
+// The display of 16-bit signed values v with lo < v < hi (hi >= lo + 2) in
+// vector lanes: v <= lo shows 0, v >= hi 255, and between them an
+// approximation in single precision, int(clamp((v - lo) * r - e) + half).
+// The plan is checked against the exact table over every value between the
+// bounds once; the few values where the two differ are patched.
+struct SInt16Rows
+{
+    static constexpr int kPatches = 8;
+    short lo = 0, hi = 0;
+    float r = 0, e = 0, half = 0;
+    int patches = 0;
+    short patchAt[kPatches] = {};
+    unsigned char patchTo[kPatches] = {};
+};
+
+// table[v - lo] is the exact byte of v for lo < v < hi. False when more
+// than kPatches values differ from the approximation (the table then serves).
+bool planSInt16(const unsigned char* table, short lo, short hi, double mn, double div, bool round, SInt16Rows& plan);
+void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count);
 
 } // namespace pixdisplay

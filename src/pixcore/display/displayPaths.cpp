@@ -52,6 +52,17 @@ void unsignedMultiplier(double s, unsigned int threshold, unsigned int top, unsi
     m = p >= double(top) ? top : unsigned(p);
 }
 
+void lookupRows(const cImg& img, unsigned int channel, QImage& out, const std::vector<uchar>& table, short lo,
+                short hi, short last, double mn, double div, bool round)
+{
+    SInt16Rows plan;
+    if (hi - lo < 2 || !planSInt16(table.data(), lo, hi, mn, div, round, plan)) {
+        lookupRows<short>(img, channel, out, table, lo, hi, last, mn, div, round);
+        return;
+    }
+    byRows<short>(img, channel, out, [&](const short* src, uchar* dst, int count) { rowSInt16(plan, src, dst, count); });
+}
+
 void mapPerPixel64(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)
 {
     const double mn = range.getMin();
@@ -120,34 +131,19 @@ void mapFloat64(const cImg& img, unsigned int channel, const cRange<double>& ran
     // A zero span (or a bound a file made NaN) has no finite scale: the
     // bound and below show 0, above it 255, without qRound(NaN).
     const bool finite = std::isfinite(s) && std::isfinite(base);
-    const unsigned int channels = img.getNumChannels();
-    const unsigned int width = img.getWidth();
-    for (unsigned int y = 0; y < img.getHeight(); ++y) {
-        const double* row = img.getConstLine<double>(y) + channel;
-        uchar* dst = out.scanLine(int(y));
-        if (!finite) {
+    if (!finite) {
+        const unsigned int channels = img.getNumChannels();
+        const unsigned int width = img.getWidth();
+        for (unsigned int y = 0; y < img.getHeight(); ++y) {
+            const double* row = img.getConstLine<double>(y) + channel;
+            uchar* dst = out.scanLine(int(y));
             for (unsigned int x = 0; x < width; ++x)
                 dst[x] = row[static_cast<std::size_t>(x) * channels] > mn ? 255 : 0;
-            continue;
         }
-        // c = v <= max ? v : max, then c <= min ? min : c: written as the
-        // two selects (NaN becomes max) so that the loop vectorises. q lies
-        // in [0, 255] and qRound of it is q + 0.5 truncated.
-        auto byteOf = [&](double v) {
-            const double c1 = v < mx ? v : mx;
-            const double c = c1 > mn ? c1 : mn;
-            const double q = (c * a - base) * s;
-            const double r = q > 0.0 ? (q < 255.0 ? q : 255.0) : 0.0;
-            return uchar(int(r + 0.5));
-        };
-        if (channels == 1) {
-            for (unsigned int x = 0; x < width; ++x)
-                dst[x] = byteOf(row[x]);
-        } else {
-            for (unsigned int x = 0; x < width; ++x)
-                dst[x] = byteOf(row[static_cast<std::size_t>(x) * channels]);
-        }
+        return;
     }
+    byRows<double>(img, channel, out,
+                   [&](const double* src, uchar* dst, int n) { displayRowFloat64(src, dst, n, mn, mx, a, base, s); });
 }
 
 void fillUInt8(cImg& img, unsigned char v)

@@ -112,18 +112,20 @@ void byRows(const cImg& img, unsigned int channel, QImage& out, Row row)
     }
 }
 
-// dst = table[min(max(s, first), last) - first].
+// The tabled display rows: dst = table[min(max(s, lo), last) - lo].
 template <typename T>
-inline void lookupRow(const T* src, uchar* dst, int count, const uchar* table, T first, T last)
+void lookupRows(const cImg& img, unsigned int channel, QImage& out, const std::vector<uchar>& table, T lo, T, T last,
+                double, double, bool)
 {
-    for (int x = 0; x < count; ++x)
-        dst[x] = table[(src[x] < first ? first : (src[x] > last ? last : src[x])) - first];
+    byRows<T>(img, channel, out, [&](const T* src, uchar* dst, int count) {
+        for (int x = 0; x < count; ++x)
+            dst[x] = table[std::size_t((src[x] < lo ? lo : (src[x] > last ? last : src[x])) - lo)];
+    });
 }
 
-inline void lookupRow(const short* src, uchar* dst, int count, const uchar* table, short first, short last)
-{
-    lookupRowSInt16(src, dst, count, table, first, last);
-}
+// 16-bit signed values in vector lanes where a plan holds.
+void lookupRows(const cImg& img, unsigned int channel, QImage& out, const std::vector<uchar>& table, short lo,
+                short hi, short last, double mn, double div, bool round);
 
 template <typename T>
 void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& range, bool round, QImage& out)
@@ -144,7 +146,7 @@ void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& ra
         std::vector<uchar> table(std::size_t(last - lo) + 4);
         for (long long v = lo; v <= last; ++v)
             table[std::size_t(v - lo)] = perPixelValue<T>(T(v), lo, hi, mn, div, round);
-        byRows<T>(img, channel, out, [&](const T* s, uchar* d, int n) { lookupRow(s, d, n, table.data(), lo, last); });
+        lookupRows(img, channel, out, table, lo, hi, last, mn, div, round);
     } else {
         for (unsigned int y = 0; y < img.getHeight(); ++y) {
             const T* row = img.getConstLine<T>(y) + channel;

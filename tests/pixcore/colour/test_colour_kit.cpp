@@ -87,19 +87,27 @@ TEST(ColourKitChannels, CopiesOneChannelOutAndIn)
         cv::extractChannel(src, ref, r.channel);
         EXPECT_EQ(cv::norm(plane, ref, cv::NORM_INF), 0.0);
 
-        cv::Mat dst(5, 17, CV_8UC(r.channels), cv::Scalar::all(9));
-        const cv::Mat value = randomBytes(5, 17, CV_8UC1, 4);
-        const IppStatus in = r.channels == 3
-            ? ippiCopy_8u_C1C3R(value.data, int(value.step), dst.data + r.channel, int(dst.step), sizeOf(value))
-            : ippiCopy_8u_C1C4R(value.data, int(value.step), dst.data + r.channel, int(dst.step), sizeOf(value));
-        ASSERT_EQ(in, ippStsNoErr);
-        std::vector<cv::Mat> planes;
-        cv::split(dst, planes);
-        for (int c = 0; c < r.channels; ++c) {
-            if (c == r.channel)
-                EXPECT_EQ(cv::norm(planes[c], value, cv::NORM_INF), 0.0);
-            else
-                EXPECT_EQ(cv::countNonZero(planes[c] != 9), 0) << "channel " << c;
+        // Every width to 67 meets each tail of the vector rows; the region
+        // sits in rows two pixels wider, which stay as they were.
+        for (int width = 1; width <= 67; ++width) {
+            SCOPED_TRACE(width);
+            cv::Mat wide(5, width + 2, CV_8UC(r.channels), cv::Scalar::all(9));
+            cv::Mat dst = wide(cv::Rect(0, 0, width, 5));
+            const cv::Mat value = randomBytes(5, width, CV_8UC1, 4);
+            const IppStatus in = r.channels == 3
+                ? ippiCopy_8u_C1C3R(value.data, int(value.step), dst.data + r.channel, int(dst.step), sizeOf(value))
+                : ippiCopy_8u_C1C4R(value.data, int(value.step), dst.data + r.channel, int(dst.step), sizeOf(value));
+            ASSERT_EQ(in, ippStsNoErr);
+            std::vector<cv::Mat> planes;
+            cv::split(wide, planes);
+            for (int c = 0; c < r.channels; ++c) {
+                const cv::Mat inside = planes[c](cv::Rect(0, 0, width, 5));
+                if (c == r.channel)
+                    ASSERT_EQ(cv::norm(inside, value, cv::NORM_INF), 0.0);
+                else
+                    ASSERT_EQ(cv::countNonZero(inside != 9), 0) << "channel " << c;
+                ASSERT_EQ(cv::countNonZero(planes[c](cv::Rect(width, 0, 2, 5)) != 9), 0) << "beyond, channel " << c;
+            }
         }
     }
 }

@@ -72,8 +72,10 @@ TEST(DisplayKitLut, NearestLevelRule)
 
 TEST(DisplayKitLut, MatchesCvLutOnEveryChannelLayout)
 {
-    struct Row { const char* name; IppChannels ch; int n; };
-    const Row rows[] = {{"C1", ippC1, 1}, {"C3", ippC3, 3}, {"C4", ippC4, 4}};
+    // One table for every channel takes the look-up over whole rows.
+    struct Row { const char* name; IppChannels ch; int n; bool oneTable; };
+    const Row rows[] = {{"C1", ippC1, 1, false}, {"C3", ippC3, 3, false}, {"C4", ippC4, 4, false},
+                        {"C3 one table", ippC3, 3, true}, {"C4 one table", ippC4, 4, true}};
     std::mt19937 gen(7);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -81,7 +83,7 @@ TEST(DisplayKitLut, MatchesCvLutOnEveryChannelLayout)
         cv::Mat table(1, 256, CV_8UC(r.n));
         for (int c = 0; c < r.n; ++c)
             for (int i = 0; i < 256; ++i) {
-                const int v = int(gen() % 256);
+                const int v = r.oneTable && c > 0 ? values[0][std::size_t(i)] : int(gen() % 256);
                 values[std::size_t(c)].push_back(v);
                 levels[std::size_t(c)].push_back(i);
                 table.ptr<uchar>(0)[i * r.n + c] = uchar(v);

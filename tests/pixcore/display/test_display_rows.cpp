@@ -1,0 +1,189 @@
+// The display rows of the one-value types against their per-pixel rules,
+// over every tail length of the vector rows (widths 1..67), the shown
+// channel of a two-channel image, and ranges that reach each lane path: the
+// UInt16 shifts below 16 and from 16 to 24; SInt16 spans whose
+// halves need patches or the table; floating values with NaN and infinities.
+#include "displayTestSupport.h"
+
+#include <ipp/ippi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+using namespace disptest;
+
+namespace {
+
+// The display multiplier: m = trunc(2^k * s) with 2^k the smallest power of
+// two that lifts s to threshold, k at most 31; a scale that is no finite
+// positive number or exceeds top gives top with k = 0.
+void multiplierOf(double s, double threshold, unsigned int top, unsigned int& m, int& k)
+{
+    k = 0;
+    if (!(s > 0.0) || !std::isfinite(s) || s >= double(top)) {
+        m = top;
+        return;
+    }
+    double c = 1.0;
+    while (c * s < threshold && k < 31) {
+        c *= 2.0;
+        ++k;
+    }
+    m = c * s >= double(top) ? top : unsigned(std::trunc(c * s));
+}
+
+// The bytes of the kit's separate steps for one value.
+unsigned char unsigned8Rule(unsigned char v, const cRange<double>& r)
+{
+    unsigned int m = 0;
+    int k = 0;
+    multiplierOf(255.0 / (r.getMax() - r.getMin()), 128, 255, m, k);
+    Ipp8u d = 0;
+    ippiSubC_8u_C1RSfs(&v, 1, Ipp8u(std::trunc(r.getMin())), &d, 1, {1, 1}, 0);
+    ippiMulC_8u_C1IRSfs(Ipp8u(m), &d, 1, {1, 1}, k);
+    return d;
+}
+
+unsigned char unsigned16Rule(unsigned short v, const cRange<double>& r)
+{
+    unsigned int m = 0;
+    int k = 0;
+    multiplierOf(255.0 / (r.getMax() - r.getMin()), 32768, 65535, m, k);
+    Ipp16u w = 0;
+    ippiSubC_16u_C1RSfs(&v, 2, Ipp16u(std::trunc(r.getMin())), &w, 2, {1, 1}, 0);
+    ippiMulC_16u_C1IRSfs(Ipp16u(m), &w, 2, {1, 1}, k);
+    Ipp8u d = 0;
+    ippiConvert_16u8u_C1R(&w, 2, &d, 1, {1, 1});
+    return d;
+}
+
+unsigned char float32Rule(float v, const cRange<double>& r)
+{
+    float w = 0;
+    ippiSubC_32f_C1R(&v, 4, float(r.getMin()), &w, 4, {1, 1});
+    ippiMulC_32f_C1IR(float(255.0 / (r.getMax() - r.getMin())), &w, 4, {1, 1});
+    Ipp8u d = 0;
+    ippiConvert_32f8u_C1R(&w, 4, &d, 1, {1, 1}, ippRndNear);
+    return d;
+}
+
+// At or below the truncated minimum 0, at or above the truncated maximum
+// 255, between them qRound((v - min) / ((max - min) / 255)).
+unsigned char signed16Rule(short v, const cRange<double>& r)
+{
+    const short lo = short(std::trunc(r.getMin())), hi = short(std::trunc(r.getMax()));
+    if (v <= lo)
+        return 0;
+    if (v >= hi)
+        return 255;
+    const double q = (double(v) - r.getMin()) / ((r.getMax() - r.getMin()) / 255.0);
+    return static_cast<unsigned char>(qRound(q < 0.0 ? 0.0 : (q > 255.0 ? 255.0 : q)));
+}
+
+// Clamped into the range (NaN as the maximum), scaled, qRound.
+unsigned char float64Rule(double v, const cRange<double>& r)
+{
+    const double c = std::isnan(v) ? r.getMax() : std::min(std::max(v, r.getMin()), r.getMax());
+    const double q = (c - r.getMin()) * (255.0 / (r.getMax() - r.getMin()));
+    return static_cast<unsigned char>(qRound(q < 0.0 ? 0.0 : (q > 255.0 ? 255.0 : q)));
+}
+
+// Random values of T; integers half over the whole type, half around the
+// range shown; floating values mostly inside [-2, 2] with a share of NaN,
+// infinities and exact halves of the display steps.
+template <typename T>
+T valueOf(std::mt19937& rng, const cRange<double>& range)
+{
+    if constexpr (std::is_floating_point<T>::value) {
+        const std::uint32_t r = rng();
+        switch (r % 16) {
+        case 0: return std::numeric_limits<T>::quiet_NaN();
+        case 1: return std::numeric_limits<T>::infinity();
+        case 2: return -std::numeric_limits<T>::infinity();
+        case 3: return T((int(r >> 8) % 512) + 0.5) / T(255);
+        default: return T(std::uniform_real_distribution<double>(-2.0, 2.0)(rng));
+        }
+    } else {
+        const long long lowest = std::numeric_limits<T>::lowest(), top = std::numeric_limits<T>::max();
+        if (rng() % 2)
+            return static_cast<T>(std::uniform_int_distribution<long long>(lowest, top)(rng));
+        const long long lo = std::max(lowest, (long long)std::trunc(range.getMin()) - 2);
+        const long long hi = std::min(top, (long long)std::trunc(range.getMax()) + 2);
+        return static_cast<T>(std::uniform_int_distribution<long long>(lo, hi)(rng));
+    }
+}
+
+template <typename T, typename Rule>
+void checkRows(cImgType::ImageTypes id, const std::vector<cRange<double>>& ranges, Rule rule)
+{
+    std::mt19937 rng(46);
+    for (unsigned int channels : {1u, 2u}) {
+        for (const cRange<double>& range : ranges) {
+            for (unsigned int width = 1; width <= 67; ++width) {
+                SCOPED_TRACE(std::to_string(channels) + " channels, range " + std::to_string(range.getMin()) + " .. "
+                             + std::to_string(range.getMax()) + ", width " + std::to_string(width));
+                const cImg img = imageFrom<T>(id, width, 3, channels, [&](unsigned, unsigned, unsigned) { return valueOf<T>(rng, range); });
+                auto type = typeOf(id, channels);
+                type->setRange(range);
+                // The type keeps the range inside its values.
+                const cRange<double> shownRange = type->getRange();
+                if (channels > 1)
+                    type->setStyle(type->getStyleList().value(1));
+                const QImage shown = type->makeDisplayImage(img);
+                ASSERT_FALSE(shown.isNull());
+                int wrong = 0;
+                for (unsigned int y = 0; y < 3; ++y)
+                    for (unsigned int x = 0; x < width; ++x) {
+                        const T v = img.getConstLine<T>(y)[x * channels + channels - 1];
+                        const int want = rule(v, shownRange), got = shown.constScanLine(int(y))[x];
+                        if (want != got && ++wrong <= 3)
+                            ADD_FAILURE() << "value " << double(v) << " at " << x << ", " << y << ": " << got
+                                          << " instead of " << want;
+                    }
+            }
+        }
+    }
+}
+
+TEST(DisplayRows, UInt8RowsGiveTheKitStepsBytes)
+{
+    // k = 0 (a span of one value) and the shifts of the other spans.
+    checkRows<unsigned char>(cImgType::UInt8, {{0, 255}, {0, 100}, {37, 38}, {10, 200}, {0, 1}}, unsigned8Rule);
+}
+
+TEST(DisplayRows, UInt16RowsGiveTheKitStepsBytes)
+{
+    // k below 16 and from 16 to 24 (the 16-bit lanes), on both sides of 16.
+    checkRows<unsigned short>(cImgType::UInt16,
+                              {{0, 65535}, {1000, 2000}, {0, 300}, {40000, 40001}, {123, 60000}, {0, 511}, {0, 512}},
+                              unsigned16Rule);
+}
+
+TEST(DisplayRows, SInt16RowsGiveThePerPixelRule)
+{
+    // Spans the single-precision lanes meet exactly, spans where they miss
+    // one or seven values (patched) and 34 (the table), the whole scale, and
+    // spans of one and two values.
+    checkRows<short>(cImgType::SInt16,
+                     {{-100, 100}, {-32768, 32767}, {-1000.5, 999.25}, {-1834, -330}, {-1441.2, 1244.8},
+                      {-4972.8, -4360.8}, {0, 1}, {5, 7}, {-7, 40}},
+                     signed16Rule);
+}
+
+TEST(DisplayRows, Float32RowsGiveTheKitStepsBytes)
+{
+    checkRows<float>(cImgType::Float32, {{0, 1}, {-1, 1}, {-2, 0.5}, {0.25, 0.25}}, float32Rule);
+}
+
+TEST(DisplayRows, Float64RowsGiveTheClampRule)
+{
+    checkRows<double>(cImgType::Float64, {{0, 1}, {-1, 1}, {-2, 0.5}, {-1e300, 1e300}}, float64Rule);
+}
+
+} // namespace
