@@ -33,6 +33,7 @@ typedef struct {
    positive values are warnings (the result was written). */
 typedef enum {
     ippStsChannelOrderErr = -60,
+    ippStsMirrorFlipErr = -21,
     ippStsStepErr = -14,
     ippStsContextMatchErr = -13,
     ippStsDivByZeroErr = -10,
