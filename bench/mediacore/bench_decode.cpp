@@ -15,6 +15,8 @@
 
 namespace {
 
+const int kFrames = 300;
+
 QString runTool(const QStringList& i_args)
 {
     QProcess tool;
@@ -30,34 +32,39 @@ const QString& testFile()
     static QTemporaryDir s_dir;
     static const QString s_file = [] {
         const QString file = s_dir.filePath(QStringLiteral("f.mp4"));
-        runTool({"-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-frames:v", "300", "-c:v", "libx264",
+        runTool({"-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-frames:v", QString::number(kFrames), "-c:v", "libx264",
                  "-preset", "veryfast", file});
         return file;
     }();
     return s_file;
 }
 
-void decodeAll()
+// The frames decoded.
+int decodeAll()
 {
     std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
     reader->open(testFile(), testFile());
     int frames = 0;
     while (reader->getImage().isValid())
         ++frames;
-    benchmark::DoNotOptimize(frames);
+    return frames;
 }
 
 void BM_DecodeToRGB24(benchmark::State& state)
 {
     testFile();
+    bool every = true;
+    const auto ours = [&every] { every = decodeAll() == kFrames && every; };
     if (state.range(0) == 0)
-        benchpeer::runWithPeer(state, "ffmpeg -threads 0 -i f.mp4 -f null -", decodeAll, [] {
+        benchpeer::runWithPeer(state, "ffmpeg -threads 0 -i f.mp4 -f null -", ours, [] {
             runTool({"-threads", "0", "-i", testFile(), "-f", "null", "-"});
         });
     else
-        benchpeer::runWithPeer(state, "ffmpeg -threads 0 -i f.mp4 -pix_fmt rgb24 -f null -", decodeAll, [] {
+        benchpeer::runWithPeer(state, "ffmpeg -threads 0 -i f.mp4 -pix_fmt rgb24 -f null -", ours, [] {
             runTool({"-threads", "0", "-i", testFile(), "-pix_fmt", "rgb24", "-f", "null", "-"});
         });
+    if (!every)
+        state.SkipWithError("the reader did not give every frame");
 }
 
 BENCHMARK(BM_DecodeToRGB24)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <type_traits>
 #include <typeindex>
+#include <vector>
 
 class cAbstractPlayer;
 class cMapObj;
@@ -140,6 +141,8 @@ private:
     bool m_looping = false;
     PlayerMap m_players;
     cAbstractPlayer* m_mainPlayer = nullptr;
+    // The players due in the merge round being run.
+    std::vector<cAbstractPlayer*> m_due;
     std::atomic<int> m_dirty{0};
     cRange<qint64> m_timeRange{0, 0};
     cRange<qint64> m_frameRange{0, 0};

@@ -344,18 +344,18 @@ int cMultiPlayerStation::createDataHelper(std::unique_lock<std::recursive_mutex>
             if (stamp >= 0 && (minimum < 0 || stamp < minimum))
                 minimum = stamp;
         }
-        QList<cAbstractPlayer*> due;
-        for (cAbstractPlayer* player : m_players) {
-            if (player->getStamp() != minimum)
-                continue;
-            if (player == m_mainPlayer)
-                due.append(player);
-            else
-                due.prepend(player);
-        }
+        // The main player goes last, the others before it in reverse map
+        // order. The list keeps its storage, so a round allocates nothing.
+        m_due.clear();
+        for (cAbstractPlayer* player : m_players)
+            if (player != m_mainPlayer && player->getStamp() == minimum)
+                m_due.push_back(player);
+        std::reverse(m_due.begin(), m_due.end());
+        if (m_mainPlayer->getStamp() == minimum)
+            m_due.push_back(m_mainPlayer);
         int count = 0;
         bool restart = false;
-        for (cAbstractPlayer* player : due) {
+        for (cAbstractPlayer* player : m_due) {
             if (m_firstStamp == -1)
                 m_firstStamp = minimum;
             cProject* project = getProject();

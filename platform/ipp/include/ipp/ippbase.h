@@ -38,6 +38,7 @@ typedef enum {
     ippStsAnchorErr = -34,
     ippStsMaskSizeErr = -33,
     ippStsChannelOrderErr = -60,
+    ippStsMirrorFlipErr = -21,
     ippStsStepErr = -14,
     ippStsContextMatchErr = -13,
     ippStsDivByZeroErr = -10,

@@ -1,0 +1,253 @@
+// "source/player" in a started project, its frames arriving at a sink
+// station:
+// - pacing: 300 frames of a 30 fps video, the arrival times on a steady
+//   clock against the 33.3 ms grid, beside a sleep_until loop on the same
+//   grid (the p99 deviations and their difference in ms);
+// - per-frame overhead: a 3840 x 2160 video played as fast as it goes,
+//   against a bare getImage loop of the reader over the same frames;
+// - allocations per frame once warm, on every thread from the decoded frame
+//   to the sink's input; FFmpeg's own are printed apart.
+#include "benchPeer.h"
+#include "mallocCount.h"
+#include "benchMain.h"
+
+#include "mediacore/cMultiPlayerStation.h"
+#include "mediacore/cVideoReader.h"
+
+#include "basecore/cMapObj.h"
+#include "flowcore/cPortGroup.h"
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
+#include "flowcore/cStation.h"
+#include "pixcore/cImg.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The player station asks the main window for its actions.
+const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+});
+
+QString makeVideo(const QString& i_name, const QString& i_source, int i_frames)
+{
+    static QTemporaryDir s_dir;
+    const QString file = s_dir.filePath(i_name);
+    if (QFile::exists(file))
+        return file;
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(QStringLiteral(ORV_FFMPEG_TOOL),
+               {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", i_source, "-frames:v", QString::number(i_frames),
+                "-c:v", "mpeg4", "-q:v", "4", "-g", "30", file});
+    tool.waitForFinished(-1);
+    return file;
+}
+
+const int kPacedFrames = 300;
+
+QString pacedVideo() { return makeVideo(QStringLiteral("paced.avi"), QStringLiteral("testsrc2=size=320x240:rate=30"), kPacedFrames); }
+
+const int kLargeFrames = 60;
+
+QString largeVideo() { return makeVideo(QStringLiteral("large.avi"), QStringLiteral("testsrc2=size=3840x2160:rate=25"), kLargeFrames); }
+
+// Notes when each frame arrives; the hook runs on the delivering thread.
+class ArrivalSink : public cStation
+{
+public:
+    std::vector<Clock::time_point> arrivals = std::vector<Clock::time_point>(1000);
+    std::atomic<int> count{0};
+    std::function<void(int)> hook;
+
+private:
+    void process(cBufferT<cImg>*)
+    {
+        const Clock::time_point now = Clock::now();
+        const int n = count.load();
+        if (n < int(arrivals.size()))
+            arrivals[size_t(n)] = now;
+        count.store(n + 1);
+        if (hook)
+            hook(n + 1);
+    }
+
+public:
+    cPortGroup<cImg> group{this, &ArrivalSink::process, "img"};
+};
+
+// A project with the player on one file and the sink behind it, made the
+// current project while it lives.
+class PlayerFlow
+{
+public:
+    explicit PlayerFlow(const QString& i_file, double i_timeScale) : m_project(new cProject(QStringLiteral("bench")))
+    {
+        static const bool registered = cStation::registercStation(QStringLiteral("mediacoreBench/arrivalSink"),
+                                                                  [] { return new ArrivalSink(); });
+        (void)registered;
+        m_previous = cProjectManager::instance().setProject(m_project);
+        cMapObj params;
+        params.readString(QStringLiteral("{filenames = [\"%1\"];}").arg(i_file));
+        m_project->addStation(QStringLiteral("source/player"), QStringLiteral("player"), &params);
+        const cMapObj none;
+        sink = dynamic_cast<ArrivalSink*>(m_project->addStation(QStringLiteral("mediacoreBench/arrivalSink"),
+                                                                 QStringLiteral("sink"), &none));
+        m_project->createChannel(QStringLiteral("player.video_img"), QStringLiteral("sink.img"));
+        m_project->setTimeScale(i_timeScale);
+    }
+    ~PlayerFlow()
+    {
+        waitUntilStopped();
+        cProjectManager::instance().setProject(m_previous);
+        delete m_project;
+    }
+    // Plays i_frames cycles and waits until the sink has them all.
+    void play(int i_frames)
+    {
+        m_project->startProject(i_frames);
+        while (sink->count.load() < i_frames)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    void waitUntilStopped()
+    {
+        while (m_project->isPlaying())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    ArrivalSink* sink = nullptr;
+
+private:
+    cProject* m_project;
+    cProject* m_previous = nullptr;
+};
+
+// The 99th percentile of |arrival - grid| in ms, the grid at the median
+// offset of the arrivals from it.
+double p99DeviationMs(const std::vector<Clock::time_point>& i_arrivals, int i_count, double i_periodNs)
+{
+    std::vector<double> offsets;
+    for (int k = 0; k < i_count; ++k)
+        offsets.push_back(double(std::chrono::duration_cast<std::chrono::nanoseconds>(i_arrivals[size_t(k)]
+                                                                                       - i_arrivals[0]).count())
+                          - k * i_periodNs);
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    std::vector<double> deviations;
+    for (double o : offsets)
+        deviations.push_back(std::fabs(o - median));
+    std::sort(deviations.begin(), deviations.end());
+    return deviations[size_t(std::ceil(0.99 * double(deviations.size()))) - 1] * 1e-6;
+}
+
+void BM_PacingAt30FramesPerSecond(benchmark::State& state)
+{
+    const QString file = pacedVideo();
+    const double period = 1e9 / 30.0;
+    double ours = 0, peer = 0;
+    for (auto _ : state) {
+        {
+            PlayerFlow flow(file, 1.0);
+            flow.play(kPacedFrames);
+            ours = p99DeviationMs(flow.sink->arrivals, kPacedFrames, period);
+        }
+        std::vector<Clock::time_point> ticks(kPacedFrames);
+        const Clock::time_point start = Clock::now();
+        for (int k = 0; k < kPacedFrames; ++k) {
+            std::this_thread::sleep_until(start + std::chrono::nanoseconds(qint64(k * period)));
+            ticks[size_t(k)] = Clock::now();
+        }
+        peer = p99DeviationMs(ticks, kPacedFrames, period);
+    }
+    state.SetLabel("vs sleep_until on the same grid");
+    state.counters["p99_ms"] = ours;
+    state.counters["peer_p99_ms"] = peer;
+    state.counters["difference_ms"] = ours - peer;
+    state.counters["ratio"] = ours > 0 ? peer / ours : 0.0;
+}
+BENCHMARK(BM_PacingAt30FramesPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Frames from the tenth to the last, so that opening and the first decodes
+// are left out on both sides.
+const int kFirstTimed = 10;
+
+void BM_StationOverheadPerFrame(benchmark::State& state)
+{
+    const QString file = largeVideo();
+    double oursNs = 0, peerNs = 0;
+    for (auto _ : state) {
+        {
+            PlayerFlow flow(file, 0.0);
+            flow.play(kLargeFrames);
+            oursNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 flow.sink->arrivals[kLargeFrames - 1] - flow.sink->arrivals[kFirstTimed])
+                                 .count());
+        }
+        std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
+        reader->open(file, file);
+        Clock::time_point first;
+        int n = 0;
+        while (reader->getImage().isValid()) {
+            ++n;
+            if (n == kFirstTimed + 1)
+                first = Clock::now();
+        }
+        peerNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - first).count());
+        if (n != kLargeFrames)
+            state.SkipWithError("the reader did not give every frame");
+    }
+    const double frames = double(kLargeFrames - 1 - kFirstTimed) * double(state.iterations());
+    state.SetLabel("vs a bare getImage loop, 3840 x 2160");
+    state.counters["ms_per_frame"] = oursNs / frames * 1e-6;
+    state.counters["peer_ms_per_frame"] = peerNs / frames * 1e-6;
+    state.counters["overhead_percent"] = (oursNs / peerNs - 1.0) * 100.0;
+    state.counters["ratio"] = peerNs / oursNs;
+}
+BENCHMARK(BM_StationOverheadPerFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_AllocationsPerFrame(benchmark::State& state)
+{
+    const QString file = pacedVideo();
+    const int warm = 50, counted = 200;
+    long ours = 0, ffmpeg = 0;
+    for (auto _ : state) {
+        PlayerFlow flow(file, 0.0);
+        orvtest::AllThreadsCount count({"libavcodec", "libavformat", "libavutil", "libavdevice", "libswscale",
+                                        "libswresample"});
+        flow.sink->hook = [&](int i_frames) {
+            if (i_frames == warm)
+                count.start();
+            else if (i_frames == warm + counted)
+                count.stop();
+        };
+        flow.play(warm + counted);
+        ours += count.counted();
+        ffmpeg += count.excluded();
+        if (count.excludedRanges() == 0)
+            state.SkipWithError("FFmpeg's libraries were not found");
+    }
+    state.counters["allocations_per_frame"] = double(ours) / double(counted) / double(state.iterations());
+    state.counters["ffmpeg_allocations_per_frame"] = double(ffmpeg) / double(counted) / double(state.iterations());
+}
+BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
