@@ -140,6 +140,14 @@ void stationAgainstFunctor(benchmark::State& state, const char* i_name, StationP
         path.once(first, second);
         allocations += count.stop();
     }
+    long directAllocations = 0;
+    for (int i = 0; i < 10; ++i) {
+        orvtest::MallocCount count;
+        cImg result = direct(first, second);
+        benchmark::DoNotOptimize(result);
+        directAllocations += count.stop();
+    }
+    state.counters["functor_allocations_per_frame"] = double(directAllocations) / 10.0;
     if (path.sink->received == 0) {
         state.SkipWithError("nothing arrived");
         return;

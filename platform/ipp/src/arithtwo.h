@@ -7,9 +7,10 @@
 // ties to even, saturated. Unscaled sums, differences and products are
 // OpenCV's, which saturates the exact value; other scales run the lanes of
 // the constant family with the second operand per value. Quotients are
-// computed in double: with operands below 2^16 a quotient that is no tie
-// lies at least 2^-17 from one, far beyond the error of one division, so
-// rounding the double gives the rule's value.
+// computed in floating point: with operands below 2^16 a quotient that is
+// no tie lies at least 2^-17 from one (bytes: 2^-9), far beyond the error
+// of one division in double (bytes: in float), so rounding it gives the
+// rule's value; a tie is exact in both.
 //
 // Loops that must vectorise: the flat loop of twoRow and the row loops of
 // twoRows32f and accumulate (accumulate.h).
@@ -17,7 +18,9 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ippkit {
 
@@ -142,20 +145,36 @@ IppStatus twoImages32f(const float* src1, int s1Step, const float* src2, int s2S
     return ippStsNoErr;
 }
 
-// b / a scaled: a zero divisor gives the type's top for a positive b, its
-// bottom for a negative one and 0 for 0 / 0 (the double's inf, -inf, NaN).
+// The real type of the quotients: bytes in single precision, whose error
+// stays far below the distance 1 / 512 of a quotient of bytes from a tie;
+// 16-bit data in double.
 template <typename T>
-inline T quotient(T a, T b, double scale)
+using QuotientReal = std::conditional_t<sizeof(T) == 1, float, double>;
+
+// One run: d = b / a scaled, nearest with ties to even, saturated; a zero
+// divisor gives the type's top for a positive b, its bottom for a negative
+// one and 0 for 0 / 0 (the real's inf, -inf, NaN). Counts the zero divisors.
+template <typename T>
+int quotientRow(const T* a, const T* b, T* d, int count, QuotientReal<T> scale)
 {
-    const double q = double(b) / double(a) * scale;
-    if (!(q == q))
-        return T(0);
-    const double r = std::nearbyint(q);
-    if (r <= double(std::numeric_limits<T>::lowest()))
-        return std::numeric_limits<T>::lowest();
-    if (r >= double(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    return static_cast<T>(r);
+    using R = QuotientReal<T>;
+    const R top = R(std::numeric_limits<T>::max());
+    const R bottom = R(std::numeric_limits<T>::lowest());
+    // Adding and taking away 1.5 * 2^(mantissa bits) rounds a value this
+    // small to the nearest integer, ties to even, in any vector unit.
+    const R magic = R(1.5) * R(std::ldexp(1.0, std::numeric_limits<R>::digits - 1));
+    int zeros = 0;
+#pragma omp simd reduction(+ : zeros)
+    for (int i = 0; i < count; ++i) { // must vectorise
+        zeros += a[i] == 0;
+        R q = R(b[i]) / R(a[i]) * scale;
+        q = q != q ? R(0) : q;
+        q = q < bottom ? bottom : q;
+        q = q > top ? top : q;
+        q = (q + magic) - magic;
+        d[i] = static_cast<T>(static_cast<int>(q));
+    }
+    return zeros;
 }
 
 // dst = src2 / src1; any zero in src1 gives the warning ippStsDivByZero
@@ -166,18 +185,40 @@ IppStatus divImages(const T* src1, int s1Step, const T* src2, int s2Step, T* dst
     constexpr int pixel = Channels * int(sizeof(T));
     if (IppStatus st = checkTriple(src1, s1Step, src2, s2Step, pixel, dst, dstStep, pixel, roi))
         return st;
-    // Beyond +-64 every quotient is 0 or saturated, as with +-64.
-    const int s = scaleFactor > 64 ? 64 : (scaleFactor < -64 ? -64 : scaleFactor);
-    const double scale = std::ldexp(1.0, -s);
+    // Beyond +-40 every quotient of 16-bit values is 0 or saturated, as
+    // with +-40, and 2^-40 scales a float exactly.
+    const int s = scaleFactor > 40 ? 40 : (scaleFactor < -40 ? -40 : scaleFactor);
+    const QuotientReal<T> scale = QuotientReal<T>(std::ldexp(1.0, -s));
     bool zero = false;
+    const long long values = static_cast<long long>(roi.width) * roi.height * Channels;
+    if constexpr (sizeof(T) == 1) {
+        // An image of more values than there are pairs of bytes takes the
+        // quotients from a table of every pair, made by the same rule.
+        if (values >= 65536) {
+            std::vector<T> table(65536), divisors(256), dividends(256);
+            for (int v = 0; v < 256; ++v)
+                dividends[std::size_t(v)] = T(v);
+            for (int v = 0; v < 256; ++v) {
+                std::fill(divisors.begin(), divisors.end(), T(v));
+                quotientRow<T>(divisors.data(), dividends.data(), table.data() + 256 * v, 256, scale);
+            }
+            // A copy of the table's address: the stores could alias the vector.
+            const T* quotients = table.data();
+            forTripleRuns(src1, s1Step, src2, s2Step, pixel, dst, dstStep, pixel, roi, Channels,
+                          [quotients, &zero](const T* a, const T* b, T* d, int count) {
+                              int zeros = 0;
+                              for (int i = 0; i < count; ++i) {
+                                  zeros += a[i] == 0;
+                                  d[i] = quotients[std::size_t(a[i]) << 8 | b[i]];
+                              }
+                              zero = zeros != 0 || zero;
+                          });
+            return zero ? ippStsDivByZero : ippStsNoErr;
+        }
+    }
     forTripleRuns(src1, s1Step, src2, s2Step, pixel, dst, dstStep, pixel, roi, Channels,
                   [scale, &zero](const T* a, const T* b, T* d, int count) {
-                      int zeros = 0;
-                      for (int i = 0; i < count; ++i) {
-                          zeros += a[i] == 0;
-                          d[i] = quotient<T>(a[i], b[i], scale);
-                      }
-                      zero = zero || zeros != 0;
+                      zero = quotientRow<T>(a, b, d, count, scale) != 0 || zero;
                   });
     return zero ? ippStsDivByZero : ippStsNoErr;
 }
