@@ -7,6 +7,7 @@
 // signed 32-bit right shift is arithmetic and gives 0 or -1.
 #include "image.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace ippkit {
@@ -35,10 +36,23 @@ IppStatus shiftConst(const T* src, int srcStep, const Ipp32u* counts, T* dst, in
         n[c] = counts[c];
     return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&n](const T* s, T* d, int pixels) {
         if (Channels == 1) {
+            constexpr Ipp32u bits = 8 * sizeof(T);
+            using U = std::make_unsigned_t<T>;
             const Ipp32u count = n[0];
+            if (count >= bits && (Left || !std::is_signed<T>::value)) {
+                std::memset(d, 0, std::size_t(pixels) * sizeof(T));
+                return;
+            }
+            if (Left) {
 #pragma omp simd
-            for (int x = 0; x < pixels; ++x) // must vectorise
-                d[x] = shiftValue(s[x], count, Left);
+                for (int x = 0; x < pixels; ++x) // must vectorise
+                    d[x] = T(U(Ipp32u(U(s[x])) << count));
+            } else {
+                const Ipp32u k = count >= bits ? bits - 1 : count;
+#pragma omp simd
+                for (int x = 0; x < pixels; ++x) // must vectorise
+                    d[x] = T(s[x] >> k);
+            }
             return;
         }
         for (int x = 0; x < pixels; ++x)
