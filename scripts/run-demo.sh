@@ -2,8 +2,8 @@
 # Installs what is needed, builds, and starts the program with a bundled
 # demo: "demo" computes (7.5 + 5)^2 and prints "printer --> 156.25"; "video"
 # plays the build's test video (100 frames at 25 per second) into an image
-# viewer and, through a high-pass filter whose output is audited
-# ("filtering/edges.img: ..." per frame), into a second one, and ends with
+# viewer and, through a high-pass filter, into a second one whose input is
+# audited ("filtered/edgeViewer.img: ..." per frame), and ends with
 # "End of file reached.".
 #   scripts/run-demo.sh                 with a display: runs until the window is closed
 #   --graph demo|video                  the demo to run (default demo)
@@ -96,7 +96,7 @@ if [ "$graph" = video ]; then
   # frame passed the filter.
   opened="$(grep 'Opened file ' "$log" | grep -c '100 entries. (25 entries per second)' || true)"
   ended="$(grep -c 'End of file reached.' "$log" || true)"
-  filtered="$(grep -c 's): filtering/edges.img: ' "$log" || true)"
+  filtered="$(grep -c 's): filtered/edgeViewer.img: ' "$log" || true)"
   lines=$(( opened > 0 && ended > 0 && filtered == 100 ? 1 : 0 ))
   found="$opened lines 'Opened file ... 100 entries. (25 entries per second)', $ended lines 'End of file reached.', $filtered of 100 frames filtered"
 else
