@@ -1,0 +1,4 @@
+# The frame's executions are run from the project's queue on the benchmark's
+# thread, through flowcore's runtime header; the shared main gives the
+# application and the peer rows.
+target_link_libraries(pixcore_${name} PRIVATE flowcore_internal orv_bench_main)
