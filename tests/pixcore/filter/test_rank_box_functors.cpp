@@ -7,7 +7,7 @@
 
 #include "filterImages.h"
 
-#include "../../../src/pixcore/functors/filter/taskStatus.h"
+#include "functors/filter/taskStatus.h"
 
 #include <ipp/ippi.h>
 
