@@ -76,38 +76,19 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
     return ippStsNoErr;
 }
 
-// Sums of the mask's rows per padded column, then of its columns, in Acc
-// (exact for integers); the mean divides once.
+// The box sums in Acc (exact for integers); the mean divides once. The
+// quotient of two exact integers is correctly rounded in double, so a tie
+// stays a tie and rounds to even.
 template <typename Acc, typename T>
 void boxRows(const T* plane, T* dst, int dstStep, IppiSize roi, IppiSize mask, int channels, Acc* column, Acc* sums)
 {
-    const Margins m = centred(mask.width, mask.height);
-    const int rowLen = (roi.width + m.left + m.right) * channels;
     const int n = roi.width * channels;
     const double count = static_cast<double>(mask.width) * mask.height;
-    for (int y = 0; y < roi.height; ++y) {
-        for (int k = 0; k < rowLen; ++k)
-            column[k] = 0;
-        for (int j = 0; j < mask.height; ++j) {
-            const T* in = plane + static_cast<std::size_t>(rowLen) * (y + j);
-#pragma omp simd
-            for (int k = 0; k < rowLen; ++k) // must vectorise
-                column[k] += static_cast<Acc>(in[k]);
-        }
-        for (int k = 0; k < n; ++k)
-            sums[k] = 0;
-        for (int i = 0; i < mask.width; ++i) {
-            const Acc* in = column + static_cast<std::size_t>(i) * channels;
-#pragma omp simd
-            for (int k = 0; k < n; ++k) // must vectorise
-                sums[k] += in[k];
-        }
+    separableRows<Acc>(plane, roi, channels, mask, nullptr, nullptr, column, sums, [&](int y, const Acc* s) {
         T* out = rowAt(dst, dstStep, y);
-        // The quotient of two exact integers is correctly rounded in double,
-        // so a tie stays a tie and rounds to even.
         for (int k = 0; k < n; ++k)
-            out[k] = fromDouble<T>(static_cast<double>(sums[k]) / count);
-    }
+            out[k] = fromDouble<T>(static_cast<double>(s[k]) / count);
+    });
 }
 
 template <typename T>

@@ -202,6 +202,41 @@ inline D fromDouble(double v)
     }
 }
 
+// Separable sums over the mask, a row at a time: column[k] is the sum of
+// the mask's rows at padded position k (each row weighted by wy, or 1 with
+// wy null), sums[k] that of the mask's columns (weights wx, or 1); then
+// emit(y, sums) takes output row y. Both passes run along rows and
+// vectorise; column and sums are scratch lines of Acc.
+template <typename Acc, typename T, typename Emit>
+void separableRows(const T* plane, IppiSize roi, int channels, IppiSize mask, const Acc* wx, const Acc* wy, Acc* column,
+                   Acc* sums, Emit emit)
+{
+    const Margins m = centred(mask.width, mask.height);
+    const int rowLen = (roi.width + m.left + m.right) * channels;
+    const int n = roi.width * channels;
+    for (int y = 0; y < roi.height; ++y) {
+        for (int k = 0; k < rowLen; ++k)
+            column[k] = 0;
+        for (int j = 0; j < mask.height; ++j) {
+            const T* in = plane + static_cast<std::size_t>(rowLen) * (y + j);
+            const Acc w = wy ? wy[j] : Acc(1);
+#pragma omp simd
+            for (int k = 0; k < rowLen; ++k) // must vectorise
+                column[k] += w * static_cast<Acc>(in[k]);
+        }
+        for (int k = 0; k < n; ++k)
+            sums[k] = 0;
+        for (int i = 0; i < mask.width; ++i) {
+            const Acc* in = column + static_cast<std::size_t>(i) * channels;
+            const Acc w = wx ? wx[i] : Acc(1);
+#pragma omp simd
+            for (int k = 0; k < n; ++k) // must vectorise
+                sums[k] += w * in[k];
+        }
+        emit(y, static_cast<const Acc*>(sums));
+    }
+}
+
 inline int bytesOfType(IppDataType type)
 {
     switch (type) {
