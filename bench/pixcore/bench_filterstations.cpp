@@ -2,8 +2,10 @@
 // "ipp/image/filtering/maxFilter" and "ipp/image/filtering/sobel" in a
 // project (feeder, station, receiver) against the station's functor called
 // directly on the same frame (goal: the station costs at most 5 % more),
-// and the box filter's functor with "numThreads" 4 against 1.
+// and the box filter's functor with "numThreads" 4 against 1. Each row also
+// counts the allocations of one warm frame (goal 0) on the calling thread.
 #include "benchPeer.h"
+#include "mallocCount.h"
 
 #include "pixcore/cFilterBoxFunctor.h"
 #include "pixcore/cFilterMaxFunctor.h"
@@ -120,6 +122,12 @@ void stationAgainstFunctor(benchmark::State& state, const char* i_station)
     benchpeer::runWithPeer(
         state, "the functor called directly", [&] { chain.once(frame); },
         [&] { benchmark::DoNotOptimize(functor(frame).getWidth()); });
+    orvtest::MallocCount count;
+    chain.once(frame);
+    state.counters["station_allocs"] = double(count.stop());
+    orvtest::MallocCount direct;
+    benchmark::DoNotOptimize(functor(frame).getWidth());
+    state.counters["functor_allocs"] = double(direct.stop());
     if (chain.sink->received == 0)
         state.SkipWithError("nothing arrived");
 }
@@ -140,6 +148,9 @@ void BM_BoxFilterFourTasks(benchmark::State& state)
     benchpeer::runWithPeer(
         state, "numThreads 1", [&] { benchmark::DoNotOptimize(four(frame).getWidth()); },
         [&] { benchmark::DoNotOptimize(one(frame).getWidth()); });
+    orvtest::MallocCount count;
+    benchmark::DoNotOptimize(four(frame).getWidth());
+    state.counters["allocs"] = double(count.stop());
 }
 BENCHMARK(BM_BoxFilterFourTasks)->Unit(benchmark::kMillisecond);
 
