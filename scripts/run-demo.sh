@@ -2,7 +2,9 @@
 # Installs what is needed, builds, and starts the program with a bundled
 # demo: "demo" computes (7.5 + 5)^2 and prints "printer --> 156.25"; "video"
 # plays the build's test video (100 frames at 25 per second) into an image
-# viewer and ends with "End of file reached.".
+# viewer and, through a high-pass filter, into a second one whose input is
+# audited ("filtered/edgeViewer.img: ..." per frame), and ends with
+# "End of file reached.".
 #   scripts/run-demo.sh                 with a display: runs until the window is closed
 #   --graph demo|video                  the demo to run (default demo)
 #   scripts/run-demo.sh --offscreen [N] no display needed: runs N seconds (default 10),
@@ -90,11 +92,13 @@ fi
 cat "$log"
 
 if [ "$graph" = video ]; then
-  # The video opened with all its frames, and played to its end.
+  # The video opened with all its frames, played to its end, and every
+  # frame passed the filter.
   opened="$(grep 'Opened file ' "$log" | grep -c '100 entries. (25 entries per second)' || true)"
   ended="$(grep -c 'End of file reached.' "$log" || true)"
-  lines=$(( opened > 0 && ended > 0 ? 1 : 0 ))
-  found="$opened lines 'Opened file ... 100 entries. (25 entries per second)', $ended lines 'End of file reached.'"
+  filtered="$(grep -c 's): filtered/edgeViewer.img: ' "$log" || true)"
+  lines=$(( opened > 0 && ended > 0 && filtered == 100 ? 1 : 0 ))
+  found="$opened lines 'Opened file ... 100 entries. (25 entries per second)', $ended lines 'End of file reached.', $filtered of 100 frames filtered"
 else
   lines="$(grep -c 'printer --> 156.25' "$log" || true)"
   found="$lines lines 'printer --> 156.25'"

@@ -5,6 +5,8 @@
 
 #include "basecore/cVectorObj.h"
 #include "flowcore/cChannel.h"
+#include "flowcore/cGraph.h"
+#include "flowcore/cIPortBase.h"
 #include "flowcore/cGraphFile.h"
 #include "viewcore/cViewerCapture.h"
 
@@ -12,6 +14,8 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace playertest;
 
@@ -44,6 +48,19 @@ bool writeDemo(const QString& i_folder)
     cChannel* channel = project.createChannel(QStringLiteral("player.video_img"), QStringLiteral("viewer.img"));
     if (!channel)
         return false;
+    // The processed picture beside the plain one: a high-pass filter, and
+    // its viewer in a graph of its own whose audited input names every
+    // filtered frame.
+    cStation* edges = project.addStation(QStringLiteral("ipp/image/filtering/hipass"), QStringLiteral("edges"));
+    cChannel* toFilter = project.createChannel(QStringLiteral("player.video_img"), QStringLiteral("edges.img"));
+    cGraph* filtered = project.createGraph(nullptr, QStringLiteral("filtered"));
+    cStation* edgeViewer = filtered ? filtered->addStation(QStringLiteral("view/img"), QStringLiteral("edgeViewer")) : nullptr;
+    if (!edges || !toFilter || !edgeViewer)
+        return false;
+    cIPortBase* shown = filtered->createImport(edgeViewer->getInport(QStringLiteral("img")), QStringLiteral("img"));
+    if (!shown || !project.createChannel(QStringLiteral("edges.img"), QStringLiteral("filtered.img")))
+        return false;
+    shown->enableAudit(true);
     // The shipped graph names the video by its place in the runtime folders.
     cVectorObj* files = dynamic_cast<cVectorObj*>(player->getParams().getSubObject(QStringLiteral("filenames")));
     if (!files)
@@ -52,6 +69,7 @@ bool writeDemo(const QString& i_folder)
     // Forced only now: a player that lets its video go disables its forced
     // channels, and the shipped channel is an enabled one.
     channel->getParams().writeObjValue<bool>(true, QStringLiteral("force"));
+    toFilter->getParams().writeObjValue<bool>(true, QStringLiteral("force"));
     const bool written = project.writeGraph(QDir(i_folder).filePath(QStringLiteral("video.cgraph")), false, false, false);
     project.destroy();
     return written;
@@ -112,10 +130,12 @@ TEST_F(VideoDemo, TheViewerPresentsEveryFrameWithItsStampThenTheSequenceEnds)
     QSignalSpy stopped(demo, &cProject::stopped);
     demo->startProject(0);
     EXPECT_TRUE(waitUntil([&] { return stopped.count() >= 1; }, 30000));
-    EXPECT_TRUE(waitUntil([&] { return stamps.size() >= 100; }, 5000));
-    ASSERT_EQ(stamps.size(), 100);
+    // Both viewers, the plain one and the filtered one, show every frame.
+    EXPECT_TRUE(waitUntil([&] { return stamps.size() >= 200; }, 5000));
+    ASSERT_EQ(stamps.size(), 200);
+    std::sort(stamps.begin(), stamps.end());
     for (int k = 0; k < stamps.size(); ++k)
-        EXPECT_EQ(stamps[k], qint64(k) * 40000000) << k;
+        EXPECT_EQ(stamps[k], qint64(k / 2) * 40000000) << k;
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(trace.countContaining(cTracer::cout, QStringLiteral("End of file reached.")), 1);
     EXPECT_EQ(trace.countContaining(cTracer::cout, QStringLiteral("100 entries. (25 entries per second)")), 1);

@@ -79,20 +79,14 @@ IppStatus ippiThresholdAdaptiveBox_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u*
     Ipp8u* plane = reinterpret_cast<Ipp8u*>(aligned(pBuffer));
     pad(pSrc, srcStep, roi, 1, m, border, &borderValue, plane);
     const std::size_t rowLen = static_cast<std::size_t>(roi.width + m.left + m.right);
-    for (int y = 0; y < roi.height; ++y) {
-        Ipp8u* d = rowAt(pDst, dstStep, y);
-        for (int x = 0; x < roi.width; ++x) {
-            long long sum = 0;
-            for (int j = 0; j < mask.height; ++j) {
-                const Ipp8u* in = plane + rowLen * (y + j) + x;
-                for (int i = 0; i < mask.width; ++i)
-                    sum += in[i];
-            }
-            const double v = plane[rowLen * (y + m.top) + x + m.left];
-            // v > sum / n - delta, as (v + delta) n > sum: no division to round.
-            d[x] = (v + static_cast<double>(delta)) * count > static_cast<double>(sum) ? valGT : valLE;
-        }
-    }
+    // v > sum / n - delta, as (v + delta) n > sum: no division to round.
+    separableRows<double>(plane, roi, 1, mask, nullptr, nullptr, reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 0)),
+                          reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 1)), [&](int y, const double* sums) {
+                              const Ipp8u* v = plane + rowLen * (y + m.top) + m.left;
+                              Ipp8u* d = rowAt(pDst, dstStep, y);
+                              for (int x = 0; x < roi.width; ++x)
+                                  d[x] = (v[x] + static_cast<double>(delta)) * count > sums[x] ? valGT : valLE;
+                          });
     return ippStsNoErr;
 }
 
@@ -148,20 +142,12 @@ IppStatus ippiThresholdAdaptiveGauss_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8
     Ipp8u* plane = reinterpret_cast<Ipp8u*>(aligned(pBuffer));
     pad(pSrc, srcStep, roi, 1, m, border, &borderValue, plane);
     const std::size_t rowLen = static_cast<std::size_t>(roi.width + m.left + m.right);
-    for (int y = 0; y < roi.height; ++y) {
-        Ipp8u* d = rowAt(pDst, dstStep, y);
-        for (int x = 0; x < roi.width; ++x) {
-            double mean = 0;
-            for (int j = 0; j < mask.height; ++j) {
-                const Ipp8u* in = plane + rowLen * (y + j) + x;
-                double row = 0;
-                for (int i = 0; i < mask.width; ++i)
-                    row += wx[i] * in[i];
-                mean += wy[j] * row;
-            }
-            const double v = plane[rowLen * (y + m.top) + x + m.left];
-            d[x] = v > mean - static_cast<double>(delta) ? valGT : valLE;
-        }
-    }
+    separableRows<double>(plane, roi, 1, mask, wx, wy, reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 0)),
+                          reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 1)), [&](int y, const double* means) {
+                              const Ipp8u* v = plane + rowLen * (y + m.top) + m.left;
+                              Ipp8u* d = rowAt(pDst, dstStep, y);
+                              for (int x = 0; x < roi.width; ++x)
+                                  d[x] = v[x] > means[x] - static_cast<double>(delta) ? valGT : valLE;
+                          });
     return ippStsNoErr;
 }

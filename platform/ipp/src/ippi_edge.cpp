@@ -88,8 +88,9 @@ IppStatus edge(Edge which, const T* src, int srcStep, D* dst, int dstStep, IppiS
         return filterBordered<double>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
                                       buffer, [](double s) { return static_cast<D>(s); });
     else
-        return filterBordered<long long>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border,
-                                         &value, buffer, [](long long s) { return saturateSum<D>(s); });
+        // |sum| <= 96 x 32768 for every kernel here: exact in 32 bits.
+        return filterBordered<int>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
+                                   buffer, [](int s) { return saturateSum<D>(s); });
 }
 
 } // namespace

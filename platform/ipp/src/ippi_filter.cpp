@@ -41,7 +41,7 @@ D rounded(double v, IppRoundMode mode)
             return roundSaturate<D>(std::trunc(v));
         if (mode == ippRndFinancial)
             return roundSaturate<D>(std::round(v));
-        return roundSaturate<D>(v);
+        return fromDouble<D>(v);
     }
 }
 

@@ -33,13 +33,17 @@ IppStatus fixed(bool lowpass, const T* src, int srcStep, T* dst, int dstStep, Ip
         kernel[i] = lowpass ? 1 : -1;
     if (!lowpass)
         kernel[n * n / 2] = n * n - 1;
-    const long long count = lowpass ? n * n : 1;
+    const double count = lowpass ? n * n : 1;
     if constexpr (std::is_floating_point<T>::value)
         return filterBordered<double>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
-                                      [count](double s) { return static_cast<T>(s / static_cast<double>(count)); });
+                                      [count](double s) { return static_cast<T>(s / count); });
     else
-        return filterBordered<long long>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
-                                         [count](long long s) { return saturate<T>(divRoundHalfEven(s, count)); });
+        // |sum| <= 48 x 32768: exact in 32 bits; the mean of two exact
+        // integers is correctly rounded in double, so ties stay ties.
+        return lowpass ? filterBordered<int>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
+                                             [count](int s) { return fromDouble<T>(static_cast<double>(s) / count); })
+                       : filterBordered<int>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
+                                             [](int s) { return saturateSum<T>(s); });
 }
 
 } // namespace

@@ -10,35 +10,14 @@ using namespace ippkit::nbh;
 
 namespace {
 
-// Plane of the data type plus one line of eight-byte column values.
 IppStatus rankBufferSize(IppiSize roi, IppiSize mask, IppDataType type, int channels, int* pSize)
 {
-    if (!pSize)
-        return ippStsNullPtrErr;
-    *pSize = 0;
-    if (checkRoi(roi))
-        return ippStsSizeErr;
-    if (!maskValid(mask))
-        return ippStsMaskSizeErr;
-    const int bytes = bytesOfType(type);
-    if (bytes == 0 || (channels != 1 && channels != 3 && channels != 4))
-        return ippStsBadArgErr;
-    const Margins m = centred(mask.width, mask.height);
-    const long long pw = static_cast<long long>(roi.width) + m.left + m.right;
-    const long long plane = alignUp(pw * (static_cast<long long>(roi.height) + m.top + m.bottom) * channels * bytes);
-    return answerSize(plane + alignUp(pw * channels * 8), pSize);
+    return paddedSize(roi, mask.width, mask.height, bytesOfType(type), channels, pSize);
 }
 
 template <typename T>
-struct Plane
-{
-    T* data;
-    unsigned char* line; // after the plane
-};
-
-template <typename T>
 IppStatus prepare(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiSize mask, int border,
-                  const T* value, int channels, Ipp8u* buffer, Plane<T>& out)
+                  const T* value, int channels, Ipp8u* buffer, T*& plane)
 {
     const int pixel = static_cast<int>(sizeof(T)) * channels;
     if (IppStatus st = checkPair(src, srcStep, pixel, dst, dstStep, pixel, roi))
@@ -49,79 +28,87 @@ IppStatus prepare(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, 
         return st;
     if (!value)
         return ippStsNullPtrErr;
-    const Margins m = centred(mask.width, mask.height);
-    out.data = reinterpret_cast<T*>(aligned(buffer));
-    out.line = reinterpret_cast<unsigned char*>(out.data) + planeBytes<T>(roi, m, channels);
-    pad(src, srcStep, roi, channels, m, border, value, out.data);
+    plane = reinterpret_cast<T*>(aligned(buffer));
+    pad(src, srcStep, roi, channels, centred(mask.width, mask.height), border, value, plane);
     return ippStsNoErr;
 }
 
+template <bool IsMax, typename T>
+inline T pick(T a, T b)
+{
+    if constexpr (IsMax)
+        return a > b ? a : b;
+    else
+        return a < b ? a : b;
+}
+
+// The extreme of the mask's rows per padded column, then of the mask's
+// columns: two passes along rows that vectorise.
 template <typename T, bool IsMax>
 IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiSize mask, int border, const T* value,
                int channels, Ipp8u* buffer)
 {
-    Plane<T> plane;
+    T* plane = nullptr;
     if (IppStatus st = prepare(src, srcStep, dst, dstStep, roi, mask, border, value, channels, buffer, plane))
         return st;
     const Margins m = centred(mask.width, mask.height);
-    const int pw = roi.width + m.left + m.right;
-    const std::size_t rowLen = static_cast<std::size_t>(pw) * channels;
-    T* column = reinterpret_cast<T*>(plane.line);
-    const auto pick = [](T a, T b) { return IsMax ? (b > a ? b : a) : (b < a ? b : a); };
+    const int rowLen = (roi.width + m.left + m.right) * channels;
+    const int n = roi.width * channels;
+    T* column = reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 0));
     for (int y = 0; y < roi.height; ++y) {
-        const T* first = plane.data + rowLen * y;
+        const T* first = plane + static_cast<std::size_t>(rowLen) * y;
         std::copy(first, first + rowLen, column);
         for (int j = 1; j < mask.height; ++j) {
-            const T* in = plane.data + rowLen * (y + j);
-            for (std::size_t k = 0; k < rowLen; ++k)
-                column[k] = pick(column[k], in[k]);
+            const T* in = plane + static_cast<std::size_t>(rowLen) * (y + j);
+#pragma omp simd
+            for (int k = 0; k < rowLen; ++k) // must vectorise
+                column[k] = pick<IsMax>(column[k], in[k]);
         }
         T* out = rowAt(dst, dstStep, y);
-        for (int x = 0; x < roi.width; ++x)
-            for (int c = 0; c < channels; ++c) {
-                const T* in = column + static_cast<std::size_t>(x) * channels + c;
-                T v = in[0];
-                for (int i = 1; i < mask.width; ++i)
-                    v = pick(v, in[static_cast<std::size_t>(i) * channels]);
-                out[static_cast<std::size_t>(x) * channels + c] = v;
-            }
+        std::copy(column, column + n, out);
+        for (int i = 1; i < mask.width; ++i) {
+            const T* in = column + static_cast<std::size_t>(i) * channels;
+#pragma omp simd
+            for (int k = 0; k < n; ++k) // must vectorise
+                out[k] = pick<IsMax>(out[k], in[k]);
+        }
     }
     return ippStsNoErr;
+}
+
+// The box sums in Acc (exact for integers); the mean divides once. The
+// quotient of two exact integers is correctly rounded in double, so a tie
+// stays a tie and rounds to even.
+template <typename Acc, typename T>
+void boxRows(const T* plane, T* dst, int dstStep, IppiSize roi, IppiSize mask, int channels, Acc* column, Acc* sums)
+{
+    const int n = roi.width * channels;
+    const double count = static_cast<double>(mask.width) * mask.height;
+    separableRows<Acc>(plane, roi, channels, mask, nullptr, nullptr, column, sums, [&](int y, const Acc* s) {
+        T* out = rowAt(dst, dstStep, y);
+        for (int k = 0; k < n; ++k)
+            out[k] = fromDouble<T>(static_cast<double>(s[k]) / count);
+    });
 }
 
 template <typename T>
 IppStatus box(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiSize mask, int border, const T* value,
               int channels, Ipp8u* buffer)
 {
-    using Acc = std::conditional_t<std::is_floating_point<T>::value, double, long long>;
-    Plane<T> plane;
+    T* plane = nullptr;
     if (IppStatus st = prepare(src, srcStep, dst, dstStep, roi, mask, border, value, channels, buffer, plane))
         return st;
     const Margins m = centred(mask.width, mask.height);
-    const int pw = roi.width + m.left + m.right;
-    const std::size_t rowLen = static_cast<std::size_t>(pw) * channels;
-    const long long count = static_cast<long long>(mask.width) * mask.height;
-    Acc* column = reinterpret_cast<Acc*>(plane.line);
-    for (int y = 0; y < roi.height; ++y) {
-        std::fill(column, column + rowLen, Acc(0));
-        for (int j = 0; j < mask.height; ++j) {
-            const T* in = plane.data + rowLen * (y + j);
-            for (std::size_t k = 0; k < rowLen; ++k)
-                column[k] += static_cast<Acc>(in[k]);
-        }
-        T* out = rowAt(dst, dstStep, y);
-        for (int x = 0; x < roi.width; ++x)
-            for (int c = 0; c < channels; ++c) {
-                const Acc* in = column + static_cast<std::size_t>(x) * channels + c;
-                Acc sum = 0;
-                for (int i = 0; i < mask.width; ++i)
-                    sum += in[static_cast<std::size_t>(i) * channels];
-                if constexpr (std::is_floating_point<T>::value)
-                    out[static_cast<std::size_t>(x) * channels + c] = static_cast<T>(sum / static_cast<double>(count));
-                else
-                    out[static_cast<std::size_t>(x) * channels + c] = saturate<T>(divRoundHalfEven(sum, count));
-            }
-    }
+    unsigned char* column = scratchOf(plane, roi, m, channels, 0);
+    unsigned char* sums = scratchOf(plane, roi, m, channels, 1);
+    const long long area = static_cast<long long>(mask.width) * mask.height;
+    if constexpr (std::is_floating_point<T>::value)
+        boxRows<double>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<double*>(column), reinterpret_cast<double*>(sums));
+    else if (area <= 32767) // 16-bit values summed 32767 times fit 32 bits
+        boxRows<int>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<int*>(column), reinterpret_cast<int*>(sums));
+    else
+        boxRows<long long>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<long long*>(column),
+                           reinterpret_cast<long long*>(sums));
     return ippStsNoErr;
 }
 

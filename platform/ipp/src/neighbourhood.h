@@ -65,6 +65,7 @@ struct Margins
 inline Margins centred(int w, int h) { return {(w - 1) / 2, (h - 1) / 2, w - 1 - (w - 1) / 2, h - 1 - (h - 1) / 2}; }
 
 constexpr long long kAlign = 64;
+constexpr long long kLaneBytes = 8;
 
 inline long long alignUp(long long n) { return (n + kAlign - 1) / kAlign * kAlign; }
 
@@ -146,45 +147,94 @@ IppStatus checkBordered(const S* src, int srcStep, int srcPixel, const D* dst, i
     return buffer ? ippStsNoErr : ippStsNullPtrErr;
 }
 
-// Correlation of the padded plane with a kernel of kw x kh weights:
-// finish(sum) gives the destination value, Acc the exact sum type.
+// Correlation of the padded plane with a kernel of kw x kh weights, a row
+// at a time: each weight adds its shifted plane row to the row's sums (acc,
+// a scratch line of Acc), then finish(sum) gives the destination value.
 template <typename T, typename D, typename Acc, typename K, typename Finish>
 void correlate(const T* plane, IppiSize roi, int channels, Margins m, const K* kernel, int kw, int kh, D* dst, int dstStep,
-               Finish finish)
+               Acc* acc, Finish finish)
 {
     const std::size_t rowLen = static_cast<std::size_t>(roi.width + m.left + m.right) * channels;
+    const int n = roi.width * channels;
     for (int y = 0; y < roi.height; ++y) {
-        D* out = rowAt(dst, dstStep, y);
-        for (int x = 0; x < roi.width; ++x)
-            for (int c = 0; c < channels; ++c) {
-                Acc sum = 0;
-                for (int j = 0; j < kh; ++j) {
-                    const T* in = plane + rowLen * (y + j) + static_cast<std::size_t>(x) * channels + c;
-                    const K* k = kernel + static_cast<std::size_t>(j) * kw;
-                    for (int i = 0; i < kw; ++i)
-                        sum += static_cast<Acc>(k[i]) * static_cast<Acc>(in[static_cast<std::size_t>(i) * channels]);
-                }
-                out[static_cast<std::size_t>(x) * channels + c] = finish(sum);
+        for (int k = 0; k < n; ++k)
+            acc[k] = 0;
+        for (int j = 0; j < kh; ++j)
+            for (int i = 0; i < kw; ++i) {
+                const Acc w = static_cast<Acc>(kernel[static_cast<std::size_t>(j) * kw + i]);
+                if (w == 0)
+                    continue;
+                const T* in = plane + rowLen * (y + j) + static_cast<std::size_t>(i) * channels;
+#pragma omp simd
+                for (int k = 0; k < n; ++k) // must vectorise
+                    acc[k] += w * static_cast<Acc>(in[k]);
             }
+        D* out = rowAt(dst, dstStep, y);
+        for (int k = 0; k < n; ++k)
+            out[k] = finish(acc[k]);
     }
 }
 
-// An integer sum as T: nearest, ties to even, saturated.
-template <typename T>
-T saturateSum(long long v)
+// An integer sum as T, saturated; plain compares, so the loops vectorise.
+template <typename T, typename S>
+inline T saturateSum(S v)
 {
-    return saturate<T>(static_cast<__int128>(v));
+    const S lo = static_cast<S>(std::numeric_limits<T>::lowest()), hi = static_cast<S>(std::numeric_limits<T>::max());
+    return static_cast<T>(v < lo ? lo : v > hi ? hi : v);
 }
 
-// A double as the destination type: integers rounded (ties to even) and
-// saturated, floats the nearest float.
+// A double as the destination type: integers to nearest with ties to even
+// (the add-and-subtract of 1.5 x 2^52 rounds in the default mode and
+// vectorises) and saturated, NaN as 0; floats the nearest float.
 template <typename D>
-D fromDouble(double v)
+inline D fromDouble(double v)
 {
-    if constexpr (std::is_floating_point<D>::value)
+    if constexpr (std::is_floating_point<D>::value) {
         return static_cast<D>(v);
-    else
-        return roundSaturate<D>(v);
+    } else {
+        constexpr double magic = 6755399441055744.0;
+        const double lo = double(std::numeric_limits<D>::lowest()), hi = double(std::numeric_limits<D>::max());
+        const double r = (v + magic) - magic;
+        // Beyond 2^51 the rounding trick does not hold, but those values
+        // saturate anyway; NaN fails both compares and gives 0.
+        const double c = v < lo ? lo : v > hi ? hi : v == v ? r : 0.0;
+        return static_cast<D>(c < lo ? lo : c > hi ? hi : c);
+    }
+}
+
+// Separable sums over the mask, a row at a time: column[k] is the sum of
+// the mask's rows at padded position k (each row weighted by wy, or 1 with
+// wy null), sums[k] that of the mask's columns (weights wx, or 1); then
+// emit(y, sums) takes output row y. Both passes run along rows and
+// vectorise; column and sums are scratch lines of Acc.
+template <typename Acc, typename T, typename Emit>
+void separableRows(const T* plane, IppiSize roi, int channels, IppiSize mask, const Acc* wx, const Acc* wy, Acc* column,
+                   Acc* sums, Emit emit)
+{
+    const Margins m = centred(mask.width, mask.height);
+    const int rowLen = (roi.width + m.left + m.right) * channels;
+    const int n = roi.width * channels;
+    for (int y = 0; y < roi.height; ++y) {
+        for (int k = 0; k < rowLen; ++k)
+            column[k] = 0;
+        for (int j = 0; j < mask.height; ++j) {
+            const T* in = plane + static_cast<std::size_t>(rowLen) * (y + j);
+            const Acc w = wy ? wy[j] : Acc(1);
+#pragma omp simd
+            for (int k = 0; k < rowLen; ++k) // must vectorise
+                column[k] += w * static_cast<Acc>(in[k]);
+        }
+        for (int k = 0; k < n; ++k)
+            sums[k] = 0;
+        for (int i = 0; i < mask.width; ++i) {
+            const Acc* in = column + static_cast<std::size_t>(i) * channels;
+            const Acc w = wx ? wx[i] : Acc(1);
+#pragma omp simd
+            for (int k = 0; k < n; ++k) // must vectorise
+                sums[k] += w * in[k];
+        }
+        emit(y, static_cast<const Acc*>(sums));
+    }
 }
 
 inline int bytesOfType(IppDataType type)
@@ -212,9 +262,18 @@ inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channel
     if (bytes <= 0 || (channels != 1 && channels != 3 && channels != 4))
         return ippStsBadArgErr;
     const Margins m = centred(kw, kh);
-    return answerSize(alignUp((static_cast<long long>(roi.width) + m.left + m.right)
-                              * (static_cast<long long>(roi.height) + m.top + m.bottom) * channels * bytes),
-                      pSize);
+    const long long pw = static_cast<long long>(roi.width) + m.left + m.right;
+    const long long plane = alignUp(pw * (static_cast<long long>(roi.height) + m.top + m.bottom) * channels * bytes);
+    return answerSize(plane + 2 * alignUp(pw * channels * kLaneBytes), pSize);
+}
+
+// The two scratch lines after the plane in the work buffer, each of a
+// padded row's elements in lanes of up to eight bytes.
+template <typename T>
+unsigned char* scratchOf(T* plane, IppiSize roi, Margins m, int channels, int which)
+{
+    const long long pw = static_cast<long long>(roi.width) + m.left + m.right;
+    return reinterpret_cast<unsigned char*>(plane) + planeBytes<T>(roi, m, channels) + which * alignUp(pw * channels * kLaneBytes);
 }
 
 // A bordered correlation with a centred kw x kh kernel: the checks, the
@@ -231,7 +290,9 @@ IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSiz
     const Margins m = centred(kw, kh);
     T* plane = reinterpret_cast<T*>(aligned(buffer));
     pad(src, srcStep, roi, channels, m, border, value, plane);
-    correlate<T, D, Acc>(plane, roi, channels, m, kernel, kw, kh, dst, dstStep, finish);
+    static_assert(sizeof(Acc) <= kLaneBytes, "a sum fits a scratch lane");
+    correlate<T, D, Acc>(plane, roi, channels, m, kernel, kw, kh, dst, dstStep,
+                         reinterpret_cast<Acc*>(scratchOf(plane, roi, m, channels, 0)), finish);
     return ippStsNoErr;
 }
 

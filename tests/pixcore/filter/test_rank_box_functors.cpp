@@ -125,6 +125,18 @@ TEST(BoxFilter, TasksGiveTheBytesOfOneCallAndTheInputsRange)
     EXPECT_EQ(b.getRange().getMax(), 200);
 }
 
+TEST(BoxFilter, AMaskTallerThanAStripStillReadsOnlyTheImage)
+{
+    const cImg image = makeImage(cImgType::Float32, 6, 10, [](int x, int y, int) { return x * 0.5 + y * y; });
+    cFilterBoxFunctor one;
+    one.maskSize = c2DPoint<int>(3, 9);
+    one.borderType = QStringLiteral("BorderRepl");
+    cFilterBoxFunctor eight = one;
+    eight.numThreads = 8;
+    EXPECT_TRUE(equalPixels(one(image), eight(image)));
+    EXPECT_EQ(eight.getKeptSize(), 8 * one.getKeptSize());
+}
+
 int sliceOf(const cImg& i_image, IppiSize i_mask)
 {
     int size = 0;

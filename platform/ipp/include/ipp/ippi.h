@@ -508,8 +508,9 @@ IPPAPI(IppStatus, ippiCompareEqualEpsC_32f_C1R, (const Ipp32f* pSrc, int srcStep
    ippBorderMirror a reflection without, ippBorderMirrorR one with the edge
    pixel repeated; any other code gives ippStsBorderErr. Or-ed to the type,
    ippBorderInMemTop and ippBorderInMemBottom read the rows above or below
-   the ROI from memory instead, so that strips of one image filter like the
-   whole. Integer means and sums round to nearest with ties to even from the
+   the ROI from memory instead (those rows must exist), so that strips of
+   one image filter like the whole; the rules of the other sides still
+   reflect within the ROI. Integer means and sums round to nearest with ties to even from the
    exact value and saturate. Every size query answers a positive size, or 0
    with ippStsSizeErr (ROI, or a size past the int range) or
    ippStsMaskSizeErr (mask); the buffer it sizes must be passed to the

@@ -138,19 +138,24 @@ cImg cFilterBoxFunctor::operator()(const cImg& input)
         ++allocations;
     }
 
+    // A strip reads the rows its mask reaches above and below it from the
+    // image, so no strip is thinner than that reach: the rows read stay
+    // inside the image. Every task keeps its slice all the same.
+    const int reach = std::max((mask.height - 1) / 2, mask.height - 1 - (mask.height - 1) / 2);
+    const int strips = reach > 0 ? std::max(1, std::min(k, roi.height / reach)) : k;
     IppStatus status = ippStsNoErr;
-    if (k <= 1) {
+    if (strips <= 1) {
         status = filterStrip(Strip{&input, &result, 0, roi.height, mask, border, keptBuffer});
     } else {
         QFutureSynchronizer<IppStatus> tasks;
         tasks.setCancelOnWait(false);
-        for (int i = 0; i < k; ++i) {
-            const int first = int(static_cast<long long>(i) * roi.height / k);
-            const int end = int(static_cast<long long>(i + 1) * roi.height / k);
+        for (int i = 0; i < strips; ++i) {
+            const int first = int(static_cast<long long>(i) * roi.height / strips);
+            const int end = int(static_cast<long long>(i + 1) * roi.height / strips);
             int stripBorder = border;
             if (i > 0)
                 stripBorder |= ippBorderInMemTop;
-            if (i < k - 1)
+            if (i < strips - 1)
                 stripBorder |= ippBorderInMemBottom;
             const Strip strip{&input, &result, first, end - first, mask, stripBorder, keptBuffer + slice * i};
             tasks.addFuture(QtConcurrent::run(QThreadPool::globalInstance(), filterStrip, strip));
