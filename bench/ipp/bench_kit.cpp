@@ -356,6 +356,8 @@ void addHistogramsAndTables()
         [] { cv::LUT(b8, t1.peer, b8); });
     add("LUT_8u_C3IR", "cv::LUT", true, 6 * kPix, [] { ippiLUT_8u_C3IR(px<Ipp8u>(a8c3), st(a8c3), kRoi, t3.get()); },
         [] { cv::LUT(b8c3, t3.peer, b8c3); });
+}
+
 // Logic, shifts, one-sided thresholds, Otsu's level and comparisons; the
 // shifts have no OpenCV twin and run against memcpy alone (their row's
 // peer is a copy of the frame).

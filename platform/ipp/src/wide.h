@@ -15,17 +15,7 @@
 #define IPP_WIDE __attribute__((target_clones("avx2", "default"), flatten))
 #endif
 
-#ifdef __x86_64__
-namespace ippkit {
-
-// For the rows written with AVX2 intrinsics beside their baseline loop.
-inline bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
-} // namespace ippkit
-#endif
+// hasAvx2() for the rows written with AVX2 intrinsics beside their baseline loop.
+#include "cpu.h"
 
 #endif

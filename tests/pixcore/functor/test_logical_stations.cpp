@@ -2,6 +2,7 @@
 // images, with a constant (narrowed by its low bits) or a colour, not, the
 // shifts with their defined counts, refused kinds and the result's pitch.
 
+#include "basecore/cRect.h"
 #include "pixcore/cAndCFunctor.h"
 #include "pixcore/cAndCRGBFunctor.h"
 #include "pixcore/cAndImagesFunctor.h"

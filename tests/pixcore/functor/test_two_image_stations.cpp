@@ -3,6 +3,7 @@
 // order and words, the in-place forms, the ports' accepted kinds and the
 // stamp and name of what is sent.
 
+#include "basecore/cRect.h"
 #include "pixcore/cAddImagesFunctor.h"
 #include "pixcore/cDivideImagesFunctor.h"
 #include "pixcore/cIPortImg.h"

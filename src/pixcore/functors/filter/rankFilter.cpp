@@ -2,6 +2,8 @@
 
 #include "../checkIPPStatus.h"
 
+#include "basecore/c2DPoint.h"
+
 using namespace filterSupport;
 
 namespace rankFilter {
