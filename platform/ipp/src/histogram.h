@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace ippkit {
 
@@ -172,7 +173,12 @@ inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist
     const double span = double(s.upper) - lower;
     const double levelStep = span / double(bins);
     const double scale = double(bins) / span;
-    auto level = [&](int k) { return k >= bins ? s.upper : static_cast<float>(lower + double(k) * levelStep); };
+    // The levels once per call, the last being the upper bound itself.
+    std::vector<float> levels(static_cast<std::size_t>(bins) + 1);
+    for (int k = 0; k <= bins; ++k)
+        levels[std::size_t(k)] = k >= bins ? s.upper : static_cast<float>(lower + double(k) * levelStep);
+    const float* level = levels.data();
+    const float lowerGuess = static_cast<float>(lower), scaleGuess = static_cast<float>(scale);
     const int width = roi.width;
     for (int y = 0; y < roi.height; ++y) {
         const float* row = rowAt(src, step, y);
@@ -181,11 +187,14 @@ inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist
             // NaN fails both tests; so do values outside [lower, upper).
             if (!(v >= s.lower && v < s.upper))
                 continue;
-            int k = static_cast<int>((double(v) - lower) * scale);
-            k = k < 0 ? 0 : k >= bins ? bins - 1 : k;
-            while (k > 0 && v < level(k))
+            // A first guess in single precision, kept inside the bins before
+            // it becomes an int (a span near the float range overflows); the
+            // levels then settle the bin.
+            const float g = (v - lowerGuess) * scaleGuess;
+            int k = g > 0.0f ? (g < float(bins) ? static_cast<int>(g) : bins - 1) : 0;
+            while (k > 0 && v < level[k])
                 --k;
-            while (k + 1 < bins && v >= level(k + 1))
+            while (k + 1 < bins && v >= level[k + 1])
                 ++k;
             ++pHist[k];
         }

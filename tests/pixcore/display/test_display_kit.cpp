@@ -230,6 +230,11 @@ TEST(DisplayKitHistogram, FloatDataSkipsNaNAndTheTop)
     // 5 levels over [0, 1]: 0, 0.25, 0.5, 0.75, 1.
     const std::vector<Ipp32f> values = {0.0f, 0.2499f, 0.25f, 0.5f, 0.74f, 0.9999f, 1.0f, -0.1f, nan, inf, -inf};
     EXPECT_EQ(histogramOf<Ipp32f>(ipp32f, values, 5, 0, 1), (std::vector<Ipp32u>{2, 1, 2, 1}));
+    // Over the whole float range a value's distance from the lower level
+    // overflows single precision; the bin is still the one its levels give.
+    const float top = std::numeric_limits<float>::max();
+    const std::vector<Ipp32f> extremes = {-top, -1.0f, 0.0f, 1.0f, 3e38f, top};
+    EXPECT_EQ(histogramOf<Ipp32f>(ipp32f, extremes, 3, -top, top), (std::vector<Ipp32u>{2, 3}));
 }
 
 TEST(DisplayKitHistogram, MatchesAPlainCountOnRandomData)
