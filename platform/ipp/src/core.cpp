@@ -19,8 +19,8 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsDivByZeroErr: return "ippStsDivByZeroErr: Division by zero";
     case ippStsContextMatchErr: return "ippStsContextMatchErr: Invalid or uninitialised state structure";
     case ippStsStepErr: return "ippStsStepErr: Step value is not valid";
-    case ippStsChannelOrderErr: return "ippStsChannelOrderErr: Incorrect order of the destination channels";
     case ippStsMirrorFlipErr: return "ippStsMirrorFlipErr: Invalid flip mode";
+    case ippStsChannelOrderErr: return "ippStsChannelOrderErr: Incorrect order of the destination channels";
     case ippStsDivByZero: return "ippStsDivByZero: Division by zero, IEEE result written";
     case ippStsLnZeroArg: return "ippStsLnZeroArg: Zero value(s) for the argument of the natural logarithm";
     case ippStsLnNegArg: return "ippStsLnNegArg: Negative value(s) for the argument of the natural logarithm";
