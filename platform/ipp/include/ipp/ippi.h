@@ -43,6 +43,31 @@ IPPAPI(IppStatus, ippiSet_8u_C4CR, (Ipp8u value, Ipp8u* pDst, int dstStep, IppiS
    0..3 gives ippStsChannelOrderErr */
 IPPAPI(IppStatus, ippiSwapChannels_8u_C4IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, const int dstOrder[4]))
 
+/* ---- mirrors about an axis: ippAxsHorizontal exchanges top and bottom rows,
+   ippAxsVertical left and right columns, ippAxsBoth both (a half turn).
+   Another axis gives ippStsMirrorFlipErr. The in-place forms (IR) mirror
+   the ROI within itself; the copying forms must not overlap. ---- */
+typedef enum {
+    ippAxsHorizontal = 0,
+    ippAxsVertical = 1,
+    ippAxsBoth = 2
+} IppiAxis;
+
+IPPAPI(IppStatus, ippiMirror_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_8u_C4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_16u_C1R, (const Ipp16u* pSrc, int srcStep, Ipp16u* pDst, int dstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_16s_C1R, (const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_32s_C1R, (const Ipp32s* pSrc, int srcStep, Ipp32s* pDst, int dstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_8u_C1IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_8u_C3IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_8u_C4IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_16u_C1IR, (Ipp16u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_16s_C1IR, (Ipp16s* pSrcDst, int srcDstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_32s_C1IR, (Ipp32s* pSrcDst, int srcDstStep, IppiSize roiSize, IppiAxis flip))
+IPPAPI(IppStatus, ippiMirror_32f_C1IR, (Ipp32f* pSrcDst, int srcDstStep, IppiSize roiSize, IppiAxis flip))
+
 /* ---- clamps: v < thresholdLT gives valueLT, v > thresholdGT gives valueGT,
    else v; a NaN passes unchanged. pSrc may equal pDst. ---- */
 IPPAPI(IppStatus, ippiThreshold_LTValGTVal_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
