@@ -27,8 +27,9 @@ public:
         EXPECT_NE(station, nullptr);
         recorder = world.add<pixtest::Recorder<cImg>>("pixtest/imageRecorder", "r");
         EXPECT_TRUE(world.join("f.o1", i_twoInputs ? "s.img1" : "s.img"));
-        if (i_twoInputs)
+        if (i_twoInputs) {
             EXPECT_TRUE(world.join("f.o2", "s.img2"));
+        }
         EXPECT_TRUE(world.join("s.img", "r.in"));
     }
 
