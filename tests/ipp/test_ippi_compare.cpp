@@ -20,7 +20,7 @@ namespace {
 using kitfill::fillSmall;
 using kitplane::Plane;
 
-const IppCmpOp kModes[] = {ippCmpLess, ippCmpLessEq, ippCmpEq, ippCmpGreaterEq, ippCmpGreater, IppCmpOp(5), IppCmpOp(-1)};
+const IppCmpOp kModes[] = {ippCmpLess, ippCmpLessEq, ippCmpEq, ippCmpGreaterEq, ippCmpGreater, IppCmpOp(5), IppCmpOp(7)};
 
 template <typename T>
 bool holds(IppCmpOp op, T a, T b)

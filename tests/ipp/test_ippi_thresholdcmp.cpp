@@ -64,7 +64,7 @@ Case thresholdCase(const char* i_name, bool i_withValue,
                 }
                 for (IppCmpOp mode : kModes) {
                     SCOPED_TRACE(int(mode));
-                    Plane<T> s(31, 4, C), d(31, 4, C, 6);
+                    Plane<T> s(31, 4, C), d(31, 4, C, 12);
                     fillSmall(s, 3, 24);
                     if constexpr (std::is_floating_point<T>::value) {
                         s.at(0, 1, 0) = std::numeric_limits<T>::quiet_NaN();
