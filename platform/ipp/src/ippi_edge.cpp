@@ -87,8 +87,13 @@ IppStatus edge(Edge which, const T* src, int srcStep, D* dst, int dstStep, IppiS
     if constexpr (std::is_floating_point<T>::value)
         return filterBordered<double>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
                                       buffer, [](double s) { return static_cast<D>(s); });
+    else if constexpr (std::is_same<T, Ipp8u>::value)
+        // |sum| <= 96 x 255 for every kernel here: exact in 16 bits, which
+        // gives twice the lanes of 32.
+        return filterBordered<short>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
+                                     buffer, [](short s) { return saturateSum<D>(s); });
     else
-        // |sum| <= 96 x 32768 for every kernel here: exact in 32 bits.
+        // |sum| <= 96 x 32768: exact in 32 bits.
         return filterBordered<int>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
                                    buffer, [](int s) { return saturateSum<D>(s); });
 }

@@ -37,13 +37,20 @@ IppStatus fixed(bool lowpass, const T* src, int srcStep, T* dst, int dstStep, Ip
     if constexpr (std::is_floating_point<T>::value)
         return filterBordered<double>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
                                       [count](double s) { return static_cast<T>(s / count); });
+    else if constexpr (std::is_same<T, Ipp8u>::value)
+        // |sum| <= 48 x 255: exact in 16 bits (twice the lanes of 32).
+        // A mean of 9 or 25 values is never a tie: it rounds as
+        // (2 sum + count) / (2 count), a division by a constant.
+        return !lowpass ? filterBordered<short>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
+                                                [](short s) { return saturateSum<T>(s); })
+               : n == 3 ? filterBordered<short>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
+                                                [](short s) { return T((2 * int(s) + 9) / 18); })
+                        : filterBordered<short>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
+                                                [](short s) { return T((2 * int(s) + 25) / 50); });
     else
-        // |sum| <= 48 x 32768: exact in 32 bits; the mean of two exact
-        // integers is correctly rounded in double, so ties stay ties.
-        return lowpass ? filterBordered<int>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
-                                             [count](int s) { return fromDouble<T>(static_cast<double>(s) / count); })
-                       : filterBordered<int>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
-                                             [](int s) { return saturateSum<T>(s); });
+        // |sum| <= 48 x 32768: exact in 32 bits.
+        return filterBordered<int>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
+                                   [](int s) { return saturateSum<T>(s); });
 }
 
 } // namespace

@@ -86,8 +86,20 @@ void boxRows(const T* plane, T* dst, int dstStep, IppiSize roi, IppiSize mask, i
     const double count = static_cast<double>(mask.width) * mask.height;
     separableRows<Acc>(plane, roi, channels, mask, nullptr, nullptr, column, sums, [&](int y, const Acc* s) {
         T* out = rowAt(dst, dstStep, y);
-        for (int k = 0; k < n; ++k)
-            out[k] = fromDouble<T>(static_cast<double>(s[k]) / count);
+        if constexpr (std::is_same<Acc, short>::value) {
+            // Sums below 2^15 of at most 128 values: the float quotient is
+            // correctly rounded and no closer than 1/256 to a tie it is not,
+            // so the float add-and-subtract of 1.5 x 2^23 rounds it exactly.
+            const float countF = static_cast<float>(count);
+#pragma omp simd
+            for (int k = 0; k < n; ++k) {
+                const float q = static_cast<float>(s[k]) / countF;
+                out[k] = static_cast<T>(static_cast<int>((q + 12582912.0f) - 12582912.0f));
+            }
+        } else {
+            for (int k = 0; k < n; ++k)
+                out[k] = fromDouble<T>(static_cast<double>(s[k]) / count);
+        }
     });
 }
 
@@ -104,6 +116,8 @@ IppStatus box(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ippi
     const long long area = static_cast<long long>(mask.width) * mask.height;
     if constexpr (std::is_floating_point<T>::value)
         boxRows<double>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<double*>(column), reinterpret_cast<double*>(sums));
+    else if (std::is_same<T, Ipp8u>::value && area <= 128) // bytes summed 128 times fit 16 bits
+        boxRows<short>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<short*>(column), reinterpret_cast<short*>(sums));
     else if (area <= 32767) // 16-bit values summed 32767 times fit 32 bits
         boxRows<int>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<int*>(column), reinterpret_cast<int*>(sums));
     else

@@ -170,6 +170,7 @@ void correlate(const T* plane, IppiSize roi, int channels, Margins m, const K* k
                     acc[k] += w * static_cast<Acc>(in[k]);
             }
         D* out = rowAt(dst, dstStep, y);
+#pragma omp simd
         for (int k = 0; k < n; ++k)
             out[k] = finish(acc[k]);
     }
@@ -180,7 +181,8 @@ template <typename T, typename S>
 inline T saturateSum(S v)
 {
     const S lo = static_cast<S>(std::numeric_limits<T>::lowest()), hi = static_cast<S>(std::numeric_limits<T>::max());
-    return static_cast<T>(v < lo ? lo : v > hi ? hi : v);
+    const S clamped = std::min(std::max(v, lo), hi);
+    return static_cast<T>(clamped);
 }
 
 // A double as the destination type: integers to nearest with ties to even
@@ -196,9 +198,9 @@ inline D fromDouble(double v)
         const double lo = double(std::numeric_limits<D>::lowest()), hi = double(std::numeric_limits<D>::max());
         const double r = (v + magic) - magic;
         // Beyond 2^51 the rounding trick does not hold, but those values
-        // saturate anyway; NaN fails both compares and gives 0.
-        const double c = v < lo ? lo : v > hi ? hi : v == v ? r : 0.0;
-        return static_cast<D>(c < lo ? lo : c > hi ? hi : c);
+        // saturate anyway; NaN gives 0. The types here fit an int.
+        const double c = std::min(std::max(v == v ? r : 0.0, lo), hi);
+        return static_cast<D>(static_cast<int>(c));
     }
 }
 
