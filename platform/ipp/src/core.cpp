@@ -22,7 +22,6 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsChannelOrderErr: return "ippStsChannelOrderErr: Incorrect order of the destination channels";
     case ippStsNotSupportedModeErr: return "ippStsNotSupportedModeErr: The requested mode is not supported";
     case ippStsMirrorFlipErr: return "ippStsMirrorFlipErr: Invalid flip mode";
-    case ippStsChannelOrderErr: return "ippStsChannelOrderErr: Incorrect order of the destination channels";
     case ippStsDivByZero: return "ippStsDivByZero: Division by zero, IEEE result written";
     case ippStsLnZeroArg: return "ippStsLnZeroArg: Zero value(s) for the argument of the natural logarithm";
     case ippStsLnNegArg: return "ippStsLnNegArg: Negative value(s) for the argument of the natural logarithm";
