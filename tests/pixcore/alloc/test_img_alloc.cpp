@@ -12,6 +12,19 @@
 
 #include <gtest/gtest.h>
 
+// Outside the anonymous namespace: moc's members of it are all used.
+class EnumHolder : public QObject
+{
+    Q_OBJECT
+public:
+    enum EMode
+    {
+        First = 3,
+        Second = 7
+    };
+    Q_ENUM(EMode)
+};
+
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -83,6 +96,12 @@ TEST(ImageAllocations, ARecycledImageLooksFresh)
             used.setFrameIndex(3);
             used.setImgAttr(QStringLiteral("Key"), new cDataValObj<int>(5, 0));
         }
+        {
+            // A view changes its type through the type itself.
+            cImg shown(c.type, 16, 8, c.channels);
+            const_cast<cImgType*>(shown.getImgType())->setGamma(2.5);
+        }
+
         const cImg next(c.type, 16, 8, c.channels);
         EXPECT_EQ(next.getRange(), range);
         EXPECT_EQ(next.getName(), fresh.getName());
@@ -90,6 +109,7 @@ TEST(ImageAllocations, ARecycledImageLooksFresh)
         EXPECT_EQ(next.getFrameIndex(), 0u);
         EXPECT_EQ(next.getImgAttr(QStringLiteral("Key")), fresh.getImgAttr(QStringLiteral("Key")));
         EXPECT_EQ(next.getImgType()->getStyle(), fresh.getImgType()->getStyle());
+        EXPECT_EQ(next.getImgType()->getGamma(), 1.0);
         EXPECT_EQ(next.getNumChannels(), fresh.getNumChannels());
         EXPECT_TRUE(next.isCompact());
     }
@@ -122,18 +142,6 @@ TEST(ImageAllocations, AWarmImageSentThroughAPortAllocatesNothing)
     EXPECT_EQ(received, 32L * (kWarm + kCounted));
     EXPECT_EQ(out.getUsedBufferCount(), 0);
 }
-
-class EnumHolder : public QObject
-{
-    Q_OBJECT
-public:
-    enum EMode
-    {
-        First = 3,
-        Second = 7
-    };
-    Q_ENUM(EMode)
-};
 
 TEST(ImageAllocations, AnEnumLookupAllocatesNothingOnceItsListIsKnown)
 {
