@@ -72,6 +72,30 @@ void BM_PoolPeerMalloc(benchmark::State& state)
 }
 BENCHMARK(BM_PoolPeerMalloc)->Threads(1)->Threads(8)->UseRealTime();
 
+// A small image, where the record and its pixel type weigh more than the
+// pixels: a warm one comes back from the pool with its record.
+constexpr unsigned int SmallW = 64;
+constexpr unsigned int SmallH = 48;
+
+void BM_PoolMakeAndDropSmall(benchmark::State& state)
+{
+    for (auto _ : state) {
+        cImg img(cImgType::Float32, SmallW, SmallH, 1);
+        benchmark::DoNotOptimize(img.getConstPixelPrivate(0, 0));
+    }
+}
+BENCHMARK(BM_PoolMakeAndDropSmall)->Threads(1)->Threads(8)->UseRealTime();
+
+void BM_PoolPeerMallocSmall(benchmark::State& state)
+{
+    for (auto _ : state) {
+        void* p = std::malloc(size_t(SmallW) * SmallH * sizeof(float));
+        benchmark::DoNotOptimize(p);
+        std::free(p);
+    }
+}
+BENCHMARK(BM_PoolPeerMallocSmall)->Threads(1)->Threads(8)->UseRealTime();
+
 // --- QImage --------------------------------------------------------------
 
 QImage argbFrame()
@@ -260,6 +284,8 @@ public:
             {"BM_Clone", "BM_PeerMemcpyGrey"},
             {"BM_DeepRegionCopy", "BM_PeerMemcpyRegion"},
             {"BM_StreamRoundTrip", "BM_PeerMemcpyTwice"},
+            {"BM_PoolMakeAndDropSmall/real_time/threads:1", "BM_PoolPeerMallocSmall/real_time/threads:1"},
+            {"BM_PoolMakeAndDropSmall/real_time/threads:8", "BM_PoolPeerMallocSmall/real_time/threads:8"},
         };
         for (auto& p : pairs) {
             auto a = m_times.find(p[0]);

@@ -158,5 +158,11 @@ protected:
     mutable QVarLengthArray<uchar, 256> histogramWork;
 
 private:
+    // The image record hands an unchanged type on with its recycled record.
+    friend class cImgData;
+
     virtual void setNumChannels(unsigned int n);
+
+    // Set by every change of range, gamma, style or parameters once made.
+    bool changedSinceMade = false;
 };

@@ -56,17 +56,32 @@ void copyChannel(const cImg& src, cImg& dst, unsigned int c)
     }
 }
 
+// The index of T's enumeration enumName (its name or its alias), -1 when T
+// declares none; compares in place so that a lookup allocates nothing.
+template <typename T>
+int enumIndex(const QString& enumName)
+{
+    // Like QMetaObject::indexOfEnumerator: the class before its bases, names before aliases.
+    const QMetaObject& meta = T::staticMetaObject;
+    for (int i = meta.enumeratorCount() - 1; i >= 0; --i)
+        if (enumName == QLatin1String(meta.enumerator(i).name()))
+            return i;
+    for (int i = meta.enumeratorCount() - 1; i >= 0; --i)
+        if (enumName == QLatin1String(meta.enumerator(i).enumName()))
+            return i;
+    return -1;
+}
+
 // The keys of T's enumeration enumName in declaration order; empty when T
 // declares no such enumeration.
 template <typename T>
 QStringList enumKeys(const QString& enumName)
 {
     QStringList keys;
-    const QMetaObject& meta = T::staticMetaObject;
-    const int index = meta.indexOfEnumerator(enumName.toLocal8Bit().constData());
+    const int index = enumIndex<T>(enumName);
     if (index < 0)
         return keys;
-    const QMetaEnum e = meta.enumerator(index);
+    const QMetaEnum e = T::staticMetaObject.enumerator(index);
     for (int i = 0; i < e.keyCount(); ++i)
         keys << QString::fromLatin1(e.key(i));
     return keys;
@@ -76,10 +91,17 @@ QStringList enumKeys(const QString& enumName)
 template <typename T>
 int enumKeyToValue(const QString& key, const QString& enumName, int defaultValue)
 {
-    const QMetaObject& meta = T::staticMetaObject;
-    const int index = meta.indexOfEnumerator(enumName.toLocal8Bit().constData());
+    const int index = enumIndex<T>(enumName);
     if (index < 0)
         return defaultValue;
-    const int value = meta.enumerator(index).keyToValue(key.toLocal8Bit().constData());
-    return value == -1 ? defaultValue : value;
+    const QMetaEnum e = T::staticMetaObject.enumerator(index);
+    for (int i = 0; i < e.keyCount(); ++i)
+        if (key == QLatin1String(e.key(i)))
+            return e.value(i) == -1 ? defaultValue : e.value(i);
+    // Scoped and combined keys are rare: Qt parses them.
+    if (key.contains(QLatin1Char(':')) || key.contains(QLatin1Char('|'))) {
+        const int value = e.keyToValue(key.toLatin1().constData());
+        return value == -1 ? defaultValue : value;
+    }
+    return defaultValue;
 }

@@ -6,7 +6,10 @@
 
 #include "basecore/cTracer.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -47,6 +50,19 @@ cClip clipTo(const cRect<int>& rect, quint32 width, quint32 height)
     return c;
 }
 
+// The pixel size of each type id and channel count once a type of it was
+// made (0: not yet), so that the pooled buffer and the record parked with it
+// are found before a type object is made.
+constexpr unsigned kSizeIds = 32;
+constexpr unsigned kSizeChannels = 8;
+std::atomic<unsigned> g_pixelSizes[kSizeIds][kSizeChannels] = {};
+
+std::atomic<unsigned>* pixelSizeSlot(cImgType::ImageTypes type, unsigned int channels)
+{
+    const unsigned id = unsigned(type);
+    return id < kSizeIds && channels < kSizeChannels ? &g_pixelSizes[id][channels] : nullptr;
+}
+
 } // namespace
 
 cTransform::~cTransform() = default;
@@ -74,6 +90,80 @@ cImgData* cImgData::sharedNull()
     return instance;
 }
 
+cImgData* cImgData::make(cImgType::ImageTypes typeId, unsigned int width, unsigned int height,
+                         unsigned int channels)
+{
+    std::atomic<unsigned>* sizeSlot = pixelSizeSlot(typeId, channels);
+    const unsigned knownSize = sizeSlot ? sizeSlot->load(std::memory_order_relaxed) : 0;
+    std::unique_ptr<cImgBuf, void (*)(cImgBuf*)> buffer(nullptr, [](cImgBuf* b) { cImgBuf::release(b); });
+    if (knownSize && width && height) {
+        cImgData* parked = nullptr;
+        buffer.reset(cImgBuf::acquire(width, height, knownSize, &parked));
+        if (parked && parked->type->getTypeId() == typeId && parked->madeChannels == channels) {
+            parked->ref.storeRelaxed(1);
+            parked->buffer = buffer.release();
+            parked->width = width;
+            parked->height = height;
+            return parked;
+        }
+        delete parked;
+    }
+    std::unique_ptr<cImgData> rec(new cImgData);
+    rec->type.reset(cImageTypeFactory::create(typeId, channels));
+    rec->width = width;
+    rec->height = height;
+    if (!rec->type) {
+        if (typeId != cImgType::Invalid) {
+            cTracer::cerr << "ERROR: could not find image type.";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+        }
+        return rec.release();
+    }
+    // A floating type moves its range while it is made; that is no change.
+    rec->type->changedSinceMade = false;
+    rec->madeChannels = channels;
+    const unsigned pixelSize = rec->type->getPixelSize();
+    if (pixelSize != knownSize)
+        buffer.reset();
+    rec->buffer = buffer ? buffer.release() : cImgBuf::acquire(width, height, pixelSize);
+    if (sizeSlot)
+        sizeSlot->store(pixelSize, std::memory_order_relaxed);
+    return rec.release();
+}
+
+bool cImgData::canPassForFresh() const
+{
+    // Only the record's own, unchanged type that nobody listens to passes.
+    return type && type.use_count() == 1 && !type->changedSinceMade && madeChannels
+           && !type->isSignalConnected(QMetaMethod::fromSignal(&cImgType::rangeChanged)) && buffer
+           && buffer->poolable && buffer->useCount.load() == 1;
+}
+
+void cImgData::clearForReuse()
+{
+    delete transform;
+    transform = nullptr;
+    if (!name.isNull())
+        name = QString();
+    attributes.clear();
+    numFrames = 1;
+    frameIndex = 0;
+    offset = 0;
+    nonCompact = false;
+}
+
+void cImgData::dispose(cImgData* record)
+{
+    if (record->canPassForFresh()) {
+        cImgBuf* buffer = record->buffer;
+        record->buffer = nullptr;
+        record->clearForReuse();
+        if (cImgBuf::release(buffer, record))
+            return;
+    }
+    delete record;
+}
+
 const cImgData* cImgAccess::record(const cImg& img) { return img.d; }
 const cImgBuf* cImgAccess::buffer(const cImg& img) { return img.d->buffer; }
 bool cImgAccess::isSharedNull(const cImg& img) { return img.d == cImgData::sharedNull(); }
@@ -88,19 +178,7 @@ cImg::cImg(cImgType::ImageTypes type, unsigned int width, unsigned int height, u
     : d(nullptr)
 {
     try {
-        std::unique_ptr<cImgData> rec(new cImgData);
-        rec->type.reset(cImageTypeFactory::create(type, channels));
-        if (!rec->type) {
-            if (type != cImgType::Invalid) {
-                cTracer::cerr << "ERROR: could not find image type.";
-                cTracer::cerr.endMessage(__FILE__, __LINE__);
-            }
-        } else {
-            rec->buffer = cImgBuf::acquire(width, height, rec->type->getPixelSize());
-        }
-        rec->width = width;
-        rec->height = height;
-        d = rec.release();
+        d = cImgData::make(type, width, height, channels);
     } catch (const std::bad_alloc& e) {
         traceBadAlloc(e);
         throw;
@@ -154,6 +232,7 @@ cImg::cImg(cImg const& other, bool deep, cRect<int> const& rect) : d(cImgData::s
         const cImgData& o = *other.d;
         std::unique_ptr<cImgData> rec(new cImgData);
         rec->type = o.type;
+        rec->madeChannels = o.madeChannels;
         rec->width = o.width;
         rec->height = o.height;
         rec->offset = o.offset;
@@ -206,7 +285,7 @@ cImg::~cImg()
 void cImg::release()
 {
     if (d != cImgData::sharedNull() && !d->ref.deref())
-        delete d;
+        cImgData::dispose(d);
     d = cImgData::sharedNull();
 }
 
@@ -218,7 +297,7 @@ cImg& cImg::operator=(cImg const& other)
         if (d != cImgData::sharedNull())
             d->ref.ref();
         if (previous != cImgData::sharedNull() && !previous->ref.deref())
-            delete previous;
+            cImgData::dispose(previous);
     }
     return *this;
 }
@@ -427,8 +506,10 @@ void cImg::setImgType(cImgType::ImageTypes type)
         return;
     }
     cImgType* reset = cImageTypeFactory::create(type, d->type->getNumChannels());
-    if (reset)
+    if (reset) {
         d->type.reset(reset);
+        d->madeChannels = 0; // made for another count: never handed on as fresh
+    }
 }
 
 void cImg::resize(unsigned int width, unsigned int height)

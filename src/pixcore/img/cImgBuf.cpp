@@ -1,14 +1,14 @@
 #include "img/cImgBuf.h"
+#include "img/cImgData.h"
 
 #include "basecore/cTracer.h"
-
-#include <QMultiHash>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -16,8 +16,12 @@ namespace {
 struct cImgBufPool
 {
     std::mutex mutex; // leaf lock: no pixel copy and no deleter runs under it
-    QMultiHash<quint64, cImgBuf*> buffers;
+    // Frame size to the latest pooled buffer of that size, linked through
+    // poolNext: a size seen once keeps its entry, so pooling a buffer again
+    // allocates nothing.
+    std::unordered_map<quint64, cImgBuf*> buffers;
     quint64 total = 0;
+    int count = 0;
     bool closed = false;
 };
 
@@ -77,37 +81,53 @@ cImgBuf::cImgBuf(unsigned int w, unsigned int h, unsigned int bpp, unsigned int 
 
 cImgBuf::~cImgBuf()
 {
+    delete parkedRecord;
     if (ownedData && deleter)
         deleter(ownedData);
 }
 
-cImgBuf* cImgBuf::acquire(unsigned int w, unsigned int h, unsigned int bpp)
+cImgBuf* cImgBuf::acquire(unsigned int w, unsigned int h, unsigned int bpp, cImgData** o_record)
 {
     const unsigned int pixel = bpp == 0 ? 1 : bpp;
     const quint64 row = quint64(pixel) * w;
     if (row > MaxLinePitch)
         throw std::bad_alloc();
     const quint64 key = row * h;
+    cImgBuf* found = nullptr;
     {
         cImgBufPool& p = pool();
         std::lock_guard<std::mutex> lock(p.mutex);
-        for (auto it = p.buffers.find(key); it != p.buffers.end() && it.key() == key; ++it) {
-            cImgBuf* candidate = it.value();
-            if (candidate->width == w && candidate->height == h && candidate->bytesPerPixel == pixel
-                && candidate->linePitch == row) {
-                p.buffers.erase(it);
-                p.total -= key;
-                return candidate;
+        const auto it = p.buffers.find(key);
+        if (it != p.buffers.end()) {
+            for (cImgBuf** link = &it->second; *link; link = &(*link)->poolNext) {
+                cImgBuf* candidate = *link;
+                if (candidate->width == w && candidate->height == h && candidate->bytesPerPixel == pixel
+                    && candidate->linePitch == row) {
+                    *link = candidate->poolNext;
+                    candidate->poolNext = nullptr;
+                    p.total -= key;
+                    --p.count;
+                    found = candidate;
+                    break;
+                }
             }
         }
     }
-    return new cImgBuf(w, h, pixel, unsigned(row), nullptr, std::function<void(void*)>());
+    if (!found)
+        return new cImgBuf(w, h, pixel, unsigned(row), nullptr, std::function<void(void*)>());
+    cImgData* record = found->parkedRecord;
+    found->parkedRecord = nullptr;
+    if (o_record)
+        *o_record = record;
+    else
+        delete record;
+    return found;
 }
 
-void cImgBuf::release(cImgBuf* buffer)
+bool cImgBuf::release(cImgBuf* buffer, cImgData* record)
 {
     if (!buffer)
-        return;
+        return false;
     bool destroy = false;
     {
         cImgBufPool& p = pool();
@@ -115,14 +135,19 @@ void cImgBuf::release(cImgBuf* buffer)
         const quint64 key = buffer->getFrameSize();
         if (!p.closed && buffer->useCount.load() == 1 && buffer->ownedData && buffer->poolable
             && p.total < PoolLimit) {
-            p.buffers.insert(key, buffer); // found first by the next lookup of its key
+            cImgBuf*& head = p.buffers[key]; // allocates only for a size not seen before
+            buffer->poolNext = head;         // found first by the next lookup of its key
+            buffer->parkedRecord = record;
+            head = buffer;
             p.total += key;
-            return;
+            ++p.count;
+            return record != nullptr;
         }
         destroy = buffer->useCount.fetch_sub(1) == 1;
     }
     if (destroy)
         delete buffer;
+    return false;
 }
 
 void cImgBuf::copyRegion(const cImgBuf& source, cImgBuf& target, const cRect<int>& rect, quint64 offset)
@@ -159,10 +184,12 @@ void cImgBuf::drainPool(bool close)
         std::lock_guard<std::mutex> lock(p.mutex);
         if (close)
             p.closed = true;
-        for (cImgBuf* b : qAsConst(p.buffers))
-            doomed.push_back(b);
+        for (const auto& entry : p.buffers)
+            for (cImgBuf* b = entry.second; b; b = b->poolNext)
+                doomed.push_back(b);
         p.buffers.clear();
         p.total = 0;
+        p.count = 0;
     }
     for (cImgBuf* b : doomed)
         delete b;
@@ -184,5 +211,5 @@ int cImgBuf::pooledCount()
 {
     cImgBufPool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);
-    return p.buffers.size();
+    return p.count;
 }

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <functional>
 
+class cImgData;
+
 class PIXCORE_EXPORT cImgBuf
 {
 public:
@@ -32,11 +34,15 @@ public:
     cImgBuf(const cImgBuf&) = delete;
     cImgBuf& operator=(const cImgBuf&) = delete;
 
-    // A pooled buffer of exactly this geometry, or a new one.
-    static cImgBuf* acquire(unsigned int width, unsigned int height, unsigned int bytesPerPixel);
+    // A pooled buffer of exactly this geometry, or a new one. With o_record,
+    // the image record parked with a pooled buffer comes along (or null);
+    // without, that record is freed.
+    static cImgBuf* acquire(unsigned int width, unsigned int height, unsigned int bytesPerPixel,
+                            cImgData** o_record = nullptr);
     // Gives up one use: the buffer goes back to the pool when it qualifies,
-    // otherwise its count drops and the last user frees it.
-    static void release(cImgBuf* buffer);
+    // otherwise its count drops and the last user frees it. A record given
+    // along is parked with a pooled buffer (true); otherwise the caller keeps it.
+    static bool release(cImgBuf* buffer, cImgData* record = nullptr);
     // Copies rect of source (the whole source when rect is empty), clipped to
     // the source, row by row to the top-left corner of target.
     static void copyRegion(const cImgBuf& source, cImgBuf& target, const cRect<int>& rect, quint64 offset);
@@ -62,4 +68,8 @@ public:
     unsigned int linePitch = 0;
     bool poolable = false;
     std::atomic<int> useCount{1};
+    // While pooled: the next pooled buffer of the same size and the record
+    // that came back with this one.
+    cImgBuf* poolNext = nullptr;
+    cImgData* parkedRecord = nullptr;
 };

@@ -34,9 +34,22 @@ public:
     quint64 offset = 0;
     bool nonCompact = false;
     cTransform* transform = nullptr;
+    // The channel count the type was made for (a recycled record must match it).
+    unsigned int madeChannels = 0;
 
     // The process-wide record of every image without content.
     static cImgData* sharedNull();
+    // A fresh record of a new image: one parked with a pooled buffer of that
+    // geometry when its type is the same and unchanged, otherwise a new one.
+    static cImgData* make(cImgType::ImageTypes type, unsigned int width, unsigned int height,
+                          unsigned int channels);
+    // Ends a record nobody holds: parked with its buffer in the pool when it
+    // can pass for a fresh one, otherwise deleted.
+    static void dispose(cImgData* record);
+
+private:
+    bool canPassForFresh() const;
+    void clearForReuse();
 };
 
 struct PIXCORE_EXPORT cImgAccess

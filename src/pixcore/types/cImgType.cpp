@@ -98,8 +98,10 @@ void cImgType::fill(cImg&, const QVariant&) const
 void cImgType::applyRange(const cRange<double>& r)
 {
     if (!(maxRange.getMax() - maxRange.getMin() > 0.0)) {
-        if (range != cRange<double>(0.0, 0.0))
+        if (range != cRange<double>(0.0, 0.0)) {
             range = cRange<double>(0.0, 0.0);
+            changedSinceMade = true;
+        }
         return;
     }
     double lo = r.getMin();
@@ -115,8 +117,10 @@ void cImgType::applyRange(const cRange<double>& r)
             std::swap(lo, hi);
     }
     const cRange<double> clamped(lo, hi);
-    if (range != clamped)
+    if (range != clamped) {
         range = clamped;
+        changedSinceMade = true;
+    }
 }
 
 void cImgType::setRange(const cRange<double>& r)
@@ -130,12 +134,15 @@ void cImgType::setGamma(double g)
 {
     gamma = g > 0.0 ? g : 1.0;
     gammaTableDirty = true;
+    changedSinceMade = true;
 }
 
 void cImgType::setStyle(const QString& s)
 {
-    if (styleList.contains(s, Qt::CaseSensitive))
+    if (styleList.contains(s, Qt::CaseSensitive)) {
         style = s;
+        changedSinceMade = true;
+    }
 }
 
 int cImgType::getStyleID() const
@@ -176,6 +183,7 @@ cMapObj cImgType::getParams() const
 
 void cImgType::setParams(const cMapObj& params)
 {
+    changedSinceMade = true;
     if (static_cast<const cObj*>(&params) != cObj::voidObject()) {
         params.getValue(range, QStringLiteral("Range"));
         params.getValue(gamma, QStringLiteral("Gamma"));

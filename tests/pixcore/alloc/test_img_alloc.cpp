@@ -1,0 +1,169 @@
+// Once the pools are warm, making, filling, sending and freeing an image of
+// a geometry seen before allocates nothing: the record, its pixel type and
+// its buffer come back from the pool. Every allocation of the process goes
+// through the shared malloc counter.
+#include "ports/imagePortSupport.h"
+
+#include "pixcore/cImg.h"
+#include "pixcore/cImgType.h"
+#include "pixcore/cImgTypeUtils.h"
+
+#include "mallocCount.h"
+
+#include <gtest/gtest.h>
+
+// Outside the anonymous namespace: moc's members of it are all used.
+class EnumHolder : public QObject
+{
+    Q_OBJECT
+public:
+    enum EMode
+    {
+        First = 3,
+        Second = 7
+    };
+    Q_ENUM(EMode)
+};
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SKIP_WITHOUT_COUNTER() GTEST_SKIP() << "the sanitizer's allocator is not counted"
+#else
+#define SKIP_WITHOUT_COUNTER() (void)0
+#endif
+
+struct FormatCase
+{
+    const char* name;
+    cImgType::ImageTypes type;
+    unsigned channels;
+};
+
+const FormatCase kFormats[] = {
+    {"UInt8", cImgType::UInt8, 1},
+    {"UInt16 three channels", cImgType::UInt16, 3},
+    {"Float32", cImgType::Float32, 1},
+    {"RGB24", cImgType::RGB24, 3},
+    {"RGB32", cImgType::RGB32, 4},
+    {"Complex", cImgType::Complex, 2},
+};
+
+constexpr int kWarm = 20;
+constexpr int kCounted = 200;
+
+template <typename F>
+long countAfterWarmUp(F&& i_cycle)
+{
+    for (int i = 0; i < kWarm; ++i)
+        i_cycle(i);
+    orvtest::MallocCount count;
+    for (int i = kWarm; i < kWarm + kCounted; ++i)
+        i_cycle(i);
+    return count.stop();
+}
+
+TEST(ImageAllocations, AWarmImageIsMadeAndFreedWithoutAllocating)
+{
+    SKIP_WITHOUT_COUNTER();
+    for (const FormatCase& c : kFormats) {
+        SCOPED_TRACE(c.name);
+        long pixels = 0;
+        const long n = countAfterWarmUp([&](int i) {
+            cImg img(c.type, 64, 48, c.channels);
+            img.getLine<unsigned char>(0)[0] = static_cast<unsigned char>(i);
+            pixels += img.getConstLine<unsigned char>(0)[0];
+            cImg copy(img); // shared, not a new record
+            pixels += copy.isValid() ? 1 : 0;
+        });
+        EXPECT_EQ(n, 0);
+        EXPECT_GT(pixels, 0);
+    }
+}
+
+TEST(ImageAllocations, ARecycledImageLooksFresh)
+{
+    // A record whose type or attributes changed is not handed on as it was.
+    for (const FormatCase& c : kFormats) {
+        SCOPED_TRACE(c.name);
+        const cImg fresh(c.type, 16, 8, c.channels);
+        const cRange<double> range = fresh.getRange();
+        {
+            cImg used(c.type, 16, 8, c.channels);
+            used.setRange(range.getMin() + 1.0, range.getMin() + 2.0);
+            used.setName(QStringLiteral("used"));
+            used.setNumFrames(7);
+            used.setFrameIndex(3);
+            used.setImgAttr(QStringLiteral("Key"), new cDataValObj<int>(5, 0));
+        }
+        {
+            // A view changes its type through the type itself.
+            cImg shown(c.type, 16, 8, c.channels);
+            const_cast<cImgType*>(shown.getImgType())->setGamma(2.5);
+        }
+
+        const cImg next(c.type, 16, 8, c.channels);
+        EXPECT_EQ(next.getRange(), range);
+        EXPECT_EQ(next.getName(), fresh.getName());
+        EXPECT_EQ(next.getNumFrames(), fresh.getNumFrames());
+        EXPECT_EQ(next.getFrameIndex(), 0u);
+        EXPECT_EQ(next.getImgAttr(QStringLiteral("Key")), fresh.getImgAttr(QStringLiteral("Key")));
+        EXPECT_EQ(next.getImgType()->getStyle(), fresh.getImgType()->getStyle());
+        EXPECT_EQ(next.getImgType()->getGamma(), 1.0);
+        EXPECT_EQ(next.getNumChannels(), fresh.getNumChannels());
+        EXPECT_TRUE(next.isCompact());
+    }
+}
+
+TEST(ImageAllocations, AWarmImageSentThroughAPortAllocatesNothing)
+{
+    SKIP_WITHOUT_COUNTER();
+    ImagePortWorld world;
+    ImagePortNode& source = world.node(QStringLiteral("src"));
+    ImagePortNode& station = world.node(QStringLiteral("dst"));
+    cOPort<cImg>& out = world.out(source, QStringLiteral("out"));
+    cIPort<cImg>& in = world.in(station, QStringLiteral("in"));
+    long received = 0;
+    in.setBufferListCallback([&](const QList<cBufferT<cImg>*>& i_list) {
+        for (cBufferT<cImg>* buffer : i_list) {
+            received += buffer->getValue().getWidth();
+            buffer->releaseAndUnrefBufferAtPort();
+        }
+    });
+    ASSERT_NE(out.connect(&in), nullptr);
+    world.prepare();
+    const long n = countAfterWarmUp([&](int i) {
+        cImg img(cImgType::UInt8, 32, 16, 1);
+        img.getLine<unsigned char>(0)[0] = static_cast<unsigned char>(i);
+        out.send(img, cBufferStamp(i));
+        out.sendFinish(cBufferStamp(i));
+    });
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(received, 32L * (kWarm + kCounted));
+    EXPECT_EQ(out.getUsedBufferCount(), 0);
+}
+
+TEST(ImageAllocations, AnEnumLookupAllocatesNothingOnceItsListIsKnown)
+{
+    SKIP_WITHOUT_COUNTER();
+    const QString key = QStringLiteral("Second");
+    const QString name = QStringLiteral("EMode");
+    int sum = 0;
+    const long n = countAfterWarmUp([&](int) { sum += enumKeyToValue<EnumHolder>(key, name, -1); });
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(sum, 7 * (kWarm + kCounted));
+}
+
+TEST(ImageAllocations, EnumLookupsKeepTheirAnswers)
+{
+    const QString name = QStringLiteral("EMode");
+    EXPECT_EQ(enumKeyToValue<EnumHolder>(QStringLiteral("First"), name, -1), 3);
+    EXPECT_EQ(enumKeyToValue<EnumHolder>(QStringLiteral("Third"), name, -1), -1);
+    EXPECT_EQ(enumKeyToValue<EnumHolder>(QStringLiteral("First"), QStringLiteral("ENone"), 9), 9);
+    EXPECT_EQ(enumKeys<EnumHolder>(name), QStringList({QStringLiteral("First"), QStringLiteral("Second")}));
+    EXPECT_TRUE(enumKeys<EnumHolder>(QStringLiteral("ENone")).isEmpty());
+}
+
+} // namespace
+
+#include "test_img_alloc.moc"
