@@ -33,6 +33,7 @@ typedef struct {
    positive values are warnings (the result was written). */
 typedef enum {
     ippStsBorderErr = -225,
+    ippStsZeroMaskValuesErr = -59,
     ippStsNoiseRangeErr = -125,
     ippStsAnchorErr = -34,
     ippStsMaskSizeErr = -33,
