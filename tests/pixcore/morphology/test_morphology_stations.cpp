@@ -16,6 +16,7 @@
 #include "stations/morphology/cMorphTophatStation.h"
 
 #include "filter/filterImages.h"
+#include "functor/stationParams.h"
 #include "functor/testStations.h"
 #include "pixTestSupport.h"
 
@@ -32,14 +33,6 @@ using namespace filtertest;
 using namespace pixtest;
 
 namespace {
-
-struct Param
-{
-    const char* key;
-    const char* type;
-    const char* value;
-    QStringList choices;
-};
 
 typedef QList<QPair<cImgType::ImageTypes, unsigned>> Kinds;
 
@@ -103,20 +96,7 @@ TEST(MorphologyStations, RegistrationsPortsParametersAndKinds)
         cOPortBase* out = station->getOutport(QStringLiteral("img"));
         ASSERT_NE(dynamic_cast<cOPort<cImg>*>(out), nullptr);
         EXPECT_EQ(out->getMaxBufferCount(), 5);
-        QStringList keys;
-        for (const Param& p : s.params) {
-            SCOPED_TRACE(p.key);
-            keys.append(QLatin1String(p.key));
-            const cObj* leaf = station->getParams().getSubObject(QLatin1String(p.key));
-            ASSERT_NE(leaf, nullptr);
-            EXPECT_EQ(leaf->getObjType().getName().toStdString(), p.type);
-            EXPECT_EQ(leaf->toString(true).toStdString(), p.value);
-            QStringList choices;
-            if (const cObj* choice = leaf->getMetaData(QStringLiteral("choice")))
-                choice->getValue(choices);
-            EXPECT_EQ(choices, p.choices);
-        }
-        EXPECT_EQ(station->getParams().getKeys(), keys);
+        expectParams(station, s.params);
     }
 }
 
