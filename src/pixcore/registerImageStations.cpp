@@ -59,6 +59,15 @@
 #include "stations/filter/cThresholdAdaptiveGaussStation.h"
 #include "stations/filter/cWienerRGBStation.h"
 #include "stations/filter/cWienerStation.h"
+#include "stations/morphology/cMorphDilateStation.h"
+#include "stations/morphology/cMorphErodeStation.h"
+#include "stations/morphology/cMorphOpenStation.h"
+#include "stations/morphology/cMorphCloseStation.h"
+#include "stations/morphology/cMorphGradientStation.h"
+#include "stations/morphology/cMorphTophatStation.h"
+#include "stations/morphology/cMorphBlackhatStation.h"
+#include "stations/morphology/cMorphReconstructDilateStation.h"
+#include "stations/morphology/cMorphReconstructErodeStation.h"
 
 void registerImageStations()
 {
@@ -119,4 +128,13 @@ void registerImageStations()
     registerImageStation<cHipassStation>(QStringLiteral("ipp/image/filtering/hipass"));
     registerImageStation<cThresholdAdaptiveBoxStation>(QStringLiteral("ipp/image/thresholdCompare/thresholdAdaptiveBox"));
     registerImageStation<cThresholdAdaptiveGaussStation>(QStringLiteral("ipp/image/thresholdCompare/thresholdAdaptiveGauss"));
+    registerImageStation<cMorphDilateStation>(QStringLiteral("ipp/image/morphology/dilate"));
+    registerImageStation<cMorphErodeStation>(QStringLiteral("ipp/image/morphology/erode"));
+    registerImageStation<cMorphOpenStation>(QStringLiteral("ipp/image/morphology/open"));
+    registerImageStation<cMorphCloseStation>(QStringLiteral("ipp/image/morphology/close"));
+    registerImageStation<cMorphGradientStation>(QStringLiteral("ipp/image/morphology/gradient"));
+    registerImageStation<cMorphTophatStation>(QStringLiteral("ipp/image/morphology/tophat"));
+    registerImageStation<cMorphBlackhatStation>(QStringLiteral("ipp/image/morphology/blackhat"));
+    registerImageStation<cMorphReconstructDilateStation>(QStringLiteral("ipp/image/morphology/reconstructDilate"));
+    registerImageStation<cMorphReconstructErodeStation>(QStringLiteral("ipp/image/morphology/reconstructErode"));
 }

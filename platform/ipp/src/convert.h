@@ -28,6 +28,7 @@ template <> struct CvDepth<Ipp8s> { static constexpr int value = CV_8S; };
 template <> struct CvDepth<Ipp16u> { static constexpr int value = CV_16U; };
 template <> struct CvDepth<Ipp16s> { static constexpr int value = CV_16S; };
 template <> struct CvDepth<Ipp32f> { static constexpr int value = CV_32F; };
+template <> struct CvDepth<Ipp32s> { static constexpr int value = CV_32S; };
 
 template <typename S, typename D>
 IppStatus convertExact(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi)

@@ -30,6 +30,7 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsNoiseRangeErr: return "ippStsNoiseRangeErr: Noise value for the Wiener filter is out of range";
     case ippStsAnchorErr: return "ippStsAnchorErr: Anchor point is outside the mask";
     case ippStsMaskSizeErr: return "ippStsMaskSizeErr: Invalid mask size";
+    case ippStsZeroMaskValuesErr: return "ippStsZeroMaskValuesErr: All values of the mask are zero";
     }
     return "Unknown status";
 }

@@ -22,6 +22,7 @@
 
 #include "filterImages.h"
 #include "pixTestSupport.h"
+#include "functor/stationParams.h"
 #include "functor/testStations.h"
 
 #include "flowcore/cIPortBase.h"
@@ -37,14 +38,6 @@ using namespace filtertest;
 using namespace pixtest;
 
 namespace {
-
-struct Param
-{
-    const char* key;
-    const char* type;  // the value type's registered name
-    const char* value; // as the value tree writes it
-    QStringList choices;
-};
 
 struct Shape
 {
@@ -122,20 +115,7 @@ TEST(FilterStations, RegistrationsPortsParametersAndKinds)
         cOPortBase* out = station->getOutport(QStringLiteral("img"));
         ASSERT_NE(dynamic_cast<cOPort<cImg>*>(out), nullptr);
         EXPECT_EQ(out->getMaxBufferCount(), 5);
-        QStringList keys;
-        for (const Param& p : shape.params) {
-            SCOPED_TRACE(p.key);
-            keys.append(QLatin1String(p.key));
-            const cObj* leaf = station->getParams().getSubObject(QLatin1String(p.key));
-            ASSERT_NE(leaf, nullptr);
-            EXPECT_EQ(leaf->getObjType().getName().toStdString(), p.type);
-            EXPECT_EQ(leaf->toString(true).toStdString(), p.value);
-            QStringList choices;
-            if (const cObj* choice = leaf->getMetaData(QStringLiteral("choice")))
-                choice->getValue(choices);
-            EXPECT_EQ(choices, p.choices);
-        }
-        EXPECT_EQ(station->getParams().getKeys(), keys);
+        expectParams(station, shape.params);
         auto* img = dynamic_cast<cIPort<cImg>*>(in);
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->getSupportedTypes(), shape.accepted);

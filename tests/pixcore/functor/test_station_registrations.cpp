@@ -107,15 +107,15 @@ const Registration kRegistrations[] = {
         {"ipp/image/filtering/boxFilter", Built},
         {"ipp/image/filtering/hipass", Built},
         {"ipp/image/filtering/lowpass", Built},
-        {"ipp/image/morphology/blackhat", Pending},
-        {"ipp/image/morphology/close", Pending},
-        {"ipp/image/morphology/dilate", Pending},
-        {"ipp/image/morphology/erode", Pending},
-        {"ipp/image/morphology/gradient", Pending},
-        {"ipp/image/morphology/open", Pending},
-        {"ipp/image/morphology/reconstructDilate", Pending},
-        {"ipp/image/morphology/reconstructErode", Pending},
-        {"ipp/image/morphology/tophat", Pending},
+        {"ipp/image/morphology/blackhat", Built},
+        {"ipp/image/morphology/close", Built},
+        {"ipp/image/morphology/dilate", Built},
+        {"ipp/image/morphology/erode", Built},
+        {"ipp/image/morphology/gradient", Built},
+        {"ipp/image/morphology/open", Built},
+        {"ipp/image/morphology/reconstructDilate", Built},
+        {"ipp/image/morphology/reconstructErode", Built},
+        {"ipp/image/morphology/tophat", Built},
         {"ipp/image/filtering/prewitt", Built},
         {"ipp/image/filtering/roberts", Built},
         {"ipp/image/filtering/scharr", Built},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 88);
+    EXPECT_EQ(pending, 79);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -34,6 +34,7 @@ typedef struct {
 typedef enum {
     ippStsNotSupportedModeErr = -9999,
     ippStsBorderErr = -225,
+    ippStsZeroMaskValuesErr = -59,
     ippStsNoiseRangeErr = -125,
     ippStsAnchorErr = -34,
     ippStsMaskSizeErr = -33,

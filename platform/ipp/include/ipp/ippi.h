@@ -712,4 +712,77 @@ IPPAPI(IppStatus, ippiThresholdAdaptiveGauss_8u_C1R, (const Ipp8u* pSrc, int src
                                                       Ipp32f delta, Ipp8u valGT, Ipp8u valLE, IppiBorderType borderType,
                                                       Ipp8u borderValue, IppiThresholdAdaptiveSpec* pSpec, Ipp8u* pBuffer))
 
+/* ---- morphology: dilation, erosion and the operations built on them with
+   a structuring element of bytes (non-zero members), anchored at
+   ((w - 1) / 2, (h - 1) / 2) and not reflected: dilate(x, y) is the maximum
+   of src(x + i - ax, y + j - ay) over the members (i, j), erode the
+   minimum. Open = dilate(erode), close = erode(dilate), gradient = dilate -
+   erode, tophat = src - open, blackhat = close - src (bytes saturate at 0).
+   Borders: ippBorderRepl, and ippBorderConst with its value; others give
+   ippStsBorderErr. The size queries refuse a mask below 1 x 1
+   (ippStsMaskSizeErr), the initialisations one without a member
+   (ippStsZeroMaskValuesErr); a state of another kind or layout, or
+   uninitialised, gives ippStsContextMatchErr. ---- */
+typedef struct IppiMorphStateTag IppiMorphState;
+typedef struct IppiMorphAdvStateTag IppiMorphAdvState;
+#define IPP_MORPH_VARIANTS(sfx, T, V)                                                                                          \
+    IPPAPI(IppStatus, ippiMorphologyBorderGetSize_##sfx, (IppiSize roiSize, IppiSize maskSize, int* pSpecSize, int* pBufferSize)) \
+    IPPAPI(IppStatus, ippiMorphologyBorderInit_##sfx, (IppiSize roiSize, const Ipp8u* pMask, IppiSize maskSize,                \
+                                                      IppiMorphState* pMorphSpec, Ipp8u* pBuffer))                             \
+    IPPAPI(IppStatus, ippiDilateBorder_##sfx, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize roiSize,            \
+                                              IppiBorderType borderType, V borderValue, const IppiMorphState* pMorphSpec,      \
+                                              Ipp8u* pBuffer))                                                                  \
+    IPPAPI(IppStatus, ippiErodeBorder_##sfx, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize roiSize,             \
+                                             IppiBorderType borderType, V borderValue, const IppiMorphState* pMorphSpec,       \
+                                             Ipp8u* pBuffer))                                                                   \
+    IPPAPI(IppStatus, ippiMorphAdvGetSize_##sfx, (IppiSize roiSize, IppiSize maskSize, int* pSpecSize, int* pBufferSize))     \
+    IPPAPI(IppStatus, ippiMorphAdvInit_##sfx, (IppiSize roiSize, const Ipp8u* pMask, IppiSize maskSize,                        \
+                                              IppiMorphAdvState* pMorphSpec, Ipp8u* pBuffer))                                  \
+    IPPAPI(IppStatus, ippiMorphOpenBorder_##sfx, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize roiSize,         \
+                                                 IppiBorderType borderType, V borderValue, const IppiMorphAdvState* pMorphSpec, \
+                                                 Ipp8u* pBuffer))                                                               \
+    IPPAPI(IppStatus, ippiMorphCloseBorder_##sfx, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize roiSize,        \
+                                                  IppiBorderType borderType, V borderValue, const IppiMorphAdvState* pMorphSpec, \
+                                                  Ipp8u* pBuffer))                                                              \
+    IPPAPI(IppStatus, ippiMorphGradientBorder_##sfx, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize roiSize,     \
+                                                     IppiBorderType borderType, V borderValue,                                 \
+                                                     const IppiMorphAdvState* pMorphSpec, Ipp8u* pBuffer))                     \
+    IPPAPI(IppStatus, ippiMorphTophatBorder_##sfx, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize roiSize,       \
+                                                   IppiBorderType borderType, V borderValue,                                   \
+                                                   const IppiMorphAdvState* pMorphSpec, Ipp8u* pBuffer))                       \
+    IPPAPI(IppStatus, ippiMorphBlackhatBorder_##sfx, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize roiSize,     \
+                                                     IppiBorderType borderType, V borderValue,                                 \
+                                                     const IppiMorphAdvState* pMorphSpec, Ipp8u* pBuffer))
+IPP_MORPH_VARIANTS(8u_C1R, Ipp8u, Ipp8u)
+IPP_MORPH_VARIANTS(32f_C1R, Ipp32f, Ipp32f)
+IPP_MORPH_VARIANTS(8u_C3R, Ipp8u, const Ipp8u*)
+IPP_MORPH_VARIANTS(8u_C4R, Ipp8u, const Ipp8u*)
+#undef IPP_MORPH_VARIANTS
+
+/* grey-scale reconstruction of the marker (in place) under the mask source
+   by dilation, or over it by erosion, with the 8 neighbours (ippiNormInf)
+   or the 4 (ippiNormL1), until stable. The marker is first clipped to the
+   mask (min for dilation, max for erosion). The buffer holds the queue of
+   the pixels that may still propagate. */
+typedef enum {
+    ippiNormInf = 0,
+    ippiNormL1 = 1
+} IppiNorm;
+IPPAPI(IppStatus, ippiMorphReconstructGetBufferSize, (IppiSize roiSize, IppDataType dataType, int numChannels, int* pBufSize))
+IPPAPI(IppStatus, ippiMorphReconstructDilate_8u_C1IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pSrcDst, int srcDstStep,
+                                                       IppiSize roiSize, Ipp8u* pBuf, IppiNorm norm))
+IPPAPI(IppStatus, ippiMorphReconstructDilate_16u_C1IR, (const Ipp16u* pSrc, int srcStep, Ipp16u* pSrcDst, int srcDstStep,
+                                                        IppiSize roiSize, Ipp8u* pBuf, IppiNorm norm))
+IPPAPI(IppStatus, ippiMorphReconstructDilate_32f_C1IR, (const Ipp32f* pSrc, int srcStep, Ipp32f* pSrcDst, int srcDstStep,
+                                                        IppiSize roiSize, Ipp32f* pBuf, IppiNorm norm))
+IPPAPI(IppStatus, ippiMorphReconstructErode_8u_C1IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pSrcDst, int srcDstStep,
+                                                      IppiSize roiSize, Ipp8u* pBuf, IppiNorm norm))
+IPPAPI(IppStatus, ippiMorphReconstructErode_16u_C1IR, (const Ipp16u* pSrc, int srcStep, Ipp16u* pSrcDst, int srcDstStep,
+                                                       IppiSize roiSize, Ipp8u* pBuf, IppiNorm norm))
+IPPAPI(IppStatus, ippiMorphReconstructErode_32f_C1IR, (const Ipp32f* pSrc, int srcStep, Ipp32f* pSrcDst, int srcDstStep,
+                                                       IppiSize roiSize, Ipp32f* pBuf, IppiNorm norm))
+
+/* 32-bit signed to bytes, saturated */
+IPPAPI(IppStatus, ippiConvert_32s8u_C1R, (const Ipp32s* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+
 #endif

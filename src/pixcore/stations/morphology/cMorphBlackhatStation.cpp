@@ -1,0 +1,5 @@
+#include "cMorphBlackhatStation.h"
+
+cMorphBlackhatStation::cMorphBlackhatStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cMorphBlackhatStation::~cMorphBlackhatStation() = default;

@@ -1,0 +1,5 @@
+#include "cMorphCloseStation.h"
+
+cMorphCloseStation::cMorphCloseStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cMorphCloseStation::~cMorphCloseStation() = default;

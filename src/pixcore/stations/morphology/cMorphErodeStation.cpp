@@ -1,0 +1,5 @@
+#include "cMorphErodeStation.h"
+
+cMorphErodeStation::cMorphErodeStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cMorphErodeStation::~cMorphErodeStation() = default;
