@@ -59,6 +59,9 @@
 #include "stations/filter/cThresholdAdaptiveGaussStation.h"
 #include "stations/filter/cWienerRGBStation.h"
 #include "stations/filter/cWienerStation.h"
+#include "stations/colour/cConvertHSVToRGBStation.h"
+#include "stations/colour/cConvertRGBToCMKYStation.h"
+#include "stations/colour/cConvertRGBToHSVStation.h"
 
 void registerImageStations()
 {
@@ -119,4 +122,7 @@ void registerImageStations()
     registerImageStation<cHipassStation>(QStringLiteral("ipp/image/filtering/hipass"));
     registerImageStation<cThresholdAdaptiveBoxStation>(QStringLiteral("ipp/image/thresholdCompare/thresholdAdaptiveBox"));
     registerImageStation<cThresholdAdaptiveGaussStation>(QStringLiteral("ipp/image/thresholdCompare/thresholdAdaptiveGauss"));
+    registerImageStation<cConvertRGBToHSVStation>(QStringLiteral("ipp/image/colorConversion/RGBToHSV"));
+    registerImageStation<cConvertHSVToRGBStation>(QStringLiteral("ipp/image/colorConversion/HSVToRGB"));
+    registerImageStation<cConvertRGBToCMKYStation>(QStringLiteral("ipp/image/colorConversion/RGBToCMYK"));
 }

@@ -167,9 +167,9 @@ const Registration kRegistrations[] = {
         {"ipp/image/statistics/sqrIntegral", Pending},
         {"img/stretch", Pending},
         {"ipp/image/colorConversion/colorTwist", Pending},
-        {"ipp/image/colorConversion/HSVToRGB", Pending},
-        {"ipp/image/colorConversion/RGBToHSV", Pending},
-        {"ipp/image/colorConversion/RGBToCMYK", Pending},
+        {"ipp/image/colorConversion/HSVToRGB", Built},
+        {"ipp/image/colorConversion/RGBToHSV", Built},
+        {"ipp/image/colorConversion/RGBToCMYK", Built},
         {"ipp/image/colorConversion/YUV422ToRGB", Pending},
         {"ipp/image/colorConversion/YUV422PixelToPlanar", Pending},
         {"ipp/image/colorConversion/YUV422PlanarToPixel", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 88);
+    EXPECT_EQ(pending, 85);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)
