@@ -62,6 +62,9 @@
 #include "stations/colour/cConvertHSVToRGBStation.h"
 #include "stations/colour/cConvertRGBToCMKYStation.h"
 #include "stations/colour/cConvertRGBToHSVStation.h"
+#include "stations/colour/cConvertYUVToRGBStation.h"
+#include "stations/colour/cYUV422PixelToPlanarStation.h"
+#include "stations/colour/cYUV422PlanarToPixelStation.h"
 
 void registerImageStations()
 {
@@ -125,4 +128,7 @@ void registerImageStations()
     registerImageStation<cConvertRGBToHSVStation>(QStringLiteral("ipp/image/colorConversion/RGBToHSV"));
     registerImageStation<cConvertHSVToRGBStation>(QStringLiteral("ipp/image/colorConversion/HSVToRGB"));
     registerImageStation<cConvertRGBToCMKYStation>(QStringLiteral("ipp/image/colorConversion/RGBToCMYK"));
+    registerImageStation<cConvertYUVToRGBStation>(QStringLiteral("ipp/image/colorConversion/YUV422ToRGB"));
+    registerImageStation<cYUV422PixelToPlanarStation>(QStringLiteral("ipp/image/colorConversion/YUV422PixelToPlanar"));
+    registerImageStation<cYUV422PlanarToPixelStation>(QStringLiteral("ipp/image/colorConversion/YUV422PlanarToPixel"));
 }

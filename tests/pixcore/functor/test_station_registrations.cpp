@@ -170,9 +170,9 @@ const Registration kRegistrations[] = {
         {"ipp/image/colorConversion/HSVToRGB", Built},
         {"ipp/image/colorConversion/RGBToHSV", Built},
         {"ipp/image/colorConversion/RGBToCMYK", Built},
-        {"ipp/image/colorConversion/YUV422ToRGB", Pending},
-        {"ipp/image/colorConversion/YUV422PixelToPlanar", Pending},
-        {"ipp/image/colorConversion/YUV422PlanarToPixel", Pending},
+        {"ipp/image/colorConversion/YUV422ToRGB", Built},
+        {"ipp/image/colorConversion/YUV422PixelToPlanar", Built},
+        {"ipp/image/colorConversion/YUV422PlanarToPixel", Built},
         // Transforms and computer vision
         {"ipp/image/segmentation/boundSegments", Pending},
         {"ipp/image/computerVision/canny", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 85);
+    EXPECT_EQ(pending, 82);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -28,4 +28,13 @@ IPPAPI(IppStatus, ippiYUV422ToRGB_8u_P3C3R, (const Ipp8u* const pSrc[3], int src
    gives ippStsChannelOrderErr */
 IPPAPI(IppStatus, ippiSwapChannels_8u_C3IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, const int dstOrder[3]))
 
+/* Packed YUV 4:2:2, bytes Y0 U Y1 V per pixel pair (2 bytes a pixel). To
+   RGB: the coefficients above in single precision, rounded to nearest with
+   ties to even and saturated. The planes: Y width wide, U and V width / 2.
+   An odd width's last pixel has its own Y and U and V = 128; the split drops
+   that U and the packing writes 128 for it. */
+IPPAPI(IppStatus, ippiYUV422ToRGB_8u_C2C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiYCbCr422_8u_C2P3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst[3], int dstStep[3], IppiSize roiSize))
+IPPAPI(IppStatus, ippiYCbCr422_8u_P3C2R, (const Ipp8u* pSrc[3], int srcStep[3], Ipp8u* pDst, int dstStep, IppiSize roiSize))
+
 #endif
