@@ -59,6 +59,7 @@
 #include "stations/filter/cThresholdAdaptiveGaussStation.h"
 #include "stations/filter/cWienerRGBStation.h"
 #include "stations/filter/cWienerStation.h"
+#include "stations/colour/cColorKeyStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
 #include "stations/colour/cConvertRGBToCMKYStation.h"
 #include "stations/colour/cConvertRGBToHSVStation.h"
@@ -131,4 +132,5 @@ void registerImageStations()
     registerImageStation<cConvertYUVToRGBStation>(QStringLiteral("ipp/image/colorConversion/YUV422ToRGB"));
     registerImageStation<cYUV422PixelToPlanarStation>(QStringLiteral("ipp/image/colorConversion/YUV422PixelToPlanar"));
     registerImageStation<cYUV422PlanarToPixelStation>(QStringLiteral("ipp/image/colorConversion/YUV422PlanarToPixel"));
+    registerImageStation<cColorKeyStation>(QStringLiteral("ipp/image/colorConversion/colorKey"));
 }

@@ -137,7 +137,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/statistics/blockMinMax", Pending},
         {"ipp/image/dataExchange/border", Pending},
         {"ipp/image/colorConversion/CFAToRGB", Pending},
-        {"ipp/image/colorConversion/colorKey", Pending},
+        {"ipp/image/colorConversion/colorKey", Built},
         {"ipp/image/intensityTransform/colormap", Pending},
         {"ipp/image/statistics/proximityMeasures/crossCorrelation", Pending},
         {"ipp/image/colorConversion/demosaicAHD", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 82);
+    EXPECT_EQ(pending, 81);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

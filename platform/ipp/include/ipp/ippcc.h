@@ -37,4 +37,11 @@ IPPAPI(IppStatus, ippiYUV422ToRGB_8u_C2C3R, (const Ipp8u* pSrc, int srcStep, Ipp
 IPPAPI(IppStatus, ippiYCbCr422_8u_C2P3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst[3], int dstStep[3], IppiSize roiSize))
 IPPAPI(IppStatus, ippiYCbCr422_8u_P3C2R, (const Ipp8u* pSrc[3], int srcStep[3], Ipp8u* pDst, int dstStep, IppiSize roiSize))
 
+/* Colour keying: a source 1 pixel equal to colorKey in every channel becomes
+   source 2's pixel; other pixels are source 1's. */
+IPPAPI(IppStatus, ippiCompColorKey_8u_C1R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step, Ipp8u* pDst, int dstStep, IppiSize roiSize, Ipp8u colorKey))
+IPPAPI(IppStatus, ippiCompColorKey_8u_C3R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step, Ipp8u* pDst, int dstStep, IppiSize roiSize, const Ipp8u colorKey[3]))
+IPPAPI(IppStatus, ippiCompColorKey_8u_C4R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step, Ipp8u* pDst, int dstStep, IppiSize roiSize, const Ipp8u colorKey[4]))
+IPPAPI(IppStatus, ippiCompColorKey_16u_C1R, (const Ipp16u* pSrc1, int src1Step, const Ipp16u* pSrc2, int src2Step, Ipp16u* pDst, int dstStep, IppiSize roiSize, Ipp16u colorKey))
+
 #endif
