@@ -60,6 +60,7 @@
 #include "stations/filter/cWienerRGBStation.h"
 #include "stations/filter/cWienerStation.h"
 #include "stations/colour/cColorKeyStation.h"
+#include "stations/colour/cColorTwistStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
 #include "stations/colour/cConvertRGBToCMKYStation.h"
 #include "stations/colour/cConvertRGBToHSVStation.h"
@@ -133,4 +134,5 @@ void registerImageStations()
     registerImageStation<cYUV422PixelToPlanarStation>(QStringLiteral("ipp/image/colorConversion/YUV422PixelToPlanar"));
     registerImageStation<cYUV422PlanarToPixelStation>(QStringLiteral("ipp/image/colorConversion/YUV422PlanarToPixel"));
     registerImageStation<cColorKeyStation>(QStringLiteral("ipp/image/colorConversion/colorKey"));
+    registerImageStation<cColorTwistStation>(QStringLiteral("ipp/image/colorConversion/colorTwist"));
 }

@@ -6,23 +6,15 @@
 // (V = 128 where one is needed); the split drops that U, the packing writes
 // U = 128 there, as no U plane sample belongs to it.
 #include "image.h"
+#include "roundbyte.h"
 
 namespace ippkit {
 
-// Y + c rounded to nearest, ties to even, saturated. Adding and taking away
-// 1.5 * 2^23 rounds a float in [0, 255] to an integer under the default
-// rounding mode, in a form the loops vectorise.
-inline Ipp8u roundSaturate(float v)
-{
-    v = v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
-    return static_cast<Ipp8u>((v + 12582912.0f) - 12582912.0f);
-}
-
 inline void yuvPixel(float y, float du, float dv, Ipp8u* rgb)
 {
-    rgb[0] = roundSaturate(y + 1.140f * dv);
-    rgb[1] = roundSaturate(y - 0.394f * du - 0.581f * dv);
-    rgb[2] = roundSaturate(y + 2.032f * du);
+    rgb[0] = roundSaturateByte(y + 1.140f * dv);
+    rgb[1] = roundSaturateByte(y - 0.394f * du - 0.581f * dv);
+    rgb[2] = roundSaturateByte(y + 2.032f * du);
 }
 
 inline IppStatus yuv422ToRgb(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)

@@ -166,7 +166,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/statistics/proximityMeasures/sqrDistance", Pending},
         {"ipp/image/statistics/sqrIntegral", Pending},
         {"img/stretch", Pending},
-        {"ipp/image/colorConversion/colorTwist", Pending},
+        {"ipp/image/colorConversion/colorTwist", Built},
         {"ipp/image/colorConversion/HSVToRGB", Built},
         {"ipp/image/colorConversion/RGBToHSV", Built},
         {"ipp/image/colorConversion/RGBToCMYK", Built},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 81);
+    EXPECT_EQ(pending, 80);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -44,4 +44,10 @@ IPPAPI(IppStatus, ippiCompColorKey_8u_C3R, (const Ipp8u* pSrc1, int src1Step, co
 IPPAPI(IppStatus, ippiCompColorKey_8u_C4R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step, Ipp8u* pDst, int dstStep, IppiSize roiSize, const Ipp8u colorKey[4]))
 IPPAPI(IppStatus, ippiCompColorKey_16u_C1R, (const Ipp16u* pSrc1, int src1Step, const Ipp16u* pSrc2, int src2Step, Ipp16u* pDst, int dstStep, IppiSize roiSize, Ipp16u colorKey))
 
+/* Colour twist: channel i = twist[i][0] R + twist[i][1] G + twist[i][2] B +
+   twist[i][3], summed in that order in single precision, rounded to nearest
+   with ties to even, saturated, NaN as 0. AC4 leaves the fourth byte. */
+IPPAPI(IppStatus, ippiColorTwist32f_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, const Ipp32f twist[3][4]))
+IPPAPI(IppStatus, ippiColorTwist32f_8u_AC4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, const Ipp32f twist[3][4]))
+
 #endif
