@@ -23,6 +23,7 @@ IppStatus compColorKey(const T* src1, int src1Step, const T* src2, int src2Step,
         const T* a = rowAt(src1, src1Step, y);
         const T* b = rowAt(src2, src2Step, y);
         T* d = rowAt(dst, dstStep, y);
+#pragma omp simd
         for (int x = 0; x < roi.width; ++x) {
             bool keyed = true;
             for (int c = 0; c < Channels; ++c)

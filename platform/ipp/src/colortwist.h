@@ -24,6 +24,7 @@ IppStatus colorTwist(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ipp
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
+#pragma omp simd
         for (int x = 0; x < roi.width; ++x) {
             const float r = s[Channels * x], g = s[Channels * x + 1], b = s[Channels * x + 2];
             const float o0 = t[0][0] * r + t[0][1] * g + t[0][2] * b + t[0][3];

@@ -25,6 +25,7 @@ inline IppStatus yuv422ToRgb(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstS
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
+#pragma omp simd
         for (int i = 0; i < pairs; ++i) {
             const float du = float(s[4 * i + 1]) - 128.0f, dv = float(s[4 * i + 3]) - 128.0f;
             yuvPixel(float(s[4 * i]), du, dv, d + 6 * i);
@@ -57,6 +58,7 @@ inline IppStatus yuv422ToPlanes(const Ipp8u* src, int srcStep, Ipp8u* const dst[
         Ipp8u* py = rowAt(dst[0], dstStep[0], y);
         Ipp8u* pu = rowAt(dst[1], dstStep[1], y);
         Ipp8u* pv = rowAt(dst[2], dstStep[2], y);
+#pragma omp simd
         for (int i = 0; i < pairs; ++i) {
             py[2 * i] = s[4 * i];
             pu[i] = s[4 * i + 1];
@@ -83,6 +85,7 @@ inline IppStatus planesToYuv422(const Ipp8u* const src[3], const int srcStep[3],
         const Ipp8u* pu = rowAt(src[1], srcStep[1], y);
         const Ipp8u* pv = rowAt(src[2], srcStep[2], y);
         Ipp8u* d = rowAt(dst, dstStep, y);
+#pragma omp simd
         for (int i = 0; i < pairs; ++i) {
             d[4 * i] = py[2 * i];
             d[4 * i + 1] = pu[i];
