@@ -428,6 +428,52 @@ void addLogicThresholdsAndComparisons()
         [] { static cv::Mat diff; cv::absdiff(af, bf, diff); cv::compare(diff, 0.5, e, cv::CMP_LE); });
 }
 
+// Packed YUV 4:2:2, colour twist and colour key against their nearest
+// OpenCV calls; the 4:2:2 moves also against memcpy in the table's column.
+void addColourConversions()
+{
+    static cv::Mat yuyv = frame(CV_8UC2), rgb(kH, kW, CV_8UC3), rgbCv(kH, kW, CV_8UC3);
+    static cv::Mat y(kH, kW, CV_8U), u(kH, kW / 2, CV_8U), v(kH, kW / 2, CV_8U);
+    static cv::Mat packed(kH, kW, CV_8UC2);
+    static std::vector<cv::Mat> quads(4);
+    static cv::Mat mergedCv;
+    add("YUV422ToRGB_8u_C2C3R", "cvtColor(YUV2RGB_YUY2)", false, 5 * kPix,
+        [] { ippiYUV422ToRGB_8u_C2C3R(cpx<Ipp8u>(yuyv), st(yuyv), px<Ipp8u>(rgb), st(rgb), kRoi); },
+        [] { cv::cvtColor(yuyv, rgbCv, cv::COLOR_YUV2RGB_YUY2); });
+    // The same bytes as four channels of pixel pairs: Y0, U, Y1, V.
+    add("YCbCr422_8u_C2P3R", "cv::split", false, 4 * kPix,
+        [] {
+            Ipp8u* planes[3] = {px<Ipp8u>(y), px<Ipp8u>(u), px<Ipp8u>(v)};
+            int steps[3] = {st(y), st(u), st(v)};
+            ippiYCbCr422_8u_C2P3R(cpx<Ipp8u>(yuyv), st(yuyv), planes, steps, kRoi);
+        },
+        [] { cv::split(cv::Mat(kH, kW / 2, CV_8UC4, yuyv.data, yuyv.step), quads); });
+    add("YCbCr422_8u_P3C2R", "cv::merge", false, 4 * kPix,
+        [] {
+            const Ipp8u* planes[3] = {cpx<Ipp8u>(y), cpx<Ipp8u>(u), cpx<Ipp8u>(v)};
+            int steps[3] = {st(y), st(u), st(v)};
+            ippiYCbCr422_8u_P3C2R(planes, steps, px<Ipp8u>(packed), st(packed), kRoi);
+        },
+        [] { cv::merge(quads, mergedCv); });
+    static cv::Mat twistIn = frame(CV_8UC3), twistOut(kH, kW, CV_8UC3), twistCv;
+    static const Ipp32f twist[3][4] = {{0.299f, 0.587f, 0.114f, 0}, {-0.169f, -0.331f, 0.5f, 128}, {0.5f, -0.419f, -0.081f, 128}};
+    static const cv::Mat twistM(3, 4, CV_32F, const_cast<Ipp32f*>(&twist[0][0]));
+    add("ColorTwist32f_8u_C3R", "cv::transform", false, 6 * kPix,
+        [] { ippiColorTwist32f_8u_C3R(cpx<Ipp8u>(twistIn), st(twistIn), px<Ipp8u>(twistOut), st(twistOut), kRoi, twist); },
+        [] { cv::transform(twistIn, twistCv, twistM); });
+    static cv::Mat key1 = frame(CV_8UC3) / 64, key2 = frame(CV_8UC3), keyOut(kH, kW, CV_8UC3), keyCv, mask;
+    add("CompColorKey_8u_C3R", "inRange + copyTo(mask)", false, 9 * kPix,
+        [] {
+            const Ipp8u key[3] = {0, 0, 0};
+            ippiCompColorKey_8u_C3R(cpx<Ipp8u>(key1), st(key1), cpx<Ipp8u>(key2), st(key2), px<Ipp8u>(keyOut), st(keyOut), kRoi, key);
+        },
+        [] {
+            cv::inRange(key1, cv::Scalar(0, 0, 0), cv::Scalar(0, 0, 0), mask);
+            key1.copyTo(keyCv);
+            key2.copyTo(keyCv, mask);
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -439,6 +485,7 @@ int main(int argc, char** argv)
     addThresholdsAndStatistics();
     addHistogramsAndTables();
     addLogicThresholdsAndComparisons();
+    addColourConversions();
     results().resize(cases().size());
     for (std::size_t i = 0; i < cases().size(); ++i)
         benchmark::RegisterBenchmark(cases()[i].name.c_str(), [i](benchmark::State& s) { run(s, i); })

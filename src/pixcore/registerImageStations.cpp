@@ -68,6 +68,14 @@
 #include "stations/morphology/cMorphBlackhatStation.h"
 #include "stations/morphology/cMorphReconstructDilateStation.h"
 #include "stations/morphology/cMorphReconstructErodeStation.h"
+#include "stations/colour/cColorKeyStation.h"
+#include "stations/colour/cColorTwistStation.h"
+#include "stations/colour/cConvertHSVToRGBStation.h"
+#include "stations/colour/cConvertRGBToCMKYStation.h"
+#include "stations/colour/cConvertRGBToHSVStation.h"
+#include "stations/colour/cConvertYUVToRGBStation.h"
+#include "stations/colour/cYUV422PixelToPlanarStation.h"
+#include "stations/colour/cYUV422PlanarToPixelStation.h"
 
 void registerImageStations()
 {
@@ -137,4 +145,12 @@ void registerImageStations()
     registerImageStation<cMorphBlackhatStation>(QStringLiteral("ipp/image/morphology/blackhat"));
     registerImageStation<cMorphReconstructDilateStation>(QStringLiteral("ipp/image/morphology/reconstructDilate"));
     registerImageStation<cMorphReconstructErodeStation>(QStringLiteral("ipp/image/morphology/reconstructErode"));
+    registerImageStation<cConvertRGBToHSVStation>(QStringLiteral("ipp/image/colorConversion/RGBToHSV"));
+    registerImageStation<cConvertHSVToRGBStation>(QStringLiteral("ipp/image/colorConversion/HSVToRGB"));
+    registerImageStation<cConvertRGBToCMKYStation>(QStringLiteral("ipp/image/colorConversion/RGBToCMYK"));
+    registerImageStation<cConvertYUVToRGBStation>(QStringLiteral("ipp/image/colorConversion/YUV422ToRGB"));
+    registerImageStation<cYUV422PixelToPlanarStation>(QStringLiteral("ipp/image/colorConversion/YUV422PixelToPlanar"));
+    registerImageStation<cYUV422PlanarToPixelStation>(QStringLiteral("ipp/image/colorConversion/YUV422PlanarToPixel"));
+    registerImageStation<cColorKeyStation>(QStringLiteral("ipp/image/colorConversion/colorKey"));
+    registerImageStation<cColorTwistStation>(QStringLiteral("ipp/image/colorConversion/colorTwist"));
 }

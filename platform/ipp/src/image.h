@@ -3,6 +3,7 @@
 
 // Region walking and the argument check shared by the image families.
 #include "checks.h"
+#include "opencvThreads.h"
 
 #include <ipp/ippi.h>
 
@@ -12,7 +13,12 @@
 namespace ippkit {
 
 // Pointers, then the ROI, then each step against the bytes of one ROI row.
-inline IppStatus checkRoi(IppiSize roi) { return roi.width <= 0 || roi.height <= 0 ? ippStsSizeErr : ippStsNoErr; }
+// Every image entry point passes the ROI check before it may call OpenCV.
+inline IppStatus checkRoi(IppiSize roi)
+{
+    openCvOnCallingThread();
+    return roi.width <= 0 || roi.height <= 0 ? ippStsSizeErr : ippStsNoErr;
+}
 
 inline bool stepHolds(int step, IppiSize roi, int pixelBytes)
 {

@@ -137,7 +137,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/statistics/blockMinMax", Pending},
         {"ipp/image/dataExchange/border", Pending},
         {"ipp/image/colorConversion/CFAToRGB", Pending},
-        {"ipp/image/colorConversion/colorKey", Pending},
+        {"ipp/image/colorConversion/colorKey", Built},
         {"ipp/image/intensityTransform/colormap", Pending},
         {"ipp/image/statistics/proximityMeasures/crossCorrelation", Pending},
         {"ipp/image/colorConversion/demosaicAHD", Pending},
@@ -166,13 +166,13 @@ const Registration kRegistrations[] = {
         {"ipp/image/statistics/proximityMeasures/sqrDistance", Pending},
         {"ipp/image/statistics/sqrIntegral", Pending},
         {"img/stretch", Pending},
-        {"ipp/image/colorConversion/colorTwist", Pending},
-        {"ipp/image/colorConversion/HSVToRGB", Pending},
-        {"ipp/image/colorConversion/RGBToHSV", Pending},
-        {"ipp/image/colorConversion/RGBToCMYK", Pending},
-        {"ipp/image/colorConversion/YUV422ToRGB", Pending},
-        {"ipp/image/colorConversion/YUV422PixelToPlanar", Pending},
-        {"ipp/image/colorConversion/YUV422PlanarToPixel", Pending},
+        {"ipp/image/colorConversion/colorTwist", Built},
+        {"ipp/image/colorConversion/HSVToRGB", Built},
+        {"ipp/image/colorConversion/RGBToHSV", Built},
+        {"ipp/image/colorConversion/RGBToCMYK", Built},
+        {"ipp/image/colorConversion/YUV422ToRGB", Built},
+        {"ipp/image/colorConversion/YUV422PixelToPlanar", Built},
+        {"ipp/image/colorConversion/YUV422PlanarToPixel", Built},
         // Transforms and computer vision
         {"ipp/image/segmentation/boundSegments", Pending},
         {"ipp/image/computerVision/canny", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 79);
+    EXPECT_EQ(pending, 71);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -101,4 +101,7 @@ IPPAPI(IppStatus, ippsSub_64f, (const Ipp64f* pSrc1, const Ipp64f* pSrc2, Ipp64f
 IPPAPI(IppStatus, ippsAdd_64f_I, (const Ipp64f* pSrc, Ipp64f* pSrcDst, int len))
 IPPAPI(IppStatus, ippsSub_64f_I, (const Ipp64f* pSrc, Ipp64f* pSrcDst, int len))
 
+/* len elements from pSrc to pDst (the two may overlap) */
+IPPAPI(IppStatus, ippsCopy_32f, (const Ipp32f* pSrc, Ipp32f* pDst, int len))
+
 #endif

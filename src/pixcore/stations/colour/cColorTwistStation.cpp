@@ -1,0 +1,35 @@
+#include "cColorTwistStation.h"
+
+namespace {
+cIPortSpec optional(const char* i_name)
+{
+    cIPortSpec spec(i_name);
+    spec.required = false;
+    return spec;
+}
+} // namespace
+
+cColorTwistStation::cColorTwistStation()
+    : cFunctorStationT(QString()),
+      m_group(this, &cColorTwistStation::process, "img", optional("twist")),
+      m_out(this, QStringLiteral("img"), 5)
+{
+    m_functor.initSupportedTypes(m_group.getPort<0>());
+}
+
+cColorTwistStation::~cColorTwistStation() = default;
+
+void cColorTwistStation::process()
+{
+    if (!m_out.requestsData())
+        return;
+    const cImg& input = m_group.getValue<0>();
+    // A received matrix stays, right or wrong, until the next one.
+    if (m_group.getPort<1>().receivesData())
+        m_functor.twist = m_group.getValue<1>();
+    cImg result = m_functor(input);
+    if (!result.isValid())
+        return;
+    result.copyImgAttr(input);
+    m_out.send(result, m_group.getStamp());
+}

@@ -1,0 +1,5 @@
+#include "cConvertRGBToHSVStation.h"
+
+cConvertRGBToHSVStation::cConvertRGBToHSVStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cConvertRGBToHSVStation::~cConvertRGBToHSVStation() = default;

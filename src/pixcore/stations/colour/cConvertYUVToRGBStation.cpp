@@ -1,0 +1,5 @@
+#include "cConvertYUVToRGBStation.h"
+
+cConvertYUVToRGBStation::cConvertYUVToRGBStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cConvertYUVToRGBStation::~cConvertYUVToRGBStation() = default;

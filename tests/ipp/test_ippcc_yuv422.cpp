@@ -1,0 +1,167 @@
+// Packed YUV 4:2:2 against the rules written here: every entry point over
+// odd and even widths, padded steps and sub-views, and bad arguments that
+// write nothing.
+#include "kitPlane.h"
+
+#include <ipp/ippcc.h>
+#include <ipp/ippcore.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using kitplane::Plane;
+
+namespace {
+
+Ipp8u byteAt(int x, int y, int c) { return Ipp8u((unsigned(x * 131 + y * 977 + c * 61) * 2654435761u) >> 24); }
+
+Ipp8u rule(float v) { return Ipp8u(std::nearbyint(std::min(255.0f, std::max(0.0f, v)))); }
+
+// Pixel x of a packed row: its Y, U and V (128 for an odd width's last).
+void yuvOf(const Ipp8u* row, int x, int width, float& y, float& u, float& v)
+{
+    const int pair = x / 2;
+    y = row[2 * x];
+    u = row[4 * pair + 1];
+    v = (width % 2 && x == width - 1) ? 128.0f : row[4 * pair + 3];
+}
+
+struct Layout
+{
+    int width, height, pad, left, top; // a sub-view starts at (left, top)
+};
+const Layout kLayouts[] = {{1, 1, 0, 0, 0}, {2, 3, 4, 0, 0}, {7, 5, 3, 1, 2}, {8, 2, 0, 2, 1}, {33, 4, 16, 3, 0}, {64, 3, 1, 0, 1}};
+
+template <typename Fn>
+void forEachLayout(Fn fn)
+{
+    for (const Layout& l : kLayouts) {
+        SCOPED_TRACE(testing::Message() << l.width << " x " << l.height << " pad " << l.pad << " at " << l.left << ", " << l.top);
+        fn(l);
+    }
+}
+
+// A plane of w x h pixels of c bytes inside a larger padded one.
+struct View
+{
+    Plane<Ipp8u> plane;
+    int left, top, channels;
+    View(int w, int h, int c, const Layout& l) : plane(w + l.left, h + l.top, c, l.pad), left(l.left), top(l.top), channels(c) {}
+    Ipp8u* at(int x, int y) { return plane.row(y + top) + (x + left) * channels; }
+    int step() const { return plane.step; }
+};
+
+TEST(KitYuv422, ToRgbIsTheSinglePrecisionRuleRoundedToEven)
+{
+    forEachLayout([](const Layout& l) {
+        View src(l.width, l.height, 2, l), dst(l.width, l.height, 3, l);
+        for (int y = 0; y < l.height; ++y)
+            for (int i = 0; i < 2 * l.width; ++i)
+                src.at(0, y)[i] = byteAt(i, y, 0);
+        ASSERT_EQ(ippiYUV422ToRGB_8u_C2C3R(src.at(0, 0), src.step(), dst.at(0, 0), dst.step(), {l.width, l.height}), ippStsNoErr);
+        for (int y = 0; y < l.height; ++y)
+            for (int x = 0; x < l.width; ++x) {
+                float Y, U, V;
+                yuvOf(src.at(0, y), x, l.width, Y, U, V);
+                const float du = U - 128.0f, dv = V - 128.0f;
+                ASSERT_EQ(dst.at(x, y)[0], rule(Y + 1.140f * dv)) << x << ", " << y;
+                ASSERT_EQ(dst.at(x, y)[1], rule(Y - 0.394f * du - 0.581f * dv)) << x << ", " << y;
+                ASSERT_EQ(dst.at(x, y)[2], rule(Y + 2.032f * du)) << x << ", " << y;
+            }
+        // Only the region is written.
+        EXPECT_EQ(dst.plane.at(0, 0, 0), l.left || l.top ? 0xA5 : dst.at(0, 0)[0]);
+        EXPECT_TRUE(dst.plane.padIntact());
+    });
+}
+
+TEST(KitYuv422, TiesRoundToEvenAndResultsSaturate)
+{
+    // Y 100, V 128 + 25: 1.140 * 25 is a tie in single precision or next to
+    // one; the rule decides, and the extremes saturate.
+    const Ipp8u packed[] = {100, 128, 0, 153, 255, 255, 255, 255, 0, 0, 0, 0};
+    Ipp8u rgb[18];
+    ASSERT_EQ(ippiYUV422ToRGB_8u_C2C3R(packed, 12, rgb, 18, {6, 1}), ippStsNoErr);
+    EXPECT_EQ(rgb[0], rule(100.0f + 1.140f * 25.0f));
+    EXPECT_EQ(rgb[3], rule(0.0f + 1.140f * 25.0f));
+    EXPECT_EQ(rgb[6 + 0], 255);
+    EXPECT_EQ(rgb[6 + 2], 255);
+    EXPECT_EQ(rgb[12 + 0], 0);
+    EXPECT_EQ(rgb[12 + 2], 0);
+}
+
+TEST(KitYuv422, SplitAndPackAreExactByteMoves)
+{
+    forEachLayout([](const Layout& l) {
+        const int half = l.width / 2;
+        View src(l.width, l.height, 2, l), y(l.width, l.height, 1, l), u(std::max(half, 1), l.height, 1, l),
+            v(std::max(half, 1), l.height, 1, l), back(l.width, l.height, 2, l);
+        for (int r = 0; r < l.height; ++r)
+            for (int i = 0; i < 2 * l.width; ++i)
+                src.at(0, r)[i] = byteAt(i, r, 1);
+        Ipp8u* planes[3] = {y.at(0, 0), u.at(0, 0), v.at(0, 0)};
+        int steps[3] = {y.step(), u.step(), v.step()};
+        ASSERT_EQ(ippiYCbCr422_8u_C2P3R(src.at(0, 0), src.step(), planes, steps, {l.width, l.height}), ippStsNoErr);
+        for (int r = 0; r < l.height; ++r) {
+            for (int x = 0; x < l.width; ++x)
+                ASSERT_EQ(y.at(x, r)[0], src.at(0, r)[2 * x]);
+            for (int i = 0; i < half; ++i) {
+                ASSERT_EQ(u.at(i, r)[0], src.at(0, r)[4 * i + 1]);
+                ASSERT_EQ(v.at(i, r)[0], src.at(0, r)[4 * i + 3]);
+            }
+            if (half == 0) {
+                EXPECT_EQ(u.at(0, r)[0], 0xA5); // the odd pixel's U is dropped
+            }
+        }
+        const Ipp8u* constPlanes[3] = {y.at(0, 0), u.at(0, 0), v.at(0, 0)};
+        ASSERT_EQ(ippiYCbCr422_8u_P3C2R(constPlanes, steps, back.at(0, 0), back.step(), {l.width, l.height}), ippStsNoErr);
+        for (int r = 0; r < l.height; ++r)
+            for (int i = 0; i < 2 * l.width; ++i) {
+                const bool lostU = l.width % 2 && i == 2 * l.width - 1;
+                ASSERT_EQ(back.at(0, r)[i], lostU ? 128 : src.at(0, r)[i]) << i << ", " << r;
+            }
+        EXPECT_TRUE(back.plane.padIntact());
+        EXPECT_TRUE(y.plane.padIntact());
+    });
+}
+
+TEST(KitYuv422, BadArgumentsWriteNothing)
+{
+    Plane<Ipp8u> src(8, 2, 2), rgb(8, 2, 3), y(8, 2, 1), u(4, 2, 1), v(4, 2, 1), packed(8, 2, 2);
+    Ipp8u* planes[3] = {y.data(), u.data(), v.data()};
+    int steps[3] = {y.step, u.step, v.step};
+    const Ipp8u* constPlanes[3] = {y.data(), u.data(), v.data()};
+    Ipp8u* nullPlanes[3] = {y.data(), nullptr, v.data()};
+    const Ipp8u* nullConstPlanes[3] = {y.data(), u.data(), nullptr};
+    int shortSteps[3] = {y.step, 3, v.step};
+    struct Case
+    {
+        const char* name;
+        IppStatus got, expected;
+    };
+    const IppiSize roi{8, 2};
+    const Case cases[] = {
+        {"rgb null", ippiYUV422ToRGB_8u_C2C3R(nullptr, src.step, rgb.data(), rgb.step, roi), ippStsNullPtrErr},
+        {"rgb size", ippiYUV422ToRGB_8u_C2C3R(src.data(), src.step, rgb.data(), rgb.step, {0, 2}), ippStsSizeErr},
+        {"rgb step", ippiYUV422ToRGB_8u_C2C3R(src.data(), 15, rgb.data(), rgb.step, roi), ippStsStepErr},
+        {"rgb dst step", ippiYUV422ToRGB_8u_C2C3R(src.data(), src.step, rgb.data(), 23, roi), ippStsStepErr},
+        {"split null", ippiYCbCr422_8u_C2P3R(src.data(), src.step, nullPlanes, steps, roi), ippStsNullPtrErr},
+        {"split steps null", ippiYCbCr422_8u_C2P3R(src.data(), src.step, planes, nullptr, roi), ippStsNullPtrErr},
+        {"split size", ippiYCbCr422_8u_C2P3R(src.data(), src.step, planes, steps, {8, -1}), ippStsSizeErr},
+        {"split step", ippiYCbCr422_8u_C2P3R(src.data(), src.step, planes, shortSteps, roi), ippStsStepErr},
+        {"pack null", ippiYCbCr422_8u_P3C2R(nullConstPlanes, steps, packed.data(), packed.step, roi), ippStsNullPtrErr},
+        {"pack size", ippiYCbCr422_8u_P3C2R(constPlanes, steps, packed.data(), packed.step, {0, 0}), ippStsSizeErr},
+        {"pack step", ippiYCbCr422_8u_P3C2R(constPlanes, shortSteps, packed.data(), packed.step, roi), ippStsStepErr},
+        {"pack dst step", ippiYCbCr422_8u_P3C2R(constPlanes, steps, packed.data(), 15, roi), ippStsStepErr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.got, c.expected) << c.name;
+        EXPECT_NE(std::string(ippGetStatusString(c.got)), "Unknown status") << c.name;
+    }
+    for (const Plane<Ipp8u>* p : {&rgb, &y, &u, &v, &packed})
+        EXPECT_TRUE(std::all_of(p->bytes.begin(), p->bytes.end(), [](unsigned char b) { return b == 0xA5; }));
+}
+
+} // namespace
