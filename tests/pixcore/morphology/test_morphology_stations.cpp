@@ -25,6 +25,8 @@
 #include "flowcore/cPortGroupBase.h"
 #include "flowcore/cStation.h"
 
+#include <QSize>
+
 #include <gtest/gtest.h>
 
 #include <functional>

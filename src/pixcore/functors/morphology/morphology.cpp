@@ -2,6 +2,9 @@
 
 #include "pixcore/cMorphHelper.h"
 
+#include "basecore/c2DPoint.h"
+#include "basecore/cRect.h"
+
 #include "../checkIPPStatus.h"
 #include "../functorChecks.h"
 

@@ -1,5 +1,8 @@
 #include "reconstruction.h"
 
+#include "basecore/c2DPoint.h"
+#include "basecore/cRect.h"
+
 #include "../checkIPPStatus.h"
 #include "../functorChecks.h"
 
