@@ -4,14 +4,10 @@
 // and received. Also what a warm frame allocates, and whether
 // "addConstant", as the only holder of its input, copies pixels.
 #include "pixcore/cAddImagesFunctor.h"
-#include "pixcore/cIPortImg.h"
 #include "pixcore/cImg.h"
-#include "pixcore/cOPortImg.h"
 #include "pixcore/cSubtractConstantFromImageFunctor.h"
 
-#include "flowcore/internal/projectRuntime.h"
-
-#include "benchStationWorld.h"
+#include "benchImagePath.h"
 #include "mallocCount.h"
 
 #include <benchmark/benchmark.h>
@@ -25,43 +21,8 @@
 
 namespace {
 
-using benchworld::World;
+using benchworld::StationPath;
 using Clock = std::chrono::steady_clock;
-
-class ImageFeeder : public cStation
-{
-public:
-    cOPort<cImg> o1{this, QStringLiteral("o1"), 5};
-    cOPort<cImg> o2{this, QStringLiteral("o2"), 5};
-};
-
-class ImageSink : public cStation
-{
-public:
-    ImageSink()
-    {
-        in.setBufferListCallback([this](const QList<cBufferT<cImg>*>& i_buffers) {
-            for (cBufferT<cImg>* buffer : i_buffers) {
-                last = buffer->getValue().getConstPixel<unsigned char>(0, 0);
-                ++received;
-                buffer->releaseAndUnrefBufferAtPort();
-            }
-        });
-    }
-    cIPort<cImg> in{this, QStringLiteral("img")};
-    const unsigned char* last = nullptr;
-    long received = 0;
-};
-
-void registerStations()
-{
-    static const bool done = [] {
-        cStation::registercStation(QStringLiteral("bench/feeder"), [] { return new ImageFeeder; });
-        cStation::registercStation(QStringLiteral("bench/sink"), [] { return new ImageSink; });
-        return true;
-    }();
-    (void)done;
-}
 
 cImg frameOf(float i_value)
 {
@@ -73,41 +34,6 @@ cImg frameOf(float i_value)
     }
     return image;
 }
-
-// Feeder, station "s" and sink; one or two image inputs.
-struct StationPath
-{
-    StationPath(const char* i_path, bool i_twoInputs, const char* i_input)
-    {
-        registerStations();
-        feeder = static_cast<ImageFeeder*>(world.add("bench/feeder", "f"));
-        world.add(i_path, "s");
-        sink = static_cast<ImageSink*>(world.add("bench/sink", "r"));
-        world.join("f.o1", i_twoInputs ? "s.img1" : i_input);
-        if (i_twoInputs)
-            world.join("f.o2", "s.img2");
-        world.join("s.img", "r.img");
-        world.noHistory();
-        twoInputs = i_twoInputs;
-    }
-    void once(const cImg& i_first, const cImg& i_second)
-    {
-        const cBufferStamp stamp(++stampValue, 0);
-        feeder->o1.send(i_first, stamp);
-        feeder->o1.sendFinish(stamp);
-        if (twoInputs) {
-            feeder->o2.send(i_second, stamp);
-            feeder->o2.sendFinish(stamp);
-        }
-        flowcoreInternal::runPendingExecutions(*world.project);
-    }
-
-    World world;
-    ImageFeeder* feeder = nullptr;
-    ImageSink* sink = nullptr;
-    bool twoInputs = false;
-    qint64 stampValue = 0;
-};
 
 std::map<std::string, std::pair<double, double>>& results()
 {

@@ -9,25 +9,12 @@
 
 #include "pixcore/cFilterBoxFunctor.h"
 #include "pixcore/cFilterMaxFunctor.h"
-#include "pixcore/cIPortImg.h"
 #include "pixcore/cImg.h"
-#include "pixcore/cOPortImg.h"
 #include "pixcore/cSobelFunctor.h"
 
-#include "flowcore/internal/projectRuntime.h"
-
-#include "flowcore/cIPort.h"
-#include "flowcore/cOPort.h"
-#include "flowcore/cProject.h"
-#include "flowcore/cProjectManager.h"
-#include "flowcore/cStation.h"
-
-#include "basecore/cMapObj.h"
+#include "benchImagePath.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -42,80 +29,13 @@ cImg bigFrame()
     return image;
 }
 
-class Feeder : public cStation
-{
-public:
-    cOPort<cImg> out{this, QStringLiteral("img"), 5};
-};
-
-class Sink : public cStation
-{
-public:
-    Sink()
-    {
-        in.setBufferListCallback([this](const QList<cBufferT<cImg>*>& i_buffers) {
-            for (cBufferT<cImg>* buffer : i_buffers) {
-                received += buffer->getValue().getWidth();
-                buffer->releaseAndUnrefBufferAtPort();
-            }
-        });
-    }
-    cIPort<cImg> in{this, QStringLiteral("img")};
-    unsigned long received = 0;
-};
-
-// feeder -> the station under test -> sink, in a current project that is
-// not started: each frame's execution runs on the benchmark's thread.
-class Chain
-{
-public:
-    explicit Chain(const char* i_station) : project(new cProject(QStringLiteral("bench")))
-    {
-        static const bool registered = [] {
-            cStation::registercStation(QStringLiteral("benchFilter/feeder"), [] { return new Feeder; });
-            cStation::registercStation(QStringLiteral("benchFilter/sink"), [] { return new Sink; });
-            return true;
-        }();
-        (void)registered;
-        project->setEnabled(true);
-        previous = cProjectManager::instance().setProject(project);
-        const cMapObj none;
-        feeder = static_cast<Feeder*>(project->addStation(QStringLiteral("benchFilter/feeder"), QStringLiteral("f"), &none));
-        project->addStation(QLatin1String(i_station), QStringLiteral("s"), &none);
-        sink = static_cast<Sink*>(project->addStation(QStringLiteral("benchFilter/sink"), QStringLiteral("r"), &none));
-        if (!project->createChannel(QStringLiteral("f.img"), QStringLiteral("s.img"))
-            || !project->createChannel(QStringLiteral("s.img"), QStringLiteral("r.img"))) {
-            std::fprintf(stderr, "cannot connect %s\n", i_station);
-            std::abort();
-        }
-    }
-    ~Chain()
-    {
-        while (project->getNumChildren() > 0)
-            project->removeChild(*project->childBegin());
-        cProjectManager::instance().setProject(previous);
-        cProject::deleteProject(project);
-    }
-    void once(const cImg& i_frame)
-    {
-        const cBufferStamp stamp(++stampValue, 0);
-        feeder->out.send(i_frame, stamp);
-        feeder->out.sendFinish(stamp);
-        flowcoreInternal::runPendingExecutions(*project);
-    }
-
-    cProject* project;
-    cProject* previous = nullptr;
-    Feeder* feeder = nullptr;
-    Sink* sink = nullptr;
-    qint64 stampValue = 0;
-};
+using benchworld::StationPath;
 
 template <typename F>
 void stationAgainstFunctor(benchmark::State& state, const char* i_station)
 {
     const cImg frame = bigFrame();
-    Chain chain(i_station);
+    StationPath chain(i_station, false);
     F functor;
     chain.once(frame); // warm pools and work buffers
     benchmark::DoNotOptimize(functor(frame).getWidth());

@@ -8,18 +8,9 @@
 #include "pixcore/cAndImagesFunctor.h"
 #include "pixcore/cCompareConstantFunctor.h"
 #include "pixcore/cHystThresholdFunctor.h"
-#include "pixcore/cIPortImg.h"
 #include "pixcore/cImg.h"
-#include "pixcore/cOPortImg.h"
 
-#include "flowcore/internal/projectRuntime.h"
-
-#include "flowcore/cDfpNode.h"
-#include "flowcore/cProject.h"
-#include "flowcore/cProjectManager.h"
-#include "flowcore/cStation.h"
-
-#include "basecore/cMapObj.h"
+#include "benchImagePath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,95 +44,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const unsigned kW = 3840, kH = 2160;
 
-class Feeder : public cStation
-{
-public:
-    cOPort<cImg> o1{this, QStringLiteral("o1"), 5};
-    cOPort<cImg> o2{this, QStringLiteral("o2"), 5};
-};
-
-class Sink : public cStation
-{
-public:
-    Sink()
-    {
-        in.setBufferListCallback([this](const QList<cBufferT<cImg>*>& i_buffers) {
-            for (cBufferT<cImg>* buffer : i_buffers) {
-                received += buffer->getValue().getWidth();
-                buffer->releaseAndUnrefBufferAtPort();
-            }
-        });
-    }
-    cIPort<cImg> in{this, QStringLiteral("in")};
-    unsigned long received = 0;
-};
-
-// A project that is not started: executions wait in its queue until run here.
-struct Flow
-{
-    Flow(const char* i_path, const char* i_params, bool i_twoInputs)
-        : project(new cProject(QStringLiteral("bench")))
-    {
-        static const bool registered = [] {
-            cStation::registercStation(QStringLiteral("bench/maskFeeder"), [] { return new Feeder; });
-            cStation::registercStation(QStringLiteral("bench/maskSink"), [] { return new Sink; });
-            return true;
-        }();
-        (void)registered;
-        project->setEnabled(true);
-        previous = cProjectManager::instance().setProject(project);
-        const cMapObj none;
-        feeder = static_cast<Feeder*>(project->addStation(QStringLiteral("bench/maskFeeder"), QStringLiteral("f"), &none));
-        cMapObj params;
-        if (!params.readString(QString::fromLatin1(i_params)))
-            std::abort();
-        project->addStation(QString::fromLatin1(i_path), QStringLiteral("s"), &params);
-        sink = static_cast<Sink*>(project->addStation(QStringLiteral("bench/maskSink"), QStringLiteral("r"), &none));
-        join("f.o1", i_twoInputs ? "s.img1" : "s.img");
-        if (i_twoInputs)
-            join("f.o2", "s.img2");
-        join("s.img", "r.in");
-        for (cDfpNode* node : project->getChildren(true)) {
-            for (auto in = node->inportsBegin(); in != node->inportsEnd(); ++in)
-                (*in)->enableAndClearHistory(false);
-            for (auto out = node->outportsBegin(); out != node->outportsEnd(); ++out)
-                (*out)->enableAndClearHistory(false);
-        }
-        twoInputs = i_twoInputs;
-    }
-    ~Flow()
-    {
-        while (project->getNumChildren() > 0)
-            project->removeChild(*project->childBegin());
-        cProjectManager::instance().setProject(previous);
-        cProject::deleteProject(project);
-    }
-    void join(const char* i_out, const char* i_in)
-    {
-        if (!project->createChannel(QString::fromLatin1(i_out), QString::fromLatin1(i_in))) {
-            std::fprintf(stderr, "cannot connect %s to %s\n", i_out, i_in);
-            std::abort();
-        }
-    }
-    void once(const cImg& i_first, const cImg& i_second)
-    {
-        const cBufferStamp stamp(++stampValue, 0);
-        feeder->o1.send(i_first, stamp);
-        feeder->o1.sendFinish(stamp);
-        if (twoInputs) {
-            feeder->o2.send(i_second, stamp);
-            feeder->o2.sendFinish(stamp);
-        }
-        flowcoreInternal::runPendingExecutions(*project);
-    }
-
-    cProject* project;
-    cProject* previous = nullptr;
-    Feeder* feeder = nullptr;
-    Sink* sink = nullptr;
-    bool twoInputs = false;
-    qint64 stampValue = 0;
-};
+using benchworld::StationPath;
 
 cImg frame(unsigned i_seed)
 {
@@ -169,7 +72,7 @@ void stationAgainstFunctor(benchmark::State& state, const char* i_path, const ch
                            const std::function<cImg(const cImg&, const cImg&)>& i_functor)
 {
     const cImg a = frame(1), b = frame(2);
-    Flow flow(i_path, i_params, i_twoInputs);
+    StationPath flow(i_path, i_twoInputs, "s.img", i_params);
     for (int i = 0; i < 10; ++i) {
         flow.once(a, b);
         benchmark::DoNotOptimize(i_functor(a, b));
