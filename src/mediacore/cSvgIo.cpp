@@ -48,7 +48,6 @@ cImg cSvgIo::openImg(const QString& i_file, const cMapObj& i_options)
     {
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setRenderHint(QPainter::HighQualityAntialiasing, true);
         renderer.render(&painter);
     }
     cImg img = cImg::fromQImage(picture);
