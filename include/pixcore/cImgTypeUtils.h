@@ -57,9 +57,10 @@ void copyChannel(const cImg& src, cImg& dst, unsigned int c)
 }
 
 // The index of T's enumeration enumName (its name or its alias), -1 when T
-// declares none; compares in place so that a lookup allocates nothing.
-template <typename T>
-int enumIndex(const QString& enumName)
+// declares none; compares in place so that a lookup allocates nothing. The
+// name is a QString or a QLatin1String (a literal needs no QString made).
+template <typename T, typename Name>
+int enumIndex(const Name& enumName)
 {
     // Like QMetaObject::indexOfEnumerator: the class before its bases, names before aliases.
     const QMetaObject& meta = T::staticMetaObject;
@@ -87,9 +88,10 @@ QStringList enumKeys(const QString& enumName)
     return keys;
 }
 
-// The value of key in T's enumeration enumName, or defaultValue.
-template <typename T>
-int enumKeyToValue(const QString& key, const QString& enumName, int defaultValue)
+// The value of key in T's enumeration enumName (a QString or a
+// QLatin1String), or defaultValue.
+template <typename T, typename Name>
+int enumKeyToValue(const QString& key, const Name& enumName, int defaultValue)
 {
     const int index = enumIndex<T>(enumName);
     if (index < 0)

@@ -4,13 +4,19 @@
 // through the shared malloc counter.
 #include "ports/imagePortSupport.h"
 
+#include "pixcore/cFilterMaxFunctor.h"
+#include "pixcore/cFilterMinFunctor.h"
+#include "pixcore/cHipassFunctor.h"
 #include "pixcore/cImg.h"
 #include "pixcore/cImgType.h"
 #include "pixcore/cImgTypeUtils.h"
+#include "pixcore/cSobelFunctor.h"
 
 #include "mallocCount.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // Outside the anonymous namespace: moc's members of it are all used.
 class EnumHolder : public QObject
@@ -152,6 +158,11 @@ TEST(ImageAllocations, AnEnumLookupAllocatesNothingOnceItsListIsKnown)
     const long n = countAfterWarmUp([&](int) { sum += enumKeyToValue<EnumHolder>(key, name, -1); });
     EXPECT_EQ(n, 0);
     EXPECT_EQ(sum, 7 * (kWarm + kCounted));
+    // The functors name their enumerations by literal: no QString is made.
+    int latinSum = 0;
+    const long latin = countAfterWarmUp([&](int) { latinSum += enumKeyToValue<EnumHolder>(key, QLatin1String("EMode"), -1); });
+    EXPECT_EQ(latin, 0);
+    EXPECT_EQ(latinSum, 7 * (kWarm + kCounted));
 }
 
 TEST(ImageAllocations, EnumLookupsKeepTheirAnswers)
@@ -160,8 +171,41 @@ TEST(ImageAllocations, EnumLookupsKeepTheirAnswers)
     EXPECT_EQ(enumKeyToValue<EnumHolder>(QStringLiteral("First"), name, -1), 3);
     EXPECT_EQ(enumKeyToValue<EnumHolder>(QStringLiteral("Third"), name, -1), -1);
     EXPECT_EQ(enumKeyToValue<EnumHolder>(QStringLiteral("First"), QStringLiteral("ENone"), 9), 9);
+    EXPECT_EQ(enumKeyToValue<EnumHolder>(QStringLiteral("First"), QLatin1String("EMode"), -1), 3);
+    EXPECT_EQ(enumKeyToValue<EnumHolder>(QStringLiteral("First"), QLatin1String("ENone"), 9), 9);
     EXPECT_EQ(enumKeys<EnumHolder>(name), QStringList({QStringLiteral("First"), QStringLiteral("Second")}));
     EXPECT_TRUE(enumKeys<EnumHolder>(QStringLiteral("ENone")).isEmpty());
+}
+
+// Functors that look their enumeration keys up at every call (border,
+// Sobel kind, mask size) and keep their work buffers: a warm frame
+// allocates nothing.
+TEST(ImageAllocations, AWarmFrameOfTheEnumerationFunctorsAllocatesNothing)
+{
+    SKIP_WITHOUT_COUNTER();
+    cFilterMaxFunctor max;
+    cFilterMinFunctor min;
+    min.borderType = QStringLiteral("BorderRepl");
+    cSobelFunctor sobel;
+    cHipassFunctor hipass;
+    const struct
+    {
+        const char* name;
+        std::function<cImg(const cImg&)> run;
+    } cases[] = {
+        {"maximum", [&](const cImg& i) { return max(i); }},
+        {"minimum", [&](const cImg& i) { return min(i); }},
+        {"Sobel", [&](const cImg& i) { return sobel(i); }},
+        {"high-pass", [&](const cImg& i) { return hipass(i); }},
+    };
+    const cImg frame(cImgType::UInt8, 64, 48, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        long width = 0;
+        const long n = countAfterWarmUp([&](int) { width += c.run(frame).getWidth(); });
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(width, 64L * (kWarm + kCounted));
+    }
 }
 
 } // namespace
