@@ -12,6 +12,7 @@
 
 #include "basecore/cMapObj.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,7 +40,8 @@ public:
     }
     cIPort<cImg> in{this, QStringLiteral("img")};
     const unsigned char* last = nullptr;
-    long received = 0;
+    // Read by the benchmark while workers run the sink.
+    std::atomic<long> received{0};
 };
 
 // Feeder "f", station "s" with the parameters given, sink "r"; one image

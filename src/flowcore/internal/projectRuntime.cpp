@@ -20,4 +20,17 @@ int getStopReasons(const cProject& project)
     return cProjectPrivate::of(&project)->getStopReasons();
 }
 
+int startWorkers(cProject& project, int threadingMode)
+{
+    cProjectPrivate* runtime = cProjectPrivate::of(&project);
+    runtime->buildThreadGroups(threadingMode);
+    runtime->startWorkers();
+    return runtime->getWorkers().size();
+}
+
+void stopWorkers(cProject& project)
+{
+    cProjectPrivate::of(&project)->stopWorkers();
+}
+
 } // namespace flowcoreInternal

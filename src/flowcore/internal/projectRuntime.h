@@ -19,5 +19,10 @@ FLOWCORE_INTERNAL_EXPORT int runPendingExecutions(cProject& project);
 FLOWCORE_INTERNAL_EXPORT int getFinishedSources(const cProject& project);
 // The EStopReasons flags of the last stop.
 FLOWCORE_INTERNAL_EXPORT int getStopReasons(const cProject& project);
+// Workers for a project that is not started, as a start with that
+// threading mode makes them (-1: the ideal thread count in thread group 0);
+// the number made. Queued executions then run on them until stopWorkers.
+FLOWCORE_INTERNAL_EXPORT int startWorkers(cProject& project, int threadingMode);
+FLOWCORE_INTERNAL_EXPORT void stopWorkers(cProject& project);
 
 } // namespace flowcoreInternal
