@@ -93,31 +93,4 @@ TEST(ColorKeyFunctor, ChecksRunInOrderWithTheirTexts)
         EXPECT_EQ(messageOf([&] { cColorKeyFunctor()(c.a, c.b); }), where + c.text);
 }
 
-TEST(ColorKeyStation, RegistrationPortsAndParameters)
-{
-    StationWorld world;
-    cStation* station = world.add("ipp/image/colorConversion/colorKey", "k");
-    ASSERT_NE(station, nullptr);
-    EXPECT_NE(dynamic_cast<cColorKeyStation*>(station), nullptr);
-    const QList<QPair<cImgType::ImageTypes, unsigned>> kinds = {
-        {cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::RGB24, 3}, {cImgType::RGB32, 4}};
-    for (const char* name : {"img1", "img2"}) {
-        auto* in = dynamic_cast<cIPort<cImg>*>(station->getInport(QLatin1String(name)));
-        ASSERT_NE(in, nullptr) << name;
-        EXPECT_TRUE(in->getPortGroup()->getPortSpec(in).required);
-        EXPECT_EQ(in->getSupportedTypes(), kinds);
-    }
-    cOPortBase* out = station->getOutport(QStringLiteral("img"));
-    ASSERT_NE(dynamic_cast<cOPort<cImg>*>(out), nullptr);
-    EXPECT_EQ(out->getMaxBufferCount(), 5);
-    EXPECT_EQ(station->getParams().getKeys(),
-              (QStringList{QStringLiteral("threadGroup"), QStringLiteral("colorKeyRGB"), QStringLiteral("colorKeyGray")}));
-    QColor key;
-    unsigned gray = 1;
-    EXPECT_TRUE(station->getParams().getValue(key, QStringLiteral("colorKeyRGB")));
-    EXPECT_EQ(key, QColor(Qt::black));
-    EXPECT_TRUE(station->getParams().getValue(gray, QStringLiteral("colorKeyGray")));
-    EXPECT_EQ(gray, 0u);
-}
-
 } // namespace

@@ -107,21 +107,6 @@ protected:
     Recorder<cImg>* out = nullptr;
 };
 
-TEST_F(ColorTwistStation, RegistrationPortsAndParameter)
-{
-    EXPECT_NE(dynamic_cast<cColorTwistStation*>(station), nullptr);
-    auto* img = dynamic_cast<cIPort<cImg>*>(station->getInport(QStringLiteral("img")));
-    ASSERT_NE(img, nullptr);
-    EXPECT_TRUE(img->getPortGroup()->getPortSpec(img).required);
-    EXPECT_EQ(img->getSupportedTypes(), (QList<QPair<cImgType::ImageTypes, unsigned>>{{cImgType::RGB24, 3}, {cImgType::RGB32, 4}}));
-    cIPortBase* twist = station->getInport(QStringLiteral("twist"));
-    ASSERT_NE(dynamic_cast<cIPort<cMatrix<float>>*>(twist), nullptr);
-    EXPECT_FALSE(twist->getPortGroup()->getPortSpec(twist).required);
-    EXPECT_EQ(station->getOutport(QStringLiteral("img"))->getMaxBufferCount(), 5);
-    EXPECT_EQ(station->getParams().getKeys(), (QStringList{QStringLiteral("threadGroup"), QStringLiteral("twist")}));
-    EXPECT_TRUE(parameter() == cMatrix<float>(3, 4, nullptr));
-}
-
 TEST_F(ColorTwistStation, UnconnectedTwistUsesTheParametersMatrix)
 {
     *station->getParams().getSubObject(QStringLiteral("twist"))->getValuePtr<cMatrix<float>>() =

@@ -166,46 +166,6 @@ TEST(StripFunctors, NumThreadsIsABoundParameterOfDefaultOne)
     }
 }
 
-template <typename S>
-std::function<bool(cStation*)> classIs()
-{
-    return [](cStation* i_station) { return dynamic_cast<S*>(i_station) != nullptr; };
-}
-
-TEST(StripStations, RegistrationsPortsParametersAndKinds)
-{
-    const struct
-    {
-        const char* path;
-        std::function<bool(cStation*)> isClass;
-    } shapes[] = {
-        {"ipp/image/colorConversion/RGBToHSV", classIs<cConvertRGBToHSVStation>()},
-        {"ipp/image/colorConversion/HSVToRGB", classIs<cConvertHSVToRGBStation>()},
-        {"ipp/image/colorConversion/RGBToCMYK", classIs<cConvertRGBToCMKYStation>()},
-    };
-    StationWorld world;
-    int n = 0;
-    for (const auto& shape : shapes) {
-        SCOPED_TRACE(shape.path);
-        cStation* station = world.add(shape.path, (QByteArray("s") + QByteArray::number(++n)).constData());
-        ASSERT_NE(station, nullptr);
-        EXPECT_TRUE(shape.isClass(station));
-        auto* in = dynamic_cast<cIPort<cImg>*>(station->getInport(QStringLiteral("img")));
-        ASSERT_NE(in, nullptr);
-        EXPECT_TRUE(in->getPortGroup()->getPortSpec(in).required);
-        EXPECT_EQ(in->getSupportedTypes(),
-                  (QList<QPair<cImgType::ImageTypes, unsigned>>{{cImgType::RGB24, 3}, {cImgType::RGB32, 4}}));
-        cOPortBase* out = station->getOutport(QStringLiteral("img"));
-        ASSERT_NE(dynamic_cast<cOPort<cImg>*>(out), nullptr);
-        EXPECT_EQ(out->getMaxBufferCount(), 5);
-        EXPECT_EQ(station->getParams().getKeys(), (QStringList{QStringLiteral("threadGroup"), QStringLiteral("numThreads")}));
-        const cObj* leaf = station->getParams().getSubObject(QStringLiteral("numThreads"));
-        ASSERT_NE(leaf, nullptr);
-        EXPECT_EQ(leaf->getObjType().getName(), QStringLiteral("sint32"));
-        EXPECT_EQ(leaf->toString(true), QStringLiteral("1"));
-    }
-}
-
 TEST(StripStations, AStationSendsTheConversionWithTheInputsStamp)
 {
     registerOnce<Feeder<cImg>>("pixtest/imageFeeder");

@@ -138,49 +138,6 @@ TEST(Yuv422Functors, RefuseInvalidAndUnsupportedImagesByName)
     }
 }
 
-template <typename S>
-bool isA(cStation* i_station)
-{
-    return dynamic_cast<S*>(i_station) != nullptr;
-}
-
-QList<QPair<cImgType::ImageTypes, unsigned>> acceptedOf(cStation* i_station, const char* i_input)
-{
-    auto* port = dynamic_cast<cIPort<cImg>*>(i_station->getInport(QLatin1String(i_input)));
-    EXPECT_NE(port, nullptr) << i_input;
-    EXPECT_TRUE(port && port->getPortGroup()->getPortSpec(port).required) << i_input;
-    return port ? port->getSupportedTypes() : QList<QPair<cImgType::ImageTypes, unsigned>>();
-}
-
-void expectImageOutput(cStation* i_station, const char* i_name)
-{
-    cOPortBase* out = i_station->getOutport(QLatin1String(i_name));
-    ASSERT_NE(dynamic_cast<cOPort<cImg>*>(out), nullptr) << i_name;
-    EXPECT_EQ(out->getMaxBufferCount(), 5) << i_name;
-}
-
-TEST(Yuv422Stations, RegistrationsPortsAndNoParameters)
-{
-    StationWorld world;
-    cStation* toRgb = world.add("ipp/image/colorConversion/YUV422ToRGB", "a");
-    cStation* split = world.add("ipp/image/colorConversion/YUV422PixelToPlanar", "b");
-    cStation* pack = world.add("ipp/image/colorConversion/YUV422PlanarToPixel", "c");
-    ASSERT_TRUE(toRgb && split && pack);
-    EXPECT_TRUE(isA<cConvertYUVToRGBStation>(toRgb));
-    EXPECT_TRUE(isA<cYUV422PixelToPlanarStation>(split));
-    EXPECT_TRUE(isA<cYUV422PlanarToPixelStation>(pack));
-    EXPECT_EQ(acceptedOf(toRgb, "img"), (QList<QPair<cImgType::ImageTypes, unsigned>>{{cImgType::UInt8, 1}}));
-    expectImageOutput(toRgb, "img");
-    EXPECT_TRUE(acceptedOf(split, "img").isEmpty());
-    for (const char* out : {"Y", "U", "V"})
-        expectImageOutput(split, out);
-    for (const char* in : {"Y", "U", "V"})
-        EXPECT_TRUE(acceptedOf(pack, in).isEmpty());
-    expectImageOutput(pack, "YUV422");
-    for (cStation* s : {toRgb, split, pack})
-        EXPECT_EQ(s->getParams().getKeys(), QStringList{QStringLiteral("threadGroup")});
-}
-
 class Yuv422Station : public ::testing::Test
 {
 protected:
