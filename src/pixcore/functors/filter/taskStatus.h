@@ -8,7 +8,10 @@
 
 inline IppStatus firstFailure(const QFutureSynchronizer<IppStatus>& i_tasks)
 {
-    for (const QFuture<IppStatus>& task : i_tasks.futures())
+    // A constant copy shares the synchronizer's list: walking it detaches
+    // nothing, so no future is copied.
+    const QList<QFuture<IppStatus>> futures = i_tasks.futures();
+    for (const QFuture<IppStatus>& task : futures)
         if (task.result() != ippStsNoErr)
             return task.result();
     return ippStsNoErr;
