@@ -3,7 +3,11 @@
 // project (feeder, station, receiver) against the station's functor called
 // directly on the same frame (goal: the station costs at most 5 % more),
 // and the box filter's functor with "numThreads" 4 against 1. Each row also
-// counts the allocations of one warm frame (goal 0) on the calling thread.
+// counts the allocator calls of one warm frame (goal 0) on the calling
+// thread. The box filter's tasks keep Qt's: each QtConcurrent::run makes its
+// task, its future's state with two wait conditions and a pool queue entry,
+// freed again with the future (about 12 calls a task), and the
+// synchronizer's list holds each future in a node of its own (about 11).
 #include "benchPeer.h"
 #include "mallocCount.h"
 

@@ -4,7 +4,10 @@
 // called directly on the same frames (goal: the station costs at most 5 %
 // more). Each row also counts the allocator calls of one warm frame on the
 // calling thread; the dilation's state block, made and freed per call, is two
-// of them (goal: nothing else).
+// of them (goal: nothing else). The kit's dilation runs on cv::dilate, whose
+// filter engine is made and freed inside OpenCV at every call (14 calls);
+// the reconstruction's result is a deep copy of the marker, whose image
+// record is made and freed per frame (4 calls).
 #include "benchPeer.h"
 #include "mallocCount.h"
 
