@@ -6,10 +6,13 @@
 // The loops are the same code, so both give the same values. flatten pulls
 // the family templates into each copy: a row function left out of line
 // would be built for the baseline only.
-#if defined(__clang__) && __clang_major__ < 16
+#if (defined(__clang__) && __clang_major__ < 16) || defined(__SANITIZE_THREAD__)
 // Clang before 16 exports the dispatcher of a cloned extern "C" function as
 // "<name>.ifunc" and no plain <name>, so nothing could link to it; such a
-// build (the fuzzing one) takes the baseline loop alone.
+// build (the fuzzing one) takes the baseline loop alone. So does a build
+// under ThreadSanitizer: the loader runs the dispatcher while it relocates
+// the library, before the sanitizer's runtime is set up, and the
+// instrumented dispatcher crashes there.
 #define IPP_WIDE
 #else
 #define IPP_WIDE __attribute__((target_clones("avx2", "default"), flatten))

@@ -46,7 +46,14 @@ inline void scaledRow(const S* src, unsigned char* dst, int count, L lower, L m,
 
 } // namespace
 
+// Built for AVX2 and the baseline, the loader picking one; not under
+// ThreadSanitizer, whose instrumented dispatcher would run while the loader
+// relocates the library, before the sanitizer is set up.
+#if defined(__SANITIZE_THREAD__)
+#define PIX_WIDE
+#else
 #define PIX_WIDE __attribute__((target_clones("avx2", "default")))
+#endif
 
 PIX_WIDE void displayRowUInt8(const unsigned char* src, unsigned char* dst, int count, unsigned int lower,
                               unsigned int m, int k)
