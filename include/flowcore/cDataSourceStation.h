@@ -86,8 +86,8 @@ protected:
     // the run will report, the cycle counter with its snapshot at start, and
     // the cycles of the run (0: no limit).
     bool isStopRequested() const { return m_stopRequest.load() != 0; }
-    int getStopReason() const { return m_stopReason; }
-    void setStopReason(int i_reason) { m_stopReason = i_reason; }
+    int getStopReason() const { return m_stopReason.load(); }
+    void setStopReason(int i_reason) { m_stopReason.store(i_reason); }
     void addToCycleCounter(qint64 i_cycles) { m_cycleCounter.fetch_add(i_cycles); }
     qint64 getCycleBase() const { return m_cycleBase; }
     void addToCycleBase(qint64 i_cycles) { m_cycleBase += i_cycles; }
@@ -103,7 +103,8 @@ private:
     qint64 m_cycleBase = 0;
     std::atomic<int> m_cycles{0};
     double m_dataRate = 0.0;
-    int m_stopReason = StopReasonNone;
+    // Set by the source's thread, read by the stopping one.
+    std::atomic<int> m_stopReason{StopReasonNone};
     std::atomic<bool> m_frozen{false};
     std::atomic<qint64> m_lastExecutionTime{0};
     std::atomic<double> m_totalExecutionTime{0.0};

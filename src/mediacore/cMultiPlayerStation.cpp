@@ -297,7 +297,7 @@ bool cMultiPlayerStation::createData()
         if (isStopRequested())
             m_done = true;
         if (sent == 0 && !m_done) {
-            if (m_looping) {
+            if (__atomic_load_n(&m_looping, __ATOMIC_RELAXED)) {
                 rewind();
                 connectRestart();
                 setStopReason(StopReasonUser);
@@ -807,7 +807,9 @@ void cMultiPlayerStation::updateSlider()
 
 void cMultiPlayerStation::toggleLooping()
 {
-    m_looping = !m_looping;
+    // The source's thread reads the flag while it plays; the flag itself
+    // stays a plain bool, since the "looping" parameter refers to it.
+    __atomic_store_n(&m_looping, !__atomic_load_n(&m_looping, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
 }
 
 void cMultiPlayerStation::jump2File(int) {}

@@ -172,14 +172,21 @@ TEST_F(Merge, LoopingRewindsAndStartsAgainWithTheSameCycles)
 {
     const QString file = single(QStringLiteral("a.tst"));
     cMultiPlayerStation* station = player({file}, QStringLiteral("looping = true;"));
-    QSignalSpy started(project, &cProject::started);
-    QSignalSpy ended(station, &cMultiPlayerStation::endOfSequence);
+    // Counted on this thread: the player's thread emits them while the test
+    // reads the counts (a spy would append there).
+    QObject here;
+    QList<int> started;
+    int ended = 0;
+    QObject::connect(
+        project, &cProject::started, &here, [&](int i_cycles) { started.append(i_cycles); }, Qt::QueuedConnection);
+    QObject::connect(
+        station, &cMultiPlayerStation::endOfSequence, &here, [&] { ++ended; }, Qt::QueuedConnection);
     project->startProject(7);
     ASSERT_TRUE(waitUntil([&] { return started.count() >= 3; }));
     station->toggleLooping();
-    ASSERT_TRUE(waitUntil([&] { return ended.count() >= 1 && !project->isPlaying(); }));
-    for (const QList<QVariant>& start : started) {
-        EXPECT_EQ(start.value(0).toInt(), 7);
+    ASSERT_TRUE(waitUntil([&] { return ended >= 1 && !project->isPlaying(); }));
+    for (int cycles : started) {
+        EXPECT_EQ(cycles, 7);
     }
     // Every pass runs 0 to 40: each end rewound to the first frame.
     const QList<qint64> stamps = stampsOf(file);
@@ -188,7 +195,7 @@ TEST_F(Merge, LoopingRewindsAndStartsAgainWithTheSameCycles)
         EXPECT_EQ(stamps[i], 10 * (i % 5)) << i;
     }
     EXPECT_EQ(stamps.size() % 5, 0);
-    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(Merge, ALateStationSkipsAheadOnlyWithAllowSkip)

@@ -197,5 +197,5 @@ void cDataSourceStation::threadRun()
     }
     if (m_stopReason == StopReasonNone)
         m_stopReason = supportsPause() ? StopReasonPause : StopReasonUser;
-    emit finished(EStopReasons(m_stopReason));
+    emit finished(EStopReasons(m_stopReason.load()));
 }
