@@ -4,7 +4,10 @@
 // same run. The counters give the peer's time per build and the ratio peer
 // time / our time. A build inside a project, with the port lists rebuilt
 // afterwards, of 1,000 and of 4,000 stations gives the time per station of
-// each and their ratio (1.0: linear).
+// each and their ratio (1.0: linear). Taking a chain of 8,000 stations
+// apart, by deleting its graph or channel by channel, against the same
+// teardown of 2,000 gives the ratio of the times per channel.
+#include "flowcore/cChannel.h"
 #include "flowcore/cGraph.h"
 #include "flowcore/cIPort.h"
 #include "flowcore/cOPort.h"
@@ -135,6 +138,77 @@ void BM_Graph_AddNamedWithChannels(benchmark::State& state)
     });
 }
 BENCHMARK(BM_Graph_AddNamedWithChannels)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A chain of stations with a channel from each to the next, in a graph of
+// its own.
+cGraph* chainGraph(int i_count)
+{
+    auto* graph = new cGraph(nullptr, QStringLiteral("root"));
+    graph->setEnabled(true);
+    BenchStation* previous = nullptr;
+    for (int i = 0; i < i_count; ++i) {
+        auto* box = static_cast<BenchStation*>(graph->addStation(kType));
+        if (previous)
+            graph->createChannel(&previous->out, &box->in);
+        previous = box;
+    }
+    return graph;
+}
+
+// Seconds per channel of taking a chain of i_count stations apart: by
+// deleting the graph, or by removing its channels one after another in the
+// order they were made while the stations stay. The quickest of i_runs
+// teardowns counts, so that a loaded machine disturbs the figure less.
+double teardownPerChannel(int i_count, bool i_channelsOnly, int i_runs, benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    double best = 0;
+    for (int run = 0; run < i_runs; ++run) {
+        cGraph* graph = chainGraph(i_count);
+        if (graph->getNumChannel() != unsigned(i_count - 1)) {
+            state.SkipWithError("a channel was refused");
+            delete graph;
+            return 0;
+        }
+        const QList<cChannel*> channels(graph->channelBegin(), graph->channelEnd());
+        const Clock::time_point start = Clock::now();
+        if (i_channelsOnly) {
+            for (cChannel* channel : channels)
+                channel->removeFromGraphAndDelete();
+        } else {
+            delete graph;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (i_channelsOnly) {
+            if (graph->getNumChannel() != 0)
+                state.SkipWithError("a channel stayed in the graph");
+            delete graph;
+        }
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best / double(i_count - 1);
+}
+
+// The teardown of 8,000 stations against the same teardown of 2,000, per
+// channel (1.0: linear).
+void BM_Graph_TeardownPerChannel(benchmark::State& state)
+{
+    const bool channelsOnly = state.range(0) != 0;
+    double small = 0;
+    double large = 0;
+    for (auto _ : state) {
+        small = teardownPerChannel(2000, channelsOnly, 5, state);
+        large = teardownPerChannel(8000, channelsOnly, 5, state);
+    }
+    if (small <= 0 || large <= 0)
+        return;
+    state.SetLabel(channelsOnly ? "channels removed one by one, 8,000 stations against 2,000"
+                                : "graph deleted, 8,000 stations against 2,000");
+    state.counters["us_per_channel_2000"] = small * 1e6;
+    state.counters["us_per_channel_8000"] = large * 1e6;
+    state.counters["ratio"] = large / small;
+}
+BENCHMARK(BM_Graph_TeardownPerChannel)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Replacing a changed project asks nothing.
 const bool s_around = orvbench::aroundRuns(

@@ -94,11 +94,28 @@ public:
     // up to the graph that holds both sides.
     cChannel* createChannel(cOPortBase* i_out, cIPortBase* i_in);
     void removeChannel(cChannel* i_channel);
-    unsigned int getNumChannel() const { return unsigned(m_channels.size()); }
-    ChannelIterator channelBegin() { return m_channels.begin(); }
-    ChannelIterator channelEnd() { return m_channels.end(); }
-    ConstChannelIterator channelBegin() const { return m_channels.constBegin(); }
-    ConstChannelIterator channelEnd() const { return m_channels.constEnd(); }
+    unsigned int getNumChannel() const { return unsigned(m_channels.size() - m_channelHoles); }
+    ChannelIterator channelBegin()
+    {
+        compactChannels();
+        return m_channels.begin();
+    }
+    // Both ends close the gaps: a caller may take the end first.
+    ChannelIterator channelEnd()
+    {
+        compactChannels();
+        return m_channels.end();
+    }
+    ConstChannelIterator channelBegin() const
+    {
+        compactChannels();
+        return m_channels.constBegin();
+    }
+    ConstChannelIterator channelEnd() const
+    {
+        compactChannels();
+        return m_channels.constEnd();
+    }
 
     QString getTooltip() const;
     QString getFilename() const { return m_fileName; }
@@ -173,8 +190,21 @@ private:
     // Tells every station at or below the node the project it now belongs to.
     static void adoptProject(cDfpNode* i_node, cProject* i_project);
 
+    // Closes the gaps removed channels left, keeping the order.
+    void compactChannels() const
+    {
+        if (m_channelHoles != 0)
+            closeChannelGaps();
+    }
+    void closeChannelGaps() const;
+
     QString m_fileName;
-    QList<cChannel*> m_channels;
+    // A removed channel leaves a gap, closed at the next walk over the list
+    // (or once the gaps outnumber the channels), so that taking a graph's
+    // channels apart one by one stays linear.
+    mutable QList<cChannel*> m_channels;
+    mutable QHash<const cChannel*, int> m_channelSlots;
+    mutable int m_channelHoles = 0;
     QList<cDfpNode*> m_children;
     QMultiHash<QString, cDfpNode*> m_childByName;
     // Per wanted name: every "<name>#<n>" below this n is taken.

@@ -139,6 +139,8 @@ private:
     int m_sceneIndex = 0;
     cSceneFile m_currentScene;
     bool m_looping = false;
+    // What the producer thread reads of "looping".
+    std::atomic<bool> m_loopingOn{false};
     PlayerMap m_players;
     cAbstractPlayer* m_mainPlayer = nullptr;
     // The players due in the merge round being run.

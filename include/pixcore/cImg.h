@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QDataStream;
 class QImage;
@@ -98,6 +99,10 @@ public:
     void setTransform(cTransform const* transform);
     cObj* getImgAttr(QString const& key);
     void setImgAttr(QString const& key, cObj* value);
+    // Takes the whole map, shared: images given one map share it until one
+    // of them changes its own, so handing the same map to every frame
+    // allocates nothing. Null clears the attributes.
+    void setImgAttributes(const std::shared_ptr<const cMapObj>& attributes);
     void copyImgAttr(cImg const& other);
     void setRange(double a, double b);
     void setRange(cRange<double> const& range);

@@ -312,10 +312,24 @@ cImg cFFMpegReader::pictureToImage()
             }
         }
     }
-    img.setImgAttr(QStringLiteral("VideoFrameRate"), new cDataValObj<double>(rate, 0));
+    if (img.getImgAttributes().getNumEntries() == 0)
+        img.setImgAttributes(rateAttributes(rate));
+    else
+        img.setImgAttr(QStringLiteral("VideoFrameRate"), new cDataValObj<double>(rate, 0));
     img.setName(m_origFilename);
     img.setNumFrames(m_numFrames);
     return img;
+}
+
+const std::shared_ptr<const cMapObj>& cFFMpegReader::rateAttributes(double i_rate)
+{
+    if (!m_rateAttributes || !(m_attributesRate == i_rate)) {
+        auto attributes = std::make_shared<cMapObj>();
+        (*attributes)[QStringLiteral("VideoFrameRate")] = new cDataValObj<double>(i_rate, 0);
+        m_rateAttributes = attributes;
+        m_attributesRate = i_rate;
+    }
+    return m_rateAttributes;
 }
 
 cImg cFFMpegReader::decodeNextFrame(int i_target)

@@ -5,6 +5,8 @@
 
 #include "mediacore/cVideoReader.h"
 
+#include <memory>
+
 extern "C" {
 #include <libavutil/rational.h>
 }
@@ -51,6 +53,9 @@ private:
     // the end of the stream, once the decoder is drained.
     bool receivePicture();
     cImg pictureToImage();
+    // The attributes of a frame at the rate: one map for every frame while
+    // the rate stays, so that handing it over allocates nothing.
+    const std::shared_ptr<const cMapObj>& rateAttributes(double i_rate);
     void closeCodec();
 
     int m_currentFrame = -1;
@@ -65,6 +70,8 @@ private:
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
     cImg m_still;
+    std::shared_ptr<const cMapObj> m_rateAttributes;
+    double m_attributesRate = 0.0;
     AVStream* m_stream = nullptr;
     int m_pendingFrame = -1;
     qint64 m_pendingStamp = -1;

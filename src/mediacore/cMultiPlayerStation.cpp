@@ -84,6 +84,10 @@ cMultiPlayerStation::cMultiPlayerStation()
     m_currentFileList->setFlags(QFlags<cObj::EObjFlag>(0x50));
     params[QStringLiteral("currentFilenames")] = m_currentFileList;
     params[QStringLiteral("looping")].setRefData(m_looping, QFlags<cObj::EObjFlag>(0x60));
+    // The producer reads its own copy: the bound member is written by the
+    // parameter tree on the GUI thread while the producer runs.
+    connect(params.getSubObject(QStringLiteral("looping")), &cObj::changed, this,
+            [this] { m_loopingOn.store(m_looping); }, Qt::DirectConnection);
     params[QStringLiteral("allowSkip")].setRefData(m_allowSkip, cObj::ObjFlagNone);
     params[QStringLiteral("autojump")].setRefData(m_autojump, cObj::ObjFlagNone);
     params[QStringLiteral("cacheDir")].setRefData(m_cacheDir, cObj::ObjFlagNone);
@@ -152,6 +156,7 @@ void cMultiPlayerStation::start(QFlags<EStartReason> i_reason)
         applyCurrentCollection();
     }
     GUIHelperSlot();
+    m_loopingOn.store(m_looping);
     for (cAbstractPlayer* player : playersCopy())
         player->start();
     cDataSourceStation::start(i_reason);
@@ -297,7 +302,7 @@ bool cMultiPlayerStation::createData()
         if (isStopRequested())
             m_done = true;
         if (sent == 0 && !m_done) {
-            if (__atomic_load_n(&m_looping, __ATOMIC_RELAXED)) {
+            if (m_loopingOn.load()) {
                 rewind();
                 connectRestart();
                 setStopReason(StopReasonUser);
@@ -807,9 +812,9 @@ void cMultiPlayerStation::updateSlider()
 
 void cMultiPlayerStation::toggleLooping()
 {
-    // The source's thread reads the flag while it plays; the flag itself
-    // stays a plain bool, since the "looping" parameter refers to it.
-    __atomic_store_n(&m_looping, !__atomic_load_n(&m_looping, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+    // Through the parameter node, so that its view and the producer's copy
+    // follow.
+    getParams().writeObjValue<bool>(!m_looping, QStringLiteral("looping"));
 }
 
 void cMultiPlayerStation::jump2File(int) {}

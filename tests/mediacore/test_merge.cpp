@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 using namespace playertest;
 
@@ -170,32 +171,52 @@ TEST_F(Merge, SteppingBackRunsOneCycleAtThePreviousFrameAndAtZeroStaysAtZero)
 
 TEST_F(Merge, LoopingRewindsAndStartsAgainWithTheSameCycles)
 {
-    const QString file = single(QStringLiteral("a.tst"));
-    cMultiPlayerStation* station = player({file}, QStringLiteral("looping = true;"));
-    // Counted on this thread: the player's thread emits them while the test
-    // reads the counts (a spy would append there).
-    QObject here;
-    QList<int> started;
-    int ended = 0;
-    QObject::connect(
-        project, &cProject::started, &here, [&](int i_cycles) { started.append(i_cycles); }, Qt::QueuedConnection);
-    QObject::connect(
-        station, &cMultiPlayerStation::endOfSequence, &here, [&] { ++ended; }, Qt::QueuedConnection);
-    project->startProject(7);
-    ASSERT_TRUE(waitUntil([&] { return started.count() >= 3; }));
-    station->toggleLooping();
-    ASSERT_TRUE(waitUntil([&] { return ended >= 1 && !project->isPlaying(); }));
-    for (int cycles : started) {
-        EXPECT_EQ(cycles, 7);
+    // Looping is switched off from the GUI thread while the producer runs:
+    // by the action's slot or in the parameter view.
+    struct Row
+    {
+        const char* name;
+        std::function<void(cMultiPlayerStation*)> switchOff;
+    };
+    const Row rows[] = {
+        {"the slot", [](cMultiPlayerStation* i_station) { i_station->toggleLooping(); }},
+        {"the parameter", [](cMultiPlayerStation* i_station) {
+             i_station->getParams().writeObjValue<bool>(false, QStringLiteral("looping"));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = single(QStringLiteral("a.tst"));
+        cMultiPlayerStation* station = player({file}, QStringLiteral("looping = true;"));
+        clearLog();
+        // Counted on this thread: the player's thread emits them while the
+        // test reads the counts (a spy would append there).
+        QObject here;
+        QList<int> started;
+        int ended = 0;
+        QObject::connect(
+            project, &cProject::started, &here, [&](int i_cycles) { started.append(i_cycles); }, Qt::QueuedConnection);
+        QObject::connect(
+            station, &cMultiPlayerStation::endOfSequence, &here, [&] { ++ended; }, Qt::QueuedConnection);
+        project->startProject(7);
+        ASSERT_TRUE(waitUntil([&] { return started.count() >= 3; }));
+        row.switchOff(station);
+        bool looping = true;
+        EXPECT_TRUE(station->getParams().getValue<bool>(looping, QStringLiteral("looping")));
+        EXPECT_FALSE(looping);
+        ASSERT_TRUE(waitUntil([&] { return ended >= 1 && !project->isPlaying(); }));
+        for (int cycles : started) {
+            EXPECT_EQ(cycles, 7);
+        }
+        // Every pass runs 0 to 40: each end rewound to the first frame.
+        const QList<qint64> stamps = stampsOf(file);
+        ASSERT_GE(stamps.size(), 15);
+        for (int i = 0; i < stamps.size(); ++i) {
+            EXPECT_EQ(stamps[i], 10 * (i % 5)) << i;
+        }
+        EXPECT_EQ(stamps.size() % 5, 0);
+        EXPECT_EQ(ended, 1);
     }
-    // Every pass runs 0 to 40: each end rewound to the first frame.
-    const QList<qint64> stamps = stampsOf(file);
-    ASSERT_GE(stamps.size(), 15);
-    for (int i = 0; i < stamps.size(); ++i) {
-        EXPECT_EQ(stamps[i], 10 * (i % 5)) << i;
-    }
-    EXPECT_EQ(stamps.size() % 5, 0);
-    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(Merge, ALateStationSkipsAheadOnlyWithAllowSkip)

@@ -179,6 +179,7 @@ cChannel* cGraph::createChannel(cOPortBase* i_out, cIPortBase* i_in)
             return nullptr;
         }
         cChannel* channel = new cChannel(this, i_out, i_in);
+        m_channelSlots.insert(channel, m_channels.size());
         m_channels.append(channel);
         markChanged(this);
         refreshEnds(this, i_out, i_in);
@@ -223,6 +224,14 @@ cChannel* cGraph::createChannel(cOPortBase* i_out, cIPortBase* i_in)
     return out->connect(in);
 }
 
+void cGraph::closeChannelGaps() const
+{
+    m_channels.removeAll(nullptr);
+    m_channelHoles = 0;
+    for (int i = 0; i < m_channels.size(); ++i)
+        m_channelSlots[m_channels.at(i)] = i;
+}
+
 void cGraph::removeChannel(cChannel* i_channel)
 {
     if (!i_channel)
@@ -231,7 +240,13 @@ void cGraph::removeChannel(cChannel* i_channel)
         out->removeChannel(i_channel);
     if (cIPortBase* in = i_channel->getInport())
         in->removeChannel(i_channel);
-    m_channels.removeAll(i_channel);
+    const auto slot = m_channelSlots.find(i_channel);
+    if (slot != m_channelSlots.end()) {
+        m_channels[slot.value()] = nullptr;
+        m_channelSlots.erase(slot);
+        if (++m_channelHoles > m_channels.size() / 2)
+            closeChannelGaps();
+    }
     emit channelDeleted(i_channel);
     markChanged(this);
     refreshEnds(this, i_channel->getOutport(), i_channel->getInport());

@@ -238,7 +238,10 @@ void cPortBase::removeChannel(const cChannel* i_channel)
 
 void cPortBase::removeChannels()
 {
+    // The own list goes at once: taking the channels out of it one by one
+    // would cost their number each.
     const QList<cChannel*> channels = m_channels;
+    m_channels.clear();
     for (cChannel* channel : channels) {
         if (cPortBase* in = channel->getInport())
             in->removeChannel(channel);

@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<int> g_polls{0};
+std::atomic<int> g_made{0};
 
 } // namespace
 
@@ -18,12 +19,18 @@ int ProgressDialog::pollCount()
     return g_polls.load();
 }
 
+int ProgressDialog::madeCount()
+{
+    return g_made.load();
+}
+
 ProgressDialog::ProgressDialog(QWidget* i_parent, cProject* i_project, cProjectPrivate* i_projectPrivate)
     : QProgressDialog(i_parent)
     , m_project(i_project)
     , m_projectPrivate(i_projectPrivate)
     , m_timer(new QTimer(this))
 {
+    g_made.fetch_add(1);
     setLabelText(QStringLiteral(
         "The project is going to be stopped. Press the button to stop the project without waiting to be finished."));
     setMinimum(0);

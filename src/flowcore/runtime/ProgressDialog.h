@@ -23,6 +23,9 @@ public:
     void update();
     // Polls made in this process, for tests.
     static int pollCount();
+    // Dialogs made in this process, one per stop that outlasted its quiet
+    // wait, for tests.
+    static int madeCount();
     int getMaximum() const { return m_maximum; }
 
 private:

@@ -301,6 +301,13 @@ void cProjectPrivate::stopProject(EStopReasons i_reason)
             quiet.start(kStopWaitMs);
         }
         while (!m_drained && !quietOver) {
+            // A stop asked for from another thread arrives as a queued call;
+            // calls queued in the same pass (a source's finish right after
+            // its own stop request) are not delivered by nested event
+            // processing, so they are handed over here.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+            if (m_drained)
+                break;
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
             if (m_shared->drainCheck.exchange(false))
                 checkDrained();

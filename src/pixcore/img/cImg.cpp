@@ -75,6 +75,23 @@ cImgData::~cImgData()
     transform = nullptr;
 }
 
+const std::shared_ptr<const cMapObj>& cImgData::emptyAttributes()
+{
+    // Never destroyed, like the shared null: records may outlive the library.
+    static const auto* const empty = new std::shared_ptr<const cMapObj>(std::make_shared<const cMapObj>());
+    return *empty;
+}
+
+cMapObj& cImgData::ownAttributes()
+{
+    if (!ownsAttributes) {
+        std::shared_ptr<cMapObj> own = std::make_shared<cMapObj>(*attributes);
+        attributes = own;
+        ownsAttributes = true;
+    }
+    return const_cast<cMapObj&>(*attributes);
+}
+
 cImgData* cImgData::sharedNull()
 {
     // Never destroyed: statics of other libraries may still hold images at unload.
@@ -145,7 +162,8 @@ void cImgData::clearForReuse()
     transform = nullptr;
     if (!name.isNull())
         name = QString();
-    attributes.clear();
+    attributes = emptyAttributes();
+    ownsAttributes = false;
     numFrames = 1;
     frameIndex = 0;
     offset = 0;
@@ -237,7 +255,13 @@ cImg::cImg(cImg const& other, bool deep, cRect<int> const& rect) : d(cImgData::s
         rec->height = o.height;
         rec->offset = o.offset;
         rec->nonCompact = o.nonCompact;
-        rec->attributes = o.attributes;
+        // A map the other record may still change is copied; a shared one
+        // is shared once more.
+        if (o.ownsAttributes)
+            rec->attributes = std::make_shared<cMapObj>(*o.attributes);
+        else
+            rec->attributes = o.attributes;
+        rec->ownsAttributes = o.ownsAttributes;
         rec->name = o.name;
         rec->numFrames = o.numFrames;
         rec->frameIndex = o.frameIndex;
@@ -346,8 +370,8 @@ QString cImg::getName() const { return d->name; }
 unsigned int cImg::getNumFrames() const { return d->numFrames; }
 unsigned int cImg::getFrameIndex() const { return d->frameIndex; }
 const cTransform* cImg::getTransform() const { return d->transform; }
-const cMapObj& cImg::getImgAttributes() const { return d->attributes; }
-cObj* cImg::getImgAttr(QString const& key) const { return d->attributes.getSubObject(key); }
+const cMapObj& cImg::getImgAttributes() const { return *d->attributes; }
+cObj* cImg::getImgAttr(QString const& key) const { return d->attributes->getSubObject(key); }
 unsigned int cImg::getXPitch() const { return d->buffer ? d->buffer->bytesPerPixel : 0; }
 unsigned int cImg::getYPitch() const { return d->buffer ? d->buffer->linePitch : 0; }
 quint64 cImg::getFrameSize() const { return d->buffer ? d->buffer->getFrameSize() : 0; }
@@ -462,13 +486,20 @@ void cImg::setTransform(cTransform const* transform)
 cObj* cImg::getImgAttr(QString const& key)
 {
     makeOwnRecord();
-    return d->attributes.getSubObject(key);
+    return d->ownAttributes().getSubObject(key);
 }
 
 void cImg::setImgAttr(QString const& key, cObj* value)
 {
     makeOwnRecord();
-    d->attributes[key] = value;
+    d->ownAttributes()[key] = value;
+}
+
+void cImg::setImgAttributes(const std::shared_ptr<const cMapObj>& attributes)
+{
+    makeOwnRecord();
+    d->attributes = attributes ? attributes : cImgData::emptyAttributes();
+    d->ownsAttributes = false;
 }
 
 void cImg::copyImgAttr(cImg const& other)
@@ -477,7 +508,13 @@ void cImg::copyImgAttr(cImg const& other)
     makeOwnRecord();
     if (source.d == d)
         return;
-    d->attributes.merge(&source.d->attributes, QFlags<ObjMergeFlag>());
+    // Nothing of its own yet: a shared map of the other is shared once more.
+    if (d->attributes->getNumEntries() == 0 && !source.d->ownsAttributes) {
+        d->attributes = source.d->attributes;
+        d->ownsAttributes = false;
+    } else if (source.d->attributes->getNumEntries() != 0) {
+        d->ownAttributes().merge(*source.d->attributes, QFlags<ObjMergeFlag>());
+    }
     d->name = source.d->name;
     d->frameIndex = source.d->frameIndex;
     d->numFrames = source.d->numFrames;

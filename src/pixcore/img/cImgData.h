@@ -25,7 +25,10 @@ public:
     QAtomicInt ref{1};
     std::shared_ptr<cImgType> type;
     cImgBuf* buffer = nullptr;
-    cMapObj attributes;
+    // Shared with other records (and with whoever handed it over) until one
+    // of them changes its own; the record owns its map only when it made it.
+    std::shared_ptr<const cMapObj> attributes = emptyAttributes();
+    bool ownsAttributes = false;
     quint32 width = 0;
     quint32 height = 0;
     QString name;
@@ -46,6 +49,10 @@ public:
     // Ends a record nobody holds: parked with its buffer in the pool when it
     // can pass for a fresh one, otherwise deleted.
     static void dispose(cImgData* record);
+    // The map to change: a copy of a shared one, made at the first change.
+    cMapObj& ownAttributes();
+    // The one map of every record without attributes.
+    static const std::shared_ptr<const cMapObj>& emptyAttributes();
 
 private:
     bool canPassForFresh() const;

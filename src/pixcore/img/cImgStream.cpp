@@ -168,11 +168,11 @@ QDataStream& operator>>(QDataStream& stream, cImg& img)
     {
         // The attribute text is outside input: it runs only the restricted
         // commands, also when the caller reads under a wider policy.
-        fresh.d->attributes.clear();
+        fresh.setImgAttributes(nullptr);
         if (!attributes.trimmed().isEmpty()) {
             cAttrCmd::PolicyScope restricted(cAttrCmd::eRestrictedCommands);
             QTextStream text(&attributes, QIODevice::ReadOnly);
-            fresh.d->attributes.readStream(text);
+            fresh.d->ownAttributes().readStream(text);
         }
     }
     unsigned char* target = fresh.d->buffer ? fresh.d->buffer->data : nullptr;

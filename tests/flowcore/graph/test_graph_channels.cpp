@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace graphtest;
 
@@ -422,3 +425,106 @@ TEST_F(GraphChannels, RemovingAConnectedNodeWithoutDestroyLeavesNoChannel)
 }
 
 } // namespace
+
+namespace {
+
+// Every port of the nodes lists exactly the graph's channels that end at
+// it, and the graph lists the expected channels in the order they were made.
+void expectChannelsAsListed(cGraph* i_graph, const QList<cChannel*>& i_expected, const QList<cDfpNode*>& i_nodes)
+{
+    // The count first: it must hold while removed channels' gaps are open.
+    EXPECT_EQ(i_graph->getNumChannel(), unsigned(i_expected.size()));
+    EXPECT_EQ(QList<cChannel*>(i_graph->channelBegin(), i_graph->channelEnd()), i_expected);
+    const QSet<cChannel*> live(i_expected.begin(), i_expected.end());
+    int ends = 0;
+    for (cDfpNode* node : i_nodes) {
+        QList<cPortBase*> ports;
+        for (auto it = node->inportsBegin(); it != node->inportsEnd(); ++it)
+            ports.append(*it);
+        for (auto it = node->outportsBegin(); it != node->outportsEnd(); ++it)
+            ports.append(*it);
+        for (cPortBase* port : ports) {
+            for (cChannel* channel : port->getChannels()) {
+                EXPECT_TRUE(live.contains(channel)) << port->getPortPath().toStdString();
+                ++ends;
+            }
+        }
+    }
+    EXPECT_EQ(ends, 2 * i_expected.size());
+}
+
+} // namespace
+
+TEST_F(GraphChannels, TakingManyChannelsApartKeepsTheOrderOfTheRestAndLeavesNoPortConnected)
+{
+    // A chain b0 -> ... -> b9 fed by src, and b9 fanning out to four sinks.
+    QList<BoxStation*> boxes;
+    for (int i = 0; i < 10; ++i)
+        boxes.append(typed<BoxStation>(project, kBox, QStringLiteral("b%1").arg(i)));
+    QList<SinkStation*> sinks;
+    for (int i = 0; i < 4; ++i)
+        sinks.append(typed<SinkStation>(project, kSink, QStringLiteral("k%1").arg(i)));
+    QList<cDfpNode*> nodes{src};
+    for (BoxStation* box : boxes) {
+        ASSERT_NE(box, nullptr);
+        nodes.append(box);
+    }
+    for (SinkStation* sink : sinks) {
+        ASSERT_NE(sink, nullptr);
+        nodes.append(sink);
+    }
+    auto build = [&] {
+        QList<cChannel*> made{project->createChannel(&src->out, &boxes[0]->in)};
+        for (int i = 0; i + 1 < boxes.size(); ++i)
+            made.append(project->createChannel(&boxes[i]->out, &boxes[i + 1]->in));
+        for (SinkStation* sink : sinks)
+            made.append(project->createChannel(&boxes.last()->out, &sink->in));
+        return made;
+    };
+
+    struct Row
+    {
+        const char* name;
+        // Which of the listed channels goes next.
+        std::function<int(const QList<cChannel*>&)> next;
+    };
+    const Row rows[] = {
+        {"in the order made", [](const QList<cChannel*>&) { return 0; }},
+        {"last first", [](const QList<cChannel*>& i_left) { return i_left.size() - 1; }},
+        {"from the middle", [](const QList<cChannel*>& i_left) { return i_left.size() / 2; }},
+        {"the second until seven are left, then the first",
+         [](const QList<cChannel*>& i_left) { return i_left.size() > 7 ? 1 : 0; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<cChannel*> left = build();
+        ASSERT_FALSE(left.contains(nullptr));
+        ASSERT_EQ(left.size(), 14);
+        bool grown = false;
+        while (!left.isEmpty()) {
+            cChannel* channel = left.takeAt(row.next(left));
+            channel->removeFromGraphAndDelete();
+            expectChannelsAsListed(project, left, nodes);
+            // Channels made after the gaps were closed are found again.
+            if (!grown && left.size() == 6) {
+                grown = true;
+                for (SinkStation* sink : sinks)
+                    left.append(project->createChannel(&boxes[2]->out, &sink->in));
+                expectChannelsAsListed(project, left, nodes);
+            }
+        }
+    }
+
+    // Stations going take their channels with them, the rest keep theirs.
+    QList<cChannel*> left = build();
+    for (cDfpNode* node : {static_cast<cDfpNode*>(boxes[5]), static_cast<cDfpNode*>(boxes.last()),
+                           static_cast<cDfpNode*>(src), static_cast<cDfpNode*>(sinks[1])}) {
+        SCOPED_TRACE(node->getName().toStdString());
+        for (int i = left.size() - 1; i >= 0; --i)
+            if (left[i]->getOutport()->getNode() == node || left[i]->getInport()->getNode() == node)
+                left.removeAt(i);
+        nodes.removeOne(node);
+        project->removeChild(node);
+        expectChannelsAsListed(project, left, nodes);
+    }
+}

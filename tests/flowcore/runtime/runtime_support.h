@@ -11,6 +11,7 @@
 #include "flowcore/cDataSourceStation.h"
 #include "flowcore/cOPort.h"
 #include "flowcore/cPortGroup.h"
+#include "flowcore/cProject.h"
 #include "flowcore/cStation.h"
 
 #include <QThread>
@@ -29,7 +30,8 @@ enum SourceMode
     Produce = 0,      // sends its cycle number on "o1"
     EndAfter = 1,     // answers false in cycle "endAfter"
     Throw = 2,        // throws a standard exception in cycle 0
-    DivideByZero = 3  // divides an integer by zero in cycle 0
+    DivideByZero = 3, // divides an integer by zero in cycle 0
+    AskStopAtEnd = 4  // like EndAfter, asking the project for a stop first from its own thread
 };
 
 class TestSource : public cDataSourceStation
@@ -56,8 +58,11 @@ public:
             volatile int value = 7 / zero;
             (void)value;
         }
-        if (mode == EndAfter && calls.load() >= endAfter)
+        if ((mode == EndAfter || mode == AskStopAtEnd) && calls.load() >= endAfter) {
+            if (mode == AskStopAtEnd && getProject())
+                getProject()->stopProject(EStopReasons(StopReasonUser));
             return false;
+        }
         const cBufferStamp stamp(cycle, 0);
         out.send(double(cycle), stamp);
         out.sendFinish(stamp);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <chrono>
@@ -166,6 +167,41 @@ TEST_F(StopDialogTest, AStopEndsWhenTheLastExecutionEndsNotAtAPollOfTheDialog)
     }
     EXPECT_EQ(ProgressDialog::pollCount(), polls);
     EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(StopDialogTest, ASourceThatAsksForTheStopAndThenEndsIsStoppedOnceTheLastValueIsProcessed)
+{
+    // The source's stop request and its finish are queued one right after
+    // the other; the values before them are still on their way to the sink.
+    struct Row
+    {
+        const char* name;
+        int endAfter;
+        int sinkMs;
+    };
+    const Row rows[] = {{"nothing in flight", 1, 0}, {"values in flight", 40, 5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedProject scoped(QStringLiteral("ending"));
+        project = scoped.project;
+        const QByteArray params = QStringLiteral("{dataRate = 0.0; mode = 4; endAfter = %1;}").arg(row.endAfter).toLatin1();
+        add(QStringLiteral("runtimeTest/source"), QStringLiteral("src"), params.constData());
+        auto* sink = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("sink")));
+        ASSERT_NE(sink, nullptr);
+        const int sinkMs = row.sinkMs;
+        sink->hook = [sinkMs] { std::this_thread::sleep_for(std::chrono::milliseconds(sinkMs)); };
+        join("src.o1", "sink.i1");
+        DialogWatch watch(false);
+        const int polls = ProgressDialog::pollCount(), made = ProgressDialog::madeCount();
+        QSignalSpy stopped(project, &cProject::stopped);
+        project->startProject(0);
+        ASSERT_TRUE(waitUntil([&] { return stopped.count() >= 1 && !project->isPlaying(); }));
+        EXPECT_EQ(ProgressDialog::madeCount(), made) << "the stop waited out its quiet time";
+        EXPECT_EQ(ProgressDialog::pollCount(), polls);
+        EXPECT_FALSE(watch.seen);
+        EXPECT_EQ(int(sink->seen().size()), row.endAfter - 1);
+        EXPECT_EQ(stopped.count(), 1);
+    }
 }
 
 TEST_F(StopDialogTest, ACancelledStopAsksToReloadAndRefusesTheNextStart)

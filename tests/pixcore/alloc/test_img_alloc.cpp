@@ -12,11 +12,14 @@
 #include "pixcore/cImgTypeUtils.h"
 #include "pixcore/cSobelFunctor.h"
 
+#include "basecore/cDataValObj.h"
+
 #include "mallocCount.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 // Outside the anonymous namespace: moc's members of it are all used.
 class EnumHolder : public QObject
@@ -147,6 +150,101 @@ TEST(ImageAllocations, AWarmImageSentThroughAPortAllocatesNothing)
     EXPECT_EQ(n, 0);
     EXPECT_EQ(received, 32L * (kWarm + kCounted));
     EXPECT_EQ(out.getUsedBufferCount(), 0);
+}
+
+// The frame rate a video reader puts on every frame.
+std::shared_ptr<const cMapObj> rateMap(double i_rate)
+{
+    auto map = std::make_shared<cMapObj>();
+    (*map)[QStringLiteral("VideoFrameRate")] = new cDataValObj<double>(i_rate, 0);
+    return map;
+}
+
+double rateOf(const cImg& i_img)
+{
+    double rate = -1.0;
+    if (!i_img.getImgAttr(QStringLiteral("VideoFrameRate"))->getValue<double>(rate))
+        return -1.0;
+    return rate;
+}
+
+TEST(ImageAllocations, AnUnchangedAttributeOnEveryFrameAllocatesNothingWhenItsMapIsShared)
+{
+    SKIP_WITHOUT_COUNTER();
+    const std::shared_ptr<const cMapObj> shared = rateMap(25.0);
+    struct Row
+    {
+        const char* name;
+        std::function<void(cImg&)> tag;
+        bool allocates;
+    };
+    const Row rows[] = {
+        {"one shared map", [&](cImg& i_img) { i_img.setImgAttributes(shared); }, false},
+        {"a new attribute per frame",
+         [](cImg& i_img) { i_img.setImgAttr(QStringLiteral("VideoFrameRate"), new cDataValObj<double>(25.0, 0)); },
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        double rates = 0;
+        const long n = countAfterWarmUp([&](int) {
+            cImg frame(cImgType::RGB24, 64, 48, 3);
+            row.tag(frame);
+            // A station's result carries the frame's attributes.
+            cImg result(cImgType::UInt8, 64, 48, 1);
+            result.copyImgAttr(frame);
+            rates += rateOf(frame) + rateOf(result);
+        });
+        EXPECT_EQ(rates, 50.0 * (kWarm + kCounted));
+        if (row.allocates) {
+            EXPECT_GT(n, 0);
+        } else {
+            EXPECT_EQ(n, 0);
+        }
+    }
+}
+
+TEST(ImageAllocations, ImagesSharingAnAttributeMapGetTheirOwnCopyBeforeOneChangesIt)
+{
+    const std::shared_ptr<const cMapObj> shared = rateMap(25.0);
+    cImg a(cImgType::UInt8, 8, 8, 1);
+    cImg b(cImgType::UInt8, 8, 8, 1);
+    a.setImgAttributes(shared);
+    b.setImgAttributes(shared);
+    EXPECT_EQ(rateOf(a), 25.0);
+    EXPECT_EQ(&a.getImgAttributes(), &b.getImgAttributes());
+
+    // An added key, and a value changed through the node.
+    a.setImgAttr(QStringLiteral("Key"), new cDataValObj<int>(5, 0));
+    ASSERT_TRUE(b.getImgAttr(QStringLiteral("VideoFrameRate"))->writeObjValue<double>(30.0, QString()));
+    EXPECT_EQ(rateOf(a), 25.0);
+    EXPECT_EQ(rateOf(b), 30.0);
+    EXPECT_TRUE(a.getImgAttr(QStringLiteral("Key"))->isValid());
+    EXPECT_FALSE(static_cast<const cImg&>(b).getImgAttr(QStringLiteral("Key"))->isValid());
+    double kept = 0;
+    EXPECT_TRUE(shared->getValue<double>(kept, QStringLiteral("VideoFrameRate")));
+    EXPECT_EQ(kept, 25.0);
+    EXPECT_EQ(shared->getNumEntries(), 1u);
+
+    // Carried over: a map its image may still change is copied.
+    cImg carried(cImgType::UInt8, 8, 8, 1);
+    carried.copyImgAttr(a);
+    a.setImgAttr(QStringLiteral("Key"), new cDataValObj<int>(6, 0));
+    int key = 0;
+    EXPECT_TRUE(carried.getImgAttributes().getValue<int>(key, QStringLiteral("Key")));
+    EXPECT_EQ(key, 5);
+    EXPECT_EQ(rateOf(carried), 25.0);
+
+    // Null clears; a record used with shared attributes comes back without them.
+    b.setImgAttributes(nullptr);
+    EXPECT_EQ(b.getImgAttributes().getNumEntries(), 0u);
+    {
+        cImg used(cImgType::RGB32, 16, 8, 4);
+        used.setImgAttributes(shared);
+    }
+    const cImg next(cImgType::RGB32, 16, 8, 4);
+    EXPECT_EQ(next.getImgAttributes().getNumEntries(), 0u);
+    EXPECT_EQ(shared->getNumEntries(), 1u);
 }
 
 TEST(ImageAllocations, AnEnumLookupAllocatesNothingOnceItsListIsKnown)
