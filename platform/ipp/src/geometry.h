@@ -44,9 +44,14 @@ inline double sinc(double t)
     return std::sin(x) / x;
 }
 
+// Exactly 0 at the other whole numbers, so that a whole position copies its pixel.
 inline double lanczos(double t, int lobes)
 {
-    return std::fabs(t) < lobes ? sinc(t) * sinc(t / lobes) : 0.0;
+    if (t == 0.0)
+        return 1.0;
+    if (std::fabs(t) >= lobes || t == std::floor(t))
+        return 0.0;
+    return sinc(t) * sinc(t / lobes);
 }
 
 inline double triangle(double t)
