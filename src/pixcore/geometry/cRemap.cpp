@@ -159,7 +159,8 @@ void cRemapStationSample::process(cBufferT<cImg>* i_buffer)
     if (!m_outX.requestsData() && !m_outY.requestsData())
         return;
     const cImg& input = i_buffer->getValue();
-    if (!m_mapX.isValid() || !m_mapY.isValid() || m_regenerate.exchange(false)) {
+    const bool changed = m_regenerate.exchange(false);
+    if (changed || !m_mapX.isValid() || !m_mapY.isValid()) {
         const cRect<int> rect = input.getRect();
         const int w = rect.getWidth(), h = rect.getHeight();
         cImg mapX(cImgType::Float32, unsigned(w), unsigned(h), 1), mapY(cImgType::Float32, unsigned(w), unsigned(h), 1);
