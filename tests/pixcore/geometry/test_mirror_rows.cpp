@@ -41,8 +41,9 @@ TEST(MirrorRows, EachPairOfAxesOnBothPaths)
                     EXPECT_EQ(elementAt(inPlace, x, y), c.rows[y][x]);
                     EXPECT_EQ(elementAt(src, x, y), 1 + x + 3 * y);
                 }
-            if (!c.horizontal && !c.vertical)
+            if (!c.horizontal && !c.vertical) {
                 EXPECT_EQ(copy.getConstPixelPrivate(0, 0), src.getConstPixelPrivate(0, 0));
+            }
         }
 }
 
