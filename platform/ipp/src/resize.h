@@ -56,9 +56,16 @@ inline double stretchOf(int src, int dst, int antialiasing)
     return antialiasing && s > 1.0 ? s : 1.0;
 }
 
+// Unstretched, the support of 2 r whole taps; stretched, one more for the
+// rounding of the factor.
+inline int tapsOf(double radius, double stretch)
+{
+    return stretch == 1.0 ? int(2.0 * radius) : int(std::floor(2.0 * radius * stretch)) + 2;
+}
+
 inline int tapsOf(int src, int dst, int method, int antialiasing, int lobes)
 {
-    return int(std::floor(2.0 * radiusOf(method, lobes) * stretchOf(src, dst, antialiasing))) + 2;
+    return tapsOf(radiusOf(method, lobes), stretchOf(src, dst, antialiasing));
 }
 
 inline std::size_t headerBytes() { return (sizeof(IppiResizeSpec_32f) + 15) / 16 * 16; }
@@ -163,8 +170,8 @@ IppStatus initWritten(IppiSize src, IppiSize dst, int method, int antialiasing, 
     spec->dst = dst;
     spec->method = method;
     spec->antialiasing = antialiasing;
-    spec->tapsX = int(std::floor(2.0 * radius * sx)) + 2;
-    spec->tapsY = int(std::floor(2.0 * radius * sy)) + 2;
+    spec->tapsX = tapsOf(radius, sx);
+    spec->tapsY = tapsOf(radius, sy);
     int* ix = indicesX(spec);
     float* wx = reinterpret_cast<float*>(ix + std::size_t(dst.width) * spec->tapsX);
     int* iy = reinterpret_cast<int*>(wx + std::size_t(dst.width) * spec->tapsX);
@@ -227,7 +234,8 @@ inline IppStatus initLinearAntialiasing(IppiSize src, IppiSize dst, IppiResizeSp
 // Float rows of the source filtered horizontally, tapsY of them in a ring.
 inline long long ringBytes(const IppiResizeSpec_32f* spec, int channels)
 {
-    return (static_cast<long long>(spec->tapsY) + 1) * spec->dst.width * channels * static_cast<long long>(sizeof(float))
+    return ((static_cast<long long>(spec->tapsY) + 1) * spec->dst.width + spec->src.width) * channels
+               * static_cast<long long>(sizeof(float))
            + static_cast<long long>(spec->tapsY) * static_cast<long long>(sizeof(int)) + 64;
 }
 
@@ -271,14 +279,56 @@ IppStatus checkCall(const T* src, int srcStep, const T* dst, int dstStep, IppiPo
 template <typename T, int Channels>
 void nearest(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeSpec_32f* spec)
 {
+    struct Pixel
+    {
+        T v[Channels];
+    };
     const int* ix = indicesX(spec);
     const int* iy = ix + spec->dst.width;
     for (int y = 0; y < spec->dst.height; ++y) {
-        const T* from = rowAt(src, srcStep, iy[y]);
-        T* to = rowAt(dst, dstStep, y);
+        Pixel* to = reinterpret_cast<Pixel*>(rowAt(dst, dstStep, y));
+        // A repeated source row is the row above once more.
+        if (y > 0 && iy[y] == iy[y - 1]) {
+            std::memcpy(to, rowAt(dst, dstStep, y - 1), sizeof(Pixel) * std::size_t(spec->dst.width));
+            continue;
+        }
+        const Pixel* from = reinterpret_cast<const Pixel*>(rowAt(src, srcStep, iy[y]));
         for (int x = 0; x < spec->dst.width; ++x)
+            to[x] = from[ix[x]];
+    }
+}
+
+// Sums of integer data rounded to nearest with ties to even and saturated,
+// in a form the row loops vectorise; float data as it is.
+template <typename T>
+inline T fromSum(float v)
+{
+    if constexpr (std::is_floating_point<T>::value) {
+        return static_cast<T>(v);
+    } else {
+        const float lo = float(std::numeric_limits<T>::lowest()), hi = float(std::numeric_limits<T>::max());
+        v = v > lo ? (v < hi ? v : hi) : lo;
+        return static_cast<T>((v + 12582912.0f) - 12582912.0f);
+    }
+}
+
+// One source row filtered to the target columns, with the taps known at
+// compile time where they are the common ones.
+template <int Channels, int Taps>
+void horizontal(const float* from, float* line, const Axis& ax, int width)
+{
+    const int taps = Taps ? Taps : ax.taps;
+    for (int x = 0; x < width; ++x) {
+        const int* idx = ax.idx + std::size_t(x) * taps;
+        const float* wx = ax.w + std::size_t(x) * taps;
+        float acc[Channels] = {};
+        for (int t = 0; t < taps; ++t) {
+            const float* p = from + idx[t] * Channels;
             for (int c = 0; c < Channels; ++c)
-                to[x * Channels + c] = from[ix[x] * Channels + c];
+                acc[c] += wx[t] * p[c];
+        }
+        for (int c = 0; c < Channels; ++c)
+            line[x * Channels + c] = acc[c];
     }
 }
 
@@ -287,11 +337,14 @@ void separable(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeS
 {
     const Axis ax = axisX(spec), ay = axisY(spec);
     const int width = spec->dst.width * Channels;
+    const int srcWidth = spec->src.width * Channels;
     const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(buffer) + 31) / 32 * 32;
     float* ring = reinterpret_cast<float*>(aligned);
     float* sum = ring + std::size_t(ay.taps) * width;
-    int* held = reinterpret_cast<int*>(sum + width);
+    float* source = sum + width;
+    int* held = reinterpret_cast<int*>(source + srcWidth);
     std::fill(held, held + ay.taps, -1);
+    auto filter = ax.taps == 4 ? horizontal<Channels, 4> : (ax.taps == 6 ? horizontal<Channels, 6> : horizontal<Channels, 0>);
     for (int y = 0; y < spec->dst.height; ++y) {
         const float* w = ay.w + std::size_t(y) * ay.taps;
         std::fill(sum, sum + width, 0.0f);
@@ -301,16 +354,10 @@ void separable(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeS
             float* line = ring + std::size_t(slot) * width;
             if (held[slot] != r) {
                 const T* from = rowAt(src, srcStep, r);
-                for (int x = 0; x < spec->dst.width; ++x) {
-                    const int* idx = ax.idx + std::size_t(x) * ax.taps;
-                    const float* wx = ax.w + std::size_t(x) * ax.taps;
-                    float acc[Channels] = {};
-                    for (int t = 0; t < ax.taps; ++t)
-                        for (int c = 0; c < Channels; ++c)
-                            acc[c] += wx[t] * float(from[idx[t] * Channels + c]);
-                    for (int c = 0; c < Channels; ++c)
-                        line[x * Channels + c] = acc[c];
-                }
+#pragma omp simd
+                for (int i = 0; i < srcWidth; ++i)
+                    source[i] = float(from[i]);
+                filter(source, line, ax, spec->dst.width);
                 held[slot] = r;
             }
             const float wk = w[k];
@@ -319,8 +366,9 @@ void separable(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeS
                 sum[i] += wk * line[i];
         }
         T* to = rowAt(dst, dstStep, y);
+#pragma omp simd
         for (int i = 0; i < width; ++i)
-            to[i] = geometry::toPixel<T>(sum[i]);
+            to[i] = fromSum<T>(sum[i]);
     }
 }
 
