@@ -76,6 +76,10 @@
 #include "stations/colour/cConvertYUVToRGBStation.h"
 #include "stations/colour/cYUV422PixelToPlanarStation.h"
 #include "stations/colour/cYUV422PlanarToPixelStation.h"
+#include "geometry/cImgMirror.h"
+#include "geometry/cImgRotate.h"
+#include "geometry/cImgScaler.h"
+#include "geometry/cRemap.h"
 
 void registerImageStations()
 {
@@ -153,4 +157,11 @@ void registerImageStations()
     registerImageStation<cYUV422PlanarToPixelStation>(QStringLiteral("ipp/image/colorConversion/YUV422PlanarToPixel"));
     registerImageStation<cColorKeyStation>(QStringLiteral("ipp/image/colorConversion/colorKey"));
     registerImageStation<cColorTwistStation>(QStringLiteral("ipp/image/colorConversion/colorTwist"));
+    registerImageStation<cImgScalerStation>(QStringLiteral("ipp/image/geometryTransforms/scale"));
+    registerImageStation<cImgRotateStation>(QStringLiteral("ipp/image/geometryTransforms/rotate"));
+    registerImageStation<cImgMirrorStation>(QStringLiteral("ipp/image/geometryTransforms/mirror"));
+    registerImageStation<cRemapStation>(QStringLiteral("ipp/image/geometryTransforms/remap"));
+    registerImageStation<cRemapWirlSample>(QStringLiteral("ipp/image/geometryTransforms/remapWirl"));
+    registerImageStation<cRemapExplodeSample>(QStringLiteral("ipp/image/geometryTransforms/remapExplode"));
+    registerImageStation<cRemapEyeSample>(QStringLiteral("ipp/image/geometryTransforms/remapEye"));
 }

@@ -31,6 +31,8 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsAnchorErr: return "ippStsAnchorErr: Anchor point is outside the mask";
     case ippStsMaskSizeErr: return "ippStsMaskSizeErr: Invalid mask size";
     case ippStsZeroMaskValuesErr: return "ippStsZeroMaskValuesErr: All values of the mask are zero";
+    case ippStsInterpolationErr: return "ippStsInterpolationErr: Invalid interpolation mode";
+    case ippStsCoeffErr: return "ippStsCoeffErr: Invalid transformation coefficients";
     }
     return "Unknown status";
 }

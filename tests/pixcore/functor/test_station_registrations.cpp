@@ -188,9 +188,9 @@ const Registration kRegistrations[] = {
         {"ipp/image/computerVision/floodFillRGB", Pending},
         {"ipp/image/computerVision/houghLine", Pending},
         {"ipp/image/computerVision/houghLineP", Pending},
-        {"ipp/image/geometryTransforms/mirror", Pending},
-        {"ipp/image/geometryTransforms/rotate", Pending},
-        {"ipp/image/geometryTransforms/scale", Pending},
+        {"ipp/image/geometryTransforms/mirror", Built},
+        {"ipp/image/geometryTransforms/rotate", Built},
+        {"ipp/image/geometryTransforms/scale", Built},
         {"ipp/image/computerVision/inpainting", Pending},
         {"ipp/image/computerVision/inpaintingSample", Pending},
         {"ipp/image/segmentation/labelMarkers", Pending},
@@ -199,10 +199,10 @@ const Registration kRegistrations[] = {
         {"ipp/image/segmentation/markSpeckles", Pending},
         {"ipp/image/linearTransformation/phase", Pending},
         {"ipp/image/linearTransformation/polarToCart", Pending},
-        {"ipp/image/geometryTransforms/remap", Pending},
-        {"ipp/image/geometryTransforms/remapWirl", Pending},
-        {"ipp/image/geometryTransforms/remapExplode", Pending},
-        {"ipp/image/geometryTransforms/remapEye", Pending},
+        {"ipp/image/geometryTransforms/remap", Built},
+        {"ipp/image/geometryTransforms/remapWirl", Built},
+        {"ipp/image/geometryTransforms/remapExplode", Built},
+        {"ipp/image/geometryTransforms/remapEye", Built},
         {"ipp/image/segmentation/gradient", Pending},
         {"ipp/image/segmentation/watershed", Pending},
         {"ipp/image/wavelet/forward", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 71);
+    EXPECT_EQ(pending, 64);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -39,6 +39,8 @@ typedef enum {
     ippStsAnchorErr = -34,
     ippStsMaskSizeErr = -33,
     ippStsChannelOrderErr = -60,
+    ippStsCoeffErr = -30,
+    ippStsInterpolationErr = -22,
     ippStsMirrorFlipErr = -21,
     ippStsStepErr = -14,
     ippStsContextMatchErr = -13,

@@ -281,7 +281,9 @@ IPPAPI(IppStatus, ippiMinMax_8u_C4R, (const Ipp8u* pSrc, int srcStep, IppiSize r
 typedef enum {
     ippNearest = 1,
     ippLinear = 2,
-    ippCubic = 6
+    ippCubic = 6,
+    ippSuper = 8,
+    ippLanczos = 16
 } IppiInterpolationType;
 
 typedef struct IppiLUT_SpecTag IppiLUT_Spec;
@@ -784,5 +786,151 @@ IPPAPI(IppStatus, ippiMorphReconstructErode_32f_C1IR, (const Ipp32f* pSrc, int s
 
 /* 32-bit signed to bytes, saturated */
 IPPAPI(IppStatus, ippiConvert_32s8u_C1R, (const Ipp32s* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
+
+/* ---- geometry: resize, affine warp, remap ----
+   Resize maps pixel centres: destination x samples the source at
+   (x + 0.5) * srcW / dstW - 0.5, likewise in y; source taps outside the
+   image repeat the edge pixel. Nearest takes floor((x + 0.5) * srcW / dstW)
+   clamped to srcW - 1; Linear and Super (area averaging, reduction only)
+   are OpenCV's resize; Cubic is the (B, C) cubic family, Lanczos
+   sinc(t) * sinc(t / lobes) with its weights normalised; the antialiasing
+   forms stretch the kernel by the reduction factor of each shrinking side.
+   Integer results of Cubic, Lanczos and antialiasing round to nearest with
+   ties to even and saturate. The specification holds everything the resize
+   needs; the size query takes the source and target sizes, the method and
+   antialiasing 0 or 1 (with Nearest or Super: ippStsInterpolationErr). A
+   side <= 0, a Super target larger than its source, or a size past the int
+   range gives ippStsSizeErr. The resizes write the whole target: the
+   offset must be (0, 0) and the size the specification's target. Border
+   type: ippBorderRepl only (else ippStsBorderErr); the border value is not
+   read. The 8u size query also serves 16u. */
+typedef struct IppiResizeSpec_32f IppiResizeSpec_32f;
+typedef IppiResizeSpec_32f IppiResizeSpec;
+
+IPPAPI(IppStatus, ippiResizeGetSize_8u, (IppiSize srcSize, IppiSize dstSize, IppiInterpolationType interpolation, Ipp32u antialiasing, int* pSpecSize, int* pInitBufSize))
+IPPAPI(IppStatus, ippiResizeGetSize_16s, (IppiSize srcSize, IppiSize dstSize, IppiInterpolationType interpolation, Ipp32u antialiasing, int* pSpecSize, int* pInitBufSize))
+IPPAPI(IppStatus, ippiResizeGetSize_32f, (IppiSize srcSize, IppiSize dstSize, IppiInterpolationType interpolation, Ipp32u antialiasing, int* pSpecSize, int* pInitBufSize))
+#define IPP_RESIZE_TYPE(t)                                                                                                  \
+    IPPAPI(IppStatus, ippiResizeGetBufferSize_##t, (const IppiResizeSpec_32f* pSpec, IppiSize dstSize, Ipp32u numChannels, int* pBufSize)) \
+    IPPAPI(IppStatus, ippiResizeNearestInit_##t, (IppiSize srcSize, IppiSize dstSize, IppiResizeSpec_32f* pSpec))             \
+    IPPAPI(IppStatus, ippiResizeLinearInit_##t, (IppiSize srcSize, IppiSize dstSize, IppiResizeSpec_32f* pSpec))              \
+    IPPAPI(IppStatus, ippiResizeSuperInit_##t, (IppiSize srcSize, IppiSize dstSize, IppiResizeSpec_32f* pSpec))               \
+    IPPAPI(IppStatus, ippiResizeCubicInit_##t, (IppiSize srcSize, IppiSize dstSize, Ipp32f valueB, Ipp32f valueC, IppiResizeSpec_32f* pSpec, Ipp8u* pInitBuf)) \
+    IPPAPI(IppStatus, ippiResizeLanczosInit_##t, (IppiSize srcSize, IppiSize dstSize, Ipp32u numLobes, IppiResizeSpec_32f* pSpec, Ipp8u* pInitBuf))
+IPP_RESIZE_TYPE(8u)
+IPP_RESIZE_TYPE(16u)
+IPP_RESIZE_TYPE(16s)
+IPP_RESIZE_TYPE(32f)
+#undef IPP_RESIZE_TYPE
+IPPAPI(IppStatus, ippiResizeAntialiasingLinearInit, (IppiSize srcSize, IppiSize dstSize, IppiResizeSpec_32f* pSpec, Ipp8u* pInitBuf))
+IPPAPI(IppStatus, ippiResizeAntialiasingCubicInit, (IppiSize srcSize, IppiSize dstSize, Ipp32f valueB, Ipp32f valueC, IppiResizeSpec_32f* pSpec, Ipp8u* pInitBuf))
+IPPAPI(IppStatus, ippiResizeAntialiasingLanczosInit, (IppiSize srcSize, IppiSize dstSize, Ipp32u numLobes, IppiResizeSpec_32f* pSpec, Ipp8u* pInitBuf))
+#define IPP_RESIZE_PLAIN(m, v, T)                                                                                        \
+    IPPAPI(IppStatus, ippiResize##m##_##v, (const T* pSrc, Ipp32s srcStep, T* pDst, Ipp32s dstStep, IppiPoint dstOffset,  \
+                                            IppiSize dstSize, const IppiResizeSpec_32f* pSpec, Ipp8u* pBuffer))
+#define IPP_RESIZE_BORDER(m, v, T)                                                                                       \
+    IPPAPI(IppStatus, ippiResize##m##_##v, (const T* pSrc, Ipp32s srcStep, T* pDst, Ipp32s dstStep, IppiPoint dstOffset,  \
+                                            IppiSize dstSize, IppiBorderType border, const T* pBorderValue,              \
+                                            const IppiResizeSpec_32f* pSpec, Ipp8u* pBuffer))
+#define IPP_RESIZE_VARIANTS(v, T)     \
+    IPP_RESIZE_PLAIN(Nearest, v, T)   \
+    IPP_RESIZE_PLAIN(Super, v, T)     \
+    IPP_RESIZE_BORDER(Linear, v, T)   \
+    IPP_RESIZE_BORDER(Cubic, v, T)    \
+    IPP_RESIZE_BORDER(Lanczos, v, T)  \
+    IPP_RESIZE_BORDER(Antialiasing, v, T)
+IPP_RESIZE_VARIANTS(8u_C1R, Ipp8u)
+IPP_RESIZE_VARIANTS(8u_C3R, Ipp8u)
+IPP_RESIZE_VARIANTS(8u_C4R, Ipp8u)
+IPP_RESIZE_VARIANTS(16u_C1R, Ipp16u)
+IPP_RESIZE_VARIANTS(16s_C1R, Ipp16s)
+IPP_RESIZE_VARIANTS(32f_C1R, Ipp32f)
+#undef IPP_RESIZE_VARIANTS
+#undef IPP_RESIZE_BORDER
+#undef IPP_RESIZE_PLAIN
+
+/* Affine warp: x' = c[0][0] x + c[0][1] y + c[0][2], y' = c[1][0] x +
+   c[1][1] y + c[1][2]; a destination pixel takes the source at the inverse
+   transform, and outside the source the border value (per channel). Nearest
+   and Linear are OpenCV's warpAffine (with its 1/1024 coordinate and 1/32
+   weight steps); Cubic is the (B, C) cubic family over exact double
+   coordinates, taps outside the source taking the border value. Only the
+   forward direction, ippBorderConst and no smooth edge are made (else
+   ippStsBadArgErr); a non-finite or singular transform gives ippStsCoeffErr,
+   another interpolation ippStsInterpolationErr. The rotation is
+   x' = x cos a + y sin a + xShift, y' = -x sin a + y cos a + yShift, a in
+   degrees. */
+typedef struct {
+    int x;
+    int y;
+    int width;
+    int height;
+} IppiRect;
+typedef enum {
+    ippWarpForward = 0,
+    ippWarpBackward = 1
+} IppiWarpDirection;
+typedef struct IppiWarpSpec IppiWarpSpec;
+
+IPPAPI(IppStatus, ippiGetRotateShift, (double xCenter, double yCenter, double angle, double* xShift, double* yShift))
+IPPAPI(IppStatus, ippiGetRotateTransform, (double angle, double xShift, double yShift, double coeffs[2][3]))
+/* the transformed corner pixels (0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)
+   of the ROI: bound[0] the minimum (x, y), bound[1] the maximum */
+IPPAPI(IppStatus, ippiGetAffineBound, (IppiRect srcRoi, double bound[2][2], const double coeffs[2][3]))
+IPPAPI(IppStatus, ippiWarpAffineGetSize, (IppiSize srcSize, IppiSize dstSize, IppDataType dataType, const double coeffs[2][3],
+                                          IppiInterpolationType interpolation, IppiWarpDirection direction,
+                                          IppiBorderType borderType, int* pSpecSize, int* pInitBufSize))
+IPPAPI(IppStatus, ippiWarpAffineNearestInit, (IppiSize srcSize, IppiSize dstSize, IppDataType dataType, const double coeffs[2][3],
+                                              IppiWarpDirection direction, int numChannels, IppiBorderType borderType,
+                                              const Ipp64f* pBorderValue, int smoothEdge, IppiWarpSpec* pSpec))
+IPPAPI(IppStatus, ippiWarpAffineLinearInit, (IppiSize srcSize, IppiSize dstSize, IppDataType dataType, const double coeffs[2][3],
+                                             IppiWarpDirection direction, int numChannels, IppiBorderType borderType,
+                                             const Ipp64f* pBorderValue, int smoothEdge, IppiWarpSpec* pSpec))
+IPPAPI(IppStatus, ippiWarpAffineCubicInit, (IppiSize srcSize, IppiSize dstSize, IppDataType dataType, const double coeffs[2][3],
+                                            IppiWarpDirection direction, int numChannels, Ipp64f valueB, Ipp64f valueC,
+                                            IppiBorderType borderType, const Ipp64f* pBorderValue, int smoothEdge,
+                                            IppiWarpSpec* pSpec, Ipp8u* pInitBuf))
+IPPAPI(IppStatus, ippiWarpGetBufferSize, (const IppiWarpSpec* pSpec, IppiSize dstSize, int* pBufSize))
+#define IPP_WARP_VARIANTS(v, T)                                                                                        \
+    IPPAPI(IppStatus, ippiWarpAffineNearest_##v, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiPoint dstRoiOffset, \
+                                                  IppiSize dstRoiSize, const IppiWarpSpec* pSpec, Ipp8u* pBuffer))       \
+    IPPAPI(IppStatus, ippiWarpAffineLinear_##v, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiPoint dstRoiOffset,  \
+                                                 IppiSize dstRoiSize, const IppiWarpSpec* pSpec, Ipp8u* pBuffer))        \
+    IPPAPI(IppStatus, ippiWarpAffineCubic_##v, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiPoint dstRoiOffset,   \
+                                                IppiSize dstRoiSize, const IppiWarpSpec* pSpec, Ipp8u* pBuffer))
+IPP_WARP_VARIANTS(8u_C1R, Ipp8u)
+IPP_WARP_VARIANTS(8u_C3R, Ipp8u)
+IPP_WARP_VARIANTS(8u_C4R, Ipp8u)
+IPP_WARP_VARIANTS(16u_C1R, Ipp16u)
+IPP_WARP_VARIANTS(32f_C1R, Ipp32f)
+#undef IPP_WARP_VARIANTS
+
+/* Remap: dst(x, y) = src(xMap(x, y), yMap(x, y)). A position inside
+   [0, w - 1] x [0, h - 1] of the source ROI (which starts at (0, 0) of the
+   image) is interpolated with edge-repeated taps; a position outside, or
+   NaN, writes 0. With IPPI_SMOOTH_EDGE or-ed to the interpolation, taps
+   outside count as 0 and blend instead. IPPI_INTER_NN, _LINEAR and _CUBIC
+   (cubic convolution, a = -0.75) are OpenCV's remap; _CUBIC2P_CATMULLROM
+   (a = -0.5) and _LANCZOS (3 lobes, normalised) are by hand. Another
+   interpolation gives ippStsInterpolationErr. The 64f maps are narrowed to
+   32f. */
+#define IPPI_INTER_NN 1
+#define IPPI_INTER_LINEAR 2
+#define IPPI_INTER_CUBIC 4
+#define IPPI_INTER_CUBIC2P_CATMULLROM 6
+#define IPPI_INTER_LANCZOS 16
+#define IPPI_SMOOTH_EDGE ((int)0x80000000u)
+#define IPP_REMAP_VARIANT(v, T, M)                                                                                      \
+    IPPAPI(IppStatus, ippiRemap_##v, (const T* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi, const M* pxMap,    \
+                                      int xMapStep, const M* pyMap, int yMapStep, T* pDst, int dstStep,                 \
+                                      IppiSize dstRoiSize, int interpolation))
+IPP_REMAP_VARIANT(8u_C1R, Ipp8u, Ipp32f)
+IPP_REMAP_VARIANT(8u_C3R, Ipp8u, Ipp32f)
+IPP_REMAP_VARIANT(8u_C4R, Ipp8u, Ipp32f)
+IPP_REMAP_VARIANT(16u_C1R, Ipp16u, Ipp32f)
+IPP_REMAP_VARIANT(16s_C1R, Ipp16s, Ipp32f)
+IPP_REMAP_VARIANT(32f_C1R, Ipp32f, Ipp32f)
+IPP_REMAP_VARIANT(64f_C1R, Ipp64f, Ipp64f)
+#undef IPP_REMAP_VARIANT
 
 #endif

@@ -1,4 +1,6 @@
-#include "pixcore/cImgMirrorFunctor.h"
+#include "cImgMirror.h"
+
+#include "../functors/checkIPPStatus.h"
 
 #include "pixcore/cImg.h"
 
@@ -103,7 +105,7 @@ void cImgMirrorFunctor::operator()(cImg& img) const
     if (const KitMirror* kit = kitMirrorOf(img)) {
         // Asking for the pixels to write detaches a shared image first.
         Ipp8u* pixels = img.getPixelPrivate(0, 0);
-        kit->inPlace(pixels, int(img.getYPitch()), sizeOf(img), axisOf(horizontal, vertical));
+        checkIPPStatus(kit->inPlace(pixels, int(img.getYPitch()), sizeOf(img), axisOf(horizontal, vertical)));
         return;
     }
     // The snapshot keeps the pixels as they were; the image is written only
@@ -121,10 +123,14 @@ cImg cImgMirrorFunctor::operator()(const cImg& src) const
     result.setRange(src.getImgType()->getRange());
     if (const KitMirror* kit = kitMirrorOf(src)) {
         Ipp8u* to = result.getPixelPrivate(0, 0);
-        kit->copy(src.getConstPixelPrivate(0, 0), int(src.getYPitch()), to, int(result.getYPitch()), sizeOf(src),
-                  axisOf(horizontal, vertical));
+        checkIPPStatus(kit->copy(src.getConstPixelPrivate(0, 0), int(src.getYPitch()), to, int(result.getYPitch()),
+                                 sizeOf(src), axisOf(horizontal, vertical)));
         return result;
     }
     mirrorInto(src, result, horizontal, vertical);
     return result;
 }
+
+cImgMirrorStation::cImgMirrorStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cImgMirrorStation::~cImgMirrorStation() = default;

@@ -1,0 +1,422 @@
+#ifndef IPP_SRC_RESIZE_H
+#define IPP_SRC_RESIZE_H
+
+// Resize family. The specification carries the method and, for the methods
+// written here, the taps of every target column and row: source indices
+// already clamped to the image (the edge repeats) and their weights. Linear
+// and Super go to cv::resize, which replicates the edge itself. A separable
+// pass filters the source rows a target row needs into a ring of rows in
+// the work buffer, so no call allocates.
+#include "geometry.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+struct IppiResizeSpec_32f
+{
+    std::uint32_t magic;
+    IppiSize src;
+    IppiSize dst;
+    int method;       // IppiInterpolationType
+    int antialiasing; // 0 or 1
+    int tapsX;
+    int tapsY;
+    // Then, for Nearest, the source column of every target column and the
+    // source row of every target row; for Cubic, Lanczos and antialiasing,
+    // tapsX indices and weights per column, then tapsY per row.
+};
+
+namespace ippkit {
+namespace resize {
+
+constexpr std::uint32_t kMagic = 0x52535a31u;
+constexpr int kMaxLobes = 3;
+
+inline bool written(int method, int antialiasing)
+{
+    return antialiasing || method == ippCubic || method == ippLanczos;
+}
+
+inline double radiusOf(int method, int lobes)
+{
+    switch (method) {
+    case ippCubic: return 2.0;
+    case ippLanczos: return lobes;
+    default: return 1.0;
+    }
+}
+
+// Reduction factor of a side when antialiasing, else 1.
+inline double stretchOf(int src, int dst, int antialiasing)
+{
+    const double s = double(src) / double(dst);
+    return antialiasing && s > 1.0 ? s : 1.0;
+}
+
+// Unstretched, the support of 2 r whole taps; stretched, one more for the
+// rounding of the factor.
+inline int tapsOf(double radius, double stretch)
+{
+    return stretch == 1.0 ? int(2.0 * radius) : int(std::floor(2.0 * radius * stretch)) + 2;
+}
+
+inline int tapsOf(int src, int dst, int method, int antialiasing, int lobes)
+{
+    return tapsOf(radiusOf(method, lobes), stretchOf(src, dst, antialiasing));
+}
+
+inline std::size_t headerBytes() { return (sizeof(IppiResizeSpec_32f) + 15) / 16 * 16; }
+
+inline long long tableBytes(IppiSize dst, int tapsX, int tapsY)
+{
+    return (static_cast<long long>(dst.width) * tapsX + static_cast<long long>(dst.height) * tapsY)
+           * static_cast<long long>(sizeof(int) + sizeof(float));
+}
+
+inline IppStatus getSize(IppiSize src, IppiSize dst, IppiInterpolationType interpolation, Ipp32u antialiasing,
+                         int* specSize, int* initSize)
+{
+    if (anyNull(specSize, initSize))
+        return ippStsNullPtrErr;
+    if (interpolation != ippNearest && interpolation != ippLinear && interpolation != ippCubic
+        && interpolation != ippLanczos && interpolation != ippSuper)
+        return ippStsInterpolationErr;
+    if (antialiasing > 1 || (antialiasing && (interpolation == ippNearest || interpolation == ippSuper)))
+        return ippStsInterpolationErr;
+    if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0)
+        return ippStsSizeErr;
+    if (interpolation == ippSuper && (dst.width > src.width || dst.height > src.height))
+        return ippStsSizeErr;
+    long long bytes = static_cast<long long>(headerBytes());
+    if (written(interpolation, int(antialiasing)))
+        bytes += tableBytes(dst, tapsOf(src.width, dst.width, interpolation, int(antialiasing), kMaxLobes),
+                            tapsOf(src.height, dst.height, interpolation, int(antialiasing), kMaxLobes));
+    else if (interpolation == ippNearest)
+        bytes += (static_cast<long long>(dst.width) + dst.height) * static_cast<long long>(sizeof(int));
+    if (bytes > std::numeric_limits<int>::max())
+        return ippStsSizeErr;
+    *specSize = int(bytes);
+    *initSize = 0;
+    return ippStsNoErr;
+}
+
+inline int* indicesX(IppiResizeSpec_32f* spec)
+{
+    return reinterpret_cast<int*>(reinterpret_cast<unsigned char*>(spec) + headerBytes());
+}
+inline const int* indicesX(const IppiResizeSpec_32f* spec)
+{
+    return reinterpret_cast<const int*>(reinterpret_cast<const unsigned char*>(spec) + headerBytes());
+}
+
+// The taps of one axis: tap k of target position i reads source index
+// idx[i * taps + k] with weight w[i * taps + k].
+struct Axis
+{
+    const int* idx;
+    const float* w;
+    int taps;
+};
+
+inline Axis axisX(const IppiResizeSpec_32f* spec)
+{
+    const int* idx = indicesX(spec);
+    const std::size_t n = std::size_t(spec->dst.width) * spec->tapsX;
+    return Axis{idx, reinterpret_cast<const float*>(idx + n), spec->tapsX};
+}
+
+inline Axis axisY(const IppiResizeSpec_32f* spec)
+{
+    const Axis x = axisX(spec);
+    const std::size_t n = std::size_t(spec->dst.width) * spec->tapsX;
+    const int* idx = reinterpret_cast<const int*>(x.w + n);
+    const std::size_t m = std::size_t(spec->dst.height) * spec->tapsY;
+    return Axis{idx, reinterpret_cast<const float*>(idx + m), spec->tapsY};
+}
+
+template <typename Kernel>
+void fillAxis(int* idx, float* w, int src, int dst, int taps, double radius, double stretch, bool normalise, Kernel kernel)
+{
+    const double scale = double(src) / double(dst);
+    for (int i = 0; i < dst; ++i) {
+        const double centre = (i + 0.5) * scale - 0.5;
+        const int first = int(std::floor(centre - radius * stretch)) + 1;
+        double sum = 0.0;
+        for (int k = 0; k < taps; ++k) {
+            const int at = first + k;
+            idx[std::size_t(i) * taps + k] = std::min(std::max(at, 0), src - 1);
+            sum += kernel((at - centre) / stretch);
+        }
+        const double norm = normalise && sum != 0.0 ? 1.0 / sum : 1.0;
+        for (int k = 0; k < taps; ++k)
+            w[std::size_t(i) * taps + k] = float(kernel((first + k - centre) / stretch) * norm);
+    }
+}
+
+template <typename Kernel>
+IppStatus initWritten(IppiSize src, IppiSize dst, int method, int antialiasing, IppiResizeSpec_32f* spec,
+                      bool normalise, double radius, Kernel kernel)
+{
+    if (!spec)
+        return ippStsNullPtrErr;
+    if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0)
+        return ippStsSizeErr;
+    const double sx = stretchOf(src.width, dst.width, antialiasing), sy = stretchOf(src.height, dst.height, antialiasing);
+    spec->magic = kMagic;
+    spec->src = src;
+    spec->dst = dst;
+    spec->method = method;
+    spec->antialiasing = antialiasing;
+    spec->tapsX = tapsOf(radius, sx);
+    spec->tapsY = tapsOf(radius, sy);
+    int* ix = indicesX(spec);
+    float* wx = reinterpret_cast<float*>(ix + std::size_t(dst.width) * spec->tapsX);
+    int* iy = reinterpret_cast<int*>(wx + std::size_t(dst.width) * spec->tapsX);
+    float* wy = reinterpret_cast<float*>(iy + std::size_t(dst.height) * spec->tapsY);
+    normalise = normalise || antialiasing;
+    fillAxis(ix, wx, src.width, dst.width, spec->tapsX, radius, sx, normalise, kernel);
+    fillAxis(iy, wy, src.height, dst.height, spec->tapsY, radius, sy, normalise, kernel);
+    return ippStsNoErr;
+}
+
+inline IppStatus initPlain(IppiSize src, IppiSize dst, int method, IppiResizeSpec_32f* spec)
+{
+    if (!spec)
+        return ippStsNullPtrErr;
+    if (src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0)
+        return ippStsSizeErr;
+    if (method == ippSuper && (dst.width > src.width || dst.height > src.height))
+        return ippStsSizeErr;
+    spec->magic = kMagic;
+    spec->src = src;
+    spec->dst = dst;
+    spec->method = method;
+    spec->antialiasing = 0;
+    spec->tapsX = spec->tapsY = 0;
+    if (method == ippNearest) {
+        // floor((i + 0.5) * src / dst) in exact integers: (2i + 1) * src / (2 dst).
+        int* ix = indicesX(spec);
+        int* iy = ix + dst.width;
+        for (int i = 0; i < dst.width; ++i)
+            ix[i] = int(std::min<long long>((2LL * i + 1) * src.width / (2LL * dst.width), src.width - 1));
+        for (int i = 0; i < dst.height; ++i)
+            iy[i] = int(std::min<long long>((2LL * i + 1) * src.height / (2LL * dst.height), src.height - 1));
+    }
+    return ippStsNoErr;
+}
+
+inline IppStatus initCubic(IppiSize src, IppiSize dst, Ipp32f b, Ipp32f c, int antialiasing, IppiResizeSpec_32f* spec)
+{
+    if (!std::isfinite(b) || !std::isfinite(c))
+        return ippStsBadArgErr;
+    const double vb = b, vc = c;
+    return initWritten(src, dst, ippCubic, antialiasing, spec, false, 2.0,
+                       [vb, vc](double t) { return geometry::cubicBC(t, vb, vc); });
+}
+
+inline IppStatus initLanczos(IppiSize src, IppiSize dst, Ipp32u lobes, int antialiasing, IppiResizeSpec_32f* spec)
+{
+    if (lobes != 2 && lobes != 3)
+        return ippStsBadArgErr;
+    const int n = int(lobes);
+    return initWritten(src, dst, ippLanczos, antialiasing, spec, true, n,
+                       [n](double t) { return geometry::lanczos(t, n); });
+}
+
+inline IppStatus initLinearAntialiasing(IppiSize src, IppiSize dst, IppiResizeSpec_32f* spec)
+{
+    return initWritten(src, dst, ippLinear, 1, spec, true, 1.0, geometry::triangle);
+}
+
+// Float rows of the source filtered horizontally, tapsY of them in a ring.
+inline long long ringBytes(const IppiResizeSpec_32f* spec, int channels)
+{
+    return ((static_cast<long long>(spec->tapsY) + 1) * spec->dst.width + spec->src.width) * channels
+               * static_cast<long long>(sizeof(float))
+           + static_cast<long long>(spec->tapsY) * static_cast<long long>(sizeof(int)) + 64;
+}
+
+inline IppStatus getBufferSize(const IppiResizeSpec_32f* spec, IppiSize dst, Ipp32u channels, int* size)
+{
+    if (anyNull(spec, size))
+        return ippStsNullPtrErr;
+    if (spec->magic != kMagic)
+        return ippStsContextMatchErr;
+    if (channels != 1 && channels != 3 && channels != 4)
+        return ippStsBadArgErr;
+    if (dst.width <= 0 || dst.height <= 0)
+        return ippStsSizeErr;
+    const long long bytes = written(spec->method, spec->antialiasing) ? ringBytes(spec, int(channels)) : 1;
+    if (bytes > std::numeric_limits<int>::max())
+        return ippStsSizeErr;
+    *size = int(bytes);
+    return ippStsNoErr;
+}
+
+// The resize's common checks; `kind` is the method the primitive does (0
+// for the antialiasing primitive, which takes any of its specifications).
+template <typename T, int Channels>
+IppStatus checkCall(const T* src, int srcStep, const T* dst, int dstStep, IppiPoint offset, IppiSize size,
+                    const IppiResizeSpec_32f* spec, int kind)
+{
+    if (IppStatus st = checkImage(size, src, dst, spec))
+        return st;
+    if (spec->magic != kMagic)
+        return ippStsContextMatchErr;
+    if (kind ? (spec->method != kind || spec->antialiasing) : !spec->antialiasing)
+        return ippStsContextMatchErr;
+    if (offset.x != 0 || offset.y != 0 || size.width != spec->dst.width || size.height != spec->dst.height)
+        return ippStsSizeErr;
+    if (!stepHolds(srcStep, spec->src, Channels * int(sizeof(T))) || !stepHolds(dstStep, size, Channels * int(sizeof(T)))
+        || !geometry::elementStep<T>(srcStep) || !geometry::elementStep<T>(dstStep))
+        return ippStsStepErr;
+    return ippStsNoErr;
+}
+
+template <typename T, int Channels>
+void nearest(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeSpec_32f* spec)
+{
+    struct Pixel
+    {
+        T v[Channels];
+    };
+    const int* ix = indicesX(spec);
+    const int* iy = ix + spec->dst.width;
+    for (int y = 0; y < spec->dst.height; ++y) {
+        Pixel* to = reinterpret_cast<Pixel*>(rowAt(dst, dstStep, y));
+        // A repeated source row is the row above once more.
+        if (y > 0 && iy[y] == iy[y - 1]) {
+            std::memcpy(to, rowAt(dst, dstStep, y - 1), sizeof(Pixel) * std::size_t(spec->dst.width));
+            continue;
+        }
+        const Pixel* from = reinterpret_cast<const Pixel*>(rowAt(src, srcStep, iy[y]));
+        for (int x = 0; x < spec->dst.width; ++x)
+            to[x] = from[ix[x]];
+    }
+}
+
+// Sums of integer data rounded to nearest with ties to even and saturated,
+// in a form the row loops vectorise; float data as it is.
+template <typename T>
+inline T fromSum(float v)
+{
+    if constexpr (std::is_floating_point<T>::value) {
+        return static_cast<T>(v);
+    } else {
+        const float lo = float(std::numeric_limits<T>::lowest()), hi = float(std::numeric_limits<T>::max());
+        v = v > lo ? (v < hi ? v : hi) : lo;
+        return static_cast<T>((v + 12582912.0f) - 12582912.0f);
+    }
+}
+
+// One source row filtered to the target columns, with the taps known at
+// compile time where they are the common ones.
+template <int Channels, int Taps>
+void horizontal(const float* from, float* line, const Axis& ax, int width)
+{
+    const int taps = Taps ? Taps : ax.taps;
+    for (int x = 0; x < width; ++x) {
+        const int* idx = ax.idx + std::size_t(x) * taps;
+        const float* wx = ax.w + std::size_t(x) * taps;
+        float acc[Channels] = {};
+        for (int t = 0; t < taps; ++t) {
+            const float* p = from + idx[t] * Channels;
+            for (int c = 0; c < Channels; ++c)
+                acc[c] += wx[t] * p[c];
+        }
+        for (int c = 0; c < Channels; ++c)
+            line[x * Channels + c] = acc[c];
+    }
+}
+
+template <typename T, int Channels>
+void separable(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeSpec_32f* spec, Ipp8u* buffer)
+{
+    const Axis ax = axisX(spec), ay = axisY(spec);
+    const int width = spec->dst.width * Channels;
+    const int srcWidth = spec->src.width * Channels;
+    const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(buffer) + 31) / 32 * 32;
+    float* ring = reinterpret_cast<float*>(aligned);
+    float* sum = ring + std::size_t(ay.taps) * width;
+    float* source = sum + width;
+    int* held = reinterpret_cast<int*>(source + srcWidth);
+    std::fill(held, held + ay.taps, -1);
+    auto filter = ax.taps == 4 ? horizontal<Channels, 4> : (ax.taps == 6 ? horizontal<Channels, 6> : horizontal<Channels, 0>);
+    for (int y = 0; y < spec->dst.height; ++y) {
+        const float* w = ay.w + std::size_t(y) * ay.taps;
+        std::fill(sum, sum + width, 0.0f);
+        for (int k = 0; k < ay.taps; ++k) {
+            const int r = ay.idx[std::size_t(y) * ay.taps + k];
+            const int slot = r % ay.taps;
+            float* line = ring + std::size_t(slot) * width;
+            if (held[slot] != r) {
+                const T* from = rowAt(src, srcStep, r);
+#pragma omp simd
+                for (int i = 0; i < srcWidth; ++i)
+                    source[i] = float(from[i]);
+                filter(source, line, ax, spec->dst.width);
+                held[slot] = r;
+            }
+            const float wk = w[k];
+#pragma omp simd
+            for (int i = 0; i < width; ++i)
+                sum[i] += wk * line[i];
+        }
+        T* to = rowAt(dst, dstStep, y);
+#pragma omp simd
+        for (int i = 0; i < width; ++i)
+            to[i] = fromSum<T>(sum[i]);
+    }
+}
+
+template <typename T, int Channels>
+IppStatus resizeNearest(const T* src, Ipp32s srcStep, T* dst, Ipp32s dstStep, IppiPoint offset, IppiSize size,
+                        const IppiResizeSpec_32f* spec, Ipp8u*)
+{
+    if (IppStatus st = checkCall<T, Channels>(src, srcStep, dst, dstStep, offset, size, spec, ippNearest))
+        return st;
+    nearest<T, Channels>(src, srcStep, dst, dstStep, spec);
+    return ippStsNoErr;
+}
+
+template <typename T, int Channels>
+IppStatus resizeOpenCv(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeSpec_32f* spec, int flag)
+{
+    const cv::Mat s = geometry::matOf<T, Channels>(src, srcStep, spec->src);
+    cv::Mat d = geometry::matOf<T, Channels>(dst, dstStep, spec->dst);
+    cv::resize(s, d, d.size(), 0.0, 0.0, flag);
+    return ippStsNoErr;
+}
+
+template <typename T, int Channels>
+IppStatus resizeSuper(const T* src, Ipp32s srcStep, T* dst, Ipp32s dstStep, IppiPoint offset, IppiSize size,
+                      const IppiResizeSpec_32f* spec, Ipp8u*)
+{
+    if (IppStatus st = checkCall<T, Channels>(src, srcStep, dst, dstStep, offset, size, spec, ippSuper))
+        return st;
+    return resizeOpenCv<T, Channels>(src, srcStep, dst, dstStep, spec, cv::INTER_AREA);
+}
+
+template <typename T, int Channels>
+IppStatus resizeBordered(const T* src, Ipp32s srcStep, T* dst, Ipp32s dstStep, IppiPoint offset, IppiSize size,
+                         IppiBorderType border, const IppiResizeSpec_32f* spec, Ipp8u* buffer, int kind)
+{
+    if (IppStatus st = checkCall<T, Channels>(src, srcStep, dst, dstStep, offset, size, spec, kind))
+        return st;
+    if (border != ippBorderRepl)
+        return ippStsBorderErr;
+    if (!written(spec->method, spec->antialiasing))
+        return resizeOpenCv<T, Channels>(src, srcStep, dst, dstStep, spec, cv::INTER_LINEAR);
+    if (!buffer)
+        return ippStsNullPtrErr;
+    separable<T, Channels>(src, srcStep, dst, dstStep, spec, buffer);
+    return ippStsNoErr;
+}
+
+} // namespace resize
+} // namespace ippkit
+
+#endif
