@@ -76,6 +76,12 @@
 #include "stations/colour/cConvertYUVToRGBStation.h"
 #include "stations/colour/cYUV422PixelToPlanarStation.h"
 #include "stations/colour/cYUV422PlanarToPixelStation.h"
+#include "stations/intensity/cLUTApplyStation.h"
+#include "stations/intensity/cLUTApplyStationRGB.h"
+#include "stations/intensity/cLUTApplyStationFloat.h"
+#include "stations/intensity/cEqualizeHistStation.h"
+#include "stations/conversion/cImgConvertStation.h"
+#include "stations/intensity/cStretchStation.h"
 
 void registerImageStations()
 {
@@ -153,4 +159,10 @@ void registerImageStations()
     registerImageStation<cYUV422PlanarToPixelStation>(QStringLiteral("ipp/image/colorConversion/YUV422PlanarToPixel"));
     registerImageStation<cColorKeyStation>(QStringLiteral("ipp/image/colorConversion/colorKey"));
     registerImageStation<cColorTwistStation>(QStringLiteral("ipp/image/colorConversion/colorTwist"));
+    registerImageStation<cLUTApplyStation>(QStringLiteral("ipp/image/intensityTransform/lut"));
+    registerImageStation<cLUTApplyStationRGB>(QStringLiteral("ipp/image/intensityTransform/lutRGB"));
+    registerImageStation<cLUTApplyStationFloat>(QStringLiteral("ipp/image/intensityTransform/lutFloat32"));
+    registerImageStation<cipp::cEqualizeHistStation>(QStringLiteral("ipp/image/histograms/equalizeHist"));
+    registerImageStation<cImgConvertStation>(QStringLiteral("img/converter"));
+    registerImageStation<cStretchStation>(QStringLiteral("img/stretch"));
 }
