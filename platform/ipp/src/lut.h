@@ -51,12 +51,17 @@ inline int lutChannels(IppDataType type, IppChannels channels)
 
 inline int lutElementSize(IppDataType type) { return type == ipp8u ? 1 : type == ipp32f ? 4 : 2; }
 
+// Float data: the span of the levels cut into even buckets, each knowing
+// the interval its start lies in, so that a pixel's search covers the few
+// levels of its bucket.
+inline int lutBuckets(int nLevels) { return 2 * nLevels; }
+
 // Bytes of the tables of one channel.
 inline long long lutTableBytes(IppDataType type, int nLevels)
 {
     switch (type) {
     case ipp8u: return 256;
-    case ipp32f: return 2LL * nLevels * 4; // levels, then values
+    case ipp32f: return (2LL * nLevels + lutBuckets(nLevels) + 1) * 4; // levels, values, bucket index
     default: return 65536LL * 2;
     }
 }
@@ -214,6 +219,17 @@ inline IppStatus lutInit32f(IppiInterpolationType interpolation, IppChannels cha
     Ipp32f* tables = reinterpret_cast<Ipp32f*>(reinterpret_cast<Ipp8u*>(pSpec) + offset);
     std::memcpy(tables, pLevels[0], sizeof(Ipp32f) * std::size_t(count));
     std::memcpy(tables + count, pValues[0], sizeof(Ipp32f) * std::size_t(count));
+    const Ipp32f* lv = tables;
+    Ipp32s* index = reinterpret_cast<Ipp32s*>(tables + 2 * count);
+    const int buckets = lutBuckets(count);
+    const double first = lv[0], width = (double(lv[count - 1]) - first) / buckets;
+    int k = 0;
+    for (int j = 0; j <= buckets; ++j) {
+        const double start = first + j * width;
+        while (k + 2 < count && double(lv[k + 1]) <= start)
+            ++k;
+        index[j] = k;
+    }
     writeHeader(pSpec, ipp32f, 1, interpolation, count, offset);
     return ippStsNoErr;
 }
@@ -265,8 +281,20 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
         return ippStsContextMatchErr;
     constexpr int lowest = std::numeric_limits<T>::lowest();
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [table](const T* s, T* d, int pixels) {
-        for (int x = 0; x < pixels; ++x)
-            d[x] = table[int(s[x]) - lowest];
+        // Four lookups before their stores, so that the loads of one group
+        // overlap; in place the source of a group is read before it is written.
+        const T* t = table;
+        int x = 0;
+        for (; x + 4 <= pixels; x += 4) {
+            const T a = t[int(s[x]) - lowest], b = t[int(s[x + 1]) - lowest];
+            const T c = t[int(s[x + 2]) - lowest], e = t[int(s[x + 3]) - lowest];
+            d[x] = a;
+            d[x + 1] = b;
+            d[x + 2] = c;
+            d[x + 3] = e;
+        }
+        for (; x < pixels; ++x)
+            d[x] = t[int(s[x]) - lowest];
     });
 }
 
@@ -283,7 +311,10 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     const int n = h.nLevels;
     const int mode = h.interpolation;
     const Ipp32f* vl = lv + n;
+    const Ipp32s* index = reinterpret_cast<const Ipp32s*>(lv + 2 * n);
+    const int buckets = lutBuckets(n);
     const Ipp32f first = lv[0], last = lv[n - 1];
+    const double scale = buckets / (double(last) - double(first));
     return forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [=](const Ipp32f* s, Ipp32f* d, int pixels) {
         for (int x = 0; x < pixels; ++x) {
             const Ipp32f v = s[x];
@@ -292,7 +323,14 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
                 d[x] = v;
                 continue;
             }
-            const int k = int(std::upper_bound(lv, lv + n, v) - lv) - 1;
+            // The bucket narrows the search; the levels themselves settle the
+            // interval, whatever the bucket's rounding.
+            const int j = std::min(buckets - 1, int((double(v) - double(first)) * scale));
+            int k = int(std::upper_bound(lv + index[j], lv + index[j + 1] + 2, v) - lv) - 1;
+            while (k > 0 && v < lv[k])
+                --k;
+            while (k + 2 < n && v >= lv[k + 1])
+                ++k;
             d[x] = static_cast<Ipp32f>(lutInterpolate(mode, lv, vl, n, k, double(v)));
         }
     });
