@@ -80,6 +80,12 @@
 #include "geometry/cImgRotate.h"
 #include "geometry/cImgScaler.h"
 #include "geometry/cRemap.h"
+#include "stations/intensity/cLUTApplyStation.h"
+#include "stations/intensity/cLUTApplyStationRGB.h"
+#include "stations/intensity/cLUTApplyStationFloat.h"
+#include "stations/intensity/cEqualizeHistStation.h"
+#include "stations/conversion/cImgConvertStation.h"
+#include "stations/intensity/cStretchStation.h"
 
 void registerImageStations()
 {
@@ -164,4 +170,10 @@ void registerImageStations()
     registerImageStation<cRemapWirlSample>(QStringLiteral("ipp/image/geometryTransforms/remapWirl"));
     registerImageStation<cRemapExplodeSample>(QStringLiteral("ipp/image/geometryTransforms/remapExplode"));
     registerImageStation<cRemapEyeSample>(QStringLiteral("ipp/image/geometryTransforms/remapEye"));
+    registerImageStation<cLUTApplyStation>(QStringLiteral("ipp/image/intensityTransform/lut"));
+    registerImageStation<cLUTApplyStationRGB>(QStringLiteral("ipp/image/intensityTransform/lutRGB"));
+    registerImageStation<cLUTApplyStationFloat>(QStringLiteral("ipp/image/intensityTransform/lutFloat32"));
+    registerImageStation<cipp::cEqualizeHistStation>(QStringLiteral("ipp/image/histograms/equalizeHist"));
+    registerImageStation<cImgConvertStation>(QStringLiteral("img/converter"));
+    registerImageStation<cStretchStation>(QStringLiteral("img/stretch"));
 }

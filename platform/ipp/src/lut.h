@@ -1,30 +1,83 @@
 #ifndef IPP_SRC_LUT_H
 #define IPP_SRC_LUT_H
 
-// Look-up tables with nearest-level lookup on bytes. Init turns the levels
-// and values into one 256-byte table per channel; the lookup itself is
-// cv::LUT, which copies table entries and so is exact.
+// Look-up tables with nearest, linear or cubic interpolation between levels.
+// Integer data gets a dense table at Init (one entry per value the type
+// holds), so the lookup copies entries: cv::LUT for bytes, a gather loop for
+// 16 bits. Float data keeps its levels and values and finds the interval of
+// every pixel by binary search. Interpolation is in double; integer results
+// are rounded to nearest with ties to even and saturated.
 #include "image.h"
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace ippkit {
 
-// The opaque specification, byte-aligned so that any buffer holds it.
-struct LutSpec
+// The opaque specification: a header, then the tables at an offset that
+// suits their element type at the address Init saw. The header is copied in
+// and out, so any buffer holds it.
+struct LutHeader
 {
     Ipp8u magic[4];
-    Ipp8u channels;
-    Ipp8u table[1][256]; // channels tables in the full block
+    Ipp32s type;
+    Ipp32s channels;
+    Ipp32s interpolation;
+    Ipp32s nLevels; // float data: the level count of its one channel
+    Ipp32s dataOffset;
 };
 
-constexpr Ipp8u kLutMagic[4] = {'L', 'U', 'T', '8'};
-
-inline int lutSpecSize(int channels) { return int(offsetof(LutSpec, table)) + channels * 256; }
+constexpr Ipp8u kLutMagic[4] = {'L', 'U', 'T', 'K'};
+// Room for moving the tables to their alignment.
+constexpr int kLutSlack = 8;
 
 inline int channelCount(IppChannels ch) { return ch == ippC1 ? 1 : ch == ippC3 ? 3 : ch == ippC4 ? 4 : 0; }
+
+inline bool interpolationKnown(int mode) { return mode == ippNearest || mode == ippLinear || mode == ippCubic; }
+
+inline int maxLevels(IppDataType type) { return type == ipp8u ? 256 : 65536; }
+
+// Bytes take one, three or four channels; the wider types one.
+inline int lutChannels(IppDataType type, IppChannels channels)
+{
+    const int n = channelCount(channels);
+    return type == ipp8u || n == 1 ? n : 0;
+}
+
+inline int lutElementSize(IppDataType type) { return type == ipp8u ? 1 : type == ipp32f ? 4 : 2; }
+
+// Float data: the span of the levels cut into even buckets, each knowing
+// the interval its start lies in, so that a pixel's search covers the few
+// levels of its bucket.
+inline int lutBuckets(int nLevels) { return 2 * nLevels; }
+
+// Bytes of the tables of one channel.
+inline long long lutTableBytes(IppDataType type, int nLevels)
+{
+    switch (type) {
+    case ipp8u: return 256;
+    case ipp32f: return (2LL * nLevels + lutBuckets(nLevels) + 1) * 4; // levels, values, bucket index
+    default: return 65536LL * 2;
+    }
+}
+
+template <typename T> struct LutType;
+template <> struct LutType<Ipp8u> { static constexpr IppDataType value = ipp8u; };
+template <> struct LutType<Ipp16u> { static constexpr IppDataType value = ipp16u; };
+template <> struct LutType<Ipp16s> { static constexpr IppDataType value = ipp16s; };
+template <> struct LutType<Ipp32f> { static constexpr IppDataType value = ipp32f; };
+
+inline int alignedOffset(const void* base, int alignment)
+{
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base) + sizeof(LutHeader);
+    const std::uintptr_t aligned = (start + std::uintptr_t(alignment) - 1) / std::uintptr_t(alignment) * std::uintptr_t(alignment);
+    return int(aligned - reinterpret_cast<std::uintptr_t>(base));
+}
 
 inline IppStatus lutGetSize(IppiInterpolationType interpolation, IppDataType type, IppChannels channels, IppiSize roi,
                             const int nLevels[], int* pSpecSize)
@@ -33,70 +86,167 @@ inline IppStatus lutGetSize(IppiInterpolationType interpolation, IppDataType typ
         return ippStsNullPtrErr;
     if (IppStatus st = checkRoi(roi))
         return st;
-    const int n = channelCount(channels);
-    if (interpolation != ippNearest || type != ipp8u || n == 0)
+    const bool typeKnown = type == ipp8u || type == ipp16u || type == ipp16s || type == ipp32f;
+    const int n = typeKnown ? lutChannels(type, channels) : 0;
+    if (!interpolationKnown(interpolation) || n == 0)
         return ippStsBadArgErr;
-    for (int c = 0; c < n; ++c)
-        if (nLevels[c] < 2 || nLevels[c] > 256)
+    long long bytes = static_cast<long long>(sizeof(LutHeader)) + kLutSlack;
+    for (int c = 0; c < n; ++c) {
+        if (nLevels[c] < 2 || nLevels[c] > maxLevels(type))
             return ippStsBadArgErr;
-    *pSpecSize = lutSpecSize(n);
+        bytes += lutTableBytes(type, nLevels[c]);
+    }
+    *pSpecSize = int(bytes);
     return ippStsNoErr;
 }
 
-inline IppStatus lutInit(IppiInterpolationType interpolation, IppChannels channels, IppiSize roi, const Ipp32s* pValues[],
-                         const Ipp32s* pLevels[], int nLevels[], IppiLUT_Spec* pSpec)
+// The value at x, lv[k] <= x < lv[k + 1], of n levels lv with values vl.
+// Cubic is the polynomial through the four levels k - 1 .. k + 2, its window
+// moved inside the table at the ends, through all levels when there are
+// fewer than four; Lagrange's form keeps it in plain double arithmetic.
+template <typename L>
+inline double lutInterpolate(int mode, const L* lv, const L* vl, int n, int k, double x)
+{
+    if (mode == ippNearest)
+        return double(vl[k]);
+    if (mode == ippLinear)
+        return double(vl[k]) + (x - double(lv[k])) * (double(vl[k + 1]) - double(vl[k])) / (double(lv[k + 1]) - double(lv[k]));
+    const int m = n < 4 ? n : 4;
+    const int first = std::max(0, std::min(k - 1, n - m));
+    double sum = 0.0;
+    for (int i = first; i < first + m; ++i) {
+        double term = double(vl[i]);
+        for (int j = first; j < first + m; ++j)
+            if (j != i)
+                term *= (x - double(lv[j])) / (double(lv[i]) - double(lv[j]));
+        sum += term;
+    }
+    return sum;
+}
+
+template <typename L>
+inline bool levelsRise(const L* lv, int n)
+{
+    for (int k = 1; k < n; ++k)
+        if (!(lv[k] > lv[k - 1]))
+            return false;
+    return true;
+}
+
+inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset)
+{
+    LutHeader h;
+    std::memcpy(h.magic, kLutMagic, 4);
+    h.type = type;
+    h.channels = channels;
+    h.interpolation = mode;
+    h.nLevels = nLevels;
+    h.dataOffset = offset;
+    std::memcpy(pSpec, &h, sizeof(h));
+}
+
+// The header of a specification made for type and channels, at the address
+// it was made at; null when it is none.
+inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int channels, LutHeader& h)
+{
+    std::memcpy(&h, pSpec, sizeof(h));
+    if (std::memcmp(h.magic, kLutMagic, 4) != 0 || h.type != type || h.channels != channels
+        || h.dataOffset != alignedOffset(pSpec, lutElementSize(type)))
+        return nullptr;
+    return reinterpret_cast<const Ipp8u*>(pSpec) + h.dataOffset;
+}
+
+// Integer types: one dense table per channel, index v - lowest.
+template <typename T>
+IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, IppiSize roi, const Ipp32s* pValues[],
+                     const Ipp32s* pLevels[], int nLevels[], IppiLUT_Spec* pSpec)
+{
+    constexpr IppDataType type = LutType<T>::value;
+    if (pValues == nullptr || pLevels == nullptr || nLevels == nullptr || pSpec == nullptr)
+        return ippStsNullPtrErr;
+    if (IppStatus st = checkRoi(roi))
+        return st;
+    const int n = lutChannels(type, channels);
+    if (!interpolationKnown(interpolation) || n == 0)
+        return ippStsBadArgErr;
+    for (int c = 0; c < n; ++c) {
+        if (pValues[c] == nullptr || pLevels[c] == nullptr)
+            return ippStsNullPtrErr;
+        if (nLevels[c] < 2 || nLevels[c] > maxLevels(type) || !levelsRise(pLevels[c], nLevels[c]))
+            return ippStsBadArgErr;
+    }
+    constexpr long long lowest = std::numeric_limits<T>::lowest();
+    constexpr long long entries = 1LL << (8 * sizeof(T));
+    const int offset = alignedOffset(pSpec, int(sizeof(T)));
+    T* tables = reinterpret_cast<T*>(reinterpret_cast<Ipp8u*>(pSpec) + offset);
+    for (int c = 0; c < n; ++c) {
+        T* t = tables + c * entries;
+        const Ipp32s* lv = pLevels[c];
+        const Ipp32s* vl = pValues[c];
+        const int count = nLevels[c];
+        int k = 0;
+        for (long long i = 0; i < entries; ++i) {
+            const long long v = lowest + i;
+            if (v < lv[0] || v >= lv[count - 1]) {
+                t[i] = static_cast<T>(v);
+                continue;
+            }
+            while (v >= lv[k + 1])
+                ++k;
+            t[i] = roundSaturate<T>(lutInterpolate(interpolation, lv, vl, count, k, double(v)));
+        }
+    }
+    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset);
+    return ippStsNoErr;
+}
+
+inline IppStatus lutInit32f(IppiInterpolationType interpolation, IppChannels channels, IppiSize roi, const Ipp32f* pValues[],
+                            const Ipp32f* pLevels[], int nLevels[], IppiLUT_Spec* pSpec)
 {
     if (pValues == nullptr || pLevels == nullptr || nLevels == nullptr || pSpec == nullptr)
         return ippStsNullPtrErr;
     if (IppStatus st = checkRoi(roi))
         return st;
-    const int n = channelCount(channels);
-    if (interpolation != ippNearest || n == 0)
+    if (!interpolationKnown(interpolation) || lutChannels(ipp32f, channels) != 1)
         return ippStsBadArgErr;
-    for (int c = 0; c < n; ++c) {
-        if (pValues[c] == nullptr || pLevels[c] == nullptr)
-            return ippStsNullPtrErr;
-        if (nLevels[c] < 2 || nLevels[c] > 256)
-            return ippStsBadArgErr;
-        for (int k = 1; k < nLevels[c]; ++k)
-            if (pLevels[c][k] <= pLevels[c][k - 1])
-                return ippStsBadArgErr;
+    if (pValues[0] == nullptr || pLevels[0] == nullptr)
+        return ippStsNullPtrErr;
+    const int count = nLevels[0];
+    // Rising levels also keep NaN out of them.
+    if (count < 2 || count > maxLevels(ipp32f) || !levelsRise(pLevels[0], count))
+        return ippStsBadArgErr;
+    const int offset = alignedOffset(pSpec, 4);
+    Ipp32f* tables = reinterpret_cast<Ipp32f*>(reinterpret_cast<Ipp8u*>(pSpec) + offset);
+    std::memcpy(tables, pLevels[0], sizeof(Ipp32f) * std::size_t(count));
+    std::memcpy(tables + count, pValues[0], sizeof(Ipp32f) * std::size_t(count));
+    const Ipp32f* lv = tables;
+    Ipp32s* index = reinterpret_cast<Ipp32s*>(tables + 2 * count);
+    const int buckets = lutBuckets(count);
+    const double first = lv[0], width = (double(lv[count - 1]) - first) / buckets;
+    int k = 0;
+    for (int j = 0; j <= buckets; ++j) {
+        const double start = first + j * width;
+        while (k + 2 < count && double(lv[k + 1]) <= start)
+            ++k;
+        index[j] = k;
     }
-    Ipp8u* base = reinterpret_cast<Ipp8u*>(pSpec);
-    Ipp8u* tables = base + offsetof(LutSpec, table);
-    for (int c = 0; c < n; ++c) {
-        Ipp8u* t = tables + c * 256;
-        const Ipp32s* lv = pLevels[c];
-        const Ipp32s* vl = pValues[c];
-        const int last = nLevels[c] - 1;
-        int k = 0;
-        for (int b = 0; b < 256; ++b) {
-            if (b < lv[0] || b >= lv[last]) {
-                t[b] = Ipp8u(b);
-                continue;
-            }
-            while (b >= lv[k + 1])
-                ++k;
-            const Ipp32s v = vl[k];
-            t[b] = Ipp8u(v < 0 ? 0 : v > 255 ? 255 : v);
-        }
-    }
-    std::memcpy(base + offsetof(LutSpec, magic), kLutMagic, 4);
-    base[offsetof(LutSpec, channels)] = Ipp8u(n);
+    writeHeader(pSpec, ipp32f, 1, interpolation, count, offset);
     return ippStsNoErr;
 }
 
 template <int Channels>
-IppStatus lutApply(Ipp8u* data, int step, IppiSize roi, const IppiLUT_Spec* pSpec)
+IppStatus lut8u(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi, const IppiLUT_Spec* pSpec)
 {
-    if (IppStatus st = checkImage(roi, data, pSpec))
+    if (IppStatus st = checkPair(src, srcStep, Channels, dst, dstStep, Channels, roi))
         return st;
-    if (!stepHolds(step, roi, Channels))
-        return ippStsStepErr;
-    const Ipp8u* base = reinterpret_cast<const Ipp8u*>(pSpec);
-    if (std::memcmp(base + offsetof(LutSpec, magic), kLutMagic, 4) != 0 || base[offsetof(LutSpec, channels)] != Channels)
+    if (pSpec == nullptr)
+        return ippStsNullPtrErr;
+    LutHeader h;
+    const Ipp8u* tables = lutTables(pSpec, ipp8u, Channels, h);
+    if (tables == nullptr)
         return ippStsContextMatchErr;
-    const Ipp8u* tables = base + offsetof(LutSpec, table);
+    const cv::Mat in(roi.height, roi.width * Channels, CV_8UC1, const_cast<Ipp8u*>(src), static_cast<std::size_t>(srcStep));
+    cv::Mat out(roi.height, roi.width * Channels, CV_8UC1, dst, static_cast<std::size_t>(dstStep));
     // One table for every channel: the row is one run of bytes, which
     // OpenCV's single-channel look-up takes on its fast path.
     bool same = true;
@@ -104,8 +254,7 @@ IppStatus lutApply(Ipp8u* data, int step, IppiSize roi, const IppiLUT_Spec* pSpe
         same = same && std::memcmp(tables, tables + c * 256, 256) == 0;
     if (same) {
         const cv::Mat lut(1, 256, CV_8UC1, const_cast<Ipp8u*>(tables));
-        cv::Mat img(roi.height, roi.width * Channels, CV_8UC1, data, static_cast<std::size_t>(step));
-        cv::LUT(img, lut, img);
+        cv::LUT(in, lut, out);
         return ippStsNoErr;
     }
     Ipp8u table[256 * Channels];
@@ -113,9 +262,78 @@ IppStatus lutApply(Ipp8u* data, int step, IppiSize roi, const IppiLUT_Spec* pSpe
         for (int c = 0; c < Channels; ++c)
             table[b * Channels + c] = tables[c * 256 + b];
     const cv::Mat lut(1, 256, CV_8UC(Channels), table);
-    cv::Mat img(roi.height, roi.width, CV_8UC(Channels), data, static_cast<std::size_t>(step));
-    cv::LUT(img, lut, img);
+    const cv::Mat inC = in.reshape(Channels);
+    cv::Mat outC = out.reshape(Channels);
+    cv::LUT(inC, lut, outC);
     return ippStsNoErr;
+}
+
+template <typename T>
+IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, const IppiLUT_Spec* pSpec)
+{
+    if (IppStatus st = checkPair(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi))
+        return st;
+    if (pSpec == nullptr)
+        return ippStsNullPtrErr;
+    LutHeader h;
+    const T* table = reinterpret_cast<const T*>(lutTables(pSpec, LutType<T>::value, 1, h));
+    if (table == nullptr)
+        return ippStsContextMatchErr;
+    constexpr int lowest = std::numeric_limits<T>::lowest();
+    return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [table](const T* s, T* d, int pixels) {
+        // Four lookups before their stores, so that the loads of one group
+        // overlap; in place the source of a group is read before it is written.
+        const T* t = table;
+        int x = 0;
+        for (; x + 4 <= pixels; x += 4) {
+            const T a = t[int(s[x]) - lowest], b = t[int(s[x + 1]) - lowest];
+            const T c = t[int(s[x + 2]) - lowest], e = t[int(s[x + 3]) - lowest];
+            d[x] = a;
+            d[x + 1] = b;
+            d[x + 2] = c;
+            d[x + 3] = e;
+        }
+        for (; x < pixels; ++x)
+            d[x] = t[int(s[x]) - lowest];
+    });
+}
+
+inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi, const IppiLUT_Spec* pSpec)
+{
+    if (IppStatus st = checkPair(src, srcStep, 4, dst, dstStep, 4, roi))
+        return st;
+    if (pSpec == nullptr)
+        return ippStsNullPtrErr;
+    LutHeader h;
+    const Ipp32f* lv = reinterpret_cast<const Ipp32f*>(lutTables(pSpec, ipp32f, 1, h));
+    if (lv == nullptr)
+        return ippStsContextMatchErr;
+    const int n = h.nLevels;
+    const int mode = h.interpolation;
+    const Ipp32f* vl = lv + n;
+    const Ipp32s* index = reinterpret_cast<const Ipp32s*>(lv + 2 * n);
+    const int buckets = lutBuckets(n);
+    const Ipp32f first = lv[0], last = lv[n - 1];
+    const double scale = buckets / (double(last) - double(first));
+    return forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [=](const Ipp32f* s, Ipp32f* d, int pixels) {
+        for (int x = 0; x < pixels; ++x) {
+            const Ipp32f v = s[x];
+            // NaN fails the test too and keeps its value.
+            if (!(v >= first && v < last)) {
+                d[x] = v;
+                continue;
+            }
+            // The bucket narrows the search; the levels themselves settle the
+            // interval, whatever the bucket's rounding.
+            const int j = std::min(buckets - 1, int((double(v) - double(first)) * scale));
+            int k = int(std::upper_bound(lv + index[j], lv + index[j + 1] + 2, v) - lv) - 1;
+            while (k > 0 && v < lv[k])
+                --k;
+            while (k + 2 < n && v >= lv[k + 1])
+                ++k;
+            d[x] = static_cast<Ipp32f>(lutInterpolate(mode, lv, vl, n, k, double(v)));
+        }
+    });
 }
 
 } // namespace ippkit

@@ -121,8 +121,8 @@ TEST(DisplayKitLut, RefusesBadArguments)
 {
     int nLevels[1] = {256};
     int size = 0;
-    EXPECT_EQ(ippiLUT_GetSize(ippLinear, ipp8u, ippC1, IppiSize{4, 4}, nLevels, &size), ippStsBadArgErr);
-    EXPECT_EQ(ippiLUT_GetSize(ippNearest, ipp16u, ippC1, IppiSize{4, 4}, nLevels, &size), ippStsBadArgErr);
+    EXPECT_EQ(ippiLUT_GetSize(IppiInterpolationType(3), ipp8u, ippC1, IppiSize{4, 4}, nLevels, &size), ippStsBadArgErr);
+    EXPECT_EQ(ippiLUT_GetSize(ippNearest, ipp16u, ippC3, IppiSize{4, 4}, nLevels, &size), ippStsBadArgErr);
     EXPECT_EQ(ippiLUT_GetSize(ippNearest, ipp8u, ippC2, IppiSize{4, 4}, nLevels, &size), ippStsBadArgErr);
     EXPECT_EQ(ippiLUT_GetSize(ippNearest, ipp8u, ippC1, IppiSize{0, 4}, nLevels, &size), ippStsSizeErr);
     EXPECT_EQ(ippiLUT_GetSize(ippNearest, ipp8u, ippC1, IppiSize{4, 4}, nLevels, nullptr), ippStsNullPtrErr);

@@ -141,7 +141,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/intensityTransform/colormap", Pending},
         {"ipp/image/statistics/proximityMeasures/crossCorrelation", Pending},
         {"ipp/image/colorConversion/demosaicAHD", Pending},
-        {"ipp/image/histograms/equalizeHist", Pending},
+        {"ipp/image/histograms/equalizeHist", Built},
         {"ipp/image/dataExchange/extractChannel", Pending},
         {"ipp/image/dataExchange/extractHue", Pending},
         {"ipp/image/dataExchange/extractSaturation", Pending},
@@ -149,23 +149,23 @@ const Registration kRegistrations[] = {
         {"ipp/image/statistics/countInRangeRGB", Pending},
         {"ipp/image/dataExchange/extractValue", Pending},
         {"ipp/image/statistics/findpeaks3x3", Pending},
-        {"img/converter", Pending},
+        {"img/converter", Built},
         {"ipp/image/dataExchange/copy", Pending},
         {"ipp/image/statistics/normDiff", Pending},
         {"ipp/image/statistics/norm", Pending},
         {"ipp/image/dataExchange/transpose", Pending},
         {"img/union", Pending},
         {"ipp/image/statistics/integral", Pending},
-        {"ipp/image/intensityTransform/lut", Pending},
-        {"ipp/image/intensityTransform/lutRGB", Pending},
-        {"ipp/image/intensityTransform/lutFloat32", Pending},
+        {"ipp/image/intensityTransform/lut", Built},
+        {"ipp/image/intensityTransform/lutRGB", Built},
+        {"ipp/image/intensityTransform/lutFloat32", Built},
         {"ipp/image/statistics/maxEvery", Pending},
         {"ipp/image/statistics/meanStdDev", Pending},
         {"ipp/image/statistics/minEvery", Pending},
         {"ipp/image/statistics/rectStdDev", Pending},
         {"ipp/image/statistics/proximityMeasures/sqrDistance", Pending},
         {"ipp/image/statistics/sqrIntegral", Pending},
-        {"img/stretch", Pending},
+        {"img/stretch", Built},
         {"ipp/image/colorConversion/colorTwist", Built},
         {"ipp/image/colorConversion/HSVToRGB", Built},
         {"ipp/image/colorConversion/RGBToHSV", Built},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 64);
+    EXPECT_EQ(pending, 58);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

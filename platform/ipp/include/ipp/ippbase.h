@@ -63,4 +63,13 @@ typedef enum {
     ippAlgHintAccurate = 2
 } IppHintAlgorithm;
 
+/* Rounding of float results into integers. ippRndHintAccurate rounds as
+   ippRndNear does (the kit is always exact). */
+typedef enum {
+    ippRndZero = 0,  /* toward zero */
+    ippRndNear = 1,  /* to nearest, ties to even */
+    ippRndFinancial = 2, /* to nearest, ties away from zero */
+    ippRndHintAccurate = 16 /* to nearest, ties to even */
+} IppRoundMode;
+
 #endif

@@ -19,12 +19,6 @@ typedef struct {
     int height;
 } IppiSize;
 
-typedef enum {
-    ippRndZero = 0,  /* toward zero */
-    ippRndNear = 1,  /* to nearest, ties to even */
-    ippRndFinancial = 2 /* to nearest, ties away from zero */
-} IppRoundMode;
-
 /* ---- copies ---- */
 IPPAPI(IppStatus, ippiCopy_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
 IPPAPI(IppStatus, ippiCopy_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
@@ -271,13 +265,22 @@ IPPAPI(IppStatus, ippiMinMax_16s_C1R, (const Ipp16s* pSrc, int srcStep, IppiSize
 IPPAPI(IppStatus, ippiMinMax_8u_C3R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp8u pMin[3], Ipp8u pMax[3]))
 IPPAPI(IppStatus, ippiMinMax_8u_C4R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp8u pMin[4], Ipp8u pMax[4]))
 
-/* Look-up tables, nearest level: a value v with pLevels[k] <= v < pLevels[k+1]
-   becomes pValues[k] (saturated to 8 bits); a value below the first level or
-   at or above the last one is left as it is. Levels must rise; nLevels lies
-   in 2..256; only ippNearest and 8-bit data are made (else ippStsBadArgErr).
-   The specification is opaque: ippiLUT_GetSize gives its size, ippiLUT_Init_8u
-   fills it (one value and level array per channel), every channel of the C3
-   and C4 forms goes through its own table. */
+/* Look-up tables between rising levels L_0 < .. < L_n-1 with values V_k: a
+   value v with L_k <= v < L_k+1 becomes, by the interpolation,
+     ippNearest  V_k,
+     ippLinear   V_k + (v - L_k) (V_k+1 - V_k) / (L_k+1 - L_k),
+     ippCubic    the polynomial through the four levels k-1 .. k+2, the window
+                 moved inside the table at its ends (through all levels when
+                 there are fewer than four);
+   a value below L_0 or at or above L_n-1 keeps its value, and so does NaN.
+   Arithmetic is in double; integer results are rounded to nearest with ties
+   to even and saturated. nLevels lies in 2..256 (8u) or 2..65536 (16u, 16s,
+   32f), else ippStsBadArgErr, as for a level that does not rise. 8u takes
+   one, three or four channels (each through its own table), the other types
+   one. The specification is opaque: ippiLUT_GetSize gives its size,
+   ippiLUT_Init_<type> fills it, and it is used at the address it was filled
+   at (elsewhere it gives ippStsContextMatchErr, as does one made for another
+   type or channel count). */
 typedef enum {
     ippNearest = 1,
     ippLinear = 2,
@@ -292,9 +295,24 @@ IPPAPI(IppStatus, ippiLUT_GetSize, (IppiInterpolationType interpolation, IppData
                                     IppiSize roiSize, const int nLevels[], int* pSpecSize))
 IPPAPI(IppStatus, ippiLUT_Init_8u, (IppiInterpolationType interpolation, IppChannels channels, IppiSize roiSize,
                                     const Ipp32s* pValues[], const Ipp32s* pLevels[], int nLevels[], IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_Init_16u, (IppiInterpolationType interpolation, IppChannels channels, IppiSize roiSize,
+                                     const Ipp32s* pValues[], const Ipp32s* pLevels[], int nLevels[], IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_Init_16s, (IppiInterpolationType interpolation, IppChannels channels, IppiSize roiSize,
+                                     const Ipp32s* pValues[], const Ipp32s* pLevels[], int nLevels[], IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_Init_32f, (IppiInterpolationType interpolation, IppChannels channels, IppiSize roiSize,
+                                     const Ipp32f* pValues[], const Ipp32f* pLevels[], int nLevels[], IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_8u_C4R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
 IPPAPI(IppStatus, ippiLUT_8u_C1IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
 IPPAPI(IppStatus, ippiLUT_8u_C3IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
 IPPAPI(IppStatus, ippiLUT_8u_C4IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_16u_C1R, (const Ipp16u* pSrc, int srcStep, Ipp16u* pDst, int dstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_16u_C1IR, (Ipp16u* pSrcDst, int srcDstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_16s_C1R, (const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_16s_C1IR, (Ipp16s* pSrcDst, int srcDstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
+IPPAPI(IppStatus, ippiLUT_32f_C1IR, (Ipp32f* pSrcDst, int srcDstStep, IppiSize roiSize, IppiLUT_Spec* pSpec))
 
 /* Uniform histograms of one channel. nLevels levels run evenly from the lower
    to the upper level: level k = lower + k * (upper - lower) / (nLevels - 1),

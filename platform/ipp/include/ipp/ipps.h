@@ -104,4 +104,10 @@ IPPAPI(IppStatus, ippsSub_64f_I, (const Ipp64f* pSrc, Ipp64f* pSrcDst, int len))
 /* len elements from pSrc to pDst (the two may overlap) */
 IPPAPI(IppStatus, ippsCopy_32f, (const Ipp32f* pSrc, Ipp32f* pDst, int len))
 
+/* ---- conversion ----
+   pDst[i] = pSrc[i] * 2^-scaleFactor, rounded by rndMode (ippRndZero,
+   ippRndNear, ippRndFinancial; ippRndHintAccurate as ippRndNear) and
+   saturated to 32 bits; NaN gives 0. Another mode gives ippStsBadArgErr. */
+IPPAPI(IppStatus, ippsConvert_32f32s_Sfs, (const Ipp32f* pSrc, Ipp32s* pDst, int len, IppRoundMode rndMode, int scaleFactor))
+
 #endif

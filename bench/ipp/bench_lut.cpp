@@ -1,0 +1,162 @@
+// The kit's look-up tables on one 3840 x 2160 frame, one thread both sides:
+// bytes against cv::LUT, 16-bit and float data against a loop over a
+// cv::Mat (OpenCV has no look-up of those), and every type against memcpy
+// of its frame (the bandwidth limit; goal at least 70 %). Each row runs
+// ours, then the peer on the same data as many times, and reports the
+// ratio peer / ours (above 1: we are faster). Tables are made once.
+#include "benchPeer.h"
+
+#include <ipp/ipp.h>
+
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const int kW = 3840, kH = 2160;
+const IppiSize kRoi{kW, kH};
+
+template <typename E>
+struct Spec
+{
+    std::vector<E> levels, values;
+    std::vector<Ipp8u> bytes;
+    IppiLUT_Spec* get() { return reinterpret_cast<IppiLUT_Spec*>(bytes.data()); }
+};
+
+// Levels every step from lo on, values falling: a table that changes
+// every pixel.
+template <typename E>
+void fillTable(Spec<E>& s, IppDataType type, IppiInterpolationType mode, int n, double lo, double step)
+{
+    for (int k = 0; k < n; ++k) {
+        s.levels.push_back(E(lo + k * step));
+        s.values.push_back(E(lo + (n - 1 - k) * step));
+    }
+    int count[1] = {n};
+    int size = 0;
+    ippiLUT_GetSize(mode, type, ippC1, kRoi, count, &size);
+    s.bytes.resize(std::size_t(size));
+    const E* v[1] = {s.values.data()};
+    const E* l[1] = {s.levels.data()};
+    if constexpr (std::is_same<E, Ipp32f>::value) {
+        ippiLUT_Init_32f(mode, ippC1, kRoi, v, l, count, s.get());
+    } else if (type == ipp8u) {
+        ippiLUT_Init_8u(mode, ippC1, kRoi, v, l, count, s.get());
+    } else {
+        ippiLUT_Init_16u(mode, ippC1, kRoi, v, l, count, s.get());
+    }
+}
+
+cv::Mat randomFrame(int depth, double lo, double hi)
+{
+    cv::Mat m(kH, kW, depth);
+    cv::RNG rng(5);
+    rng.fill(m, cv::RNG::UNIFORM, lo, hi);
+    return m;
+}
+
+int st(const cv::Mat& m) { return int(m.step); }
+
+void copyFrame(const cv::Mat& src, cv::Mat& dst) { std::memcpy(dst.data, src.data, src.total() * src.elemSize()); }
+
+void BM_Lut8u(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const auto mode = IppiInterpolationType(state.range(0));
+    const cv::Mat src = randomFrame(CV_8UC1, 0, 256);
+    cv::Mat dst(kH, kW, CV_8UC1), peer(kH, kW, CV_8UC1);
+    Spec<Ipp32s> s;
+    fillTable(s, ipp8u, mode, 256, 0, 1);
+    const bool againstCopy = state.range(1) != 0;
+    cv::Mat table(1, 256, CV_8UC1);
+    for (int i = 0; i < 256; ++i)
+        table.at<uchar>(i) = uchar(255 - i);
+    benchpeer::runWithPeer(
+        state, againstCopy ? "memcpy" : "cv::LUT",
+        [&] { ippiLUT_8u_C1R(src.ptr<Ipp8u>(), st(src), dst.ptr<Ipp8u>(), st(dst), kRoi, s.get()); },
+        [&] {
+            if (againstCopy)
+                copyFrame(src, peer);
+            else
+                cv::LUT(src, table, peer);
+        });
+}
+BENCHMARK(BM_Lut8u)->Args({ippNearest, 0})->Args({ippLinear, 0})->Args({ippNearest, 1})->Unit(benchmark::kMillisecond);
+
+void BM_Lut16u(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const auto mode = IppiInterpolationType(state.range(0));
+    const cv::Mat src = randomFrame(CV_16UC1, 0, 65536);
+    cv::Mat dst(kH, kW, CV_16UC1), peer(kH, kW, CV_16UC1);
+    Spec<Ipp32s> s;
+    fillTable(s, ipp16u, mode, 4097, 0, 16);
+    // The peer's dense table, as a caller without a kit would build it.
+    std::vector<Ipp16u> table(65536);
+    for (int v = 0; v < 65536; ++v)
+        table[std::size_t(v)] = Ipp16u(65535 - v);
+    const bool againstCopy = state.range(1) != 0;
+    benchpeer::runWithPeer(
+        state, againstCopy ? "memcpy" : "a cv::Mat loop",
+        [&] { ippiLUT_16u_C1R(src.ptr<Ipp16u>(), st(src), dst.ptr<Ipp16u>(), st(dst), kRoi, s.get()); },
+        [&] {
+            if (againstCopy) {
+                copyFrame(src, peer);
+                return;
+            }
+            for (int y = 0; y < kH; ++y) {
+                const Ipp16u* in = src.ptr<Ipp16u>(y);
+                Ipp16u* out = peer.ptr<Ipp16u>(y);
+                for (int x = 0; x < kW; ++x)
+                    out[x] = table[in[x]];
+            }
+        });
+}
+BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Unit(benchmark::kMillisecond);
+
+void BM_Lut32f(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const auto mode = IppiInterpolationType(state.range(0));
+    const int n = int(state.range(1));
+    const cv::Mat src = randomFrame(CV_32FC1, 0, double(n - 1));
+    cv::Mat dst(kH, kW, CV_32FC1), peer(kH, kW, CV_32FC1);
+    Spec<Ipp32f> s;
+    fillTable(s, ipp32f, mode, n, 0, 1);
+    const bool againstCopy = state.range(2) != 0;
+    // The peer: the interval by binary search, then the line between its
+    // ends, the same work as the kit's linear table.
+    const std::vector<float>& lv = s.levels;
+    const std::vector<float>& vl = s.values;
+    benchpeer::runWithPeer(
+        state, againstCopy ? "memcpy" : "a cv::Mat loop",
+        [&] { ippiLUT_32f_C1R(src.ptr<Ipp32f>(), st(src), dst.ptr<Ipp32f>(), st(dst), kRoi, s.get()); },
+        [&] {
+            if (againstCopy) {
+                copyFrame(src, peer);
+                return;
+            }
+            for (int y = 0; y < kH; ++y) {
+                const float* in = src.ptr<float>(y);
+                float* out = peer.ptr<float>(y);
+                for (int x = 0; x < kW; ++x) {
+                    const float v = in[x];
+                    if (!(v >= lv.front() && v < lv.back())) {
+                        out[x] = v;
+                        continue;
+                    }
+                    const std::size_t k = std::size_t(std::upper_bound(lv.begin(), lv.end(), v) - lv.begin()) - 1;
+                    out[x] = float(vl[k] + (double(v) - lv[k]) * (vl[k + 1] - vl[k]) / (double(lv[k + 1]) - lv[k]));
+                }
+            }
+        });
+}
+BENCHMARK(BM_Lut32f)->Args({ippLinear, 256, 0})->Args({ippLinear, 256, 1})->Unit(benchmark::kMillisecond);
+
+} // namespace

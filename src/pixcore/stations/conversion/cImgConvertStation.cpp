@@ -1,0 +1,5 @@
+#include "cImgConvertStation.h"
+
+cImgConvertStation::cImgConvertStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cImgConvertStation::~cImgConvertStation() = default;

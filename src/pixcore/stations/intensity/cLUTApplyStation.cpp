@@ -1,0 +1,5 @@
+#include "cLUTApplyStation.h"
+
+cLUTApplyStation::cLUTApplyStation() = default;
+
+cLUTApplyStation::~cLUTApplyStation() = default;

@@ -1,0 +1,5 @@
+#include "cLUTApplyStationFloat.h"
+
+cLUTApplyStationFloat::cLUTApplyStationFloat() = default;
+
+cLUTApplyStationFloat::~cLUTApplyStationFloat() = default;

@@ -1,0 +1,5 @@
+#include "cLUTApplyStationRGB.h"
+
+cLUTApplyStationRGB::cLUTApplyStationRGB() = default;
+
+cLUTApplyStationRGB::~cLUTApplyStationRGB() = default;

@@ -1,0 +1,409 @@
+// Look-up tables of every data type and interpolation against the level
+// rule written out here, hand-computed ties and ends, and the refusals that
+// write nothing; the float-to-int32 vector conversion beside them.
+#include "kitFill.h"
+#include "kitPlane.h"
+
+#include <ipp/ipp.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+using kitplane::Plane;
+
+namespace {
+
+// The rule: v below the first level, at or above the last, or NaN keeps
+// its value; otherwise the interval's value by the interpolation.
+double ruleValue(int mode, const std::vector<double>& lv, const std::vector<double>& vl, double x)
+{
+    const int n = int(lv.size());
+    if (!(x >= lv.front() && x < lv.back()))
+        return x;
+    int k = 0;
+    while (x >= lv[std::size_t(k + 1)])
+        ++k;
+    if (mode == ippNearest)
+        return vl[std::size_t(k)];
+    if (mode == ippLinear)
+        return vl[std::size_t(k)] + (x - lv[std::size_t(k)]) * (vl[std::size_t(k + 1)] - vl[std::size_t(k)])
+                                        / (lv[std::size_t(k + 1)] - lv[std::size_t(k)]);
+    // Cubic: Lagrange's polynomial over four levels around k, kept inside.
+    const int m = std::min(n, 4);
+    const int first = std::clamp(k - 1, 0, n - m);
+    double sum = 0;
+    for (int i = first; i < first + m; ++i) {
+        double term = vl[std::size_t(i)];
+        for (int j = first; j < first + m; ++j)
+            if (j != i)
+                term *= (x - lv[std::size_t(j)]) / (lv[std::size_t(i)] - lv[std::size_t(j)]);
+        sum += term;
+    }
+    return sum;
+}
+
+template <typename T>
+T ruleResult(int mode, const std::vector<double>& lv, const std::vector<double>& vl, T v)
+{
+    const double r = ruleValue(mode, lv, vl, double(v));
+    if constexpr (std::is_floating_point<T>::value) {
+        return std::isnan(double(v)) ? v : static_cast<T>(r);
+    } else {
+        const double n = std::nearbyint(r);
+        return n <= double(std::numeric_limits<T>::lowest()) ? std::numeric_limits<T>::lowest()
+             : n >= double(std::numeric_limits<T>::max())    ? std::numeric_limits<T>::max()
+                                                              : static_cast<T>(n);
+    }
+}
+
+template <typename T> constexpr IppDataType typeOf();
+template <> constexpr IppDataType typeOf<Ipp8u>() { return ipp8u; }
+template <> constexpr IppDataType typeOf<Ipp16u>() { return ipp16u; }
+template <> constexpr IppDataType typeOf<Ipp16s>() { return ipp16s; }
+template <> constexpr IppDataType typeOf<Ipp32f>() { return ipp32f; }
+
+IppChannels channelsOf(int n) { return n == 1 ? ippC1 : n == 3 ? ippC3 : ippC4; }
+
+// One channel's table as the kit takes it: 32-bit integers, or floats.
+template <typename T>
+using Entry = std::conditional_t<std::is_floating_point<T>::value, Ipp32f, Ipp32s>;
+
+template <typename T>
+struct Table
+{
+    std::vector<std::vector<Entry<T>>> levels, values;
+};
+
+// A specification buffer of the reported size, filled by the type's Init.
+template <typename T>
+IppStatus makeSpec(int mode, int channels, const Table<T>& t, std::vector<unsigned char>& spec)
+{
+    std::vector<int> counts;
+    std::vector<const Entry<T>*> lv, vl;
+    for (int c = 0; c < channels; ++c) {
+        counts.push_back(int(t.levels[std::size_t(c)].size()));
+        lv.push_back(t.levels[std::size_t(c)].data());
+        vl.push_back(t.values[std::size_t(c)].data());
+    }
+    int size = 0;
+    const IppiSize roi{8, 8};
+    const auto interpolation = IppiInterpolationType(mode);
+    if (IppStatus st = ippiLUT_GetSize(interpolation, typeOf<T>(), channelsOf(channels), roi, counts.data(), &size))
+        return st;
+    spec.assign(std::size_t(size), 0);
+    auto* s = reinterpret_cast<IppiLUT_Spec*>(spec.data());
+    if constexpr (std::is_same<T, Ipp8u>::value)
+        return ippiLUT_Init_8u(interpolation, channelsOf(channels), roi, vl.data(), lv.data(), counts.data(), s);
+    else if constexpr (std::is_same<T, Ipp16u>::value)
+        return ippiLUT_Init_16u(interpolation, channelsOf(channels), roi, vl.data(), lv.data(), counts.data(), s);
+    else if constexpr (std::is_same<T, Ipp16s>::value)
+        return ippiLUT_Init_16s(interpolation, channelsOf(channels), roi, vl.data(), lv.data(), counts.data(), s);
+    else
+        return ippiLUT_Init_32f(interpolation, channelsOf(channels), roi, vl.data(), lv.data(), counts.data(), s);
+}
+
+// The new-image form (src != dst) or the in-place form of T and channels.
+template <typename T>
+IppStatus apply(int channels, const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, std::vector<unsigned char>& spec)
+{
+    auto* s = reinterpret_cast<IppiLUT_Spec*>(spec.data());
+    const bool inPlace = src == dst;
+    if constexpr (std::is_same<T, Ipp8u>::value) {
+        if (channels == 1)
+            return inPlace ? ippiLUT_8u_C1IR(dst, dstStep, roi, s) : ippiLUT_8u_C1R(src, srcStep, dst, dstStep, roi, s);
+        if (channels == 3)
+            return inPlace ? ippiLUT_8u_C3IR(dst, dstStep, roi, s) : ippiLUT_8u_C3R(src, srcStep, dst, dstStep, roi, s);
+        return inPlace ? ippiLUT_8u_C4IR(dst, dstStep, roi, s) : ippiLUT_8u_C4R(src, srcStep, dst, dstStep, roi, s);
+    } else if constexpr (std::is_same<T, Ipp16u>::value) {
+        return inPlace ? ippiLUT_16u_C1IR(dst, dstStep, roi, s) : ippiLUT_16u_C1R(src, srcStep, dst, dstStep, roi, s);
+    } else if constexpr (std::is_same<T, Ipp16s>::value) {
+        return inPlace ? ippiLUT_16s_C1IR(dst, dstStep, roi, s) : ippiLUT_16s_C1R(src, srcStep, dst, dstStep, roi, s);
+    } else {
+        return inPlace ? ippiLUT_32f_C1IR(dst, dstStep, roi, s) : ippiLUT_32f_C1R(src, srcStep, dst, dstStep, roi, s);
+    }
+}
+
+std::vector<double> asDouble(const std::vector<Ipp32s>& v) { return std::vector<double>(v.begin(), v.end()); }
+std::vector<double> asDouble(const std::vector<Ipp32f>& v) { return std::vector<double>(v.begin(), v.end()); }
+
+// Random rising levels that start below the type's values and end inside
+// them (so both ends of the rule show), values reaching past the type.
+template <typename T>
+Table<T> randomTable(int channels, int count, std::mt19937& gen)
+{
+    Table<T> t;
+    const double lo = std::is_same<T, Ipp8u>::value ? 0 : std::is_same<T, Ipp16u>::value ? 0 : -30000;
+    const double hi = std::is_same<T, Ipp8u>::value ? 255 : std::is_same<T, Ipp16u>::value ? 65535 : 30000;
+    for (int c = 0; c < channels; ++c) {
+        std::vector<double> picks;
+        std::uniform_real_distribution<double> where(lo - 20, hi - 20);
+        while (int(picks.size()) < count) {
+            const double p = std::is_floating_point<T>::value ? where(gen) : std::floor(where(gen));
+            if (std::find(picks.begin(), picks.end(), p) == picks.end())
+                picks.push_back(p);
+        }
+        std::sort(picks.begin(), picks.end());
+        std::uniform_real_distribution<double> value(lo - (hi - lo) / 4, hi + (hi - lo) / 4);
+        std::vector<Entry<T>> lv, vl;
+        for (double p : picks) {
+            lv.push_back(Entry<T>(p));
+            vl.push_back(std::is_floating_point<T>::value ? Entry<T>(value(gen)) : Entry<T>(std::floor(value(gen))));
+        }
+        t.levels.push_back(lv);
+        t.values.push_back(vl);
+    }
+    return t;
+}
+
+template <typename T>
+void fillAcross(Plane<T>& p, const Table<T>& t, std::mt19937& gen)
+{
+    const double lo = double(t.levels[0].front()) - 50, hi = double(t.levels[0].back()) + 50;
+    std::uniform_real_distribution<double> any(lo, hi);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            for (int c = 0; c < p.channels; ++c) {
+                double v = any(gen);
+                // Exactly on levels now and then, the last one included.
+                if (gen() % 5 == 0)
+                    v = double(t.levels[std::size_t(c)][gen() % t.levels[std::size_t(c)].size()]);
+                if constexpr (!std::is_floating_point<T>::value)
+                    v = std::clamp(std::floor(v), double(std::numeric_limits<T>::lowest()), double(std::numeric_limits<T>::max()));
+                p.at(x, y, c) = T(v);
+            }
+}
+
+struct Form
+{
+    const char* name;
+    int mode;
+    int count;
+    bool inPlace;
+};
+
+const Form kForms[] = {
+    {"nearest", ippNearest, 17, false},        {"nearest in place", ippNearest, 17, true},
+    {"linear", ippLinear, 17, false},          {"linear in place", ippLinear, 17, true},
+    {"cubic", ippCubic, 17, false},            {"cubic in place", ippCubic, 17, true},
+    {"cubic through three levels", ippCubic, 3, false}, {"cubic through two levels", ippCubic, 2, false},
+    {"linear over many levels", ippLinear, 200, false},
+};
+
+template <typename T>
+void checkEveryForm(int channels)
+{
+    std::mt19937 gen(11 + channels);
+    for (const Form& f : kForms) {
+        SCOPED_TRACE(f.name);
+        const Table<T> t = randomTable<T>(channels, f.count, gen);
+        std::vector<unsigned char> spec;
+        ASSERT_EQ(makeSpec<T>(f.mode, channels, t, spec), ippStsNoErr);
+        Plane<T> src(29, 7, channels), dst(29, 7, channels, 12);
+        fillAcross(src, t, gen);
+        const Plane<T> before = src;
+        Plane<T>& out = f.inPlace ? src : dst;
+        ASSERT_EQ(apply<T>(channels, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+        for (int y = 0; y < src.height; ++y)
+            for (int x = 0; x < src.width; ++x)
+                for (int c = 0; c < channels; ++c) {
+                    const T in = const_cast<Plane<T>&>(before).at(x, y, c);
+                    const T want = ruleResult<T>(f.mode, asDouble(t.levels[std::size_t(c)]), asDouble(t.values[std::size_t(c)]), in);
+                    ASSERT_EQ(out.at(x, y, c), want) << "pixel " << x << ", " << y << " channel " << c << " value " << double(in);
+                }
+        EXPECT_TRUE(out.padIntact());
+        if (!f.inPlace) {
+            EXPECT_EQ(src.bytes, before.bytes) << "the source stays";
+        }
+    }
+}
+
+TEST(LutKit, BytesOfOneThreeAndFourChannelsFollowTheRule)
+{
+    for (int channels : {1, 3, 4}) {
+        SCOPED_TRACE(channels);
+        checkEveryForm<Ipp8u>(channels);
+    }
+}
+
+TEST(LutKit, SixteenBitTypesFollowTheRule)
+{
+    checkEveryForm<Ipp16u>(1);
+    checkEveryForm<Ipp16s>(1);
+}
+
+TEST(LutKit, FloatsFollowTheRuleAndKeepNaN)
+{
+    checkEveryForm<Ipp32f>(1);
+    Table<Ipp32f> t{{{0.f, 1.f, 2.f, 3.f}}, {{5.f, 6.f, 7.f, 8.f}}};
+    std::vector<unsigned char> spec;
+    ASSERT_EQ(makeSpec<Ipp32f>(ippLinear, 1, t, spec), ippStsNoErr);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    float px[4] = {nan, inf, -inf, 0.5f};
+    ASSERT_EQ(ippiLUT_32f_C1IR(px, 16, IppiSize{4, 1}, reinterpret_cast<IppiLUT_Spec*>(spec.data())), ippStsNoErr);
+    EXPECT_TRUE(std::isnan(px[0]));
+    EXPECT_EQ(px[1], inf);
+    EXPECT_EQ(px[2], -inf);
+    EXPECT_EQ(px[3], 5.5f);
+}
+
+TEST(LutKit, HandComputedTiesAndEnds)
+{
+    // Linear between (0, 0) and (2, 1) meets 0.5 at 1: ties go to even; the
+    // cubic through x^3 at 0 .. 3 is x^3 itself, also in the last interval,
+    // where its window cannot move on; three levels give the parabola.
+    struct Row { const char* name; int mode; std::vector<Ipp32s> levels, values; int in, want; };
+    const Row rows[] = {
+        {"linear tie to even below", ippLinear, {0, 2, 4}, {0, 1, 2}, 1, 0},
+        {"linear tie to even above", ippLinear, {0, 2, 4}, {0, 1, 2}, 3, 2},
+        {"linear saturates", ippLinear, {0, 10}, {0, 1000}, 5, 255},
+        {"cubic inside", ippCubic, {0, 1, 2, 3, 4}, {0, 1, 8, 27, 64}, 2, 8},
+        {"nearest at a level", ippNearest, {0, 1, 2, 3}, {9, 8, 7, 6}, 2, 7},
+        {"at the last level unchanged", ippCubic, {0, 1, 2, 3}, {0, 1, 8, 27}, 3, 3},
+        {"below the first level unchanged", ippLinear, {5, 9}, {0, 100}, 4, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Table<Ipp8u> t{{r.levels}, {r.values}};
+        std::vector<unsigned char> spec;
+        ASSERT_EQ(makeSpec<Ipp8u>(r.mode, 1, t, spec), ippStsNoErr);
+        Ipp8u v = Ipp8u(r.in), out = 0;
+        ASSERT_EQ(ippiLUT_8u_C1R(&v, 1, &out, 1, IppiSize{1, 1}, reinterpret_cast<IppiLUT_Spec*>(spec.data())), ippStsNoErr);
+        EXPECT_EQ(out, r.want);
+    }
+    // Floats: x^3 at levels 0 .. 4 and a stray value at 5, which only
+    // windows reaching level 5 see; the parabola of three levels at 1.5.
+    struct FloatRow { const char* name; std::vector<Ipp32f> levels, values; float in, want; };
+    const std::vector<Ipp32f> six = {0, 1, 2, 3, 4, 5}, cubes = {0, 1, 8, 27, 64, -1000};
+    const FloatRow frows[] = {
+        {"window 1 .. 4 around 2.5", six, cubes, 2.5f, 15.625f},
+        {"window kept at 0 .. 3 in the first interval", six, cubes, 0.5f, 0.125f},
+        {"x^3 through four levels in their last interval", {0, 1, 2, 3}, {0, 1, 8, 27}, 2.5f, 15.625f},
+        {"parabola of three levels", {0, 1, 2}, {0, 1, 4}, 1.5f, 2.25f},
+    };
+    for (const FloatRow& r : frows) {
+        SCOPED_TRACE(r.name);
+        Table<Ipp32f> t{{r.levels}, {r.values}};
+        std::vector<unsigned char> spec;
+        ASSERT_EQ(makeSpec<Ipp32f>(ippCubic, 1, t, spec), ippStsNoErr);
+        float v = r.in;
+        ASSERT_EQ(ippiLUT_32f_C1IR(&v, 4, IppiSize{1, 1}, reinterpret_cast<IppiLUT_Spec*>(spec.data())), ippStsNoErr);
+        EXPECT_FLOAT_EQ(v, r.want);
+    }
+}
+
+TEST(LutKit, RefusesBadLevelsInterpolationsAndChannels)
+{
+    const IppiSize roi{4, 4};
+    int size = 0;
+    int two[1] = {2}, many8[1] = {257}, many16[1] = {65537}, one[1] = {1};
+    struct Row { const char* name; IppiInterpolationType mode; IppDataType type; IppChannels ch; int* counts; IppStatus want; };
+    const Row rows[] = {
+        {"interpolation 3 is none", IppiInterpolationType(3), ipp8u, ippC1, two, ippStsBadArgErr},
+        {"one level", ippNearest, ipp16u, ippC1, one, ippStsBadArgErr},
+        {"257 levels of bytes", ippLinear, ipp8u, ippC1, many8, ippStsBadArgErr},
+        {"65537 levels of 16 bits", ippLinear, ipp16s, ippC1, many16, ippStsBadArgErr},
+        {"65537 levels of floats", ippCubic, ipp32f, ippC1, many16, ippStsBadArgErr},
+        {"16 bits take one channel", ippNearest, ipp16u, ippC3, two, ippStsBadArgErr},
+        {"floats take one channel", ippNearest, ipp32f, ippC4, two, ippStsBadArgErr},
+        {"no such data type", ippNearest, IppDataType(2), ippC1, two, ippStsBadArgErr},
+        {"65536 levels of 16 bits", ippCubic, ipp16u, ippC1, nullptr, ippStsNoErr},
+    };
+    int full[1] = {65536};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(ippiLUT_GetSize(r.mode, r.type, r.ch, roi, r.counts ? r.counts : full, &size), r.want);
+    }
+
+    // Init refuses levels that do not rise (NaN among float levels
+    // included) and writes nothing into the specification.
+    std::vector<unsigned char> spec;
+    EXPECT_EQ(makeSpec<Ipp16u>(ippLinear, 1, Table<Ipp16u>{{{0, 5, 5}}, {{1, 2, 3}}}, spec), ippStsBadArgErr);
+    EXPECT_EQ(std::count(spec.begin(), spec.end(), 0), std::ptrdiff_t(spec.size()));
+    EXPECT_EQ(makeSpec<Ipp16s>(ippCubic, 1, Table<Ipp16s>{{{3, 2}}, {{1, 2}}}, spec), ippStsBadArgErr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(makeSpec<Ipp32f>(ippNearest, 1, Table<Ipp32f>{{{0.f, nan, 2.f}}, {{1.f, 2.f, 3.f}}}, spec), ippStsBadArgErr);
+}
+
+TEST(LutKit, BadStepsAndForeignSpecificationsWriteNothing)
+{
+    std::vector<unsigned char> spec8, spec16, spec32;
+    ASSERT_EQ(makeSpec<Ipp8u>(ippLinear, 1, Table<Ipp8u>{{{0, 255}}, {{255, 0}}}, spec8), ippStsNoErr);
+    ASSERT_EQ(makeSpec<Ipp16u>(ippLinear, 1, Table<Ipp16u>{{{0, 60000}}, {{60000, 0}}}, spec16), ippStsNoErr);
+    ASSERT_EQ(makeSpec<Ipp32f>(ippLinear, 1, Table<Ipp32f>{{{0.f, 9.f}}, {{9.f, 0.f}}}, spec32), ippStsNoErr);
+    Plane<Ipp8u> p8(4, 2, 1);
+    Plane<Ipp16u> p16(4, 2, 1);
+    Plane<Ipp32f> p32(4, 2, 1);
+    kitfill::fillSmall(p8, 1, 9);
+    kitfill::fillSmall(p16, 2, 9);
+    kitfill::fillSmall(p32, 3, 9);
+    const auto b8 = p8.bytes, b16 = p16.bytes, b32 = p32.bytes;
+    auto s = [](std::vector<unsigned char>& v) { return reinterpret_cast<IppiLUT_Spec*>(v.data()); };
+    struct Row { const char* name; IppStatus got, want; };
+    const Row rows[] = {
+        {"8u step too small", ippiLUT_8u_C1IR(p8.data(), 3, p8.roi(), s(spec8)), ippStsStepErr},
+        {"8u destination step too small", ippiLUT_8u_C1R(p8.data(), p8.step, p8.data(), 3, p8.roi(), s(spec8)), ippStsStepErr},
+        {"a one-channel table on four channels", ippiLUT_8u_C4IR(p8.data(), p8.step, IppiSize{1, 2}, s(spec8)), ippStsContextMatchErr},
+        {"16u step too small", ippiLUT_16u_C1IR(p16.data(), 7, p16.roi(), s(spec16)), ippStsStepErr},
+        {"a 16u table on 16s", ippiLUT_16s_C1IR(reinterpret_cast<Ipp16s*>(p16.data()), p16.step, p16.roi(), s(spec16)),
+         ippStsContextMatchErr},
+        {"a byte table on floats", ippiLUT_32f_C1IR(p32.data(), p32.step, p32.roi(), s(spec8)), ippStsContextMatchErr},
+        {"32f step too small", ippiLUT_32f_C1R(p32.data(), 15, p32.data(), p32.step, p32.roi(), s(spec32)), ippStsStepErr},
+        {"no specification", ippiLUT_32f_C1IR(p32.data(), p32.step, p32.roi(), nullptr), ippStsNullPtrErr},
+        {"empty region", ippiLUT_16u_C1IR(p16.data(), p16.step, IppiSize{0, 2}, s(spec16)), ippStsSizeErr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.got, r.want);
+    }
+    EXPECT_EQ(p8.bytes, b8);
+    EXPECT_EQ(p16.bytes, b16);
+    EXPECT_EQ(p32.bytes, b32);
+
+    // A specification moved to another alignment is refused, not misread.
+    std::vector<unsigned char> moved(spec16.size() + 1);
+    std::memcpy(moved.data() + 1, spec16.data(), spec16.size());
+    EXPECT_EQ(ippiLUT_16u_C1IR(p16.data(), p16.step, p16.roi(), reinterpret_cast<IppiLUT_Spec*>(moved.data() + 1)),
+              ippStsContextMatchErr);
+    EXPECT_EQ(p16.bytes, b16);
+}
+
+TEST(SignalConvert, FloatsBecomeScaledSaturatedInt32ByTheRoundMode)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row { const char* name; float in; IppRoundMode mode; int scale; Ipp32s want; };
+    const Row rows[] = {
+        {"nearest tie to even down", 2.5f, ippRndNear, 0, 2},
+        {"nearest tie to even up", 3.5f, ippRndNear, 0, 4},
+        {"mode 16 is nearest", 2.5f, IppRoundMode(16), 0, 2},
+        {"mode 16 negative tie", -2.5f, IppRoundMode(16), 0, -2},
+        {"toward zero", -2.7f, ippRndZero, 0, -2},
+        {"financial tie away from zero", -2.5f, ippRndFinancial, 0, -3},
+        {"scale factor halves", 7.0f, ippRndNear, 1, 4},
+        {"negative scale factor doubles", 1.25f, ippRndNear, -2, 5},
+        {"saturates high", 3e9f, ippRndNear, 0, std::numeric_limits<Ipp32s>::max()},
+        {"saturates low", -3e9f, ippRndZero, 0, std::numeric_limits<Ipp32s>::min()},
+        {"NaN gives 0", nan, ippRndNear, 0, 0},
+        {"level 65535 exact", 65535.0f, IppRoundMode(16), 0, 65535},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Ipp32s out = 12345;
+        ASSERT_EQ(ippsConvert_32f32s_Sfs(&r.in, &out, 1, r.mode, r.scale), ippStsNoErr);
+        EXPECT_EQ(out, r.want);
+    }
+    const float src[2] = {1.f, 2.f};
+    Ipp32s dst[2] = {7, 7};
+    EXPECT_EQ(ippsConvert_32f32s_Sfs(src, dst, 2, IppRoundMode(3), 0), ippStsBadArgErr);
+    EXPECT_EQ(ippsConvert_32f32s_Sfs(src, dst, 0, ippRndNear, 0), ippStsSizeErr);
+    EXPECT_EQ(ippsConvert_32f32s_Sfs(nullptr, dst, 2, ippRndNear, 0), ippStsNullPtrErr);
+    EXPECT_EQ(dst[0], 7);
+    EXPECT_EQ(dst[1], 7);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+# Look-up tables, equalisation, conversion and stretch: stations driven in a
+# project that is not started (flowcore's internal interface).
+target_link_libraries(${suite} PRIVATE flowcore_internal)
