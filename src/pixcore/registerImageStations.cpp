@@ -76,6 +76,9 @@
 #include "stations/colour/cConvertYUVToRGBStation.h"
 #include "stations/colour/cYUV422PixelToPlanarStation.h"
 #include "stations/colour/cYUV422PlanarToPixelStation.h"
+#include "stations/colourmap/cColormapFunctorStation.h"
+#include "stations/bayer/cCFAToRGBStation.h"
+#include "stations/bayer/cDemosaicAHDStation.h"
 
 void registerImageStations()
 {
@@ -153,4 +156,7 @@ void registerImageStations()
     registerImageStation<cYUV422PlanarToPixelStation>(QStringLiteral("ipp/image/colorConversion/YUV422PlanarToPixel"));
     registerImageStation<cColorKeyStation>(QStringLiteral("ipp/image/colorConversion/colorKey"));
     registerImageStation<cColorTwistStation>(QStringLiteral("ipp/image/colorConversion/colorTwist"));
+    registerImageStation<cColormapFunctorStation>(QStringLiteral("ipp/image/intensityTransform/colormap"));
+    registerImageStation<cCFAToRGBStation>(QStringLiteral("ipp/image/colorConversion/CFAToRGB"));
+    registerImageStation<cDemosaicAHDStation>(QStringLiteral("ipp/image/colorConversion/demosaicAHD"));
 }
