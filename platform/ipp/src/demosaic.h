@@ -57,12 +57,13 @@ inline void toLab(const float* rgb, float scale, const float* curve, float* lab)
     lab[2] = 200.0f * (fy - fz);
 }
 
-// The median of nine values (the values are reordered).
-inline float median9(float* p)
+// The median of nine values (the values are reordered), without branches.
+__attribute__((always_inline)) inline float median9(float* p)
 {
     auto sort = [](float& a, float& b) {
-        if (a > b)
-            std::swap(a, b);
+        const float lo = std::min(a, b);
+        b = std::max(a, b);
+        a = lo;
     };
     sort(p[1], p[2]); sort(p[4], p[5]); sort(p[7], p[8]);
     sort(p[0], p[1]); sort(p[3], p[4]); sort(p[6], p[7]);
@@ -241,7 +242,7 @@ private:
                 float counts[2] = {0.0f, 0.0f};
                 for (int d = 0; d < 2; ++d)
                     for (int i = 0; i < 4; ++i)
-                        counts[d] += (dL[d][i] <= epsL && dC[d][i] <= epsC) ? 1.0f : 0.0f;
+                        counts[d] += float(int(dL[d][i] <= epsL) & int(dC[d][i] <= epsC));
                 homo(m_p.homoH, r, x) = counts[0];
                 homo(m_p.homoV, r, x) = counts[1];
             }
