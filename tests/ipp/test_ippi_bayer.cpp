@@ -82,8 +82,9 @@ TEST(IppiBayer, FlatColourComesBackInEveryGrid)
 }
 
 // Bilinear: a missing colour is the rounded mean of its nearest samples,
-// the 2 of a line through a green pixel, or the 4 edge or corner neighbours.
-TEST(IppiCFAToRGB, InnerPixelsAreTheMeansOfTheNearestSamples)
+// the 2 of a line through a green pixel, or the 4 edge or corner neighbours;
+// the image's outer rows and columns repeat the ones inside.
+TEST(IppiCFAToRGB, InnerPixelsAreMeansOfTheNearestSamplesAndTheEdgesRepeatThem)
 {
     for (int g = 0; g < 4; ++g) {
         SCOPED_TRACE(kGridNames[g]);
@@ -105,6 +106,17 @@ TEST(IppiCFAToRGB, InnerPixelsAreTheMeansOfTheNearestSamples)
                     const int expected = colourAt(kGrids[g], x, y) == c ? src.at(x, y, 0) : (sum + n / 2) / n;
                     ASSERT_EQ(int(dst.at(x, y, c)), expected) << x << ", " << y << ", " << c;
                 }
+        // The outer rows and columns repeat their inner neighbours.
+        for (int c = 0; c < 3; ++c) {
+            for (int y = 0; y < 8; ++y) {
+                ASSERT_EQ(dst.at(0, y, c), dst.at(1, y, c)) << y;
+                ASSERT_EQ(dst.at(9, y, c), dst.at(8, y, c)) << y;
+            }
+            for (int x = 0; x < 10; ++x) {
+                ASSERT_EQ(dst.at(x, 0, c), dst.at(x, 1, c)) << x;
+                ASSERT_EQ(dst.at(x, 7, c), dst.at(x, 6, c)) << x;
+            }
+        }
     }
 }
 
