@@ -86,6 +86,9 @@
 #include "stations/intensity/cEqualizeHistStation.h"
 #include "stations/conversion/cImgConvertStation.h"
 #include "stations/intensity/cStretchStation.h"
+#include "stations/colourmap/cColormapFunctorStation.h"
+#include "stations/bayer/cCFAToRGBStation.h"
+#include "stations/bayer/cDemosaicAHDStation.h"
 
 void registerImageStations()
 {
@@ -176,4 +179,7 @@ void registerImageStations()
     registerImageStation<cipp::cEqualizeHistStation>(QStringLiteral("ipp/image/histograms/equalizeHist"));
     registerImageStation<cImgConvertStation>(QStringLiteral("img/converter"));
     registerImageStation<cStretchStation>(QStringLiteral("img/stretch"));
+    registerImageStation<cColormapFunctorStation>(QStringLiteral("ipp/image/intensityTransform/colormap"));
+    registerImageStation<cCFAToRGBStation>(QStringLiteral("ipp/image/colorConversion/CFAToRGB"));
+    registerImageStation<cDemosaicAHDStation>(QStringLiteral("ipp/image/colorConversion/demosaicAHD"));
 }

@@ -30,15 +30,16 @@ template <> struct CvDepth<Ipp16s> { static constexpr int value = CV_16S; };
 template <> struct CvDepth<Ipp32f> { static constexpr int value = CV_32F; };
 template <> struct CvDepth<Ipp32s> { static constexpr int value = CV_32S; };
 
-template <typename S, typename D>
+template <typename S, typename D, int Channels = 1>
 IppStatus convertExact(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi)
 {
     if (IppStatus st = checkImage(roi, src, dst))
         return st;
-    if (!stepHolds(srcStep, roi, sizeof(S)) || !stepHolds(dstStep, roi, sizeof(D)))
+    if (!stepHolds(srcStep, roi, Channels * int(sizeof(S))) || !stepHolds(dstStep, roi, Channels * int(sizeof(D))))
         return ippStsStepErr;
-    const cv::Mat s(roi.height, roi.width, CvDepth<S>::value, const_cast<S*>(src), static_cast<std::size_t>(srcStep));
-    cv::Mat d(roi.height, roi.width, CvDepth<D>::value, dst, static_cast<std::size_t>(dstStep));
+    const cv::Mat s(roi.height, roi.width, CV_MAKETYPE(CvDepth<S>::value, Channels), const_cast<S*>(src),
+                    static_cast<std::size_t>(srcStep));
+    cv::Mat d(roi.height, roi.width, CV_MAKETYPE(CvDepth<D>::value, Channels), dst, static_cast<std::size_t>(dstStep));
     s.convertTo(d, CvDepth<D>::value);
     return ippStsNoErr;
 }

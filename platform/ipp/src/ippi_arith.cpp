@@ -38,6 +38,7 @@ IppStatus ippiDivC_16u_C1IRSfs(Ipp16u value, Ipp16u* p, int step, IppiSize roi, 
 IppStatus ippiDivC_16s_C1IRSfs(Ipp16s value, Ipp16s* p, int step, IppiSize roi, int sf) { return divConst<Ipp16s, 1>(&value, p, step, roi, sf); }
 IppStatus ippiDivC_8u_C3IRSfs(const Ipp8u value[3], Ipp8u* p, int step, IppiSize roi, int sf) { return divConst<Ipp8u, 3>(value, p, step, roi, sf); }
 IppStatus ippiDivC_8u_C4IRSfs(const Ipp8u value[4], Ipp8u* p, int step, IppiSize roi, int sf) { return divConst<Ipp8u, 4>(value, p, step, roi, sf); }
+IppStatus ippiDivC_16u_C3IRSfs(const Ipp16u value[3], Ipp16u* p, int step, IppiSize roi, int sf) { return divConst<Ipp16u, 3>(value, p, step, roi, sf); }
 
 IPP_WIDE IppStatus ippiAddC_8u_C1RSfs(const Ipp8u* s, int ss, Ipp8u value, Ipp8u* d, int ds, IppiSize roi, int sf) { return arithConstTo<Ipp8u, IntAdd>(s, ss, value, d, ds, roi, sf); }
 IPP_WIDE IppStatus ippiAddC_16u_C1RSfs(const Ipp16u* s, int ss, Ipp16u value, Ipp16u* d, int ds, IppiSize roi, int sf) { return arithConstTo<Ipp16u, IntAdd>(s, ss, value, d, ds, roi, sf); }

@@ -136,11 +136,11 @@ const Registration kRegistrations[] = {
         // Colour, statistics and data exchange
         {"ipp/image/statistics/blockMinMax", Pending},
         {"ipp/image/dataExchange/border", Pending},
-        {"ipp/image/colorConversion/CFAToRGB", Pending},
+        {"ipp/image/colorConversion/CFAToRGB", Built},
         {"ipp/image/colorConversion/colorKey", Built},
-        {"ipp/image/intensityTransform/colormap", Pending},
+        {"ipp/image/intensityTransform/colormap", Built},
         {"ipp/image/statistics/proximityMeasures/crossCorrelation", Pending},
-        {"ipp/image/colorConversion/demosaicAHD", Pending},
+        {"ipp/image/colorConversion/demosaicAHD", Built},
         {"ipp/image/histograms/equalizeHist", Built},
         {"ipp/image/dataExchange/extractChannel", Pending},
         {"ipp/image/dataExchange/extractHue", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 58);
+    EXPECT_EQ(pending, 55);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

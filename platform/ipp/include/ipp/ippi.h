@@ -878,6 +878,16 @@ IPP_RESIZE_VARIANTS(32f_C1R, Ipp32f)
    another interpolation ippStsInterpolationErr. The rotation is
    x' = x cos a + y sin a + xShift, y' = -x sin a + y cos a + yShift, a in
    degrees. */
+/* ---- palettes and Bayer mosaics ---- */
+/* Palette look-up into packed RGB: source value v, masked to its low nBitSize
+   bits, selects the 3 bytes at pTable + 3 * index (the table holds
+   2^nBitSize entries). nBitSize outside 1..8 (8u) or 1..16 (16u) gives
+   ippStsBadArgErr. */
+IPPAPI(IppStatus, ippiLUTPalette_8u24u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                             const Ipp8u* pTable, int nBitSize))
+IPPAPI(IppStatus, ippiLUTPalette_16u24u_C1R, (const Ipp16u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                              const Ipp8u* pTable, int nBitSize))
+
 typedef struct {
     int x;
     int y;
@@ -950,5 +960,43 @@ IPP_REMAP_VARIANT(16s_C1R, Ipp16s, Ipp32f)
 IPP_REMAP_VARIANT(32f_C1R, Ipp32f, Ipp32f)
 IPP_REMAP_VARIANT(64f_C1R, Ipp64f, Ipp64f)
 #undef IPP_REMAP_VARIANT
+
+/* The colours of the first two pixels of the first row, then of the second
+   row, of a Bayer mosaic. */
+typedef enum {
+    ippiBayerBGGR = 0,
+    ippiBayerRGGB = 1,
+    ippiBayerGBRG = 2,
+    ippiBayerGRBG = 3
+} IppiBayerGrid;
+
+/* A one-channel Bayer mosaic of srcSize, whose pixel (0, 0) starts the grid,
+   into RGB (byte 0 red) over srcRoi, written from pDst on. CFAToRGB is
+   bilinear (interpolation 0, the only one); the pixels of the image's outer
+   rows and columns repeat their inner neighbours. A grid outside the enum,
+   another interpolation or an ROI not inside the image gives
+   ippStsBadArgErr. */
+IPPAPI(IppStatus, ippiCFAToRGB_8u_C1C3R, (const Ipp8u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp8u* pDst,
+                                          int dstStep, IppiBayerGrid grid, int interpolation))
+IPPAPI(IppStatus, ippiCFAToRGB_16u_C1C3R, (const Ipp16u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp16u* pDst,
+                                           int dstStep, IppiBayerGrid grid, int interpolation))
+/* Adaptive homogeneity-directed demosaicing: green interpolated along the
+   rows and along the columns (corrected by the curvature of the pixel's own
+   colour), red and blue from the colour differences of each direction; per
+   pixel the direction whose 3 x 3 neighbourhood is more homogeneous in
+   CIELab wins (both averaged on a tie), then one 3 x 3 median of the colour
+   differences. The mosaic is mirrored about its outer pixels and read up to
+   6 rows above and below the ROI, so any split of an image into ROIs gives
+   the same pixels. The ROI must span the image's width. pTmp holds at least
+   (width + 6) x 30 elements (tmpStep bytes a row): the padded mosaic rows of
+   one tile. */
+IPPAPI(IppStatus, ippiDemosaicAHD_8u_C1C3R, (const Ipp8u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp8u* pDst,
+                                             int dstStep, IppiBayerGrid grid, Ipp8u* pTmp, int tmpStep))
+IPPAPI(IppStatus, ippiDemosaicAHD_16u_C1C3R, (const Ipp16u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp16u* pDst,
+                                              int dstStep, IppiBayerGrid grid, Ipp16u* pTmp, int tmpStep))
+/* the in-place integer division above, per channel of three */
+IPPAPI(IppStatus, ippiDivC_16u_C3IRSfs, (const Ipp16u value[3], Ipp16u* pSrcDst, int srcDstStep, IppiSize roiSize, int scaleFactor))
+/* three channels of 16 bits into bytes, saturated */
+IPPAPI(IppStatus, ippiConvert_16u8u_C3R, (const Ipp16u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
 
 #endif

@@ -1,17 +1,10 @@
 #include "cColorTwistStation.h"
 
-namespace {
-cIPortSpec optional(const char* i_name)
-{
-    cIPortSpec spec(i_name);
-    spec.required = false;
-    return spec;
-}
-} // namespace
+#include "../optionalInput.h"
 
 cColorTwistStation::cColorTwistStation()
     : cFunctorStationT(QString()),
-      m_group(this, &cColorTwistStation::process, "img", optional("twist")),
+      m_group(this, &cColorTwistStation::process, "img", optionalInput("twist")),
       m_out(this, QStringLiteral("img"), 5)
 {
     m_functor.initSupportedTypes(m_group.getPort<0>());

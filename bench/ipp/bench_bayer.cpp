@@ -1,0 +1,90 @@
+// The kit's Bayer conversions and palette look-up against OpenCV on one
+// 3840 x 2160 frame, one thread both sides: the bilinear conversion against
+// cv::cvtColor, the adaptive demosaicing against OpenCV's VNG demosaicing
+// (the nearest edge-aware method it has), and the palette against
+// cv::applyColorMap with a user palette. Each row reports peer / ours.
+#include "benchPeer.h"
+
+#include <ipp/ipp.h>
+
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <vector>
+
+namespace {
+
+const int kW = 3840, kH = 2160;
+const IppiSize kSize{kW, kH};
+const IppiRect kWhole{0, 0, kW, kH};
+
+struct Frames
+{
+    cv::Mat u8 = cv::Mat(kH, kW, CV_8UC1), u16 = cv::Mat(kH, kW, CV_16UC1);
+    cv::Mat rgb = cv::Mat(kH, kW, CV_8UC3), rgb16 = cv::Mat(kH, kW, CV_16UC3), peer;
+    cv::Mat palette = cv::Mat(256, 1, CV_8UC3);
+    std::vector<Ipp8u> tmp8 = std::vector<Ipp8u>(std::size_t(kW + 6) * 30);
+    Frames()
+    {
+        cv::RNG rng(5);
+        rng.fill(u8, cv::RNG::UNIFORM, 0, 256);
+        rng.fill(u16, cv::RNG::UNIFORM, 0, 4096);
+        rng.fill(palette, cv::RNG::UNIFORM, 0, 256);
+        cv::setNumThreads(1);
+    }
+};
+
+Frames& frames()
+{
+    static Frames f;
+    return f;
+}
+
+int st(const cv::Mat& m) { return int(m.step); }
+
+void BM_CFAToRGB_8u(benchmark::State& state)
+{
+    Frames& f = frames();
+    benchpeer::runWithPeer(
+        state, "cv::cvtColor BayerRG2RGB",
+        [&] { ippiCFAToRGB_8u_C1C3R(f.u8.ptr<Ipp8u>(), kWhole, kSize, st(f.u8), f.rgb.ptr<Ipp8u>(), st(f.rgb), ippiBayerBGGR, 0); },
+        [&] { cv::cvtColor(f.u8, f.peer, cv::COLOR_BayerRG2RGB); });
+}
+BENCHMARK(BM_CFAToRGB_8u)->Unit(benchmark::kMillisecond);
+
+void BM_CFAToRGB_16u(benchmark::State& state)
+{
+    Frames& f = frames();
+    benchpeer::runWithPeer(
+        state, "cv::cvtColor BayerRG2RGB",
+        [&] { ippiCFAToRGB_16u_C1C3R(f.u16.ptr<Ipp16u>(), kWhole, kSize, st(f.u16), f.rgb16.ptr<Ipp16u>(), st(f.rgb16), ippiBayerBGGR, 0); },
+        [&] { cv::cvtColor(f.u16, f.peer, cv::COLOR_BayerRG2RGB); });
+}
+BENCHMARK(BM_CFAToRGB_16u)->Unit(benchmark::kMillisecond);
+
+void BM_DemosaicAHD_8u(benchmark::State& state)
+{
+    Frames& f = frames();
+    benchpeer::runWithPeer(
+        state, "cv::cvtColor BayerRG2RGB_VNG",
+        [&] {
+            ippiDemosaicAHD_8u_C1C3R(f.u8.ptr<Ipp8u>(), kWhole, kSize, st(f.u8), f.rgb.ptr<Ipp8u>(), st(f.rgb), ippiBayerBGGR,
+                                     f.tmp8.data(), kW + 6);
+        },
+        [&] { cv::cvtColor(f.u8, f.peer, cv::COLOR_BayerRG2RGB_VNG); });
+}
+BENCHMARK(BM_DemosaicAHD_8u)->Unit(benchmark::kMillisecond);
+
+void BM_LUTPalette_8u(benchmark::State& state)
+{
+    Frames& f = frames();
+    benchpeer::runWithPeer(
+        state, "cv::applyColorMap, user palette",
+        [&] { ippiLUTPalette_8u24u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.rgb.ptr<Ipp8u>(), st(f.rgb), kSize, f.palette.ptr<Ipp8u>(), 8); },
+        [&] { cv::applyColorMap(f.u8, f.peer, f.palette); });
+}
+BENCHMARK(BM_LUTPalette_8u)->Unit(benchmark::kMillisecond);
+
+} // namespace

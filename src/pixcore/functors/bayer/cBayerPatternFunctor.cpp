@@ -1,0 +1,5 @@
+#include "pixcore/cBayerPatternFunctor.h"
+
+cBayerPatternFunctor::cBayerPatternFunctor() = default;
+
+cBayerPatternFunctor::~cBayerPatternFunctor() = default;

@@ -1,0 +1,5 @@
+#include "cCFAToRGBStation.h"
+
+cCFAToRGBStation::cCFAToRGBStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cCFAToRGBStation::~cCFAToRGBStation() = default;

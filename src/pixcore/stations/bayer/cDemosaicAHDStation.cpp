@@ -1,0 +1,5 @@
+#include "cDemosaicAHDStation.h"
+
+cDemosaicAHDStation::cDemosaicAHDStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cDemosaicAHDStation::~cDemosaicAHDStation() = default;

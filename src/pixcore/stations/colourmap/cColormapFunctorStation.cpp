@@ -1,0 +1,26 @@
+#include "cColormapFunctorStation.h"
+
+#include "../optionalInput.h"
+
+cColormapFunctorStation::cColormapFunctorStation()
+    : cFunctorStationT(QString()),
+      m_group(this, &cColormapFunctorStation::process, "img", optionalInput("usedColors")),
+      m_out(this, QStringLiteral("img"), 5)
+{
+    m_functor.initSupportedTypes(m_group.getPort<0>());
+}
+
+cColormapFunctorStation::~cColormapFunctorStation() = default;
+
+void cColormapFunctorStation::process()
+{
+    if (!m_out.requestsData())
+        return;
+    const cImg& input = m_group.getValue<0>();
+    const int count = m_group.getBuffer<1>() ? m_group.getValue<1>() : 0;
+    cImg result = m_functor(input, count > 0 ? unsigned(count) : 0u);
+    if (!result.isValid())
+        return;
+    result.copyImgAttr(input);
+    m_out.send(result, m_group.getStamp());
+}
