@@ -31,6 +31,7 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsAnchorErr: return "ippStsAnchorErr: Anchor point is outside the mask";
     case ippStsMaskSizeErr: return "ippStsMaskSizeErr: Invalid mask size";
     case ippStsZeroMaskValuesErr: return "ippStsZeroMaskValuesErr: All values of the mask are zero";
+    case ippStsCOIErr: return "ippStsCOIErr: The channel of interest is outside the image's channels";
     }
     return "Unknown status";
 }
