@@ -76,6 +76,15 @@
 #include "stations/colour/cConvertYUVToRGBStation.h"
 #include "stations/colour/cYUV422PixelToPlanarStation.h"
 #include "stations/colour/cYUV422PlanarToPixelStation.h"
+#include "stations/statistics/cBlockMinMaxStation.h"
+#include "stations/statistics/cCountInRangeStation.h"
+#include "stations/statistics/cCountInRangeRGBStation.h"
+#include "stations/statistics/cMeanStdDevStation.h"
+#include "stations/statistics/cImgNormStation.h"
+#include "stations/statistics/cImgNormDiffStation.h"
+#include "stations/statistics/cMaxEveryStation.h"
+#include "stations/statistics/cMinEveryStation.h"
+#include "stations/statistics/cFindPeaks3x3Station.h"
 
 void registerImageStations()
 {
@@ -153,4 +162,13 @@ void registerImageStations()
     registerImageStation<cYUV422PlanarToPixelStation>(QStringLiteral("ipp/image/colorConversion/YUV422PlanarToPixel"));
     registerImageStation<cColorKeyStation>(QStringLiteral("ipp/image/colorConversion/colorKey"));
     registerImageStation<cColorTwistStation>(QStringLiteral("ipp/image/colorConversion/colorTwist"));
+    registerImageStation<cBlockMinMaxStation>(QStringLiteral("ipp/image/statistics/blockMinMax"));
+    registerImageStation<cCountInRangeStation>(QStringLiteral("ipp/image/statistics/countInRange"));
+    registerImageStation<cCountInRangeRGBStation>(QStringLiteral("ipp/image/statistics/countInRangeRGB"));
+    registerImageStation<cMeanStdDevStation>(QStringLiteral("ipp/image/statistics/meanStdDev"));
+    registerImageStation<cImgNormStation>(QStringLiteral("ipp/image/statistics/norm"));
+    registerImageStation<cImgNormDiffStation>(QStringLiteral("ipp/image/statistics/normDiff"));
+    registerImageStation<cMaxEveryStation>(QStringLiteral("ipp/image/statistics/maxEvery"));
+    registerImageStation<cMinEveryStation>(QStringLiteral("ipp/image/statistics/minEvery"));
+    registerImageStation<cFindPeaks3x3Station>(QStringLiteral("ipp/image/statistics/findpeaks3x3"));
 }
