@@ -89,6 +89,15 @@
 #include "stations/colourmap/cColormapFunctorStation.h"
 #include "stations/bayer/cCFAToRGBStation.h"
 #include "stations/bayer/cDemosaicAHDStation.h"
+#include "stations/statistics/cBlockMinMaxStation.h"
+#include "stations/statistics/cCountInRangeStation.h"
+#include "stations/statistics/cCountInRangeRGBStation.h"
+#include "stations/statistics/cMeanStdDevStation.h"
+#include "stations/statistics/cImgNormStation.h"
+#include "stations/statistics/cImgNormDiffStation.h"
+#include "stations/statistics/cMaxEveryStation.h"
+#include "stations/statistics/cMinEveryStation.h"
+#include "stations/statistics/cFindPeaks3x3Station.h"
 
 void registerImageStations()
 {
@@ -182,4 +191,13 @@ void registerImageStations()
     registerImageStation<cColormapFunctorStation>(QStringLiteral("ipp/image/intensityTransform/colormap"));
     registerImageStation<cCFAToRGBStation>(QStringLiteral("ipp/image/colorConversion/CFAToRGB"));
     registerImageStation<cDemosaicAHDStation>(QStringLiteral("ipp/image/colorConversion/demosaicAHD"));
+    registerImageStation<cBlockMinMaxStation>(QStringLiteral("ipp/image/statistics/blockMinMax"));
+    registerImageStation<cCountInRangeStation>(QStringLiteral("ipp/image/statistics/countInRange"));
+    registerImageStation<cCountInRangeRGBStation>(QStringLiteral("ipp/image/statistics/countInRangeRGB"));
+    registerImageStation<cMeanStdDevStation>(QStringLiteral("ipp/image/statistics/meanStdDev"));
+    registerImageStation<cImgNormStation>(QStringLiteral("ipp/image/statistics/norm"));
+    registerImageStation<cImgNormDiffStation>(QStringLiteral("ipp/image/statistics/normDiff"));
+    registerImageStation<cMaxEveryStation>(QStringLiteral("ipp/image/statistics/maxEvery"));
+    registerImageStation<cMinEveryStation>(QStringLiteral("ipp/image/statistics/minEvery"));
+    registerImageStation<cFindPeaks3x3Station>(QStringLiteral("ipp/image/statistics/findpeaks3x3"));
 }

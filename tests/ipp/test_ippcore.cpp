@@ -18,6 +18,7 @@ TEST(IppCore, EveryStatusHasItsOwnTextNamedAfterIt)
         {ippStsNullPtrErr, "ippStsNullPtrErr"}, {ippStsMemAllocErr, "ippStsMemAllocErr"},
         {ippStsDivByZeroErr, "ippStsDivByZeroErr"}, {ippStsContextMatchErr, "ippStsContextMatchErr"},
         {ippStsDivByZero, "ippStsDivByZero"},
+        {ippStsCOIErr, "ippStsCOIErr"},
     };
     std::set<std::string> seen;
     for (const auto& r : rows) {

@@ -33,6 +33,7 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsZeroMaskValuesErr: return "ippStsZeroMaskValuesErr: All values of the mask are zero";
     case ippStsInterpolationErr: return "ippStsInterpolationErr: Invalid interpolation mode";
     case ippStsCoeffErr: return "ippStsCoeffErr: Invalid transformation coefficients";
+    case ippStsCOIErr: return "ippStsCOIErr: The channel of interest is outside the image's channels";
     }
     return "Unknown status";
 }

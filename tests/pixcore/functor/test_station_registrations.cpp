@@ -134,7 +134,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/thresholdCompare/compare", Built},
         {"img/threshold/hysteresisThreshold", Built},
         // Colour, statistics and data exchange
-        {"ipp/image/statistics/blockMinMax", Pending},
+        {"ipp/image/statistics/blockMinMax", Built},
         {"ipp/image/dataExchange/border", Pending},
         {"ipp/image/colorConversion/CFAToRGB", Built},
         {"ipp/image/colorConversion/colorKey", Built},
@@ -145,23 +145,23 @@ const Registration kRegistrations[] = {
         {"ipp/image/dataExchange/extractChannel", Pending},
         {"ipp/image/dataExchange/extractHue", Pending},
         {"ipp/image/dataExchange/extractSaturation", Pending},
-        {"ipp/image/statistics/countInRange", Pending},
-        {"ipp/image/statistics/countInRangeRGB", Pending},
+        {"ipp/image/statistics/countInRange", Built},
+        {"ipp/image/statistics/countInRangeRGB", Built},
         {"ipp/image/dataExchange/extractValue", Pending},
-        {"ipp/image/statistics/findpeaks3x3", Pending},
+        {"ipp/image/statistics/findpeaks3x3", Built},
         {"img/converter", Built},
         {"ipp/image/dataExchange/copy", Pending},
-        {"ipp/image/statistics/normDiff", Pending},
-        {"ipp/image/statistics/norm", Pending},
+        {"ipp/image/statistics/normDiff", Built},
+        {"ipp/image/statistics/norm", Built},
         {"ipp/image/dataExchange/transpose", Pending},
         {"img/union", Pending},
         {"ipp/image/statistics/integral", Pending},
         {"ipp/image/intensityTransform/lut", Built},
         {"ipp/image/intensityTransform/lutRGB", Built},
         {"ipp/image/intensityTransform/lutFloat32", Built},
-        {"ipp/image/statistics/maxEvery", Pending},
-        {"ipp/image/statistics/meanStdDev", Pending},
-        {"ipp/image/statistics/minEvery", Pending},
+        {"ipp/image/statistics/maxEvery", Built},
+        {"ipp/image/statistics/meanStdDev", Built},
+        {"ipp/image/statistics/minEvery", Built},
         {"ipp/image/statistics/rectStdDev", Pending},
         {"ipp/image/statistics/proximityMeasures/sqrDistance", Pending},
         {"ipp/image/statistics/sqrIntegral", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 55);
+    EXPECT_EQ(pending, 46);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -35,6 +35,7 @@ typedef enum {
     ippStsNotSupportedModeErr = -9999,
     ippStsBorderErr = -225,
     ippStsZeroMaskValuesErr = -59,
+    ippStsCOIErr = -52,
     ippStsNoiseRangeErr = -125,
     ippStsAnchorErr = -34,
     ippStsMaskSizeErr = -33,

@@ -999,4 +999,155 @@ IPPAPI(IppStatus, ippiDivC_16u_C3IRSfs, (const Ipp16u value[3], Ipp16u* pSrcDst,
 /* three channels of 16 bits into bytes, saturated */
 IPPAPI(IppStatus, ippiConvert_16u8u_C3R, (const Ipp16u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
 
+/* ---- statistics ---- */
+/* per-block minimum and maximum: block (bx, by) of blockSize pixels goes to
+   pixel (bx, by) of the min and max images, the right and bottom blocks
+   taking what is left; a null min or max image is skipped (its step is then
+   not checked). The global extremes are always written. Float NaN is
+   skipped; a block of NaN only gives NaN. */
+IPPAPI(IppStatus, ippiBlockMinMax_8u_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize srcSize, Ipp8u* pDstMin, int dstMinStep,
+                                            Ipp8u* pDstMax, int dstMaxStep, IppiSize blockSize, Ipp8u* pDstGlobalMin, Ipp8u* pDstGlobalMax))
+IPPAPI(IppStatus, ippiBlockMinMax_16u_C1R, (const Ipp16u* pSrc, int srcStep, IppiSize srcSize, Ipp16u* pDstMin, int dstMinStep,
+                                            Ipp16u* pDstMax, int dstMaxStep, IppiSize blockSize, Ipp16u* pDstGlobalMin, Ipp16u* pDstGlobalMax))
+IPPAPI(IppStatus, ippiBlockMinMax_16s_C1R, (const Ipp16s* pSrc, int srcStep, IppiSize srcSize, Ipp16s* pDstMin, int dstMinStep,
+                                            Ipp16s* pDstMax, int dstMaxStep, IppiSize blockSize, Ipp16s* pDstGlobalMin, Ipp16s* pDstGlobalMax))
+IPPAPI(IppStatus, ippiBlockMinMax_32f_C1R, (const Ipp32f* pSrc, int srcStep, IppiSize srcSize, Ipp32f* pDstMin, int dstMinStep,
+                                            Ipp32f* pDstMax, int dstMaxStep, IppiSize blockSize, Ipp32f* pDstGlobalMin, Ipp32f* pDstGlobalMax))
+
+/* srcDst = the larger (Max) or smaller (Min) of src and srcDst, per
+   channel; float: srcDst = src > srcDst ? src : srcDst (Min: <), so a NaN
+   in src keeps srcDst */
+IPPAPI(IppStatus, ippiMaxEvery_8u_C1IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMaxEvery_16u_C1IR, (const Ipp16u* pSrc, int srcStep, Ipp16u* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMaxEvery_16s_C1IR, (const Ipp16s* pSrc, int srcStep, Ipp16s* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMaxEvery_32f_C1IR, (const Ipp32f* pSrc, int srcStep, Ipp32f* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMaxEvery_8u_C3IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMaxEvery_8u_C4IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMinEvery_8u_C1IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMinEvery_16u_C1IR, (const Ipp16u* pSrc, int srcStep, Ipp16u* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMinEvery_16s_C1IR, (const Ipp16s* pSrc, int srcStep, Ipp16s* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMinEvery_32f_C1IR, (const Ipp32f* pSrc, int srcStep, Ipp32f* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMinEvery_8u_C3IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiMinEvery_8u_C4IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize))
+
+/* mean and population standard deviation; M: over the pixels whose mask
+   byte is non-zero (none: 0 and 0); C3C: of channel coi (1 ... 3, else
+   ippStsCOIErr) */
+IPPAPI(IppStatus, ippiMean_StdDev_8u_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pMean, Ipp64f* pStdDev))
+IPPAPI(IppStatus, ippiMean_StdDev_16u_C1R, (const Ipp16u* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pMean, Ipp64f* pStdDev))
+IPPAPI(IppStatus, ippiMean_StdDev_32f_C1R, (const Ipp32f* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pMean, Ipp64f* pStdDev))
+IPPAPI(IppStatus, ippiMean_StdDev_8u_C3CR, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, int coi, Ipp64f* pMean,
+                                            Ipp64f* pStdDev))
+IPPAPI(IppStatus, ippiMean_StdDev_8u_C1MR, (const Ipp8u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                             IppiSize roiSize, Ipp64f* pMean, Ipp64f* pStdDev))
+IPPAPI(IppStatus, ippiMean_StdDev_16u_C1MR, (const Ipp16u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                             IppiSize roiSize, Ipp64f* pMean, Ipp64f* pStdDev))
+IPPAPI(IppStatus, ippiMean_StdDev_32f_C1MR, (const Ipp32f* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                             IppiSize roiSize, Ipp64f* pMean, Ipp64f* pStdDev))
+IPPAPI(IppStatus, ippiMean_StdDev_8u_C3CMR, (const Ipp8u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                             IppiSize roiSize, int coi, Ipp64f* pMean, Ipp64f* pStdDev))
+
+/* the pixels with lowerBound <= value <= upperBound; C3: per channel */
+IPPAPI(IppStatus, ippiCountInRange_8u_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, int* counts, Ipp8u lowerBound,
+                                            Ipp8u upperBound))
+IPPAPI(IppStatus, ippiCountInRange_32f_C1R, (const Ipp32f* pSrc, int srcStep, IppiSize roiSize, int* counts,
+                                             Ipp32f lowerBound, Ipp32f upperBound))
+IPPAPI(IppStatus, ippiCountInRange_8u_C3R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, int counts[3],
+                                            Ipp8u lowerBound[3], Ipp8u upperBound[3]))
+
+/* norms, summed in double: Inf the largest magnitude, L1 the sum of
+   magnitudes, L2 the square root of the sum of squares. C3/C4: one value
+   per channel; M: under the non-zero mask bytes (none: 0); C3C: channel
+   coi (1 ... 3, else ippStsCOIErr). NormDiff: the norm of pSrc1 - pSrc2. */
+IPPAPI(IppStatus, ippiNorm_Inf_8u_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_Inf_16u_C1R, (const Ipp16u* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_Inf_16s_C1R, (const Ipp16s* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_Inf_32f_C1R, (const Ipp32f* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_Inf_8u_C3R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp64f value[3]))
+IPPAPI(IppStatus, ippiNorm_Inf_8u_C4R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp64f value[4]))
+IPPAPI(IppStatus, ippiNorm_Inf_8u_C1MR, (const Ipp8u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_Inf_16u_C1MR, (const Ipp16u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_Inf_32f_C1MR, (const Ipp32f* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_Inf_8u_C3CMR, (const Ipp8u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, int coi, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_Inf_8u_C1R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_Inf_16u_C1R, (const Ipp16u* pSrc1, int src1Step, const Ipp16u* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_Inf_16s_C1R, (const Ipp16s* pSrc1, int src1Step, const Ipp16s* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_Inf_32f_C1R, (const Ipp32f* pSrc1, int src1Step, const Ipp32f* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_Inf_8u_C3R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step,
+                                            IppiSize roiSize, Ipp64f value[3]))
+IPPAPI(IppStatus, ippiNormDiff_Inf_8u_C4R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step,
+                                            IppiSize roiSize, Ipp64f value[4]))
+IPPAPI(IppStatus, ippiNorm_L1_8u_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L1_16u_C1R, (const Ipp16u* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L1_16s_C1R, (const Ipp16s* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L1_32f_C1R, (const Ipp32f* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue, IppHintAlgorithm hint))
+IPPAPI(IppStatus, ippiNorm_L1_8u_C3R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp64f value[3]))
+IPPAPI(IppStatus, ippiNorm_L1_8u_C4R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp64f value[4]))
+IPPAPI(IppStatus, ippiNorm_L1_8u_C1MR, (const Ipp8u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L1_16u_C1MR, (const Ipp16u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L1_32f_C1MR, (const Ipp32f* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L1_8u_C3CMR, (const Ipp8u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, int coi, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_L1_8u_C1R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_L1_16u_C1R, (const Ipp16u* pSrc1, int src1Step, const Ipp16u* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_L1_16s_C1R, (const Ipp16s* pSrc1, int src1Step, const Ipp16s* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_L1_32f_C1R, (const Ipp32f* pSrc1, int src1Step, const Ipp32f* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue, IppHintAlgorithm hint))
+IPPAPI(IppStatus, ippiNormDiff_L1_8u_C3R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step,
+                                            IppiSize roiSize, Ipp64f value[3]))
+IPPAPI(IppStatus, ippiNormDiff_L1_8u_C4R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step,
+                                            IppiSize roiSize, Ipp64f value[4]))
+IPPAPI(IppStatus, ippiNorm_L2_8u_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L2_16u_C1R, (const Ipp16u* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L2_16s_C1R, (const Ipp16s* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L2_32f_C1R, (const Ipp32f* pSrc, int srcStep, IppiSize roiSize, Ipp64f* pValue, IppHintAlgorithm hint))
+IPPAPI(IppStatus, ippiNorm_L2_8u_C3R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp64f value[3]))
+IPPAPI(IppStatus, ippiNorm_L2_8u_C4R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, Ipp64f value[4]))
+IPPAPI(IppStatus, ippiNorm_L2_8u_C1MR, (const Ipp8u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L2_16u_C1MR, (const Ipp16u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L2_32f_C1MR, (const Ipp32f* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNorm_L2_8u_C3CMR, (const Ipp8u* pSrc, int srcStep, const Ipp8u* pMask, int maskStep,
+                                         IppiSize roiSize, int coi, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_L2_8u_C1R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_L2_16u_C1R, (const Ipp16u* pSrc1, int src1Step, const Ipp16u* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_L2_16s_C1R, (const Ipp16s* pSrc1, int src1Step, const Ipp16s* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue))
+IPPAPI(IppStatus, ippiNormDiff_L2_32f_C1R, (const Ipp32f* pSrc1, int src1Step, const Ipp32f* pSrc2, int src2Step,
+                                             IppiSize roiSize, Ipp64f* pValue, IppHintAlgorithm hint))
+IPPAPI(IppStatus, ippiNormDiff_L2_8u_C3R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step,
+                                            IppiSize roiSize, Ipp64f value[3]))
+IPPAPI(IppStatus, ippiNormDiff_L2_8u_C4R, (const Ipp8u* pSrc1, int src1Step, const Ipp8u* pSrc2, int src2Step,
+                                            IppiSize roiSize, Ipp64f value[4]))
+
+/* local maxima of 3 x 3 neighbourhoods: pixels above threshold and not
+   smaller than any neighbour (8 for ippiNormInf, 4 for ippiNormL1), at
+   least border pixels (0 counts as 1) from every edge, found row by row,
+   left to right, up to maxPeakCount. The buffer size may be 0 (no buffer
+   needed). */
+IPPAPI(IppStatus, ippiFindPeaks3x3GetBufferSize_32s_C1R, (int roiWidth, int* pBufferSize))
+IPPAPI(IppStatus, ippiFindPeaks3x3_32s_C1R, (const Ipp32s* pSrc, int srcStep, IppiSize roiSize, Ipp32s threshold, IppiPoint* pPeak,
+                                             int maxPeakCount, int* pPeakCount, IppiNorm norm, int border, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFindPeaks3x3GetBufferSize_32f_C1R, (int roiWidth, int* pBufferSize))
+IPPAPI(IppStatus, ippiFindPeaks3x3_32f_C1R, (const Ipp32f* pSrc, int srcStep, IppiSize roiSize, Ipp32f threshold, IppiPoint* pPeak,
+                                             int maxPeakCount, int* pPeakCount, IppiNorm norm, int border, Ipp8u* pBuffer))
+
 #endif

@@ -1,0 +1,101 @@
+#ifndef IPP_SRC_NORM_H
+#define IPP_SRC_NORM_H
+
+// Image norms and norms of differences. One-channel regions go to cv::norm,
+// which sums in double (integers exactly); L2 is the root of the sum of
+// squares. Per-channel norms and the channel of interest under a mask have
+// their own loop, summing integers exactly and floats in double.
+#include "statmat.h"
+
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace ippkit {
+
+enum class NormKind { Inf, L1, L2 };
+
+inline int cvNormOf(NormKind kind)
+{
+    return kind == NormKind::Inf ? cv::NORM_INF : kind == NormKind::L1 ? cv::NORM_L1 : cv::NORM_L2;
+}
+
+// One channel: whole, under a mask, or of the difference of two regions.
+template <typename T>
+IppStatus normOne(NormKind kind, const T* src, int srcStep, const T* src2, int src2Step, const Ipp8u* mask, int maskStep,
+                  IppiSize roi, Ipp64f* value)
+{
+    if (IppStatus st = checkImage(roi, src, value))
+        return st;
+    if (!stepHolds(srcStep, roi, int(sizeof(T))) || (src2 && !stepHolds(src2Step, roi, int(sizeof(T))))
+        || (mask && !stepHolds(maskStep, roi, 1)))
+        return ippStsStepErr;
+    const cv::Mat a = regionOf<T, 1>(src, srcStep, roi);
+    if (src2)
+        *value = cv::norm(a, regionOf<T, 1>(src2, src2Step, roi), cvNormOf(kind));
+    else if (mask)
+        *value = cv::norm(a, cvNormOf(kind), maskOf(mask, maskStep, roi));
+    else
+        *value = cv::norm(a, cvNormOf(kind));
+    return ippStsNoErr;
+}
+
+// The channels [first, first + count) of Channels-channel pixels, of src or
+// of src - src2, where the mask is set (no mask: everywhere).
+template <typename T, int Channels>
+void channelNorms(NormKind kind, const T* src, int srcStep, const T* src2, int src2Step, const Ipp8u* mask, int maskStep,
+                  IppiSize roi, int first, int count, Ipp64f* values)
+{
+    typedef typename std::conditional<std::is_floating_point<T>::value, double, long long>::type Acc;
+    Acc acc[Channels] = {};
+    for (int y = 0; y < roi.height; ++y) {
+        const T* a = rowAt(src, srcStep, y);
+        const T* b = src2 ? rowAt(src2, src2Step, y) : nullptr;
+        const Ipp8u* m = mask ? rowAt(mask, maskStep, y) : nullptr;
+        for (int x = 0; x < roi.width; ++x) {
+            if (m && !m[x])
+                continue;
+            for (int c = first; c < first + count; ++c) {
+                const Acc v0 = Acc(a[x * Channels + c]) - (b ? Acc(b[x * Channels + c]) : Acc(0));
+                const Acc v = v0 < 0 ? -v0 : v0;
+                if (kind == NormKind::Inf)
+                    acc[c] = std::max(acc[c], v);
+                else if (kind == NormKind::L1)
+                    acc[c] += v;
+                else
+                    acc[c] += v * v;
+            }
+        }
+    }
+    for (int c = first; c < first + count; ++c)
+        values[c - first] = kind == NormKind::L2 ? std::sqrt(double(acc[c])) : double(acc[c]);
+}
+
+template <int Channels>
+IppStatus normChannels(NormKind kind, const Ipp8u* src, int srcStep, const Ipp8u* src2, int src2Step, IppiSize roi,
+                       Ipp64f* values)
+{
+    if (IppStatus st = checkImage(roi, src, values))
+        return st;
+    if (!stepHolds(srcStep, roi, Channels) || (src2 && !stepHolds(src2Step, roi, Channels)))
+        return ippStsStepErr;
+    channelNorms<Ipp8u, Channels>(kind, src, srcStep, src2, src2Step, nullptr, 0, roi, 0, Channels, values);
+    return ippStsNoErr;
+}
+
+inline IppStatus normOfInterest(NormKind kind, const Ipp8u* src, int srcStep, const Ipp8u* mask, int maskStep, IppiSize roi,
+                                int coi, Ipp64f* value)
+{
+    if (IppStatus st = checkMasked<Ipp8u, 3>(src, srcStep, mask, maskStep, roi, value))
+        return st;
+    if (coi < 1 || coi > 3)
+        return ippStsCOIErr;
+    channelNorms<Ipp8u, 3>(kind, src, srcStep, nullptr, 0, mask, maskStep, roi, coi - 1, 1, value);
+    return ippStsNoErr;
+}
+
+} // namespace ippkit
+
+#endif
