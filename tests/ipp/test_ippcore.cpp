@@ -18,6 +18,8 @@ TEST(IppCore, EveryStatusHasItsOwnTextNamedAfterIt)
         {ippStsNullPtrErr, "ippStsNullPtrErr"}, {ippStsMemAllocErr, "ippStsMemAllocErr"},
         {ippStsDivByZeroErr, "ippStsDivByZeroErr"}, {ippStsContextMatchErr, "ippStsContextMatchErr"},
         {ippStsDivByZero, "ippStsDivByZero"},
+        {ippStsFftFlagErr, "ippStsFftFlagErr"}, {ippStsFftOrderErr, "ippStsFftOrderErr"},
+        {ippStsAnchorErr, "ippStsAnchorErr"},
     };
     std::set<std::string> seen;
     for (const auto& r : rows) {

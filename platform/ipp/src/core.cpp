@@ -31,6 +31,8 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsAnchorErr: return "ippStsAnchorErr: Anchor point is outside the mask";
     case ippStsMaskSizeErr: return "ippStsMaskSizeErr: Invalid mask size";
     case ippStsZeroMaskValuesErr: return "ippStsZeroMaskValuesErr: All values of the mask are zero";
+    case ippStsFftFlagErr: return "ippStsFftFlagErr: Incorrect value for the FFT flag";
+    case ippStsFftOrderErr: return "ippStsFftOrderErr: Incorrect value for the FFT order";
     }
     return "Unknown status";
 }

@@ -40,6 +40,8 @@ typedef enum {
     ippStsMaskSizeErr = -33,
     ippStsChannelOrderErr = -60,
     ippStsMirrorFlipErr = -21,
+    ippStsFftFlagErr = -16,
+    ippStsFftOrderErr = -15,
     ippStsStepErr = -14,
     ippStsContextMatchErr = -13,
     ippStsDivByZeroErr = -10,
