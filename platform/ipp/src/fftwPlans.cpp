@@ -57,9 +57,8 @@ Cache& cache()
     return *c;
 }
 
-fftwf_plan makePlan(EKind kind, int width, int height, float* buffer)
+fftwf_plan makePlanWith(EKind kind, int width, int height, float* buffer, unsigned flags)
 {
-    const unsigned flags = FFTW_ESTIMATE;
     auto* complex = reinterpret_cast<fftwf_complex*>(buffer);
     switch (kind) {
     case EKind::RealToComplex: return fftwf_plan_dft_r2c_2d(height, width, buffer, complex, flags);
@@ -68,6 +67,19 @@ fftwf_plan makePlan(EKind kind, int width, int height, float* buffer)
     case EKind::CosineIII: return fftwf_plan_r2r_2d(height, width, buffer, buffer, FFTW_REDFT01, FFTW_REDFT01, flags);
     }
     return nullptr;
+}
+
+// Buffered solvers allocate on every execution: a Fourier plan without
+// them executes allocation-free (a size only they can plan takes them).
+// The cosine solvers allocate their own buffers either way, and planned
+// without buffering they run slower.
+fftwf_plan makePlan(EKind kind, int width, int height, float* buffer)
+{
+    const bool fourier = kind == EKind::RealToComplex || kind == EKind::ComplexToReal;
+    if (fourier)
+        if (fftwf_plan plan = makePlanWith(kind, width, height, buffer, FFTW_ESTIMATE | FFTW_NO_BUFFERING))
+            return plan;
+    return makePlanWith(kind, width, height, buffer, FFTW_ESTIMATE);
 }
 
 // Under the lock: drops the least recently used entry nobody holds.
