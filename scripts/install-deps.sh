@@ -14,6 +14,7 @@ packages=(
   libgraphviz-dev  # the layout benchmarks' peer (bench only)
   libudev-dev
   clang libclang-rt-14-dev  # the fuzz build (-DORV_FUZZ=ON)
+  libfftw3-dev  # the image kit's Fourier and cosine transforms
   libopencv-dev  # the image kit and the image operations (core, imgproc, calib3d, photo, features2d)
   libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libswscale-dev
   ffmpeg  # test videos, the video demo's file, the decode benchmark's peer

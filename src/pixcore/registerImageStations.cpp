@@ -98,6 +98,19 @@
 #include "stations/statistics/cMaxEveryStation.h"
 #include "stations/statistics/cMinEveryStation.h"
 #include "stations/statistics/cFindPeaks3x3Station.h"
+#include "stations/transforms/cDCTFwdStation.h"
+#include "stations/transforms/cDCTInvStation.h"
+#include "stations/transforms/cDFTFwdStation.h"
+#include "stations/transforms/cDFTInvStation.h"
+#include "stations/transforms/cFFTFwdStation.h"
+#include "stations/transforms/cFFTInvStation.h"
+#include "stations/transforms/cMagnitudeStation.h"
+#include "stations/transforms/cPhaseStation.h"
+#include "stations/transforms/cPolarToCartStation.h"
+#include "stations/transforms/cWTFwdStation.h"
+#include "stations/transforms/cWTInvStation.h"
+#include "stations/transforms/cWinBartlettStation.h"
+#include "stations/transforms/cWinHammingStation.h"
 
 void registerImageStations()
 {
@@ -200,4 +213,17 @@ void registerImageStations()
     registerImageStation<cMaxEveryStation>(QStringLiteral("ipp/image/statistics/maxEvery"));
     registerImageStation<cMinEveryStation>(QStringLiteral("ipp/image/statistics/minEvery"));
     registerImageStation<cFindPeaks3x3Station>(QStringLiteral("ipp/image/statistics/findpeaks3x3"));
+    registerImageStation<cDFTFwdStation>(QStringLiteral("ipp/image/linearTransformation/dftFwd"));
+    registerImageStation<cDFTInvStation>(QStringLiteral("ipp/image/linearTransformation/dftInv"));
+    registerImageStation<cFFTFwdStation>(QStringLiteral("ipp/image/linearTransformation/fftFwd"));
+    registerImageStation<cFFTInvStation>(QStringLiteral("ipp/image/linearTransformation/fftInv"));
+    registerImageStation<cDCTFwdStation>(QStringLiteral("ipp/image/linearTransformation/dctFwd"));
+    registerImageStation<cDCTInvStation>(QStringLiteral("ipp/image/linearTransformation/dctInv"));
+    registerImageStation<cMagnitudeStation>(QStringLiteral("ipp/image/linearTransformation/magnitude"));
+    registerImageStation<cPhaseStation>(QStringLiteral("ipp/image/linearTransformation/phase"));
+    registerImageStation<cPolarToCartStation>(QStringLiteral("ipp/image/linearTransformation/polarToCart"));
+    registerImageStation<cWinBartlettStation>(QStringLiteral("ipp/image/linearTransformation/winbartlett"));
+    registerImageStation<cWinHammingStation>(QStringLiteral("ipp/image/linearTransformation/winhamming"));
+    registerImageStation<cWTFwdStation>(QStringLiteral("ipp/image/wavelet/forward"));
+    registerImageStation<cWTInvStation>(QStringLiteral("ipp/image/wavelet/inverse"));
 }

@@ -19,6 +19,8 @@ TEST(IppCore, EveryStatusHasItsOwnTextNamedAfterIt)
         {ippStsDivByZeroErr, "ippStsDivByZeroErr"}, {ippStsContextMatchErr, "ippStsContextMatchErr"},
         {ippStsDivByZero, "ippStsDivByZero"},
         {ippStsCOIErr, "ippStsCOIErr"},
+        {ippStsFftFlagErr, "ippStsFftFlagErr"}, {ippStsFftOrderErr, "ippStsFftOrderErr"},
+        {ippStsAnchorErr, "ippStsAnchorErr"},
     };
     std::set<std::string> seen;
     for (const auto& r : rows) {

@@ -60,6 +60,61 @@ IppStatus complexPart(const Ipp32fc* src, int srcStep, Ipp32f* dst, int dstStep,
     });
 }
 
+// Sine and cosine of one float in single precision, written without
+// branches so that the loops calling it vectorise: the argument is reduced
+// by multiples of pi / 4 in three parts (exact for |v| up to kPolarReduced),
+// then a polynomial of the octant's remainder.
+constexpr float kPolarReduced = 8192.0f;
+
+inline void sinCos(float v, float* sine, float* cosine)
+{
+    const float a = std::fabs(v);
+    int j = static_cast<int>(a * 1.27323954473516f); // 4 / pi
+    j = (j + 1) & ~1;
+    const float q = static_cast<float>(j);
+    const float r = ((a - q * 0.78515625f) - q * 2.4187564849853515625e-4f) - q * 3.77489497744594108e-8f;
+    const float z = r * r;
+    const float c = ((2.443315711809948e-5f * z - 1.388731625493765e-3f) * z + 4.166664568298827e-2f) * z * z - 0.5f * z + 1.0f;
+    const float s = ((-1.9515295891e-4f * z + 8.3321608736e-3f) * z - 1.6666654611e-1f) * z * r + r;
+    const bool swap = (j & 2) != 0;
+    const float sv = swap ? c : s;
+    const float cv = swap ? s : c;
+    const bool sineNegative = ((j & 4) != 0) != (v < 0.0f);
+    const bool cosineNegative = ((j + 2) & 4) != 0;
+    *sine = sineNegative ? -sv : sv;
+    *cosine = cosineNegative ? -cv : cv;
+}
+
+inline IppStatus polarToCart(const Ipp32f* magnitude, const Ipp32f* phase, int srcStep, IppiSize roi, Ipp32fc* dst, int dstStep)
+{
+    if (IppStatus st = checkImage(roi, magnitude, phase, dst))
+        return st;
+    if (!stepHolds(srcStep, roi, 4) || !stepHolds(dstStep, roi, 8))
+        return ippStsStepErr;
+    const int width = roi.width;
+    for (int y = 0; y < roi.height; ++y) {
+        const Ipp32f* m = rowAt(magnitude, srcStep, y);
+        const Ipp32f* p = rowAt(phase, srcStep, y);
+        float* d = reinterpret_cast<float*>(rowAt(dst, dstStep, y));
+#pragma omp simd
+        for (int x = 0; x < width; ++x) { // must vectorise
+            const float angle = p[x];
+            float sine, cosine;
+            sinCos(angle, &sine, &cosine);
+            d[2 * x] = m[x] * cosine;
+            d[2 * x + 1] = m[x] * sine;
+        }
+        // Angles beyond the reduction's exact range, and NaN, are rare: the
+        // library's functions take them.
+        for (int x = 0; x < width; ++x)
+            if (!(std::fabs(p[x]) <= kPolarReduced)) {
+                d[2 * x] = m[x] * std::cos(p[x]);
+                d[2 * x + 1] = m[x] * std::sin(p[x]);
+            }
+    }
+    return ippStsNoErr;
+}
+
 // One float of [0, 1] onto 0..255 at the full 255 steps: v * 255 rounded
 // halves up, clamped, NaN as 0.
 inline Ipp8u fullLevel(float v)

@@ -34,6 +34,8 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsInterpolationErr: return "ippStsInterpolationErr: Invalid interpolation mode";
     case ippStsCoeffErr: return "ippStsCoeffErr: Invalid transformation coefficients";
     case ippStsCOIErr: return "ippStsCOIErr: The channel of interest is outside the image's channels";
+    case ippStsFftFlagErr: return "ippStsFftFlagErr: Incorrect value for the FFT flag";
+    case ippStsFftOrderErr: return "ippStsFftOrderErr: Incorrect value for the FFT order";
     }
     return "Unknown status";
 }

@@ -34,6 +34,17 @@ private:
     QVarLengthArray<Ipp8u, 256> m_bytes;
 };
 
+// The same for the byte arrays the functors keep as members: grown to size,
+// never shrunk; the start of the bytes.
+template <typename Byte, int Prealloc>
+Ipp8u* growScratch(QVarLengthArray<Byte, Prealloc>& io_bytes, int size)
+{
+    static_assert(sizeof(Byte) == 1, "a scratch array of bytes");
+    if (size > io_bytes.size())
+        io_bytes.resize(size);
+    return reinterpret_cast<Ipp8u*>(io_bytes.data());
+}
+
 // One call's buffer from the kit's allocator, freed when it goes out of scope.
 class cIppScratch
 {

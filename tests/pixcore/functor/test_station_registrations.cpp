@@ -177,12 +177,12 @@ const Registration kRegistrations[] = {
         {"ipp/image/segmentation/boundSegments", Pending},
         {"ipp/image/computerVision/canny", Pending},
         {"ipp/image/computerVision/harrisCorner", Pending},
-        {"ipp/image/linearTransformation/dctFwd", Pending},
-        {"ipp/image/linearTransformation/dctInv", Pending},
-        {"ipp/image/linearTransformation/dftFwd", Pending},
-        {"ipp/image/linearTransformation/dftInv", Pending},
-        {"ipp/image/linearTransformation/fftFwd", Pending},
-        {"ipp/image/linearTransformation/fftInv", Pending},
+        {"ipp/image/linearTransformation/dctFwd", Built},
+        {"ipp/image/linearTransformation/dctInv", Built},
+        {"ipp/image/linearTransformation/dftFwd", Built},
+        {"ipp/image/linearTransformation/dftInv", Built},
+        {"ipp/image/linearTransformation/fftFwd", Built},
+        {"ipp/image/linearTransformation/fftInv", Built},
         {"ipp/image/computerVision/fastN", Pending},
         {"ipp/image/computerVision/floodFill", Pending},
         {"ipp/image/computerVision/floodFillRGB", Pending},
@@ -195,20 +195,20 @@ const Registration kRegistrations[] = {
         {"ipp/image/computerVision/inpaintingSample", Pending},
         {"ipp/image/segmentation/labelMarkers", Pending},
         {"ipp/image/computerVision/lineSuppression", Pending},
-        {"ipp/image/linearTransformation/magnitude", Pending},
+        {"ipp/image/linearTransformation/magnitude", Built},
         {"ipp/image/segmentation/markSpeckles", Pending},
-        {"ipp/image/linearTransformation/phase", Pending},
-        {"ipp/image/linearTransformation/polarToCart", Pending},
+        {"ipp/image/linearTransformation/phase", Built},
+        {"ipp/image/linearTransformation/polarToCart", Built},
         {"ipp/image/geometryTransforms/remap", Built},
         {"ipp/image/geometryTransforms/remapWirl", Built},
         {"ipp/image/geometryTransforms/remapExplode", Built},
         {"ipp/image/geometryTransforms/remapEye", Built},
         {"ipp/image/segmentation/gradient", Pending},
         {"ipp/image/segmentation/watershed", Pending},
-        {"ipp/image/wavelet/forward", Pending},
-        {"ipp/image/wavelet/inverse", Pending},
-        {"ipp/image/linearTransformation/winbartlett", Pending},
-        {"ipp/image/linearTransformation/winhamming", Pending},
+        {"ipp/image/wavelet/forward", Built},
+        {"ipp/image/wavelet/inverse", Built},
+        {"ipp/image/linearTransformation/winbartlett", Built},
+        {"ipp/image/linearTransformation/winhamming", Built},
         {"ipp/image/computerVision/distanceTransformation/distanceTransform", Pending},
         {"ipp/image/computerVision/distanceTransformation/fastMarching", Pending},
         {"ipp/image/computerVision/gradientColorToGray", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 46);
+    EXPECT_EQ(pending, 33);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

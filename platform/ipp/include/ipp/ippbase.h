@@ -43,6 +43,8 @@ typedef enum {
     ippStsCoeffErr = -30,
     ippStsInterpolationErr = -22,
     ippStsMirrorFlipErr = -21,
+    ippStsFftFlagErr = -16,
+    ippStsFftOrderErr = -15,
     ippStsStepErr = -14,
     ippStsContextMatchErr = -13,
     ippStsDivByZeroErr = -10,

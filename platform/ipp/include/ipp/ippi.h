@@ -1149,5 +1149,114 @@ IPPAPI(IppStatus, ippiFindPeaks3x3_32s_C1R, (const Ipp32s* pSrc, int srcStep, Ip
 IPPAPI(IppStatus, ippiFindPeaks3x3GetBufferSize_32f_C1R, (int roiWidth, int* pBufferSize))
 IPPAPI(IppStatus, ippiFindPeaks3x3_32f_C1R, (const Ipp32f* pSrc, int srcStep, IppiSize roiSize, Ipp32f threshold, IppiPoint* pPeak,
                                              int maxPeakCount, int* pPeakCount, IppiNorm norm, int border, Ipp8u* pBuffer))
+/* ---- two-dimensional Fourier transforms of real images. The forward
+   transform writes the packed spectrum (W x H floats): column 0, and for an
+   even width column W - 1, hold the real column spectra of Y(j, 0) and
+   Y(j, W/2) as real 1-D packs down the rows (Re Y(0), Re Y(1), Im Y(1), ...,
+   for an even height last Re Y(H/2)); columns 2k - 1 and 2k hold Re and Im
+   of Y(j, k) for every row j. The flag scales: IPP_FFT_DIV_FWD_BY_N divides
+   the forward result by N = W * H, IPP_FFT_DIV_INV_BY_N the inverse result,
+   IPP_FFT_DIV_BY_SQRTN both by sqrt(N), IPP_FFT_NODIV_BY_ANY neither; any
+   other flag gives ippStsFftFlagErr. The FFT is the DFT of 2^orderX by
+   2^orderY; an order below 0 gives ippStsFftOrderErr. The specification is
+   plain memory (freed with ippsFree); the work buffer must hold the size
+   the query reports. ---- */
+#define IPP_FFT_DIV_FWD_BY_N 1
+#define IPP_FFT_DIV_INV_BY_N 2
+#define IPP_FFT_DIV_BY_SQRTN 4
+#define IPP_FFT_NODIV_BY_ANY 8
+typedef struct IppiDFTSpec_R_32f IppiDFTSpec_R_32f;
+typedef struct IppiFFTSpec_R_32f IppiFFTSpec_R_32f;
+IPPAPI(IppStatus, ippiDFTGetSize_R_32f, (IppiSize roiSize, int flag, IppHintAlgorithm hint, int* pSizeSpec, int* pSizeInit,
+                                         int* pSizeBuf))
+IPPAPI(IppStatus, ippiDFTInit_R_32f, (IppiSize roiSize, int flag, IppHintAlgorithm hint, IppiDFTSpec_R_32f* pDFTSpec,
+                                      Ipp8u* pMemInit))
+IPPAPI(IppStatus, ippiDFTFwd_RToPack_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
+                                               const IppiDFTSpec_R_32f* pDFTSpec, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiDFTInv_PackToR_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
+                                               const IppiDFTSpec_R_32f* pDFTSpec, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFFTGetSize_R_32f, (int orderX, int orderY, int flag, IppHintAlgorithm hint, int* pSizeSpec,
+                                         int* pSizeInit, int* pSizeBuf))
+IPPAPI(IppStatus, ippiFFTInit_R_32f, (int orderX, int orderY, int flag, IppHintAlgorithm hint, IppiFFTSpec_R_32f* pFFTSpec,
+                                      Ipp8u* pMemInit))
+IPPAPI(IppStatus, ippiFFTFwd_RToPack_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
+                                               const IppiFFTSpec_R_32f* pFFTSpec, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFFTInv_PackToR_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
+                                               const IppiFFTSpec_R_32f* pFFTSpec, Ipp8u* pBuffer))
+/* the packed spectrum to the full one, the missing half from
+   Y(j, k) = conj(Y((H - j) mod H, (W - k) mod W)); and back, reading only
+   the positions the packed form keeps */
+IPPAPI(IppStatus, ippiPackToCplxExtend_32f32fc_C1R, (const Ipp32f* pSrc, IppiSize srcSize, int srcStep, Ipp32fc* pDst,
+                                                      int dstStep))
+IPPAPI(IppStatus, ippiCplxExtendToPack_32fc32f_C1R, (const Ipp32fc* pSrc, int srcStep, IppiSize srcSize, Ipp32f* pDst,
+                                                      int dstStep))
+
+/* ---- orthonormal two-dimensional cosine transforms of any size: the
+   forward is the DCT-II, X(u, v) = c(u) c(v) sum f(x, y)
+   cos((2x + 1) u pi / 2W) cos((2y + 1) v pi / 2H) with c(0) = sqrt(1/n),
+   c(k) = sqrt(2/n); the inverse is the DCT-III with the same c. ---- */
+typedef struct IppiDCTFwdSpec_32f IppiDCTFwdSpec_32f;
+typedef struct IppiDCTInvSpec_32f IppiDCTInvSpec_32f;
+IPPAPI(IppStatus, ippiDCTFwdGetSize_32f, (IppiSize roiSize, int* pSizeSpec, int* pSizeInit, int* pSizeBuf))
+IPPAPI(IppStatus, ippiDCTFwdInit_32f, (IppiDCTFwdSpec_32f* pDCTSpec, IppiSize roiSize, Ipp8u* pMemInit))
+IPPAPI(IppStatus, ippiDCTFwd_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
+                                       const IppiDCTFwdSpec_32f* pDCTSpec, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiDCTInvGetSize_32f, (IppiSize roiSize, int* pSizeSpec, int* pSizeInit, int* pSizeBuf))
+IPPAPI(IppStatus, ippiDCTInvInit_32f, (IppiDCTInvSpec_32f* pDCTSpec, IppiSize roiSize, Ipp8u* pMemInit))
+IPPAPI(IppStatus, ippiDCTInv_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
+                                       const IppiDCTInvSpec_32f* pDCTSpec, Ipp8u* pBuffer))
+
+/* magnitude and phase (radians) to complex: re = m cos p, im = m sin p;
+   both sources share one step */
+IPPAPI(IppStatus, ippiPolarToCart_32fc_C1R, (const Ipp32f* pSrcMagn, const Ipp32f* pSrcPhase, int srcStep, IppiSize roiSize,
+                                             Ipp32fc* pDst, int dstStep))
+
+/* ---- one level of a separable wavelet transform, rows then columns. In one
+   dimension low[n] = sum_k tapsLow[k] s[2n + anchorLow - k] (high likewise);
+   the forward reads e = max(lenLow - anchorLow - 1, lenHigh - anchorHigh - 1)
+   pixels left of and above its source region and f = max(anchorLow,
+   anchorHigh) right of and below it. Sub-bands: approx low(x) low(y),
+   detailX high(x) low(y), detailY low(x) high(y), detailXY high(x) high(y).
+   The inverse is the adjoint of the forward with the same taps and anchors
+   and reads only inside its four sub-bands (outside counts as 0); it writes
+   twice their size. A length below 1 gives ippStsSizeErr, an anchor outside
+   [0, len) ippStsAnchorErr. ---- */
+typedef struct IppiWTFwdSpec_32f_C1R IppiWTFwdSpec_32f_C1R;
+typedef struct IppiWTInvSpec_32f_C1R IppiWTInvSpec_32f_C1R;
+IPPAPI(IppStatus, ippiWTFwdGetSize_32f, (int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh,
+                                         int* pSpecSize, int* pBufSize))
+IPPAPI(IppStatus, ippiWTFwdInit_32f_C1R, (IppiWTFwdSpec_32f_C1R* pSpec, const Ipp32f* pTapsLow, int lenLow, int anchorLow,
+                                          const Ipp32f* pTapsHigh, int lenHigh, int anchorHigh))
+IPPAPI(IppStatus, ippiWTFwd_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pApproxDst, int approxStep, Ipp32f* pDetailXDst,
+                                      int detailXStep, Ipp32f* pDetailYDst, int detailYStep, Ipp32f* pDetailXYDst,
+                                      int detailXYStep, IppiSize dstRoiSize, const IppiWTFwdSpec_32f_C1R* pSpec,
+                                      Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiWTInvGetSize_32f, (int numChannels, int lenLow, int anchorLow, int lenHigh, int anchorHigh,
+                                         int* pSpecSize, int* pBufSize))
+IPPAPI(IppStatus, ippiWTInvInit_32f_C1R, (IppiWTInvSpec_32f_C1R* pSpec, const Ipp32f* pTapsLow, int lenLow, int anchorLow,
+                                          const Ipp32f* pTapsHigh, int lenHigh, int anchorHigh))
+IPPAPI(IppStatus, ippiWTInv_32f_C1R, (const Ipp32f* pApproxSrc, int approxStep, const Ipp32f* pDetailXSrc, int detailXStep,
+                                      const Ipp32f* pDetailYSrc, int detailYStep, const Ipp32f* pDetailXYSrc,
+                                      int detailXYStep, IppiSize srcRoiSize, Ipp32f* pDst, int dstStep,
+                                      const IppiWTInvSpec_32f_C1R* pSpec, Ipp8u* pBuffer))
+
+/* ---- two-dimensional windows w(x, y) = wx(x) wy(y): Bartlett
+   w(n) = 1 - |2n / (L - 1) - 1|, Hamming w(n) = 0.54 - 0.46 cos(2 pi n / (L - 1)).
+   Weights in double, stored as float; the result is v * (wy * wx) in float,
+   integers rounded to nearest with ties to even. The buffer holds the row
+   and column weights. A width or height below 3 gives ippStsSizeErr. ---- */
+IPPAPI(IppStatus, ippiWinBartlettGetBufferSize, (IppDataType dataType, IppiSize roiSize, int* pBufferSize))
+IPPAPI(IppStatus, ippiWinHammingGetBufferSize, (IppDataType dataType, IppiSize roiSize, int* pBufferSize))
+#define IPP_WINDOW_VARIANTS(win, sfx, T)                                                                                   \
+    IPPAPI(IppStatus, ippiWin##win##_##sfx##_C1R, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize roiSize, \
+                                                    Ipp8u* pBuffer))                                                     \
+    IPPAPI(IppStatus, ippiWin##win##_##sfx##_C1IR, (T * pSrcDst, int srcDstStep, IppiSize roiSize, Ipp8u* pBuffer))
+IPP_WINDOW_VARIANTS(Bartlett, 8u, Ipp8u)
+IPP_WINDOW_VARIANTS(Bartlett, 16u, Ipp16u)
+IPP_WINDOW_VARIANTS(Bartlett, 32f, Ipp32f)
+IPP_WINDOW_VARIANTS(Hamming, 8u, Ipp8u)
+IPP_WINDOW_VARIANTS(Hamming, 16u, Ipp16u)
+IPP_WINDOW_VARIANTS(Hamming, 32f, Ipp32f)
+#undef IPP_WINDOW_VARIANTS
 
 #endif

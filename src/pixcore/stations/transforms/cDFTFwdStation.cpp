@@ -1,0 +1,5 @@
+#include "cDFTFwdStation.h"
+
+cDFTFwdStation::cDFTFwdStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cDFTFwdStation::~cDFTFwdStation() = default;

@@ -1,0 +1,5 @@
+#include "cFFTFwdStation.h"
+
+cFFTFwdStation::cFFTFwdStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cFFTFwdStation::~cFFTFwdStation() = default;

@@ -1,0 +1,5 @@
+#include "cMagnitudeStation.h"
+
+cMagnitudeStation::cMagnitudeStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cMagnitudeStation::~cMagnitudeStation() = default;

@@ -1,0 +1,5 @@
+#include "cPhaseStation.h"
+
+cPhaseStation::cPhaseStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cPhaseStation::~cPhaseStation() = default;

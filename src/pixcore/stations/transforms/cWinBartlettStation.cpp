@@ -1,0 +1,5 @@
+#include "cWinBartlettStation.h"
+
+cWinBartlettStation::cWinBartlettStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cWinBartlettStation::~cWinBartlettStation() = default;

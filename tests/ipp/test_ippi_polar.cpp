@@ -1,0 +1,80 @@
+// The kit's polar to Cartesian conversion against double-precision cosine
+// and sine, over the angles of every octant, both signs, beyond the
+// reduction's exact range, and NaN; and the magnitude and phase primitives
+// bringing a complex image back.
+#include "kitPlane.h"
+
+#include <ipp/ipp.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+using kitplane::Plane;
+
+TEST(KitPolarToCart, MatchesDoublePrecisionCosineAndSine)
+{
+    const int w = 203, h = 5;
+    Plane<float> magn(w, h, 1, 0), phase(w, h, 1, 0);
+    Plane<float> dst(w, h, 2);
+    std::mt19937 gen(4u);
+    std::uniform_real_distribution<float> angle(-7.0f, 7.0f), mag(0.0f, 50.0f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            magn.at(x, y, 0) = mag(gen);
+            phase.at(x, y, 0) = angle(gen);
+        }
+    // The octant edges, large angles and the pole of the reduction.
+    const float special[] = {0.0f, -0.0f, float(M_PI / 4), float(M_PI / 2), float(M_PI), float(-M_PI), 3.0e4f, -1.0e6f, 8192.0f};
+    for (int i = 0; i < int(sizeof special / sizeof *special); ++i)
+        phase.at(i, 2, 0) = special[i];
+    phase.at(20, 3, 0) = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_EQ(ippiPolarToCart_32fc_C1R(magn.data(), phase.data(), magn.step, {w, h}, reinterpret_cast<Ipp32fc*>(dst.data()), dst.step),
+              ippStsNoErr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double m = magn.at(x, y, 0), p = phase.at(x, y, 0);
+            if (std::isnan(p)) {
+                EXPECT_TRUE(std::isnan(dst.at(x, y, 0)));
+                continue;
+            }
+            ASSERT_NEAR(dst.at(x, y, 0), m * std::cos(p), 1e-6 * (m + 1)) << y << "," << x << " p " << p;
+            ASSERT_NEAR(dst.at(x, y, 1), m * std::sin(p), 1e-6 * (m + 1)) << y << "," << x << " p " << p;
+        }
+    EXPECT_TRUE(dst.padIntact());
+}
+
+TEST(KitPolarToCart, MagnitudeAndPhaseComeBackToTheComplexImage)
+{
+    const int w = 64, h = 9;
+    Plane<float> cplx(w, h, 2), magn(w, h, 1), phase(w, h, 1), back(w, h, 2);
+    std::mt19937 gen(8u);
+    std::uniform_real_distribution<float> d(-10.0f, 10.0f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 2 * w; ++x)
+            cplx.row(y)[x] = d(gen);
+    const auto* c = reinterpret_cast<const Ipp32fc*>(cplx.data());
+    ASSERT_EQ(ippiMagnitude_32fc32f_C1R(c, cplx.step, magn.data(), magn.step, {w, h}), ippStsNoErr);
+    ASSERT_EQ(ippiPhase_32fc32f_C1R(c, cplx.step, phase.data(), phase.step, {w, h}), ippStsNoErr);
+    ASSERT_EQ(ippiPolarToCart_32fc_C1R(magn.data(), phase.data(), magn.step, {w, h}, reinterpret_cast<Ipp32fc*>(back.data()), back.step),
+              ippStsNoErr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 2 * w; ++x)
+            ASSERT_NEAR(back.row(y)[x], cplx.row(y)[x], 1e-5 * 15);
+}
+
+TEST(KitPolarToCart, RefusesPointersSizesAndSteps)
+{
+    Plane<float> a(4, 4, 1), b(4, 4, 2);
+    auto* d = reinterpret_cast<Ipp32fc*>(b.data());
+    EXPECT_EQ(ippiPolarToCart_32fc_C1R(nullptr, a.data(), a.step, {4, 4}, d, b.step), ippStsNullPtrErr);
+    EXPECT_EQ(ippiPolarToCart_32fc_C1R(a.data(), a.data(), a.step, {0, 4}, d, b.step), ippStsSizeErr);
+    EXPECT_EQ(ippiPolarToCart_32fc_C1R(a.data(), a.data(), a.step, {4, 4}, d, 16), ippStsStepErr);
+    EXPECT_TRUE(b.padIntact());
+}
+
+} // namespace
