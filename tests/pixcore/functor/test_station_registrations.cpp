@@ -135,36 +135,36 @@ const Registration kRegistrations[] = {
         {"img/threshold/hysteresisThreshold", Built},
         // Colour, statistics and data exchange
         {"ipp/image/statistics/blockMinMax", Pending},
-        {"ipp/image/dataExchange/border", Pending},
+        {"ipp/image/dataExchange/border", Built},
         {"ipp/image/colorConversion/CFAToRGB", Pending},
         {"ipp/image/colorConversion/colorKey", Built},
         {"ipp/image/intensityTransform/colormap", Pending},
-        {"ipp/image/statistics/proximityMeasures/crossCorrelation", Pending},
+        {"ipp/image/statistics/proximityMeasures/crossCorrelation", Built},
         {"ipp/image/colorConversion/demosaicAHD", Pending},
         {"ipp/image/histograms/equalizeHist", Pending},
-        {"ipp/image/dataExchange/extractChannel", Pending},
-        {"ipp/image/dataExchange/extractHue", Pending},
-        {"ipp/image/dataExchange/extractSaturation", Pending},
+        {"ipp/image/dataExchange/extractChannel", Built},
+        {"ipp/image/dataExchange/extractHue", Built},
+        {"ipp/image/dataExchange/extractSaturation", Built},
         {"ipp/image/statistics/countInRange", Pending},
         {"ipp/image/statistics/countInRangeRGB", Pending},
-        {"ipp/image/dataExchange/extractValue", Pending},
+        {"ipp/image/dataExchange/extractValue", Built},
         {"ipp/image/statistics/findpeaks3x3", Pending},
         {"img/converter", Pending},
-        {"ipp/image/dataExchange/copy", Pending},
+        {"ipp/image/dataExchange/copy", Built},
         {"ipp/image/statistics/normDiff", Pending},
         {"ipp/image/statistics/norm", Pending},
-        {"ipp/image/dataExchange/transpose", Pending},
-        {"img/union", Pending},
-        {"ipp/image/statistics/integral", Pending},
+        {"ipp/image/dataExchange/transpose", Built},
+        {"img/union", Built},
+        {"ipp/image/statistics/integral", Built},
         {"ipp/image/intensityTransform/lut", Pending},
         {"ipp/image/intensityTransform/lutRGB", Pending},
         {"ipp/image/intensityTransform/lutFloat32", Pending},
         {"ipp/image/statistics/maxEvery", Pending},
         {"ipp/image/statistics/meanStdDev", Pending},
         {"ipp/image/statistics/minEvery", Pending},
-        {"ipp/image/statistics/rectStdDev", Pending},
-        {"ipp/image/statistics/proximityMeasures/sqrDistance", Pending},
-        {"ipp/image/statistics/sqrIntegral", Pending},
+        {"ipp/image/statistics/rectStdDev", Built},
+        {"ipp/image/statistics/proximityMeasures/sqrDistance", Built},
+        {"ipp/image/statistics/sqrIntegral", Built},
         {"img/stretch", Pending},
         {"ipp/image/colorConversion/colorTwist", Built},
         {"ipp/image/colorConversion/HSVToRGB", Built},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 71);
+    EXPECT_EQ(pending, 58);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)
