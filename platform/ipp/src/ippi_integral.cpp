@@ -107,7 +107,7 @@ IppStatus rectStdDev(const T* src, int srcStep, const Ipp64f* sqr, int sqrStep, 
     const long long reach = static_cast<long long>(roi.width) + rect.x + rect.width;
     if (reach > INT32_MAX || static_cast<long long>(srcStep) < reach * long(sizeof(T)) || static_cast<long long>(sqrStep) < reach * 8)
         return ippStsStepErr;
-    const double n = double(rect.width) * double(rect.height);
+    const double inverse = 1.0 / (double(rect.width) * double(rect.height));
     const int w = rect.width;
     for (int y = 0; y < roi.height; ++y) {
         const T* top = rowAt(src, srcStep, y + rect.y) + rect.x;
@@ -117,8 +117,8 @@ IppStatus rectStdDev(const T* src, int srcStep, const Ipp64f* sqr, int sqrStep, 
         Ipp32f* out = rowAt(dst, dstStep, y);
 #pragma omp simd
         for (int x = 0; x < roi.width; ++x) {
-            const double mean = windowSum(top, bottom, x, w) / n;
-            const double q = (qBottom[x + w] - qBottom[x] - qTop[x + w] + qTop[x]) / n;
+            const double mean = windowSum(top, bottom, x, w) * inverse;
+            const double q = (qBottom[x + w] - qBottom[x] - qTop[x + w] + qTop[x]) * inverse;
             out[x] = float(std::sqrt(std::max(0.0, q - mean * mean)));
         }
     }

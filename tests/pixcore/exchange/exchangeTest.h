@@ -7,6 +7,7 @@
 #include "pixcore/cImg.h"
 #include "pixcore/cOPortImg.h"
 
+#include "filter/filterImages.h"
 #include "functor/testStations.h"
 #include "pixTestSupport.h"
 
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 
 namespace exchangetest {
@@ -83,15 +83,7 @@ inline cImg noise(cImgType::ImageTypes i_type, int i_width, int i_height, unsign
                      i_channels);
 }
 
-inline std::string messageOf(const std::function<void()>& i_call)
-{
-    try {
-        i_call();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
+using filtertest::messageOf;
 
 // One station fed by "f.o1" and "f.o2" with a recorder on each output.
 class StationTest : public ::testing::Test

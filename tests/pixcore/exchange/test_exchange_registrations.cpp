@@ -109,6 +109,15 @@ TEST(ExchangeStations, RegistrationsPortsParametersAndKinds)
         cStation* station = world.add(s.path, node.constData());
         ASSERT_NE(station, nullptr);
         EXPECT_TRUE(s.isClass(station));
+        QStringList inputs, outputs, wantedInputs;
+        for (auto in = station->inportsBegin(); in != station->inportsEnd(); ++in)
+            inputs.append((*in)->getName());
+        for (auto out = station->outportsBegin(); out != station->outportsEnd(); ++out)
+            outputs.append((*out)->getName());
+        for (const In& input : s.inputs)
+            wantedInputs.append(input.first);
+        EXPECT_EQ(inputs, wantedInputs);
+        EXPECT_EQ(outputs, s.outputs);
         for (const In& input : s.inputs) {
             SCOPED_TRACE(input.first.toStdString());
             auto* in = dynamic_cast<cIPort<cImg>*>(station->getInport(input.first));

@@ -38,13 +38,8 @@ IppStatus borderedColour(const cImg& i_in, cImg& io_out, int i_top, int i_left, 
 
 cBorderFunctor::cBorderFunctor()
 {
-    addSupportedInput(cImgType::UInt8, 1);
-    addSupportedInput(cImgType::UInt16, 1);
-    addSupportedInput(cImgType::SInt16, 1);
-    addSupportedInput(cImgType::SInt32, 1);
-    addSupportedInput(cImgType::Float32, 1);
-    addSupportedInput(cImgType::RGB24, 3);
-    addSupportedInput(cImgType::RGB32, 4);
+    for (const auto& kind : exchange::layoutKinds())
+        addSupportedInput(kind.first, kind.second);
 }
 
 cBorderFunctor::~cBorderFunctor() = default;

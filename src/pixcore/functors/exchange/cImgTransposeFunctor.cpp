@@ -20,13 +20,8 @@ IppStatus turned(const cImg& i_in, cImg& io_out, IppStatus (*i_f)(const T*, int,
 
 cImgTransposeFunctor::cImgTransposeFunctor()
 {
-    addSupportedInput(cImgType::UInt8, 1);
-    addSupportedInput(cImgType::UInt16, 1);
-    addSupportedInput(cImgType::SInt16, 1);
-    addSupportedInput(cImgType::SInt32, 1);
-    addSupportedInput(cImgType::Float32, 1);
-    addSupportedInput(cImgType::RGB24, 3);
-    addSupportedInput(cImgType::RGB32, 4);
+    for (const auto& kind : exchange::layoutKinds())
+        addSupportedInput(kind.first, kind.second);
 }
 
 cImgTransposeFunctor::~cImgTransposeFunctor() = default;

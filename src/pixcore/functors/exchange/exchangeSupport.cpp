@@ -11,6 +11,14 @@ using namespace filterSupport;
 
 namespace exchange {
 
+const QList<QPair<cImgType::ImageTypes, unsigned>>& layoutKinds()
+{
+    static const QList<QPair<cImgType::ImageTypes, unsigned>> kinds = {
+        {cImgType::UInt8, 1},   {cImgType::UInt16, 1}, {cImgType::SInt16, 1}, {cImgType::SInt32, 1},
+        {cImgType::Float32, 1}, {cImgType::RGB24, 3},  {cImgType::RGB32, 4}};
+    return kinds;
+}
+
 ELayout layoutOf(const cImg& i_image)
 {
     const bool one = i_image.getNumChannels() == 1;

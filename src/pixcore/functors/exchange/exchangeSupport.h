@@ -7,6 +7,9 @@
 
 #include <ipp/ippi.h>
 
+#include <QList>
+#include <QPair>
+
 class cImgFunctor;
 
 namespace exchange {
@@ -23,6 +26,9 @@ enum ELayout
     U8C4,
     NoLayout
 };
+
+// The kinds of the seven layouts, in the kit's order.
+const QList<QPair<cImgType::ImageTypes, unsigned>>& layoutKinds();
 
 // NoLayout for types (and channel counts) the kit's forms do not take.
 ELayout layoutOf(const cImg& i_image);
