@@ -111,6 +111,19 @@
 #include "stations/transforms/cWTInvStation.h"
 #include "stations/transforms/cWinBartlettStation.h"
 #include "stations/transforms/cWinHammingStation.h"
+#include "stations/statistics/cIntegralStation.h"
+#include "stations/statistics/cSqrIntegralStation.h"
+#include "stations/statistics/cRectStdDevStation.h"
+#include "stations/statistics/cCrossCorrelationStation.h"
+#include "stations/statistics/cSqrDistanceStation.h"
+#include "stations/exchange/cBorderStation.h"
+#include "stations/exchange/cImgCopyStation.h"
+#include "stations/exchange/cExtractChannelStation.h"
+#include "stations/exchange/cExtractHueStation.h"
+#include "stations/exchange/cExtractSaturationStation.h"
+#include "stations/exchange/cExtractValueStation.h"
+#include "stations/exchange/cImgTransposeStation.h"
+#include "stations/exchange/cImgUnionStation.h"
 
 void registerImageStations()
 {
@@ -226,4 +239,17 @@ void registerImageStations()
     registerImageStation<cWinHammingStation>(QStringLiteral("ipp/image/linearTransformation/winhamming"));
     registerImageStation<cWTFwdStation>(QStringLiteral("ipp/image/wavelet/forward"));
     registerImageStation<cWTInvStation>(QStringLiteral("ipp/image/wavelet/inverse"));
+    registerImageStation<cIntegralStation>(QStringLiteral("ipp/image/statistics/integral"));
+    registerImageStation<cSqrIntegralStation>(QStringLiteral("ipp/image/statistics/sqrIntegral"));
+    registerImageStation<cRectStdDevStation>(QStringLiteral("ipp/image/statistics/rectStdDev"));
+    registerImageStation<cCrossCorrelationStation>(QStringLiteral("ipp/image/statistics/proximityMeasures/crossCorrelation"));
+    registerImageStation<cSqrDistanceStation>(QStringLiteral("ipp/image/statistics/proximityMeasures/sqrDistance"));
+    registerImageStation<cBorderStation>(QStringLiteral("ipp/image/dataExchange/border"));
+    registerImageStation<cImgCopyStation>(QStringLiteral("ipp/image/dataExchange/copy"));
+    registerImageStation<cExtractChannelStation>(QStringLiteral("ipp/image/dataExchange/extractChannel"));
+    registerImageStation<cExtractHueStation>(QStringLiteral("ipp/image/dataExchange/extractHue"));
+    registerImageStation<cExtractSaturationStation>(QStringLiteral("ipp/image/dataExchange/extractSaturation"));
+    registerImageStation<cExtractValueStation>(QStringLiteral("ipp/image/dataExchange/extractValue"));
+    registerImageStation<cImgTransposeStation>(QStringLiteral("ipp/image/dataExchange/transpose"));
+    registerImageStation<cImgUnionStation>(QStringLiteral("img/union"));
 }

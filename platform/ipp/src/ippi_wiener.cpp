@@ -1,4 +1,4 @@
-// The Wiener filter and the replicated-border copy that gives it a margin.
+// The Wiener filter.
 // The filter has no border rule: the mask placed by the anchor reads the
 // source's memory around the ROI, so its caller supplies that margin.
 #include "neighbourhood.h"
@@ -85,29 +85,6 @@ IppStatus wiener(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
     return ippStsNoErr;
 }
 
-template <typename T, int Channels>
-IppStatus copyReplicate(const T* src, int srcStep, IppiSize srcRoi, T* dst, int dstStep, IppiSize dstRoi, int top, int left)
-{
-    const int pixel = static_cast<int>(sizeof(T)) * Channels;
-    if (IppStatus st = checkImage(srcRoi, src, dst))
-        return st;
-    if (checkRoi(dstRoi) || top < 0 || left < 0 || static_cast<long long>(srcRoi.width) + left > dstRoi.width
-        || static_cast<long long>(srcRoi.height) + top > dstRoi.height)
-        return ippStsSizeErr;
-    if (!stepHolds(srcStep, srcRoi, pixel) || !stepHolds(dstStep, dstRoi, pixel))
-        return ippStsStepErr;
-    for (int y = 0; y < dstRoi.height; ++y) {
-        const T* in = rowAt(src, srcStep, std::min(std::max(y - top, 0), srcRoi.height - 1));
-        T* out = rowAt(dst, dstStep, y);
-        for (int x = 0; x < dstRoi.width; ++x) {
-            const int sx = std::min(std::max(x - left, 0), srcRoi.width - 1);
-            std::copy(in + static_cast<std::size_t>(sx) * Channels, in + static_cast<std::size_t>(sx + 1) * Channels,
-                      out + static_cast<std::size_t>(x) * Channels);
-        }
-    }
-    return ippStsNoErr;
-}
-
 } // namespace
 
 IppStatus ippiFilterWienerGetBufferSize(IppiSize dstRoiSize, IppiSize maskSize, int channels, int* pBufferSize)
@@ -132,8 +109,3 @@ IppStatus ippiFilterWiener_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst
 IppStatus ippiFilterWiener_8u_C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiSize mask, IppiPoint anchor, Ipp32f noise[3], Ipp8u* pBuffer) { return wiener<Ipp8u, 3>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, noise, pBuffer); }
 IppStatus ippiFilterWiener_8u_C4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiSize mask, IppiPoint anchor, Ipp32f noise[4], Ipp8u* pBuffer) { return wiener<Ipp8u, 4>(pSrc, srcStep, pDst, dstStep, roi, mask, anchor, noise, pBuffer); }
 
-IppStatus ippiCopyReplicateBorder_8u_C1R(const Ipp8u* pSrc, int srcStep, IppiSize srcRoi, Ipp8u* pDst, int dstStep, IppiSize dstRoi, int top, int left) { return copyReplicate<Ipp8u, 1>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, top, left); }
-IppStatus ippiCopyReplicateBorder_16s_C1R(const Ipp16s* pSrc, int srcStep, IppiSize srcRoi, Ipp16s* pDst, int dstStep, IppiSize dstRoi, int top, int left) { return copyReplicate<Ipp16s, 1>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, top, left); }
-IppStatus ippiCopyReplicateBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, IppiSize srcRoi, Ipp32f* pDst, int dstStep, IppiSize dstRoi, int top, int left) { return copyReplicate<Ipp32f, 1>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, top, left); }
-IppStatus ippiCopyReplicateBorder_8u_C3R(const Ipp8u* pSrc, int srcStep, IppiSize srcRoi, Ipp8u* pDst, int dstStep, IppiSize dstRoi, int top, int left) { return copyReplicate<Ipp8u, 3>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, top, left); }
-IppStatus ippiCopyReplicateBorder_8u_C4R(const Ipp8u* pSrc, int srcStep, IppiSize srcRoi, Ipp8u* pDst, int dstStep, IppiSize dstRoi, int top, int left) { return copyReplicate<Ipp8u, 4>(pSrc, srcStep, srcRoi, pDst, dstStep, dstRoi, top, left); }

@@ -5,36 +5,15 @@
 
 #include "checkIPPStatus.h"
 
+#include "pixcore/cWorkBuffer.h"
+
 #include <ipp/ippcore.h>
 
 #include <QVarLengthArray>
 
 #include <utility>
 
-// Held as a functor member: grown to what the primitive's size query asks
-// for, never shrunk, so that a steady stream of frames allocates nothing.
-class cWorkBuffer
-{
-public:
-    // query(int* size) is the primitive's buffer-size call; its status goes
-    // through checkIPPStatus. The result holds at least the asked size.
-    template <typename Query>
-    Ipp8u* reserve(Query&& query)
-    {
-        int size = 0;
-        checkIPPStatus(std::forward<Query>(query)(&size));
-        if (size > m_bytes.size())
-            m_bytes.resize(size);
-        return m_bytes.data();
-    }
-    Ipp8u* data() { return m_bytes.data(); }
-    int size() const { return m_bytes.size(); }
-
-private:
-    QVarLengthArray<Ipp8u, 256> m_bytes;
-};
-
-// The same for the byte arrays the functors keep as members: grown to size,
+// Byte arrays the functors keep as members, like cWorkBuffer: grown to size,
 // never shrunk; the start of the bytes.
 template <typename Byte, int Prealloc>
 Ipp8u* growScratch(QVarLengthArray<Byte, Prealloc>& io_bytes, int size)

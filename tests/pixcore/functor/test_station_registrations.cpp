@@ -135,36 +135,36 @@ const Registration kRegistrations[] = {
         {"img/threshold/hysteresisThreshold", Built},
         // Colour, statistics and data exchange
         {"ipp/image/statistics/blockMinMax", Built},
-        {"ipp/image/dataExchange/border", Pending},
+        {"ipp/image/dataExchange/border", Built},
         {"ipp/image/colorConversion/CFAToRGB", Built},
         {"ipp/image/colorConversion/colorKey", Built},
         {"ipp/image/intensityTransform/colormap", Built},
-        {"ipp/image/statistics/proximityMeasures/crossCorrelation", Pending},
+        {"ipp/image/statistics/proximityMeasures/crossCorrelation", Built},
         {"ipp/image/colorConversion/demosaicAHD", Built},
         {"ipp/image/histograms/equalizeHist", Built},
-        {"ipp/image/dataExchange/extractChannel", Pending},
-        {"ipp/image/dataExchange/extractHue", Pending},
-        {"ipp/image/dataExchange/extractSaturation", Pending},
+        {"ipp/image/dataExchange/extractChannel", Built},
+        {"ipp/image/dataExchange/extractHue", Built},
+        {"ipp/image/dataExchange/extractSaturation", Built},
         {"ipp/image/statistics/countInRange", Built},
         {"ipp/image/statistics/countInRangeRGB", Built},
-        {"ipp/image/dataExchange/extractValue", Pending},
+        {"ipp/image/dataExchange/extractValue", Built},
         {"ipp/image/statistics/findpeaks3x3", Built},
         {"img/converter", Built},
-        {"ipp/image/dataExchange/copy", Pending},
+        {"ipp/image/dataExchange/copy", Built},
         {"ipp/image/statistics/normDiff", Built},
         {"ipp/image/statistics/norm", Built},
-        {"ipp/image/dataExchange/transpose", Pending},
-        {"img/union", Pending},
-        {"ipp/image/statistics/integral", Pending},
+        {"ipp/image/dataExchange/transpose", Built},
+        {"img/union", Built},
+        {"ipp/image/statistics/integral", Built},
         {"ipp/image/intensityTransform/lut", Built},
         {"ipp/image/intensityTransform/lutRGB", Built},
         {"ipp/image/intensityTransform/lutFloat32", Built},
         {"ipp/image/statistics/maxEvery", Built},
         {"ipp/image/statistics/meanStdDev", Built},
         {"ipp/image/statistics/minEvery", Built},
-        {"ipp/image/statistics/rectStdDev", Pending},
-        {"ipp/image/statistics/proximityMeasures/sqrDistance", Pending},
-        {"ipp/image/statistics/sqrIntegral", Pending},
+        {"ipp/image/statistics/rectStdDev", Built},
+        {"ipp/image/statistics/proximityMeasures/sqrDistance", Built},
+        {"ipp/image/statistics/sqrIntegral", Built},
         {"img/stretch", Built},
         {"ipp/image/colorConversion/colorTwist", Built},
         {"ipp/image/colorConversion/HSVToRGB", Built},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 33);
+    EXPECT_EQ(pending, 20);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -888,6 +888,59 @@ IPPAPI(IppStatus, ippiLUTPalette_8u24u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp
 IPPAPI(IppStatus, ippiLUTPalette_16u24u_C1R, (const Ipp16u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
                                               const Ipp8u* pTable, int nBitSize))
 
+/* ---- data exchange: copies of the remaining one-channel types, masked
+   copies (a pixel is copied where its mask byte is non-zero; the other
+   destination pixels are not written), borders and transposes ---- */
+IPPAPI(IppStatus, ippiCopy_16s_C1R, (const Ipp16s* pSrc, int srcStep, Ipp16s* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiCopy_32s_C1R, (const Ipp32s* pSrc, int srcStep, Ipp32s* pDst, int dstStep, IppiSize roiSize))
+IPPAPI(IppStatus, ippiCopy_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize))
+#define IPP_COPY_MASKED(suffix, T)                                                                                      \
+    IPPAPI(IppStatus, ippiCopy_##suffix, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize roiSize,          \
+        const Ipp8u* pMask, int maskStep))
+IPP_COPY_MASKED(8u_C1MR, Ipp8u)
+IPP_COPY_MASKED(16u_C1MR, Ipp16u)
+IPP_COPY_MASKED(16s_C1MR, Ipp16s)
+IPP_COPY_MASKED(32s_C1MR, Ipp32s)
+IPP_COPY_MASKED(32f_C1MR, Ipp32f)
+IPP_COPY_MASKED(8u_C3MR, Ipp8u)
+IPP_COPY_MASKED(8u_C4MR, Ipp8u)
+#undef IPP_COPY_MASKED
+/* the source into the destination at (leftBorderWidth, topBorderHeight); the
+   right and bottom margins are what the destination size leaves. A negative
+   width or a destination smaller than the source plus top and left gives
+   ippStsSizeErr. The constant form fills the margin with value (one per
+   channel). */
+#define IPP_COPY_CONST(suffix, T, V)                                                                                    \
+    IPPAPI(IppStatus, ippiCopyConstBorder_##suffix, (const T* pSrc, int srcStep, IppiSize srcRoiSize, T* pDst,         \
+        int dstStep, IppiSize dstRoiSize, int topBorderHeight, int leftBorderWidth, V value))
+IPP_COPY_CONST(8u_C1R, Ipp8u, Ipp8u)
+IPP_COPY_CONST(16u_C1R, Ipp16u, Ipp16u)
+IPP_COPY_CONST(16s_C1R, Ipp16s, Ipp16s)
+IPP_COPY_CONST(32s_C1R, Ipp32s, Ipp32s)
+IPP_COPY_CONST(32f_C1R, Ipp32f, Ipp32f)
+IPP_COPY_CONST(8u_C3R, Ipp8u, const Ipp8u*)
+IPP_COPY_CONST(8u_C4R, Ipp8u, const Ipp8u*)
+#undef IPP_COPY_CONST
+IPPAPI(IppStatus, ippiCopyReplicateBorder_16u_C1R, (const Ipp16u* pSrc, int srcStep, IppiSize srcRoiSize, Ipp16u* pDst,
+                                                    int dstStep, IppiSize dstRoiSize, int topBorderHeight, int leftBorderWidth))
+IPPAPI(IppStatus, ippiCopyReplicateBorder_32s_C1R, (const Ipp32s* pSrc, int srcStep, IppiSize srcRoiSize, Ipp32s* pDst,
+                                                    int dstStep, IppiSize dstRoiSize, int topBorderHeight, int leftBorderWidth))
+/* rows into columns: dst(y, x) = src(x, y); roiSize is the source's */
+#define IPP_TRANSPOSE(suffix, T)                                                                                        \
+    IPPAPI(IppStatus, ippiTranspose_##suffix, (const T* pSrc, int srcStep, T* pDst, int dstStep, IppiSize roiSize))
+IPP_TRANSPOSE(8u_C1R, Ipp8u)
+IPP_TRANSPOSE(16u_C1R, Ipp16u)
+IPP_TRANSPOSE(16s_C1R, Ipp16s)
+IPP_TRANSPOSE(32s_C1R, Ipp32s)
+IPP_TRANSPOSE(32f_C1R, Ipp32f)
+IPP_TRANSPOSE(8u_C3R, Ipp8u)
+IPP_TRANSPOSE(8u_C4R, Ipp8u)
+#undef IPP_TRANSPOSE
+
+/* ---- integral images: dst is one pixel wider and higher than the source
+   ROI; dst(x, y) = val + the sum of src over [0, x) x [0, y), so the first
+   row and column hold val. The squared forms add valSqr to the sums of the
+   squared pixels. ---- */
 typedef struct {
     int x;
     int y;
@@ -1258,5 +1311,55 @@ IPP_WINDOW_VARIANTS(Hamming, 8u, Ipp8u)
 IPP_WINDOW_VARIANTS(Hamming, 16u, Ipp16u)
 IPP_WINDOW_VARIANTS(Hamming, 32f, Ipp32f)
 #undef IPP_WINDOW_VARIANTS
+IPPAPI(IppStatus, ippiIntegral_8u32s_C1R, (const Ipp8u* pSrc, int srcStep, Ipp32s* pDst, int dstStep, IppiSize srcRoiSize, Ipp32s val))
+IPPAPI(IppStatus, ippiIntegral_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize srcRoiSize, Ipp32f val))
+IPPAPI(IppStatus, ippiIntegral_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize srcRoiSize))
+IPPAPI(IppStatus, ippiSqrIntegral_8u32s64f_C1R, (const Ipp8u* pSrc, int srcStep, Ipp32s* pDst, int dstStep, Ipp64f* pSqr,
+                                                 int sqrStep, IppiSize srcRoiSize, Ipp32s val, Ipp64f valSqr))
+IPPAPI(IppStatus, ippiSqrIntegral_8u32f64f_C1R, (const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, Ipp64f* pSqr,
+                                                 int sqrStep, IppiSize srcRoiSize, Ipp32f val, Ipp64f valSqr))
+/* the population standard deviation under rect moved over the dst ROI,
+   from an integral and a squared integral image: with n = width x height
+   and s, q the sums of the rectangle at (x + rect.x, y + rect.y),
+   sqrt(max(0, q / n - (s / n)^2)). A rectangle with a negative position, a
+   width or height below 1, or whose far edge lies past the rows the steps
+   hold gives ippStsStepErr. */
+IPPAPI(IppStatus, ippiRectStdDev_32s32f_C1R, (const Ipp32s* pSrc, int srcStep, const Ipp64f* pSqr, int sqrStep, Ipp32f* pDst,
+                                              int dstStep, IppiSize dstRoiSize, IppiRect rect))
+IPPAPI(IppStatus, ippiRectStdDev_32f_C1R, (const Ipp32f* pSrc, int srcStep, const Ipp64f* pSqr, int sqrStep, Ipp32f* pDst,
+                                           int dstStep, IppiSize dstRoiSize, IppiRect rect))
+
+/* ---- proximity measures of a template at every position of a source:
+   algType = normalisation | region. Full: every overlap, (W + w - 1) x
+   (H + h - 1), the source taken as 0 outside; Same: W x H, the template
+   anchored at ((w - 1) / 2, (h - 1) / 2); Valid: (W - w + 1) x (H - h + 1),
+   the template inside the source (a larger template gives ippStsSizeErr).
+   Norm divides by sqrt(sum S^2 x sum T^2); NormCoefficient uses source and
+   template less their means (of the window, of the template). A window
+   whose denominator is 0 gives 0 (1 for the normalised squared distance).
+   The buffer holds the padded or converted source. ---- */
+typedef int IppEnum;
+typedef enum {
+    ippiNormNone = 0x00000000,
+    ippiNorm = 0x00000100,
+    ippiNormCoefficient = 0x00000200
+} IppiNormOp;
+typedef enum {
+    ippiROIFull = 0x00000000,
+    ippiROIValid = 0x00010000,
+    ippiROISame = 0x00020000
+} IppiROIShape;
+IPPAPI(IppStatus, ippiCrossCorrNormGetBufferSize, (IppiSize srcRoiSize, IppiSize tplRoiSize, IppEnum algType, int* pBufferSize))
+IPPAPI(IppStatus, ippiSqrDistanceNormGetBufferSize, (IppiSize srcRoiSize, IppiSize tplRoiSize, IppEnum algType, int* pBufferSize))
+#define IPP_PROXIMITY(name, suffix, T)                                                                                  \
+    IPPAPI(IppStatus, ippi##name##_##suffix, (const T* pSrc, int srcStep, IppiSize srcRoiSize, const T* pTpl,          \
+        int tplStep, IppiSize tplRoiSize, Ipp32f* pDst, int dstStep, IppEnum algType, Ipp8u* pBuffer))
+IPP_PROXIMITY(CrossCorrNorm, 8u32f_C1R, Ipp8u)
+IPP_PROXIMITY(CrossCorrNorm, 16u32f_C1R, Ipp16u)
+IPP_PROXIMITY(CrossCorrNorm, 32f_C1R, Ipp32f)
+IPP_PROXIMITY(SqrDistanceNorm, 8u32f_C1R, Ipp8u)
+IPP_PROXIMITY(SqrDistanceNorm, 16u32f_C1R, Ipp16u)
+IPP_PROXIMITY(SqrDistanceNorm, 32f_C1R, Ipp32f)
+#undef IPP_PROXIMITY
 
 #endif

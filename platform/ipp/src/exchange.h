@@ -1,0 +1,128 @@
+#ifndef IPP_SRC_EXCHANGE_H
+#define IPP_SRC_EXCHANGE_H
+
+// Data-exchange families over OpenCV: masked copies, borders and
+// transposes, each a view of the kit's memory handed to the OpenCV call
+// that computes the same rule (views of the right size and type are written
+// in place, never reallocated).
+#include "image.h"
+
+#include <opencv2/core.hpp>
+
+#include <cstring>
+
+namespace ippkit {
+
+template <typename T, int Channels>
+int cvTypeOf()
+{
+    constexpr int depth = std::is_same<T, Ipp8u>::value    ? CV_8U
+                          : std::is_same<T, Ipp16u>::value ? CV_16U
+                          : std::is_same<T, Ipp16s>::value ? CV_16S
+                          : std::is_same<T, Ipp32s>::value ? CV_32S
+                          : std::is_same<T, Ipp64f>::value ? CV_64F
+                                                           : CV_32F;
+    return CV_MAKETYPE(depth, Channels);
+}
+
+// A source as OpenCV takes it. cv::Mat wants whole elements per row step:
+// rows at another step are read through a packed copy.
+template <typename T, int Channels>
+cv::Mat viewOf(const T* data, int step, IppiSize roi)
+{
+    if (step % int(sizeof(T)) == 0)
+        return cv::Mat(roi.height, roi.width, cvTypeOf<T, Channels>(), const_cast<T*>(data), static_cast<std::size_t>(step));
+    cv::Mat packed(roi.height, roi.width, cvTypeOf<T, Channels>());
+    for (int y = 0; y < roi.height; ++y)
+        std::memcpy(packed.ptr(y), rowAt(data, step, y), static_cast<std::size_t>(roi.width) * Channels * sizeof(T));
+    return packed;
+}
+
+// A destination as OpenCV writes it: the memory itself, or at an odd step
+// a packed copy (of the old pixels, for calls that keep some) written back
+// row by row by done().
+template <typename T, int Channels>
+class Target
+{
+public:
+    Target(T* data, int step, IppiSize roi, bool keepOld = false) : m_data(data), m_step(step), m_roi(roi)
+    {
+        if (step % int(sizeof(T)) == 0)
+            mat = cv::Mat(roi.height, roi.width, cvTypeOf<T, Channels>(), data, static_cast<std::size_t>(step));
+        else
+            mat = keepOld ? viewOf<T, Channels>(data, step, roi) : cv::Mat(roi.height, roi.width, cvTypeOf<T, Channels>());
+    }
+    void done()
+    {
+        if (mat.data == reinterpret_cast<uchar*>(m_data))
+            return;
+        for (int y = 0; y < m_roi.height; ++y)
+            std::memcpy(rowAt(m_data, m_step, y), mat.ptr(y), static_cast<std::size_t>(m_roi.width) * Channels * sizeof(T));
+    }
+
+    cv::Mat mat;
+
+private:
+    T* m_data;
+    int m_step;
+    IppiSize m_roi;
+};
+
+template <typename T, int Channels>
+IppStatus copyMasked(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, const Ipp8u* mask, int maskStep)
+{
+    const int pixel = Channels * int(sizeof(T));
+    if (IppStatus st = checkPair(src, srcStep, pixel, dst, dstStep, pixel, roi))
+        return st;
+    if (!mask)
+        return ippStsNullPtrErr;
+    if (!stepHolds(maskStep, roi, 1))
+        return ippStsStepErr;
+    Target<T, Channels> out(dst, dstStep, roi, true);
+    viewOf<T, Channels>(src, srcStep, roi).copyTo(out.mat, viewOf<Ipp8u, 1>(mask, maskStep, roi));
+    out.done();
+    return ippStsNoErr;
+}
+
+// borderType cv::BORDER_CONSTANT (with value) or cv::BORDER_REPLICATE.
+template <typename T, int Channels>
+IppStatus copyBorder(const T* src, int srcStep, IppiSize srcRoi, T* dst, int dstStep, IppiSize dstRoi, int top, int left,
+                     int borderType, const T* value)
+{
+    const int pixel = Channels * int(sizeof(T));
+    if (IppStatus st = checkImage(srcRoi, src, dst))
+        return st;
+    if (checkRoi(dstRoi) || top < 0 || left < 0 || static_cast<long long>(srcRoi.width) + left > dstRoi.width
+        || static_cast<long long>(srcRoi.height) + top > dstRoi.height)
+        return ippStsSizeErr;
+    if (!stepHolds(srcStep, srcRoi, pixel) || !stepHolds(dstStep, dstRoi, pixel))
+        return ippStsStepErr;
+    cv::Scalar fill;
+    if (value)
+        for (int c = 0; c < Channels; ++c)
+            fill[c] = double(value[c]);
+    Target<T, Channels> out(dst, dstStep, dstRoi);
+    cv::copyMakeBorder(viewOf<T, Channels>(src, srcStep, srcRoi), out.mat, top, dstRoi.height - srcRoi.height - top, left,
+                       dstRoi.width - srcRoi.width - left, borderType, fill);
+    out.done();
+    return ippStsNoErr;
+}
+
+template <typename T, int Channels>
+IppStatus transpose(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi)
+{
+    const int pixel = Channels * int(sizeof(T));
+    if (IppStatus st = checkImage(roi, src, dst))
+        return st;
+    const IppiSize turned{roi.height, roi.width};
+    if (!stepHolds(srcStep, roi, pixel) || !stepHolds(dstStep, turned, pixel))
+        return ippStsStepErr;
+    Target<T, Channels> out(dst, dstStep, turned);
+    cv::transpose(viewOf<T, Channels>(src, srcStep, roi), out.mat);
+    out.done();
+    return ippStsNoErr;
+}
+
+} // namespace ippkit
+
+#endif

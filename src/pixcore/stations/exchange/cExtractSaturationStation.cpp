@@ -1,0 +1,5 @@
+#include "cExtractSaturationStation.h"
+
+cExtractSaturationStation::cExtractSaturationStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cExtractSaturationStation::~cExtractSaturationStation() = default;

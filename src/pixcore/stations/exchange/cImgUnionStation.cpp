@@ -1,0 +1,69 @@
+#include "cImgUnionStation.h"
+
+#include "pixcore/cImgType.h"
+
+#include "basecore/cDataRefObj.h"
+#include "basecore/cMapObj.h"
+
+#include <QVariant>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+template <typename T>
+void bind(cMapObj& io_params, T& io_member, const char* i_key)
+{
+    io_params.setSubObject(new cDataRefObj<T>(io_member, 0), QLatin1String(i_key), true);
+}
+
+} // namespace
+
+cImgUnionStation::cImgUnionStation()
+    : cStation(QString()), m_group(this, &cImgUnionStation::process, "img1", "img2"), m_out(this, QStringLiteral("img"), 5)
+{
+    bind(getParams(), beside, "beside");
+    bind(getParams(), rect, "rect");
+    bind(getParams(), pos1, "pos1");
+    bind(getParams(), pos2, "pos2");
+    bind(getParams(), background, "background");
+}
+
+cImgUnionStation::~cImgUnionStation() = default;
+
+void cImgUnionStation::process()
+{
+    const cImg& first = m_group.getValue<0>();
+    const cImg& second = m_group.getValue<1>();
+    if (!first.isValid() || !second.isValid() || first.getImgType()->getTypeId() != second.getImgType()->getTypeId())
+        throw std::runtime_error("cImgUnionStation::process: Image types must be equal.");
+    qint64 width = 0, height = 0;
+    c2DPoint<int> at1 = pos1, at2 = pos2;
+    if (beside) {
+        width = qint64(first.getWidth()) + second.getWidth();
+        height = std::max(first.getHeight(), second.getHeight());
+        at1 = c2DPoint<int>(0, 0);
+        at2 = c2DPoint<int>(int(first.getWidth()), 0);
+    } else {
+        width = rect.getWidth();
+        height = rect.getHeight();
+    }
+    // A canvas without pixels is nothing to send.
+    if (width < 1 || height < 1 || width > std::numeric_limits<int>::max())
+        return;
+    const cImgType* type = first.getImgType();
+    const bool colour = type->getTypeId() == cImgType::RGB24 || type->getTypeId() == cImgType::RGB32;
+    cImg canvas(type->getTypeId(), unsigned(width), unsigned(height), colour ? 1 : first.getNumChannels());
+    // Types whose fill does not take a byte keep zeros.
+    if (canvas.getNumChannels() > 1) {
+        const std::size_t row = std::size_t(canvas.getWidth()) * canvas.getXPitch();
+        for (unsigned y = 0; y < canvas.getHeight(); ++y)
+            std::memset(canvas.getLine<unsigned char>(y), 0, row);
+    }
+    canvas.getImgType()->fill(canvas, QVariant::fromValue(background));
+    canvas.copyFrom(first, first.getRect(), at1);
+    canvas.copyFrom(second, second.getRect(), at2);
+    m_out.send(canvas, m_group.getStamp());
+}

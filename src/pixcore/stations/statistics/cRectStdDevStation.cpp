@@ -1,0 +1,8 @@
+#include "cRectStdDevStation.h"
+
+cRectStdDevStation::cRectStdDevStation()
+    : cFunctorStationT(QStringLiteral("integral"), QStringLiteral("sqrIntegral"), QStringLiteral("img"), QString())
+{
+}
+
+cRectStdDevStation::~cRectStdDevStation() = default;

@@ -1,0 +1,352 @@
+// Integral images, the rectangle standard deviation and the proximity
+// measures against their sums written out in double, for every entry point,
+// and the statuses of rectangles and regions they refuse.
+#include "kitFill.h"
+#include "kitPlane.h"
+
+#include <ipp/ipp.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using kitplane::Plane;
+
+namespace {
+
+template <typename T>
+double sumOf(Plane<T>& p, int x0, int y0, int x1, int y1, int power)
+{
+    double s = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            s += std::pow(double(p.at(x, y, 0)), power);
+    return s;
+}
+
+} // namespace
+
+TEST(Integral, EveryFormHoldsTheOffsetPlusTheSumAboveAndLeft)
+{
+    Plane<Ipp8u> bytes(9, 5, 1);
+    kitfill::fillSmall(bytes, 4, 256);
+    Plane<Ipp32f> floats(9, 5, 1);
+    kitfill::fillBits(floats, 4);
+    const struct
+    {
+        const char* name;
+        double offset, offsetSqr;
+        std::function<IppStatus(Plane<double>&, Plane<double>&)> run;
+        bool fromFloats, squared;
+    } rows[] = {
+        {"8u32s", 7, 0,
+         [&](Plane<double>& sum, Plane<double>&) {
+             Plane<Ipp32s> out(10, 6, 1);
+             const IppStatus st = ippiIntegral_8u32s_C1R(bytes.data(), bytes.step, out.data(), out.step, bytes.roi(), 7);
+             for (int y = 0; y < 6; ++y)
+                 for (int x = 0; x < 10; ++x)
+                     sum.at(x, y, 0) = out.at(x, y, 0);
+             EXPECT_TRUE(out.padIntact());
+             return st;
+         },
+         false, false},
+        {"8u32f", 2.5, 0,
+         [&](Plane<double>& sum, Plane<double>&) {
+             Plane<Ipp32f> out(10, 6, 1);
+             const IppStatus st = ippiIntegral_8u32f_C1R(bytes.data(), bytes.step, out.data(), out.step, bytes.roi(), 2.5f);
+             for (int y = 0; y < 6; ++y)
+                 for (int x = 0; x < 10; ++x)
+                     sum.at(x, y, 0) = out.at(x, y, 0);
+             return st;
+         },
+         false, false},
+        {"32f", 0, 0,
+         [&](Plane<double>& sum, Plane<double>&) {
+             Plane<Ipp32f> out(10, 6, 1);
+             const IppStatus st = ippiIntegral_32f_C1R(floats.data(), floats.step, out.data(), out.step, floats.roi());
+             for (int y = 0; y < 6; ++y)
+                 for (int x = 0; x < 10; ++x)
+                     sum.at(x, y, 0) = out.at(x, y, 0);
+             return st;
+         },
+         true, false},
+        {"sqr 8u32s64f", -3, 1.5,
+         [&](Plane<double>& sum, Plane<double>& sqr) {
+             Plane<Ipp32s> out(10, 6, 1);
+             const IppStatus st = ippiSqrIntegral_8u32s64f_C1R(bytes.data(), bytes.step, out.data(), out.step, sqr.data(), sqr.step,
+                                                               bytes.roi(), -3, 1.5);
+             for (int y = 0; y < 6; ++y)
+                 for (int x = 0; x < 10; ++x)
+                     sum.at(x, y, 0) = out.at(x, y, 0);
+             return st;
+         },
+         false, true},
+        {"sqr 8u32f64f", 0.5, 4,
+         [&](Plane<double>& sum, Plane<double>& sqr) {
+             Plane<Ipp32f> out(10, 6, 1);
+             const IppStatus st = ippiSqrIntegral_8u32f64f_C1R(bytes.data(), bytes.step, out.data(), out.step, sqr.data(), sqr.step,
+                                                               bytes.roi(), 0.5f, 4);
+             for (int y = 0; y < 6; ++y)
+                 for (int x = 0; x < 10; ++x)
+                     sum.at(x, y, 0) = out.at(x, y, 0);
+             return st;
+         },
+         false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Plane<double> sum(10, 6, 1), sqr(10, 6, 1);
+        ASSERT_EQ(row.run(sum, sqr), ippStsNoErr);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x) {
+                const double want = row.offset + (row.fromFloats ? sumOf(floats, 0, 0, x, y, 1) : sumOf(bytes, 0, 0, x, y, 1));
+                EXPECT_NEAR(sum.at(x, y, 0), want, 1e-3) << x << "," << y;
+                if (row.squared) {
+                    EXPECT_EQ(sqr.at(x, y, 0), row.offsetSqr + sumOf(bytes, 0, 0, x, y, 2)) << x << "," << y;
+                }
+            }
+    }
+    Plane<Ipp32s> out(10, 6, 1);
+    EXPECT_EQ(ippiIntegral_8u32s_C1R(bytes.data(), bytes.step, out.data(), 10 * 4 - 1, bytes.roi(), 0), ippStsStepErr);
+    EXPECT_EQ(ippiIntegral_8u32s_C1R(bytes.data(), bytes.step, out.data(), out.step, IppiSize{0, 5}, 0), ippStsSizeErr);
+}
+
+namespace {
+
+// The population deviation of the source under the rectangle at (x, y).
+double deviation(Plane<Ipp8u>& src, int x, int y, IppiRect r)
+{
+    const double n = double(r.width) * r.height;
+    const double s = sumOf(src, x + r.x, y + r.y, x + r.x + r.width, y + r.y + r.height, 1);
+    const double q = sumOf(src, x + r.x, y + r.y, x + r.x + r.width, y + r.y + r.height, 2);
+    return std::sqrt(std::max(0.0, q / n - (s / n) * (s / n)));
+}
+
+} // namespace
+
+TEST(RectStdDev, BothFormsGiveThePopulationDeviationUnderTheRectangle)
+{
+    Plane<Ipp8u> src(12, 9, 1);
+    kitfill::fillSmall(src, 8, 256);
+    Plane<Ipp32s> sum(13, 10, 1, 0);
+    Plane<Ipp32f> sumF(13, 10, 1, 0);
+    Plane<Ipp64f> sqr(13, 10, 1, 0);
+    // An offset cancels out of every window.
+    ASSERT_EQ(ippiSqrIntegral_8u32s64f_C1R(src.data(), src.step, sum.data(), sum.step, sqr.data(), sqr.step, src.roi(), 1000, 5.0), ippStsNoErr);
+    ASSERT_EQ(ippiIntegral_8u32f_C1R(src.data(), src.step, sumF.data(), sumF.step, src.roi(), 0.0f), ippStsNoErr);
+    const IppiRect rect{1, 2, 4, 3};
+    const IppiSize roi{13 - 1 - 4, 10 - 2 - 3};
+    const struct
+    {
+        const char* name;
+        std::function<IppStatus(Plane<Ipp32f>&, IppiSize, IppiRect)> run;
+    } rows[] = {
+        {"32s32f", [&](Plane<Ipp32f>& out, IppiSize r, IppiRect rc) {
+             return ippiRectStdDev_32s32f_C1R(sum.data(), sum.step, sqr.data(), sqr.step, out.data(), out.step, r, rc);
+         }},
+        {"32f", [&](Plane<Ipp32f>& out, IppiSize r, IppiRect rc) {
+             return ippiRectStdDev_32f_C1R(sumF.data(), sumF.step, sqr.data(), sqr.step, out.data(), out.step, r, rc);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Plane<Ipp32f> out(roi.width, roi.height, 1);
+        ASSERT_EQ(row.run(out, roi, rect), ippStsNoErr);
+        for (int y = 0; y < roi.height; ++y)
+            for (int x = 0; x < roi.width; ++x)
+                EXPECT_NEAR(out.at(x, y, 0), deviation(src, x, y, rect), 1e-3) << x << "," << y;
+        EXPECT_TRUE(out.padIntact());
+        // Rectangles the integrals' rows cannot hold, or that are empty or
+        // start before them, are refused.
+        const struct
+        {
+            const char* name;
+            IppiSize roi;
+            IppiRect rect;
+        } refused[] = {
+            {"one column too wide", {roi.width + 1, roi.height}, rect},
+            {"negative x", roi, {-1, 2, 4, 3}},
+            {"negative y", roi, {1, -1, 4, 3}},
+            {"zero width", roi, {1, 2, 0, 3}},
+            {"zero height", roi, {1, 2, 4, 0}},
+        };
+        for (const auto& bad : refused) {
+            SCOPED_TRACE(bad.name);
+            Plane<Ipp32f> big(roi.width + 1, roi.height, 1);
+            EXPECT_EQ(row.run(big, bad.roi, bad.rect), ippStsStepErr);
+            EXPECT_EQ(big.bytes, Plane<Ipp32f>(roi.width + 1, roi.height, 1).bytes) << "nothing written";
+        }
+    }
+    EXPECT_STREQ(ippGetStatusString(IppStatus(-14)), "ippStsStepErr: Step value is not valid");
+}
+
+namespace {
+
+enum EKind
+{
+    Cross,
+    Sqr
+};
+
+// The measure written out: the template's top-left at (ox - left, oy - top)
+// in the source, which reads as 0 outside.
+double expected(EKind kind, int norm, Plane<double>& s, Plane<double>& t, int ox, int oy, int left, int top)
+{
+    const int w = t.width, h = t.height;
+    const double n = double(w) * h;
+    auto S = [&](int i, int j) {
+        const int x = ox - left + i, y = oy - top + j;
+        return x < 0 || y < 0 || x >= s.width || y >= s.height ? 0.0 : s.at(x, y, 0);
+    };
+    double sm = 0, tm = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            sm += S(i, j) / n;
+            tm += t.at(i, j, 0) / n;
+        }
+    if (norm != ippiNormCoefficient)
+        sm = tm = 0;
+    double st = 0, ss = 0, tt = 0, d = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const double a = S(i, j) - sm, b = t.at(i, j, 0) - tm;
+            st += a * b;
+            ss += a * a;
+            tt += b * b;
+            d += (a - b) * (a - b);
+        }
+    const double num = kind == Cross ? st : d;
+    if (norm == ippiNormNone)
+        return num;
+    const double den = std::sqrt(ss * tt);
+    return den > 1e-9 ? num / den : (kind == Cross ? 0.0 : 1.0);
+}
+
+struct Measure
+{
+    const char* name;
+    EKind kind;
+    std::function<IppStatus(Plane<double>&, Plane<double>&, Plane<Ipp32f>&, IppEnum, Ipp8u*)> run;
+};
+
+template <typename T, typename F>
+Measure measure(const char* name, EKind kind, F f)
+{
+    return {name, kind, [f](Plane<double>& s, Plane<double>& t, Plane<Ipp32f>& out, IppEnum alg, Ipp8u* buffer) {
+                Plane<T> src(s.width, s.height, 1), tpl(t.width, t.height, 1);
+                for (int y = 0; y < s.height; ++y)
+                    for (int x = 0; x < s.width; ++x)
+                        src.at(x, y, 0) = T(s.at(x, y, 0));
+                for (int y = 0; y < t.height; ++y)
+                    for (int x = 0; x < t.width; ++x)
+                        tpl.at(x, y, 0) = T(t.at(x, y, 0));
+                return f(src.data(), src.step, src.roi(), tpl.data(), tpl.step, tpl.roi(), out.data(), out.step, alg, buffer);
+            }};
+}
+
+} // namespace
+
+TEST(ProximityMeasures, EveryFormModeAndNormalisationFollowsItsSums)
+{
+    const Measure rows[] = {
+        measure<Ipp8u>("CrossCorrNorm 8u32f", Cross, ippiCrossCorrNorm_8u32f_C1R),
+        measure<Ipp16u>("CrossCorrNorm 16u32f", Cross, ippiCrossCorrNorm_16u32f_C1R),
+        measure<Ipp32f>("CrossCorrNorm 32f", Cross, ippiCrossCorrNorm_32f_C1R),
+        measure<Ipp8u>("SqrDistanceNorm 8u32f", Sqr, ippiSqrDistanceNorm_8u32f_C1R),
+        measure<Ipp16u>("SqrDistanceNorm 16u32f", Sqr, ippiSqrDistanceNorm_16u32f_C1R),
+        measure<Ipp32f>("SqrDistanceNorm 32f", Sqr, ippiSqrDistanceNorm_32f_C1R),
+    };
+    const struct
+    {
+        const char* name;
+        int shape;
+        int left, top; // for a 4 x 3 template
+        IppiSize out;  // for a 9 x 7 source
+    } regions[] = {
+        {"Full", ippiROIFull, 3, 2, {12, 9}},
+        {"Same", ippiROISame, 1, 1, {9, 7}},
+        {"Valid", ippiROIValid, 0, 0, {6, 5}},
+    };
+    const int norms[] = {ippiNormNone, ippiNorm, ippiNormCoefficient};
+    Plane<double> s(9, 7, 1), t(4, 3, 1);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            s.at(x, y, 0) = (x * 29 + y * 53 + x * y * 11) % 200;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            t.at(x, y, 0) = (x * 17 + y * 31) % 90 + 5;
+    for (const Measure& row : rows)
+        for (const auto& region : regions)
+            for (int norm : norms) {
+                SCOPED_TRACE(std::string(row.name) + " " + region.name + " norm " + std::to_string(norm));
+                const IppEnum alg = region.shape | norm;
+                int size = 0;
+                const IppStatus query = row.kind == Cross ? ippiCrossCorrNormGetBufferSize(s.roi(), t.roi(), alg, &size)
+                                                          : ippiSqrDistanceNormGetBufferSize(s.roi(), t.roi(), alg, &size);
+                ASSERT_EQ(query, ippStsNoErr);
+                std::vector<Ipp8u> buffer(size_t(size), 0xEE);
+                Plane<Ipp32f> out(region.out.width, region.out.height, 1);
+                ASSERT_EQ(row.run(s, t, out, alg, buffer.data()), ippStsNoErr);
+                // OpenCV's sums of the unnormalised forms carry float rounding
+                // of the largest values.
+                double largest = 1;
+                for (int y = 0; y < region.out.height; ++y)
+                    for (int x = 0; x < region.out.width; ++x)
+                        largest = std::max(largest, std::fabs(expected(row.kind, norm, s, t, x, y, region.left, region.top)));
+                for (int y = 0; y < region.out.height; ++y)
+                    for (int x = 0; x < region.out.width; ++x) {
+                        const double want = expected(row.kind, norm, s, t, x, y, region.left, region.top);
+                        const double tolerance = norm == ippiNormNone ? 1e-6 * largest : 1e-4 * std::max(1.0, std::fabs(want));
+                        EXPECT_NEAR(out.at(x, y, 0), want, tolerance) << x << "," << y;
+                    }
+                EXPECT_TRUE(out.padIntact());
+            }
+}
+
+TEST(ProximityMeasures, AFlatWindowGivesOpenCVsValueAndRefusedArgumentsWriteNothing)
+{
+    Plane<Ipp32f> src(6, 5, 1), tpl(3, 3, 1);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            src.at(x, y, 0) = 4.0f;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            tpl.at(x, y, 0) = float(x + y);
+    const struct
+    {
+        const char* name;
+        bool sqr;
+        int norm;
+        float flat;
+    } rows[] = {
+        {"cross coefficient", false, ippiNormCoefficient, 0.0f},
+        {"sqr coefficient", true, ippiNormCoefficient, 1.0f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const IppEnum alg = ippiROIValid | row.norm;
+        int size = 0;
+        ASSERT_EQ((row.sqr ? ippiSqrDistanceNormGetBufferSize : ippiCrossCorrNormGetBufferSize)(src.roi(), tpl.roi(), alg, &size), ippStsNoErr);
+        std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+        Plane<Ipp32f> out(4, 3, 1);
+        auto f = row.sqr ? ippiSqrDistanceNorm_32f_C1R : ippiCrossCorrNorm_32f_C1R;
+        ASSERT_EQ(f(src.data(), src.step, src.roi(), tpl.data(), tpl.step, tpl.roi(), out.data(), out.step, alg, buffer.data()), ippStsNoErr);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(out.at(x, y, 0), row.flat);
+        // A template larger than the source has no valid position; unknown words are refused.
+        int ignored = 0;
+        EXPECT_EQ(ippiCrossCorrNormGetBufferSize(tpl.roi(), src.roi(), ippiROIValid, &ignored), ippStsSizeErr);
+        EXPECT_EQ(ippiCrossCorrNormGetBufferSize(src.roi(), tpl.roi(), 0x30000, &ignored), ippStsNotSupportedModeErr);
+        EXPECT_EQ(ippiCrossCorrNormGetBufferSize(src.roi(), tpl.roi(), 0x300, &ignored), ippStsNotSupportedModeErr);
+        Plane<Ipp32f> untouched(4, 3, 1);
+        EXPECT_EQ(f(tpl.data(), tpl.step, tpl.roi(), src.data(), src.step, src.roi(), untouched.data(), untouched.step, ippiROIValid,
+                    buffer.data()),
+                  ippStsSizeErr);
+        EXPECT_EQ(f(src.data(), src.step, src.roi(), tpl.data(), tpl.step, tpl.roi(), out.data(), out.step, alg, nullptr), ippStsNullPtrErr);
+        EXPECT_EQ(untouched.bytes, Plane<Ipp32f>(4, 3, 1).bytes);
+    }
+}
