@@ -4,11 +4,13 @@
 // size, logo, list and the "&Ok" button; a rendering of the whole box.
 #include "viewsetsTestSupport.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -77,7 +79,14 @@ TEST_F(AboutBox, TheTextNamesProductReleaseBuildAndPlatform)
     EXPECT_EQ(lines[5], "Development system for solutions in image processing");
     EXPECT_EQ(lines[6], "Version 11.7.7 (Release_11.7.7)");
     EXPECT_EQ(lines[7], "Architecture: Linux64 GCC 12");
-    EXPECT_EQ(lines[9], __DATE__);
+    // The build date of the window's source, which may have been compiled a
+    // day or more before this test: a date in the compiler's form, not later.
+    const auto compilerDate = [](const QString& i_text) {
+        return QLocale::c().toDate(i_text.simplified(), QStringLiteral("MMM d yyyy"));
+    };
+    const QDate built = compilerDate(lines[9]);
+    EXPECT_TRUE(built.isValid()) << lines[9].toStdString();
+    EXPECT_LE(built, compilerDate(QStringLiteral(__DATE__)));
     EXPECT_EQ(lines[11], "OpenCV libraries and logo");
     EXPECT_TRUE(lines[3].isEmpty() && lines[10].isEmpty());
     for (int i : {0, 1, 2, 8, 12, 13})
