@@ -532,8 +532,13 @@ TEST_F(FunctorStation, AThrowingFunctorStopsTheProjectWithAnErrorOfTheStation)
     ASSERT_TRUE(waitUntil([&] { return flowcoreInternal::getFinishedSources(*world.project) == 1; }));
     // The source adds its own pause when it sees the stop.
     EXPECT_TRUE(flowcoreInternal::getStopReasons(*world.project) & StopReasonEndOfData);
-    EXPECT_EQ(lines.errors().filter(QStringLiteral("Project is going to stop because a callback could not be processed")).size(),
-              1);
+    // Every frame that fails before the stop takes hold asks for the stop
+    // once: under load more than one frame of the source gets there.
+    const int stopLines =
+        lines.errors().filter(QStringLiteral("Project is going to stop because a callback could not be processed")).size();
+    EXPECT_GE(stopLines, 1);
+    EXPECT_EQ(stopLines,
+              lines.errors().filter(QStringLiteral("ErrorLevelException,DataflowStateCallback,broken: functor broke")).size());
     std::lock_guard<std::mutex> lock(mutex);
     ASSERT_GE(errors.size(), 1);
     EXPECT_EQ(errors.first().getErrorLevel(), cError::ErrorLevelException);
