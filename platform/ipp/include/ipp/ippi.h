@@ -1042,7 +1042,8 @@ IPPAPI(IppStatus, ippiCFAToRGB_16u_C1C3R, (const Ipp16u* pSrc, IppiRect srcRoi, 
    6 rows above and below the ROI, so any split of an image into ROIs gives
    the same pixels. The ROI must span the image's width. pTmp holds at least
    (width + 6) x 30 elements (tmpStep bytes a row): the padded mosaic rows of
-   one tile. */
+   one tile; the tile's interpolated planes are the kit's own, kept by each
+   calling thread for its next call. */
 IPPAPI(IppStatus, ippiDemosaicAHD_8u_C1C3R, (const Ipp8u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp8u* pDst,
                                              int dstStep, IppiBayerGrid grid, Ipp8u* pTmp, int tmpStep))
 IPPAPI(IppStatus, ippiDemosaicAHD_16u_C1C3R, (const Ipp16u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp16u* pDst,
