@@ -34,7 +34,7 @@ inline unsigned normRun(const T* a, const T* b, const Ipp8u* m, int n)
     unsigned r = 0;
     if (Kind == NormKind::Inf) {
 #pragma omp simd reduction(max : r)
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i) { // must vectorise
             const int v = Diff ? int(a[i]) - int(b[i]) : int(a[i]);
             const unsigned e = unsigned(v < 0 ? -v : v);
             const unsigned k = Masked ? (m[i] ? e : 0u) : e;
@@ -42,7 +42,7 @@ inline unsigned normRun(const T* a, const T* b, const Ipp8u* m, int n)
         }
     } else {
 #pragma omp simd reduction(+ : r)
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n; ++i) { // must vectorise
             const int v = Diff ? int(a[i]) - int(b[i]) : int(a[i]);
             const unsigned e = unsigned(v < 0 ? -v : v);
             const unsigned k = Masked ? (m[i] ? e : 0u) : e;
