@@ -37,7 +37,7 @@ template <typename T>
 inline void foldRow(const T* i_row, T* io_min, T* io_max, int i_width)
 {
 #pragma omp simd
-    for (int x = 0; x < i_width; ++x) {
+    for (int x = 0; x < i_width; ++x) { // must vectorise
         const T v = i_row[x];
         io_min[x] = v < io_min[x] ? v : io_min[x];
         io_max[x] = v > io_max[x] ? v : io_max[x];

@@ -15,7 +15,7 @@ inline long long countRow(const T* i_row, int i_count, T i_low, T i_high)
 {
     int n = 0;
 #pragma omp simd reduction(+ : n)
-    for (int i = 0; i < i_count; ++i)
+    for (int i = 0; i < i_count; ++i) // must vectorise
         n += (i_row[i] >= i_low) & (i_row[i] <= i_high);
     return n;
 }

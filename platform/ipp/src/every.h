@@ -18,7 +18,7 @@ template <typename T, bool Max>
 inline void everyRow(const T* i_src, T* io_dst, int i_count)
 {
 #pragma omp simd
-    for (int i = 0; i < i_count; ++i) {
+    for (int i = 0; i < i_count; ++i) { // must vectorise
         const T s = i_src[i];
         const T d = io_dst[i];
         io_dst[i] = (Max ? s > d : s < d) ? s : d;

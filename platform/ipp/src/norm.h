@@ -1,9 +1,9 @@
 #ifndef IPP_SRC_NORM_H
 #define IPP_SRC_NORM_H
 
-// Image norms and norms of differences. One-channel regions go to cv::norm,
-// which sums in double (integers exactly); L2 is the root of the sum of
-// squares. Per-channel norms and the channel of interest under a mask have
+// Image norms and norms of differences. One-channel float regions and the
+// L2 norm of 16-bit ones go to cv::norm, which sums in double (integers
+// exactly); L2 is the root of the sum of squares. Per-channel norms and the channel of interest under a mask have
 // their own loop, summing integers exactly and floats in double.
 #include "statmat.h"
 
@@ -22,6 +22,72 @@ inline int cvNormOf(NormKind kind)
     return kind == NormKind::Inf ? cv::NORM_INF : kind == NormKind::L1 ? cv::NORM_L1 : cv::NORM_L2;
 }
 
+// Integer samples by hand: magnitudes of at most 16 bits summed in 32-bit
+// lanes over runs short enough not to overflow (squares only of bytes),
+// then in 64 bits; exact, and a loop that vectorises where cv::norm does
+// not (masks, byte norms).
+//
+// Loops that must vectorise: normRun.
+template <typename T, NormKind Kind, bool Diff, bool Masked>
+inline unsigned normRun(const T* a, const T* b, const Ipp8u* m, int n)
+{
+    unsigned r = 0;
+    if (Kind == NormKind::Inf) {
+#pragma omp simd reduction(max : r)
+        for (int i = 0; i < n; ++i) { // must vectorise
+            const int v = Diff ? int(a[i]) - int(b[i]) : int(a[i]);
+            const unsigned e = unsigned(v < 0 ? -v : v);
+            const unsigned k = Masked ? (m[i] ? e : 0u) : e;
+            r = k > r ? k : r;
+        }
+    } else {
+#pragma omp simd reduction(+ : r)
+        for (int i = 0; i < n; ++i) { // must vectorise
+            const int v = Diff ? int(a[i]) - int(b[i]) : int(a[i]);
+            const unsigned e = unsigned(v < 0 ? -v : v);
+            const unsigned k = Masked ? (m[i] ? e : 0u) : e;
+            r += Kind == NormKind::L2 ? k * k : k;
+        }
+    }
+    return r;
+}
+
+template <typename T, NormKind Kind, bool Diff, bool Masked>
+double integerNorm(const T* src, int srcStep, const T* src2, int src2Step, const Ipp8u* mask, int maskStep, IppiSize roi)
+{
+    // 2^15 magnitudes below 2^16, or squares below 2^16, stay below 2^32.
+    constexpr int kRun = 1 << 15;
+    unsigned long long total = 0;
+    for (int y = 0; y < roi.height; ++y) {
+        const T* a = rowAt(src, srcStep, y);
+        const T* b = Diff ? rowAt(src2, src2Step, y) : nullptr;
+        const Ipp8u* m = Masked ? rowAt(mask, maskStep, y) : nullptr;
+        for (int x = 0; x < roi.width; x += kRun) {
+            const int n = std::min(kRun, roi.width - x);
+            const unsigned r = normRun<T, Kind, Diff, Masked>(a + x, Diff ? b + x : nullptr, Masked ? m + x : nullptr, n);
+            total = Kind == NormKind::Inf ? std::max<unsigned long long>(total, r) : total + r;
+        }
+    }
+    return Kind == NormKind::L2 ? std::sqrt(double(total)) : double(total);
+}
+
+template <typename T, NormKind Kind>
+double integerNormOf(const T* src, int srcStep, const T* src2, int src2Step, const Ipp8u* mask, int maskStep, IppiSize roi)
+{
+    if (src2)
+        return integerNorm<T, Kind, true, false>(src, srcStep, src2, src2Step, nullptr, 0, roi);
+    if (mask)
+        return integerNorm<T, Kind, false, true>(src, srcStep, nullptr, 0, mask, maskStep, roi);
+    return integerNorm<T, Kind, false, false>(src, srcStep, nullptr, 0, nullptr, 0, roi);
+}
+
+// Squares of 16-bit magnitudes do not fit the runs: those go to OpenCV.
+template <typename T>
+constexpr bool byHand(NormKind kind)
+{
+    return std::is_integral<T>::value && (kind != NormKind::L2 || sizeof(T) == 1);
+}
+
 // One channel: whole, under a mask, or of the difference of two regions.
 template <typename T>
 IppStatus normOne(NormKind kind, const T* src, int srcStep, const T* src2, int src2Step, const Ipp8u* mask, int maskStep,
@@ -32,6 +98,14 @@ IppStatus normOne(NormKind kind, const T* src, int srcStep, const T* src2, int s
     if (!stepHolds(srcStep, roi, int(sizeof(T))) || (src2 && !stepHolds(src2Step, roi, int(sizeof(T))))
         || (mask && !stepHolds(maskStep, roi, 1)))
         return ippStsStepErr;
+    if constexpr (std::is_integral<T>::value) {
+        if (byHand<T>(kind)) {
+            *value = kind == NormKind::Inf ? integerNormOf<T, NormKind::Inf>(src, srcStep, src2, src2Step, mask, maskStep, roi)
+                     : kind == NormKind::L1 ? integerNormOf<T, NormKind::L1>(src, srcStep, src2, src2Step, mask, maskStep, roi)
+                                            : integerNormOf<T, NormKind::L2>(src, srcStep, src2, src2Step, mask, maskStep, roi);
+            return ippStsNoErr;
+        }
+    }
     const cv::Mat a = regionOf<T, 1>(src, srcStep, roi);
     if (src2)
         *value = cv::norm(a, regionOf<T, 1>(src2, src2Step, roi), cvNormOf(kind));
