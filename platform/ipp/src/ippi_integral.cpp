@@ -119,7 +119,8 @@ IppStatus rectStdDev(const T* src, int srcStep, const Ipp64f* sqr, int sqrStep, 
         for (int x = 0; x < roi.width; ++x) {
             const double mean = windowSum(top, bottom, x, w) * inverse;
             const double q = (qBottom[x + w] - qBottom[x] - qTop[x + w] + qTop[x]) * inverse;
-            out[x] = float(std::sqrt(std::max(0.0, q - mean * mean)));
+            // The variance in double, its root in float: the result's precision.
+            out[x] = std::sqrt(float(std::max(0.0, q - mean * mean)));
         }
     }
     return ippStsNoErr;
