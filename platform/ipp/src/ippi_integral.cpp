@@ -119,8 +119,13 @@ IppStatus rectStdDev(const T* src, int srcStep, const Ipp64f* sqr, int sqrStep, 
         for (int x = 0; x < roi.width; ++x) {
             const double mean = windowSum(top, bottom, x, w) * inverse;
             const double q = (qBottom[x + w] - qBottom[x] - qTop[x + w] + qTop[x]) * inverse;
-            out[x] = float(std::sqrt(std::max(0.0, q - mean * mean)));
+            const double variance = q - mean * mean;
+            out[x] = float(variance > 0.0 ? variance : 0.0);
         }
+        // The roots through OpenCV's vector loop: a plain sqrt keeps its
+        // errno branch, which stops the loop above from vectorising.
+        cv::Mat row(1, roi.width, CV_32FC1, out);
+        cv::sqrt(row, row);
     }
     return ippStsNoErr;
 }
