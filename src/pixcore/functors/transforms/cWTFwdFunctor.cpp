@@ -34,11 +34,12 @@ void cWTFwdFunctor::operator()(const cImg& input, cImg& approx, cImg& detailX, c
         *band = cImg(cImgType::Float32, unsigned(width), unsigned(height), 1);
     waveletFilters::cCallSpec<IppiWTFwdSpec_32f_C1R> spec(f, ippiWTFwdGetSize_32f, ippiWTFwdInit_32f_C1R, workBuffer);
     // The region starts e columns right of and e rows below the first pixel;
-    // the kit reads back to the first pixel from there.
+    // the kit reads back to the first pixel from there. Without sub-bands
+    // the kit refuses the size, and the region stays at the first pixel.
+    const int offset = width > 0 && height > 0 ? std::max(e, 0) : 0;
     const std::ptrdiff_t step = std::ptrdiff_t(input.getYPitch());
-    const Ipp32f* first = reinterpret_cast<const Ipp32f*>(reinterpret_cast<const char*>(input.getConstPixel<Ipp32f>(0, 0))
-                                                          + step * std::max(e, 0))
-                          + std::max(e, 0);
+    const Ipp32f* first =
+        reinterpret_cast<const Ipp32f*>(reinterpret_cast<const char*>(input.getConstPixel<Ipp32f>(0, 0)) + step * offset) + offset;
     checkIPPStatus(ippiWTFwd_32f_C1R(first, int(step), approx.getPixel<Ipp32f>(0, 0), int(approx.getYPitch()),
                                      detailX.getPixel<Ipp32f>(0, 0), int(detailX.getYPitch()), detailY.getPixel<Ipp32f>(0, 0),
                                      int(detailY.getYPitch()), detailXY.getPixel<Ipp32f>(0, 0), int(detailXY.getYPitch()),
