@@ -240,20 +240,37 @@ double secondsPerStation(int i_count)
     return seconds / double(i_count);
 }
 
+// Most of a build is the allocator's: a first build grows the heap, which
+// the builds after it reuse, and each size counts its quickest of a few
+// builds, so that neither the first growth nor a loaded machine decides the
+// ratio.
 void BM_Project_BuildPerStation(benchmark::State& state)
 {
+    const int builds = 3;
     double small = 0;
     double large = 0;
     for (auto _ : state) {
-        small += secondsPerStation(1000);
-        large += secondsPerStation(4000);
-    }
-    if (small <= 0 || large <= 0) {
-        state.SkipWithError("a build did not get every station and channel");
-        return;
+        if (secondsPerStation(4000) <= 0) {
+            state.SkipWithError("a build did not get every station and channel");
+            return;
+        }
+        double bestSmall = 0;
+        double bestLarge = 0;
+        for (int i = 0; i < builds; ++i) {
+            const double s = secondsPerStation(1000);
+            const double l = secondsPerStation(4000);
+            if (s <= 0 || l <= 0) {
+                state.SkipWithError("a build did not get every station and channel");
+                return;
+            }
+            bestSmall = i == 0 ? s : std::min(bestSmall, s);
+            bestLarge = i == 0 ? l : std::min(bestLarge, l);
+        }
+        small += bestSmall;
+        large += bestLarge;
     }
     const double iterations = double(state.iterations());
-    state.SetLabel("4,000 stations against 1,000, per station");
+    state.SetLabel("4,000 stations against 1,000, per station, quickest of 3 each");
     state.counters["us_per_station_1000"] = small / iterations * 1e6;
     state.counters["us_per_station_4000"] = large / iterations * 1e6;
     state.counters["ratio"] = large / small;
