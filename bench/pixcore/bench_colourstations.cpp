@@ -13,7 +13,6 @@
 #include "benchPeer.h"
 #include "mallocCount.h"
 
-#include "pixcore/cConvertRGBToCMYKFunctor.h"
 #include "pixcore/cConvertRGBToHSVFunctor.h"
 #include "pixcore/cImg.h"
 
@@ -28,7 +27,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
