@@ -1,0 +1,218 @@
+// "sink/imgRecorder" in a project, fed by the player: its files read back
+// through the reader, its stamp files through the message reader.
+#include "playerSupport.h"
+
+#include "cFFMpegWriter.h"
+
+#include "mediacore/cRecorderStation.h"
+#include "mediacore/cVideoReader.h"
+
+#include "basecore/cDataValObj.h"
+#include "basecore/cMsgFileIO.h"
+#include "flowcore/cProject.h"
+#include "pixcore/cIPortImg.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace playertest;
+
+namespace {
+
+class ImageRecorder : public ProjectFixture
+{
+protected:
+    cRecorderStation* addRecorder(const QString& i_filename, const QString& i_codec, bool i_stampFile = false,
+                                  double i_maxDuration = 0.0)
+    {
+        cMapObj params;
+        params.setSubObject(new cDataValObj<QString>(i_filename, 0), QStringLiteral("filename"), true);
+        if (!i_codec.isNull())
+            params.setSubObject(new cDataValObj<QString>(i_codec, 0), QStringLiteral("codec/name"), true);
+        params.setSubObject(new cDataValObj<bool>(i_stampFile, 0), QStringLiteral("createStampFile"), true);
+        params.setSubObject(new cDataValObj<double>(i_maxDuration, 0), QStringLiteral("maxDuration"), true);
+        return dynamic_cast<cRecorderStation*>(
+            project->addStation(QStringLiteral("sink/imgRecorder"), QStringLiteral("rec"), &params));
+    }
+
+    // Plays the video through the recorder, recording from the first frame.
+    void playInto(const QString& i_video, cRecorderStation* i_recorder, bool i_stop = true)
+    {
+        ASSERT_NE(addPlayer({i_video}), nullptr);
+        ASSERT_NE(project->createChannel(QStringLiteral("player.video_img"), QStringLiteral("rec.img")), nullptr);
+        ASSERT_TRUE(i_recorder->startRecordingLocked());
+        QSignalSpy stopped(project, &cProject::stopped);
+        project->startProject(0);
+        ASSERT_TRUE(waitUntil([&] { return stopped.count() >= 1; }, 60000));
+        if (i_stop)
+            i_recorder->stopRecordingLocked();
+    }
+
+    QStringList filesIn(const QString& i_folder, const QString& i_pattern) const
+    {
+        return QDir(i_folder).entryList({i_pattern}, QDir::Files, QDir::Name);
+    }
+
+    static std::vector<cImg> readAll(const QString& i_file, std::vector<qint64>* o_stamps = nullptr)
+    {
+        std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
+        reader->open(i_file, i_file);
+        std::vector<cImg> images;
+        for (cImg img = reader->getImage(); img.isValid() && images.size() < 1000; img = reader->getImage()) {
+            images.push_back(img);
+            if (o_stamps)
+                o_stamps->push_back(reader->getStamp());
+        }
+        return images;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ImageRecorder, DeclaresItsPathPortsAndParameters)
+{
+    cRecorderStation* recorder = addRecorder(QString(), QString());
+    ASSERT_NE(recorder, nullptr);
+    const cMapObj& params = recorder->getParams();
+    double framerate = 0, qscale = 0;
+    int bitrate = 0;
+    QString codec;
+    bool stampFile = true;
+    EXPECT_TRUE(params.getValue<double>(framerate, QStringLiteral("framerate")));
+    EXPECT_TRUE(params.getValue<QString>(codec, QStringLiteral("codec/name")));
+    EXPECT_TRUE(params.getValue<int>(bitrate, QStringLiteral("codec/bitrate")));
+    EXPECT_TRUE(params.getValue<double>(qscale, QStringLiteral("codec/qscale")));
+    EXPECT_EQ(framerate, -1.0);
+    EXPECT_EQ(codec, QStringLiteral("None"));
+    EXPECT_EQ(bitrate, 3000000);
+    EXPECT_EQ(qscale, -1.0);
+    EXPECT_TRUE(params.getValue<bool>(stampFile, QStringLiteral("createStampFile")));
+    EXPECT_FALSE(stampFile);
+
+    auto* input = dynamic_cast<cIPort<cImg>*>(recorder->getInport(QStringLiteral("img")));
+    ASSERT_NE(input, nullptr);
+    const cIPort<cImg>::ImageFormatList expected{
+        {cImgType::UInt8, 1}, {cImgType::UInt16, 1}, {cImgType::RGB24, 3}, {cImgType::RGB32, 4}};
+    EXPECT_EQ(input->getSupportedTypes(), expected);
+    EXPECT_NE(recorder->getOutport(QStringLiteral("writtenDataCurrent")), nullptr);
+    EXPECT_NE(recorder->getOutport(QStringLiteral("writtenDataTotal")), nullptr);
+
+    QString preset;
+    EXPECT_EQ(recorder->getFileFilters(preset), cFFMpegWriter::getVideoFilterList(preset));
+    EXPECT_TRUE(preset.endsWith(QStringLiteral("(*.avi)")));
+    EXPECT_EQ(cRecorderStationCounter::Count, 0u);
+}
+
+TEST_F(ImageRecorder, ANewStationOnAnAviNameTakesTheListsProposalAndRecords)
+{
+    QString proposal;
+    cFFMpegWriter::getEncoderNames(dir.filePath(QStringLiteral("x.avi")), proposal);
+    ASSERT_FALSE(proposal.isEmpty());
+    cRecorderStation* recorder = addRecorder(dir.filePath(QStringLiteral("new.avi")), QString());
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(recorder->getCodecName(), proposal);
+    playInto(Videos::instance().make(QStringLiteral("a.mp4"), 100), recorder);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("new.avi"))).size(), 100u);
+    EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
+}
+
+TEST_F(ImageRecorder, NoneWithoutEncoderListFailsToWriteWithItsTrace)
+{
+    cRecorderStation* recorder = addRecorder(dir.filePath(QStringLiteral("x.abc")), QString());
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(recorder->getCodecName(), QStringLiteral("None"));
+    playInto(Videos::instance().make(QStringLiteral("b.mp4"), 50), recorder);
+    EXPECT_TRUE(trace.errors().contains(QStringLiteral("Error: Codec not found: None!")))
+        << trace.errors().join('\n').toStdString();
+    EXPECT_TRUE(trace.errors().contains(QStringLiteral("Could not write file '%1'").arg(dir.filePath("x.abc"))));
+    EXPECT_EQ(recorder->getState(), 0);
+}
+
+TEST_F(ImageRecorder, ALosslessRecordingKeepsEveryFrameAndItsStampFileListsThem)
+{
+    // A dot in a folder name is no suffix: the stamp file sits beside the video.
+    const QString folder = dir.filePath(QStringLiteral("v1.2"));
+    const QString video = Videos::instance().make(QStringLiteral("a.mp4"), 100);
+    cRecorderStation* recorder = addRecorder(folder + QStringLiteral("/rec_%t.avi"), QStringLiteral("ffv1"), true);
+    ASSERT_NE(recorder, nullptr);
+    playInto(video, recorder);
+    const QStringList videos = filesIn(folder, QStringLiteral("rec_*.avi"));
+    ASSERT_EQ(videos.size(), 1);
+    const QStringList stamps = filesIn(folder, QStringLiteral("rec_*.recbin"));
+    ASSERT_EQ(stamps, QStringList{QString(videos.first()).replace(QStringLiteral(".avi"), QStringLiteral(".recbin"))});
+
+    const std::vector<cImg> original = readAll(video);
+    const std::vector<cImg> recorded = readAll(folder + QLatin1Char('/') + videos.first());
+    ASSERT_EQ(recorded.size(), original.size());
+    for (size_t k = 0; k < recorded.size(); ++k) {
+        ASSERT_EQ(recorded[k].getWidth(), original[k].getWidth());
+        for (unsigned int y = 0; y < recorded[k].getHeight(); ++y)
+            ASSERT_EQ(0, memcmp(recorded[k].getConstPixelPrivate(0, y), original[k].getConstPixelPrivate(0, y),
+                                recorded[k].getWidth() * 3))
+                << "frame " << k << " row " << y;
+    }
+
+    cMsgFileIO stampFile;
+    cMapObj header;
+    ASSERT_TRUE(stampFile.readRecFile(folder + QLatin1Char('/') + stamps.first(), stamps.first(), header));
+    int count = 0;
+    for (cMsg msg = stampFile.readMessage(); msg.getType() != cMsg::Invalid; msg = stampFile.readMessage(), ++count) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(msg.getType(), cMsg::Frame);
+        EXPECT_EQ(msg.getLength(), 0u);
+        // The reader counts from the first frame message, which holds 1.
+        EXPECT_EQ(msg.getFrameNumber(), count);
+        EXPECT_EQ(msg.getFwStamp(), 0xFFFFFFFFu);
+        EXPECT_NEAR(msg.getStamp(), count * 0.04, 1e-9);
+        ASSERT_LT(count, 200);
+    }
+    EXPECT_EQ(count, 100);
+}
+
+TEST_F(ImageRecorder, AStampFileWithoutSuffixReplacesNoFolderName)
+{
+    const QString folder = dir.filePath(QStringLiteral("v1.2"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    cRecorderStation* recorder = addRecorder(folder + QStringLiteral("/clip"), QStringLiteral("ffv1"), true);
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_TRUE(recorder->startRecordingLocked());
+    recorder->stopRecordingLocked();
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/clip.recbin")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("v1.recbin"))));
+}
+
+TEST_F(ImageRecorder, MaxDurationSplitsAfterTheImageTenSecondsOnIntoANewFile)
+{
+    const QString video = Videos::instance().make(QStringLiteral("long.mp4"), 300);
+    cRecorderStation* recorder =
+        addRecorder(dir.filePath(QStringLiteral("part_%id.avi")), QStringLiteral("mpeg4"), false, 10.0);
+    ASSERT_NE(recorder, nullptr);
+    playInto(video, recorder);
+    const QStringList parts = filesIn(dir.path(), QStringLiteral("part_*.avi"));
+    ASSERT_EQ(parts.size(), 2) << parts.join(' ').toStdString();
+    std::vector<qint64> stamps;
+    EXPECT_EQ(readAll(dir.filePath(parts[0]), &stamps).size(), 251u);
+    EXPECT_EQ(readAll(dir.filePath(parts[1])).size(), 49u);
+    EXPECT_EQ(recorder->totalDataCount(), 300u);
+}
+
+TEST_F(ImageRecorder, DestroyingARecordingStationFinishesItsFile)
+{
+    cRecorderStation* recorder = addRecorder(dir.filePath(QStringLiteral("kept.mkv")), QStringLiteral("mpeg4"));
+    ASSERT_NE(recorder, nullptr);
+    playInto(Videos::instance().make(QStringLiteral("b.mp4"), 50), recorder, false);
+    ASSERT_NE(recorder->getState(), 0);
+    recorder->destroy();
+    EXPECT_EQ(recorder->getState(), 0);
+    // Matroska writes its index and duration with the trailer.
+    std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
+    reader->open(dir.filePath(QStringLiteral("kept.mkv")), QString());
+    EXPECT_EQ(reader->getNumFrames(), 50);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("kept.mkv"))).size(), 50u);
+}
