@@ -4,6 +4,7 @@
 // and size. A refused image ends the file's use; the caller stops.
 
 #include "mediacore/cVideoWriter.h"
+#include "mediacore/mediacore_export.h"
 
 #include <QString>
 
@@ -11,7 +12,8 @@
 
 class cObj;
 
-class cRecorder
+// Exported for the unit tests.
+class MEDIACORE_EXPORT cRecorder
 {
 public:
     cRecorder();

@@ -3,7 +3,9 @@
 #include "playerSupport.h"
 
 #include "cFFMpegWriter.h"
+#include "cRecorder.h"
 
+#include "mediacore/cImagePlayer.h"
 #include "mediacore/cRecorderStation.h"
 #include "mediacore/cVideoReader.h"
 
@@ -42,7 +44,8 @@ protected:
     // Plays the video through the recorder, recording from the first frame.
     void playInto(const QString& i_video, cRecorderStation* i_recorder, bool i_stop = true)
     {
-        ASSERT_NE(addPlayer({i_video}), nullptr);
+        player = addPlayer({i_video});
+        ASSERT_NE(player, nullptr);
         ASSERT_NE(project->createChannel(QStringLiteral("player.video_img"), QStringLiteral("rec.img")), nullptr);
         ASSERT_TRUE(i_recorder->startRecordingLocked());
         QSignalSpy stopped(project, &cProject::stopped);
@@ -71,6 +74,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    cMultiPlayerStation* player = nullptr;
 };
 
 } // namespace
@@ -141,6 +145,8 @@ TEST_F(ImageRecorder, ALosslessRecordingKeepsEveryFrameAndItsStampFileListsThem)
     const QString video = Videos::instance().make(QStringLiteral("a.mp4"), 100);
     cRecorderStation* recorder = addRecorder(folder + QStringLiteral("/rec_%t.avi"), QStringLiteral("ffv1"), true);
     ASSERT_NE(recorder, nullptr);
+    // 10 frames per second in the video, 25 in the stamps.
+    ASSERT_TRUE(recorder->getParams().writeObjValue<double>(10.0, QStringLiteral("framerate")));
     playInto(video, recorder);
     const QStringList videos = filesIn(folder, QStringLiteral("rec_*.avi"));
     ASSERT_EQ(videos.size(), 1);
@@ -215,4 +221,116 @@ TEST_F(ImageRecorder, DestroyingARecordingStationFinishesItsFile)
     reader->open(dir.filePath(QStringLiteral("kept.mkv")), QString());
     EXPECT_EQ(reader->getNumFrames(), 50);
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("kept.mkv"))).size(), 50u);
+}
+
+TEST_F(ImageRecorder, TheImagePlayerPlaysAVideoWithItsStampFileAtTheRecordedStamps)
+{
+    const QString folder = dir.filePath(QStringLiteral("pair"));
+    cRecorderStation* recorder = addRecorder(folder + QStringLiteral("/rec_%t.avi"), QStringLiteral("mpeg4"), true);
+    ASSERT_NE(recorder, nullptr);
+    // The video's own rate differs from the recorded stamps.
+    ASSERT_TRUE(recorder->getParams().writeObjValue<double>(10.0, QStringLiteral("framerate")));
+    playInto(Videos::instance().make(QStringLiteral("b.mp4"), 50), recorder);
+    const QStringList videos = filesIn(folder, QStringLiteral("rec_*.avi"));
+    ASSERT_EQ(videos.size(), 1);
+
+    for (bool useStamps : {false, true}) {
+        SCOPED_TRACE(useStamps);
+        std::unique_ptr<cImagePlayer> pair(new cImagePlayer({folder + QLatin1Char('/') + videos.first()}, player));
+        ASSERT_TRUE(pair->init(QStringLiteral("video"),
+                               mapOf(useStamps ? QStringLiteral("{useStampFile = true;}") : QStringLiteral("{}"))));
+        pair->setRange(cRange<qint64>(0, qint64(pair->getDuration())), cRange<qint64>(0, pair->getNumFrames()));
+        EXPECT_EQ(pair->getNumFrames(), 50);
+        pair->start();
+        for (int k = 0; k < 50; ++k) {
+            qint64 stamp = -1;
+            int frame = -1;
+            ASSERT_TRUE(pair->sendData(stamp, frame)) << k;
+            EXPECT_EQ(stamp, qint64(k) * (useStamps ? 40000000 : 100000000)) << k;
+        }
+    }
+}
+
+TEST(Recorder, AnImageUnlikeTheFirstEndsTheFileWithItsTrace)
+{
+    QTemporaryDir dir;
+    cMapObj settings;
+    settings.setSubObject(new cDataValObj<QString>(QStringLiteral("ffv1"), 0), QStringLiteral("codec/name"), true);
+    struct Row
+    {
+        cImg second;
+        const char* trace;
+    };
+    const Row rows[] = {
+        {cImg(cImgType::RGB24, 32, 16, 3), "Image format has been changed, recording will be stopped: "},
+        {cImg(cImgType::UInt8, 16, 16, 1), "Image size has been changed, recording will be stopped: "},
+        {cImg(cImgType::UInt8, 32, 16, 1), nullptr},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        const QString file = dir.filePath(QStringLiteral("made/below/r%1.mkv").arg(n++));
+        SCOPED_TRACE(file.toStdString());
+        orvtest::TraceCapture traces(orvtest::TraceCapture::DropHeldBack);
+        cRecorder recorder;
+        EXPECT_TRUE(recorder.write(row.second, &settings)); // not open: nothing happens
+        ASSERT_TRUE(recorder.setFilename(file));
+        EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("made/below"))).exists());
+        ASSERT_TRUE(recorder.start());
+        EXPECT_FALSE(recorder.start());
+        ASSERT_TRUE(recorder.write(cImg(cImgType::UInt8, 32, 16, 1), &settings));
+        EXPECT_EQ(recorder.write(row.second, &settings), row.trace == nullptr);
+        if (row.trace) {
+            EXPECT_TRUE(traces.errors().contains(QLatin1String(row.trace) + file))
+                << traces.errors().join('|').toStdString();
+        }
+        recorder.stop();
+        EXPECT_FALSE(recorder.isOpen());
+        std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
+        reader->open(file, file);
+        EXPECT_EQ(reader->getNumFrames(), row.trace ? 1 : 2);
+    }
+
+    // A folder below a plain file cannot be made.
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    orvtest::TraceCapture traces(orvtest::TraceCapture::DropHeldBack);
+    cRecorder recorder;
+    EXPECT_FALSE(recorder.setFilename(dir.filePath(QStringLiteral("plain/sub/x.avi"))));
+    EXPECT_TRUE(traces.errors().contains(QStringLiteral("Path %1 does not exist and cannot be created.")
+                                             .arg(dir.filePath(QStringLiteral("plain/sub/")))))
+        << traces.errors().join('|').toStdString();
+    EXPECT_FALSE(recorder.setFilename(QString()));
+}
+
+TEST_F(ImageRecorder, AFileNameChangeStopsAndOffersTheEncodersOfTheNewName)
+{
+    cRecorderStation* recorder = addRecorder(dir.filePath(QStringLiteral("a.avi")), QStringLiteral("ffv1"));
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(recorder->getCodecName(), QStringLiteral("ffv1"));
+    ASSERT_TRUE(recorder->startRecordingLocked());
+    auto rename = [&](const char* i_name) {
+        cObj* filename = recorder->getParams().getSubObject(QStringLiteral("filename"));
+        ASSERT_TRUE(filename->writeObjValue<QString>(dir.filePath(QLatin1String(i_name)), QString()));
+        filename->fireChangedSignal();
+    };
+    auto choice = [&] {
+        QStringList list;
+        const cObj* codec = recorder->getParams().getSubObject(QStringLiteral("codec/name"));
+        const cObj* meta = codec->getMetaData(QStringLiteral("choice"));
+        if (meta)
+            meta->getValue<QStringList>(list);
+        return list;
+    };
+    rename("x.png");
+    EXPECT_EQ(recorder->getState(), 0);
+    EXPECT_EQ(recorder->getCodecName(), QStringLiteral("png"));
+    EXPECT_EQ(choice(), QStringList{QStringLiteral("png")});
+    rename("x.abc");
+    EXPECT_EQ(recorder->getCodecName(), QString());
+    EXPECT_TRUE(choice().isEmpty());
+    rename("x.avi");
+    EXPECT_FALSE(recorder->getCodecName().isEmpty());
+    EXPECT_TRUE(choice().contains(recorder->getCodecName()));
+    EXPECT_TRUE(choice().contains(QStringLiteral("ffv1")));
 }
