@@ -247,7 +247,8 @@ bool cFFMpegWriter::openEncoder(const QString& i_file, const cImg& i_first, doub
 
     if (!(container->flags & AVFMT_NOFILE)) {
         // A file, whatever the name looks like: no other protocol is reached.
-        const QByteArray url = (QStringLiteral("file:") + QDir::cleanPath(QFileInfo(i_file).absoluteFilePath())).toLocal8Bit();
+        const QString absolute = QDir::cleanPath(QFileInfo(i_file).absoluteFilePath());
+        const QByteArray url = (QStringLiteral("file:") + absolute).toLocal8Bit();
         if (avio_open2(&m_format->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, nullptr) < 0)
             return false;
     }
@@ -416,7 +417,8 @@ QStringList cFFMpegWriter::getVideoFilterList(QString& o_default)
     for (auto entry = byDescription.begin(); entry != byDescription.end(); ++entry) {
         QStringList extensions = entry.value();
         extensions.removeDuplicates();
-        const QString filter = entry.key() + QStringLiteral(" (") + extensions.join(QLatin1Char(' ')) + QStringLiteral(")");
+        const QString filter =
+            entry.key() + QStringLiteral(" (") + extensions.join(QLatin1Char(' ')) + QStringLiteral(")");
         if (extensions.first() == QLatin1String("*.avi"))
             o_default = filter;
         filters.append(filter);

@@ -11,6 +11,7 @@
 
 #include "basecore/cDataValObj.h"
 #include "basecore/cMsgFileIO.h"
+#include "basecore/cReg.h"
 #include "flowcore/cProject.h"
 #include "pixcore/cIPortImg.h"
 
@@ -333,4 +334,23 @@ TEST_F(ImageRecorder, AFileNameChangeStopsAndOffersTheEncodersOfTheNewName)
     EXPECT_FALSE(recorder->getCodecName().isEmpty());
     EXPECT_TRUE(choice().contains(recorder->getCodecName()));
     EXPECT_TRUE(choice().contains(QStringLiteral("ffv1")));
+}
+
+TEST_F(ImageRecorder, DirectRecordingIsReadAtConstructionAndWritesEveryImage)
+{
+    const QString key = QStringLiteral("globals/dataflow/directRecording");
+    cReg::instance().setData(new cDataValObj<bool>(true, 0), key);
+    cRecorderStation* recorder = addRecorder(dir.filePath(QStringLiteral("direct.avi")), QStringLiteral("mpeg4"));
+    // Read once: a later change leaves the station as it was made.
+    cReg::instance().setData(new cDataValObj<bool>(false, 0), key);
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_TRUE(recorder->getInport(QStringLiteral("img"))->hasDirectCallback());
+    playInto(Videos::instance().make(QStringLiteral("b.mp4"), 50), recorder);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("direct.avi"))).size(), 50u);
+    EXPECT_EQ(recorder->totalDataCount(), 50u);
+
+    std::unique_ptr<cRecorderStation> queued(
+        dynamic_cast<cRecorderStation*>(cStation::create(QStringLiteral("sink/imgRecorder"))));
+    ASSERT_NE(queued, nullptr);
+    EXPECT_FALSE(queued->getInport(QStringLiteral("img"))->hasDirectCallback());
 }
