@@ -222,6 +222,8 @@ bool cFFMpegWriter::openEncoder(const QString& i_file, const cImg& i_first, doub
     } else {
         m_codec->bit_rate = i_bitrate;
     }
+    // As many encoder threads as FFmpeg finds useful, as its own tool does.
+    m_codec->thread_count = 0;
     m_codec->pix_fmt = encoderFormat(m_encoder, container, i_first, m_swapRgb);
     m_sourceFormat = mediacore::pixelFormatOf(i_first);
     m_width = i_first.getWidth();
