@@ -1,6 +1,7 @@
 #include "cFFMpegReader.h"
 
 #include "ffmpegInput.h"
+#include "ffmpegLog.h"
 #include "ffmpegPicture.h"
 #include "mediacoreLibrary.h"
 #include "rateMath.h"
@@ -22,7 +23,6 @@ extern "C" {
 }
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -32,14 +32,8 @@ const AVRational kMicroBase = {1, 1000000};
 
 void readerLog(void*, int level, const char* format, va_list args)
 {
-    cTracer& channel = mediacore::tracer(level <= AV_LOG_WARNING ? mediacore::ETrace::PlayerFFmpegError
-                                                                  : mediacore::ETrace::PlayerFFmpegDebug);
-    if (!channel.getState())
-        return;
-    char line[1024];
-    std::vsnprintf(line, sizeof line, format, args);
-    channel << QString::fromLocal8Bit(line).trimmed();
-    channel.endMessage(__FILE__, __LINE__);
+    mediacore::forwardLog(mediacore::ETrace::PlayerFFmpegError, mediacore::ETrace::PlayerFFmpegDebug, level, format,
+                          args);
 }
 
 bool positive(AVRational r)

@@ -8,6 +8,7 @@
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
 #include "mediacore/cMultiPlayerStation.h"
+#include "mediacore/cRecorderStation.h"
 #include "mediacore/mediacoreImgIoPgm.h"
 
 #include "basecore/cTracer.h"
@@ -51,6 +52,7 @@ void registerAll()
     registerHandler<cBmpIo>();
     cImagePlayerFactory::registerFactory();
     cStation::registercStation(QStringLiteral("source/player"), [] { return new cMultiPlayerStation(); });
+    cStation::registercStation(QStringLiteral("sink/imgRecorder"), [] { return new cRecorderStation(); });
     registerHandler<mediacoreImgIoEmf>();
     registerHandler<cGifIo>();
     registerHandler<cIcoIo>();

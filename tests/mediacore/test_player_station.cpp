@@ -125,9 +125,9 @@ TEST_F(PlayerStation, RegistersItsTypesAndPlayerFileTypesWithTheRowsOfLaterParts
         const char* name;
         bool pending;
     };
-    // The library's station types; only "source/player" is built so far.
+    // The library's station types; pending: not built yet.
     const Row stations[] = {
-        {"sink/audio", true}, {"sink/cache", true}, {"source/player", false}, {"sink/imgRecorder", true},
+        {"sink/audio", true}, {"sink/cache", true}, {"source/player", false}, {"sink/imgRecorder", false},
         {"sink/binaryRecorder", true}, {"sink/msgRecorder", true}, {"source/serialPort", true},
         {"sink/sceneFile", true}, {"source/jaehne/uint8", true}, {"source/jaehne/uint16", true},
         {"source/jaehne/sint16", true}, {"source/jaehne/sint32", true}, {"source/jaehne/float32", true},

@@ -1,0 +1,66 @@
+#pragma once
+// The FFmpeg video writer. Files are local: the name is opened as an
+// absolute "file:" URL, so no other protocol can be reached through it. One
+// scaler and one frame serve every image of a file. Each frame is stamped
+// with its index, so encoders that reorder (B-frames) get valid stamps.
+
+#include "mediacore/cVideoWriter.h"
+
+#include <QStringList>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+struct AVCodec;
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwsContext;
+
+// Exported for the unit tests.
+class MEDIACORE_EXPORT cFFMpegWriter : public cVideoWriter
+{
+public:
+    cFFMpegWriter();
+    ~cFFMpegWriter() override;
+    cFFMpegWriter(const cFFMpegWriter&) = delete;
+    cFFMpegWriter& operator=(const cFFMpegWriter&) = delete;
+
+    bool open(const QString& i_file, const cImg& i_first, const cObj* i_settings) override;
+    bool writeFrame(const cImg& i_image, unsigned int i_index) override;
+    void close() override;
+
+    // The codec time base of a frame rate: the doubling search for an exact
+    // fraction, reduced to terms of at most 65535.
+    static AVRational timeBaseOf(double i_framerate);
+    // The encoders that suit the file's container, sorted without regard to
+    // case; the encoder last opened for that container leads the choice.
+    // io_codec becomes the list's first entry when the list lacks it.
+    static QStringList getEncoderNames(const QString& i_file, QString& io_codec);
+    // One file-dialog filter per description of the video containers,
+    // sorted; the AVI one goes into o_default.
+    static QStringList getVideoFilterList(QString& o_default);
+    // The time base the encoder of the open file works in.
+    AVRational getCodecTimeBase() const;
+
+private:
+    bool openEncoder(const QString& i_file, const cImg& i_first, double i_framerate, double i_qscale, int i_bitrate);
+    // Writes every packet the encoder has ready; false when writing fails.
+    bool writePackets();
+    void release();
+
+    const AVCodec* m_encoder = nullptr;
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVStream* m_stream = nullptr;
+    SwsContext* m_scaler = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    bool m_swapRgb = false;
+    int m_sourceFormat = -1;
+    unsigned int m_width = 0;
+    unsigned int m_height = 0;
+};

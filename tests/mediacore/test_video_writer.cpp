@@ -1,0 +1,290 @@
+// The FFmpeg writer, checked by reading its files back with the reader.
+#include "traceCapture.h"
+
+#include "cFFMpegWriter.h"
+
+#include "mediacore/cVideoReader.h"
+#include "mediacore/cVideoWriter.h"
+
+#include "basecore/cDataValObj.h"
+#include "basecore/cMapObj.h"
+#include "basecore/cRange.h"
+#include "basecore/cTracer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+cMapObj writerSettings(const QString& i_codec, double i_framerate, double i_qscale = -1.0)
+{
+    cMapObj settings;
+    settings.setSubObject(new cDataValObj<QString>(i_codec, 0), QStringLiteral("codec/name"), true);
+    settings.setSubObject(new cDataValObj<int>(3000000, 0), QStringLiteral("codec/bitrate"), true);
+    settings.setSubObject(new cDataValObj<double>(i_qscale, 0), QStringLiteral("codec/qscale"), true);
+    settings.setSubObject(new cDataValObj<double>(i_framerate, 0), QStringLiteral("framerate"), true);
+    return settings;
+}
+
+// A picture that differs in every frame and every channel.
+cImg pattern(cImgType::ImageTypes i_type, unsigned int i_channels, int i_frame, unsigned int w = 64,
+             unsigned int h = 48)
+{
+    cImg img(i_type, w, h, i_channels);
+    for (unsigned int y = 0; y < h; ++y)
+        for (unsigned int x = 0; x < w; ++x) {
+            unsigned char* px = img.getPixelPrivate(x, y);
+            if (i_type == cImgType::UInt16) {
+                *reinterpret_cast<quint16*>(px) = quint16((x * 50 + y * 7 + i_frame) % 4096);
+                continue;
+            }
+            for (unsigned int c = 0; c < i_channels; ++c)
+                px[c] = static_cast<unsigned char>(x * 3 + y * 5 + c * 60 + i_frame * 2);
+        }
+    return img;
+}
+
+std::unique_ptr<cVideoReader> openReader(const QString& i_file)
+{
+    std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
+    reader->open(i_file, i_file);
+    return reader;
+}
+
+class VideoWriter : public ::testing::Test
+{
+protected:
+    QString path(const char* i_name) const { return m_dir.filePath(QString::fromLatin1(i_name)); }
+
+    // Writes i_count frames of the pattern; false when anything refuses.
+    static bool record(const QString& i_file, const cMapObj& i_settings, cImgType::ImageTypes i_type,
+                       unsigned int i_channels, int i_count)
+    {
+        std::unique_ptr<cVideoWriter> writer(cVideoWriter::createWriter(QString()));
+        if (!writer->open(i_file, pattern(i_type, i_channels, 0), &i_settings))
+            return false;
+        bool ok = true;
+        for (int i = 0; i < i_count; ++i)
+            ok = writer->writeFrame(pattern(i_type, i_channels, i), unsigned(i)) && ok;
+        writer->close();
+        return ok;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(VideoWriter, TheTimeBaseIsTheExactRateFractionInTermsMpeg4Accepts)
+{
+    struct Row
+    {
+        double setting;
+        double attribute; // 0: the image carries none
+        int num, den;
+    };
+    const Row rows[] = {
+        {-1.0, 12.5, 2, 25}, {-1.0, 0.0, 1, 25}, {-1.0, -1.0, 1, 25}, {25.0, 12.5, 1, 25},
+        {29.97, 0.0, 1024, 30689}, {12.5, 0.0, 2, 25}, {30.0, 0.0, 1, 30},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.setting << " " << row.attribute);
+        cImg first = pattern(cImgType::RGB24, 3, 0);
+        if (row.attribute != 0.0)
+            first.setImgAttr(QStringLiteral("VideoFrameRate"), new cDataValObj<double>(row.attribute, 0));
+        const cMapObj settings = writerSettings(QStringLiteral("mpeg4"), row.setting);
+        cFFMpegWriter writer;
+        ASSERT_TRUE(writer.open(path("rate.avi"), first, &settings));
+        EXPECT_EQ(writer.getCodecTimeBase().num, row.num);
+        EXPECT_EQ(writer.getCodecTimeBase().den, row.den);
+        writer.close();
+    }
+}
+
+TEST_F(VideoWriter, FramesOfAReorderingEncoderAt2997ReadBackInOrderWithTheirStamps)
+{
+    struct Row
+    {
+        const char* codec;
+        const char* file;
+        double toleranceNs; // Matroska keeps milliseconds
+    };
+    // libx264 holds frames back and emits B-frames: without frame stamps
+    // its packets get invalid decoding stamps and the muxer refuses them.
+    const Row rows[] = {{"mpeg4", "clip.avi", 1e5}, {"libx264", "clip.mp4", 1e5}, {"libx264", "clip.mkv", 5e5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const QString file = path(row.file);
+        ASSERT_TRUE(record(file, writerSettings(QLatin1String(row.codec), 29.97), cImgType::RGB24, 3, 100));
+        auto reader = openReader(file);
+        EXPECT_NEAR(reader->getAviFramerate(), 29.97, 0.01);
+        int count = 0;
+        qint64 firstStamp = 0;
+        for (;; ++count) {
+            const cImg img = reader->getImage();
+            if (!img.isValid() || count > 100)
+                break;
+            SCOPED_TRACE(count);
+            EXPECT_EQ(img.getWidth(), 64u);
+            EXPECT_EQ(img.getHeight(), 48u);
+            EXPECT_EQ(reader->getFrame(), unsigned(count));
+            if (count == 0)
+                firstStamp = reader->getStamp();
+            EXPECT_NEAR(double(reader->getStamp() - firstStamp), count * 1e9 / 29.97, row.toleranceNs);
+        }
+        EXPECT_EQ(count, 100);
+    }
+}
+
+TEST_F(VideoWriter, LosslessEncodersKeepEveryPixelAndTheSixteenBitRange)
+{
+    struct Row
+    {
+        const char* codec;
+        const char* file;
+        cImgType::ImageTypes type;
+        unsigned int channels;
+    };
+    // rawvideo in AVI stores BGR rows, the reader turns them back.
+    const Row rows[] = {
+        {"ffv1", "rgb.mkv", cImgType::RGB24, 3},     {"ffv1", "gray.mkv", cImgType::UInt8, 1},
+        {"ffv1", "gray16.mkv", cImgType::UInt16, 1}, {"rawvideo", "raw.avi", cImgType::RGB24, 3},
+        {"rawvideo", "raw.nut", cImgType::UInt8, 1},  {"rawvideo", "raw16.nut", cImgType::UInt16, 1},
+        {"rawvideo", "rgb.nut", cImgType::RGB24, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const QString file = path(row.file);
+        cImg first = pattern(row.type, row.channels, 0);
+        if (row.type == cImgType::UInt16)
+            first.setRange(0, 4095);
+        const cMapObj settings = writerSettings(QLatin1String(row.codec), 25.0);
+        {
+            cFFMpegWriter writer;
+            ASSERT_TRUE(writer.open(file, first, &settings));
+            for (int i = 0; i < 5; ++i) {
+                cImg img = pattern(row.type, row.channels, i);
+                ASSERT_TRUE(writer.writeFrame(img, unsigned(i)));
+            }
+            writer.close();
+        }
+        auto reader = openReader(file);
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            const cImg img = reader->getImage();
+            ASSERT_TRUE(img.isValid());
+            ASSERT_TRUE(img.isKindOf(row.type));
+            const cImg expected = pattern(row.type, row.channels, i);
+            const unsigned int bytes = row.type == cImgType::UInt16 ? 2 : row.channels;
+            for (unsigned int y = 0; y < img.getHeight(); ++y)
+                ASSERT_EQ(0, memcmp(img.getConstPixelPrivate(0, y), expected.getConstPixelPrivate(0, y),
+                                    img.getWidth() * bytes))
+                    << "row " << y;
+            if (row.type == cImgType::UInt16) {
+                EXPECT_EQ(img.getRange().getMin(), 0.0);
+                EXPECT_EQ(img.getRange().getMax(), 4095.0);
+            }
+        }
+        EXPECT_FALSE(reader->getImage().isValid());
+    }
+}
+
+TEST_F(VideoWriter, OpeningFailsWithItsTraceAndLeavesNoWriterOpen)
+{
+    struct Row
+    {
+        const char* codec;
+        const char* file;
+        const char* trace; // null: only the writer's own trace
+    };
+    const Row rows[] = {
+        {"", "a.avi", "Error: No Codec specified!"},
+        {"None", "a.avi", "Error: Codec not found: None!"},
+        {"mpeg4", "a.abc", "Error: Codec not found: mpeg4!"},
+        {"mpeg4", "missing/folder/a.avi", "File could not be created. Maybe unsupported codec."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        orvtest::TraceCapture traces(orvtest::TraceCapture::DropHeldBack);
+        const cMapObj settings = writerSettings(QLatin1String(row.codec), 25.0);
+        cFFMpegWriter writer;
+        EXPECT_FALSE(writer.open(path(row.file), pattern(cImgType::RGB24, 3, 0), &settings));
+        EXPECT_TRUE(traces.errors().contains(QLatin1String(row.trace))) << traces.errors().join('|').toStdString();
+        EXPECT_FALSE(writer.writeFrame(pattern(cImgType::RGB24, 3, 0), 0));
+        writer.close();
+    }
+    // Without settings the codec name is empty.
+    cFFMpegWriter writer;
+    EXPECT_FALSE(writer.open(path("b.avi"), pattern(cImgType::RGB24, 3, 0), nullptr));
+}
+
+TEST_F(VideoWriter, AFrameUnlikeTheFirstIsRefusedAndTheFileStaysReadable)
+{
+    const cMapObj settings = writerSettings(QStringLiteral("mpeg4"), 25.0);
+    cFFMpegWriter writer;
+    ASSERT_TRUE(writer.open(path("c.avi"), pattern(cImgType::RGB24, 3, 0), &settings));
+    EXPECT_TRUE(writer.writeFrame(pattern(cImgType::RGB24, 3, 0), 0));
+    EXPECT_FALSE(writer.writeFrame(pattern(cImgType::RGB24, 3, 1, 128, 96), 1));
+    EXPECT_FALSE(writer.writeFrame(pattern(cImgType::UInt8, 1, 1), 1));
+    EXPECT_FALSE(writer.writeFrame(cImg(), 1));
+    EXPECT_TRUE(writer.writeFrame(pattern(cImgType::RGB24, 3, 1), 1));
+    writer.close();
+    auto reader = openReader(path("c.avi"));
+    EXPECT_EQ(reader->getNumFrames(), 2);
+}
+
+TEST_F(VideoWriter, EncoderListsFollowTheContainerAndTheLastOpenedEncoder)
+{
+    QString codec = QStringLiteral("mpeg4");
+    const QStringList png = cFFMpegWriter::getEncoderNames(path("x.png"), codec);
+    EXPECT_EQ(png, QStringList{QStringLiteral("png")});
+    EXPECT_EQ(codec, QStringLiteral("png"));
+
+    {
+        orvtest::TraceCapture traces(orvtest::TraceCapture::DropHeldBack);
+        codec = QStringLiteral("mpeg4");
+        EXPECT_TRUE(cFFMpegWriter::getEncoderNames(path("x.abc"), codec).isEmpty());
+        EXPECT_EQ(codec, QStringLiteral("mpeg4"));
+        EXPECT_TRUE(traces.errors().contains(QStringLiteral("abc file extension is not supported.")));
+    }
+
+    codec = QStringLiteral("no such encoder");
+    const QStringList avi = cFFMpegWriter::getEncoderNames(path("x.avi"), codec);
+    EXPECT_TRUE(avi.contains(QStringLiteral("mpeg4")));
+    EXPECT_TRUE(avi.contains(QStringLiteral("ffv1")));
+    EXPECT_TRUE(avi.contains(codec));
+    QStringList sorted = avi;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(avi, sorted);
+
+    // After a recording with ffv1 an AVI proposal not in the list becomes it.
+    ASSERT_TRUE(record(path("e.avi"), writerSettings(QStringLiteral("ffv1"), 25.0), cImgType::RGB24, 3, 2));
+    codec = QStringLiteral("no such encoder");
+    cFFMpegWriter::getEncoderNames(path("other.avi"), codec);
+    EXPECT_EQ(codec, QStringLiteral("ffv1"));
+    ASSERT_TRUE(record(path("e.avi"), writerSettings(QStringLiteral("mpeg4"), 25.0), cImgType::RGB24, 3, 2));
+    codec = QString();
+    cFFMpegWriter::getEncoderNames(path("other.avi"), codec);
+    EXPECT_EQ(codec, QStringLiteral("mpeg4"));
+}
+
+TEST_F(VideoWriter, TheFilterListHasOneSortedEntryPerDescriptionWithAviAsDefault)
+{
+    QString preset;
+    const QStringList filters = cFFMpegWriter::getVideoFilterList(preset);
+    EXPECT_TRUE(preset.endsWith(QStringLiteral("(*.avi)"))) << preset.toStdString();
+    EXPECT_TRUE(filters.contains(preset));
+    QStringList sorted = filters;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(filters, sorted);
+    QStringList unique = filters;
+    EXPECT_EQ(unique.removeDuplicates(), 0);
+    for (const QString& filter : filters) {
+        EXPECT_TRUE(filter.contains(QStringLiteral(" (*."))) << filter.toStdString();
+        EXPECT_FALSE(filter.startsWith(QLatin1Char('(')));
+    }
+}
