@@ -2,6 +2,8 @@
 
 #include "basecore/cObj.h"
 
+#include <algorithm>
+
 cRawFileReader::~cRawFileReader()
 {
     if (m_file.isOpen())
@@ -34,6 +36,22 @@ bool cRawFileReader::seekToIndex(int i_index, qint64& o_stamp)
         return false;
     m_currentStamp = o_stamp;
     return true;
+}
+
+bool cRawFileReader::seekToFirstRecord()
+{
+    if (m_stream.offsets.isEmpty())
+        return false;
+    m_stream.stream.resetStatus();
+    m_file.seek(m_stream.offsets.first());
+    m_currentStamp = m_stream.startStamp;
+    return true;
+}
+
+int cRawFileReader::getRecordNumber() const
+{
+    const QList<qint64>& offsets = m_stream.offsets;
+    return int(std::lower_bound(offsets.constBegin(), offsets.constEnd(), m_file.pos()) - offsets.constBegin());
 }
 
 cRawFileStream::Records cRawFileReader::readRecords()

@@ -25,7 +25,13 @@ public:
     bool seekToStamp(qint64& io_stamp);
     // The i-th index entry in index order.
     bool seekToIndex(int i_index, qint64& o_stamp);
+    // The file's first record, whatever its place in the index; false for a
+    // file without records.
+    bool seekToFirstRecord();
     cRawFileStream::Records readRecords();
+    // The place in writing order of the record at the file position (the
+    // number of records before it).
+    int getRecordNumber() const;
     bool isAtEnd() const { return m_stream.isAtEnd(); }
 
     qint64 getStartStamp() const { return m_stream.startStamp; }

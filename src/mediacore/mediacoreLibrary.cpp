@@ -5,6 +5,7 @@
 
 #include "cImagePlayerFactory.h"
 #include "cImgIOPrivate.h"
+#include "cRawPlayerFactory.h"
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
 #include "mediacore/cMultiPlayerStation.h"
@@ -49,6 +50,7 @@ void registerHandler()
 void registerAll()
 {
     registerHandler<cBmpIo>();
+    cRawPlayerFactory::registerFactory();
     cImagePlayerFactory::registerFactory();
     cStation::registercStation(QStringLiteral("source/player"), [] { return new cMultiPlayerStation(); });
     registerHandler<mediacoreImgIoEmf>();
