@@ -5,7 +5,9 @@
 
 #include "cImagePlayerFactory.h"
 #include "cImgIOPrivate.h"
+#include "cMsgRecorderStation.h"
 #include "cRawPlayerFactory.h"
+#include "cRawRecorderStation.h"
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
 #include "mediacore/cMultiPlayerStation.h"
@@ -62,6 +64,8 @@ void registerAll()
     registerHandler<cSvgIo>();
     registerHandler<cTgaIo>();
     registerHandler<cTifIo>();
+    cStation::registercStation(QStringLiteral("sink/binaryRecorder"), [] { return new cRawRecorderStation(); });
+    cStation::registercStation(QStringLiteral("sink/msgRecorder"), [] { return new cMsgRecorderStation(); });
 }
 
 cMediacoreLibrary::cMediacoreLibrary()
