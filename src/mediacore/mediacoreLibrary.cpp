@@ -5,6 +5,7 @@
 
 #include "cImagePlayerFactory.h"
 #include "cImgIOPrivate.h"
+#include "cMessagePlayerFactory.h"
 #include "cMsgRecorderStation.h"
 #include "cRawPlayerFactory.h"
 #include "cRawRecorderStation.h"
@@ -64,6 +65,7 @@ void registerAll()
     registerHandler<cSvgIo>();
     registerHandler<cTgaIo>();
     registerHandler<cTifIo>();
+    cMessagePlayerFactory::registerFactory();
     cStation::registercStation(QStringLiteral("sink/binaryRecorder"), [] { return new cRawRecorderStation(); });
     cStation::registercStation(QStringLiteral("sink/msgRecorder"), [] { return new cMsgRecorderStation(); });
 }
