@@ -93,6 +93,8 @@ protected:
         return int(file.getNumEntries());
     }
 
+    cRawFileStream::Records playedAgain(const QList<QPair<qint64, QByteArray>>& i_records, bool i_direct);
+
     QTemporaryDir dir;
     orvtest::ScopedSetting direct{QStringLiteral("globals/dataflow/directRecording"), true};
     Source* source = nullptr;
@@ -267,28 +269,41 @@ TEST_F(Recorders, WithoutDirectRecordingBuffersWaitForTheStationsThreads)
     rec->stopRecordingLocked();
 }
 
-TEST_F(Recorders, APlayedRecordingIsRecordedAgainAsItWas)
+// The player plays a recording into a raw recorder; what the recorder
+// wrote.
+cRawFileStream::Records Recorders::playedAgain(const QList<QPair<qint64, QByteArray>>& i_records, bool i_direct)
 {
-    const QList<QPair<qint64, QByteArray>> records = numbered(30, 0, 40000000);
     const QString original = dir.filePath("original.bin");
     {
         cRawFileWriter writer;
-        ASSERT_TRUE(writer.open(original));
-        ASSERT_TRUE(writer.writeHeader(nullptr, QStringLiteral("Default")));
-        for (const auto& r : records)
-            ASSERT_TRUE(writer.writeRecord(r.first, r.second));
+        EXPECT_TRUE(writer.open(original));
+        EXPECT_TRUE(writer.writeHeader(nullptr, QStringLiteral("Default")));
+        for (const auto& r : i_records)
+            EXPECT_TRUE(writer.writeRecord(r.first, r.second));
     }
-    orvtest::ScopedSetting off(QStringLiteral("globals/dataflow/directRecording"), false);
+    orvtest::ScopedSetting setting(QStringLiteral("globals/dataflow/directRecording"), i_direct);
     addPlayer({original});
-    auto* rec = dynamic_cast<cRawRecorderStation*>(add(
-        QStringLiteral("sink/binaryRecorder"), QStringLiteral("again"),
-        QStringLiteral("{filename = \"%1\";}").arg(dir.filePath("again.bin"))));
-    ASSERT_NE(rec, nullptr);
-    ASSERT_NE(project->createChannel(QStringLiteral("player.binary_data"), QStringLiteral("again.data")), nullptr);
-    ASSERT_TRUE(rec->startRecordingLocked());
+    auto* rec = dynamic_cast<cRawRecorderStation*>(add(QStringLiteral("sink/binaryRecorder"), QStringLiteral("again"),
+                                                       QStringLiteral("{filename = \"%1\";}").arg(dir.filePath("again.bin"))));
+    EXPECT_NE(rec, nullptr);
+    EXPECT_NE(project->createChannel(QStringLiteral("player.binary_data"), QStringLiteral("again.data")), nullptr);
+    if (!rec || !rec->startRecordingLocked())
+        return {};
     QSignalSpy stopped(project, &cProject::stopped);
     project->startProject(0);
-    ASSERT_TRUE(waitUntil([&] { return stopped.count() >= 1; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return stopped.count() >= 1; }, 30000));
     rec->stopRecordingLocked();
-    EXPECT_EQ(recordsOf(dir.filePath("again.bin")), records);
+    return recordsOf(dir.filePath("again.bin"));
+}
+
+TEST_F(Recorders, APlayedRecordingIsRecordedAgainAsItWas)
+{
+    const auto records = numbered(30, 0, 40000000);
+    EXPECT_EQ(playedAgain(records, false), records);
+}
+
+TEST_F(Recorders, WithDirectRecordingThePlayersThreadWritesTheSameRecording)
+{
+    const auto records = numbered(30, 0, 40000000);
+    EXPECT_EQ(playedAgain(records, true), records);
 }
