@@ -1,6 +1,7 @@
 #include "mediacore/cPlayerFactory.h"
 
 #include "mediacore/cImagePlayer.h"
+#include "mediacore/cRawPlayer.h"
 
 #include "basecore/cFileSystem.h"
 #include "basecore/cReg.h"
@@ -25,8 +26,17 @@ cAbstractPlayer* cPlayerFactory::create(const QStringList& i_files, cMultiPlayer
             // Patterns at even places; the descriptions between them never match.
             const QStringList parts = it.key().split(QLatin1Char(';'), Qt::KeepEmptyParts, Qt::CaseSensitive);
             for (int i = 0; i < parts.size(); i += 2)
-                if (ext.compare(parts[i].mid(1), Qt::CaseInsensitive) == 0)
-                    return it.value()->createPlayer(i_files, i_station);
+                if (ext.compare(parts[i].mid(1), Qt::CaseInsensitive) == 0) {
+                    cAbstractPlayer* player = it.value()->createPlayer(i_files, i_station);
+                    // A raw recording of another data id is for another
+                    // player: the search goes on.
+                    const cRawPlayer* raw = dynamic_cast<const cRawPlayer*>(player);
+                    if (raw && !raw->isSupported()) {
+                        delete player;
+                        continue;
+                    }
+                    return player;
+                }
         }
     }
     return new cImagePlayer(i_files, i_station);

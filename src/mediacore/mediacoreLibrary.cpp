@@ -5,6 +5,10 @@
 
 #include "cImagePlayerFactory.h"
 #include "cImgIOPrivate.h"
+#include "cMessagePlayerFactory.h"
+#include "cMsgRecorderStation.h"
+#include "cRawPlayerFactory.h"
+#include "cRawRecorderStation.h"
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
 #include "mediacore/cMultiPlayerStation.h"
@@ -50,6 +54,7 @@ void registerHandler()
 void registerAll()
 {
     registerHandler<cBmpIo>();
+    cRawPlayerFactory::registerFactory();
     cImagePlayerFactory::registerFactory();
     cStation::registercStation(QStringLiteral("source/player"), [] { return new cMultiPlayerStation(); });
     cStation::registercStation(QStringLiteral("sink/imgRecorder"), [] { return new cRecorderStation(); });
@@ -62,6 +67,9 @@ void registerAll()
     registerHandler<cSvgIo>();
     registerHandler<cTgaIo>();
     registerHandler<cTifIo>();
+    cMessagePlayerFactory::registerFactory();
+    cStation::registercStation(QStringLiteral("sink/binaryRecorder"), [] { return new cRawRecorderStation(); });
+    cStation::registercStation(QStringLiteral("sink/msgRecorder"), [] { return new cMsgRecorderStation(); });
 }
 
 cMediacoreLibrary::cMediacoreLibrary()

@@ -3,7 +3,9 @@
 #include "mediacoreLibrary.h"
 
 #include "basecore/cTracer.h"
+#include "basecore/cReg.h"
 #include "basecore/cTracerManager.h"
+#include "flowcore/cStation.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -43,4 +45,14 @@ TEST(MediacoreStartup, TheSixChannelsExistSilentUnderTheirNames)
         EXPECT_EQ(&cTracerManager::instance().getTracer(QString::fromLatin1(row.name)), &channel);
         EXPECT_FALSE(channel.getState().testFlag(cTracer::TracerStateEnabled));
     }
+}
+
+TEST(MediacoreStartup, TheRecordingsHavePlayerFileTypesAndRecorderStations)
+{
+    const QStringList types = cReg::instance().getPlayerExtensions();
+    for (const char* type :
+         {"*.bin", "*.rec;Orvellane Message File", "*.recbin;Orvellane Binary Message File"})
+        EXPECT_EQ(types.count(QLatin1String(type)), 1) << type;
+    for (const char* type : {"sink/binaryRecorder", "sink/msgRecorder"})
+        EXPECT_TRUE(cStation::getRegistry().contains(QLatin1String(type))) << type;
 }

@@ -1,0 +1,64 @@
+#include "cRawFileReader.h"
+
+#include "basecore/cObj.h"
+
+#include <algorithm>
+
+cRawFileReader::~cRawFileReader()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+void cRawFileReader::open(const QString& i_fileName, cObj& o_settings)
+{
+    m_file.setFileName(i_fileName);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return;
+    m_stream.reset(&m_file);
+    if (!m_stream.readVersionAndId() || !m_stream.readSettings())
+        return;
+    o_settings.readString(cRawFileStream::decodeSettings(m_stream.settings));
+    m_stream.readOffsetsAndIndex();
+}
+
+bool cRawFileReader::seekToStamp(qint64& io_stamp)
+{
+    if (!m_stream.seekToStamp(io_stamp))
+        return false;
+    m_currentStamp = io_stamp;
+    return true;
+}
+
+bool cRawFileReader::seekToIndex(int i_index, qint64& o_stamp)
+{
+    if (!m_stream.seekToIndex(i_index, o_stamp))
+        return false;
+    m_currentStamp = o_stamp;
+    return true;
+}
+
+bool cRawFileReader::seekToFirstRecord()
+{
+    if (m_stream.offsets.isEmpty())
+        return false;
+    m_stream.stream.resetStatus();
+    m_file.seek(m_stream.offsets.first());
+    m_currentStamp = m_stream.startStamp;
+    return true;
+}
+
+int cRawFileReader::getRecordNumber() const
+{
+    const QList<qint64>& offsets = m_stream.offsets;
+    return int(std::lower_bound(offsets.constBegin(), offsets.constEnd(), m_file.pos()) - offsets.constBegin());
+}
+
+cRawFileStream::Records cRawFileReader::readRecords()
+{
+    cRawFileStream::Records records;
+    m_stream.readRecordsAtStamp(records);
+    if (!records.isEmpty())
+        m_currentStamp = records.first().first;
+    return records;
+}

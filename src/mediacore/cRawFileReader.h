@@ -1,0 +1,48 @@
+#pragma once
+// Reads a raw binary recording: its header, its index for positioning by
+// stamp and by record number, and its records one stamp at a time. An
+// unusable file has no records (getRecordCount() 0); open reports nothing
+// else.
+
+#include "cRawFileStream.h"
+
+#include <QFile>
+
+class cObj;
+
+class MEDIACORE_EXPORT cRawFileReader
+{
+public:
+    cRawFileReader() = default;
+    ~cRawFileReader();
+    cRawFileReader(const cRawFileReader&) = delete;
+    cRawFileReader& operator=(const cRawFileReader&) = delete;
+
+    // The header settings go into o_settings.
+    void open(const QString& i_fileName, cObj& o_settings);
+
+    // The first index entry not below io_stamp; io_stamp becomes its stamp.
+    bool seekToStamp(qint64& io_stamp);
+    // The i-th index entry in index order.
+    bool seekToIndex(int i_index, qint64& o_stamp);
+    // The file's first record, whatever its place in the index; false for a
+    // file without records.
+    bool seekToFirstRecord();
+    cRawFileStream::Records readRecords();
+    // The place in writing order of the record at the file position (the
+    // number of records before it).
+    int getRecordNumber() const;
+    bool isAtEnd() const { return m_stream.isAtEnd(); }
+
+    qint64 getStartStamp() const { return m_stream.startStamp; }
+    qint64 getDuration() const { return m_stream.duration; }
+    int getRecordCount() const { return m_stream.offsets.size(); }
+    int getIndexSize() const { return m_stream.index.size(); }
+    qint64 getCurrentStamp() const { return m_currentStamp; }
+    const cRawFileStream& getStream() const { return m_stream; }
+
+private:
+    QFile m_file;
+    cRawFileStream m_stream;
+    qint64 m_currentStamp = 0;
+};

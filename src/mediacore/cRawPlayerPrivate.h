@@ -1,0 +1,25 @@
+#pragma once
+// The raw player's readers, one per file in playing order, and the records
+// read last.
+
+#include "cRawFileStream.h"
+
+#include "basecore/cPrivate.h"
+
+#include <QList>
+
+class cRawFileReader;
+class cRawPlayer;
+template <typename T> class cOPort;
+
+class cRawPlayerPrivate : public cPrivate<cRawPlayer>
+{
+public:
+    explicit cRawPlayerPrivate(cRawPlayer* i_player);
+    ~cRawPlayerPrivate() override;
+
+    QList<cRawFileReader*> readers;
+    cRawFileReader* currentReader = nullptr;
+    cOPort<QByteArray>* dataPort = nullptr;
+    cRawFileStream::Records prepared;
+};
