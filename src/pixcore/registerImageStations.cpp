@@ -70,6 +70,8 @@
 #include "stations/morphology/cMorphReconstructErodeStation.h"
 #include "stations/colour/cColorKeyStation.h"
 #include "stations/colour/cColorTwistStation.h"
+#include "stations/regions/cFloodfillFunctorStation.h"
+#include "stations/regions/cFloodfillRGBFunctorStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
 #include "stations/colour/cConvertRGBToCMKYStation.h"
 #include "stations/colour/cConvertRGBToHSVStation.h"
@@ -153,4 +155,6 @@ void registerImageStations()
     registerImageStation<cYUV422PlanarToPixelStation>(QStringLiteral("ipp/image/colorConversion/YUV422PlanarToPixel"));
     registerImageStation<cColorKeyStation>(QStringLiteral("ipp/image/colorConversion/colorKey"));
     registerImageStation<cColorTwistStation>(QStringLiteral("ipp/image/colorConversion/colorTwist"));
+    registerImageStation<cFloodfillFunctorStation>(QStringLiteral("ipp/image/computerVision/floodFill"));
+    registerImageStation<cFloodfillRGBFunctorStation>(QStringLiteral("ipp/image/computerVision/floodFillRGB"));
 }

@@ -31,6 +31,7 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsAnchorErr: return "ippStsAnchorErr: Anchor point is outside the mask";
     case ippStsMaskSizeErr: return "ippStsMaskSizeErr: Invalid mask size";
     case ippStsZeroMaskValuesErr: return "ippStsZeroMaskValuesErr: All values of the mask are zero";
+    case ippStsOutOfRangeErr: return "ippStsOutOfRangeErr: Argument is out of range, or point is outside the image";
     }
     return "Unknown status";
 }

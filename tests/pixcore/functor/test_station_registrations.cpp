@@ -184,8 +184,8 @@ const Registration kRegistrations[] = {
         {"ipp/image/linearTransformation/fftFwd", Pending},
         {"ipp/image/linearTransformation/fftInv", Pending},
         {"ipp/image/computerVision/fastN", Pending},
-        {"ipp/image/computerVision/floodFill", Pending},
-        {"ipp/image/computerVision/floodFillRGB", Pending},
+        {"ipp/image/computerVision/floodFill", Built},
+        {"ipp/image/computerVision/floodFillRGB", Built},
         {"ipp/image/computerVision/houghLine", Pending},
         {"ipp/image/computerVision/houghLineP", Pending},
         {"ipp/image/geometryTransforms/mirror", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 71);
+    EXPECT_EQ(pending, 69);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

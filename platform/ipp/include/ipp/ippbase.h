@@ -41,6 +41,7 @@ typedef enum {
     ippStsChannelOrderErr = -60,
     ippStsMirrorFlipErr = -21,
     ippStsStepErr = -14,
+    ippStsOutOfRangeErr = -11,
     ippStsContextMatchErr = -13,
     ippStsDivByZeroErr = -10,
     ippStsMemAllocErr = -9,

@@ -785,4 +785,47 @@ IPPAPI(IppStatus, ippiMorphReconstructErode_32f_C1IR, (const Ipp32f* pSrc, int s
 /* 32-bit signed to bytes, saturated */
 IPPAPI(IppStatus, ippiConvert_32s8u_C1R, (const Ipp32s* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize))
 
+/* flood fill (in place) from the seed over 4 or 8 neighbours: simple fills
+   the pixels equal to the seed's value, Grad takes a neighbour q of a filled
+   pixel p when p - minDelta <= q <= p + maxDelta, Range takes
+   [seed - minDelta, seed + maxDelta]; with three channels every channel
+   passes. Comparisons see the values before the fill. The record gets the
+   region's area, its value (the new value) and bounding rectangle. A seed
+   outside the region gives ippStsOutOfRangeErr. */
+typedef struct {
+    int x;
+    int y;
+    int width;
+    int height;
+} IppiRect;
+typedef struct {
+    Ipp64f area;
+    Ipp64f value[3];
+    IppiRect rect;
+} IppiConnectedComp;
+IPPAPI(IppStatus, ippiFloodFillGetSize, (IppiSize roiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiFloodFillGetSize_Grad, (IppiSize roiSize, int* pBufSize))
+#define IPP_FLOODFILL_VARIANTS(sfx, T, V)                                                                               \
+    IPPAPI(IppStatus, ippiFloodFill_4Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed, V newVal,    \
+                                                 IppiConnectedComp* pRegion, Ipp8u* pBuffer))                            \
+    IPPAPI(IppStatus, ippiFloodFill_8Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed, V newVal,    \
+                                                 IppiConnectedComp* pRegion, Ipp8u* pBuffer))                            \
+    IPPAPI(IppStatus, ippiFloodFill_Grad4Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed,          \
+                                                     V newVal, V minDelta, V maxDelta, IppiConnectedComp* pRegion,       \
+                                                     Ipp8u* pBuffer))                                                    \
+    IPPAPI(IppStatus, ippiFloodFill_Grad8Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed,          \
+                                                     V newVal, V minDelta, V maxDelta, IppiConnectedComp* pRegion,       \
+                                                     Ipp8u* pBuffer))                                                    \
+    IPPAPI(IppStatus, ippiFloodFill_Range4Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed,         \
+                                                      V newVal, V minDelta, V maxDelta, IppiConnectedComp* pRegion,      \
+                                                      Ipp8u* pBuffer))                                                   \
+    IPPAPI(IppStatus, ippiFloodFill_Range8Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed,         \
+                                                      V newVal, V minDelta, V maxDelta, IppiConnectedComp* pRegion,      \
+                                                      Ipp8u* pBuffer))
+IPP_FLOODFILL_VARIANTS(8u_C1IR, Ipp8u, Ipp8u)
+IPP_FLOODFILL_VARIANTS(8u_C3IR, Ipp8u, const Ipp8u*)
+IPP_FLOODFILL_VARIANTS(16u_C1IR, Ipp16u, Ipp16u)
+IPP_FLOODFILL_VARIANTS(32f_C1IR, Ipp32f, Ipp32f)
+#undef IPP_FLOODFILL_VARIANTS
+
 #endif
