@@ -72,6 +72,8 @@
 #include "stations/colour/cColorTwistStation.h"
 #include "stations/regions/cFloodfillFunctorStation.h"
 #include "stations/regions/cFloodfillRGBFunctorStation.h"
+#include "stations/regions/cInpaintStation.h"
+#include "stations/regions/InPaintTest.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
 #include "stations/colour/cConvertRGBToCMKYStation.h"
 #include "stations/colour/cConvertRGBToHSVStation.h"
@@ -157,4 +159,6 @@ void registerImageStations()
     registerImageStation<cColorTwistStation>(QStringLiteral("ipp/image/colorConversion/colorTwist"));
     registerImageStation<cFloodfillFunctorStation>(QStringLiteral("ipp/image/computerVision/floodFill"));
     registerImageStation<cFloodfillRGBFunctorStation>(QStringLiteral("ipp/image/computerVision/floodFillRGB"));
+    registerImageStation<cInpaintStation>(QStringLiteral("ipp/image/computerVision/inpainting"));
+    registerImageStation<InPaintTest>(QStringLiteral("ipp/image/computerVision/inpaintingSample"));
 }

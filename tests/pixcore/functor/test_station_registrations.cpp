@@ -191,8 +191,8 @@ const Registration kRegistrations[] = {
         {"ipp/image/geometryTransforms/mirror", Pending},
         {"ipp/image/geometryTransforms/rotate", Pending},
         {"ipp/image/geometryTransforms/scale", Pending},
-        {"ipp/image/computerVision/inpainting", Pending},
-        {"ipp/image/computerVision/inpaintingSample", Pending},
+        {"ipp/image/computerVision/inpainting", Built},
+        {"ipp/image/computerVision/inpaintingSample", Built},
         {"ipp/image/segmentation/labelMarkers", Pending},
         {"ipp/image/computerVision/lineSuppression", Pending},
         {"ipp/image/linearTransformation/magnitude", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 69);
+    EXPECT_EQ(pending, 67);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -828,4 +828,36 @@ IPP_FLOODFILL_VARIANTS(16u_C1IR, Ipp16u, Ipp16u)
 IPP_FLOODFILL_VARIANTS(32f_C1IR, Ipp32f, Ipp32f)
 #undef IPP_FLOODFILL_VARIANTS
 
+/* fast marching: arrival times of the first-order upwind |grad T| = 1 over
+   4 neighbours from the zero pixels of pSrc (T = 0) into the non-zero ones.
+   With radius > 0 times above it are written as radius, and a pixel no zero
+   pixel reaches gets radius; with radius <= 0 such a pixel gets FLT_MAX.
+   The buffer holds the front. */
+IPPAPI(IppStatus, ippiFastMarchingGetBufferSize_8u32f_C1R, (IppiSize roiSize, int* pBufsize))
+IPPAPI(IppStatus, ippiFastMarching_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize,
+                                               Ipp32f radius, Ipp8u* pBuffer))
+
+/* inpainting of the non-zero mask pixels from their surroundings within
+   radius (radius >= 1), by Telea's method or by Navier-Stokes. The state
+   lives in the caller's state buffer and refers to the mask, which must stay
+   until the last ippiInpaint call. */
+typedef enum {
+    IPP_INPAINT_TELEA = 0,
+    IPP_INPAINT_NS = 1
+} IppiInpaintFlag;
+typedef struct IppiInpaintStateTag IppiInpaintState_8u_C1R;
+typedef struct IppiInpaintStateTag IppiInpaintState_8u_C3R;
+IPPAPI(IppStatus, ippiInpaintGetSize, (const Ipp8u* pMask, int maskStep, IppiSize roiSize, Ipp32f radius, IppiInpaintFlag flags,
+                                       int channels, int* pStateSize, int* pBufferSize))
+IPPAPI(IppStatus, ippiInpaintInit_8u_C1R, (IppiInpaintState_8u_C1R** ppState, const Ipp32f* pDist, int distStep,
+                                           const Ipp8u* pMask, int maskStep, IppiSize roiSize, Ipp32f radius,
+                                           IppiInpaintFlag flags, Ipp8u* pStateBuf, Ipp8u* pBuf))
+IPPAPI(IppStatus, ippiInpaintInit_8u_C3R, (IppiInpaintState_8u_C3R** ppState, const Ipp32f* pDist, int distStep,
+                                           const Ipp8u* pMask, int maskStep, IppiSize roiSize, Ipp32f radius,
+                                           IppiInpaintFlag flags, Ipp8u* pStateBuf, Ipp8u* pBuf))
+IPPAPI(IppStatus, ippiInpaint_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                       IppiInpaintState_8u_C1R* pState, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiInpaint_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                       IppiInpaintState_8u_C3R* pState, Ipp8u* pBuffer))
+
 #endif
