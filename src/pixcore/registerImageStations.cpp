@@ -74,6 +74,9 @@
 #include "stations/regions/cFloodfillRGBFunctorStation.h"
 #include "stations/regions/cInpaintStation.h"
 #include "stations/regions/InPaintTest.h"
+#include "stations/regions/cLabelMarkersFunctorStation.h"
+#include "stations/regions/cMarkSpecklesFunctorStation.h"
+#include "stations/regions/cBoundSegmentsFunctorStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
 #include "stations/colour/cConvertRGBToCMKYStation.h"
 #include "stations/colour/cConvertRGBToHSVStation.h"
@@ -161,4 +164,7 @@ void registerImageStations()
     registerImageStation<cFloodfillRGBFunctorStation>(QStringLiteral("ipp/image/computerVision/floodFillRGB"));
     registerImageStation<cInpaintStation>(QStringLiteral("ipp/image/computerVision/inpainting"));
     registerImageStation<InPaintTest>(QStringLiteral("ipp/image/computerVision/inpaintingSample"));
+    registerImageStation<cLabelMarkersFunctorStation>(QStringLiteral("ipp/image/segmentation/labelMarkers"));
+    registerImageStation<cMarkSpecklesFunctorStation>(QStringLiteral("ipp/image/segmentation/markSpeckles"));
+    registerImageStation<cBoundSegmentsFunctorStation>(QStringLiteral("ipp/image/segmentation/boundSegments"));
 }

@@ -174,7 +174,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/colorConversion/YUV422PixelToPlanar", Built},
         {"ipp/image/colorConversion/YUV422PlanarToPixel", Built},
         // Transforms and computer vision
-        {"ipp/image/segmentation/boundSegments", Pending},
+        {"ipp/image/segmentation/boundSegments", Built},
         {"ipp/image/computerVision/canny", Pending},
         {"ipp/image/computerVision/harrisCorner", Pending},
         {"ipp/image/linearTransformation/dctFwd", Pending},
@@ -193,10 +193,10 @@ const Registration kRegistrations[] = {
         {"ipp/image/geometryTransforms/scale", Pending},
         {"ipp/image/computerVision/inpainting", Built},
         {"ipp/image/computerVision/inpaintingSample", Built},
-        {"ipp/image/segmentation/labelMarkers", Pending},
+        {"ipp/image/segmentation/labelMarkers", Built},
         {"ipp/image/computerVision/lineSuppression", Pending},
         {"ipp/image/linearTransformation/magnitude", Pending},
-        {"ipp/image/segmentation/markSpeckles", Pending},
+        {"ipp/image/segmentation/markSpeckles", Built},
         {"ipp/image/linearTransformation/phase", Pending},
         {"ipp/image/linearTransformation/polarToCart", Pending},
         {"ipp/image/geometryTransforms/remap", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 67);
+    EXPECT_EQ(pending, 64);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

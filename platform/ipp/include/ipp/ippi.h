@@ -860,4 +860,34 @@ IPPAPI(IppStatus, ippiInpaint_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pD
 IPPAPI(IppStatus, ippiInpaint_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
                                        IppiInpaintState_8u_C3R* pState, Ipp8u* pBuffer))
 
+/* marker labelling (in place): the components of non-zero pixels (ippiNormL1:
+   4 neighbours, ippiNormInf: 8) get minLabel, minLabel + 1, ... in the raster
+   order of their first pixel; components beyond maxLabel all get maxLabel.
+   *pNumber is the number of labels written. 1 <= minLabel <= maxLabel <= 254
+   (8u) or 65534 (16u), else ippStsBadArgErr. */
+IPPAPI(IppStatus, ippiLabelMarkersGetBufferSize_8u_C1R, (IppiSize roiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiLabelMarkersGetBufferSize_16u_C1R, (IppiSize roiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiLabelMarkers_8u_C1IR, (Ipp8u* pMarker, int markerStep, IppiSize roiSize, int minLabel, int maxLabel,
+                                             IppiNorm norm, int* pNumber, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiLabelMarkers_16u_C1IR, (Ipp16u* pMarker, int markerStep, IppiSize roiSize, int minLabel, int maxLabel,
+                                              IppiNorm norm, int* pNumber, Ipp8u* pBuffer))
+
+/* speckles (in place): blobs of neighbours (ippiNormL1: 4, ippiNormInf: 8)
+   differing by at most maxPixDiff, of at most maxSpeckleSize pixels, are set
+   to speckleVal; pixels equal to speckleVal belong to no blob. */
+IPPAPI(IppStatus, ippiMarkSpecklesGetBufferSize, (IppiSize roiSize, IppDataType dataType, int numChannels, int* pBufSize))
+IPPAPI(IppStatus, ippiMarkSpeckles_8u_C1IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, Ipp8u speckleVal,
+                                             int maxSpeckleSize, Ipp8u maxPixDiff, IppiNorm norm, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiMarkSpeckles_16u_C1IR, (Ipp16u* pSrcDst, int srcDstStep, IppiSize roiSize, Ipp16u speckleVal,
+                                              int maxSpeckleSize, Ipp16u maxPixDiff, IppiNorm norm, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiMarkSpeckles_16s_C1IR, (Ipp16s* pSrcDst, int srcDstStep, IppiSize roiSize, Ipp16s speckleVal,
+                                              int maxSpeckleSize, Ipp16s maxPixDiff, IppiNorm norm, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiMarkSpeckles_32f_C1IR, (Ipp32f* pSrcDst, int srcDstStep, IppiSize roiSize, Ipp32f speckleVal,
+                                              int maxSpeckleSize, Ipp32f maxPixDiff, IppiNorm norm, Ipp8u* pBuffer))
+
+/* segment bounds (in place): a pixel becomes val when a neighbour
+   (ippiNormL1: 4, ippiNormInf: 8) holds a smaller value before the call. */
+IPPAPI(IppStatus, ippiBoundSegments_8u_C1IR, (Ipp8u* pMarker, int markerStep, IppiSize roiSize, Ipp8u val, IppiNorm norm))
+IPPAPI(IppStatus, ippiBoundSegments_16u_C1IR, (Ipp16u* pMarker, int markerStep, IppiSize roiSize, Ipp16u val, IppiNorm norm))
+
 #endif
