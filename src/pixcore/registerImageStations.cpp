@@ -70,6 +70,13 @@
 #include "stations/morphology/cMorphReconstructErodeStation.h"
 #include "stations/colour/cColorKeyStation.h"
 #include "stations/colour/cColorTwistStation.h"
+#include "stations/regions/cFloodfillFunctorStation.h"
+#include "stations/regions/cFloodfillRGBFunctorStation.h"
+#include "stations/regions/cInpaintStation.h"
+#include "stations/regions/InPaintTest.h"
+#include "stations/regions/cLabelMarkersFunctorStation.h"
+#include "stations/regions/cMarkSpecklesFunctorStation.h"
+#include "stations/regions/cBoundSegmentsFunctorStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
 #include "stations/colour/cConvertRGBToCMKYStation.h"
 #include "stations/colour/cConvertRGBToHSVStation.h"
@@ -252,4 +259,11 @@ void registerImageStations()
     registerImageStation<cExtractValueStation>(QStringLiteral("ipp/image/dataExchange/extractValue"));
     registerImageStation<cImgTransposeStation>(QStringLiteral("ipp/image/dataExchange/transpose"));
     registerImageStation<cImgUnionStation>(QStringLiteral("img/union"));
+    registerImageStation<cFloodfillFunctorStation>(QStringLiteral("ipp/image/computerVision/floodFill"));
+    registerImageStation<cFloodfillRGBFunctorStation>(QStringLiteral("ipp/image/computerVision/floodFillRGB"));
+    registerImageStation<cInpaintStation>(QStringLiteral("ipp/image/computerVision/inpainting"));
+    registerImageStation<InPaintTest>(QStringLiteral("ipp/image/computerVision/inpaintingSample"));
+    registerImageStation<cLabelMarkersFunctorStation>(QStringLiteral("ipp/image/segmentation/labelMarkers"));
+    registerImageStation<cMarkSpecklesFunctorStation>(QStringLiteral("ipp/image/segmentation/markSpeckles"));
+    registerImageStation<cBoundSegmentsFunctorStation>(QStringLiteral("ipp/image/segmentation/boundSegments"));
 }

@@ -36,6 +36,7 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsCOIErr: return "ippStsCOIErr: The channel of interest is outside the image's channels";
     case ippStsFftFlagErr: return "ippStsFftFlagErr: Incorrect value for the FFT flag";
     case ippStsFftOrderErr: return "ippStsFftOrderErr: Incorrect value for the FFT order";
+    case ippStsOutOfRangeErr: return "ippStsOutOfRangeErr: Argument is out of range, or point is outside the image";
     }
     return "Unknown status";
 }

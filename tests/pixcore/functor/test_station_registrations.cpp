@@ -174,7 +174,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/colorConversion/YUV422PixelToPlanar", Built},
         {"ipp/image/colorConversion/YUV422PlanarToPixel", Built},
         // Transforms and computer vision
-        {"ipp/image/segmentation/boundSegments", Pending},
+        {"ipp/image/segmentation/boundSegments", Built},
         {"ipp/image/computerVision/canny", Pending},
         {"ipp/image/computerVision/harrisCorner", Pending},
         {"ipp/image/linearTransformation/dctFwd", Built},
@@ -184,19 +184,19 @@ const Registration kRegistrations[] = {
         {"ipp/image/linearTransformation/fftFwd", Built},
         {"ipp/image/linearTransformation/fftInv", Built},
         {"ipp/image/computerVision/fastN", Pending},
-        {"ipp/image/computerVision/floodFill", Pending},
-        {"ipp/image/computerVision/floodFillRGB", Pending},
+        {"ipp/image/computerVision/floodFill", Built},
+        {"ipp/image/computerVision/floodFillRGB", Built},
         {"ipp/image/computerVision/houghLine", Pending},
         {"ipp/image/computerVision/houghLineP", Pending},
         {"ipp/image/geometryTransforms/mirror", Built},
         {"ipp/image/geometryTransforms/rotate", Built},
         {"ipp/image/geometryTransforms/scale", Built},
-        {"ipp/image/computerVision/inpainting", Pending},
-        {"ipp/image/computerVision/inpaintingSample", Pending},
-        {"ipp/image/segmentation/labelMarkers", Pending},
+        {"ipp/image/computerVision/inpainting", Built},
+        {"ipp/image/computerVision/inpaintingSample", Built},
+        {"ipp/image/segmentation/labelMarkers", Built},
         {"ipp/image/computerVision/lineSuppression", Pending},
         {"ipp/image/linearTransformation/magnitude", Built},
-        {"ipp/image/segmentation/markSpeckles", Pending},
+        {"ipp/image/segmentation/markSpeckles", Built},
         {"ipp/image/linearTransformation/phase", Built},
         {"ipp/image/linearTransformation/polarToCart", Built},
         {"ipp/image/geometryTransforms/remap", Built},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 20);
+    EXPECT_EQ(pending, 13);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -46,6 +46,7 @@ typedef enum {
     ippStsFftFlagErr = -16,
     ippStsFftOrderErr = -15,
     ippStsStepErr = -14,
+    ippStsOutOfRangeErr = -11,
     ippStsContextMatchErr = -13,
     ippStsDivByZeroErr = -10,
     ippStsMemAllocErr = -9,

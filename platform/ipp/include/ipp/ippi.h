@@ -941,6 +941,13 @@ IPP_TRANSPOSE(8u_C4R, Ipp8u)
    ROI; dst(x, y) = val + the sum of src over [0, x) x [0, y), so the first
    row and column hold val. The squared forms add valSqr to the sums of the
    squared pixels. ---- */
+/* flood fill (in place) from the seed over 4 or 8 neighbours: simple fills
+   the pixels equal to the seed's value, Grad takes a neighbour q of a filled
+   pixel p when p - minDelta <= q <= p + maxDelta, Range takes
+   [seed - minDelta, seed + maxDelta]; with three channels every channel
+   passes. Comparisons see the values before the fill. The record gets the
+   region's area, its value (the new value) and bounding rectangle. A seed
+   outside the region gives ippStsOutOfRangeErr. */
 typedef struct {
     int x;
     int y;
@@ -1362,5 +1369,96 @@ IPP_PROXIMITY(SqrDistanceNorm, 8u32f_C1R, Ipp8u)
 IPP_PROXIMITY(SqrDistanceNorm, 16u32f_C1R, Ipp16u)
 IPP_PROXIMITY(SqrDistanceNorm, 32f_C1R, Ipp32f)
 #undef IPP_PROXIMITY
+typedef struct {
+    Ipp64f area;
+    Ipp64f value[3];
+    IppiRect rect;
+} IppiConnectedComp;
+IPPAPI(IppStatus, ippiFloodFillGetSize, (IppiSize roiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiFloodFillGetSize_Grad, (IppiSize roiSize, int* pBufSize))
+#define IPP_FLOODFILL_VARIANTS(sfx, T, V)                                                                               \
+    IPPAPI(IppStatus, ippiFloodFill_4Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed, V newVal,    \
+                                                 IppiConnectedComp* pRegion, Ipp8u* pBuffer))                            \
+    IPPAPI(IppStatus, ippiFloodFill_8Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed, V newVal,    \
+                                                 IppiConnectedComp* pRegion, Ipp8u* pBuffer))                            \
+    IPPAPI(IppStatus, ippiFloodFill_Grad4Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed,          \
+                                                     V newVal, V minDelta, V maxDelta, IppiConnectedComp* pRegion,       \
+                                                     Ipp8u* pBuffer))                                                    \
+    IPPAPI(IppStatus, ippiFloodFill_Grad8Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed,          \
+                                                     V newVal, V minDelta, V maxDelta, IppiConnectedComp* pRegion,       \
+                                                     Ipp8u* pBuffer))                                                    \
+    IPPAPI(IppStatus, ippiFloodFill_Range4Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed,         \
+                                                      V newVal, V minDelta, V maxDelta, IppiConnectedComp* pRegion,      \
+                                                      Ipp8u* pBuffer))                                                   \
+    IPPAPI(IppStatus, ippiFloodFill_Range8Con_##sfx, (T* pImage, int imageStep, IppiSize roiSize, IppiPoint seed,         \
+                                                      V newVal, V minDelta, V maxDelta, IppiConnectedComp* pRegion,      \
+                                                      Ipp8u* pBuffer))
+IPP_FLOODFILL_VARIANTS(8u_C1IR, Ipp8u, Ipp8u)
+IPP_FLOODFILL_VARIANTS(8u_C3IR, Ipp8u, const Ipp8u*)
+IPP_FLOODFILL_VARIANTS(16u_C1IR, Ipp16u, Ipp16u)
+IPP_FLOODFILL_VARIANTS(32f_C1IR, Ipp32f, Ipp32f)
+#undef IPP_FLOODFILL_VARIANTS
+
+/* fast marching: arrival times of the first-order upwind |grad T| = 1 over
+   4 neighbours from the zero pixels of pSrc (T = 0) into the non-zero ones.
+   With radius > 0 times above it are written as radius, and a pixel no zero
+   pixel reaches gets radius; with radius <= 0 such a pixel gets FLT_MAX.
+   The buffer holds the front. */
+IPPAPI(IppStatus, ippiFastMarchingGetBufferSize_8u32f_C1R, (IppiSize roiSize, int* pBufsize))
+IPPAPI(IppStatus, ippiFastMarching_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize,
+                                               Ipp32f radius, Ipp8u* pBuffer))
+
+/* inpainting of the non-zero mask pixels from their surroundings within
+   radius (radius >= 1), by Telea's method or by Navier-Stokes. The state
+   lives in the caller's state buffer and refers to the mask, which must stay
+   until the last ippiInpaint call. */
+typedef enum {
+    IPP_INPAINT_TELEA = 0,
+    IPP_INPAINT_NS = 1
+} IppiInpaintFlag;
+typedef struct IppiInpaintStateTag IppiInpaintState_8u_C1R;
+typedef struct IppiInpaintStateTag IppiInpaintState_8u_C3R;
+IPPAPI(IppStatus, ippiInpaintGetSize, (const Ipp8u* pMask, int maskStep, IppiSize roiSize, Ipp32f radius, IppiInpaintFlag flags,
+                                       int channels, int* pStateSize, int* pBufferSize))
+IPPAPI(IppStatus, ippiInpaintInit_8u_C1R, (IppiInpaintState_8u_C1R** ppState, const Ipp32f* pDist, int distStep,
+                                           const Ipp8u* pMask, int maskStep, IppiSize roiSize, Ipp32f radius,
+                                           IppiInpaintFlag flags, Ipp8u* pStateBuf, Ipp8u* pBuf))
+IPPAPI(IppStatus, ippiInpaintInit_8u_C3R, (IppiInpaintState_8u_C3R** ppState, const Ipp32f* pDist, int distStep,
+                                           const Ipp8u* pMask, int maskStep, IppiSize roiSize, Ipp32f radius,
+                                           IppiInpaintFlag flags, Ipp8u* pStateBuf, Ipp8u* pBuf))
+IPPAPI(IppStatus, ippiInpaint_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                       IppiInpaintState_8u_C1R* pState, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiInpaint_8u_C3R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                       IppiInpaintState_8u_C3R* pState, Ipp8u* pBuffer))
+
+/* marker labelling (in place): the components of non-zero pixels (ippiNormL1:
+   4 neighbours, ippiNormInf: 8) get minLabel, minLabel + 1, ... in the raster
+   order of their first pixel; components beyond maxLabel all get maxLabel.
+   *pNumber is the number of labels written. 1 <= minLabel <= maxLabel <= 254
+   (8u) or 65534 (16u), else ippStsBadArgErr. */
+IPPAPI(IppStatus, ippiLabelMarkersGetBufferSize_8u_C1R, (IppiSize roiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiLabelMarkersGetBufferSize_16u_C1R, (IppiSize roiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiLabelMarkers_8u_C1IR, (Ipp8u* pMarker, int markerStep, IppiSize roiSize, int minLabel, int maxLabel,
+                                             IppiNorm norm, int* pNumber, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiLabelMarkers_16u_C1IR, (Ipp16u* pMarker, int markerStep, IppiSize roiSize, int minLabel, int maxLabel,
+                                              IppiNorm norm, int* pNumber, Ipp8u* pBuffer))
+
+/* speckles (in place): blobs of neighbours (ippiNormL1: 4, ippiNormInf: 8)
+   differing by at most maxPixDiff, of at most maxSpeckleSize pixels, are set
+   to speckleVal; pixels equal to speckleVal belong to no blob. */
+IPPAPI(IppStatus, ippiMarkSpecklesGetBufferSize, (IppiSize roiSize, IppDataType dataType, int numChannels, int* pBufSize))
+IPPAPI(IppStatus, ippiMarkSpeckles_8u_C1IR, (Ipp8u* pSrcDst, int srcDstStep, IppiSize roiSize, Ipp8u speckleVal,
+                                             int maxSpeckleSize, Ipp8u maxPixDiff, IppiNorm norm, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiMarkSpeckles_16u_C1IR, (Ipp16u* pSrcDst, int srcDstStep, IppiSize roiSize, Ipp16u speckleVal,
+                                              int maxSpeckleSize, Ipp16u maxPixDiff, IppiNorm norm, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiMarkSpeckles_16s_C1IR, (Ipp16s* pSrcDst, int srcDstStep, IppiSize roiSize, Ipp16s speckleVal,
+                                              int maxSpeckleSize, Ipp16s maxPixDiff, IppiNorm norm, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiMarkSpeckles_32f_C1IR, (Ipp32f* pSrcDst, int srcDstStep, IppiSize roiSize, Ipp32f speckleVal,
+                                              int maxSpeckleSize, Ipp32f maxPixDiff, IppiNorm norm, Ipp8u* pBuffer))
+
+/* segment bounds (in place): a pixel becomes val when a neighbour
+   (ippiNormL1: 4, ippiNormInf: 8) holds a smaller value before the call. */
+IPPAPI(IppStatus, ippiBoundSegments_8u_C1IR, (Ipp8u* pMarker, int markerStep, IppiSize roiSize, Ipp8u val, IppiNorm norm))
+IPPAPI(IppStatus, ippiBoundSegments_16u_C1IR, (Ipp16u* pMarker, int markerStep, IppiSize roiSize, Ipp16u val, IppiNorm norm))
 
 #endif

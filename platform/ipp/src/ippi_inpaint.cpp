@@ -1,0 +1,320 @@
+// Fast marching and inpainting. The marching front is an indexed binary
+// heap in the caller's buffer (heap, heap positions, one state byte per
+// pixel), so a call allocates nothing. Inpainting is cv::inpaint over the
+// mask the state refers to; the state is a small record in the caller's
+// state buffer.
+#include "image.h"
+
+#include <ipp/ippi.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/photo.hpp>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <new>
+
+using namespace ippkit;
+
+struct IppiInpaintStateTag
+{
+    std::uint32_t magic;
+    int channels;
+    const Ipp8u* mask;
+    int maskStep;
+    IppiSize roi;
+    float radius;
+    int flags;
+};
+
+namespace {
+
+constexpr long long kAlign = 64;
+constexpr std::uint32_t kMagic = 0x1d9a17e5u;
+
+long long alignUp(long long n)
+{
+    return (n + kAlign - 1) / kAlign * kAlign;
+}
+
+enum EState : std::uint8_t
+{
+    Far,
+    Band,
+    Known
+};
+
+// The front: pixels of the band ordered by their time.
+class cFront
+{
+public:
+    cFront(Ipp8u* i_buffer, long long i_n, const float* i_time)
+        : m_heap(reinterpret_cast<std::int32_t*>(alignUp(reinterpret_cast<long long>(i_buffer)))),
+          m_pos(m_heap + i_n),
+          m_time(i_time)
+    {
+    }
+    bool empty() const { return m_size == 0; }
+    std::int32_t top() const { return m_heap[0]; }
+    void push(std::int32_t i_p)
+    {
+        m_heap[m_size] = i_p;
+        m_pos[i_p] = m_size;
+        up(m_size++);
+    }
+    // After the time of i_p fell.
+    void decreased(std::int32_t i_p) { up(m_pos[i_p]); }
+    void pop()
+    {
+        m_heap[0] = m_heap[--m_size];
+        m_pos[m_heap[0]] = 0;
+        down(0);
+    }
+
+private:
+    void place(int i_at, std::int32_t i_p)
+    {
+        m_heap[i_at] = i_p;
+        m_pos[i_p] = i_at;
+    }
+    void up(int i)
+    {
+        const std::int32_t p = m_heap[i];
+        while (i > 0) {
+            const int parent = (i - 1) / 2;
+            if (m_time[m_heap[parent]] <= m_time[p])
+                break;
+            place(i, m_heap[parent]);
+            i = parent;
+        }
+        place(i, p);
+    }
+    void down(int i)
+    {
+        const std::int32_t p = m_heap[i];
+        for (;;) {
+            int c = 2 * i + 1;
+            if (c >= m_size)
+                break;
+            if (c + 1 < m_size && m_time[m_heap[c + 1]] < m_time[m_heap[c]])
+                ++c;
+            if (m_time[m_heap[c]] >= m_time[p])
+                break;
+            place(i, m_heap[c]);
+            i = c;
+        }
+        place(i, p);
+    }
+
+    std::int32_t* m_heap;
+    std::int32_t* m_pos;
+    const float* m_time;
+    int m_size = 0;
+};
+
+IppStatus marchingBytes(IppiSize roi, long long& o_bytes)
+{
+    if (checkRoi(roi))
+        return ippStsSizeErr;
+    const long long n = static_cast<long long>(roi.width) * roi.height;
+    // Times, heap and positions as 32-bit words, then the state bytes.
+    o_bytes = alignUp(n * 4) * 3 + alignUp(n) + kAlign;
+    if (o_bytes > INT_MAX)
+        return ippStsSizeErr;
+    return ippStsNoErr;
+}
+
+} // namespace
+
+IppStatus ippiFastMarchingGetBufferSize_8u32f_C1R(IppiSize roiSize, int* pBufsize)
+{
+    if (!pBufsize)
+        return ippStsNullPtrErr;
+    *pBufsize = 0;
+    long long bytes = 0;
+    if (IppStatus st = marchingBytes(roiSize, bytes))
+        return st;
+    *pBufsize = static_cast<int>(bytes);
+    return ippStsNoErr;
+}
+
+IppStatus ippiFastMarching_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize, Ipp32f radius,
+                                     Ipp8u* pBuffer)
+{
+    if (IppStatus st = checkPair(pSrc, srcStep, 1, pDst, dstStep, 4, roiSize))
+        return st;
+    if (!pBuffer)
+        return ippStsNullPtrErr;
+    if (std::isnan(radius))
+        return ippStsBadArgErr;
+    const int w = roiSize.width, h = roiSize.height;
+    const long long n = static_cast<long long>(w) * h;
+    // Times in the buffer (the destination's rows may be padded), the heap behind them.
+    float* time = reinterpret_cast<float*>(alignUp(reinterpret_cast<long long>(pBuffer)));
+    cFront front(reinterpret_cast<Ipp8u*>(time) + alignUp(n * 4), n, time);
+    std::uint8_t* state = reinterpret_cast<std::uint8_t*>(time) + alignUp(n * 4) * 3;
+    for (int y = 0; y < h; ++y) {
+        const Ipp8u* s = rowAt(pSrc, srcStep, y);
+        for (int x = 0; x < w; ++x) {
+            const long long i = static_cast<long long>(y) * w + x;
+            state[i] = s[x] == 0 ? Known : Far;
+            time[i] = s[x] == 0 ? 0.0f : FLT_MAX;
+        }
+    }
+    auto knownTime = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return FLT_MAX;
+        const long long i = static_cast<long long>(y) * w + x;
+        return state[i] == Known ? time[i] : FLT_MAX;
+    };
+    // The upwind solution at (x, y) from its known neighbours.
+    auto solve = [&](int x, int y) {
+        const double a = std::min(knownTime(x - 1, y), knownTime(x + 1, y));
+        const double b = std::min(knownTime(x, y - 1), knownTime(x, y + 1));
+        if (a >= FLT_MAX && b >= FLT_MAX)
+            return double(FLT_MAX);
+        if (std::fabs(a - b) >= 1.0)
+            return std::min(a, b) + 1.0;
+        return (a + b + std::sqrt(2.0 - (a - b) * (a - b))) / 2.0;
+    };
+    auto relax = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return;
+        const std::int32_t i = std::int32_t(static_cast<long long>(y) * w + x);
+        if (state[i] == Known)
+            return;
+        const float t = float(solve(x, y));
+        if (t >= time[i])
+            return;
+        time[i] = t;
+        if (state[i] == Far) {
+            state[i] = Band;
+            front.push(i);
+        } else {
+            front.decreased(i);
+        }
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (state[static_cast<long long>(y) * w + x] == Known) {
+                relax(x - 1, y);
+                relax(x + 1, y);
+                relax(x, y - 1);
+                relax(x, y + 1);
+            }
+    while (!front.empty()) {
+        const std::int32_t p = front.top();
+        // Every later time is larger still: the rest is clamped below.
+        if (radius > 0 && time[p] > radius)
+            break;
+        front.pop();
+        state[p] = Known;
+        const int x = int(p % w), y = int(p / w);
+        relax(x - 1, y);
+        relax(x + 1, y);
+        relax(x, y - 1);
+        relax(x, y + 1);
+    }
+    for (int y = 0; y < h; ++y) {
+        Ipp32f* d = rowAt(pDst, dstStep, y);
+        for (int x = 0; x < w; ++x) {
+            const long long i = static_cast<long long>(y) * w + x;
+            const float t = state[i] == Known ? time[i] : FLT_MAX;
+            d[x] = radius > 0 && t > radius ? radius : t;
+        }
+    }
+    return ippStsNoErr;
+}
+
+namespace {
+
+IppStatus checkInpaintArgs(IppiSize roi, float radius, IppiInpaintFlag flags, int channels)
+{
+    if (checkRoi(roi))
+        return ippStsSizeErr;
+    if (!(radius >= 1.0f) || std::isinf(radius) || (flags != IPP_INPAINT_TELEA && flags != IPP_INPAINT_NS)
+        || (channels != 1 && channels != 3))
+        return ippStsBadArgErr;
+    return ippStsNoErr;
+}
+
+IppStatus init(IppiInpaintStateTag** ppState, int channels, const Ipp32f* pDist, int distStep, const Ipp8u* pMask, int maskStep,
+               IppiSize roi, Ipp32f radius, IppiInpaintFlag flags, Ipp8u* pStateBuf)
+{
+    if (anyNull(ppState, pDist, pMask, pStateBuf))
+        return ippStsNullPtrErr;
+    if (IppStatus st = checkInpaintArgs(roi, radius, flags, channels))
+        return st;
+    if (!stepHolds(maskStep, roi, 1) || !stepHolds(distStep, roi, 4))
+        return ippStsStepErr;
+    auto* state = new (pStateBuf) IppiInpaintStateTag{kMagic, channels, pMask, maskStep, roi, radius, int(flags)};
+    *ppState = state;
+    return ippStsNoErr;
+}
+
+IppStatus inpaint(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, const IppiInpaintStateTag* pState,
+                  int channels)
+{
+    if (anyNull(pState))
+        return ippStsNullPtrErr;
+    if (IppStatus st = checkPair(pSrc, srcStep, channels, pDst, dstStep, channels, roi))
+        return st;
+    if (pState->magic != kMagic || pState->channels != channels)
+        return ippStsContextMatchErr;
+    if (roi.width != pState->roi.width || roi.height != pState->roi.height)
+        return ippStsSizeErr;
+    try {
+        const cv::Mat src(roi.height, roi.width, CV_8UC(channels), const_cast<Ipp8u*>(pSrc), static_cast<size_t>(srcStep));
+        const cv::Mat mask(roi.height, roi.width, CV_8UC1, const_cast<Ipp8u*>(pState->mask), static_cast<size_t>(pState->maskStep));
+        cv::Mat dst(roi.height, roi.width, CV_8UC(channels), pDst, static_cast<size_t>(dstStep));
+        cv::inpaint(src, mask, dst, double(pState->radius), pState->flags == IPP_INPAINT_TELEA ? cv::INPAINT_TELEA : cv::INPAINT_NS);
+        if (dst.data != pDst)
+            return ippStsErr;
+    } catch (...) {
+        return ippStsErr;
+    }
+    return ippStsNoErr;
+}
+
+} // namespace
+
+IppStatus ippiInpaintGetSize(const Ipp8u* pMask, int maskStep, IppiSize roiSize, Ipp32f radius, IppiInpaintFlag flags, int channels,
+                             int* pStateSize, int* pBufferSize)
+{
+    if (anyNull(pMask, pStateSize, pBufferSize))
+        return ippStsNullPtrErr;
+    *pStateSize = 0;
+    *pBufferSize = 0;
+    if (IppStatus st = checkInpaintArgs(roiSize, radius, flags, channels))
+        return st;
+    if (!stepHolds(maskStep, roiSize, 1))
+        return ippStsStepErr;
+    *pStateSize = int(sizeof(IppiInpaintStateTag));
+    return ippStsNoErr;
+}
+
+IppStatus ippiInpaintInit_8u_C1R(IppiInpaintState_8u_C1R** ppState, const Ipp32f* pDist, int distStep, const Ipp8u* pMask,
+                                 int maskStep, IppiSize roiSize, Ipp32f radius, IppiInpaintFlag flags, Ipp8u* pStateBuf, Ipp8u*)
+{
+    return init(ppState, 1, pDist, distStep, pMask, maskStep, roiSize, radius, flags, pStateBuf);
+}
+
+IppStatus ippiInpaintInit_8u_C3R(IppiInpaintState_8u_C3R** ppState, const Ipp32f* pDist, int distStep, const Ipp8u* pMask,
+                                 int maskStep, IppiSize roiSize, Ipp32f radius, IppiInpaintFlag flags, Ipp8u* pStateBuf, Ipp8u*)
+{
+    return init(ppState, 3, pDist, distStep, pMask, maskStep, roiSize, radius, flags, pStateBuf);
+}
+
+IppStatus ippiInpaint_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                             IppiInpaintState_8u_C1R* pState, Ipp8u*)
+{
+    return inpaint(pSrc, srcStep, pDst, dstStep, roiSize, pState, 1);
+}
+
+IppStatus ippiInpaint_8u_C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                             IppiInpaintState_8u_C3R* pState, Ipp8u*)
+{
+    return inpaint(pSrc, srcStep, pDst, dstStep, roiSize, pState, 3);
+}

@@ -1,0 +1,5 @@
+#include "cBoundSegmentsFunctorStation.h"
+
+cBoundSegmentsFunctorStation::cBoundSegmentsFunctorStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cBoundSegmentsFunctorStation::~cBoundSegmentsFunctorStation() = default;

@@ -1,0 +1,5 @@
+#include "cFloodfillFunctorStation.h"
+
+cFloodfillFunctorStation::cFloodfillFunctorStation() = default;
+
+cFloodfillFunctorStation::~cFloodfillFunctorStation() = default;

@@ -1,0 +1,5 @@
+#include "cFloodfillRGBFunctorStation.h"
+
+cFloodfillRGBFunctorStation::cFloodfillRGBFunctorStation() = default;
+
+cFloodfillRGBFunctorStation::~cFloodfillRGBFunctorStation() = default;

@@ -1,0 +1,5 @@
+#include "cMarkSpecklesFunctorStation.h"
+
+cMarkSpecklesFunctorStation::cMarkSpecklesFunctorStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cMarkSpecklesFunctorStation::~cMarkSpecklesFunctorStation() = default;

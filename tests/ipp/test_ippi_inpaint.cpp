@@ -1,0 +1,211 @@
+// The kit's fast marching against the upwind scheme solved by sweeping until
+// nothing changes (its unique solution), with and without the radius, and
+// its unreached pixels; inpainting against cv::inpaint for both methods and
+// both channel counts, a zero mask, and what the state refuses.
+#include "kitPlane.h"
+
+#include <ipp/ipp.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/photo.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using kitplane::Plane;
+
+// The first-order upwind scheme over 4 neighbours, swept to its fixed point.
+std::vector<double> sweptTimes(Plane<Ipp8u>& mask)
+{
+    const int w = mask.width, h = mask.height;
+    std::vector<double> t(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            t[size_t(y) * w + x] = mask.at(x, y, 0) == 0 ? 0.0 : HUGE_VAL;
+    auto get = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? HUGE_VAL : t[size_t(y) * w + x]; };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double& v = t[size_t(y) * w + x];
+                if (v == 0.0)
+                    continue;
+                const double a = std::min(get(x - 1, y), get(x + 1, y)), b = std::min(get(x, y - 1), get(x, y + 1));
+                if (std::isinf(a) && std::isinf(b))
+                    continue;
+                const double n = std::fabs(a - b) >= 1.0 ? std::min(a, b) + 1.0 : (a + b + std::sqrt(2.0 - (a - b) * (a - b))) / 2.0;
+                if (n < v - 1e-12) {
+                    v = n;
+                    changed = true;
+                }
+            }
+    }
+    return t;
+}
+
+std::vector<float> march(Plane<Ipp8u>& mask, float radius, Plane<Ipp32f>& out)
+{
+    int size = 0;
+    EXPECT_EQ(ippiFastMarchingGetBufferSize_8u32f_C1R(mask.roi(), &size), ippStsNoErr);
+    std::vector<Ipp8u> buffer(size_t(size) + 1);
+    // An odd start: the kit aligns for itself.
+    EXPECT_EQ(ippiFastMarching_8u32f_C1R(mask.data(), mask.step, out.data(), out.step, mask.roi(), radius, buffer.data() + 1),
+              ippStsNoErr);
+    std::vector<float> t;
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            t.push_back(out.at(x, y, 0));
+    return t;
+}
+
+TEST(IppiFastMarching, AOneZeroCentreGivesTheEikonalTimes)
+{
+    Plane<Ipp8u> mask(5, 5, 1);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            mask.at(x, y, 0) = x == 2 && y == 2 ? 0 : 255;
+    Plane<Ipp32f> out(5, 5, 1);
+    const std::vector<float> t = march(mask, 0.0f, out);
+    const double diagonal = 1.0 + std::sqrt(2.0) / 2.0; // (1 + 1 + √2) / 2
+    EXPECT_EQ(t[12], 0.0f);
+    for (int i : {7, 11, 13, 17})
+        EXPECT_FLOAT_EQ(t[i], 1.0f);
+    for (int i : {6, 8, 16, 18})
+        EXPECT_FLOAT_EQ(t[i], float(diagonal));
+    for (int i : {2, 10, 14, 22})
+        EXPECT_FLOAT_EQ(t[i], 2.0f);
+    const double knight = (2.0 + diagonal + std::sqrt(2.0 - (2.0 - diagonal) * (2.0 - diagonal))) / 2.0;
+    EXPECT_NEAR(t[1], knight, 1e-6);
+    EXPECT_TRUE(out.padIntact());
+
+    // The radius clamps every later time.
+    Plane<Ipp32f> clamped(5, 5, 1);
+    const std::vector<float> c = march(mask, 1.5f, clamped);
+    EXPECT_FLOAT_EQ(c[7], 1.0f);
+    EXPECT_FLOAT_EQ(c[6], 1.5f);
+    EXPECT_FLOAT_EQ(c[0], 1.5f);
+}
+
+TEST(IppiFastMarching, EqualsTheSweptSchemeOnRandomMasksAndClampsUnreachedPixels)
+{
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < 8; ++trial) {
+        Plane<Ipp8u> mask(31, 23, 1);
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 31; ++x)
+                mask.at(x, y, 0) = rng() % 10 == 0 ? 0 : 1;
+        const std::vector<double> want = sweptTimes(mask);
+        for (float radius : {0.0f, 2.5f}) {
+            Plane<Ipp32f> out(31, 23, 1);
+            const std::vector<float> t = march(mask, radius, out);
+            for (size_t i = 0; i < t.size(); ++i) {
+                const double expected = radius > 0 && want[i] > radius ? radius : want[i];
+                ASSERT_NEAR(t[i], expected, 1e-4) << "pixel " << i << " radius " << radius;
+            }
+        }
+    }
+
+    // No zero pixel: nothing is reached.
+    Plane<Ipp8u> none(4, 3, 1);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            none.at(x, y, 0) = 9;
+    Plane<Ipp32f> out(4, 3, 1);
+    EXPECT_EQ(march(none, -1.0f, out)[5], FLT_MAX);
+    EXPECT_EQ(march(none, 3.0f, out)[5], 3.0f);
+}
+
+TEST(IppiInpaint, EqualsCvInpaintForBothMethodsAndChannelCounts)
+{
+    std::mt19937 rng(11);
+    for (int channels : {1, 3})
+        for (IppiInpaintFlag flag : {IPP_INPAINT_TELEA, IPP_INPAINT_NS}) {
+            SCOPED_TRACE(std::to_string(channels) + " channels, flag " + std::to_string(int(flag)));
+            Plane<Ipp8u> src(40, 30, channels), dst(40, 30, channels), mask(40, 30, 1);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    for (int c = 0; c < channels; ++c)
+                        src.at(x, y, c) = Ipp8u((x * 5 + y * 3 + c * 40 + rng() % 8) & 0xff);
+                    mask.at(x, y, 0) = (x - 20) * (x - 20) + (y - 14) * (y - 14) < 30 ? 255 : 0;
+                }
+            const float radius = 3.0f;
+            Plane<Ipp32f> dist(40, 30, 1);
+            march(mask, radius, dist);
+            int stateSize = 0, bufferSize = 0;
+            ASSERT_EQ(ippiInpaintGetSize(mask.data(), mask.step, src.roi(), radius, flag, channels, &stateSize, &bufferSize),
+                      ippStsNoErr);
+            std::vector<Ipp8u> state(static_cast<size_t>(stateSize)), buffer(static_cast<size_t>(bufferSize) + 1);
+            if (channels == 1) {
+                IppiInpaintState_8u_C1R* s = nullptr;
+                ASSERT_EQ(ippiInpaintInit_8u_C1R(&s, dist.data(), dist.step, mask.data(), mask.step, src.roi(), radius, flag,
+                                                 state.data(), buffer.data()),
+                          ippStsNoErr);
+                ASSERT_EQ(ippiInpaint_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), s, buffer.data()), ippStsNoErr);
+            } else {
+                IppiInpaintState_8u_C3R* s = nullptr;
+                ASSERT_EQ(ippiInpaintInit_8u_C3R(&s, dist.data(), dist.step, mask.data(), mask.step, src.roi(), radius, flag,
+                                                 state.data(), buffer.data()),
+                          ippStsNoErr);
+                ASSERT_EQ(ippiInpaint_8u_C3R(src.data(), src.step, dst.data(), dst.step, src.roi(), s, buffer.data()), ippStsNoErr);
+            }
+            const cv::Mat cvSrc(30, 40, CV_8UC(channels), src.data(), size_t(src.step));
+            const cv::Mat cvMask(30, 40, CV_8UC1, mask.data(), size_t(mask.step));
+            cv::Mat want;
+            cv::inpaint(cvSrc, cvMask, want, radius, flag == IPP_INPAINT_TELEA ? cv::INPAINT_TELEA : cv::INPAINT_NS);
+            int changed = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    for (int c = 0; c < channels; ++c) {
+                        ASSERT_EQ(dst.at(x, y, c), want.ptr<Ipp8u>(y)[x * channels + c]) << x << "," << y;
+                        changed += dst.at(x, y, c) != src.at(x, y, c);
+                    }
+            EXPECT_GT(changed, 0);
+            EXPECT_TRUE(dst.padIntact());
+        }
+}
+
+TEST(IppiInpaint, AZeroMaskCopiesAndBadArgumentsAreRefused)
+{
+    Plane<Ipp8u> src(6, 5, 1), dst(6, 5, 1), mask(6, 5, 1);
+    Plane<Ipp32f> dist(6, 5, 1);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            src.at(x, y, 0) = Ipp8u(x * 40 + y);
+            mask.at(x, y, 0) = 0;
+        }
+    int stateSize = 0, bufferSize = 0;
+    ASSERT_EQ(ippiInpaintGetSize(mask.data(), mask.step, src.roi(), 1.0f, IPP_INPAINT_NS, 1, &stateSize, &bufferSize), ippStsNoErr);
+    std::vector<Ipp8u> state(static_cast<size_t>(stateSize));
+    IppiInpaintState_8u_C1R* s = nullptr;
+    ASSERT_EQ(ippiInpaintInit_8u_C1R(&s, dist.data(), dist.step, mask.data(), mask.step, src.roi(), 1.0f, IPP_INPAINT_NS,
+                                     state.data(), nullptr),
+              ippStsNoErr);
+    ASSERT_EQ(ippiInpaint_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), s, nullptr), ippStsNoErr);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(dst.at(x, y, 0), src.at(x, y, 0));
+
+    EXPECT_EQ(ippiInpaint_8u_C1R(src.data(), src.step, dst.data(), dst.step, {5, 5}, s, nullptr), ippStsSizeErr);
+    EXPECT_EQ(ippiInpaint_8u_C3R(src.data(), src.step, dst.data(), dst.step, {2, 5},
+                                 reinterpret_cast<IppiInpaintState_8u_C3R*>(s), nullptr),
+              ippStsContextMatchErr);
+    for (float radius : {0.5f, NAN, INFINITY})
+        EXPECT_EQ(ippiInpaintGetSize(mask.data(), mask.step, src.roi(), radius, IPP_INPAINT_NS, 1, &stateSize, &bufferSize),
+                  ippStsBadArgErr);
+    EXPECT_EQ(ippiInpaintGetSize(mask.data(), mask.step, src.roi(), 1.0f, IppiInpaintFlag(2), 1, &stateSize, &bufferSize),
+              ippStsBadArgErr);
+    EXPECT_EQ(ippiInpaintGetSize(mask.data(), mask.step, src.roi(), 1.0f, IPP_INPAINT_NS, 4, &stateSize, &bufferSize),
+              ippStsBadArgErr);
+    EXPECT_EQ(ippiFastMarching_8u32f_C1R(mask.data(), mask.step, dist.data(), dist.step, src.roi(), 1.0f, nullptr), ippStsNullPtrErr);
+    EXPECT_EQ(ippiFastMarching_8u32f_C1R(mask.data(), mask.step, dist.data(), 8, src.roi(), 1.0f, state.data()), ippStsStepErr);
+    int size = 0;
+    EXPECT_EQ(ippiFastMarchingGetBufferSize_8u32f_C1R({0, 3}, &size), ippStsSizeErr);
+}
+
+} // namespace
