@@ -68,6 +68,7 @@
 #include "stations/morphology/cMorphBlackhatStation.h"
 #include "stations/morphology/cMorphReconstructDilateStation.h"
 #include "stations/morphology/cMorphReconstructErodeStation.h"
+#include "stations/edges/cCannyStation.h"
 #include "stations/colour/cColorKeyStation.h"
 #include "stations/colour/cColorTwistStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
@@ -153,4 +154,5 @@ void registerImageStations()
     registerImageStation<cYUV422PlanarToPixelStation>(QStringLiteral("ipp/image/colorConversion/YUV422PlanarToPixel"));
     registerImageStation<cColorKeyStation>(QStringLiteral("ipp/image/colorConversion/colorKey"));
     registerImageStation<cColorTwistStation>(QStringLiteral("ipp/image/colorConversion/colorTwist"));
+    registerImageStation<cCannyStation>(QStringLiteral("ipp/image/computerVision/canny"));
 }

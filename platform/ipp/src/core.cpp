@@ -31,6 +31,7 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsAnchorErr: return "ippStsAnchorErr: Anchor point is outside the mask";
     case ippStsMaskSizeErr: return "ippStsMaskSizeErr: Invalid mask size";
     case ippStsZeroMaskValuesErr: return "ippStsZeroMaskValuesErr: All values of the mask are zero";
+    case ippStsDstSizeLessExpected: return "ippStsDstSizeLessExpected: destination holds fewer entries than were found";
     }
     return "Unknown status";
 }

@@ -175,7 +175,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/colorConversion/YUV422PlanarToPixel", Built},
         // Transforms and computer vision
         {"ipp/image/segmentation/boundSegments", Pending},
-        {"ipp/image/computerVision/canny", Pending},
+        {"ipp/image/computerVision/canny", Built},
         {"ipp/image/computerVision/harrisCorner", Pending},
         {"ipp/image/linearTransformation/dctFwd", Pending},
         {"ipp/image/linearTransformation/dctInv", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 71);
+    EXPECT_EQ(pending, 70);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)
