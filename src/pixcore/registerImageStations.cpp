@@ -69,6 +69,8 @@
 #include "stations/morphology/cMorphReconstructDilateStation.h"
 #include "stations/morphology/cMorphReconstructErodeStation.h"
 #include "stations/edges/cCannyStation.h"
+#include "stations/edges/cGradientStation.h"
+#include "stations/edges/cGradientColorToGrayStation.h"
 #include "stations/colour/cColorKeyStation.h"
 #include "stations/colour/cColorTwistStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
@@ -155,4 +157,6 @@ void registerImageStations()
     registerImageStation<cColorKeyStation>(QStringLiteral("ipp/image/colorConversion/colorKey"));
     registerImageStation<cColorTwistStation>(QStringLiteral("ipp/image/colorConversion/colorTwist"));
     registerImageStation<cCannyStation>(QStringLiteral("ipp/image/computerVision/canny"));
+    registerImageStation<cGradientStation>(QStringLiteral("ipp/image/computerVision/imageGradient"));
+    registerImageStation<cGradientColorToGrayStation>(QStringLiteral("ipp/image/computerVision/gradientColorToGray"));
 }

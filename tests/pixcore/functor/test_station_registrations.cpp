@@ -211,8 +211,8 @@ const Registration kRegistrations[] = {
         {"ipp/image/linearTransformation/winhamming", Pending},
         {"ipp/image/computerVision/distanceTransformation/distanceTransform", Pending},
         {"ipp/image/computerVision/distanceTransformation/fastMarching", Pending},
-        {"ipp/image/computerVision/gradientColorToGray", Pending},
-        {"ipp/image/computerVision/imageGradient", Pending},
+        {"ipp/image/computerVision/gradientColorToGray", Built},
+        {"ipp/image/computerVision/imageGradient", Built},
         {"ipp/image/computerVision/distanceTransformation/trueDistanceTransform", Pending},
         // The library's own
         {"img/timeStampPatcher", Built},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 70);
+    EXPECT_EQ(pending, 68);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)
