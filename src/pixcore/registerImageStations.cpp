@@ -71,6 +71,8 @@
 #include "stations/edges/cCannyStation.h"
 #include "stations/edges/cGradientStation.h"
 #include "stations/edges/cGradientColorToGrayStation.h"
+#include "stations/edges/cDistanceTransformStation.h"
+#include "stations/edges/cTrueDistanceTransformStation.h"
 #include "stations/colour/cColorKeyStation.h"
 #include "stations/colour/cColorTwistStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
@@ -159,4 +161,7 @@ void registerImageStations()
     registerImageStation<cCannyStation>(QStringLiteral("ipp/image/computerVision/canny"));
     registerImageStation<cGradientStation>(QStringLiteral("ipp/image/computerVision/imageGradient"));
     registerImageStation<cGradientColorToGrayStation>(QStringLiteral("ipp/image/computerVision/gradientColorToGray"));
+    registerImageStation<cDistanceTransformStation>(QStringLiteral("ipp/image/computerVision/distanceTransformation/distanceTransform"));
+    registerImageStation<cTrueDistanceTransformStation>(
+        QStringLiteral("ipp/image/computerVision/distanceTransformation/trueDistanceTransform"));
 }

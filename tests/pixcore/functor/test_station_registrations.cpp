@@ -209,11 +209,11 @@ const Registration kRegistrations[] = {
         {"ipp/image/wavelet/inverse", Pending},
         {"ipp/image/linearTransformation/winbartlett", Pending},
         {"ipp/image/linearTransformation/winhamming", Pending},
-        {"ipp/image/computerVision/distanceTransformation/distanceTransform", Pending},
+        {"ipp/image/computerVision/distanceTransformation/distanceTransform", Built},
         {"ipp/image/computerVision/distanceTransformation/fastMarching", Pending},
         {"ipp/image/computerVision/gradientColorToGray", Built},
         {"ipp/image/computerVision/imageGradient", Built},
-        {"ipp/image/computerVision/distanceTransformation/trueDistanceTransform", Pending},
+        {"ipp/image/computerVision/distanceTransformation/trueDistanceTransform", Built},
         // The library's own
         {"img/timeStampPatcher", Built},
 };
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 68);
+    EXPECT_EQ(pending, 66);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)
