@@ -73,6 +73,8 @@
 #include "stations/edges/cGradientColorToGrayStation.h"
 #include "stations/edges/cDistanceTransformStation.h"
 #include "stations/edges/cTrueDistanceTransformStation.h"
+#include "stations/edges/cHoughLinesStation.h"
+#include "stations/edges/cHoughLinesPStation.h"
 #include "stations/colour/cColorKeyStation.h"
 #include "stations/colour/cColorTwistStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
@@ -164,4 +166,6 @@ void registerImageStations()
     registerImageStation<cDistanceTransformStation>(QStringLiteral("ipp/image/computerVision/distanceTransformation/distanceTransform"));
     registerImageStation<cTrueDistanceTransformStation>(
         QStringLiteral("ipp/image/computerVision/distanceTransformation/trueDistanceTransform"));
+    registerImageStation<cipp::cHoughLinesStation>(QStringLiteral("ipp/image/computerVision/houghLine"));
+    registerImageStation<cipp::cHoughLinesPStation>(QStringLiteral("ipp/image/computerVision/houghLineP"));
 }

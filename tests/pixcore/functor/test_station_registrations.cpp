@@ -186,8 +186,8 @@ const Registration kRegistrations[] = {
         {"ipp/image/computerVision/fastN", Pending},
         {"ipp/image/computerVision/floodFill", Pending},
         {"ipp/image/computerVision/floodFillRGB", Pending},
-        {"ipp/image/computerVision/houghLine", Pending},
-        {"ipp/image/computerVision/houghLineP", Pending},
+        {"ipp/image/computerVision/houghLine", Built},
+        {"ipp/image/computerVision/houghLineP", Built},
         {"ipp/image/geometryTransforms/mirror", Pending},
         {"ipp/image/geometryTransforms/rotate", Pending},
         {"ipp/image/geometryTransforms/scale", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 66);
+    EXPECT_EQ(pending, 64);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -876,4 +876,33 @@ IPPAPI(IppStatus, ippiTrueDistanceTransformGetBufferSize_8u32f_C1R, (IppiSize ro
 IPPAPI(IppStatus, ippiTrueDistanceTransform_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
                                                         IppiSize roiSize, Ipp8u* pBuffer))
 
+/* Hough lines. The standard transform votes every non-zero pixel into an
+   accumulator of delta.rho by delta.theta cells (theta in [0, pi)) and
+   gives the cells of at least `threshold` votes that are local maxima, by
+   votes descending, as (rho, theta); the region form searches theta in
+   [dstRoi[0].theta, dstRoi[1].theta] and keeps rho in [dstRoi[0].rho,
+   dstRoi[1].rho]. The probabilistic transform visits the pixels in an
+   order fixed for every call and gives segments of at least lineLength
+   pixels, bridging gaps up to lineGap, as two points each. More lines than
+   maxLineCount: the first maxLineCount and ippStsDstSizeLessExpected. */
+typedef struct {
+    Ipp32f rho;
+    Ipp32f theta;
+} IppPointPolar;
+
+typedef struct IppiHoughProbSpecTag IppiHoughProbSpec;
+
+IPPAPI(IppStatus, ippiHoughLineGetSize_8u_C1R, (IppiSize roiSize, IppPointPolar delta, int maxLineCount, int* pBufSize))
+IPPAPI(IppStatus, ippiHoughLine_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, IppPointPolar delta, int threshold,
+                                            IppPointPolar* pLine, int maxLineCount, int* pLineCount, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiHoughLine_Region_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, IppPointPolar* pLine,
+                                                   IppPointPolar dstRoi[2], int maxLineCount, int* pLineCount, IppPointPolar delta,
+                                                   int threshold, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiHoughProbLineGetSize_8u_C1R, (IppiSize roiSize, IppPointPolar delta, int* pSpecSize, int* pBufSize))
+IPPAPI(IppStatus, ippiHoughProbLineInit_8u32f_C1R, (IppiSize roiSize, IppPointPolar delta, IppHintAlgorithm hint,
+                                                    IppiHoughProbSpec* pSpec))
+IPPAPI(IppStatus, ippiHoughProbLine_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, int threshold, int lineLength,
+                                                int lineGap, IppiPoint* pLine, int maxLineCount, int* pLineCount, Ipp8u* pBuffer,
+                                                const IppiHoughProbSpec* pSpec))
+
 #endif
