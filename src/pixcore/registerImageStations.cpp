@@ -75,6 +75,7 @@
 #include "stations/edges/cTrueDistanceTransformStation.h"
 #include "stations/edges/cHoughLinesStation.h"
 #include "stations/edges/cHoughLinesPStation.h"
+#include "stations/edges/cLineSuppressionStation.h"
 #include "stations/colour/cColorKeyStation.h"
 #include "stations/colour/cColorTwistStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
@@ -168,4 +169,5 @@ void registerImageStations()
         QStringLiteral("ipp/image/computerVision/distanceTransformation/trueDistanceTransform"));
     registerImageStation<cipp::cHoughLinesStation>(QStringLiteral("ipp/image/computerVision/houghLine"));
     registerImageStation<cipp::cHoughLinesPStation>(QStringLiteral("ipp/image/computerVision/houghLineP"));
+    registerImageStation<cipp::cLineSuppressionStation>(QStringLiteral("ipp/image/computerVision/lineSuppression"));
 }

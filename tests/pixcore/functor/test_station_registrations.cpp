@@ -194,7 +194,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/computerVision/inpainting", Pending},
         {"ipp/image/computerVision/inpaintingSample", Pending},
         {"ipp/image/segmentation/labelMarkers", Pending},
-        {"ipp/image/computerVision/lineSuppression", Pending},
+        {"ipp/image/computerVision/lineSuppression", Built},
         {"ipp/image/linearTransformation/magnitude", Pending},
         {"ipp/image/segmentation/markSpeckles", Pending},
         {"ipp/image/linearTransformation/phase", Pending},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 64);
+    EXPECT_EQ(pending, 63);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

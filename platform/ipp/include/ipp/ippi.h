@@ -905,4 +905,17 @@ IPPAPI(IppStatus, ippiHoughProbLine_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, 
                                                 int lineGap, IppiPoint* pLine, int maxLineCount, int* pLineCount, Ipp8u* pBuffer,
                                                 const IppiHoughProbSpec* pSpec))
 
+/* Line suppression: M is the sum of [Ix^2, IxIy; IxIy, Iy^2] over the
+   avgWndSize x avgWndSize window around a pixel (the derivatives above,
+   the border applied to the window as well); a feature pixel stays where
+   det M > 0 and (trace M)^2 * threshold < (threshold + 1)^2 * det M, that
+   is off straight lines, and becomes 0 elsewhere. avgWndSize < 1 gives
+   ippStsSizeErr. */
+IPPAPI(IppStatus, ippiLineSuppressionGetBufferSize, (IppiSize roiSize, IppiMaskSize filterMask, Ipp32u avgWndSize,
+                                                     IppDataType dataType, int numChannels, int* pBufferSize))
+IPPAPI(IppStatus, ippiLineSuppression_8u_C1R, (const Ipp8u* pSrc, int srcStep, const Ipp8u* pFeature, int featureStep, Ipp8u* pDst,
+                                               int dstStep, IppiSize roiSize, IppiDifferentialKernel filterType,
+                                               IppiMaskSize filterMask, Ipp32u avgWndSize, Ipp32f threshold,
+                                               IppiBorderType borderType, Ipp8u borderValue, Ipp8u* pBuffer))
+
 #endif
