@@ -68,6 +68,14 @@
 #include "stations/morphology/cMorphBlackhatStation.h"
 #include "stations/morphology/cMorphReconstructDilateStation.h"
 #include "stations/morphology/cMorphReconstructErodeStation.h"
+#include "stations/edges/cCannyStation.h"
+#include "stations/edges/cGradientStation.h"
+#include "stations/edges/cGradientColorToGrayStation.h"
+#include "stations/edges/cDistanceTransformStation.h"
+#include "stations/edges/cTrueDistanceTransformStation.h"
+#include "stations/edges/cHoughLinesStation.h"
+#include "stations/edges/cHoughLinesPStation.h"
+#include "stations/edges/cLineSuppressionStation.h"
 #include "stations/colour/cColorKeyStation.h"
 #include "stations/colour/cColorTwistStation.h"
 #include "stations/regions/cFloodfillFunctorStation.h"
@@ -266,4 +274,13 @@ void registerImageStations()
     registerImageStation<cLabelMarkersFunctorStation>(QStringLiteral("ipp/image/segmentation/labelMarkers"));
     registerImageStation<cMarkSpecklesFunctorStation>(QStringLiteral("ipp/image/segmentation/markSpeckles"));
     registerImageStation<cBoundSegmentsFunctorStation>(QStringLiteral("ipp/image/segmentation/boundSegments"));
+    registerImageStation<cCannyStation>(QStringLiteral("ipp/image/computerVision/canny"));
+    registerImageStation<cGradientStation>(QStringLiteral("ipp/image/computerVision/imageGradient"));
+    registerImageStation<cGradientColorToGrayStation>(QStringLiteral("ipp/image/computerVision/gradientColorToGray"));
+    registerImageStation<cDistanceTransformStation>(QStringLiteral("ipp/image/computerVision/distanceTransformation/distanceTransform"));
+    registerImageStation<cTrueDistanceTransformStation>(
+        QStringLiteral("ipp/image/computerVision/distanceTransformation/trueDistanceTransform"));
+    registerImageStation<cipp::cHoughLinesStation>(QStringLiteral("ipp/image/computerVision/houghLine"));
+    registerImageStation<cipp::cHoughLinesPStation>(QStringLiteral("ipp/image/computerVision/houghLineP"));
+    registerImageStation<cipp::cLineSuppressionStation>(QStringLiteral("ipp/image/computerVision/lineSuppression"));
 }

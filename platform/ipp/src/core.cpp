@@ -37,6 +37,7 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsFftFlagErr: return "ippStsFftFlagErr: Incorrect value for the FFT flag";
     case ippStsFftOrderErr: return "ippStsFftOrderErr: Incorrect value for the FFT order";
     case ippStsOutOfRangeErr: return "ippStsOutOfRangeErr: Argument is out of range, or point is outside the image";
+    case ippStsDstSizeLessExpected: return "ippStsDstSizeLessExpected: destination holds fewer entries than were found";
     }
     return "Unknown status";
 }

@@ -175,7 +175,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/colorConversion/YUV422PlanarToPixel", Built},
         // Transforms and computer vision
         {"ipp/image/segmentation/boundSegments", Built},
-        {"ipp/image/computerVision/canny", Pending},
+        {"ipp/image/computerVision/canny", Built},
         {"ipp/image/computerVision/harrisCorner", Pending},
         {"ipp/image/linearTransformation/dctFwd", Built},
         {"ipp/image/linearTransformation/dctInv", Built},
@@ -186,15 +186,15 @@ const Registration kRegistrations[] = {
         {"ipp/image/computerVision/fastN", Pending},
         {"ipp/image/computerVision/floodFill", Built},
         {"ipp/image/computerVision/floodFillRGB", Built},
-        {"ipp/image/computerVision/houghLine", Pending},
-        {"ipp/image/computerVision/houghLineP", Pending},
+        {"ipp/image/computerVision/houghLine", Built},
+        {"ipp/image/computerVision/houghLineP", Built},
         {"ipp/image/geometryTransforms/mirror", Built},
         {"ipp/image/geometryTransforms/rotate", Built},
         {"ipp/image/geometryTransforms/scale", Built},
         {"ipp/image/computerVision/inpainting", Built},
         {"ipp/image/computerVision/inpaintingSample", Built},
         {"ipp/image/segmentation/labelMarkers", Built},
-        {"ipp/image/computerVision/lineSuppression", Pending},
+        {"ipp/image/computerVision/lineSuppression", Built},
         {"ipp/image/linearTransformation/magnitude", Built},
         {"ipp/image/segmentation/markSpeckles", Built},
         {"ipp/image/linearTransformation/phase", Built},
@@ -209,11 +209,11 @@ const Registration kRegistrations[] = {
         {"ipp/image/wavelet/inverse", Built},
         {"ipp/image/linearTransformation/winbartlett", Built},
         {"ipp/image/linearTransformation/winhamming", Built},
-        {"ipp/image/computerVision/distanceTransformation/distanceTransform", Pending},
+        {"ipp/image/computerVision/distanceTransformation/distanceTransform", Built},
         {"ipp/image/computerVision/distanceTransformation/fastMarching", Pending},
-        {"ipp/image/computerVision/gradientColorToGray", Pending},
-        {"ipp/image/computerVision/imageGradient", Pending},
-        {"ipp/image/computerVision/distanceTransformation/trueDistanceTransform", Pending},
+        {"ipp/image/computerVision/gradientColorToGray", Built},
+        {"ipp/image/computerVision/imageGradient", Built},
+        {"ipp/image/computerVision/distanceTransformation/trueDistanceTransform", Built},
         // The library's own
         {"img/timeStampPatcher", Built},
 };
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 13);
+    EXPECT_EQ(pending, 5);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

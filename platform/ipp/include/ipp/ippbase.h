@@ -58,7 +58,8 @@ typedef enum {
     ippStsDivByZero = 6,
     ippStsLnZeroArg = 7,
     ippStsLnNegArg = 8,
-    ippStsSqrtNegArg = 3
+    ippStsSqrtNegArg = 3,
+    ippStsDstSizeLessExpected = 33
 } IppStatus;
 
 typedef enum {

@@ -786,7 +786,8 @@ IPP_MORPH_VARIANTS(8u_C4R, Ipp8u, const Ipp8u*)
    the pixels that may still propagate. */
 typedef enum {
     ippiNormInf = 0,
-    ippiNormL1 = 1
+    ippiNormL1 = 1,
+    ippiNormL2 = 2
 } IppiNorm;
 IPPAPI(IppStatus, ippiMorphReconstructGetBufferSize, (IppiSize roiSize, IppDataType dataType, int numChannels, int* pBufSize))
 IPPAPI(IppStatus, ippiMorphReconstructDilate_8u_C1IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pSrcDst, int srcDstStep,
@@ -1460,5 +1461,136 @@ IPPAPI(IppStatus, ippiMarkSpeckles_32f_C1IR, (Ipp32f* pSrcDst, int srcDstStep, I
    (ippiNormL1: 4, ippiNormInf: 8) holds a smaller value before the call. */
 IPPAPI(IppStatus, ippiBoundSegments_8u_C1IR, (Ipp8u* pMarker, int markerStep, IppiSize roiSize, Ipp8u val, IppiNorm norm))
 IPPAPI(IppStatus, ippiBoundSegments_16u_C1IR, (Ipp16u* pMarker, int markerStep, IppiSize roiSize, Ipp16u val, IppiNorm norm))
+/* ---- edges, lines and distances ----
+   Derivatives are correlations, positive where the intensity grows to the
+   right (dx) or downwards (dy): Sobel 3 x 3 or 5 x 5, Scharr 3 x 3, Prewitt
+   [-1 0 1] by [1 1 1] (3 x 3), central difference I(x + 1) - I(x - 1)
+   (3 x 3); another mask gives ippStsMaskSizeErr. Borders: ippBorderConst
+   with the value given or ippBorderRepl, or-ed with ippBorderInMemTop /
+   ippBorderInMemBottom to read the rows beyond the ROI from memory;
+   anything else gives ippStsBorderErr. */
+typedef enum {
+    ippFilterSobel = 2,
+    ippFilterScharr = 5,
+    ippFilterCentralDiff = 8
+} IppiDifferentialKernel;
+
+typedef enum {
+    ippNormInf = 1,
+    ippNormL1 = 2,
+    ippNormL2 = 4
+} IppNormType;
+
+/* Canny: the gradients above, magnitude |dx| + |dy| (ippNormL1) or
+   sqrt(dx^2 + dy^2) (ippNormL2), non-maximum suppression and hysteresis
+   (a pixel above highThresh starts an edge, one above lowThresh continues
+   it); edges are 255, the rest 0, traced within the one call. 8u data and
+   the Sobel or Scharr kernel only (else ippStsBadArgErr). */
+IPPAPI(IppStatus, ippiCannyBorderGetSize, (IppiSize roiSize, IppiDifferentialKernel filterType, IppiMaskSize mask,
+                                           IppDataType dataType, int* pBufferSize))
+IPPAPI(IppStatus, ippiCannyBorder_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
+                                           IppiDifferentialKernel filterType, IppiMaskSize mask, IppiBorderType borderType,
+                                           Ipp8u borderValue, Ipp32f lowThresh, Ipp32f highThresh, IppNormType norm,
+                                           Ipp8u* pBuffer))
+
+/* Gradient vectors in one pass: any of dx, dy, magnitude (norm as for
+   Canny; 16s rounded to nearest, ties to even, and saturated) and angle
+   (atan2(dy, dx) in radians, in (-pi, pi]) may be null, not all. The C3C1
+   forms take per pixel the channel of the largest magnitude (the lowest on
+   ties). */
+IPPAPI(IppStatus, ippiGradientVectorGetBufferSize, (IppiSize roiSize, IppiMaskSize mask, IppDataType dataType, int numChannels,
+                                                    int* pBufferSize))
+#define IPP_GRADIENT_VECTOR(kernel)                                                                                              \
+    IPPAPI(IppStatus, ippiGradientVector##kernel##_8u16s_C1R, (const Ipp8u* pSrc, int srcStep, Ipp16s* pGx, int gxStep,        \
+        Ipp16s* pGy, int gyStep, Ipp16s* pMag, int magStep, Ipp32f* pAngle, int angleStep, IppiSize dstRoiSize,                  \
+        IppiMaskSize maskSize, IppNormType normType, IppiBorderType borderType, Ipp8u borderValue, Ipp8u* pBuffer))             \
+    IPPAPI(IppStatus, ippiGradientVector##kernel##_16u32f_C1R, (const Ipp16u* pSrc, int srcStep, Ipp32f* pGx, int gxStep,      \
+        Ipp32f* pGy, int gyStep, Ipp32f* pMag, int magStep, Ipp32f* pAngle, int angleStep, IppiSize dstRoiSize,                  \
+        IppiMaskSize maskSize, IppNormType normType, IppiBorderType borderType, Ipp16u borderValue, Ipp8u* pBuffer))            \
+    IPPAPI(IppStatus, ippiGradientVector##kernel##_16s32f_C1R, (const Ipp16s* pSrc, int srcStep, Ipp32f* pGx, int gxStep,      \
+        Ipp32f* pGy, int gyStep, Ipp32f* pMag, int magStep, Ipp32f* pAngle, int angleStep, IppiSize dstRoiSize,                  \
+        IppiMaskSize maskSize, IppNormType normType, IppiBorderType borderType, Ipp16s borderValue, Ipp8u* pBuffer))            \
+    IPPAPI(IppStatus, ippiGradientVector##kernel##_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pGx, int gxStep,         \
+        Ipp32f* pGy, int gyStep, Ipp32f* pMag, int magStep, Ipp32f* pAngle, int angleStep, IppiSize dstRoiSize,                  \
+        IppiMaskSize maskSize, IppNormType normType, IppiBorderType borderType, Ipp32f borderValue, Ipp8u* pBuffer))            \
+    IPPAPI(IppStatus, ippiGradientVector##kernel##_8u16s_C3C1R, (const Ipp8u* pSrc, int srcStep, Ipp16s* pGx, int gxStep,      \
+        Ipp16s* pGy, int gyStep, Ipp16s* pMag, int magStep, Ipp32f* pAngle, int angleStep, IppiSize dstRoiSize,                  \
+        IppiMaskSize maskSize, IppNormType normType, IppiBorderType borderType, const Ipp8u borderValue[3], Ipp8u* pBuffer))
+IPP_GRADIENT_VECTOR(Sobel)
+IPP_GRADIENT_VECTOR(Scharr)
+IPP_GRADIENT_VECTOR(Prewitt)
+#undef IPP_GRADIENT_VECTOR
+
+/* Colour gradient to grey: per channel Sobel 3 x 3 divided by 8 with the
+   border replicated; a pixel's six values combined by the norm (Inf the
+   largest |v|, L1 the sum of |v|, L2 the root of the sum of squares),
+   rounded and saturated to 8 bits. */
+IPPAPI(IppStatus, ippiGradientColorToGray_8u_C3C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi,
+                                                     IppiNorm norm))
+
+/* Distance of every non-zero pixel to the nearest zero pixel (zero pixels
+   0; outside the image there are none). Chamfer masks: 3 x 3 uses the side
+   and diagonal steps (a, b), 5 x 5 adds the knight step c. The integer
+   outputs saturate; without any zero pixel every output is the type's
+   largest value (FLT_MAX for floats). kerSize is 3 or 5 (else
+   ippStsSizeErr). */
+IPPAPI(IppStatus, ippiGetDistanceTransformMask_32f, (int kerSize, IppiNorm norm, Ipp32f* pMetrics))
+IPPAPI(IppStatus, ippiGetDistanceTransformMask_32s, (int kerSize, IppiNorm norm, Ipp32s* pMetrics))
+#define IPP_DISTANCE_TRANSFORM(mask)                                                                                             \
+    IPPAPI(IppStatus, ippiDistanceTransform_##mask##_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep,    \
+        IppiSize roiSize, const Ipp32f* pMetrics))                                                                               \
+    IPPAPI(IppStatus, ippiDistanceTransform_##mask##_8u16u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp16u* pDst, int dstStep,    \
+        IppiSize roiSize, const Ipp32s* pMetrics))                                                                               \
+    IPPAPI(IppStatus, ippiDistanceTransform_##mask##_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep,        \
+        IppiSize roiSize, const Ipp32s* pMetrics))
+IPP_DISTANCE_TRANSFORM(3x3)
+IPP_DISTANCE_TRANSFORM(5x5)
+#undef IPP_DISTANCE_TRANSFORM
+/* the exact Euclidean distance, sqrtf of the integer squared distance */
+IPPAPI(IppStatus, ippiTrueDistanceTransformGetBufferSize_8u32f_C1R, (IppiSize roiSize, int* pBufferSize))
+IPPAPI(IppStatus, ippiTrueDistanceTransform_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep,
+                                                        IppiSize roiSize, Ipp8u* pBuffer))
+
+/* Hough lines. The standard transform votes every non-zero pixel into an
+   accumulator of delta.rho by delta.theta cells (theta in [0, pi)) and
+   gives the cells of at least `threshold` votes that are local maxima, by
+   votes descending, as (rho, theta); the region form searches theta in
+   [dstRoi[0].theta, dstRoi[1].theta] and keeps rho in [dstRoi[0].rho,
+   dstRoi[1].rho]. The probabilistic transform visits the pixels in an
+   order fixed for every call and gives segments of at least lineLength
+   pixels, bridging gaps up to lineGap, as two points each. More lines than
+   maxLineCount: the first maxLineCount and ippStsDstSizeLessExpected. */
+typedef struct {
+    Ipp32f rho;
+    Ipp32f theta;
+} IppPointPolar;
+
+typedef struct IppiHoughProbSpecTag IppiHoughProbSpec;
+
+IPPAPI(IppStatus, ippiHoughLineGetSize_8u_C1R, (IppiSize roiSize, IppPointPolar delta, int maxLineCount, int* pBufSize))
+IPPAPI(IppStatus, ippiHoughLine_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, IppPointPolar delta, int threshold,
+                                            IppPointPolar* pLine, int maxLineCount, int* pLineCount, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiHoughLine_Region_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, IppPointPolar* pLine,
+                                                   IppPointPolar dstRoi[2], int maxLineCount, int* pLineCount, IppPointPolar delta,
+                                                   int threshold, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiHoughProbLineGetSize_8u_C1R, (IppiSize roiSize, IppPointPolar delta, int* pSpecSize, int* pBufSize))
+IPPAPI(IppStatus, ippiHoughProbLineInit_8u32f_C1R, (IppiSize roiSize, IppPointPolar delta, IppHintAlgorithm hint,
+                                                    IppiHoughProbSpec* pSpec))
+IPPAPI(IppStatus, ippiHoughProbLine_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, IppiSize roiSize, int threshold, int lineLength,
+                                                int lineGap, IppiPoint* pLine, int maxLineCount, int* pLineCount, Ipp8u* pBuffer,
+                                                const IppiHoughProbSpec* pSpec))
+
+/* Line suppression: M is the sum of [Ix^2, IxIy; IxIy, Iy^2] over the
+   avgWndSize x avgWndSize window around a pixel (the derivatives above,
+   the border applied to the window as well); a feature pixel stays where
+   det M > 0 and (trace M)^2 * threshold < (threshold + 1)^2 * det M, that
+   is off straight lines, and becomes 0 elsewhere. avgWndSize < 1 gives
+   ippStsSizeErr. */
+IPPAPI(IppStatus, ippiLineSuppressionGetBufferSize, (IppiSize roiSize, IppiMaskSize filterMask, Ipp32u avgWndSize,
+                                                     IppDataType dataType, int numChannels, int* pBufferSize))
+IPPAPI(IppStatus, ippiLineSuppression_8u_C1R, (const Ipp8u* pSrc, int srcStep, const Ipp8u* pFeature, int featureStep, Ipp8u* pDst,
+                                               int dstStep, IppiSize roiSize, IppiDifferentialKernel filterType,
+                                               IppiMaskSize filterMask, Ipp32u avgWndSize, Ipp32f threshold,
+                                               IppiBorderType borderType, Ipp8u borderValue, Ipp8u* pBuffer))
 
 #endif

@@ -1,0 +1,100 @@
+#ifndef IPP_SRC_DERIVATIVE_H
+#define IPP_SRC_DERIVATIVE_H
+
+// The first derivatives that Canny, the gradient vectors and line
+// suppression share: the source padded per the border (rows beyond a strip
+// read from memory), then OpenCV's kernels on the inner part of the padded
+// plane, which reads its margins from the plane itself.
+#include "neighbourhood.h"
+
+#include <ipp/ippi.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace ippkit {
+namespace deriv {
+
+// A kernel code of the differential enumeration, or Prewitt, which has none.
+constexpr int kPrewitt = -1;
+
+// Only the constant and the replicated border, with the in-memory flags.
+inline bool borderValid(int border)
+{
+    return (border & ~(nbh::kInMemFlags | ippBorderRepl)) == 0;
+}
+
+// The margin a kernel reads around a pixel, or 0 for a mask it does not take.
+inline int reachOf(int kernel, int mask)
+{
+    if (mask == ippMskSize3x3)
+        return kernel == ippFilterSobel || kernel == ippFilterScharr || kernel == ippFilterCentralDiff || kernel == kPrewitt ? 1 : 0;
+    if (mask == ippMskSize5x5)
+        return kernel == ippFilterSobel ? 2 : 0;
+    return 0;
+}
+
+template <typename T>
+constexpr int depthOf()
+{
+    if (std::is_same<T, Ipp8u>::value)
+        return CV_8U;
+    if (std::is_same<T, Ipp16u>::value)
+        return CV_16U;
+    if (std::is_same<T, Ipp16s>::value)
+        return CV_16S;
+    return CV_32F;
+}
+
+// Bytes of the padded plane of T for the ROI with the reach on every side.
+template <typename T>
+long long paddedBytes(IppiSize roi, int reach, int channels)
+{
+    return nbh::planeBytes<T>(roi, nbh::Margins{reach, reach, reach, reach}, channels);
+}
+
+// The padded source in plane, as a matrix over it.
+template <typename T>
+cv::Mat padSource(const T* src, int srcStep, IppiSize roi, int channels, int reach, int border, const T* value, T* plane)
+{
+    const nbh::Margins m{reach, reach, reach, reach};
+    nbh::pad(src, srcStep, roi, channels, m, border, value, plane);
+    return cv::Mat(roi.height + 2 * reach, roi.width + 2 * reach, CV_MAKETYPE(depthOf<T>(), channels), plane);
+}
+
+// dx and dy (already of the ROI's size and the wanted type) of the padded
+// plane's inner part. The border argument only matters outside the plane,
+// which the inner part never reaches.
+inline void derivatives(const cv::Mat& padded, int reach, int kernel, cv::Mat& dx, cv::Mat& dy)
+{
+    const cv::Mat inner = padded(cv::Rect(reach, reach, padded.cols - 2 * reach, padded.rows - 2 * reach));
+    const int depth = dx.depth();
+    switch (kernel) {
+    case ippFilterScharr:
+        cv::Scharr(inner, dx, depth, 1, 0, 1, 0, cv::BORDER_REPLICATE);
+        cv::Scharr(inner, dy, depth, 0, 1, 1, 0, cv::BORDER_REPLICATE);
+        return;
+    case ippFilterCentralDiff: {
+        const float k[3] = {-1.f, 0.f, 1.f};
+        cv::filter2D(inner, dx, depth, cv::Mat(1, 3, CV_32F, const_cast<float*>(k)), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+        cv::filter2D(inner, dy, depth, cv::Mat(3, 1, CV_32F, const_cast<float*>(k)), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+        return;
+    }
+    case kPrewitt: {
+        const float kx[9] = {-1.f, 0.f, 1.f, -1.f, 0.f, 1.f, -1.f, 0.f, 1.f};
+        const float ky[9] = {-1.f, -1.f, -1.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f};
+        cv::filter2D(inner, dx, depth, cv::Mat(3, 3, CV_32F, const_cast<float*>(kx)), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+        cv::filter2D(inner, dy, depth, cv::Mat(3, 3, CV_32F, const_cast<float*>(ky)), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+        return;
+    }
+    default:
+        cv::Sobel(inner, dx, depth, 1, 0, 2 * reach + 1, 1, 0, cv::BORDER_REPLICATE);
+        cv::Sobel(inner, dy, depth, 0, 1, 2 * reach + 1, 1, 0, cv::BORDER_REPLICATE);
+        return;
+    }
+}
+
+} // namespace deriv
+} // namespace ippkit
+
+#endif

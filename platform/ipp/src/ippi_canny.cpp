@@ -1,0 +1,71 @@
+// Canny edges: the shared derivatives into the work buffer, then OpenCV's
+// non-maximum suppression and hysteresis on them, within the one call. A
+// side read from memory adds one row of derivatives there, so that the
+// suppression at a strip's seam sees the neighbour's magnitudes; a strip
+// thus reads 1 + the kernel's reach rows beyond each such seam.
+#include "derivative.h"
+
+using namespace ippkit;
+
+namespace {
+
+bool cannyKernel(int filter) { return filter == ippFilterSobel || filter == ippFilterScharr; }
+
+// The ROI with a seam row on either side, as the widest call sees it.
+IppiSize widest(IppiSize roi) { return IppiSize{roi.width, roi.height + 2}; }
+
+long long sumBytes(IppiSize roi) { return nbh::alignUp(static_cast<long long>(roi.width) * roi.height * 2); }
+
+// The padded plane, dx and dy as 16-bit sums, then the edges of the rows.
+long long cannyBytes(IppiSize roi, int reach)
+{
+    const IppiSize rows = widest(roi);
+    return deriv::paddedBytes<Ipp8u>(rows, reach, 1) + 2 * sumBytes(rows) + nbh::alignUp(static_cast<long long>(rows.width) * rows.height);
+}
+
+} // namespace
+
+IppStatus ippiCannyBorderGetSize(IppiSize roi, IppiDifferentialKernel filter, IppiMaskSize mask, IppDataType dataType, int* pSize)
+{
+    if (!pSize)
+        return ippStsNullPtrErr;
+    *pSize = 0;
+    if (checkRoi(roi))
+        return ippStsSizeErr;
+    if (dataType != ipp8u || !cannyKernel(filter))
+        return ippStsBadArgErr;
+    const int reach = deriv::reachOf(filter, mask);
+    if (reach == 0)
+        return ippStsMaskSizeErr;
+    return nbh::answerSize(cannyBytes(roi, reach), pSize);
+}
+
+IppStatus ippiCannyBorder_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiDifferentialKernel filter,
+                                 IppiMaskSize mask, IppiBorderType border, Ipp8u value, Ipp32f low, Ipp32f high, IppNormType norm,
+                                 Ipp8u* pBuffer)
+{
+    if (IppStatus st = checkPair(pSrc, srcStep, 1, pDst, dstStep, 1, roi))
+        return st;
+    if (!pBuffer)
+        return ippStsNullPtrErr;
+    if (!cannyKernel(filter) || (norm != ippNormL1 && norm != ippNormL2))
+        return ippStsBadArgErr;
+    const int reach = deriv::reachOf(filter, mask);
+    if (reach == 0)
+        return ippStsMaskSizeErr;
+    if (!deriv::borderValid(border))
+        return ippStsBorderErr;
+    const int above = border & ippBorderInMemTop ? 1 : 0;
+    const int below = border & ippBorderInMemBottom ? 1 : 0;
+    const IppiSize rows{roi.width, roi.height + above + below};
+    Ipp8u* plane = nbh::aligned(pBuffer);
+    const cv::Mat padded = deriv::padSource(rowAt(pSrc, srcStep, -above), srcStep, rows, 1, reach, border, &value, plane);
+    Ipp8u* sums = plane + deriv::paddedBytes<Ipp8u>(rows, reach, 1);
+    cv::Mat dx(rows.height, rows.width, CV_16S, sums);
+    cv::Mat dy(rows.height, rows.width, CV_16S, sums + sumBytes(rows));
+    deriv::derivatives(padded, reach, filter, dx, dy);
+    cv::Mat edges(rows.height, rows.width, CV_8U, sums + 2 * sumBytes(rows));
+    cv::Canny(dx, dy, edges, low, high, norm == ippNormL2);
+    edges.rowRange(above, above + roi.height).copyTo(cv::Mat(roi.height, roi.width, CV_8U, pDst, static_cast<std::size_t>(dstStep)));
+    return ippStsNoErr;
+}

@@ -1,0 +1,198 @@
+// Gradient vectors in one pass (the shared derivatives, then magnitude and
+// angle of the wanted outputs) and the colour gradient to grey.
+#include "derivative.h"
+#include "roundbyte.h"
+
+#include <cfloat>
+#include <cmath>
+
+using namespace ippkit;
+
+namespace {
+
+// Sums of 8-bit sources are exact in 16 bits; the others go through floats.
+template <typename T>
+using SumOf = typename std::conditional<std::is_same<T, Ipp8u>::value, Ipp16s, Ipp32f>::type;
+
+template <typename T>
+long long gradientBytes(IppiSize roi, int reach, int channels)
+{
+    const long long sums = nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
+    return deriv::paddedBytes<T>(roi, reach, channels) + 2 * sums;
+}
+
+// The kernel's size is known only per entry point: the query answers for
+// the largest mask the size takes, Sobel's.
+template <typename T>
+IppStatus querySize(IppiSize roi, IppiMaskSize mask, int channels, int* pSize)
+{
+    const int reach = deriv::reachOf(ippFilterSobel, mask);
+    if (reach == 0)
+        return ippStsMaskSizeErr;
+    return nbh::answerSize(gradientBytes<T>(roi, reach, channels), pSize);
+}
+
+template <typename D>
+D magnitudeOf(float dx, float dy, IppNormType norm)
+{
+    const float m = norm == ippNormL1 ? std::fabs(dx) + std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
+    if constexpr (std::is_same<D, Ipp16s>::value)
+        return roundSaturate<Ipp16s>(double(m));
+    else
+        return m;
+}
+
+float angleOf(float dx, float dy)
+{
+    const float a = std::atan2(dy, dx);
+    // atan2 gives -pi for a negative zero dy; the range is (-pi, pi].
+    return a == -float(M_PI) ? float(M_PI) : a;
+}
+
+template <typename T, typename D>
+IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxStep, D* pGy, int gyStep, D* pMag, int magStep,
+                         Ipp32f* pAngle, int angleStep, IppiSize roi, IppiMaskSize mask, IppNormType norm, IppiBorderType border,
+                         const T* value, int channels, Ipp8u* pBuffer)
+{
+    if (!pSrc || !value || (!pGx && !pGy && !pMag && !pAngle))
+        return ippStsNullPtrErr;
+    if (checkRoi(roi))
+        return ippStsSizeErr;
+    const int srcPixel = int(sizeof(T)) * channels;
+    if (!stepHolds(srcStep, roi, srcPixel) || (pGx && !stepHolds(gxStep, roi, sizeof(D))) || (pGy && !stepHolds(gyStep, roi, sizeof(D)))
+        || (pMag && !stepHolds(magStep, roi, sizeof(D))) || (pAngle && !stepHolds(angleStep, roi, sizeof(Ipp32f))))
+        return ippStsStepErr;
+    const int reach = deriv::reachOf(kernel, mask);
+    if (reach == 0)
+        return ippStsMaskSizeErr;
+    if (norm != ippNormL1 && norm != ippNormL2)
+        return ippStsBadArgErr;
+    if (!deriv::borderValid(border))
+        return ippStsBorderErr;
+    if (!pBuffer)
+        return ippStsNullPtrErr;
+    T* plane = reinterpret_cast<T*>(nbh::aligned(pBuffer));
+    const cv::Mat padded = deriv::padSource(pSrc, srcStep, roi, channels, reach, border, value, plane);
+    unsigned char* sums = reinterpret_cast<unsigned char*>(plane) + deriv::paddedBytes<T>(roi, reach, channels);
+    const std::size_t sumBytes =
+        nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
+    const int type = CV_MAKETYPE(deriv::depthOf<SumOf<T>>(), channels);
+    cv::Mat dx(roi.height, roi.width, type, sums), dy(roi.height, roi.width, type, sums + sumBytes);
+    deriv::derivatives(padded, reach, kernel, dx, dy);
+    for (int y = 0; y < roi.height; ++y) {
+        const SumOf<T>* gx = dx.ptr<SumOf<T>>(y);
+        const SumOf<T>* gy = dy.ptr<SumOf<T>>(y);
+        for (int x = 0; x < roi.width; ++x) {
+            // The channel of the largest magnitude, the lowest on ties.
+            int best = 0;
+            float bestMag = -1.0f;
+            for (int c = 0; c < channels; ++c) {
+                const float fx = float(gx[x * channels + c]), fy = float(gy[x * channels + c]);
+                const float m = norm == ippNormL1 ? std::fabs(fx) + std::fabs(fy) : fx * fx + fy * fy;
+                if (m > bestMag) {
+                    bestMag = m;
+                    best = c;
+                }
+            }
+            const SumOf<T> vx = gx[x * channels + best], vy = gy[x * channels + best];
+            if (pGx)
+                rowAt(pGx, gxStep, y)[x] = D(vx);
+            if (pGy)
+                rowAt(pGy, gyStep, y)[x] = D(vy);
+            if (pMag)
+                rowAt(pMag, magStep, y)[x] = magnitudeOf<D>(float(vx), float(vy), norm);
+            if (pAngle)
+                rowAt(pAngle, angleStep, y)[x] = angleOf(float(vx), float(vy));
+        }
+    }
+    return ippStsNoErr;
+}
+
+} // namespace
+
+IppStatus ippiGradientVectorGetBufferSize(IppiSize roi, IppiMaskSize mask, IppDataType dataType, int numChannels, int* pSize)
+{
+    if (!pSize)
+        return ippStsNullPtrErr;
+    *pSize = 0;
+    if (checkRoi(roi))
+        return ippStsSizeErr;
+    if (numChannels != 1 && !(numChannels == 3 && dataType == ipp8u))
+        return ippStsBadArgErr;
+    switch (dataType) {
+    case ipp8u: return querySize<Ipp8u>(roi, mask, numChannels, pSize);
+    case ipp16u: return querySize<Ipp16u>(roi, mask, numChannels, pSize);
+    case ipp16s: return querySize<Ipp16s>(roi, mask, numChannels, pSize);
+    case ipp32f: return querySize<Ipp32f>(roi, mask, numChannels, pSize);
+    }
+    return ippStsBadArgErr;
+}
+
+#define GRADIENT_ENTRIES(name, kernel)                                                                                                 \
+    IppStatus ippiGradientVector##name##_8u16s_C1R(const Ipp8u* s, int ss, Ipp16s* gx, int gxs, Ipp16s* gy, int gys, Ipp16s* m,      \
+                                                   int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, IppNormType norm,      \
+                                                   IppiBorderType border, Ipp8u v, Ipp8u* buf)                                        \
+    {                                                                                                                                 \
+        return gradientVector(kernel, s, ss, gx, gxs, gy, gys, m, ms, a, as, roi, mask, norm, border, &v, 1, buf);                     \
+    }                                                                                                                                 \
+    IppStatus ippiGradientVector##name##_16u32f_C1R(const Ipp16u* s, int ss, Ipp32f* gx, int gxs, Ipp32f* gy, int gys, Ipp32f* m,    \
+                                                    int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, IppNormType norm,     \
+                                                    IppiBorderType border, Ipp16u v, Ipp8u* buf)                                      \
+    {                                                                                                                                 \
+        return gradientVector(kernel, s, ss, gx, gxs, gy, gys, m, ms, a, as, roi, mask, norm, border, &v, 1, buf);                     \
+    }                                                                                                                                 \
+    IppStatus ippiGradientVector##name##_16s32f_C1R(const Ipp16s* s, int ss, Ipp32f* gx, int gxs, Ipp32f* gy, int gys, Ipp32f* m,    \
+                                                    int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, IppNormType norm,     \
+                                                    IppiBorderType border, Ipp16s v, Ipp8u* buf)                                      \
+    {                                                                                                                                 \
+        return gradientVector(kernel, s, ss, gx, gxs, gy, gys, m, ms, a, as, roi, mask, norm, border, &v, 1, buf);                     \
+    }                                                                                                                                 \
+    IppStatus ippiGradientVector##name##_32f_C1R(const Ipp32f* s, int ss, Ipp32f* gx, int gxs, Ipp32f* gy, int gys, Ipp32f* m,       \
+                                                 int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, IppNormType norm,        \
+                                                 IppiBorderType border, Ipp32f v, Ipp8u* buf)                                         \
+    {                                                                                                                                 \
+        return gradientVector(kernel, s, ss, gx, gxs, gy, gys, m, ms, a, as, roi, mask, norm, border, &v, 1, buf);                     \
+    }                                                                                                                                 \
+    IppStatus ippiGradientVector##name##_8u16s_C3C1R(const Ipp8u* s, int ss, Ipp16s* gx, int gxs, Ipp16s* gy, int gys, Ipp16s* m,    \
+                                                     int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, IppNormType norm,    \
+                                                     IppiBorderType border, const Ipp8u v[3], Ipp8u* buf)                             \
+    {                                                                                                                                 \
+        return gradientVector(kernel, s, ss, gx, gxs, gy, gys, m, ms, a, as, roi, mask, norm, border, v, 3, buf);                      \
+    }
+GRADIENT_ENTRIES(Sobel, ippFilterSobel)
+GRADIENT_ENTRIES(Scharr, ippFilterScharr)
+GRADIENT_ENTRIES(Prewitt, deriv::kPrewitt)
+#undef GRADIENT_ENTRIES
+
+IppStatus ippiGradientColorToGray_8u_C3C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, IppiNorm norm)
+{
+    if (IppStatus st = checkPair(pSrc, srcStep, 3, pDst, dstStep, 1, roi))
+        return st;
+    if (norm != ippiNormInf && norm != ippiNormL1 && norm != ippiNormL2)
+        return ippStsBadArgErr;
+    const cv::Mat src(roi.height, roi.width, CV_8UC3, const_cast<Ipp8u*>(pSrc), static_cast<std::size_t>(srcStep));
+    cv::Mat dx, dy;
+    cv::Sobel(src, dx, CV_32F, 1, 0, 3, 1.0 / 8, 0, cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
+    cv::Sobel(src, dy, CV_32F, 0, 1, 3, 1.0 / 8, 0, cv::BORDER_REPLICATE | cv::BORDER_ISOLATED);
+    for (int y = 0; y < roi.height; ++y) {
+        const float* gx = dx.ptr<float>(y);
+        const float* gy = dy.ptr<float>(y);
+        Ipp8u* out = rowAt(pDst, dstStep, y);
+        for (int x = 0; x < roi.width; ++x) {
+            double v = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double a = std::fabs(gx[3 * x + c]), b = std::fabs(gy[3 * x + c]);
+                if (norm == ippiNormInf)
+                    v = std::max(v, std::max(a, b));
+                else if (norm == ippiNormL1)
+                    v += a + b;
+                else
+                    v += a * a + b * b;
+            }
+            if (norm == ippiNormL2)
+                v = std::sqrt(v);
+            out[x] = roundSaturateByte(float(v));
+        }
+    }
+    return ippStsNoErr;
+}

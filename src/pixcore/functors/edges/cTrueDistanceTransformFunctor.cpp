@@ -1,0 +1,32 @@
+#include "pixcore/cTrueDistanceTransformFunctor.h"
+
+#include "pixcore/cImg.h"
+
+#include "../filter/filterSupport.h"
+#include "../functorChecks.h"
+
+using namespace filterSupport;
+
+namespace {
+const char* const kWhere = "cTrueDistanceTransformFunctor::operator ()";
+}
+
+cTrueDistanceTransformFunctor::cTrueDistanceTransformFunctor()
+{
+    addSupportedInput(cImgType::UInt8, 1);
+}
+
+cImg cTrueDistanceTransformFunctor::operator()(const cImg& img)
+{
+    functorChecks::checkImage(*this, img, kWhere);
+    cImg result = newLike(img, cImgType::Float32);
+    const IppiSize roi = functorChecks::roiOf(result);
+    int size = 0;
+    functorChecks::checkStatus(ippiTrueDistanceTransformGetBufferSize_8u32f_C1R(roi, &size), kWhere);
+    if (size > buffer.size())
+        buffer.resize(size);
+    functorChecks::checkStatus(ippiTrueDistanceTransform_8u32f_C1R(firstOf<Ipp8u>(img), stepOf(img), firstOf<Ipp32f>(result),
+                                                                   stepOf(result), roi, buffer.data()),
+                               kWhere);
+    return result;
+}

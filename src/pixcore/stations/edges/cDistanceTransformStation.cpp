@@ -1,0 +1,5 @@
+#include "cDistanceTransformStation.h"
+
+cDistanceTransformStation::cDistanceTransformStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cDistanceTransformStation::~cDistanceTransformStation() = default;

@@ -1,0 +1,5 @@
+#include "cTrueDistanceTransformStation.h"
+
+cTrueDistanceTransformStation::cTrueDistanceTransformStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cTrueDistanceTransformStation::~cTrueDistanceTransformStation() = default;

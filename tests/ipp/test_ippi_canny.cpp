@@ -1,0 +1,159 @@
+// The kit's Canny edges against OpenCV's Sobel or Scharr and Canny on the
+// whole image, over kernel, mask, border and norm; a step edge; the strip
+// flags reading rows from memory; and the arguments it refuses.
+#include "kitPlane.h"
+
+#include <ipp/ipp.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using kitplane::Plane;
+
+Plane<Ipp8u> blobs(int w, int h, unsigned seed)
+{
+    Plane<Ipp8u> p(w, h, 1);
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> noise(0, 12);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inside = (x - w / 3) * (x - w / 3) + (y - h / 2) * (y - h / 2) < w * h / 12 || (x > 2 * w / 3 && y < h / 2);
+            p.at(x, y, 0) = Ipp8u((inside ? 180 : 40) + noise(gen));
+        }
+    return p;
+}
+
+cv::Mat matOf(Plane<Ipp8u>& p) { return cv::Mat(p.height, p.width, CV_8U, p.data(), size_t(p.step)); }
+
+std::vector<Ipp8u> bufferFor(IppiSize roi, IppiDifferentialKernel k, IppiMaskSize m)
+{
+    int size = 0;
+    EXPECT_EQ(ippiCannyBorderGetSize(roi, k, m, ipp8u, &size), ippStsNoErr);
+    EXPECT_GT(size, 0);
+    return std::vector<Ipp8u>(size_t(size));
+}
+
+TEST(KitCanny, EqualsOpenCvsCannyOnItsDerivativesOverKernelMaskBorderAndNorm)
+{
+    struct Row
+    {
+        const char* name;
+        IppiDifferentialKernel kernel;
+        IppiMaskSize mask;
+        IppiBorderType border;
+        IppNormType norm;
+        float low, high;
+    };
+    const Row rows[] = {
+        {"sobel 3x3 replicate L1", ippFilterSobel, ippMskSize3x3, ippBorderRepl, ippNormL1, 40.f, 120.f},
+        {"sobel 3x3 constant L2", ippFilterSobel, ippMskSize3x3, ippBorderConst, ippNormL2, 30.f, 90.f},
+        {"sobel 5x5 replicate L2", ippFilterSobel, ippMskSize5x5, ippBorderRepl, ippNormL2, 300.f, 900.f},
+        {"sobel 5x5 constant L1", ippFilterSobel, ippMskSize5x5, ippBorderConst, ippNormL1, 400.f, 1200.f},
+        {"scharr 3x3 replicate L1", ippFilterScharr, ippMskSize3x3, ippBorderRepl, ippNormL1, 150.f, 450.f},
+        {"scharr 3x3 constant L2", ippFilterScharr, ippMskSize3x3, ippBorderConst, ippNormL2, 100.f, 300.f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Plane<Ipp8u> src = blobs(37, 29, 7);
+        Plane<Ipp8u> dst(37, 29, 1);
+        std::vector<Ipp8u> buffer = bufferFor(src.roi(), row.kernel, row.mask);
+        ASSERT_EQ(ippiCannyBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), row.kernel, row.mask, row.border, 0,
+                                         row.low, row.high, row.norm, buffer.data()),
+                  ippStsNoErr);
+        const int cvBorder = row.border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT;
+        cv::Mat dx, dy, edges;
+        if (row.kernel == ippFilterScharr) {
+            cv::Scharr(matOf(src), dx, CV_16S, 1, 0, 1, 0, cvBorder);
+            cv::Scharr(matOf(src), dy, CV_16S, 0, 1, 1, 0, cvBorder);
+        } else {
+            const int k = row.mask == ippMskSize5x5 ? 5 : 3;
+            cv::Sobel(matOf(src), dx, CV_16S, 1, 0, k, 1, 0, cvBorder);
+            cv::Sobel(matOf(src), dy, CV_16S, 0, 1, k, 1, 0, cvBorder);
+        }
+        cv::Canny(dx, dy, edges, row.low, row.high, row.norm == ippNormL2);
+        EXPECT_GT(cv::countNonZero(edges), 0);
+        EXPECT_EQ(cv::countNonZero(edges != matOf(dst)), 0);
+        EXPECT_TRUE(dst.padIntact());
+    }
+}
+
+TEST(KitCanny, AVerticalStepGivesOneEdgeColumnAndAFlatImageNone)
+{
+    Plane<Ipp8u> src(16, 10, 1), dst(16, 10, 1);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 16; ++x)
+            src.at(x, y, 0) = x < 8 ? 10 : 200;
+    std::vector<Ipp8u> buffer = bufferFor(src.roi(), ippFilterSobel, ippMskSize3x3);
+    ASSERT_EQ(ippiCannyBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), ippFilterSobel, ippMskSize3x3,
+                                     ippBorderRepl, 0, 50.f, 100.f, ippNormL1, buffer.data()),
+              ippStsNoErr);
+    for (int y = 0; y < 10; ++y) {
+        int count = 0;
+        for (int x = 0; x < 16; ++x)
+            count += dst.at(x, y, 0) == 255 ? 1 : (dst.at(x, y, 0) == 0 ? 0 : 100);
+        EXPECT_EQ(count, 1) << "row " << y;
+    }
+
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 16; ++x)
+            src.at(x, y, 0) = 90;
+    ASSERT_EQ(ippiCannyBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), ippFilterSobel, ippMskSize3x3,
+                                     ippBorderConst, 90, 50.f, 100.f, ippNormL1, buffer.data()),
+              ippStsNoErr);
+    EXPECT_EQ(cv::countNonZero(matOf(dst)), 0);
+}
+
+TEST(KitCanny, AStripReadingItsNeighboursFromMemoryFindsTheWholeImagesStrongEdges)
+{
+    // Equal thresholds trace nothing: the seams' suppression must see the
+    // neighbours' rows, for both masks' reach.
+    for (IppiMaskSize mask : {ippMskSize3x3, ippMskSize5x5}) {
+        SCOPED_TRACE(int(mask));
+        const float t = mask == ippMskSize3x3 ? 200.f : 2000.f;
+        Plane<Ipp8u> src = blobs(40, 30, 3);
+        Plane<Ipp8u> whole(40, 30, 1), strip(40, 9, 1);
+        std::vector<Ipp8u> buffer = bufferFor(whole.roi(), ippFilterSobel, mask);
+        ASSERT_EQ(ippiCannyBorder_8u_C1R(src.data(), src.step, whole.data(), whole.step, whole.roi(), ippFilterSobel, mask,
+                                         ippBorderRepl, 0, t, t, ippNormL1, buffer.data()),
+                  ippStsNoErr);
+        ASSERT_EQ(ippiCannyBorder_8u_C1R(src.row(11), src.step, strip.data(), strip.step, strip.roi(), ippFilterSobel, mask,
+                                         IppiBorderType(ippBorderRepl | ippBorderInMemTop | ippBorderInMemBottom), 0, t, t,
+                                         ippNormL1, buffer.data()),
+                  ippStsNoErr);
+        EXPECT_GT(cv::countNonZero(matOf(strip)), 4);
+        EXPECT_EQ(cv::countNonZero(matOf(strip) != matOf(whole).rowRange(11, 20)), 0);
+        EXPECT_TRUE(strip.padIntact());
+    }
+}
+
+TEST(KitCanny, RefusesMasksKernelsBordersAndMissingMemory)
+{
+    const IppiSize roi{8, 8};
+    int size = 0;
+    EXPECT_EQ(ippiCannyBorderGetSize(roi, ippFilterScharr, ippMskSize5x5, ipp8u, &size), ippStsMaskSizeErr);
+    EXPECT_EQ(ippiCannyBorderGetSize(roi, ippFilterCentralDiff, ippMskSize3x3, ipp8u, &size), ippStsBadArgErr);
+    EXPECT_EQ(ippiCannyBorderGetSize(roi, ippFilterSobel, ippMskSize3x3, ipp16u, &size), ippStsBadArgErr);
+    EXPECT_EQ(ippiCannyBorderGetSize(IppiSize{0, 8}, ippFilterSobel, ippMskSize3x3, ipp8u, &size), ippStsSizeErr);
+    EXPECT_EQ(ippiCannyBorderGetSize(roi, ippFilterSobel, ippMskSize3x3, ipp8u, nullptr), ippStsNullPtrErr);
+
+    Plane<Ipp8u> src(8, 8, 1), dst(8, 8, 1);
+    std::vector<Ipp8u> buffer = bufferFor(roi, ippFilterSobel, ippMskSize5x5);
+    auto run = [&](IppiMaskSize mask, IppiBorderType border, Ipp8u* work) {
+        return ippiCannyBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, roi, ippFilterSobel, mask, border, 0, 1.f, 3.f,
+                                      ippNormL1, work);
+    };
+    EXPECT_EQ(run(IppiMaskSize(44), ippBorderRepl, buffer.data()), ippStsMaskSizeErr);
+    EXPECT_EQ(run(ippMskSize3x3, ippBorderMirror, buffer.data()), ippStsBorderErr);
+    EXPECT_EQ(run(ippMskSize3x3, IppiBorderType(0x40), buffer.data()), ippStsBorderErr);
+    EXPECT_EQ(run(ippMskSize3x3, ippBorderRepl, nullptr), ippStsNullPtrErr);
+    EXPECT_TRUE(dst.padIntact());
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// The kit's distance transforms: the masks' metrics, a single zero pixel
+// against hand values for every mask, norm and output, L1 against OpenCV on
+// random images, saturation, images without a zero pixel, the exact
+// Euclidean transform, and refusals.
+#include "kitPlane.h"
+
+#include <ipp/ipp.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using kitplane::Plane;
+
+Plane<Ipp8u> centreZero(int w = 7, int h = 7)
+{
+    Plane<Ipp8u> p(w, h, 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.at(x, y, 0) = 9;
+    p.at(w / 2, h / 2, 0) = 0;
+    return p;
+}
+
+TEST(KitDistance, TheMasksHoldTheirNormsSteps)
+{
+    struct Row
+    {
+        int size;
+        IppiNorm norm;
+        float f[3];
+        int i[3];
+    };
+    const Row rows[] = {
+        {3, ippiNormL1, {1, 2, 0}, {1, 2, 0}},          {5, ippiNormL1, {1, 2, 3}, {1, 2, 3}},
+        {3, ippiNormInf, {1, 1, 0}, {1, 1, 0}},         {5, ippiNormInf, {1, 1, 2}, {1, 1, 2}},
+        {3, ippiNormL2, {0.955f, 1.3693f, 0}, {3, 4, 0}}, {5, ippiNormL2, {1, 1.4f, 2.1969f}, {5, 7, 11}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.size) + " norm " + std::to_string(row.norm));
+        Ipp32f f[4] = {};
+        Ipp32s i[4] = {};
+        ASSERT_EQ(ippiGetDistanceTransformMask_32f(row.size, row.norm, f), ippStsNoErr);
+        ASSERT_EQ(ippiGetDistanceTransformMask_32s(row.size, row.norm, i), ippStsNoErr);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(f[k], row.f[k]);
+            EXPECT_EQ(i[k], row.i[k]);
+        }
+        EXPECT_EQ(f[3], 0.f);
+    }
+    Ipp32f f[4];
+    EXPECT_EQ(ippiGetDistanceTransformMask_32f(4, ippiNormL1, f), ippStsSizeErr);
+    EXPECT_EQ(ippiGetDistanceTransformMask_32f(3, IppiNorm(9), f), ippStsBadArgErr);
+    EXPECT_EQ(ippiGetDistanceTransformMask_32s(3, ippiNormL1, nullptr), ippStsNullPtrErr);
+}
+
+TEST(KitDistance, OneZeroPixelGivesTheHandValuesOfEveryMaskAndOutput)
+{
+    // Offsets from the zero pixel: (3, 0), (3, 1), (3, 2), (3, 3).
+    struct Row
+    {
+        const char* name;
+        int size;
+        IppiNorm norm;
+        double expected[4];
+    };
+    const Row rows[] = {
+        {"3x3 L1", 3, ippiNormL1, {3, 4, 5, 6}},
+        {"5x5 L1", 5, ippiNormL1, {3, 4, 5, 6}},
+        {"3x3 Inf", 3, ippiNormInf, {3, 3, 3, 3}},
+        {"5x5 Inf", 5, ippiNormInf, {3, 3, 3, 3}},
+        {"3x3 L2", 3, ippiNormL2, {3 * 0.955, 1.3693 + 2 * 0.955, 2 * 1.3693 + 0.955, 3 * 1.3693}},
+        {"5x5 L2", 5, ippiNormL2, {3, 2.1969 + 1, 2.1969 + 1.4, 3 * 1.4}},
+    };
+    const int ints[2][4] = {{9, 10, 11, 12}, {15, 16, 18, 21}}; // L2 as (3, 4) and (5, 7, 11)
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Plane<Ipp8u> src = centreZero();
+        Ipp32f f[4] = {};
+        Ipp32s m[4] = {};
+        ASSERT_EQ(ippiGetDistanceTransformMask_32f(row.size, row.norm, f), ippStsNoErr);
+        ASSERT_EQ(ippiGetDistanceTransformMask_32s(row.size, row.norm, m), ippStsNoErr);
+        Plane<Ipp32f> d32(7, 7, 1);
+        Plane<Ipp16u> d16(7, 7, 1);
+        Plane<Ipp8u> d8(7, 7, 1);
+        const bool five = row.size == 5;
+        ASSERT_EQ((five ? ippiDistanceTransform_5x5_8u32f_C1R : ippiDistanceTransform_3x3_8u32f_C1R)(src.data(), src.step, d32.data(),
+                                                                                                     d32.step, src.roi(), f),
+                  ippStsNoErr);
+        ASSERT_EQ((five ? ippiDistanceTransform_5x5_8u16u_C1R : ippiDistanceTransform_3x3_8u16u_C1R)(src.data(), src.step, d16.data(),
+                                                                                                     d16.step, src.roi(), m),
+                  ippStsNoErr);
+        ASSERT_EQ((five ? ippiDistanceTransform_5x5_8u_C1R : ippiDistanceTransform_3x3_8u_C1R)(src.data(), src.step, d8.data(),
+                                                                                               d8.step, src.roi(), m),
+                  ippStsNoErr);
+        EXPECT_EQ(d32.at(3, 3, 0), 0.f);
+        EXPECT_EQ(d8.at(3, 3, 0), 0);
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_NEAR(d32.at(6, 3 + k, 0), row.expected[k], 1e-5);
+            EXPECT_NEAR(d32.at(3 - k, 0, 0), row.expected[k], 1e-5); // the same offset mirrored
+            const double integer = row.norm == ippiNormL2 ? ints[five][k] : row.expected[k];
+            EXPECT_EQ(d16.at(6, 3 + k, 0), integer);
+            EXPECT_EQ(d8.at(6, 3 + k, 0), integer);
+        }
+        EXPECT_TRUE(d32.padIntact() && d16.padIntact() && d8.padIntact());
+    }
+}
+
+TEST(KitDistance, TheL1ChamferEqualsOpenCvsOnRandomImages)
+{
+    std::mt19937 gen(11);
+    std::bernoulli_distribution zero(0.03);
+    Plane<Ipp8u> src(61, 43, 1);
+    for (int y = 0; y < 43; ++y)
+        for (int x = 0; x < 61; ++x)
+            src.at(x, y, 0) = zero(gen) ? 0 : 1 + (x + y) % 200;
+    Ipp32f f[4] = {};
+    ASSERT_EQ(ippiGetDistanceTransformMask_32f(3, ippiNormL1, f), ippStsNoErr);
+    Plane<Ipp32f> dst(61, 43, 1);
+    ASSERT_EQ(ippiDistanceTransform_3x3_8u32f_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), f), ippStsNoErr);
+    cv::Mat expected;
+    cv::distanceTransform(cv::Mat(43, 61, CV_8U, src.data(), size_t(src.step)), expected, cv::DIST_L1, 3, CV_32F);
+    EXPECT_EQ(cv::norm(expected, cv::Mat(43, 61, CV_32F, dst.data(), size_t(dst.step)), cv::NORM_INF), 0.0);
+}
+
+TEST(KitDistance, IntegerOutputsSaturateAndNoZeroPixelGivesTheLargestValue)
+{
+    Plane<Ipp8u> wide(300, 2, 1);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 300; ++x)
+            wide.at(x, y, 0) = x == 0 ? 0 : 5;
+    Ipp32s m[4] = {};
+    ASSERT_EQ(ippiGetDistanceTransformMask_32s(3, ippiNormL1, m), ippStsNoErr);
+    Plane<Ipp8u> d8(300, 2, 1);
+    ASSERT_EQ(ippiDistanceTransform_3x3_8u_C1R(wide.data(), wide.step, d8.data(), d8.step, wide.roi(), m), ippStsNoErr);
+    EXPECT_EQ(d8.at(254, 0, 0), 254);
+    EXPECT_EQ(d8.at(255, 0, 0), 255);
+    EXPECT_EQ(d8.at(299, 1, 0), 255);
+
+    Plane<Ipp8u> none(5, 4, 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            none.at(x, y, 0) = 1;
+    Ipp32f f[4] = {};
+    ASSERT_EQ(ippiGetDistanceTransformMask_32f(5, ippiNormL2, f), ippStsNoErr);
+    Plane<Ipp32f> d32(5, 4, 1), exact(5, 4, 1);
+    Plane<Ipp16u> d16(5, 4, 1);
+    ASSERT_EQ(ippiDistanceTransform_5x5_8u32f_C1R(none.data(), none.step, d32.data(), d32.step, none.roi(), f), ippStsNoErr);
+    ASSERT_EQ(ippiDistanceTransform_3x3_8u16u_C1R(none.data(), none.step, d16.data(), d16.step, none.roi(), m), ippStsNoErr);
+    int size = 0;
+    ASSERT_EQ(ippiTrueDistanceTransformGetBufferSize_8u32f_C1R(none.roi(), &size), ippStsNoErr);
+    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+    ASSERT_EQ(ippiTrueDistanceTransform_8u32f_C1R(none.data(), none.step, exact.data(), exact.step, none.roi(), buffer.data()),
+              ippStsNoErr);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(d32.at(x, y, 0), FLT_MAX);
+            EXPECT_EQ(d16.at(x, y, 0), 65535);
+            EXPECT_EQ(exact.at(x, y, 0), FLT_MAX);
+        }
+}
+
+TEST(KitDistance, TheExactTransformIsTheRootOfTheIntegerSquaredDistance)
+{
+    Plane<Ipp8u> src = centreZero(9, 7);
+    src.at(0, 0, 0) = 0;
+    Plane<Ipp32f> dst(9, 7, 1);
+    int size = 0;
+    ASSERT_EQ(ippiTrueDistanceTransformGetBufferSize_8u32f_C1R(src.roi(), &size), ippStsNoErr);
+    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+    ASSERT_EQ(ippiTrueDistanceTransform_8u32f_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), buffer.data()), ippStsNoErr);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const int toCentre = (x - 4) * (x - 4) + (y - 3) * (y - 3), toCorner = x * x + y * y;
+            EXPECT_EQ(dst.at(x, y, 0), std::sqrt(float(std::min(toCentre, toCorner)))) << x << "," << y;
+        }
+    EXPECT_TRUE(dst.padIntact());
+    EXPECT_EQ(ippiTrueDistanceTransform_8u32f_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), nullptr), ippStsNullPtrErr);
+    EXPECT_EQ(ippiTrueDistanceTransformGetBufferSize_8u32f_C1R(IppiSize{0, 3}, &size), ippStsSizeErr);
+    const Ipp32s zeroSteps[3] = {0, 0, 0};
+    Plane<Ipp8u> d8(9, 7, 1);
+    EXPECT_EQ(ippiDistanceTransform_3x3_8u_C1R(src.data(), src.step, d8.data(), d8.step, src.roi(), zeroSteps), ippStsBadArgErr);
+    EXPECT_EQ(ippiDistanceTransform_3x3_8u_C1R(src.data(), src.step, d8.data(), d8.step, src.roi(), nullptr), ippStsNullPtrErr);
+}
+
+} // namespace

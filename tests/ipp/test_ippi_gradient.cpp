@@ -1,0 +1,219 @@
+// The kit's gradient vectors against OpenCV's Sobel, Scharr and filter2D
+// with magnitude and angle, over type, kernel, mask and border; the colour
+// forms' channel choice; the colour gradient to grey by hand; refusals.
+#include "kitPlane.h"
+
+#include <ipp/ipp.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+using kitplane::Plane;
+
+template <typename T>
+Plane<T> noisy(int w, int h, int c, double scale, unsigned seed)
+{
+    Plane<T> p(w, h, c);
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> d(0.0, 1.0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < c; ++k)
+                p.at(x, y, k) = T(std::floor(d(gen) * scale) - (std::is_signed<T>::value && !std::is_floating_point<T>::value ? scale / 2 : 0));
+    return p;
+}
+
+template <typename T>
+cv::Mat matOf(Plane<T>& p, int depth)
+{
+    return cv::Mat(p.height, p.width, CV_MAKETYPE(depth, p.channels), p.data(), size_t(p.step));
+}
+
+enum Kernel { Sobel, Scharr, Prewitt };
+
+// OpenCV's derivatives of the whole image.
+void reference(const cv::Mat& src, Kernel k, int ksize, int border, int depth, cv::Mat& dx, cv::Mat& dy)
+{
+    if (k == Scharr) {
+        cv::Scharr(src, dx, depth, 1, 0, 1, 0, border);
+        cv::Scharr(src, dy, depth, 0, 1, 1, 0, border);
+    } else if (k == Prewitt) {
+        const cv::Mat kx = (cv::Mat_<float>(3, 3) << -1, 0, 1, -1, 0, 1, -1, 0, 1);
+        cv::filter2D(src, dx, depth, kx, cv::Point(-1, -1), 0, border);
+        cv::filter2D(src, dy, depth, kx.t(), cv::Point(-1, -1), 0, border);
+    } else {
+        cv::Sobel(src, dx, depth, 1, 0, ksize, 1, 0, border);
+        cv::Sobel(src, dy, depth, 0, 1, ksize, 1, 0, border);
+    }
+}
+
+template <typename T, typename D, typename Fn>
+void expectGradients(const char* type, int depth, double scale, Fn kit, IppDataType dataType)
+{
+    struct Row
+    {
+        Kernel kernel;
+        IppiMaskSize mask;
+        IppiBorderType border;
+        IppNormType norm;
+    };
+    const Row rows[] = {{Sobel, ippMskSize3x3, ippBorderConst, ippNormL1}, {Sobel, ippMskSize5x5, ippBorderRepl, ippNormL2},
+                        {Scharr, ippMskSize3x3, ippBorderRepl, ippNormL1}, {Scharr, ippMskSize3x3, ippBorderConst, ippNormL2},
+                        {Prewitt, ippMskSize3x3, ippBorderConst, ippNormL2}, {Prewitt, ippMskSize3x3, ippBorderRepl, ippNormL1}};
+    const int outDepth = std::is_same<D, Ipp16s>::value ? CV_16S : CV_32F;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(type) + " kernel " + std::to_string(row.kernel) + " mask " + std::to_string(row.mask) + " border "
+                     + std::to_string(row.border) + " norm " + std::to_string(row.norm));
+        Plane<T> src = noisy<T>(23, 17, 1, scale, 5);
+        Plane<D> gx(23, 17, 1), gy(23, 17, 1), mag(23, 17, 1);
+        Plane<Ipp32f> ang(23, 17, 1);
+        int size = 0;
+        ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), row.mask, dataType, 1, &size), ippStsNoErr);
+        std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+        ASSERT_EQ(kit(row.kernel, src.data(), src.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step, ang.data(),
+                      ang.step, src.roi(), row.mask, row.norm, row.border, T(0), buffer.data()),
+                  ippStsNoErr);
+        cv::Mat dx, dy;
+        reference(matOf(src, depth), row.kernel, row.mask == ippMskSize5x5 ? 5 : 3,
+                  row.border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT, outDepth, dx, dy);
+        EXPECT_EQ(cv::norm(dx, matOf(gx, outDepth), cv::NORM_INF), 0.0);
+        EXPECT_EQ(cv::norm(dy, matOf(gy, outDepth), cv::NORM_INF), 0.0);
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 23; ++x) {
+                const double fx = dx.at<D>(y, x), fy = dy.at<D>(y, x);
+                const double m = row.norm == ippNormL1 ? std::fabs(fx) + std::fabs(fy) : std::sqrt(fx * fx + fy * fy);
+                if (std::is_same<D, Ipp16s>::value)
+                    ASSERT_EQ(mag.at(x, y, 0), D(std::nearbyint(m))) << x << "," << y;
+                else
+                    ASSERT_NEAR(mag.at(x, y, 0), m, 1e-5 * (1 + m)) << x << "," << y;
+                const float a = ang.at(x, y, 0);
+                ASSERT_NEAR(a, std::atan2(fy, fx), 1e-6) << x << "," << y;
+                ASSERT_GT(a, -float(M_PI));
+            }
+        EXPECT_TRUE(gx.padIntact() && gy.padIntact() && mag.padIntact() && ang.padIntact());
+    }
+}
+
+#define KIT_OF(sfx, T, D)                                                                                                      \
+    [](int k, const T* s, int ss, D* x, int xs, D* y, int ys, D* m, int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, \
+       IppNormType norm, IppiBorderType border, T v, Ipp8u* buf) {                                                             \
+        auto* fn = k == Sobel ? ippiGradientVectorSobel_##sfx : k == Scharr ? ippiGradientVectorScharr_##sfx                  \
+                                                                            : ippiGradientVectorPrewitt_##sfx;                 \
+        return fn(s, ss, x, xs, y, ys, m, ms, a, as, roi, mask, norm, border, v, buf);                                         \
+    }
+
+TEST(KitGradient, EqualsOpenCvsDerivativesWithTheirMagnitudeAndAngleOverEveryType)
+{
+    expectGradients<Ipp8u, Ipp16s>("8u16s", CV_8U, 256, KIT_OF(8u16s_C1R, Ipp8u, Ipp16s), ipp8u);
+    expectGradients<Ipp16u, Ipp32f>("16u32f", CV_16U, 65536, KIT_OF(16u32f_C1R, Ipp16u, Ipp32f), ipp16u);
+    expectGradients<Ipp16s, Ipp32f>("16s32f", CV_16S, 60000, KIT_OF(16s32f_C1R, Ipp16s, Ipp32f), ipp16s);
+    expectGradients<Ipp32f, Ipp32f>("32f", CV_32F, 100, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
+}
+
+TEST(KitGradient, AStepToTheRightOrDownIsPositiveAndOnlyWantedOutputsAreWritten)
+{
+    Plane<Ipp8u> src(8, 8, 1);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            src.at(x, y, 0) = Ipp8u((x >= 4 ? 100 : 0) + (y >= 4 ? 50 : 0));
+    Plane<Ipp16s> gx(8, 8, 1), gy(8, 8, 1);
+    int size = 0;
+    ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), ippMskSize3x3, ipp8u, 1, &size), ippStsNoErr);
+    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+    ASSERT_EQ(ippiGradientVectorSobel_8u16s_C1R(src.data(), src.step, gx.data(), gx.step, nullptr, 0, nullptr, 0, nullptr, 0,
+                                                src.roi(), ippMskSize3x3, ippNormL1, ippBorderRepl, 0, buffer.data()),
+              ippStsNoErr);
+    EXPECT_EQ(gx.at(4, 1, 0), 400);
+    EXPECT_EQ(gx.at(1, 1, 0), 0);
+    ASSERT_EQ(ippiGradientVectorPrewitt_8u16s_C1R(src.data(), src.step, nullptr, 0, gy.data(), gy.step, nullptr, 0, nullptr, 0,
+                                                  src.roi(), ippMskSize3x3, ippNormL1, ippBorderRepl, 0, buffer.data()),
+              ippStsNoErr);
+    EXPECT_EQ(gy.at(1, 4, 0), 150);
+}
+
+TEST(KitGradient, TheColourFormTakesTheStrongestChannelAndTheLowestOnTies)
+{
+    Plane<Ipp8u> src(6, 5, 3);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) {
+            src.at(x, y, 0) = Ipp8u(x * 10);     // dx 80 inside
+            src.at(x, y, 1) = Ipp8u(y * 30);     // dy 240 inside: the strongest
+            src.at(x, y, 2) = Ipp8u(x * 10);     // equal to the first
+        }
+    Plane<Ipp16s> gx(6, 5, 1), gy(6, 5, 1), mag(6, 5, 1);
+    int size = 0;
+    ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), ippMskSize3x3, ipp8u, 3, &size), ippStsNoErr);
+    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+    const Ipp8u zeros[3] = {0, 0, 0};
+    ASSERT_EQ(ippiGradientVectorSobel_8u16s_C3C1R(src.data(), src.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step,
+                                                  nullptr, 0, src.roi(), ippMskSize3x3, ippNormL1, ippBorderRepl, zeros, buffer.data()),
+              ippStsNoErr);
+    EXPECT_EQ(gx.at(2, 2, 0), 0);
+    EXPECT_EQ(gy.at(2, 2, 0), 240);
+    EXPECT_EQ(mag.at(2, 2, 0), 240);
+
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            src.at(x, y, 1) = 0;
+    ASSERT_EQ(ippiGradientVectorSobel_8u16s_C3C1R(src.data(), src.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step,
+                                                  nullptr, 0, src.roi(), ippMskSize3x3, ippNormL1, ippBorderRepl, zeros, buffer.data()),
+              ippStsNoErr);
+    EXPECT_EQ(gx.at(2, 2, 0), 80);
+}
+
+TEST(KitGradient, TheColourGradientToGreyCombinesTheSixDerivativesByTheNorm)
+{
+    Plane<Ipp8u> src(5, 4, 3);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            src.at(x, y, 0) = Ipp8u(x * 24);  // dx/8 = 24
+            src.at(x, y, 1) = Ipp8u(y * 10);  // dy/8 = 10
+            src.at(x, y, 2) = 7;
+        }
+    struct Row
+    {
+        IppiNorm norm;
+        int inside;
+    };
+    const Row rows[] = {{ippiNormInf, 24}, {ippiNormL1, 34}, {ippiNormL2, 26}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.norm));
+        Plane<Ipp8u> dst(5, 4, 1);
+        ASSERT_EQ(ippiGradientColorToGray_8u_C3C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), row.norm), ippStsNoErr);
+        EXPECT_EQ(dst.at(2, 1, 0), row.inside);
+        // Replicated: at the left edge the difference is half.
+        EXPECT_EQ(dst.at(0, 1, 0), row.norm == ippiNormInf ? 12 : row.norm == ippiNormL1 ? 22 : 16);
+        EXPECT_TRUE(dst.padIntact());
+    }
+}
+
+TEST(KitGradient, RefusesMasksBordersAndMissingOutputs)
+{
+    Plane<Ipp8u> src(8, 8, 1);
+    Plane<Ipp16s> gx(8, 8, 1);
+    int size = 0;
+    EXPECT_EQ(ippiGradientVectorGetBufferSize(src.roi(), IppiMaskSize(44), ipp8u, 1, &size), ippStsMaskSizeErr);
+    EXPECT_EQ(ippiGradientVectorGetBufferSize(src.roi(), ippMskSize3x3, ipp16u, 3, &size), ippStsBadArgErr);
+    ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), ippMskSize5x5, ipp8u, 1, &size), ippStsNoErr);
+    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+    auto run = [&](decltype(&ippiGradientVectorSobel_8u16s_C1R) fn, IppiMaskSize mask, IppiBorderType border, Ipp16s* out) {
+        return fn(src.data(), src.step, out, gx.step, nullptr, 0, nullptr, 0, nullptr, 0, src.roi(), mask, ippNormL1, border, 0,
+                  buffer.data());
+    };
+    EXPECT_EQ(run(ippiGradientVectorScharr_8u16s_C1R, ippMskSize5x5, ippBorderRepl, gx.data()), ippStsMaskSizeErr);
+    EXPECT_EQ(run(ippiGradientVectorPrewitt_8u16s_C1R, ippMskSize5x5, ippBorderRepl, gx.data()), ippStsMaskSizeErr);
+    EXPECT_EQ(run(ippiGradientVectorSobel_8u16s_C1R, ippMskSize5x5, ippBorderMirror, gx.data()), ippStsBorderErr);
+    EXPECT_EQ(run(ippiGradientVectorSobel_8u16s_C1R, ippMskSize5x5, ippBorderRepl, nullptr), ippStsNullPtrErr);
+    EXPECT_EQ(ippiGradientColorToGray_8u_C3C1R(src.data(), src.step, src.data(), src.step, src.roi(), IppiNorm(7)), ippStsStepErr);
+    EXPECT_TRUE(gx.padIntact());
+}
+
+} // namespace
