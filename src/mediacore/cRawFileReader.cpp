@@ -1,4 +1,4 @@
-#include "cRawFileReader.h"
+#include "mediacore/internal/cRawFileReader.h"
 
 #include "basecore/cObj.h"
 

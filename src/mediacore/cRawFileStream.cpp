@@ -1,4 +1,4 @@
-#include "cRawFileStream.h"
+#include "mediacore/internal/cRawFileStream.h"
 
 #include <QIODevice>
 

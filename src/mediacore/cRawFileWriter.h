@@ -4,7 +4,7 @@
 // and fills in the header values. A file whose writer never closed it is
 // still readable (the reader rebuilds what close() would have written).
 
-#include "cRawFileStream.h"
+#include "mediacore/internal/cRawFileStream.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "mediacore/cRawPlayer.h"
 
 #include "ProgressDialogSingleton.h"
-#include "cRawFileReader.h"
+#include "mediacore/internal/cRawFileReader.h"
 #include "cRawPlayerPrivate.h"
 
 #include "mediacore/cMultiPlayerStation.h"

@@ -1,6 +1,6 @@
 #include "cRawPlayerPrivate.h"
 
-#include "cRawFileReader.h"
+#include "mediacore/internal/cRawFileReader.h"
 
 #include "mediacore/cRawPlayer.h"
 

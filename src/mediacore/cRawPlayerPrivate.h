@@ -2,7 +2,7 @@
 // The raw player's readers, one per file in playing order, and the records
 // read last.
 
-#include "cRawFileStream.h"
+#include "mediacore/internal/cRawFileStream.h"
 
 #include "basecore/cPrivate.h"
 

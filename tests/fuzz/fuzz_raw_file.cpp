@@ -2,7 +2,7 @@
 // player does: by index, by stamp and record group after group.
 #include "fuzzSupport.h"
 
-#include "cRawFileReader.h"
+#include "mediacore/internal/cRawFileReader.h"
 
 #include "basecore/cMapObj.h"
 

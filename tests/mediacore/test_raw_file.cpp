@@ -2,7 +2,7 @@
 // it, older versions, unclosed files and files with hostile counts.
 #include "rawRecordings.h"
 
-#include "cRawFileReader.h"
+#include "mediacore/internal/cRawFileReader.h"
 #include "cRawFileWriter.h"
 
 #include "basecore/cMapObj.h"

@@ -6,7 +6,7 @@
 #include "scopedSetting.h"
 
 #include "cMsgRecorderStation.h"
-#include "cRawFileReader.h"
+#include "mediacore/internal/cRawFileReader.h"
 #include "cRawFileWriter.h"
 #include "cRawRecorderStation.h"
 

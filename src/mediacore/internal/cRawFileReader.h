@@ -4,7 +4,7 @@
 // unusable file has no records (getRecordCount() 0); open reports nothing
 // else.
 
-#include "cRawFileStream.h"
+#include "mediacore/internal/cRawFileStream.h"
 
 #include <QFile>
 
