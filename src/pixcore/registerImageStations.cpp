@@ -76,6 +76,7 @@
 #include "stations/edges/cHoughLinesStation.h"
 #include "stations/edges/cHoughLinesPStation.h"
 #include "stations/edges/cLineSuppressionStation.h"
+#include "stations/edges/cFastMarchingStation.h"
 #include "stations/colour/cColorKeyStation.h"
 #include "stations/colour/cColorTwistStation.h"
 #include "stations/regions/cFloodfillFunctorStation.h"
@@ -283,4 +284,5 @@ void registerImageStations()
     registerImageStation<cipp::cHoughLinesStation>(QStringLiteral("ipp/image/computerVision/houghLine"));
     registerImageStation<cipp::cHoughLinesPStation>(QStringLiteral("ipp/image/computerVision/houghLineP"));
     registerImageStation<cipp::cLineSuppressionStation>(QStringLiteral("ipp/image/computerVision/lineSuppression"));
+    registerImageStation<cFastMarchingStation>(QStringLiteral("ipp/image/computerVision/distanceTransformation/fastMarching"));
 }

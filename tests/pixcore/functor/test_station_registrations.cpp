@@ -210,7 +210,7 @@ const Registration kRegistrations[] = {
         {"ipp/image/linearTransformation/winbartlett", Built},
         {"ipp/image/linearTransformation/winhamming", Built},
         {"ipp/image/computerVision/distanceTransformation/distanceTransform", Built},
-        {"ipp/image/computerVision/distanceTransformation/fastMarching", Pending},
+        {"ipp/image/computerVision/distanceTransformation/fastMarching", Built},
         {"ipp/image/computerVision/gradientColorToGray", Built},
         {"ipp/image/computerVision/imageGradient", Built},
         {"ipp/image/computerVision/distanceTransformation/trueDistanceTransform", Built},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 5);
+    EXPECT_EQ(pending, 4);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -1,0 +1,5 @@
+#include "cFastMarchingStation.h"
+
+cFastMarchingStation::cFastMarchingStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
+
+cFastMarchingStation::~cFastMarchingStation() = default;
