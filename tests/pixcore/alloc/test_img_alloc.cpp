@@ -306,6 +306,50 @@ TEST(ImageAllocations, AWarmFrameOfTheEnumerationFunctorsAllocatesNothing)
     }
 }
 
+// A canvas filled with a constant, as the union station fills its canvas
+// on every frame: the single-channel fills take no work block.
+TEST(ImageAllocations, AWarmCanvasFilledWithAConstantAllocatesNothing)
+{
+    SKIP_WITHOUT_COUNTER();
+    const struct
+    {
+        const char* name;
+        cImgType::ImageTypes type;
+        QVariant value;
+        double expected;
+    } cases[] = {
+        {"UInt8", cImgType::UInt8, QVariant::fromValue<unsigned char>(200), 200.0},
+        {"UInt16", cImgType::UInt16, QVariant::fromValue<unsigned short>(60000), 60000.0},
+        {"SInt16", cImgType::SInt16, QVariant::fromValue<short>(-1234), -1234.0},
+        {"Float32", cImgType::Float32, QVariant::fromValue(-2.5f), -2.5},
+    };
+    const auto pixelAt = [](const cImg& i_img, unsigned i_x, unsigned i_y) -> double {
+        switch (i_img.getImgType()->getTypeId()) {
+        case cImgType::UInt8:
+            return *i_img.getConstPixel<unsigned char>(i_x, i_y);
+        case cImgType::UInt16:
+            return *i_img.getConstPixel<unsigned short>(i_x, i_y);
+        case cImgType::SInt16:
+            return *i_img.getConstPixel<short>(i_x, i_y);
+        case cImgType::Float32:
+            return *i_img.getConstPixel<float>(i_x, i_y);
+        default:
+            return -1.0;
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double corners = 0;
+        const long n = countAfterWarmUp([&](int) {
+            cImg canvas(c.type, 61, 37, 1);
+            canvas.getImgType()->fill(canvas, c.value);
+            corners += pixelAt(canvas, 0, 0) + pixelAt(canvas, 60, 36);
+        });
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(corners, 2.0 * c.expected * (kWarm + kCounted));
+    }
+}
+
 } // namespace
 
 #include "test_img_alloc.moc"
