@@ -278,6 +278,29 @@ TEST_F(ExchangeStation, ExtractChannelSendsTheGreenBytesWithTheColourRange)
     EXPECT_TRUE(errors().isEmpty()) << errors().toStdString();
 }
 
+TEST_F(ExchangeStation, UnionPaintsTheBackgroundOfEveryOneChannelType)
+{
+    auto out = station("img/union", {"img1", "img2"}).first();
+    param<unsigned char>("background") = 7;
+    const cImgType::ImageTypes types[] = {cImgType::UInt8, cImgType::UInt16, cImgType::SInt16, cImgType::Float32};
+    int stamp = 0;
+    for (cImgType::ImageTypes type : types) {
+        SCOPED_TRACE(int(type));
+        // Twice: the second canvas comes from the pool holding the first's pixels.
+        for (int round = 0; round < 2; ++round) {
+            send(flat(type, 10, 5, 1), flat(type, 6, 8, 2), ++stamp);
+            world.run();
+            ASSERT_EQ(out->items().size(), std::size_t(stamp));
+            const cImg canvas = out->items().back().value;
+            ASSERT_EQ(canvas.getSize(), QSize(16, 8));
+            EXPECT_EQ(at(canvas, 9, 4), 1);
+            EXPECT_EQ(at(canvas, 9, 5), 7) << "under the first image";
+            EXPECT_EQ(at(canvas, 10, 7), 2);
+        }
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().toStdString();
+}
+
 TEST_F(ExchangeStation, UnionPutsBothImagesOnTheBackgroundBesideOrAtTheirPositions)
 {
     auto out = station("img/union", {"img1", "img2"}).first();

@@ -56,13 +56,15 @@ void cImgUnionStation::process()
     const cImgType* type = first.getImgType();
     const bool colour = type->getTypeId() == cImgType::RGB24 || type->getTypeId() == cImgType::RGB32;
     cImg canvas(type->getTypeId(), unsigned(width), unsigned(height), colour ? 1 : first.getNumChannels());
-    // Types whose fill does not take a byte keep zeros.
-    if (canvas.getNumChannels() > 1) {
-        const std::size_t row = std::size_t(canvas.getWidth()) * canvas.getXPitch();
-        for (unsigned y = 0; y < canvas.getHeight(); ++y)
-            std::memset(canvas.getLine<unsigned char>(y), 0, row);
-    }
-    canvas.getImgType()->fill(canvas, QVariant::fromValue(background));
+    // The canvas comes from the pool with what its buffer held before:
+    // types whose fill does not take the background keep zeros.
+    const std::size_t row = std::size_t(canvas.getWidth()) * canvas.getXPitch();
+    for (unsigned y = 0; y < canvas.getHeight(); ++y)
+        std::memset(canvas.getLine<unsigned char>(y), 0, row);
+    // One-channel numeric types take it as a number (a byte variant converts
+    // to neither unsigned short nor float); colour types as before.
+    canvas.getImgType()->fill(canvas, colour || canvas.getNumChannels() > 1 ? QVariant::fromValue(background)
+                                                                           : QVariant(int(background)));
     canvas.copyFrom(first, first.getRect(), at1);
     canvas.copyFrom(second, second.getRect(), at2);
     m_out.send(canvas, m_group.getStamp());
