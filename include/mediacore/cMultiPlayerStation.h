@@ -113,6 +113,9 @@ private:
 
     // One merge round: the number of frames sent, 0 at the end of the data.
     int createDataHelper(std::unique_lock<std::recursive_mutex>& io_lock);
+    // Binds a bool parameter to its member and keeps the producer's copy.
+    void bindProducerFlag(cMapObj& io_params, const QString& i_key, bool& io_value, std::atomic<bool>& io_copy,
+                          QFlags<cObj::EObjFlag> i_flags);
     // Sleeps up to i_ns without the input mutex; false when the wait was cut
     // short by a stop, the end or a positioning.
     bool pacingSleep(qint64 i_ns);
@@ -139,7 +142,7 @@ private:
     int m_sceneIndex = 0;
     cSceneFile m_currentScene;
     bool m_looping = false;
-    // What the producer thread reads of "looping".
+    // What the producer thread reads of "looping", "autojump" and "allowSkip".
     std::atomic<bool> m_loopingOn{false};
     PlayerMap m_players;
     cAbstractPlayer* m_mainPlayer = nullptr;
@@ -153,7 +156,9 @@ private:
     int m_lastFrame = 0;
     qint64 m_firstStamp = -1;
     bool m_autojump = false;
+    std::atomic<bool> m_autojumpOn{false};
     bool m_allowSkip = false;
+    std::atomic<bool> m_allowSkipOn{false};
     cMapObj* m_pluginConfig;
     cVectorObj* m_fileList;
     cVectorObj* m_currentFileList;

@@ -62,6 +62,16 @@ qint64 saturatingSub(qint64 a, qint64 b)
 
 } // namespace
 
+void cMultiPlayerStation::bindProducerFlag(cMapObj& io_params, const QString& i_key, bool& io_value,
+                                           std::atomic<bool>& io_copy, QFlags<cObj::EObjFlag> i_flags)
+{
+    // The producer reads its own copy: the bound member is written by the
+    // parameter tree on the GUI thread while the producer runs.
+    io_params[i_key].setRefData(io_value, i_flags);
+    connect(io_params.getSubObject(i_key), &cObj::changed, this,
+            [&io_value, &io_copy] { io_copy.store(io_value); }, Qt::DirectConnection);
+}
+
 cMultiPlayerStation::cMultiPlayerStation()
     : cDataSourceStation(QStringLiteral(":/Resources/31_Player_Stationen.svg")),
       m_filenamesPort(this, QStringLiteral("filenames"), 50000),
@@ -83,13 +93,9 @@ cMultiPlayerStation::cMultiPlayerStation()
     m_currentFileList = new cVectorObj;
     m_currentFileList->setFlags(QFlags<cObj::EObjFlag>(0x50));
     params[QStringLiteral("currentFilenames")] = m_currentFileList;
-    params[QStringLiteral("looping")].setRefData(m_looping, QFlags<cObj::EObjFlag>(0x60));
-    // The producer reads its own copy: the bound member is written by the
-    // parameter tree on the GUI thread while the producer runs.
-    connect(params.getSubObject(QStringLiteral("looping")), &cObj::changed, this,
-            [this] { m_loopingOn.store(m_looping); }, Qt::DirectConnection);
-    params[QStringLiteral("allowSkip")].setRefData(m_allowSkip, cObj::ObjFlagNone);
-    params[QStringLiteral("autojump")].setRefData(m_autojump, cObj::ObjFlagNone);
+    bindProducerFlag(params, QStringLiteral("looping"), m_looping, m_loopingOn, QFlags<cObj::EObjFlag>(0x60));
+    bindProducerFlag(params, QStringLiteral("allowSkip"), m_allowSkip, m_allowSkipOn, cObj::ObjFlagNone);
+    bindProducerFlag(params, QStringLiteral("autojump"), m_autojump, m_autojumpOn, cObj::ObjFlagNone);
     params[QStringLiteral("cacheDir")].setRefData(m_cacheDir, cObj::ObjFlagNone);
     params[QStringLiteral("cacheSize")].setRefData(m_cacheSize, cObj::ObjFlagNone);
     params[QStringLiteral("autoPrefix")].setRefData(m_autoPrefix, cObj::ObjFlagNone);
@@ -157,6 +163,8 @@ void cMultiPlayerStation::start(QFlags<EStartReason> i_reason)
     }
     GUIHelperSlot();
     m_loopingOn.store(m_looping);
+    m_autojumpOn.store(m_autojump);
+    m_allowSkipOn.store(m_allowSkip);
     for (cAbstractPlayer* player : playersCopy())
         player->start();
     cDataSourceStation::start(i_reason);
@@ -308,7 +316,7 @@ bool cMultiPlayerStation::createData()
                 setStopReason(StopReasonUser);
                 m_savedCycles = getCycles();
                 m_done = true;
-            } else if (m_sceneIndex + 1 < m_playList.size() && m_autojump) {
+            } else if (m_sceneIndex + 1 < m_playList.size() && m_autojumpOn.load()) {
                 connectRestart();
                 prepareNextFile();
                 setStopReason(StopReasonEndOfData);
@@ -409,7 +417,7 @@ int cMultiPlayerStation::createDataHelper(std::unique_lock<std::recursive_mutex>
                     }
                 }
             }
-            if (delay < 0 && m_allowSkip && !m_done) {
+            if (delay < 0 && m_allowSkipOn.load() && !m_done) {
                 const qint64 target = saturatingSub(player->getStamp(), delay);
                 for (cAbstractPlayer* each : playersCopy())
                     each->setStamp(target);
