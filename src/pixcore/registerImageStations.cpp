@@ -84,7 +84,7 @@
 #include "stations/regions/cInpaintStation.h"
 #include "stations/regions/InPaintTest.h"
 #include "stations/regions/cLabelMarkersFunctorStation.h"
-#include "stations/regions/cMarkSpecklesFunctorStation.h"
+#include "stations/regions/blobMarkingStation.h"
 #include "stations/regions/cBoundSegmentsFunctorStation.h"
 #include "stations/colour/cConvertHSVToRGBStation.h"
 #include "stations/colour/cConvertRGBToCMKYStation.h"

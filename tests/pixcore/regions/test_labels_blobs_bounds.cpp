@@ -4,11 +4,11 @@
 
 #include "pixcore/cBoundSegmentsFunctor.h"
 #include "pixcore/cLabelMarkersFunctor.h"
-#include "pixcore/cMarkSpecklesFunctor.h"
+#include "pixcore/blobMarkingFunctor.h"
 
 #include "stations/regions/cBoundSegmentsFunctorStation.h"
 #include "stations/regions/cLabelMarkersFunctorStation.h"
-#include "stations/regions/cMarkSpecklesFunctorStation.h"
+#include "stations/regions/blobMarkingStation.h"
 
 #include "regionWorld.h"
 

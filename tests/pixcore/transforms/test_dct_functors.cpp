@@ -6,7 +6,7 @@
 #include "pixcore/cDCTInvFunctor.h"
 #include "pixcore/cImg.h"
 
-#include "functors/transforms/cDCTSpecCache.h"
+#include "functors/transforms/dctPlanCache.h"
 
 #include "filter/filterImages.h"
 #include "mallocCount.h"

@@ -1,4 +1,4 @@
-#include "pixcore/cMarkSpecklesFunctor.h"
+#include "pixcore/blobMarkingFunctor.h"
 
 #include "pixcore/cImg.h"
 

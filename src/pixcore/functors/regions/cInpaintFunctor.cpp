@@ -5,18 +5,13 @@
 #include "../checkIPPStatus.h"
 #include "../filter/filterSupport.h"
 #include "../functorChecks.h"
+#include "../workBuffer.h"
 
 using namespace filterSupport;
 
 namespace {
 
 const char* const kWhere = "cInpaintFunctor::operator ()";
-
-void grow(QVarLengthArray<unsigned char, 256>& io_buffer, int i_size)
-{
-    if (i_size > io_buffer.size())
-        io_buffer.resize(i_size);
-}
 
 } // namespace
 
@@ -51,7 +46,7 @@ cImg cInpaintFunctor::operator()(const cImg& src, const cImg& mask)
     cImg distance(cImgType::Float32, src.getWidth(), src.getHeight(), 1);
     int size = 0;
     checkIPPStatus(ippiFastMarchingGetBufferSize_8u32f_C1R(roi, &size));
-    grow(fastMarchingBuffer, size);
+    growScratch(fastMarchingBuffer, size);
     Ipp32f* distanceFirst = firstOf<Ipp32f>(distance);
     checkIPPStatus(ippiFastMarching_8u32f_C1R(maskFirst, maskStep, distanceFirst, stepOf(distance), roi, radius,
                                               fastMarchingBuffer.data()));
@@ -60,8 +55,8 @@ cImg cInpaintFunctor::operator()(const cImg& src, const cImg& mask)
     const bool rgb = src.getImgType()->getTypeId() == cImgType::RGB24;
     int stateSize = 0, workSize = 0;
     checkIPPStatus(ippiInpaintGetSize(maskFirst, maskStep, roi, radius, flag, rgb ? 3 : 1, &stateSize, &workSize));
-    grow(stateBuffer, stateSize);
-    grow(workBuffer, workSize);
+    growScratch(stateBuffer, stateSize);
+    growScratch(workBuffer, workSize);
     cImg result = newLike(src);
     if (rgb) {
         IppiInpaintState_8u_C3R* state = nullptr;

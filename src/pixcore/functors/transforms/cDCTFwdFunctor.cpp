@@ -2,7 +2,7 @@
 
 #include "pixcore/cImg.h"
 
-#include "cDCTSpecCache.h"
+#include "dctPlanCache.h"
 
 cDCTFwdFunctor::cDCTFwdFunctor() : cache(std::make_unique<cDCTSpecCache>(cDCTSpecCache::forwardKit()))
 {

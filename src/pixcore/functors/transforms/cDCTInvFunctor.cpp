@@ -2,7 +2,7 @@
 
 #include "pixcore/cImg.h"
 
-#include "cDCTSpecCache.h"
+#include "dctPlanCache.h"
 
 cDCTInvFunctor::cDCTInvFunctor() : cache(std::make_shared<cDCTSpecCache>(cDCTSpecCache::inverseKit()))
 {

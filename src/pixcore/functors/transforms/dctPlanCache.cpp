@@ -1,4 +1,4 @@
-#include "cDCTSpecCache.h"
+#include "dctPlanCache.h"
 
 #include "../checkIPPStatus.h"
 #include "../functorChecks.h"

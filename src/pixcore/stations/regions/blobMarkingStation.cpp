@@ -1,4 +1,4 @@
-#include "cMarkSpecklesFunctorStation.h"
+#include "blobMarkingStation.h"
 
 cMarkSpecklesFunctorStation::cMarkSpecklesFunctorStation() : cFunctorStationT(QStringLiteral("img"), QStringLiteral("img"), QString()) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // "ipp/image/segmentation/markSpeckles": "img" through cMarkSpecklesFunctor.
 
-#include "pixcore/cMarkSpecklesFunctor.h"
+#include "pixcore/blobMarkingFunctor.h"
 #include "pixcore/cFunctorStationT.h"
 #include "pixcore/pixcore_export.h"
 
