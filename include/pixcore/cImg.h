@@ -73,7 +73,9 @@ public:
     unsigned int getFrameIndex() const;
     const cTransform* getTransform() const;
     const cMapObj& getImgAttributes() const;
-    cObj* getImgAttr(QString const& key) const;
+    // Read-only: the map may be shared with other images; the non-const form
+    // detaches before it hands out a writable node.
+    const cObj* getImgAttr(QString const& key) const;
     unsigned int getXPitch() const;
     unsigned int getYPitch() const;
     quint64 getFrameSize() const;

@@ -65,7 +65,7 @@ protected:
 QString tagOf(const cImg& i_img)
 {
     QString tag;
-    const_cast<cImg&>(i_img).getImgAttr(QStringLiteral("tag"))->getValue<QString>(tag);
+    i_img.getImgAttr(QStringLiteral("tag"))->getValue<QString>(tag);
     return tag;
 }
 

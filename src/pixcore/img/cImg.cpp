@@ -371,7 +371,7 @@ unsigned int cImg::getNumFrames() const { return d->numFrames; }
 unsigned int cImg::getFrameIndex() const { return d->frameIndex; }
 const cTransform* cImg::getTransform() const { return d->transform; }
 const cMapObj& cImg::getImgAttributes() const { return *d->attributes; }
-cObj* cImg::getImgAttr(QString const& key) const { return d->attributes->getSubObject(key); }
+const cObj* cImg::getImgAttr(QString const& key) const { return d->attributes->getSubObject(key); }
 unsigned int cImg::getXPitch() const { return d->buffer ? d->buffer->bytesPerPixel : 0; }
 unsigned int cImg::getYPitch() const { return d->buffer ? d->buffer->linePitch : 0; }
 quint64 cImg::getFrameSize() const { return d->buffer ? d->buffer->getFrameSize() : 0; }

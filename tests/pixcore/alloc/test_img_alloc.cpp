@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 // Outside the anonymous namespace: moc's members of it are all used.
 class EnumHolder : public QObject
@@ -221,6 +223,8 @@ TEST(ImageAllocations, ImagesSharingAnAttributeMapGetTheirOwnCopyBeforeOneChange
     EXPECT_EQ(rateOf(b), 30.0);
     EXPECT_TRUE(a.getImgAttr(QStringLiteral("Key"))->isValid());
     EXPECT_FALSE(static_cast<const cImg&>(b).getImgAttr(QStringLiteral("Key"))->isValid());
+    // A shared map is reached writable only through the detaching form.
+    static_assert(std::is_same_v<decltype(std::declval<const cImg&>().getImgAttr(QString())), const cObj*>);
     double kept = 0;
     EXPECT_TRUE(shared->getValue<double>(kept, QStringLiteral("VideoFrameRate")));
     EXPECT_EQ(kept, 25.0);
