@@ -8,6 +8,8 @@
 #include "image.h"
 #include "roundbyte.h"
 
+#include <cstddef>
+
 namespace ippkit {
 
 template <int Channels>
@@ -21,11 +23,14 @@ IppStatus colorTwist(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ipp
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j)
             t[i][j] = twist[i][j];
+    // A pointer-sized index: with an int one the compiler cannot prove the
+    // strided addresses linear and leaves the loop scalar.
+    const std::ptrdiff_t width = roi.width;
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
 #pragma omp simd
-        for (int x = 0; x < roi.width; ++x) {
+        for (std::ptrdiff_t x = 0; x < width; ++x) {
             const float r = s[Channels * x], g = s[Channels * x + 1], b = s[Channels * x + 2];
             const float o0 = t[0][0] * r + t[0][1] * g + t[0][2] * b + t[0][3];
             const float o1 = t[1][0] * r + t[1][1] * g + t[1][2] * b + t[1][3];

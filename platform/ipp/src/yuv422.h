@@ -8,6 +8,8 @@
 #include "image.h"
 #include "roundbyte.h"
 
+#include <cstddef>
+
 namespace ippkit {
 
 inline void yuvPixel(float y, float du, float dv, Ipp8u* rgb)
@@ -21,12 +23,13 @@ inline IppStatus yuv422ToRgb(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstS
 {
     if (IppStatus st = checkPair(src, srcStep, 2, dst, dstStep, 3, roi))
         return st;
-    const int pairs = roi.width / 2;
+    // Pointer-sized indices: int ones keep the strided loops scalar.
+    const std::ptrdiff_t pairs = roi.width / 2;
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
 #pragma omp simd
-        for (int i = 0; i < pairs; ++i) {
+        for (std::ptrdiff_t i = 0; i < pairs; ++i) {
             const float du = float(s[4 * i + 1]) - 128.0f, dv = float(s[4 * i + 3]) - 128.0f;
             yuvPixel(float(s[4 * i]), du, dv, d + 6 * i);
             yuvPixel(float(s[4 * i + 2]), du, dv, d + 6 * i + 3);
@@ -52,14 +55,14 @@ inline IppStatus yuv422ToPlanes(const Ipp8u* src, int srcStep, Ipp8u* const dst[
         return st;
     if (!stepHolds(srcStep, roi, 2) || !planeStepsHold(dstStep, roi))
         return ippStsStepErr;
-    const int pairs = roi.width / 2;
+    const std::ptrdiff_t pairs = roi.width / 2;
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* py = rowAt(dst[0], dstStep[0], y);
         Ipp8u* pu = rowAt(dst[1], dstStep[1], y);
         Ipp8u* pv = rowAt(dst[2], dstStep[2], y);
 #pragma omp simd
-        for (int i = 0; i < pairs; ++i) {
+        for (std::ptrdiff_t i = 0; i < pairs; ++i) {
             py[2 * i] = s[4 * i];
             pu[i] = s[4 * i + 1];
             py[2 * i + 1] = s[4 * i + 2];
@@ -79,14 +82,14 @@ inline IppStatus planesToYuv422(const Ipp8u* const src[3], const int srcStep[3],
         return st;
     if (!planeStepsHold(srcStep, roi) || !stepHolds(dstStep, roi, 2))
         return ippStsStepErr;
-    const int pairs = roi.width / 2;
+    const std::ptrdiff_t pairs = roi.width / 2;
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* py = rowAt(src[0], srcStep[0], y);
         const Ipp8u* pu = rowAt(src[1], srcStep[1], y);
         const Ipp8u* pv = rowAt(src[2], srcStep[2], y);
         Ipp8u* d = rowAt(dst, dstStep, y);
 #pragma omp simd
-        for (int i = 0; i < pairs; ++i) {
+        for (std::ptrdiff_t i = 0; i < pairs; ++i) {
             d[4 * i] = py[2 * i];
             d[4 * i + 1] = pu[i];
             d[4 * i + 2] = py[2 * i + 1];
