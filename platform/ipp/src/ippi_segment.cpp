@@ -217,8 +217,14 @@ IppStatus boundSegments(T* pMarker, int step, IppiSize roi, T val, IppiNorm norm
 
 // ---- flooding ----
 
-// The flood's queue and the pixel states: one state byte and either a
-// successor link (FIFO queues) or a heap entry of 16 bytes per pixel.
+// The flood works on states of the region framed by one pixel of walls (no
+// bounds checks), one word per pixel: free, queued, wall (a border, or
+// outside the region) or a label + kLabel0, and writes the labels back at
+// the end. Then comes its queue: nodes of (pixel, next) in push order, or
+// heap entries of 16 bytes. 8-bit markers take 16-bit states, 16-bit
+// markers 32-bit ones.
+constexpr std::uint32_t kFree = 0, kQueued = 1, kWall = 2, kLabel0 = 2;
+
 struct HeapEntry
 {
     std::uint64_t key; // priority in the high word, the distance's bits in the low
@@ -226,7 +232,7 @@ struct HeapEntry
     std::int32_t pixel;
 };
 
-IppStatus floodBytes(IppiSize roi, long long perPixel, int* pBufSize)
+IppStatus floodBytes(IppiSize roi, long long stateBytes, long long queueBytes, int* pBufSize)
 {
     if (!pBufSize)
         return ippStsNullPtrErr;
@@ -234,15 +240,16 @@ IppStatus floodBytes(IppiSize roi, long long perPixel, int* pBufSize)
     if (checkRoi(roi))
         return ippStsSizeErr;
     const long long n = static_cast<long long>(roi.width) * roi.height;
-    const long long bytes = alignUp(n) + alignUp(n * perPixel) + kAlign;
+    const long long framed = (static_cast<long long>(roi.width) + 2) * (static_cast<long long>(roi.height) + 2);
+    const long long bytes = alignUp(framed * stateBytes) + alignUp(n * queueBytes) + kAlign;
     if (bytes > INT_MAX)
         return ippStsSizeErr;
     *pBufSize = static_cast<int>(bytes);
     return ippStsNoErr;
 }
 
-constexpr long long kWatershedPerPixel = sizeof(HeapEntry);
-constexpr long long kGradientPerPixel = sizeof(std::int32_t);
+constexpr long long kWatershedQueue = sizeof(HeapEntry);
+constexpr long long kGradientQueue = 2 * sizeof(std::int32_t);
 // The largest gradient priority: three channel differences summed.
 constexpr int kMaxKey = 3 * 255;
 
@@ -250,7 +257,7 @@ constexpr int kMaxKey = 3 * 255;
 class BucketQueue
 {
 public:
-    explicit BucketQueue(std::int32_t* i_next) : m_next(i_next)
+    explicit BucketQueue(void* i_storage) : m_nodes(static_cast<Node*>(i_storage))
     {
         m_head.fill(-1);
         m_tail.fill(-1);
@@ -258,12 +265,14 @@ public:
     bool empty() const { return m_size == 0; }
     void push(int i_key, float, std::int32_t i_pixel)
     {
-        m_next[i_pixel] = -1;
-        if (m_tail[size_t(i_key)] < 0)
-            m_head[size_t(i_key)] = i_pixel;
+        const std::int32_t node = m_used++;
+        m_nodes[node] = Node{i_pixel, -1};
+        std::int32_t& tail = m_tail[size_t(i_key)];
+        if (tail < 0)
+            m_head[size_t(i_key)] = node;
         else
-            m_next[m_tail[size_t(i_key)]] = i_pixel;
-        m_tail[size_t(i_key)] = i_pixel;
+            m_nodes[tail].next = node;
+        tail = node;
         m_lowest = std::min(m_lowest, i_key);
         ++m_size;
     }
@@ -271,19 +280,25 @@ public:
     {
         while (m_head[size_t(m_lowest)] < 0)
             ++m_lowest;
-        const std::int32_t p = m_head[size_t(m_lowest)];
-        m_head[size_t(m_lowest)] = m_next[p];
-        if (m_head[size_t(m_lowest)] < 0)
+        std::int32_t& head = m_head[size_t(m_lowest)];
+        const Node n = m_nodes[head];
+        head = n.next;
+        if (head < 0)
             m_tail[size_t(m_lowest)] = -1;
         --m_size;
         o_distance = 0.0f;
-        return p;
+        return n.pixel;
     }
 
 private:
-    std::int32_t* m_next;
+    struct Node
+    {
+        std::int32_t pixel, next;
+    };
+    Node* m_nodes;
     std::array<std::int32_t, kMaxKey + 1> m_head;
     std::array<std::int32_t, kMaxKey + 1> m_tail;
+    std::int32_t m_used = 0;
     int m_lowest = kMaxKey;
     long long m_size = 0;
 };
@@ -292,7 +307,7 @@ private:
 class HeapQueue
 {
 public:
-    explicit HeapQueue(HeapEntry* i_heap) : m_heap(i_heap) {}
+    explicit HeapQueue(void* i_storage) : m_heap(static_cast<HeapEntry*>(i_storage)) {}
     bool empty() const { return m_size == 0; }
     void push(int i_key, float i_distance, std::int32_t i_pixel)
     {
@@ -328,85 +343,91 @@ struct FloodRule
     float diagonalStep;
 };
 
-// The marker's flood. startKey(x, y) is the priority of an unlabelled pixel
-// with a labelled neighbour at the start, stepKey(p, q) that of q queued by
-// the labelled p (pixel indices).
-template <typename M, typename Queue, typename StartKey, typename StepKey>
-void flood(M* pMarker, int step, int w, int h, const FloodRule& rule, std::uint8_t* queued, Queue& queue, StartKey startKey,
-           StepKey stepKey)
+// The marker's flood; key(px, py, qx, qy) is the priority of q queued by
+// the labelled p, at the start the least over q's labelled neighbours.
+template <typename M, typename S, typename Queue, typename Key>
+void flood(M* pMarker, int step, int w, int h, const FloodRule& rule, S* state, Queue& queue, Key key)
 {
     const M border = std::numeric_limits<M>::max();
-    const auto isLabel = [border](M v) { return v != 0 && v != border; };
-    const auto inside = [w, h](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
-    const auto length = [&rule](int k) { return k < 4 ? 1.0f : rule.diagonalStep; };
-    for (int y = 0; y < h; ++y) {
-        const M* row = rowAt(pMarker, step, y);
-        for (int x = 0; x < w; ++x) {
-            if (row[x] != 0)
-                continue;
-            float d = -1.0f;
-            for (int k = 0; k < rule.floodNeighbours; ++k) {
-                const int qx = x + kNeighbours[k].dx, qy = y + kNeighbours[k].dy;
-                if (inside(qx, qy) && isLabel(rowAt(pMarker, step, qy)[qx]))
-                    d = d < 0.0f ? length(k) : std::min(d, length(k));
-            }
-            if (d < 0.0f)
-                continue;
-            const std::int32_t p = std::int32_t(static_cast<long long>(y) * w + x);
-            queued[p] = 1;
-            queue.push(startKey(x, y), d, p);
-        }
+    const int fw = w + 2;
+    std::ptrdiff_t labelOffset[8], queueOffset[8];
+    for (int k = 0; k < 8; ++k) {
+        labelOffset[k] = kNeighbours[k].dy * fw + kNeighbours[k].dx;
+        queueOffset[k] = kQueueOrder[k].dy * fw + kQueueOrder[k].dx;
     }
+    const auto length = [&rule](int k) { return k < 4 ? 1.0f : rule.diagonalStep; };
+    std::fill(state, state + fw, S(kWall));
+    std::fill(state + std::ptrdiff_t(h + 1) * fw, state + std::ptrdiff_t(h + 2) * fw, S(kWall));
+    for (int y = 0; y < h; ++y) {
+        S* s = state + std::ptrdiff_t(y + 1) * fw;
+        const M* row = rowAt(pMarker, step, y);
+        s[0] = s[w + 1] = S(kWall);
+        for (int x = 0; x < w; ++x)
+            s[x + 1] = row[x] == 0 ? S(kFree) : row[x] == border ? S(kWall) : S(row[x] + kLabel0);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::ptrdiff_t i = std::ptrdiff_t(y + 1) * fw + x + 1;
+            if (state[i] != kFree)
+                continue;
+            int best = INT_MAX;
+            float d = 0.0f;
+            for (int k = 0; k < rule.floodNeighbours; ++k)
+                if (state[i + labelOffset[k]] > kWall) {
+                    best = std::min(best, key(x + kNeighbours[k].dx, y + kNeighbours[k].dy, x, y));
+                    d = d == 0.0f ? length(k) : std::min(d, length(k));
+                }
+            if (best == INT_MAX)
+                continue;
+            state[i] = S(kQueued);
+            queue.push(best, d, std::int32_t(i));
+        }
     while (!queue.empty()) {
         float d = 0.0f;
-        const std::int32_t p = queue.pop(d);
-        const int px = int(p % w), py = int(p / w);
-        const auto labelAt = [&](int k) -> M {
-            const int qx = px + kNeighbours[k].dx, qy = py + kNeighbours[k].dy;
-            const M v = inside(qx, qy) ? rowAt(pMarker, step, qy)[qx] : M(0);
-            return isLabel(v) ? v : M(0);
-        };
-        M label = 0;
+        const std::int32_t i = queue.pop(d);
+        S label = 0;
         for (int k = 0; label == 0 && k < rule.floodNeighbours; ++k)
-            label = labelAt(k);
+            if (state[i + labelOffset[k]] > kWall)
+                label = state[i + labelOffset[k]];
         bool meets = false;
-        for (int k = 0; !meets && k < rule.meetNeighbours; ++k) {
-            const M v = labelAt(k);
-            meets = v != 0 && v != label;
-        }
-        M* out = rowAt(pMarker, step, py) + px;
+        for (int k = 0; !meets && k < rule.meetNeighbours; ++k)
+            meets = state[i + labelOffset[k]] > kWall && state[i + labelOffset[k]] != label;
         if (meets) {
-            *out = border;
+            state[i] = S(kWall);
             continue;
         }
-        *out = label;
+        state[i] = label;
+        const int x = i % fw - 1, y = i / fw - 1;
         for (int k = 0; k < rule.floodNeighbours; ++k) {
-            const int qx = px + kQueueOrder[k].dx, qy = py + kQueueOrder[k].dy;
-            if (!inside(qx, qy))
+            const std::ptrdiff_t j = i + queueOffset[k];
+            if (state[j] != kFree)
                 continue;
-            const std::int32_t q = std::int32_t(static_cast<long long>(qy) * w + qx);
-            if (queued[q] || rowAt(pMarker, step, qy)[qx] != 0)
-                continue;
-            queued[q] = 1;
-            queue.push(stepKey(p, q), d + length(k), q);
+            state[j] = S(kQueued);
+            queue.push(key(x, y, x + kQueueOrder[k].dx, y + kQueueOrder[k].dy), d + length(k), std::int32_t(j));
         }
+    }
+    // Labels, borders (walls inside), and 0 where nothing reached.
+    for (int y = 0; y < h; ++y) {
+        const S* s = state + std::ptrdiff_t(y + 1) * fw + 1;
+        M* row = rowAt(pMarker, step, y);
+        for (int x = 0; x < w; ++x)
+            row[x] = s[x] > kWall ? M(s[x] - kLabel0) : s[x] == kWall ? border : M(0);
     }
 }
 
-template <typename M, typename StartKey, typename StepKey>
-void floodWith(M* pMarker, int step, IppiSize roi, const FloodRule& rule, bool byDistance, Ipp8u* pBuffer, StartKey startKey,
-               StepKey stepKey)
+template <typename M, typename Key>
+void floodWith(M* pMarker, int step, IppiSize roi, const FloodRule& rule, bool byDistance, Ipp8u* pBuffer, Key key)
 {
-    const long long n = static_cast<long long>(roi.width) * roi.height;
-    auto* queued = reinterpret_cast<std::uint8_t*>(alignUp(reinterpret_cast<long long>(pBuffer)));
-    std::memset(queued, 0, static_cast<size_t>(n));
-    void* rest = queued + alignUp(n);
+    typedef std::conditional_t<sizeof(M) == 1, std::uint16_t, std::uint32_t> S;
+    const long long framed = (static_cast<long long>(roi.width) + 2) * (static_cast<long long>(roi.height) + 2);
+    auto* state = reinterpret_cast<S*>(alignUp(reinterpret_cast<long long>(pBuffer)));
+    void* rest = reinterpret_cast<Ipp8u*>(state) + alignUp(framed * static_cast<long long>(sizeof(S)));
     if (byDistance) {
-        HeapQueue queue(static_cast<HeapEntry*>(rest));
-        flood(pMarker, step, roi.width, roi.height, rule, queued, queue, startKey, stepKey);
+        HeapQueue queue(rest);
+        flood(pMarker, step, roi.width, roi.height, rule, state, queue, key);
     } else {
-        BucketQueue queue(static_cast<std::int32_t*>(rest));
-        flood(pMarker, step, roi.width, roi.height, rule, queued, queue, startKey, stepKey);
+        BucketQueue queue(rest);
+        flood(pMarker, step, roi.width, roi.height, rule, state, queue, key);
     }
 }
 
@@ -433,12 +454,8 @@ IppStatus watershed(const Ipp8u* pSrc, int srcStep, M* pMarker, int markerStep, 
         || (flag & ~(IPP_SEGMENT_QUEUE | IPP_SEGMENT_DISTANCE | IPP_SEGMENT_BORDER_4 | IPP_SEGMENT_BORDER_8)))
         return ippStsBadArgErr;
     const FloodRule rule{norm == ippiNormL1 ? 4 : 8, meet, norm == ippiNormInf ? 1.0f : float(std::sqrt(2.0))};
-    const int w = roi.width;
-    const auto value = [pSrc, srcStep, w](std::int32_t p) { return int(rowAt(pSrc, srcStep, int(p / w))[p % w]); };
-    floodWith(
-        pMarker, markerStep, roi, rule, mode == IPP_SEGMENT_DISTANCE, pBuffer,
-        [pSrc, srcStep](int x, int y) { return int(rowAt(pSrc, srcStep, y)[x]); },
-        [value](std::int32_t, std::int32_t q) { return value(q); });
+    floodWith(pMarker, markerStep, roi, rule, mode == IPP_SEGMENT_DISTANCE, pBuffer,
+              [pSrc, srcStep](int, int, int qx, int qy) { return int(rowAt(pSrc, srcStep, qy)[qx]); });
     return ippStsNoErr;
 }
 
@@ -472,25 +489,10 @@ IppStatus gradient(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerSte
     if (norm < ippiNormInf || norm > ippiNormL2 || meet < 0 || (flag & ~(IPP_SEGMENT_BORDER_4 | IPP_SEGMENT_BORDER_8)))
         return ippStsBadArgErr;
     const FloodRule rule{4, meet, 1.0f};
-    const int w = roi.width, h = roi.height;
     const auto pixel = [pSrc, srcStep](int x, int y) { return rowAt(pSrc, srcStep, y) + x * C; };
-    const auto step = [pixel, w, norm](std::int32_t p, std::int32_t q) {
-        return differenceOf<C>(pixel(int(p % w), int(p / w)), pixel(int(q % w), int(q / w)), norm);
-    };
-    // At the start: the least difference to a labelled 4-neighbour.
-    const auto start = [pixel, pMarker, markerStep, w, h, norm](int x, int y) {
-        int key = kMaxKey;
-        for (int k = 0; k < 4; ++k) {
-            const int qx = x + kNeighbours[k].dx, qy = y + kNeighbours[k].dy;
-            if (qx < 0 || qy < 0 || qx >= w || qy >= h)
-                continue;
-            const Ipp8u v = rowAt(pMarker, markerStep, qy)[qx];
-            if (v != 0 && v != 255)
-                key = std::min(key, differenceOf<C>(pixel(x, y), pixel(qx, qy), norm));
-        }
-        return key;
-    };
-    floodWith(pMarker, markerStep, roi, rule, false, pBuffer, start, step);
+    floodWith(pMarker, markerStep, roi, rule, false, pBuffer, [pixel, norm](int px, int py, int qx, int qy) {
+        return differenceOf<C>(pixel(px, py), pixel(qx, qy), norm);
+    });
     return ippStsNoErr;
 }
 
@@ -551,12 +553,12 @@ IppStatus ippiBoundSegments_16u_C1IR(Ipp16u* pMarker, int markerStep, IppiSize r
 
 IppStatus ippiSegmentWatershedGetBufferSize_8u_C1R(IppiSize roiSize, int* pBufSize)
 {
-    return floodBytes(roiSize, kWatershedPerPixel, pBufSize);
+    return floodBytes(roiSize, sizeof(std::uint16_t), kWatershedQueue, pBufSize);
 }
 
 IppStatus ippiSegmentWatershedGetBufferSize_8u16u_C1R(IppiSize roiSize, int* pBufSize)
 {
-    return floodBytes(roiSize, kWatershedPerPixel, pBufSize);
+    return floodBytes(roiSize, sizeof(std::uint32_t), kWatershedQueue, pBufSize);
 }
 
 IppStatus ippiSegmentWatershed_8u_C1IR(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep, IppiSize roiSize,
@@ -573,12 +575,12 @@ IppStatus ippiSegmentWatershed_8u16u_C1IR(const Ipp8u* pSrc, int srcStep, Ipp16u
 
 IppStatus ippiSegmentGradientGetBufferSize_8u_C1R(IppiSize roiSize, int* pBufSize)
 {
-    return floodBytes(roiSize, kGradientPerPixel, pBufSize);
+    return floodBytes(roiSize, sizeof(std::uint16_t), kGradientQueue, pBufSize);
 }
 
 IppStatus ippiSegmentGradientGetBufferSize_8u_C3R(IppiSize roiSize, int* pBufSize)
 {
-    return floodBytes(roiSize, kGradientPerPixel, pBufSize);
+    return floodBytes(roiSize, sizeof(std::uint16_t), kGradientQueue, pBufSize);
 }
 
 IppStatus ippiSegmentGradient_8u_C1IR(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep, IppiSize roiSize,
