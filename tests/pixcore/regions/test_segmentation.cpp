@@ -58,7 +58,10 @@ template <typename Call>
 cImg direct(const Scene& i_scene, Call i_call)
 {
     cImg out(i_scene.marker, true, cRect<int>());
-    std::vector<Ipp8u> work(40 * 30 * 32 + 256);
+    // The largest of the segmentation buffers serves every call.
+    int bytes = 0;
+    ippiSegmentWatershedGetBufferSize_8u16u_C1R(IppiSize{40, 30}, &bytes);
+    std::vector<Ipp8u> work(static_cast<size_t>(bytes));
     EXPECT_EQ(i_call(reinterpret_cast<const Ipp8u*>(i_scene.src.getConstPixelPrivate(0, 0)), int(i_scene.src.getYPitch()),
                      out.getPixel<Ipp8u>(0, 0), int(out.getYPitch()), IppiSize{40, 30}, work.data()),
               ippStsNoErr);
