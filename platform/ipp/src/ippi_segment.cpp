@@ -1,13 +1,18 @@
-// Segmentation helpers: marker labelling and speckles by breadth-first
-// search with the queue and the per-pixel marks in the caller's buffer, and
-// segment bounds over two copied rows.
+// Segmentation: marker labelling and speckles by breadth-first search with
+// the queue and the per-pixel marks in the caller's buffer, segment bounds
+// over two copied rows, and watershed and gradient flooding over one FIFO
+// queue per priority (or a heap when distances break ties), again in the
+// caller's buffer.
 #include "image.h"
 
 #include <ipp/ippi.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -209,6 +214,288 @@ IppStatus boundSegments(T* pMarker, int step, IppiSize roi, T val, IppiNorm norm
     return ippStsNoErr;
 }
 
+
+// ---- flooding ----
+
+// The flood works on states of the region framed by one pixel of walls (no
+// bounds checks), one word per pixel: free, queued, wall (a border, or
+// outside the region) or a label + kLabel0, and writes the labels back at
+// the end. Then comes its queue: nodes of (pixel, next) in push order, or
+// heap entries of 16 bytes. 8-bit markers take 16-bit states, 16-bit
+// markers 32-bit ones.
+constexpr std::uint32_t kFree = 0, kQueued = 1, kWall = 2, kLabel0 = 2;
+
+struct HeapEntry
+{
+    std::uint64_t key; // priority in the high word, the distance's bits in the low
+    std::uint32_t seq;
+    std::int32_t pixel;
+};
+
+IppStatus floodBytes(IppiSize roi, long long stateBytes, long long queueBytes, int* pBufSize)
+{
+    if (!pBufSize)
+        return ippStsNullPtrErr;
+    *pBufSize = 0;
+    if (checkRoi(roi))
+        return ippStsSizeErr;
+    const long long n = static_cast<long long>(roi.width) * roi.height;
+    const long long framed = (static_cast<long long>(roi.width) + 2) * (static_cast<long long>(roi.height) + 2);
+    const long long bytes = alignUp(framed * stateBytes) + alignUp(n * queueBytes) + kAlign;
+    if (bytes > INT_MAX)
+        return ippStsSizeErr;
+    *pBufSize = static_cast<int>(bytes);
+    return ippStsNoErr;
+}
+
+constexpr long long kWatershedQueue = sizeof(HeapEntry);
+constexpr long long kGradientQueue = 2 * sizeof(std::int32_t);
+// The largest gradient priority: three channel differences summed.
+constexpr int kMaxKey = 3 * 255;
+
+// Lowest key first, first in first out within one key.
+class BucketQueue
+{
+public:
+    explicit BucketQueue(void* i_storage) : m_nodes(static_cast<Node*>(i_storage))
+    {
+        m_head.fill(-1);
+        m_tail.fill(-1);
+    }
+    bool empty() const { return m_size == 0; }
+    void push(int i_key, float, std::int32_t i_pixel)
+    {
+        const std::int32_t node = m_used++;
+        m_nodes[node] = Node{i_pixel, -1};
+        std::int32_t& tail = m_tail[size_t(i_key)];
+        if (tail < 0)
+            m_head[size_t(i_key)] = node;
+        else
+            m_nodes[tail].next = node;
+        tail = node;
+        m_lowest = std::min(m_lowest, i_key);
+        ++m_size;
+    }
+    std::int32_t pop(float& o_distance)
+    {
+        while (m_head[size_t(m_lowest)] < 0)
+            ++m_lowest;
+        std::int32_t& head = m_head[size_t(m_lowest)];
+        const Node n = m_nodes[head];
+        head = n.next;
+        if (head < 0)
+            m_tail[size_t(m_lowest)] = -1;
+        --m_size;
+        o_distance = 0.0f;
+        return n.pixel;
+    }
+
+private:
+    struct Node
+    {
+        std::int32_t pixel, next;
+    };
+    Node* m_nodes;
+    std::array<std::int32_t, kMaxKey + 1> m_head;
+    std::array<std::int32_t, kMaxKey + 1> m_tail;
+    std::int32_t m_used = 0;
+    int m_lowest = kMaxKey;
+    long long m_size = 0;
+};
+
+// Lowest key, then the least distance, then first in first out.
+class HeapQueue
+{
+public:
+    explicit HeapQueue(void* i_storage) : m_heap(static_cast<HeapEntry*>(i_storage)) {}
+    bool empty() const { return m_size == 0; }
+    void push(int i_key, float i_distance, std::int32_t i_pixel)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &i_distance, sizeof bits); // non-negative floats order as their bits
+        m_heap[m_size++] = HeapEntry{std::uint64_t(i_key) << 32 | bits, m_seq++, i_pixel};
+        std::push_heap(m_heap, m_heap + m_size, later);
+    }
+    std::int32_t pop(float& o_distance)
+    {
+        std::pop_heap(m_heap, m_heap + m_size, later);
+        const HeapEntry e = m_heap[--m_size];
+        const std::uint32_t bits = std::uint32_t(e.key);
+        std::memcpy(&o_distance, &bits, sizeof o_distance);
+        return e.pixel;
+    }
+
+private:
+    static bool later(const HeapEntry& a, const HeapEntry& b) { return a.key != b.key ? a.key > b.key : a.seq > b.seq; }
+    HeapEntry* m_heap;
+    std::ptrdiff_t m_size = 0;
+    std::uint32_t m_seq = 0;
+};
+
+// Labels are taken in the order N, W, E, S (kNeighbours); the flood queues
+// in the order W, E, N, S, as cv::watershed does.
+const Step kQueueOrder[8] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+
+struct FloodRule
+{
+    int floodNeighbours; // 4 or 8
+    int meetNeighbours;  // 0: no borders, else 4 or 8
+    float diagonalStep;
+};
+
+// The marker's flood; key(px, py, qx, qy) is the priority of q queued by
+// the labelled p, at the start the least over q's labelled neighbours.
+template <typename M, typename S, typename Queue, typename Key>
+void flood(M* pMarker, int step, int w, int h, const FloodRule& rule, S* state, Queue& queue, Key key)
+{
+    const M border = std::numeric_limits<M>::max();
+    const int fw = w + 2;
+    std::ptrdiff_t labelOffset[8], queueOffset[8];
+    for (int k = 0; k < 8; ++k) {
+        labelOffset[k] = kNeighbours[k].dy * fw + kNeighbours[k].dx;
+        queueOffset[k] = kQueueOrder[k].dy * fw + kQueueOrder[k].dx;
+    }
+    const auto length = [&rule](int k) { return k < 4 ? 1.0f : rule.diagonalStep; };
+    std::fill(state, state + fw, S(kWall));
+    std::fill(state + std::ptrdiff_t(h + 1) * fw, state + std::ptrdiff_t(h + 2) * fw, S(kWall));
+    for (int y = 0; y < h; ++y) {
+        S* s = state + std::ptrdiff_t(y + 1) * fw;
+        const M* row = rowAt(pMarker, step, y);
+        s[0] = s[w + 1] = S(kWall);
+        for (int x = 0; x < w; ++x)
+            s[x + 1] = row[x] == 0 ? S(kFree) : row[x] == border ? S(kWall) : S(row[x] + kLabel0);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::ptrdiff_t i = std::ptrdiff_t(y + 1) * fw + x + 1;
+            if (state[i] != kFree)
+                continue;
+            int best = INT_MAX;
+            float d = 0.0f;
+            for (int k = 0; k < rule.floodNeighbours; ++k)
+                if (state[i + labelOffset[k]] > kWall) {
+                    best = std::min(best, key(x + kNeighbours[k].dx, y + kNeighbours[k].dy, x, y));
+                    d = d == 0.0f ? length(k) : std::min(d, length(k));
+                }
+            if (best == INT_MAX)
+                continue;
+            state[i] = S(kQueued);
+            queue.push(best, d, std::int32_t(i));
+        }
+    while (!queue.empty()) {
+        float d = 0.0f;
+        const std::int32_t i = queue.pop(d);
+        S label = 0;
+        for (int k = 0; label == 0 && k < rule.floodNeighbours; ++k)
+            if (state[i + labelOffset[k]] > kWall)
+                label = state[i + labelOffset[k]];
+        bool meets = false;
+        for (int k = 0; !meets && k < rule.meetNeighbours; ++k)
+            meets = state[i + labelOffset[k]] > kWall && state[i + labelOffset[k]] != label;
+        if (meets) {
+            state[i] = S(kWall);
+            continue;
+        }
+        state[i] = label;
+        const int x = i % fw - 1, y = i / fw - 1;
+        for (int k = 0; k < rule.floodNeighbours; ++k) {
+            const std::ptrdiff_t j = i + queueOffset[k];
+            if (state[j] != kFree)
+                continue;
+            state[j] = S(kQueued);
+            queue.push(key(x, y, x + kQueueOrder[k].dx, y + kQueueOrder[k].dy), d + length(k), std::int32_t(j));
+        }
+    }
+    // Labels, borders (walls inside), and 0 where nothing reached.
+    for (int y = 0; y < h; ++y) {
+        const S* s = state + std::ptrdiff_t(y + 1) * fw + 1;
+        M* row = rowAt(pMarker, step, y);
+        for (int x = 0; x < w; ++x)
+            row[x] = s[x] > kWall ? M(s[x] - kLabel0) : s[x] == kWall ? border : M(0);
+    }
+}
+
+template <typename M, typename Key>
+void floodWith(M* pMarker, int step, IppiSize roi, const FloodRule& rule, bool byDistance, Ipp8u* pBuffer, Key key)
+{
+    typedef std::conditional_t<sizeof(M) == 1, std::uint16_t, std::uint32_t> S;
+    const long long framed = (static_cast<long long>(roi.width) + 2) * (static_cast<long long>(roi.height) + 2);
+    auto* state = reinterpret_cast<S*>(alignUp(reinterpret_cast<long long>(pBuffer)));
+    void* rest = reinterpret_cast<Ipp8u*>(state) + alignUp(framed * static_cast<long long>(sizeof(S)));
+    if (byDistance) {
+        HeapQueue queue(rest);
+        flood(pMarker, step, roi.width, roi.height, rule, state, queue, key);
+    } else {
+        BucketQueue queue(rest);
+        flood(pMarker, step, roi.width, roi.height, rule, state, queue, key);
+    }
+}
+
+// The border bits of a flag word: 0 (none), 4 or 8; -1 for both.
+int meetNeighboursOf(int flag)
+{
+    const int bits = flag & (IPP_SEGMENT_BORDER_4 | IPP_SEGMENT_BORDER_8);
+    return bits == 0 ? 0 : bits == IPP_SEGMENT_BORDER_4 ? 4 : bits == IPP_SEGMENT_BORDER_8 ? 8 : -1;
+}
+
+template <typename M>
+IppStatus watershed(const Ipp8u* pSrc, int srcStep, M* pMarker, int markerStep, IppiSize roi, IppiNorm norm, int flag,
+                    Ipp8u* pBuffer)
+{
+    if (anyNull(pSrc, pMarker, pBuffer))
+        return ippStsNullPtrErr;
+    if (checkRoi(roi))
+        return ippStsSizeErr;
+    if (!stepHolds(srcStep, roi, 1) || !stepHolds(markerStep, roi, int(sizeof(M))))
+        return ippStsStepErr;
+    const int mode = flag & (IPP_SEGMENT_QUEUE | IPP_SEGMENT_DISTANCE);
+    const int meet = meetNeighboursOf(flag);
+    if (norm < ippiNormInf || norm > ippiNormFM || meet < 0 || mode == (IPP_SEGMENT_QUEUE | IPP_SEGMENT_DISTANCE)
+        || (flag & ~(IPP_SEGMENT_QUEUE | IPP_SEGMENT_DISTANCE | IPP_SEGMENT_BORDER_4 | IPP_SEGMENT_BORDER_8)))
+        return ippStsBadArgErr;
+    const FloodRule rule{norm == ippiNormL1 ? 4 : 8, meet, norm == ippiNormInf ? 1.0f : float(std::sqrt(2.0))};
+    floodWith(pMarker, markerStep, roi, rule, mode == IPP_SEGMENT_DISTANCE, pBuffer,
+              [pSrc, srcStep](int, int, int qx, int qy) { return int(rowAt(pSrc, srcStep, qy)[qx]); });
+    return ippStsNoErr;
+}
+
+// The difference of two pixels of C channels by the norm.
+template <int C>
+int differenceOf(const Ipp8u* a, const Ipp8u* b, IppiNorm norm)
+{
+    if (C == 1)
+        return std::abs(int(a[0]) - int(b[0]));
+    int d[3];
+    for (int c = 0; c < 3; ++c)
+        d[c] = std::abs(int(a[c]) - int(b[c]));
+    if (norm == ippiNormInf)
+        return std::max(d[0], std::max(d[1], d[2]));
+    if (norm == ippiNormL1)
+        return d[0] + d[1] + d[2];
+    return int(std::lround(std::sqrt(double(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]))));
+}
+
+template <int C>
+IppStatus gradient(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep, IppiSize roi, IppiNorm norm, int flag,
+                   Ipp8u* pBuffer)
+{
+    if (anyNull(pSrc, pMarker, pBuffer))
+        return ippStsNullPtrErr;
+    if (checkRoi(roi))
+        return ippStsSizeErr;
+    if (!stepHolds(srcStep, roi, C) || !stepHolds(markerStep, roi, 1))
+        return ippStsStepErr;
+    const int meet = meetNeighboursOf(flag);
+    if (norm < ippiNormInf || norm > ippiNormL2 || meet < 0 || (flag & ~(IPP_SEGMENT_BORDER_4 | IPP_SEGMENT_BORDER_8)))
+        return ippStsBadArgErr;
+    const FloodRule rule{4, meet, 1.0f};
+    const auto pixel = [pSrc, srcStep](int x, int y) { return rowAt(pSrc, srcStep, y) + x * C; };
+    floodWith(pMarker, markerStep, roi, rule, false, pBuffer, [pixel, norm](int px, int py, int qx, int qy) {
+        return differenceOf<C>(pixel(px, py), pixel(qx, qy), norm);
+    });
+    return ippStsNoErr;
+}
+
 } // namespace
 
 IppStatus ippiLabelMarkersGetBufferSize_8u_C1R(IppiSize roiSize, int* pBufSize)
@@ -262,4 +549,48 @@ IppStatus ippiBoundSegments_8u_C1IR(Ipp8u* pMarker, int markerStep, IppiSize roi
 IppStatus ippiBoundSegments_16u_C1IR(Ipp16u* pMarker, int markerStep, IppiSize roiSize, Ipp16u val, IppiNorm norm)
 {
     return boundSegments(pMarker, markerStep, roiSize, val, norm);
+}
+
+IppStatus ippiSegmentWatershedGetBufferSize_8u_C1R(IppiSize roiSize, int* pBufSize)
+{
+    return floodBytes(roiSize, sizeof(std::uint16_t), kWatershedQueue, pBufSize);
+}
+
+IppStatus ippiSegmentWatershedGetBufferSize_8u16u_C1R(IppiSize roiSize, int* pBufSize)
+{
+    return floodBytes(roiSize, sizeof(std::uint32_t), kWatershedQueue, pBufSize);
+}
+
+IppStatus ippiSegmentWatershed_8u_C1IR(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep, IppiSize roiSize,
+                                       IppiNorm norm, int flag, Ipp8u* pBuffer)
+{
+    return watershed(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
+}
+
+IppStatus ippiSegmentWatershed_8u16u_C1IR(const Ipp8u* pSrc, int srcStep, Ipp16u* pMarker, int markerStep, IppiSize roiSize,
+                                          IppiNorm norm, int flag, Ipp8u* pBuffer)
+{
+    return watershed(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
+}
+
+IppStatus ippiSegmentGradientGetBufferSize_8u_C1R(IppiSize roiSize, int* pBufSize)
+{
+    return floodBytes(roiSize, sizeof(std::uint16_t), kGradientQueue, pBufSize);
+}
+
+IppStatus ippiSegmentGradientGetBufferSize_8u_C3R(IppiSize roiSize, int* pBufSize)
+{
+    return floodBytes(roiSize, sizeof(std::uint16_t), kGradientQueue, pBufSize);
+}
+
+IppStatus ippiSegmentGradient_8u_C1IR(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep, IppiSize roiSize,
+                                      IppiNorm norm, int flag, Ipp8u* pBuffer)
+{
+    return gradient<1>(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
+}
+
+IppStatus ippiSegmentGradient_8u_C3IR(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep, IppiSize roiSize,
+                                      IppiNorm norm, int flag, Ipp8u* pBuffer)
+{
+    return gradient<3>(pSrc, srcStep, pMarker, markerStep, roiSize, norm, flag, pBuffer);
 }

@@ -203,8 +203,8 @@ const Registration kRegistrations[] = {
         {"ipp/image/geometryTransforms/remapWirl", Built},
         {"ipp/image/geometryTransforms/remapExplode", Built},
         {"ipp/image/geometryTransforms/remapEye", Built},
-        {"ipp/image/segmentation/gradient", Pending},
-        {"ipp/image/segmentation/watershed", Pending},
+        {"ipp/image/segmentation/gradient", Built},
+        {"ipp/image/segmentation/watershed", Built},
         {"ipp/image/wavelet/forward", Built},
         {"ipp/image/wavelet/inverse", Built},
         {"ipp/image/linearTransformation/winbartlett", Built},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 4);
+    EXPECT_EQ(pending, 2);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -1,6 +1,7 @@
 // Marker labelling, speckles and segment bounds: constants saturated into
 // the image's type, unknown norms as L1, the copying forms, and the
-// stations' ports, parameters, counts and stamps.
+// stations' ports, parameters, counts and stamps; the segmentation
+// stations' registrations, ports and parameters with them.
 
 #include "pixcore/cBoundSegmentsFunctor.h"
 #include "pixcore/cLabelMarkersFunctor.h"
@@ -9,6 +10,8 @@
 #include "stations/regions/cBoundSegmentsFunctorStation.h"
 #include "stations/regions/cLabelMarkersFunctorStation.h"
 #include "stations/regions/blobMarkingStation.h"
+#include "stations/regions/cSegmentGradientFunctorStation.h"
+#include "stations/regions/cSegmentWatershedFunctorStation.h"
 
 #include "regionWorld.h"
 
@@ -137,6 +140,9 @@ TEST_F(SegmentHelperStations, RegistrationsPortsAndParameters)
         std::function<bool(cStation*)> isClass;
         Kinds accepted;
         QList<Param> params;
+        // Every input accepts the same kinds.
+        QStringList inputs = {QStringLiteral("img")};
+        const char* output = "img";
     };
     const Shape table[] = {
         {"ipp/image/segmentation/labelMarkers",
@@ -152,6 +158,21 @@ TEST_F(SegmentHelperStations, RegistrationsPortsAndParameters)
          classIs<cBoundSegmentsFunctorStation>(),
          {{cImgType::UInt8, 1}, {cImgType::UInt16, 1}},
          {thread, {"norm", "QString", "NormInf", {"NormInf", "NormL1"}}, {"value", "uint16", "255U", {}}}},
+        {"ipp/image/segmentation/watershed",
+         classIs<cSegmentWatershedFunctorStation>(),
+         {{cImgType::UInt8, 1}},
+         {thread, {"norm", "QString", "Inf", {"Inf", "L1", "L2", "FM"}},
+          {"connectivity", "QString", "No", {"No", "Connectivity4", "Connectivity8"}},
+          {"mode", "QString", "Queue", {"Queue", "Distance"}}},
+         {QStringLiteral("img"), QStringLiteral("marker")},
+         "marker"},
+        {"ipp/image/segmentation/gradient",
+         classIs<cSegmentGradientFunctorStation>(),
+         {{cImgType::UInt8, 1}, {cImgType::RGB24, 3}},
+         {thread, {"norm", "QString", "Inf", {"Inf", "L1", "L2"}},
+          {"connectivity", "QString", "No", {"No", "Connectivity4", "Connectivity8"}}},
+         {QStringLiteral("img"), QStringLiteral("marker")},
+         "marker"},
     };
     int n = 0;
     for (const Shape& s : table) {
@@ -159,11 +180,15 @@ TEST_F(SegmentHelperStations, RegistrationsPortsAndParameters)
         cStation* station = world.add(s.path, QByteArray("t").append(QByteArray::number(++n)).constData());
         ASSERT_NE(station, nullptr);
         EXPECT_TRUE(s.isClass(station));
-        auto* img = dynamic_cast<cIPort<cImg>*>(station->getInport(QStringLiteral("img")));
-        ASSERT_NE(img, nullptr);
-        EXPECT_TRUE(isRequired(img));
-        EXPECT_EQ(img->getSupportedTypes(), s.accepted);
-        EXPECT_EQ(station->getOutport(QStringLiteral("img"))->getMaxBufferCount(), 5);
+        for (const QString& input : s.inputs) {
+            auto* img = dynamic_cast<cIPort<cImg>*>(station->getInport(input));
+            ASSERT_NE(img, nullptr) << input.toStdString();
+            EXPECT_TRUE(isRequired(img));
+            EXPECT_EQ(img->getSupportedTypes(), s.accepted);
+        }
+        auto* out = dynamic_cast<cOPort<cImg>*>(station->getOutport(QLatin1String(s.output)));
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->getMaxBufferCount(), 5);
         expectParams(station, s.params);
     }
     cStation* labels = world.add("ipp/image/segmentation/labelMarkers", "l");

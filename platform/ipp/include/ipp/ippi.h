@@ -787,7 +787,8 @@ IPP_MORPH_VARIANTS(8u_C4R, Ipp8u, const Ipp8u*)
 typedef enum {
     ippiNormInf = 0,
     ippiNormL1 = 1,
-    ippiNormL2 = 2
+    ippiNormL2 = 2,
+    ippiNormFM = 3
 } IppiNorm;
 IPPAPI(IppStatus, ippiMorphReconstructGetBufferSize, (IppiSize roiSize, IppDataType dataType, int numChannels, int* pBufSize))
 IPPAPI(IppStatus, ippiMorphReconstructDilate_8u_C1IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pSrcDst, int srcDstStep,
@@ -1461,6 +1462,45 @@ IPPAPI(IppStatus, ippiMarkSpeckles_32f_C1IR, (Ipp32f* pSrcDst, int srcDstStep, I
    (ippiNormL1: 4, ippiNormInf: 8) holds a smaller value before the call. */
 IPPAPI(IppStatus, ippiBoundSegments_8u_C1IR, (Ipp8u* pMarker, int markerStep, IppiSize roiSize, Ipp8u val, IppiNorm norm))
 IPPAPI(IppStatus, ippiBoundSegments_16u_C1IR, (Ipp16u* pMarker, int markerStep, IppiSize roiSize, Ipp16u val, IppiNorm norm))
+
+/* watershed and gradient segmentation (marker in place): the non-zero
+   marker pixels are labelled, except those holding the border value (255
+   for 8u markers, 65535 for 16u), which are borders: never flooded, and
+   they spread nothing. Each unlabelled neighbour of a labelled pixel is
+   queued once; lowest priority first, first in first out within one. A
+   popped pixel takes the first label among its neighbours in the order N,
+   W, E, S, NW, NE, SW, SE; with IPP_SEGMENT_BORDER_4 / _8 a pixel whose 4 /
+   8 neighbours hold two or more labels becomes a border instead. Then its
+   unlabelled neighbours are queued. Pixels no marker reaches stay 0.
+   Watershed: the priority is the source value of the queued pixel;
+   ippiNormL1 floods over 4 neighbours, ippiNormInf, ippiNormL2 and
+   ippiNormFM over 8. IPP_SEGMENT_DISTANCE breaks ties of one priority by
+   the distance along the flood from the markers (steps 1; diagonal steps
+   1 for ippiNormInf, sqrt 2 for ippiNormL2 and ippiNormFM) before first in
+   first out. Gradient: 4 neighbours; the priority is the difference
+   between the queued pixel and the labelled one that queues it (the least
+   over its labelled neighbours at the start): |d| for one channel, for
+   three the channel differences by the norm (ippiNormInf max, ippiNormL1
+   sum, ippiNormL2 the rounded root of the sum of squares). Other flags or
+   norms give ippStsBadArgErr. */
+enum {
+    IPP_SEGMENT_QUEUE = 0x01,
+    IPP_SEGMENT_DISTANCE = 0x02,
+    IPP_SEGMENT_BORDER_4 = 0x40,
+    IPP_SEGMENT_BORDER_8 = 0x80
+};
+IPPAPI(IppStatus, ippiSegmentWatershedGetBufferSize_8u_C1R, (IppiSize roiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiSegmentWatershedGetBufferSize_8u16u_C1R, (IppiSize roiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiSegmentWatershed_8u_C1IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep,
+                                                 IppiSize roiSize, IppiNorm norm, int flag, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiSegmentWatershed_8u16u_C1IR, (const Ipp8u* pSrc, int srcStep, Ipp16u* pMarker, int markerStep,
+                                                    IppiSize roiSize, IppiNorm norm, int flag, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiSegmentGradientGetBufferSize_8u_C1R, (IppiSize roiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiSegmentGradientGetBufferSize_8u_C3R, (IppiSize roiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiSegmentGradient_8u_C1IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep,
+                                                IppiSize roiSize, IppiNorm norm, int flag, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiSegmentGradient_8u_C3IR, (const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep,
+                                                IppiSize roiSize, IppiNorm norm, int flag, Ipp8u* pBuffer))
 /* ---- edges, lines and distances ----
    Derivatives are correlations, positive where the intensity grows to the
    right (dx) or downwards (dy): Sobel 3 x 3 or 5 x 5, Scharr 3 x 3, Prewitt

@@ -1,0 +1,8 @@
+#include "cSegmentGradientFunctorStation.h"
+
+cSegmentGradientFunctorStation::cSegmentGradientFunctorStation()
+    : cFunctorStationT(QStringLiteral("img"), QStringLiteral("marker"), QStringLiteral("marker"), QString())
+{
+}
+
+cSegmentGradientFunctorStation::~cSegmentGradientFunctorStation() = default;
