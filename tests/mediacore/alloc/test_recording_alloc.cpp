@@ -3,11 +3,13 @@
 // up to the encoder (FFmpeg's own allocations are counted apart). The
 // stations run with direct recording, so each buffer is written on the
 // sending test thread. Every allocation of the process goes through the
-// shared malloc counter.
+// shared malloc counter. The port history is the project's, not the
+// recorders', and is off as a start without a history folder leaves it.
 #include "playerSupport.h"
 #include "scopedSetting.h"
 
 #include "mallocCount.h"
+#include "noPortHistory.h"
 
 #include "cRawFileWriter.h"
 #include "cRawRecorderStation.h"
@@ -41,18 +43,6 @@ protected:
                                                             [] { return new AllocSource(); });
         (void)done;
         source = dynamic_cast<AllocSource*>(add(QStringLiteral("mediacoreAllocTest/source"), QStringLiteral("src")));
-    }
-
-    // As a start without a history folder leaves the ports: the history
-    // is the project's, not the recorders'.
-    void noHistory()
-    {
-        for (cDfpNode* node : project->getChildren(true)) {
-            for (auto in = node->inportsBegin(); in != node->inportsEnd(); ++in)
-                (*in)->enableAndClearHistory(false);
-            for (auto out = node->outportsBegin(); out != node->outportsEnd(); ++out)
-                (*out)->enableAndClearHistory(false);
-        }
     }
 
     QTemporaryDir dir;
@@ -107,7 +97,7 @@ TEST_F(RecordingAllocations, TheRawRecorderStationAllocatesOnlyTheWritersIndexPe
         project->addStation(QStringLiteral("sink/binaryRecorder"), QStringLiteral("rec"), &params));
     ASSERT_NE(recorder, nullptr);
     ASSERT_NE(project->createChannel(QStringLiteral("src.bytes"), QStringLiteral("rec.data")), nullptr);
-    noHistory();
+    orvtest::noPortHistory(*project);
     ASSERT_TRUE(recorder->startRecordingLocked());
     const QByteArray bytes = payload();
     qint64 stamp = 1;
@@ -149,7 +139,7 @@ TEST_F(RecordingAllocations, TheImageRecorderAllocatesNothingPerFrameUpToTheEnco
             project->addStation(QStringLiteral("sink/imgRecorder"), QStringLiteral("rec"), &params));
         ASSERT_NE(recorder, nullptr);
         ASSERT_NE(project->createChannel(QStringLiteral("src.img"), QStringLiteral("rec.img")), nullptr);
-        noHistory();
+        orvtest::noPortHistory(*project);
         ASSERT_TRUE(recorder->startRecordingLocked());
 
         cImg frames[2] = {cImg(cImgType::RGB24, 320, 240, 3), cImg(cImgType::RGB24, 320, 240, 3)};
