@@ -4,6 +4,7 @@
 #include "mediacoreLibrary.h"
 
 #include "cCacheHandler.h"
+#include "cCacheStation.h"
 #include "cImagePlayerFactory.h"
 #include "cImgIOPrivate.h"
 #include "cMessagePlayerFactory.h"
@@ -57,6 +58,7 @@ void registerAll()
 {
     registerHandler<cBmpIo>();
     cRawPlayerFactory::registerFactory();
+    cStation::registercStation(QStringLiteral("sink/cache"), [] { return new cCacheStation(); });
     cImagePlayerFactory::registerFactory();
     cStation::registercStation(QStringLiteral("source/player"), [] { return new cMultiPlayerStation(); });
     cStation::registercStation(QStringLiteral("sink/imgRecorder"), [] { return new cRecorderStation(); });
