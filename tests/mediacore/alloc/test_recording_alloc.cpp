@@ -1,6 +1,7 @@
 // Once warm, recording allocates nothing per record or frame on its own:
 // the raw writer only its index entries, the image recorder's path nothing
-// up to the encoder (FFmpeg's own allocations are counted apart). The
+// up to the encoder (FFmpeg's own allocations are counted apart), the cache
+// station nothing per image while it streams without a recording. The
 // stations run with direct recording, so each buffer is written on the
 // sending test thread. Every allocation of the process goes through the
 // shared malloc counter. The port history is the project's, not the
@@ -11,15 +12,20 @@
 #include "mallocCount.h"
 #include "noPortHistory.h"
 
+#include "cCacheStation.h"
 #include "cRawFileWriter.h"
 #include "cRawRecorderStation.h"
 #include "mediacore/cRecorderStation.h"
 
 #include "basecore/cDataValObj.h"
+#include "basecore/cMsg.h"
+#include "flowcore/internal/projectRuntime.h"
 #include "flowcore/cOPort.h"
 #include "pixcore/cOPortImg.h"
 
 #include <QTemporaryDir>
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +38,10 @@ class AllocSource : public cStation
 public:
     cOPort<QByteArray> bytes{this, QStringLiteral("bytes"), 16};
     cOPort<cImg> img{this, QStringLiteral("img"), 16};
+    std::array<cOPort<cMsg>, 4> msg{{{this, QStringLiteral("msg0"), 16},
+                                     {this, QStringLiteral("msg1"), 16},
+                                     {this, QStringLiteral("msg2"), 16},
+                                     {this, QStringLiteral("msg3"), 16}}};
 };
 
 class RecordingAllocations : public ProjectFixture
@@ -165,6 +175,44 @@ TEST_F(RecordingAllocations, TheImageRecorderAllocatesNothingPerFrameUpToTheEnco
         recorder->stopRecordingLocked();
         project->removeChild(recorder);
     }
+}
+
+TEST_F(RecordingAllocations, TheCacheStationStreamingWithoutRecordingAllocatesNothingPerImage)
+{
+    const cMapObj params = mapOf(QStringLiteral("{mode = \"Streaming\";}"));
+    auto* cache = dynamic_cast<cCacheStation*>(
+        project->addStation(QStringLiteral("sink/cache"), QStringLiteral("cache"), &params));
+    ASSERT_NE(cache, nullptr);
+    ASSERT_NE(project->createChannel(QStringLiteral("src.img"), QStringLiteral("cache.img0")), nullptr);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NE(project->createChannel(QStringLiteral("src.msg%1").arg(i), QStringLiteral("cache.msg%1").arg(i)),
+                  nullptr);
+    orvtest::noPortHistory(*project);
+    cache->start(QFlags<EStartReason>(StartReasonFirstStart));
+    const cImg image(cImgType::RGB24, 320, 240, 3);
+    const cMsg message(cMsg::Msg, 1, QStringLiteral("state"), 0.0);
+    qint64 stamp = 0;
+    int executions = 0;
+    auto cycle = [&] {
+        for (cOPort<cMsg>& port : source->msg) {
+            port.send(message, cBufferStamp(stamp));
+            port.sendFinish(cBufferStamp(stamp));
+        }
+        source->img.send(image, cBufferStamp(stamp));
+        source->img.sendFinish(cBufferStamp(stamp));
+        executions += flowcoreInternal::runPendingExecutions(*project);
+        stamp += 40000000;
+    };
+    for (int i = 0; i < 50; ++i)
+        cycle();
+    orvtest::MallocCount count;
+    for (int i = 0; i < 200; ++i)
+        cycle();
+    EXPECT_EQ(count.stop(), 0);
+    // Each cycle ran the image and the four message inputs.
+    EXPECT_EQ(executions, 250 * 5);
+    EXPECT_EQ(cache->getPacketCount(), 0);
+    cache->destroy();
 }
 
 } // namespace
