@@ -149,6 +149,21 @@ AVRational cFFMpegWriter::getCodecTimeBase() const
     return m_codec ? m_codec->time_base : AVRational{0, 1};
 }
 
+int cFFMpegWriter::getGlobalQuality() const
+{
+    return m_codec ? m_codec->global_quality : 0;
+}
+
+qint64 cFFMpegWriter::getBitRate() const
+{
+    return m_codec ? m_codec->bit_rate : 0;
+}
+
+bool cFFMpegWriter::isFixedQuantiser() const
+{
+    return m_codec && (m_codec->flags & AV_CODEC_FLAG_QSCALE);
+}
+
 bool cFFMpegWriter::open(const QString& i_file, const cImg& i_first, const cObj* i_settings)
 {
     release();

@@ -45,6 +45,10 @@ public:
     static QStringList getVideoFilterList(QString& o_default);
     // The time base the encoder of the open file works in.
     AVRational getCodecTimeBase() const;
+    // The rate control the encoder of the open file was given.
+    int getGlobalQuality() const;
+    qint64 getBitRate() const;
+    bool isFixedQuantiser() const;
 
 private:
     bool openEncoder(const QString& i_file, const cImg& i_first, double i_framerate, double i_qscale, int i_bitrate);

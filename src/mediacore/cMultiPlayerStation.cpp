@@ -1,5 +1,6 @@
 #include "mediacore/cMultiPlayerStation.h"
 
+#include "cCacheHandler.h"
 #include "rateMath.h"
 
 #include "mediacore/cAbstractPlayer.h"
@@ -277,7 +278,7 @@ int cMultiPlayerStation::getNumFrames() const
 
 QString cMultiPlayerStation::getCachedName(const QString& i_file) const
 {
-    return i_file;
+    return cacheHandlerInstance().getCachedName(i_file);
 }
 
 void cMultiPlayerStation::sendMarker(cOPort<EmptyType>& i_port)

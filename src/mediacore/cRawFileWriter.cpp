@@ -2,6 +2,8 @@
 
 #include "basecore/cObj.h"
 
+#include <QtEndian>
+
 cRawFileWriter::~cRawFileWriter()
 {
     close();
@@ -36,8 +38,14 @@ bool cRawFileWriter::writeRecord(qint64 i_stamp, const QByteArray& i_payload)
     const qint64 at = m_file.pos();
     m_stream.index.insert(i_stamp, at);
     m_stream.offsets.append(at);
-    m_stream.stream << i_stamp << i_payload;
-    return m_stream.stream.status() == QDataStream::Ok;
+    // The bytes QDataStream would write (a null array has the length
+    // 0xFFFFFFFF), in two writes instead of three.
+    char head[12];
+    qToBigEndian<qint64>(i_stamp, head);
+    qToBigEndian<quint32>(i_payload.isNull() ? 0xFFFFFFFFu : quint32(i_payload.size()), head + 8);
+    if (m_file.write(head, sizeof head) != qint64(sizeof head))
+        return false;
+    return i_payload.isEmpty() || m_file.write(i_payload) == i_payload.size();
 }
 
 bool cRawFileWriter::close()

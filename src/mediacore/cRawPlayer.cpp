@@ -113,6 +113,7 @@ bool cRawPlayer::prepareData()
     m_requestedStamp = reader->getCurrentStamp();
     if (!d->prepared.isEmpty()) {
         m_requestedFrame = frame;
+        d->readAhead();
         return true;
     }
     // A damaged record ends the playback.
@@ -152,9 +153,18 @@ bool cRawPlayer::sendData(qint64& o_stamp, int& o_frame)
             sendRawData(record.second, o_stamp, o_frame);
     }
     m_lastSentStamp = m_stampOffset + m_publishedStamp;
+    d->prepared.clear();
+    if (!d->ahead.empty()) {
+        // Published as the preroll thread would: the next group is ready.
+        cRawPlayerPrivate::Group& next = d->ahead.front();
+        d->prepared.swap(next.records);
+        m_requestedStamp = m_publishedStamp = next.stamp;
+        m_requestedFrame = m_publishedFrame = next.frame;
+        d->ahead.pop_front();
+        return true;
+    }
     m_requestedStamp = -1;
     m_requestedFrame = -1;
-    d->prepared.clear();
     m_requestCondition.notify_all();
     return true;
 }
@@ -183,6 +193,7 @@ bool cRawPlayer::setStamp(qint64 i_stamp)
         chosen->seekToStamp(stamp);
         invalidate();
         d->prepared.clear();
+        d->ahead.clear();
     }
     m_requestCondition.notify_all();
     return true;
@@ -212,6 +223,7 @@ bool cRawPlayer::setFrame(int i_frame)
         chosen->seekToIndex(i_frame - m_frameOffset, stamp);
         invalidate();
         d->prepared.clear();
+        d->ahead.clear();
     }
     m_requestCondition.notify_all();
     return true;

@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <deque>
+
 class cRawFileReader;
 class cRawPlayer;
 template <typename T> class cOPort;
@@ -22,4 +24,14 @@ public:
     cRawFileReader* currentReader = nullptr;
     cOPort<QByteArray>* dataPort = nullptr;
     cRawFileStream::Records prepared;
+    // Groups read after the prepared one from the same file, handed out
+    // without waking the preroll thread for each.
+    struct Group
+    {
+        cRawFileStream::Records records;
+        qint64 stamp;
+        int frame;
+    };
+    std::deque<Group> ahead;
+    void readAhead();
 };

@@ -3,6 +3,8 @@
 // offers is known before the first graph is read.
 #include "mediacoreLibrary.h"
 
+#include "cCacheHandler.h"
+#include "cCacheStation.h"
 #include "cImagePlayerFactory.h"
 #include "cImgIOPrivate.h"
 #include "cMessagePlayerFactory.h"
@@ -15,6 +17,7 @@
 #include "mediacore/cRecorderStation.h"
 #include "mediacore/mediacoreImgIoPgm.h"
 
+#include "basecore/cReg.h"
 #include "basecore/cTracer.h"
 
 #include <QColor>
@@ -55,6 +58,7 @@ void registerAll()
 {
     registerHandler<cBmpIo>();
     cRawPlayerFactory::registerFactory();
+    cStation::registercStation(QStringLiteral("sink/cache"), [] { return new cCacheStation(); });
     cImagePlayerFactory::registerFactory();
     cStation::registercStation(QStringLiteral("source/player"), [] { return new cMultiPlayerStation(); });
     cStation::registercStation(QStringLiteral("sink/imgRecorder"), [] { return new cRecorderStation(); });
@@ -72,6 +76,13 @@ void registerAll()
     cStation::registercStation(QStringLiteral("sink/msgRecorder"), [] { return new cMsgRecorderStation(); });
 }
 
+// The file cache starts with the application, so that its lock and index
+// are taken then and not at the first playback.
+void startFileCacheWithApplication()
+{
+    QObject::connect(&cReg::instance(), &cReg::applicationStarted, [] { cacheHandlerInstance(); });
+}
+
 cMediacoreLibrary::cMediacoreLibrary()
 {
     tracers[int(ETrace::AudioStatus)].reset(new cTracer(Qt::blue, QStringLiteral("Orvellane/Audio/Status"), false));
@@ -86,6 +97,7 @@ cMediacoreLibrary::cMediacoreLibrary()
         new cTracer(Qt::darkCyan, QStringLiteral("Orvellane/Recorder/FFmpeg/Debug"), false));
 
     registerAll();
+    startFileCacheWithApplication();
 
     qDebug() << "Starting" << "mediacore" << "....";
     // The formats register themselves; the capture devices do not.

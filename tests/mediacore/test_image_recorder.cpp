@@ -354,3 +354,52 @@ TEST_F(ImageRecorder, DirectRecordingIsReadAtConstructionAndWritesEveryImage)
     ASSERT_NE(queued, nullptr);
     EXPECT_FALSE(queued->getInport(QStringLiteral("img"))->hasDirectCallback());
 }
+
+TEST_F(ImageRecorder, AFileNameReceivedWhileRecordingFinishesTheFileAndRecordsOnIntoTheNewName)
+{
+    cRecorderStation* recorder = addRecorder(dir.filePath(QStringLiteral("first.avi")), QStringLiteral("ffv1"), true);
+    ASSERT_NE(recorder, nullptr);
+    auto receive = [&](const QString& i_name) {
+        cBufferT<QString> name(nullptr);
+        name.ref();
+        *name.getWritableValue() = i_name;
+        std::lock_guard<std::recursive_mutex> lock(*recorder->getInputMutex());
+        recorder->receiveFilename(&name);
+    };
+    playInto(Videos::instance().make(QStringLiteral("b.mp4"), 50), recorder, false);
+    ASSERT_NE(recorder->getState(), 0);
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    receive(dir.filePath(QStringLiteral("second.mkv")));
+    // The first video has its trailer and its stamp file is complete.
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("first.avi"))).size(), 50u);
+    cMsgFileIO stamps;
+    cMapObj header;
+    const QString stampName = dir.filePath(QStringLiteral("first.recbin"));
+    ASSERT_TRUE(stamps.readRecFile(stampName, stampName, header));
+    int messages = 0;
+    while (stamps.readMessage().getType() != cMsg::Invalid && messages <= 50)
+        ++messages;
+    EXPECT_EQ(messages, 50);
+    // Recording goes on into the new name, started anew, with an encoder
+    // the new container takes.
+    EXPECT_NE(recorder->getState(), 0);
+    EXPECT_EQ(recorder->getCurrentFilename(), dir.filePath(QStringLiteral("second.mkv")));
+    EXPECT_GE(recorder->getStartTime(), before);
+    EXPECT_EQ(recorder->getCodecName(), QStringLiteral("ffv1"));
+
+    QSignalSpy stopped(project, &cProject::stopped);
+    project->startProject(0);
+    ASSERT_TRUE(waitUntil([&] { return stopped.count() >= 1; }, 60000));
+    recorder->stopRecordingLocked();
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("second.mkv"))).size(), 50u);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("second.recbin"))));
+
+    // Without a running recording the name is only taken.
+    receive(dir.filePath(QStringLiteral("third.png")));
+    EXPECT_EQ(recorder->getState(), 0);
+    EXPECT_EQ(recorder->getFilename(), dir.filePath(QStringLiteral("third.png")));
+    EXPECT_EQ(recorder->getCodecName(), QStringLiteral("png"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("third.png"))));
+    EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
+}

@@ -105,6 +105,31 @@ TEST_F(VideoWriter, TheTimeBaseIsTheExactRateFractionInTermsMpeg4Accepts)
     }
 }
 
+TEST_F(VideoWriter, AQuantiserScaleSelectsConstantQualityAndIgnoresTheBitRate)
+{
+    struct Row
+    {
+        double qscale;
+        bool fixed;
+        int quality;
+    };
+    // One quantiser step is 118 lambda units. The settings' bit rate is
+    // 3000000; with a fixed quantiser the encoder keeps FFmpeg's default.
+    const Row rows[] = {{2.0, true, 236}, {0.0, true, 0}, {3.5, true, 413}, {-1.0, false, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.qscale);
+        const cMapObj settings = writerSettings(QStringLiteral("mpeg4"), 25.0, row.qscale);
+        cFFMpegWriter writer;
+        ASSERT_TRUE(writer.open(path("q.avi"), pattern(cImgType::RGB24, 3, 0), &settings));
+        EXPECT_EQ(writer.isFixedQuantiser(), row.fixed);
+        EXPECT_EQ(writer.getGlobalQuality(), row.quality);
+        EXPECT_EQ(writer.getBitRate() == 3000000, !row.fixed) << writer.getBitRate();
+        ASSERT_TRUE(writer.writeFrame(pattern(cImgType::RGB24, 3, 0), 0));
+        writer.close();
+        EXPECT_EQ(openReader(path("q.avi"))->getNumFrames(), 1);
+    }
+}
+
 TEST_F(VideoWriter, FramesOfAReorderingEncoderAt2997ReadBackInOrderWithTheirStamps)
 {
     struct Row

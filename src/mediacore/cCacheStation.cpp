@@ -1,0 +1,439 @@
+#include "cCacheStation.h"
+
+#include "basecore/TimeoutEvent.h"
+#include "basecore/cDataValObj.h"
+#include "basecore/cEventManager.h"
+#include "basecore/cReg.h"
+#include "basecore/cTracer.h"
+#include "flowcore/cAbstractRecorderStation.h"
+#include "flowcore/cProject.h"
+#include "viewcore/cMainWindow.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QMetaEnum>
+
+#include <algorithm>
+
+namespace {
+
+const unsigned int kPool = 1000000;
+const QString kMode = QStringLiteral("mode");
+
+// Moves the entries not later than i_stamp from the queue to the list, both
+// in queue order; the queue keeps its storage.
+template <typename T>
+void moveUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp,
+              std::vector<cCacheStation::Entry<T>>& io_list)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < io_queue.size(); ++i) {
+        if (io_queue[i].stamp <= i_stamp)
+            io_list.push_back(std::move(io_queue[i]));
+        else if (kept != i)
+            io_queue[kept++] = std::move(io_queue[i]);
+        else
+            ++kept;
+    }
+    io_queue.erase(io_queue.begin() + qint64(kept), io_queue.end());
+}
+
+template <typename T>
+qint64 spanOf(const std::vector<cCacheStation::Entry<T>>& i_queue)
+{
+    return i_queue.empty() ? 0 : i_queue.back().stamp - i_queue.front().stamp;
+}
+
+// Sends a list with its own stamps; the finish never goes back behind what
+// the output has finished already.
+template <typename T>
+void sendList(cOPort<T>& io_port, const std::vector<cCacheStation::Entry<T>>& i_list)
+{
+    qint64 last = std::max<qint64>(0, io_port.getLastSentFinishStamp());
+    for (const auto& entry : i_list) {
+        io_port.send(entry.value, cBufferStamp(entry.stamp));
+        last = std::max(last, entry.stamp);
+    }
+    io_port.sendFinish(cBufferStamp(last));
+}
+
+template <typename T>
+void clearLists(std::array<std::vector<cCacheStation::Entry<T>>, cCacheStation::Inputs>& io_lists)
+{
+    for (auto& list : io_lists)
+        list.clear();
+}
+
+} // namespace
+
+cCacheStation::cCacheStation()
+{
+    m_status.reset(new cOPort<QString>(this, QStringLiteral("status"), 50000));
+    cIPortSpec image(QStringLiteral("img0"));
+    image.id = 0;
+    m_imageGroup.reset(new cPortGroup<cImg>(this, &cCacheStation::processImage, image));
+    m_imageGroup->registerOutPorts({});
+    m_imageOut.reset(new cOPort<cImg>(this, QStringLiteral("img0"), kPool));
+    for (int i = 0; i < Inputs; ++i) {
+        cIPortSpec spec(QStringLiteral("msg%1").arg(i));
+        spec.id = i;
+        m_messageGroups[size_t(i)].reset(new cPortGroup<cMsg>(this, &cCacheStation::processMessage, spec));
+        m_messageGroups[size_t(i)]->registerOutPorts({});
+        m_messageOuts[size_t(i)].reset(new cOPort<cMsg>(this, spec.name, kPool));
+    }
+    for (int i = 0; i < Inputs; ++i) {
+        cIPortSpec spec(QStringLiteral("data%1").arg(i));
+        spec.id = i;
+        m_dataGroups[size_t(i)].reset(new cPortGroup<QByteArray>(this, &cCacheStation::processData, spec));
+        m_dataGroups[size_t(i)]->registerOutPorts({});
+        m_dataOuts[size_t(i)].reset(new cOPort<QByteArray>(this, spec.name, kPool));
+    }
+
+    getParams()[QStringLiteral("cacheSize")].setRefData(m_cacheSize, cObj::ObjFlagNone);
+    getParams()[QStringLiteral("maxDuration")].setRefData(m_maxDuration, cObj::ObjFlagNone);
+    getParams()[kMode].setRefData(m_mode, cObj::ObjFlagNone);
+    getParams()[QStringLiteral("maxAllowedTimeDiff")].setRefData(m_maxAllowedTimeDiff, cObj::ObjFlagNone);
+    const QStringList modes{QStringLiteral("Streaming"), QStringLiteral("Cache"), QStringLiteral("Mix")};
+    getParams().getSubObject(kMode)->setEnumeration(new cDataValObj<QStringList>(modes, 0));
+}
+
+cCacheStation::~cCacheStation()
+{
+    // The writer sends on this station's outputs.
+    joinWriter();
+}
+
+void cCacheStation::initialize(const cMapObj& i_params)
+{
+    cStation::initialize(i_params);
+    if (cProject* project = getProject()) {
+        connect(project, &cProject::recordingStarted, this, &cCacheStation::recordingStarted, Qt::UniqueConnection);
+        connect(project, &cProject::recordingStopped, this, &cCacheStation::recordingStopped, Qt::UniqueConnection);
+    }
+}
+
+bool cCacheStation::canStart()
+{
+    bool direct = false;
+    if (const cObj* entry = cReg::instance().getData(QStringLiteral("globals/dataflow/directRecording")))
+        if (!entry->getValue<bool>(direct))
+            direct = false;
+    if (!direct) {
+        cTracer::cerr << "Direct recording is currently disabled. Please turn on this feature to use sink/cache.";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+    }
+    return direct;
+}
+
+cCacheStation::Mode cCacheStation::modeOf(const QString& i_text, bool* o_known) const
+{
+    bool known = false;
+    const int value = QMetaEnum::fromType<Mode>().keyToValue(i_text.toLatin1().constData(), &known);
+    if (o_known)
+        *o_known = known;
+    return known ? Mode(value) : Cache;
+}
+
+void cCacheStation::start(QFlags<EStartReason> i_reason)
+{
+    cStation::start(i_reason);
+    if (i_reason != QFlags<EStartReason>(StartReasonResume)) {
+        joinWriter();
+        std::lock_guard<std::recursive_mutex> lock(*getInputMutex());
+        m_imageQueue.clear();
+        for (auto& queue : m_messageQueues)
+            queue.clear();
+        for (auto& queue : m_dataQueues)
+            queue.clear();
+        emptyStore();
+        m_imageState = m_imageGroup->getPort<0>().receivesData() ? -1 : -2;
+        for (int i = 0; i < Inputs; ++i) {
+            m_messageStates[size_t(i)] = m_messageGroups[size_t(i)]->getPort<0>().receivesData() ? -1 : -2;
+            m_dataStates[size_t(i)] = m_dataGroups[size_t(i)]->getPort<0>().receivesData() ? -1 : -2;
+        }
+    }
+    m_recorders.clear();
+    for (auto out = outportsBegin(); out != outportsEnd(); ++out)
+        for (const cOPortBase::Receiver& receiver : (*out)->getReceiver()) {
+            auto* recorder = receiver.first ? dynamic_cast<cAbstractRecorderStation*>(receiver.first->getNode()) : nullptr;
+            // A recorder on several outputs is split once.
+            if (recorder && std::find(m_recorders.begin(), m_recorders.end(), recorder) == m_recorders.end())
+                m_recorders.push_back(recorder);
+        }
+    getParams().getSubObject(kMode)->setFlag(cObj::ObjFlagActive, true);
+    bool known = false;
+    m_activeMode = modeOf(m_mode, &known);
+    if (!known) {
+        // Another mode would let the store grow without bound.
+        cTracer::cerr << getPathName() << ": unknown mode " << m_mode << ", the station caches as in mode Cache.";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+    }
+}
+
+void cCacheStation::stop()
+{
+    joinWriter();
+    cStation::stop();
+    getParams().getSubObject(kMode)->setFlag(cObj::ObjFlagActive, false);
+}
+
+void cCacheStation::destroy()
+{
+    joinWriter();
+    cStation::destroy();
+}
+
+int cCacheStation::getPacketCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(*getInputMutex());
+    return int(m_packets.size());
+}
+
+void cCacheStation::joinWriter()
+{
+    if (m_writer.joinable())
+        m_writer.join();
+}
+
+void cCacheStation::recordingStopped()
+{
+    m_recording.store(false);
+}
+
+void cCacheStation::recordingStarted()
+{
+    std::lock_guard<std::recursive_mutex> lock(*getInputMutex());
+    m_splitStart = -1;
+    if (m_packets.empty()) {
+        m_recording.store(true);
+        return;
+    }
+    m_splitStart = m_packets.front().stamp;
+    if (m_activeMode == Streaming) {
+        m_recording.store(true);
+        return;
+    }
+    // One write-out at a time; the next image cycles keep what arrives.
+    if (m_writerBusy.load())
+        return;
+    if (QAction* action = cMainWindow::instance().getAction(QStringLiteral("actionStartRecording"))) {
+        if (action->isEnabled()) {
+            action->setEnabled(false);
+            connect(this, &cCacheStation::enableRecordButton, action, &QAction::setEnabled, Qt::UniqueConnection);
+            m_buttonTaken.store(true);
+        }
+    }
+    joinWriter();
+    m_writing = std::move(m_packets);
+    m_packets.clear();
+    m_writerBusy.store(true);
+    m_writer = std::thread([this] {
+        writeOut(m_writing);
+        m_writing.clear();
+        writeOutEnded();
+    });
+}
+
+void cCacheStation::processImage(int)
+{
+    cBufferT<cImg>* buffer = m_imageGroup->getBuffer<0>();
+    if (!buffer)
+        return;
+    m_imageQueue.push_back(Entry<cImg>{buffer->getValue(), buffer->getStamp().getStamp()});
+    m_imageState = m_imageGroup->getStamp().getStamp();
+    dropChecks();
+    while (!m_imageQueue.empty()) {
+        if (!inputsCaughtUp(m_imageQueue.front().stamp))
+            return;
+        closePacket();
+    }
+}
+
+void cCacheStation::processMessage(int i_input)
+{
+    Queue<cMsg>& queue = m_messageQueues[size_t(i_input)];
+    for (cBufferT<cMsg>* buffer : m_messageGroups[size_t(i_input)]->getBuffers<0>())
+        queue.push_back(Entry<cMsg>{buffer->getValue(), buffer->getStamp().getStamp()});
+    m_messageStates[size_t(i_input)] = m_messageGroups[size_t(i_input)]->getStamp().getStamp();
+}
+
+void cCacheStation::processData(int i_input)
+{
+    Queue<QByteArray>& queue = m_dataQueues[size_t(i_input)];
+    for (cBufferT<QByteArray>* buffer : m_dataGroups[size_t(i_input)]->getBuffers<0>())
+        queue.push_back(Entry<QByteArray>{buffer->getValue(), buffer->getStamp().getStamp()});
+    m_dataStates[size_t(i_input)] = m_dataGroups[size_t(i_input)]->getStamp().getStamp();
+}
+
+template <typename T>
+bool cCacheStation::dropIfTooLong(Queue<T>& io_queue, int i_input, const char* i_type)
+{
+    const qint64 span = spanOf(io_queue);
+    if (span <= qint64(m_maxAllowedTimeDiff) * 1000000)
+        return false;
+    io_queue.clear();
+    cEventManager::postEvent(new orvellane::events::TimeoutEvent(getPathName(), quint32(span & 0xFFFFFFFF), 0), 0);
+    cTracer::cerr << "Max allowed time difference reached. Dropped data at port " << i_input << " with " << i_type
+                  << ".";
+    cTracer::cerr.endMessage(__FILE__, __LINE__);
+    return true;
+}
+
+void cCacheStation::dropChecks()
+{
+    dropIfTooLong(m_imageQueue, 0, "cImg");
+    for (int i = 0; i < Inputs; ++i)
+        if (dropIfTooLong(m_messageQueues[size_t(i)], i, "cMsg"))
+            break;
+    for (int i = 0; i < Inputs; ++i)
+        if (dropIfTooLong(m_dataQueues[size_t(i)], i, "QByteArray"))
+            break;
+}
+
+bool cCacheStation::inputsCaughtUp(qint64 i_stamp) const
+{
+    for (int i = 0; i < Inputs; ++i) {
+        const qint64 message = m_messageStates[size_t(i)];
+        const qint64 data = m_dataStates[size_t(i)];
+        if ((message >= -1 && message < i_stamp) || (data >= -1 && data < i_stamp))
+            return false;
+    }
+    return true;
+}
+
+void cCacheStation::closePacket()
+{
+    if (m_spare.empty()) {
+        m_packets.emplace_back();
+    } else {
+        m_packets.push_back(std::move(m_spare.back()));
+        m_spare.pop_back();
+    }
+    DataPacket& packet = m_packets.back();
+    packet.image = std::move(m_imageQueue.front());
+    m_imageQueue.erase(m_imageQueue.begin());
+    packet.stamp = packet.image.stamp;
+    packet.size = qint64(packet.image.value.getFrameSize());
+
+    for (DataPacket& stored : m_packets)
+        for (int i = 0; i < Inputs; ++i) {
+            moveUpTo(m_messageQueues[size_t(i)], stored.stamp, stored.messages[size_t(i)]);
+            moveUpTo(m_dataQueues[size_t(i)], stored.stamp, stored.binaries[size_t(i)]);
+        }
+
+    sendStatus();
+
+    if (m_recording.load()) {
+        if (m_activeMode != Cache && !m_writerBusy.load()) {
+            writeOut(m_packets);
+            emptyStore();
+            writeOutEnded();
+        }
+    } else if (m_activeMode == Streaming) {
+        emptyStore();
+    } else {
+        trim();
+    }
+    checkPackets();
+}
+
+void cCacheStation::sendStatus()
+{
+    if (m_packets.empty() || !m_status->requestsData())
+        return;
+    qint64 bytes = 0;
+    for (const DataPacket& packet : m_packets)
+        bytes += packet.size;
+    const double span = double(m_packets.back().stamp - m_packets.front().stamp) * 1e-9;
+    const QString text = QStringLiteral("Cache: ") + QString::number(span, 'f', 1) + QLatin1Char('/')
+                         + QString::number(m_cacheSize, 'f', 1) + QStringLiteral("s\nMode: ") + m_mode
+                         + QStringLiteral("\nRecording: ") + (m_recording.load() ? QStringLiteral("On") : QStringLiteral("Off"))
+                         + QStringLiteral("\nMemory (MB): ") + QString::number(double(bytes) / 1048576.0, 'f', 2);
+    m_status->send(text, cBufferStamp());
+    m_status->sendFinish(cBufferStamp());
+}
+
+void cCacheStation::trim()
+{
+    size_t drop = 0;
+    while (drop < m_packets.size() && double(m_packets.back().stamp - m_packets[drop].stamp) * 1e-9 > m_cacheSize)
+        ++drop;
+    for (size_t i = 0; i < drop; ++i) {
+        DataPacket& packet = m_packets[i];
+        packet.image = Entry<cImg>{cImg(), 0};
+        clearLists(packet.messages);
+        clearLists(packet.binaries);
+        m_spare.push_back(std::move(packet));
+    }
+    m_packets.erase(m_packets.begin(), m_packets.begin() + qint64(drop));
+}
+
+void cCacheStation::emptyStore()
+{
+    for (DataPacket& packet : m_packets) {
+        packet.image = Entry<cImg>{cImg(), 0};
+        clearLists(packet.messages);
+        clearLists(packet.binaries);
+        m_spare.push_back(std::move(packet));
+    }
+    m_packets.clear();
+}
+
+void cCacheStation::checkPackets() const
+{
+    for (const DataPacket& packet : m_packets)
+        for (int i = 0; i < Inputs; ++i) {
+            const auto& messages = packet.messages[size_t(i)];
+            if (!messages.empty() && messages.front().stamp > packet.stamp) {
+                cTracer::cerr << "A message of port " << i << "(" << messages.front().stamp
+                              << ") has been moved to wrong sync packet.";
+                cTracer::cerr.endMessage(__FILE__, __LINE__);
+            }
+            const auto& binaries = packet.binaries[size_t(i)];
+            if (!binaries.empty() && binaries.front().stamp > packet.stamp) {
+                cTracer::cerr << "A binary data of port " << i << "(" << binaries.front().stamp
+                              << ") has been moved to wrong sync packet.";
+                cTracer::cerr.endMessage(__FILE__, __LINE__);
+            }
+        }
+}
+
+void cCacheStation::writeOut(std::vector<DataPacket>& io_packets)
+{
+    for (const DataPacket& packet : io_packets) {
+        if (packet.image.value.isValid()) {
+            m_imageOut->send(packet.image.value, cBufferStamp(packet.image.stamp));
+            m_imageOut->sendFinish(cBufferStamp(packet.image.stamp > 0 ? packet.image.stamp : 0));
+        }
+        for (int i = 0; i < Inputs; ++i)
+            sendList(*m_messageOuts[size_t(i)], packet.messages[size_t(i)]);
+        for (int i = 0; i < Inputs; ++i)
+            sendList(*m_dataOuts[size_t(i)], packet.binaries[size_t(i)]);
+        if (m_splitStart == -1)
+            m_splitStart = packet.stamp;
+        if (m_maxDuration > 0 && double(packet.stamp - m_splitStart) >= m_maxDuration * 1e9) {
+            m_splitStart = -1;
+            const QDateTime now = QDateTime::currentDateTime();
+            for (cAbstractRecorderStation* recorder : m_recorders) {
+                recorder->setStartTime(now);
+                recorder->splitRecording();
+            }
+        }
+    }
+}
+
+void cCacheStation::writeOutEnded()
+{
+    m_writerBusy.store(false);
+    if (m_activeMode == Cache) {
+        m_recording.store(false);
+        // The project's recording belongs to its own thread.
+        if (cProject* project = getProject())
+            QMetaObject::invokeMethod(project, [project] { project->stopRecording(); }, Qt::QueuedConnection);
+    } else if (m_activeMode == Mix) {
+        // Live packets follow the write-out.
+        m_recording.store(true);
+    }
+    if (m_buttonTaken.exchange(false))
+        emit enableRecordButton(true);
+}

@@ -1,0 +1,133 @@
+#pragma once
+// "sink/cache": keeps the last seconds of a data flow as synchronised
+// packets, each one image with the messages and byte arrays stamped since
+// the image before, so that a recording can begin with what happened just
+// before the record button. "Streaming" forwards packets only while a
+// recording runs; "Cache" keeps "cacheSize" seconds and writes them out when
+// a recording starts, then stops the recording; "Mix" writes them out and
+// records on.
+
+#include "mediacore/mediacore_export.h"
+
+#include "flowcore/cOPort.h"
+#include "flowcore/cPortGroup.h"
+#include "flowcore/cStation.h"
+
+#include "basecore/cMsg.h"
+#include "pixcore/cIPortImg.h"
+#include "pixcore/cImg.h"
+#include "pixcore/cOPortImg.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class cAbstractRecorderStation;
+
+class MEDIACORE_EXPORT cCacheStation : public cStation
+{
+    Q_OBJECT
+
+public:
+    enum Mode
+    {
+        Streaming = 0,
+        Cache = 1,
+        Mix = 2
+    };
+    Q_ENUM(Mode)
+
+    static constexpr int Inputs = 4;
+
+    template <typename T>
+    struct Entry
+    {
+        T value;
+        qint64 stamp;
+    };
+    struct DataPacket
+    {
+        Entry<cImg> image;
+        std::array<std::vector<Entry<cMsg>>, Inputs> messages;
+        std::array<std::vector<Entry<QByteArray>>, Inputs> binaries;
+        qint64 stamp = 0;
+        qint64 size = 0;
+    };
+
+    cCacheStation();
+    ~cCacheStation() override;
+
+    void initialize(const cMapObj& i_params) override;
+    bool canStart() override;
+    void start(QFlags<EStartReason> i_reason) override;
+    void stop() override;
+    void destroy() override;
+
+    // The packets held, oldest first.
+    int getPacketCount() const;
+
+signals:
+    void enableRecordButton(bool i_on);
+
+private slots:
+    void recordingStarted();
+    void recordingStopped();
+
+private:
+    template <typename T>
+    using Queue = std::vector<Entry<T>>;
+
+    void processImage(int i_input);
+    void processMessage(int i_input);
+    void processData(int i_input);
+    void dropChecks();
+    template <typename T>
+    bool dropIfTooLong(Queue<T>& io_queue, int i_input, const char* i_type);
+    bool inputsCaughtUp(qint64 i_stamp) const;
+    void closePacket();
+    void sendStatus();
+    void trim();
+    void checkPackets() const;
+    // Sends the packets on the outputs in order, splitting the recorders at
+    // "maxDuration".
+    void writeOut(std::vector<DataPacket>& io_packets);
+    void writeOutEnded();
+    // The packet store's storage is kept: packets go back to the spares.
+    void emptyStore();
+    void joinWriter();
+    Mode modeOf(const QString& i_text, bool* o_known = nullptr) const;
+
+    std::unique_ptr<cPortGroup<cImg>> m_imageGroup;
+    std::array<std::unique_ptr<cPortGroup<cMsg>>, Inputs> m_messageGroups;
+    std::array<std::unique_ptr<cPortGroup<QByteArray>>, Inputs> m_dataGroups;
+    std::unique_ptr<cOPort<QString>> m_status;
+    std::unique_ptr<cOPort<cImg>> m_imageOut;
+    std::array<std::unique_ptr<cOPort<cMsg>>, Inputs> m_messageOuts;
+    std::array<std::unique_ptr<cOPort<QByteArray>>, Inputs> m_dataOuts;
+
+    double m_cacheSize = 2.0;
+    std::vector<DataPacket> m_packets;
+    std::vector<DataPacket> m_spare;
+    QString m_mode = QStringLiteral("Cache");
+    Mode m_activeMode = Cache;
+    std::atomic<bool> m_recording{false};
+    std::atomic<bool> m_writerBusy{false};
+    double m_maxDuration = 0.0;
+    qint64 m_splitStart = -1;
+    std::vector<cAbstractRecorderStation*> m_recorders;
+    std::atomic<bool> m_buttonTaken{false};
+    Queue<cImg> m_imageQueue;
+    std::array<Queue<cMsg>, Inputs> m_messageQueues;
+    std::array<Queue<QByteArray>, Inputs> m_dataQueues;
+    qint64 m_imageState = -2;
+    std::array<qint64, Inputs> m_messageStates{{-2, -2, -2, -2}};
+    std::array<qint64, Inputs> m_dataStates{{-2, -2, -2, -2}};
+    int m_maxAllowedTimeDiff = 1000;
+    std::vector<DataPacket> m_writing;
+    std::thread m_writer;
+};

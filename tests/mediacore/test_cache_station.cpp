@@ -1,0 +1,408 @@
+// "sink/cache" in a project that is not started: a source of the test's own
+// feeds it, its executions run on the test's thread, and a collector behind
+// it (or a raw recorder) shows what it writes out.
+#include "guiWait.h"
+#include "scopedSetting.h"
+#include "stationWorld.h"
+#include "traceCapture.h"
+
+#include "cCacheStation.h"
+#include "cRawRecorderStation.h"
+
+#include "basecore/TimeoutEvent.h"
+#include "basecore/cObjIter.h"
+#include "basecore/cEventManager.h"
+#include "flowcore/cOPort.h"
+#include "viewcore/cMainWindow.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace {
+
+const qint64 kMs = 1000000;
+
+class CacheSource : public cStation
+{
+public:
+    cOPort<cImg> img{this, QStringLiteral("img"), 64};
+    cOPort<cMsg> msg0{this, QStringLiteral("msg0"), 64};
+    cOPort<cMsg> msg1{this, QStringLiteral("msg1"), 64};
+    cOPort<QByteArray> data0{this, QStringLiteral("data0"), 64};
+};
+
+// Keeps the stamps of what reaches its image and message inputs, and the
+// status texts.
+class CacheCollector : public cStation
+{
+public:
+    std::vector<qint64> images, messages;
+    QStringList status;
+
+private:
+    void image(cBufferT<cImg>* i_buffer) { images.push_back(i_buffer->getStamp().getStamp()); }
+    void message(cBufferT<cMsg>* i_buffer) { messages.push_back(i_buffer->getStamp().getStamp()); }
+    void text(cBufferT<QString>* i_buffer) { status.append(i_buffer->getValue()); }
+
+public:
+    cPortGroup<cImg> imageGroup{this, &CacheCollector::image, "img"};
+    cPortGroup<cMsg> messageGroup{this, &CacheCollector::message, "msg"};
+    cPortGroup<QString> statusGroup{this, &CacheCollector::text, "status"};
+};
+
+void registerTestStations()
+{
+    static const bool done = cStation::registercStation(QStringLiteral("mediacoreCacheTest/source"),
+                                                        [] { return new CacheSource(); })
+                             && cStation::registercStation(QStringLiteral("mediacoreCacheTest/collector"),
+                                                           [] { return new CacheCollector(); });
+    (void)done;
+}
+
+class CacheStation : public ::testing::Test
+{
+protected:
+    CacheStation()
+    {
+        registerTestStations();
+        source = world.add<CacheSource>("mediacoreCacheTest/source", "src");
+    }
+    ~CacheStation() override
+    {
+        if (cache)
+            cache->destroy();
+    }
+
+    cCacheStation* addCache(const char* i_params = "{}")
+    {
+        cache = world.add<cCacheStation>("sink/cache", "cache", i_params);
+        return cache;
+    }
+    CacheCollector* addCollector()
+    {
+        collector = world.add<CacheCollector>("mediacoreCacheTest/collector", "out");
+        EXPECT_TRUE(world.join("cache.img0", "out.img"));
+        EXPECT_TRUE(world.join("cache.msg0", "out.msg"));
+        return collector;
+    }
+    // A cache on the source's images with the collector behind it and a
+    // raw recorder, so that the project has a recording to start.
+    void imageFlowWithRecorder(const char* i_params)
+    {
+        addCache(i_params);
+        ASSERT_TRUE(world.join("src.img", "cache.img0"));
+        addCollector();
+        recorder = world.add<cRawRecorderStation>(
+            "sink/binaryRecorder", "rec", QStringLiteral("{filename = \"%1\";}").arg(m_dir.filePath("r.bin")).toUtf8());
+        ASSERT_TRUE(world.join("cache.data0", "rec.data"));
+    }
+    void start() { cache->start(QFlags<EStartReason>(StartReasonFirstStart)); }
+    void image(qint64 i_stamp)
+    {
+        source->img.send(cImg(cImgType::UInt8, 8, 4, 1), cBufferStamp(i_stamp));
+        source->img.sendFinish(cBufferStamp(i_stamp));
+        world.run();
+    }
+    void message(cOPort<cMsg>& io_port, qint64 i_stamp)
+    {
+        io_port.send(cMsg(cMsg::Msg, 1, QStringLiteral("m"), double(i_stamp) * 1e-9), cBufferStamp(i_stamp));
+        io_port.sendFinish(cBufferStamp(i_stamp));
+        world.run();
+    }
+    void waitForWriteOut()
+    {
+        ASSERT_TRUE(orvtest::waitUntil([&] {
+            world.run();
+            return cache->getPacketCount() == 0 && !project()->isRecording() && !collector->images.empty();
+        }));
+        // What the writer sent last.
+        orvtest::spinEvents(50);
+        world.run();
+    }
+    cProject* project() { return world.project; }
+
+    orvtest::ScopedSetting direct{QStringLiteral("globals/dataflow/directRecording"), true};
+    orvtest::TraceCapture trace{orvtest::TraceCapture::DropHeldBack};
+    orvtest::StationWorld world;
+    CacheSource* source = nullptr;
+    cCacheStation* cache = nullptr;
+    CacheCollector* collector = nullptr;
+    cRawRecorderStation* recorder = nullptr;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(CacheStation, DeclaresItsPathPortsAndParameters)
+{
+    ASSERT_NE(addCache(), nullptr);
+    QStringList inputs, outputs;
+    for (auto in = cache->inportsBegin(); in != cache->inportsEnd(); ++in)
+        inputs.append((*in)->getName());
+    for (auto out = cache->outportsBegin(); out != cache->outportsEnd(); ++out)
+        outputs.append((*out)->getName());
+    const QStringList data{"img0", "msg0", "msg1", "msg2", "msg3", "data0", "data1", "data2", "data3"};
+    EXPECT_EQ(inputs, data);
+    EXPECT_EQ(outputs, QStringList{"status"} + data);
+    EXPECT_EQ(inputs.size() + outputs.size(), 19);
+    for (const QString& name : data)
+        EXPECT_EQ(cache->getOutport(name)->getMaxBufferCount(), 1000000) << name.toStdString();
+
+    double cacheSize = 0, maxDuration = -1;
+    QString mode;
+    int maxAllowedTimeDiff = 0;
+    const cMapObj& params = cache->getParams();
+    EXPECT_TRUE(params.getValue<double>(cacheSize, QStringLiteral("cacheSize")));
+    EXPECT_TRUE(params.getValue<double>(maxDuration, QStringLiteral("maxDuration")));
+    EXPECT_TRUE(params.getValue<QString>(mode, QStringLiteral("mode")));
+    EXPECT_TRUE(params.getValue<int>(maxAllowedTimeDiff, QStringLiteral("maxAllowedTimeDiff")));
+    EXPECT_EQ(cacheSize, 2.0);
+    EXPECT_EQ(maxDuration, 0.0);
+    EXPECT_EQ(mode, QStringLiteral("Cache"));
+    EXPECT_EQ(maxAllowedTimeDiff, 1000);
+    QStringList names;
+    for (cObjIter it(&params); it; ++it)
+        names.append(it.keyAsString());
+    // The station base's own.
+    names.removeAll(QStringLiteral("threadGroup"));
+    EXPECT_EQ(names, (QStringList{"cacheSize", "maxDuration", "mode", "maxAllowedTimeDiff"}));
+    QStringList choice;
+    const cObj* meta = cache->getParams().getSubObject(QStringLiteral("mode"))->getMetaData(QStringLiteral("choice"));
+    ASSERT_NE(meta, nullptr);
+    meta->getValue<QStringList>(choice);
+    EXPECT_EQ(choice, (QStringList{"Streaming", "Cache", "Mix"}));
+    EXPECT_EQ(cStation::getRegistry().value(QStringLiteral("sink/cache")) != nullptr, true);
+}
+
+TEST_F(CacheStation, StartsOnlyWithDirectRecording)
+{
+    ASSERT_NE(addCache(), nullptr);
+    EXPECT_TRUE(cache->canStart());
+    orvtest::ScopedSetting off{QStringLiteral("globals/dataflow/directRecording"), false};
+    EXPECT_FALSE(cache->canStart());
+    EXPECT_TRUE(trace.errors().contains(
+        QStringLiteral("Direct recording is currently disabled. Please turn on this feature to use sink/cache.")));
+}
+
+TEST_F(CacheStation, WithOnlyItsImageInputEveryImageClosesAPacketAtOnce)
+{
+    addCache();
+    ASSERT_TRUE(world.join("src.img", "cache.img0"));
+    start();
+    for (int i = 0; i < 3; ++i) {
+        image(i * 100 * kMs);
+        EXPECT_EQ(cache->getPacketCount(), i + 1);
+    }
+}
+
+TEST_F(CacheStation, AnImageWaitsForItsMessagesAndAMessageOfItsStampJoinsIt)
+{
+    addCache("{mode = \"Mix\";}");
+    ASSERT_TRUE(world.join("src.img", "cache.img0"));
+    ASSERT_TRUE(world.join("src.msg0", "cache.msg0"));
+    addCollector();
+    start();
+    message(source->msg0, 50 * kMs);
+    image(100 * kMs);
+    EXPECT_EQ(cache->getPacketCount(), 0);
+    message(source->msg0, 100 * kMs);
+    image(100 * kMs + 1);
+    // msg0's cycle at 100 ms lets the first image go; the second waits.
+    EXPECT_EQ(cache->getPacketCount(), 1);
+    message(source->msg0, 150 * kMs);
+    EXPECT_EQ(cache->getPacketCount(), 1);
+    ASSERT_TRUE(project()->startRecording());
+    ASSERT_TRUE(orvtest::waitUntil([&] {
+        world.run();
+        return collector->images.size() == 1;
+    }));
+    // The message at 150 ms waits for the next image.
+    EXPECT_EQ(collector->messages, (std::vector<qint64>{50 * kMs, 100 * kMs}));
+    EXPECT_FALSE(trace.errors().join('\n').contains(QStringLiteral("wrong sync packet")))
+        << trace.errors().join('\n').toStdString();
+}
+
+TEST_F(CacheStation, CacheModeWritesTheStoreInStampOrderThenStopsTheRecordingAndFreesTheRecordButton)
+{
+    QTemporaryDir dir;
+    addCache();
+    ASSERT_TRUE(world.join("src.img", "cache.img0"));
+    ASSERT_TRUE(world.join("src.msg0", "cache.msg0"));
+    addCollector();
+    auto* recorder = world.add<cRawRecorderStation>(
+        "sink/binaryRecorder", "rec", QStringLiteral("{filename = \"%1\";}").arg(dir.filePath("r.bin")).toUtf8());
+    ASSERT_TRUE(world.join("cache.data0", "rec.data"));
+    QAction* button = cMainWindow::instance().getAction(QStringLiteral("actionStartRecording"));
+    ASSERT_NE(button, nullptr);
+    button->setEnabled(true);
+    start();
+    for (int i = 0; i < 5; ++i) {
+        message(source->msg0, i * 100 * kMs);
+        image(i * 100 * kMs);
+    }
+    ASSERT_EQ(cache->getPacketCount(), 5);
+    ASSERT_TRUE(project()->startRecording());
+    EXPECT_FALSE(button->isEnabled());
+    waitForWriteOut();
+    EXPECT_EQ(collector->images, (std::vector<qint64>{0, 100 * kMs, 200 * kMs, 300 * kMs, 400 * kMs}));
+    EXPECT_EQ(collector->messages, collector->images);
+    EXPECT_FALSE(project()->isRecording());
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(button->isEnabled());
+    // Live packets are cached again, not forwarded.
+    message(source->msg0, 500 * kMs);
+    image(500 * kMs);
+    world.run();
+    EXPECT_EQ(collector->images.size(), 5u);
+    EXPECT_EQ(cache->getPacketCount(), 1);
+}
+
+TEST_F(CacheStation, MixModeForwardsLivePacketsAfterTheWriteOut)
+{
+    imageFlowWithRecorder("{mode = \"Mix\";}");
+    start();
+    for (int i = 0; i < 3; ++i)
+        image(i * 100 * kMs);
+    ASSERT_TRUE(project()->startRecording());
+    ASSERT_TRUE(orvtest::waitUntil([&] {
+        world.run();
+        return collector->images.size() == 3;
+    }));
+    orvtest::spinEvents(50);
+    EXPECT_TRUE(project()->isRecording());
+    for (int i = 3; i < 6; ++i)
+        image(i * 100 * kMs);
+    world.run();
+    EXPECT_EQ(collector->images.size(), 6u);
+    EXPECT_EQ(cache->getPacketCount(), 0);
+    project()->stopRecording();
+}
+
+TEST_F(CacheStation, StreamingWithoutARecordingSendsNothingAndKeepsNothing)
+{
+    addCache("{mode = \"Streaming\";}");
+    ASSERT_TRUE(world.join("src.img", "cache.img0"));
+    addCollector();
+    start();
+    for (int i = 0; i < 4; ++i)
+        image(i * 100 * kMs);
+    world.run();
+    EXPECT_EQ(cache->getPacketCount(), 0);
+    EXPECT_TRUE(collector->images.empty());
+}
+
+TEST_F(CacheStation, TheStoreKeepsCacheSizeSecondsAndTellsItsStatus)
+{
+    addCache("{cacheSize = 2.0;}");
+    ASSERT_TRUE(world.join("src.img", "cache.img0"));
+    addCollector();
+    ASSERT_TRUE(world.join("cache.status", "out.status"));
+    start();
+    // Images every 100 ms: from 2.0 s on the store spans 2.0 s.
+    for (int i = 0; i <= 20; ++i)
+        image(i * 100 * kMs);
+    ASSERT_FALSE(collector->status.isEmpty());
+    const QString memory = QString::number(21.0 * 32 / 1048576.0, 'f', 2);
+    EXPECT_EQ(collector->status.last(),
+              QStringLiteral("Cache: 2.0/2.0s\nMode: Cache\nRecording: Off\nMemory (MB): ") + memory);
+    for (int i = 21; i <= 30; ++i)
+        image(i * 100 * kMs);
+    EXPECT_EQ(cache->getPacketCount(), 21);
+    EXPECT_EQ(collector->status.size(), 31);
+}
+
+TEST_F(CacheStation, AQueueSpanningMoreThanTheAllowedDifferenceIsDroppedWithItsEvent)
+{
+    struct Row
+    {
+        const char* name;
+        bool imagesOnly;
+        const char* trace;
+    };
+    const Row rows[] = {
+        {"images waiting for a silent input", true, "Dropped data at port 0 with cImg."},
+        {"messages without images", false, "Dropped data at port 1 with cMsg."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        orvtest::StationWorld own;
+        auto* src = own.add<CacheSource>("mediacoreCacheTest/source", "src");
+        auto* station = own.add<cCacheStation>("sink/cache", "cache", "{maxAllowedTimeDiff = 1000;}");
+        ASSERT_TRUE(own.join("src.img", "cache.img0"));
+        ASSERT_TRUE(own.join("src.msg0", "cache.msg0"));
+        ASSERT_TRUE(own.join("src.msg1", "cache.msg1"));
+        station->start(QFlags<EStartReason>(StartReasonFirstStart));
+        QList<quint32> spans;
+        const quint64 handler = cEventManager::registerEventHandler(cEvent::TimeoutEventType, [&](cEvent* i_event) {
+            auto* timeout = static_cast<orvellane::events::TimeoutEvent*>(i_event);
+            if (timeout->sourceName() == station->getPathName())
+                spans.append(timeout->expected());
+        });
+        orvtest::TraceCapture traces(orvtest::TraceCapture::DropHeldBack);
+        auto send = [&](qint64 i_stamp) {
+            src->img.send(cImg(cImgType::UInt8, 8, 4, 1), cBufferStamp(i_stamp));
+            src->img.sendFinish(cBufferStamp(i_stamp));
+            own.run();
+        };
+        if (row.imagesOnly) {
+            // msg0 and msg1 never catch up.
+            for (int i = 0; i < 3; ++i)
+                send(i * 600 * kMs);
+        } else {
+            // msg0 keeps up with the image, msg1 runs ahead alone.
+            for (qint64 t : {0ll, 700ll, 1400ll}) {
+                src->msg1.send(cMsg(cMsg::Msg, 1, QStringLiteral("x"), 0.0), cBufferStamp(t * kMs));
+                src->msg1.sendFinish(cBufferStamp(t * kMs));
+            }
+            src->msg0.send(cMsg(cMsg::Msg, 1, QStringLiteral("x"), 0.0), cBufferStamp(2000 * kMs));
+            src->msg0.sendFinish(cBufferStamp(2000 * kMs));
+            own.run();
+            send(2000 * kMs);
+        }
+        ASSERT_TRUE(orvtest::waitUntil([&] { return !spans.isEmpty(); }, 5000));
+        cEventManager::unregisterEventHandler(handler);
+        EXPECT_EQ(spans, QList<quint32>{quint32(row.imagesOnly ? 1200 * kMs : 1400 * kMs)});
+        EXPECT_TRUE(traces.errors().contains(QStringLiteral("Max allowed time difference reached. ") + row.trace))
+            << traces.errors().join('\n').toStdString();
+        station->destroy();
+    }
+}
+
+TEST_F(CacheStation, AnUnknownModeCachesAsCacheWithOneWarningPerStart)
+{
+    addCache("{mode = \"Record\";}");
+    ASSERT_TRUE(world.join("src.img", "cache.img0"));
+    start();
+    for (int i = 0; i <= 40; ++i)
+        image(i * 100 * kMs);
+    EXPECT_EQ(cache->getPacketCount(), 21);
+    EXPECT_EQ(trace.countContaining(cTracer::cerr, QStringLiteral("unknown mode Record")), 1);
+}
+
+TEST_F(CacheStation, StoppingDuringAWriteOutWaitsForTheWriter)
+{
+    imageFlowWithRecorder("{cacheSize = 1000.0;}");
+    start();
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        source->img.send(cImg(cImgType::UInt8, 8, 4, 1), cBufferStamp(i * kMs));
+        source->img.sendFinish(cBufferStamp(i * kMs));
+        // The source's pool holds 64 buffers.
+        if (i % 32 == 31)
+            world.run();
+    }
+    world.run();
+    ASSERT_EQ(cache->getPacketCount(), count);
+    ASSERT_TRUE(project()->startRecording());
+    cache->stop();
+    // Everything the writer was given has been sent when stop returns.
+    world.run();
+    EXPECT_EQ(collector->images.size(), size_t(count));
+    orvtest::spinEvents(20);
+}
