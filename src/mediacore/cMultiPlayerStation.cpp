@@ -594,7 +594,9 @@ void cMultiPlayerStation::filenameChanged()
                 file = found;
         }
         if (cFileSystem::accessPath(file, cFileSystem::eRead)) {
-            if (!file.endsWith(QLatin1String(".seq"))) {
+            if (file.endsWith(QLatin1String(".seq"))) {
+                cSceneFile::readSequenceFile(m_playList, file);
+            } else {
                 const QFileInfo info(file);
                 const QString pattern =
                     info.absolutePath() + QDir::separator() + QStringLiteral("*.") + info.suffix();
@@ -825,10 +827,5 @@ void cMultiPlayerStation::toggleLooping()
     getParams().writeObjValue<bool>(!m_looping, QStringLiteral("looping"));
 }
 
-void cMultiPlayerStation::jump2File(int) {}
-void cMultiPlayerStation::nextFileAction() {}
-void cMultiPlayerStation::prevFileAction() {}
-void cMultiPlayerStation::addFilename() {}
 void cMultiPlayerStation::GUIHelperSlot() {}
-void cMultiPlayerStation::exportScene() {}
 void cMultiPlayerStation::activate(bool) {}

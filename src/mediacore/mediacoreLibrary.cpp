@@ -9,12 +9,14 @@
 #include "cMsgRecorderStation.h"
 #include "cRawPlayerFactory.h"
 #include "cRawRecorderStation.h"
+#include "cSceneFileStation.h"
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
 #include "mediacore/cMultiPlayerStation.h"
 #include "mediacore/cRecorderStation.h"
 #include "mediacore/mediacoreImgIoPgm.h"
 
+#include "basecore/cReg.h"
 #include "basecore/cTracer.h"
 
 #include <QColor>
@@ -70,6 +72,7 @@ void registerAll()
     cMessagePlayerFactory::registerFactory();
     cStation::registercStation(QStringLiteral("sink/binaryRecorder"), [] { return new cRawRecorderStation(); });
     cStation::registercStation(QStringLiteral("sink/msgRecorder"), [] { return new cMsgRecorderStation(); });
+    cStation::registercStation(QStringLiteral("sink/sceneFile"), [] { return new cSceneFileStation(); });
 }
 
 cMediacoreLibrary::cMediacoreLibrary()
@@ -88,6 +91,10 @@ cMediacoreLibrary::cMediacoreLibrary()
     registerAll();
 
     qDebug() << "Starting" << "mediacore" << "....";
+    // The play lists are read by the player station itself, not by a factory.
+    cReg::instance().getPlayerExtensions() << QStringLiteral("*.cseq;Orvellane Continuous Sequence File")
+                                           << QStringLiteral("*.scene;Orvellane Scene File")
+                                           << QStringLiteral("*.seq;Orvellane Sequence File");
     // The formats register themselves; the capture devices do not.
     avdevice_register_all();
 }
