@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -25,6 +26,8 @@
 #include <memory>
 
 namespace {
+
+const qint64 kProgressIntervalMs = 20;
 
 // The lines of a play list, decoded: UTF-8 after a byte-order mark or when
 // the bytes are valid UTF-8, Latin-1 otherwise. Each line carries the byte
@@ -278,6 +281,8 @@ void cSceneFile::readSequenceFile(QList<cSceneFile>& o_list, const QString& i_fi
     if (!entry.entered())
         return;
     const std::unique_ptr<QProgressDialog> progress = makeProgressDialog(bytes.size());
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     o_list.clear();
     PlayListText text(bytes);
     while (!text.atEnd() && !(progress && progress->wasCanceled())) {
@@ -306,9 +311,13 @@ void cSceneFile::readSequenceFile(QList<cSceneFile>& o_list, const QString& i_fi
             cTracer::cerr << line << " is not a valid filename.";
             cTracer::cerr.endMessage(__FILE__, __LINE__);
         }
-        if (progress) {
+        // Cancelling is looked at after every line; the dialog is drawn
+        // again only every few milliseconds, since each update handles the
+        // pending events and would cost far more than the line.
+        if (progress && sinceShown.elapsed() >= kProgressIntervalMs) {
             progress->setValue(int(std::min<qint64>(text.position(), progress->maximum())));
             progress->setLabelText(QStringLiteral("Analyzing .seq File (%1)").arg(o_list.size()));
+            sinceShown.restart();
         }
     }
 }
