@@ -722,7 +722,13 @@ void cMultiPlayerStation::applyCurrentCollection()
     qint64 t0 = 0, t1 = 0, f0 = 0, f1 = 0;
     cAbstractPlayer* main = nullptr;
     if (!m_players.isEmpty()) {
-        main = m_players.value(playerKey(m_currentScene.getMainFilename()), nullptr);
+        // Players are stored under their collection's name, and a continuous
+        // sequence names its collection after itself, not after its first file.
+        const QList<cSceneFile::Collection>& collections = m_currentScene.getCollections();
+        const QString mainKey = !collections.isEmpty() && !collections.first().name.isEmpty()
+            ? collections.first().name
+            : m_currentScene.getMainFilename();
+        main = m_players.value(playerKey(mainKey), nullptr);
         m_mainPlayer = main;
     }
     if (main) {

@@ -291,3 +291,17 @@ TEST_F(PlayList, ExportingWritesTheCurrentSceneUnderANameEndingInScene)
     station->exportScene();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), before);
 }
+
+TEST_F(PlayList, AContinuousSequencePlaysItsFilesAsOneStream)
+{
+    const QString first = Videos::instance().make(QStringLiteral("a.mp4"), 100);
+    const QString second = Videos::instance().make(QStringLiteral("b.mp4"), 50);
+    const QString list = write(dir.filePath(QStringLiteral("joined.cseq")),
+                               (QStringLiteral("\"%1\"\n%2\n").arg(first, second)).toUtf8());
+    cMultiPlayerStation* station = addPlayer({list});
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
+    ASSERT_TRUE(station->canStart());
+    EXPECT_FALSE(station->hasNextFile());
+    EXPECT_EQ(station->getNumFrames(), 150);
+}

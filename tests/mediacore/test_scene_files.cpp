@@ -10,10 +10,13 @@
 #include "basecore/cReg.h"
 #include "basecore/cTracer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -345,5 +348,34 @@ TEST_F(SceneFiles, BrokenOrMissingScenesAreReported)
     partial.expandScene();
     EXPECT_TRUE(partial.isExpanded());
     EXPECT_EQ(trace.countContaining(cTracer::cerr, broken + QStringLiteral(" is no valid .scene file.")), 1);
+    EXPECT_TRUE(cMultiPlayerStation::s_callstack.isEmpty());
+}
+
+TEST_F(SceneFiles, CancellingTheProgressDialogKeepsTheScenesReadSoFar)
+{
+    touch(QStringLiteral("clip.avi"));
+    const int lines = 40000;
+    QByteArray text;
+    for (int i = 0; i < lines; ++i)
+        text += "clip.avi|1:2\n";
+    QString label;
+    // Answers the dialog as soon as it is shown, from the events it handles.
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (dialog && dialog->isVisible() && !dialog->wasCanceled()) {
+                label = dialog->labelText();
+                dialog->cancel();
+            }
+        }
+    });
+    user.start();
+    const QList<cSceneFile> list = readSeq(QStringLiteral("long.seq"), text);
+    user.stop();
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Analyzing .seq File ("))) << label.toStdString();
+    EXPECT_GT(list.size(), 0);
+    EXPECT_LT(list.size(), lines);
     EXPECT_TRUE(cMultiPlayerStation::s_callstack.isEmpty());
 }
