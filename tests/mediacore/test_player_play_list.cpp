@@ -6,11 +6,13 @@
 
 #include "mediacore/cSceneFile.h"
 
+#include "basecore/cDataValObj.h"
 #include "basecore/cReg.h"
 #include "basecore/cVectorObj.h"
 #include "flowcore/EmptyType.h"
 #include "flowcore/cPrompt.h"
 
+#include <QAction>
 #include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
@@ -245,9 +247,19 @@ TEST_F(PlayList, AddingAFileAsksWithThePlayerFiltersAndRemembersTheFolder)
     // asks nothing.
     station->addFilename();
     EXPECT_EQ(asked.directory, chosen);
+    // An action may carry a filter of its own.
+    cMapObj data;
+    data[QStringLiteral("Filter")] = new cDataValObj<QString>(QStringLiteral("*.tst;Test only"), 0);
+    QAction action(nullptr);
+    action.setData(QVariant::fromValue(static_cast<cObj*>(&data)));
+    QObject::connect(&action, &QAction::triggered, station, &cMultiPlayerStation::addFilename);
+    action.trigger();
+    EXPECT_EQ(questions, 3);
+    EXPECT_EQ(asked.filter, QStringLiteral("*.tst;Test only"));
+
     station->setEnabled(false);
     station->addFilename();
-    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(questions, 3);
 }
 
 TEST_F(PlayList, ExportingWritesTheCurrentSceneUnderANameEndingInScene)
