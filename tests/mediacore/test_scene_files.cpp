@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class SceneFiles : public ::testing::Test
@@ -378,4 +380,39 @@ TEST_F(SceneFiles, CancellingTheProgressDialogKeepsTheScenesReadSoFar)
     EXPECT_GT(list.size(), 0);
     EXPECT_LT(list.size(), lines);
     EXPECT_TRUE(cMultiPlayerStation::s_callstack.isEmpty());
+}
+
+TEST_F(SceneFiles, OddLinesGiveAPlainSceneOrAMessageAndNothingWorse)
+{
+    const QString clip = touch(QStringLiteral("clip.avi"));
+    struct Row
+    {
+        const char* name;
+        QByteArray line;
+        qint64 first, second;
+    };
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const Row rows[] = {
+        {"a frame number past 64 bits", QByteArray("clip.avi|99999999999999999999:1"), 0, 0},
+        {"a time past a double", QByteArray("clip.avi|1e400s:2s"), 0, 0},
+        {"a time past 64-bit nanoseconds", QByteArray("clip.avi|2s:1e300s"), 2000000000, most},
+        {"times that are no numbers", QByteArray("clip.avi|nans:infs"), 0, most},
+        {"a NUL byte after the name", QByteArray("clip.avi\0|1:2", 13), 0, 0},
+        {"a broken UTF-8 sequence after the name", QByteArray("clip.avi\xC3|1:2"), 0, 0},
+        {"a very long range tail", QByteArray("clip.avi|1:2") + QByteArray(1 << 20, ' ') + "x", 1, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QList<cSceneFile> list = readSeq(QStringLiteral("odd.seq"), row.line);
+        ASSERT_EQ(names(list), QStringList{clip});
+        QString unit;
+        const cRange<qint64> range = list[0].getRange(unit);
+        EXPECT_EQ(range.getMin(), row.first);
+        EXPECT_EQ(range.getMax(), row.second);
+    }
+    // A name as long as the line is taken whole and reported.
+    trace.clear();
+    const QList<cSceneFile> list = readSeq(QStringLiteral("long.seq"), QByteArray(4000, 'a'));
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(trace.countContaining(cTracer::cerr, QStringLiteral(" is not readable.")), 1);
 }
