@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QTextCodec>
 #include <QThread>
@@ -43,7 +42,8 @@ public:
         } else {
             QTextCodec::ConverterState state;
             QTextCodec::codecForName("UTF-8")->toUnicode(m_bytes.constData(), m_bytes.size(), &state);
-            m_utf8 = state.invalidChars == 0;
+            // A sequence cut off at the end is no UTF-8 either.
+            m_utf8 = state.invalidChars == 0 && state.remainingChars == 0;
         }
     }
     bool atEnd() const { return m_position >= m_bytes.size(); }

@@ -154,6 +154,11 @@ TEST_F(SceneFiles, SequenceBytesAreDecodedAsUtf8WhenTheyAreAndAsLatin1Otherwise)
         EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
         EXPECT_EQ(names(list), QStringList{path(umlaut)});
     }
+    // A Latin-1 letter as the last byte looks like the start of a UTF-8
+    // sequence that was cut off.
+    const QString shortName = QString::fromUtf8("b\xC3\xA4");
+    touch(shortName);
+    EXPECT_EQ(names(readSeq(QStringLiteral("end.seq"), QByteArray("b\xE4"))), QStringList{path(shortName)});
     // A letter outside the name characters ends the name.
     const QList<cSceneFile> list = readSeq(QStringLiteral("accent.seq"), QByteArray("caf\xC3\xA9.avi\n"));
     EXPECT_TRUE(list.isEmpty());
