@@ -71,6 +71,12 @@ public:
     // Files being read as play lists right now; the readers refuse a file
     // already in it.
     static QStringList s_callstack;
+    // The files of a folder matching a pattern with "*", each with the range;
+    // a pattern without "*" gives none.
+    static QList<QPair<QString, cRange<qint64>>> getFiles(const QString& i_pattern, const cRange<qint64>& i_range,
+                                                           bool i_recursive);
+    bool hasNextFile() const { return m_sceneIndex + 1 < m_playList.size(); }
+    bool hasPrevFile() const { return m_sceneIndex > 0; }
 
 signals:
     void updateSlider(unsigned int, cRange<int>, double, cRange<double>);
@@ -99,9 +105,6 @@ public slots:
 
 protected:
     void prepareCollection(const cSceneFile& i_scene);
-    // The files of a folder matching a pattern with "*", each with the range.
-    static QList<QPair<QString, cRange<qint64>>> getFiles(const QString& i_pattern, const cRange<qint64>& i_range,
-                                                           bool i_recursive);
     void prepareNextFile();
     void preparePrevFile();
 

@@ -29,8 +29,9 @@ public:
     };
 
     cSceneFile();
-    // A plain file: one collection holding it, named i_name. Play-list files
-    // are read with the play-list issue; until then they give no collection.
+    // A plain file: one collection holding it, named i_name. A ".cseq" joins
+    // the file lists of its lines into one stream per player; a ".scene"
+    // stays unexpanded until expandScene.
     cSceneFile(const QString& i_file, const QString& i_name, const cRange<qint64>& i_range, const QString& i_unit);
     // Files played together, one collection per file; lists of different
     // lengths or empty ones give no collection.
@@ -50,6 +51,17 @@ public:
     // case); -1 when none.
     static int indexOfSceneFile(const QList<cSceneFile>& i_list, const QString& i_file);
     static bool containsMainFile(const QList<Collection>& i_list, const QString& i_file);
+
+    // Reads a ".seq" into o_list (cleared first), one scene per usable line,
+    // nested sequences flattened in place. Errors go to the error channel;
+    // a file already being read is refused.
+    static void readSequenceFile(QList<cSceneFile>& o_list, const QString& i_file);
+    // One scene per line of a ".cseq"; nothing when it cannot be opened.
+    static void readContinuousSequenceFile(QList<cSceneFile>& o_list, const QString& i_file);
+    // Appends the collections of the ".scene" the scene was made from.
+    void expandScene();
+    // The collections as a ".scene" document; false when it was not written.
+    bool writeScene(const QString& i_file) const;
 
 private:
     QList<Collection> m_collections;

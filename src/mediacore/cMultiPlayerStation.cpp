@@ -595,7 +595,9 @@ void cMultiPlayerStation::filenameChanged()
                 file = found;
         }
         if (cFileSystem::accessPath(file, cFileSystem::eRead)) {
-            if (!file.endsWith(QLatin1String(".seq"))) {
+            if (file.endsWith(QLatin1String(".seq"))) {
+                cSceneFile::readSequenceFile(m_playList, file);
+            } else {
                 const QFileInfo info(file);
                 const QString pattern =
                     info.absolutePath() + QDir::separator() + QStringLiteral("*.") + info.suffix();
@@ -721,7 +723,13 @@ void cMultiPlayerStation::applyCurrentCollection()
     qint64 t0 = 0, t1 = 0, f0 = 0, f1 = 0;
     cAbstractPlayer* main = nullptr;
     if (!m_players.isEmpty()) {
-        main = m_players.value(playerKey(m_currentScene.getMainFilename()), nullptr);
+        // Players are stored under their collection's name, and a continuous
+        // sequence names its collection after itself, not after its first file.
+        const QList<cSceneFile::Collection>& collections = m_currentScene.getCollections();
+        const QString mainKey = !collections.isEmpty() && !collections.first().name.isEmpty()
+            ? collections.first().name
+            : m_currentScene.getMainFilename();
+        main = m_players.value(playerKey(mainKey), nullptr);
         m_mainPlayer = main;
     }
     if (main) {
@@ -826,10 +834,5 @@ void cMultiPlayerStation::toggleLooping()
     getParams().writeObjValue<bool>(!m_looping, QStringLiteral("looping"));
 }
 
-void cMultiPlayerStation::jump2File(int) {}
-void cMultiPlayerStation::nextFileAction() {}
-void cMultiPlayerStation::prevFileAction() {}
-void cMultiPlayerStation::addFilename() {}
 void cMultiPlayerStation::GUIHelperSlot() {}
-void cMultiPlayerStation::exportScene() {}
 void cMultiPlayerStation::activate(bool) {}

@@ -11,6 +11,7 @@
 #include "cMsgRecorderStation.h"
 #include "cRawPlayerFactory.h"
 #include "cRawRecorderStation.h"
+#include "cSceneFileStation.h"
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
 #include "mediacore/cMultiPlayerStation.h"
@@ -74,6 +75,7 @@ void registerAll()
     cMessagePlayerFactory::registerFactory();
     cStation::registercStation(QStringLiteral("sink/binaryRecorder"), [] { return new cRawRecorderStation(); });
     cStation::registercStation(QStringLiteral("sink/msgRecorder"), [] { return new cMsgRecorderStation(); });
+    cStation::registercStation(QStringLiteral("sink/sceneFile"), [] { return new cSceneFileStation(); });
 }
 
 // The file cache starts with the application, so that its lock and index
@@ -100,6 +102,10 @@ cMediacoreLibrary::cMediacoreLibrary()
     startFileCacheWithApplication();
 
     qDebug() << "Starting" << "mediacore" << "....";
+    // The play lists are read by the player station itself, not by a factory.
+    cReg::instance().getPlayerExtensions() << QStringLiteral("*.cseq;Orvellane Continuous Sequence File")
+                                           << QStringLiteral("*.scene;Orvellane Scene File")
+                                           << QStringLiteral("*.seq;Orvellane Sequence File");
     // The formats register themselves; the capture devices do not.
     avdevice_register_all();
 }

@@ -58,6 +58,13 @@ public:
     QStringList errors() const { return textsOf(cTracer::cerr); }
     QStringList general() const { return textsOf(cTracer::cout); }
 
+    // Forgets what was captured so far, for the next row of a table.
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.clear();
+    }
+
     int countContaining(const cTracer& i_tracer, const QString& i_part) const
     {
         int n = 0;

@@ -129,7 +129,7 @@ TEST_F(PlayerStation, RegistersItsTypesAndPlayerFileTypesWithTheRowsOfLaterParts
     const Row stations[] = {
         {"sink/audio", true}, {"sink/cache", true}, {"source/player", false}, {"sink/imgRecorder", false},
         {"sink/binaryRecorder", true}, {"sink/msgRecorder", true}, {"source/serialPort", true},
-        {"sink/sceneFile", true}, {"source/jaehne/uint8", true}, {"source/jaehne/uint16", true},
+        {"sink/sceneFile", false}, {"source/jaehne/uint8", true}, {"source/jaehne/uint16", true},
         {"source/jaehne/sint16", true}, {"source/jaehne/sint32", true}, {"source/jaehne/float32", true},
         {"source/jaehne/float64", true}, {"source/tone/sint16", true}, {"source/tone/float32", true},
         {"source/tone/float64", true}, {"source/tone/complex32", true}, {"source/tone/complex64", true},
@@ -159,8 +159,8 @@ TEST_F(PlayerStation, RegistersItsTypesAndPlayerFileTypesWithTheRowsOfLaterParts
         {"*.3gp;3G Mobile Phone Video", false}, {"*.wmv;Windows Media Video", false},
         {"*.asf;Advanced Systems Format Video", false}, {"*.tga;Targa Image File", false},
         {"*.rec;Orvellane Message File", true}, {"*.recbin;Orvellane Binary Message File", true},
-        {"*.cseq;Orvellane Continuous Sequence File", true}, {"*.scene;Orvellane Scene File", true},
-        {"*.seq;Orvellane Sequence File", true},
+        {"*.cseq;Orvellane Continuous Sequence File", false}, {"*.scene;Orvellane Scene File", false},
+        {"*.seq;Orvellane Sequence File", false},
     };
     EXPECT_EQ(sizeof(extensions) / sizeof(extensions[0]), 29u);
     const QStringList& registered = cReg::instance().getPlayerExtensions();
