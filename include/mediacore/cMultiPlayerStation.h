@@ -55,6 +55,10 @@ public:
 
     int getNumFrames() const;
     cRange<qint64> getRange() const { return m_timeRange; }
+    // The frame and the time relative to the main player's start that were
+    // sent last; written by the producer, read without a lock by the GUI.
+    int getLastFrame() const { return m_lastFrame; }
+    qint64 getLastRelativeTime() const { return m_lastRelativeTime; }
     // The local copy of a file; the name itself until the file cache exists.
     QString getCachedName(const QString& i_file) const;
     void sendEndOfSnipped();

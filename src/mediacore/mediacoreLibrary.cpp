@@ -12,6 +12,7 @@
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
 #include "mediacore/cMultiPlayerStation.h"
+#include "mediacore/cPlayerGUI.h"
 #include "mediacore/cRecorderStation.h"
 #include "mediacore/mediacoreImgIoPgm.h"
 
@@ -88,6 +89,9 @@ cMediacoreLibrary::cMediacoreLibrary()
     registerAll();
 
     qDebug() << "Starting" << "mediacore" << "....";
+    // The player dock exists from now on; it builds its widgets once the
+    // application has started.
+    playerGuiInstance();
     // The formats register themselves; the capture devices do not.
     avdevice_register_all();
 }
