@@ -889,7 +889,14 @@ void cMultiPlayerStation::activate(bool i_on)
     playerGuiInstance().setStation(i_on ? this : nullptr);
 }
 
-void cMultiPlayerStation::jump2File(int) {}
+// ---- scene moves of the play-list half: minimal until it lands -------------
+
+void cMultiPlayerStation::jump2File(int i_seqIndex)
+{
+    if (i_seqIndex >= 0 && i_seqIndex < m_playList.size() && i_seqIndex != m_sceneIndex)
+        leaveScene(i_seqIndex - m_sceneIndex);
+}
+
 void cMultiPlayerStation::nextFileAction() {}
 void cMultiPlayerStation::prevFileAction() {}
 void cMultiPlayerStation::addFilename() {}
