@@ -9,6 +9,7 @@
 
 #include "basecore/cRange.h"
 
+#include <QPalette>
 #include <QPointer>
 #include <QSlider>
 #include <QTimer>
@@ -65,6 +66,8 @@ private slots:
 
 private:
     void showAppearanceMenu();
+    // The colour dialog for the edit fields' text or background.
+    void askColour(QPalette::ColorRole i_role);
     void applyAppearance(const QColor& i_background, const QColor& i_text, const QFont& i_font);
     void showFrame(int i_frame);
     void showTime(qint64 i_relative);

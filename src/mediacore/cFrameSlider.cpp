@@ -213,10 +213,8 @@ void cFrameSlider::setSliderPosition(int i_frame, qint64 i_time)
 
 void cFrameSlider::showFrame(int i_frame)
 {
-    if (!m_frameEdit)
-        return;
-    const QSignalBlocker blocker(m_frameEdit);
-    m_frameEdit->setText(QString::number(i_frame));
+    if (m_frameEdit)
+        m_frameEdit->setText(QString::number(i_frame));
 }
 
 void cFrameSlider::showTime(qint64 i_relative)
@@ -224,7 +222,6 @@ void cFrameSlider::showTime(qint64 i_relative)
     if (!m_timeEdit)
         return;
     const qint64 shown = m_absolute && m_absolute->isChecked() ? i_relative + m_startOffset : i_relative;
-    const QSignalBlocker blocker(m_timeEdit);
     m_timeEdit->setText(QString::number(double(shown) * cDataflowTime::NanoSeconds::toSeconds, 'f', 3));
 }
 
@@ -285,10 +282,12 @@ void cFrameSlider::editingFrameFinished()
     if (!m_station || !m_frameEdit)
         return;
     const int frame = m_frameEdit->text().toInt(nullptr, 10);
-    if (m_station->setStep(frame, false))
+    if (m_station->setStep(frame, false)) {
         showPositionedFrame(false);
-    else
+    } else {
+        const QSignalBlocker blocker(m_frameEdit);
         showFrame(m_station->getLastFrame());
+    }
 }
 
 void cFrameSlider::editingTimeFinished()
@@ -301,10 +300,12 @@ void cFrameSlider::editingTimeFinished()
         return;
     const double seconds = m_timeEdit->text().toDouble();
     const qint64 stamp = qint64(seconds * cDataflowTime::Seconds::toNano) + m_startOffset;
-    if (m_station->setTime(stamp, false))
+    if (m_station->setTime(stamp, false)) {
         showPositionedFrame(true);
-    else
+    } else {
+        const QSignalBlocker blocker(m_timeEdit);
         showTime(m_station->getLastRelativeTime());
+    }
 }
 
 void cFrameSlider::relAbsCheckboxClicked(bool i_checked)
@@ -337,26 +338,27 @@ void cFrameSlider::showAppearanceMenu()
 
 void cFrameSlider::setTextColor()
 {
-    if (!m_frameEdit)
-        return;
-    cPrompt::ColorRequest request;
-    request.initial = m_frameEdit->palette().color(QPalette::Text);
-    request.parent = this;
-    QColor color;
-    if (cPrompt::getColor(request, color))
-        applyAppearance(m_frameEdit->palette().color(QPalette::Base), color, m_frameEdit->font());
+    askColour(QPalette::Text);
 }
 
 void cFrameSlider::setBackgroundColor()
 {
+    askColour(QPalette::Base);
+}
+
+void cFrameSlider::askColour(QPalette::ColorRole i_role)
+{
     if (!m_frameEdit)
         return;
+    QPalette palette = m_frameEdit->palette();
     cPrompt::ColorRequest request;
-    request.initial = m_frameEdit->palette().color(QPalette::Base);
+    request.initial = palette.color(i_role);
     request.parent = this;
     QColor color;
-    if (cPrompt::getColor(request, color))
-        applyAppearance(color, m_frameEdit->palette().color(QPalette::Text), m_frameEdit->font());
+    if (!cPrompt::getColor(request, color))
+        return;
+    palette.setColor(i_role, color);
+    applyAppearance(palette.color(QPalette::Base), palette.color(QPalette::Text), m_frameEdit->font());
 }
 
 void cFrameSlider::setFont()

@@ -8,6 +8,9 @@
 
 cSequenceFileWidget::cSequenceFileWidget(QWidget* i_parent) : QListWidget(i_parent)
 {
+    // One line of text each: the view lays out thousands of entries without
+    // measuring every one.
+    setUniformItemSizes(true);
     setStation(nullptr);
 }
 
