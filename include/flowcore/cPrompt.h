@@ -21,6 +21,7 @@
 
 #include <functional>
 
+class QColor;
 class QFont;
 class QWidget;
 
@@ -87,6 +88,9 @@ public:
     // A font picked in the font dialog; flowcore/cPromptFont.h defines it.
     struct FontRequest;
 
+    // A colour picked in the colour dialog; flowcore/cPromptColor.h defines it.
+    struct ColorRequest;
+
     // One entry picked from a list; an editable list also takes a typed text.
     struct ItemRequest
     {
@@ -136,6 +140,7 @@ public:
     // Both answer whether the user accepted, and then the answer.
     using TextFunction = std::function<bool(const TextRequest&, QString& o_text)>;
     using FontFunction = std::function<bool(const FontRequest&, QFont& o_font)>;
+    using ColorFunction = std::function<bool(const ColorRequest&, QColor& o_color)>;
     using ItemFunction = std::function<bool(const ItemRequest&, QString& o_item)>;
     using IntFunction = std::function<bool(const IntRequest&, int& o_value)>;
     using DoubleFunction = std::function<bool(const DoubleRequest&, double& o_value)>;
@@ -162,6 +167,7 @@ public:
         void setDoubleHandler(DoubleFunction value);
         void setOpenFileHandler(OpenFileFunction openFile);
         void setSaveFileHandler(SaveFileFunction saveFile);
+        void setColorHandler(ColorFunction color);
 
     private:
         friend class cPrompt;
@@ -173,6 +179,7 @@ public:
         IntFunction m_int;
         DoubleFunction m_double;
         OpenFileFunction m_openFile;
+        ColorFunction m_color;
         HandlerScope* m_previous;
     };
 
@@ -204,6 +211,8 @@ public:
     // False when the user cancelled; o_text or o_font is then left alone.
     static bool getText(const TextRequest& request, QString& o_text);
     static bool getFont(const FontRequest& request, QFont& o_font);
+    // False when cancelled; an invalid colour counts as cancelled.
+    static bool getColor(const ColorRequest& request, QColor& o_color);
 
     // False when the user cancelled; the output is then left alone. A value
     // outside the request's range is brought into it.

@@ -55,6 +55,10 @@ public:
 
     int getNumFrames() const;
     cRange<qint64> getRange() const { return m_timeRange; }
+    // The frame and the time relative to the main player's start that were
+    // sent last.
+    int getLastFrame() const { return m_lastFrame; }
+    qint64 getLastRelativeTime() const { return m_lastRelativeTime; }
     // The local copy of a file; the name itself until the file cache exists.
     QString getCachedName(const QString& i_file) const;
     void sendEndOfSnipped();
@@ -155,8 +159,9 @@ private:
     cRange<qint64> m_timeRange{0, 0};
     cRange<qint64> m_frameRange{0, 0};
     bool m_framesMode = true;
-    qint64 m_lastRelativeTime = 0;
-    int m_lastFrame = 0;
+    // Written by the producer, read by the slider's timer on the GUI thread.
+    std::atomic<qint64> m_lastRelativeTime{0};
+    std::atomic<int> m_lastFrame{0};
     qint64 m_firstStamp = -1;
     bool m_autojump = false;
     std::atomic<bool> m_autojumpOn{false};

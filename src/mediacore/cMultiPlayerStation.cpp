@@ -4,6 +4,7 @@
 #include "rateMath.h"
 
 #include "mediacore/cAbstractPlayer.h"
+#include "mediacore/cPlayerGUI.h"
 #include "mediacore/cPlayerFactory.h"
 
 #include "basecore/cDataRefObj.h"
@@ -231,10 +232,12 @@ void cMultiPlayerStation::enableChanged(bool i_on)
 
 void cMultiPlayerStation::destroy()
 {
-    if (getProject())
-        activate(false);
+    // The dock and the progress text forget the play list first: refreshing
+    // them re-attaches the station, which then lets go for good.
     m_playList.clear();
     GUIHelperSlot();
+    if (getProject())
+        activate(false);
     deletePlayers();
     for (QSet<cOPortBase*>& ports : m_sparePorts) {
         for (cOPortBase* port : ports) {
@@ -824,15 +827,73 @@ void cMultiPlayerStation::preparePrevFile()
 
 void cMultiPlayerStation::updateSlider()
 {
-    m_dirty = 0;
+    // The producer only marks the position dirty; the slider follows it
+    // here, at most ten times a second.
+    if (m_dirty.load() && m_mainPlayer) {
+        playerGuiInstance().setSliderPosition(m_lastFrame, m_lastRelativeTime);
+        m_dirty = 0;
+    }
+    m_sliderTimer.start(100);
 }
 
 void cMultiPlayerStation::toggleLooping()
 {
     // Through the parameter node, so that its view and the producer's copy
     // follow.
-    getParams().writeObjValue<bool>(!m_looping, QStringLiteral("looping"));
+    const QAction* cyclic = cMainWindow::instance().getAction(QStringLiteral("actionCyclic"));
+    getParams().writeObjValue<bool>(cyclic ? cyclic->isChecked() : !m_looping, QStringLiteral("looping"));
 }
 
-void cMultiPlayerStation::GUIHelperSlot() {}
-void cMultiPlayerStation::activate(bool) {}
+void cMultiPlayerStation::GUIHelperSlot()
+{
+    cPlayerGUI& gui = playerGuiInstance();
+    if (m_mainPlayer)
+        gui.setSliderRange(m_frameRange, m_mainPlayer->getStartTime());
+    // An empty play list has no "1 of 0".
+    cMainWindow::instance().setProgress1Text(
+        m_playList.isEmpty() ? QString()
+                             : QStringLiteral("%1 of %2 files").arg(m_sceneIndex + 1).arg(m_playList.size()));
+    gui.setSequence(m_playList, m_sceneIndex);
+    activate(isEnabled());
+}
+
+void cMultiPlayerStation::activate(bool i_on)
+{
+    struct Row
+    {
+        const char* name;
+        void (cMultiPlayerStation::*slot)();
+        bool enabled;
+        bool checkable;
+    };
+    const bool hasNext = m_sceneIndex + 1 < m_playList.size();
+    const bool hasPrev = m_sceneIndex > 0;
+    const Row rows[] = {
+        {"actionJumpNextFile", &cMultiPlayerStation::nextFileAction, hasNext, false},
+        {"actionCyclic", &cMultiPlayerStation::toggleLooping, true, true},
+        {"actionRepeat", &cMultiPlayerStation::repeatCycle, true, false},
+        {"actionJumpPrevFile", &cMultiPlayerStation::prevFileAction, hasPrev, false},
+        {"actionFileBegin", &cMultiPlayerStation::jump2Start, true, false},
+        {"actionStationStepBackward", &cMultiPlayerStation::doStepBackward, true, true},
+        {"actionPlayerExportScene", &cMultiPlayerStation::exportScene, true, false},
+    };
+    cMainWindow& shell = cMainWindow::instance();
+    for (const Row& row : rows) {
+        // The shell reports a missing action once; its row is left out.
+        QAction* action = shell.getAction(QLatin1String(row.name));
+        if (!action)
+            continue;
+        if (!i_on) {
+            action->setEnabled(false);
+            disconnect(action, &QAction::triggered, this, row.slot);
+            continue;
+        }
+        action->setEnabled(row.enabled);
+        if (row.checkable)
+            action->setCheckable(true);
+        if (row.slot == &cMultiPlayerStation::toggleLooping)
+            action->setChecked(m_looping);
+        connect(action, &QAction::triggered, this, row.slot, Qt::UniqueConnection);
+    }
+    playerGuiInstance().setStation(i_on ? this : nullptr);
+}

@@ -15,6 +15,7 @@
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
 #include "mediacore/cMultiPlayerStation.h"
+#include "mediacore/cPlayerGUI.h"
 #include "mediacore/cRecorderStation.h"
 #include "mediacore/mediacoreImgIoPgm.h"
 
@@ -106,6 +107,9 @@ cMediacoreLibrary::cMediacoreLibrary()
     cReg::instance().getPlayerExtensions() << QStringLiteral("*.cseq;Orvellane Continuous Sequence File")
                                            << QStringLiteral("*.scene;Orvellane Scene File")
                                            << QStringLiteral("*.seq;Orvellane Sequence File");
+    // The player dock exists from now on; it builds its widgets once the
+    // application has started.
+    playerGuiInstance();
     // The formats register themselves; the capture devices do not.
     avdevice_register_all();
 }

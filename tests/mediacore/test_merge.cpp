@@ -6,7 +6,9 @@
 #include "playerSupport.h"
 
 #include "flowcore/EmptyType.h"
+#include "viewcore/cMainWindow.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -179,7 +181,9 @@ TEST_F(Merge, LoopingRewindsAndStartsAgainWithTheSameCycles)
         std::function<void(cMultiPlayerStation*)> switchOff;
     };
     const Row rows[] = {
-        {"the slot", [](cMultiPlayerStation* i_station) { i_station->toggleLooping(); }},
+        {"the action", [](cMultiPlayerStation*) {
+             cMainWindow::instance().getAction(QStringLiteral("actionCyclic"))->trigger();
+         }},
         {"the parameter", [](cMultiPlayerStation* i_station) {
              i_station->getParams().writeObjValue<bool>(false, QStringLiteral("looping"));
          }},

@@ -1,7 +1,9 @@
 #include "flowcore/cPrompt.h"
+#include "flowcore/cPromptColor.h"
 #include "flowcore/cPromptFont.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -242,6 +244,22 @@ bool cPrompt::getFont(const FontRequest& request, QFont& o_font)
     return answerValue(
         &HandlerScope::m_font, request, o_font, o_font, [](QFont&) { return true; },
         [&](QWidget* parent, bool* ok) { return QFontDialog::getFont(ok, request.initial, parent); });
+}
+
+void cPrompt::HandlerScope::setColorHandler(ColorFunction color)
+{
+    setUnderLock(m_color, std::move(color));
+}
+
+bool cPrompt::getColor(const ColorRequest& request, QColor& o_color)
+{
+    return answerValue(
+        &HandlerScope::m_color, request, request.initial, o_color, [](QColor& color) { return color.isValid(); },
+        [&](QWidget* parent, bool* ok) {
+            const QColor color = QColorDialog::getColor(request.initial, parent, request.title);
+            *ok = color.isValid();
+            return color;
+        });
 }
 
 void cPrompt::HandlerScope::setItemHandler(ItemFunction item)

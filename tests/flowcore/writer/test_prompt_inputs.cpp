@@ -3,6 +3,7 @@
 // a fixed list, a number in range, one file unless several were asked for);
 // a cancelled input leaves the caller's value alone.
 #include "flowcore/cPrompt.h"
+#include "flowcore/cPromptColor.h"
 
 #include <gtest/gtest.h>
 
@@ -183,4 +184,30 @@ TEST(PromptInputs, SaveFileHandlerCanBeSetAfterTheScopeStarts)
     cPrompt::HandlerScope scope{cPrompt::AskFunction()};
     scope.setSaveFileHandler([](const cPrompt::SaveFileRequest& r) { return r.directory + "/x.cgraph"; });
     EXPECT_EQ(cPrompt::getSaveFileName("Save", "/d", "*.cgraph"), "/d/x.cgraph");
+}
+
+TEST(PromptInputs, ColourAnswerStartsFromTheInitialColourAndAnInvalidOneCancels)
+{
+    cPrompt::HandlerScope scope{cPrompt::AskFunction()};
+    QColor color(Qt::black);
+    cPrompt::ColorRequest request;
+    request.initial = Qt::yellow;
+    EXPECT_FALSE(cPrompt::getColor(request, color)) << "no colour handler: cancelled";
+    EXPECT_EQ(color, QColor(Qt::black));
+
+    QColor seen;
+    QColor answer = Qt::red;
+    scope.setColorHandler([&](const cPrompt::ColorRequest& i_request, QColor& io_color) {
+        seen = io_color;
+        EXPECT_EQ(i_request.initial, QColor(Qt::yellow));
+        io_color = answer;
+        return true;
+    });
+    EXPECT_TRUE(cPrompt::getColor(request, color));
+    EXPECT_EQ(seen, QColor(Qt::yellow)) << "the handler starts from the request's colour";
+    EXPECT_EQ(color, QColor(Qt::red));
+
+    answer = QColor();
+    EXPECT_FALSE(cPrompt::getColor(request, color)) << "the dialog gives an invalid colour only when cancelled";
+    EXPECT_EQ(color, QColor(Qt::red));
 }
