@@ -9,6 +9,9 @@
 #include "cMsgRecorderStation.h"
 #include "cRawPlayerFactory.h"
 #include "cRawRecorderStation.h"
+#include "cSerialPort.h"
+#include "cTcpReceiver.h"
+#include "cUdpReceiver.h"
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
 #include "mediacore/cMultiPlayerStation.h"
@@ -70,6 +73,9 @@ void registerAll()
     cMessagePlayerFactory::registerFactory();
     cStation::registercStation(QStringLiteral("sink/binaryRecorder"), [] { return new cRawRecorderStation(); });
     cStation::registercStation(QStringLiteral("sink/msgRecorder"), [] { return new cMsgRecorderStation(); });
+    cStation::registercStation(QStringLiteral("source/serialPort"), [] { return new cSerialPort(); });
+    cStation::registercStation(QStringLiteral("source/udp"), [] { return new cUdpReceiver(); });
+    cStation::registercStation(QStringLiteral("source/tcp"), [] { return new cTcpReceiver(); });
 }
 
 cMediacoreLibrary::cMediacoreLibrary()
