@@ -57,7 +57,9 @@ bool cTcpReceiver::createData()
             pacingSleep(qint64(kPassMs) * 1000000);
             continue;
         }
-        if (!socket.isValid()) {
+        // A closed connection leaves the device open for what is still
+        // buffered, so the state tells that the socket has failed.
+        if (!socket.isValid() || socket.state() != QAbstractSocket::ConnectedState) {
             // What arrived before the peer closed is still delivered.
             sendAvailable();
             traceSocketError(socket);
