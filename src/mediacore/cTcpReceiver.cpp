@@ -46,7 +46,9 @@ bool cTcpReceiver::createData()
     }
 
     const auto sendAvailable = [&] {
-        QByteArray bytes = socket.readAll();
+        // What the socket holds now, in one array of its size.
+        QByteArray bytes(int(qMin(socket.bytesAvailable(), ReadBufferSize)), Qt::Uninitialized);
+        bytes.truncate(int(qMax<qint64>(socket.read(bytes.data(), bytes.size()), 0)));
         if (bytes.isEmpty())
             return;
         m_data.send(std::move(bytes), cBufferStamp(receiverStamp(*this, false)));

@@ -48,6 +48,24 @@ void cUdpReceiver::finishAfterDatagram(qint64 i_stamp)
     m_lastFinish = i_stamp;
 }
 
+void cUdpReceiver::receiveDatagram(QUdpSocket& io_socket, qint64 i_size)
+{
+    const qint64 t = now();
+    if (i_size > 0 && i_size <= MaxDatagramSize) {
+        QByteArray bytes(int(i_size), Qt::Uninitialized);
+        const qint64 read = io_socket.readDatagram(bytes.data(), i_size);
+        if (read > 0) {
+            bytes.truncate(int(read));
+            m_data.send(std::move(bytes), cBufferStamp(t));
+            finishAfterDatagram(t);
+        }
+        return;
+    }
+    // Empty, or larger than any datagram can be: dropped unread.
+    char none;
+    io_socket.readDatagram(&none, 0);
+}
+
 bool cUdpReceiver::createData()
 {
     QUdpSocket socket;
@@ -101,20 +119,12 @@ bool cUdpReceiver::createData()
             break;
         }
         if (socket.waitForReadyRead(int(qMin<quint32>(timeout, quint32(INT_MAX))))) {
-            const qint64 size = socket.pendingDatagramSize();
-            const qint64 t = now();
-            if (size > 0 && size <= MaxDatagramSize) {
-                QByteArray bytes(int(size), Qt::Uninitialized);
-                const qint64 read = socket.readDatagram(bytes.data(), size);
-                if (read > 0) {
-                    bytes.truncate(int(read));
-                    m_data.send(std::move(bytes), cBufferStamp(t));
-                    finishAfterDatagram(t);
-                }
-            } else if (size >= 0) {
-                // Empty, or larger than any datagram can be: dropped unread.
-                char none;
-                socket.readDatagram(&none, 0);
+            // Every datagram that is waiting, without a wait between them;
+            // the size is -1 once none is left.
+            for (qint64 size = socket.pendingDatagramSize(); size >= 0; size = socket.pendingDatagramSize()) {
+                receiveDatagram(socket, size);
+                if (isStopRequested() || isFrozen())
+                    break;
             }
         } else if (timeout > 0 && socket.error() == QAbstractSocket::SocketTimeoutError) {
             const qint64 t = now();

@@ -5,6 +5,8 @@
 
 #include "cNetworkReceiver.h"
 
+class QUdpSocket;
+
 class MEDIACORE_EXPORT cUdpReceiver : public cNetworkReceiver
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ public:
 
 private:
     qint64 now() const;
+    // Reads the waiting datagram of i_size bytes and sends it, or drops it.
+    void receiveDatagram(QUdpSocket& io_socket, qint64 i_size);
     // After a datagram sent with stamp i_stamp.
     void finishAfterDatagram(qint64 i_stamp);
 

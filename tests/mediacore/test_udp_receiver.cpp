@@ -168,6 +168,23 @@ TEST_F(UdpReceiver, EachDatagramIsOneBufferOfItsBytesUpToTheLargestAndEmptyOnesA
     EXPECT_EQ(seen[2].bytes, QByteArray("\0\r\n", 3));
 }
 
+TEST_F(UdpReceiver, ABurstOfDatagramsArrivesWholeAndInOrder)
+{
+    addUdp(QStringLiteral("address = \"127.0.0.1\"; timeout = 20; receiveBufferSize = 1048576;"));
+    startReceiving();
+    const int count = 300;
+    for (int k = 0; k < count; ++k)
+        sendToLoopback(QByteArray::number(k).rightJustified(600, '.'));
+    ASSERT_TRUE(waitUntil([&] { return sink->count() >= size_t(count); }));
+    stop();
+    const std::vector<ByteSink::Seen> seen = sink->seen();
+    ASSERT_EQ(seen.size(), size_t(count));
+    for (int k = 0; k < count; ++k)
+        ASSERT_EQ(seen[size_t(k)].bytes, QByteArray::number(k).rightJustified(600, '.')) << k;
+    for (size_t k = 1; k < seen.size(); ++k)
+        EXPECT_GE(seen[k].stamp, seen[k - 1].stamp);
+}
+
 TEST_F(UdpReceiver, FinishStampsFollowDatagramsAtMostEveryClusterTime)
 {
     // No time-out between the datagrams: only they finish.
