@@ -74,33 +74,28 @@ void cSerialPort::start(QFlags<EStartReason> i_reason)
     m_bufferSizeWarned = false;
 }
 
+int cSerialPort::usable(int i_value, int i_least, int i_default, bool& io_warned, const char* i_what)
+{
+    if (i_value >= i_least)
+        return i_value;
+    if (!io_warned) {
+        cTracer::cerr << "Warning: " << getPathName() << ": " << i_what << " " << i_value << ", " << i_default
+                      << " used instead.";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        io_warned = true;
+    }
+    return i_default;
+}
+
 int cSerialPort::timeout()
 {
-    const int value = m_timeout;
-    if (value >= 0)
-        return value;
     // A negative wait would never end, and a stop would never be seen.
-    if (!m_timeoutWarned) {
-        cTracer::cerr << "Warning: " << getPathName() << ": \"timeout\" " << value << " is negative, "
-                      << DefaultTimeout << " ms are used.";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
-        m_timeoutWarned = true;
-    }
-    return DefaultTimeout;
+    return usable(m_timeout, 0, DefaultTimeout, m_timeoutWarned, "\"timeout\" is negative:");
 }
 
 int cSerialPort::bufferSize()
 {
-    const int value = m_bufferSize;
-    if (value >= 1)
-        return value;
-    if (!m_bufferSizeWarned) {
-        cTracer::cerr << "Warning: " << getPathName() << ": \"bufferSize\" " << value << " is below 1, "
-                      << DefaultBufferSize << " bytes are used.";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
-        m_bufferSizeWarned = true;
-    }
-    return DefaultBufferSize;
+    return usable(m_bufferSize, 1, DefaultBufferSize, m_bufferSizeWarned, "\"bufferSize\" is below 1:");
 }
 
 void cSerialPort::sendReceived(QByteArray& io_received, qint64 i_stamp)

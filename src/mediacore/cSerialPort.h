@@ -35,6 +35,9 @@ private:
     // The adjusted "timeout" and "bufferSize" of this pass.
     int timeout();
     int bufferSize();
+    // The value when it is at least i_least, else the default with one
+    // warning per start.
+    int usable(int i_value, int i_least, int i_default, bool& io_warned, const char* i_what);
     // Sends what the accumulator holds, by lines or whole, with stamp i_stamp.
     void sendReceived(QByteArray& io_received, qint64 i_stamp);
 

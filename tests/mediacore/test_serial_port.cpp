@@ -263,8 +263,8 @@ TEST_F(SerialPort, ANegativeTimeoutOrABufferSizeBelowOneCountsAsItsDefaultWithOn
         const char* warning;
     };
     const Row rows[] = {
-        {"timeout = -5;", "Warning: rx: \"timeout\" -5 is negative, 1000 ms are used."},
-        {"bufferSize = 0;", "Warning: rx: \"bufferSize\" 0 is below 1, 1000000 bytes are used."},
+        {"timeout = -5;", "Warning: rx: \"timeout\" is negative: -5, 1000 used instead."},
+        {"bufferSize = 0;", "Warning: rx: \"bufferSize\" is below 1: 0, 1000000 used instead."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.setting);
