@@ -84,6 +84,31 @@ TEST_F(TcpReceiver, BytesArriveInOrderCompleteAndStampedWithProjectTime)
     EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
 }
 
+TEST_F(TcpReceiver, WhileFrozenNothingIsReadAndAfterwardsAllArrivesInBoundedChunks)
+{
+    auto* station = addTcp();
+    project->startProject(0);
+    std::unique_ptr<QTcpSocket> peer = accept();
+    ASSERT_NE(peer, nullptr);
+    station->freeze(true);
+    orvtest::spinEvents(150);
+    // More than the socket may hold: the rest waits in the kernel and in
+    // the peer until the receiver reads again.
+    const QByteArray sent = randomBytes(int(3 * cTcpReceiver::ReadBufferSize));
+    ASSERT_EQ(peer->write(sent), sent.size());
+    orvtest::spinEvents(200);
+    EXPECT_EQ(sink->count(), 0u);
+    station->freeze(false);
+    ASSERT_TRUE(waitUntil([&] {
+        peer->waitForBytesWritten(1);
+        return sink->joined().size() >= sent.size();
+    }));
+    stop();
+    EXPECT_TRUE(sink->joined() == sent);
+    for (const ByteSink::Seen& s : sink->seen())
+        EXPECT_LE(s.bytes.size(), cTcpReceiver::ReadBufferSize);
+}
+
 TEST_F(TcpReceiver, ASpecialAddressIsConnectedToAndTheAddressTextIgnored)
 {
     addTcp(QStringLiteral("address = \"no-such-host.invalid\"; specialAddress = \"LocalHost\";"));
