@@ -91,12 +91,12 @@ protected:
     void addToCycleCounter(qint64 i_cycles) { m_cycleCounter.fetch_add(i_cycles); }
     qint64 getCycleBase() const { return m_cycleBase; }
     void addToCycleBase(qint64 i_cycles) { m_cycleBase += i_cycles; }
+    // Sleeps up to i_ns unless a stop comes first.
+    void pacingSleep(qint64 i_ns);
 
 private:
     friend class Thread;
     void threadRun();
-    // Sleeps up to i_ns unless a stop comes first.
-    void pacingSleep(qint64 i_ns);
 
     std::atomic<int> m_stopRequest{0};
     std::atomic<qint64> m_cycleCounter{0};

@@ -12,6 +12,9 @@
 #include "cRawPlayerFactory.h"
 #include "cRawRecorderStation.h"
 #include "cSceneFileStation.h"
+#include "cSerialPort.h"
+#include "cTcpReceiver.h"
+#include "cUdpReceiver.h"
 #include "cSvgIo.h"
 #include "mediacoreImgIoEmf.h"
 #include "mediacore/cMultiPlayerStation.h"
@@ -77,6 +80,9 @@ void registerAll()
     cStation::registercStation(QStringLiteral("sink/binaryRecorder"), [] { return new cRawRecorderStation(); });
     cStation::registercStation(QStringLiteral("sink/msgRecorder"), [] { return new cMsgRecorderStation(); });
     cStation::registercStation(QStringLiteral("sink/sceneFile"), [] { return new cSceneFileStation(); });
+    cStation::registercStation(QStringLiteral("source/serialPort"), [] { return new cSerialPort(); });
+    cStation::registercStation(QStringLiteral("source/udp"), [] { return new cUdpReceiver(); });
+    cStation::registercStation(QStringLiteral("source/tcp"), [] { return new cTcpReceiver(); });
 }
 
 // The file cache starts with the application, so that its lock and index

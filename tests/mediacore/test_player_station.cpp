@@ -128,7 +128,7 @@ TEST_F(PlayerStation, RegistersItsTypesAndPlayerFileTypesWithTheRowsOfLaterParts
     // The library's station types; pending: not built yet.
     const Row stations[] = {
         {"sink/audio", true}, {"sink/cache", true}, {"source/player", false}, {"sink/imgRecorder", false},
-        {"sink/binaryRecorder", true}, {"sink/msgRecorder", true}, {"source/serialPort", true},
+        {"sink/binaryRecorder", true}, {"sink/msgRecorder", true}, {"source/serialPort", false},
         {"sink/sceneFile", false}, {"source/jaehne/uint8", true}, {"source/jaehne/uint16", true},
         {"source/jaehne/sint16", true}, {"source/jaehne/sint32", true}, {"source/jaehne/float32", true},
         {"source/jaehne/float64", true}, {"source/tone/sint16", true}, {"source/tone/float32", true},
@@ -136,7 +136,7 @@ TEST_F(PlayerStation, RegistersItsTypesAndPlayerFileTypesWithTheRowsOfLaterParts
         {"source/triangle/sint16", true}, {"source/triangle/float32", true}, {"source/triangle/float64", true},
         {"source/triangle/complex32", true}, {"source/triangle/complex64", true}, {"source/slope/uint16", true},
         {"source/slope/sint16", true}, {"source/slope/sint32", true}, {"source/slope/uint32", true},
-        {"source/slope/float32", true}, {"source/slope/float64", true}, {"source/udp", true}, {"source/tcp", true},
+        {"source/slope/float32", true}, {"source/slope/float64", true}, {"source/udp", false}, {"source/tcp", false},
         {"sink/imageSplitter", true},
     };
     EXPECT_EQ(sizeof(stations) / sizeof(stations[0]), 33u);
