@@ -5,6 +5,7 @@
 #include "kvarscope/registerKvarStation.h"
 
 // The stations' headers, one a line, in the order of the list below.
+#include "kvarscope/ConfigureKvarStation.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ void registerStations()
 {
     // registerKvarStation<TransformByLutStation>(QStringLiteral("KVAR/Calib/TransformByLut"));
     // registerKvarStation<BatchRecordingStation>(QStringLiteral("KVAR/BatchRecordingStation"));
-    // registerKvarStation<ConfigureKvarStation>(QStringLiteral("KVAR/ConfigureKvar"));
+    registerKvarStation<ConfigureKvarStation>(QStringLiteral("KVAR/ConfigureKvar"));
     // registerKvarStation<TrackedObjectListConverterStation>(QStringLiteral("KVAR/Converter/TrackedObjectListConverter"));
     // registerKvarStation<ConverterStation<MultilineCountingResultsConverter, 32>>(QStringLiteral("KVAR/Converter/MultilineCountingResultsConverter"));
     // registerKvarStation<ConverterStation<CountResultsConverter, 35>>(QStringLiteral("KVAR/Converter/CountResultsConverter"));

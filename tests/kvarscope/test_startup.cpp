@@ -2,6 +2,7 @@
 // order, its trace channels with their colours and states, and the mode
 // texts of the sensor-mode station.
 
+#include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -40,7 +41,7 @@ struct Registration
 const Registration kRegistrations[] = {
     {"KVAR/Calib/TransformByLut", "TransformByLutStation", 69, Pending, nullptr},
     {"KVAR/BatchRecordingStation", "BatchRecordingStation", 72, Pending, nullptr},
-    {"KVAR/ConfigureKvar", "ConfigureKvarStation", 66, Pending, nullptr},
+    {"KVAR/ConfigureKvar", "ConfigureKvarStation", 66, Built, &typeid(ConfigureKvarStation)},
     {"KVAR/Converter/TrackedObjectListConverter", "TrackedObjectListConverterStation", 66, Pending, nullptr},
     {"KVAR/Converter/MultilineCountingResultsConverter", "ConverterStation<MultilineCountingResultsConverter, 32>", 70,
      Pending, nullptr},
@@ -95,7 +96,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 42;
+constexpr int kPendingCount = 41;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
