@@ -3,6 +3,7 @@
 // texts of the sensor-mode station.
 
 #include "kvarscope/ConfigureKvarStation.h"
+#include "kvarscope/CreateCalibStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -91,12 +92,12 @@ const Registration kRegistrations[] = {
     {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Pending, nullptr},
     {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Pending, nullptr},
     {"KVAR/DateTimeVisualizer", "DateTimeVisualizerStation", 71, Pending, nullptr},
-    {"KVAR/Params/CreateCalibStation", "CreateCalibStation", 66, Pending, nullptr},
+    {"KVAR/Params/CreateCalibStation", "CreateCalibStation", 66, Built, &typeid(CreateCalibStation)},
     {"KVAR/ZoneOccupancyVisualizer", "ZoneOccupancyVisualizerStation", 73, Pending, nullptr},
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 41;
+constexpr int kPendingCount = 40;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
