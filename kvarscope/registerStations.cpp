@@ -7,6 +7,7 @@
 // The stations' headers, one a line, in the order of the list below.
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/converters/TrackedObjectListConverterStation.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ void registerStations()
     // registerKvarStation<TransformByLutStation>(QStringLiteral("KVAR/Calib/TransformByLut"));
     // registerKvarStation<BatchRecordingStation>(QStringLiteral("KVAR/BatchRecordingStation"));
     registerKvarStation<ConfigureKvarStation>(QStringLiteral("KVAR/ConfigureKvar"));
-    // registerKvarStation<TrackedObjectListConverterStation>(QStringLiteral("KVAR/Converter/TrackedObjectListConverter"));
+    registerKvarStation<TrackedObjectListConverterStation>(QStringLiteral("KVAR/Converter/TrackedObjectListConverter"));
     // registerKvarStation<ConverterStation<MultilineCountingResultsConverter, 32>>(QStringLiteral("KVAR/Converter/MultilineCountingResultsConverter"));
     // registerKvarStation<ConverterStation<CountResultsConverter, 35>>(QStringLiteral("KVAR/Converter/CountResultsConverter"));
     // registerKvarStation<ConverterStation<ZoneMonitoringConverter, 33>>(QStringLiteral("KVAR/Converter/ZoneMonitoringConverter"));

@@ -4,6 +4,7 @@
 
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -43,7 +44,8 @@ const Registration kRegistrations[] = {
     {"KVAR/Calib/TransformByLut", "TransformByLutStation", 69, Pending, nullptr},
     {"KVAR/BatchRecordingStation", "BatchRecordingStation", 72, Pending, nullptr},
     {"KVAR/ConfigureKvar", "ConfigureKvarStation", 66, Built, &typeid(ConfigureKvarStation)},
-    {"KVAR/Converter/TrackedObjectListConverter", "TrackedObjectListConverterStation", 66, Pending, nullptr},
+    {"KVAR/Converter/TrackedObjectListConverter", "TrackedObjectListConverterStation", 66, Built,
+     &typeid(TrackedObjectListConverterStation)},
     {"KVAR/Converter/MultilineCountingResultsConverter", "ConverterStation<MultilineCountingResultsConverter, 32>", 70,
      Pending, nullptr},
     {"KVAR/Converter/CountResultsConverter", "ConverterStation<CountResultsConverter, 35>", 70, Pending, nullptr},
@@ -97,7 +99,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 40;
+constexpr int kPendingCount = 39;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
