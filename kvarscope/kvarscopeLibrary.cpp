@@ -3,6 +3,8 @@
 // texts, the drawing resources of the visualizers.
 #include "kvarscope/kvarscopeLibrary.h"
 
+#include "kvarscope/visualizers/TrackedObjVisResources.h"
+
 #include "kvarscope/registerKvarStation.h"
 
 #include "basecore/cTracer.h"
@@ -90,7 +92,8 @@ cKvarscopeLibrary::cKvarscopeLibrary()
     modeTexts[size_t(EModeText::KvarM)] = QStringLiteral("KVAR-M");
     modeTexts[size_t(EModeText::KvarRS)] = QStringLiteral("KVAR-RS");
 
-    // The drawing resources of the visualizers follow here.
+    // The drawing resources of the visualizers.
+    trackedObjVisResources();
 }
 
 cKvarscopeLibrary s_library;

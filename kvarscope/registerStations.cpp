@@ -8,6 +8,7 @@
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
+#include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 
 #include <QString>
 
@@ -48,7 +49,7 @@ void registerStations()
     // registerKvarStation<ParamLoaderStation<MasterSlaveParams_t, XmlLoader>>(QStringLiteral("KVAR/Params/MasterSlaveParamLoader"));
     // registerKvarStation<ParamLoaderStation<QMap<QString, QVariant>, SimpleXmlLoader>>(QStringLiteral("KVAR/Params/KvarmGlobalParamLoader"));
     // registerKvarStation<RecControlStation>(QStringLiteral("KVAR/RecControlStation"));
-    // registerKvarStation<TrackedObjListVisualizerStation>(QStringLiteral("KVAR/TrackedObjListVisualizer"));
+    registerKvarStation<TrackedObjListVisualizerStation>(QStringLiteral("KVAR/TrackedObjListVisualizer"));
     // registerKvarStation<UWBDataVisualizerStation>(QStringLiteral("KVAR/UWBDataVisualizer"));
     // registerKvarStation<VisDataManagerStation>(QStringLiteral("KVAR/VisDataManagerStation"));
     // registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));

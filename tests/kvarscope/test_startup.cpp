@@ -5,6 +5,7 @@
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
+#include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -87,7 +88,8 @@ const Registration kRegistrations[] = {
     {"KVAR/Params/KvarmGlobalParamLoader", "ParamLoaderStation<QMap<QString,QVariant>, SimpleXmlLoader>", 67, Pending,
      nullptr},
     {"KVAR/RecControlStation", "RecControlStation", 72, Pending, nullptr},
-    {"KVAR/TrackedObjListVisualizer", "TrackedObjListVisualizerStation", 66, Pending, nullptr},
+    {"KVAR/TrackedObjListVisualizer", "TrackedObjListVisualizerStation", 66, Built,
+     &typeid(TrackedObjListVisualizerStation)},
     {"KVAR/UWBDataVisualizer", "UWBDataVisualizerStation", 73, Pending, nullptr},
     {"KVAR/VisDataManagerStation", "VisDataManagerStation", 71, Pending, nullptr},
     {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Pending, nullptr},
@@ -99,7 +101,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 39;
+constexpr int kPendingCount = 38;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
