@@ -23,6 +23,9 @@ find_package(OpenCV 4.6 REQUIRED COMPONENTS core imgproc calib3d photo features2
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET GLOBAL
   libavformat libavcodec libavutil libavdevice libswscale)
 
+# The sensor plug-in unpacks its recordings' gzip members with QuaZip.
+find_package(QuaZip-Qt5 1.0 REQUIRED)
+
 # The single-threaded OpenBLAS and LAPACKE of the double matrices.
 include(OrvBlas)
 

@@ -1,0 +1,458 @@
+#include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
+
+#include "kvarscope/geometry/TRVX_Projection.h"
+#include "kvarscope/kvarscopeLibrary.h"
+#include "kvarscope/visualizers/TrackedObjVisResources.h"
+
+#include "viewcore/cDeleteViscom.h"
+#include "viewcore/cMainWindow.h"
+
+#include "basecore/cMsgFileIO.h"
+#include "basecore/cTracer.h"
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QFont>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace {
+
+using kvarscope::trackedObjVisResources;
+
+constexpr int kGroupRecordBytes = 120;
+constexpr int kMaxGroupRecords = 100;
+const char* const kGroupLayer = "GroupVis";
+const char* const kResultLayer = "ClsResultVis";
+
+cTracer& errorTracer()
+{
+    return kvarscope::tracer(kvarscope::ETrace::TrackedObjListVisualizerError);
+}
+
+// The index into the colour sets of an object class; White for the rest.
+int colourIndex(qint32 i_objectClass)
+{
+    switch (i_objectClass) {
+    case 1: return 0; // Red
+    case 2: return 1; // Yellow
+    case 3: return 2; // Green
+    case 5: return 4; // Blue
+    case 6: return 3; // Purple
+    case 8: return 5; // Orange
+    default: return 6; // White
+    }
+}
+
+c2DPoint<int> truncated(const TRVX_Vec2& i_pixel)
+{
+    return c2DPoint<int>(int(i_pixel.x), int(i_pixel.y));
+}
+
+QAction* action(const char* i_name)
+{
+    return cMainWindow::instance().getAction(QString::fromLatin1(i_name));
+}
+
+} // namespace
+
+TrackedObjListVisualizerStation::TrackedObjListVisualizerStation()
+    : m_stereoCalibGroup(this, &TrackedObjListVisualizerStation::processStereoCalib, "stereoCalib")
+    , m_msfModeGroup(this, &TrackedObjListVisualizerStation::processMsfModeInfo, "msfModeInfo")
+    , m_zoomGroup(this, &TrackedObjListVisualizerStation::processZoomFactor, "zoomFactor")
+    , m_debugPatchGroup(this, &TrackedObjListVisualizerStation::processDebugPatches, "debugPatchList")
+    , m_trackedObjGroup(this, &TrackedObjListVisualizerStation::processTrackedObjects, "trackedObjList")
+    , m_filenamesGroup(this, &TrackedObjListVisualizerStation::processGroupRecording, "filenames")
+    , m_tarFilenameGroup(this, &TrackedObjListVisualizerStation::processSelectionFile, "tarFilename")
+    , m_imgGroup(this, &TrackedObjListVisualizerStation::processImage, "img")
+    , m_viscom(this, QStringLiteral("viscom"), 50000)
+    , m_patchImg(this, QStringLiteral("patchImg"), 5)
+{
+    const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
+    m_trackPen = resources.trackPen;
+    m_strongBrush = resources.strongBrush;
+    m_weakBrush = resources.weakBrush;
+    m_resultPen = resources.resultPen;
+
+    m_stereoCalibGroup.registerOutPorts({});
+    m_msfModeGroup.registerOutPorts({});
+    m_zoomGroup.registerOutPorts({});
+    m_debugPatchGroup.registerOutPorts({&m_patchImg});
+    m_trackedObjGroup.registerOutPorts({&m_viscom});
+    m_filenamesGroup.registerOutPorts({});
+    m_tarFilenameGroup.registerOutPorts({});
+    m_imgGroup.registerOutPorts({});
+
+    if (QAction* tracks = action("actionToggleTracks")) {
+        tracks->setCheckable(true);
+        tracks->setChecked(true);
+    }
+    if (QAction* info = action("actionToggleInfo")) {
+        info->setCheckable(true);
+        info->setChecked(false);
+    }
+    cMainWindow::instance().connectAction(QStringLiteral("actionToggleTracks"), this, "triggered()",
+                                          "toggleTracks()", false);
+    cMainWindow::instance().connectAction(QStringLiteral("actionToggleInfo"), this, "triggered()", "toggleInfo()",
+                                          false);
+
+    getParams()[QStringLiteral("ShowPatchResults")].setRefData(m_showPatchResults, cObj::ObjFlagNone);
+    getParams()[QStringLiteral("ExtractPatches")].setRefData(m_extractPatches, cObj::ObjFlagNone);
+}
+
+TrackedObjListVisualizerStation::~TrackedObjListVisualizerStation() = default;
+
+void TrackedObjListVisualizerStation::start(QFlags<EStartReason> i_reason)
+{
+    cStation::start(i_reason);
+    if (i_reason == QFlags<EStartReason>(StartReasonResume))
+        return;
+    deleteAllEntries();
+}
+
+QString TrackedObjListVisualizerStation::makeInfoText(const TrackedObject& i_object)
+{
+    return QStringLiteral("ID: ") + QString::number(quint32(i_object.trackId)) + QStringLiteral("\nHeight: ") +
+           QString::number(i_object.height / 10) + QStringLiteral("\nDwell: ") +
+           QString::number(quint32(i_object.dwell) / 20u) + QStringLiteral("\n");
+}
+
+bool TrackedObjListVisualizerStation::infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box)
+{
+    const int w = int(double(i_zoom) * 65.0);
+    const int h = int(double(i_zoom) * 45.0);
+    o_box = cRect<int>(0, 0, 0, 0);
+    const int x = i_foot.getX(), y = i_foot.getY();
+    if (x < w || y < h)
+        return false;
+    o_box = cRect<int>(c2DPoint<int>(x - w, y - h), c2DPoint<int>(x, y));
+    return true;
+}
+
+void TrackedObjListVisualizerStation::appendGroupRecords(const cMsg& i_msg, QVector<GroupRecord>& io_records)
+{
+    // Bounded by the payload and by the hundred records a message holds.
+    const unsigned char* data = i_msg.getArray();
+    const int length = int(i_msg.getLength());
+    if (!data || length < 4)
+        return;
+    const qint32 count = qFromLittleEndian<qint32>(data);
+    const int fitting = (length - 4) / kGroupRecordBytes;
+    const int records = std::min({count < 0 ? 0 : int(count), fitting, kMaxGroupRecords});
+    for (int r = 0; r < records; ++r) {
+        const unsigned char* p = data + 4 + r * kGroupRecordBytes;
+        GroupRecord record;
+        for (int i = 0; i < 24; ++i)
+            record.memberIds[size_t(i)] = qFromLittleEndian<qint32>(p + 4 * i);
+        record.firstFrame = qFromLittleEndian<quint32>(p + 96);
+        record.lastFrame = qFromLittleEndian<quint32>(p + 100);
+        record.memberCount = qFromLittleEndian<qint32>(p + 104);
+        io_records.append(record);
+    }
+}
+
+void TrackedObjListVisualizerStation::toggleTracks()
+{
+    if (QAction* tracks = action("actionToggleTracks"))
+        m_tracksVisible = tracks->isChecked();
+    cProject* project = cProjectManager::instance().getProject();
+    if (project && project->isPlaying())
+        return;
+    if (QAction* repeat = action("actionRepeat"))
+        repeat->trigger();
+}
+
+void TrackedObjListVisualizerStation::toggleInfo()
+{
+    if (QAction* info = action("actionToggleInfo"))
+        m_infoVisible = info->isChecked();
+    if (QAction* repeat = action("actionRepeat"))
+        repeat->trigger();
+}
+
+void TrackedObjListVisualizerStation::processStereoCalib(cBufferT<StereoCalibration_flt>* i_buffer)
+{
+    m_calibration = i_buffer->getValue();
+    m_calibrationReceived = true;
+}
+
+void TrackedObjListVisualizerStation::processMsfModeInfo(cBufferT<cMapObj>* i_buffer)
+{
+    bool active = false;
+    if (!i_buffer->getValue().getValue<bool>(active, QStringLiteral("MSFMode_Active")))
+        active = false;
+    m_msfModeActive = active;
+}
+
+void TrackedObjListVisualizerStation::processZoomFactor(cBufferT<float>* i_buffer)
+{
+    m_zoomFactor = i_buffer->getValue();
+}
+
+void TrackedObjListVisualizerStation::processDebugPatches(cBufferT<DebugPatchList>* i_buffer)
+{
+    const DebugPatchList& list = i_buffer->getValue();
+    m_patchQueue += list.patches;
+    if (!list.patches.isEmpty())
+        m_patchImg.send(list.patches.first().image, m_debugPatchGroup.getStamp());
+}
+
+void TrackedObjListVisualizerStation::processImage(cBufferT<cImg>* i_buffer)
+{
+    for (int i = m_patchQueue.size() - 1; i >= 0; --i) {
+        DebugPatch& patch = m_patchQueue[i];
+        if (patch.padWord == 0) {
+            patch.padWord = 1;
+            continue;
+        }
+        m_patchQueue.remove(i);
+    }
+    if (m_extractPatches) {
+        m_lastImage = i_buffer->getValue();
+        m_lastImage.detach();
+    }
+}
+
+void TrackedObjListVisualizerStation::processSelectionFile(cBufferT<QString>* i_buffer)
+{
+    // The selection file and the sample folders come with sample capture;
+    // until then the name only fixes where they would go.
+    const QFileInfo info(i_buffer->getValue());
+    m_selEntries.clear();
+    m_sampleCounter = 0;
+    m_sampleFolder = info.absolutePath();
+    m_baseName = info.completeBaseName();
+}
+
+void TrackedObjListVisualizerStation::processGroupRecording(cBufferT<cVectorObj>* i_buffer)
+{
+    m_groupRecords.clear();
+    const cVectorObj& files = i_buffer->getValue();
+    if (files.getNumEntries() == 0) {
+        errorTracer() << "Empty object received in port: " << m_filenamesGroup.getPortsDescription();
+        errorTracer().endMessage(__FILE__, __LINE__);
+        return;
+    }
+    QString recording;
+    for (unsigned i = 0; i < files.getNumEntries(); ++i) {
+        const cObj* element = files.getSubObject(i);
+        if (!element || element->getNumEntries() == 0)
+            return;
+        QString name;
+        if (!element->getSubObject(0u)->getValue<QString>(name))
+            continue;
+        if (QFileInfo(name).suffix() == QLatin1String("rec"))
+            recording = name;
+    }
+    if (recording.isEmpty()) {
+        errorTracer() << "No rec file found";
+        errorTracer().endMessage(__FILE__, __LINE__);
+        return;
+    }
+    cMsgFileIO file;
+    cMapObj header;
+    if (!file.readRecFile(recording, recording, header)) {
+        errorTracer() << "Could not read rec file";
+        errorTracer().endMessage(__FILE__, __LINE__);
+        return;
+    }
+    for (quint32 frame = 0; frame < file.getNumFrames(); ++frame) {
+        for (;;) {
+            const cMsg message = file.readMessage();
+            if (message.getType() == cMsg::Invalid)
+                break;
+            if (message.getID() == 40)
+                appendGroupRecords(message, m_groupRecords);
+            if (message.getType() == cMsg::Frame)
+                break;
+        }
+    }
+}
+
+void TrackedObjListVisualizerStation::sendViscom(cViscom* i_viscom)
+{
+    m_viscom.send(QExplicitlySharedDataPointer<cViscom>(i_viscom), m_trackedObjGroup.getStamp());
+}
+
+void TrackedObjListVisualizerStation::deleteEntry(int i_index)
+{
+    sendViscom(new cDeleteViscom(m_entries[i_index].name));
+    m_entries.remove(i_index);
+}
+
+void TrackedObjListVisualizerStation::deleteAllEntries()
+{
+    for (int i = m_entries.size() - 1; i >= 0; --i)
+        deleteEntry(i);
+}
+
+void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObjectList>* i_buffer)
+{
+    m_list = i_buffer->getValue();
+    sendViscom(new cDeleteViscom(QString::fromLatin1(kResultLayer)));
+    if (!m_calibrationReceived)
+        return;
+    if (!m_tracksVisible) {
+        deleteAllEntries();
+        return;
+    }
+    for (TrackedObjVisItem& entry : m_entries)
+        entry.updated = false;
+    m_footPoints.clear();
+    m_sampleCandidates.clear();
+    for (const TrackedObject& object : m_list.objects)
+        drawTrackedObject(object);
+    for (int i = m_entries.size() - 1; i >= 0; --i)
+        if (!m_entries[i].updated)
+            deleteEntry(i);
+    drawGroups();
+}
+
+void TrackedObjListVisualizerStation::setClassColours(qint32 i_objectClass)
+{
+    const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
+    const size_t index = size_t(colourIndex(i_objectClass));
+    m_trackPen.setColor(resources.weak[index]);
+    m_strongBrush.setColor(resources.strong[index]);
+    m_weakBrush.setColor(resources.weak[index]);
+}
+
+void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_object)
+{
+    const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
+    const TRVX_Vec3 p{float(i_object.position.getX()), float(i_object.position.getY()), float(i_object.position.getZ())};
+    const TRVX_Vec3 footWorld = m_list.coordinateMode == 2 ? TRVX_Vec3{p.x, 0.0f, p.z}
+                                                           : TRVX_Vec3{p.x, p.y, m_calibration.mounting.mountingHeight};
+    TRVX_Vec2 footPixel{0.0f, 0.0f}, headPixel{0.0f, 0.0f};
+    TRVX_ProjectToPixel(footWorld, footPixel, m_calibration.pose, m_calibration.intrinsics);
+    TRVX_ProjectToPixel(p, headPixel, m_calibration.pose, m_calibration.intrinsics);
+    const c2DPoint<int> foot = truncated(footPixel);
+    const c2DPoint<int> head = truncated(headPixel);
+    m_footPoints.append(foot);
+
+    setClassColours(i_object.objectClass);
+
+    int found = -1;
+    for (int i = m_entries.size() - 1; i >= 0 && found < 0; --i)
+        if (m_entries[i].trackId == i_object.trackId)
+            found = i;
+
+    if (m_extractPatches) {
+        const c2DPoint<float> footPoint(footPixel.x, footPixel.y), headPoint(headPixel.x, headPixel.y);
+        for (SampleCandidate& candidate : m_sampleCandidates)
+            if (candidate.trackId == i_object.trackId) {
+                candidate.footPoint = footPoint;
+                candidate.headPoint = headPoint;
+            }
+        m_sampleCandidates.append(SampleCandidate{i_object.trackId, footPoint, headPoint});
+    }
+
+    cRect<int> box;
+    const bool fits = infoBoxRect(foot, m_zoomFactor, box);
+    const QString text = makeInfoText(i_object);
+    const QFont font(QStringLiteral("Arial"), int(std::ceil(double(m_zoomFactor) * 7.0)), -1, false);
+    const int footRadius = m_msfModeActive ? 14 : 8;
+    const bool showInfo = m_infoVisible && fits;
+    const cRect<int> textRect = box.translated(8, 5);
+    const c2DLine<int> line(foot, head);
+
+    if (found < 0) {
+        TrackedObjVisItem entry;
+        entry.trackId = i_object.trackId;
+        entry.name = QStringLiteral("TrackedObjVis") + QString::number(quint32(i_object.trackId));
+        entry.footCircle = new cCircleViscomT<int>(cCircle<int>(foot, footRadius), entry.name, QPen(Qt::NoPen),
+                                                   m_weakBrush, 0);
+        entry.headCircle = new cCircleViscomT<int>(cCircle<int>(head, 13), entry.name, QPen(Qt::NoPen),
+                                                   m_strongBrush, 0);
+        entry.heightLine = new cLineViscomT<int>(line, entry.name, m_trackPen, 0);
+        entry.infoBox = new cRoundRectViscomT<int>(box, entry.name, 6.0, 6.0, Qt::AbsoluteSize, QPen(Qt::NoPen),
+                                                   resources.boxBrush, 0);
+        entry.infoText = new cTextViscom(QString(), entry.name, textRect, resources.textPen, 1);
+        entry.infoText->setFont(font);
+
+        entry.footCircle->setAntialiasing(true);
+        sendViscom(entry.footCircle.data());
+        if (!m_msfModeActive) {
+            entry.headCircle->setAntialiasing(true);
+            sendViscom(entry.headCircle.data());
+            entry.heightLine->setAntialiasing(true);
+            sendViscom(entry.heightLine.data());
+        }
+        entry.infoBox->setAntialiasing(true);
+        if (showInfo) {
+            entry.infoBox->show();
+            entry.infoText->setText(text);
+        } else {
+            entry.infoBox->hide();
+        }
+        sendViscom(entry.infoBox.data());
+        entry.infoText->setAntialiasing(true);
+        sendViscom(entry.infoText.data());
+        entry.updated = true;
+        m_entries.append(entry);
+    } else {
+        TrackedObjVisItem& entry = m_entries[found];
+        entry.footCircle->setCircle(cCircle<int>(foot, footRadius));
+        entry.footCircle->setBrush(m_weakBrush);
+        entry.headCircle->setCircle(cCircle<int>(head, 13));
+        entry.headCircle->setBrush(m_strongBrush);
+        entry.heightLine->setLine(line);
+        entry.heightLine->setPen(m_trackPen);
+        entry.infoBox->setRect(box);
+        entry.infoText->setBackGroundRect(textRect);
+        if (showInfo) {
+            entry.infoBox->show();
+            entry.infoText->setText(text);
+            entry.infoText->setFont(font);
+        } else {
+            entry.infoBox->hide();
+            entry.infoText->setText(QString());
+        }
+        entry.updated = true;
+    }
+
+    if (m_showPatchResults) {
+        for (const DebugPatch& patch : m_patchQueue) {
+            if (patch.patchId != i_object.trackId)
+                continue;
+            m_resultPen.setColor(patch.patchInfo == 1 ? resources.resultGreen : resources.resultRed);
+            sendViscom(new cCircleViscomT<int>(cCircle<int>(foot, 17), QString::fromLatin1(kResultLayer), m_resultPen,
+                                               QBrush(Qt::NoBrush), 0));
+        }
+    }
+}
+
+void TrackedObjListVisualizerStation::drawGroups()
+{
+    const QString layer = QString::fromLatin1(kGroupLayer);
+    sendViscom(new cDeleteViscom(layer));
+    if (m_footPoints.size() != m_list.objects.size())
+        return;
+    const QPen& pen = trackedObjVisResources().groupPen;
+    const quint32 frame = quint32(m_list.frameNumber);
+    for (const GroupRecord& group : m_groupRecords) {
+        if (group.firstFrame > frame || frame > group.lastFrame)
+            continue;
+        QVector<c2DPoint<int>> points;
+        const int members = std::min(std::max(group.memberCount, 0), 24);
+        for (int m = 0; m < members; ++m)
+            for (int o = 0; o < m_list.objects.size(); ++o)
+                if (m_list.objects[o].trackId == group.memberIds[size_t(m)])
+                    points.append(m_footPoints[o]);
+        if (points.size() >= 2) {
+            qint64 sx = 0, sy = 0;
+            for (const c2DPoint<int>& point : points) {
+                sx += point.getX();
+                sy += point.getY();
+            }
+            const c2DPoint<int> centre(int(sx / points.size()), int(sy / points.size()));
+            for (const c2DPoint<int>& point : points)
+                sendViscom(new cLineViscomT<int>(c2DLine<int>(centre, point), layer, pen, 0));
+        } else if (points.size() == 1) {
+            sendViscom(new cCircleViscomT<int>(cCircle<int>(points.first(), 14), layer, pen, QBrush(Qt::NoBrush), 0));
+        }
+    }
+}

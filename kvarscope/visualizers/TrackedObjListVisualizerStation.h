@@ -1,0 +1,162 @@
+#pragma once
+// "KVAR/TrackedObjListVisualizer": the sensor's tracked objects drawn over the
+// camera image. One set of overlay items per track (foot and head circles,
+// the line between them and an info box), coloured by the object's class and
+// deleted when the track is gone; groups of tracks joined by lines; debug
+// patches queued for two image steps, their classification results marked.
+
+#include "kvarscope/kvarscope_export.h"
+
+#include "kvarscope/TrackedObjectList.h"
+#include "kvarscope/converters/DebugPatchList.h"
+#include "kvarscope/geometry/StereoCalibration_flt.h"
+
+#include "viewcore/cCircleViscomT.h"
+#include "viewcore/cLineViscomT.h"
+#include "viewcore/cRoundRectViscomT.h"
+#include "viewcore/cTextViscom.h"
+#include "viewcore/cViscomPort.h"
+
+#include "basecore/c2DPoint.h"
+#include "basecore/cMsg.h"
+#include "basecore/cMapObj.h"
+#include "basecore/cVectorObj.h"
+#include "flowcore/cOPort.h"
+#include "flowcore/cPortGroup.h"
+#include "flowcore/cStation.h"
+#include "pixcore/cIPortImg.h"
+#include "pixcore/cImg.h"
+#include "pixcore/cOPortImg.h"
+#include "pixcore/cPortFloat.h"
+
+#include <QBrush>
+#include <QPen>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <atomic>
+
+// One record of message id 40: a group of tracks over a range of frames.
+struct GroupRecord
+{
+    std::array<qint32, 24> memberIds{};
+    quint32 firstFrame = 0;
+    quint32 lastFrame = 0;
+    qint32 memberCount = 0;
+};
+
+struct SampleCandidate
+{
+    qint32 trackId = 0;
+    c2DPoint<float> footPoint;
+    c2DPoint<float> headPoint;
+};
+
+struct SelEntry
+{
+    quint32 trackId = 0;
+    QString className;
+};
+
+// The overlay items of one drawn track; the viewer holds further references
+// to the items it was sent, so changes through the entry show at once.
+struct TrackedObjVisItem
+{
+    qint32 trackId = 0;
+    bool updated = false;
+    QString name;
+    QExplicitlySharedDataPointer<cCircleViscomT<int>> footCircle;
+    QExplicitlySharedDataPointer<cCircleViscomT<int>> headCircle;
+    QExplicitlySharedDataPointer<cLineViscomT<int>> heightLine;
+    QExplicitlySharedDataPointer<cTextViscom> infoText;
+    QExplicitlySharedDataPointer<cRoundRectViscomT<int>> infoBox;
+};
+
+class KVARSCOPE_EXPORT TrackedObjListVisualizerStation : public cStation
+{
+    Q_OBJECT
+
+public:
+    TrackedObjListVisualizerStation();
+    ~TrackedObjListVisualizerStation() override;
+
+    void start(QFlags<EStartReason> i_reason) override;
+
+    // "ID: ", "Height: " (height / 10) and "Dwell: " (dwell / 20), a line each.
+    static QString makeInfoText(const TrackedObject& i_object);
+    // The box left of and above the foot point, 65 x 45 pixels at zoom 1;
+    // false, with the empty rectangle at the origin, when it does not fit.
+    static bool infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box);
+
+    // Reads the groups of message id 40 from a message recording's payloads.
+    static void appendGroupRecords(const cMsg& i_msg, QVector<GroupRecord>& io_records);
+
+    // For the tests and the parameter view.
+    int getEntryCount() const { return m_entries.size(); }
+    const QVector<TrackedObjVisItem>& getEntries() const { return m_entries; }
+    const QVector<GroupRecord>& getGroupRecords() const { return m_groupRecords; }
+    const QVector<DebugPatch>& getPatchQueue() const { return m_patchQueue; }
+    const QVector<SampleCandidate>& getSampleCandidates() const { return m_sampleCandidates; }
+    bool isTracksVisible() const { return m_tracksVisible; }
+    bool isInfoVisible() const { return m_infoVisible; }
+
+public slots:
+    void toggleTracks();
+    void toggleInfo();
+
+private:
+    void processStereoCalib(cBufferT<StereoCalibration_flt>* i_buffer);
+    void processMsfModeInfo(cBufferT<cMapObj>* i_buffer);
+    void processZoomFactor(cBufferT<float>* i_buffer);
+    void processDebugPatches(cBufferT<DebugPatchList>* i_buffer);
+    void processTrackedObjects(cBufferT<TrackedObjectList>* i_buffer);
+    void processGroupRecording(cBufferT<cVectorObj>* i_buffer);
+    void processSelectionFile(cBufferT<QString>* i_buffer);
+    void processImage(cBufferT<cImg>* i_buffer);
+
+    void drawTrackedObject(const TrackedObject& i_object);
+    void drawGroups();
+    void deleteEntry(int i_index);
+    void deleteAllEntries();
+    void sendViscom(cViscom* i_viscom);
+    void setClassColours(qint32 i_objectClass);
+
+    cPortGroup<StereoCalibration_flt> m_stereoCalibGroup;
+    cPortGroup<cMapObj> m_msfModeGroup;
+    cPortGroup<float> m_zoomGroup;
+    cPortGroup<DebugPatchList> m_debugPatchGroup;
+    cPortGroup<TrackedObjectList> m_trackedObjGroup;
+    cPortGroup<cVectorObj> m_filenamesGroup;
+    cPortGroup<QString> m_tarFilenameGroup;
+    cPortGroup<cImg> m_imgGroup;
+    cOPort<QExplicitlySharedDataPointer<cViscom>> m_viscom;
+    cOPort<cImg> m_patchImg;
+
+    StereoCalibration_flt m_calibration;
+    TrackedObjectList m_list;
+    QVector<DebugPatch> m_patchQueue;
+    bool m_calibrationReceived = false;
+    QVector<TrackedObjVisItem> m_entries;
+    QVector<GroupRecord> m_groupRecords;
+    QVector<c2DPoint<int>> m_footPoints;
+    QVector<SelEntry> m_selEntries;
+    QVector<SampleCandidate> m_sampleCandidates;
+    cImg m_lastImage;
+    // Written by the slots on the GUI thread, read by the handlers.
+    std::atomic<bool> m_tracksVisible{true};
+    std::atomic<bool> m_infoVisible{false};
+    bool m_msfModeActive = false;
+    bool m_showPatchResults = false;
+    bool m_extractPatches = false;
+    QString m_sampleFolder;
+    QString m_baseName;
+    float m_zoomFactor = 1.0f;
+    unsigned int m_sampleCounter = 0;
+
+    // This station's working pens and brushes, recoloured per object.
+    QPen m_trackPen;
+    QBrush m_strongBrush;
+    QBrush m_weakBrush;
+    QPen m_resultPen;
+};

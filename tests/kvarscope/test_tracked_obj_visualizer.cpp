@@ -1,0 +1,530 @@
+// The tracked-object visualizer: which overlay items a list sends, how
+// existing tracks are updated in place and gone ones deleted, the class
+// colours, the info box, the MSF mode, the toggles, groups from the message
+// recording and the queue of debug patches.
+
+#include "kvarscope/geometry/TRVX_Projection.h"
+#include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
+#include "kvarscope/visualizers/TrackedObjVisResources.h"
+
+#include "stationPorts.h"
+#include "testStations.h"
+#include "traceCapture.h"
+
+#include "viewcore/cMainWindow.h"
+
+#include "basecore/cMsgFileIO.h"
+#include "basecore/cVectorObj.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace pixtest;
+
+namespace {
+
+using ViscomPtr = QExplicitlySharedDataPointer<cViscom>;
+
+TrackedObject object(qint32 i_id, double i_x, double i_y, double i_z, qint32 i_class = 0)
+{
+    TrackedObject o;
+    o.trackId = i_id;
+    o.position = c3DPoint<double>(i_x, i_y, i_z);
+    o.height = 1750;
+    o.dwell = 40;
+    o.objectClass = i_class;
+    return o;
+}
+
+TrackedObjectList listOf(const QVector<TrackedObject>& i_objects, qint32 i_mode = 2, qint32 i_frame = 0)
+{
+    TrackedObjectList list;
+    list.objects = i_objects;
+    list.coordinateMode = i_mode;
+    list.frameNumber = i_frame;
+    return list;
+}
+
+c2DPoint<int> projected(const StereoCalibration_flt& i_calib, float i_x, float i_y, float i_z)
+{
+    TRVX_Vec2 pixel;
+    TRVX_ProjectToPixel(TRVX_Vec3{i_x, i_y, i_z}, pixel, i_calib.pose, i_calib.intrinsics);
+    return c2DPoint<int>(int(pixel.x), int(pixel.y));
+}
+
+class TrackedObjVisualizer : public ::testing::Test
+{
+protected:
+    TrackedObjVisualizer()
+    {
+        registerOnce<Feeder<StereoCalibration_flt>>("kvartest/calibFeeder");
+        registerOnce<Feeder<cMapObj>>("kvartest/mapFeeder");
+        registerOnce<Feeder<float>>("kvartest/floatFeeder");
+        registerOnce<Feeder<DebugPatchList>>("kvartest/patchFeeder");
+        registerOnce<Feeder<TrackedObjectList>>("kvartest/listFeeder");
+        registerOnce<Feeder<cVectorObj>>("kvartest/vectorFeeder");
+        registerOnce<Feeder<cImg>>("kvartest/imgFeeder");
+        registerOnce<Recorder<ViscomPtr>>("kvartest/viscomRecorder");
+        registerOnce<Recorder<cImg>>("kvartest/imgRecorder");
+        calib = world.add<Feeder<StereoCalibration_flt>>("kvartest/calibFeeder", "fc");
+        msf = world.add<Feeder<cMapObj>>("kvartest/mapFeeder", "fm");
+        zoom = world.add<Feeder<float>>("kvartest/floatFeeder", "fz");
+        patches = world.add<Feeder<DebugPatchList>>("kvartest/patchFeeder", "fp");
+        lists = world.add<Feeder<TrackedObjectList>>("kvartest/listFeeder", "fl");
+        files = world.add<Feeder<cVectorObj>>("kvartest/vectorFeeder", "ff");
+        images = world.add<Feeder<cImg>>("kvartest/imgFeeder", "fi");
+        station = world.add<TrackedObjListVisualizerStation>("KVAR/TrackedObjListVisualizer", "vis");
+        viscom = world.add<Recorder<ViscomPtr>>("kvartest/viscomRecorder", "out");
+        patchImg = world.add<Recorder<cImg>>("kvartest/imgRecorder", "patch");
+        EXPECT_TRUE(world.join("fc.o1", "vis.stereoCalib"));
+        EXPECT_TRUE(world.join("fm.o1", "vis.msfModeInfo"));
+        EXPECT_TRUE(world.join("fz.o1", "vis.zoomFactor"));
+        EXPECT_TRUE(world.join("fp.o1", "vis.debugPatchList"));
+        EXPECT_TRUE(world.join("fl.o1", "vis.trackedObjList"));
+        EXPECT_TRUE(world.join("ff.o1", "vis.filenames"));
+        EXPECT_TRUE(world.join("fi.o1", "vis.img"));
+        EXPECT_TRUE(world.join("vis.viscom", "out.in"));
+        EXPECT_TRUE(world.join("vis.patchImg", "patch.in"));
+    }
+
+    void sendCalib()
+    {
+        calib->send(calib->o1, calibration, 1);
+        world.run();
+    }
+    void sendList(const TrackedObjectList& i_list, qint64 i_stamp = 10)
+    {
+        lists->send(lists->o1, i_list, i_stamp);
+        world.run();
+    }
+    void sendImage(qint64 i_stamp)
+    {
+        images->send(images->o1, cImg(cImgType::UInt8, 8, 8, 1), i_stamp);
+        world.run();
+    }
+    // What was sent since the last call: kind and name, one per item.
+    QStringList sent()
+    {
+        QStringList lines;
+        const QList<Recorder<ViscomPtr>::Item> items = viscom->items();
+        for (int i = m_seen; i < items.size(); ++i)
+            lines.append(QString::number(int(items[i].value->getKind())) + QLatin1Char(' ') + items[i].value->getName());
+        m_seen = items.size();
+        return lines;
+    }
+    ViscomPtr sentAt(int i_index) const { return viscom->items().at(i_index).value; }
+
+    static QString del(const QString& i_name) { return QString::number(int(cViscomSnapshot::Delete)) + ' ' + i_name; }
+    static QString item(cViscomSnapshot::EKind i_kind, const QString& i_name)
+    {
+        return QString::number(int(i_kind)) + ' ' + i_name;
+    }
+
+    StationWorld world;
+    StereoCalibration_flt calibration;
+    Feeder<StereoCalibration_flt>* calib = nullptr;
+    Feeder<cMapObj>* msf = nullptr;
+    Feeder<float>* zoom = nullptr;
+    Feeder<DebugPatchList>* patches = nullptr;
+    Feeder<TrackedObjectList>* lists = nullptr;
+    Feeder<cVectorObj>* files = nullptr;
+    Feeder<cImg>* images = nullptr;
+    TrackedObjListVisualizerStation* station = nullptr;
+    Recorder<ViscomPtr>* viscom = nullptr;
+    Recorder<cImg>* patchImg = nullptr;
+
+private:
+    int m_seen = 0;
+};
+
+TEST_F(TrackedObjVisualizer, HasItsPortsParametersAndActions)
+{
+    EXPECT_EQ(kvartest::inNames(station), QStringList({"stereoCalib", "msfModeInfo", "zoomFactor", "debugPatchList",
+                                                       "trackedObjList", "filenames", "tarFilename", "img"}));
+    EXPECT_EQ(kvartest::outNames(station), QStringList({"viscom", "patchImg"}));
+    for (const char* key : {"ShowPatchResults", "ExtractPatches"}) {
+        SCOPED_TRACE(key);
+        bool value = true;
+        ASSERT_TRUE(station->getParams().getValue<bool>(value, QString::fromLatin1(key)));
+        EXPECT_FALSE(value);
+    }
+    QAction* tracks = cMainWindow::instance().getAction(QStringLiteral("actionToggleTracks"));
+    QAction* info = cMainWindow::instance().getAction(QStringLiteral("actionToggleInfo"));
+    ASSERT_NE(tracks, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(tracks->isCheckable() && tracks->isChecked());
+    EXPECT_TRUE(info->isCheckable() && !info->isChecked());
+}
+
+TEST_F(TrackedObjVisualizer, WithoutCalibrationOnlyTheResultLayerIsDeleted)
+{
+    sendList(listOf({object(3, 100, 1000, 2000)}));
+    EXPECT_EQ(sent(), QStringList({del("ClsResultVis")}));
+    EXPECT_EQ(station->getEntryCount(), 0);
+}
+
+TEST_F(TrackedObjVisualizer, ANewTrackSendsItsItemsThenIsUpdatedInPlaceAndDeletedWhenGone)
+{
+    sendCalib();
+    sendList(listOf({object(7, 100, 1200, 2500)}), 10);
+    const QString name = QStringLiteral("TrackedObjVis7");
+    EXPECT_EQ(sent(), QStringList({del("ClsResultVis"), item(cViscomSnapshot::Circle, name),
+                                   item(cViscomSnapshot::Circle, name), item(cViscomSnapshot::Line, name),
+                                   item(cViscomSnapshot::RoundRect, name), item(cViscomSnapshot::Text, name),
+                                   del("GroupVis")}));
+    EXPECT_EQ(viscom->stamps().first(), 10);
+    // Mode 2: the foot is the position on the floor plane y = 0.
+    auto foot = static_cast<cCircleViscomT<int>*>(sentAt(1).data());
+    EXPECT_EQ(c2DPoint<int>(foot->getCircle().getX(), foot->getCircle().getY()), projected(calibration, 100, 0, 2500));
+    EXPECT_EQ(foot->getCircle().getRadius(), 8);
+    auto head = static_cast<cCircleViscomT<int>*>(sentAt(2).data());
+    EXPECT_EQ(c2DPoint<int>(head->getCircle().getX(), head->getCircle().getY()), projected(calibration, 100, 1200, 2500));
+    EXPECT_EQ(head->getCircle().getRadius(), 13);
+
+    // Mode 1: the foot is at the mounting height instead of z.
+    sendList(listOf({object(7, 300, 400, 1200)}, 1), 20);
+    EXPECT_EQ(sent(), QStringList({del("ClsResultVis"), del("GroupVis")}));
+    EXPECT_EQ(c2DPoint<int>(foot->getCircle().getX(), foot->getCircle().getY()), projected(calibration, 300, 400, calibration.mounting.mountingHeight));
+    EXPECT_EQ(station->getEntryCount(), 1);
+
+    sendList(listOf({}), 30);
+    EXPECT_EQ(sent(), QStringList({del("ClsResultVis"), del(name), del("GroupVis")}));
+    EXPECT_EQ(station->getEntryCount(), 0);
+}
+
+TEST_F(TrackedObjVisualizer, ClassesChooseStrongAndWeakColours)
+{
+    struct Case
+    {
+        qint32 objectClass;
+        const char* colour;
+        int strongAlpha;
+    };
+    const Case cases[] = {{1, "Red", 110}, {2, "Yellow", 110}, {3, "Green", 110}, {5, "Blue", 255},
+                          {6, "Purple", 110}, {8, "Orange", 110}, {4, "White", 110}, {0, "White", 110},
+                          {9, "White", 110}};
+    sendCalib();
+    int id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objectClass);
+        sendList(listOf({object(++id, 0, 1000, 2000, c.objectClass)}));
+        const QStringList items = sent();
+        ASSERT_EQ(items.size(), 7);
+        const int first = viscom->items().size() - 6;
+        QColor expected(QLatin1String(c.colour));
+        const QColor weak = sentAt(first)->getBrush().color();
+        const QColor strong = sentAt(first + 1)->getBrush().color();
+        EXPECT_EQ(strong.rgb(), expected.rgb());
+        EXPECT_EQ(strong.alpha(), c.strongAlpha);
+        EXPECT_EQ(weak.rgb(), expected.rgb());
+        EXPECT_EQ(weak.alpha(), 70);
+        EXPECT_EQ(sentAt(first + 2)->getPen().color().rgba(), weak.rgba());
+        sendList(listOf({}));
+        sent();
+    }
+}
+
+TEST(TrackedObjVisualizerText, InfoTextDividesHeightAndDwell)
+{
+    TrackedObject o = object(42, 0, 0, 0);
+    o.height = -15;
+    o.dwell = 39;
+    EXPECT_EQ(TrackedObjListVisualizerStation::makeInfoText(o), QStringLiteral("ID: 42\nHeight: -1\nDwell: 1\n"));
+    o.trackId = -1;
+    EXPECT_TRUE(TrackedObjListVisualizerStation::makeInfoText(o).startsWith(QStringLiteral("ID: 4294967295\n")));
+}
+
+TEST(TrackedObjVisualizerText, TheInfoBoxSitsLeftOfAndAboveTheFootWhenItFits)
+{
+    struct Case
+    {
+        const char* name;
+        c2DPoint<int> foot;
+        float zoom;
+        bool fits;
+        cRect<int> box;
+    };
+    const Case cases[] = {
+        {"zoom 1", {100, 100}, 1.0f, true, cRect<int>(c2DPoint<int>(35, 55), c2DPoint<int>(100, 100))},
+        {"zoom 2", {200, 100}, 2.0f, true, cRect<int>(c2DPoint<int>(70, 10), c2DPoint<int>(200, 100))},
+        {"zoom 0.5", {32, 22}, 0.5f, true, cRect<int>(c2DPoint<int>(0, 0), c2DPoint<int>(32, 22))},
+        {"left of 65", {64, 100}, 1.0f, false, cRect<int>(0, 0, 0, 0)},
+        {"above 45", {100, 44}, 1.0f, false, cRect<int>(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cRect<int> box(1, 2, 3, 4);
+        EXPECT_EQ(TrackedObjListVisualizerStation::infoBoxRect(c.foot, c.zoom, box), c.fits);
+        EXPECT_EQ(box, c.box);
+    }
+}
+
+TEST_F(TrackedObjVisualizer, InfoShowsOnlyWhenVisibleAndFittingInTheZoomsFont)
+{
+    sendCalib();
+    QAction* info = cMainWindow::instance().getAction(QStringLiteral("actionToggleInfo"));
+    info->setChecked(true);
+    station->toggleInfo();
+    zoom->send(zoom->o1, 2.0f, 1);
+    world.run();
+    // A point far below the camera's centre so the foot lies well inside.
+    const TrackedObject o = object(5, 600, 1000, 2500);
+    sendList(listOf({o}));
+    sent();
+    const int first = viscom->items().size() - 6;
+    auto box = static_cast<cRoundRectViscomT<int>*>(sentAt(first + 3).data());
+    auto text = static_cast<cTextViscom*>(sentAt(first + 4).data());
+    cRect<int> expected;
+    const bool fits = TrackedObjListVisualizerStation::infoBoxRect(projected(calibration, 600, 0, 2500), 2.0f,
+                                                                    expected);
+    ASSERT_TRUE(fits) << "the fixture's point must leave room for the box";
+    EXPECT_EQ(box->getRect(), expected);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(text->getText().toString(), TrackedObjListVisualizerStation::makeInfoText(o));
+    EXPECT_EQ(text->getFont().pointSize(), 14);
+
+    info->setChecked(false);
+    station->toggleInfo();
+    sendList(listOf({o}));
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(text->getText().toString(), QString());
+    info->setChecked(false);
+}
+
+TEST_F(TrackedObjVisualizer, MsfModeSendsOnlyTheFootCircleOfANewTrack)
+{
+    sendCalib();
+    sendList(listOf({object(1, 0, 1000, 2000)}));
+    msf->send(msf->o1, mapOf("{MSFMode_Active = true;}"), 1);
+    world.run();
+    sent();
+    sendList(listOf({object(1, 0, 1000, 2000), object(2, 50, 1000, 2000)}));
+    const QString name = QStringLiteral("TrackedObjVis2");
+    EXPECT_EQ(sent(), QStringList({del("ClsResultVis"), item(cViscomSnapshot::Circle, name),
+                                   item(cViscomSnapshot::RoundRect, name), item(cViscomSnapshot::Text, name),
+                                   del("GroupVis")}));
+    EXPECT_EQ(static_cast<cCircleViscomT<int>*>(sentAt(viscom->items().size() - 4).data())->getCircle().getRadius(), 14);
+    EXPECT_EQ(station->getEntries().first().footCircle->getCircle().getRadius(), 14);
+}
+
+TEST_F(TrackedObjVisualizer, HiddenTracksAndStartsDeleteEntriesResumeKeepsThem)
+{
+    sendCalib();
+    sendList(listOf({object(1, 0, 1000, 2000), object(2, 50, 1000, 2000)}));
+    sent();
+    station->start(StartReasonResume);
+    EXPECT_EQ(station->getEntryCount(), 2);
+    station->start(StartReasonRestart);
+    EXPECT_EQ(station->getEntryCount(), 0);
+
+    sendList(listOf({object(1, 0, 1000, 2000), object(2, 50, 1000, 2000)}));
+    sent();
+    QAction* tracks = cMainWindow::instance().getAction(QStringLiteral("actionToggleTracks"));
+    QAction* repeat = cMainWindow::instance().getAction(QStringLiteral("actionRepeat"));
+    QSignalSpy repeats(repeat, &QAction::triggered);
+    tracks->setChecked(false);
+    station->toggleTracks();
+    EXPECT_EQ(repeats.count(), 1) << "a project that does not play replays its frame";
+    sendList(listOf({object(1, 0, 1000, 2000)}));
+    EXPECT_EQ(sent(), QStringList({del("ClsResultVis"), del("TrackedObjVis2"), del("TrackedObjVis1")}));
+    tracks->setChecked(true);
+    station->toggleTracks();
+    station->toggleInfo();
+    EXPECT_EQ(repeats.count(), 3);
+}
+
+QByteArray groupMessage(const QVector<GroupRecord>& i_records, qint32 i_count)
+{
+    std::vector<char> bytes(size_t(4 + 120 * i_records.size()), '\0');
+    qToLittleEndian(i_count, bytes.data());
+    for (int r = 0; r < i_records.size(); ++r) {
+        char* p = bytes.data() + 4 + 120 * r;
+        for (int i = 0; i < 24; ++i)
+            qToLittleEndian(i_records[r].memberIds[size_t(i)], p + 4 * i);
+        qToLittleEndian(i_records[r].firstFrame, p + 96);
+        qToLittleEndian(i_records[r].lastFrame, p + 100);
+        qToLittleEndian(i_records[r].memberCount, p + 104);
+    }
+    return QByteArray(bytes.data(), int(bytes.size()));
+}
+
+cMsg msgOf(unsigned i_id, const QByteArray& i_bytes)
+{
+    return cMsg(cMsg::Msg, i_id, unsigned(i_bytes.size()), reinterpret_cast<const unsigned char*>(i_bytes.constData()),
+                0.0);
+}
+
+GroupRecord group(std::initializer_list<qint32> i_members, quint32 i_first, quint32 i_last)
+{
+    GroupRecord g;
+    int i = 0;
+    for (qint32 m : i_members)
+        g.memberIds[size_t(i++)] = m;
+    g.memberCount = i;
+    g.firstFrame = i_first;
+    g.lastFrame = i_last;
+    return g;
+}
+
+TEST(TrackedObjVisualizerGroups, RecordsAreReadWithinThePayloadAndAHundredAtMost)
+{
+    const QVector<GroupRecord> three = {group({1, 2}, 0, 9), group({3}, 5, 6), group({4, 5, 6}, 1, 2)};
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        int expected;
+    };
+    QByteArray many = groupMessage(QVector<GroupRecord>(120, group({1}, 0, 1)), 120);
+    const Case cases[] = {
+        {"as counted", groupMessage(three, 3), 3},
+        {"count beyond the payload", groupMessage(three, 50), 3},
+        {"count below the records", groupMessage(three, 2), 2},
+        {"negative count", groupMessage(three, -1), 0},
+        {"a hundred at most", many, 100},
+        {"shorter than the count word", QByteArray(3, '\x01'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<GroupRecord> records;
+        TrackedObjListVisualizerStation::appendGroupRecords(msgOf(40, c.bytes), records);
+        ASSERT_EQ(records.size(), c.expected);
+        if (c.expected == 2 || c.expected == 3) {
+            EXPECT_EQ(records[1].memberCount, three[1].memberCount);
+            EXPECT_EQ(records[1].memberIds[0], 3);
+            EXPECT_EQ(records[1].firstFrame, 5u);
+            EXPECT_EQ(records[1].lastFrame, 6u);
+        }
+    }
+}
+
+// One "filenames" element: a played source's file name first.
+cVectorObj* element(const QString& i_name)
+{
+    cVectorObj* e = new cVectorObj;
+    (*e)[0u].setValData(i_name.toLatin1().constData(), cObj::ObjFlagNone);
+    return e;
+}
+
+TEST_F(TrackedObjVisualizer, GroupsFromTheRecordingJoinTheirMembersFeet)
+{
+    QTemporaryDir dir;
+    const QString rec = dir.filePath(QStringLiteral("run.rec"));
+    {
+        cMsgFileIO file;
+        ASSERT_TRUE(file.createFile(rec, cMapObj()));
+        file.writeMessage(msgOf(40, groupMessage({group({1, 2}, 3, 5), group({9}, 3, 5)}, 2)));
+        file.writeMessage(cMsg(cMsg::Frame, 0, 0, nullptr, 0.0));
+        file.writeMessage(msgOf(40, groupMessage({group({1}, 0, 1)}, 1)));
+        file.writeMessage(cMsg(cMsg::Frame, 1, 0, nullptr, 0.1));
+        file.closeFile();
+    }
+    cVectorObj names;
+    names.setSubObject(element(dir.filePath(QStringLiteral("run.avi"))), 0u, true);
+    names.setSubObject(element(rec), 1u, true);
+    files->send(files->o1, names, 1);
+    world.run();
+    ASSERT_EQ(station->getGroupRecords().size(), 3);
+
+    sendCalib();
+    const TrackedObject a = object(1, -200, 1000, 2000), b = object(2, 300, 1000, 2500), c = object(9, 0, 900, 3000);
+    sendList(listOf({a, b, c}, 2, 4));
+    QStringList items = sent();
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items.mid(items.size() - 4), QStringList({del("GroupVis"), item(cViscomSnapshot::Line, "GroupVis"),
+                                                        item(cViscomSnapshot::Line, "GroupVis"),
+                                                        item(cViscomSnapshot::Circle, "GroupVis")}));
+    const int last = viscom->items().size() - 1;
+    const c2DPoint<int> fa = projected(calibration, -200, 0, 2000), fb = projected(calibration, 300, 0, 2500);
+    const c2DPoint<int> centre((fa.getX() + fb.getX()) / 2, (fa.getY() + fb.getY()) / 2);
+    auto line = static_cast<cLineViscomT<int>*>(sentAt(last - 2).data());
+    EXPECT_EQ(c2DPoint<int>(line->getLine().getStartX(), line->getLine().getStartY()), centre);
+    EXPECT_EQ(c2DPoint<int>(line->getLine().getEndX(), line->getLine().getEndY()), fa);
+    auto single = static_cast<cCircleViscomT<int>*>(sentAt(last).data());
+    EXPECT_EQ(c2DPoint<int>(single->getCircle().getX(), single->getCircle().getY()), projected(calibration, 0, 0, 3000));
+    EXPECT_EQ(single->getCircle().getRadius(), 14);
+
+    // Frame 7 lies in no group's range.
+    sendList(listOf({a, b, c}, 2, 7));
+    EXPECT_EQ(sent().last(), del("GroupVis"));
+}
+
+TEST_F(TrackedObjVisualizer, GroupRecordingErrorsAreTracedAndLeaveNoGroups)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* name;
+        QStringList files;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no element", {}, "Empty object received in port: "},
+        {"no recording", {dir.filePath("a.avi"), dir.filePath("b.recbin")}, "No rec file found"},
+        {"unreadable recording", {dir.filePath("missing.rec")}, "Could not read rec file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
+        cVectorObj names;
+        for (int i = 0; i < c.files.size(); ++i)
+            names.setSubObject(element(c.files[i]), unsigned(i), true);
+        files->send(files->o1, names, 1);
+        world.run();
+        EXPECT_TRUE(station->getGroupRecords().isEmpty());
+        const QString tracer = QStringLiteral("KVAR/TrackedObjListVisualizer/Error");
+        ASSERT_TRUE(waitUntil([&] { return !capture.textsOf(tracer).isEmpty(); }, 2000));
+        EXPECT_TRUE(capture.textsOf(tracer).first().startsWith(QLatin1String(c.message)))
+            << capture.textsOf(tracer).first().toStdString();
+    }
+}
+
+TEST_F(TrackedObjVisualizer, DebugPatchesLiveTwoImageStepsAndMarkResults)
+{
+    DebugPatchList list;
+    for (qint32 id : {7, 8}) {
+        DebugPatch patch;
+        patch.patchId = id;
+        patch.patchInfo = id == 7 ? 1 : 0;
+        patch.image = cImg(cImgType::UInt16, 11, 11, 1);
+        patch.image.setName(QStringLiteral("patch%1").arg(id));
+        list.patches.append(patch);
+    }
+    patches->send(patches->o1, list, 50);
+    world.run();
+    ASSERT_EQ(patchImg->items().size(), 1);
+    EXPECT_EQ(patchImg->items()[0].value.getName(), QStringLiteral("patch7"));
+    EXPECT_EQ(patchImg->items()[0].stamp, 50);
+    patches->send(patches->o1, DebugPatchList(), 51);
+    world.run();
+    EXPECT_EQ(patchImg->items().size(), 1) << "an empty list sends no patch image";
+    ASSERT_EQ(station->getPatchQueue().size(), 2);
+
+    // The queued patches mark their tracks' feet.
+    station->getParams().getSubObject(QStringLiteral("ShowPatchResults"))->writeObjValue<bool>(true, QString());
+    sendCalib();
+    sendList(listOf({object(7, 0, 1000, 2000), object(8, 100, 1000, 2000)}));
+    QList<ViscomPtr> results;
+    for (const auto& sentItem : viscom->items())
+        if (sentItem.value->getName() == QLatin1String("ClsResultVis") &&
+            sentItem.value->getKind() == cViscomSnapshot::Circle)
+            results.append(sentItem.value);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0]->getPen().color(), QColor(QStringLiteral("Green")));
+    EXPECT_EQ(results[1]->getPen().color(), QColor(QStringLiteral("Red")));
+    EXPECT_EQ(static_cast<cCircleViscomT<int>*>(results[0].data())->getCircle().getRadius(), 17);
+    EXPECT_EQ(results[0]->getBrush().style(), Qt::NoBrush);
+
+    sendImage(60);
+    EXPECT_EQ(station->getPatchQueue().size(), 2) << "aged by the first image";
+    sendImage(70);
+    EXPECT_TRUE(station->getPatchQueue().isEmpty()) << "retired by the second";
+}
+
+} // namespace
