@@ -1,6 +1,7 @@
 #include "mediacore/cPlayerGUI.h"
 
 #include "ProgressDialogSingleton.h"
+#include "cCacheHandler.h"
 
 #include "mediacore/cFrameSlider.h"
 #include "mediacore/cSequenceFileWidget.h"
@@ -54,7 +55,8 @@ void cPlayerGUI::applicationStarted()
     // 2. What the players use as soon as they open their files.
     ProgressDialogSingleton::instance(0);
     ProgressDialogSingleton::instance(1);
-    // The process-wide file cache handler is made here as well, once it exists.
+    // The file cache takes its lock and index now, not at the first playback.
+    cacheHandlerInstance();
 
     // 3. The dock and its list.
     m_dock = new QDockWidget();

@@ -85,13 +85,6 @@ void registerAll()
     cStation::registercStation(QStringLiteral("source/tcp"), [] { return new cTcpReceiver(); });
 }
 
-// The file cache starts with the application, so that its lock and index
-// are taken then and not at the first playback.
-void startFileCacheWithApplication()
-{
-    QObject::connect(&cReg::instance(), &cReg::applicationStarted, [] { cacheHandlerInstance(); });
-}
-
 cMediacoreLibrary::cMediacoreLibrary()
 {
     tracers[int(ETrace::AudioStatus)].reset(new cTracer(Qt::blue, QStringLiteral("Orvellane/Audio/Status"), false));
@@ -106,7 +99,6 @@ cMediacoreLibrary::cMediacoreLibrary()
         new cTracer(Qt::darkCyan, QStringLiteral("Orvellane/Recorder/FFmpeg/Debug"), false));
 
     registerAll();
-    startFileCacheWithApplication();
 
     qDebug() << "Starting" << "mediacore" << "....";
     // The play lists are read by the player station itself, not by a factory.
