@@ -365,6 +365,26 @@ TEST_F(PlayerGlue, ReleasingTheSliderOverAPausedFlowRunsOneCycleAtItsFrame)
     EXPECT_EQ(sent(), QList<qint64>{30});
 }
 
+TEST_F(PlayerGlue, ATypedTimeRunsOneCycleThereAndARefusedOneShowsTheStationsTimeAgain)
+{
+    player(QStringLiteral("single/a.tst"));
+    ASSERT_TRUE(runAndWaitForTheStop([this] { project->startProject(1); }));
+    clearLog();
+    QLineEdit* time = GuiWorld::slider()->getTimeEdit();
+    ASSERT_TRUE(runAndWaitForTheStop([&] {
+        time->setText(QStringLiteral("0.00000002"));
+        emit time->editingFinished();
+    }));
+    EXPECT_EQ(sent(), QList<qint64>{20});
+
+    clearLog();
+    time->setText(QStringLiteral("1"));
+    emit time->editingFinished();
+    EXPECT_EQ(time->text(), QString("0.000")) << "beyond the end: the station's own time again";
+    orvtest::spinEvents(200);
+    EXPECT_TRUE(sent().isEmpty());
+}
+
 TEST_F(PlayerGlue, ADoubleClickOrReturnInTheDockJumpsToTheCurrentScene)
 {
     struct Row
