@@ -4,6 +4,7 @@
 
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -90,14 +91,14 @@ const Registration kRegistrations[] = {
     {"KVAR/VisDataManagerStation", "VisDataManagerStation", 71, Pending, nullptr},
     {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Pending, nullptr},
     {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Pending, nullptr},
-    {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Pending, nullptr},
+    {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Built, &typeid(KVARPlayerStation)},
     {"KVAR/DateTimeVisualizer", "DateTimeVisualizerStation", 71, Pending, nullptr},
     {"KVAR/Params/CreateCalibStation", "CreateCalibStation", 66, Built, &typeid(CreateCalibStation)},
     {"KVAR/ZoneOccupancyVisualizer", "ZoneOccupancyVisualizerStation", 73, Pending, nullptr},
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 40;
+constexpr int kPendingCount = 39;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
