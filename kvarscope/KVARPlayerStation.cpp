@@ -71,7 +71,9 @@ KVARPlayerStation::KVARPlayerStation()
     connect(&shell, &cMainWindow::imageWidgetAdded, this, &KVARPlayerStation::imgWidgetAdded);
     if (cProject* project = cProjectManager::instance().getProject())
         connect(project, &cProject::stopped, this, &KVARPlayerStation::projectStopped);
-    connect(this, &KVARPlayerStation::newTarName, this, &KVARPlayerStation::onNewTarName);
+    // Queued even when the input runs on this thread: opening reloads the
+    // play list, which must not happen inside the input's execution.
+    connect(this, &KVARPlayerStation::newTarName, this, &KVARPlayerStation::onNewTarName, Qt::QueuedConnection);
 
     m_tempFolder = chooseTempFolder();
     info() << "Using temp dir " << m_tempFolder;
