@@ -234,3 +234,29 @@ TEST(KvarscopeStartup, TheModeTextsAreTheStationsChoices)
 }
 
 } // namespace
+
+#include "basecore/cReg.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+TEST(KvarscopeStartup, ThePluginListLoadsItWithMediacore)
+{
+    orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
+    // The build's runtime folder, as the program finds it beside itself.
+    cReg::instance().addRuntimePath(QCoreApplication::applicationDirPath() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(cReg::instance().addConfig(QStringLiteral("plugins"), true)) << capture.errors().join('\n').toStdString();
+    EXPECT_TRUE(cReg::instance().getFailedLibs().isEmpty()) << cReg::instance().getFailedLibs().join(' ').toStdString();
+    const QStringList loaded = cReg::instance().getLoadedLibs().keys();
+    const int media = loaded.indexOf(QStringLiteral("mediacore"));
+    const int kvar = loaded.indexOf(QStringLiteral("kvarscope"));
+    EXPECT_GE(media, 0) << loaded.join(' ').toStdString();
+    EXPECT_GE(kvar, 0) << loaded.join(' ').toStdString();
+    for (const QString& error : capture.errors())
+        EXPECT_FALSE(error.contains(QLatin1String("kvarscope"))) << error.toStdString();
+    // Loaded once: no name of the station list is registered again.
+    EXPECT_EQ(capture.errors().filter(QStringLiteral("Double registration")).size(), 0);
+}
+
+} // namespace
