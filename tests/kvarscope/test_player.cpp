@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -374,6 +375,36 @@ TEST_F(Player, ANameFromTheDataFlowStopsOpensAndPlays)
     EXPECT_EQ(plays.size(), 1);
     EXPECT_EQ(player->getCurrentFile(), path);
     EXPECT_EQ(extractions(), QStringList({"recF"}));
+}
+
+TEST_F(Player, TheFileDialogStartsAtTheLastChoiceAndRemembersTheNext)
+{
+    const QString path = archive(QStringLiteral("chosen.tar"), SensorRecordingBuilder(QStringLiteral("recD")));
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("PlayerFileNameSelect/directory"), QStringLiteral("/nowhere/last.tar"));
+    }
+    QStringList answers = {QString(), path};
+    QList<cPrompt::OpenFileRequest> asked;
+    cPrompt::HandlerScope prompts(nullptr);
+    prompts.setOpenFileHandler([&](const cPrompt::OpenFileRequest& i_request) {
+        asked.append(i_request);
+        return answers.isEmpty() ? QStringList() : QStringList({answers.takeFirst()});
+    });
+
+    // Cancelled: nothing opens and the setting stays.
+    action("actionSelectTar")->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Select filename for Player"));
+    EXPECT_EQ(asked[0].directory, QStringLiteral("/nowhere/last.tar"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("*.tar"));
+    EXPECT_TRUE(player->getCurrentFile().isEmpty());
+
+    QSignalSpy steps(action("actionStationStep"), &QAction::triggered);
+    action("actionSelectTar")->trigger();
+    EXPECT_EQ(player->getCurrentFile(), path);
+    EXPECT_EQ(steps.size(), 1) << "a chosen file is shown, not played";
+    EXPECT_EQ(QSettings().value(QStringLiteral("PlayerFileNameSelect/directory")).toString(), path);
 }
 
 TEST_F(Player, EachImageWidgetIsAnnouncedOnShow)
