@@ -7,6 +7,7 @@
 // The stations' headers, one a line, in the order of the list below.
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 
@@ -54,7 +55,7 @@ void registerStations()
     // registerKvarStation<VisDataManagerStation>(QStringLiteral("KVAR/VisDataManagerStation"));
     // registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));
     // registerKvarStation<ZoneMonitoringVisualizerStation>(QStringLiteral("KVAR/ZoneMonitoringVisualizer"));
-    // registerKvarStation<KVARPlayerStation>(QStringLiteral("KVAR/KVARPlayerStation"));
+    registerKvarStation<KVARPlayerStation>(QStringLiteral("KVAR/KVARPlayerStation"));
     // registerKvarStation<DateTimeVisualizerStation>(QStringLiteral("KVAR/DateTimeVisualizer"));
     registerKvarStation<CreateCalibStation>(QStringLiteral("KVAR/Params/CreateCalibStation"));
     // registerKvarStation<ZoneOccupancyVisualizerStation>(QStringLiteral("KVAR/ZoneOccupancyVisualizer"));

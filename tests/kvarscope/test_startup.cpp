@@ -4,6 +4,7 @@
 
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
@@ -94,14 +95,14 @@ const Registration kRegistrations[] = {
     {"KVAR/VisDataManagerStation", "VisDataManagerStation", 71, Pending, nullptr},
     {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Pending, nullptr},
     {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Pending, nullptr},
-    {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Pending, nullptr},
+    {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Built, &typeid(KVARPlayerStation)},
     {"KVAR/DateTimeVisualizer", "DateTimeVisualizerStation", 71, Pending, nullptr},
     {"KVAR/Params/CreateCalibStation", "CreateCalibStation", 66, Built, &typeid(CreateCalibStation)},
     {"KVAR/ZoneOccupancyVisualizer", "ZoneOccupancyVisualizerStation", 73, Pending, nullptr},
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 38;
+constexpr int kPendingCount = 37;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
@@ -234,6 +235,32 @@ TEST(KvarscopeStartup, TheModeTextsAreTheStationsChoices)
     EXPECT_EQ(kvarscope::modeText(kvarscope::EModeText::Unknown), QStringLiteral("Unknown"));
     EXPECT_EQ(kvarscope::modeText(kvarscope::EModeText::KvarM), QStringLiteral("KVAR-M"));
     EXPECT_EQ(kvarscope::modeText(kvarscope::EModeText::KvarRS), QStringLiteral("KVAR-RS"));
+}
+
+} // namespace
+
+#include "basecore/cReg.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+TEST(KvarscopeStartup, ThePluginListLoadsItWithMediacore)
+{
+    orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
+    // The build's runtime folder, as the program finds it beside itself.
+    cReg::instance().addRuntimePath(QCoreApplication::applicationDirPath() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(cReg::instance().addConfig(QStringLiteral("plugins"), true)) << capture.errors().join('\n').toStdString();
+    EXPECT_TRUE(cReg::instance().getFailedLibs().isEmpty()) << cReg::instance().getFailedLibs().join(' ').toStdString();
+    const QStringList loaded = cReg::instance().getLoadedLibs().keys();
+    const int media = loaded.indexOf(QStringLiteral("mediacore"));
+    const int kvar = loaded.indexOf(QStringLiteral("kvarscope"));
+    EXPECT_GE(media, 0) << loaded.join(' ').toStdString();
+    EXPECT_GE(kvar, 0) << loaded.join(' ').toStdString();
+    for (const QString& error : capture.errors())
+        EXPECT_FALSE(error.contains(QLatin1String("kvarscope"))) << error.toStdString();
+    // Loaded once: no name of the station list is registered again.
+    EXPECT_EQ(capture.errors().filter(QStringLiteral("Double registration")).size(), 0);
 }
 
 } // namespace
