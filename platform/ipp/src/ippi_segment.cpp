@@ -459,20 +459,28 @@ IppStatus watershed(const Ipp8u* pSrc, int srcStep, M* pMarker, int markerStep, 
     return ippStsNoErr;
 }
 
-// The difference of two pixels of C channels by the norm.
-template <int C>
-int differenceOf(const Ipp8u* a, const Ipp8u* b, IppiNorm norm)
+// The difference of two pixels of C channels by the norm N.
+template <int C, IppiNorm N>
+inline int differenceOf(const Ipp8u* a, const Ipp8u* b)
 {
     if (C == 1)
         return std::abs(int(a[0]) - int(b[0]));
-    int d[3];
-    for (int c = 0; c < 3; ++c)
-        d[c] = std::abs(int(a[c]) - int(b[c]));
-    if (norm == ippiNormInf)
-        return std::max(d[0], std::max(d[1], d[2]));
-    if (norm == ippiNormL1)
-        return d[0] + d[1] + d[2];
-    return int(std::lround(std::sqrt(double(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]))));
+    const int d0 = std::abs(int(a[0]) - int(b[0])), d1 = std::abs(int(a[1]) - int(b[1])), d2 = std::abs(int(a[2]) - int(b[2]));
+    if (N == ippiNormInf)
+        return std::max(d0, std::max(d1, d2));
+    if (N == ippiNormL1)
+        return d0 + d1 + d2;
+    return int(std::lround(std::sqrt(double(d0 * d0 + d1 * d1 + d2 * d2))));
+}
+
+// The flood with the difference inlined for the norm.
+template <int C, IppiNorm N>
+void gradientFlood(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep, IppiSize roi, const FloodRule& rule,
+                   Ipp8u* pBuffer)
+{
+    const auto pixel = [pSrc, srcStep](int x, int y) { return rowAt(pSrc, srcStep, y) + x * C; };
+    floodWith(pMarker, markerStep, roi, rule, false, pBuffer,
+              [pixel](int px, int py, int qx, int qy) { return differenceOf<C, N>(pixel(px, py), pixel(qx, qy)); });
 }
 
 template <int C>
@@ -489,10 +497,12 @@ IppStatus gradient(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerSte
     if (norm < ippiNormInf || norm > ippiNormL2 || meet < 0 || (flag & ~(IPP_SEGMENT_BORDER_4 | IPP_SEGMENT_BORDER_8)))
         return ippStsBadArgErr;
     const FloodRule rule{4, meet, 1.0f};
-    const auto pixel = [pSrc, srcStep](int x, int y) { return rowAt(pSrc, srcStep, y) + x * C; };
-    floodWith(pMarker, markerStep, roi, rule, false, pBuffer, [pixel, norm](int px, int py, int qx, int qy) {
-        return differenceOf<C>(pixel(px, py), pixel(qx, qy), norm);
-    });
+    if (C == 1 || norm == ippiNormInf)
+        gradientFlood<C, ippiNormInf>(pSrc, srcStep, pMarker, markerStep, roi, rule, pBuffer);
+    else if (norm == ippiNormL1)
+        gradientFlood<C, ippiNormL1>(pSrc, srcStep, pMarker, markerStep, roi, rule, pBuffer);
+    else
+        gradientFlood<C, ippiNormL2>(pSrc, srcStep, pMarker, markerStep, roi, rule, pBuffer);
     return ippStsNoErr;
 }
 
