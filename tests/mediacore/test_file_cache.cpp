@@ -10,7 +10,9 @@
 
 #include "basecore/cTracer.h"
 #include "os/remoteFolder.h"
+#include "viewcore/cMainWindow.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -447,4 +449,23 @@ TEST_F(FileCache, WithoutACacheFolderEveryNameComesBackUnchanged)
     const QString file = remote(QStringLiteral("x.bin"));
     write(file, megabytes(1, 'x'));
     EXPECT_EQ(cache.getCachedName(file), file);
+}
+
+TEST_F(FileCache, TheMainWindowsSwitchTurnsTheCacheOffAndOn)
+{
+    auto cache = handler();
+    QAction* action = cMainWindow::instance().getAction(QStringLiteral("actionEnableFileCache"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isCheckable());
+    EXPECT_TRUE(action->isChecked());
+    ASSERT_TRUE(cache->isEnabled());
+    const QString file = remote(QStringLiteral("switch.bin"));
+    write(file, megabytes(1, 's'));
+    action->trigger();
+    EXPECT_FALSE(cache->isEnabled());
+    EXPECT_EQ(cache->getCachedName(file), file);
+    EXPECT_EQ(cache->getPendingJobs(), 0);
+    action->trigger();
+    EXPECT_TRUE(cache->isEnabled());
+    EXPECT_EQ(fetch(*cache, file), copyOf(QStringLiteral("switch.bin")));
 }
