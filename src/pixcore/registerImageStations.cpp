@@ -140,6 +140,8 @@
 #include "stations/exchange/cExtractValueStation.h"
 #include "stations/exchange/cImgTransposeStation.h"
 #include "stations/exchange/cImgUnionStation.h"
+#include "stations/features/cFastNStation.h"
+#include "stations/features/cHarrisCornerStation.h"
 
 void registerImageStations()
 {
@@ -285,4 +287,6 @@ void registerImageStations()
     registerImageStation<cipp::cHoughLinesPStation>(QStringLiteral("ipp/image/computerVision/houghLineP"));
     registerImageStation<cipp::cLineSuppressionStation>(QStringLiteral("ipp/image/computerVision/lineSuppression"));
     registerImageStation<cFastMarchingStation>(QStringLiteral("ipp/image/computerVision/distanceTransformation/fastMarching"));
+    registerImageStation<cipp::cHarrisCornerStation>(QStringLiteral("ipp/image/computerVision/harrisCorner"));
+    registerImageStation<cFastNStation>(QStringLiteral("ipp/image/computerVision/fastN"));
 }
