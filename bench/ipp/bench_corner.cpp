@@ -104,11 +104,11 @@ void BM_Fast9(benchmark::State& state)
     const int threshold = int(state.range(0));
     int specSize = 0, bufferSize = 0;
     ippiFastNGetSize(kRoi, 3, 9, 1, IPP_FASTN_CIRCLE, ipp8u, 1, &specSize);
-    std::vector<Ipp8u> spec(std::size_t(specSize));
+    std::vector<Ipp8u> spec(static_cast<std::size_t>(specSize));
     auto* pSpec = reinterpret_cast<IppiFastNSpec*>(spec.data());
     ippiFastNInit(kRoi, 3, 9, 1, IPP_FASTN_CIRCLE, float(threshold), ipp8u, 1, pSpec);
     ippiFastNGetBufferSize(pSpec, kRoi, &bufferSize);
-    std::vector<Ipp8u> buffer(std::size_t(bufferSize));
+    std::vector<Ipp8u> buffer(static_cast<std::size_t>(bufferSize));
     cv::Mat corner(kH, kW, CV_8UC1), score(kH, kW, CV_8UC1);
     std::vector<cv::KeyPoint> keys;
     int count = 0;

@@ -247,16 +247,20 @@ bool hasArc(std::uint32_t mask, int length, int n)
 }
 
 // The largest whole threshold at which an arc of n ring differences stays
-// above it: the best arc's smallest difference minus 1.
-int arcScore(const int* diff, int length, int n)
+// above it: the best arc's smallest difference minus 1. diff holds the ring
+// twice over, so no arc wraps; the minima of runs of 2, 4 and 8 make every
+// arc's minimum two lookups (two runs of the largest power of two <= n that
+// cover it).
+int arcScore(int* diff, int length, int n)
 {
-    int best = INT_MIN;
-    for (int s = 0; s < length; ++s) {
-        int low = INT_MAX;
-        for (int i = 0; i < n; ++i)
-            low = std::min(low, diff[(s + i) % length]);
-        best = std::max(best, low);
+    int k = 1;
+    for (; k * 2 <= n; k *= 2) {
+        for (int i = 0; i + k < 2 * length; ++i)
+            diff[i] = std::min(diff[i], diff[i + k]);
     }
+    int best = INT_MIN;
+    for (int s = 0; s < length; ++s)
+        best = std::max(best, std::min(diff[s], diff[s + n - k]));
     return best - 1;
 }
 
@@ -325,7 +329,7 @@ IppStatus ippiFastNGetBufferSize(IppiFastNSpec* pSpec, IppiSize dstRoiSize, int*
         return ippStsContextMatchErr;
     if (dstRoiSize.width <= 0 || dstRoiSize.height <= 0)
         return ippStsSizeErr;
-    return nbh::answerSize(nbh::alignUp(pixelsOf(dstRoiSize) * 4), pBufSize);
+    return nbh::answerSize(nbh::alignUp(pixelsOf(dstRoiSize) * 4) + nbh::alignUp(dstRoiSize.width), pBufSize);
 }
 
 IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, int dstCornerStep, Ipp8u* pDstScore, int dstScoreStep,
@@ -355,10 +359,14 @@ IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, in
     std::ptrdiff_t ringAt[16];
     for (int i = 0; i < length; ++i)
         ringAt[i] = static_cast<std::ptrdiff_t>(ring[i].dy) * srcStep + ring[i].dx;
-    const int q = length / 4;
+    const int half = length / 2;
+    // The pixels are whole numbers: v > p + t is v > p + floor(t).
+    const int whole = t >= 512.0f ? 512 : int(std::floor(t));
     // A candidate's score; -1 marks a pixel that is none.
     std::int32_t* scores = reinterpret_cast<std::int32_t*>(nbh::aligned(pBuffer));
     auto scoreAt = [&](int x, int y) -> std::int32_t& { return scores[static_cast<std::ptrdiff_t>(y) * roi.width + x]; };
+    // Per row, the pixels whose four compass points pass the pair test.
+    Ipp8u* candidates = reinterpret_cast<Ipp8u*>(scores) + nbh::alignUp(pixelsOf(roi) * 4);
     auto typeAt = [&](int x, int y) -> Ipp8u& {
         return spec.types[static_cast<std::ptrdiff_t>(y + offset.y) * spec.size.width + x + offset.x];
     };
@@ -373,28 +381,37 @@ IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, in
         if (y < y0 || y >= y1)
             continue;
         const Ipp8u* row = rowAt(pSrc, srcStep, y);
+        const Ipp8u* up = row - static_cast<std::ptrdiff_t>(r) * srcStep;
+        const Ipp8u* down = row + static_cast<std::ptrdiff_t>(r) * srcStep;
         for (int x = x0; x < x1; ++x) {
+            const int hi = int(row[x]) + whole, lo = int(row[x]) - whole;
+            const int a = up[x], b = down[x], c = row[x + r], d = row[x - r];
+            const int bright = (int(a > hi) | int(b > hi)) & (int(c > hi) | int(d > hi));
+            const int dark = (int(a < lo) | int(b < lo)) & (int(c < lo) | int(d < lo));
+            candidates[x] = Ipp8u(bright | dark);
+        }
+        for (int x = x0; x < x1; ++x) {
+            if (!candidates[x])
+                continue;
             const Ipp8u* p = row + x;
-            const float hi = float(*p) + t, lo = float(*p) - t;
-            // n > length / 2 contiguous pixels hold at least two of the four compass points.
-            int bright = 0, dark = 0;
-            for (int c = 0; c < 4; ++c) {
-                const float v = p[ringAt[c * q]];
-                bright += v > hi;
-                dark += v < lo;
-            }
-            if (bright < 2 && dark < 2)
+            const int hi = int(*p) + whole, lo = int(*p) - whole;
+            auto kind = [&](int v) { return int(v > hi) | int(v < lo) << 1; };
+            // n > length / 2 contiguous pixels hold one of every opposite pair.
+            int possible = 3;
+            for (int i = 0; i < half && possible; ++i)
+                possible &= kind(p[ringAt[i]]) | kind(p[ringAt[i + half]]);
+            if (!possible)
                 continue;
             std::uint32_t brightMask = 0, darkMask = 0;
-            int diff[16];
+            int diff[32];
             for (int i = 0; i < length; ++i) {
                 const int v = p[ringAt[i]];
                 diff[i] = v - int(*p);
-                brightMask |= std::uint32_t(float(v) > hi) << i;
-                darkMask |= std::uint32_t(float(v) < lo) << i;
+                brightMask |= std::uint32_t(v > hi) << i;
+                darkMask |= std::uint32_t(v < lo) << i;
             }
-            const bool isBright = hasArc(brightMask, length, n);
-            if (!isBright && !hasArc(darkMask, length, n))
+            const bool isBright = (possible & 1) && hasArc(brightMask, length, n);
+            if (!isBright && !((possible & 2) && hasArc(darkMask, length, n)))
                 continue;
             std::int32_t score = 0;
             if (sumScore) {
@@ -407,9 +424,11 @@ IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, in
                 }
                 score = std::int32_t(std::max(up, down));
             } else {
-                if (!isBright)
-                    for (int i = 0; i < length; ++i)
+                for (int i = 0; i < length; ++i) {
+                    if (!isBright)
                         diff[i] = -diff[i];
+                    diff[i + length] = diff[i];
+                }
                 score = arcScore(diff, length, n);
             }
             scoreAt(x, y) = std::max(score, 0);
