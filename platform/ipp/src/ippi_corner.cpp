@@ -371,18 +371,30 @@ IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, in
         return spec.types[static_cast<std::ptrdiff_t>(y + offset.y) * spec.size.width + x + offset.x];
     };
 
+    int count = 0;
+    auto emit = [&](int x, int y, std::int32_t score) {
+        rowAt(pDstCorner, dstCornerStep, y)[x] = 255;
+        rowAt(pDstScore, dstScoreStep, y)[x] = Ipp8u(std::min(score, 255));
+        spec.angles[static_cast<std::ptrdiff_t>(y + offset.y) * spec.size.width + x + offset.x] =
+            orientation ? centroidAngle(rowAt(pSrc, srcStep, y) + x, srcStep, r) : 0.0f;
+        ++count;
+    };
+
     // Image coordinates that may hold corners, as region columns and rows.
     const int x0 = std::max(0, r - offset.x), x1 = std::min(roi.width, spec.size.width - r - offset.x);
     const int y0 = std::max(0, r - offset.y), y1 = std::min(roi.height, spec.size.height - r - offset.y);
     for (int y = 0; y < roi.height; ++y) {
         std::fill(rowAt(pDstCorner, dstCornerStep, y), rowAt(pDstCorner, dstCornerStep, y) + roi.width, Ipp8u(0));
         std::fill(rowAt(pDstScore, dstScoreStep, y), rowAt(pDstScore, dstScoreStep, y) + roi.width, Ipp8u(0));
-        std::fill(&scoreAt(0, y), &scoreAt(0, y) + roi.width, -1);
+        // Without suppression a corner is final when found: no plane of scores.
+        if (nms)
+            std::fill(&scoreAt(0, y), &scoreAt(0, y) + roi.width, -1);
         if (y < y0 || y >= y1)
             continue;
         const Ipp8u* row = rowAt(pSrc, srcStep, y);
         const Ipp8u* up = row - static_cast<std::ptrdiff_t>(r) * srcStep;
         const Ipp8u* down = row + static_cast<std::ptrdiff_t>(r) * srcStep;
+#pragma omp simd
         for (int x = x0; x < x1; ++x) {
             const int hi = int(row[x]) + whole, lo = int(row[x]) - whole;
             const int a = up[x], b = down[x], c = row[x + r], d = row[x - r];
@@ -431,39 +443,32 @@ IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, in
                 }
                 score = arcScore(diff, length, n);
             }
-            scoreAt(x, y) = std::max(score, 0);
             typeAt(x, y) = isBright ? 1 : 2;
+            if (nms)
+                scoreAt(x, y) = std::max(score, 0);
+            else
+                emit(x, y, std::max(score, 0));
         }
     }
 
-    int count = 0;
-    for (int y = y0; y < y1; ++y) {
-        Ipp8u* corner = rowAt(pDstCorner, dstCornerStep, y);
-        Ipp8u* scoreOut = rowAt(pDstScore, dstScoreStep, y);
+    for (int y = y0; y < y1 && nms; ++y) {
         for (int x = x0; x < x1; ++x) {
             const std::int32_t s = scoreAt(x, y);
             if (s < 0)
                 continue;
-            if (nms) {
-                bool keep = true;
-                for (int dy = -1; dy <= 1 && keep; ++dy) {
-                    for (int dx = -1; dx <= 1 && keep; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= roi.width || ny >= roi.height)
-                            continue;
-                        const std::int32_t other = scoreAt(nx, ny);
-                        const bool before = dy < 0 || (dy == 0 && dx < 0);
-                        keep = before ? s > other : s >= other;
-                    }
+            bool keep = true;
+            for (int dy = -1; dy <= 1 && keep; ++dy) {
+                for (int dx = -1; dx <= 1 && keep; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= roi.width || ny >= roi.height)
+                        continue;
+                    const std::int32_t other = scoreAt(nx, ny);
+                    const bool before = dy < 0 || (dy == 0 && dx < 0);
+                    keep = before ? s > other : s >= other;
                 }
-                if (!keep)
-                    continue;
             }
-            corner[x] = 255;
-            scoreOut[x] = Ipp8u(std::min(s, 255));
-            spec.angles[static_cast<std::ptrdiff_t>(y + offset.y) * spec.size.width + x + offset.x] =
-                orientation ? centroidAngle(rowAt(pSrc, srcStep, y) + x, srcStep, r) : 0.0f;
-            ++count;
+            if (keep)
+                emit(x, y, s);
         }
     }
     spec.offset = offset;
