@@ -543,6 +543,43 @@ TEST(KitFastN, ListsInRasterOrderUpToTheLengthGiven)
     }
 }
 
+// The spec refers to nothing outside itself: a copy made after the
+// initialisation detects and lists as the original does.
+TEST(KitFastN, ACopiedSpecWorksInItsNewPlace)
+{
+    Plane<Ipp8u> src = texture(32, 24, 17);
+    const int option = IPP_FASTN_CIRCLE | IPP_FASTN_ORIENTATION;
+    FastRun expected = runFast(src, 3, 9, 6, option, 10.0f);
+    ASSERT_GT(expected.count, 0);
+    int specSize = 0, bufferSize = 0;
+    ASSERT_EQ(ippiFastNGetSize(src.roi(), 3, 9, 6, option, ipp8u, 1, &specSize), ippStsNoErr);
+    std::vector<Ipp8u> first(static_cast<size_t>(specSize));
+    ASSERT_EQ(ippiFastNInit(src.roi(), 3, 9, 6, option, 10.0f, ipp8u, 1, reinterpret_cast<IppiFastNSpec*>(first.data())), ippStsNoErr);
+    std::vector<Ipp8u> moved(first);
+    auto* spec = reinterpret_cast<IppiFastNSpec*>(moved.data());
+    ASSERT_EQ(ippiFastNGetBufferSize(spec, src.roi(), &bufferSize), ippStsNoErr);
+    std::vector<Ipp8u> buffer(static_cast<size_t>(bufferSize));
+    Plane<Ipp8u> corner(32, 24, 1), score(32, 24, 1);
+    int count = 0, written = 0;
+    ASSERT_EQ(ippiFastN_8u_C1R(src.data(), src.step, corner.data(), corner.step, score.data(), score.step, &count, IppiPoint{0, 0},
+                               src.roi(), spec, buffer.data()),
+              ippStsNoErr);
+    ASSERT_EQ(count, expected.count);
+    // Whatever the original holds no longer counts.
+    first.assign(first.size(), 0);
+    std::vector<IppiCornerFastN> list(static_cast<size_t>(count));
+    ASSERT_EQ(ippiFastN2DToVec_8u(corner.data(), corner.step, score.data(), score.step, list.data(), src.roi(), count, &written, spec),
+              ippStsNoErr);
+    ASSERT_EQ(written, count);
+    for (int i = 0; i < count; ++i) {
+        const IppiCornerFastN& a = list[size_t(i)];
+        const IppiCornerFastN& b = expected.list[size_t(i)];
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.cornerType == b.cornerType && a.orientation == b.orientation && a.angle == b.angle
+                    && a.score == b.score)
+            << i;
+    }
+}
+
 TEST(KitFastN, AFlatImageHasNoCorners)
 {
     Plane<Ipp8u> src(12, 9, 1);

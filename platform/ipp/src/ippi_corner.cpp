@@ -188,12 +188,19 @@ struct IppiFastNSpecTag
     int bins;
     int option;
     float threshold;
-    // Of the last detection: where its region lay, and per pixel of the
-    // image the corner type and angle (written at corners only).
+    // Of the last detection: where its region lay. Behind the record, per
+    // pixel of the image, the corner type and the angle (written at corners
+    // only); reached from the record itself, so a copied spec stays whole.
     IppiPoint offset;
     IppiSize roi;
-    Ipp8u* types;
-    float* angles;
+
+    static long long headBytes() { return (static_cast<long long>(sizeof(IppiFastNSpecTag)) + 63) / 64 * 64; }
+    Ipp8u* types() { return reinterpret_cast<Ipp8u*>(this) + headBytes(); }
+    float* angles()
+    {
+        const long long plane = (static_cast<long long>(size.width) * size.height + 63) / 64 * 64;
+        return reinterpret_cast<float*>(types() + plane);
+    }
 };
 
 namespace {
@@ -231,8 +238,7 @@ long long pixelsOf(IppiSize s) { return static_cast<long long>(s.width) * s.heig
 
 long long specBytes(IppiSize size)
 {
-    return nbh::alignUp(static_cast<long long>(sizeof(IppiFastNSpecTag))) + nbh::alignUp(pixelsOf(size))
-           + nbh::alignUp(pixelsOf(size) * 4) + nbh::kAlign;
+    return IppiFastNSpecTag::headBytes() + nbh::alignUp(pixelsOf(size)) + nbh::alignUp(pixelsOf(size) * 4);
 }
 
 bool specValid(const IppiFastNSpecTag* spec) { return spec && spec->magic == kFastMagic; }
@@ -311,12 +317,8 @@ IppStatus ippiFastNInit(IppiSize srcSize, int circleRadius, int N, int orientati
         return ippStsBadArgErr;
     if (specBytes(srcSize) + nbh::kAlign > INT_MAX)
         return ippStsSizeErr;
-    unsigned char* base = reinterpret_cast<unsigned char*>(pSpec);
-    const long long head = nbh::alignUp(static_cast<long long>(sizeof(IppiFastNSpecTag)));
-    Ipp8u* types = nbh::aligned(reinterpret_cast<Ipp8u*>(base + head));
-    float* angles = reinterpret_cast<float*>(types + nbh::alignUp(pixelsOf(srcSize)));
     new (pSpec) IppiFastNSpecTag{kFastMagic, srcSize, circleRadius, N, orientationBins, option, threshold,
-                                 IppiPoint{0, 0}, IppiSize{0, 0}, types, angles};
+                                 IppiPoint{0, 0}, IppiSize{0, 0}};
     return ippStsNoErr;
 }
 
@@ -368,14 +370,14 @@ IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, in
     // Per row, the pixels whose four compass points pass the pair test.
     Ipp8u* candidates = reinterpret_cast<Ipp8u*>(scores) + nbh::alignUp(pixelsOf(roi) * 4);
     auto typeAt = [&](int x, int y) -> Ipp8u& {
-        return spec.types[static_cast<std::ptrdiff_t>(y + offset.y) * spec.size.width + x + offset.x];
+        return spec.types()[static_cast<std::ptrdiff_t>(y + offset.y) * spec.size.width + x + offset.x];
     };
 
     int count = 0;
     auto emit = [&](int x, int y, std::int32_t score) {
         rowAt(pDstCorner, dstCornerStep, y)[x] = 255;
         rowAt(pDstScore, dstScoreStep, y)[x] = Ipp8u(std::min(score, 255));
-        spec.angles[static_cast<std::ptrdiff_t>(y + offset.y) * spec.size.width + x + offset.x] =
+        spec.angles()[static_cast<std::ptrdiff_t>(y + offset.y) * spec.size.width + x + offset.x] =
             orientation ? centroidAngle(rowAt(pSrc, srcStep, y) + x, srcStep, r) : 0.0f;
         ++count;
     };
@@ -503,8 +505,8 @@ IppStatus ippiFastN2DToVec_8u(const Ipp8u* pSrcCorner, int srcCornerStep, const 
             if (!corner[x])
                 continue;
             const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y + spec.offset.y) * spec.size.width + x + spec.offset.x;
-            const float angle = orientation ? spec.angles[at] : 0.0f;
-            pDst[written++] = IppiCornerFastN{x, y, spec.types[at], orientation ? binOf(angle, spec.bins) : 0, angle,
+            const float angle = orientation ? pSpec->angles()[at] : 0.0f;
+            pDst[written++] = IppiCornerFastN{x, y, pSpec->types()[at], orientation ? binOf(angle, spec.bins) : 0, angle,
                                               float(score[x])};
         }
     }
