@@ -16,6 +16,7 @@ packages=(
   clang libclang-rt-14-dev  # the fuzz build (-DORV_FUZZ=ON)
   libfftw3-dev  # the image kit's Fourier and cosine transforms
   libopencv-dev  # the image kit and the image operations (core, imgproc, calib3d, photo, features2d)
+  libopencv-features2d-dev  # FAST corners: the tests' and benchmarks' peer only
   libavformat-dev libavcodec-dev libavutil-dev libavdevice-dev libswscale-dev
   ffmpeg  # test videos, the video demo's file, the decode benchmark's peer
   xauth xvfb x11-apps netpbm  # run-demo.sh --xvfb: the screen taken with xwd, made a PNG with netpbm

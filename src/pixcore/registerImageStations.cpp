@@ -142,6 +142,8 @@
 #include "stations/exchange/cImgUnionStation.h"
 #include "stations/regions/cSegmentWatershedFunctorStation.h"
 #include "stations/regions/cSegmentGradientFunctorStation.h"
+#include "stations/features/cFastNStation.h"
+#include "stations/features/cHarrisCornerStation.h"
 
 void registerImageStations()
 {
@@ -289,4 +291,6 @@ void registerImageStations()
     registerImageStation<cFastMarchingStation>(QStringLiteral("ipp/image/computerVision/distanceTransformation/fastMarching"));
     registerImageStation<cSegmentWatershedFunctorStation>(QStringLiteral("ipp/image/segmentation/watershed"));
     registerImageStation<cSegmentGradientFunctorStation>(QStringLiteral("ipp/image/segmentation/gradient"));
+    registerImageStation<cipp::cHarrisCornerStation>(QStringLiteral("ipp/image/computerVision/harrisCorner"));
+    registerImageStation<cFastNStation>(QStringLiteral("ipp/image/computerVision/fastN"));
 }

@@ -176,14 +176,14 @@ const Registration kRegistrations[] = {
         // Transforms and computer vision
         {"ipp/image/segmentation/boundSegments", Built},
         {"ipp/image/computerVision/canny", Built},
-        {"ipp/image/computerVision/harrisCorner", Pending},
+        {"ipp/image/computerVision/harrisCorner", Built},
         {"ipp/image/linearTransformation/dctFwd", Built},
         {"ipp/image/linearTransformation/dctInv", Built},
         {"ipp/image/linearTransformation/dftFwd", Built},
         {"ipp/image/linearTransformation/dftInv", Built},
         {"ipp/image/linearTransformation/fftFwd", Built},
         {"ipp/image/linearTransformation/fftInv", Built},
-        {"ipp/image/computerVision/fastN", Pending},
+        {"ipp/image/computerVision/fastN", Built},
         {"ipp/image/computerVision/floodFill", Built},
         {"ipp/image/computerVision/floodFillRGB", Built},
         {"ipp/image/computerVision/houghLine", Built},
@@ -233,7 +233,7 @@ TEST(StationRegistrations, TheListNamesEveryTypeOnceAsAPath)
             ++pending;
     }
     EXPECT_EQ(names.size(), 145);
-    EXPECT_EQ(pending, 2);
+    EXPECT_EQ(pending, 0);
 }
 
 TEST(StationRegistrations, EveryBuiltTypeMakesAStationOfItsName)

@@ -1633,4 +1633,74 @@ IPPAPI(IppStatus, ippiLineSuppression_8u_C1R, (const Ipp8u* pSrc, int srcStep, c
                                                IppiMaskSize filterMask, Ipp32u avgWndSize, Ipp32f threshold,
                                                IppiBorderType borderType, Ipp8u borderValue, Ipp8u* pBuffer))
 
+/* Harris corner response: R = scale * (det M - k * (trace M)^2), M the sum
+   of [Ix^2, IxIy; IxIy, Iy^2] over the avgWndSize x avgWndSize window. The
+   derivatives (Sobel 3 x 3 or 5 x 5, Scharr 3 x 3, central difference
+   I(x + 1) - I(x - 1) 3 x 3) are scaled by 1 / (2^(aperture - 1) * avgWndSize),
+   Scharr counted as aperture 3 with a further 1/2, the central difference
+   by 1 / (2 * avgWndSize), and 8u sources by a further 1/255. The border
+   (ippBorderConst with the value given, or ippBorderRepl) supplies the pixels
+   outside for the derivatives; outside the image the window's products are
+   0 (const) or the edge's products (repl). Another mask gives
+   ippStsMaskSizeErr, avgWndSize < 1 ippStsSizeErr, another border
+   ippStsBorderErr, another data type or channel count ippStsBadArgErr. */
+IPPAPI(IppStatus, ippiHarrisCornerGetBufferSize, (IppiSize roiSize, IppiMaskSize filterMask, Ipp32u avgWndSize,
+                                                  IppDataType dataType, int numChannels, int* pBufferSize))
+IPPAPI(IppStatus, ippiHarrisCorner_8u32f_C1R, (const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize,
+                                               IppiDifferentialKernel filterType, IppiMaskSize filterMask, Ipp32u avgWndSize,
+                                               float k, float scale, IppiBorderType borderType, Ipp8u borderValue,
+                                               Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiHarrisCorner_32f_C1R, (const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize,
+                                             IppiDifferentialKernel filterType, IppiMaskSize filterMask, Ipp32u avgWndSize,
+                                             float k, float scale, IppiBorderType borderType, Ipp32f borderValue,
+                                             Ipp8u* pBuffer))
+
+/* FAST-N corners (segment test). The ring of radius 1, 2 or 3 is the 8-,
+   12- or 16-pixel digital circle, clockwise from (0, -r); N lies in
+   (L/2, L] for its length L. A pixel p is a corner when N contiguous ring
+   pixels are all > Ip + threshold (cornerType 1) or all < Ip - threshold
+   (cornerType 2). Its score is the largest whole threshold at which it
+   still passes, or with IPP_FASTN_SCORE_MODE0 the larger of the sums of
+   (Ix - Ip - threshold) over the brighter and (Ip - Ix - threshold) over
+   the darker ring pixels. IPP_FASTN_NMS keeps a corner whose score is >=
+   every neighbouring corner's and > those of the neighbours before it in
+   raster order. IPP_FASTN_ORIENTATION gives the angle atan2(m01, m10) of
+   the intensity centroid over the disc of radius r, in (-pi, pi], and its
+   bin floor((angle + pi) / (2 pi) * bins) mod bins; without it angle and
+   bin are 0. Pixels closer than r to the image's edge are never corners.
+   The corner image is 255 at corners, else 0; the score image holds the
+   score saturated to 8 bits at corners, else 0. pSrc is the first pixel of
+   the region, which lies at srcRoiOffset in the image of the spec's size;
+   the ring may read the image around the region. The spec also keeps the
+   corners' types and angles for ippiFastN2DToVec_8u, which lists the
+   corners of the two images in raster order. Bad parameters give
+   ippStsBadArgErr (radius, N, bins < 1, unknown option bits, a negative or
+   NaN threshold, a type other than 8u or more than one channel). */
+enum {
+    IPP_FASTN_ORIENTATION = 0x01,
+    IPP_FASTN_NMS = 0x02,
+    IPP_FASTN_CIRCLE = 0x04,
+    IPP_FASTN_SCORE_MODE0 = 0x20
+};
+typedef struct {
+    int x;
+    int y;
+    int cornerType;
+    int orientation;
+    float angle;
+    float score;
+} IppiCornerFastN;
+typedef struct IppiFastNSpecTag IppiFastNSpec;
+IPPAPI(IppStatus, ippiFastNGetSize, (IppiSize srcSize, int circleRadius, int N, int orientationBins, int option,
+                                     IppDataType dataType, int nChannels, int* pSpecSize))
+IPPAPI(IppStatus, ippiFastNInit, (IppiSize srcSize, int circleRadius, int N, int orientationBins, int option, Ipp32f threshold,
+                                  IppDataType dataType, int nChannels, IppiFastNSpec* pSpec))
+IPPAPI(IppStatus, ippiFastNGetBufferSize, (IppiFastNSpec* pSpec, IppiSize dstRoiSize, int* pBufSize))
+IPPAPI(IppStatus, ippiFastN_8u_C1R, (const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, int dstCornerStep, Ipp8u* pDstScore,
+                                     int dstScoreStep, int* pNumCorner, IppiPoint srcRoiOffset, IppiSize dstRoiSize,
+                                     IppiFastNSpec* pSpec, Ipp8u* pBuffer))
+IPPAPI(IppStatus, ippiFastN2DToVec_8u, (const Ipp8u* pSrcCorner, int srcCornerStep, const Ipp8u* pSrcScore, int srcScoreStep,
+                                        IppiCornerFastN* pDst, IppiSize srcRoiSize, int maxLen, int* pNumCorners,
+                                        IppiFastNSpec* pSpec))
+
 #endif
