@@ -14,6 +14,9 @@
 #include "mediacore/cMultiPlayerStation.h"
 #include "mediacore/cRecorderStation.h"
 #include "mediacore/mediacoreImgIoPgm.h"
+#include "audio/AudioPlaybackStation.h"
+#include "generators/registerGenerators.h"
+#include "splitter/SplitStation.h"
 
 #include "basecore/cTracer.h"
 
@@ -70,6 +73,10 @@ void registerAll()
     cMessagePlayerFactory::registerFactory();
     cStation::registercStation(QStringLiteral("sink/binaryRecorder"), [] { return new cRawRecorderStation(); });
     cStation::registercStation(QStringLiteral("sink/msgRecorder"), [] { return new cMsgRecorderStation(); });
+    cStation::registercStation(QStringLiteral("sink/audio"), [] { return new orvellane::io::AudioPlaybackStation(); });
+    registerGeneratorStations();
+    cStation::registercStation(QStringLiteral("sink/imageSplitter"),
+                               [] { return new orvellane::imageLibrary::SplitStation(); });
 }
 
 cMediacoreLibrary::cMediacoreLibrary()
