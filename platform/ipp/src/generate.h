@@ -88,6 +88,12 @@ inline double sinQuarterTurns(double q)
     return k >= 2.0 ? -v : v;
 }
 
+// A non-negative count of quarter turns (below 2^31) modulo 4.
+inline double quarterTurns(double q)
+{
+    return q - 4.0 * static_cast<double>(static_cast<Ipp32s>(q * 0.25));
+}
+
 // pDst[n] = magn * sin(pi/2 * n^2 / len). n^2 is kept modulo 4 * len in
 // integers, which is exactly the period of the sine, so the angle never
 // grows with n.
@@ -181,9 +187,14 @@ IppStatus tone(T* pDst, int len, M magn, P rFreq, P* pPhase)
     const int tableSize = std::min(kBlock, len);
     double turnCos[kBlock];
     double turnSin[kBlock];
-    for (int j = 0; j < tableSize; ++j) {
-        turnCos[j] = m * std::cos(omega * j);
-        turnSin[j] = m * std::sin(omega * j);
+    // The in-block angles in quarter turns, brought into [0, 4); the
+    // cosine is the sine a quarter turn on.
+    const double quarters = static_cast<double>(rFreq) * 4.0;
+#pragma omp simd
+    for (int j = 0; j < tableSize; ++j) { // must vectorise
+        const double q = quarterTurns(quarters * j);
+        turnSin[j] = m * sinQuarterTurns(q);
+        turnCos[j] = m * sinQuarterTurns(q < 3.0 ? q + 1.0 : q - 3.0);
     }
     for (int start = 0; start < len; start += kBlock) {
         const int count = std::min(kBlock, len - start);
