@@ -45,102 +45,97 @@ T roundSaturate(double v)
     }
 }
 
-template <typename T>
-void jaehne(benchmark::State& state)
+// Our entry against the plain loop of its formula, rounded as the kit rounds.
+template <typename T, typename Ours, typename Formula>
+void compare(benchmark::State& state, const char* i_peerName, Ours i_ours, Formula i_formula)
 {
     std::vector<T> ours(kLen), peer(kLen);
-    const T magn = T(100);
     benchpeer::runWithPeer(
-        state, "scalar std::sin loop",
+        state, i_peerName,
         [&] {
-            if constexpr (std::is_same_v<T, float>)
-                ippsVectorJaehne_32f(ours.data(), kLen, magn);
-            else
-                ippsVectorJaehne_16s(ours.data(), kLen, magn);
+            i_ours(ours.data());
             benchmark::DoNotOptimize(ours.data());
         },
         [&] {
             for (int n = 0; n < kLen; ++n)
-                peer[n] = roundSaturate<T>(double(magn) * std::sin(0.5 * kPi * double(n) * n / kLen));
+                peer[n] = roundSaturate<T>(i_formula(n));
             benchmark::DoNotOptimize(peer.data());
         });
+}
+
+constexpr float kFreq = 0.013f;
+constexpr double kAsym = 0.5;
+
+template <typename T>
+void jaehne(benchmark::State& state)
+{
+    compare<T>(
+        state, "scalar std::sin loop",
+        [](T* o_dst) {
+            if constexpr (std::is_same_v<T, float>)
+                ippsVectorJaehne_32f(o_dst, kLen, 100.0f);
+            else
+                ippsVectorJaehne_16s(o_dst, kLen, 100);
+        },
+        [](int n) { return 100.0 * std::sin(0.5 * kPi * double(n) * n / kLen); });
 }
 
 template <typename T>
 void tone(benchmark::State& state)
 {
-    std::vector<T> ours(kLen), peer(kLen);
-    const float freq = 0.013f;
-    benchpeer::runWithPeer(
+    compare<T>(
         state, "scalar std::cos loop",
-        [&] {
+        [](T* o_dst) {
             float phase = 0;
             if constexpr (std::is_same_v<T, float>)
-                ippsTone_32f(ours.data(), kLen, 100.0f, freq, &phase, ippAlgHintNone);
+                ippsTone_32f(o_dst, kLen, 100.0f, kFreq, &phase, ippAlgHintNone);
             else
-                ippsTone_16s(ours.data(), kLen, 100, freq, &phase, ippAlgHintNone);
-            benchmark::DoNotOptimize(ours.data());
+                ippsTone_16s(o_dst, kLen, 100, kFreq, &phase, ippAlgHintNone);
         },
-        [&] {
-            for (int n = 0; n < kLen; ++n)
-                peer[n] = roundSaturate<T>(100.0 * std::cos(2 * kPi * double(freq) * n));
-            benchmark::DoNotOptimize(peer.data());
-        });
+        [](int n) { return 100.0 * std::cos(2 * kPi * double(kFreq) * n); });
 }
 
 template <typename T>
 void triangle(benchmark::State& state)
 {
-    std::vector<T> ours(kLen), peer(kLen);
-    const float freq = 0.013f;
-    benchpeer::runWithPeer(
+    compare<T>(
         state, "scalar std::fmod loop",
-        [&] {
+        [](T* o_dst) {
             float phase = 0;
             if constexpr (std::is_same_v<T, float>)
-                ippsTriangle_32f(ours.data(), kLen, 100.0f, freq, 0.5f, &phase);
+                ippsTriangle_32f(o_dst, kLen, 100.0f, kFreq, float(kAsym), &phase);
             else
-                ippsTriangle_16s(ours.data(), kLen, 100, freq, 0.5f, &phase);
-            benchmark::DoNotOptimize(ours.data());
+                ippsTriangle_16s(o_dst, kLen, 100, kFreq, float(kAsym), &phase);
         },
-        [&] {
-            const double h = 0.5;
-            for (int n = 0; n < kLen; ++n) {
-                const double a = std::fmod(2 * kPi * double(freq) * n, 2 * kPi);
-                const double w = a < kPi + h ? 1 - 2 * a / (kPi + h) : -1 + 2 * (a - kPi - h) / (kPi - h);
-                peer[n] = roundSaturate<T>(100.0 * w);
-            }
-            benchmark::DoNotOptimize(peer.data());
+        [](int n) {
+            const double a = std::fmod(2 * kPi * double(kFreq) * n, 2 * kPi);
+            return 100.0 * (a < kPi + kAsym ? 1 - 2 * a / (kPi + kAsym) : -1 + 2 * (a - kPi - kAsym) / (kPi - kAsym));
         });
 }
 
 template <typename T>
-void slopeOurs(std::vector<T>& o_out)
+void slopeOurs(T* o_dst)
 {
     if constexpr (std::is_same_v<T, float>)
-        ippsVectorSlope_32f(o_out.data(), kLen, 3.0f, 0.5f);
+        ippsVectorSlope_32f(o_dst, kLen, 3.0f, 0.5f);
     else
-        ippsVectorSlope_16s(o_out.data(), kLen, 3.0f, 0.5f);
-    benchmark::DoNotOptimize(o_out.data());
+        ippsVectorSlope_16s(o_dst, kLen, 3.0f, 0.5f);
 }
 
 template <typename T>
 void slope(benchmark::State& state)
 {
-    std::vector<T> ours(kLen), peer(kLen);
-    benchpeer::runWithPeer(state, "scalar loop", [&] { slopeOurs(ours); },
-                           [&] {
-                               for (int n = 0; n < kLen; ++n)
-                                   peer[n] = roundSaturate<T>(3.0 + 0.5 * n);
-                               benchmark::DoNotOptimize(peer.data());
-                           });
+    compare<T>(state, "scalar loop", slopeOurs<T>, [](int n) { return 3.0 + 0.5 * n; });
 }
 
 template <typename T>
 void slopeBandwidth(benchmark::State& state)
 {
     std::vector<T> ours(kLen), source(kLen, T(1)), copy(kLen);
-    benchpeer::runWithPeer(state, "memcpy of the output bytes", [&] { slopeOurs(ours); },
+    benchpeer::runWithPeer(state, "memcpy of the output bytes", [&] {
+                               slopeOurs(ours.data());
+                               benchmark::DoNotOptimize(ours.data());
+                           },
                            [&] {
                                std::memcpy(copy.data(), source.data(), kLen * sizeof(T));
                                benchmark::DoNotOptimize(copy.data());

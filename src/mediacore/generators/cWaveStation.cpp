@@ -21,9 +21,10 @@ template <typename T, typename M, typename P>
 void cWaveStation<T, M, P>::sendPhase(int i_length, const cBufferStamp& i_stamp)
 {
     if (cBufferT<QVector<P>>* buffer = m_phaseOut.getFreeBuffer(true)) {
-        QVector<P>& phase = *buffer->getWritableValue();
-        phase.resize(i_length);
-        phase[0] = m_phase;
+        if (QVector<P>* phase = buffer->getWritableValue()) {
+            phase->resize(i_length);
+            (*phase)[0] = m_phase;
+        }
         m_phaseOut.sendBuffer(buffer, i_stamp);
     }
     m_phaseOut.sendFinish(i_stamp);
