@@ -4,7 +4,7 @@
 # include folders come with it. scripts/install-deps.sh installs each of them.
 include_guard(GLOBAL)
 
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml Concurrent Svg SerialPort Test)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml Concurrent Svg SerialPort Test Multimedia)
 find_package(Boost 1.74 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)

@@ -21,6 +21,9 @@
 #include "mediacore/cPlayerGUI.h"
 #include "mediacore/cRecorderStation.h"
 #include "mediacore/mediacoreImgIoPgm.h"
+#include "audio/AudioPlaybackStation.h"
+#include "generators/registerGenerators.h"
+#include "splitter/SplitStation.h"
 
 #include "basecore/cReg.h"
 #include "basecore/cTracer.h"
@@ -80,9 +83,13 @@ void registerAll()
     cStation::registercStation(QStringLiteral("sink/binaryRecorder"), [] { return new cRawRecorderStation(); });
     cStation::registercStation(QStringLiteral("sink/msgRecorder"), [] { return new cMsgRecorderStation(); });
     cStation::registercStation(QStringLiteral("sink/sceneFile"), [] { return new cSceneFileStation(); });
+    cStation::registercStation(QStringLiteral("sink/audio"), [] { return new orvellane::io::AudioPlaybackStation(); });
     cStation::registercStation(QStringLiteral("source/serialPort"), [] { return new cSerialPort(); });
+    registerGeneratorStations();
     cStation::registercStation(QStringLiteral("source/udp"), [] { return new cUdpReceiver(); });
     cStation::registercStation(QStringLiteral("source/tcp"), [] { return new cTcpReceiver(); });
+    cStation::registercStation(QStringLiteral("sink/imageSplitter"),
+                               [] { return new orvellane::imageLibrary::SplitStation(); });
 }
 
 cMediacoreLibrary::cMediacoreLibrary()

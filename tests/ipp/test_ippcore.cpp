@@ -21,6 +21,10 @@ TEST(IppCore, EveryStatusHasItsOwnTextNamedAfterIt)
         {ippStsCOIErr, "ippStsCOIErr"},
         {ippStsFftFlagErr, "ippStsFftFlagErr"}, {ippStsFftOrderErr, "ippStsFftOrderErr"},
         {ippStsAnchorErr, "ippStsAnchorErr"},
+        {ippStsToneMagnErr, "ippStsToneMagnErr"}, {ippStsToneFreqErr, "ippStsToneFreqErr"},
+        {ippStsTonePhaseErr, "ippStsTonePhaseErr"}, {ippStsTrnglMagnErr, "ippStsTrnglMagnErr"},
+        {ippStsTrnglFreqErr, "ippStsTrnglFreqErr"}, {ippStsTrnglPhaseErr, "ippStsTrnglPhaseErr"},
+        {ippStsTrnglAsymErr, "ippStsTrnglAsymErr"},
     };
     std::set<std::string> seen;
     for (const auto& r : rows) {

@@ -127,17 +127,17 @@ TEST_F(PlayerStation, RegistersItsTypesAndPlayerFileTypesWithTheRowsOfLaterParts
     };
     // The library's station types; pending: not built yet.
     const Row stations[] = {
-        {"sink/audio", true}, {"sink/cache", true}, {"source/player", false}, {"sink/imgRecorder", false},
-        {"sink/binaryRecorder", true}, {"sink/msgRecorder", true}, {"source/serialPort", false},
-        {"sink/sceneFile", false}, {"source/jaehne/uint8", true}, {"source/jaehne/uint16", true},
-        {"source/jaehne/sint16", true}, {"source/jaehne/sint32", true}, {"source/jaehne/float32", true},
-        {"source/jaehne/float64", true}, {"source/tone/sint16", true}, {"source/tone/float32", true},
-        {"source/tone/float64", true}, {"source/tone/complex32", true}, {"source/tone/complex64", true},
-        {"source/triangle/sint16", true}, {"source/triangle/float32", true}, {"source/triangle/float64", true},
-        {"source/triangle/complex32", true}, {"source/triangle/complex64", true}, {"source/slope/uint16", true},
-        {"source/slope/sint16", true}, {"source/slope/sint32", true}, {"source/slope/uint32", true},
-        {"source/slope/float32", true}, {"source/slope/float64", true}, {"source/udp", false}, {"source/tcp", false},
-        {"sink/imageSplitter", true},
+        {"sink/audio", false}, {"sink/cache", false}, {"source/player", false}, {"sink/imgRecorder", false},
+        {"sink/binaryRecorder", false}, {"sink/msgRecorder", false}, {"source/serialPort", false},
+        {"sink/sceneFile", false}, {"source/jaehne/uint8", false}, {"source/jaehne/uint16", false},
+        {"source/jaehne/sint16", false}, {"source/jaehne/sint32", false}, {"source/jaehne/float32", false},
+        {"source/jaehne/float64", false}, {"source/tone/sint16", false}, {"source/tone/float32", false},
+        {"source/tone/float64", false}, {"source/tone/complex32", false}, {"source/tone/complex64", false},
+        {"source/triangle/sint16", false}, {"source/triangle/float32", false}, {"source/triangle/float64", false},
+        {"source/triangle/complex32", false}, {"source/triangle/complex64", false}, {"source/slope/uint16", false},
+        {"source/slope/sint16", false}, {"source/slope/sint32", false}, {"source/slope/uint32", false},
+        {"source/slope/float32", false}, {"source/slope/float64", false}, {"source/udp", false}, {"source/tcp", false},
+        {"sink/imageSplitter", false},
     };
     EXPECT_EQ(sizeof(stations) / sizeof(stations[0]), 33u);
     for (const Row& row : stations) {

@@ -37,6 +37,13 @@ const char* ippGetStatusString(IppStatus status)
     case ippStsFftFlagErr: return "ippStsFftFlagErr: Incorrect value for the FFT flag";
     case ippStsFftOrderErr: return "ippStsFftOrderErr: Incorrect value for the FFT order";
     case ippStsOutOfRangeErr: return "ippStsOutOfRangeErr: Argument is out of range, or point is outside the image";
+    case ippStsToneMagnErr: return "ippStsToneMagnErr: The tone magnitude is not positive";
+    case ippStsToneFreqErr: return "ippStsToneFreqErr: The tone frequency is outside [0, 0.5), or [0, 1) for complex tones";
+    case ippStsTonePhaseErr: return "ippStsTonePhaseErr: The tone phase is outside [0, 2*PI)";
+    case ippStsTrnglMagnErr: return "ippStsTrnglMagnErr: The triangle magnitude is not positive";
+    case ippStsTrnglFreqErr: return "ippStsTrnglFreqErr: The triangle frequency is outside [0, 0.5), or [0, 1) for complex triangles";
+    case ippStsTrnglPhaseErr: return "ippStsTrnglPhaseErr: The triangle phase is outside [0, 2*PI)";
+    case ippStsTrnglAsymErr: return "ippStsTrnglAsymErr: The triangle asymmetry is outside [-PI, PI)";
     case ippStsDstSizeLessExpected: return "ippStsDstSizeLessExpected: destination holds fewer entries than were found";
     }
     return "Unknown status";

@@ -29,6 +29,12 @@ typedef struct {
     Ipp32f im;
 } Ipp32fc;
 
+/* A double-precision complex value: real part, then imaginary part. */
+typedef struct {
+    Ipp64f re;
+    Ipp64f im;
+} Ipp64fc;
+
 /* Negative values are errors (nothing was written), 0 is success,
    positive values are warnings (the result was written). */
 typedef enum {
@@ -37,6 +43,13 @@ typedef enum {
     ippStsZeroMaskValuesErr = -59,
     ippStsCOIErr = -52,
     ippStsNoiseRangeErr = -125,
+    ippStsTrnglAsymErr = -47,
+    ippStsTrnglPhaseErr = -48,
+    ippStsTrnglFreqErr = -49,
+    ippStsTrnglMagnErr = -50,
+    ippStsToneMagnErr = -46,
+    ippStsToneFreqErr = -45,
+    ippStsTonePhaseErr = -44,
     ippStsAnchorErr = -34,
     ippStsMaskSizeErr = -33,
     ippStsChannelOrderErr = -60,

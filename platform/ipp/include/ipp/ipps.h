@@ -110,4 +110,43 @@ IPPAPI(IppStatus, ippsCopy_32f, (const Ipp32f* pSrc, Ipp32f* pDst, int len))
    saturated to 32 bits; NaN gives 0. Another mode gives ippStsBadArgErr. */
 IPPAPI(IppStatus, ippsConvert_32f32s_Sfs, (const Ipp32f* pSrc, Ipp32s* pDst, int len, IppRoundMode rndMode, int scaleFactor))
 
+/* ---- signal generators ----
+   Values are computed in double; integer samples are rounded to nearest with
+   ties away from zero and saturated.
+   Jaehne:   pDst[n] = magn * sin(0.5 * pi * n^2 / len).
+   Slope:    pDst[n] = offset + slope * n.
+   Tone:     pDst[n] = magn * cos(2 pi rFreq n + phase), complex forms add
+             j * magn * sin(...); rFreq in [0, 0.5) ([0, 1) complex),
+             *pPhase in [0, 2 pi), magn > 0; *pPhase becomes the phase of
+             sample len modulo 2 pi. The hint is not looked at.
+   Triangle: the same phase rule; at phase a the wave is 1 - 2a / (pi + h)
+             for a < pi + h and -1 + 2(a - pi - h) / (pi - h) after it,
+             h = asym in [-pi, pi); the imaginary part of the complex forms
+             is the same wave a quarter period behind. */
+IPPAPI(IppStatus, ippsVectorJaehne_8u, (Ipp8u* pDst, int len, Ipp8u magn))
+IPPAPI(IppStatus, ippsVectorJaehne_16u, (Ipp16u* pDst, int len, Ipp16u magn))
+IPPAPI(IppStatus, ippsVectorJaehne_16s, (Ipp16s* pDst, int len, Ipp16s magn))
+IPPAPI(IppStatus, ippsVectorJaehne_32s, (Ipp32s* pDst, int len, Ipp32s magn))
+IPPAPI(IppStatus, ippsVectorJaehne_32f, (Ipp32f* pDst, int len, Ipp32f magn))
+IPPAPI(IppStatus, ippsVectorJaehne_64f, (Ipp64f* pDst, int len, Ipp64f magn))
+
+IPPAPI(IppStatus, ippsTone_16s, (Ipp16s* pDst, int len, Ipp16s magn, Ipp32f rFreq, Ipp32f* pPhase, IppHintAlgorithm hint))
+IPPAPI(IppStatus, ippsTone_32f, (Ipp32f* pDst, int len, Ipp32f magn, Ipp32f rFreq, Ipp32f* pPhase, IppHintAlgorithm hint))
+IPPAPI(IppStatus, ippsTone_64f, (Ipp64f* pDst, int len, Ipp64f magn, Ipp64f rFreq, Ipp64f* pPhase, IppHintAlgorithm hint))
+IPPAPI(IppStatus, ippsTone_32fc, (Ipp32fc* pDst, int len, Ipp32f magn, Ipp32f rFreq, Ipp32f* pPhase, IppHintAlgorithm hint))
+IPPAPI(IppStatus, ippsTone_64fc, (Ipp64fc* pDst, int len, Ipp64f magn, Ipp64f rFreq, Ipp64f* pPhase, IppHintAlgorithm hint))
+
+IPPAPI(IppStatus, ippsTriangle_16s, (Ipp16s* pDst, int len, Ipp16s magn, Ipp32f rFreq, Ipp32f asym, Ipp32f* pPhase))
+IPPAPI(IppStatus, ippsTriangle_32f, (Ipp32f* pDst, int len, Ipp32f magn, Ipp32f rFreq, Ipp32f asym, Ipp32f* pPhase))
+IPPAPI(IppStatus, ippsTriangle_64f, (Ipp64f* pDst, int len, Ipp64f magn, Ipp64f rFreq, Ipp64f asym, Ipp64f* pPhase))
+IPPAPI(IppStatus, ippsTriangle_32fc, (Ipp32fc* pDst, int len, Ipp32f magn, Ipp32f rFreq, Ipp32f asym, Ipp32f* pPhase))
+IPPAPI(IppStatus, ippsTriangle_64fc, (Ipp64fc* pDst, int len, Ipp64f magn, Ipp64f rFreq, Ipp64f asym, Ipp64f* pPhase))
+
+IPPAPI(IppStatus, ippsVectorSlope_16u, (Ipp16u* pDst, int len, Ipp32f offset, Ipp32f slope))
+IPPAPI(IppStatus, ippsVectorSlope_16s, (Ipp16s* pDst, int len, Ipp32f offset, Ipp32f slope))
+IPPAPI(IppStatus, ippsVectorSlope_32s, (Ipp32s* pDst, int len, Ipp64f offset, Ipp64f slope))
+IPPAPI(IppStatus, ippsVectorSlope_32u, (Ipp32u* pDst, int len, Ipp64f offset, Ipp64f slope))
+IPPAPI(IppStatus, ippsVectorSlope_32f, (Ipp32f* pDst, int len, Ipp32f offset, Ipp32f slope))
+IPPAPI(IppStatus, ippsVectorSlope_64f, (Ipp64f* pDst, int len, Ipp64f offset, Ipp64f slope))
+
 #endif
