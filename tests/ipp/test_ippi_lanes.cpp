@@ -281,4 +281,24 @@ TEST(IppiCopyRuns, ContinuousAndPaddedImagesCopyTheSameValues)
         }
 }
 
+// A continuous image is one run of every pixel, a padded one a run per
+// row: every width meets the vector loop's tails in both.
+TEST(IppiCopyRuns, DuplicationIntoFourChannelsContinuousAndPadded)
+{
+    for (int pad : {0, 5})
+        for (int width = 1; width <= 67; ++width) {
+            SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
+            View<Ipp8u> s(width, 3, pad);
+            View<Ipp8u> d(width * 4, 3, pad * 4);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width; ++x)
+                    s.row(y)[x] = Ipp8u(x * 29 + y * 101 + 3);
+            ASSERT_EQ(ippiDup_8u_C1C4R(s.data(), s.step, d.data(), d.step, s.roi()), ippStsNoErr);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width * 4; ++x)
+                    ASSERT_EQ(d.row(y)[x], s.row(y)[x / 4]) << x << "," << y;
+            EXPECT_TRUE(d.outsideIntact());
+        }
+}
+
 } // namespace
