@@ -165,7 +165,7 @@ TEST(IppiArithImages8u, EveryPairOfBytesAgainstTheRule)
         {"AbsDiff_8u_C3R", 3, AbsDiff, false, UNSCALED(Ipp8u, ippiAbsDiff_8u_C3R)},
     };
     for (const auto& e : entries) {
-        checkValues<Ipp8u>(e, e.op == AbsDiff ? std::vector<int>{0} : std::vector<int>{0, 1, 2, 8, 17, -1, -9});
+        checkValues<Ipp8u>(e, e.op == AbsDiff ? std::vector<int>{0} : std::vector<int>{0, 1, 2, 7, 8, 17, -1, -9});
         checkRefusals(e);
     }
 }
@@ -177,7 +177,7 @@ TEST(IppiArithImages16, EveryValueAgainstTheRule)
         {"AbsDiff_16u_C1R", 1, AbsDiff, false, UNSCALED(Ipp16u, ippiAbsDiff_16u_C1R)},
     };
     for (const auto& e : unsignedEntries) {
-        checkValues<Ipp16u>(e, e.op == AbsDiff ? std::vector<int>{0} : std::vector<int>{0, 1, 3, 16, 31, 33, -1, -17});
+        checkValues<Ipp16u>(e, e.op == AbsDiff ? std::vector<int>{0} : std::vector<int>{0, 1, 3, 15, 16, 31, 33, -1, -17});
         checkRefusals(e);
     }
     const TwoEntry<Ipp16s> signedEntries[] = {FOUR_OPS(Ipp16s, 16s_C1, 1)};

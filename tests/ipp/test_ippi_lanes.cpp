@@ -107,6 +107,11 @@ const std::vector<LaneRow<Ipp8u>>& rows8u()
              return ippiSubC_8u_C1RSfs(p, s, c, p, s, roi, n); }},
         {"MulC_8u_C1RSfs in place", Mul, [](Ipp8u c, Ipp8u* p, int s, IppiSize roi, int n) {
              return ippiMulC_8u_C1RSfs(p, s, c, p, s, roi, n); }},
+        {"AddC_8u_C1RSfs in place", Add, [](Ipp8u c, Ipp8u* p, int s, IppiSize roi, int n) {
+             return ippiAddC_8u_C1RSfs(p, s, c, p, s, roi, n); }},
+        {"SubC_8u_C4IRSfs", Sub, [](Ipp8u c, Ipp8u* p, int s, IppiSize roi, int n) {
+             const Ipp8u v[4] = {c, c, c, c};
+             return ippiSubC_8u_C4IRSfs(v, p, s, IppiSize{roi.width / 4, roi.height}, n); }},
     };
     return r;
 }
@@ -119,6 +124,8 @@ const std::vector<LaneRow<Ipp16u>>& rows16u()
         {"MulC_16u_C1IRSfs", Mul, ippiMulC_16u_C1IRSfs},
         {"SubC_16u_C1RSfs in place", Sub, [](Ipp16u c, Ipp16u* p, int s, IppiSize roi, int n) {
              return ippiSubC_16u_C1RSfs(p, s, c, p, s, roi, n); }},
+        {"AddC_16u_C1RSfs in place", Add, [](Ipp16u c, Ipp16u* p, int s, IppiSize roi, int n) {
+             return ippiAddC_16u_C1RSfs(p, s, c, p, s, roi, n); }},
     };
     return r;
 }
@@ -151,7 +158,7 @@ TEST(IppiScaledLanes, EveryByteValueAtEveryScale)
 TEST(IppiScaledLanes, EverySixteenBitValueAtEveryScale)
 {
     for (const auto& r : rows16u())
-        for (Ipp16u c : {Ipp16u(1), Ipp16u(3), Ipp16u(32768), Ipp16u(65535)})
+        for (Ipp16u c : {Ipp16u(0), Ipp16u(1), Ipp16u(3), Ipp16u(32767), Ipp16u(32768), Ipp16u(65535)})
             for (int n : scales()) {
                 SCOPED_TRACE(std::string(r.name) + " c " + std::to_string(c) + " n " + std::to_string(n));
                 sweepValues<Ipp16u>(r, c, n);
@@ -176,21 +183,25 @@ TEST(IppiScaledLanes, EveryWidthPaddedAndContinuous)
         for (int width = 1; width <= 67; ++width)
             for (int n : {-2, 0, 1, 7, 16}) {
                 SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad) + " n " + std::to_string(n));
-                View<Ipp8u> b(width, 3, pad);
+                View<Ipp8u> b(width, 3, pad), s(width, 3, pad);
                 View<Ipp16u> w(width, 3, pad);
                 for (int y = 0; y < 3; ++y)
                     for (int x = 0; x < width; ++x) {
                         b.row(y)[x] = Ipp8u(x * 41 + y * 7);
+                        s.row(y)[x] = Ipp8u(x * 41 + y * 7);
                         w.row(y)[x] = Ipp16u(x * 4099 + y * 77);
                     }
                 ASSERT_EQ(ippiMulC_8u_C1IRSfs(173, b.data(), b.step, b.roi(), n), ippStsNoErr);
+                ASSERT_EQ(ippiAddC_8u_C1IRSfs(201, s.data(), s.step, s.roi(), n), ippStsNoErr);
                 ASSERT_EQ(ippiAddC_16u_C1IRSfs(901, w.data(), w.step, w.roi(), n), ippStsNoErr);
                 for (int y = 0; y < 3; ++y)
                     for (int x = 0; x < width; ++x) {
                         ASSERT_EQ(b.row(y)[x], scaledRule<Ipp8u>(Ipp8u(x * 41 + y * 7), 173, Mul, n)) << x << "," << y;
+                        ASSERT_EQ(s.row(y)[x], scaledRule<Ipp8u>(Ipp8u(x * 41 + y * 7), 201, Add, n)) << x << "," << y;
                         ASSERT_EQ(w.row(y)[x], scaledRule<Ipp16u>(Ipp16u(x * 4099 + y * 77), 901, Add, n)) << x << "," << y;
                     }
                 EXPECT_TRUE(b.outsideIntact());
+                EXPECT_TRUE(s.outsideIntact());
                 EXPECT_TRUE(w.outsideIntact());
             }
 }
@@ -266,6 +277,26 @@ TEST(IppiCopyRuns, ContinuousAndPaddedImagesCopyTheSameValues)
             ASSERT_EQ(ippiCopy_8u_C3R(s.data(), s.step, d.data(), d.step, IppiSize{width, 4}), ippStsNoErr);
             for (int y = 0; y < 4; ++y)
                 ASSERT_EQ(std::memcmp(s.row(y), d.row(y), size_t(width) * 3), 0) << y;
+            EXPECT_TRUE(d.outsideIntact());
+        }
+}
+
+// A continuous image is one run of every pixel, a padded one a run per
+// row: every width meets the vector loop's tails in both.
+TEST(IppiCopyRuns, DuplicationIntoFourChannelsContinuousAndPadded)
+{
+    for (int pad : {0, 5})
+        for (int width = 1; width <= 67; ++width) {
+            SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
+            View<Ipp8u> s(width, 3, pad);
+            View<Ipp8u> d(width * 4, 3, pad * 4);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width; ++x)
+                    s.row(y)[x] = Ipp8u(x * 29 + y * 101 + 3);
+            ASSERT_EQ(ippiDup_8u_C1C4R(s.data(), s.step, d.data(), d.step, s.roi()), ippStsNoErr);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width * 4; ++x)
+                    ASSERT_EQ(d.row(y)[x], s.row(y)[x / 4]) << x << "," << y;
             EXPECT_TRUE(d.outsideIntact());
         }
 }

@@ -26,7 +26,10 @@ namespace ippkit {
 // (arithmetic shift) and r is taken unsigned. n < 0 shifts left, saturating
 // first.
 // Lanes: 16 bits for bytes, 32 for 16-bit data; the doubled lane only for a
-// product shifted by at least the narrow lane's width.
+// product shifted by at least the narrow lane's width. An unsigned sum or
+// difference shifted right by 1 .. bits - 1 stays in the data's own width
+// (twice the values per vector): the difference fits as it is, the sum's
+// carry is the bit above the lane and lands on bit bits - n after the shift.
 
 template <typename T> struct Lanes;
 template <> struct Lanes<Ipp8u> { using Narrow = Ipp16u; using Wide = Ipp32u; };
@@ -74,6 +77,7 @@ struct ScaleConsts
     L half = 0;  // 2^(n-1) (Right)
     L limit = 0; // largest value that survives the left shift (Left)
     L lowLimit = 0; // and the smallest (Left)
+    L carry = 0; // 2^(lane bits - n), where a carry out of the lane lands (Right)
 };
 
 template <typename T, typename L>
@@ -90,6 +94,7 @@ ScaleConsts<L> scaleConsts(int scaleFactor)
         using U = std::make_unsigned_t<L>;
         k.mask = L((U(1) << k.n) - 1u);
         k.half = L(U(1) << (k.n - 1));
+        k.carry = L(U(1) << (laneBits - k.n));
     } else if (scaleFactor < 0) {
         constexpr int typeBits = int(sizeof(T)) * 8;
         k.n = -scaleFactor < typeBits ? -scaleFactor : typeBits;
@@ -114,6 +119,12 @@ inline T scaledLane(T a, L c, const ScaleConsts<L>& k)
             return a > b ? static_cast<T>(a - b) : T(0);
         }
     }
+    if constexpr (S == Shift::Right && std::is_same<L, T>::value && std::is_same<Op, IntAdd>::value) {
+        const T s = T(a + c);
+        const T q = T(T(s >> k.n) | (s < a ? k.carry : T(0)));
+        const T r = T(s & k.mask);
+        return T(q + T(T(r + T(q & 1)) > k.half));
+    }
     L v = Op::template lane<L>(L(a), c);
     if (S == Shift::Right) {
         const L q = L(v >> k.n);
@@ -136,6 +147,20 @@ template <typename T, typename Op>
 inline bool laneIsWide(int scaleFactor)
 {
     return std::is_same<Op, IntMul>::value && scaleFactor >= int(sizeof(T)) * 16;
+}
+
+// The data's own width as the lane: unsigned sums and differences shifted
+// right by less than the data's width (see Lanes above).
+template <typename T, typename Op>
+constexpr bool hasOwnLane()
+{
+    return std::is_unsigned<T>::value && (std::is_same<Op, IntAdd>::value || std::is_same<Op, IntSub>::value);
+}
+
+template <typename T, typename Op>
+inline bool laneIsOwn(int scaleFactor)
+{
+    return hasOwnLane<T, Op>() && scaleFactor > 0 && scaleFactor < int(sizeof(T)) * 8;
 }
 
 // One row of count values (Channels interleaved): dst = src op c[channel]
@@ -180,18 +205,27 @@ public:
     {
         same = true;
         for (int ch = 0; ch < Used; ++ch) {
+            ownC[ch] = values[ch];
             narrowC[ch] = values[ch];
             wideC[ch] = values[ch];
             same = same && values[ch] == values[0];
         }
         shift = scaleFactor > 0 ? Shift::Right : (scaleFactor < 0 ? Shift::Left : Shift::None);
         wide = laneIsWide<T, Op>(scaleFactor);
+        own = laneIsOwn<T, Op>(scaleFactor);
+        ownK = scaleConsts<T, T>(scaleFactor);
         narrowK = scaleConsts<T, Narrow>(scaleFactor);
         wideK = scaleConsts<T, Wide>(scaleFactor);
     }
 
     void operator()(const T* src, T* dst, int width) const
     {
+        if constexpr (hasOwnLane<T, Op>()) {
+            if (own) {
+                scaledRow<T, Op, T, Shift::Right, Channels, Used>(src, dst, width, ownC, same, ownK);
+                return;
+            }
+        }
         if (wide)
             scaledRow<T, Op, Wide, Shift::Right, Channels, Used>(src, dst, width, wideC, same, wideK);
         else if (shift == Shift::Right)
@@ -205,12 +239,15 @@ public:
 private:
     using Narrow = typename Lanes<T>::Narrow;
     using Wide = typename Lanes<T>::Wide;
+    T ownC[4] = {};
     Narrow narrowC[4] = {};
     Wide wideC[4] = {};
+    ScaleConsts<T> ownK;
     ScaleConsts<Narrow> narrowK;
     ScaleConsts<Wide> wideK;
     Shift shift = Shift::None;
     bool wide = false;
+    bool own = false;
     bool same = true;
 };
 

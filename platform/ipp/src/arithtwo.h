@@ -88,6 +88,12 @@ void twoRowsScaled(const T* a, const T* b, T* dst, int count, int scaleFactor)
 {
     using Narrow = typename Lanes<T>::Narrow;
     using Wide = typename Lanes<T>::Wide;
+    if constexpr (hasOwnLane<T, Op>()) {
+        if (laneIsOwn<T, Op>(scaleFactor)) {
+            twoRow<T, Op, T, Shift::Right>(a, b, dst, count, scaleConsts<T, T>(scaleFactor));
+            return;
+        }
+    }
     if (laneIsWide<T, Op>(scaleFactor))
         twoRow<T, Op, Wide, Shift::Right>(a, b, dst, count, scaleConsts<T, Wide>(scaleFactor));
     else if (scaleFactor > 0)

@@ -2,7 +2,9 @@
 #define IPP_SRC_COPY_H
 
 // Copy family: whole pixels, channel selections, duplication, channel set
-// and channel order.
+// and channel order. Images without padding are copied as one block; views
+// row by row. The loop that must vectorise (marked; checked by the
+// ipp_vectorised test) is the duplication into four channels.
 #include "image.h"
 #include "wide.h"
 
@@ -106,10 +108,9 @@ inline IppStatus dup3(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ip
 // which vectorise (cv::mixChannels takes a slower general path for this).
 inline IppStatus dup4(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
 {
-    const int width = roi.width;
-    return forRows(src, srcStep, 1, dst, dstStep, 4, roi, [width](const Ipp8u* s, Ipp8u* d) {
+    return forRuns(src, srcStep, 1, dst, dstStep, 4, roi, [](const Ipp8u* s, Ipp8u* d, int pixels) {
 #pragma omp simd
-        for (int x = 0; x < width; ++x) {
+        for (std::ptrdiff_t x = 0; x < pixels; ++x) { // must vectorise
             const unsigned v = s[x];
             const unsigned quad = v | (v << 8) | (v << 16) | (v << 24);
             std::memcpy(d + 4 * x, &quad, 4);
