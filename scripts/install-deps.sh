@@ -22,6 +22,7 @@ packages=(
   xauth xvfb x11-apps netpbm  # run-demo.sh --xvfb: the screen taken with xwd, made a PNG with netpbm
   fonts-liberation2 fonts-dejavu-core  # graph view labels: "Times New Roman" metrics, fallback faces
   p7zip-full libquazip1-qt5-dev tar  # the sensor plug-in: archive listing and extraction, gzip members
+  libmxml-dev  # the sensor plug-in: its parameter files
 )
 
 missing=()

@@ -1,0 +1,94 @@
+#include "kvarscope/paramio/paramFiles.h"
+#include "kvarscope/paramio/paramNodes.h"
+
+#include <QSaveFile>
+#include <QString>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace paramio;
+
+const char* const kvarParamNamespace = "http://kvarscope.invalid/xml/Wuxal_ParamCtrl_d";
+
+bool file_lock_read(int) { return true; }
+bool file_lock_write(int) { return true; }
+bool file_unlock(int) { return true; }
+
+mxml_type_t xml_load_type_cb(mxml_node_t* node)
+{
+    // Text is allowed in comments only; anywhere else it fails the load.
+    return startsWith(elementName(node), "comment") ? MXML_IGNORE : MXML_ELEMENT;
+}
+
+const char* xml_save_ws_cb(mxml_node_t* node, int where)
+{
+    static const char* const indents[] = {
+        "\n",
+        "\n    ",
+        "\n        ",
+        "\n            ",
+        "\n                ",
+        "\n                    ",
+        "\n                        ",
+        "\n                            ",
+        "\n                                ",
+    };
+    if (!mxmlGetParent(node))
+        return nullptr;
+    if (where != MXML_WS_BEFORE_OPEN && !(where == MXML_WS_BEFORE_CLOSE && mxmlGetFirstChild(node)))
+        return nullptr;
+    int depth = -1;
+    for (mxml_node_t* p = mxmlGetParent(node); p; p = mxmlGetParent(p))
+        ++depth;
+    depth = depth < 0 ? 0 : depth > 8 ? 8 : depth;
+    return indents[depth];
+}
+
+mxml_node_t* load_xml_file(const char* path)
+{
+    FILE* fp = std::fopen(path, "rb");
+    if (!fp) {
+        std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
+        return nullptr;
+    }
+    if (!file_lock_read(fileno(fp))) {
+        std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
+        std::fclose(fp);
+        return nullptr;
+    }
+    mxml_node_t* document = mxmlLoadFile(nullptr, fp, xml_load_type_cb);
+    file_unlock(fileno(fp));
+    std::fclose(fp);
+    return document;
+}
+
+bool save_xml_file(mxml_node_t* document, const char* path)
+{
+    mxmlSetWrapMargin(1024);
+    char* text = mxmlSaveAllocString(document, xml_save_ws_cb);
+    if (!text)
+        return false;
+    const qint64 size = qint64(std::strlen(text));
+    QSaveFile file(QString::fromLocal8Bit(path));
+    // Unbuffered, so that a short write (a full disk) shows in write()'s
+    // result; a buffered file would flush it away and still commit.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!ok) {
+        std::fprintf(stderr, "%s: %s\n", path, qPrintable(file.errorString()));
+    } else if (!file_lock_write(file.handle())) {
+        file.cancelWriting();
+        ok = false;
+    } else {
+        ok = file.write(text, size) == size;
+        file_unlock(file.handle());
+        if (ok)
+            ok = file.commit();
+        else
+            file.cancelWriting();
+    }
+    std::free(text);
+    return ok;
+}
