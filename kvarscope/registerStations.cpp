@@ -9,6 +9,7 @@
 #include "kvarscope/CreateCalibStation.h"
 #include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
+#include "kvarscope/visualizers/DateTimeVisualizerStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 
 #include <QString>
@@ -56,7 +57,7 @@ void registerStations()
     // registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));
     // registerKvarStation<ZoneMonitoringVisualizerStation>(QStringLiteral("KVAR/ZoneMonitoringVisualizer"));
     registerKvarStation<KVARPlayerStation>(QStringLiteral("KVAR/KVARPlayerStation"));
-    // registerKvarStation<DateTimeVisualizerStation>(QStringLiteral("KVAR/DateTimeVisualizer"));
+    registerKvarStation<DateTimeVisualizerStation>(QStringLiteral("KVAR/DateTimeVisualizer"));
     registerKvarStation<CreateCalibStation>(QStringLiteral("KVAR/Params/CreateCalibStation"));
     // registerKvarStation<ZoneOccupancyVisualizerStation>(QStringLiteral("KVAR/ZoneOccupancyVisualizer"));
 }

@@ -7,16 +7,22 @@
 #include "viewcore/cDeleteViscom.h"
 #include "viewcore/cMainWindow.h"
 
+#include "basecore/cDataRefObj.h"
 #include "basecore/cMsgFileIO.h"
 #include "basecore/cTracer.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
+#include "pixcore/cImgIO.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QTextStream>
 #include <QtEndian>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -45,6 +51,55 @@ int colourIndex(qint32 i_objectClass)
     case 8: return 5; // Orange
     default: return 6; // White
     }
+}
+
+void traceError(const QString& i_text)
+{
+    errorTracer() << i_text;
+    errorTracer().endMessage(__FILE__, __LINE__);
+}
+
+// Through the registry, so the name picks the handler; for the PGM handler
+// these options select its raw form.
+bool writeImage(const QString& i_file, const cImg& i_image)
+{
+    const QSharedPointer<cImgIO> handler = cImgIO::findSaveHandler(i_file);
+    if (!handler)
+        return false;
+    cMapObj options;
+    options[QStringLiteral("ascii")] = new cDataValObj<bool>(false, 0);
+    options[QStringLiteral("matlap")] = new cDataValObj<bool>(false, 0);
+    return handler->writeImg(i_file, i_image, &options);
+}
+
+// Class names come from the selection file and each becomes exactly one
+// folder level below "patches".
+bool isFolderName(const QString& i_name)
+{
+    return !i_name.isEmpty() && i_name != QLatin1String(".") && i_name != QLatin1String("..") &&
+           !i_name.contains(QLatin1Char('/')) && !i_name.contains(QLatin1Char('\\'));
+}
+
+QByteArray labelCoordinate(float i_value)
+{
+    // Negative (and not-a-number) positions lie off the image: 0.
+    const int value = !(i_value > 0.0f) ? 0 : i_value >= float(INT_MAX) ? INT_MAX : int(i_value);
+    return QByteArray::number(value);
+}
+
+QByteArray labelPoint(const c2DPoint<float>& i_point)
+{
+    return '[' + labelCoordinate(i_point.getX()) + ", " + labelCoordinate(i_point.getY()) + ']';
+}
+
+// A file that cannot be opened leaves the sample without its label, silently.
+void writeLabelProto(const QString& i_file, const SampleCandidate& i_candidate)
+{
+    QFile file(i_file);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    file.write("{\n\"elevPos\": [5, 5],\n\"posImgTop\": " + labelPoint(i_candidate.headPoint) +
+               ",\n\"posImgBottom\": " + labelPoint(i_candidate.footPoint) + "\n}\n");
 }
 
 c2DPoint<int> truncated(const TRVX_Vec2& i_pixel)
@@ -198,16 +253,90 @@ void TrackedObjListVisualizerStation::processDebugPatches(cBufferT<DebugPatchLis
     m_patchQueue += list.patches;
     if (!list.patches.isEmpty())
         m_patchImg.send(list.patches.first().image, m_debugPatchGroup.getStamp());
+    if (m_extractPatches)
+        extractPatches(list.patches);
+}
+
+void TrackedObjListVisualizerStation::extractPatches(const QVector<DebugPatch>& i_patches)
+{
+    for (const DebugPatch& patch : i_patches) {
+        const quint32 id = quint32(patch.patchId);
+        errorTracer() << "Debug Patch ID: " << id;
+        errorTracer().endMessage(__FILE__, __LINE__);
+        if (id == 0)
+            continue;
+        QString className = QStringLiteral("adult");
+        if (!m_selEntries.isEmpty()) {
+            int found = -1;
+            for (int i = m_selEntries.size() - 1; i >= 0 && found < 0; --i)
+                if (m_selEntries[i].trackId == id)
+                    found = i;
+            if (found < 0)
+                continue;
+            className = m_selEntries[found].className;
+        }
+        const QString folder =
+            m_sampleFolder + QStringLiteral("/patches/") + className + QLatin1Char('/') + m_baseName + QLatin1Char('/');
+        if (!isFolderName(className)) {
+            traceError(QStringLiteral("Could not create path: ") + folder);
+            continue;
+        }
+        // Without a recording's name the folder would hang off the root.
+        if (m_sampleFolder.isEmpty() || !QDir().mkpath(folder)) {
+            traceError(QStringLiteral("Could not create path: ") + folder);
+            return;
+        }
+        ++m_sampleCounter;
+        const QString file = folder + QStringLiteral("Track") + QString::number(id) + QStringLiteral("Patch") +
+                             QString::number(m_sampleCounter) + QStringLiteral(".pgm");
+        if (!writeImage(file, patch.image)) {
+            traceError(QStringLiteral("Could not write image: ") + file);
+            return;
+        }
+    }
+}
+
+bool TrackedObjListVisualizerStation::saveSample(const DebugPatch& i_patch, const SampleCandidate& i_candidate)
+{
+    ++m_sampleCounter;
+    const QString folder = m_sampleFolder + QStringLiteral("/Samples/") + m_baseName + QStringLiteral("/frame") +
+                           QString::number(m_lastImage.getFrameIndex()) + QStringLiteral("_obj") +
+                           QString::number(m_sampleCounter) + QLatin1Char('/');
+    if (m_sampleFolder.isEmpty() || !QDir().mkpath(folder)) {
+        traceError(QStringLiteral("Could not create path: ") + folder);
+        return false;
+    }
+    const QString elevation = folder + QStringLiteral("elevImg.pgm");
+    if (!writeImage(elevation, i_patch.image)) {
+        traceError(QStringLiteral("Could not write image: ") + elevation);
+        return false;
+    }
+    const QString camera = folder + QStringLiteral("img.pgm");
+    cImg grey;
+    if (!m_lastImage.convertTo(cImgType::UInt8, grey) || !writeImage(camera, grey)) {
+        traceError(QStringLiteral("Could not write image: ") + camera);
+        return false;
+    }
+    writeLabelProto(folder + QStringLiteral("labelProto.json"), i_candidate);
+    return true;
 }
 
 void TrackedObjListVisualizerStation::processImage(cBufferT<cImg>* i_buffer)
 {
+    // Samples pair a patch with the image before; with none held yet (capture
+    // just switched on) the patches retire unsaved rather than failing, and
+    // holding back the image, at every step.
+    const bool saveSamples = m_extractPatches && m_lastImage.isValid();
     for (int i = m_patchQueue.size() - 1; i >= 0; --i) {
         DebugPatch& patch = m_patchQueue[i];
         if (patch.padWord == 0) {
             patch.padWord = 1;
             continue;
         }
+        if (saveSamples)
+            for (const SampleCandidate& candidate : m_sampleCandidates)
+                if (candidate.trackId == patch.patchId && !saveSample(patch, candidate))
+                    return;
         m_patchQueue.remove(i);
     }
     if (m_extractPatches) {
@@ -218,13 +347,33 @@ void TrackedObjListVisualizerStation::processImage(cBufferT<cImg>* i_buffer)
 
 void TrackedObjListVisualizerStation::processSelectionFile(cBufferT<QString>* i_buffer)
 {
-    // The selection file and the sample folders come with sample capture;
-    // until then the name only fixes where they would go.
-    const QFileInfo info(i_buffer->getValue());
+    const QString& name = i_buffer->getValue();
+    const QFileInfo info(name);
     m_selEntries.clear();
     m_sampleCounter = 0;
+    m_sampleFolder.clear();
+    m_baseName.clear();
+    // An empty name is no recording: nothing gets written, as before any name.
+    if (name.isEmpty())
+        return;
     m_sampleFolder = info.absolutePath();
     m_baseName = info.completeBaseName();
+
+    QFile file(info.path() + QLatin1Char('/') + m_baseName + QStringLiteral(".sel"));
+    if (!file.exists())
+        return;
+    traceError(QStringLiteral("Select File found. "));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream lines(&file);
+    lines.readLine();
+    while (!lines.atEnd()) {
+        const QStringList parts = lines.readLine().split(QLatin1Char(';'));
+        if (parts.size() != 2)
+            continue;
+        // Not a number reads as 0, which no patch carries.
+        m_selEntries.append(SelEntry{parts[1].toUInt(), parts[0]});
+    }
 }
 
 void TrackedObjListVisualizerStation::processGroupRecording(cBufferT<cVectorObj>* i_buffer)

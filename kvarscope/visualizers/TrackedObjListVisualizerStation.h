@@ -3,7 +3,9 @@
 // camera image. One set of overlay items per track (foot and head circles,
 // the line between them and an info box), coloured by the object's class and
 // deleted when the track is gone; groups of tracks joined by lines; debug
-// patches queued for two image steps, their classification results marked.
+// patches queued for two image steps, their classification results marked,
+// and, with "ExtractPatches" on, saved with labelled samples beside the
+// recording.
 
 #include "kvarscope/kvarscope_export.h"
 
@@ -98,6 +100,7 @@ public:
     const QVector<GroupRecord>& getGroupRecords() const { return m_groupRecords; }
     const QVector<DebugPatch>& getPatchQueue() const { return m_patchQueue; }
     const QVector<SampleCandidate>& getSampleCandidates() const { return m_sampleCandidates; }
+    const QVector<SelEntry>& getSelEntries() const { return m_selEntries; }
     bool isTracksVisible() const { return m_tracksVisible; }
     bool isInfoVisible() const { return m_infoVisible; }
 
@@ -114,6 +117,9 @@ private:
     void processGroupRecording(cBufferT<cVectorObj>* i_buffer);
     void processSelectionFile(cBufferT<QString>* i_buffer);
     void processImage(cBufferT<cImg>* i_buffer);
+
+    void extractPatches(const QVector<DebugPatch>& i_patches);
+    bool saveSample(const DebugPatch& i_patch, const SampleCandidate& i_candidate);
 
     void drawTrackedObject(const TrackedObject& i_object);
     void drawGroups();

@@ -6,6 +6,7 @@
 #include "kvarscope/CreateCalibStation.h"
 #include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
+#include "kvarscope/visualizers/DateTimeVisualizerStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
@@ -96,13 +97,13 @@ const Registration kRegistrations[] = {
     {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Pending, nullptr},
     {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Pending, nullptr},
     {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Built, &typeid(KVARPlayerStation)},
-    {"KVAR/DateTimeVisualizer", "DateTimeVisualizerStation", 71, Pending, nullptr},
+    {"KVAR/DateTimeVisualizer", "DateTimeVisualizerStation", 71, Built, &typeid(DateTimeVisualizerStation)},
     {"KVAR/Params/CreateCalibStation", "CreateCalibStation", 66, Built, &typeid(CreateCalibStation)},
     {"KVAR/ZoneOccupancyVisualizer", "ZoneOccupancyVisualizerStation", 73, Pending, nullptr},
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 37;
+constexpr int kPendingCount = 36;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {

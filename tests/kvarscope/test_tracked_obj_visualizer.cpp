@@ -1,7 +1,7 @@
 // The tracked-object visualizer: which overlay items a list sends, how
 // existing tracks are updated in place and gone ones deleted, the class
 // colours, the info box, the MSF mode, the toggles, groups from the message
-// recording and the queue of debug patches.
+// recording, the queue of debug patches and the samples saved from them.
 
 #include "kvarscope/geometry/TRVX_Projection.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
@@ -17,6 +17,8 @@
 #include "basecore/cVectorObj.h"
 
 #include <QAction>
+#include <QDirIterator>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -525,6 +527,302 @@ TEST_F(TrackedObjVisualizer, DebugPatchesLiveTwoImageStepsAndMarkResults)
     EXPECT_EQ(station->getPatchQueue().size(), 2) << "aged by the first image";
     sendImage(70);
     EXPECT_TRUE(station->getPatchQueue().isEmpty()) << "retired by the second";
+}
+
+// Sample capture: "ExtractPatches" on, a recording named "run.avi" in a
+// temporary folder.
+class SampleCapture : public TrackedObjVisualizer
+{
+protected:
+    SampleCapture()
+    {
+        registerOnce<Feeder<QString>>("kvartest/textFeeder");
+        names = world.add<Feeder<QString>>("kvartest/textFeeder", "ft");
+        EXPECT_TRUE(world.join("ft.o1", "vis.tarFilename"));
+        setExtract(true);
+    }
+
+    void setExtract(bool i_on)
+    {
+        station->getParams().getSubObject(QStringLiteral("ExtractPatches"))->writeObjValue<bool>(i_on, QString());
+    }
+    void sendName(const QString& i_name)
+    {
+        names->send(names->o1, i_name, 1);
+        world.run();
+    }
+    void writeFile(const QString& i_path, const QByteArray& i_bytes)
+    {
+        QFile file(i_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(i_bytes);
+    }
+    static DebugPatch patchOf(qint32 i_id)
+    {
+        DebugPatch patch;
+        patch.patchId = i_id;
+        patch.image = cImg(cImgType::UInt16, 11, 11, 1);
+        for (unsigned y = 0; y < 11; ++y)
+            for (unsigned x = 0; x < 11; ++x)
+                patch.image.getLine<quint16>(y)[x] = quint16(1000 * i_id + 11 * y + x + 250);
+        return patch;
+    }
+    void sendPatches(const QVector<qint32>& i_ids)
+    {
+        DebugPatchList list;
+        for (qint32 id : i_ids)
+            list.patches.append(patchOf(id));
+        patches->send(patches->o1, list, 50);
+        world.run();
+    }
+    static cImg cameraImage(unsigned i_frame)
+    {
+        cImg image(cImgType::UInt8, 8, 6, 1);
+        for (unsigned y = 0; y < 6; ++y)
+            for (unsigned x = 0; x < 8; ++x)
+                image.getLine<quint8>(y)[x] = quint8(i_frame * 40 + y * 8 + x);
+        image.setFrameIndex(i_frame);
+        return image;
+    }
+    void sendFrame(unsigned i_frame)
+    {
+        images->send(images->o1, cameraImage(i_frame), 100 + i_frame);
+        world.run();
+    }
+    // Every file below i_root, relative to it, sorted.
+    static QStringList filesBelow(const QString& i_root)
+    {
+        QStringList found;
+        QDirIterator it(i_root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(QDir(i_root).relativeFilePath(it.next()));
+        found.sort();
+        return found;
+    }
+    static QByteArray bytesOf(const QString& i_path)
+    {
+        QFile file(i_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The raw PGM the handler writes: big-endian samples after the header.
+    static QByteArray rawPgm(const cImg& i_image)
+    {
+        const bool words = i_image.isKindOf(cImgType::UInt16);
+        QByteArray bytes = QByteArray("P5\n") + QByteArray::number(i_image.getWidth()) + ' ' +
+                           QByteArray::number(i_image.getHeight()) + '\n' + (words ? "65535" : "255") + '\n';
+        for (unsigned y = 0; y < i_image.getHeight(); ++y)
+            for (unsigned x = 0; x < i_image.getWidth(); ++x) {
+                if (words) {
+                    const quint16 v = i_image.getConstLine<quint16>(y)[x];
+                    bytes += char(v >> 8);
+                    bytes += char(v & 0xff);
+                } else {
+                    bytes += char(i_image.getConstLine<quint8>(y)[x]);
+                }
+            }
+        return bytes;
+    }
+    static QStringList errorsOf(const orvtest::TraceCapture& i_capture)
+    {
+        return i_capture.textsOf(QStringLiteral("KVAR/TrackedObjListVisualizer/Error"));
+    }
+
+    Feeder<QString>* names = nullptr;
+};
+
+TEST_F(SampleCapture, TheSelectionFileNamesEachPatchsClassFolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* selection; // nullptr: no file
+        QVector<qint32> ids;
+        QStringList entries; // class and track id of each entry read
+        QStringList files;
+        QStringList refused; // class folders that must not be made
+    };
+    const Case cases[] = {
+        {"no file", nullptr, {7, 0, 9}, {}, {"patches/adult/run/Track7Patch1.pgm", "patches/adult/run/Track9Patch2.pgm"}, {}},
+        {"header only", "class;id\n", {7, 9}, {}, {"patches/adult/run/Track7Patch1.pgm", "patches/adult/run/Track9Patch2.pgm"}, {}},
+        {"one entry", "class;id\nchild;9\n", {7, 9}, {"child 9"}, {"patches/child/run/Track9Patch1.pgm"}, {}},
+        {"last entry wins", "h\nchild;7\nteen;7\n", {7}, {"child 7", "teen 7"}, {"patches/teen/run/Track7Patch1.pgm"}, {}},
+        {"three parts ignored", "h\nchild;7;x\n", {7}, {}, {"patches/adult/run/Track7Patch1.pgm"}, {}},
+        {"not a number", "h\nchild;x7\nteen;7\n", {7}, {"child 0", "teen 7"}, {"patches/teen/run/Track7Patch1.pgm"}, {}},
+        {"empty parts kept", "h\n;7\n", {7}, {" 7"}, {}, {"/patches//run/"}},
+        {"CRLF lines", "h\r\nchild;7\r\n", {7}, {"child 7"}, {"patches/child/run/Track7Patch1.pgm"}, {}},
+        {"unsafe class names", "h\n..;7\na/b;8\nx\\y;10\n.;11\nchild;9\n", {7, 8, 9, 10, 11},
+         {".. 7", "a/b 8", "x\\y 10", ". 11", "child 9"}, {"patches/child/run/Track9Patch1.pgm"},
+         {"/patches/../run/", "/patches/a/b/run/", "/patches/x\\y/run/", "/patches/./run/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        if (c.selection)
+            writeFile(dir.filePath(QStringLiteral("run.sel")), c.selection);
+        orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
+        sendName(dir.filePath(QStringLiteral("run.avi")));
+        QStringList entries;
+        for (const SelEntry& entry : station->getSelEntries())
+            entries.append(entry.className + QLatin1Char(' ') + QString::number(entry.trackId));
+        EXPECT_EQ(entries, c.entries);
+
+        sendPatches(c.ids);
+        QStringList expected;
+        if (c.selection)
+            expected.append(QStringLiteral("Select File found. "));
+        for (qint32 id : c.ids) {
+            expected.append(QStringLiteral("Debug Patch ID: ") + QString::number(id));
+            for (const QString& folder : c.refused)
+                if (entries.contains(folder.section(QLatin1Char('/'), 2, -3) + QLatin1Char(' ') + QString::number(id)))
+                    expected.append(QStringLiteral("Could not create path: ") + dir.path() + folder);
+        }
+        ASSERT_TRUE(waitUntil([&] { return errorsOf(capture).size() >= expected.size(); }, 2000));
+        EXPECT_EQ(errorsOf(capture), expected);
+        QStringList files = c.files;
+        if (c.selection)
+            files.prepend(QStringLiteral("run.sel"));
+        files.sort();
+        EXPECT_EQ(filesBelow(dir.path()), files);
+    }
+}
+
+TEST_F(SampleCapture, PatchFilesHoldTheRawPatchAndCountOnUntilTheNextName)
+{
+    QTemporaryDir dir;
+    sendName(dir.filePath(QStringLiteral("run.avi")));
+    sendPatches({7, 7});
+    sendPatches({3});
+    EXPECT_EQ(filesBelow(dir.path()),
+              QStringList({"patches/adult/run/Track3Patch3.pgm", "patches/adult/run/Track7Patch1.pgm",
+                           "patches/adult/run/Track7Patch2.pgm"}));
+    EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("patches/adult/run/Track7Patch2.pgm"))), rawPgm(patchOf(7).image));
+    EXPECT_EQ(rawPgm(patchOf(7).image).size(), 15 + 2 * 121) << "the header this test expects";
+
+    // A new name starts the numbering again; the suffix alone is dropped.
+    sendName(dir.filePath(QStringLiteral("take.two.avi")));
+    sendPatches({5});
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("patches/adult/take.two/Track5Patch1.pgm"))));
+}
+
+TEST_F(SampleCapture, SamplesPairARetiredPatchWithTheImageBeforeAndEachObjectOfItsTrack)
+{
+    QTemporaryDir dir;
+    sendName(dir.filePath(QStringLiteral("run.avi")));
+    sendCalib();
+    // Two objects of track 7, one of them far left so that its head lies
+    // left of the image; track 8 has no patch.
+    sendList(listOf({object(7, 100, 1200, 2500), object(8, 300, 1000, 2000), object(7, -4000, 1500, 1500)}));
+    const QVector<SampleCandidate> candidates = station->getSampleCandidates();
+    ASSERT_EQ(candidates.size(), 3);
+    sendPatches({7});
+    sendFrame(3);
+    EXPECT_EQ(station->getPatchQueue().size(), 1);
+    sendFrame(4);
+    EXPECT_TRUE(station->getPatchQueue().isEmpty());
+
+    // The patch file took counter 1; the two samples 2 and 3.
+    const QStringList sampleFiles = {"elevImg.pgm", "img.pgm", "labelProto.json"};
+    QStringList expected = {"patches/adult/run/Track7Patch1.pgm"};
+    for (const char* folder : {"Samples/run/frame3_obj2/", "Samples/run/frame3_obj3/"})
+        for (const QString& file : sampleFiles)
+            expected.append(QLatin1String(folder) + file);
+    expected.sort();
+    ASSERT_EQ(filesBelow(dir.path()), expected);
+
+    const int sampleOf[] = {0, 2};
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        const QString folder = dir.filePath(QStringLiteral("Samples/run/frame3_obj%1/").arg(s + 2));
+        EXPECT_EQ(bytesOf(folder + "elevImg.pgm"), rawPgm(patchOf(7).image));
+        EXPECT_EQ(bytesOf(folder + "img.pgm"), rawPgm(cameraImage(3)));
+        const SampleCandidate& candidate = candidates[sampleOf[s]];
+        auto coordinate = [](float v) { return QString::number(v < 0 ? 0 : int(v)); };
+        const QStringList label = QString::fromLatin1(bytesOf(folder + "labelProto.json")).split('\n');
+        EXPECT_EQ(label, QStringList({"{", "\"elevPos\": [5, 5],",
+                                      "\"posImgTop\": [" + coordinate(candidate.headPoint.getX()) + ", " +
+                                          coordinate(candidate.headPoint.getY()) + "],",
+                                      "\"posImgBottom\": [" + coordinate(candidate.footPoint.getX()) + ", " +
+                                          coordinate(candidate.footPoint.getY()) + "]",
+                                      "}", ""}));
+    }
+    // Both candidates of track 7 take the last object's points.
+    EXPECT_LT(candidates[0].headPoint.getX(), 0.0f);
+    EXPECT_TRUE(bytesOf(dir.filePath("Samples/run/frame3_obj2/labelProto.json")).contains("\"posImgTop\": [0, "));
+}
+
+TEST_F(SampleCapture, WithoutARecordingsNameNothingIsWrittenAndTheStepEndsOnce)
+{
+    orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
+    sendCalib();
+    sendList(listOf({object(7, 100, 1200, 2500)}));
+    sendPatches({7, 9});
+    sendFrame(3);
+    sendFrame(4);
+    // The list ends at its first patch; the image step at its first sample.
+    const QStringList expected = {"Debug Patch ID: 7", "Could not create path: /patches/adult//",
+                                  "Could not create path: /Samples//frame3_obj1/"};
+    ASSERT_TRUE(waitUntil([&] { return errorsOf(capture).size() >= expected.size(); }, 2000));
+    EXPECT_EQ(errorsOf(capture), expected);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/patches")));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/Samples")));
+    // Track 9 has no object and retires; track 7 waits for the next image.
+    ASSERT_EQ(station->getPatchQueue().size(), 1);
+    EXPECT_EQ(station->getPatchQueue()[0].patchId, 7);
+}
+
+TEST_F(SampleCapture, AFailedSampleKeepsItsPatchAndTheImageBeforeForTheNextStep)
+{
+    QTemporaryDir dir;
+    sendName(dir.filePath(QStringLiteral("run.avi")));
+    sendCalib();
+    sendList(listOf({object(7, 100, 1200, 2500)}));
+    writeFile(dir.filePath(QStringLiteral("Samples")), "in the way");
+    sendPatches({7});
+    sendFrame(3);
+    {
+        orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
+        sendFrame(4);
+        const QString message = "Could not create path: " + dir.path() + "/Samples/run/frame3_obj2/";
+        ASSERT_TRUE(waitUntil([&] { return !errorsOf(capture).isEmpty(); }, 2000));
+        EXPECT_EQ(errorsOf(capture), QStringList({message}));
+    }
+    EXPECT_EQ(station->getPatchQueue().size(), 1);
+
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("Samples"))));
+    sendFrame(5);
+    EXPECT_TRUE(station->getPatchQueue().isEmpty());
+    // Frame 4 was not kept: the sample still pairs with frame 3.
+    EXPECT_EQ(bytesOf(dir.filePath(QStringLiteral("Samples/run/frame3_obj3/img.pgm"))), rawPgm(cameraImage(3)));
+}
+
+TEST_F(SampleCapture, CaptureOffStillQueuesSendsAndRetiresButWritesNothing)
+{
+    setExtract(false);
+    QTemporaryDir dir;
+    sendName(dir.filePath(QStringLiteral("run.avi")));
+    sendCalib();
+    sendList(listOf({object(7, 100, 1200, 2500)}));
+    sendPatches({7});
+    EXPECT_EQ(patchImg->items().size(), 1);
+    EXPECT_TRUE(station->getSampleCandidates().isEmpty());
+    sendFrame(3);
+    sendFrame(4);
+    EXPECT_TRUE(station->getPatchQueue().isEmpty());
+    EXPECT_TRUE(filesBelow(dir.path()).isEmpty());
+
+    // Switched on with a patch already aged and no image held yet: the patch
+    // retires unsaved, and the image is held for the next one.
+    sendPatches({7});
+    sendFrame(5);
+    setExtract(true);
+    sendFrame(6);
+    EXPECT_TRUE(station->getPatchQueue().isEmpty());
+    EXPECT_EQ(filesBelow(dir.path()), QStringList());
+    sendList(listOf({object(7, 100, 1200, 2500)}));
+    sendPatches({7});
+    sendFrame(7);
+    sendFrame(8);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Samples/run/frame7_obj2/img.pgm"))));
 }
 
 } // namespace
