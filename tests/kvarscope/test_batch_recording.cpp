@@ -294,3 +294,33 @@ TEST_F(BatchRecording, SingleModeTakesTheFirstFreeNumberAndStopsOnUncheck)
 }
 
 } // namespace
+
+namespace {
+
+// The graph's own image recorder takes the settings through its parameters.
+TEST_F(BatchRecording, TheImageRecorderTakesRateNameAndCodec)
+{
+    touch(QDir(folder).filePath(QStringLiteral("x.tar")));
+    cStation* recorder = world.add<cStation>("sink/imgRecorder", "recorder");
+    ASSERT_NE(recorder, nullptr);
+    play(QStringLiteral("x.tar"));
+    sendImage(4, 7.5);
+    station->getSettingsDialog()->findChild<QComboBox*>()->setCurrentIndex(4);
+    QString codec;
+    EXPECT_TRUE(recorder->getParam(QStringLiteral("codec/name"))->getValue(codec));
+    EXPECT_EQ(codec, QStringLiteral("h263p"));
+
+    // The recorder may then choose another codec for the container it is
+    // given; that is its own business.
+    action("actionStartRecKVAR")->trigger();
+    double rate = 0;
+    QString name;
+    EXPECT_TRUE(recorder->getParam(QStringLiteral("framerate"))->getValue(rate));
+    EXPECT_TRUE(recorder->getParam(QStringLiteral("filename"))->getValue(name));
+    EXPECT_DOUBLE_EQ(rate, 7.5);
+    EXPECT_EQ(name, QDir(folder).filePath(QStringLiteral("Converted/x_0.mov")));
+    action("actionStartRecKVAR")->trigger();
+    EXPECT_FALSE(action("actionStartRecKVAR")->isChecked());
+}
+
+} // namespace
