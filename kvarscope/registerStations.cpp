@@ -5,9 +5,11 @@
 #include "kvarscope/registerKvarStation.h"
 
 // The stations' headers, one a line, in the order of the list below.
+#include "kvarscope/BatchRecordingStation.h"
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
 #include "kvarscope/KVARPlayerStation.h"
+#include "kvarscope/RecControlStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
@@ -19,7 +21,7 @@ namespace kvarscope {
 void registerStations()
 {
     // registerKvarStation<TransformByLutStation>(QStringLiteral("KVAR/Calib/TransformByLut"));
-    // registerKvarStation<BatchRecordingStation>(QStringLiteral("KVAR/BatchRecordingStation"));
+    registerKvarStation<BatchRecordingStation>(QStringLiteral("KVAR/BatchRecordingStation"));
     registerKvarStation<ConfigureKvarStation>(QStringLiteral("KVAR/ConfigureKvar"));
     registerKvarStation<TrackedObjectListConverterStation>(QStringLiteral("KVAR/Converter/TrackedObjectListConverter"));
     // registerKvarStation<ConverterStation<MultilineCountingResultsConverter, 32>>(QStringLiteral("KVAR/Converter/MultilineCountingResultsConverter"));
@@ -50,7 +52,7 @@ void registerStations()
     // registerKvarStation<ParamLoaderStation<UWBFusion_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/UWBFusionParamLoader"));
     // registerKvarStation<ParamLoaderStation<MasterSlaveParams_t, XmlLoader>>(QStringLiteral("KVAR/Params/MasterSlaveParamLoader"));
     // registerKvarStation<ParamLoaderStation<QMap<QString, QVariant>, SimpleXmlLoader>>(QStringLiteral("KVAR/Params/KvarmGlobalParamLoader"));
-    // registerKvarStation<RecControlStation>(QStringLiteral("KVAR/RecControlStation"));
+    registerKvarStation<RecControlStation>(QStringLiteral("KVAR/RecControlStation"));
     registerKvarStation<TrackedObjListVisualizerStation>(QStringLiteral("KVAR/TrackedObjListVisualizer"));
     // registerKvarStation<UWBDataVisualizerStation>(QStringLiteral("KVAR/UWBDataVisualizer"));
     // registerKvarStation<VisDataManagerStation>(QStringLiteral("KVAR/VisDataManagerStation"));

@@ -2,9 +2,11 @@
 // order, its trace channels with their colours and states, and the mode
 // texts of the sensor-mode station.
 
+#include "kvarscope/BatchRecordingStation.h"
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
 #include "kvarscope/KVARPlayerStation.h"
+#include "kvarscope/RecControlStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
@@ -45,7 +47,7 @@ struct Registration
 
 const Registration kRegistrations[] = {
     {"KVAR/Calib/TransformByLut", "TransformByLutStation", 69, Pending, nullptr},
-    {"KVAR/BatchRecordingStation", "BatchRecordingStation", 72, Pending, nullptr},
+    {"KVAR/BatchRecordingStation", "BatchRecordingStation", 72, Built, &typeid(BatchRecordingStation)},
     {"KVAR/ConfigureKvar", "ConfigureKvarStation", 66, Built, &typeid(ConfigureKvarStation)},
     {"KVAR/Converter/TrackedObjectListConverter", "TrackedObjectListConverterStation", 66, Built,
      &typeid(TrackedObjectListConverterStation)},
@@ -89,7 +91,7 @@ const Registration kRegistrations[] = {
      nullptr},
     {"KVAR/Params/KvarmGlobalParamLoader", "ParamLoaderStation<QMap<QString,QVariant>, SimpleXmlLoader>", 67, Pending,
      nullptr},
-    {"KVAR/RecControlStation", "RecControlStation", 72, Pending, nullptr},
+    {"KVAR/RecControlStation", "RecControlStation", 72, Built, &typeid(RecControlStation)},
     {"KVAR/TrackedObjListVisualizer", "TrackedObjListVisualizerStation", 66, Built,
      &typeid(TrackedObjListVisualizerStation)},
     {"KVAR/UWBDataVisualizer", "UWBDataVisualizerStation", 73, Pending, nullptr},
@@ -103,7 +105,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 36;
+constexpr int kPendingCount = 34;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
