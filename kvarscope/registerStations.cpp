@@ -8,6 +8,12 @@
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
+#include "kvarscope/converters/MultilineCountingResultsConverter.h"
+#include "kvarscope/converters/CountResultsConverter.h"
+#include "kvarscope/converters/ZoneMonitoringConverter.h"
+#include "kvarscope/converters/ZoneOccupancyConverter.h"
+#include "kvarscope/converters/DebugPatchListConverter.h"
+#include "kvarscope/converters/UWBDataConverter.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 
 #include <QString>
@@ -20,12 +26,12 @@ void registerStations()
     // registerKvarStation<BatchRecordingStation>(QStringLiteral("KVAR/BatchRecordingStation"));
     registerKvarStation<ConfigureKvarStation>(QStringLiteral("KVAR/ConfigureKvar"));
     registerKvarStation<TrackedObjectListConverterStation>(QStringLiteral("KVAR/Converter/TrackedObjectListConverter"));
-    // registerKvarStation<ConverterStation<MultilineCountingResultsConverter, 32>>(QStringLiteral("KVAR/Converter/MultilineCountingResultsConverter"));
-    // registerKvarStation<ConverterStation<CountResultsConverter, 35>>(QStringLiteral("KVAR/Converter/CountResultsConverter"));
-    // registerKvarStation<ConverterStation<ZoneMonitoringConverter, 33>>(QStringLiteral("KVAR/Converter/ZoneMonitoringConverter"));
-    // registerKvarStation<ConverterStation<ZoneOccupancyConverter, 41>>(QStringLiteral("KVAR/Converter/ZoneOccupancyConverter"));
-    // registerKvarStation<ConverterStation<DebugPatchListConverter, 43>>(QStringLiteral("KVAR/Converter/DebugPatchListConverter"));
-    // registerKvarStation<ConverterStation<UWBDataConverter, 45>>(QStringLiteral("KVAR/Converter/UWBDataConverter"));
+    registerKvarStation<ConverterStation<MultilineCountingResultsConverter, 32>>(QStringLiteral("KVAR/Converter/MultilineCountingResultsConverter"));
+    registerKvarStation<ConverterStation<CountResultsConverter, 35>>(QStringLiteral("KVAR/Converter/CountResultsConverter"));
+    registerKvarStation<ConverterStation<ZoneMonitoringConverter, 33>>(QStringLiteral("KVAR/Converter/ZoneMonitoringConverter"));
+    registerKvarStation<ConverterStation<ZoneOccupancyConverter, 41>>(QStringLiteral("KVAR/Converter/ZoneOccupancyConverter"));
+    registerKvarStation<ConverterStation<DebugPatchListConverter, 43>>(QStringLiteral("KVAR/Converter/DebugPatchListConverter"));
+    registerKvarStation<ConverterStation<UWBDataConverter, 45>>(QStringLiteral("KVAR/Converter/UWBDataConverter"));
     // registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
     // registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
     // registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));

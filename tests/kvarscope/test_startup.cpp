@@ -5,6 +5,12 @@
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
+#include "kvarscope/converters/MultilineCountingResultsConverter.h"
+#include "kvarscope/converters/CountResultsConverter.h"
+#include "kvarscope/converters/ZoneMonitoringConverter.h"
+#include "kvarscope/converters/ZoneOccupancyConverter.h"
+#include "kvarscope/converters/DebugPatchListConverter.h"
+#include "kvarscope/converters/UWBDataConverter.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
@@ -48,12 +54,17 @@ const Registration kRegistrations[] = {
     {"KVAR/Converter/TrackedObjectListConverter", "TrackedObjectListConverterStation", 66, Built,
      &typeid(TrackedObjectListConverterStation)},
     {"KVAR/Converter/MultilineCountingResultsConverter", "ConverterStation<MultilineCountingResultsConverter, 32>", 70,
-     Pending, nullptr},
-    {"KVAR/Converter/CountResultsConverter", "ConverterStation<CountResultsConverter, 35>", 70, Pending, nullptr},
-    {"KVAR/Converter/ZoneMonitoringConverter", "ConverterStation<ZoneMonitoringConverter, 33>", 70, Pending, nullptr},
-    {"KVAR/Converter/ZoneOccupancyConverter", "ConverterStation<ZoneOccupancyConverter, 41>", 70, Pending, nullptr},
-    {"KVAR/Converter/DebugPatchListConverter", "ConverterStation<DebugPatchListConverter, 43>", 70, Pending, nullptr},
-    {"KVAR/Converter/UWBDataConverter", "ConverterStation<UWBDataConverter, 45>", 70, Pending, nullptr},
+     Built, &typeid(ConverterStation<MultilineCountingResultsConverter, 32>)},
+    {"KVAR/Converter/CountResultsConverter", "ConverterStation<CountResultsConverter, 35>", 70, Built,
+     &typeid(ConverterStation<CountResultsConverter, 35>)},
+    {"KVAR/Converter/ZoneMonitoringConverter", "ConverterStation<ZoneMonitoringConverter, 33>", 70, Built,
+     &typeid(ConverterStation<ZoneMonitoringConverter, 33>)},
+    {"KVAR/Converter/ZoneOccupancyConverter", "ConverterStation<ZoneOccupancyConverter, 41>", 70, Built,
+     &typeid(ConverterStation<ZoneOccupancyConverter, 41>)},
+    {"KVAR/Converter/DebugPatchListConverter", "ConverterStation<DebugPatchListConverter, 43>", 70, Built,
+     &typeid(ConverterStation<DebugPatchListConverter, 43>)},
+    {"KVAR/Converter/UWBDataConverter", "ConverterStation<UWBDataConverter, 45>", 70, Built,
+     &typeid(ConverterStation<UWBDataConverter, 45>)},
     {"KVAR/SmartConverterStation", "SmartConverterStation", 70, Pending, nullptr},
     {"KVAR/CropImage", "CropImageStation", 69, Pending, nullptr},
     {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Pending, nullptr},
@@ -101,7 +112,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 38;
+constexpr int kPendingCount = 32;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
