@@ -7,6 +7,7 @@
 // The stations' headers, one a line, in the order of the list below.
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/MsgMapStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/converters/MultilineCountingResultsConverter.h"
 #include "kvarscope/converters/CountResultsConverter.h"
@@ -14,6 +15,7 @@
 #include "kvarscope/converters/ZoneOccupancyConverter.h"
 #include "kvarscope/converters/DebugPatchListConverter.h"
 #include "kvarscope/converters/UWBDataConverter.h"
+#include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 
 #include <QString>
@@ -32,13 +34,13 @@ void registerStations()
     registerKvarStation<ConverterStation<ZoneOccupancyConverter, 41>>(QStringLiteral("KVAR/Converter/ZoneOccupancyConverter"));
     registerKvarStation<ConverterStation<DebugPatchListConverter, 43>>(QStringLiteral("KVAR/Converter/DebugPatchListConverter"));
     registerKvarStation<ConverterStation<UWBDataConverter, 45>>(QStringLiteral("KVAR/Converter/UWBDataConverter"));
-    // registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
+    registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
     // registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
     // registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
     // registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
     // registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
     // registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
-    // registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
+    registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
     // registerKvarStation<MultilineCountingVisualizerStation>(QStringLiteral("KVAR/MultilineCountingVisualizer"));
     // registerKvarStation<VgaLutLoaderStation>(QStringLiteral("KVAR/Params/VgaLutLoaderStation"));
     // registerKvarStation<ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>>(QStringLiteral("KVAR/Params/InternalCalibParamLoader"));

@@ -4,6 +4,7 @@
 
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/MsgMapStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/converters/MultilineCountingResultsConverter.h"
 #include "kvarscope/converters/CountResultsConverter.h"
@@ -11,6 +12,7 @@
 #include "kvarscope/converters/ZoneOccupancyConverter.h"
 #include "kvarscope/converters/DebugPatchListConverter.h"
 #include "kvarscope/converters/UWBDataConverter.h"
+#include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
@@ -65,13 +67,13 @@ const Registration kRegistrations[] = {
      &typeid(ConverterStation<DebugPatchListConverter, 43>)},
     {"KVAR/Converter/UWBDataConverter", "ConverterStation<UWBDataConverter, 45>", 70, Built,
      &typeid(ConverterStation<UWBDataConverter, 45>)},
-    {"KVAR/SmartConverterStation", "SmartConverterStation", 70, Pending, nullptr},
+    {"KVAR/SmartConverterStation", "SmartConverterStation", 70, Built, &typeid(SmartConverterStation)},
     {"KVAR/CropImage", "CropImageStation", 69, Pending, nullptr},
     {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Pending, nullptr},
     {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
     {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Pending, nullptr},
     {"KVAR/MSFMode", "MSFModeStation", 67, Pending, nullptr},
-    {"KVAR/MsgMap", "MsgMapStation", 70, Pending, nullptr},
+    {"KVAR/MsgMap", "MsgMapStation", 70, Built, &typeid(MsgMapStation)},
     {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Pending, nullptr},
     {"KVAR/Params/VgaLutLoaderStation", "VgaLutLoaderStation", 69, Pending, nullptr},
     {"KVAR/Params/InternalCalibParamLoader", "ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>", 67, Pending,
@@ -112,7 +114,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 32;
+constexpr int kPendingCount = 30;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
