@@ -2,6 +2,8 @@
 
 #include "kvarscope/converters/payloadWords.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -59,9 +61,14 @@ bool ZoneOccupancyConverter::convert(const cMsg& i_msg, ZoneOccupancyResultsMsg_
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t at = kGenericHeader + i * stride;
         ZoneOccupancyEntry entry = entryAt(words, at);
+        // The whole entry lies within the payload: its values are read as
+        // they stand.
         entry.values.resize(int(values));
-        for (std::uint64_t v = 0; v < values; ++v)
-            entry.values[int(v)] = words.u32(std::size_t(at + 12 + 4 * v));
+        const unsigned char* value = i_msg.getArray() + at + 12;
+        for (quint32& v : entry.values) {
+            v = qFromLittleEndian<quint32>(value);
+            value += 4;
+        }
         o_record.zones.append(std::move(entry));
     }
     return true;
