@@ -11,6 +11,8 @@
 #include "guiWait.h"
 #include "traceCapture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
@@ -271,6 +273,28 @@ TEST_F(MessageMapStation, UnusableListsSendNothing)
         sendList(c.files);
         EXPECT_TRUE(out->items().isEmpty());
         expectTraceLine(capture, tracer, c.message);
+    }
+}
+
+// The recordings that once broke the message reader end in a map, an
+// empty table or an error line, never in a crash or a hang.
+TEST_F(MessageMapStation, RecordingsThatBrokeTheReaderEndInADefinedResult)
+{
+    const QByteArray override = qgetenv("ORV_FUZZ_REGRESSIONS");
+    const QDir folder(QString::fromLocal8Bit(override.isEmpty() ? QByteArray(ORV_FUZZ_REGRESSIONS) : override) +
+                      QStringLiteral("/basecore"));
+    const QStringList inputs = folder.entryList({QStringLiteral("msgfile_rec--*")}, QDir::Files);
+    if (inputs.isEmpty())
+        GTEST_SKIP() << "no regression inputs in " << folder.path().toStdString();
+    for (const QString& input : inputs) {
+        SCOPED_TRACE(input.toStdString());
+        const QString copy = dir.filePath(input + QStringLiteral(".rec"));
+        ASSERT_TRUE(QFile::copy(folder.filePath(input), copy));
+        const int before = out->items().size();
+        orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
+        sendList({copy});
+        EXPECT_TRUE(out->items().size() == before + 1 ||
+                    !capture.textsOf(QStringLiteral("KVAR/MsgMap/Error")).isEmpty());
     }
 }
 
