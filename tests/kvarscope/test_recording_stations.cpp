@@ -48,6 +48,14 @@ void expectTraceLine(const orvtest::TraceCapture& i_capture, const QString& i_tr
         << i_capture.textsOf(i_tracer).first().toStdString();
 }
 
+// A list neither station can use, and the error line it gives.
+struct ListCase
+{
+    const char* name;
+    QStringList files;
+    const char* message; // nullptr: no trace line
+};
+
 // The list feeder, the station under test and a recorder of its output.
 template <typename Station, typename Out>
 class RecordingStationTest : public ::testing::Test
@@ -65,6 +73,17 @@ protected:
     }
 
     QString path(const char* i_name) const { return dir.filePath(QLatin1String(i_name)); }
+    // i_good names a readable recording.
+    QVector<ListCase> unusableLists(const QString& i_good) const
+    {
+        return {
+            {"no element", {}, "Empty object received in port: filenames"},
+            {"upper-case suffix", {path("x.REC")}, "No rec file found"},
+            {"no recording", {path("a.avi"), path("b.recbin")}, "No rec file found"},
+            {"unreadable recording", {path("missing.rec")}, "Could not read rec file"},
+            {"an element without entries", {i_good, QString()}, nullptr},
+        };
+    }
     void sendList(const QStringList& i_names, qint64 i_stamp = 1)
     {
         lists->send(lists->o1, fileList(i_names), i_stamp);
@@ -177,21 +196,9 @@ TEST_F(GpioStatusStation, TheLastRecordingOfTheListIsRead)
 TEST_F(GpioStatusStation, UnusableListsAreTracedAndEmptyTheTable)
 {
     ASSERT_TRUE(writeRecording(path("good.rec"), {input(0, 1), frameEnd(0)}));
-    struct Case
-    {
-        const char* name;
-        QStringList files;
-        const char* message; // nullptr: no trace line
-    };
-    const Case cases[] = {
-        {"no element", {}, "Empty object received in port: filenames"},
-        {"upper-case suffix", {path("x.REC")}, "No rec file found"},
-        {"no recording", {path("a.avi"), path("b.recbin")}, "No rec file found"},
-        {"unreadable recording", {path("missing.rec")}, "Could not read rec file"},
-        {"an element without entries", {path("good.rec"), QString()}, nullptr},
-    };
+    const QVector<ListCase> cases = unusableLists(path("good.rec"));
     const QString tracer = QStringLiteral("KVAR/SmartConverter/Error");
-    for (const Case& c : cases) {
+    for (const ListCase& c : cases) {
         SCOPED_TRACE(c.name);
         sendList({path("good.rec")});
         ASSERT_EQ(station->getGpioTable().size(), 1);
@@ -254,20 +261,9 @@ TEST_F(MessageMapStation, TheLastRecordingOfTheListIsRead)
 TEST_F(MessageMapStation, UnusableListsSendNothing)
 {
     ASSERT_TRUE(writeRecording(path("a.rec"), {numbered(1, 1), frameEnd(0)}));
-    struct Case
-    {
-        const char* name;
-        QStringList files;
-        const char* message; // nullptr: no trace line
-    };
-    const Case cases[] = {
-        {"no element", {}, "Empty object received in port: filenames"},
-        {"upper-case suffix", {path("A.REC")}, "No rec file found"},
-        {"unreadable recording", {path("missing.rec")}, "Could not read rec file"},
-        {"an element without entries", {path("a.rec"), QString()}, nullptr},
-    };
+    const QVector<ListCase> cases = unusableLists(path("a.rec"));
     const QString tracer = QStringLiteral("KVAR/MsgMap/Error");
-    for (const Case& c : cases) {
+    for (const ListCase& c : cases) {
         SCOPED_TRACE(c.name);
         orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
         sendList(c.files);
