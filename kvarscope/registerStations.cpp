@@ -12,6 +12,14 @@
 #include "kvarscope/RecControlStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
+#include "kvarscope/MsgMapStation.h"
+#include "kvarscope/converters/MultilineCountingResultsConverter.h"
+#include "kvarscope/converters/CountResultsConverter.h"
+#include "kvarscope/converters/ZoneMonitoringConverter.h"
+#include "kvarscope/converters/ZoneOccupancyConverter.h"
+#include "kvarscope/converters/DebugPatchListConverter.h"
+#include "kvarscope/converters/UWBDataConverter.h"
+#include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 
 #include <QString>
@@ -24,19 +32,19 @@ void registerStations()
     registerKvarStation<BatchRecordingStation>(QStringLiteral("KVAR/BatchRecordingStation"));
     registerKvarStation<ConfigureKvarStation>(QStringLiteral("KVAR/ConfigureKvar"));
     registerKvarStation<TrackedObjectListConverterStation>(QStringLiteral("KVAR/Converter/TrackedObjectListConverter"));
-    // registerKvarStation<ConverterStation<MultilineCountingResultsConverter, 32>>(QStringLiteral("KVAR/Converter/MultilineCountingResultsConverter"));
-    // registerKvarStation<ConverterStation<CountResultsConverter, 35>>(QStringLiteral("KVAR/Converter/CountResultsConverter"));
-    // registerKvarStation<ConverterStation<ZoneMonitoringConverter, 33>>(QStringLiteral("KVAR/Converter/ZoneMonitoringConverter"));
-    // registerKvarStation<ConverterStation<ZoneOccupancyConverter, 41>>(QStringLiteral("KVAR/Converter/ZoneOccupancyConverter"));
-    // registerKvarStation<ConverterStation<DebugPatchListConverter, 43>>(QStringLiteral("KVAR/Converter/DebugPatchListConverter"));
-    // registerKvarStation<ConverterStation<UWBDataConverter, 45>>(QStringLiteral("KVAR/Converter/UWBDataConverter"));
-    // registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
+    registerKvarStation<ConverterStation<MultilineCountingResultsConverter, 32>>(QStringLiteral("KVAR/Converter/MultilineCountingResultsConverter"));
+    registerKvarStation<ConverterStation<CountResultsConverter, 35>>(QStringLiteral("KVAR/Converter/CountResultsConverter"));
+    registerKvarStation<ConverterStation<ZoneMonitoringConverter, 33>>(QStringLiteral("KVAR/Converter/ZoneMonitoringConverter"));
+    registerKvarStation<ConverterStation<ZoneOccupancyConverter, 41>>(QStringLiteral("KVAR/Converter/ZoneOccupancyConverter"));
+    registerKvarStation<ConverterStation<DebugPatchListConverter, 43>>(QStringLiteral("KVAR/Converter/DebugPatchListConverter"));
+    registerKvarStation<ConverterStation<UWBDataConverter, 45>>(QStringLiteral("KVAR/Converter/UWBDataConverter"));
+    registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
     // registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
     // registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
     // registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
     // registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
     // registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
-    // registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
+    registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
     // registerKvarStation<MultilineCountingVisualizerStation>(QStringLiteral("KVAR/MultilineCountingVisualizer"));
     // registerKvarStation<VgaLutLoaderStation>(QStringLiteral("KVAR/Params/VgaLutLoaderStation"));
     // registerKvarStation<ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>>(QStringLiteral("KVAR/Params/InternalCalibParamLoader"));

@@ -2,6 +2,7 @@
 
 #include "kvarscope/geometry/TRVX_Projection.h"
 #include "kvarscope/kvarscopeLibrary.h"
+#include "kvarscope/recordingFiles.h"
 #include "kvarscope/visualizers/TrackedObjVisResources.h"
 
 #include "viewcore/cDeleteViscom.h"
@@ -379,46 +380,13 @@ void TrackedObjListVisualizerStation::processSelectionFile(cBufferT<QString>* i_
 void TrackedObjListVisualizerStation::processGroupRecording(cBufferT<cVectorObj>* i_buffer)
 {
     m_groupRecords.clear();
-    const cVectorObj& files = i_buffer->getValue();
-    if (files.getNumEntries() == 0) {
-        errorTracer() << "Empty object received in port: " << m_filenamesGroup.getPortsDescription();
-        errorTracer().endMessage(__FILE__, __LINE__);
-        return;
-    }
-    QString recording;
-    for (unsigned i = 0; i < files.getNumEntries(); ++i) {
-        const cObj* element = files.getSubObject(i);
-        if (!element || element->getNumEntries() == 0)
-            return;
-        QString name;
-        if (!element->getSubObject(0u)->getValue<QString>(name))
-            continue;
-        if (QFileInfo(name).suffix() == QLatin1String("rec"))
-            recording = name;
-    }
-    if (recording.isEmpty()) {
-        errorTracer() << "No rec file found";
-        errorTracer().endMessage(__FILE__, __LINE__);
-        return;
-    }
     cMsgFileIO file;
-    cMapObj header;
-    if (!file.readRecFile(recording, recording, header)) {
-        errorTracer() << "Could not read rec file";
-        errorTracer().endMessage(__FILE__, __LINE__);
+    if (!kvarscope::openRecording(i_buffer->getValue(), m_filenamesGroup.getPortsDescription(), errorTracer(), file))
         return;
-    }
-    for (quint32 frame = 0; frame < file.getNumFrames(); ++frame) {
-        for (;;) {
-            const cMsg message = file.readMessage();
-            if (message.getType() == cMsg::Invalid)
-                break;
-            if (message.getID() == 40)
-                appendGroupRecords(message, m_groupRecords);
-            if (message.getType() == cMsg::Frame)
-                break;
-        }
-    }
+    kvarscope::forEachFrameMessage(file, [this](quint32, const cMsg& message) {
+        if (message.getID() == 40)
+            appendGroupRecords(message, m_groupRecords);
+    });
 }
 
 void TrackedObjListVisualizerStation::sendViscom(cViscom* i_viscom)

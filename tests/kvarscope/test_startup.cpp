@@ -9,6 +9,14 @@
 #include "kvarscope/RecControlStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
+#include "kvarscope/MsgMapStation.h"
+#include "kvarscope/converters/MultilineCountingResultsConverter.h"
+#include "kvarscope/converters/CountResultsConverter.h"
+#include "kvarscope/converters/ZoneMonitoringConverter.h"
+#include "kvarscope/converters/ZoneOccupancyConverter.h"
+#include "kvarscope/converters/DebugPatchListConverter.h"
+#include "kvarscope/converters/UWBDataConverter.h"
+#include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
@@ -52,19 +60,24 @@ const Registration kRegistrations[] = {
     {"KVAR/Converter/TrackedObjectListConverter", "TrackedObjectListConverterStation", 66, Built,
      &typeid(TrackedObjectListConverterStation)},
     {"KVAR/Converter/MultilineCountingResultsConverter", "ConverterStation<MultilineCountingResultsConverter, 32>", 70,
-     Pending, nullptr},
-    {"KVAR/Converter/CountResultsConverter", "ConverterStation<CountResultsConverter, 35>", 70, Pending, nullptr},
-    {"KVAR/Converter/ZoneMonitoringConverter", "ConverterStation<ZoneMonitoringConverter, 33>", 70, Pending, nullptr},
-    {"KVAR/Converter/ZoneOccupancyConverter", "ConverterStation<ZoneOccupancyConverter, 41>", 70, Pending, nullptr},
-    {"KVAR/Converter/DebugPatchListConverter", "ConverterStation<DebugPatchListConverter, 43>", 70, Pending, nullptr},
-    {"KVAR/Converter/UWBDataConverter", "ConverterStation<UWBDataConverter, 45>", 70, Pending, nullptr},
-    {"KVAR/SmartConverterStation", "SmartConverterStation", 70, Pending, nullptr},
+     Built, &typeid(ConverterStation<MultilineCountingResultsConverter, 32>)},
+    {"KVAR/Converter/CountResultsConverter", "ConverterStation<CountResultsConverter, 35>", 70, Built,
+     &typeid(ConverterStation<CountResultsConverter, 35>)},
+    {"KVAR/Converter/ZoneMonitoringConverter", "ConverterStation<ZoneMonitoringConverter, 33>", 70, Built,
+     &typeid(ConverterStation<ZoneMonitoringConverter, 33>)},
+    {"KVAR/Converter/ZoneOccupancyConverter", "ConverterStation<ZoneOccupancyConverter, 41>", 70, Built,
+     &typeid(ConverterStation<ZoneOccupancyConverter, 41>)},
+    {"KVAR/Converter/DebugPatchListConverter", "ConverterStation<DebugPatchListConverter, 43>", 70, Built,
+     &typeid(ConverterStation<DebugPatchListConverter, 43>)},
+    {"KVAR/Converter/UWBDataConverter", "ConverterStation<UWBDataConverter, 45>", 70, Built,
+     &typeid(ConverterStation<UWBDataConverter, 45>)},
+    {"KVAR/SmartConverterStation", "SmartConverterStation", 70, Built, &typeid(SmartConverterStation)},
     {"KVAR/CropImage", "CropImageStation", 69, Pending, nullptr},
     {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Pending, nullptr},
     {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
     {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Pending, nullptr},
     {"KVAR/MSFMode", "MSFModeStation", 67, Pending, nullptr},
-    {"KVAR/MsgMap", "MsgMapStation", 70, Pending, nullptr},
+    {"KVAR/MsgMap", "MsgMapStation", 70, Built, &typeid(MsgMapStation)},
     {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Pending, nullptr},
     {"KVAR/Params/VgaLutLoaderStation", "VgaLutLoaderStation", 69, Pending, nullptr},
     {"KVAR/Params/InternalCalibParamLoader", "ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>", 67, Pending,
@@ -105,7 +118,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 34;
+constexpr int kPendingCount = 26;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
