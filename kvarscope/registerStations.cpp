@@ -7,6 +7,7 @@
 // The stations' headers, one a line, in the order of the list below.
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
@@ -31,7 +32,7 @@ void registerStations()
     // registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
     // registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
     // registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
-    // registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
+    registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
     // registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
     // registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
     // registerKvarStation<MultilineCountingVisualizerStation>(QStringLiteral("KVAR/MultilineCountingVisualizer"));

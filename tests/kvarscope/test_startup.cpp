@@ -4,6 +4,7 @@
 
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
@@ -59,7 +60,7 @@ const Registration kRegistrations[] = {
     {"KVAR/CropImage", "CropImageStation", 69, Pending, nullptr},
     {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Pending, nullptr},
     {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
-    {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Pending, nullptr},
+    {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Built, &typeid(ImageScaler8Station)},
     {"KVAR/MSFMode", "MSFModeStation", 67, Pending, nullptr},
     {"KVAR/MsgMap", "MsgMapStation", 70, Pending, nullptr},
     {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Pending, nullptr},
@@ -102,7 +103,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 37;
+constexpr int kPendingCount = 36;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
