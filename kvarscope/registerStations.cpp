@@ -7,6 +7,7 @@
 // The stations' headers, one a line, in the order of the list below.
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/CropImageStation.h"
 #include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
@@ -29,7 +30,7 @@ void registerStations()
     // registerKvarStation<ConverterStation<DebugPatchListConverter, 43>>(QStringLiteral("KVAR/Converter/DebugPatchListConverter"));
     // registerKvarStation<ConverterStation<UWBDataConverter, 45>>(QStringLiteral("KVAR/Converter/UWBDataConverter"));
     // registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
-    // registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
+    registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
     // registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
     // registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
     registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));

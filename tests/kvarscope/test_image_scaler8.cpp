@@ -21,11 +21,11 @@ class ImageScaler8 : public ::testing::Test
 protected:
     ImageScaler8()
     {
-        registerOnce<Feeder<cImg>>("kvartest/imageFeeder");
-        registerOnce<Recorder<cImg>>("kvartest/imageRecorder");
-        feeder = world.add<Feeder<cImg>>("kvartest/imageFeeder", "fi");
+        registerOnce<Feeder<cImg>>("kvartest/imgFeeder");
+        registerOnce<Recorder<cImg>>("kvartest/imgRecorder");
+        feeder = world.add<Feeder<cImg>>("kvartest/imgFeeder", "fi");
         station = world.add<ImageScaler8Station>("KVAR/ImageScaler8Station", "scale");
-        out = world.add<Recorder<cImg>>("kvartest/imageRecorder", "out");
+        out = world.add<Recorder<cImg>>("kvartest/imgRecorder", "out");
         EXPECT_TRUE(world.join("fi.o1", "scale.img"));
         EXPECT_TRUE(world.join("scale.img", "out.in"));
     }

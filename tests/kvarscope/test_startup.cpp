@@ -4,6 +4,7 @@
 
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/CropImageStation.h"
 #include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
@@ -57,7 +58,7 @@ const Registration kRegistrations[] = {
     {"KVAR/Converter/DebugPatchListConverter", "ConverterStation<DebugPatchListConverter, 43>", 70, Pending, nullptr},
     {"KVAR/Converter/UWBDataConverter", "ConverterStation<UWBDataConverter, 45>", 70, Pending, nullptr},
     {"KVAR/SmartConverterStation", "SmartConverterStation", 70, Pending, nullptr},
-    {"KVAR/CropImage", "CropImageStation", 69, Pending, nullptr},
+    {"KVAR/CropImage", "CropImageStation", 69, Built, &typeid(CropImageStation)},
     {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Pending, nullptr},
     {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
     {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Built, &typeid(ImageScaler8Station)},
@@ -103,7 +104,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 36;
+constexpr int kPendingCount = 35;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
