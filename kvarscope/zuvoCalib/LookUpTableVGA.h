@@ -7,6 +7,8 @@
 
 #include <QMetaType>
 
+#include <cstdint>
+
 class KVARSCOPE_EXPORT LookUpTableVGA : public LookUpTableBase
 {
 public:
