@@ -8,6 +8,8 @@
 #include "kvarscope/BatchRecordingStation.h"
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/CropImageStation.h"
+#include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/RecControlStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
@@ -39,10 +41,10 @@ void registerStations()
     registerKvarStation<ConverterStation<DebugPatchListConverter, 43>>(QStringLiteral("KVAR/Converter/DebugPatchListConverter"));
     registerKvarStation<ConverterStation<UWBDataConverter, 45>>(QStringLiteral("KVAR/Converter/UWBDataConverter"));
     registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
-    // registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
+    registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
     // registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
     // registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
-    // registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
+    registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
     // registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
     registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
     // registerKvarStation<MultilineCountingVisualizerStation>(QStringLiteral("KVAR/MultilineCountingVisualizer"));

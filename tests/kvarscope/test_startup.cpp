@@ -5,6 +5,8 @@
 #include "kvarscope/BatchRecordingStation.h"
 #include "kvarscope/ConfigureKvarStation.h"
 #include "kvarscope/CreateCalibStation.h"
+#include "kvarscope/CropImageStation.h"
+#include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/RecControlStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
@@ -72,10 +74,10 @@ const Registration kRegistrations[] = {
     {"KVAR/Converter/UWBDataConverter", "ConverterStation<UWBDataConverter, 45>", 70, Built,
      &typeid(ConverterStation<UWBDataConverter, 45>)},
     {"KVAR/SmartConverterStation", "SmartConverterStation", 70, Built, &typeid(SmartConverterStation)},
-    {"KVAR/CropImage", "CropImageStation", 69, Pending, nullptr},
+    {"KVAR/CropImage", "CropImageStation", 69, Built, &typeid(CropImageStation)},
     {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Pending, nullptr},
     {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
-    {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Pending, nullptr},
+    {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Built, &typeid(ImageScaler8Station)},
     {"KVAR/MSFMode", "MSFModeStation", 67, Pending, nullptr},
     {"KVAR/MsgMap", "MsgMapStation", 70, Built, &typeid(MsgMapStation)},
     {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Pending, nullptr},
@@ -118,7 +120,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 26;
+constexpr int kPendingCount = 24;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
