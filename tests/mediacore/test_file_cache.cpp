@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <thread>
 
@@ -45,9 +46,13 @@ protected:
             return i_folder == remote || i_folder.startsWith(remote + QLatin1Char('/'));
         });
         mediacore::tracer(mediacore::ETrace::FileIOCache).enableTracer(true);
+        // The pipe tests' writers may write after the copy closed its end:
+        // that write must fail with EPIPE, not end the test program.
+        m_previousSigpipe = std::signal(SIGPIPE, SIG_IGN);
     }
     ~FileCache() override
     {
+        std::signal(SIGPIPE, m_previousSigpipe);
         orvos::setRemoteFolderPredicate(nullptr);
         mediacore::tracer(mediacore::ETrace::FileIOCache).enableTracer(false);
     }
@@ -123,6 +128,7 @@ protected:
 
 private:
     QTemporaryDir m_root;
+    void (*m_previousSigpipe)(int) = SIG_DFL;
 };
 
 } // namespace
