@@ -17,6 +17,7 @@
 #include "pixcore/cSobelFunctor.h"
 
 #include "benchImagePath.h"
+#include "benchStationFunctor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,19 +42,7 @@ void stationAgainstFunctor(benchmark::State& state, const char* i_station)
     const cImg frame = bigFrame();
     StationPath chain(i_station, false);
     F functor;
-    chain.once(frame); // warm pools and work buffers
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    benchpeer::runWithPeer(
-        state, "the functor called directly", [&] { chain.once(frame); },
-        [&] { benchmark::DoNotOptimize(functor(frame).getWidth()); });
-    orvtest::MallocCount count;
-    chain.once(frame);
-    state.counters["station_allocs"] = double(count.stop());
-    orvtest::MallocCount direct;
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    state.counters["functor_allocs"] = double(direct.stop());
-    if (chain.sink->received == 0)
-        state.SkipWithError("nothing arrived");
+    benchworld::runStationAgainstFunctor(state, chain, frame, functor);
 }
 
 void BM_MaxFilterStation(benchmark::State& state) { stationAgainstFunctor<cFilterMaxFunctor>(state, "ipp/image/filtering/maxFilter"); }

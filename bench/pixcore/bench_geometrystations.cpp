@@ -4,13 +4,12 @@
 // same frame (goal: the station costs at most 5 % more). The row also
 // counts the allocations of one warm frame on the calling thread: the
 // result and the per-call specification, nothing else.
-#include "benchPeer.h"
-#include "mallocCount.h"
 
 #include "pixcore/cImg.h"
 #include "pixcore/cImgScalerFunctor.h"
 
 #include "benchImagePath.h"
+#include "benchStationFunctor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,19 +34,7 @@ void BM_ScaleStation(benchmark::State& state)
     benchworld::StationPath chain("ipp/image/geometryTransforms/scale", false, "s.img", "{ sx = 0.5; sy = 0.5; }");
     cImgScalerFunctor functor;
     functor.sx = functor.sy = 0.5;
-    chain.once(frame); // warm pools and work buffers
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    benchpeer::runWithPeer(
-        state, "the functor called directly", [&] { chain.once(frame); },
-        [&] { benchmark::DoNotOptimize(functor(frame).getWidth()); });
-    orvtest::MallocCount count;
-    chain.once(frame);
-    state.counters["station_allocs"] = double(count.stop());
-    orvtest::MallocCount direct;
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    state.counters["functor_allocs"] = double(direct.stop());
-    if (chain.sink->received == 0)
-        state.SkipWithError("nothing arrived");
+    benchworld::runStationAgainstFunctor(state, chain, frame, functor);
 }
 BENCHMARK(BM_ScaleStation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

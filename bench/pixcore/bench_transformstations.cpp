@@ -5,14 +5,13 @@
 // itself. Each row counts the allocations of one warm frame on the calling
 // thread: the Fourier functor makes its specification on every call (one
 // allocation and its release), the cosine functor none.
-#include "benchPeer.h"
-#include "mallocCount.h"
 
 #include "pixcore/cDCTFwdFunctor.h"
 #include "pixcore/cDFTFwdFunctor.h"
 #include "pixcore/cImg.h"
 
 #include "benchImagePath.h"
+#include "benchStationFunctor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,19 +35,7 @@ void BM_DFTFwdStation(benchmark::State& state)
     const cImg frame = bigFrame();
     StationPath chain("ipp/image/linearTransformation/dftFwd", false);
     cDFTFwdFunctor functor;
-    chain.once(frame); // warm pools, plans and work buffers
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    benchpeer::runWithPeer(
-        state, "the functor called directly", [&] { chain.once(frame); },
-        [&] { benchmark::DoNotOptimize(functor(frame).getWidth()); });
-    orvtest::MallocCount count;
-    chain.once(frame);
-    state.counters["station_allocs"] = double(count.stop());
-    orvtest::MallocCount direct;
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    state.counters["functor_allocs"] = double(direct.stop());
-    if (chain.sink->received == 0)
-        state.SkipWithError("nothing arrived");
+    benchworld::runStationAgainstFunctor(state, chain, frame, functor);
 }
 BENCHMARK(BM_DFTFwdStation)->Unit(benchmark::kMillisecond);
 
@@ -57,19 +44,7 @@ void BM_DCTFwdStation(benchmark::State& state)
     const cImg frame = bigFrame();
     StationPath chain("ipp/image/linearTransformation/dctFwd", false);
     cDCTFwdFunctor functor;
-    chain.once(frame);
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    benchpeer::runWithPeer(
-        state, "the functor called directly", [&] { chain.once(frame); },
-        [&] { benchmark::DoNotOptimize(functor(frame).getWidth()); });
-    orvtest::MallocCount count;
-    chain.once(frame);
-    state.counters["station_allocs"] = double(count.stop());
-    orvtest::MallocCount direct;
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    state.counters["functor_allocs"] = double(direct.stop());
-    if (chain.sink->received == 0)
-        state.SkipWithError("nothing arrived");
+    benchworld::runStationAgainstFunctor(state, chain, frame, functor);
 }
 BENCHMARK(BM_DCTFwdStation)->Unit(benchmark::kMillisecond);
 
