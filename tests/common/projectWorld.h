@@ -10,6 +10,9 @@
 
 #include <QString>
 
+#include <set>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace orvtest {
@@ -62,12 +65,15 @@ private:
     cProject* m_previous = nullptr;
 };
 
-// Registers a test station type once per process.
+// Registers a test station type under a name once per process. One class
+// may stand under several names (test files pick their own), so each name
+// counts, not the class alone.
 template <typename S>
 void registerOnce(const char* i_type)
 {
-    static const bool done = cStation::registercStation(QString::fromLatin1(i_type), [] { return new S; });
-    (void)done;
+    static std::set<std::string> names;
+    if (names.insert(i_type).second)
+        cStation::registercStation(QString::fromLatin1(i_type), [] { return new S; });
 }
 
 } // namespace orvtest

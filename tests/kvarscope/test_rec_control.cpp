@@ -41,11 +41,11 @@ class RecControl : public ::testing::Test
 protected:
     explicit RecControl(const char* i_params = "{}")
     {
-        registerOnce<Feeder<cVectorObj>>("kvartest/listFeeder");
+        registerOnce<Feeder<cVectorObj>>("kvartest/vectorFeeder");
         registerOnce<Feeder<EmptyType>>("kvartest/markerFeeder");
         registerOnce<Recorder<QString>>("kvartest/textRecorder");
         registerOnce<FakeImageRecorder>("sink/imgRecorderFake");
-        files = world.add<Feeder<cVectorObj>>("kvartest/listFeeder", "files");
+        files = world.add<Feeder<cVectorObj>>("kvartest/vectorFeeder", "files");
         ends = world.add<Feeder<EmptyType>>("kvartest/markerFeeder", "ends");
         station = world.add<RecControlStation>("KVAR/RecControlStation", "rec", i_params);
         names = world.add<Recorder<QString>>("kvartest/textRecorder", "names");
