@@ -4,10 +4,12 @@
 
 #include "kvarscope/converters/DebugPatchListConverter.h"
 #include "kvarscope/converters/MultilineCountingResultsConverter.h"
+#include "kvarscope/converters/TrackedObjectListConverter.h"
 #include "kvarscope/converters/ZoneMonitoringConverter.h"
 #include "kvarscope/converters/ZoneOccupancyConverter.h"
 
 #include "benchPeer.h"
+#include "mallocCount.h"
 
 #include "pixcore/cImgType.h"
 
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,16 @@ struct PackedPatches
 {
     quint32 n;
     PackedPatch patches[10];
+};
+// The tracked-object records as 32-bit words; the later layouts carry the
+// state flag, the height and the extra words at the end.
+struct PackedObject72
+{
+    qint32 w[18];
+};
+struct PackedObject100
+{
+    qint32 w[25];
 };
 #pragma pack(pop)
 
@@ -235,5 +248,74 @@ void DebugPatches(benchmark::State& state)
         });
 }
 BENCHMARK(DebugPatches);
+
+// Id 31: the sensor's tracked objects, the RS edition's 72-byte records
+// (500 objects) and the M edition's 100-byte records (100 objects). Both
+// sides fill a record whose vector has reached its size; the allocation row
+// counts the decoder's allocator calls for one warm message.
+template <typename Packed>
+void trackedObjectsRow(benchmark::State& state, bool i_rs, int i_objects, int i_state, int i_height, int i_extra1,
+                       int i_extra2)
+{
+    constexpr int kWords = int(sizeof(Packed) / 4);
+    QByteArray bytes = words({0, 0, 7, quint32(i_objects)});
+    for (int o = 0; o < i_objects; ++o)
+        for (int w = 0; w < kWords; ++w)
+            bytes += words({quint32(o * 31 + w)});
+    const cMsg msg = msgOf(31, bytes);
+    TrackedObjectListConverter converter;
+    converter.setRSMode(i_rs);
+    converter.setFirmwareVersion(zuvoVersion(2, 0, 0, 0));
+    TrackedObjectList ours;
+    TrackedObjectList peer;
+    std::vector<Packed> packed(static_cast<std::size_t>(i_objects));
+    const auto plainRead = [&] {
+        std::memcpy(packed.data(), msg.getArray() + 16, packed.size() * sizeof(Packed));
+        peer.objects.clear();
+        peer.objects.reserve(i_objects);
+        for (const Packed& p : packed) {
+            const qint32* w = p.w;
+            TrackedObject o;
+            o.leadingWord = w[0];
+            o.trackId = w[1];
+            o.position = c3DPoint<double>(w[2], w[3], w[4]);
+            o.secondPoint = c3DPoint<double>(w[5], w[6], w[7]);
+            o.boundingBox = cRect<double>(c2DPoint<double>(w[8], w[9]), c2DPoint<double>(w[10], w[11]));
+            o.dwell = w[12];
+            o.auxWord = w[13];
+            o.objectClass = w[14];
+            o.stateFlag = w[i_state / 4] != 0;
+            o.height = w[i_height / 4];
+            o.extraWord1 = i_extra1 < 0 ? 0 : w[i_extra1 / 4];
+            o.extraWord2 = i_extra2 < 0 ? 0 : w[i_extra2 / 4];
+            peer.objects.append(o);
+            peer.coordinateMode = w[3] == w[i_height / 4] ? 2 : 1;
+        }
+        peer.frameNumber = 7;
+        benchmark::DoNotOptimize(peer);
+    };
+    const auto decode = [&] {
+        converter.convert(msg, ours);
+        benchmark::DoNotOptimize(ours);
+    };
+    decode();
+    plainRead();
+    benchpeer::runWithPeer(state, "memcpy + copy loop", decode, plainRead);
+    state.counters["records_per_s"] = benchmark::Counter(double(i_objects), benchmark::Counter::kIsIterationInvariantRate);
+    orvtest::MallocCount count;
+    decode();
+    state.counters["allocs_per_message"] = double(count.stop());
+    if (ours.objects.size() != i_objects || ours.objects.back().height != peer.objects.back().height)
+        state.SkipWithError("the decoder and the plain read disagree");
+}
+
+void TrackedObjectsRS72(benchmark::State& state) { trackedObjectsRow<PackedObject72>(state, true, 500, 60, 64, 68, -1); }
+BENCHMARK(TrackedObjectsRS72);
+
+void TrackedObjectsM100(benchmark::State& state)
+{
+    trackedObjectsRow<PackedObject100>(state, false, 100, 64, 68, -1, 72);
+}
+BENCHMARK(TrackedObjectsM100);
 
 } // namespace

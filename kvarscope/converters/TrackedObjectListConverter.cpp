@@ -2,6 +2,8 @@
 
 #include "kvarscope/converters/payloadWords.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstddef>
 
@@ -34,44 +36,76 @@ constexpr Layout kRS72{72, 12, 24, 60, 64, 68, kNone, 64};
 constexpr Layout kM72{72, 12, 24, 64, 68, kNone, kNone, 68};
 constexpr Layout kM100{100, 12, 24, 64, 68, kNone, 72, 68};
 
-qint32 wordAt(const cPayloadWords& i_words, std::size_t i_record, int i_offset)
+// The largest record has 25 words.
+constexpr int kMaxWords = 25;
+
+// One record's words, read once through the bounded reader; a field the
+// layout does not carry reads 0.
+struct RecordWords
 {
-    return i_offset == kNone ? 0 : i_words.s32(i_record + std::size_t(i_offset));
-}
+    RecordWords(const cPayloadWords& i_words, std::size_t i_record, int i_size)
+    {
+        if (const unsigned char* whole = i_words.span(i_record, std::size_t(i_size))) {
+            qFromLittleEndian<qint32>(whole, i_size / 4, w);
+            return;
+        }
+        for (int i = 0; i < i_size / 4; ++i)
+            w[i] = i_words.s32(i_record + std::size_t(i) * 4);
+    }
+    qint32 operator()(int i_offset) const { return i_offset == kNone ? 0 : w[i_offset / 4]; }
+
+    qint32 w[kMaxWords];
+};
 
 // The layouts after L60 share every offset up to the bounding box's end.
-TrackedObject decode(const cPayloadWords& i_words, std::size_t i_record, const Layout& i_layout)
+// One copy per layout, so that every offset is a constant.
+template <const Layout& L>
+TrackedObject decode(const RecordWords& at)
 {
-    const bool old = i_layout.size == kL60.size;
-    const auto at = [&](int offset) { return wordAt(i_words, i_record, offset); };
+    constexpr bool old = L.size == kL60.size;
+    constexpr int box = old ? 28 : 32;
     TrackedObject o;
     o.leadingWord = at(0);
     o.trackId = at(4);
-    o.position = c3DPoint<double>(at(8), at(i_layout.positionY), at(old ? 12 : 16));
-    o.secondPoint = c3DPoint<double>(at(old ? 16 : 20), at(i_layout.secondY), at(old ? 20 : 28));
-    const int box = old ? 28 : 32;
+    o.position = c3DPoint<double>(at(8), at(L.positionY), at(old ? 12 : 16));
+    o.secondPoint = c3DPoint<double>(at(old ? 16 : 20), at(L.secondY), at(old ? 20 : 28));
     o.boundingBox = cRect<double>(c2DPoint<double>(at(box), at(box + 4)), c2DPoint<double>(at(box + 8), at(box + 12)));
     o.dwell = at(box + 16);
     o.auxWord = at(box + 20);
     o.objectClass = at(box + 24);
-    o.stateFlag = at(i_layout.stateFlag) != 0;
-    o.height = at(i_layout.height);
-    o.extraWord1 = at(i_layout.extra1);
-    o.extraWord2 = at(i_layout.extra2);
+    o.stateFlag = at(L.stateFlag) != 0;
+    o.height = at(L.height);
+    o.extraWord1 = at(L.extra1);
+    o.extraWord2 = at(L.extra2);
     return o;
+}
+
+template <const Layout& L>
+void decodeRecordsOf(const cPayloadWords& i_words, quint32 i_count, TrackedObjectList& o_record)
+{
+    // The vector keeps its capacity between messages.
+    o_record.objects.reserve(int(i_count));
+    for (quint32 i = 0; i < i_count; ++i) {
+        const RecordWords words(i_words, kHeader + std::size_t(i) * std::size_t(L.size), L.size);
+        o_record.objects.append(decode<L>(words));
+        if (L.heightCheck != kNone)
+            o_record.coordinateMode = words(12) == words(L.heightCheck) ? 2 : 1;
+    }
 }
 
 void decodeRecords(const cPayloadWords& i_words, quint32 i_count, const Layout& i_layout,
                    TrackedObjectList& o_record)
 {
-    o_record.objects.reserve(int(i_count));
-    for (quint32 i = 0; i < i_count; ++i) {
-        const std::size_t record = kHeader + std::size_t(i) * std::size_t(i_layout.size);
-        o_record.objects.append(decode(i_words, record, i_layout));
-        if (i_layout.heightCheck != kNone)
-            o_record.coordinateMode =
-                wordAt(i_words, record, 12) == wordAt(i_words, record, i_layout.heightCheck) ? 2 : 1;
-    }
+    if (&i_layout == &kL60)
+        decodeRecordsOf<kL60>(i_words, i_count, o_record);
+    else if (&i_layout == &kL68)
+        decodeRecordsOf<kL68>(i_words, i_count, o_record);
+    else if (&i_layout == &kRS72)
+        decodeRecordsOf<kRS72>(i_words, i_count, o_record);
+    else if (&i_layout == &kM72)
+        decodeRecordsOf<kM72>(i_words, i_count, o_record);
+    else
+        decodeRecordsOf<kM100>(i_words, i_count, o_record);
 }
 
 } // namespace

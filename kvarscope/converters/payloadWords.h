@@ -33,6 +33,13 @@ public:
     }
     qint32 s32(std::size_t i_offset) const { return qint32(u32(i_offset)); }
 
+    // The bytes from i_offset on when all i_size of them lie inside the
+    // payload and the area, nullptr otherwise.
+    const unsigned char* span(std::size_t i_offset, std::size_t i_size) const
+    {
+        return i_offset <= m_valid && i_size <= m_valid - i_offset ? m_data + i_offset : nullptr;
+    }
+
 private:
     const unsigned char* m_data;
     std::size_t m_valid;
