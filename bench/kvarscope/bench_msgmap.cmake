@@ -1,0 +1,4 @@
+# The station's executions run from the project's queue on the benchmark's
+# thread, through flowcore's runtime header and the image benches' world.
+target_link_libraries(kvarscope_${name} PRIVATE flowcore_internal)
+target_include_directories(kvarscope_${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/pixcore)
