@@ -90,21 +90,29 @@ TEST_F(TcpReceiver, WhileFrozenNothingIsReadAndAfterwardsAllArrivesInBoundedChun
     project->startProject(0);
     std::unique_ptr<QTcpSocket> peer = accept();
     ASSERT_NE(peer, nullptr);
+    // A fast transfer first lets the kernel grow the connection's receive
+    // buffer beyond the cap, so that only the cap bounds what one read takes.
+    const QByteArray warmUp = randomBytes(int(16 * cTcpReceiver::ReadBufferSize));
+    ASSERT_TRUE(write(*peer, warmUp));
+    ASSERT_TRUE(waitUntil([&] { return sink->joined().size() >= warmUp.size(); }));
     station->freeze(true);
     orvtest::spinEvents(150);
+    const size_t before = sink->seen().size();
     // More than the socket may hold: the rest waits in the kernel and in
     // the peer until the receiver reads again.
-    const QByteArray sent = randomBytes(int(3 * cTcpReceiver::ReadBufferSize));
+    const QByteArray sent = randomBytes(int(6 * cTcpReceiver::ReadBufferSize));
     ASSERT_EQ(peer->write(sent), sent.size());
+    for (int i = 0; i < 20; ++i)
+        peer->waitForBytesWritten(10);
     orvtest::spinEvents(200);
-    EXPECT_EQ(sink->count(), 0u);
+    EXPECT_EQ(sink->seen().size(), before);
     station->freeze(false);
     ASSERT_TRUE(waitUntil([&] {
         peer->waitForBytesWritten(1);
-        return sink->joined().size() >= sent.size();
+        return sink->joined().size() >= warmUp.size() + sent.size();
     }));
     stop();
-    EXPECT_TRUE(sink->joined() == sent);
+    EXPECT_TRUE(sink->joined() == warmUp + sent);
     for (const ByteSink::Seen& s : sink->seen())
         EXPECT_LE(s.bytes.size(), cTcpReceiver::ReadBufferSize);
 }
