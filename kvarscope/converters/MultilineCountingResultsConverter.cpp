@@ -2,6 +2,8 @@
 
 #include "kvarscope/converters/payloadWords.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstddef>
 
@@ -37,17 +39,24 @@ bool MultilineCountingResultsConverter::convert(const cMsg& i_msg, PolyLineCount
     o_record.lines.reserve(std::max(count, 0));
     for (qint32 i = 0; i < count; ++i) {
         const std::size_t at = kHeader + std::size_t(i) * entry;
+        // The entry's words at once when all of them lie in the payload,
+        // word by word through the bounded reader otherwise.
+        qint32 w[kLongEntry / 4];
+        const int n = int(entry / 4);
+        if (const unsigned char* whole = words.span(at, entry))
+            qFromLittleEndian<qint32>(whole, n, w);
+        else
+            for (int k = 0; k < n; ++k)
+                w[k] = words.s32(at + 4 * std::size_t(k));
         PolyLineCountResult line;
-        line.lineIndex = words.u32(at);
+        line.lineIndex = quint32(w[0]);
         if (isLong) {
-            const quint32 counts = std::min(words.u32(at + 4), kMaxCounts);
+            const quint32 counts = std::min(quint32(w[1]), kMaxCounts);
             line.counts.reserve(int(counts));
-            for (quint32 j = 0; j < counts; ++j) {
-                const std::size_t c = at + 8 + 12 * std::size_t(j);
-                line.counts.append(CountEntry{words.s32(c), words.s32(c + 4), words.s32(c + 8)});
-            }
+            for (quint32 j = 0; j < counts; ++j)
+                line.counts.append(CountEntry{w[2 + 3 * j], w[3 + 3 * j], w[4 + 3 * j]});
         } else {
-            line.counts.append(CountEntry{1, words.s32(at + 4), words.s32(at + 8)});
+            line.counts.append(CountEntry{1, w[1], w[2]});
         }
         o_record.lines.append(std::move(line));
     }
