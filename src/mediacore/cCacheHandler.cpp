@@ -1,4 +1,4 @@
-#include "cCacheHandler.h"
+#include "mediacore/internal/cCacheHandler.h"
 
 #include "mediacoreLibrary.h"
 

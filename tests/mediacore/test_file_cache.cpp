@@ -5,7 +5,7 @@
 #include "scopedSetting.h"
 #include "traceCapture.h"
 
-#include "cCacheHandler.h"
+#include "mediacore/internal/cCacheHandler.h"
 #include "mediacoreLibrary.h"
 
 #include "basecore/cTracer.h"
