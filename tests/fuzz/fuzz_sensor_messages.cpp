@@ -37,7 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decode<CountResultsConverter>(data, size, {35});
     decode<GpioStatusConverter>(data, size, {36, 42});
     decode<StartStopDetectorResultConverter>(data, size, {38});
-    decode<ZoneOccupancyConverter>(data, size, {41});
+    {
+        const cMsg message(cMsg::Msg, 41, unsigned(size), data, 0.0);
+        ZoneOccupancyConverter converter;
+        ZoneOccupancyResultsMsg_Generic record;
+        converter.convert(message, record);
+        std::size_t values = 0;
+        for (const ZoneOccupancyEntry& zone : record.zones)
+            values += std::size_t(zone.values.size());
+        fuzzsupport::require(values * 4 <= size, "no more occupancy values than the payload holds");
+    }
     decode<DebugPatchListConverter>(data, size, {43});
     decode<UWBDataConverter>(data, size, {45});
     decode<ActiveLinesConverter>(data, size, {46});
