@@ -12,7 +12,7 @@
 #include "benchPeer.h"
 #include "benchStationWorld.h"
 
-#include "cCacheHandler.h"
+#include "mediacore/internal/cCacheHandler.h"
 #include "cCacheStation.h"
 
 #include "basecore/cDataValObj.h"

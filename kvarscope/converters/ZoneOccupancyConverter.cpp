@@ -26,9 +26,9 @@ ZoneOccupancyEntry entryAt(const cPayloadWords& i_words, std::uint64_t i_at)
 
 } // namespace
 
-// Only entries whose every word lies within the payload are decoded, so
-// no count, value number or stride reads past it or allocates more than it
-// holds.
+// Only entries whose every word lies within the payload are decoded, and
+// no more than it holds side by side, so no count, value number or stride
+// reads past it or allocates more than it holds.
 bool ZoneOccupancyConverter::convert(const cMsg& i_msg, ZoneOccupancyResultsMsg_Generic& o_record)
 {
     o_record.zones.clear();
@@ -53,9 +53,11 @@ bool ZoneOccupancyConverter::convert(const cMsg& i_msg, ZoneOccupancyResultsMsg_
     const std::uint64_t entryBytes = 12 + 4 * values;
     if (length < kGenericHeader + entryBytes)
         return true;
-    // A stride of 0 would repeat one entry for every count.
+    // A stride of 0 would repeat one entry for every count; one shorter
+    // than an entry has the entries overlap, each reading most of the
+    // payload again: no more entries are decoded than fit side by side.
     const std::uint64_t fit =
-        stride == 0 ? 1 : 1 + (length - kGenericHeader - entryBytes) / stride;
+        stride == 0 ? 1 : 1 + (length - kGenericHeader - entryBytes) / std::max(stride, entryBytes);
     const std::uint64_t count = std::min(named, fit);
     o_record.zones.reserve(int(count));
     for (std::uint64_t i = 0; i < count; ++i) {

@@ -1,4 +1,4 @@
-#include "cCacheHandler.h"
+#include "mediacore/internal/cCacheHandler.h"
 
 #include "mediacoreLibrary.h"
 
@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStorageInfo>
@@ -206,6 +207,10 @@ void cCacheHandler::readIndex()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_total = 0;
     bool rewrite = false;
+    // Which entry holds each copy (by its resolved path): a line naming a
+    // copy that another entry holds would count it twice, or delete it
+    // under that entry when its own original is gone.
+    QHash<QString, QString> holders;
     QFile file(m_cacheDir + QLatin1Char('/') + kIndexName);
     if (file.open(QIODevice::ReadOnly)) {
         while (!file.atEnd()) {
@@ -235,6 +240,14 @@ void cCacheHandler::readIndex()
                 rewrite = true;
                 continue;
             }
+            const QString copy = resolvedPath(entry.copyPath);
+            const auto holder = holders.constFind(copy);
+            if (holder != holders.constEnd() && *holder != entry.key) {
+                cacheTrace() << "Cached copy belongs to another entry, entry dropped: " << entry.copyPath;
+                cacheTrace().endMessage(__FILE__, __LINE__);
+                rewrite = true;
+                continue;
+            }
             if (QFileInfo::exists(entry.key)) {
                 entry.size = QFileInfo(entry.copyPath).size() / kMegabyte;
             } else if (m_lock) {
@@ -245,10 +258,13 @@ void cCacheHandler::readIndex()
             }
             if (entry.size != 0) {
                 const auto old = m_index.constFind(entry.key);
-                if (old != m_index.constEnd())
+                if (old != m_index.constEnd()) {
                     m_total -= old->size;
+                    holders.remove(resolvedPath(old->copyPath));
+                }
                 m_index.insert(entry.key, entry);
                 m_total += entry.size;
+                holders.insert(copy, entry.key);
             }
         }
         file.close();

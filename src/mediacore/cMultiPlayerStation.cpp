@@ -1,6 +1,6 @@
 #include "mediacore/cMultiPlayerStation.h"
 
-#include "cCacheHandler.h"
+#include "mediacore/internal/cCacheHandler.h"
 #include "rateMath.h"
 
 #include "mediacore/cAbstractPlayer.h"

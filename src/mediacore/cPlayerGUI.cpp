@@ -1,7 +1,7 @@
 #include "mediacore/cPlayerGUI.h"
 
 #include "ProgressDialogSingleton.h"
-#include "cCacheHandler.h"
+#include "mediacore/internal/cCacheHandler.h"
 
 #include "mediacore/cFrameSlider.h"
 #include "mediacore/cSequenceFileWidget.h"

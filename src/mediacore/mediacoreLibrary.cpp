@@ -3,7 +3,7 @@
 // offers is known before the first graph is read.
 #include "mediacoreLibrary.h"
 
-#include "cCacheHandler.h"
+#include "mediacore/internal/cCacheHandler.h"
 #include "cCacheStation.h"
 #include "cImagePlayerFactory.h"
 #include "cImgIOPrivate.h"

@@ -68,10 +68,12 @@ inline qint64 addSaturated(qint64 a, qint64 b)
     return sum;
 }
 
+// Removed with everything in it when the program ends, so that runs leave
+// no folders behind; only a run that crashes keeps its inputs there.
 inline QTemporaryDir& scratch()
 {
-    static QTemporaryDir* s_dir = new QTemporaryDir();
-    return *s_dir;
+    static QTemporaryDir s_dir;
+    return s_dir;
 }
 
 inline QString scratchPath(const QString& name)

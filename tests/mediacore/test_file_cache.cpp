@@ -5,7 +5,7 @@
 #include "scopedSetting.h"
 #include "traceCapture.h"
 
-#include "cCacheHandler.h"
+#include "mediacore/internal/cCacheHandler.h"
 #include "mediacoreLibrary.h"
 
 #include "basecore/cTracer.h"
@@ -364,6 +364,46 @@ TEST_F(FileCache, UntrustedIndexLinesAreSkippedAndCopiesOutsideTheFolderAreNever
                                + remote(QStringLiteral("gone.bin"))));
     // Rewritten with the one good line, its hits read as 0.
     EXPECT_EQ(read(indexFile()), key + "\t" + copyOf(QStringLiteral("good.bin")).toLocal8Bit() + "\t0\t7\t-\n");
+}
+
+TEST_F(FileCache, ACopyNamedByASecondEntryStaysWithTheFirstCountedOnce)
+{
+    struct Case
+    {
+        const char* what;
+        const char* second;     // the second line's original
+        bool secondExists;
+        const char* copyInfix;  // spelling of the shared copy's path
+    };
+    const Case cases[] = {
+        {"an entry whose original is gone", "gone.bin", false, "/"},
+        {"an entry whose original exists", "other.bin", true, "/"},
+        {"the copy spelled with a dot folder", "gone.bin", false, "/./"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(remote(QStringLiteral("good.bin")), megabytes(1, 'g'));
+        write(copyOf(QStringLiteral("good.bin")), megabytes(1, 'g'));
+        QFile::remove(remote(QLatin1String(c.second)));
+        if (c.secondExists)
+            write(remote(QLatin1String(c.second)), megabytes(1, 's'));
+        const QString copy = copyOf(QStringLiteral("good.bin"));
+        const int slash = copy.lastIndexOf(QLatin1Char('/'));
+        const QString spelled = copy.left(slash) + QLatin1String(c.copyInfix) + copy.mid(slash + 1);
+        QByteArray index = remote(QStringLiteral("good.bin")).toLocal8Bit() + "\t" + copy.toLocal8Bit() + "\t1\t1\t-\n";
+        index += remote(QLatin1String(c.second)).toLocal8Bit() + "\t" + spelled.toLocal8Bit() + "\t1\t1\t-\n";
+        write(indexFile(), index);
+
+        auto cache = handler();
+        EXPECT_TRUE(read(copy) == megabytes(1, 'g')) << "the copy is kept";
+        EXPECT_EQ(cache->getTotal(), 1);
+        EXPECT_EQ(trace.countContaining(mediacore::tracer(mediacore::ETrace::FileIOCache), "belongs to another entry"),
+                  1);
+        EXPECT_EQ(read(indexFile()),
+                  remote(QStringLiteral("good.bin")).toLocal8Bit() + "\t" + copy.toLocal8Bit() + "\t1\t1\t-\n");
+        cache.reset();
+        trace.clear();
+    }
 }
 
 TEST_F(FileCache, PreCachingCopiesInTheCallersThreadAndAFailedCopyAnswersTheRemoteName)
