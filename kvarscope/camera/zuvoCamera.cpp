@@ -3,6 +3,7 @@
 #include "kvarscope/camera/zuvoCalFile.h"
 #include "kvarscope/camera/zuvoImage.h"
 #include "kvarscope/camera/zuvoLog.h"
+#include "kvarscope/camera/zuvoParameterVector.h"
 
 #include <cmath>
 #include <locale>
@@ -96,31 +97,9 @@ void zuvoCamera::writeCal(zuvoCalFile& io_file) const
     io_file.writeDouble("yc", m_cy, "principle point y");
 }
 
-void zuvoCamera::growTo(cv::Mat& io_vector, int i_rows)
-{
-    if (io_vector.rows >= i_rows && io_vector.type() == CV_64FC1)
-        return;
-    cv::Mat grown = cv::Mat::zeros(i_rows, 1, CV_64FC1);
-    if (!io_vector.empty() && io_vector.cols == 1) {
-        cv::Mat kept;
-        io_vector.convertTo(kept, CV_64F);
-        const int rows = std::min(kept.rows, i_rows);
-        kept.rowRange(0, rows).copyTo(grown.rowRange(0, rows));
-    }
-    io_vector = grown;
-}
-
-bool zuvoCamera::hasRows(const cv::Mat& i_vector, int i_index, int i_count, const std::string& i_className)
-{
-    if (i_index >= 0 && i_vector.type() == CV_64FC1 && i_vector.cols == 1 && i_vector.rows >= i_index + i_count)
-        return true;
-    zuvoLog::log(i_className + "::setParameters: Parameter vector too short!", zuvoLog::eError);
-    return false;
-}
-
 void zuvoCamera::getParameters(cv::Mat& io_vector, int& io_index) const
 {
-    growTo(io_vector, io_index + 5);
+    zuvoParameterVector::growTo(io_vector, io_index + 5);
     for (double value : {m_fx, m_skew, m_cx, m_fy, m_cy})
         io_vector.at<double>(io_index++) = value;
 }
@@ -131,7 +110,7 @@ void zuvoCamera::setParameters(const cv::Mat& i_vector, int& io_index)
     cv::Mat probe;
     int count = 0;
     getParameters(probe, count);
-    if (!hasRows(i_vector, io_index, count, "zuvoCamera"))
+    if (!zuvoParameterVector::hasRows(i_vector, io_index, count, "zuvoCamera"))
         return;
     for (double* field : {&m_fx, &m_skew, &m_cx, &m_fy, &m_cy})
         *field = i_vector.at<double>(io_index++);

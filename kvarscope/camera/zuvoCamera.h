@@ -75,11 +75,6 @@ public:
     // the delivered image stay 0.
     void undistortImage(const zuvoImage& i_distorted, zuvoImage& o_result) const;
 
-protected:
-    // True when i_count rows from io_index on exist; logs the error otherwise.
-    static bool hasRows(const cv::Mat& i_vector, int i_index, int i_count, const std::string& i_className);
-    static void growTo(cv::Mat& io_vector, int i_rows);
-
 private:
     unsigned m_pixelCountX = 1;
     unsigned m_pixelCountY = 1;

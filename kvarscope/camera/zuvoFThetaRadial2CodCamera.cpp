@@ -2,6 +2,7 @@
 
 #include "kvarscope/camera/zuvoCalFile.h"
 #include "kvarscope/camera/zuvoLog.h"
+#include "kvarscope/camera/zuvoParameterVector.h"
 
 #include <cmath>
 #include <locale>
@@ -90,7 +91,7 @@ void zuvoFThetaRadial2CodCamera::writeCal(zuvoCalFile& io_file) const
 void zuvoFThetaRadial2CodCamera::getParameters(cv::Mat& io_vector, int& io_index) const
 {
     zuvoCodCamera::getParameters(io_vector, io_index);
-    growTo(io_vector, io_index + 2);
+    zuvoParameterVector::growTo(io_vector, io_index + 2);
     io_vector.at<double>(io_index++) = m_k0;
     io_vector.at<double>(io_index++) = m_k1;
 }
