@@ -53,6 +53,17 @@ void zuvoCamera::undistort(const double i_in[2], double o_out[2]) const
     o_out[1] = i_in[1];
 }
 
+void zuvoCamera::distortPoints(const double* i_x, const double* i_y, double* o_x, double* o_y, int i_count) const
+{
+    for (int i = 0; i < i_count; ++i) {
+        const double in[2] = {i_x[i], i_y[i]};
+        double out[2];
+        distort(in, out);
+        o_x[i] = out[0];
+        o_y[i] = out[1];
+    }
+}
+
 void zuvoCamera::rescale(unsigned i_width, unsigned i_height)
 {
     const double sx = double(i_width) / double(m_pixelCountX);
@@ -156,6 +167,23 @@ void zuvoCamera::projectPoint(const double i_point[3], double o_pixel[2]) const
     double normalized[2];
     dehomogenize(i_point, normalized);
     projectNormalized(normalized, o_pixel);
+}
+
+void zuvoCamera::projectPoints(double* io_x, double* io_y, const double* i_z, double* o_u, double* o_v,
+                               int i_count) const
+{
+    for (int i = 0; i < i_count; ++i) {
+        io_x[i] /= i_z[i];
+        io_y[i] /= i_z[i];
+    }
+    distortPoints(io_x, io_y, o_u, o_v, i_count);
+    for (int i = 0; i < i_count; ++i) {
+        const double distorted[2] = {o_u[i], o_v[i]};
+        double pixel[2];
+        normalizedToPixel(distorted, pixel);
+        o_u[i] = pixel[0];
+        o_v[i] = pixel[1];
+    }
 }
 
 void zuvoCamera::getCameraMatrix(cv::Mat& o_matrix) const

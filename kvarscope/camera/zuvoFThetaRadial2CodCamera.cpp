@@ -41,6 +41,21 @@ void zuvoFThetaRadial2CodCamera::distortCentred(const double i_in[2], double o_o
     o_out[1] = i_in[1] * factor;
 }
 
+void zuvoFThetaRadial2CodCamera::distortPoints(const double* i_x, const double* i_y, double* o_x, double* o_y,
+                                               int i_count) const
+{
+    double offset[2];
+    codOffset(offset);
+    for (int i = 0; i < i_count; ++i) {
+        const double shifted[2] = {i_x[i] - offset[0], i_y[i] - offset[1]};
+        double out[2];
+        // Qualified, so the row makes no virtual call.
+        zuvoFThetaRadial2CodCamera::distortCentred(shifted, out);
+        o_x[i] = out[0] + offset[0];
+        o_y[i] = out[1] + offset[1];
+    }
+}
+
 void zuvoFThetaRadial2CodCamera::undistortCentred(const double i_in[2], double o_out[2]) const
 {
     const double rd = std::sqrt(i_in[0] * i_in[0] + i_in[1] * i_in[1]);
