@@ -3,6 +3,7 @@
 #include "kvarscope/camera/zuvoCalFile.h"
 #include "kvarscope/camera/zuvoImage.h"
 #include "kvarscope/camera/zuvoLog.h"
+#include "kvarscope/camera/zuvoParameterVector.h"
 
 #include <cmath>
 #include <locale>
@@ -52,6 +53,17 @@ void zuvoCamera::undistort(const double i_in[2], double o_out[2]) const
     o_out[1] = i_in[1];
 }
 
+void zuvoCamera::distortPoints(const double* i_x, const double* i_y, double* o_x, double* o_y, int i_count) const
+{
+    for (int i = 0; i < i_count; ++i) {
+        const double in[2] = {i_x[i], i_y[i]};
+        double out[2];
+        distort(in, out);
+        o_x[i] = out[0];
+        o_y[i] = out[1];
+    }
+}
+
 void zuvoCamera::rescale(unsigned i_width, unsigned i_height)
 {
     const double sx = double(i_width) / double(m_pixelCountX);
@@ -96,31 +108,9 @@ void zuvoCamera::writeCal(zuvoCalFile& io_file) const
     io_file.writeDouble("yc", m_cy, "principle point y");
 }
 
-void zuvoCamera::growTo(cv::Mat& io_vector, int i_rows)
-{
-    if (io_vector.rows >= i_rows && io_vector.type() == CV_64FC1)
-        return;
-    cv::Mat grown = cv::Mat::zeros(i_rows, 1, CV_64FC1);
-    if (!io_vector.empty() && io_vector.cols == 1) {
-        cv::Mat kept;
-        io_vector.convertTo(kept, CV_64F);
-        const int rows = std::min(kept.rows, i_rows);
-        kept.rowRange(0, rows).copyTo(grown.rowRange(0, rows));
-    }
-    io_vector = grown;
-}
-
-bool zuvoCamera::hasRows(const cv::Mat& i_vector, int i_index, int i_count, const std::string& i_className)
-{
-    if (i_index >= 0 && i_vector.type() == CV_64FC1 && i_vector.cols == 1 && i_vector.rows >= i_index + i_count)
-        return true;
-    zuvoLog::log(i_className + "::setParameters: Parameter vector too short!", zuvoLog::eError);
-    return false;
-}
-
 void zuvoCamera::getParameters(cv::Mat& io_vector, int& io_index) const
 {
-    growTo(io_vector, io_index + 5);
+    zuvoParameterVector::growTo(io_vector, io_index + 5);
     for (double value : {m_fx, m_skew, m_cx, m_fy, m_cy})
         io_vector.at<double>(io_index++) = value;
 }
@@ -131,7 +121,7 @@ void zuvoCamera::setParameters(const cv::Mat& i_vector, int& io_index)
     cv::Mat probe;
     int count = 0;
     getParameters(probe, count);
-    if (!hasRows(i_vector, io_index, count, "zuvoCamera"))
+    if (!zuvoParameterVector::hasRows(i_vector, io_index, count, "zuvoCamera"))
         return;
     for (double* field : {&m_fx, &m_skew, &m_cx, &m_fy, &m_cy})
         *field = i_vector.at<double>(io_index++);
@@ -177,6 +167,23 @@ void zuvoCamera::projectPoint(const double i_point[3], double o_pixel[2]) const
     double normalized[2];
     dehomogenize(i_point, normalized);
     projectNormalized(normalized, o_pixel);
+}
+
+void zuvoCamera::projectPoints(double* io_x, double* io_y, const double* i_z, double* o_u, double* o_v,
+                               int i_count) const
+{
+    for (int i = 0; i < i_count; ++i) {
+        io_x[i] /= i_z[i];
+        io_y[i] /= i_z[i];
+    }
+    distortPoints(io_x, io_y, o_u, o_v, i_count);
+    for (int i = 0; i < i_count; ++i) {
+        const double distorted[2] = {o_u[i], o_v[i]};
+        double pixel[2];
+        normalizedToPixel(distorted, pixel);
+        o_u[i] = pixel[0];
+        o_v[i] = pixel[1];
+    }
 }
 
 void zuvoCamera::getCameraMatrix(cv::Mat& o_matrix) const

@@ -28,6 +28,9 @@ public:
     // Ideal to distorted normalized point, and back; the pinhole has none.
     virtual void distort(const double i_in[2], double o_out[2]) const;
     virtual void undistort(const double i_in[2], double o_out[2]) const;
+    // distort of i_count points at once: the models override it, so that a
+    // whole row of points costs one virtual call.
+    virtual void distortPoints(const double* i_x, const double* i_y, double* o_x, double* o_y, int i_count) const;
     virtual bool isInvertible() const { return true; }
     virtual void rescale(unsigned i_width, unsigned i_height);
     // Log lines at level Log.
@@ -66,6 +69,9 @@ public:
     void projectNormalized(const double i_normalized[2], double o_pixel[2]) const;
     // A point of the camera frame in front of the camera.
     void projectPoint(const double i_point[3], double o_pixel[2]) const;
+    // projectPoint of i_count points given as coordinate arrays; i_x and i_y
+    // are overwritten.
+    void projectPoints(double* io_x, double* io_y, const double* i_z, double* o_u, double* o_v, int i_count) const;
 
     void getCameraMatrix(cv::Mat& o_matrix) const;
     // Reads fx, skew, cx, fy, cy of a 3x3 64-bit matrix; the size stays.
@@ -74,11 +80,6 @@ public:
     // grey image, bilinearly sampled; pixels without all four neighbours in
     // the delivered image stay 0.
     void undistortImage(const zuvoImage& i_distorted, zuvoImage& o_result) const;
-
-protected:
-    // True when i_count rows from io_index on exist; logs the error otherwise.
-    static bool hasRows(const cv::Mat& i_vector, int i_index, int i_count, const std::string& i_className);
-    static void growTo(cv::Mat& io_vector, int i_rows);
 
 private:
     unsigned m_pixelCountX = 1;

@@ -2,6 +2,7 @@
 
 #include "kvarscope/camera/zuvoCalFile.h"
 #include "kvarscope/camera/zuvoLog.h"
+#include "kvarscope/camera/zuvoParameterVector.h"
 
 #include <locale>
 #include <sstream>
@@ -90,7 +91,7 @@ void zuvoCodCamera::getParameters(cv::Mat& io_vector, int& io_index) const
     zuvoCamera::getParameters(io_vector, io_index);
     if (!m_codEstimated)
         return;
-    growTo(io_vector, io_index + 2);
+    zuvoParameterVector::growTo(io_vector, io_index + 2);
     io_vector.at<double>(io_index++) = m_codX;
     io_vector.at<double>(io_index++) = m_codY;
 }

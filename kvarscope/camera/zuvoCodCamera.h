@@ -35,8 +35,11 @@ public:
     void setCodEstimated(bool i_estimated) { m_codEstimated = i_estimated; }
     bool isCodEstimated() const { return m_codEstimated; }
 
-private:
+protected:
+    // The centre of distortion in normalized coordinates.
     void codOffset(double o_offset[2]) const;
+
+private:
 
     double m_codX = 0;
     double m_codY = 0;

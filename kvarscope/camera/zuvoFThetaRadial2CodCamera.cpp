@@ -2,6 +2,7 @@
 
 #include "kvarscope/camera/zuvoCalFile.h"
 #include "kvarscope/camera/zuvoLog.h"
+#include "kvarscope/camera/zuvoParameterVector.h"
 
 #include <cmath>
 #include <locale>
@@ -38,6 +39,21 @@ void zuvoFThetaRadial2CodCamera::distortCentred(const double i_in[2], double o_o
     const double factor = r > 0 ? radiusOf(m_k0, m_k1, r) / r : 1.0;
     o_out[0] = i_in[0] * factor;
     o_out[1] = i_in[1] * factor;
+}
+
+void zuvoFThetaRadial2CodCamera::distortPoints(const double* i_x, const double* i_y, double* o_x, double* o_y,
+                                               int i_count) const
+{
+    double offset[2];
+    codOffset(offset);
+    for (int i = 0; i < i_count; ++i) {
+        const double shifted[2] = {i_x[i] - offset[0], i_y[i] - offset[1]};
+        double out[2];
+        // Qualified, so the row makes no virtual call.
+        zuvoFThetaRadial2CodCamera::distortCentred(shifted, out);
+        o_x[i] = out[0] + offset[0];
+        o_y[i] = out[1] + offset[1];
+    }
 }
 
 void zuvoFThetaRadial2CodCamera::undistortCentred(const double i_in[2], double o_out[2]) const
@@ -90,7 +106,7 @@ void zuvoFThetaRadial2CodCamera::writeCal(zuvoCalFile& io_file) const
 void zuvoFThetaRadial2CodCamera::getParameters(cv::Mat& io_vector, int& io_index) const
 {
     zuvoCodCamera::getParameters(io_vector, io_index);
-    growTo(io_vector, io_index + 2);
+    zuvoParameterVector::growTo(io_vector, io_index + 2);
     io_vector.at<double>(io_index++) = m_k0;
     io_vector.at<double>(io_index++) = m_k1;
 }

@@ -20,6 +20,7 @@ public:
     void getParameters(cv::Mat& io_vector, int& io_index) const override;
     void setParameters(const cv::Mat& i_vector, int& io_index) override;
     void distortCentred(const double i_in[2], double o_out[2]) const override;
+    void distortPoints(const double* i_x, const double* i_y, double* o_x, double* o_y, int i_count) const override;
     // Newton's method on the radius: at most 100 steps, until a step is no
     // longer than 1e-6.
     void undistortCentred(const double i_in[2], double o_out[2]) const override;
