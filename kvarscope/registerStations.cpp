@@ -12,6 +12,7 @@
 #include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/RecControlStation.h"
+#include "kvarscope/TransformByLutStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
 #include "kvarscope/MsgMapStation.h"
@@ -30,7 +31,7 @@ namespace kvarscope {
 
 void registerStations()
 {
-    // registerKvarStation<TransformByLutStation>(QStringLiteral("KVAR/Calib/TransformByLut"));
+    registerKvarStation<TransformByLutStation>(QStringLiteral("KVAR/Calib/TransformByLut"));
     registerKvarStation<BatchRecordingStation>(QStringLiteral("KVAR/BatchRecordingStation"));
     registerKvarStation<ConfigureKvarStation>(QStringLiteral("KVAR/ConfigureKvar"));
     registerKvarStation<TrackedObjectListConverterStation>(QStringLiteral("KVAR/Converter/TrackedObjectListConverter"));

@@ -23,6 +23,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core  # graph view labels: "Times New Roman" metrics, fallback faces
   p7zip-full libquazip1-qt5-dev tar  # the sensor plug-in: archive listing and extraction, gzip members
   libmxml-dev  # the sensor plug-in: its parameter files
+  libcgal-dev  # the sensor plug-in: Delaunay triangles of the floor depth maps (header-only)
 )
 
 missing=()

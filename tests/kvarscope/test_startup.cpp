@@ -9,6 +9,7 @@
 #include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
 #include "kvarscope/RecControlStation.h"
+#include "kvarscope/TransformByLutStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
 #include "kvarscope/MsgMapStation.h"
@@ -56,7 +57,7 @@ struct Registration
 };
 
 const Registration kRegistrations[] = {
-    {"KVAR/Calib/TransformByLut", "TransformByLutStation", 69, Pending, nullptr},
+    {"KVAR/Calib/TransformByLut", "TransformByLutStation", 69, Built, &typeid(TransformByLutStation)},
     {"KVAR/BatchRecordingStation", "BatchRecordingStation", 72, Built, &typeid(BatchRecordingStation)},
     {"KVAR/ConfigureKvar", "ConfigureKvarStation", 66, Built, &typeid(ConfigureKvarStation)},
     {"KVAR/Converter/TrackedObjectListConverter", "TrackedObjectListConverterStation", 66, Built,
@@ -120,7 +121,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 24;
+constexpr int kPendingCount = 23;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
