@@ -11,6 +11,7 @@
 #include "kvarscope/CropImageStation.h"
 #include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
+#include "kvarscope/MSFModeStation.h"
 #include "kvarscope/RecControlStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
@@ -45,7 +46,7 @@ void registerStations()
     // registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
     // registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
     registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
-    // registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
+    registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
     registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
     // registerKvarStation<MultilineCountingVisualizerStation>(QStringLiteral("KVAR/MultilineCountingVisualizer"));
     // registerKvarStation<VgaLutLoaderStation>(QStringLiteral("KVAR/Params/VgaLutLoaderStation"));

@@ -8,6 +8,7 @@
 #include "kvarscope/CropImageStation.h"
 #include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
+#include "kvarscope/MSFModeStation.h"
 #include "kvarscope/RecControlStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
@@ -78,7 +79,7 @@ const Registration kRegistrations[] = {
     {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Pending, nullptr},
     {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
     {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Built, &typeid(ImageScaler8Station)},
-    {"KVAR/MSFMode", "MSFModeStation", 67, Pending, nullptr},
+    {"KVAR/MSFMode", "MSFModeStation", 67, Built, &typeid(MSFModeStation)},
     {"KVAR/MsgMap", "MsgMapStation", 70, Built, &typeid(MsgMapStation)},
     {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Pending, nullptr},
     {"KVAR/Params/VgaLutLoaderStation", "VgaLutLoaderStation", 69, Pending, nullptr},
@@ -120,7 +121,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 24;
+constexpr int kPendingCount = 23;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
