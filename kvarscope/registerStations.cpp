@@ -15,6 +15,7 @@
 #include "kvarscope/RecControlStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
+#include "kvarscope/visualizers/MultilineCountingVisualizerStation.h"
 #include "kvarscope/MsgMapStation.h"
 #include "kvarscope/converters/MultilineCountingResultsConverter.h"
 #include "kvarscope/converters/CountResultsConverter.h"
@@ -48,7 +49,7 @@ void registerStations()
     registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
     registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
     registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
-    // registerKvarStation<MultilineCountingVisualizerStation>(QStringLiteral("KVAR/MultilineCountingVisualizer"));
+    registerKvarStation<MultilineCountingVisualizerStation>(QStringLiteral("KVAR/MultilineCountingVisualizer"));
     // registerKvarStation<VgaLutLoaderStation>(QStringLiteral("KVAR/Params/VgaLutLoaderStation"));
     // registerKvarStation<ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>>(QStringLiteral("KVAR/Params/InternalCalibParamLoader"));
     // registerKvarStation<ParamLoaderStation<sIP_ExtCalib_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/ExternalCalibParamLoader"));

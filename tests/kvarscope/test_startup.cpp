@@ -12,6 +12,7 @@
 #include "kvarscope/RecControlStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
+#include "kvarscope/visualizers/MultilineCountingVisualizerStation.h"
 #include "kvarscope/MsgMapStation.h"
 #include "kvarscope/converters/MultilineCountingResultsConverter.h"
 #include "kvarscope/converters/CountResultsConverter.h"
@@ -81,7 +82,8 @@ const Registration kRegistrations[] = {
     {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Built, &typeid(ImageScaler8Station)},
     {"KVAR/MSFMode", "MSFModeStation", 67, Built, &typeid(MSFModeStation)},
     {"KVAR/MsgMap", "MsgMapStation", 70, Built, &typeid(MsgMapStation)},
-    {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Pending, nullptr},
+    {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Built,
+     &typeid(MultilineCountingVisualizerStation)},
     {"KVAR/Params/VgaLutLoaderStation", "VgaLutLoaderStation", 69, Pending, nullptr},
     {"KVAR/Params/InternalCalibParamLoader", "ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>", 67, Pending,
      nullptr},
@@ -121,7 +123,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 23;
+constexpr int kPendingCount = 22;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
