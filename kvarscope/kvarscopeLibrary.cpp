@@ -3,6 +3,7 @@
 // texts, the drawing resources of the visualizers.
 #include "kvarscope/kvarscopeLibrary.h"
 
+#include "kvarscope/visualizers/MultilineCountingVisResources.h"
 #include "kvarscope/visualizers/TrackedObjVisResources.h"
 
 #include "kvarscope/registerKvarStation.h"
@@ -94,6 +95,7 @@ cKvarscopeLibrary::cKvarscopeLibrary()
 
     // The drawing resources of the visualizers.
     trackedObjVisResources();
+    multilineCountingVisResources();
 }
 
 cKvarscopeLibrary s_library;

@@ -8,10 +8,12 @@
 #include "kvarscope/CropImageStation.h"
 #include "kvarscope/ImageScaler8Station.h"
 #include "kvarscope/KVARPlayerStation.h"
+#include "kvarscope/MSFModeStation.h"
 #include "kvarscope/RecControlStation.h"
 #include "kvarscope/TransformByLutStation.h"
 #include "kvarscope/converters/TrackedObjectListConverterStation.h"
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
+#include "kvarscope/visualizers/MultilineCountingVisualizerStation.h"
 #include "kvarscope/MsgMapStation.h"
 #include "kvarscope/converters/MultilineCountingResultsConverter.h"
 #include "kvarscope/converters/CountResultsConverter.h"
@@ -79,9 +81,10 @@ const Registration kRegistrations[] = {
     {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Pending, nullptr},
     {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
     {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Built, &typeid(ImageScaler8Station)},
-    {"KVAR/MSFMode", "MSFModeStation", 67, Pending, nullptr},
+    {"KVAR/MSFMode", "MSFModeStation", 67, Built, &typeid(MSFModeStation)},
     {"KVAR/MsgMap", "MsgMapStation", 70, Built, &typeid(MsgMapStation)},
-    {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Pending, nullptr},
+    {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Built,
+     &typeid(MultilineCountingVisualizerStation)},
     {"KVAR/Params/VgaLutLoaderStation", "VgaLutLoaderStation", 69, Pending, nullptr},
     {"KVAR/Params/InternalCalibParamLoader", "ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>", 67, Pending,
      nullptr},
@@ -121,7 +124,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 23;
+constexpr int kPendingCount = 21;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
