@@ -23,6 +23,7 @@
 #include "kvarscope/converters/UWBDataConverter.h"
 #include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
+#include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
 
 #include <QString>
 
@@ -42,7 +43,7 @@ void registerStations()
     registerKvarStation<ConverterStation<UWBDataConverter, 45>>(QStringLiteral("KVAR/Converter/UWBDataConverter"));
     registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
     registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
-    // registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
+    registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
     // registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
     registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
     // registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));

@@ -20,6 +20,7 @@
 #include "kvarscope/converters/UWBDataConverter.h"
 #include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
+#include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -75,7 +76,8 @@ const Registration kRegistrations[] = {
      &typeid(ConverterStation<UWBDataConverter, 45>)},
     {"KVAR/SmartConverterStation", "SmartConverterStation", 70, Built, &typeid(SmartConverterStation)},
     {"KVAR/CropImage", "CropImageStation", 69, Built, &typeid(CropImageStation)},
-    {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Pending, nullptr},
+    {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Built,
+     &typeid(DisparityMaskVisualizerStation)},
     {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
     {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Built, &typeid(ImageScaler8Station)},
     {"KVAR/MSFMode", "MSFModeStation", 67, Pending, nullptr},
@@ -120,7 +122,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 24;
+constexpr int kPendingCount = 23;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
