@@ -24,6 +24,7 @@
 #include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
+#include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 
 #include <QString>
 
@@ -65,7 +66,7 @@ void registerStations()
     // registerKvarStation<ParamLoaderStation<QMap<QString, QVariant>, SimpleXmlLoader>>(QStringLiteral("KVAR/Params/KvarmGlobalParamLoader"));
     registerKvarStation<RecControlStation>(QStringLiteral("KVAR/RecControlStation"));
     registerKvarStation<TrackedObjListVisualizerStation>(QStringLiteral("KVAR/TrackedObjListVisualizer"));
-    // registerKvarStation<UWBDataVisualizerStation>(QStringLiteral("KVAR/UWBDataVisualizer"));
+    registerKvarStation<UWBDataVisualizerStation>(QStringLiteral("KVAR/UWBDataVisualizer"));
     // registerKvarStation<VisDataManagerStation>(QStringLiteral("KVAR/VisDataManagerStation"));
     // registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));
     // registerKvarStation<ZoneMonitoringVisualizerStation>(QStringLiteral("KVAR/ZoneMonitoringVisualizer"));

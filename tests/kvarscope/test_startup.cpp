@@ -21,6 +21,7 @@
 #include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
+#include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -111,7 +112,7 @@ const Registration kRegistrations[] = {
     {"KVAR/RecControlStation", "RecControlStation", 72, Built, &typeid(RecControlStation)},
     {"KVAR/TrackedObjListVisualizer", "TrackedObjListVisualizerStation", 66, Built,
      &typeid(TrackedObjListVisualizerStation)},
-    {"KVAR/UWBDataVisualizer", "UWBDataVisualizerStation", 73, Pending, nullptr},
+    {"KVAR/UWBDataVisualizer", "UWBDataVisualizerStation", 73, Built, &typeid(UWBDataVisualizerStation)},
     {"KVAR/VisDataManagerStation", "VisDataManagerStation", 71, Pending, nullptr},
     {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Pending, nullptr},
     {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Pending, nullptr},
@@ -122,7 +123,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 23;
+constexpr int kPendingCount = 22;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
