@@ -2,6 +2,7 @@
 
 #include "kvarscope/kvarscopeLibrary.h"
 #include "kvarscope/recorderLookup.h"
+#include "kvarscope/recordingFiles.h"
 
 #include "basecore/cTracer.h"
 #include "flowcore/cAbstractRecorderStation.h"
@@ -39,23 +40,9 @@ RecControlStation::~RecControlStation() = default;
 void RecControlStation::onFilenames(cBufferT<cVectorObj>* i_files)
 {
     const cVectorObj empty;
-    const cVectorObj& files = i_files ? i_files->getValue() : empty;
-    if (files.getNumEntries() == 0) {
-        trace(QStringLiteral("Empty object received in port: filenames"));
-        return;
-    }
-    const QString extractError = QStringLiteral("Could not extract videopath from obj[0]: ");
-    const cObj* first = files.getSubObject(0);
-    if (!first || first->getNumEntries() == 0) {
-        trace(extractError + files.toString(true));
-        return;
-    }
-    const cObj* pathNode = first->getSubObject(0u);
     QString path;
-    if (!pathNode || !pathNode->getValue(path)) {
-        trace(extractError + (pathNode ? pathNode->toString(true) : QString()));
+    if (!kvarscope::findVideoPath(i_files ? i_files->getValue() : empty, QStringLiteral("filenames"), info(), path))
         return;
-    }
 
     const QDir folder(QDir(m_resultDirName).absolutePath());
     trace(QStringLiteral("Comp Dir: ") + folder.path());

@@ -28,6 +28,27 @@ ERecLookup findRecording(const cVectorObj& i_files, QString& o_recording)
     return o_recording.isEmpty() ? ERecLookup::NoRecording : ERecLookup::Found;
 }
 
+bool findVideoPath(const cVectorObj& i_files, const QString& i_ports, cTracer& i_error, QString& o_path)
+{
+    const auto fail = [&](const QString& i_text) {
+        i_error << i_text;
+        i_error.endMessage(__FILE__, __LINE__);
+        return false;
+    };
+    if (i_files.getNumEntries() == 0)
+        return fail(QStringLiteral("Empty object received in port: ") + i_ports);
+    const QString extractError = QStringLiteral("Could not extract videopath from obj[0]: ");
+    const cObj* first = i_files.getSubObject(0);
+    if (!first || first->getNumEntries() == 0)
+        return fail(extractError + i_files.toString(true));
+    const cObj* pathNode = first->getSubObject(0u);
+    QString path;
+    if (!pathNode || !pathNode->getValue(path))
+        return fail(extractError + (pathNode ? pathNode->toString(true) : QString()));
+    o_path = path;
+    return true;
+}
+
 bool openRecording(const cVectorObj& i_files, const QString& i_ports, cTracer& i_error, cMsgFileIO& io_file)
 {
     const auto fail = [&](const QString& i_text) {

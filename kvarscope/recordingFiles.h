@@ -39,6 +39,14 @@ KVARSCOPE_EXPORT ERecLookup findRecording(const cVectorObj& i_files, QString& o_
 KVARSCOPE_EXPORT bool openRecording(const cVectorObj& i_files, const QString& i_ports, cTracer& i_error,
                                     cMsgFileIO& io_file);
 
+// The played video's path: entry 0 of the list's element 0. A list without
+// elements is traced on i_error as "Empty object received in port: " and
+// i_ports, an element 0 without entries or without a text first entry as
+// "Could not extract videopath from obj[0]: " and the attribute text of the
+// list or of that entry. True with o_path set otherwise.
+KVARSCOPE_EXPORT bool findVideoPath(const cVectorObj& i_files, const QString& i_ports, cTracer& i_error,
+                                    QString& o_path);
+
 // Calls i_visit with every message of the recording's frames 0 to N - 1
 // (N its frame count) and the frame it belongs to. A frame ends at a frame
 // marker or at the end of the data; the markers are not visited, nor is

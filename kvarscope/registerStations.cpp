@@ -26,6 +26,8 @@
 #include "kvarscope/converters/UWBDataConverter.h"
 #include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
+#include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
+#include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 
 #include <QString>
 
@@ -45,7 +47,7 @@ void registerStations()
     registerKvarStation<ConverterStation<UWBDataConverter, 45>>(QStringLiteral("KVAR/Converter/UWBDataConverter"));
     registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
     registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
-    // registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
+    registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
     // registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
     registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
     registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
@@ -67,7 +69,7 @@ void registerStations()
     // registerKvarStation<ParamLoaderStation<QMap<QString, QVariant>, SimpleXmlLoader>>(QStringLiteral("KVAR/Params/KvarmGlobalParamLoader"));
     registerKvarStation<RecControlStation>(QStringLiteral("KVAR/RecControlStation"));
     registerKvarStation<TrackedObjListVisualizerStation>(QStringLiteral("KVAR/TrackedObjListVisualizer"));
-    // registerKvarStation<UWBDataVisualizerStation>(QStringLiteral("KVAR/UWBDataVisualizer"));
+    registerKvarStation<UWBDataVisualizerStation>(QStringLiteral("KVAR/UWBDataVisualizer"));
     // registerKvarStation<VisDataManagerStation>(QStringLiteral("KVAR/VisDataManagerStation"));
     // registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));
     // registerKvarStation<ZoneMonitoringVisualizerStation>(QStringLiteral("KVAR/ZoneMonitoringVisualizer"));

@@ -4,18 +4,15 @@
 #include "kvarscope/kvarscopeLibrary.h"
 #include "kvarscope/recordingFiles.h"
 #include "kvarscope/visualizers/TrackedObjVisResources.h"
+#include "kvarscope/visualizers/displayToggle.h"
 
 #include "viewcore/cDeleteViscom.h"
-#include "viewcore/cMainWindow.h"
 
 #include "basecore/cDataRefObj.h"
 #include "basecore/cMsgFileIO.h"
 #include "basecore/cTracer.h"
-#include "flowcore/cProject.h"
-#include "flowcore/cProjectManager.h"
 #include "pixcore/cImgIO.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,11 +105,6 @@ c2DPoint<int> truncated(const TRVX_Vec2& i_pixel)
     return c2DPoint<int>(int(i_pixel.x), int(i_pixel.y));
 }
 
-QAction* action(const char* i_name)
-{
-    return cMainWindow::instance().getAction(QString::fromLatin1(i_name));
-}
-
 } // namespace
 
 TrackedObjListVisualizerStation::TrackedObjListVisualizerStation()
@@ -142,18 +134,8 @@ TrackedObjListVisualizerStation::TrackedObjListVisualizerStation()
     m_tarFilenameGroup.registerOutPorts({});
     m_imgGroup.registerOutPorts({});
 
-    if (QAction* tracks = action("actionToggleTracks")) {
-        tracks->setCheckable(true);
-        tracks->setChecked(true);
-    }
-    if (QAction* info = action("actionToggleInfo")) {
-        info->setCheckable(true);
-        info->setChecked(false);
-    }
-    cMainWindow::instance().connectAction(QStringLiteral("actionToggleTracks"), this, "triggered()",
-                                          "toggleTracks()", false);
-    cMainWindow::instance().connectAction(QStringLiteral("actionToggleInfo"), this, "triggered()", "toggleInfo()",
-                                          false);
+    kvarscope::setUpToggleAction("actionToggleTracks", this, "toggleTracks()", true);
+    kvarscope::setUpToggleAction("actionToggleInfo", this, "toggleInfo()", false);
 
     getParams()[QStringLiteral("ShowPatchResults")].setRefData(m_showPatchResults, cObj::ObjFlagNone);
     getParams()[QStringLiteral("ExtractPatches")].setRefData(m_extractPatches, cObj::ObjFlagNone);
@@ -212,21 +194,15 @@ void TrackedObjListVisualizerStation::appendGroupRecords(const cMsg& i_msg, QVec
 
 void TrackedObjListVisualizerStation::toggleTracks()
 {
-    if (QAction* tracks = action("actionToggleTracks"))
-        m_tracksVisible = tracks->isChecked();
-    cProject* project = cProjectManager::instance().getProject();
-    if (project && project->isPlaying())
-        return;
-    if (QAction* repeat = action("actionRepeat"))
-        repeat->trigger();
+    kvarscope::storeCheckedState("actionToggleTracks", m_tracksVisible);
+    kvarscope::repeatFrameUnlessPlaying();
 }
 
 void TrackedObjListVisualizerStation::toggleInfo()
 {
-    if (QAction* info = action("actionToggleInfo"))
-        m_infoVisible = info->isChecked();
-    if (QAction* repeat = action("actionRepeat"))
-        repeat->trigger();
+    // The info boxes follow at once, also while the project plays.
+    kvarscope::storeCheckedState("actionToggleInfo", m_infoVisible);
+    kvarscope::repeatFrame();
 }
 
 void TrackedObjListVisualizerStation::processStereoCalib(cBufferT<StereoCalibration_flt>* i_buffer)

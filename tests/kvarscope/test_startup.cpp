@@ -23,6 +23,8 @@
 #include "kvarscope/converters/UWBDataConverter.h"
 #include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
+#include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
+#include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -78,7 +80,8 @@ const Registration kRegistrations[] = {
      &typeid(ConverterStation<UWBDataConverter, 45>)},
     {"KVAR/SmartConverterStation", "SmartConverterStation", 70, Built, &typeid(SmartConverterStation)},
     {"KVAR/CropImage", "CropImageStation", 69, Built, &typeid(CropImageStation)},
-    {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Pending, nullptr},
+    {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Built,
+     &typeid(DisparityMaskVisualizerStation)},
     {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
     {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Built, &typeid(ImageScaler8Station)},
     {"KVAR/MSFMode", "MSFModeStation", 67, Built, &typeid(MSFModeStation)},
@@ -113,7 +116,7 @@ const Registration kRegistrations[] = {
     {"KVAR/RecControlStation", "RecControlStation", 72, Built, &typeid(RecControlStation)},
     {"KVAR/TrackedObjListVisualizer", "TrackedObjListVisualizerStation", 66, Built,
      &typeid(TrackedObjListVisualizerStation)},
-    {"KVAR/UWBDataVisualizer", "UWBDataVisualizerStation", 73, Pending, nullptr},
+    {"KVAR/UWBDataVisualizer", "UWBDataVisualizerStation", 73, Built, &typeid(UWBDataVisualizerStation)},
     {"KVAR/VisDataManagerStation", "VisDataManagerStation", 71, Pending, nullptr},
     {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Pending, nullptr},
     {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Pending, nullptr},
@@ -124,7 +127,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 21;
+constexpr int kPendingCount = 19;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {

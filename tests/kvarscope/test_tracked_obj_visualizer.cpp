@@ -10,6 +10,7 @@
 #include "stationPorts.h"
 #include "testStations.h"
 #include "traceCapture.h"
+#include "viscomLines.h"
 
 #include "viewcore/cMainWindow.h"
 
@@ -111,21 +112,13 @@ protected:
         world.run();
     }
     // What was sent since the last call: kind and name, one per item.
-    QStringList sent()
-    {
-        QStringList lines;
-        const QList<Recorder<ViscomPtr>::Item> items = viscom->items();
-        for (int i = m_seen; i < items.size(); ++i)
-            lines.append(QString::number(int(items[i].value->getKind())) + QLatin1Char(' ') + items[i].value->getName());
-        m_seen = items.size();
-        return lines;
-    }
+    QStringList sent() { return kvartest::viscomLinesSince(*viscom, m_seen); }
     ViscomPtr sentAt(int i_index) const { return viscom->items().at(i_index).value; }
 
-    static QString del(const QString& i_name) { return QString::number(int(cViscomSnapshot::Delete)) + ' ' + i_name; }
+    static QString del(const QString& i_name) { return kvartest::viscomLine(cViscomSnapshot::Delete, i_name); }
     static QString item(cViscomSnapshot::EKind i_kind, const QString& i_name)
     {
-        return QString::number(int(i_kind)) + ' ' + i_name;
+        return kvartest::viscomLine(i_kind, i_name);
     }
 
     StationWorld world;

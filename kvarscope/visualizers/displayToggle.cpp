@@ -1,0 +1,55 @@
+#include "kvarscope/visualizers/displayToggle.h"
+
+#include "viewcore/cMainWindow.h"
+
+#include "flowcore/cProject.h"
+#include "flowcore/cProjectManager.h"
+
+#include <QAction>
+#include <QString>
+
+namespace kvarscope {
+
+QAction* mainWindowAction(const char* i_name)
+{
+    return cMainWindow::instance().getAction(QString::fromLatin1(i_name));
+}
+
+QAction* setUpToggleAction(const char* i_name, QObject* i_receiver, const char* i_slot, bool i_checked)
+{
+    QAction* action = mainWindowAction(i_name);
+    if (!action)
+        return nullptr;
+    action->setCheckable(true);
+    action->setChecked(i_checked);
+    cMainWindow::instance().connectAction(QString::fromLatin1(i_name), i_receiver, "triggered()", i_slot, false);
+    return action;
+}
+
+void storeCheckedState(const char* i_name, std::atomic<bool>& io_shown)
+{
+    if (QAction* action = mainWindowAction(i_name))
+        io_shown = action->isChecked();
+}
+
+void setActionEnabled(const char* i_name, bool i_enabled)
+{
+    if (QAction* action = mainWindowAction(i_name))
+        action->setEnabled(i_enabled);
+}
+
+void repeatFrame()
+{
+    if (QAction* repeat = mainWindowAction("actionRepeat"))
+        repeat->trigger();
+}
+
+void repeatFrameUnlessPlaying()
+{
+    cProject* project = cProjectManager::instance().getProject();
+    if (project && project->isPlaying())
+        return;
+    repeatFrame();
+}
+
+} // namespace kvarscope

@@ -1,0 +1,36 @@
+#pragma once
+// The main-window buttons that switch a visualizer's overlay on and off:
+// setting them up, reading them from the slots and replaying the paused
+// frame so that a toggle shows at once.
+
+#include "kvarscope/kvarscope_export.h"
+
+#include <atomic>
+
+class QAction;
+class QObject;
+
+namespace kvarscope {
+
+// The main window's action of that name; null when it has none.
+KVARSCOPE_EXPORT QAction* mainWindowAction(const char* i_name);
+
+// Makes the action checkable with the given state and connects its
+// triggered() to the receiver's slot (a signature such as "toggleWA()").
+// Null, with nothing set up, when the main window has no such action.
+KVARSCOPE_EXPORT QAction* setUpToggleAction(const char* i_name, QObject* i_receiver, const char* i_slot,
+                                            bool i_checked);
+
+// io_shown takes the action's checked state; without the action it stays.
+KVARSCOPE_EXPORT void storeCheckedState(const char* i_name, std::atomic<bool>& io_shown);
+
+// Enables or disables the action; nothing without one.
+KVARSCOPE_EXPORT void setActionEnabled(const char* i_name, bool i_enabled);
+
+// Triggers "actionRepeat": the current frame runs through the graph again.
+KVARSCOPE_EXPORT void repeatFrame();
+
+// The same, unless the current project plays: its next frame redraws anyway.
+KVARSCOPE_EXPORT void repeatFrameUnlessPlaying();
+
+} // namespace kvarscope

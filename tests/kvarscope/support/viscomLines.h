@@ -1,0 +1,33 @@
+#pragma once
+// What a visualizer sent on "viscom", as short lines ("kind name") that a
+// test compares with a list.
+
+#include "testStations.h"
+
+#include "viewcore/cViscomPort.h"
+
+#include <QExplicitlySharedDataPointer>
+#include <QString>
+#include <QStringList>
+
+namespace kvartest {
+
+using ViscomPtr = QExplicitlySharedDataPointer<cViscom>;
+
+inline QString viscomLine(cViscomSnapshot::EKind i_kind, const QString& i_name)
+{
+    return QString::number(int(i_kind)) + QLatin1Char(' ') + i_name;
+}
+
+// The items the recorder got since io_seen, which moves past them.
+inline QStringList viscomLinesSince(const pixtest::Recorder<ViscomPtr>& i_recorder, int& io_seen)
+{
+    QStringList lines;
+    const QList<pixtest::Recorder<ViscomPtr>::Item> items = i_recorder.items();
+    for (int i = io_seen; i < items.size(); ++i)
+        lines.append(viscomLine(items[i].value->getKind(), items[i].value->getName()));
+    io_seen = items.size();
+    return lines;
+}
+
+} // namespace kvartest
