@@ -4,6 +4,7 @@
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "kvarscope/visualizers/TrackedObjVisResources.h"
+#include "kvarscope/visualizers/VisDataResources.h"
 
 #include "kvarscope/registerKvarStation.h"
 
@@ -94,6 +95,7 @@ cKvarscopeLibrary::cKvarscopeLibrary()
 
     // The drawing resources of the visualizers.
     trackedObjVisResources();
+    visDataResources();
 }
 
 cKvarscopeLibrary s_library;
