@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
+#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstdlib>
@@ -83,6 +84,16 @@ void takeList(const cBufferT<List>* i_buffer, List& io_list)
         io_list = i_buffer->getValue();
     else
         io_list.changed = false;
+}
+
+// Through a save file: a failed write leaves an existing file as it was.
+bool writeImage(const QImage& i_image, const QString& i_name)
+{
+    QSaveFile file(i_name);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray format = QFileInfo(i_name).suffix().toLower().toLatin1();
+    return i_image.save(&file, format.constData()) && file.commit();
 }
 
 QString& lastSaveFolder()
@@ -205,7 +216,7 @@ void VisDataManagerStation::saveImage()
     lastSaveFolder() = chosen.absolutePath();
     if (chosen.completeSuffix().isEmpty())
         name += QStringLiteral(".png");
-    if (image.toQImage().save(name))
+    if (writeImage(image.toQImage(), name))
         trace(kvarscope::tracer(kvarscope::ETrace::VisDataManagerInfo),
               QStringLiteral("Successfully saved image to ") + name);
     else

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
@@ -319,10 +320,19 @@ TEST_F(VisDataSave, SavesTheLastImageWithoutPanelsAndAppendsPng)
     EXPECT_EQ(capture.textsOf(QStringLiteral("KVAR/VisDataManagerStation/Info")).value(0),
               QStringLiteral("Successfully saved image to ") + chosen + QStringLiteral(".png"));
 
-    // The next dialog opens in the folder chosen last.
+    // The next dialog opens in the folder chosen last; a given suffix
+    // picks the format.
+    const QString jpeg = dir.filePath(QStringLiteral("shot.jpg"));
+    cPrompt::HandlerScope second(nullptr, [&](const cPrompt::SaveFileRequest& i_request) {
+        asked.append(i_request);
+        return jpeg;
+    });
     save();
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked.last().directory, QFileInfo(chosen).absolutePath());
+    QFile written(jpeg);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(3) == QByteArray("\xFF\xD8\xFF", 3)) << "a JPEG file";
 }
 
 TEST_F(VisDataSave, AFailedSaveIsTracedAndACancelDoesNothing)
@@ -335,9 +345,15 @@ TEST_F(VisDataSave, AFailedSaveIsTracedAndACancelDoesNothing)
     EXPECT_EQ(capture.textsOf(QStringLiteral("KVAR/VisDataManagerStation/Error")).value(0),
               QStringLiteral("Could not save image to ") + answer);
 
+    // A suffix no image writer knows: nothing is left behind.
+    answer = dir.filePath(QStringLiteral("shot.xyz"));
+    save();
+    EXPECT_EQ(capture.textsOf(QStringLiteral("KVAR/VisDataManagerStation/Error")).value(1),
+              QStringLiteral("Could not save image to ") + answer);
+
     answer.clear();
     save();
-    EXPECT_EQ(capture.textsOf(QStringLiteral("KVAR/VisDataManagerStation/Error")).size(), 1);
+    EXPECT_EQ(capture.textsOf(QStringLiteral("KVAR/VisDataManagerStation/Error")).size(), 2);
     EXPECT_TRUE(capture.textsOf(QStringLiteral("KVAR/VisDataManagerStation/Info")).isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }

@@ -8,6 +8,7 @@
 #include "viewcore/cCircleViscomT.h"
 #include "viewcore/cMainWindow.h"
 #include "viewcore/cImageViewerStation.h"
+#include "viewcore/cImageWidget.h"
 #include "viewcore/cViewerCapture.h"
 
 #include "pixcore/cImgTypeRGB24.h"
@@ -493,10 +494,12 @@ TEST_F(VisDataInfo, APanelTallerThanTheRowsLeftTakesItsOwnColumn)
 
 TEST_F(VisDataPanels, TheViewerShowsThePanelsOverTheWidenedImage)
 {
-    cViewerCapture capture;
-    capture.attachAll();
     auto* viewer = world.add<cImageViewerStation>("view/img", "viewer");
     ASSERT_NE(viewer, nullptr);
+    auto* widget = qobject_cast<cImageWidget*>(viewer->getView());
+    ASSERT_NE(widget, nullptr);
+    cViewerCapture capture;
+    capture.attach(widget);
     ASSERT_TRUE(world.join("dm.img", "viewer.img"));
     ASSERT_TRUE(world.join("dm.viscom", "viewer.viscom"));
     lineList.lineData = {line("1", 0x2), line("2", 0x2)};

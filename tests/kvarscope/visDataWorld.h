@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,9 @@ protected:
                       cImgType::ImageTypes i_type = cImgType::UInt8)
     {
         cImg img(i_type, i_width, i_height, 1);
+        // New pixels are not cleared.
+        for (unsigned y = 0; y < i_height; ++y)
+            std::memset(img.getLine<uchar>(y), 0, size_t(i_width) * img.getImgType()->getPixelSize());
         img.setFrameIndex(i_frame);
         return img;
     }
