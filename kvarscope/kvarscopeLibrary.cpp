@@ -5,6 +5,7 @@
 
 #include "kvarscope/visualizers/MultilineCountingVisResources.h"
 #include "kvarscope/visualizers/TrackedObjVisResources.h"
+#include "kvarscope/visualizers/VisDataResources.h"
 
 #include "kvarscope/registerKvarStation.h"
 
@@ -96,6 +97,7 @@ cKvarscopeLibrary::cKvarscopeLibrary()
     // The drawing resources of the visualizers.
     trackedObjVisResources();
     multilineCountingVisResources();
+    visDataResources();
 }
 
 cKvarscopeLibrary s_library;

@@ -28,6 +28,7 @@
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
+#include "kvarscope/visualizers/VisDataManagerStation.h"
 
 #include <QString>
 
@@ -70,7 +71,7 @@ void registerStations()
     registerKvarStation<RecControlStation>(QStringLiteral("KVAR/RecControlStation"));
     registerKvarStation<TrackedObjListVisualizerStation>(QStringLiteral("KVAR/TrackedObjListVisualizer"));
     registerKvarStation<UWBDataVisualizerStation>(QStringLiteral("KVAR/UWBDataVisualizer"));
-    // registerKvarStation<VisDataManagerStation>(QStringLiteral("KVAR/VisDataManagerStation"));
+    registerKvarStation<VisDataManagerStation>(QStringLiteral("KVAR/VisDataManagerStation"));
     // registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));
     // registerKvarStation<ZoneMonitoringVisualizerStation>(QStringLiteral("KVAR/ZoneMonitoringVisualizer"));
     registerKvarStation<KVARPlayerStation>(QStringLiteral("KVAR/KVARPlayerStation"));

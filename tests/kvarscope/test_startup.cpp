@@ -25,6 +25,7 @@
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
+#include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -117,7 +118,7 @@ const Registration kRegistrations[] = {
     {"KVAR/TrackedObjListVisualizer", "TrackedObjListVisualizerStation", 66, Built,
      &typeid(TrackedObjListVisualizerStation)},
     {"KVAR/UWBDataVisualizer", "UWBDataVisualizerStation", 73, Built, &typeid(UWBDataVisualizerStation)},
-    {"KVAR/VisDataManagerStation", "VisDataManagerStation", 71, Pending, nullptr},
+    {"KVAR/VisDataManagerStation", "VisDataManagerStation", 71, Built, &typeid(VisDataManagerStation)},
     {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Pending, nullptr},
     {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Pending, nullptr},
     {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Built, &typeid(KVARPlayerStation)},
@@ -127,7 +128,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 19;
+constexpr int kPendingCount = 18;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {

@@ -1,0 +1,204 @@
+// The data manager's frame through the data flow: ten counting lines of
+// three classes and an information panel, all five inputs sent and the
+// frame's execution run from the project's queue, against copying the image
+// into a canvas of the same size alone. Then the rebuild of the same layout,
+// with the number of items it sends.
+
+#include "kvarscope/visualizers/VisDataManagerStation.h"
+#include "kvarscope/visualizers/VisDataResources.h"
+
+#include "benchPeer.h"
+#include "benchStationWorld.h"
+#include "benchWidgets.h"
+
+#include "flowcore/internal/projectRuntime.h"
+
+#include "flowcore/cIPort.h"
+#include "flowcore/cOPort.h"
+#include "pixcore/cIPortImg.h"
+#include "pixcore/cOPortImg.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+const bool kWidgets = orvbench::useWidgets(true);
+
+template <typename T>
+class Feeder : public cStation
+{
+public:
+    void send(const T& i_value, qint64 i_stamp)
+    {
+        out.send(i_value, cBufferStamp(i_stamp, 0));
+        out.sendFinish(cBufferStamp(i_stamp, 0));
+    }
+    cOPort<T> out{this, QStringLiteral("out"), 8};
+};
+
+// Releases what arrives and counts it.
+template <typename T>
+class Sink : public cStation
+{
+public:
+    Sink()
+    {
+        in.setBufferListCallback([this](const QList<cBufferT<T>*>& i_buffers) {
+            for (cBufferT<T>* buffer : i_buffers) {
+                ++received;
+                buffer->releaseAndUnrefBufferAtPort();
+            }
+        });
+    }
+    cIPort<T> in{this, QStringLiteral("in")};
+    unsigned long received = 0;
+};
+
+template <typename S>
+void registerBench(const char* i_name)
+{
+    static const bool done = cStation::registercStation(QString::fromLatin1(i_name), [] { return new S; });
+    (void)done;
+}
+
+cImg cameraImage()
+{
+    cImg image(cImgType::UInt8, 640, 480, 1);
+    for (unsigned y = 0; y < 480; ++y)
+        std::memset(image.getLine<uchar>(y), int(y & 0xff), 640);
+    return image;
+}
+
+MultilineCountingVisDataList tenLines()
+{
+    MultilineCountingVisDataList list;
+    for (int i = 0; i < 10; ++i) {
+        MultilineCountingVisData line;
+        line.lineIndex = i;
+        line.idText = QString::number(i);
+        line.name = QStringLiteral("Line %1").arg(i);
+        line.colour = QColor(Qt::blue);
+        // Adult, Child and Group.
+        line.objClassMask = 0x16;
+        line.active = i % 2 == 0;
+        for (int k = 0; k < 9; ++k)
+            line.counters.append(CountTotal{k, 10 * i + k, k});
+        list.lineData.append(line);
+    }
+    return list;
+}
+
+// The station between feeders of its five panel inputs and its header, and
+// sinks of its outputs.
+struct DataManagerWorld
+{
+    DataManagerWorld()
+    {
+        // The station is registered when the plug-in loads; this keeps it linked.
+        benchmark::DoNotOptimize(&kvarscope::visDataResources());
+        registerBench<Feeder<MultilineCountingVisDataList>>("bench/mlcFeeder");
+        registerBench<Feeder<ZoneMonitoringVisDataList>>("bench/zmFeeder");
+        registerBench<Feeder<ZoneOccupancyVisDataList>>("bench/zoFeeder");
+        registerBench<Feeder<GpioStatus>>("bench/gpioFeeder");
+        registerBench<Feeder<cImg>>("bench/imgFeeder");
+        registerBench<Feeder<cMapObj>>("bench/mapFeeder");
+        registerBench<Feeder<QMap<QString, QVariant>>>("bench/globalsFeeder");
+        registerBench<Sink<cImg>>("bench/imgSink");
+        registerBench<Sink<QExplicitlySharedDataPointer<cViscom>>>("bench/viscomSink");
+        lines = static_cast<Feeder<MultilineCountingVisDataList>*>(world.add("bench/mlcFeeder", "fl"));
+        zones = static_cast<Feeder<ZoneMonitoringVisDataList>*>(world.add("bench/zmFeeder", "fm"));
+        occupancy = static_cast<Feeder<ZoneOccupancyVisDataList>*>(world.add("bench/zoFeeder", "fo"));
+        gpio = static_cast<Feeder<GpioStatus>*>(world.add("bench/gpioFeeder", "fg"));
+        images = static_cast<Feeder<cImg>*>(world.add("bench/imgFeeder", "fi"));
+        headers = static_cast<Feeder<cMapObj>*>(world.add("bench/mapFeeder", "fh"));
+        globals = static_cast<Feeder<QMap<QString, QVariant>>*>(world.add("bench/globalsFeeder", "fp"));
+        world.add("KVAR/VisDataManagerStation", "dm");
+        canvas = static_cast<Sink<cImg>*>(world.add("bench/imgSink", "canvas"));
+        items = static_cast<Sink<QExplicitlySharedDataPointer<cViscom>>*>(world.add("bench/viscomSink", "items"));
+        world.join("fl.out", "dm.mlcVisData");
+        world.join("fm.out", "dm.zmVisData");
+        world.join("fi.out", "dm.img");
+        world.join("fg.out", "dm.gpioStatus");
+        world.join("fo.out", "dm.zoVisData");
+        world.join("fp.out", "dm.globalParamsM");
+        world.join("fh.out", "dm.att");
+        world.join("dm.img", "canvas.in");
+        world.join("dm.viscom", "items.in");
+        world.noHistory();
+
+        // Adult, Child, Group, Cart and Staff; three lines of customer
+        // information.
+        cMapObj header;
+        header[QStringLiteral("Mode")].setValData("KVAR-RS", cObj::ObjFlagNone);
+        header[QStringLiteral("FirmwareVersion")].setValData("1.17.0.0", cObj::ObjFlagNone);
+        cVectorObj* licences = new cVectorObj;
+        (*licences)[0u].setValData("ObjectClassification", cObj::ObjFlagNone);
+        header.setSubObject(licences, QStringLiteral("Licences"), true);
+        header[QStringLiteral("CustomerInfo/Shop")].setValData("North", cObj::ObjFlagNone);
+        header[QStringLiteral("CustomerInfo/Site/Door")].setValData("2", cObj::ObjFlagNone);
+        globals->send(QMap<QString, QVariant>(), 1);
+        headers->send(header, 1);
+        run();
+    }
+
+    void frame(bool i_rebuild)
+    {
+        ++stamp;
+        list.changed = i_rebuild;
+        lines->send(list, stamp);
+        zones->send(ZoneMonitoringVisDataList(), stamp);
+        images->send(image, stamp);
+        gpio->send(GpioStatus(), stamp);
+        occupancy->send(ZoneOccupancyVisDataList(), stamp);
+        run();
+    }
+    void run() { flowcoreInternal::runPendingExecutions(*world.project); }
+
+    benchworld::World world;
+    Feeder<MultilineCountingVisDataList>* lines = nullptr;
+    Feeder<ZoneMonitoringVisDataList>* zones = nullptr;
+    Feeder<ZoneOccupancyVisDataList>* occupancy = nullptr;
+    Feeder<GpioStatus>* gpio = nullptr;
+    Feeder<cImg>* images = nullptr;
+    Feeder<cMapObj>* headers = nullptr;
+    Feeder<QMap<QString, QVariant>>* globals = nullptr;
+    Sink<cImg>* canvas = nullptr;
+    Sink<QExplicitlySharedDataPointer<cViscom>>* items = nullptr;
+    MultilineCountingVisDataList list = tenLines();
+    cImg image = cameraImage();
+    qint64 stamp = 1;
+};
+
+void FrameWithoutRebuild(benchmark::State& state)
+{
+    (void)kWidgets;
+    DataManagerWorld w;
+    w.frame(true);
+    if (w.canvas->received != 1 || w.items->received == 0) {
+        state.SkipWithError("the data manager sent no panels");
+        return;
+    }
+    cImg canvas(cImgType::UInt8, 640 + 3 * 240, 480, 1);
+    benchpeer::runWithPeer(
+        state, "copying the image into the canvas", [&] { w.frame(false); },
+        [&] {
+            canvas.copyFrom(w.image, c2DPoint<int>(0, 0));
+            benchmark::DoNotOptimize(canvas.getConstPixel<uchar>(0, 0));
+        });
+}
+BENCHMARK(FrameWithoutRebuild)->Unit(benchmark::kMicrosecond);
+
+void Rebuild(benchmark::State& state)
+{
+    DataManagerWorld w;
+    w.frame(true);
+    const unsigned long before = w.items->received;
+    for (auto _ : state)
+        w.frame(true);
+    state.counters["items"] = double(w.items->received - before) / double(state.iterations());
+}
+BENCHMARK(Rebuild)->Unit(benchmark::kMicrosecond);
+
+} // namespace
