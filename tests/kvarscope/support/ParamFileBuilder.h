@@ -77,6 +77,15 @@ public:
         return *this;
     }
 
+    // One update step from i_from to i_to ("1.2.0"; "1.2" leaves out the
+    // patch attribute); i_changes are the step's change elements as XML text.
+    ParamFileBuilder& updateStep(const QString& i_from, const QString& i_to, const QString& i_changes)
+    {
+        m_steps.append(QStringLiteral("<update_step><src_value_version %1/><dest_value_version %2/>%3</update_step>")
+                           .arg(versionAttributes(i_from), versionAttributes(i_to), i_changes));
+        return *this;
+    }
+
     ParamFileBuilder& rawValue(const QString& i_xml)
     {
         m_values.append(i_xml);
@@ -98,6 +107,9 @@ public:
                 text += line.open + QStringLiteral(">") + line.dependency +
                         QStringLiteral("</%1>\n").arg(line.kind);
         }
+        if (!m_steps.isEmpty())
+            text += QStringLiteral("<_update_procedure>\n") + m_steps.join(QLatin1Char('\n')) +
+                    QStringLiteral("\n</_update_procedure>\n");
         text += QStringLiteral("</parameter_meta>\n");
         return text.toUtf8();
     }
@@ -147,6 +159,15 @@ private:
     {
         return i_index < i_parts.size() ? i_parts[i_index] : QStringLiteral("0");
     }
+    static QString versionAttributes(const QString& i_version)
+    {
+        static const char* const names[] = {"major", "minor", "patch"};
+        const QStringList parts = i_version.split(QLatin1Char('.'));
+        QStringList attributes;
+        for (int i = 0; i < parts.size() && i < 3; ++i)
+            attributes.append(QStringLiteral("%1=\"%2\"").arg(QLatin1String(names[i]), parts[i]));
+        return attributes.join(QLatin1Char(' '));
+    }
     QString indent() const { return QString(4 * (m_depth + 1), QLatin1Char(' ')); }
 
     QString m_setName;
@@ -155,6 +176,7 @@ private:
     QStringList m_valueVersion;
     QList<MetaLine> m_meta;
     QStringList m_values;
+    QStringList m_steps;
     int m_depth = 0;
 };
 
