@@ -124,6 +124,14 @@ TrackedObjListVisualizerStation::TrackedObjListVisualizerStation()
     m_strongBrush = resources.strongBrush;
     m_weakBrush = resources.weakBrush;
     m_resultPen = resources.resultPen;
+    for (size_t i = 0; i < m_classTrackPens.size(); ++i) {
+        m_classTrackPens[i] = resources.trackPen;
+        m_classTrackPens[i].setColor(resources.weak[i]);
+        m_classStrongBrushes[i] = resources.strongBrush;
+        m_classStrongBrushes[i].setColor(resources.strong[i]);
+        m_classWeakBrushes[i] = resources.weakBrush;
+        m_classWeakBrushes[i].setColor(resources.weak[i]);
+    }
 
     m_stereoCalibGroup.registerOutPorts({});
     m_msfModeGroup.registerOutPorts({});
@@ -156,6 +164,11 @@ QString TrackedObjListVisualizerStation::makeInfoText(const TrackedObject& i_obj
     return QStringLiteral("ID: ") + QString::number(quint32(i_object.trackId)) + QStringLiteral("\nHeight: ") +
            QString::number(i_object.height / 10) + QStringLiteral("\nDwell: ") +
            QString::number(quint32(i_object.dwell) / 20u) + QStringLiteral("\n");
+}
+
+QFont TrackedObjListVisualizerStation::infoFontFor(float i_zoom)
+{
+    return QFont(QStringLiteral("Arial"), int(std::ceil(double(i_zoom) * 7.0)), -1, false);
 }
 
 bool TrackedObjListVisualizerStation::infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box)
@@ -222,6 +235,7 @@ void TrackedObjListVisualizerStation::processMsfModeInfo(cBufferT<cMapObj>* i_bu
 void TrackedObjListVisualizerStation::processZoomFactor(cBufferT<float>* i_buffer)
 {
     m_zoomFactor = i_buffer->getValue();
+    m_infoFont = infoFontFor(m_zoomFactor);
 }
 
 void TrackedObjListVisualizerStation::processDebugPatches(cBufferT<DebugPatchList>* i_buffer)
@@ -406,11 +420,10 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
 
 void TrackedObjListVisualizerStation::setClassColours(qint32 i_objectClass)
 {
-    const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
     const size_t index = size_t(colourIndex(i_objectClass));
-    m_trackPen.setColor(resources.weak[index]);
-    m_strongBrush.setColor(resources.strong[index]);
-    m_weakBrush.setColor(resources.weak[index]);
+    m_trackPen = m_classTrackPens[index];
+    m_strongBrush = m_classStrongBrushes[index];
+    m_weakBrush = m_classWeakBrushes[index];
 }
 
 void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_object)
@@ -445,8 +458,7 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
 
     cRect<int> box;
     const bool fits = infoBoxRect(foot, m_zoomFactor, box);
-    const QString text = makeInfoText(i_object);
-    const QFont font(QStringLiteral("Arial"), int(std::ceil(double(m_zoomFactor) * 7.0)), -1, false);
+    const QFont& font = m_infoFont;
     const int footRadius = m_msfModeActive ? 14 : 8;
     const bool showInfo = m_infoVisible && fits;
     const cRect<int> textRect = box.translated(8, 5);
@@ -477,7 +489,7 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         entry.infoBox->setAntialiasing(true);
         if (showInfo) {
             entry.infoBox->show();
-            entry.infoText->setText(text);
+            entry.infoText->setText(makeInfoText(i_object));
         } else {
             entry.infoBox->hide();
         }
@@ -498,7 +510,7 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         entry.infoText->setBackGroundRect(textRect);
         if (showInfo) {
             entry.infoBox->show();
-            entry.infoText->setText(text);
+            entry.infoText->setText(makeInfoText(i_object));
             entry.infoText->setFont(font);
         } else {
             entry.infoBox->hide();

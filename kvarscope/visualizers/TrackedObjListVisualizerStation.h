@@ -32,6 +32,7 @@
 #include "pixcore/cPortFloat.h"
 
 #include <QBrush>
+#include <QFont>
 #include <QPen>
 #include <QString>
 #include <QVector>
@@ -90,6 +91,8 @@ public:
     // The box left of and above the foot point, 65 x 45 pixels at zoom 1;
     // false, with the empty rectangle at the origin, when it does not fit.
     static bool infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box);
+    // "Arial" at 7 points times the zoom factor, rounded up.
+    static QFont infoFontFor(float i_zoom);
 
     // Reads the groups of message id 40 from a message recording's payloads.
     static void appendGroupRecords(const cMsg& i_msg, QVector<GroupRecord>& io_records);
@@ -158,11 +161,18 @@ private:
     QString m_sampleFolder;
     QString m_baseName;
     float m_zoomFactor = 1.0f;
+    // The info texts' font for the zoom factor, made once per factor.
+    QFont m_infoFont = infoFontFor(1.0f);
     unsigned int m_sampleCounter = 0;
 
     // This station's working pens and brushes, recoloured per object.
     QPen m_trackPen;
     QBrush m_strongBrush;
     QBrush m_weakBrush;
+    // The same pens and brushes in each class colour, made once, so that
+    // choosing a class's colours copies no pen or brush data.
+    std::array<QPen, 7> m_classTrackPens;
+    std::array<QBrush, 7> m_classStrongBrushes;
+    std::array<QBrush, 7> m_classWeakBrushes;
     QPen m_resultPen;
 };

@@ -1,0 +1,151 @@
+// The tracked-object visualizer on lists of 100 objects whose tracks it
+// already draws, so that each list updates the items in place (feeder,
+// station, receiver on "viscom", each list's execution run on the
+// benchmark's thread), against the same two projections per object called
+// directly (goal: at most 1.3x). The allocation row counts one warm list.
+
+#include "kvarscope/TrackedObjectList.h"
+#include "kvarscope/geometry/StereoCalibration_flt.h"
+#include "kvarscope/geometry/TRVX_Projection.h"
+#include "kvarscope/kvarscopeLibrary.h"
+
+#include "benchMain.h"
+#include "benchPeer.h"
+#include "benchStationWorld.h"
+#include "mallocCount.h"
+
+#include "viewcore/cViscom.h"
+
+#include "flowcore/cIPort.h"
+#include "flowcore/cOPort.h"
+#include "flowcore/internal/projectRuntime.h"
+
+#include <QApplication>
+#include <QExplicitlySharedDataPointer>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+
+namespace {
+
+constexpr int kObjects = 100;
+
+using ViscomPtr = QExplicitlySharedDataPointer<cViscom>;
+
+// The visualizer's pens, fonts and texts need a GUI application.
+const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+});
+
+template <typename T>
+class ValueFeeder : public cStation
+{
+public:
+    cOPort<T> o1{this, QStringLiteral("o1"), 5};
+};
+
+class ViscomSink : public cStation
+{
+public:
+    ViscomSink()
+    {
+        in.setBufferListCallback([this](const QList<cBufferT<ViscomPtr>*>& i_buffers) {
+            for (cBufferT<ViscomPtr>* buffer : i_buffers) {
+                ++received;
+                buffer->releaseAndUnrefBufferAtPort();
+            }
+        });
+    }
+    cIPort<ViscomPtr> in{this, QStringLiteral("in")};
+    std::atomic<long> received{0};
+};
+
+// Objects spread over the floor in front of the sensor, moved a little at
+// every list; the tracks stay the same.
+TrackedObjectList listAt(int i_step)
+{
+    TrackedObjectList list;
+    list.coordinateMode = 2;
+    list.frameNumber = i_step;
+    for (int i = 0; i < kObjects; ++i) {
+        TrackedObject o;
+        o.trackId = i + 1;
+        o.objectClass = i % 6;
+        o.height = 1600 + i;
+        o.dwell = i_step;
+        const double x = -1500.0 + 30.0 * i + (i_step % 7);
+        const double z = 500.0 + 20.0 * i + (i_step % 5);
+        o.position = c3DPoint<double>(x, 1600.0 + i, z);
+        list.objects.append(o);
+    }
+    return list;
+}
+
+void BM_TrackedObjectVisualizerInPlace(benchmark::State& state)
+{
+    // A call into the library keeps it linked, and its start-up registers
+    // the station.
+    kvarscope::tracer(kvarscope::ETrace::PlayerInfo);
+    static const bool registered = [] {
+        cStation::registercStation(QStringLiteral("bench/calibFeeder"),
+                                   [] { return new ValueFeeder<StereoCalibration_flt>; });
+        cStation::registercStation(QStringLiteral("bench/listFeeder"),
+                                   [] { return new ValueFeeder<TrackedObjectList>; });
+        cStation::registercStation(QStringLiteral("bench/viscomSink"), [] { return new ViscomSink; });
+        return true;
+    }();
+    (void)registered;
+    benchworld::World world;
+    auto* calib = static_cast<ValueFeeder<StereoCalibration_flt>*>(world.add("bench/calibFeeder", "fc"));
+    auto* lists = static_cast<ValueFeeder<TrackedObjectList>*>(world.add("bench/listFeeder", "fl"));
+    if (!world.add("KVAR/TrackedObjListVisualizer", "s")) {
+        state.SkipWithError("KVAR/TrackedObjListVisualizer is not registered");
+        return;
+    }
+    auto* sink = static_cast<ViscomSink*>(world.add("bench/viscomSink", "r"));
+    world.join("fc.o1", "s.stereoCalib");
+    world.join("fl.o1", "s.trackedObjList");
+    world.join("s.viscom", "r.in");
+    world.noHistory();
+
+    const StereoCalibration_flt calibration;
+    qint64 stampValue = 0;
+    calib->o1.send(calibration, cBufferStamp(++stampValue, 0));
+    calib->o1.sendFinish(cBufferStamp(stampValue, 0));
+    flowcoreInternal::runPendingExecutions(*world.project);
+
+    const TrackedObjectList prepared[2] = {listAt(0), listAt(1)};
+    int step = 0;
+    auto station = [&] {
+        const cBufferStamp stamp(++stampValue, 0);
+        lists->o1.send(prepared[++step & 1], stamp);
+        lists->o1.sendFinish(stamp);
+        flowcoreInternal::runPendingExecutions(*world.project);
+    };
+    auto projections = [&] {
+        const TrackedObjectList& list = prepared[++step & 1];
+        float sum = 0.0f;
+        for (const TrackedObject& o : list.objects) {
+            const TRVX_Vec3 p{float(o.position.getX()), float(o.position.getY()), float(o.position.getZ())};
+            TRVX_Vec2 foot{0.0f, 0.0f}, head{0.0f, 0.0f};
+            TRVX_ProjectToPixel(TRVX_Vec3{p.x, 0.0f, p.z}, foot, calibration.pose, calibration.intrinsics);
+            TRVX_ProjectToPixel(p, head, calibration.pose, calibration.intrinsics);
+            sum += foot.x + head.y;
+        }
+        benchmark::DoNotOptimize(sum);
+    };
+    station(); // the first list makes the items; later ones update them
+    station();
+    benchpeer::runWithPeer(state, "the projections called directly", station, projections);
+    state.counters["ratio_ours_over_projections"] = 1.0 / state.counters["ratio"];
+    orvtest::MallocCount count;
+    station();
+    state.counters["allocs_per_list"] = double(count.stop());
+    if (sink->received == 0)
+        state.SkipWithError("nothing arrived on viscom");
+}
+BENCHMARK(BM_TrackedObjectVisualizerInPlace)->Unit(benchmark::kMicrosecond);
+
+} // namespace
