@@ -256,23 +256,34 @@ void MultilineCountingVisualizerStation::processCountRecording(cBufferT<cVectorO
                                   kvarscope::tracer(kvarscope::ETrace::MultilineCountingVisualizerError), file))
         return;
 
-    QVector<CountTable> tables;
     QVector<unsigned int> countFrames;
-    tables.reserve(int(file.getNumFrames()));
+    readCounts(file, m_countTables, countFrames);
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    m_countFrames = std::move(countFrames);
+    m_firstCountFrame = m_countFrames.isEmpty() ? kNoFirstCountFrame : m_countFrames.first();
+    m_lastCountFrame = m_countFrames.isEmpty() ? 0 : m_countFrames.last();
+}
+
+void MultilineCountingVisualizerStation::readCounts(cMsgFileIO& io_file, QVector<CountTable>& o_tables,
+                                                    QVector<unsigned int>& o_countFrames)
+{
+    o_tables.clear();
+    o_countFrames.clear();
+    o_tables.reserve(int(io_file.getNumFrames()));
     CountTable running = emptyTable();
     bool counted = false;
-    // Closes every frame before i_frame; the frame still open is tables.size().
+    // Closes every frame before i_frame; the frame still open is o_tables.size().
     const auto closeFramesBefore = [&](quint32 i_frame) {
-        while (quint32(tables.size()) < i_frame) {
+        while (quint32(o_tables.size()) < i_frame) {
             if (counted)
-                countFrames.append(unsigned(tables.size()));
-            tables.append(running);
+                o_countFrames.append(unsigned(o_tables.size()));
+            o_tables.append(running);
             counted = false;
         }
     };
     MultilineCountingResultsConverter lineResults;
     CountResultsConverter countResults;
-    kvarscope::forEachFrameMessage(file, [&](quint32 i_frame, const cMsg& i_message) {
+    kvarscope::forEachFrameMessage(io_file, [&](quint32 i_frame, const cMsg& i_message) {
         closeFramesBefore(i_frame);
         PolyLineCountResultList list;
         if (i_message.getID() == 32)
@@ -290,19 +301,14 @@ void MultilineCountingVisualizerStation::processCountRecording(cBufferT<cVectorO
             for (const CountEntry& entry : line.counts) {
                 if (entry.counterIndex < 0 || entry.counterIndex >= kCounterCount)
                     continue;
-                CountTotal& total = running[std::size_t(line.lineIndex) * kCounterCount + std::size_t(entry.counterIndex)];
+                CountTotal& total =
+                    running[std::size_t(line.lineIndex) * kCounterCount + std::size_t(entry.counterIndex)];
                 total.firstTotal += entry.firstCount;
                 total.secondTotal += entry.secondCount;
             }
         }
     });
-    closeFramesBefore(file.getNumFrames());
-
-    m_countTables = std::move(tables);
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    m_countFrames = std::move(countFrames);
-    m_firstCountFrame = m_countFrames.isEmpty() ? kNoFirstCountFrame : m_countFrames.first();
-    m_lastCountFrame = m_countFrames.isEmpty() ? 0 : m_countFrames.last();
+    closeFramesBefore(io_file.getNumFrames());
 }
 
 void MultilineCountingVisualizerStation::processMlcImage(cBufferT<cImg>* i_buffer)

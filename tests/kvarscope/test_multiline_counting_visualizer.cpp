@@ -443,7 +443,8 @@ TEST_F(MultilineCounting, ARecordingWithoutCountsDisablesBothJumps)
 
 TEST_F(MultilineCounting, ABadFileListEmptiesTheTablesAndKeepsTheFirstAndLastCountFrames)
 {
-    sendRecording(4, {{1, {countResults(1, 1, {{0, 0, 1, 0}}).msg(35)}}, {2, {countResults(2, 1, {{0, 0, 1, 0}}).msg(35)}}});
+    const cMsg count = countResults(1, 1, {{0, 0, 1, 0}}).msg(35);
+    sendRecording(4, {{1, {count}}, {2, {count}}});
     ASSERT_EQ(station->getCountTables().size(), 4);
     const QString broken = m_dir.filePath(QStringLiteral("broken.rec"));
     QFile file(broken);
