@@ -10,6 +10,8 @@
 #include "testStations.h"
 #include "traceCapture.h"
 
+#include "viewcore/cImageViewerStation.h"
+#include "viewcore/cImageWidget.h"
 #include "viewcore/cMainWindow.h"
 #include "viewcore/cViscom.h"
 
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QSet>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
@@ -345,6 +348,41 @@ TEST_F(MultilineCounting, DrawsTheLinesInUseAndListsThemForTheDataManager)
     const int before = viscom->items().size();
     EXPECT_FALSE(sendImage(1).changed);
     EXPECT_EQ(viscom->items().size(), before);
+}
+
+TEST_F(MultilineCounting, AViewerShowsTheLinesOfTheFrameAndNoneWithTheDisplayOff)
+{
+    auto* viewer = world.add<cImageViewerStation>("view/img", "viewer");
+    ASSERT_TRUE(world.join("fi.o1", "viewer.img"));
+    ASSERT_TRUE(world.join("mlc.viscom", "viewer.viscom"));
+    cImageWidget* widget = viewer->getImageWidget();
+    ASSERT_NE(widget, nullptr);
+    const auto shown = [&] {
+        QCoreApplication::sendPostedEvents(widget, QEvent::MetaCall);
+        QStringList items;
+        for (const cViscomSnapshot& shot : widget->overlaySnapshots())
+            items.append(QStringLiteral("%1 %2").arg(shot.name).arg(int(shot.kind)));
+        return items;
+    };
+    sendRecording(3, {});
+    sendRs(rsRecord({{1, "a", "Red", "a", {{10, 10}, {40, 10}}}}));
+    sendImage(0);
+    const QString layer = QString::fromLatin1(kLayer);
+    const auto item = [&](cViscomSnapshot::EKind i_kind) { return layer + QLatin1Char(' ') + QString::number(i_kind); };
+    using K = cViscomSnapshot;
+    // In paint order: the line and its triangle below the points, each
+    // point's label above its circle.
+    const QStringList painted = shown();
+    ASSERT_EQ(painted.size(), 6);
+    EXPECT_EQ(QSet<QString>(painted.begin(), painted.begin() + 2),
+              QSet<QString>({item(K::Polygon), item(K::Polyline)}));
+    EXPECT_EQ(painted.mid(2), QStringList({item(K::Circle), item(K::Text), item(K::Circle), item(K::Text)}));
+    sendImage(1);
+    EXPECT_EQ(shown().size(), 6) << "kept while nothing changes";
+
+    setDisplay(false);
+    sendImage(2);
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(MultilineCounting, CountsAddUpFromTheStartOfTheRecording)
