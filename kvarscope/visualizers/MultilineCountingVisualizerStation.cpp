@@ -74,6 +74,12 @@ QString entryText(const QVariantMap& i_map, const char* i_key)
     return i_map.value(QString::fromLatin1(i_key)).toString();
 }
 
+// The label: the id's first code, Latin-1 as the M conversion stores it.
+QString idText(const KVAR_RS::MultilineCounting_Line_t& i_line)
+{
+    return i_line.Id[0] ? QString(QLatin1Char(i_line.Id[0])) : QString();
+}
+
 MultilineCountingVisualizerStation::CountTable emptyTable()
 {
     MultilineCountingVisualizerStation::CountTable table;
@@ -351,7 +357,7 @@ void MultilineCountingVisualizerStation::drawCountingLines()
         const QColor colour(fieldText(line.Color, sizeof(line.Color)));
         m_lineBrush.setColor(colour);
         m_linePen.setColor(colour);
-        const QString idText = fieldText(line.Id, 1);
+        const QString labelText = idText(line);
         const quint32 count = std::min(line.pointCount, 10u);
         QVector<c2DPoint<int>> points;
         points.reserve(int(count));
@@ -362,7 +368,7 @@ void MultilineCountingVisualizerStation::drawCountingLines()
             circle->setZValue(0.05 * j + 0.01);
             circle->setAntialiasing(true);
             sendViscom(circle, stamp);
-            auto* label = new cTextViscom(idText, layer, cRect<int>(x - 4, y - 6, 10, 10), m_pointPen, 0x84);
+            auto* label = new cTextViscom(labelText, layer, cRect<int>(x - 4, y - 6, 10, 10), m_pointPen, 0x84);
             label->setZValue(0.05 * j + 0.02);
             label->setAntialiasing(true);
             sendViscom(label, stamp);
@@ -395,7 +401,7 @@ void MultilineCountingVisualizerStation::buildVisData()
             continue;
         MultilineCountingVisData data;
         data.lineIndex = i;
-        data.idText = fieldText(line.Id, 1);
+        data.idText = idText(line);
         data.name = fieldText(line.Name, sizeof(line.Name));
         data.colour = QColor(fieldText(line.Color, sizeof(line.Color)));
         data.markedLine = line.lineMode == 1;

@@ -570,7 +570,7 @@ TEST_F(MultilineCounting, MParametersBecomeLineRecords)
     QVariantMap polylines;
     polylines["Polyline0"] = polylineMap(QStringLiteral("Door"), QStringLiteral("Yellow"), QStringLiteral("Dq"),
                                          QStringLiteral("12"), {{1, 2}, {300, 70000}});
-    polylines["Polyline3"] = polylineMap(longName, QString(40, QLatin1Char('c')), QStringLiteral("Z"),
+    polylines["Polyline3"] = polylineMap(longName, QString(40, QLatin1Char('c')), QStringLiteral("\u00c4"),
                                          QStringLiteral("x"), eleven, 11);
     // Rows without the map stay unused; keys it lacks read as empty.
     polylines["Polyline5"] = QVariantMap{{"InUse", "1"}};
@@ -614,6 +614,7 @@ TEST_F(MultilineCounting, MParametersBecomeLineRecords)
     ASSERT_EQ(list.lineData.size(), 3);
     EXPECT_EQ(list.lineData[0].colour, QColor(QStringLiteral("Yellow")));
     EXPECT_EQ(list.lineData[1].name, QString(59, QLatin1Char('n')));
+    EXPECT_EQ(list.lineData[1].idText, QStringLiteral("\u00c4")) << "the id's Latin-1 code";
 }
 
 TEST_F(MultilineCounting, IgnoringTheParameterClassMaskAppliesToMParametersOnly)
