@@ -74,6 +74,12 @@ QString entryText(const QVariantMap& i_map, const char* i_key)
     return i_map.value(QString::fromLatin1(i_key)).toString();
 }
 
+// The label: the id's first code, Latin-1 as the M conversion stores it.
+QString idText(const KVAR_RS::MultilineCounting_Line_t& i_line)
+{
+    return i_line.Id[0] ? QString(QLatin1Char(i_line.Id[0])) : QString();
+}
+
 MultilineCountingVisualizerStation::CountTable emptyTable()
 {
     MultilineCountingVisualizerStation::CountTable table;
@@ -256,23 +262,34 @@ void MultilineCountingVisualizerStation::processCountRecording(cBufferT<cVectorO
                                   kvarscope::tracer(kvarscope::ETrace::MultilineCountingVisualizerError), file))
         return;
 
-    QVector<CountTable> tables;
     QVector<unsigned int> countFrames;
-    tables.reserve(int(file.getNumFrames()));
+    readCounts(file, m_countTables, countFrames);
+    std::lock_guard<std::mutex> lock(m_frameMutex);
+    m_countFrames = std::move(countFrames);
+    m_firstCountFrame = m_countFrames.isEmpty() ? kNoFirstCountFrame : m_countFrames.first();
+    m_lastCountFrame = m_countFrames.isEmpty() ? 0 : m_countFrames.last();
+}
+
+void MultilineCountingVisualizerStation::readCounts(cMsgFileIO& io_file, QVector<CountTable>& o_tables,
+                                                    QVector<unsigned int>& o_countFrames)
+{
+    o_tables.clear();
+    o_countFrames.clear();
+    o_tables.reserve(int(io_file.getNumFrames()));
     CountTable running = emptyTable();
     bool counted = false;
-    // Closes every frame before i_frame; the frame still open is tables.size().
+    // Closes every frame before i_frame; the frame still open is o_tables.size().
     const auto closeFramesBefore = [&](quint32 i_frame) {
-        while (quint32(tables.size()) < i_frame) {
+        while (quint32(o_tables.size()) < i_frame) {
             if (counted)
-                countFrames.append(unsigned(tables.size()));
-            tables.append(running);
+                o_countFrames.append(unsigned(o_tables.size()));
+            o_tables.append(running);
             counted = false;
         }
     };
     MultilineCountingResultsConverter lineResults;
     CountResultsConverter countResults;
-    kvarscope::forEachFrameMessage(file, [&](quint32 i_frame, const cMsg& i_message) {
+    kvarscope::forEachFrameMessage(io_file, [&](quint32 i_frame, const cMsg& i_message) {
         closeFramesBefore(i_frame);
         PolyLineCountResultList list;
         if (i_message.getID() == 32)
@@ -290,19 +307,14 @@ void MultilineCountingVisualizerStation::processCountRecording(cBufferT<cVectorO
             for (const CountEntry& entry : line.counts) {
                 if (entry.counterIndex < 0 || entry.counterIndex >= kCounterCount)
                     continue;
-                CountTotal& total = running[std::size_t(line.lineIndex) * kCounterCount + std::size_t(entry.counterIndex)];
+                CountTotal& total =
+                    running[std::size_t(line.lineIndex) * kCounterCount + std::size_t(entry.counterIndex)];
                 total.firstTotal += entry.firstCount;
                 total.secondTotal += entry.secondCount;
             }
         }
     });
-    closeFramesBefore(file.getNumFrames());
-
-    m_countTables = std::move(tables);
-    std::lock_guard<std::mutex> lock(m_frameMutex);
-    m_countFrames = std::move(countFrames);
-    m_firstCountFrame = m_countFrames.isEmpty() ? kNoFirstCountFrame : m_countFrames.first();
-    m_lastCountFrame = m_countFrames.isEmpty() ? 0 : m_countFrames.last();
+    closeFramesBefore(io_file.getNumFrames());
 }
 
 void MultilineCountingVisualizerStation::processMlcImage(cBufferT<cImg>* i_buffer)
@@ -345,7 +357,7 @@ void MultilineCountingVisualizerStation::drawCountingLines()
         const QColor colour(fieldText(line.Color, sizeof(line.Color)));
         m_lineBrush.setColor(colour);
         m_linePen.setColor(colour);
-        const QString idText = fieldText(line.Id, 1);
+        const QString labelText = idText(line);
         const quint32 count = std::min(line.pointCount, 10u);
         QVector<c2DPoint<int>> points;
         points.reserve(int(count));
@@ -356,7 +368,7 @@ void MultilineCountingVisualizerStation::drawCountingLines()
             circle->setZValue(0.05 * j + 0.01);
             circle->setAntialiasing(true);
             sendViscom(circle, stamp);
-            auto* label = new cTextViscom(idText, layer, cRect<int>(x - 4, y - 6, 10, 10), m_pointPen, 0x84);
+            auto* label = new cTextViscom(labelText, layer, cRect<int>(x - 4, y - 6, 10, 10), m_pointPen, 0x84);
             label->setZValue(0.05 * j + 0.02);
             label->setAntialiasing(true);
             sendViscom(label, stamp);
@@ -389,7 +401,7 @@ void MultilineCountingVisualizerStation::buildVisData()
             continue;
         MultilineCountingVisData data;
         data.lineIndex = i;
-        data.idText = fieldText(line.Id, 1);
+        data.idText = idText(line);
         data.name = fieldText(line.Name, sizeof(line.Name));
         data.colour = QColor(fieldText(line.Color, sizeof(line.Color)));
         data.markedLine = line.lineMode == 1;

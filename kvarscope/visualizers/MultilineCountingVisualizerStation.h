@@ -36,6 +36,8 @@
 #include <atomic>
 #include <mutex>
 
+class cMsgFileIO;
+
 class KVARSCOPE_EXPORT MultilineCountingVisualizerStation : public cStation
 {
     Q_OBJECT
@@ -56,6 +58,10 @@ public:
     // The triangle on the segment from a to b, on the line's side; empty
     // when the segment is shorter than 12 pixels.
     static cPolygon<int> arrowTriangle(const c2DPoint<int>& i_a, const c2DPoint<int>& i_b, bool i_inLeft);
+
+    // The count tables of an open recording, one per frame, and the frames
+    // that had a count, ascending.
+    static void readCounts(cMsgFileIO& io_file, QVector<CountTable>& o_tables, QVector<unsigned int>& o_countFrames);
 
     // For the tests and the parameter view.
     const KVAR_RS::MultilineCounting_Params_t& getLineRecords() const { return m_lines; }

@@ -10,6 +10,8 @@
 #include "testStations.h"
 #include "traceCapture.h"
 
+#include "viewcore/cImageViewerStation.h"
+#include "viewcore/cImageWidget.h"
 #include "viewcore/cMainWindow.h"
 #include "viewcore/cViscom.h"
 
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QSet>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
@@ -347,6 +350,41 @@ TEST_F(MultilineCounting, DrawsTheLinesInUseAndListsThemForTheDataManager)
     EXPECT_EQ(viscom->items().size(), before);
 }
 
+TEST_F(MultilineCounting, AViewerShowsTheLinesOfTheFrameAndNoneWithTheDisplayOff)
+{
+    auto* viewer = world.add<cImageViewerStation>("view/img", "viewer");
+    ASSERT_TRUE(world.join("fi.o1", "viewer.img"));
+    ASSERT_TRUE(world.join("mlc.viscom", "viewer.viscom"));
+    cImageWidget* widget = viewer->getImageWidget();
+    ASSERT_NE(widget, nullptr);
+    const auto shown = [&] {
+        QCoreApplication::sendPostedEvents(widget, QEvent::MetaCall);
+        QStringList items;
+        for (const cViscomSnapshot& shot : widget->overlaySnapshots())
+            items.append(QStringLiteral("%1 %2").arg(shot.name).arg(int(shot.kind)));
+        return items;
+    };
+    sendRecording(3, {});
+    sendRs(rsRecord({{1, "a", "Red", "a", {{10, 10}, {40, 10}}}}));
+    sendImage(0);
+    const QString layer = QString::fromLatin1(kLayer);
+    const auto item = [&](cViscomSnapshot::EKind i_kind) { return layer + QLatin1Char(' ') + QString::number(i_kind); };
+    using K = cViscomSnapshot;
+    // In paint order: the line and its triangle below the points, each
+    // point's label above its circle.
+    const QStringList painted = shown();
+    ASSERT_EQ(painted.size(), 6);
+    EXPECT_EQ(QSet<QString>(painted.begin(), painted.begin() + 2),
+              QSet<QString>({item(K::Polygon), item(K::Polyline)}));
+    EXPECT_EQ(painted.mid(2), QStringList({item(K::Circle), item(K::Text), item(K::Circle), item(K::Text)}));
+    sendImage(1);
+    EXPECT_EQ(shown().size(), 6) << "kept while nothing changes";
+
+    setDisplay(false);
+    sendImage(2);
+    EXPECT_TRUE(shown().isEmpty());
+}
+
 TEST_F(MultilineCounting, CountsAddUpFromTheStartOfTheRecording)
 {
     const cMsg twoLines = longLines(0, 2, {{2, 1, {{1, 1, 10}}}, {9, 2, {{0, 5, 0}, {8, 0, 7}}}}).msg(32);
@@ -443,7 +481,8 @@ TEST_F(MultilineCounting, ARecordingWithoutCountsDisablesBothJumps)
 
 TEST_F(MultilineCounting, ABadFileListEmptiesTheTablesAndKeepsTheFirstAndLastCountFrames)
 {
-    sendRecording(4, {{1, {countResults(1, 1, {{0, 0, 1, 0}}).msg(35)}}, {2, {countResults(2, 1, {{0, 0, 1, 0}}).msg(35)}}});
+    const cMsg count = countResults(1, 1, {{0, 0, 1, 0}}).msg(35);
+    sendRecording(4, {{1, {count}}, {2, {count}}});
     ASSERT_EQ(station->getCountTables().size(), 4);
     const QString broken = m_dir.filePath(QStringLiteral("broken.rec"));
     QFile file(broken);
@@ -531,7 +570,7 @@ TEST_F(MultilineCounting, MParametersBecomeLineRecords)
     QVariantMap polylines;
     polylines["Polyline0"] = polylineMap(QStringLiteral("Door"), QStringLiteral("Yellow"), QStringLiteral("Dq"),
                                          QStringLiteral("12"), {{1, 2}, {300, 70000}});
-    polylines["Polyline3"] = polylineMap(longName, QString(40, QLatin1Char('c')), QStringLiteral("Z"),
+    polylines["Polyline3"] = polylineMap(longName, QString(40, QLatin1Char('c')), QStringLiteral("\u00c4"),
                                          QStringLiteral("x"), eleven, 11);
     // Rows without the map stay unused; keys it lacks read as empty.
     polylines["Polyline5"] = QVariantMap{{"InUse", "1"}};
@@ -575,6 +614,7 @@ TEST_F(MultilineCounting, MParametersBecomeLineRecords)
     ASSERT_EQ(list.lineData.size(), 3);
     EXPECT_EQ(list.lineData[0].colour, QColor(QStringLiteral("Yellow")));
     EXPECT_EQ(list.lineData[1].name, QString(59, QLatin1Char('n')));
+    EXPECT_EQ(list.lineData[1].idText, QStringLiteral("\u00c4")) << "the id's Latin-1 code";
 }
 
 TEST_F(MultilineCounting, IgnoringTheParameterClassMaskAppliesToMParametersOnly)
