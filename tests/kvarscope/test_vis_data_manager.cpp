@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -380,9 +381,13 @@ TEST_F(VisDataManager, TheGpioToggleRedrawsWithTheNextFrame)
     EXPECT_TRUE(sentItems().isEmpty()) << "nothing changed";
 
     QAction* toggle = action("actionToggleGpioSsd");
+    QAction* repeat = action("actionRepeat");
+    repeat->setEnabled(true);
+    QSignalSpy repeats(repeat, &QAction::triggered);
     toggle->trigger();
     EXPECT_TRUE(toggle->isChecked());
     EXPECT_TRUE(station->isShowGpioSsd());
+    EXPECT_EQ(repeats.count(), 1) << "the paused frame is shown again";
     sendFrame(image());
     const QList<ViscomPtr> items = sentItems();
     ASSERT_FALSE(items.isEmpty());
