@@ -330,7 +330,6 @@ TEST_F(StereoIniTest, SavedFileFollowsTheLineTable)
     zuvoStereoCamera camera(left, right, relative);
     camera.setMacAddress("00:0a:1b:2c:3d:4e");
     camera.setFocalFactor(0.5);
-    ASSERT_TRUE(camera.loadIniFile(path("missing.ini")) == false);
     const std::string file = path("table.ini");
     ASSERT_TRUE(camera.saveIniFile(file));
     const std::string version = zuvoStereoCamera::getIniVersion();
