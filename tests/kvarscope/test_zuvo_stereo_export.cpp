@@ -6,6 +6,7 @@
 #include "kvarscope/camera/zuvoLog.h"
 #include "kvarscope/camera/zuvoStereoCamera.h"
 
+#include "germanLocale.h"
 #include "smallFileLimit.h"
 
 #include <QDir>
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -245,6 +248,49 @@ TEST_F(StereoExportTest, FailedWritesReportFalseAndKeepTheOldFile)
     for (const char* name : {"stereo.cal", "stereo.bin", "stereo.xml"})
         EXPECT_EQ(readAll(path(name)), "old") << name;
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(StereoExportTest, GermanLocaleWritesAndReadsTheSameBytes)
+{
+    const zuvoStereoCamera camera = sensorPair();
+    const char* const kinds[] = {".ini", ".cal", ".xml", ".bin"};
+    const auto saveAll = [&](const std::string& i_prefix) {
+        EXPECT_TRUE(camera.saveIniFile(path((i_prefix + ".ini").c_str())));
+        EXPECT_TRUE(camera.saveCalFile(path((i_prefix + ".cal").c_str())));
+        EXPECT_TRUE(camera.saveXmlFile(path((i_prefix + ".xml").c_str())));
+        EXPECT_TRUE(camera.saveBinFile(path((i_prefix + ".bin").c_str())));
+    };
+    saveAll("c");
+    std::ofstream(path("comma.ini"), std::ios::binary)
+        << "[Header]\r\nVersion = 4.0.0.0\r\n[Left Focal Length]\r\nFx = 500,5\r\nFy = 1.5\r\n"
+           "[Image Size]\r\nWidth = 640\r\nHeight = 480\r\n";
+
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const std::locale previousGlobal;
+    ASSERT_TRUE(useGermanLocale(m_dir)) << "de_DE.UTF-8 can be neither found nor generated";
+    std::locale::global(std::locale(std::setlocale(LC_ALL, nullptr)));
+    const std::string decimalPoint = std::localeconv()->decimal_point;
+    std::ostringstream probe;
+    probe << 0.5;
+    saveAll("de");
+    zuvoStereoCamera comma;
+    const bool loaded = comma.loadIniFile(path("comma.ini"));
+    std::locale::global(previousGlobal);
+    std::setlocale(LC_ALL, previous.c_str());
+    qunsetenv("LOCPATH");
+
+    // The locale was in force: both C and C++ number texts had commas.
+    EXPECT_EQ(decimalPoint, ",");
+    EXPECT_EQ(probe.str(), "0,5");
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::string c = readAll(path((std::string("c") + kind).c_str()));
+        EXPECT_FALSE(c.empty());
+        EXPECT_EQ(readAll(path((std::string("de") + kind).c_str())), c);
+    }
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(comma.getCamera(0)->getFx(), 500);
+    EXPECT_EQ(comma.getCamera(0)->getFy(), 1.5);
 }
 
 } // namespace
