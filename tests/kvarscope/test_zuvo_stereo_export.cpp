@@ -72,7 +72,11 @@ TEST_F(StereoExportTest, FixedPointFileHoldsFiveLittleEndianWords)
         const char* name;
         double tx;
         std::int32_t base;
-    } rows[] = {{"baseline along -x", -0.12, 30720}, {"baseline along +x", 0.12, 30720}, {"just over half a unit", 0.0000019532, 1}};
+    } rows[] = {
+        {"baseline along -x", -0.12, 30720},
+        {"baseline along +x", 0.12, 30720},
+        {"just over half a unit", 0.0000019532, 1},
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         zuvoStereoCamera camera = sensorPair();
