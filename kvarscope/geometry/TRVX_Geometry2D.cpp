@@ -41,6 +41,16 @@ bool insideBox(const P& p, const P& a, const P& b, float slack)
            && float(p.y) >= float(std::min(a.y, b.y)) - slack && float(p.y) <= float(std::max(a.y, b.y)) + slack;
 }
 
+// A proper crossing, or an end point of one segment on the other.
+template <typename P>
+bool segmentsMeet(const P& a1, const P& a2, const P& b1, const P& b2, int (*orient)(const P&, const P&, const P&))
+{
+    if (orient(a1, a2, b1) * orient(a1, a2, b2) < 0 && orient(b1, b2, a1) * orient(b1, b2, a2) < 0)
+        return true;
+    return TRVX_PointOnSegment(b1, a1, a2) || TRVX_PointOnSegment(b2, a1, a2) || TRVX_PointOnSegment(a1, b1, b2)
+           || TRVX_PointOnSegment(a2, b1, b2);
+}
+
 } // namespace
 
 bool TRVX_PointsEqual(const TRVX_Vec2& a, const TRVX_Vec2& b)
@@ -90,23 +100,13 @@ bool TRVX_PointOnSegment(const TRVX_Point2& p, const TRVX_Point2& a, const TRVX_
 
 bool TRVX_SegmentsIntersect(const TRVX_Vec2& a1, const TRVX_Vec2& a2, const TRVX_Vec2& b1, const TRVX_Vec2& b2)
 {
-    const int o1 = TRVX_OrientationTol(a1, a2, b1), o2 = TRVX_OrientationTol(a1, a2, b2);
-    const int o3 = TRVX_OrientationTol(b1, b2, a1), o4 = TRVX_OrientationTol(b1, b2, a2);
-    if (o1 * o2 < 0 && o3 * o4 < 0)
-        return true;
-    return TRVX_PointOnSegment(b1, a1, a2) || TRVX_PointOnSegment(b2, a1, a2) || TRVX_PointOnSegment(a1, b1, b2)
-           || TRVX_PointOnSegment(a2, b1, b2);
+    return segmentsMeet(a1, a2, b1, b2, TRVX_OrientationTol);
 }
 
 bool TRVX_SegmentsIntersect(const TRVX_Point2& a1, const TRVX_Point2& a2, const TRVX_Point2& b1,
                             const TRVX_Point2& b2)
 {
-    const int o1 = TRVX_Orientation(a1, a2, b1), o2 = TRVX_Orientation(a1, a2, b2);
-    const int o3 = TRVX_Orientation(b1, b2, a1), o4 = TRVX_Orientation(b1, b2, a2);
-    if (o1 * o2 < 0 && o3 * o4 < 0)
-        return true;
-    return TRVX_PointOnSegment(b1, a1, a2) || TRVX_PointOnSegment(b2, a1, a2) || TRVX_PointOnSegment(a1, b1, b2)
-           || TRVX_PointOnSegment(a2, b1, b2);
+    return segmentsMeet(a1, a2, b1, b2, TRVX_Orientation);
 }
 
 bool TRVX_LineIntersection(const TRVX_Point2& p1, const TRVX_Point2& d1, const TRVX_Point2& p2,
