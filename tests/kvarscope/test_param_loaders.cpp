@@ -727,3 +727,90 @@ TEST_F(ParamLoaders, EmptyFileNameFailsTheLoad)
 }
 
 } // namespace
+
+namespace {
+
+struct SimpleCase
+{
+    const char* what;
+    QByteArray values; // empty: no values file
+    bool withMeta;
+    bool withFolder;   // a folder to create a missing values file in
+    bool named;        // the loader is given the values file's name
+    bool ok;
+    QString line;      // on the standard output tracer; %1 the values path
+};
+
+TEST(SimpleXmlLoaderTest, FailuresAndWhatTheyPrint)
+{
+    ParamFileBuilder set(QStringLiteral("S"));
+    set.param("uint8", "a", "4", "5", kBounds);
+    const SimpleCase cases[] = {
+        {"no name, no folder", {}, true, false, false, false,
+         "SimpleXmlLoader::load [ERROR]: io_valuesFilename and  i_tempDir is empty!"},
+        {"missing values file", {}, true, true, true, false, "SimpleXmlLoader::load [ERROR]: Could not find xml file %1"},
+        {"not XML", "<parameter_root name=\"S\"><uint8 name=\"a\" value=\"1\">", false, true, true, false,
+         "SimpleXmlLoader::load [ERROR]: Could not parse xml file %1"},
+        {"created from the meta defaults", {}, true, true, false, true, "Successfully parsed xml file %1"},
+    };
+    for (const SimpleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        const QString meta = folder.filePath(QStringLiteral("s_meta.xml"));
+        const QString path = folder.filePath(QStringLiteral("s_values.xml"));
+        if (c.withMeta)
+            ParamFileBuilder::writeFile(meta, set.metaXml());
+        if (!c.values.isEmpty())
+            ParamFileBuilder::writeFile(path, c.values);
+        QString values = c.named ? path : QString();
+        ParamMap map;
+        bool ok = true;
+        orvtest::TraceCapture trace(orvtest::TraceCapture::DropHeldBack);
+        SimpleXmlLoader::load(values, meta, map, ok, c.withFolder ? dir.path() : QString());
+        EXPECT_EQ(ok, c.ok);
+        const QString line = QString(c.line).replace(QStringLiteral("%1"), path);
+        EXPECT_TRUE(trace.general().contains(line)) << trace.general().join('\n').toStdString();
+        if (c.ok) {
+            EXPECT_EQ(values, path);
+            EXPECT_EQ(map.value(QStringLiteral("S")).toMap().value(QStringLiteral("a")).toString(), QStringLiteral("4"));
+        }
+    }
+}
+
+TEST(SimpleXmlLoaderTest, NestingIsBounded)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("deep_values.xml"));
+    QByteArray text = "<?xml version=\"1.0\"?><parameter_root name=\"d\">";
+    for (int i = 0; i < 300; ++i)
+        text += "<parameter_group name=\"g\">";
+    for (int i = 0; i < 300; ++i)
+        text += "</parameter_group>";
+    text += "</parameter_root>";
+    ParamFileBuilder::writeFile(path, text);
+    QString values = path;
+    ParamMap map;
+    bool ok = true;
+    orvtest::TraceCapture trace(orvtest::TraceCapture::DropHeldBack);
+    SimpleXmlLoader::load(values, QString(), map, ok, QString());
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(trace.general().contains(QStringLiteral("SimpleXmlLoader::load [ERROR]: Could not parse xml file ") + path));
+}
+
+TEST_F(ParamLoaders, DebugChannelNamesTheStationAndTheFolder)
+{
+    writeMeta(elevationSet("1.0.0", 7), metaDir);
+    writeValues(elevationSet("1.0.0", 7), paramDir);
+    addElevationLoader();
+    cTracerManager::instance().setTracing(QStringLiteral("ZUVO/Params/ParamLoaderStation/Debug"), true);
+    trace.clear();
+    announce(1);
+    cTracerManager::instance().setTracing(QStringLiteral("ZUVO/Params/ParamLoaderStation/Debug"), false);
+    EXPECT_EQ(trace.textsOf(QStringLiteral("ZUVO/Params/ParamLoaderStation/Debug")),
+              QStringList({rig->loader->getPathName() + QStringLiteral(": Received video. Start loading params."),
+                           QStringLiteral("Full parameter folder in video dir: '") + paramDir.absolutePath() +
+                               QLatin1Char('\'')}));
+}
+
+} // namespace
