@@ -177,7 +177,7 @@ bool ParamLoaderBaseStation::finishLoad(bool i_ok, const QString& i_values)
         traceError(QStringLiteral("Failed loading parameter file '") + i_values + QLatin1Char('\''));
         return false;
     }
-    m_loadedFile = i_values;
+    setLoadedFile(i_values);
     m_info << "Successfully loaded parameter file '" << i_values << "'";
     m_info.endMessage("ParamLoaderStation", __LINE__);
     return true;

@@ -40,6 +40,8 @@ protected:
     // "paramfiles"; empty when neither holds it.
     QString findValuesFile();
     cBufferStamp getVideoStamp() const { return m_videoGroup.getStamp(); }
+    // "ParamFilenameLoaded": the file of the last successful load.
+    void setLoadedFile(const QString& i_path) { m_loadedFile = i_path; }
 
     cTracer m_debug;
     cTracer m_info;
