@@ -127,8 +127,5 @@ void DisparityMaskVisualizerStation::processImage(cBufferT<cImg>*)
 
 void DisparityMaskVisualizerStation::processMsfMode(cBufferT<cMapObj>* i_buffer)
 {
-    bool active = false;
-    if (!i_buffer->getValue().getValue<bool>(active, QStringLiteral("MSFMode_Active")))
-        active = false;
-    emit sigEnableButton(!active && m_maskLoaded);
+    emit sigEnableButton(!kvarscope::isFusionModeActive(i_buffer->getValue()) && m_maskLoaded);
 }
