@@ -128,6 +128,8 @@ TEST_F(DispMaskVisualizer, HasItsPortsAndADisabledUncheckedButton)
 {
     EXPECT_EQ(kvartest::inNames(station), QStringList({"filenames", "img", "msfModeInfo"}));
     EXPECT_EQ(kvartest::outNames(station), QStringList({"viscom"}));
+    EXPECT_EQ(kvartest::outPools(station), QList<int>({50000}));
+    EXPECT_EQ(kvartest::declaredOutputs(station), QStringList({"filenames: ", "img: viscom", "msfModeInfo: "}));
     QAction* action = toggleAction();
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(action->isCheckable());

@@ -214,6 +214,10 @@ TEST_F(WorkingAreaVisualizerTest, HasItsPortsAndADisabledUncheckedButton)
     EXPECT_EQ(kvartest::inNames(station),
               QStringList({"elevMapParams", "coordTrafoParams", "calib", "img", "filenames", "msfModeInfo"}));
     EXPECT_EQ(kvartest::outNames(station), QStringList({"viscom"}));
+    EXPECT_EQ(kvartest::outPools(station), QList<int>({50000}));
+    EXPECT_EQ(kvartest::declaredOutputs(station),
+              QStringList({"elevMapParams: ", "coordTrafoParams: ", "calib: ", "img: viscom", "filenames: ",
+                           "msfModeInfo: "}));
     QAction* action = toggleAction();
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(action->isCheckable());
