@@ -30,6 +30,7 @@
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/visualizers/VisDataManagerStation.h"
+#include "kvarscope/visualizers/WorkingAreaVisualizer.h"
 
 #include <QString>
 
@@ -73,7 +74,7 @@ void registerStations()
     registerKvarStation<TrackedObjListVisualizerStation>(QStringLiteral("KVAR/TrackedObjListVisualizer"));
     registerKvarStation<UWBDataVisualizerStation>(QStringLiteral("KVAR/UWBDataVisualizer"));
     registerKvarStation<VisDataManagerStation>(QStringLiteral("KVAR/VisDataManagerStation"));
-    // registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));
+    registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));
     // registerKvarStation<ZoneMonitoringVisualizerStation>(QStringLiteral("KVAR/ZoneMonitoringVisualizer"));
     registerKvarStation<KVARPlayerStation>(QStringLiteral("KVAR/KVARPlayerStation"));
     registerKvarStation<DateTimeVisualizerStation>(QStringLiteral("KVAR/DateTimeVisualizer"));

@@ -27,6 +27,7 @@
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/visualizers/VisDataManagerStation.h"
+#include "kvarscope/visualizers/WorkingAreaVisualizer.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -123,7 +124,7 @@ const Registration kRegistrations[] = {
      &typeid(TrackedObjListVisualizerStation)},
     {"KVAR/UWBDataVisualizer", "UWBDataVisualizerStation", 73, Built, &typeid(UWBDataVisualizerStation)},
     {"KVAR/VisDataManagerStation", "VisDataManagerStation", 71, Built, &typeid(VisDataManagerStation)},
-    {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Pending, nullptr},
+    {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Built, &typeid(WorkingAreaVisualizer)},
     {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Pending, nullptr},
     {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Built, &typeid(KVARPlayerStation)},
     {"KVAR/DateTimeVisualizer", "DateTimeVisualizerStation", 71, Built, &typeid(DateTimeVisualizerStation)},
@@ -132,7 +133,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 5;
+constexpr int kPendingCount = 4;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
