@@ -581,8 +581,10 @@ TEST_F(ParamLoaders, MetaFolderSearchAndItsOverride)
     announce(4);
     ASSERT_EQ(out->items().size(), 3);
     const QString rootDir = QDir::cleanPath(cFileSystem::getExefolder() + QStringLiteral("/../../../../"));
-    EXPECT_EQ(infos(), QStringList{QStringLiteral("metafilename: ") + rootDir +
-                                   QStringLiteral("/nowhere/elev_meta.xml\nmetafilename: ") +
+    // cleanPath: at a build four levels below "/" the root is "/" itself.
+    EXPECT_EQ(infos(), QStringList{QStringLiteral("metafilename: ") +
+                                   QDir::cleanPath(rootDir + QStringLiteral("/nowhere/elev_meta.xml")) +
+                                   QStringLiteral("\nmetafilename: ") +
                                    metaDir2.filePath(QStringLiteral("elev_meta.xml")) +
                                    QStringLiteral("\nSuccessfully loaded parameter file '") + besideVideo() +
                                    QLatin1Char('\'')});
