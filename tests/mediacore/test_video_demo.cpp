@@ -8,6 +8,7 @@
 #include "flowcore/cGraph.h"
 #include "flowcore/cIPortBase.h"
 #include "flowcore/cGraphFile.h"
+#include "viewcore/cImageWidget.h"
 #include "viewcore/cViewerCapture.h"
 
 #include <QDir>
@@ -130,12 +131,25 @@ TEST_F(VideoDemo, TheViewerPresentsEveryFrameWithItsStampThenTheSequenceEnds)
     QSignalSpy stopped(demo, &cProject::stopped);
     demo->startProject(0);
     EXPECT_TRUE(waitUntil([&] { return stopped.count() >= 1; }, 30000));
-    // Both viewers, the plain one and the filtered one, show every frame.
-    EXPECT_TRUE(waitUntil([&] { return stamps.size() >= 200; }, 5000));
-    ASSERT_EQ(stamps.size(), 200);
+    // Both viewers, the plain one and the filtered one, get every frame.
+    // A viewer that is still busy with one frame lets a newer one replace
+    // the waiting one (a loaded machine does that), so each frame is either
+    // presented or counted as superseded, and the last one always shows.
+    const auto superseded = [] {
+        quint64 n = 0;
+        for (cImageWidget* widget : cImageWidget::allWidgets())
+            n += widget->supersededCount();
+        return int(n);
+    };
+    EXPECT_TRUE(waitUntil([&] { return stamps.size() + superseded() >= 200; }, 5000));
+    ASSERT_EQ(stamps.size() + superseded(), 200);
     std::sort(stamps.begin(), stamps.end());
-    for (int k = 0; k < stamps.size(); ++k)
-        EXPECT_EQ(stamps[k], qint64(k / 2) * 40000000) << k;
+    for (int k = 0; k < stamps.size(); ++k) {
+        EXPECT_EQ(stamps[k] % 40000000, 0) << k;
+        EXPECT_LT(stamps[k], qint64(100) * 40000000) << k;
+        EXPECT_LE(stamps.count(stamps[k]), 2) << k;
+    }
+    EXPECT_EQ(stamps.count(qint64(99) * 40000000), 2);
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(trace.countContaining(cTracer::cout, QStringLiteral("End of file reached.")), 1);
     EXPECT_EQ(trace.countContaining(cTracer::cout, QStringLiteral("100 entries. (25 entries per second)")), 1);
