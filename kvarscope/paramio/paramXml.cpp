@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 
 using namespace paramio;
@@ -59,9 +60,35 @@ mxml_node_t* load_xml_file(const char* path)
         std::fclose(fp);
         return nullptr;
     }
-    mxml_node_t* document = mxmlLoadFile(nullptr, fp, xml_load_type_cb);
+    // A document that opens with its element leaves that element without a
+    // parent, and Mini-XML then leaks it when its attributes are malformed:
+    // such a document is loaded below a node of our own, freed with it. A
+    // declaration or comment first becomes the parent of what follows.
+    int first = std::fgetc(fp);
+    while (first != EOF && std::isspace(first))
+        first = std::fgetc(fp);
+    const int second = first == '<' ? std::fgetc(fp) : EOF;
+    std::rewind(fp);
+    const bool elementFirst = first == '<' && second != '?' && second != '!';
+    mxml_node_t* top = elementFirst ? mxmlNewElement(MXML_NO_PARENT, "load") : nullptr;
+    mxml_node_t* document = mxmlLoadFile(top, fp, xml_load_type_cb);
     file_unlock(fileno(fp));
     std::fclose(fp);
+    if (top) {
+        document = document ? mxmlGetFirstChild(top) : nullptr;
+        // A second element beside it is a second root, as without a parent.
+        for (mxml_node_t* next = document ? mxmlGetNextSibling(document) : nullptr; next;
+             next = mxmlGetNextSibling(next)) {
+            if (mxmlGetType(next) == MXML_ELEMENT) {
+                std::fprintf(stderr, "%s: a second root element\n", path);
+                document = nullptr;
+                break;
+            }
+        }
+        if (document)
+            mxmlRemove(document);
+        mxmlDelete(top);
+    }
     return document;
 }
 

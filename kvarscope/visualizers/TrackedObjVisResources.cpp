@@ -20,7 +20,7 @@ TrackedObjVisResources build()
     static const char* const kNames[] = {"Red", "Yellow", "Green", "Purple", "Blue", "Orange", "White"};
     TrackedObjVisResources r;
     for (int i = 0; i < 7; ++i) {
-        const QColor colour(QLatin1String(kNames[i]));
+        const QColor colour{QLatin1String(kNames[i])};
         // Blue stays opaque among the strong colours.
         r.strong[size_t(i)] = withAlpha(colour, i == 4 ? 255 : 110);
         r.weak[size_t(i)] = withAlpha(colour, 70);

@@ -9,6 +9,8 @@
 #include "kvarscope/zuvoCalib/LookUpTableVGA.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -23,7 +25,7 @@ QByteArray repeatedTo(const QByteArray& i_bytes, int i_size)
     return result;
 }
 
-cImg testPicture(cImgType::ImageTypes type, int width, int height, unsigned channels = 1)
+cImg makePicture(cImgType::ImageTypes type, int width, int height, unsigned channels)
 {
     cImg picture(type, unsigned(width), unsigned(height), channels);
     for (int y = 0; y < height; ++y) {
@@ -34,13 +36,29 @@ cImg testPicture(cImgType::ImageTypes type, int width, int height, unsigned chan
     return picture;
 }
 
+// Made once per kind and size: the remaps only read it.
+const cImg& testPicture(cImgType::ImageTypes type, int width, int height, unsigned channels = 1)
+{
+    static std::map<std::tuple<int, int, int, unsigned>, cImg> s_pictures;
+    const auto key = std::make_tuple(int(type), width, height, channels);
+    auto found = s_pictures.find(key);
+    if (found == s_pictures.end())
+        found = s_pictures.emplace(key, makePicture(type, width, height, channels)).first;
+    return found->second;
+}
+
+cImg targetPicture(cImgType::ImageTypes type, int width, int height, unsigned channels = 1)
+{
+    return cImg(type, unsigned(width), unsigned(height), channels);
+}
+
 void remapQvga(const QString& file)
 {
     LookUpTableQVGA table;
     if (!table.load(file))
         return;
-    const cImg source = testPicture(cImgType::UInt8, LookUpTableQVGA::kWidth, LookUpTableQVGA::kHeight);
-    cImg target = testPicture(cImgType::UInt8, LookUpTableQVGA::kWidth, LookUpTableQVGA::kHeight);
+    const cImg& source = testPicture(cImgType::UInt8, LookUpTableQVGA::kWidth, LookUpTableQVGA::kHeight);
+    cImg target = targetPicture(cImgType::UInt8, LookUpTableQVGA::kWidth, LookUpTableQVGA::kHeight);
     fuzzsupport::require(table.remap(source, target), "a loaded table remaps a picture of its size");
 }
 
@@ -55,12 +73,12 @@ void remapVga(const QString& file, const QString& other)
     const int w = LookUpTableVGA::kWidth;
     const int h = LookUpTableVGA::kHeight;
     for (cImgType::ImageTypes type : {cImgType::UInt8, cImgType::UInt16}) {
-        const cImg source = testPicture(type, w, h);
-        cImg target = testPicture(type, w, h);
+        const cImg& source = testPicture(type, w, h);
+        cImg target = targetPicture(type, w, h);
         fuzzsupport::require(table.remap(source, target), "a loaded table remaps a picture of its size");
     }
-    const cImg colour = testPicture(cImgType::RGB24, w, h, 3);
-    cImg colourTarget = testPicture(cImgType::RGB24, w, h, 3);
+    const cImg& colour = testPicture(cImgType::RGB24, w, h, 3);
+    cImg colourTarget = targetPicture(cImgType::RGB24, w, h, 3);
     table.remapRgb24(colour, colourTarget);
     table.buildMergedMap();
 }

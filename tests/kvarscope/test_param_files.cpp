@@ -506,4 +506,42 @@ TEST(ParamFilesLocale, GermanLocaleStillReadsAndPrintsCNumbers)
     EXPECT_EQ(trace.general(), QStringList{QStringLiteral("LOG_ERR: 1.500000")});
 }
 
+TEST(ParamXmlLoading, DocumentsLoadWithOrWithoutADeclarationAndBrokenOnesAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* element; // one the document holds; null: refused
+    };
+    const Case cases[] = {
+        {"declaration first", "<?xml version=\"1.0\"?>\n<parameter_meta><uint8 name=\"a\"/></parameter_meta>\n", "uint8"},
+        // Mini-XML takes the comment for the root.
+        {"comment first", "<!-- made by hand -->\n<parameter_meta><sint8 name=\"a\"/></parameter_meta>\n", nullptr},
+        {"element first", "  <parameter_meta><uint16 name=\"a\"/></parameter_meta>\n", "uint16"},
+        {"element first, a second root", "<parameter_meta><uint8/></parameter_meta><parameter_meta/>", nullptr},
+        {"element first, an attribute without value", "<parameter_meta name=\"x\" broken><uint8/></parameter_meta>", nullptr},
+        {"element first, cut in its tag", "<parameter_meta name=\"x\"", nullptr},
+        {"empty", "", nullptr},
+    };
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("load.xml")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(QString::fromLocal8Bit(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        mxml_node_t* document = load_xml_file(path.constData());
+        if (c.element) {
+            ASSERT_NE(document, nullptr);
+            EXPECT_NE(mxmlFindElement(document, document, c.element, nullptr, nullptr, MXML_DESCEND), nullptr);
+            EXPECT_EQ(mxmlGetParent(document), nullptr) << "the document stands alone";
+        } else {
+            EXPECT_EQ(document, nullptr);
+        }
+        mxmlDelete(document);
+    }
+}
+
 } // namespace
