@@ -30,6 +30,7 @@
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/visualizers/ZoneMonitoringVisualizerStation.h"
+#include "kvarscope/visualizers/ZoneOccupancyVisualizerStation.h"
 
 #include <QString>
 
@@ -78,7 +79,7 @@ void registerStations()
     registerKvarStation<KVARPlayerStation>(QStringLiteral("KVAR/KVARPlayerStation"));
     registerKvarStation<DateTimeVisualizerStation>(QStringLiteral("KVAR/DateTimeVisualizer"));
     registerKvarStation<CreateCalibStation>(QStringLiteral("KVAR/Params/CreateCalibStation"));
-    // registerKvarStation<ZoneOccupancyVisualizerStation>(QStringLiteral("KVAR/ZoneOccupancyVisualizer"));
+    registerKvarStation<ZoneOccupancyVisualizerStation>(QStringLiteral("KVAR/ZoneOccupancyVisualizer"));
 }
 
 } // namespace kvarscope

@@ -4,6 +4,7 @@
 #include "kvarscope/kvarscopeLibrary.h"
 #include "kvarscope/recordingFiles.h"
 #include "kvarscope/visualizers/displayToggle.h"
+#include "kvarscope/visualizers/paramRecordFields.h"
 
 #include "viewcore/cDeleteViscom.h"
 #include "viewcore/cPolygonViscomT.h"
@@ -13,9 +14,6 @@
 #include "basecore/cTracer.h"
 
 #include <QPen>
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -32,11 +30,6 @@ void traceError(const QString& i_text)
     cTracer& error = errorTracer();
     error << i_text;
     error.endMessage(__FILE__, __LINE__);
-}
-
-QString fieldText(const char* i_field, std::size_t i_size)
-{
-    return QString::fromUtf8(i_field, int(strnlen(i_field, i_size)));
 }
 
 ZoneMonitoringVisualizerStation::ZoneRow zeroRow()
@@ -163,13 +156,10 @@ void ZoneMonitoringVisualizerStation::drawZones()
     for (const IP_ZoneMonitoring_Zone_t& zone : m_params.zones) {
         if (zone.zoneMode != 1)
             continue;
-        QVector<c2DPoint<int>> points;
-        const quint32 count = std::min(zone.pointCount, kMaxPoints);
-        for (quint32 k = 0; k < count; ++k)
-            points.append(c2DPoint<int>(zone.points[k].x, zone.points[k].y));
-        const QPen pen(QBrush(QColor(fieldText(zone.zoneColor, sizeof(zone.zoneColor)))), 3, Qt::SolidLine,
+        const QPen pen(QBrush(QColor(kvarscope::recordText(zone.zoneColor, sizeof(zone.zoneColor)))), 3, Qt::SolidLine,
                        Qt::SquareCap, Qt::BevelJoin);
-        auto* polygon = new cPolygonViscomT<int>(cPolygon<int>(points), layer, pen, QBrush(Qt::NoBrush), 0);
+        auto* polygon = new cPolygonViscomT<int>(kvarscope::recordPolygon(zone.points, zone.pointCount, kMaxPoints),
+                                                 layer, pen, QBrush(Qt::NoBrush), 0);
         polygon->setZValue(0);
         polygon->setAntialiasing(true);
         m_viscom.send(QExplicitlySharedDataPointer<cViscom>(polygon), stamp);
@@ -189,8 +179,8 @@ void ZoneMonitoringVisualizerStation::buildZoneVisData()
         MonitoredZoneVisData entry;
         entry.zoneIndex = i;
         entry.label = QString(QChar(ushort(zone.zoneLabel)));
-        entry.name = fieldText(zone.zoneName, sizeof(zone.zoneName));
-        entry.colour = QColor(fieldText(zone.zoneColor, sizeof(zone.zoneColor)));
+        entry.name = kvarscope::recordText(zone.zoneName, sizeof(zone.zoneName));
+        entry.colour = QColor(kvarscope::recordText(zone.zoneColor, sizeof(zone.zoneColor)));
         entry.objClassMask = quint32(zone.zoneParam);
         m_visData.zones.append(entry);
     }

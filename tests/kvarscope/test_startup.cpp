@@ -27,6 +27,7 @@
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/visualizers/ZoneMonitoringVisualizerStation.h"
+#include "kvarscope/visualizers/ZoneOccupancyVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -126,11 +127,12 @@ const Registration kRegistrations[] = {
     {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Built, &typeid(KVARPlayerStation)},
     {"KVAR/DateTimeVisualizer", "DateTimeVisualizerStation", 71, Built, &typeid(DateTimeVisualizerStation)},
     {"KVAR/Params/CreateCalibStation", "CreateCalibStation", 66, Built, &typeid(CreateCalibStation)},
-    {"KVAR/ZoneOccupancyVisualizer", "ZoneOccupancyVisualizerStation", 73, Pending, nullptr},
+    {"KVAR/ZoneOccupancyVisualizer", "ZoneOccupancyVisualizerStation", 73, Built,
+     &typeid(ZoneOccupancyVisualizerStation)},
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 17;
+constexpr int kPendingCount = 16;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
