@@ -27,6 +27,7 @@
 #include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
+#include "kvarscope/visualizers/FloorAreaVisualizerStation.h"
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/visualizers/ZoneMonitoringVisualizerStation.h"
@@ -51,7 +52,7 @@ void registerStations()
     registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
     registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
     registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
-    // registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
+    registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
     registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
     registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
     registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));

@@ -24,6 +24,7 @@
 #include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
+#include "kvarscope/visualizers/FloorAreaVisualizerStation.h"
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/visualizers/ZoneMonitoringVisualizerStation.h"
@@ -85,7 +86,7 @@ const Registration kRegistrations[] = {
     {"KVAR/CropImage", "CropImageStation", 69, Built, &typeid(CropImageStation)},
     {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Built,
      &typeid(DisparityMaskVisualizerStation)},
-    {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
+    {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Built, &typeid(FloorAreaVisualizerStation)},
     {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Built, &typeid(ImageScaler8Station)},
     {"KVAR/MSFMode", "MSFModeStation", 67, Built, &typeid(MSFModeStation)},
     {"KVAR/MsgMap", "MsgMapStation", 70, Built, &typeid(MsgMapStation)},
@@ -132,7 +133,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 16;
+constexpr int kPendingCount = 15;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
