@@ -346,4 +346,40 @@ TEST_F(FloorAreaVis, TheColourScaleRunsFromMagentaOverBlueAndFadesAboveThreeMetr
     EXPECT_EQ(pixel(3000), QByteArray::fromHex("002699b4"));
 }
 
+TEST_F(FloorAreaVis, WorkingOnTheFloorMapDrawsItsOutlineWithinTheFrameAndTheColouredMap)
+{
+    cImg map(cImgType::UInt16, 8, 8, 1);
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 8; ++x)
+            *map.getPixel<quint16>(x, y) = (x >= 2 && x < 6 && y >= 2 && y < 6) ? 2000 : 0;
+    sendFloorMap(map);
+    cMapObj versionMap;
+    versionMap[QStringLiteral("isRSMode")] = new cDataValObj<bool>(false, 0);
+    versionMap[QStringLiteral("FW_Major")] = new cDataValObj<unsigned int>(2, 0);
+    sendMode(versionMap, false);
+    ASSERT_TRUE(station->isAreaFromOutline());
+    ASSERT_TRUE(action("actionToggleFloorMap")->isVisible());
+    sendImage();
+
+    toggleArea(true);
+    action("actionToggleFloorMap")->setChecked(true);
+    station->toggleFloorMap();
+    orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
+    const int before = viscom->items().size();
+    const QStringList lines = sendImage();
+    const QStringList errors = capture.textsOf(QString::fromLatin1(kError));
+    ASSERT_GE(lines.size(), 2) << errors.join('\n').toStdString();
+    EXPECT_EQ(lines[0], line(cViscomSnapshot::Delete));
+    EXPECT_EQ(lines[1], line(cViscomSnapshot::Polygon));
+    const QList<cViscomSnapshot> shots = kvartest::snapshotsSince(*viscom, before);
+    EXPECT_EQ(shots[1].z, 2.0);
+    for (const QPointF& p : shots[1].points)
+        EXPECT_TRUE(p.x() >= 0 && p.x() <= 639 && p.y() >= 0 && p.y() <= 479) << p.x() << ", " << p.y();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[2], line(cViscomSnapshot::Image));
+    EXPECT_EQ(shots[2].image.size(), QSize(640, 480));
+    EXPECT_EQ(shots[2].rect.topLeft(), QPointF(0, 0));
+}
+
 } // namespace
