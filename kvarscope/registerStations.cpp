@@ -28,9 +28,12 @@
 #include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
+#include "kvarscope/visualizers/FloorAreaVisualizerStation.h"
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/visualizers/WorkingAreaVisualizer.h"
+#include "kvarscope/visualizers/ZoneMonitoringVisualizerStation.h"
+#include "kvarscope/visualizers/ZoneOccupancyVisualizerStation.h"
 
 #include <QString>
 
@@ -51,7 +54,7 @@ void registerStations()
     registerKvarStation<SmartConverterStation>(QStringLiteral("KVAR/SmartConverterStation"));
     registerKvarStation<CropImageStation>(QStringLiteral("KVAR/CropImage"));
     registerKvarStation<DisparityMaskVisualizerStation>(QStringLiteral("KVAR/DispMaskVisualizer"));
-    // registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
+    registerKvarStation<FloorAreaVisualizerStation>(QStringLiteral("KVAR/FloorAreaVisualizer"));
     registerKvarStation<ImageScaler8Station>(QStringLiteral("KVAR/ImageScaler8Station"));
     registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
     registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
@@ -75,11 +78,11 @@ void registerStations()
     registerKvarStation<UWBDataVisualizerStation>(QStringLiteral("KVAR/UWBDataVisualizer"));
     registerKvarStation<VisDataManagerStation>(QStringLiteral("KVAR/VisDataManagerStation"));
     registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));
-    // registerKvarStation<ZoneMonitoringVisualizerStation>(QStringLiteral("KVAR/ZoneMonitoringVisualizer"));
+    registerKvarStation<ZoneMonitoringVisualizerStation>(QStringLiteral("KVAR/ZoneMonitoringVisualizer"));
     registerKvarStation<KVARPlayerStation>(QStringLiteral("KVAR/KVARPlayerStation"));
     registerKvarStation<DateTimeVisualizerStation>(QStringLiteral("KVAR/DateTimeVisualizer"));
     registerKvarStation<CreateCalibStation>(QStringLiteral("KVAR/Params/CreateCalibStation"));
-    // registerKvarStation<ZoneOccupancyVisualizerStation>(QStringLiteral("KVAR/ZoneOccupancyVisualizer"));
+    registerKvarStation<ZoneOccupancyVisualizerStation>(QStringLiteral("KVAR/ZoneOccupancyVisualizer"));
 }
 
 } // namespace kvarscope

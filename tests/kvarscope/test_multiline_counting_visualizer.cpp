@@ -9,6 +9,7 @@
 #include "stationPorts.h"
 #include "testStations.h"
 #include "traceCapture.h"
+#include "viscomLines.h"
 
 #include "viewcore/cImageViewerStation.h"
 #include "viewcore/cImageWidget.h"
@@ -158,13 +159,8 @@ protected:
     // A recording of the frames with the given messages, sent as "filenames".
     void sendRecording(int i_frames, const QMap<int, QList<cMsg>>& i_messages)
     {
-        QList<cMsg> all;
-        for (int f = 0; f < i_frames; ++f) {
-            all += i_messages.value(f);
-            all.append(frameEnd(f));
-        }
         const QString path = m_dir.filePath(QStringLiteral("run%1.rec").arg(++m_recordings));
-        ASSERT_TRUE(writeRecording(path, all));
+        ASSERT_TRUE(writeRecording(path, framedMessages(i_frames, i_messages)));
         sendFiles(fileList({m_dir.filePath(QStringLiteral("video.avi")), path}));
     }
     MultilineCountingVisDataList sendImage(unsigned i_frame)
@@ -177,14 +173,7 @@ protected:
         return visData->items().isEmpty() ? MultilineCountingVisDataList() : visData->items().last().value;
     }
     // The items one image step sent, after the step before.
-    QList<cViscomSnapshot> itemsSince(int i_before) const
-    {
-        QList<cViscomSnapshot> shots;
-        const auto items = viscom->items();
-        for (int i = i_before; i < items.size(); ++i)
-            shots.append(items[i].value->snapshot());
-        return shots;
-    }
+    QList<cViscomSnapshot> itemsSince(int i_before) const { return kvartest::snapshotsSince(*viscom, i_before); }
     static QAction* action(const char* i_name)
     {
         return cMainWindow::instance().getAction(QString::fromLatin1(i_name));

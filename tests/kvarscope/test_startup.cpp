@@ -25,9 +25,12 @@
 #include "kvarscope/converters/SmartConverterStation.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
+#include "kvarscope/visualizers/FloorAreaVisualizerStation.h"
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/visualizers/WorkingAreaVisualizer.h"
+#include "kvarscope/visualizers/ZoneMonitoringVisualizerStation.h"
+#include "kvarscope/visualizers/ZoneOccupancyVisualizerStation.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -85,7 +88,7 @@ const Registration kRegistrations[] = {
     {"KVAR/CropImage", "CropImageStation", 69, Built, &typeid(CropImageStation)},
     {"KVAR/DispMaskVisualizer", "DisparityMaskVisualizerStation", 73, Built,
      &typeid(DisparityMaskVisualizerStation)},
-    {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Pending, nullptr},
+    {"KVAR/FloorAreaVisualizer", "FloorAreaVisualizerStation", 73, Built, &typeid(FloorAreaVisualizerStation)},
     {"KVAR/ImageScaler8Station", "ImageScaler8Station", 69, Built, &typeid(ImageScaler8Station)},
     {"KVAR/MSFMode", "MSFModeStation", 67, Built, &typeid(MSFModeStation)},
     {"KVAR/MsgMap", "MsgMapStation", 70, Built, &typeid(MsgMapStation)},
@@ -125,15 +128,17 @@ const Registration kRegistrations[] = {
     {"KVAR/UWBDataVisualizer", "UWBDataVisualizerStation", 73, Built, &typeid(UWBDataVisualizerStation)},
     {"KVAR/VisDataManagerStation", "VisDataManagerStation", 71, Built, &typeid(VisDataManagerStation)},
     {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Built, &typeid(WorkingAreaVisualizer)},
-    {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Pending, nullptr},
+    {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Built,
+     &typeid(ZoneMonitoringVisualizerStation)},
     {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Built, &typeid(KVARPlayerStation)},
     {"KVAR/DateTimeVisualizer", "DateTimeVisualizerStation", 71, Built, &typeid(DateTimeVisualizerStation)},
     {"KVAR/Params/CreateCalibStation", "CreateCalibStation", 66, Built, &typeid(CreateCalibStation)},
-    {"KVAR/ZoneOccupancyVisualizer", "ZoneOccupancyVisualizerStation", 73, Pending, nullptr},
+    {"KVAR/ZoneOccupancyVisualizer", "ZoneOccupancyVisualizerStation", 73, Built,
+     &typeid(ZoneOccupancyVisualizerStation)},
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 4;
+constexpr int kPendingCount = 1;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {

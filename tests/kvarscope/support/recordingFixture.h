@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QtEndian>
@@ -40,6 +41,18 @@ inline bool writeRecording(const QString& i_path, const QList<cMsg>& i_messages)
         file.writeMessage(message);
     file.closeFile();
     return true;
+}
+
+// The messages of each frame followed by its frame marker, frames 0 to
+// i_frames - 1.
+inline QList<cMsg> framedMessages(int i_frames, const QMap<int, QList<cMsg>>& i_messages)
+{
+    QList<cMsg> all;
+    for (int f = 0; f < i_frames; ++f) {
+        all += i_messages.value(f);
+        all.append(frameEnd(f));
+    }
+    return all;
 }
 
 // A "filenames" value: one container per played stream, its file name

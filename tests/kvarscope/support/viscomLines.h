@@ -7,6 +7,7 @@
 #include "viewcore/cViscomPort.h"
 
 #include <QExplicitlySharedDataPointer>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,16 @@ inline QStringList viscomLinesSince(const pixtest::Recorder<ViscomPtr>& i_record
         lines.append(viscomLine(items[i].value->getKind(), items[i].value->getName()));
     io_seen = items.size();
     return lines;
+}
+
+// The snapshots of the items the recorder got from index i_before on.
+inline QList<cViscomSnapshot> snapshotsSince(const pixtest::Recorder<ViscomPtr>& i_recorder, int i_before)
+{
+    QList<cViscomSnapshot> shots;
+    const QList<pixtest::Recorder<ViscomPtr>::Item> items = i_recorder.items();
+    for (int i = i_before; i < items.size(); ++i)
+        shots.append(items[i].value->snapshot());
+    return shots;
 }
 
 } // namespace kvartest
