@@ -40,9 +40,11 @@ public:
     // one big-endian word, the first pixel in its low half.
     bool saveLutQvga2(const std::string& i_fileName, int i_camera) const;
     static bool fileExists(const std::string& i_fileName);
-    // A coordinate in 12.4 fixed point: times 16 plus one half, cut toward
-    // zero.
-    static int toFixed12_4(double i_coordinate) { return int(i_coordinate * 16 + 0.5); }
+    // A coordinate in 1/i_steps pixel: times i_steps plus one half, cut
+    // toward zero. A value beyond int, or not a number, gives INT_MAX, which
+    // every table finds without source.
+    static int toFixedPoint(double i_coordinate, int i_steps);
+    static int toFixed12_4(double i_coordinate) { return toFixedPoint(i_coordinate, 16); }
 
 private:
     cv::Mat m_maps[4];

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -36,8 +37,8 @@ void vgaEntry(double i_x, double i_y, std::uint16_t& o_x, std::uint16_t& o_y)
 
 void qvgaEntry(double i_x, double i_y, std::uint16_t& o_x, std::uint16_t& o_y)
 {
-    const int x = int(i_x * 8 + 0.5);
-    const int y = int(i_y * 8 + 0.5);
+    const int x = zuvoLookUpTable::toFixedPoint(i_x, 8);
+    const int y = zuvoLookUpTable::toFixedPoint(i_y, 8);
     const bool valid = i_x >= 0 && i_y >= 0 && x < kQvgaLimitX && y < kQvgaLimitY;
     o_x = valid ? std::uint16_t(x) : kNoSource;
     o_y = valid ? std::uint16_t(y) : kNoSource;
@@ -136,11 +137,15 @@ bool zuvoLookUpTable::saveLutQvga2(const std::string& i_fileName, int i_camera) 
     int index = 0;
     for (int r2 = 0; r2 < rows && file; ++r2) {
         for (int c2 = 0; c2 < columns && file; ++c2) {
-            int ox = int(value(i_camera, 0, 2 * c2 + 1, 2 * r2 + 1) / 2);
-            int oy = int(value(i_camera, 1, 2 * c2 + 1, 2 * r2 + 1) / 2);
-            const bool valid = c2 + ox >= 0 && c2 + ox < columns && r2 + oy >= 0 && r2 + oy < rows
-                               && ox >= -kPackedLimitX && ox <= kPackedLimitX && oy >= -kPackedLimitY
-                               && oy <= kPackedLimitY;
+            const double hx = value(i_camera, 0, 2 * c2 + 1, 2 * r2 + 1) / 2.0;
+            const double hy = value(i_camera, 1, 2 * c2 + 1, 2 * r2 + 1) / 2.0;
+            // The offset limits are tested before the cut, so that no value
+            // is converted that an int cannot hold.
+            bool valid = hx > -(kPackedLimitX + 1) && hx < kPackedLimitX + 1 && hy > -(kPackedLimitY + 1)
+                         && hy < kPackedLimitY + 1;
+            int ox = valid ? int(hx) : kPackedInvalid;
+            int oy = valid ? int(hy) : kPackedInvalid;
+            valid = valid && c2 + ox >= 0 && c2 + ox < columns && r2 + oy >= 0 && r2 + oy < rows;
             if (!valid) {
                 ox = kPackedInvalid;
                 oy = kPackedInvalid;
@@ -156,6 +161,14 @@ bool zuvoLookUpTable::saveLutQvga2(const std::string& i_fileName, int i_camera) 
         }
     }
     return out.commit(false);
+}
+
+int zuvoLookUpTable::toFixedPoint(double i_coordinate, int i_steps)
+{
+    const double v = i_coordinate * i_steps + 0.5;
+    if (!(v > double(std::numeric_limits<int>::min()) && v < double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
+    return int(v);
 }
 
 bool zuvoLookUpTable::fileExists(const std::string& i_fileName)

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <cstdint>
 #include <thread>
@@ -72,6 +73,9 @@ const Entry kVgaEntries[] = {
     {7, 7, 0.0f, 479.0f, kNone, kNone},
     {8, 7, -0.01f, 3.0f, kNone, kNone},
     {9, 7, 12.5f, 3.03f, 200, 48},
+    {10, 7, std::nanf(""), 3.0f, kNone, kNone},
+    {11, 7, 1e12f, 3.0f, kNone, kNone},
+    {12, 7, 3.0f, -1e12f, kNone, kNone},
     {639, 479, 100.0f, 200.0f, 1600, 3200},
 };
 
@@ -217,6 +221,8 @@ TEST(LutFileWriters, PackedKindHalvesOffsetsAndReadsBack)
         {30, 100, 0.0f, 62.0f, -128, -128},
         {32, 100, 0.0f, 61.9f, 0, 30},
         {34, 100, -3.0f, -3.9f, -1, -1},   // cut toward zero
+        {36, 100, std::nanf(""), 0.0f, -128, -128},
+        {38, 100, 0.0f, 1e12f, -128, -128},
         {0, 0, -2.0f, 0.0f, -128, -128},   // left of the image
         {319, 239, 0.0f, 2.0f, -128, -128}, // below it
         {319, 238, 0.0f, 2.0f, 0, 1},
