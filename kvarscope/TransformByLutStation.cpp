@@ -50,11 +50,11 @@ void TransformByLutStation::processTable()
     m_lutReceived = true;
 }
 
-bool TransformByLutStation::remapInput()
+bool TransformByLutStation::remapInput(cImg& o_output) const
 {
     if (m_input.isKindOf(cImgType::RGB24))
-        return m_lut.remapRgb24(m_input, m_output);
-    return m_lut.remap(m_input, m_output);
+        return m_lut.remapRgb24(m_input, o_output);
+    return m_lut.remap(m_input, o_output);
 }
 
 void TransformByLutStation::processImage(cBufferT<cImg>* i_img)
@@ -69,18 +69,28 @@ void TransformByLutStation::processImage(cBufferT<cImg>* i_img)
     const cImgType* type = m_input.getImgType();
     if (!type || !m_input.isValid())
         return;
+    // The result is written into the pooled buffer's own image: once no
+    // receiver holds an earlier frame of it, a frame allocates nothing.
+    cBufferT<cImg>* buffer = m_out.getFreeBuffer(true);
+    if (!buffer)
+        return;
+    cImg* output = buffer->getWritableValue();
+    if (!output) {
+        buffer->releaseAndUnrefBufferAtPort();
+        return;
+    }
     if (m_active) {
-        if (!m_output.isKindOf(type->getTypeId()) || !m_output.isStructOf(m_input)) {
+        if (!output->isKindOf(type->getTypeId()) || !output->isStructOf(m_input)) {
             const bool rgb = m_input.isKindOf(cImgType::RGB24);
-            m_output = cImg(type->getTypeId(), m_input.getWidth(), m_input.getHeight(), rgb ? 3 : 1);
+            *output = cImg(type->getTypeId(), m_input.getWidth(), m_input.getHeight(), rgb ? 3 : 1);
         }
         // A refused image leaves as zeros: no stale pixels of an earlier
         // frame, and the stamp stream stays whole.
-        if (!remapInput())
-            zeroImage(m_output);
+        if (!remapInput(*output))
+            zeroImage(*output);
     } else {
-        m_output = m_input.clone();
+        *output = m_input.clone();
     }
-    m_output.setFrameIndex(m_input.getFrameIndex());
-    m_out.send(m_output, m_imageGroup.getStamp());
+    output->setFrameIndex(m_input.getFrameIndex());
+    m_out.sendBuffer(buffer, m_imageGroup.getStamp());
 }

@@ -29,15 +29,13 @@ public:
 private:
     void processImage(cBufferT<cImg>* i_img);
     void processTable();
-    // Remaps into m_output; false when the table refuses the image.
-    bool remapInput();
+    // False when the table refuses the image.
+    bool remapInput(cImg& o_output) const;
 
     cPortGroup<cImg> m_imageGroup{this, &TransformByLutStation::processImage, "img"};
     cPortGroup<LookUpTableVGA, cMapObj> m_tableGroup;
     cOPort<cImg> m_out{this, QStringLiteral("img"), 5};
     cImg m_input;
-    // Reused while its pixel type and structure fit.
-    cImg m_output;
     LookUpTableVGA m_lut;
     bool m_active = true;
     bool m_lutReceived = false;

@@ -18,6 +18,7 @@
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
 #include "kvarscope/visualizers/MultilineCountingVisualizerStation.h"
 #include "kvarscope/MsgMapStation.h"
+#include "kvarscope/paramio/ParamLoaderStation.h"
 #include "kvarscope/converters/MultilineCountingResultsConverter.h"
 #include "kvarscope/converters/CountResultsConverter.h"
 #include "kvarscope/converters/ZoneMonitoringConverter.h"
@@ -29,6 +30,7 @@
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/visualizers/VisDataManagerStation.h"
+#include "kvarscope/visualizers/WorkingAreaVisualizer.h"
 
 #include <QString>
 
@@ -55,24 +57,24 @@ void registerStations()
     registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
     registerKvarStation<MultilineCountingVisualizerStation>(QStringLiteral("KVAR/MultilineCountingVisualizer"));
     // registerKvarStation<VgaLutLoaderStation>(QStringLiteral("KVAR/Params/VgaLutLoaderStation"));
-    // registerKvarStation<ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>>(QStringLiteral("KVAR/Params/InternalCalibParamLoader"));
-    // registerKvarStation<ParamLoaderStation<sIP_ExtCalib_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/ExternalCalibParamLoader"));
-    // registerKvarStation<ParamLoaderStation<KVAR_RS::MultilineCounting_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/MultilineCountingParamLoaderRS"));
-    // registerKvarStation<ParamLoaderStation<QMap<QString, QVariant>, SimpleXmlLoader>>(QStringLiteral("KVAR/Params/MultilineCountingParamLoaderM"));
-    // registerKvarStation<ParamLoaderStation<IP_ZoneMonitoring_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/ZoneMonitoringParamLoader"));
-    // registerKvarStation<ParamLoaderStation<sIP_ElevationMap_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/ElevMapParamLoader"));
-    // registerKvarStation<ParamLoaderStation<QMap<QString, QVariant>, SimpleXmlLoader>>(QStringLiteral("KVAR/Params/ElevMapAoiParamLoader"));
-    // registerKvarStation<ParamLoaderStation<sIP_CoordTrafo_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/CoordTrafoParamLoader"));
-    // registerKvarStation<ParamLoaderStation<IP_ZoneOccupancy_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/ZoneOccupancyParamLoader"));
-    // registerKvarStation<ParamLoaderStation<cImg, PgmLoader>>(QStringLiteral("KVAR/Params/FloorMapParamLoader"));
-    // registerKvarStation<ParamLoaderStation<UWBFusion_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/UWBFusionParamLoader"));
-    // registerKvarStation<ParamLoaderStation<MasterSlaveParams_t, XmlLoader>>(QStringLiteral("KVAR/Params/MasterSlaveParamLoader"));
-    // registerKvarStation<ParamLoaderStation<QMap<QString, QVariant>, SimpleXmlLoader>>(QStringLiteral("KVAR/Params/KvarmGlobalParamLoader"));
+    registerKvarStation<ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>>(QStringLiteral("KVAR/Params/InternalCalibParamLoader"));
+    registerKvarStation<ParamLoaderStation<sIP_ExtCalib_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/ExternalCalibParamLoader"));
+    registerKvarStation<ParamLoaderStation<KVAR_RS::MultilineCounting_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/MultilineCountingParamLoaderRS"));
+    registerKvarStation<ParamLoaderStation<QMap<QString, QVariant>, SimpleXmlLoader>>(QStringLiteral("KVAR/Params/MultilineCountingParamLoaderM"));
+    registerKvarStation<ParamLoaderStation<IP_ZoneMonitoring_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/ZoneMonitoringParamLoader"));
+    registerKvarStation<ParamLoaderStation<sIP_ElevationMap_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/ElevMapParamLoader"));
+    registerKvarStation<ParamLoaderStation<QMap<QString, QVariant>, SimpleXmlLoader>>(QStringLiteral("KVAR/Params/ElevMapAoiParamLoader"));
+    registerKvarStation<ParamLoaderStation<sIP_CoordTrafo_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/CoordTrafoParamLoader"));
+    registerKvarStation<ParamLoaderStation<IP_ZoneOccupancy_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/ZoneOccupancyParamLoader"));
+    registerKvarStation<ParamLoaderStation<cImg, PgmLoader>>(QStringLiteral("KVAR/Params/FloorMapParamLoader"));
+    registerKvarStation<ParamLoaderStation<UWBFusion_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/UWBFusionParamLoader"));
+    registerKvarStation<ParamLoaderStation<MasterSlaveParams_t, XmlLoader>>(QStringLiteral("KVAR/Params/MasterSlaveParamLoader"));
+    registerKvarStation<ParamLoaderStation<QMap<QString, QVariant>, SimpleXmlLoader>>(QStringLiteral("KVAR/Params/KvarmGlobalParamLoader"));
     registerKvarStation<RecControlStation>(QStringLiteral("KVAR/RecControlStation"));
     registerKvarStation<TrackedObjListVisualizerStation>(QStringLiteral("KVAR/TrackedObjListVisualizer"));
     registerKvarStation<UWBDataVisualizerStation>(QStringLiteral("KVAR/UWBDataVisualizer"));
     registerKvarStation<VisDataManagerStation>(QStringLiteral("KVAR/VisDataManagerStation"));
-    // registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));
+    registerKvarStation<WorkingAreaVisualizer>(QStringLiteral("KVAR/WorkingAreaVisualizer"));
     // registerKvarStation<ZoneMonitoringVisualizerStation>(QStringLiteral("KVAR/ZoneMonitoringVisualizer"));
     registerKvarStation<KVARPlayerStation>(QStringLiteral("KVAR/KVARPlayerStation"));
     registerKvarStation<DateTimeVisualizerStation>(QStringLiteral("KVAR/DateTimeVisualizer"));

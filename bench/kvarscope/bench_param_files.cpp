@@ -1,8 +1,12 @@
 // Reading a 1516-byte zone record (a head and 8 zone groups) through the
 // parameter-file library against Mini-XML loading the same two files alone:
 // the library validates, then loads again and packs, one walk per file more.
+// And the string-map loader over the same values file against a bare
+// QXmlStreamReader pass over it: the loader validates first, as the
+// stations run it.
 
 #include "kvarscope/paramio/paramFiles.h"
+#include "kvarscope/paramio/paramLoaders.h"
 #include "kvarscope/paramio/paramRecords.h"
 
 #include "ParamFileBuilder.h"
@@ -11,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include "basecore/cTracer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,5 +82,42 @@ void BM_ReadZoneRecord(benchmark::State& state)
 }
 
 BENCHMARK(BM_ReadZoneRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadZoneMap(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const auto paths = zoneSet().write(QDir(dir.path()), QStringLiteral("ip_zonemonitoring"));
+    // The loader's success line would be printed once per run.
+    cTracer::cout.enableTracer(false);
+    QString values = paths.first;
+    QMap<QString, QVariant> map;
+    bool ok = false;
+    SimpleXmlLoader::load(values, paths.second, map, ok, QString());
+    if (!ok || map.size() != 2) {
+        cTracer::cout.enableTracer(true);
+        state.SkipWithError("the zone set does not load as a map");
+        return;
+    }
+    benchpeer::runWithPeer(
+        state, "a bare QXmlStreamReader pass",
+        [&] {
+            QMap<QString, QVariant> loaded;
+            SimpleXmlLoader::load(values, paths.second, loaded, ok, QString());
+            benchmark::DoNotOptimize(loaded);
+        },
+        [&] {
+            QFile file(paths.first);
+            file.open(QIODevice::ReadOnly | QIODevice::Text);
+            QXmlStreamReader xml(&file);
+            int elements = 0;
+            while (!xml.atEnd())
+                if (xml.readNext() == QXmlStreamReader::StartElement)
+                    ++elements;
+            benchmark::DoNotOptimize(elements);
+        });
+    cTracer::cout.enableTracer(true);
+}
+
+BENCHMARK(BM_LoadZoneMap)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -28,6 +28,15 @@ std::string single(double a)
     return text.str();
 }
 
+// K (x, y, 1); internal, so that a row of points inlines it.
+inline void applyCameraMatrix(double fx, double fy, double skew, double cx, double cy, const double in[2],
+                              double out[2])
+{
+    const double x = in[0], y = in[1];
+    out[0] = fx * x + skew * y + cx;
+    out[1] = fy * y + cy;
+}
+
 } // namespace
 
 zuvoCamera::zuvoCamera(unsigned i_width, unsigned i_height, double i_fx, double i_fy, double i_skew, double i_cx,
@@ -136,9 +145,7 @@ void zuvoCamera::pixelToNormalized(const double i_pixel[2], double o_normalized[
 
 void zuvoCamera::normalizedToPixel(const double i_normalized[2], double o_pixel[2]) const
 {
-    const double x = i_normalized[0], y = i_normalized[1];
-    o_pixel[0] = m_fx * x + m_skew * y + m_cx;
-    o_pixel[1] = m_fy * y + m_cy;
+    applyCameraMatrix(m_fx, m_fy, m_skew, m_cx, m_cy, i_normalized, o_pixel);
 }
 
 void zuvoCamera::undistortPixel(const double i_pixel[2], double o_normalized[2]) const
@@ -180,7 +187,7 @@ void zuvoCamera::projectPoints(double* io_x, double* io_y, const double* i_z, do
     for (int i = 0; i < i_count; ++i) {
         const double distorted[2] = {o_u[i], o_v[i]};
         double pixel[2];
-        normalizedToPixel(distorted, pixel);
+        applyCameraMatrix(m_fx, m_fy, m_skew, m_cx, m_cy, distorted, pixel);
         o_u[i] = pixel[0];
         o_v[i] = pixel[1];
     }

@@ -16,6 +16,16 @@ double radiusOf(double k0, double k1, double r)
     return std::atan(r) * (1 + r2 * (k0 + k1 * r2));
 }
 
+// The centred distortion; internal, so that a row of points inlines it.
+inline void distortAboutCentre(double k0, double k1, const double in[2], double out[2])
+{
+    const double r = std::sqrt(in[0] * in[0] + in[1] * in[1]);
+    // At the centre the factor's limit is 1.
+    const double factor = r > 0 ? radiusOf(k0, k1, r) / r : 1.0;
+    out[0] = in[0] * factor;
+    out[1] = in[1] * factor;
+}
+
 } // namespace
 
 double fThetaRadius(const zuvoFThetaRadial2CodCamera& i_camera, double i_radius)
@@ -34,11 +44,7 @@ zuvoCamera* zuvoFThetaRadial2CodCamera::clone() const { return new zuvoFThetaRad
 
 void zuvoFThetaRadial2CodCamera::distortCentred(const double i_in[2], double o_out[2]) const
 {
-    const double r = std::sqrt(i_in[0] * i_in[0] + i_in[1] * i_in[1]);
-    // At the centre the factor's limit is 1.
-    const double factor = r > 0 ? radiusOf(m_k0, m_k1, r) / r : 1.0;
-    o_out[0] = i_in[0] * factor;
-    o_out[1] = i_in[1] * factor;
+    distortAboutCentre(m_k0, m_k1, i_in, o_out);
 }
 
 void zuvoFThetaRadial2CodCamera::distortPoints(const double* i_x, const double* i_y, double* o_x, double* o_y,
@@ -49,8 +55,7 @@ void zuvoFThetaRadial2CodCamera::distortPoints(const double* i_x, const double* 
     for (int i = 0; i < i_count; ++i) {
         const double shifted[2] = {i_x[i] - offset[0], i_y[i] - offset[1]};
         double out[2];
-        // Qualified, so the row makes no virtual call.
-        zuvoFThetaRadial2CodCamera::distortCentred(shifted, out);
+        distortAboutCentre(m_k0, m_k1, shifted, out);
         o_x[i] = out[0] + offset[0];
         o_y[i] = out[1] + offset[1];
     }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -55,16 +56,23 @@ DisparityMaskVisualizerStation::~DisparityMaskVisualizerStation() = default;
 
 void DisparityMaskVisualizerStation::expandMask(const QByteArray& i_bits, cImg& io_mask)
 {
+    // The eight pixels of every byte value, so that each byte is one copy.
+    using Octet = std::array<quint32, 8>;
+    static const std::array<Octet, 256> octets = [] {
+        std::array<Octet, 256> made{};
+        for (unsigned byte = 0; byte < 256; ++byte)
+            for (unsigned bit = 0; bit < 8; ++bit)
+                made[byte][bit] = (byte & (0x80u >> bit)) ? 0u : kMaskedPixel;
+        return made;
+    }();
+    constexpr int kRowBytes = kMaskWidth / 8;
     const int given = std::min(int(i_bits.size()), kMaskBytes);
     const auto* bits = reinterpret_cast<const unsigned char*>(i_bits.constData());
     for (int y = 0; y < kMaskHeight; ++y) {
         quint32* row = io_mask.getLine<quint32>(unsigned(y));
-        for (int byteInRow = 0; byteInRow < kMaskWidth / 8; ++byteInRow) {
-            const int index = y * (kMaskWidth / 8) + byteInRow;
-            const unsigned byte = index < given ? bits[index] : 0u;
-            quint32* pixel = row + 8 * byteInRow;
-            for (int bit = 0; bit < 8; ++bit)
-                pixel[bit] = (byte & (0x80u >> bit)) ? 0u : kMaskedPixel;
+        for (int column = 0; column < kRowBytes; ++column) {
+            const int index = y * kRowBytes + column;
+            std::memcpy(row + 8 * column, octets[index < given ? bits[index] : 0u].data(), sizeof(Octet));
         }
     }
 }
@@ -127,8 +135,5 @@ void DisparityMaskVisualizerStation::processImage(cBufferT<cImg>*)
 
 void DisparityMaskVisualizerStation::processMsfMode(cBufferT<cMapObj>* i_buffer)
 {
-    bool active = false;
-    if (!i_buffer->getValue().getValue<bool>(active, QStringLiteral("MSFMode_Active")))
-        active = false;
-    emit sigEnableButton(!active && m_maskLoaded);
+    emit sigEnableButton(!kvarscope::isFusionModeActive(i_buffer->getValue()) && m_maskLoaded);
 }

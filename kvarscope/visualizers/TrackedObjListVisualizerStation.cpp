@@ -226,10 +226,7 @@ void TrackedObjListVisualizerStation::processStereoCalib(cBufferT<StereoCalibrat
 
 void TrackedObjListVisualizerStation::processMsfModeInfo(cBufferT<cMapObj>* i_buffer)
 {
-    bool active = false;
-    if (!i_buffer->getValue().getValue<bool>(active, QStringLiteral("MSFMode_Active")))
-        active = false;
-    m_msfModeActive = active;
+    m_msfModeActive = kvarscope::isFusionModeActive(i_buffer->getValue());
 }
 
 void TrackedObjListVisualizerStation::processZoomFactor(cBufferT<float>* i_buffer)

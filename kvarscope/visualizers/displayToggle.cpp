@@ -2,6 +2,7 @@
 
 #include "viewcore/cMainWindow.h"
 
+#include "basecore/cMapObj.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 
@@ -50,6 +51,12 @@ void repeatFrameUnlessPlaying()
     if (project && project->isPlaying())
         return;
     repeatFrame();
+}
+
+bool isFusionModeActive(const cMapObj& i_report)
+{
+    bool active = false;
+    return i_report.getValue<bool>(active, QStringLiteral("MSFMode_Active")) && active;
 }
 
 } // namespace kvarscope

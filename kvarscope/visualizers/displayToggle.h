@@ -9,6 +9,7 @@
 
 class QAction;
 class QObject;
+class cMapObj;
 
 namespace kvarscope {
 
@@ -32,5 +33,9 @@ KVARSCOPE_EXPORT void repeatFrame();
 
 // The same, unless the current project plays: its next frame redraws anyway.
 KVARSCOPE_EXPORT void repeatFrameUnlessPlaying();
+
+// The fusion-mode report's "MSFMode_Active" read as a bool; false when it
+// is missing or cannot be read as one. The buttons of the visualizers stay disabled while it is on.
+KVARSCOPE_EXPORT bool isFusionModeActive(const cMapObj& i_report);
 
 } // namespace kvarscope

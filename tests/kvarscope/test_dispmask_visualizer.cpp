@@ -9,11 +9,11 @@
 #include "testStations.h"
 #include "traceCapture.h"
 #include "viscomLines.h"
+#include "visualizerButtons.h"
 
 #include "viewcore/cImageViscom.h"
 #include "viewcore/cMainWindow.h"
 
-#include "basecore/cDataValObj.h"
 #include "pixcore/cOPortImg.h"
 
 #include <QAction>
@@ -34,7 +34,7 @@ const char* const kError = "KVAR/DispMaskVisualizer/Error";
 
 QAction* toggleAction()
 {
-    return cMainWindow::instance().getAction(QStringLiteral("actionToggleDM"));
+    return kvartest::mainAction("actionToggleDM");
 }
 
 // The four bytes of a mask pixel as they lie in memory.
@@ -61,11 +61,7 @@ protected:
         registerOnce<Feeder<cImg>>("kvartest/imgFeeder");
         registerOnce<Feeder<cMapObj>>("kvartest/mapFeeder");
         registerOnce<Recorder<ViscomPtr>>("kvartest/viscomRecorder");
-        // Each test starts from the button's state after construction.
-        if (QAction* action = toggleAction()) {
-            action->setChecked(false);
-            action->setEnabled(true);
-        }
+        kvartest::resetButton("actionToggleDM");
         files = world.add<Feeder<cVectorObj>>("kvartest/vectorFeeder", "ff");
         images = world.add<Feeder<cImg>>("kvartest/imgFeeder", "fi");
         msf = world.add<Feeder<cMapObj>>("kvartest/mapFeeder", "fm");
@@ -105,9 +101,7 @@ protected:
     }
     void sendMsfMode(bool i_active)
     {
-        cMapObj map;
-        map[QStringLiteral("MSFMode_Active")] = new cDataValObj<bool>(i_active, 0);
-        msf->send(msf->o1, map, 1);
+        msf->send(msf->o1, kvartest::fusionModeReport(i_active), 1);
         world.run();
     }
     void toggle(bool i_checked)
@@ -134,6 +128,8 @@ TEST_F(DispMaskVisualizer, HasItsPortsAndADisabledUncheckedButton)
 {
     EXPECT_EQ(kvartest::inNames(station), QStringList({"filenames", "img", "msfModeInfo"}));
     EXPECT_EQ(kvartest::outNames(station), QStringList({"viscom"}));
+    EXPECT_EQ(kvartest::outPools(station), QList<int>({50000}));
+    EXPECT_EQ(kvartest::declaredOutputs(station), QStringList({"filenames: ", "img: viscom", "msfModeInfo: "}));
     QAction* action = toggleAction();
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(action->isCheckable());

@@ -7,6 +7,7 @@
 #include "kvarscope/paramio/paramRecords.h"
 
 #include "ParamFileBuilder.h"
+#include "germanLocale.h"
 #include "traceCapture.h"
 
 #include "basecore/cTracer.h"
@@ -14,7 +15,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -479,19 +479,6 @@ TEST(ParamFilesDepth, DeepGroupsStopTheWalk)
     int32_t filled = 0;
     EXPECT_EQ(read_param_defaults(meta.constData(), 4, buffer, &filled), 7);
     EXPECT_EQ(WriteDefaults({values.constData(), meta.constData()}), 6);
-}
-
-// Makes de_DE.UTF-8 available, generating it into dir when the system
-// has not; false when neither works.
-bool useGermanLocale(const QTemporaryDir& dir)
-{
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        return true;
-    const QString target = QDir(dir.path()).filePath(QStringLiteral("de_DE.UTF-8"));
-    if (QProcess::execute(QStringLiteral("localedef"), {"-i", "de_DE", "-f", "UTF-8", target}) != 0)
-        return false;
-    qputenv("LOCPATH", QFile::encodeName(dir.path()));
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 }
 
 TEST(ParamFilesLocale, GermanLocaleStillReadsAndPrintsCNumbers)

@@ -209,8 +209,14 @@ TEST_F(ParamUpdateTest, StepsRunInDocumentOrderAgainstTheVersionTheyLeft)
         EXPECT_EQ(m_trace.general(), expected);
         if (c.versionAfter.isEmpty())
             EXPECT_EQ(readAll(w.values), before) << "a failed or needless update leaves the file as it was";
-        else
+        else {
             EXPECT_EQ(stateOf(w.values).version, c.versionAfter);
+            // Written in the library's layout: four blanks per level.
+            const QByteArray text = readAll(w.values);
+            EXPECT_TRUE(text.contains("\">\n    <uint8 name=\"a\" value=\"")) << text.constData();
+            EXPECT_TRUE(text.contains("\n    <parameter_group name=\"g\">\n        <uint8 name=\"b\" value=\"2\" />\n"))
+                << text.constData();
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
 #include "kvarscope/visualizers/MultilineCountingVisualizerStation.h"
 #include "kvarscope/MsgMapStation.h"
+#include "kvarscope/paramio/ParamLoaderStation.h"
 #include "kvarscope/converters/MultilineCountingResultsConverter.h"
 #include "kvarscope/converters/CountResultsConverter.h"
 #include "kvarscope/converters/ZoneMonitoringConverter.h"
@@ -26,6 +27,7 @@
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
 #include "kvarscope/visualizers/UWBDataVisualizerStation.h"
 #include "kvarscope/visualizers/VisDataManagerStation.h"
+#include "kvarscope/visualizers/WorkingAreaVisualizer.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "traceCapture.h"
@@ -90,36 +92,39 @@ const Registration kRegistrations[] = {
     {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Built,
      &typeid(MultilineCountingVisualizerStation)},
     {"KVAR/Params/VgaLutLoaderStation", "VgaLutLoaderStation", 69, Pending, nullptr},
-    {"KVAR/Params/InternalCalibParamLoader", "ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>", 67, Pending,
-     nullptr},
-    {"KVAR/Params/ExternalCalibParamLoader", "ParamLoaderStation<sIP_ExtCalib_Params_t, XmlLoader>", 67, Pending,
-     nullptr},
+    {"KVAR/Params/InternalCalibParamLoader", "ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>", 67, Built,
+     &typeid(ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>)},
+    {"KVAR/Params/ExternalCalibParamLoader", "ParamLoaderStation<sIP_ExtCalib_Params_t, XmlLoader>", 67, Built,
+     &typeid(ParamLoaderStation<sIP_ExtCalib_Params_t, XmlLoader>)},
     {"KVAR/Params/MultilineCountingParamLoaderRS",
-     "ParamLoaderStation<KVAR_RS::MultilineCounting_Params_t, XmlLoader>", 67, Pending, nullptr},
+     "ParamLoaderStation<KVAR_RS::MultilineCounting_Params_t, XmlLoader>", 67, Built,
+     &typeid(ParamLoaderStation<KVAR_RS::MultilineCounting_Params_t, XmlLoader>)},
     {"KVAR/Params/MultilineCountingParamLoaderM", "ParamLoaderStation<QMap<QString,QVariant>, SimpleXmlLoader>", 67,
-     Pending, nullptr},
+     Built, &typeid(ParamLoaderStation<ParamMap, SimpleXmlLoader>)},
     {"KVAR/Params/ZoneMonitoringParamLoader", "ParamLoaderStation<IP_ZoneMonitoring_Params_t, XmlLoader>", 67,
-     Pending, nullptr},
-    {"KVAR/Params/ElevMapParamLoader", "ParamLoaderStation<sIP_ElevationMap_Params_t, XmlLoader>", 67, Pending,
-     nullptr},
-    {"KVAR/Params/ElevMapAoiParamLoader", "ParamLoaderStation<QMap<QString,QVariant>, SimpleXmlLoader>", 67, Pending,
-     nullptr},
-    {"KVAR/Params/CoordTrafoParamLoader", "ParamLoaderStation<sIP_CoordTrafo_Params_t, XmlLoader>", 67, Pending,
-     nullptr},
-    {"KVAR/Params/ZoneOccupancyParamLoader", "ParamLoaderStation<IP_ZoneOccupancy_Params_t, XmlLoader>", 67, Pending,
-     nullptr},
-    {"KVAR/Params/FloorMapParamLoader", "ParamLoaderStation<cImg, PgmLoader>", 67, Pending, nullptr},
-    {"KVAR/Params/UWBFusionParamLoader", "ParamLoaderStation<UWBFusion_Params_t, XmlLoader>", 67, Pending, nullptr},
-    {"KVAR/Params/MasterSlaveParamLoader", "ParamLoaderStation<MasterSlaveParams_t, XmlLoader>", 67, Pending,
-     nullptr},
-    {"KVAR/Params/KvarmGlobalParamLoader", "ParamLoaderStation<QMap<QString,QVariant>, SimpleXmlLoader>", 67, Pending,
-     nullptr},
+     Built, &typeid(ParamLoaderStation<IP_ZoneMonitoring_Params_t, XmlLoader>)},
+    {"KVAR/Params/ElevMapParamLoader", "ParamLoaderStation<sIP_ElevationMap_Params_t, XmlLoader>", 67, Built,
+     &typeid(ParamLoaderStation<sIP_ElevationMap_Params_t, XmlLoader>)},
+    {"KVAR/Params/ElevMapAoiParamLoader", "ParamLoaderStation<QMap<QString,QVariant>, SimpleXmlLoader>", 67, Built,
+     &typeid(ParamLoaderStation<ParamMap, SimpleXmlLoader>)},
+    {"KVAR/Params/CoordTrafoParamLoader", "ParamLoaderStation<sIP_CoordTrafo_Params_t, XmlLoader>", 67, Built,
+     &typeid(ParamLoaderStation<sIP_CoordTrafo_Params_t, XmlLoader>)},
+    {"KVAR/Params/ZoneOccupancyParamLoader", "ParamLoaderStation<IP_ZoneOccupancy_Params_t, XmlLoader>", 67, Built,
+     &typeid(ParamLoaderStation<IP_ZoneOccupancy_Params_t, XmlLoader>)},
+    {"KVAR/Params/FloorMapParamLoader", "ParamLoaderStation<cImg, PgmLoader>", 67, Built,
+     &typeid(ParamLoaderStation<cImg, PgmLoader>)},
+    {"KVAR/Params/UWBFusionParamLoader", "ParamLoaderStation<UWBFusion_Params_t, XmlLoader>", 67, Built,
+     &typeid(ParamLoaderStation<UWBFusion_Params_t, XmlLoader>)},
+    {"KVAR/Params/MasterSlaveParamLoader", "ParamLoaderStation<MasterSlaveParams_t, XmlLoader>", 67, Built,
+     &typeid(ParamLoaderStation<MasterSlaveParams_t, XmlLoader>)},
+    {"KVAR/Params/KvarmGlobalParamLoader", "ParamLoaderStation<QMap<QString,QVariant>, SimpleXmlLoader>", 67, Built,
+     &typeid(ParamLoaderStation<ParamMap, SimpleXmlLoader>)},
     {"KVAR/RecControlStation", "RecControlStation", 72, Built, &typeid(RecControlStation)},
     {"KVAR/TrackedObjListVisualizer", "TrackedObjListVisualizerStation", 66, Built,
      &typeid(TrackedObjListVisualizerStation)},
     {"KVAR/UWBDataVisualizer", "UWBDataVisualizerStation", 73, Built, &typeid(UWBDataVisualizerStation)},
     {"KVAR/VisDataManagerStation", "VisDataManagerStation", 71, Built, &typeid(VisDataManagerStation)},
-    {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Pending, nullptr},
+    {"KVAR/WorkingAreaVisualizer", "WorkingAreaVisualizer", 73, Built, &typeid(WorkingAreaVisualizer)},
     {"KVAR/ZoneMonitoringVisualizer", "ZoneMonitoringVisualizerStation", 73, Pending, nullptr},
     {"KVAR/KVARPlayerStation", "KVARPlayerStation", 66, Built, &typeid(KVARPlayerStation)},
     {"KVAR/DateTimeVisualizer", "DateTimeVisualizerStation", 71, Built, &typeid(DateTimeVisualizerStation)},
@@ -128,7 +133,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 18;
+constexpr int kPendingCount = 4;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {

@@ -242,6 +242,30 @@ TEST_F(TransformByLut, SubPixelPositionsInterpolateARamp)
         }
 }
 
+TEST_F(TransformByLut, SentFramesStayAsTheyWereWhenTheBuffersComeRound)
+{
+    // More frames than the output's five buffers, each frame its own
+    // content: an image a receiver kept is never written again.
+    Rig rig("{}", false);
+    rig.sendTable(shiftTable(1, 0), 1);
+    for (unsigned i = 0; i < 12; ++i)
+        rig.sendImage(image(cImgType::UInt16, W, H, i,
+                            [i](cImg& img, unsigned x, unsigned y) {
+                                *img.getPixel<uint16_t>(x, y) = uint16_t(1000 * i + x + y);
+                            }),
+                      qint64(10 + i));
+    ASSERT_EQ(rig.out->items().size(), 12);
+    for (unsigned i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const auto item = rig.out->items().at(int(i));
+        EXPECT_EQ(item.stamp, qint64(10 + i));
+        EXPECT_EQ(item.value.getFrameIndex(), i);
+        for (unsigned y : {0u, 240u, 478u})
+            for (unsigned x : {0u, 320u, 637u})
+                ASSERT_EQ(*item.value.getConstPixel<uint16_t>(x, y), 1000 * i + x + 1 + y) << x << "," << y;
+    }
+}
+
 TEST_F(TransformByLut, RefusedImagesLeaveAsZerosWithTheirStamps)
 {
     struct Row

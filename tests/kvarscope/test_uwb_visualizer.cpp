@@ -149,6 +149,9 @@ TEST_F(UWBVisualizer, HasItsPortsAndParameterAndNoMetaObjectOfItsOwn)
     EXPECT_EQ(kvartest::inNames(station),
               QStringList({"stereoCalib", "UWBData", "UWBFusionParams", "MasterSlaveParams", "img"}));
     EXPECT_EQ(kvartest::outNames(station), QStringList({"viscom"}));
+    EXPECT_EQ(kvartest::outPools(station), QList<int>({50000}));
+    EXPECT_EQ(kvartest::declaredOutputs(station),
+              QStringList({"stereoCalib: ", "UWBData: viscom", "UWBFusionParams: ", "MasterSlaveParams: ", "img: "}));
     bool show = true;
     ASSERT_TRUE(station->getParams().getValue<bool>(show, QStringLiteral("ShowDistData")));
     EXPECT_FALSE(show);

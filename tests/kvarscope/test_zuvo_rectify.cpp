@@ -215,8 +215,8 @@ TEST(ZuvoRectify, RowsOfDistortionMatchOnePointAtATime)
     const zuvoFThetaRadial2CodCamera fThetaCamera = fTheta(640, 480, 400);
     const zuvoCodCamera cod(640, 480, 400, 402, 1, 320, 240, 318, 236);
     const zuvoCamera pinhole(640, 480, 400, 402, 1, 320, 240);
-    for (const zuvoCamera* camera : {static_cast<const zuvoCamera*>(&fThetaCamera), static_cast<const zuvoCamera*>(&cod),
-                                     &pinhole}) {
+    const zuvoCamera* const cameras[] = {&fThetaCamera, &cod, &pinhole};
+    for (const zuvoCamera* camera : cameras) {
         SCOPED_TRACE(camera->getModelName());
         double x[4] = {0.1, -0.4, 0, 0.8}, y[4] = {-0.2, 0.3, 0, 0.5};
         const double z[4] = {1, 2, 0.5, 1.5};

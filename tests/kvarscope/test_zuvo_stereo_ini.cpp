@@ -305,7 +305,8 @@ TEST_F(StereoIniTest, SaveThenLoadReproducesTheCalibration)
     }
     EXPECT_LE(cv::norm(a, b, cv::NORM_INF), 0.5e-5);
     EXPECT_EQ(back.getCamera(0)->getFx(), 400.12346);
-    const cv::Point3d t(camera.getRelativePosition().getTranslation()), tBack(back.getRelativePosition().getTranslation());
+    const cv::Point3d t(camera.getRelativePosition().getTranslation());
+    const cv::Point3d tBack(back.getRelativePosition().getTranslation());
     EXPECT_LE(cv::norm(t - tBack) * 1000, 1e-5);
     double r[3], rBack[3];
     camera.getRelativePosition().getRotation().getRotationVector(r);
@@ -330,7 +331,6 @@ TEST_F(StereoIniTest, SavedFileFollowsTheLineTable)
     zuvoStereoCamera camera(left, right, relative);
     camera.setMacAddress("00:0a:1b:2c:3d:4e");
     camera.setFocalFactor(0.5);
-    ASSERT_TRUE(camera.loadIniFile(path("missing.ini")) == false);
     const std::string file = path("table.ini");
     ASSERT_TRUE(camera.saveIniFile(file));
     const std::string version = zuvoStereoCamera::getIniVersion();

@@ -7,8 +7,8 @@
 #include "kvarscope/camera/zuvoLog.h"
 #include "kvarscope/camera/zuvoText.h"
 
-#include <QProcess>
-#include <QStandardPaths>
+#include "germanLocale.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,20 +22,6 @@
 namespace {
 
 using namespace zuvoText;
-
-// Switches the process to a German locale, built into the folder when the
-// machine has none installed. False when neither works.
-bool useGermanLocale(const QTemporaryDir& dir)
-{
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        return true;
-    const QString localedef = QStandardPaths::findExecutable("localedef");
-    if (localedef.isEmpty())
-        return false;
-    QProcess::execute(localedef, {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")});
-    setenv("LOCPATH", dir.path().toLocal8Bit().constData(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
 
 TEST(ZuvoText, CharacterClassesAndPatterns)
 {

@@ -51,7 +51,10 @@ inline T store(double v)
     } else {
         constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
         constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
-        v = v > lo ? (v < hi ? v : hi) : lo;
+        // Two selects in the form of the vector max and min, so that the
+        // loops around vectorise; a NaN takes the second operand, lo.
+        v = v > lo ? v : lo;
+        v = v < hi ? v : hi;
         v += std::copysign(0.5, v);
         if constexpr (std::is_same_v<T, Ipp32u>)
             return static_cast<T>(static_cast<Ipp64s>(v));

@@ -1,0 +1,4 @@
+// The string-map loader, made once for the library.
+#include "kvarscope/paramio/ParamLoaderStation.h"
+
+template class ParamLoaderStation<ParamMap, SimpleXmlLoader>;
