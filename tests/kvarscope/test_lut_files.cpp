@@ -3,7 +3,6 @@
 // failures, a file that grows while it is read, and the two loaders that
 // fill a left and right table from the combined file or a stereo ini file.
 
-#include "kvarscope/camera/zuvoFThetaRadial2CodCamera.h"
 #include "kvarscope/camera/zuvoLog.h"
 #include "kvarscope/camera/zuvoLookUpTable.h"
 #include "kvarscope/camera/zuvoRectify.h"
@@ -13,6 +12,7 @@
 #include "kvarscope/zuvoCalib/vgaLutLoader.h"
 
 #include "smallFileLimit.h"
+#include "stereoIniFile.h"
 #include "traceCapture.h"
 
 #include <QByteArray>
@@ -399,20 +399,12 @@ TEST(VgaLutLoader, CombinedFileRefusals)
 class LutFromStereoIni : public ::testing::Test
 {
 protected:
-    static constexpr double kMeanFocal = 400.75;
+    static constexpr double kMeanFocal = kvartest::kStereoIniMeanFocal;
 
     QString writeIni()
     {
-        const zuvoFThetaRadial2CodCamera camera(W, H, 400.0, 401.5, 0, W / 2.0 + 2.5, H / 2.0 - 1.25, -0.08, 0.006,
-                                                W / 2.0, H / 2.0);
-        zuvoPosition relative;
-        const double om[3] = {0.01, 0.02, -0.01};
-        relative.getRotation().setRotationVector(om);
-        const double t[3] = {-0.12, 0.001, 0.002};
-        relative.getTranslation() = zuvoTranslation(t);
-        const zuvoStereoCamera stereo(camera, camera, relative);
         const QString name = m_dir.filePath("intern_640x480.ini");
-        EXPECT_TRUE(stereo.saveIniFile(std_(name)));
+        EXPECT_TRUE(kvartest::writeStereoIni(std_(name)));
         return name;
     }
 
