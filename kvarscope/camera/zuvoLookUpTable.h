@@ -44,6 +44,11 @@ public:
     // toward zero. A value beyond int, or not a number, gives INT_MAX, which
     // every table finds without source.
     static int toFixedPoint(double i_coordinate, int i_steps);
+    // A VGA 12.4 value at or beyond these has no source: the integer part
+    // of x is at most 638, of y at most 478, so that the bilinear neighbours
+    // lie in the 640 x 480 image.
+    static constexpr int kVgaLimitX = 639 * 16;
+    static constexpr int kVgaLimitY = 479 * 16;
     static int toFixed12_4(double i_coordinate) { return toFixedPoint(i_coordinate, 16); }
 
 private:

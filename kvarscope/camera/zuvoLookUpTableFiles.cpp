@@ -15,10 +15,6 @@
 namespace {
 
 constexpr std::uint16_t kNoSource = 0xFFFF;
-// The integer part of a valid x is at most 638, of y at most 478, so that
-// the bilinear neighbour lies in the 640 x 480 image.
-constexpr int kVgaLimitX = 639 * 16;
-constexpr int kVgaLimitY = 479 * 16;
 constexpr int kQvgaLimitX = 638 * 8;
 constexpr int kQvgaLimitY = 478 * 8;
 constexpr int kPackedInvalid = -128;
@@ -30,7 +26,7 @@ void vgaEntry(double i_x, double i_y, std::uint16_t& o_x, std::uint16_t& o_y)
 {
     const int x = zuvoLookUpTable::toFixed12_4(i_x);
     const int y = zuvoLookUpTable::toFixed12_4(i_y);
-    const bool valid = i_x >= 0 && i_y >= 0 && x < kVgaLimitX && y < kVgaLimitY;
+    const bool valid = i_x >= 0 && i_y >= 0 && x < zuvoLookUpTable::kVgaLimitX && y < zuvoLookUpTable::kVgaLimitY;
     o_x = valid ? std::uint16_t(x) : kNoSource;
     o_y = valid ? std::uint16_t(y) : kNoSource;
 }

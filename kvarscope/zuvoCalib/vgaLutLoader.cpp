@@ -18,8 +18,6 @@ constexpr int kWidth = LookUpTableVGA::kWidth;
 constexpr int kHeight = LookUpTableVGA::kHeight;
 constexpr qint64 kRecordBytes = 8;
 constexpr qint64 kFileSize = qint64(kWidth) * kHeight * kRecordBytes;
-constexpr int kLimitX = 639 * 16;
-constexpr int kLimitY = 479 * 16;
 constexpr double kMaxScale = 1.2;
 
 cTracer& errorTracer()
@@ -139,7 +137,7 @@ bool loadLutFromStereoIni(const QString& path, const s_INTERN_RELATIVE_CALIB_t& 
                 // outside the image.
                 const int X = zuvoLookUpTable::toFixed12_4(c + double(dx[c]));
                 const int Y = zuvoLookUpTable::toFixed12_4(row + double(dy[c]));
-                const bool valid = X < kLimitX && Y < kLimitY;
+                const bool valid = X < zuvoLookUpTable::kVgaLimitX && Y < zuvoLookUpTable::kVgaLimitY;
                 outX[c] = valid ? uint16_t(X) : LookUpTableVGA::kNoSource;
                 outY[c] = valid ? uint16_t(Y) : LookUpTableVGA::kNoSource;
             }
