@@ -18,6 +18,7 @@
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
 #include "kvarscope/visualizers/MultilineCountingVisualizerStation.h"
 #include "kvarscope/MsgMapStation.h"
+#include "kvarscope/paramio/VgaLutLoaderStation.h"
 #include "kvarscope/paramio/ParamLoaderStation.h"
 #include "kvarscope/converters/MultilineCountingResultsConverter.h"
 #include "kvarscope/converters/CountResultsConverter.h"
@@ -59,7 +60,7 @@ void registerStations()
     registerKvarStation<MSFModeStation>(QStringLiteral("KVAR/MSFMode"));
     registerKvarStation<MsgMapStation>(QStringLiteral("KVAR/MsgMap"));
     registerKvarStation<MultilineCountingVisualizerStation>(QStringLiteral("KVAR/MultilineCountingVisualizer"));
-    // registerKvarStation<VgaLutLoaderStation>(QStringLiteral("KVAR/Params/VgaLutLoaderStation"));
+    registerKvarStation<VgaLutLoaderStation>(QStringLiteral("KVAR/Params/VgaLutLoaderStation"));
     registerKvarStation<ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>>(QStringLiteral("KVAR/Params/InternalCalibParamLoader"));
     registerKvarStation<ParamLoaderStation<sIP_ExtCalib_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/ExternalCalibParamLoader"));
     registerKvarStation<ParamLoaderStation<KVAR_RS::MultilineCounting_Params_t, XmlLoader>>(QStringLiteral("KVAR/Params/MultilineCountingParamLoaderRS"));

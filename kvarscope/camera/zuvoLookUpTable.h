@@ -9,6 +9,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <string>
+
 class KVARSCOPE_EXPORT zuvoLookUpTable
 {
 public:
@@ -25,6 +27,29 @@ public:
     // The map of one camera and component.
     const cv::Mat& map(int i_camera, int i_component) const { return m_maps[2 * i_camera + i_component]; }
     cv::Mat& map(int i_camera, int i_component) { return m_maps[2 * i_camera + i_component]; }
+
+    // The sensor's raw table files. Kind 0: both cameras' x and y, 640 x 480
+    // records of 12.4 values, little-endian; kind 1: one camera's axis, the
+    // same values big-endian; kind 2: one axis at the odd rows and columns,
+    // half-resolution 12.4 values, big-endian; kind 3: saveLutQvga2. A
+    // pixel without source stores 0xFFFF. False, with the failure logged,
+    // when the file cannot be opened or written completely.
+    bool saveLut(const std::string& i_fileName, int i_kind, int i_camera, int i_axis) const;
+    // Half the map's columns and rows of signed byte offsets, halved and
+    // cut toward zero, -128 for a pixel without source; a pixel pair fills
+    // one big-endian word, the first pixel in its low half.
+    bool saveLutQvga2(const std::string& i_fileName, int i_camera) const;
+    static bool fileExists(const std::string& i_fileName);
+    // A coordinate in 1/i_steps pixel: times i_steps plus one half, cut
+    // toward zero. A value beyond int, or not a number, gives INT_MAX, which
+    // every table finds without source.
+    static int toFixedPoint(double i_coordinate, int i_steps);
+    // A VGA 12.4 value at or beyond these has no source: the integer part
+    // of x is at most 638, of y at most 478, so that the bilinear neighbours
+    // lie in the 640 x 480 image.
+    static constexpr int kVgaLimitX = 639 * 16;
+    static constexpr int kVgaLimitY = 479 * 16;
+    static int toFixed12_4(double i_coordinate) { return toFixedPoint(i_coordinate, 16); }
 
 private:
     cv::Mat m_maps[4];

@@ -48,8 +48,13 @@ ParamLoaderBaseStation::~ParamLoaderBaseStation() = default;
 
 void ParamLoaderBaseStation::registerRecordOutput(cOPortBase* i_out)
 {
-    m_videoGroup.registerOutPorts({i_out});
-    m_paramsGroup.registerOutPorts({i_out});
+    registerRecordOutputs({i_out});
+}
+
+void ParamLoaderBaseStation::registerRecordOutputs(const QList<cOPortBase*>& i_outs)
+{
+    m_videoGroup.registerOutPorts(i_outs);
+    m_paramsGroup.registerOutPorts(i_outs);
 }
 
 void ParamLoaderBaseStation::traceError(const QString& i_text)

@@ -30,6 +30,9 @@ public:
 protected:
     // Declares the record output for both input groups.
     void registerRecordOutput(cOPortBase* i_out);
+    // The same for a station with several outputs; replaces what was
+    // declared before.
+    void registerRecordOutputs(const QList<cOPortBase*>& i_outs);
 
     // The steps before the loader runs: the root folder, the values file and
     // the meta file. False when the load cannot start.

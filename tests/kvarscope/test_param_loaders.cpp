@@ -9,6 +9,7 @@
 #include "stationPorts.h"
 #include "testStations.h"
 #include "traceCapture.h"
+#include "videoList.h"
 
 #include "basecore/cFileSystem.h"
 #include "basecore/cReg.h"
@@ -29,6 +30,7 @@
 #include <typeinfo>
 
 using namespace pixtest;
+using kvartest::videoList;
 using orvtest::ParamFileBuilder;
 
 namespace {
@@ -49,16 +51,6 @@ ParamFileBuilder elevationSet(const QString& i_version, int i_width, int i_defau
     b.param("uint32", "elev", "100", "100", R"(minValue="0" maxValue="5000")");
     b.param("string", "tag", "", "abc", R"(maxLength="3")");
     return b;
-}
-
-// One "videoFilenames" vector: element 0 a vector whose entry 0 is the path.
-cVectorObj videoList(const QString& i_video)
-{
-    cVectorObj* element = new cVectorObj;
-    (*element)[0u].setValData(i_video.toUtf8().constData(), cObj::ObjFlagNone);
-    cVectorObj list;
-    list.setSubObject(element, 0u, true);
-    return list;
 }
 
 template <typename V>

@@ -15,6 +15,7 @@
 #include "kvarscope/visualizers/DateTimeVisualizerStation.h"
 #include "kvarscope/visualizers/MultilineCountingVisualizerStation.h"
 #include "kvarscope/MsgMapStation.h"
+#include "kvarscope/paramio/VgaLutLoaderStation.h"
 #include "kvarscope/paramio/ParamLoaderStation.h"
 #include "kvarscope/converters/MultilineCountingResultsConverter.h"
 #include "kvarscope/converters/CountResultsConverter.h"
@@ -94,7 +95,7 @@ const Registration kRegistrations[] = {
     {"KVAR/MsgMap", "MsgMapStation", 70, Built, &typeid(MsgMapStation)},
     {"KVAR/MultilineCountingVisualizer", "MultilineCountingVisualizerStation", 71, Built,
      &typeid(MultilineCountingVisualizerStation)},
-    {"KVAR/Params/VgaLutLoaderStation", "VgaLutLoaderStation", 69, Pending, nullptr},
+    {"KVAR/Params/VgaLutLoaderStation", "VgaLutLoaderStation", 69, Built, &typeid(VgaLutLoaderStation)},
     {"KVAR/Params/InternalCalibParamLoader", "ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>", 67, Built,
      &typeid(ParamLoaderStation<s_INTERN_RELATIVE_CALIB_t, XmlLoader>)},
     {"KVAR/Params/ExternalCalibParamLoader", "ParamLoaderStation<sIP_ExtCalib_Params_t, XmlLoader>", 67, Built,
@@ -138,7 +139,7 @@ const Registration kRegistrations[] = {
 };
 
 // Lower it as stations land.
-constexpr int kPendingCount = 1;
+constexpr int kPendingCount = 0;
 
 TEST(KvarscopeStartup, TheListHoldsFortyTwoNamesAndEveryBuiltOneMakesItsClass)
 {
