@@ -116,42 +116,45 @@ QImage indexedImage(const cImg& img, const QVector<QRgb>& table)
     return image;
 }
 
-// Without a scale one call over the image; with one row by row, so that
-// each row is scaled while it is still in the cache.
-void copyChannel(const cImg& img, unsigned int channels, unsigned int channel, QImage& image, const Scale& scale)
+namespace {
+
+// Without a scale one call of step over the image; with one row by row, so
+// that each row is scaled while it is still in the cache.
+template <typename Step>
+void scaledRows(const cImg& img, QImage& image, const Scale& scale, Step step)
 {
     if (image.isNull())
         return;
     const IppiSize roi = scale.skip ? roiOf(img) : oneRow(int(img.getWidth()));
     const unsigned int rows = scale.skip ? 1 : img.getHeight();
     for (unsigned int y = 0; y < rows; ++y) {
-        const Ipp8u* first = img.getConstLine<Ipp8u>(y) + channel;
         uchar* row = image.scanLine(int(y));
-        if (channels == 3)
-            ippiCopy_8u_C3C1R(first, int(img.getYPitch()), row, int(image.bytesPerLine()), roi);
-        else
-            ippiCopy_8u_C4C1R(first, int(img.getYPitch()), row, int(image.bytesPerLine()), roi);
+        step(img.getConstLine<Ipp8u>(y), int(img.getYPitch()), row, int(image.bytesPerLine()), roi);
         if (!scale.skip)
             scaleBytes(row, row, roi.width, scale);
     }
 }
 
+} // namespace
+
+void copyChannel(const cImg& img, unsigned int channels, unsigned int channel, QImage& image, const Scale& scale)
+{
+    scaledRows(img, image, scale, [&](const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi) {
+        if (channels == 3)
+            ippiCopy_8u_C3C1R(s + channel, sStep, d, dStep, roi);
+        else
+            ippiCopy_8u_C4C1R(s + channel, sStep, d, dStep, roi);
+    });
+}
+
 void intensity(const cImg& img, unsigned int channels, QImage& image, const Scale& scale)
 {
-    if (image.isNull())
-        return;
-    const IppiSize roi = scale.skip ? roiOf(img) : oneRow(int(img.getWidth()));
-    const unsigned int rows = scale.skip ? 1 : img.getHeight();
-    for (unsigned int y = 0; y < rows; ++y) {
-        const Ipp8u* first = img.getConstLine<Ipp8u>(y);
-        uchar* row = image.scanLine(int(y));
+    scaledRows(img, image, scale, [&](const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi) {
         if (channels == 3)
-            ippiRGBToGray_8u_C3C1R(first, int(img.getYPitch()), row, int(image.bytesPerLine()), roi);
+            ippiRGBToGray_8u_C3C1R(s, sStep, d, dStep, roi);
         else
-            ippiRGBToGray_8u_AC4C1R(first, int(img.getYPitch()), row, int(image.bytesPerLine()), roi);
-        if (!scale.skip)
-            scaleBytes(row, row, roi.width, scale);
-    }
+            ippiRGBToGray_8u_AC4C1R(s, sStep, d, dStep, roi);
+    });
 }
 
 void toHsv(const cImg& img, cImg& hsv)
