@@ -68,6 +68,56 @@ void BM_RGB24_DefaultScaled(benchmark::State& state)
         [&] { src.convertTo(dst, CV_8U, 255.0 / 127.0, 0.0); });
 }
 
+// A range with an offset: subtract and multiply in one pass over the bytes.
+const cRange<double> kOffsetRange(20, 147);
+const double kOffsetScale = 255.0 / 127.0;
+
+void BM_RGB24_OffsetScaled(benchmark::State& state)
+{
+    oneThread();
+    cImg img = rgbFrame();
+    setParam(img, "Range", kOffsetRange);
+    const cv::Mat src = asMat(img, CV_8UC3);
+    cv::Mat dst;
+    benchpeer::runWithPeer(
+        state, "convertTo", [&] { benchmark::DoNotOptimize(typeOf(img).makeDisplayImage(img)); },
+        [&] { src.convertTo(dst, CV_8U, kOffsetScale, -20.0 * kOffsetScale); });
+}
+
+// RGB32 shows in blue, green, red order: the peer scales, then swaps.
+void BM_RGB32_OffsetScaled(benchmark::State& state)
+{
+    oneThread();
+    cImg rgb = rgbFrame();
+    cImg img;
+    rgb.convertTo(cImgType::RGB32, img);
+    setParam(img, "Range", kOffsetRange);
+    const cv::Mat src = asMat(img, CV_8UC4);
+    cv::Mat scaled, dst;
+    benchpeer::runWithPeer(
+        state, "convertTo + cvtColor RGBA2BGRA", [&] { benchmark::DoNotOptimize(typeOf(img).makeDisplayImage(img)); },
+        [&] {
+            src.convertTo(scaled, CV_8U, kOffsetScale, -20.0 * kOffsetScale);
+            cv::cvtColor(scaled, dst, cv::COLOR_RGBA2BGRA);
+        });
+}
+
+void BM_RGB24_RedOffsetScaled(benchmark::State& state)
+{
+    oneThread();
+    cImg img = rgbFrame();
+    typeOf(img).setStyle(QStringLiteral("Red"));
+    setParam(img, "Range", kOffsetRange);
+    const cv::Mat src = asMat(img, CV_8UC3);
+    cv::Mat red, dst;
+    benchpeer::runWithPeer(
+        state, "extractChannel + convertTo", [&] { benchmark::DoNotOptimize(typeOf(img).makeDisplayImage(img)); },
+        [&] {
+            cv::extractChannel(src, red, 0);
+            red.convertTo(dst, CV_8U, kOffsetScale, -20.0 * kOffsetScale);
+        });
+}
+
 void BM_RGB24_Red(benchmark::State& state)
 {
     oneThread();
@@ -159,6 +209,9 @@ void BM_Gradient16_AbsoluteAndDirection(benchmark::State& state) { gradientCase(
 } // namespace
 
 BENCHMARK(BM_RGB24_DefaultScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RGB24_OffsetScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RGB32_OffsetScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RGB24_RedOffsetScaled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RGB24_Red)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RGB24_Intensity)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RGB24_Hue)->Unit(benchmark::kMillisecond);

@@ -205,19 +205,16 @@ QImage cImgTypeT<Pixel, Channels, Traits>::mapDisplay(const cImg& img)
             const Table which = mode == Red ? Table::Red : mode == Green ? Table::Green : Table::Blue;
             QVector<QRgb>& cache = mode == Red ? parts.redTable : mode == Green ? parts.greenTable : parts.blueTable;
             image = indexedImage(img, colourTable(cache, which));
-            colourviews::copyChannel(img, Channels, unsigned(mode - Red), image);
-            scaleIndexed(image, scale);
+            colourviews::copyChannel(img, Channels, unsigned(mode - Red), image, scale);
             break;
         }
         case Alpha:
             image = indexedImage(img, colourTable(parts.greyTable, Table::Grey));
-            colourviews::copyChannel(img, Channels, 3, image);
-            scaleIndexed(image, scale);
+            colourviews::copyChannel(img, Channels, 3, image, scale);
             break;
         case Intensity:
             image = indexedImage(img, colourTable(parts.greyTable, Table::Grey));
-            intensity(img, Channels, image);
-            scaleIndexed(image, scale);
+            intensity(img, Channels, image, scale);
             break;
         case Hue:
         case Value:
@@ -237,8 +234,7 @@ QImage cImgTypeT<Pixel, Channels, Traits>::mapDisplay(const cImg& img)
                 displayScratch.reset(new cImg(RGB24, img.getWidth(), img.getHeight(), 1));
                 toHsv(colour, *displayScratch);
             }
-            colourviews::copyChannel(*displayScratch, 3, mode == Hue ? 0u : mode == Value ? 2u : 1u, image);
-            scaleIndexed(image, scale);
+            colourviews::copyChannel(*displayScratch, 3, mode == Hue ? 0u : mode == Value ? 2u : 1u, image, scale);
             break;
         }
         default:

@@ -3,6 +3,8 @@
 #include "pixcore/cExtractChannelFunctor.h"
 #include "pixcore/cMultiplyConstantWithImageFunctor.h"
 
+#include "../display/displayKernels.h"
+
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
 
@@ -42,6 +44,25 @@ unsigned char byteOf(double v)
 }
 
 const int kSwapRedBlue[4] = {2, 1, 0, 3};
+
+// The scale on count bytes (src may be dst): the subtract and multiply
+// fused, or the kit's multiply alone when nothing is subtracted (its own
+// loop is the faster one). A shift beyond 31 leaves no product of two bytes
+// above a half, as 31 does.
+void scaleBytes(const Ipp8u* src, Ipp8u* dst, int count, const Scale& scale)
+{
+    if (scale.sub == 0 && src == dst)
+        ippiMulC_8u_C1IRSfs(scale.mul, dst, count, IppiSize{count, 1}, scale.shift);
+    else if (scale.sub == 0)
+        ippiMulC_8u_C1RSfs(src, count, scale.mul, dst, count, IppiSize{count, 1}, scale.shift);
+    else
+        pixdisplay::displayRowUInt8(src, dst, count, scale.sub, scale.mul, scale.shift < 31 ? scale.shift : 31);
+}
+
+IppiSize oneRow(int width)
+{
+    return IppiSize{width, 1};
+}
 
 } // namespace
 
@@ -95,34 +116,45 @@ QImage indexedImage(const cImg& img, const QVector<QRgb>& table)
     return image;
 }
 
-void copyChannel(const cImg& img, unsigned int channels, unsigned int channel, QImage& image)
-{
-    const Ipp8u* first = img.getConstPixelPrivate(0, 0) + channel;
-    if (channels == 3)
-        ippiCopy_8u_C3C1R(first, int(img.getYPitch()), image.bits(), int(image.bytesPerLine()), roiOf(img));
-    else
-        ippiCopy_8u_C4C1R(first, int(img.getYPitch()), image.bits(), int(image.bytesPerLine()), roiOf(img));
-}
+namespace {
 
-void intensity(const cImg& img, unsigned int channels, QImage& image)
+// Without a scale one call of step over the image; with one row by row, so
+// that each row is scaled while it is still in the cache.
+template <typename Step>
+void scaledRows(const cImg& img, QImage& image, const Scale& scale, Step step)
 {
-    const Ipp8u* first = img.getConstPixelPrivate(0, 0);
-    if (channels == 3)
-        ippiRGBToGray_8u_C3C1R(first, int(img.getYPitch()), image.bits(), int(image.bytesPerLine()), roiOf(img));
-    else
-        ippiRGBToGray_8u_AC4C1R(first, int(img.getYPitch()), image.bits(), int(image.bytesPerLine()), roiOf(img));
-}
-
-void scaleIndexed(QImage& image, const Scale& scale)
-{
-    if (scale.skip || image.isNull())
+    if (image.isNull())
         return;
-    uchar* bits = image.bits();
-    const int pitch = int(image.bytesPerLine());
-    // Subtracting 0 changes nothing: that pass is left out.
-    if (scale.sub != 0)
-        ippiSubC_8u_C1IRSfs(scale.sub, bits, pitch, roiOf(image), 0);
-    ippiMulC_8u_C1IRSfs(scale.mul, bits, pitch, roiOf(image), scale.shift);
+    const IppiSize roi = scale.skip ? roiOf(img) : oneRow(int(img.getWidth()));
+    const unsigned int rows = scale.skip ? 1 : img.getHeight();
+    for (unsigned int y = 0; y < rows; ++y) {
+        uchar* row = image.scanLine(int(y));
+        step(img.getConstLine<Ipp8u>(y), int(img.getYPitch()), row, int(image.bytesPerLine()), roi);
+        if (!scale.skip)
+            scaleBytes(row, row, roi.width, scale);
+    }
+}
+
+} // namespace
+
+void copyChannel(const cImg& img, unsigned int channels, unsigned int channel, QImage& image, const Scale& scale)
+{
+    scaledRows(img, image, scale, [&](const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi) {
+        if (channels == 3)
+            ippiCopy_8u_C3C1R(s + channel, sStep, d, dStep, roi);
+        else
+            ippiCopy_8u_C4C1R(s + channel, sStep, d, dStep, roi);
+    });
+}
+
+void intensity(const cImg& img, unsigned int channels, QImage& image, const Scale& scale)
+{
+    scaledRows(img, image, scale, [&](const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi) {
+        if (channels == 3)
+            ippiRGBToGray_8u_C3C1R(s, sStep, d, dStep, roi);
+        else
+            ippiRGBToGray_8u_AC4C1R(s, sStep, d, dStep, roi);
+    });
 }
 
 void toHsv(const cImg& img, cImg& hsv)
@@ -139,22 +171,17 @@ QImage colourView(const cImg& img, const Scale& scale)
     QImage image(int(img.getWidth()), int(img.getHeight()), four ? QImage::Format_ARGB32 : QImage::Format_RGB888);
     if (image.isNull())
         return image;
-    uchar* bits = image.bits();
-    const int pitch = int(image.bytesPerLine());
-    const IppiSize roi = roiOf(img);
-    const Ipp8u* src = img.getConstPixelPrivate(0, 0);
     // Every channel (alpha too) takes the same constants, so a row of pixels
-    // is scaled as one row of bytes; the first step reads the image itself.
-    IppiSize bytes = roi;
-    bytes.width = roi.width * (four ? 4 : 3);
-    if (scale.sub != 0) {
-        ippiSubC_8u_C1RSfs(src, int(img.getYPitch()), scale.sub, bits, pitch, bytes, 0);
-        ippiMulC_8u_C1IRSfs(scale.mul, bits, pitch, bytes, scale.shift);
-    } else {
-        ippiMulC_8u_C1RSfs(src, int(img.getYPitch()), scale.mul, bits, pitch, bytes, scale.shift);
+    // is scaled as one row of bytes, read from the image itself; the
+    // four-byte row is put in blue, green, red order while it is in the cache.
+    const int width = int(img.getWidth());
+    const int bytes = width * (four ? 4 : 3);
+    for (unsigned int y = 0; y < img.getHeight(); ++y) {
+        uchar* row = image.scanLine(int(y));
+        scaleBytes(img.getConstLine<Ipp8u>(y), row, bytes, scale);
+        if (four)
+            ippiSwapChannels_8u_C4IR(row, int(image.bytesPerLine()), oneRow(width), kSwapRedBlue);
     }
-    if (four)
-        ippiSwapChannels_8u_C4IR(bits, pitch, roi, kSwapRedBlue);
     return image;
 }
 

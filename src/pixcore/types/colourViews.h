@@ -32,11 +32,10 @@ const QVector<QRgb>& colourTable(QVector<QRgb>& cache, Table which);
 
 // An 8-bit indexed image of img's size with table.
 QImage indexedImage(const cImg& img, const QVector<QRgb>& table);
-// Channel channel of a channels-byte pixel image into the indexed image.
-void copyChannel(const cImg& img, unsigned int channels, unsigned int channel, QImage& image);
-void intensity(const cImg& img, unsigned int channels, QImage& image);
-// The display scale on an indexed image, in place.
-void scaleIndexed(QImage& image, const Scale& scale);
+// Channel channel of a channels-byte pixel image into the indexed image,
+// scaled by scale.
+void copyChannel(const cImg& img, unsigned int channels, unsigned int channel, QImage& image, const Scale& scale);
+void intensity(const cImg& img, unsigned int channels, QImage& image, const Scale& scale);
 // RGB24 hue, saturation, value of img (RGB24) into hsv, an RGB24 image of its size.
 void toHsv(const cImg& img, cImg& hsv);
 // The colour view: img's own QImage, or its scaled copy.

@@ -290,6 +290,37 @@ TEST_P(Checksums, DisplaysGiveTheRecordedBytes)
     sums.check();
 }
 
+// Every style of the colour types (channels, intensity, hue, saturation,
+// value) on each range: the scaled single-channel views are their own paths.
+class ColourStyleChecksums : public ::testing::TestWithParam<Source>
+{
+};
+
+TEST_P(ColourStyleChecksums, StylesGiveTheRecordedBytes)
+{
+    const Source& s = GetParam();
+    Sums sums(std::string(s.name) + ":");
+    const cImg src = frameOf(s.id, s.channels);
+    const QStringList styles = typeOf(s)->getStyleList();
+    ASSERT_GE(styles.size(), 5);
+    for (const QString& style : styles) {
+        for (const Fraction& f : kRanges) {
+            const std::string name = style.toStdString() + "/" + f.name;
+            SCOPED_TRACE(name);
+            auto type = typeOf(s);
+            type->setRange(scaled(type->getMaxRange(), f));
+            type->setStyle(style);
+            sums.add(name, displaySum(*type, src));
+        }
+    }
+    sums.check();
+}
+
+const Source kColourSources[] = {{"RGB24", cImgType::RGB24, 1}, {"RGB32", cImgType::RGB32, 1}};
+
+INSTANTIATE_TEST_SUITE_P(ColourTypes, ColourStyleChecksums, ::testing::ValuesIn(kColourSources),
+                         [](const ::testing::TestParamInfo<Source>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(EveryType, Checksums, ::testing::ValuesIn(kSources),
                          [](const ::testing::TestParamInfo<Source>& info) { return std::string(info.param.name); });
 
