@@ -113,7 +113,10 @@ cMultiPlayerStation::cMultiPlayerStation()
 
 cMultiPlayerStation::~cMultiPlayerStation()
 {
+    // A station deleted without destroy() (its project deleted directly)
+    // still owns the ports its players had.
     deletePlayers();
+    deleteSparePorts();
 }
 
 bool cMultiPlayerStation::isFixedPort(const cOPortBase* i_port) const
@@ -239,6 +242,12 @@ void cMultiPlayerStation::destroy()
     if (getProject())
         activate(false);
     deletePlayers();
+    deleteSparePorts();
+    cDataSourceStation::destroy();
+}
+
+void cMultiPlayerStation::deleteSparePorts()
+{
     for (QSet<cOPortBase*>& ports : m_sparePorts) {
         for (cOPortBase* port : ports) {
             port->removeChannels();
@@ -247,7 +256,6 @@ void cMultiPlayerStation::destroy()
         }
     }
     m_sparePorts.clear();
-    cDataSourceStation::destroy();
 }
 
 void cMultiPlayerStation::deletePlayers()
