@@ -248,8 +248,13 @@ void cMultiPlayerStation::destroy()
 
 void cMultiPlayerStation::deleteSparePorts()
 {
+    // A derived station's own member ports, taken over as spares, left the
+    // node when they went with it: only the listed ones are still ours.
+    const QList<cOPortBase*> listed = getOutports().values();
     for (QSet<cOPortBase*>& ports : m_sparePorts) {
         for (cOPortBase* port : ports) {
+            if (!listed.contains(port))
+                continue;
             port->removeChannels();
             removePort(port);
             delete port;
