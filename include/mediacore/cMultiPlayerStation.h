@@ -133,6 +133,8 @@ private:
     void sendMarker(cOPort<EmptyType>& i_port);
     void stopPlayers();
     void deletePlayers();
+    // The ports the players gave back, made by acquireOutport.
+    void deleteSparePorts();
     void enableForceChannels(cOPortBase* i_port, bool i_on);
     void takeOverPort(cOPortBase* i_port);
     bool isFixedPort(const cOPortBase* i_port) const;

@@ -113,7 +113,10 @@ cMultiPlayerStation::cMultiPlayerStation()
 
 cMultiPlayerStation::~cMultiPlayerStation()
 {
+    // A station deleted without destroy() (its project deleted directly)
+    // still owns the ports its players had.
     deletePlayers();
+    deleteSparePorts();
 }
 
 bool cMultiPlayerStation::isFixedPort(const cOPortBase* i_port) const
@@ -239,15 +242,25 @@ void cMultiPlayerStation::destroy()
     if (getProject())
         activate(false);
     deletePlayers();
+    deleteSparePorts();
+    cDataSourceStation::destroy();
+}
+
+void cMultiPlayerStation::deleteSparePorts()
+{
+    // A derived station's own member ports, taken over as spares, left the
+    // node when they went with it: only the listed ones are still ours.
+    const QList<cOPortBase*> listed = getOutports().values();
     for (QSet<cOPortBase*>& ports : m_sparePorts) {
         for (cOPortBase* port : ports) {
+            if (!listed.contains(port))
+                continue;
             port->removeChannels();
             removePort(port);
             delete port;
         }
     }
     m_sparePorts.clear();
-    cDataSourceStation::destroy();
 }
 
 void cMultiPlayerStation::deletePlayers()

@@ -13,6 +13,7 @@
 #include "basecore/cTracer.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,23 @@ TEST_F(Players, RepeatingBeforeAnythingWasSentPositionsAtZero)
     player->repeatCycle();
     player->start();
     EXPECT_EQ(player->getStamp(), 0);
+}
+
+TEST_F(Players, APortAPlayerGaveBackGoesWithItsStationWhenTheProjectIsDeletedDirectly)
+{
+    QPointer<cOPortBase> att;
+    {
+        auto player = counting();
+        att = station->getOutport(QStringLiteral("count_att"));
+        ASSERT_FALSE(att.isNull());
+    }
+    // Given back, the port waits as a spare for the station's next player.
+    ASSERT_FALSE(att.isNull());
+    cProject* const played = project;
+    project = new cProject(QStringLiteral("nextProject"));
+    cProjectManager::instance().setProject(project);
+    delete played;
+    EXPECT_TRUE(att.isNull());
 }
 
 TEST_F(Players, AnExceptionWhilePreparingIsOneErrorRecordFromTheFirstFile)
