@@ -5,12 +5,68 @@
 // t[i][2] B + t[i][3], summed in that order in single precision, rounded to
 // nearest with ties to even and saturated (NaN gives 0). The four-channel
 // form leaves the fourth byte unwritten.
+#include "cpu.h"
 #include "image.h"
 #include "roundbyte.h"
+#include "yuv.h"
 
 #include <cstddef>
 
 namespace ippkit {
+
+#ifdef __x86_64__
+// One output channel of eight pixels: the rule's products and sums in its
+// order, saturated (max first, so that NaN gives 0) and rounded to nearest
+// even by the conversion, as the scalar rounding does.
+__attribute__((target("avx2"), always_inline)) inline __m256i twistChannelAvx2(const __m256 t[4], __m256 r, __m256 g, __m256 b)
+{
+    const __m256 sum = _mm256_add_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(t[0], r), _mm256_mul_ps(t[1], g)), _mm256_mul_ps(t[2], b)), t[3]);
+    const __m256 held = _mm256_min_ps(_mm256_max_ps(sum, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    return _mm256_cvtps_epi32(held);
+}
+
+// Thirty-two three-byte pixels at a time; returns the pixels done. Group k
+// of eight takes pixels 4k..4k+3 into the low half and 4k+16..4k+19 into
+// the high one, so that the packs give each channel's bytes in order. A
+// group's loads read four bytes past its twelve, so the loop leaves at
+// least two pixels to the scalar tail.
+__attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
+                                                                      const float twist[3][4])
+{
+    __m256 t[3][4];
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j)
+            t[i][j] = _mm256_set1_ps(twist[i][j]);
+    const __m256i takeR = spreadBytesAvx2(0, 3, 6, 9), takeG = spreadBytesAvx2(1, 4, 7, 10), takeB = spreadBytesAvx2(2, 5, 8, 11);
+    std::ptrdiff_t x = 0;
+    for (; x + 34 <= width; x += 32) {
+        // Unrolled, so that the groups and channels stay in registers.
+        __m256i out[3][4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            const Ipp8u* p = s + 3 * (x + 4 * k);
+            const __m256i q = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48)), 1);
+            const __m256 r = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeR));
+            const __m256 g = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeG));
+            const __m256 b = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeB));
+#pragma GCC unroll 3
+            for (int i = 0; i < 3; ++i)
+                out[i][k] = twistChannelAvx2(t[i], r, g, b);
+        }
+        __m256i bytes[3];
+#pragma GCC unroll 3
+        for (int i = 0; i < 3; ++i)
+            bytes[i] = _mm256_packus_epi16(_mm256_packs_epi32(out[i][0], out[i][1]), _mm256_packs_epi32(out[i][2], out[i][3]));
+        storeRgb32Avx2(bytes[0], bytes[1], bytes[2], d + 3 * x);
+    }
+    return x;
+}
+#endif
 
 template <int Channels>
 IppStatus colorTwist(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi, const Ipp32f twist[3][4])
@@ -26,11 +82,17 @@ IppStatus colorTwist(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ipp
     // A pointer-sized index: with an int one the compiler cannot prove the
     // strided addresses linear and leaves the loop scalar.
     const std::ptrdiff_t width = roi.width;
+    const bool avx2 = Channels == 3 && hasAvx2();
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
+        std::ptrdiff_t done = 0;
+#ifdef __x86_64__
+        if (avx2)
+            done = colorTwist3Avx2(s, d, width, t);
+#endif
 #pragma omp simd
-        for (std::ptrdiff_t x = 0; x < width; ++x) {
+        for (std::ptrdiff_t x = done; x < width; ++x) {
             const float r = s[Channels * x], g = s[Channels * x + 1], b = s[Channels * x + 2];
             const float o0 = t[0][0] * r + t[0][1] * g + t[0][2] * b + t[0][3];
             const float o1 = t[1][0] * r + t[1][1] * g + t[1][2] * b + t[1][3];

@@ -131,6 +131,14 @@ __attribute__((target("avx2"), always_inline)) inline __m256i interleaveBlockAvx
                            _mm256_shuffle_epi8(b, _mm256_load_si256(mask + 2)));
 }
 
+// A byte shuffle that puts bytes a, b, c and d of each 128-bit half into the
+// low bytes of its four 32-bit lanes and clears the rest.
+__attribute__((target("avx2"), always_inline)) inline __m256i spreadBytesAvx2(int a, int b, int c, int d)
+{
+    const auto w = [](int i) { return int(0x80808000u | unsigned(i)); };
+    return _mm256_setr_epi32(w(a), w(b), w(c), w(d), w(a), w(b), w(c), w(d));
+}
+
 // Thirty-two pixels' R, G and B bytes (pixels 0-15 in the low halves, 16-31
 // in the high ones) as 96 bytes of RGB.
 __attribute__((target("avx2"), always_inline)) inline void storeRgb32Avx2(__m256i r, __m256i g, __m256i b, Ipp8u* rgb)

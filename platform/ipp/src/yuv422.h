@@ -22,14 +22,6 @@ inline void yuvPixel(float y, float du, float dv, Ipp8u* rgb)
 }
 
 #ifdef __x86_64__
-// A byte shuffle that puts bytes a, b, c and d of each 128-bit half into the
-// low bytes of its four 32-bit lanes and clears the rest.
-__attribute__((target("avx2"), always_inline)) inline __m256i spreadBytesAvx2(int a, int b, int c, int d)
-{
-    const auto w = [](int i) { return int(0x80808000u | unsigned(i)); };
-    return _mm256_setr_epi32(w(a), w(b), w(c), w(d), w(a), w(b), w(c), w(d));
-}
-
 // One channel of sixteen pixels as 16-bit lanes in order: ya and yb hold
 // the Y of pixels 0-3 | 8-11 and 4-7 | 12-15, p the chroma term of pairs
 // 0-3 | 4-7, which the unpacks spread over both pixels of each pair.
@@ -66,6 +58,7 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t yuv422ToRgbAvx2(const Ipp8
     std::ptrdiff_t i = 0;
     for (; i + 16 <= pairs; i += 16) {
         __m256i r16[2], g16[2], b16[2];
+#pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {
             // Pixels 0-7 of these sixteen in the low half, 8-15 in the high.
             const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i + 32 * h));
