@@ -5,6 +5,7 @@
 #include "kitPlane.h"
 
 #include <ipp/ippcc.h>
+#include "colortwist.h"
 #include <ipp/ipps.h>
 
 #include <opencv2/core.hpp>
@@ -159,6 +160,44 @@ TEST(KitColorTwist, FrameAndNarrowWidthDigestsStayTheSame)
             ASSERT_EQ(r.form(s, ss, d, ds, roi, r.twist), ippStsNoErr);
         });
         EXPECT_EQ(got, r.expected) << r.name << std::hex << " 0x" << got;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each vector row on its own, whichever the dispatch picks here: the pixels
+// it reports done follow the rule, the rest of the row is left alone.
+TEST(KitColorTwist, EveryVectorRowFollowsTheRule)
+{
+    using Row = std::ptrdiff_t (*)(const Ipp8u*, Ipp8u*, std::ptrdiff_t, const float[3][4]);
+    struct Path
+    {
+        const char* name;
+        bool present;
+        Row row;
+    };
+    const Path paths[] = {{"AVX2", ippkit::hasAvx2(), ippkit::colorTwist3Avx2}, {"AVX-512", ippkit::hasAvx512bw(), ippkit::colorTwist3Avx512}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Ipp32f halves[3][4] = {{0.5f, 0, 0, 0}, {0.25f, 0.25f, 0, 0.5f}, {0.5f, 0.5f, 0.5f, -0.5f}};
+    const Ipp32f wild[3][4] = {{1e30f, 0, 0, 0}, {0, 0, 0, nan}, {-3.5f, 7.25f, 1.0f / 3, -1e9f}};
+    for (const Path& p : paths) {
+        if (!p.present)
+            continue;
+        for (const Ipp32f(*twist)[4] : {kTwist, halves, wild})
+            for (int width : {33, 34, 35, 66, 67, 130, 3840}) {
+                SCOPED_TRACE(testing::Message() << p.name << " width " << width);
+                Plane<Ipp8u> src(width, 1, 3, 0), dst(width, 1, 3, 0);
+                kitfill::fillBits(src, std::uint32_t(width));
+                const std::ptrdiff_t done = p.row(src.data(), dst.data(), width, twist);
+                EXPECT_EQ(done, width < 34 ? 0 : (width - 2) / 32 * 32);
+                for (int x = 0; x < width; ++x)
+                    for (int i = 0; i < 3; ++i) {
+                        const Ipp8u expected = x < done ? rule(channelRule(twist[i], src.at(x, 0, 0), src.at(x, 0, 1), src.at(x, 0, 2))) : 0xA5;
+                        ASSERT_EQ(dst.at(x, 0, i), expected) << x << ", " << i;
+                    }
+            }
     }
 }
 

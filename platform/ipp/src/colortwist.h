@@ -16,14 +16,15 @@ namespace ippkit {
 
 #ifdef __x86_64__
 // One output channel of eight pixels: the rule's products and sums in its
-// order, saturated (max first, so that NaN gives 0) and rounded to nearest
-// even by the conversion, as the scalar rounding does.
+// order, rounded to nearest even by the conversion, as the scalar rounding
+// does. Only the top is held here: min gives its second operand for NaN,
+// which converts, as every sum below -2^31 does, to -2^31, and the packs
+// saturate that and every other negative value to 0.
 __attribute__((target("avx2"), always_inline)) inline __m256i twistChannelAvx2(const __m256 t[4], __m256 r, __m256 g, __m256 b)
 {
     const __m256 sum = _mm256_add_ps(
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(t[0], r), _mm256_mul_ps(t[1], g)), _mm256_mul_ps(t[2], b)), t[3]);
-    const __m256 held = _mm256_min_ps(_mm256_max_ps(sum, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
-    return _mm256_cvtps_epi32(held);
+    return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), sum));
 }
 
 // Thirty-two three-byte pixels at a time; returns the pixels done. Group k
@@ -66,6 +67,65 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8
     }
     return x;
 }
+
+// The same with sixteen pixels to a vector (AVX-512 brings fused
+// multiply-adds along; the kit's sources are built with -ffp-contract=off,
+// which keeps each product and sum its own rounding): thirty-two pixels as two sets
+// of four 128-bit lanes of four pixels each, so that the narrowing gives
+// each channel's bytes in order. The narrowing saturates unsigned, so the
+// signed max puts every negative value (and -2^31 from NaN or a sum below
+// it) at 0 first.
+__attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline __m128i twist16Avx512(const __m512 t[4], __m512 r, __m512 g, __m512 b)
+{
+    const __m512 sum = _mm512_add_ps(
+        _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(t[0], r), _mm512_mul_ps(t[1], g)), _mm512_mul_ps(t[2], b)), t[3]);
+    // Masked forms with every lane set: GCC 12's plain AVX-512 intrinsics
+    // pass an unset operand that -Wuninitialized reports.
+    const __mmask16 all = 0xFFFF;
+    const __m512i v = _mm512_maskz_cvtps_epi32(all, _mm512_maskz_min_ps(all, _mm512_set1_ps(255.0f), sum));
+    return _mm512_maskz_cvtusepi32_epi8(all, _mm512_maskz_max_epi32(all, v, _mm512_setzero_si512()));
+}
+
+__attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwist3Avx512(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
+                                                                                    const float twist[3][4])
+{
+    __m512 t[3][4];
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j)
+            t[i][j] = _mm512_set1_ps(twist[i][j]);
+    // The masks of the AVX2 row in every 128-bit lane; masked forms as in
+    // twist16Avx512.
+    const __mmask16 all = 0xFFFF;
+    const __m512i takeR = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(0, 3, 6, 9)), spreadBytesAvx2(0, 3, 6, 9), 1);
+    const __m512i takeG = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(1, 4, 7, 10)), spreadBytesAvx2(1, 4, 7, 10), 1);
+    const __m512i takeB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(2, 5, 8, 11)), spreadBytesAvx2(2, 5, 8, 11), 1);
+    std::ptrdiff_t x = 0;
+    for (; x + 34 <= width; x += 32) {
+        __m128i out[3][2];
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+            const Ipp8u* p = s + 3 * (x + 16 * h);
+            __m512i q = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+#pragma GCC unroll 3
+            for (int j = 1; j < 4; ++j)
+                q = _mm512_inserti32x4(q, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12 * j)), j);
+            const __m512 r = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeR));
+            const __m512 g = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeG));
+            const __m512 b = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeB));
+#pragma GCC unroll 3
+            for (int i = 0; i < 3; ++i)
+                out[i][h] = twist16Avx512(t[i], r, g, b);
+        }
+        __m256i bytes[3];
+#pragma GCC unroll 3
+        for (int i = 0; i < 3; ++i)
+            bytes[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(out[i][0]), out[i][1], 1);
+        storeRgb32Avx2(bytes[0], bytes[1], bytes[2], d + 3 * x);
+    }
+    return x;
+}
 #endif
 
 template <int Channels>
@@ -82,13 +142,15 @@ IppStatus colorTwist(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ipp
     // A pointer-sized index: with an int one the compiler cannot prove the
     // strided addresses linear and leaves the loop scalar.
     const std::ptrdiff_t width = roi.width;
-    const bool avx2 = Channels == 3 && hasAvx2();
+    const bool avx512 = Channels == 3 && hasAvx512bw(), avx2 = Channels == 3 && hasAvx2();
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
         std::ptrdiff_t done = 0;
 #ifdef __x86_64__
-        if (avx2)
+        if (avx512)
+            done = colorTwist3Avx512(s, d, width, t);
+        else if (avx2)
             done = colorTwist3Avx2(s, d, width, t);
 #endif
 #pragma omp simd
