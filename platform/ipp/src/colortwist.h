@@ -70,20 +70,17 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8
 
 // The same with sixteen pixels to a vector (AVX-512 brings fused
 // multiply-adds along; the kit's sources are built with -ffp-contract=off,
-// which keeps each product and sum its own rounding): thirty-two pixels as two sets
-// of four 128-bit lanes of four pixels each, so that the narrowing gives
-// each channel's bytes in order. The narrowing saturates unsigned, so the
-// signed max puts every negative value (and -2^31 from NaN or a sum below
-// it) at 0 first.
-__attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline __m128i twist16Avx512(const __m512 t[4], __m512 r, __m512 g, __m512 b)
+// which keeps each product and sum its own rounding): thirty-two pixels as
+// two sets of four 128-bit lanes of four pixels each. Held at the top as in
+// the AVX2 row; the packs saturate the rest.
+__attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline __m512i twist16Avx512(const __m512 t[4], __m512 r, __m512 g, __m512 b)
 {
-    const __m512 sum = _mm512_add_ps(
-        _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(t[0], r), _mm512_mul_ps(t[1], g)), _mm512_mul_ps(t[2], b)), t[3]);
     // Masked forms with every lane set: GCC 12's plain AVX-512 intrinsics
     // pass an unset operand that -Wuninitialized reports.
     const __mmask16 all = 0xFFFF;
-    const __m512i v = _mm512_maskz_cvtps_epi32(all, _mm512_maskz_min_ps(all, _mm512_set1_ps(255.0f), sum));
-    return _mm512_maskz_cvtusepi32_epi8(all, _mm512_maskz_max_epi32(all, v, _mm512_setzero_si512()));
+    const __m512 sum = _mm512_add_ps(
+        _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(t[0], r), _mm512_mul_ps(t[1], g)), _mm512_mul_ps(t[2], b)), t[3]);
+    return _mm512_maskz_cvtps_epi32(all, _mm512_maskz_min_ps(all, _mm512_set1_ps(255.0f), sum));
 }
 
 __attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwist3Avx512(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
@@ -95,15 +92,18 @@ __attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwis
 #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j)
             t[i][j] = _mm512_set1_ps(twist[i][j]);
-    // The masks of the AVX2 row in every 128-bit lane; masked forms as in
-    // twist16Avx512.
+    // The masks of the AVX2 row in every 128-bit lane.
     const __mmask16 all = 0xFFFF;
     const __m512i takeR = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(0, 3, 6, 9)), spreadBytesAvx2(0, 3, 6, 9), 1);
     const __m512i takeG = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(1, 4, 7, 10)), spreadBytesAvx2(1, 4, 7, 10), 1);
     const __m512i takeB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(2, 5, 8, 11)), spreadBytesAvx2(2, 5, 8, 11), 1);
+    // After the packs, 128-bit lane k holds pixels 4k..4k+3 and 4k+16..4k+19
+    // of the first channel, then of the second; this order gathers each
+    // channel's 32 bytes into one half.
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     std::ptrdiff_t x = 0;
     for (; x + 34 <= width; x += 32) {
-        __m128i out[3][2];
+        __m512i out[3][2];
 #pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {
             const Ipp8u* p = s + 3 * (x + 16 * h);
@@ -118,11 +118,12 @@ __attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwis
             for (int i = 0; i < 3; ++i)
                 out[i][h] = twist16Avx512(t[i], r, g, b);
         }
-        __m256i bytes[3];
-#pragma GCC unroll 3
-        for (int i = 0; i < 3; ++i)
-            bytes[i] = _mm256_inserti128_si256(_mm256_castsi128_si256(out[i][0]), out[i][1], 1);
-        storeRgb32Avx2(bytes[0], bytes[1], bytes[2], d + 3 * x);
+        const __m512i r16 = _mm512_packs_epi32(out[0][0], out[0][1]), g16 = _mm512_packs_epi32(out[1][0], out[1][1]),
+                      b16 = _mm512_packs_epi32(out[2][0], out[2][1]);
+        const __m512i rg = _mm512_maskz_permutexvar_epi32(all, order, _mm512_packus_epi16(r16, g16));
+        const __m512i bb = _mm512_maskz_permutexvar_epi32(all, order, _mm512_packus_epi16(b16, b16));
+        storeRgb32Avx2(_mm512_maskz_extracti64x4_epi64(0xFF, rg, 0), _mm512_maskz_extracti64x4_epi64(0xFF, rg, 1),
+                       _mm512_maskz_extracti64x4_epi64(0xFF, bb, 0), d + 3 * x);
     }
     return x;
 }
