@@ -1,9 +1,11 @@
 // The colour twist against the rule written here (single precision, in
 // order, ties to even, saturated, NaN as 0) over both forms, odd widths and
 // padded steps; where OpenCV's transform differs; and the vector copy.
+#include "kitDigest.h"
 #include "kitPlane.h"
 
 #include <ipp/ippcc.h>
+#include "colortwist.h"
 #include <ipp/ipps.h>
 
 #include <opencv2/core.hpp>
@@ -121,6 +123,82 @@ TEST(KitCopy, CopiesFloatsAndChecksItsArguments)
     EXPECT_EQ(dst[4], 9);
     EXPECT_EQ(ippsCopy_32f(nullptr, dst, 4), ippStsNullPtrErr);
     EXPECT_EQ(ippsCopy_32f(src, dst, 0), ippStsSizeErr);
+}
+
+} // namespace
+
+namespace {
+
+// Bit for bit what the entry points gave when their loops were last
+// rewritten, for a colour matrix, one of halves (ties) and one that
+// overflows and gives NaN: a whole frame and every narrow width.
+TEST(KitColorTwist, FrameAndNarrowWidthDigestsStayTheSame)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    static const Ipp32f kColour[3][4] = {{0.299f, 0.587f, 0.114f, 0}, {-0.169f, -0.331f, 0.5f, 128}, {0.5f, -0.419f, -0.081f, 128}};
+    static const Ipp32f kHalves[3][4] = {{0.5f, 0, 0, 0}, {0.25f, 0.25f, 0, 0.5f}, {0.5f, 0.5f, 0.5f, -0.5f}};
+    const Ipp32f wild[3][4] = {{1e30f, 0, 0, 0}, {0, 0, 0, nan}, {-3.5f, 7.25f, 1.0f / 3, -1e9f}};
+    using Form = IppStatus (*)(const Ipp8u*, int, Ipp8u*, int, IppiSize, const Ipp32f[3][4]);
+    struct Row
+    {
+        const char* name;
+        Form form;
+        int channels;
+        const Ipp32f (*twist)[4];
+        std::uint64_t expected;
+    };
+    const Row rows[] = {
+        {"C3 colour", ippiColorTwist32f_8u_C3R, 3, kColour, 0xa00b0dcd8ebc0907ull},
+        {"C3 halves", ippiColorTwist32f_8u_C3R, 3, kHalves, 0x7f6cced471dcc797ull},
+        {"C3 wild", ippiColorTwist32f_8u_C3R, 3, wild, 0x4fa8c82fe71b92e6ull},
+        {"AC4 colour", ippiColorTwist32f_8u_AC4R, 4, kColour, 0x10fa4cc9a841f55cull},
+        {"AC4 halves", ippiColorTwist32f_8u_AC4R, 4, kHalves, 0x1e99cf0cbbd227e3ull},
+        {"AC4 wild", ippiColorTwist32f_8u_AC4R, 4, wild, 0x86f6eceb8a0fbcb3ull},
+    };
+    for (const Row& r : rows) {
+        const std::uint64_t got = kitdigest::frameAndWidths(r.channels, r.channels, [&](const Ipp8u* s, int ss, Ipp8u* d, int ds, IppiSize roi) {
+            ASSERT_EQ(r.form(s, ss, d, ds, roi, r.twist), ippStsNoErr);
+        });
+        EXPECT_EQ(got, r.expected) << r.name << std::hex << " 0x" << got;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each vector row on its own, whichever the dispatch picks here: the pixels
+// it reports done follow the rule, the rest of the row is left alone.
+TEST(KitColorTwist, EveryVectorRowFollowsTheRule)
+{
+    using Row = std::ptrdiff_t (*)(const Ipp8u*, Ipp8u*, std::ptrdiff_t, const float[3][4]);
+    struct Path
+    {
+        const char* name;
+        bool present;
+        Row row;
+    };
+    const Path paths[] = {{"AVX2", ippkit::hasAvx2(), ippkit::colorTwist3Avx2}, {"AVX-512", ippkit::hasAvx512bw(), ippkit::colorTwist3Avx512}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Ipp32f halves[3][4] = {{0.5f, 0, 0, 0}, {0.25f, 0.25f, 0, 0.5f}, {0.5f, 0.5f, 0.5f, -0.5f}};
+    const Ipp32f wild[3][4] = {{1e30f, 0, 0, 0}, {0, 0, 0, nan}, {-3.5f, 7.25f, 1.0f / 3, -1e9f}};
+    for (const Path& p : paths) {
+        if (!p.present)
+            continue;
+        for (const Ipp32f(*twist)[4] : {kTwist, halves, wild})
+            for (int width : {33, 34, 35, 66, 67, 130, 3840}) {
+                SCOPED_TRACE(testing::Message() << p.name << " width " << width);
+                Plane<Ipp8u> src(width, 1, 3, 0), dst(width, 1, 3, 0);
+                kitfill::fillBits(src, std::uint32_t(width));
+                const std::ptrdiff_t done = p.row(src.data(), dst.data(), width, twist);
+                EXPECT_EQ(done, width < 34 ? 0 : (width - 2) / 32 * 32);
+                for (int x = 0; x < width; ++x)
+                    for (int i = 0; i < 3; ++i) {
+                        const Ipp8u expected = x < done ? rule(channelRule(twist[i], src.at(x, 0, 0), src.at(x, 0, 1), src.at(x, 0, 2))) : 0xA5;
+                        ASSERT_EQ(dst.at(x, 0, i), expected) << x << ", " << i;
+                    }
+            }
+    }
 }
 
 } // namespace

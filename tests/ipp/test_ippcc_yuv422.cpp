@@ -1,6 +1,7 @@
 // Packed YUV 4:2:2 against the rules written here: every entry point over
 // odd and even widths, padded steps and sub-views, and bad arguments that
 // write nothing.
+#include "kitDigest.h"
 #include "kitPlane.h"
 
 #include <ipp/ippcc.h>
@@ -162,6 +163,48 @@ TEST(KitYuv422, BadArgumentsWriteNothing)
     }
     for (const Plane<Ipp8u>* p : {&rgb, &y, &u, &v, &packed})
         EXPECT_TRUE(std::all_of(p->bytes.begin(), p->bytes.end(), [](unsigned char b) { return b == 0xA5; }));
+}
+
+} // namespace
+
+namespace {
+
+// Bit for bit what the entry points gave when their loops were last
+// rewritten: a whole frame and every narrow width in padded views.
+TEST(KitYuv422, FrameAndNarrowWidthDigestsStayTheSame)
+{
+    const std::uint64_t got = kitdigest::frameAndWidths(2, 3, [](const Ipp8u* s, int ss, Ipp8u* d, int ds, IppiSize roi) {
+        ASSERT_EQ(ippiYUV422ToRGB_8u_C2C3R(s, ss, d, ds, roi), ippStsNoErr);
+    });
+    EXPECT_EQ(got, 0x27e8bdba748f41e5ull);
+}
+
+} // namespace
+
+namespace {
+
+// Every (Y, U, V) triple: row U * 256 + V, pair i with Y0 = i and Y1 = 255 - i.
+TEST(KitYuv422, EveryTripleFollowsTheRule)
+{
+    Plane<Ipp8u> src(512, 65536, 2, 0), dst(512, 65536, 3, 0);
+    for (int r = 0; r < 65536; ++r)
+        for (int i = 0; i < 256; ++i) {
+            Ipp8u* p = src.row(r) + 4 * i;
+            p[0] = Ipp8u(i);
+            p[1] = Ipp8u(r >> 8);
+            p[2] = Ipp8u(255 - i);
+            p[3] = Ipp8u(r & 255);
+        }
+    ASSERT_EQ(ippiYUV422ToRGB_8u_C2C3R(src.data(), src.step, dst.data(), dst.step, src.roi()), ippStsNoErr);
+    for (int r = 0; r < 65536; ++r) {
+        const float du = float(r >> 8) - 128.0f, dv = float(r & 255) - 128.0f;
+        for (int x = 0; x < 512; ++x) {
+            const float Y = src.row(r)[2 * x];
+            const Ipp8u* rgb = dst.row(r) + 3 * x;
+            const bool same = rgb[0] == rule(Y + 1.140f * dv) && rgb[1] == rule(Y - 0.394f * du - 0.581f * dv) && rgb[2] == rule(Y + 2.032f * du);
+            ASSERT_TRUE(same) << "Y " << Y << " U " << (r >> 8) << " V " << (r & 255);
+        }
+    }
 }
 
 } // namespace

@@ -5,12 +5,129 @@
 // t[i][2] B + t[i][3], summed in that order in single precision, rounded to
 // nearest with ties to even and saturated (NaN gives 0). The four-channel
 // form leaves the fourth byte unwritten.
+#include "cpu.h"
 #include "image.h"
 #include "roundbyte.h"
+#include "yuv.h"
 
 #include <cstddef>
 
 namespace ippkit {
+
+#ifdef __x86_64__
+// One output channel of eight pixels: the rule's products and sums in its
+// order, rounded to nearest even by the conversion, as the scalar rounding
+// does. Only the top is held here: min gives its second operand for NaN,
+// which converts, as every sum below -2^31 does, to -2^31, and the packs
+// saturate that and every other negative value to 0.
+__attribute__((target("avx2"), always_inline)) inline __m256i twistChannelAvx2(const __m256 t[4], __m256 r, __m256 g, __m256 b)
+{
+    const __m256 sum = _mm256_add_ps(
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(t[0], r), _mm256_mul_ps(t[1], g)), _mm256_mul_ps(t[2], b)), t[3]);
+    return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), sum));
+}
+
+// Thirty-two three-byte pixels at a time; returns the pixels done. Group k
+// of eight takes pixels 4k..4k+3 into the low half and 4k+16..4k+19 into
+// the high one, so that the packs give each channel's bytes in order. A
+// group's loads read four bytes past its twelve, so the loop leaves at
+// least two pixels to the scalar tail.
+__attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
+                                                                      const float twist[3][4])
+{
+    __m256 t[3][4];
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j)
+            t[i][j] = _mm256_set1_ps(twist[i][j]);
+    const __m256i takeR = spreadBytesAvx2(0, 3, 6, 9), takeG = spreadBytesAvx2(1, 4, 7, 10), takeB = spreadBytesAvx2(2, 5, 8, 11);
+    std::ptrdiff_t x = 0;
+    for (; x + 34 <= width; x += 32) {
+        // Unrolled, so that the groups and channels stay in registers.
+        __m256i out[3][4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            const Ipp8u* p = s + 3 * (x + 4 * k);
+            const __m256i q = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48)), 1);
+            const __m256 r = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeR));
+            const __m256 g = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeG));
+            const __m256 b = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeB));
+#pragma GCC unroll 3
+            for (int i = 0; i < 3; ++i)
+                out[i][k] = twistChannelAvx2(t[i], r, g, b);
+        }
+        __m256i bytes[3];
+#pragma GCC unroll 3
+        for (int i = 0; i < 3; ++i)
+            bytes[i] = _mm256_packus_epi16(_mm256_packs_epi32(out[i][0], out[i][1]), _mm256_packs_epi32(out[i][2], out[i][3]));
+        storeRgb32Avx2(bytes[0], bytes[1], bytes[2], d + 3 * x);
+    }
+    return x;
+}
+
+// The same with sixteen pixels to a vector (AVX-512 brings fused
+// multiply-adds along; the kit's sources are built with -ffp-contract=off,
+// which keeps each product and sum its own rounding): thirty-two pixels as
+// two sets of four 128-bit lanes of four pixels each. Held at the top as in
+// the AVX2 row; the packs saturate the rest.
+__attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline __m512i twist16Avx512(const __m512 t[4], __m512 r, __m512 g, __m512 b)
+{
+    // Masked forms with every lane set: GCC 12's plain AVX-512 intrinsics
+    // pass an unset operand that -Wuninitialized reports.
+    const __mmask16 all = 0xFFFF;
+    const __m512 sum = _mm512_add_ps(
+        _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(t[0], r), _mm512_mul_ps(t[1], g)), _mm512_mul_ps(t[2], b)), t[3]);
+    return _mm512_maskz_cvtps_epi32(all, _mm512_maskz_min_ps(all, _mm512_set1_ps(255.0f), sum));
+}
+
+__attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwist3Avx512(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
+                                                                                    const float twist[3][4])
+{
+    __m512 t[3][4];
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j)
+            t[i][j] = _mm512_set1_ps(twist[i][j]);
+    // The masks of the AVX2 row in every 128-bit lane.
+    const __mmask16 all = 0xFFFF;
+    const __m512i takeR = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(0, 3, 6, 9)), spreadBytesAvx2(0, 3, 6, 9), 1);
+    const __m512i takeG = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(1, 4, 7, 10)), spreadBytesAvx2(1, 4, 7, 10), 1);
+    const __m512i takeB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(2, 5, 8, 11)), spreadBytesAvx2(2, 5, 8, 11), 1);
+    // After the packs, 128-bit lane k holds pixels 4k..4k+3 and 4k+16..4k+19
+    // of the first channel, then of the second; this order gathers each
+    // channel's 32 bytes into one half.
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    std::ptrdiff_t x = 0;
+    for (; x + 34 <= width; x += 32) {
+        __m512i out[3][2];
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+            const Ipp8u* p = s + 3 * (x + 16 * h);
+            __m512i q = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+#pragma GCC unroll 3
+            for (int j = 1; j < 4; ++j)
+                q = _mm512_inserti32x4(q, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12 * j)), j);
+            const __m512 r = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeR));
+            const __m512 g = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeG));
+            const __m512 b = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeB));
+#pragma GCC unroll 3
+            for (int i = 0; i < 3; ++i)
+                out[i][h] = twist16Avx512(t[i], r, g, b);
+        }
+        const __m512i r16 = _mm512_packs_epi32(out[0][0], out[0][1]), g16 = _mm512_packs_epi32(out[1][0], out[1][1]),
+                      b16 = _mm512_packs_epi32(out[2][0], out[2][1]);
+        const __m512i rg = _mm512_maskz_permutexvar_epi32(all, order, _mm512_packus_epi16(r16, g16));
+        const __m512i bb = _mm512_maskz_permutexvar_epi32(all, order, _mm512_packus_epi16(b16, b16));
+        storeRgb32Avx2(_mm512_maskz_extracti64x4_epi64(0xFF, rg, 0), _mm512_maskz_extracti64x4_epi64(0xFF, rg, 1),
+                       _mm512_maskz_extracti64x4_epi64(0xFF, bb, 0), d + 3 * x);
+    }
+    return x;
+}
+#endif
 
 template <int Channels>
 IppStatus colorTwist(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi, const Ipp32f twist[3][4])
@@ -26,11 +143,19 @@ IppStatus colorTwist(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ipp
     // A pointer-sized index: with an int one the compiler cannot prove the
     // strided addresses linear and leaves the loop scalar.
     const std::ptrdiff_t width = roi.width;
+    const bool avx512 = Channels == 3 && hasAvx512bw(), avx2 = Channels == 3 && hasAvx2();
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
+        std::ptrdiff_t done = 0;
+#ifdef __x86_64__
+        if (avx512)
+            done = colorTwist3Avx512(s, d, width, t);
+        else if (avx2)
+            done = colorTwist3Avx2(s, d, width, t);
+#endif
 #pragma omp simd
-        for (std::ptrdiff_t x = 0; x < width; ++x) {
+        for (std::ptrdiff_t x = done; x < width; ++x) {
             const float r = s[Channels * x], g = s[Channels * x + 1], b = s[Channels * x + 2];
             const float o0 = t[0][0] * r + t[0][1] * g + t[0][2] * b + t[0][3];
             const float o1 = t[1][0] * r + t[1][1] * g + t[1][2] * b + t[1][3];

@@ -131,6 +131,29 @@ __attribute__((target("avx2"), always_inline)) inline __m256i interleaveBlockAvx
                            _mm256_shuffle_epi8(b, _mm256_load_si256(mask + 2)));
 }
 
+// A byte shuffle that puts bytes a, b, c and d of each 128-bit half into the
+// low bytes of its four 32-bit lanes and clears the rest.
+__attribute__((target("avx2"), always_inline)) inline __m256i spreadBytesAvx2(int a, int b, int c, int d)
+{
+    const auto w = [](int i) { return int(0x80808000u | unsigned(i)); };
+    return _mm256_setr_epi32(w(a), w(b), w(c), w(d), w(a), w(b), w(c), w(d));
+}
+
+// Thirty-two pixels' R, G and B bytes (pixels 0-15 in the low halves, 16-31
+// in the high ones) as 96 bytes of RGB.
+__attribute__((target("avx2"), always_inline)) inline void storeRgb32Avx2(__m256i r, __m256i g, __m256i b, Ipp8u* rgb)
+{
+    // Each half gives 48 output bytes: the low halves bytes 0-47, the high
+    // halves bytes 48-95.
+    const __m256i o0 = interleaveBlockAvx2(r, g, b, 0);
+    const __m256i o1 = interleaveBlockAvx2(r, g, b, 1);
+    const __m256i o2 = interleaveBlockAvx2(r, g, b, 2);
+    __m256i* out = reinterpret_cast<__m256i*>(rgb);
+    _mm256_storeu_si256(out, _mm256_permute2x128_si256(o0, o1, 0x20));
+    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(o2, o0, 0x30));
+    _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(o1, o2, 0x31));
+}
+
 // Thirty-two pixels at a time; returns the pixels done.
 __attribute__((target("avx2"))) inline int applyOffsetsAvx2(const Ipp8u* y, const ChromaStrip& s, Ipp8u* rgb, int pixels)
 {
@@ -139,18 +162,8 @@ __attribute__((target("avx2"))) inline int applyOffsetsAvx2(const Ipp8u* y, cons
     for (; x + 32 <= pixels; x += 32) {
         const __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + x));
         const __m256i yLo = _mm256_unpacklo_epi8(luma, zero), yHi = _mm256_unpackhi_epi8(luma, zero);
-        const __m256i r = channel32Avx2(yLo, yHi, s.r + x / 2);
-        const __m256i g = channel32Avx2(yLo, yHi, s.g + x / 2);
-        const __m256i b = channel32Avx2(yLo, yHi, s.b + x / 2);
-        // Each half gives 48 output bytes: the low halves bytes 0-47, the
-        // high halves bytes 48-95.
-        const __m256i o0 = interleaveBlockAvx2(r, g, b, 0);
-        const __m256i o1 = interleaveBlockAvx2(r, g, b, 1);
-        const __m256i o2 = interleaveBlockAvx2(r, g, b, 2);
-        __m256i* out = reinterpret_cast<__m256i*>(rgb + 3 * x);
-        _mm256_storeu_si256(out, _mm256_permute2x128_si256(o0, o1, 0x20));
-        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(o2, o0, 0x30));
-        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(o1, o2, 0x31));
+        storeRgb32Avx2(channel32Avx2(yLo, yHi, s.r + x / 2), channel32Avx2(yLo, yHi, s.g + x / 2),
+                       channel32Avx2(yLo, yHi, s.b + x / 2), rgb + 3 * x);
     }
     return x;
 }

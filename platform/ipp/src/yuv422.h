@@ -5,8 +5,10 @@
 // three planes. An odd width's last pixel has its own Y and U and no V
 // (V = 128 where one is needed); the split drops that U, the packing writes
 // U = 128 there, as no U plane sample belongs to it.
+#include "cpu.h"
 #include "image.h"
 #include "roundbyte.h"
+#include "yuv.h"
 
 #include <cstddef>
 
@@ -19,17 +21,78 @@ inline void yuvPixel(float y, float du, float dv, Ipp8u* rgb)
     rgb[2] = roundSaturateByte(y + 2.032f * du);
 }
 
+#ifdef __x86_64__
+// One channel of sixteen pixels as 16-bit lanes in order: ya and yb hold
+// the Y of pixels 0-3 | 8-11 and 4-7 | 12-15, p the chroma term of pairs
+// 0-3 | 4-7, which the unpacks spread over both pixels of each pair.
+__attribute__((target("avx2"), always_inline)) inline __m256i plusTerm16Avx2(__m256 ya, __m256 yb, __m256 p)
+{
+    return _mm256_packs_epi32(_mm256_cvtps_epi32(_mm256_add_ps(ya, _mm256_unpacklo_ps(p, p))),
+                              _mm256_cvtps_epi32(_mm256_add_ps(yb, _mm256_unpackhi_ps(p, p))));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i minusTerms16Avx2(__m256 ya, __m256 yb, __m256 p, __m256 q)
+{
+    const __m256 a = _mm256_sub_ps(_mm256_sub_ps(ya, _mm256_unpacklo_ps(p, p)), _mm256_unpacklo_ps(q, q));
+    const __m256 b = _mm256_sub_ps(_mm256_sub_ps(yb, _mm256_unpackhi_ps(p, p)), _mm256_unpackhi_ps(q, q));
+    return _mm256_packs_epi32(_mm256_cvtps_epi32(a), _mm256_cvtps_epi32(b));
+}
+
+// Two sets of sixteen 16-bit lanes as 32 bytes in order: the pack
+// interleaves the sets' quarters, the permute undoes it.
+__attribute__((target("avx2"), always_inline)) inline __m256i bytes32Avx2(const __m256i v[2])
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(v[0], v[1]), 0xD8);
+}
+
+// Sixteen pixel pairs at a time; returns the pairs done. The sums are the
+// scalar rule's own single-precision operations in its order; the
+// conversion rounds to nearest even as the scalar rounding does, and the
+// two packs saturate (every sum lies well inside the 16-bit range).
+__attribute__((target("avx2"))) inline std::ptrdiff_t yuv422ToRgbAvx2(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t pairs)
+{
+    const __m256i takeY0 = spreadBytesAvx2(0, 2, 4, 6), takeY1 = spreadBytesAvx2(8, 10, 12, 14);
+    const __m256i takeU = spreadBytesAvx2(1, 5, 9, 13), takeV = spreadBytesAvx2(3, 7, 11, 15);
+    const __m256 half = _mm256_set1_ps(128.0f), kR = _mm256_set1_ps(1.140f), kGu = _mm256_set1_ps(0.394f),
+                 kGv = _mm256_set1_ps(0.581f), kB = _mm256_set1_ps(2.032f);
+    std::ptrdiff_t i = 0;
+    for (; i + 16 <= pairs; i += 16) {
+        __m256i r16[2], g16[2], b16[2];
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+            // Pixels 0-7 of these sixteen in the low half, 8-15 in the high.
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i + 32 * h));
+            const __m256 ya = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeY0));
+            const __m256 yb = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeY1));
+            const __m256 du = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeU)), half);
+            const __m256 dv = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeV)), half);
+            r16[h] = plusTerm16Avx2(ya, yb, _mm256_mul_ps(kR, dv));
+            g16[h] = minusTerms16Avx2(ya, yb, _mm256_mul_ps(kGu, du), _mm256_mul_ps(kGv, dv));
+            b16[h] = plusTerm16Avx2(ya, yb, _mm256_mul_ps(kB, du));
+        }
+        storeRgb32Avx2(bytes32Avx2(r16), bytes32Avx2(g16), bytes32Avx2(b16), d + 6 * i);
+    }
+    return i;
+}
+#endif
+
 inline IppStatus yuv422ToRgb(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
 {
     if (IppStatus st = checkPair(src, srcStep, 2, dst, dstStep, 3, roi))
         return st;
     // Pointer-sized indices: int ones keep the strided loops scalar.
     const std::ptrdiff_t pairs = roi.width / 2;
+    const bool avx2 = hasAvx2();
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
+        std::ptrdiff_t done = 0;
+#ifdef __x86_64__
+        if (avx2)
+            done = yuv422ToRgbAvx2(s, d, pairs);
+#endif
 #pragma omp simd
-        for (std::ptrdiff_t i = 0; i < pairs; ++i) {
+        for (std::ptrdiff_t i = done; i < pairs; ++i) {
             const float du = float(s[4 * i + 1]) - 128.0f, dv = float(s[4 * i + 3]) - 128.0f;
             yuvPixel(float(s[4 * i]), du, dv, d + 6 * i);
             yuvPixel(float(s[4 * i + 2]), du, dv, d + 6 * i + 3);
