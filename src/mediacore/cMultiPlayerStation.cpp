@@ -114,8 +114,11 @@ cMultiPlayerStation::cMultiPlayerStation()
 cMultiPlayerStation::~cMultiPlayerStation()
 {
     // A station deleted without destroy() (its project deleted directly)
-    // still owns the ports its players had.
+    // still owns the ports its players had, and the ones a derived station
+    // made for its channels when no initialize() took them over yet.
     deletePlayers();
+    for (cOPortBase* port : getOutports())
+        takeOverPort(port);
     deleteSparePorts();
 }
 

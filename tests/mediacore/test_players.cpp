@@ -136,6 +136,23 @@ TEST_F(Players, APortAPlayerGaveBackGoesWithItsStationWhenTheProjectIsDeletedDir
     EXPECT_TRUE(att.isNull());
 }
 
+// A derived station that makes the ports its graph connects before any
+// recording is loaded, as the sensor player does.
+class PortMakingStation : public cMultiPlayerStation
+{
+public:
+    PortMakingStation() { new cOPort<cMsg>(this, QStringLiteral("made_msg"), 5); }
+};
+
+TEST_F(Players, APortADerivedStationMadeGoesWithItEvenWithoutAnInitialize)
+{
+    auto* made = new PortMakingStation;
+    const QPointer<cOPortBase> port = made->getOutport(QStringLiteral("made_msg"));
+    ASSERT_FALSE(port.isNull());
+    delete made;
+    EXPECT_TRUE(port.isNull());
+}
+
 TEST_F(Players, AnExceptionWhilePreparingIsOneErrorRecordFromTheFirstFile)
 {
     auto player = counting();
