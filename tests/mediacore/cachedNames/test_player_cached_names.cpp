@@ -4,12 +4,12 @@
 // settings before anything asks. The "remote" folder is remote through the
 // seam, since no share is mounted here.
 #include "guiWait.h"
+#include "payloadPlayer.h"
 #include "playerSupport.h"
 #include "scopedSetting.h"
 
 #include "cRawFileWriter.h"
 
-#include "mediacore/cRawPlayer.h"
 #include "mediacore/internal/cCacheHandler.h"
 
 #include "os/remoteFolder.h"
@@ -22,20 +22,9 @@
 #include <gtest/gtest.h>
 
 using namespace playertest;
+using rawtest::PayloadPlayer;
 
 namespace {
-
-class PayloadPlayer : public cRawPlayer
-{
-public:
-    using cRawPlayer::cRawPlayer;
-    bool sendRawData(const QByteArray& i_data, long long&, int&) override
-    {
-        seen.append(i_data);
-        return true;
-    }
-    QList<QByteArray> seen;
-};
 
 // Three records of one payload, 10 ms apart.
 bool writeRecording(const QString& i_name, const QByteArray& i_payload)
