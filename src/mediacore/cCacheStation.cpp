@@ -38,6 +38,15 @@ void moveUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp,
     io_queue.erase(io_queue.begin() + qint64(kept), io_queue.end());
 }
 
+// Drops the entries not later than i_stamp, the rest keep their order.
+template <typename T>
+void dropUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp)
+{
+    io_queue.erase(std::remove_if(io_queue.begin(), io_queue.end(),
+                                  [i_stamp](const cCacheStation::Entry<T>& i_entry) { return i_entry.stamp <= i_stamp; }),
+                   io_queue.end());
+}
+
 template <typename T>
 qint64 spanOf(const std::vector<cCacheStation::Entry<T>>& i_queue)
 {
@@ -303,6 +312,18 @@ bool cCacheStation::inputsCaughtUp(qint64 i_stamp) const
 
 void cCacheStation::closePacket()
 {
+    // Streaming without a recording keeps nothing: the packet's image and
+    // the entries up to it go where the store would put them a moment later,
+    // without the trip through it.
+    if (m_activeMode == Streaming && !m_recording.load() && m_packets.empty() && !m_status->requestsData()) {
+        const qint64 stamp = m_imageQueue.front().stamp;
+        m_imageQueue.erase(m_imageQueue.begin());
+        for (int i = 0; i < Inputs; ++i) {
+            dropUpTo(m_messageQueues[size_t(i)], stamp);
+            dropUpTo(m_dataQueues[size_t(i)], stamp);
+        }
+        return;
+    }
     if (m_spare.empty()) {
         m_packets.emplace_back();
     } else {
