@@ -218,7 +218,7 @@ void toneStationCycle(benchmark::State& state)
     static const bool registered = cStation::registercStation(QStringLiteral("bench/preparedSource"),
                                                               [] { return new PreparedSource(); });
     (void)registered;
-    const int cycles = 20000;
+    const int cycles = 200000;
     SourceRun ours{}, peer{};
     for (auto _ : state) {
         ours = measure(QStringLiteral("source/tone/float32"), cycles);

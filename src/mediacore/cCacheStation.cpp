@@ -38,6 +38,15 @@ void moveUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp,
     io_queue.erase(io_queue.begin() + qint64(kept), io_queue.end());
 }
 
+// Drops the entries not later than i_stamp, the rest keep their order.
+template <typename T>
+void dropUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp)
+{
+    io_queue.erase(std::remove_if(io_queue.begin(), io_queue.end(),
+                                  [i_stamp](const cCacheStation::Entry<T>& i_entry) { return i_entry.stamp <= i_stamp; }),
+                   io_queue.end());
+}
+
 template <typename T>
 qint64 spanOf(const std::vector<cCacheStation::Entry<T>>& i_queue)
 {
@@ -239,8 +248,15 @@ void cCacheStation::processImage(int)
     cBufferT<cImg>* buffer = m_imageGroup->getBuffer<0>();
     if (!buffer)
         return;
-    m_imageQueue.push_back(Entry<cImg>{buffer->getValue(), buffer->getStamp().getStamp()});
+    const qint64 stamp = buffer->getStamp().getStamp();
     m_imageState = m_imageGroup->getStamp().getStamp();
+    if (m_imageQueue.empty() && keepsNothing() && inputsCaughtUp(stamp)) {
+        // Its packet would close at once and be dropped.
+        dropChecks();
+        dropPacket(stamp);
+        return;
+    }
+    m_imageQueue.push_back(Entry<cImg>{buffer->getValue(), stamp});
     dropChecks();
     while (!m_imageQueue.empty()) {
         if (!inputsCaughtUp(m_imageQueue.front().stamp))
@@ -301,8 +317,30 @@ bool cCacheStation::inputsCaughtUp(qint64 i_stamp) const
     return true;
 }
 
+// Streaming without a recording keeps nothing: a packet's image and the
+// entries up to it are dropped where they wait, without the trip through the
+// store that would empty it a moment later.
+bool cCacheStation::keepsNothing() const
+{
+    return m_activeMode == Streaming && !m_recording.load() && m_packets.empty() && !m_status->requestsData();
+}
+
+void cCacheStation::dropPacket(qint64 i_stamp)
+{
+    for (int i = 0; i < Inputs; ++i) {
+        dropUpTo(m_messageQueues[size_t(i)], i_stamp);
+        dropUpTo(m_dataQueues[size_t(i)], i_stamp);
+    }
+}
+
 void cCacheStation::closePacket()
 {
+    if (keepsNothing()) {
+        const qint64 stamp = m_imageQueue.front().stamp;
+        m_imageQueue.erase(m_imageQueue.begin());
+        dropPacket(stamp);
+        return;
+    }
     if (m_spare.empty()) {
         m_packets.emplace_back();
     } else {

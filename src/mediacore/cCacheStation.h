@@ -90,6 +90,9 @@ private:
     bool dropIfTooLong(Queue<T>& io_queue, int i_input, const char* i_type);
     bool inputsCaughtUp(qint64 i_stamp) const;
     void closePacket();
+    bool keepsNothing() const;
+    // Drops the queued entries a packet closed at i_stamp would take.
+    void dropPacket(qint64 i_stamp);
     void sendStatus();
     void trim();
     void checkPackets() const;

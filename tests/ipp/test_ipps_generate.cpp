@@ -290,6 +290,7 @@ std::vector<std::pair<std::string, Params>> paramRows(const Variant& v)
     case EKind::Tone:
     case EKind::Triangle:
         return {{"quarter frequency from phase 0", with([](Params& p) { p.freq = 0.25; })},
+                {"the same frequency, magnitude 7", with([](Params& p) { p.freq = 0.25; p.magn = 7; })},
                 {"slow, phase 1", with([](Params& p) { p.freq = 0.013; p.phase = 1; })},
                 {"fast, phase near 2 pi", with([](Params& p) { p.freq = 0.49; p.phase = 6.28; p.magn = 1000; })},
                 {"asymmetric", with([](Params& p) { p.freq = 0.07; p.asym = 1.2; p.phase = 0.3; })},

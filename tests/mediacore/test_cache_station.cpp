@@ -297,6 +297,28 @@ TEST_F(CacheStation, StreamingWithoutARecordingSendsNothingAndKeepsNothing)
     EXPECT_TRUE(collector->images.empty());
 }
 
+TEST_F(CacheStation, StreamingDropsWhatWasBeforeTheRecordingAndForwardsWhatWaitsForTheNextImage)
+{
+    imageFlowWithRecorder("{mode = \"Streaming\";}");
+    ASSERT_TRUE(world.join("src.msg0", "cache.msg0"));
+    start();
+    message(source->msg0, 50 * kMs);
+    image(100 * kMs);
+    message(source->msg0, 150 * kMs);
+    // The next image lets the one at 100 ms go with the message at 50 ms;
+    // the message at 150 ms waits for it.
+    image(160 * kMs);
+    EXPECT_EQ(cache->getPacketCount(), 0);
+    ASSERT_TRUE(project()->startRecording());
+    message(source->msg0, 200 * kMs);
+    image(200 * kMs);
+    world.run();
+    EXPECT_EQ(collector->images, (std::vector<qint64>{160 * kMs, 200 * kMs}));
+    EXPECT_EQ(collector->messages, (std::vector<qint64>{150 * kMs, 200 * kMs}));
+    EXPECT_EQ(cache->getPacketCount(), 0);
+    project()->stopRecording();
+}
+
 TEST_F(CacheStation, TheStoreKeepsCacheSizeSecondsAndTellsItsStatus)
 {
     addCache("{cacheSize = 2.0;}");

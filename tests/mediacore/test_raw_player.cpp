@@ -1,6 +1,7 @@
 // The raw player on recordings the writer made: positioning by frame and by
 // stamp over two files, frames that go on from a positioning, the factory's
 // choice and what a derived player is given.
+#include "payloadPlayer.h"
 #include "playerSupport.h"
 #include "rawRecordings.h"
 
@@ -57,19 +58,6 @@ protected:
     }
     QTemporaryDir dir;
     cMultiPlayerStation* station = nullptr;
-};
-
-// Takes the payloads it is given.
-class PayloadPlayer : public cRawPlayer
-{
-public:
-    using cRawPlayer::cRawPlayer;
-    bool sendRawData(const QByteArray& i_data, long long&, int&) override
-    {
-        seen.append(i_data);
-        return true;
-    }
-    QList<QByteArray> seen;
 };
 
 } // namespace

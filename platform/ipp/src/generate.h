@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -176,6 +177,48 @@ void writePhase(P* pPhase, double phase, double omega, int len)
     *pPhase = next;
 }
 
+// The in-block angles of one magnitude and frequency, scaled by the
+// magnitude. A generator calls with the same pair on every cycle, and at
+// short lengths making the table costs more than the samples, so each
+// thread keeps the last table it made. The key is compared bit for bit, so
+// a kept table is exactly the one that would be made.
+struct TurnTable
+{
+    Ipp64u magnBits = ~Ipp64u(0); // a NaN, which no accepted magnitude is
+    Ipp64u quartersBits = 0;
+    double turnCos[kBlock];
+    double turnSin[kBlock];
+};
+
+inline Ipp64u bitsOf(double v)
+{
+    Ipp64u bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+inline const TurnTable& turnTable(double m, double quarters)
+{
+    thread_local TurnTable table;
+    const Ipp64u magnBits = bitsOf(m);
+    const Ipp64u quartersBits = bitsOf(quarters);
+    if (table.magnBits == magnBits && table.quartersBits == quartersBits)
+        return table;
+    // The angles in quarter turns, brought into [0, 4); the cosine is the
+    // sine a quarter turn on.
+    double* turnCos = table.turnCos;
+    double* turnSin = table.turnSin;
+#pragma omp simd
+    for (int j = 0; j < kBlock; ++j) { // must vectorise
+        const double q = quarterTurns(quarters * j);
+        turnSin[j] = m * sinQuarterTurns(q);
+        turnCos[j] = m * sinQuarterTurns(q < 3.0 ? q + 1.0 : q - 3.0);
+    }
+    table.magnBits = magnBits;
+    table.quartersBits = quartersBits;
+    return table;
+}
+
 // magn * cos(2 pi rFreq n + phase), plus j * magn * sin(...) for complex
 // samples. Each block starts from one exact sine and cosine and turns by the
 // table of in-block angles.
@@ -187,18 +230,9 @@ IppStatus tone(T* pDst, int len, M magn, P rFreq, P* pPhase)
     const double m = static_cast<double>(magn);
     const double omega = kTwoPi * static_cast<double>(rFreq);
     const double phase = static_cast<double>(*pPhase);
-    const int tableSize = std::min(kBlock, len);
-    double turnCos[kBlock];
-    double turnSin[kBlock];
-    // The in-block angles in quarter turns, brought into [0, 4); the
-    // cosine is the sine a quarter turn on.
-    const double quarters = static_cast<double>(rFreq) * 4.0;
-#pragma omp simd
-    for (int j = 0; j < tableSize; ++j) { // must vectorise
-        const double q = quarterTurns(quarters * j);
-        turnSin[j] = m * sinQuarterTurns(q);
-        turnCos[j] = m * sinQuarterTurns(q < 3.0 ? q + 1.0 : q - 3.0);
-    }
+    const TurnTable& table = turnTable(m, static_cast<double>(rFreq) * 4.0);
+    const double* turnCos = table.turnCos;
+    const double* turnSin = table.turnSin;
     for (int start = 0; start < len; start += kBlock) {
         const int count = std::min(kBlock, len - start);
         const double angle = phase + omega * start;
