@@ -70,3 +70,12 @@ TEST(CornerAllocations, WarmCallsAllocateOnlyTheirPerCallSpec)
 }
 
 } // namespace
+
+// For the station tests, whose world this file keeps out of its own: the
+// calling thread's allocator calls while i_work runs.
+long allocatorCallsOf(const std::function<void()>& i_work)
+{
+    orvtest::MallocCount count;
+    i_work();
+    return count.stop();
+}

@@ -19,7 +19,13 @@
 #include <QTextStream>
 #include <QVector>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <functional>
+
+// In the allocation tests.
+long allocatorCallsOf(const std::function<void()>& i_work);
 
 namespace {
 
@@ -430,6 +436,70 @@ TEST_F(CornerStations, FastWithOnlyTheCornerImageTakenSendsIt)
     EXPECT_GT(marked, 0.0);
     EXPECT_TRUE(errors().isEmpty()) << errors().toStdString();
 }
+
+
+// A grid of dark squares on a light field: many corners.
+cImg cornerField()
+{
+    return makeImage(cImgType::UInt8, 64, 48, [](int x, int y, int) {
+        return x % 16 >= 4 && x % 16 < 12 && y % 16 >= 4 && y % 16 < 12 ? 30.0 : 200.0;
+    });
+}
+
+// Nothing takes "corners": a cycle over an image full of corners then costs
+// the allocator what one over a flat image costs; taking the list shows
+// that the count sees it being built.
+class FastListOnDemand : public CornerStations, public ::testing::WithParamInterface<bool>
+{
+protected:
+    // The fewest allocator calls of a cycle, over enough cycles that the
+    // recorders' list growth and the warm-up drop out.
+    long fewestCalls(const cImg& i_source)
+    {
+        long fewest = LONG_MAX;
+        for (int i = 0; i < 12; ++i)
+            fewest = std::min(fewest, allocatorCallsOf([&] {
+                                  feeder->send(feeder->o1, i_source, ++m_stamp);
+                                  world.run();
+                              }));
+        return fewest;
+    }
+
+private:
+    qint64 m_stamp = 0;
+};
+
+TEST_P(FastListOnDemand, BuildsTheListOnlyWhenCornersIsTaken)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator is not counted";
+#endif
+    const bool takeList = GetParam();
+    const cImg rich = cornerField();
+    const cImg none = flat(cImgType::UInt8, 64, 48, 120.0);
+    station("ipp/image/computerVision/fastN", {"img"});
+    Recorder<cImg>* cornerImg = record("cornerImg");
+    Recorder<Corners>* list = takeList ? fastList() : nullptr;
+    param<int>("circleRadius") = 3;
+    param<int>("N") = 9;
+    param<float>("threshold") = 20.0f;
+    fewestCalls(rich);
+    fewestCalls(none);
+    const long richCalls = fewestCalls(rich);
+    const long noneCalls = fewestCalls(none);
+    EXPECT_TRUE(errors().isEmpty()) << errors().toStdString();
+    ASSERT_EQ(cornerImg->items().size(), 48);
+    if (takeList) {
+        ASSERT_EQ(list->items().size(), 48);
+        EXPECT_GT(list->items()[24].value.size(), 10);
+        EXPECT_TRUE(list->items()[47].value.isEmpty());
+        EXPECT_GT(richCalls, noneCalls);
+    } else {
+        EXPECT_EQ(richCalls, noneCalls);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CornersTakenOrNot, FastListOnDemand, ::testing::Bool());
 
 } // namespace
 
