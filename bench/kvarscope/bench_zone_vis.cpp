@@ -1,0 +1,303 @@
+// The two zone visualizers' image handlers over recordings of 10,000
+// frames, each image a frame of its own (feeders, station, receivers, each
+// image's execution run on the benchmark's thread), in µs per image with
+// the allocations of one warm image; and the floor map's colour pass
+// (640 x 480 heights to RGBA) against a memcpy of the same output bytes.
+
+#include "kvarscope/MsgMap.h"
+#include "kvarscope/kvarscopeLibrary.h"
+#include "kvarscope/paramio/paramRecords.h"
+#include "kvarscope/visualizers/FloorAreaVisualizerStation.h"
+#include "kvarscope/visualizers/ZoneMonitoringVisDataList.h"
+#include "kvarscope/visualizers/ZoneOccupancyVisDataList.h"
+
+#include "benchMain.h"
+#include "benchPeer.h"
+#include "benchStationWorld.h"
+#include "mallocCount.h"
+#include "recordingFixture.h"
+#include "resultPayloads.h"
+
+#include "viewcore/cMainWindow.h"
+#include "viewcore/cViscom.h"
+
+#include "flowcore/cIPort.h"
+#include "flowcore/cOPort.h"
+#include "flowcore/internal/projectRuntime.h"
+#include "pixcore/cImg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QExplicitlySharedDataPointer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 10000;
+
+using ViscomPtr = QExplicitlySharedDataPointer<cViscom>;
+
+// The visualizers' pens, actions and overlays need a GUI application.
+const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+});
+
+template <typename T>
+class ValueFeeder : public cStation
+{
+public:
+    cOPort<T> o1{this, QStringLiteral("o1"), 5};
+};
+
+template <typename T>
+class ValueSink : public cStation
+{
+public:
+    ValueSink()
+    {
+        in.setBufferListCallback([this](const QList<cBufferT<T>*>& i_buffers) {
+            for (cBufferT<T>* buffer : i_buffers) {
+                ++received;
+                buffer->releaseAndUnrefBufferAtPort();
+            }
+        });
+    }
+    cIPort<T> in{this, QStringLiteral("in")};
+    std::atomic<long> received{0};
+};
+
+void registerBenchStations()
+{
+    // A call into the library keeps it linked, and its start-up registers
+    // the stations.
+    kvarscope::tracer(kvarscope::ETrace::PlayerInfo);
+    static const bool registered = [] {
+        cStation::registercStation(QStringLiteral("bench/zmParamsFeeder"),
+                                   [] { return new ValueFeeder<IP_ZoneMonitoring_Params_t>; });
+        cStation::registercStation(QStringLiteral("bench/zoParamsFeeder"),
+                                   [] { return new ValueFeeder<IP_ZoneOccupancy_Params_t>; });
+        cStation::registercStation(QStringLiteral("bench/filesFeeder"), [] { return new ValueFeeder<cVectorObj>; });
+        cStation::registercStation(QStringLiteral("bench/mapFeeder"), [] { return new ValueFeeder<MsgMap>; });
+        cStation::registercStation(QStringLiteral("bench/imgFeeder"), [] { return new ValueFeeder<cImg>; });
+        cStation::registercStation(QStringLiteral("bench/zmSink"),
+                                   [] { return new ValueSink<ZoneMonitoringVisDataList>; });
+        cStation::registercStation(QStringLiteral("bench/zoSink"),
+                                   [] { return new ValueSink<ZoneOccupancyVisDataList>; });
+        cStation::registercStation(QStringLiteral("bench/viscomSink"), [] { return new ValueSink<ViscomPtr>; });
+        return true;
+    }();
+    (void)registered;
+}
+
+// Each image a new frame, walking the whole table.
+class ImageWalk
+{
+public:
+    ImageWalk(benchworld::World& i_world, ValueFeeder<cImg>* i_feeder, qint64& io_stamp)
+        : m_world(i_world), m_feeder(i_feeder), m_stamp(io_stamp), m_image(cImgType::UInt8, 4, 4, 1)
+    {
+    }
+    void operator()()
+    {
+        m_image.setFrameIndex(unsigned(m_frame++ % kFrames));
+        const cBufferStamp stamp(++m_stamp, 0);
+        m_feeder->o1.send(m_image, stamp);
+        m_feeder->o1.sendFinish(stamp);
+        flowcoreInternal::runPendingExecutions(*m_world.project);
+    }
+
+private:
+    benchworld::World& m_world;
+    ValueFeeder<cImg>* m_feeder;
+    qint64& m_stamp;
+    cImg m_image;
+    int m_frame = 0;
+};
+
+template <typename T>
+void sendOne(benchworld::World& i_world, ValueFeeder<T>* i_feeder, const T& i_value, qint64& io_stamp)
+{
+    const cBufferStamp stamp(++io_stamp, 0);
+    i_feeder->o1.send(i_value, stamp);
+    i_feeder->o1.sendFinish(stamp);
+    flowcoreInternal::runPendingExecutions(*i_world.project);
+}
+
+void setText(char* o_field, std::size_t i_size, const char* i_text)
+{
+    std::memset(o_field, 0, i_size);
+    std::strncpy(o_field, i_text, i_size - 1);
+}
+
+// An id-33 message with all eight zones, nine values in each of three lists.
+cMsg zoneValues(int i_frame)
+{
+    kvartest::cPayload p;
+    p.s32(0).u32(8);
+    for (int z = 0; z < 8; ++z) {
+        p.s32(z);
+        for (int v = 0; v < 27; ++v)
+            p.s32(i_frame + z + v);
+    }
+    return p.msg(33);
+}
+
+void BM_ZoneMonitoringImage(benchmark::State& state)
+{
+    registerBenchStations();
+    QTemporaryDir dir;
+    QMap<int, QList<cMsg>> messages;
+    for (int f = 0; f < kFrames; ++f)
+        messages[f] = {zoneValues(f)};
+    const QString rec = dir.filePath(QStringLiteral("run.rec"));
+    if (!kvartest::writeRecording(rec, kvartest::framedMessages(kFrames, messages))) {
+        state.SkipWithError("cannot write the recording");
+        return;
+    }
+
+    benchworld::World world;
+    auto* params = static_cast<ValueFeeder<IP_ZoneMonitoring_Params_t>*>(world.add("bench/zmParamsFeeder", "fp"));
+    auto* files = static_cast<ValueFeeder<cVectorObj>*>(world.add("bench/filesFeeder", "ff"));
+    auto* images = static_cast<ValueFeeder<cImg>*>(world.add("bench/imgFeeder", "fi"));
+    if (!world.add("KVAR/ZoneMonitoringVisualizer", "zm")) {
+        state.SkipWithError("KVAR/ZoneMonitoringVisualizer is not registered");
+        return;
+    }
+    auto* lists = static_cast<ValueSink<ZoneMonitoringVisDataList>*>(world.add("bench/zmSink", "vis"));
+    world.add("bench/viscomSink", "items");
+    world.join("fp.o1", "zm.zmParams");
+    world.join("ff.o1", "zm.filenames");
+    world.join("fi.o1", "zm.img");
+    world.join("zm.zmVisData", "vis.in");
+    world.join("zm.viscom", "items.in");
+    world.noHistory();
+
+    IP_ZoneMonitoring_Params_t zones;
+    for (int z = 0; z < 8; ++z) {
+        IP_ZoneMonitoring_Zone_t& zone = zones.zones[z];
+        zone.zoneMode = 1;
+        setText(zone.zoneName, sizeof(zone.zoneName), "zone");
+        setText(zone.zoneColor, sizeof(zone.zoneColor), "#20A040");
+        zone.zoneLabel = uint8_t('A' + z);
+        zone.zoneParam = 0x15;
+        zone.pointCount = 20;
+        for (int k = 0; k < 20; ++k)
+            zone.points[k] = {uint16_t(20 * z + k), uint16_t(100 + 10 * k)};
+    }
+    qint64 stamp = 0;
+    sendOne(world, params, zones, stamp);
+    sendOne(world, files, kvartest::fileList({dir.filePath(QStringLiteral("video.avi")), rec}), stamp);
+
+    ImageWalk walk(world, images, stamp);
+    walk(); // the first image draws the zones; later ones list the values
+    walk();
+    for (auto _ : state)
+        walk();
+    orvtest::MallocCount count;
+    walk();
+    state.counters["allocs_per_image"] = double(count.stop());
+    if (lists->received == 0)
+        state.SkipWithError("no value list arrived");
+}
+BENCHMARK(BM_ZoneMonitoringImage)->Unit(benchmark::kMicrosecond);
+
+void BM_ZoneOccupancyImage(benchmark::State& state)
+{
+    registerBenchStations();
+    benchworld::World world;
+    auto* maps = static_cast<ValueFeeder<MsgMap>*>(world.add("bench/mapFeeder", "fmap"));
+    auto* params = static_cast<ValueFeeder<IP_ZoneOccupancy_Params_t>*>(world.add("bench/zoParamsFeeder", "fp"));
+    auto* images = static_cast<ValueFeeder<cImg>*>(world.add("bench/imgFeeder", "fi"));
+    cStation* station = world.add("KVAR/ZoneOccupancyVisualizer", "zo");
+    if (!station) {
+        state.SkipWithError("KVAR/ZoneOccupancyVisualizer is not registered");
+        return;
+    }
+    auto* lists = static_cast<ValueSink<ZoneOccupancyVisDataList>*>(world.add("bench/zoSink", "vis"));
+    world.add("bench/viscomSink", "items");
+    world.join("fmap.o1", "zo.msgmap");
+    world.join("fp.o1", "zo.zoParams");
+    world.join("fi.o1", "zo.img");
+    world.join("zo.visData", "vis.in");
+    world.join("zo.viscom", "items.in");
+    world.noHistory();
+
+    MsgMap map;
+    map[41] = QVector<QVector<cMsg>>(kFrames);
+    for (int f = 0; f < kFrames; ++f) {
+        QVector<kvartest::OccupancyFields> entries;
+        for (quint32 z = 0; z < 4; ++z)
+            entries.append({z, 0, quint32(f % 50 + z), {1, 2, 3}});
+        map[41][f] = {kvartest::occupancyGeneric(3, 24, 4, entries).msg(41)};
+    }
+    IP_ZoneOccupancy_Params_t zones;
+    for (int z = 0; z < 4; ++z) {
+        IP_ZoneOccupancy_Zone_t& zone = zones.zones[z];
+        zone.zoneInUse = 1;
+        setText(zone.zoneName, sizeof(zone.zoneName), "queue");
+        zone.zoneFlags = 1;
+        zone.zoneParam = 1;
+        zone.pointCount = 20;
+        for (int k = 0; k < 20; ++k)
+            zone.points[k] = {uint16_t(30 * z + k), uint16_t(200 + 5 * k)};
+    }
+    // The overlays come with a viewer, and the switch lets the zones show.
+    emit cMainWindow::instance().imageWidgetAdded(nullptr);
+    flowcoreInternal::runPendingExecutions(*world.project);
+    qint64 stamp = 0;
+    sendOne(world, maps, map, stamp);
+    sendOne(world, params, zones, stamp);
+    QCoreApplication::sendPostedEvents();
+    if (QAction* action = cMainWindow::instance().getAction(QStringLiteral("actionToggleZM")))
+        action->setChecked(true);
+    QMetaObject::invokeMethod(station, "toggleZo", Qt::DirectConnection);
+
+    ImageWalk walk(world, images, stamp);
+    walk();
+    walk();
+    for (auto _ : state)
+        walk();
+    orvtest::MallocCount count;
+    walk();
+    state.counters["allocs_per_image"] = double(count.stop());
+    if (lists->received == 0)
+        state.SkipWithError("no occupancy list arrived");
+}
+BENCHMARK(BM_ZoneOccupancyImage)->Unit(benchmark::kMicrosecond);
+
+void BM_FloorMapColours(benchmark::State& state)
+{
+    constexpr int kWidth = FloorAreaVisualizerStation::kImageWidth;
+    constexpr int kHeight = FloorAreaVisualizerStation::kImageHeight;
+    // Heights over the whole scale, a tenth of the floor left empty.
+    std::vector<quint16> heights(std::size_t(kWidth) * kHeight);
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        heights[i] = (i % 10 == 0) ? 0 : quint16((i * 7) % 4200);
+    cImg rgba(cImgType::RGB32, kWidth, kHeight, 1);
+    FloorAreaVisualizerStation::colourTable();
+    const std::size_t bytes = std::size_t(kWidth) * 4;
+    std::vector<quint8> source(bytes * kHeight, 0x5A);
+    std::vector<quint8> target(bytes * kHeight);
+    auto colours = [&] {
+        FloorAreaVisualizerStation::colourFloorMap(heights.data(), rgba);
+        benchmark::DoNotOptimize(rgba.getLine<quint32>(0));
+        benchmark::ClobberMemory();
+    };
+    auto copy = [&] {
+        std::memcpy(target.data(), source.data(), target.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    };
+    benchpeer::runWithPeer(state, "memcpy of the RGBA bytes", colours, copy);
+    state.counters["share_of_memcpy_bandwidth"] = state.counters["ratio"];
+}
+BENCHMARK(BM_FloorMapColours)->Unit(benchmark::kMicrosecond);
+
+} // namespace
