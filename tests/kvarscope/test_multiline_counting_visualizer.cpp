@@ -4,6 +4,7 @@
 
 #include "kvarscope/visualizers/MultilineCountingVisualizerStation.h"
 
+#include "fileBytes.h"
 #include "recordingFixture.h"
 #include "resultPayloads.h"
 #include "stationPorts.h"
@@ -474,10 +475,7 @@ TEST_F(MultilineCounting, ABadFileListEmptiesTheTablesAndKeepsTheFirstAndLastCou
     sendRecording(4, {{1, {count}}, {2, {count}}});
     ASSERT_EQ(station->getCountTables().size(), 4);
     const QString broken = m_dir.filePath(QStringLiteral("broken.rec"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("no recording");
-    file.close();
+    ASSERT_TRUE(kvartest::writeBytes(broken, "no recording"));
     const struct
     {
         const char* what;

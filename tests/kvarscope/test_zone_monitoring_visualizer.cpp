@@ -4,6 +4,7 @@
 
 #include "kvarscope/visualizers/ZoneMonitoringVisualizerStation.h"
 
+#include "fileBytes.h"
 #include "recordingFixture.h"
 #include "resultPayloads.h"
 #include "stationPorts.h"
@@ -227,10 +228,7 @@ TEST_F(ZoneMonitoringVis, TheLastRecordingOfTheListIsReadAndBadListsEmptyTheTabl
     EXPECT_EQ(station->getZoneTableA().size(), 5);
 
     const QString broken = m_dir.filePath(QStringLiteral("broken.rec"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("no recording");
-    file.close();
+    ASSERT_TRUE(kvartest::writeBytes(broken, "no recording"));
     const struct
     {
         const char* what;
