@@ -273,10 +273,7 @@ TEST_F(DispMaskVisualizer, UnusableListsAndUnreadableFilesAreTracedAndLeaveNoMas
     sendVideo(video);
     ASSERT_TRUE(station->isMaskLoaded());
 
-    cVectorObj numberFirst;
-    auto* inner = new cVectorObj;
-    inner->append(new cVectorObj);
-    numberFirst.append(inner);
+    const cVectorObj numberFirst = kvartest::containerInsteadOfName();
     const struct
     {
         const char* what;

@@ -208,10 +208,7 @@ TEST_F(MSFMode, BadFileListsSendNothingAndSayWhy)
 {
     cVectorObj emptyElement;
     emptyElement.append(new cVectorObj);
-    cVectorObj numberFirst;
-    auto* inner = new cVectorObj;
-    inner->append(new cVectorObj);
-    numberFirst.append(inner);
+    const cVectorObj numberFirst = kvartest::containerInsteadOfName();
     const struct
     {
         const char* what;
@@ -222,7 +219,7 @@ TEST_F(MSFMode, BadFileListsSendNothingAndSayWhy)
         {"an element without entries", emptyElement,
          QStringLiteral("Could not extract videopath from obj[0]: ") + emptyElement.toString(true)},
         {"an entry that is no text", numberFirst,
-         QStringLiteral("Could not extract videopath from obj[0]: ") + inner->toString(true)},
+         QStringLiteral("Could not extract videopath from obj[0]: ") + numberFirst.getSubObject(0)->toString(true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
