@@ -4,6 +4,7 @@
 
 #include "kvarscope/visualizers/ZoneMonitoringVisualizerStation.h"
 
+#include "badFileLists.h"
 #include "fileBytes.h"
 #include "recordingFixture.h"
 #include "resultPayloads.h"
@@ -229,12 +230,7 @@ TEST_F(ZoneMonitoringVis, TheLastRecordingOfTheListIsReadAndBadListsEmptyTheTabl
 
     const QString broken = m_dir.filePath(QStringLiteral("broken.rec"));
     ASSERT_TRUE(kvartest::writeBytes(broken, "no recording"));
-    const struct
-    {
-        const char* what;
-        cVectorObj list;
-        const char* line; // nullptr: none
-    } cases[] = {
+    const kvartest::BadFileList cases[] = {
         {"no elements", cVectorObj(), "Empty object received in port: filenames"},
         {"an element without entries", kvartest::fileList({first, QString(), second}), nullptr},
         {"upper-case suffix", kvartest::fileList({QStringLiteral("x.REC")}), "No rec file found"},
@@ -249,11 +245,7 @@ TEST_F(ZoneMonitoringVis, TheLastRecordingOfTheListIsReadAndBadListsEmptyTheTabl
         EXPECT_TRUE(station->getZoneTableA().isEmpty());
         EXPECT_TRUE(station->getZoneTableB().isEmpty());
         const QStringList lines = capture.textsOf(QString::fromLatin1(kError));
-        ASSERT_EQ(lines.size(), row.line ? 1 : 0) << lines.join('\n').toStdString();
-        if (row.line) {
-            EXPECT_TRUE(lines[0].startsWith(QString::fromLatin1(row.line)))
-                << lines[0].toStdString();
-        }
+        EXPECT_TRUE(kvartest::saysOnly(lines, row.line));
     }
 }
 
