@@ -52,10 +52,7 @@ class DispMaskVisualizer : public ::testing::Test
 protected:
     DispMaskVisualizer()
     {
-        registerOnce<Feeder<cVectorObj>>("kvartest/vectorFeeder");
-        registerOnce<Feeder<cImg>>("kvartest/imgFeeder");
-        registerOnce<Feeder<cMapObj>>("kvartest/mapFeeder");
-        registerOnce<Recorder<ViscomPtr>>("kvartest/viscomRecorder");
+        kvartest::registerVisualizerPeers();
         kvartest::resetButton("actionToggleDM");
         files = world.add<Feeder<cVectorObj>>("kvartest/vectorFeeder", "ff");
         images = world.add<Feeder<cImg>>("kvartest/imgFeeder", "fi");
