@@ -1,5 +1,7 @@
 #include "kvarscope/visualizers/MultilineCountingVisResources.h"
 
+#include "kvarscope/visualizers/solidPen.h"
+
 #include <QColor>
 
 namespace kvarscope {
@@ -10,8 +12,8 @@ MultilineCountingVisResources build()
 {
     const QColor blue(QStringLiteral("Blue"));
     MultilineCountingVisResources r;
-    r.linePen = QPen(QBrush(blue), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    r.pointPen = QPen(QBrush(QColor(QStringLiteral("Black"))), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    r.linePen = solidPen(blue, 3);
+    r.pointPen = solidPen(QColor(QStringLiteral("Black")), 2);
     r.lineBrush = QBrush(blue, Qt::SolidPattern);
     return r;
 }

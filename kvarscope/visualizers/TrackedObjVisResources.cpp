@@ -1,13 +1,10 @@
 #include "kvarscope/visualizers/TrackedObjVisResources.h"
 
+#include "kvarscope/visualizers/solidPen.h"
+
 namespace kvarscope {
 
 namespace {
-
-QPen solidPen(const QColor& i_colour, qreal i_width)
-{
-    return QPen(QBrush(i_colour), i_width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-}
 
 QColor withAlpha(QColor i_colour, int i_alpha)
 {

@@ -1,14 +1,16 @@
 #include "kvarscope/visualizers/VisDataResources.h"
 
+#include "kvarscope/visualizers/solidPen.h"
+
 #include <QColor>
 
 namespace kvarscope {
 
 namespace {
 
-QPen solidPen(const char* i_colour, qreal i_width)
+QPen namedPen(const char* i_colour, qreal i_width)
 {
-    return QPen(QBrush(QColor(QLatin1String(i_colour))), i_width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    return solidPen(QColor(QLatin1String(i_colour)), i_width);
 }
 
 QBrush solidBrush(const char* i_colour)
@@ -19,19 +21,19 @@ QBrush solidBrush(const char* i_colour)
 VisDataResources build()
 {
     VisDataResources r;
-    r.boxPen = solidPen("Red", 2);
+    r.boxPen = namedPen("Red", 2);
     const QFont helvetica(QStringLiteral("Helvetica"));
     r.largeFont = helvetica;
     r.smallFont = helvetica;
     r.infoHeadingFont = helvetica;
     r.infoFont = helvetica;
-    r.headingPen = solidPen("Black", 1);
-    r.standingPen = solidPen("SteelBlue", 1);
-    r.movingPen = solidPen("OrangeRed", 1);
-    r.infoPen = solidPen("DarkSlateGray", 1);
-    r.lineFramePen = solidPen("Grey", 2);
-    r.zoneFramePen = solidPen("SteelBlue", 2);
-    r.infoFramePen = solidPen("Grey", 2);
+    r.headingPen = namedPen("Black", 1);
+    r.standingPen = namedPen("SteelBlue", 1);
+    r.movingPen = namedPen("OrangeRed", 1);
+    r.infoPen = namedPen("DarkSlateGray", 1);
+    r.lineFramePen = namedPen("Grey", 2);
+    r.zoneFramePen = namedPen("SteelBlue", 2);
+    r.infoFramePen = namedPen("Grey", 2);
     r.zoneFillBrush = solidBrush("SteelBlue");
     r.unknownLampBrush = solidBrush("LightGrey");
     r.offLampBrush = solidBrush("DarkSlateGray");

@@ -4,6 +4,7 @@
 
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
 
+#include "fileBytes.h"
 #include "recordingFixture.h"
 #include "stationPorts.h"
 #include "testStations.h"
@@ -46,21 +47,12 @@ QByteArray pixelBytes(const cImg& i_mask, unsigned i_x, unsigned i_y)
 const QByteArray kTint = QByteArray::fromHex("ff00ff7d");
 const QByteArray kClear(4, '\0');
 
-bool writeFile(const QString& i_path, const QByteArray& i_bytes)
-{
-    QFile file(i_path);
-    return file.open(QIODevice::WriteOnly) && file.write(i_bytes) == i_bytes.size();
-}
-
 class DispMaskVisualizer : public ::testing::Test
 {
 protected:
     DispMaskVisualizer()
     {
-        registerOnce<Feeder<cVectorObj>>("kvartest/vectorFeeder");
-        registerOnce<Feeder<cImg>>("kvartest/imgFeeder");
-        registerOnce<Feeder<cMapObj>>("kvartest/mapFeeder");
-        registerOnce<Recorder<ViscomPtr>>("kvartest/viscomRecorder");
+        kvartest::registerVisualizerPeers();
         kvartest::resetButton("actionToggleDM");
         files = world.add<Feeder<cVectorObj>>("kvartest/vectorFeeder", "ff");
         images = world.add<Feeder<cImg>>("kvartest/imgFeeder", "fi");
@@ -83,7 +75,7 @@ protected:
         for (const QString& sub : i_subFolders)
             root.mkpath(QStringLiteral("rec/") + sub);
         const QString video = tmp.filePath(QStringLiteral("rec/video.avi"));
-        writeFile(video, "avi");
+        EXPECT_TRUE(kvartest::writeBytes(video, "avi"));
         return video;
     }
     QString recPath(const QString& i_relative) const { return tmp.filePath(QStringLiteral("rec/") + i_relative); }
@@ -168,10 +160,10 @@ TEST_F(DispMaskVisualizer, TheMaskComesFromTheLastParamsFolderOrElseTheVideoFold
         const QString video = makeVideo(row.folders);
         QByteArray ones(DisparityMaskVisualizerStation::kMaskBytes, char(0xFF));
         for (const QString& file : row.clearFiles)
-            ASSERT_TRUE(writeFile(recPath(file), ones));
+            ASSERT_TRUE(kvartest::writeBytes(recPath(file), ones));
         ones[0] = '\0';
         for (const QString& file : row.tintedFiles)
-            ASSERT_TRUE(writeFile(recPath(file), ones));
+            ASSERT_TRUE(kvartest::writeBytes(recPath(file), ones));
 
         orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
         sendVideo(video);
@@ -227,7 +219,7 @@ TEST_F(DispMaskVisualizer, FilesOfAnySizeFillTheWholeMaskAndNoMore)
         QByteArray bytes(row.size, char(0xFF));
         if (row.size > DisparityMaskVisualizerStation::kMaskBytes)
             bytes[DisparityMaskVisualizerStation::kMaskBytes] = '\0'; // past the mask: not read
-        ASSERT_TRUE(writeFile(recPath("cam_params/dispmask.bit"), bytes));
+        ASSERT_TRUE(kvartest::writeBytes(recPath("cam_params/dispmask.bit"), bytes));
         sendVideo(video);
         ASSERT_TRUE(station->isMaskLoaded());
         EXPECT_EQ(pixelBytes(station->getMask(), 0, 0), row.size > 0 ? kClear : kTint);
@@ -238,7 +230,7 @@ TEST_F(DispMaskVisualizer, FilesOfAnySizeFillTheWholeMaskAndNoMore)
 TEST_F(DispMaskVisualizer, EveryListDisablesTheButtonFirstAndTheFusionModeOverridesALoadedMask)
 {
     const QString video = makeVideo({"cam_params"});
-    ASSERT_TRUE(writeFile(recPath("cam_params/dispmask.bit"), QByteArray(10, '\0')));
+    ASSERT_TRUE(kvartest::writeBytes(recPath("cam_params/dispmask.bit"), QByteArray(10, '\0')));
     QSignalSpy enables(station, &DisparityMaskVisualizerStation::sigEnableButton);
     const auto states = [&] {
         QList<bool> out;
@@ -274,14 +266,11 @@ TEST_F(DispMaskVisualizer, EveryListDisablesTheButtonFirstAndTheFusionModeOverri
 TEST_F(DispMaskVisualizer, UnusableListsAndUnreadableFilesAreTracedAndLeaveNoMask)
 {
     const QString video = makeVideo({"cam_params"});
-    ASSERT_TRUE(writeFile(recPath("cam_params/dispmask.bit"), QByteArray(10, '\0')));
+    ASSERT_TRUE(kvartest::writeBytes(recPath("cam_params/dispmask.bit"), QByteArray(10, '\0')));
     sendVideo(video);
     ASSERT_TRUE(station->isMaskLoaded());
 
-    cVectorObj numberFirst;
-    auto* inner = new cVectorObj;
-    inner->append(new cVectorObj);
-    numberFirst.append(inner);
+    const cVectorObj numberFirst = kvartest::containerInsteadOfName();
     const struct
     {
         const char* what;
@@ -336,7 +325,7 @@ TEST_F(DispMaskVisualizer, AFrameRedrawsOnlyWhenAskedAndShowsTheMaskOnlyWhenOnAn
     EXPECT_EQ(sent(), QStringList({line(cViscomSnapshot::Delete)})) << "shown but no mask";
 
     const QString video = makeVideo({});
-    ASSERT_TRUE(writeFile(recPath("dispmask.bit"), QByteArray(10, '\0')));
+    ASSERT_TRUE(kvartest::writeBytes(recPath("dispmask.bit"), QByteArray(10, '\0')));
     sendVideo(video);
     sendImage(8);
     EXPECT_EQ(sent(), QStringList({line(cViscomSnapshot::Delete), line(cViscomSnapshot::Image)}));

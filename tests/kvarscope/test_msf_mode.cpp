@@ -4,6 +4,7 @@
 
 #include "kvarscope/MSFModeStation.h"
 
+#include "fileBytes.h"
 #include "recordingFixture.h"
 #include "stationPorts.h"
 #include "testStations.h"
@@ -90,13 +91,6 @@ protected:
         world.run();
     }
 
-    static void writeFile(const QString& i_path, const QByteArray& i_bytes)
-    {
-        QDir().mkpath(QFileInfo(i_path).absolutePath());
-        QFile file(i_path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(i_bytes);
-    }
     static void writePicture(const QString& i_path, int i_width, int i_height)
     {
         QImage picture(i_width, i_height, QImage::Format_Grayscale8);
@@ -161,14 +155,14 @@ TEST_F(MSFMode, TheRecordingFolderDecidesTheModeAndTheCorrection)
         SCOPED_TRACE(c.name);
         QTemporaryDir tmp;
         const QString video = tmp.filePath(QStringLiteral("video.avi"));
-        writeFile(video, "not played");
+        ASSERT_TRUE(kvartest::writeBytes(video, "not played"));
         for (const QString& picture : c.pictures)
             writePicture(tmp.filePath(picture), 6, 3);
         if (c.paramsName) {
             const QString folder = tmp.filePath(QString::fromLatin1(c.paramsName));
             ASSERT_TRUE(QDir().mkpath(folder));
             for (const QString& csv : c.csvNames)
-                writeFile(folder + QLatin1Char('/') + csv, QByteArray(c.firstLine) + "\n");
+                ASSERT_TRUE(kvartest::writeBytes(folder + QLatin1Char('/') + csv, QByteArray(c.firstLine) + "\n"));
         }
         const int before = internalOut->items().size();
         orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
@@ -214,10 +208,7 @@ TEST_F(MSFMode, BadFileListsSendNothingAndSayWhy)
 {
     cVectorObj emptyElement;
     emptyElement.append(new cVectorObj);
-    cVectorObj numberFirst;
-    auto* inner = new cVectorObj;
-    inner->append(new cVectorObj);
-    numberFirst.append(inner);
+    const cVectorObj numberFirst = kvartest::containerInsteadOfName();
     const struct
     {
         const char* what;
@@ -228,7 +219,7 @@ TEST_F(MSFMode, BadFileListsSendNothingAndSayWhy)
         {"an element without entries", emptyElement,
          QStringLiteral("Could not extract videopath from obj[0]: ") + emptyElement.toString(true)},
         {"an entry that is no text", numberFirst,
-         QStringLiteral("Could not extract videopath from obj[0]: ") + inner->toString(true)},
+         QStringLiteral("Could not extract videopath from obj[0]: ") + numberFirst.getSubObject(0)->toString(true)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +238,7 @@ TEST_F(MSFMode, TheStitchedImageTakesEachCameraImagesPlace)
 {
     QTemporaryDir tmp;
     const QString video = tmp.filePath(QStringLiteral("video.avi"));
-    writeFile(video, "not played");
+    ASSERT_TRUE(kvartest::writeBytes(video, "not played"));
     ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("params")));
 
     sendImage(56, 100);
@@ -281,8 +272,8 @@ TEST_F(MSFMode, AStitchedImageThatCannotBeOpenedStillSwitchesTheModeOn)
 {
     QTemporaryDir tmp;
     const QString video = tmp.filePath(QStringLiteral("video.avi"));
-    writeFile(video, "not played");
-    writeFile(tmp.filePath(QStringLiteral("broken.png")), "no picture");
+    ASSERT_TRUE(kvartest::writeBytes(video, "not played"));
+    ASSERT_TRUE(kvartest::writeBytes(tmp.filePath(QStringLiteral("broken.png")), "no picture"));
     ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("params")));
     sendVideo(video);
     EXPECT_TRUE(station->isMsfActive());

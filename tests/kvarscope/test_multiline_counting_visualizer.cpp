@@ -4,6 +4,8 @@
 
 #include "kvarscope/visualizers/MultilineCountingVisualizerStation.h"
 
+#include "badFileLists.h"
+#include "fileBytes.h"
 #include "recordingFixture.h"
 #include "resultPayloads.h"
 #include "stationPorts.h"
@@ -474,16 +476,8 @@ TEST_F(MultilineCounting, ABadFileListEmptiesTheTablesAndKeepsTheFirstAndLastCou
     sendRecording(4, {{1, {count}}, {2, {count}}});
     ASSERT_EQ(station->getCountTables().size(), 4);
     const QString broken = m_dir.filePath(QStringLiteral("broken.rec"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("no recording");
-    file.close();
-    const struct
-    {
-        const char* what;
-        cVectorObj list;
-        const char* line; // nullptr: none
-    } cases[] = {
+    ASSERT_TRUE(kvartest::writeBytes(broken, "no recording"));
+    const kvartest::BadFileList cases[] = {
         {"no elements", cVectorObj(), "Empty object received in port: "},
         {"an element without entries", fileList({QString()}), nullptr},
         {"no recording", fileList({m_dir.filePath(QStringLiteral("video.avi")), QStringLiteral("x.rec.gz")}),
@@ -499,10 +493,7 @@ TEST_F(MultilineCounting, ABadFileListEmptiesTheTablesAndKeepsTheFirstAndLastCou
         EXPECT_EQ(station->getFirstCountFrame(), 1u);
         EXPECT_EQ(station->getLastCountFrame(), 2u);
         const QStringList lines = capture.textsOf(QString::fromLatin1(kError));
-        ASSERT_EQ(lines.size(), c.line ? 1 : 0);
-        if (c.line) {
-            EXPECT_TRUE(lines[0].startsWith(QString::fromLatin1(c.line))) << lines[0].toStdString();
-        }
+        EXPECT_TRUE(kvartest::saysOnly(lines, c.line));
     }
 }
 

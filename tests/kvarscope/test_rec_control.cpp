@@ -5,6 +5,7 @@
 #include "kvarscope/RecControlStation.h"
 
 #include "fakeImageRecorder.h"
+#include "recordingFixture.h"
 #include "stationPorts.h"
 #include "testStations.h"
 #include "traceCapture.h"
@@ -125,10 +126,7 @@ TEST_F(RecControl, TheDefaultFolderIsRelativeToTheWorkingFolderHere)
 
 TEST_F(RecControl, MalformedListsSendNothingAndSayWhy)
 {
-    cVectorObj numberFirst;
-    auto* inner = new cVectorObj;
-    inner->append(new cVectorObj);
-    numberFirst.append(inner);
+    const cVectorObj numberFirst = kvartest::containerInsteadOfName();
     cVectorObj flat;
     flat.append(new cDataValObj<QString>(QStringLiteral("/rec/video1.avi"), 0));
     const struct

@@ -67,13 +67,10 @@ protected:
     TrackedObjVisualizer()
     {
         registerOnce<Feeder<StereoCalibration_flt>>("kvartest/calibFeeder");
-        registerOnce<Feeder<cMapObj>>("kvartest/mapFeeder");
+        kvartest::registerVisualizerPeers();
         registerOnce<Feeder<float>>("kvartest/floatFeeder");
         registerOnce<Feeder<DebugPatchList>>("kvartest/patchFeeder");
         registerOnce<Feeder<TrackedObjectList>>("kvartest/listFeeder");
-        registerOnce<Feeder<cVectorObj>>("kvartest/vectorFeeder");
-        registerOnce<Feeder<cImg>>("kvartest/imgFeeder");
-        registerOnce<Recorder<ViscomPtr>>("kvartest/viscomRecorder");
         registerOnce<Recorder<cImg>>("kvartest/imgRecorder");
         calib = world.add<Feeder<StereoCalibration_flt>>("kvartest/calibFeeder", "fc");
         msf = world.add<Feeder<cMapObj>>("kvartest/mapFeeder", "fm");

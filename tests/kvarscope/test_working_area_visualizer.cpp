@@ -127,10 +127,7 @@ protected:
         registerOnce<Feeder<sIP_ElevationMap_Params_t>>("kvartest/elevationFeeder");
         registerOnce<Feeder<sIP_CoordTrafo_Params_t>>("kvartest/coordTrafoFeeder");
         registerOnce<Feeder<StereoCalibration_flt>>("kvartest/calibFeeder");
-        registerOnce<Feeder<cImg>>("kvartest/imgFeeder");
-        registerOnce<Feeder<cVectorObj>>("kvartest/vectorFeeder");
-        registerOnce<Feeder<cMapObj>>("kvartest/mapFeeder");
-        registerOnce<Recorder<ViscomPtr>>("kvartest/viscomRecorder");
+        kvartest::registerVisualizerPeers();
         kvartest::resetButton("actionToggleWA");
         elevations = world.add<Feeder<sIP_ElevationMap_Params_t>>("kvartest/elevationFeeder", "fe");
         areas = world.add<Feeder<sIP_CoordTrafo_Params_t>>("kvartest/coordTrafoFeeder", "fa");

@@ -4,6 +4,8 @@
 
 #include "kvarscope/visualizers/ZoneMonitoringVisualizerStation.h"
 
+#include "badFileLists.h"
+#include "fileBytes.h"
 #include "recordingFixture.h"
 #include "resultPayloads.h"
 #include "stationPorts.h"
@@ -227,16 +229,8 @@ TEST_F(ZoneMonitoringVis, TheLastRecordingOfTheListIsReadAndBadListsEmptyTheTabl
     EXPECT_EQ(station->getZoneTableA().size(), 5);
 
     const QString broken = m_dir.filePath(QStringLiteral("broken.rec"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("no recording");
-    file.close();
-    const struct
-    {
-        const char* what;
-        cVectorObj list;
-        const char* line; // nullptr: none
-    } cases[] = {
+    ASSERT_TRUE(kvartest::writeBytes(broken, "no recording"));
+    const kvartest::BadFileList cases[] = {
         {"no elements", cVectorObj(), "Empty object received in port: filenames"},
         {"an element without entries", kvartest::fileList({first, QString(), second}), nullptr},
         {"upper-case suffix", kvartest::fileList({QStringLiteral("x.REC")}), "No rec file found"},
@@ -251,11 +245,7 @@ TEST_F(ZoneMonitoringVis, TheLastRecordingOfTheListIsReadAndBadListsEmptyTheTabl
         EXPECT_TRUE(station->getZoneTableA().isEmpty());
         EXPECT_TRUE(station->getZoneTableB().isEmpty());
         const QStringList lines = capture.textsOf(QString::fromLatin1(kError));
-        ASSERT_EQ(lines.size(), row.line ? 1 : 0) << lines.join('\n').toStdString();
-        if (row.line) {
-            EXPECT_TRUE(lines[0].startsWith(QString::fromLatin1(row.line)))
-                << lines[0].toStdString();
-        }
+        EXPECT_TRUE(kvartest::saysOnly(lines, row.line));
     }
 }
 

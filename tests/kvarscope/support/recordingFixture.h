@@ -69,4 +69,15 @@ inline cVectorObj fileList(const QStringList& i_names)
     return list;
 }
 
+// A "filenames" value whose one element holds a container where the file
+// name belongs.
+inline cVectorObj containerInsteadOfName()
+{
+    cVectorObj list;
+    auto* element = new cVectorObj;
+    element->append(new cVectorObj);
+    list.append(element);
+    return list;
+}
+
 } // namespace kvartest

@@ -6,6 +6,10 @@
 
 #include "viewcore/cViscomPort.h"
 
+#include "basecore/cMapObj.h"
+#include "basecore/cVectorObj.h"
+#include "pixcore/cImg.h"
+
 #include <QExplicitlySharedDataPointer>
 #include <QList>
 #include <QString>
@@ -14,6 +18,16 @@
 namespace kvartest {
 
 using ViscomPtr = QExplicitlySharedDataPointer<cViscom>;
+
+// The peers most visualizer fixtures wire up: feeders of the played-file
+// list, the image and the fusion mode, and the recorder of what is drawn.
+inline void registerVisualizerPeers()
+{
+    orvtest::registerOnce<pixtest::Feeder<cVectorObj>>("kvartest/vectorFeeder");
+    orvtest::registerOnce<pixtest::Feeder<cImg>>("kvartest/imgFeeder");
+    orvtest::registerOnce<pixtest::Feeder<cMapObj>>("kvartest/mapFeeder");
+    orvtest::registerOnce<pixtest::Recorder<ViscomPtr>>("kvartest/viscomRecorder");
+}
 
 inline QString viscomLine(cViscomSnapshot::EKind i_kind, const QString& i_name)
 {
