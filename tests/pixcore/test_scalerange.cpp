@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -120,6 +121,39 @@ TEST(ScaleRangeBlocks, RGB24ToUInt8MatchesWholeImageKitCalls)
     fixedPointFactor(f, 128, m, e);
     ippiMulC_8u_C1IRSfs(Ipp8u(std::trunc(m * f)), want.data(), int(w), roi, -e);
     EXPECT_EQ(pixelBytes(dst), want);
+}
+
+TEST(ScaleRangeDisplayCopies, FourChannelRowsKeepEveryPixelAtEveryWidth)
+{
+    // Widths around the wide loops' steps put pixels in the scalar tails; the
+    // second range clamps without moving the values that stay inside.
+    const cRange<double> ranges[] = {{0, 255}, {20, 230}};
+    for (unsigned int width : {1u, 3u, 5u, 6u, 7u, 15u, 16u, 17u, 33u, 301u}) {
+        for (const cRange<double>& r : ranges) {
+            SCOPED_TRACE(::testing::Message() << width << " " << r.getMin());
+            const auto clamped = [&](unsigned v) {
+                return static_cast<unsigned char>(std::min(std::max<double>(v, r.getMin()), r.getMax()));
+            };
+            const cImg grey = makeImg<unsigned char>(cImgType::UInt8, width, 3, 1,
+                                                     [](unsigned x, unsigned y, unsigned) { return static_cast<unsigned char>((x * 37 + y * 11) & 0xff); });
+            const cImg rgb = makeImg<unsigned char>(cImgType::RGB24, width, 3, 3, [](unsigned x, unsigned y, unsigned c) {
+                return static_cast<unsigned char>((x * 13 + y * 29 + c * 101) & 0xff);
+            });
+            cImg fromGrey(cImgType::RGB32, width, 3, 4), fromRgb(cImgType::RGB32, width, 3, 4);
+            ASSERT_TRUE(scaleRangeUInt8ToRGB32(grey, fromGrey, r, r));
+            ASSERT_TRUE(scaleRangeRGB24ToRGB32(rgb, fromRgb, r, r));
+            for (unsigned int y = 0; y < 3; ++y) {
+                for (unsigned int x = 0; x < width; ++x) {
+                    for (unsigned int c = 0; c < 3; ++c) {
+                        ASSERT_EQ(px<unsigned char>(fromGrey, x, y, c), clamped(px<unsigned char>(grey, x, y))) << x << "," << y;
+                        ASSERT_EQ(px<unsigned char>(fromRgb, x, y, c), clamped(px<unsigned char>(rgb, x, y, c))) << x << "," << y;
+                    }
+                    ASSERT_EQ(px<unsigned char>(fromGrey, x, y, 3), 255u);
+                    ASSERT_EQ(px<unsigned char>(fromRgb, x, y, 3), 255u);
+                }
+            }
+        }
+    }
 }
 
 TEST(ScaleRangeEdges, FullSixteenBitRangeOntoBytes)

@@ -17,6 +17,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
+#include <tmmintrin.h>
 #include <limits>
 #include <vector>
 
@@ -445,6 +447,71 @@ bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& 
 
 namespace {
 
+// One pass per row for the display copies into four channels with alpha 255.
+// The vectoriser leaves these byte loops scalar at -O2, so the wide paths are
+// spelt out: unpacking is baseline SSE2, the three-to-four byte shuffle needs
+// SSSE3 and is picked at run time.
+void greyToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
+{
+    const __m128i alpha = _mm_set1_epi8(char(0xFF));
+    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
+        int x = 0;
+        for (; x + 16 <= roi.width; x += 16) {
+            const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            const __m128i ggLo = _mm_unpacklo_epi8(g, g), ggHi = _mm_unpackhi_epi8(g, g);
+            const __m128i gaLo = _mm_unpacklo_epi8(g, alpha), gaHi = _mm_unpackhi_epi8(g, alpha);
+            __m128i* o = reinterpret_cast<__m128i*>(d + 4 * x);
+            _mm_storeu_si128(o, _mm_unpacklo_epi16(ggLo, gaLo));
+            _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(ggLo, gaLo));
+            _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(ggHi, gaHi));
+            _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(ggHi, gaHi));
+        }
+        for (; x < roi.width; ++x) {
+            const Ipp8u g = s[x];
+            d[4 * x] = g;
+            d[4 * x + 1] = g;
+            d[4 * x + 2] = g;
+            d[4 * x + 3] = 255;
+        }
+    }
+}
+
+void rgbToRgbaTail(const Ipp8u* s, Ipp8u* d, int from, int width)
+{
+    for (int x = from; x < width; ++x) {
+        d[4 * x] = s[3 * x];
+        d[4 * x + 1] = s[3 * x + 1];
+        d[4 * x + 2] = s[3 * x + 2];
+        d[4 * x + 3] = 255;
+    }
+}
+
+__attribute__((target("ssse3"))) void rgbToRgbaRowsWide(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
+        int x = 0;
+        // Each load takes 16 bytes for 4 pixels' 12: stop while 4 spare bytes remain in the row.
+        for (; x + 6 <= roi.width; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
+        }
+        rgbToRgbaTail(s, d, x, roi.width);
+    }
+}
+
+void rgbToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
+{
+    static const bool wide = __builtin_cpu_supports("ssse3");
+    if (wide) {
+        rgbToRgbaRowsWide(s, sStep, d, dStep, roi);
+        return;
+    }
+    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep)
+        rgbToRgbaTail(s, d, 0, roi.width);
+}
+
 // UInt8 to a colour type: clamp, duplicate the grey value into the colour
 // channels, alpha 255, then the 8-bit steps on the colour channels.
 template <int Channels>
@@ -468,8 +535,7 @@ bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const c
         if (Channels == 3) {
             ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roi);
         } else {
-            ippiDup_8u_C1C4R(s.ptr, s.step, d.ptr, d.step, roi);
-            ippiSet_8u_C4CR(255, d.ptr + 3, d.step, roi);
+            greyToRgbaRows(s.ptr, s.step, d.ptr, d.step, roi);
         }
         if (!exact)
             ops8u(p, d.ptr, d.step, roi, Channels, true);
@@ -530,8 +596,7 @@ bool colourToColour(const cImg& src, cImg& dst, const cRange<double>& in, const 
                 s = {w.ptr, w.step};
             }
             if (SrcChannels == 3) {
-                ippiCopy_8u_C3AC4R(s.ptr, s.step, d.ptr, d.step, roi);
-                ippiSet_8u_C4CR(255, d.ptr + 3, d.step, roi);
+                rgbToRgbaRows(s.ptr, s.step, d.ptr, d.step, roi);
             } else {
                 ippiCopy_8u_AC4C3R(s.ptr, s.step, d.ptr, d.step, roi);
             }
