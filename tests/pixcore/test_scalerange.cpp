@@ -156,6 +156,36 @@ TEST(ScaleRangeDisplayCopies, FourChannelRowsKeepEveryPixelAtEveryWidth)
     }
 }
 
+TEST(ScaleRangeBlocks, UInt8ToUInt16ScaleMatchesKitCalls)
+{
+    // Factors with and without a rounding shift, one with exact ties (a factor
+    // of 1.5 puts every odd byte on a half), one above the 16-bit top, and
+    // widths with tails.
+    for (double top : {255.0, 1000.0, 382.5, 65535.0, 4095.0, 65535.0 * 3}) {
+        for (unsigned int width : {7u, 16u, 301u}) {
+            SCOPED_TRACE(::testing::Message() << top << " " << width);
+            const cImg src = makeImg<unsigned char>(cImgType::UInt8, width, 5, 1,
+                                                    [](unsigned x, unsigned y, unsigned) { return static_cast<unsigned char>((x * 7 + y * 53) & 0xff); });
+            const cRange<double> in(0, 255), out(0, top);
+            cImg dst(cImgType::UInt16, width, 5, 1);
+            ASSERT_TRUE(scaleRangeUInt8ToUInt16(src, dst, in, out));
+
+            std::vector<Ipp16u> want(size_t(width) * 5);
+            const IppiSize roi{int(width), 5};
+            ippiConvert_8u16u_C1R(src.getConstLine<Ipp8u>(0), int(src.getYPitch()), want.data(), int(width) * 2, roi);
+            const double f = top / 255.0;
+            if (f != 1.0) {
+                int m = 1, e = 0;
+                fixedPointFactor(f, 32768, m, e);
+                ippiMulC_16u_C1IRSfs(Ipp16u(std::min(std::trunc(m * f), 65535.0)), want.data(), int(width) * 2, roi, -e);
+            }
+            for (unsigned int y = 0; y < 5; ++y)
+                for (unsigned int x = 0; x < width; ++x)
+                    ASSERT_EQ(px<unsigned short>(dst, x, y), want[size_t(y) * width + x]) << x << "," << y;
+        }
+    }
+}
+
 TEST(ScaleRangeEdges, FullSixteenBitRangeOntoBytes)
 {
     const cImg src = rowImg<unsigned short>(cImgType::UInt16, {0, 256, 257, 32767, 65534, 65535});

@@ -394,6 +394,56 @@ bool scaleRangeUInt8ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in
     return true;
 }
 
+namespace {
+
+// A plain scale from bytes to 16 bits (no clamp, no offsets) in one pass: the
+// 32-bit product rounded to nearest, ties to even, then saturated, which are
+// the multiply step's rules.
+void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSize roi, unsigned int mulC, int shift)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i m = _mm_set1_epi16(static_cast<short>(mulC));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i bias = _mm_set1_epi32(shift > 0 ? (1 << (shift - 1)) - 1 : 0);
+    const __m128i top = _mm_set1_epi32(65535);
+    const __m128i flip = _mm_set1_epi32(32768);
+    const auto round32 = [&](__m128i v) {
+        if (shift > 0) {
+            const __m128i odd = _mm_and_si128(_mm_srl_epi32(v, count), one);
+            v = _mm_srl_epi32(_mm_add_epi32(v, _mm_add_epi32(bias, odd)), count);
+        }
+        v = _mm_or_si128(v, _mm_cmpgt_epi32(v, top));
+        return _mm_sub_epi32(_mm_and_si128(v, top), flip);
+    };
+    const auto scaled = [&](__m128i w) {
+        const __m128i lo = _mm_mullo_epi16(w, m), hi = _mm_mulhi_epu16(w, m);
+        const __m128i a = round32(_mm_unpacklo_epi16(lo, hi)), b = round32(_mm_unpackhi_epi16(lo, hi));
+        return _mm_xor_si128(_mm_packs_epi32(a, b), _mm_set1_epi16(short(0x8000)));
+    };
+    const std::uint64_t half = shift > 0 ? std::uint64_t(1) << (shift - 1) : 0;
+    for (int y = 0; y < roi.height; ++y, s += sStep, d = reinterpret_cast<Ipp16u*>(reinterpret_cast<Ipp8u*>(d) + dStep)) {
+        int x = 0;
+        for (; x + 16 <= roi.width; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), scaled(_mm_unpacklo_epi8(v, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8), scaled(_mm_unpackhi_epi8(v, zero)));
+        }
+        for (; x < roi.width; ++x) {
+            const std::uint64_t p = std::uint64_t(s[x]) * mulC;
+            std::uint64_t q = p >> shift;
+            if (shift > 0) {
+                const std::uint64_t r = p & ((half << 1) - 1);
+                if (r > half || (r == half && (q & 1)))
+                    ++q;
+            }
+            d[x] = q > 65535 ? 65535 : Ipp16u(q);
+        }
+    }
+}
+
+} // namespace
+
 bool scaleRangeUInt8ToUInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
 {
     if (!begin(dst, in, out))
@@ -403,6 +453,14 @@ bool scaleRangeUInt8ToUInt16(const cImg& src, cImg& dst, const cRange<double>& i
     if (!makeIntPlan(in, out, 255.0, 65535.0, 32768, p))
         return convertRange<Ipp8u, Ipp16u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    if (!p.clamp && !p.sub && !p.add && p.shift < 31) {
+        forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
+            const auto s = srcRows<Ipp8u>(src, y);
+            auto d = dstRows<Ipp16u>(dst, y);
+            scaleBytesTo16Rows(s.ptr, s.step, d.ptr, d.step, roiOf(n, rows), p.mul ? p.mulC : 1u, p.mul ? p.shift : 0);
+        });
+        return true;
+    }
     Scratch<Ipp8u> work(n);
     forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
