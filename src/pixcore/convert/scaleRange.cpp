@@ -401,6 +401,12 @@ namespace {
 // the multiply step's rules.
 void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSize roi, unsigned int mulC, int shift)
 {
+    // Powers of two common to the multiplier and the shift change no value
+    // (257 is reached as 32896 >> 7): dropping them often leaves no shift at all.
+    while (shift > 0 && mulC != 0 && (mulC & 1u) == 0) {
+        mulC >>= 1;
+        --shift;
+    }
     const __m128i zero = _mm_setzero_si128();
     const __m128i m = _mm_set1_epi16(static_cast<short>(mulC));
     const __m128i count = _mm_cvtsi32_si128(shift);
@@ -418,6 +424,8 @@ void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSiz
     };
     const auto scaled = [&](__m128i w) {
         const __m128i lo = _mm_mullo_epi16(w, m), hi = _mm_mulhi_epu16(w, m);
+        if (shift == 0) // saturate where the product left 16 bits
+            return _mm_or_si128(lo, _mm_xor_si128(_mm_cmpeq_epi16(hi, zero), _mm_set1_epi16(-1)));
         const __m128i a = round32(_mm_unpacklo_epi16(lo, hi)), b = round32(_mm_unpackhi_epi16(lo, hi));
         return _mm_xor_si128(_mm_packs_epi32(a, b), _mm_set1_epi16(short(0x8000)));
     };
