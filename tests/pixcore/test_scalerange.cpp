@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -120,6 +121,69 @@ TEST(ScaleRangeBlocks, RGB24ToUInt8MatchesWholeImageKitCalls)
     fixedPointFactor(f, 128, m, e);
     ippiMulC_8u_C1IRSfs(Ipp8u(std::trunc(m * f)), want.data(), int(w), roi, -e);
     EXPECT_EQ(pixelBytes(dst), want);
+}
+
+TEST(ScaleRangeDisplayCopies, FourChannelRowsKeepEveryPixelAtEveryWidth)
+{
+    // Widths around the wide loops' steps put pixels in the scalar tails; the
+    // second range clamps without moving the values that stay inside.
+    const cRange<double> ranges[] = {{0, 255}, {20, 230}};
+    for (unsigned int width : {1u, 3u, 5u, 6u, 7u, 15u, 16u, 17u, 33u, 301u}) {
+        for (const cRange<double>& r : ranges) {
+            SCOPED_TRACE(::testing::Message() << width << " " << r.getMin());
+            const auto clamped = [&](unsigned v) {
+                return static_cast<unsigned char>(std::min(std::max<double>(v, r.getMin()), r.getMax()));
+            };
+            const cImg grey = makeImg<unsigned char>(cImgType::UInt8, width, 3, 1,
+                                                     [](unsigned x, unsigned y, unsigned) { return static_cast<unsigned char>((x * 37 + y * 11) & 0xff); });
+            const cImg rgb = makeImg<unsigned char>(cImgType::RGB24, width, 3, 3, [](unsigned x, unsigned y, unsigned c) {
+                return static_cast<unsigned char>((x * 13 + y * 29 + c * 101) & 0xff);
+            });
+            cImg fromGrey(cImgType::RGB32, width, 3, 4), fromRgb(cImgType::RGB32, width, 3, 4);
+            ASSERT_TRUE(scaleRangeUInt8ToRGB32(grey, fromGrey, r, r));
+            ASSERT_TRUE(scaleRangeRGB24ToRGB32(rgb, fromRgb, r, r));
+            for (unsigned int y = 0; y < 3; ++y) {
+                for (unsigned int x = 0; x < width; ++x) {
+                    for (unsigned int c = 0; c < 3; ++c) {
+                        ASSERT_EQ(px<unsigned char>(fromGrey, x, y, c), clamped(px<unsigned char>(grey, x, y))) << x << "," << y;
+                        ASSERT_EQ(px<unsigned char>(fromRgb, x, y, c), clamped(px<unsigned char>(rgb, x, y, c))) << x << "," << y;
+                    }
+                    ASSERT_EQ(px<unsigned char>(fromGrey, x, y, 3), 255u);
+                    ASSERT_EQ(px<unsigned char>(fromRgb, x, y, 3), 255u);
+                }
+            }
+        }
+    }
+}
+
+TEST(ScaleRangeBlocks, UInt8ToUInt16ScaleMatchesKitCalls)
+{
+    // Factors with and without a rounding shift, one with exact ties (a factor
+    // of 1.5 puts every odd byte on a half), one above the 16-bit top, and
+    // widths with tails.
+    for (double top : {255.0, 1000.0, 382.5, 65535.0, 4095.0, 65535.0 * 3}) {
+        for (unsigned int width : {7u, 16u, 301u}) {
+            SCOPED_TRACE(::testing::Message() << top << " " << width);
+            const cImg src = makeImg<unsigned char>(cImgType::UInt8, width, 5, 1,
+                                                    [](unsigned x, unsigned y, unsigned) { return static_cast<unsigned char>((x * 7 + y * 53) & 0xff); });
+            const cRange<double> in(0, 255), out(0, top);
+            cImg dst(cImgType::UInt16, width, 5, 1);
+            ASSERT_TRUE(scaleRangeUInt8ToUInt16(src, dst, in, out));
+
+            std::vector<Ipp16u> want(size_t(width) * 5);
+            const IppiSize roi{int(width), 5};
+            ippiConvert_8u16u_C1R(src.getConstLine<Ipp8u>(0), int(src.getYPitch()), want.data(), int(width) * 2, roi);
+            const double f = top / 255.0;
+            if (f != 1.0) {
+                int m = 1, e = 0;
+                fixedPointFactor(f, 32768, m, e);
+                ippiMulC_16u_C1IRSfs(Ipp16u(std::min(std::trunc(m * f), 65535.0)), want.data(), int(width) * 2, roi, -e);
+            }
+            for (unsigned int y = 0; y < 5; ++y)
+                for (unsigned int x = 0; x < width; ++x)
+                    ASSERT_EQ(px<unsigned short>(dst, x, y), want[size_t(y) * width + x]) << x << "," << y;
+        }
+    }
 }
 
 TEST(ScaleRangeEdges, FullSixteenBitRangeOntoBytes)

@@ -17,6 +17,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
+#include <tmmintrin.h>
 #include <limits>
 #include <vector>
 
@@ -392,6 +394,64 @@ bool scaleRangeUInt8ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in
     return true;
 }
 
+namespace {
+
+// A plain scale from bytes to 16 bits (no clamp, no offsets) in one pass: the
+// 32-bit product rounded to nearest, ties to even, then saturated, which are
+// the multiply step's rules.
+void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSize roi, unsigned int mulC, int shift)
+{
+    // Powers of two common to the multiplier and the shift change no value
+    // (257 is reached as 32896 >> 7): dropping them often leaves no shift at all.
+    while (shift > 0 && mulC != 0 && (mulC & 1u) == 0) {
+        mulC >>= 1;
+        --shift;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i m = _mm_set1_epi16(static_cast<short>(mulC));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i bias = _mm_set1_epi32(shift > 0 ? (1 << (shift - 1)) - 1 : 0);
+    const __m128i top = _mm_set1_epi32(65535);
+    const __m128i flip = _mm_set1_epi32(32768);
+    const auto round32 = [&](__m128i v) {
+        if (shift > 0) {
+            const __m128i odd = _mm_and_si128(_mm_srl_epi32(v, count), one);
+            v = _mm_srl_epi32(_mm_add_epi32(v, _mm_add_epi32(bias, odd)), count);
+        }
+        v = _mm_or_si128(v, _mm_cmpgt_epi32(v, top));
+        return _mm_sub_epi32(_mm_and_si128(v, top), flip);
+    };
+    const auto scaled = [&](__m128i w) {
+        const __m128i lo = _mm_mullo_epi16(w, m), hi = _mm_mulhi_epu16(w, m);
+        if (shift == 0) // saturate where the product left 16 bits
+            return _mm_or_si128(lo, _mm_xor_si128(_mm_cmpeq_epi16(hi, zero), _mm_set1_epi16(-1)));
+        const __m128i a = round32(_mm_unpacklo_epi16(lo, hi)), b = round32(_mm_unpackhi_epi16(lo, hi));
+        return _mm_xor_si128(_mm_packs_epi32(a, b), _mm_set1_epi16(short(0x8000)));
+    };
+    const std::uint64_t half = shift > 0 ? std::uint64_t(1) << (shift - 1) : 0;
+    for (int y = 0; y < roi.height; ++y, s += sStep, d = reinterpret_cast<Ipp16u*>(reinterpret_cast<Ipp8u*>(d) + dStep)) {
+        int x = 0;
+        for (; x + 16 <= roi.width; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), scaled(_mm_unpacklo_epi8(v, zero)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8), scaled(_mm_unpackhi_epi8(v, zero)));
+        }
+        for (; x < roi.width; ++x) {
+            const std::uint64_t p = std::uint64_t(s[x]) * mulC;
+            std::uint64_t q = p >> shift;
+            if (shift > 0) {
+                const std::uint64_t r = p & ((half << 1) - 1);
+                if (r > half || (r == half && (q & 1)))
+                    ++q;
+            }
+            d[x] = q > 65535 ? 65535 : Ipp16u(q);
+        }
+    }
+}
+
+} // namespace
+
 bool scaleRangeUInt8ToUInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
 {
     if (!begin(dst, in, out))
@@ -401,6 +461,14 @@ bool scaleRangeUInt8ToUInt16(const cImg& src, cImg& dst, const cRange<double>& i
     if (!makeIntPlan(in, out, 255.0, 65535.0, 32768, p))
         return convertRange<Ipp8u, Ipp16u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
+    if (!p.clamp && !p.sub && !p.add && p.shift < 31) {
+        forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
+            const auto s = srcRows<Ipp8u>(src, y);
+            auto d = dstRows<Ipp16u>(dst, y);
+            scaleBytesTo16Rows(s.ptr, s.step, d.ptr, d.step, roiOf(n, rows), p.mul ? p.mulC : 1u, p.mul ? p.shift : 0);
+        });
+        return true;
+    }
     Scratch<Ipp8u> work(n);
     forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(n, rows);
@@ -445,6 +513,71 @@ bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& 
 
 namespace {
 
+// One pass per row for the display copies into four channels with alpha 255.
+// The vectoriser leaves these byte loops scalar at -O2, so the wide paths are
+// spelt out: unpacking is baseline SSE2, the three-to-four byte shuffle needs
+// SSSE3 and is picked at run time.
+void greyToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
+{
+    const __m128i alpha = _mm_set1_epi8(char(0xFF));
+    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
+        int x = 0;
+        for (; x + 16 <= roi.width; x += 16) {
+            const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            const __m128i ggLo = _mm_unpacklo_epi8(g, g), ggHi = _mm_unpackhi_epi8(g, g);
+            const __m128i gaLo = _mm_unpacklo_epi8(g, alpha), gaHi = _mm_unpackhi_epi8(g, alpha);
+            __m128i* o = reinterpret_cast<__m128i*>(d + 4 * x);
+            _mm_storeu_si128(o, _mm_unpacklo_epi16(ggLo, gaLo));
+            _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(ggLo, gaLo));
+            _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(ggHi, gaHi));
+            _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(ggHi, gaHi));
+        }
+        for (; x < roi.width; ++x) {
+            const Ipp8u g = s[x];
+            d[4 * x] = g;
+            d[4 * x + 1] = g;
+            d[4 * x + 2] = g;
+            d[4 * x + 3] = 255;
+        }
+    }
+}
+
+void rgbToRgbaTail(const Ipp8u* s, Ipp8u* d, int from, int width)
+{
+    for (int x = from; x < width; ++x) {
+        d[4 * x] = s[3 * x];
+        d[4 * x + 1] = s[3 * x + 1];
+        d[4 * x + 2] = s[3 * x + 2];
+        d[4 * x + 3] = 255;
+    }
+}
+
+__attribute__((target("ssse3"))) void rgbToRgbaRowsWide(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
+        int x = 0;
+        // Each load takes 16 bytes for 4 pixels' 12: stop while 4 spare bytes remain in the row.
+        for (; x + 6 <= roi.width; x += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
+        }
+        rgbToRgbaTail(s, d, x, roi.width);
+    }
+}
+
+void rgbToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
+{
+    static const bool wide = __builtin_cpu_supports("ssse3");
+    if (wide) {
+        rgbToRgbaRowsWide(s, sStep, d, dStep, roi);
+        return;
+    }
+    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep)
+        rgbToRgbaTail(s, d, 0, roi.width);
+}
+
 // UInt8 to a colour type: clamp, duplicate the grey value into the colour
 // channels, alpha 255, then the 8-bit steps on the colour channels.
 template <int Channels>
@@ -468,8 +601,7 @@ bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const c
         if (Channels == 3) {
             ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roi);
         } else {
-            ippiDup_8u_C1C4R(s.ptr, s.step, d.ptr, d.step, roi);
-            ippiSet_8u_C4CR(255, d.ptr + 3, d.step, roi);
+            greyToRgbaRows(s.ptr, s.step, d.ptr, d.step, roi);
         }
         if (!exact)
             ops8u(p, d.ptr, d.step, roi, Channels, true);
@@ -530,8 +662,7 @@ bool colourToColour(const cImg& src, cImg& dst, const cRange<double>& in, const 
                 s = {w.ptr, w.step};
             }
             if (SrcChannels == 3) {
-                ippiCopy_8u_C3AC4R(s.ptr, s.step, d.ptr, d.step, roi);
-                ippiSet_8u_C4CR(255, d.ptr + 3, d.step, roi);
+                rgbToRgbaRows(s.ptr, s.step, d.ptr, d.step, roi);
             } else {
                 ippiCopy_8u_AC4C3R(s.ptr, s.step, d.ptr, d.step, roi);
             }
