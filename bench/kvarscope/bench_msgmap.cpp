@@ -8,6 +8,7 @@
 
 #include "recordingFixture.h"
 
+#include "benchKvarStations.h"
 #include "benchPeer.h"
 #include "benchStationWorld.h"
 
@@ -27,11 +28,7 @@ namespace {
 
 constexpr int kFrames = 10000;
 
-class ListFeeder : public cStation
-{
-public:
-    cOPort<cVectorObj> o1{this, QStringLiteral("o1"), 5};
-};
+using ListFeeder = kvarbench::ValueFeeder<cVectorObj>;
 
 class MapSink : public cStation
 {
@@ -77,8 +74,8 @@ void BM_MsgMapStation(benchmark::State& state)
         return;
     }
     static const bool registered = [] {
-        cStation::registercStation(QStringLiteral("bench/listFeeder"), [] { return new ListFeeder; });
-        cStation::registercStation(QStringLiteral("bench/mapSink"), [] { return new MapSink; });
+        kvarbench::registerStation<ListFeeder>("bench/listFeeder");
+        kvarbench::registerStation<MapSink>("bench/mapSink");
         return true;
     }();
     (void)registered;
@@ -99,9 +96,7 @@ void BM_MsgMapStation(benchmark::State& state)
     const cVectorObj list = kvartest::fileList({rec});
     qint64 stampValue = 0;
     auto station = [&] {
-        const cBufferStamp stamp(++stampValue, 0);
-        feeder->o1.send(list, stamp);
-        feeder->o1.sendFinish(stamp);
+        feeder->send(list, ++stampValue);
         flowcoreInternal::runPendingExecutions(*world.project);
     };
     auto reader = [&] {

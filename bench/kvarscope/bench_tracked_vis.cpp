@@ -9,23 +9,18 @@
 #include "kvarscope/geometry/TRVX_Projection.h"
 #include "kvarscope/kvarscopeLibrary.h"
 
-#include "benchMain.h"
+#include "benchKvarStations.h"
 #include "benchPeer.h"
 #include "benchStationWorld.h"
 #include "mallocCount.h"
 
 #include "viewcore/cViscom.h"
 
-#include "flowcore/cIPort.h"
-#include "flowcore/cOPort.h"
 #include "flowcore/internal/projectRuntime.h"
 
-#include <QApplication>
 #include <QExplicitlySharedDataPointer>
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
 
 namespace {
 
@@ -34,33 +29,10 @@ constexpr int kObjects = 100;
 using ViscomPtr = QExplicitlySharedDataPointer<cViscom>;
 
 // The visualizer's pens, fonts and texts need a GUI application.
-const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
-});
+const bool s_application = kvarbench::useGuiApplication();
 
-template <typename T>
-class ValueFeeder : public cStation
-{
-public:
-    cOPort<T> o1{this, QStringLiteral("o1"), 5};
-};
-
-class ViscomSink : public cStation
-{
-public:
-    ViscomSink()
-    {
-        in.setBufferListCallback([this](const QList<cBufferT<ViscomPtr>*>& i_buffers) {
-            for (cBufferT<ViscomPtr>* buffer : i_buffers) {
-                ++received;
-                buffer->releaseAndUnrefBufferAtPort();
-            }
-        });
-    }
-    cIPort<ViscomPtr> in{this, QStringLiteral("in")};
-    std::atomic<long> received{0};
-};
+using kvarbench::ValueFeeder;
+using ViscomSink = kvarbench::ValueSink<ViscomPtr>;
 
 // Objects spread over the floor in front of the sensor, moved a little at
 // every list; the tracks stay the same.
@@ -89,11 +61,9 @@ void BM_TrackedObjectVisualizerInPlace(benchmark::State& state)
     // the station.
     kvarscope::tracer(kvarscope::ETrace::PlayerInfo);
     static const bool registered = [] {
-        cStation::registercStation(QStringLiteral("bench/calibFeeder"),
-                                   [] { return new ValueFeeder<StereoCalibration_flt>; });
-        cStation::registercStation(QStringLiteral("bench/listFeeder"),
-                                   [] { return new ValueFeeder<TrackedObjectList>; });
-        cStation::registercStation(QStringLiteral("bench/viscomSink"), [] { return new ViscomSink; });
+        kvarbench::registerStation<ValueFeeder<StereoCalibration_flt>>("bench/calibFeeder");
+        kvarbench::registerStation<ValueFeeder<TrackedObjectList>>("bench/listFeeder");
+        kvarbench::registerStation<ViscomSink>("bench/viscomSink");
         return true;
     }();
     (void)registered;
@@ -112,16 +82,13 @@ void BM_TrackedObjectVisualizerInPlace(benchmark::State& state)
 
     const StereoCalibration_flt calibration;
     qint64 stampValue = 0;
-    calib->o1.send(calibration, cBufferStamp(++stampValue, 0));
-    calib->o1.sendFinish(cBufferStamp(stampValue, 0));
+    calib->send(calibration, ++stampValue);
     flowcoreInternal::runPendingExecutions(*world.project);
 
     const TrackedObjectList prepared[2] = {listAt(0), listAt(1)};
     int step = 0;
     auto station = [&] {
-        const cBufferStamp stamp(++stampValue, 0);
-        lists->o1.send(prepared[++step & 1], stamp);
-        lists->o1.sendFinish(stamp);
+        lists->send(prepared[++step & 1], ++stampValue);
         flowcoreInternal::runPendingExecutions(*world.project);
     };
     auto projections = [&] {

@@ -11,7 +11,7 @@
 #include "kvarscope/visualizers/ZoneMonitoringVisDataList.h"
 #include "kvarscope/visualizers/ZoneOccupancyVisDataList.h"
 
-#include "benchMain.h"
+#include "benchKvarStations.h"
 #include "benchPeer.h"
 #include "benchStationWorld.h"
 #include "mallocCount.h"
@@ -27,13 +27,11 @@
 #include "pixcore/cImg.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QExplicitlySharedDataPointer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -44,34 +42,10 @@ constexpr int kFrames = 10000;
 using ViscomPtr = QExplicitlySharedDataPointer<cViscom>;
 
 // The visualizers' pens, actions and overlays need a GUI application.
-const bool s_application = orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
-});
+const bool s_application = kvarbench::useGuiApplication();
 
-template <typename T>
-class ValueFeeder : public cStation
-{
-public:
-    cOPort<T> o1{this, QStringLiteral("o1"), 5};
-};
-
-template <typename T>
-class ValueSink : public cStation
-{
-public:
-    ValueSink()
-    {
-        in.setBufferListCallback([this](const QList<cBufferT<T>*>& i_buffers) {
-            for (cBufferT<T>* buffer : i_buffers) {
-                ++received;
-                buffer->releaseAndUnrefBufferAtPort();
-            }
-        });
-    }
-    cIPort<T> in{this, QStringLiteral("in")};
-    std::atomic<long> received{0};
-};
+using kvarbench::ValueFeeder;
+using kvarbench::ValueSink;
 
 void registerBenchStations()
 {
@@ -79,18 +53,14 @@ void registerBenchStations()
     // the stations.
     kvarscope::tracer(kvarscope::ETrace::PlayerInfo);
     static const bool registered = [] {
-        cStation::registercStation(QStringLiteral("bench/zmParamsFeeder"),
-                                   [] { return new ValueFeeder<IP_ZoneMonitoring_Params_t>; });
-        cStation::registercStation(QStringLiteral("bench/zoParamsFeeder"),
-                                   [] { return new ValueFeeder<IP_ZoneOccupancy_Params_t>; });
-        cStation::registercStation(QStringLiteral("bench/filesFeeder"), [] { return new ValueFeeder<cVectorObj>; });
-        cStation::registercStation(QStringLiteral("bench/mapFeeder"), [] { return new ValueFeeder<MsgMap>; });
-        cStation::registercStation(QStringLiteral("bench/imgFeeder"), [] { return new ValueFeeder<cImg>; });
-        cStation::registercStation(QStringLiteral("bench/zmSink"),
-                                   [] { return new ValueSink<ZoneMonitoringVisDataList>; });
-        cStation::registercStation(QStringLiteral("bench/zoSink"),
-                                   [] { return new ValueSink<ZoneOccupancyVisDataList>; });
-        cStation::registercStation(QStringLiteral("bench/viscomSink"), [] { return new ValueSink<ViscomPtr>; });
+        kvarbench::registerStation<ValueFeeder<IP_ZoneMonitoring_Params_t>>("bench/zmParamsFeeder");
+        kvarbench::registerStation<ValueFeeder<IP_ZoneOccupancy_Params_t>>("bench/zoParamsFeeder");
+        kvarbench::registerStation<ValueFeeder<cVectorObj>>("bench/filesFeeder");
+        kvarbench::registerStation<ValueFeeder<MsgMap>>("bench/mapFeeder");
+        kvarbench::registerStation<ValueFeeder<cImg>>("bench/imgFeeder");
+        kvarbench::registerStation<ValueSink<ZoneMonitoringVisDataList>>("bench/zmSink");
+        kvarbench::registerStation<ValueSink<ZoneOccupancyVisDataList>>("bench/zoSink");
+        kvarbench::registerStation<ValueSink<ViscomPtr>>("bench/viscomSink");
         return true;
     }();
     (void)registered;
