@@ -1,19 +1,15 @@
 #pragma once
 // The plug-in benches' own stations: a feeder of one value type on "o1" and
-// a sink that releases and counts what arrives on "in", registered once per
-// name; and the GUI application the visualizers' pens, fonts and actions
-// need.
-
-#include "benchMain.h"
+// a sink that releases and counts what arrives on "in". The GUI application
+// the visualizers need comes from benchWidgets.h.
 
 #include "flowcore/cIPort.h"
 #include "flowcore/cOPort.h"
 #include "flowcore/cStation.h"
 
-#include <QApplication>
-
 #include <atomic>
-#include <memory>
+#include <set>
+#include <string>
 
 namespace kvarbench {
 
@@ -48,19 +44,13 @@ public:
     std::atomic<long> received{0};
 };
 
+// Once per name, however often a benchmark's world is built.
 template <typename S>
 void registerStation(const char* i_name)
 {
-    cStation::registercStation(QString::fromLatin1(i_name), [] { return new S; });
-}
-
-// Call from a static initialiser of the program.
-inline bool useGuiApplication()
-{
-    return orvbench::useApplication([](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    });
+    static std::set<std::string> names;
+    if (names.insert(i_name).second)
+        cStation::registercStation(QString::fromLatin1(i_name), [] { return new S; });
 }
 
 } // namespace kvarbench

@@ -10,6 +10,7 @@
 #include "kvarscope/kvarscopeLibrary.h"
 
 #include "benchKvarStations.h"
+#include "benchWidgets.h"
 #include "benchPeer.h"
 #include "benchStationWorld.h"
 #include "mallocCount.h"
@@ -29,7 +30,7 @@ constexpr int kObjects = 100;
 using ViscomPtr = QExplicitlySharedDataPointer<cViscom>;
 
 // The visualizer's pens, fonts and texts need a GUI application.
-const bool s_application = kvarbench::useGuiApplication();
+const bool s_application = orvbench::useWidgets(false);
 
 using kvarbench::ValueFeeder;
 using ViscomSink = kvarbench::ValueSink<ViscomPtr>;

@@ -7,6 +7,7 @@
 #include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/visualizers/VisDataResources.h"
 
+#include "benchKvarStations.h"
 #include "benchPeer.h"
 #include "benchStationWorld.h"
 #include "benchWidgets.h"
@@ -27,41 +28,10 @@ namespace {
 const bool kWidgets = orvbench::useWidgets(true);
 
 template <typename T>
-class Feeder : public cStation
-{
-public:
-    void send(const T& i_value, qint64 i_stamp)
-    {
-        out.send(i_value, cBufferStamp(i_stamp, 0));
-        out.sendFinish(cBufferStamp(i_stamp, 0));
-    }
-    cOPort<T> out{this, QStringLiteral("out"), 8};
-};
-
-// Releases what arrives and counts it.
+using Feeder = kvarbench::ValueFeeder<T>;
 template <typename T>
-class Sink : public cStation
-{
-public:
-    Sink()
-    {
-        in.setBufferListCallback([this](const QList<cBufferT<T>*>& i_buffers) {
-            for (cBufferT<T>* buffer : i_buffers) {
-                ++received;
-                buffer->releaseAndUnrefBufferAtPort();
-            }
-        });
-    }
-    cIPort<T> in{this, QStringLiteral("in")};
-    unsigned long received = 0;
-};
-
-template <typename S>
-void registerBench(const char* i_name)
-{
-    static const bool done = cStation::registercStation(QString::fromLatin1(i_name), [] { return new S; });
-    (void)done;
-}
+using Sink = kvarbench::ValueSink<T>;
+using kvarbench::registerStation;
 
 cImg cameraImage()
 {
@@ -98,15 +68,15 @@ struct DataManagerWorld
     {
         // The station is registered when the plug-in loads; this keeps it linked.
         benchmark::DoNotOptimize(&kvarscope::visDataResources());
-        registerBench<Feeder<MultilineCountingVisDataList>>("bench/mlcFeeder");
-        registerBench<Feeder<ZoneMonitoringVisDataList>>("bench/zmFeeder");
-        registerBench<Feeder<ZoneOccupancyVisDataList>>("bench/zoFeeder");
-        registerBench<Feeder<GpioStatus>>("bench/gpioFeeder");
-        registerBench<Feeder<cImg>>("bench/imgFeeder");
-        registerBench<Feeder<cMapObj>>("bench/mapFeeder");
-        registerBench<Feeder<QMap<QString, QVariant>>>("bench/globalsFeeder");
-        registerBench<Sink<cImg>>("bench/imgSink");
-        registerBench<Sink<QExplicitlySharedDataPointer<cViscom>>>("bench/viscomSink");
+        registerStation<Feeder<MultilineCountingVisDataList>>("bench/mlcFeeder");
+        registerStation<Feeder<ZoneMonitoringVisDataList>>("bench/zmFeeder");
+        registerStation<Feeder<ZoneOccupancyVisDataList>>("bench/zoFeeder");
+        registerStation<Feeder<GpioStatus>>("bench/gpioFeeder");
+        registerStation<Feeder<cImg>>("bench/imgFeeder");
+        registerStation<Feeder<cMapObj>>("bench/mapFeeder");
+        registerStation<Feeder<QMap<QString, QVariant>>>("bench/globalsFeeder");
+        registerStation<Sink<cImg>>("bench/imgSink");
+        registerStation<Sink<QExplicitlySharedDataPointer<cViscom>>>("bench/viscomSink");
         lines = static_cast<Feeder<MultilineCountingVisDataList>*>(world.add("bench/mlcFeeder", "fl"));
         zones = static_cast<Feeder<ZoneMonitoringVisDataList>*>(world.add("bench/zmFeeder", "fm"));
         occupancy = static_cast<Feeder<ZoneOccupancyVisDataList>*>(world.add("bench/zoFeeder", "fo"));
@@ -117,13 +87,13 @@ struct DataManagerWorld
         world.add("KVAR/VisDataManagerStation", "dm");
         canvas = static_cast<Sink<cImg>*>(world.add("bench/imgSink", "canvas"));
         items = static_cast<Sink<QExplicitlySharedDataPointer<cViscom>>*>(world.add("bench/viscomSink", "items"));
-        world.join("fl.out", "dm.mlcVisData");
-        world.join("fm.out", "dm.zmVisData");
-        world.join("fi.out", "dm.img");
-        world.join("fg.out", "dm.gpioStatus");
-        world.join("fo.out", "dm.zoVisData");
-        world.join("fp.out", "dm.globalParamsM");
-        world.join("fh.out", "dm.att");
+        world.join("fl.o1", "dm.mlcVisData");
+        world.join("fm.o1", "dm.zmVisData");
+        world.join("fi.o1", "dm.img");
+        world.join("fg.o1", "dm.gpioStatus");
+        world.join("fo.o1", "dm.zoVisData");
+        world.join("fp.o1", "dm.globalParamsM");
+        world.join("fh.o1", "dm.att");
         world.join("dm.img", "canvas.in");
         world.join("dm.viscom", "items.in");
         world.noHistory();
@@ -194,7 +164,7 @@ void Rebuild(benchmark::State& state)
 {
     DataManagerWorld w;
     w.frame(true);
-    const unsigned long before = w.items->received;
+    const long before = w.items->received;
     for (auto _ : state)
         w.frame(true);
     state.counters["items"] = double(w.items->received - before) / double(state.iterations());

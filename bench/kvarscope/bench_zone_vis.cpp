@@ -12,6 +12,7 @@
 #include "kvarscope/visualizers/ZoneOccupancyVisDataList.h"
 
 #include "benchKvarStations.h"
+#include "benchWidgets.h"
 #include "benchPeer.h"
 #include "benchStationWorld.h"
 #include "mallocCount.h"
@@ -42,7 +43,7 @@ constexpr int kFrames = 10000;
 using ViscomPtr = QExplicitlySharedDataPointer<cViscom>;
 
 // The visualizers' pens, actions and overlays need a GUI application.
-const bool s_application = kvarbench::useGuiApplication();
+const bool s_application = orvbench::useWidgets(false);
 
 using kvarbench::ValueFeeder;
 using kvarbench::ValueSink;
