@@ -205,7 +205,7 @@ void BatchRecordingStation::onOrgImg(cBufferT<cImg>* i_image)
     if (const cObj* rate = image.getImgAttr(QStringLiteral("VideoFrameRate")))
         rate->getValue(m_frameRate);
     if (m_startPending && image.getFrameIndex() > 1) {
-        startRecorder();
+        startRecorder(i_image->getStamp());
         m_startPending = false;
     }
 }
@@ -215,10 +215,12 @@ void BatchRecordingStation::onEndOfFile(cBufferT<EmptyType>*)
     m_endOfFile = true;
 }
 
-void BatchRecordingStation::startRecorder()
+void BatchRecordingStation::startRecorder(const cBufferStamp& i_first)
 {
+    // The recorder gets the same image at the same time and may have passed
+    // it by already: it is told which image starts the video.
     if (cAbstractRecorderStation* found = recorder())
-        found->startRecordingLocked();
+        found->startRecordingLocked(i_first);
 }
 
 QString BatchRecordingStation::convertedFolder() const

@@ -57,7 +57,8 @@ private:
     void onOrgImg(cBufferT<cImg>* i_image);
     void onEndOfFile(cBufferT<EmptyType>* i_marker);
     bool prepareNextConversion();
-    void startRecorder();
+    // Recording begins with the image of this stamp.
+    void startRecorder(const cBufferStamp& i_first);
     // The recorder, or null after tracing "Recorder not found".
     cAbstractRecorderStation* recorder() const;
     // "Converted" in the video folder, made when missing; empty (traced) when

@@ -53,6 +53,12 @@ public:
     // fall in the middle of a buffer.
     bool startRecordingLocked();
     void stopRecordingLocked();
+    // A start decided on a buffer that another station is processing, of
+    // the given stamp: the recording begins with this recorder's buffer of
+    // that stamp, also when that one already went by while the recorder was
+    // idle, and leaves out older buffers still on their way. Under the input
+    // mutex.
+    bool startRecordingLocked(const cBufferStamp& i_first);
 
     void splitRecording();
     bool isRecording() const { return m_state.load() != 0 || m_splitting.load(); }
@@ -81,6 +87,9 @@ public slots:
     void filenameChangedLocked();
 
 protected:
+    // What the start at a stamp runs. A recorder that keeps nothing while
+    // idle just starts, as here.
+    virtual bool startRecordingFrom(const cBufferStamp& i_first);
     // Current name from the pattern; false (with a line on the error
     // channel) when there is no pattern.
     bool prepareFilenames();

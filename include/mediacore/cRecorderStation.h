@@ -45,8 +45,12 @@ public:
 public slots:
     void filenameChanged() override;
 
+protected:
+    bool startRecordingFrom(const cBufferStamp& i_first) override;
+
 private:
     void process(cBufferT<cImg>* i_buffer);
+    void record(const cImg& i_image, const cBufferStamp& i_stamp);
     // The encoders of the current name become the choice of "codec/name";
     // the name follows the list's proposal, and is cleared without list.
     QStringList offerEncoders(const QString& i_proposal);
@@ -61,4 +65,10 @@ private:
     std::unique_ptr<cRecorder> m_recorder;
     std::unique_ptr<cMsgFileIO> m_stampFile;
     bool m_stampFileOpen = false;
+    // The last image seen while idle, for a start decided on it elsewhere.
+    cImg m_idleImage;
+    cBufferStamp m_idleStamp;
+    // Until the image a start was decided on is written, older ones are left
+    // out; the lowest stamp when there is no such image.
+    qint64 m_firstStamp;
 };

@@ -10,6 +10,7 @@
 #include "basecore/cReg.h"
 #include "basecore/cTracer.h"
 
+#include <limits>
 #include <mutex>
 
 quint32 cRecorderStationCounter::Count = 0;
@@ -18,6 +19,7 @@ namespace {
 
 const QString kCodecName = QStringLiteral("codec/name");
 const QString kNone = QStringLiteral("None");
+constexpr qint64 kNoFirstStamp = std::numeric_limits<qint64>::min();
 
 bool directRecording()
 {
@@ -31,7 +33,8 @@ bool directRecording()
 } // namespace
 
 cRecorderStation::cRecorderStation()
-    : m_imgGroup(this, &cRecorderStation::process, "img"), m_recorder(new cRecorder()), m_stampFile(new cMsgFileIO())
+    : m_imgGroup(this, &cRecorderStation::process, "img"), m_recorder(new cRecorder()), m_stampFile(new cMsgFileIO()),
+      m_firstStamp(kNoFirstStamp)
 {
     cIPort<cImg>& input = m_imgGroup.getPort<0>();
     input.addImageType(cImgType::UInt8, 1);
@@ -135,13 +138,28 @@ bool cRecorderStation::startRecording()
         m_stampFileOpen = true;
     }
     m_recorder->start();
+    m_idleImage = cImg();
     cTracer::cout << getPathName() << ": created " << filename;
     cTracer::cout.endMessage(__FILE__, __LINE__);
     return cAbstractRecorderStation::startRecording();
 }
 
+bool cRecorderStation::startRecordingFrom(const cBufferStamp& i_first)
+{
+    const cImg held = m_idleImage;
+    const cBufferStamp heldStamp = m_idleStamp;
+    if (!startRecording())
+        return false;
+    m_firstStamp = i_first.getStamp();
+    // The image went by before the start came: it is still the first one.
+    if (held.isValid() && heldStamp.getStamp() == m_firstStamp)
+        record(held, heldStamp);
+    return true;
+}
+
 void cRecorderStation::stopRecording()
 {
+    m_firstStamp = kNoFirstStamp;
     if (getState() == 0)
         return;
     m_recorder->stop();
@@ -154,17 +172,27 @@ void cRecorderStation::stopRecording()
 
 void cRecorderStation::process(cBufferT<cImg>* i_buffer)
 {
-    if (getState() == 0)
+    if (getState() == 0) {
+        m_idleImage = i_buffer->getValue();
+        m_idleStamp = i_buffer->getStamp();
         return;
-    const qint64 stamp = i_buffer->getStamp().getStamp();
-    const cImg& image = i_buffer->getValue();
+    }
+    if (i_buffer->getStamp().getStamp() < m_firstStamp)
+        return;
+    record(i_buffer->getValue(), i_buffer->getStamp());
+}
+
+void cRecorderStation::record(const cImg& i_image, const cBufferStamp& i_stamp)
+{
+    m_firstStamp = kNoFirstStamp;
+    const qint64 stamp = i_stamp.getStamp();
     if (m_recorder->isOpen()) {
         initRecording(stamp);
-        if (image.isValid() && m_recorder->write(image, &getParams())) {
+        if (i_image.isValid() && m_recorder->write(i_image, &getParams())) {
             updateDuration(stamp, 1);
-            sendDataCount(i_buffer->getStamp());
+            sendDataCount(i_stamp);
             if (m_stampFileOpen)
-                writeStamp(image, stamp);
+                writeStamp(i_image, stamp);
             if (getMaxDuration() > 0 && currentDuration() * 1e-9 >= getMaxDuration())
                 splitRecording();
             return;

@@ -121,6 +121,17 @@ bool cAbstractRecorderStation::startRecordingLocked()
     return startRecording();
 }
 
+bool cAbstractRecorderStation::startRecordingLocked(const cBufferStamp& i_first)
+{
+    std::lock_guard<std::recursive_mutex> lock(*getInputMutex());
+    return startRecordingFrom(i_first);
+}
+
+bool cAbstractRecorderStation::startRecordingFrom(const cBufferStamp&)
+{
+    return startRecording();
+}
+
 void cAbstractRecorderStation::stopRecordingLocked()
 {
     std::lock_guard<std::recursive_mutex> lock(*getInputMutex());
