@@ -317,3 +317,37 @@ TEST_F(PlayList, AContinuousSequencePlaysItsFilesAsOneStream)
     EXPECT_FALSE(station->hasNextFile());
     EXPECT_EQ(station->getNumFrames(), 150);
 }
+
+TEST_F(PlayList, AScenePlaysEachOfItsStreamsWhetherListedDirectlyOrInASequence)
+{
+    const QString first = write(dir.filePath(QStringLiteral("left.tst")), QByteArray("x"));
+    const QString second = write(dir.filePath(QStringLiteral("right.tst")), QByteArray("x"));
+    const cSceneFile together({first, second}, QString(), {cRange<qint64>(0, 0), cRange<qint64>(0, 0)});
+    const QString scene = dir.filePath(QStringLiteral("pair.scene"));
+    ASSERT_TRUE(together.writeScene(scene));
+    struct Row
+    {
+        const char* name;
+        QString list;
+    };
+    const Row rows[] = {
+        {"the scene is the play list", scene},
+        {"a sequence names the scene", write(dir.filePath(QStringLiteral("one.seq")), QByteArray("pair.scene\n"))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cMultiPlayerStation* station = addPlayer({row.list});
+        ASSERT_NE(station, nullptr);
+        ASSERT_TRUE(station->canStart()) << trace.errors().join('\n').toStdString();
+        clearLog();
+        QSignalSpy stopped(project, &cProject::stopped);
+        project->startProject(0);
+        ASSERT_TRUE(waitUntil([&] { return stopped.count() >= 1 && !project->isPlaying(); }));
+        QStringList played = playedFiles();
+        played.removeDuplicates();
+        played.sort();
+        EXPECT_EQ(played, (QStringList{first, second}));
+        project->removeChild(station);
+    }
+    EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
+}
