@@ -57,7 +57,7 @@ QString chooseTempFolder()
 
 KVARPlayerStation::KVARPlayerStation()
 {
-    m_jumpGroup.registerOutPorts({&m_tarFilename});
+    m_jumpGroup.registerOutPorts({m_tarFilename.data()});
     m_filenameGroup.registerOutPorts({});
 
     cMainWindow& shell = cMainWindow::instance();
@@ -206,8 +206,10 @@ void KVARPlayerStation::openTarFile(const QString& i_path, bool i_play)
     }
 
     const cBufferStamp noStamp;
-    m_tarFilename.send(i_path, noStamp);
-    m_tarFilename.sendFinish(noStamp);
+    if (m_tarFilename) {
+        m_tarFilename->send(i_path, noStamp);
+        m_tarFilename->sendFinish(noStamp);
+    }
 }
 
 void KVARPlayerStation::showProgressText()
@@ -314,8 +316,10 @@ void KVARPlayerStation::imgWidgetAdded(cImageWidget* i_imageWidget)
     if (i_imageWidget)
         i_imageWidget->setContextMenuPolicy(Qt::NoContextMenu);
     const cBufferStamp noStamp;
-    m_show.send(true, noStamp);
-    m_show.sendFinish(noStamp);
+    if (m_show) {
+        m_show->send(true, noStamp);
+        m_show->sendFinish(noStamp);
+    }
 }
 
 void KVARPlayerStation::showAbout()

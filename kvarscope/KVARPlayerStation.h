@@ -13,6 +13,7 @@
 #include "flowcore/cPortGroup.h"
 #include "mediacore/cMultiPlayerStation.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -67,8 +68,11 @@ private:
 
     cPortGroup<unsigned int> m_jumpGroup{this, &KVARPlayerStation::onJump2Frame, "jump2Frame"};
     cPortGroup<QString> m_filenameGroup{this, &KVARPlayerStation::onFilename, "filename"};
-    cOPort<QString> m_tarFilename{this, QStringLiteral("tarFilename"), 1};
-    cOPort<bool> m_show{this, QStringLiteral("show"), 50000};
+    // Made on the heap like the players' ports: the base takes every output
+    // over when it initializes and deletes them when it is destroyed, which
+    // may come before this station goes.
+    QPointer<cOPort<QString>> m_tarFilename{new cOPort<QString>(this, QStringLiteral("tarFilename"), 1)};
+    QPointer<cOPort<bool>> m_show{new cOPort<bool>(this, QStringLiteral("show"), 50000)};
 
     QString m_tempFolder;
     QString m_rootFolder;

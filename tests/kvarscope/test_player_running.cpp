@@ -1,6 +1,7 @@
 // The sensor player in a started project: it is ready once an archive gave
 // it its scene, and then plays the archive's video and recording to their
-// end; an archive that cannot be listed leaves it without streams.
+// end; an archive that cannot be listed leaves it without streams. And its
+// ports go with its graph's destroy.
 
 #include "kvarscope/KVARPlayerStation.h"
 
@@ -13,10 +14,14 @@
 #include "flowcore/EmptyType.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cPrompt.h"
+#include "flowcore/cOPortBase.h"
 #include "pixcore/cImg.h"
+#include "viewcore/cImageWidget.h"
+#include "viewcore/cMainWindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -123,4 +128,23 @@ TEST_F(PlayerRunning, ABuilderArchivePlaysItsVideoAndRecordingToTheEnd)
     EXPECT_EQ(results, 1);
     EXPECT_EQ(ends->items().size(), 1);
     EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
+}
+
+TEST(PlayerLifecycle, ADestroyedPlayerLetsGoOfItsPortsAndStaysQuietAfterwards)
+{
+    cProject project(QStringLiteral("lifecycle"));
+    auto* player = dynamic_cast<KVARPlayerStation*>(
+        project.addStation(QStringLiteral("KVAR/KVARPlayerStation"), QStringLiteral("player")));
+    ASSERT_NE(player, nullptr);
+    QList<QPointer<cOPortBase>> ports;
+    for (const char* name : {"tarFilename", "show", "video_img"})
+        ports.append(player->getOutport(QLatin1String(name)));
+    for (const QPointer<cOPortBase>& port : ports)
+        ASSERT_FALSE(port.isNull());
+    // The graph's destroy comes before the station is deleted.
+    project.destroy();
+    for (const QPointer<cOPortBase>& port : ports)
+        EXPECT_TRUE(port.isNull());
+    cImageWidget widget;
+    emit cMainWindow::instance().imageWidgetAdded(&widget);
 }

@@ -184,7 +184,8 @@ bool SensorRecordingBuilder::writeTar(const QString& i_tarPath, QString* o_error
     }
     if (m_withVideo && m_frames > 0 &&
         !run(QStringLiteral(ORV_FFMPEG_TOOL),
-             {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25", "-frames:v",
+             {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+              QStringLiteral("testsrc2=size=%1x%2:rate=25").arg(m_videoWidth).arg(m_videoHeight), "-frames:v",
               QString::number(m_frames), "-c:v", "mpeg4", base.absoluteFilePath(QStringLiteral("video.avi"))},
              base.path(), o_error))
         return false;

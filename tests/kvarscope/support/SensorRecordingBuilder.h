@@ -45,6 +45,12 @@ public:
     cMapObj& header() { return m_header; }
     // Frames of video and of the recording (frame markers), at 25 per second.
     void setFrameCount(int i_frames) { m_frames = i_frames; }
+    // The video's picture size, 64 x 48 unless set.
+    void setVideoSize(int i_width, int i_height)
+    {
+        m_videoWidth = i_width;
+        m_videoHeight = i_height;
+    }
     // A message of a frame, stamped at the frame's time.
     void addMessage(int i_frame, unsigned i_id, const QByteArray& i_payload);
     // An extra file of the base folder, as bytes.
@@ -76,6 +82,8 @@ private:
     QString m_baseName;
     cMapObj m_header;
     int m_frames = 5;
+    int m_videoWidth = 64;
+    int m_videoHeight = 48;
     QList<Message> m_messages;
     QMap<QString, QByteArray> m_files;
     QMap<QString, QByteArray> m_gzFiles;
