@@ -56,14 +56,13 @@ struct Loader
     const char* name;
     const char* type;
     const char* valuesFile;
-    const char* calibInput;
 };
 
 const Loader kLoaders[] = {
-    {"internalLoader", "KVAR/Params/InternalCalibParamLoader", "ip_intern_relative_calib_values.xml", "internalParams"},
-    {"externalLoader", "KVAR/Params/ExternalCalibParamLoader", "ip_extcalib_values.xml", "externalParams"},
-    {"elevationLoader", "KVAR/Params/ElevMapParamLoader", "ip_elevationmap_values.xml", "elevGridParams"},
-    {"globalLoader", "KVAR/Params/KvarmGlobalParamLoader", "kvarm_global_values.xml", nullptr},
+    {"internalLoader", "KVAR/Params/InternalCalibParamLoader", "ip_intern_relative_calib_values.xml"},
+    {"externalLoader", "KVAR/Params/ExternalCalibParamLoader", "ip_extcalib_values.xml"},
+    {"elevationLoader", "KVAR/Params/ElevMapParamLoader", "ip_elevationmap_values.xml"},
+    {"globalLoader", "KVAR/Params/KvarmGlobalParamLoader", "kvarm_global_values.xml"},
 };
 
 bool writePlayerGraph(const QString& i_file)
