@@ -2,6 +2,7 @@
 
 #include "kvarscope/camera/zuvoDebug.h"
 #include "kvarscope/camera/zuvoMath.h"
+#include "kvarscope/camera/zuvoTableRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,8 +129,6 @@ bool zuvoRectify::buildMaps()
     k.convertTo(k, CV_32F);
     cv::Mat kInverse;
     cv::invert(k, kInverse, cv::DECOMP_LU);
-    const size_t count = size_t(std::max(width, 0));
-    std::vector<double> x(count), y(count), z(count), u(count), v(count);
     for (int camera = 0; camera < 2; ++camera) {
         // Rt Kinv, both single precision as the tables were always made.
         const cv::Mat m = product(rotation(camera), kInverse, cv::GEMM_1_T);
@@ -137,6 +136,14 @@ bool zuvoRectify::buildMaps()
         const zuvoCamera& source = *m_unrectified.getCamera(camera);
         cv::Mat& mapX = m_table.map(camera, 0);
         cv::Mat& mapY = m_table.map(camera, 1);
+        const zuvoTableRows::Lens lens = zuvoTableRows::lensOf(source);
+        if (lens.model != zuvoTableRows::Lens::None) {
+            zuvoTableRows::fillMaps(lens, a, mapX, mapY);
+            continue;
+        }
+        // A model of another library: its own row projection.
+        const size_t count = size_t(std::max(width, 0));
+        std::vector<double> x(count), y(count), z(count), u(count), v(count);
         for (int row = 0; row < height; ++row) {
             const double x0 = a[1] * row + a[2], y0 = a[4] * row + a[5], z0 = a[7] * row + a[8];
             for (int column = 0; column < width; ++column) {
