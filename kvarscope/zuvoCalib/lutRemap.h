@@ -100,11 +100,12 @@ struct Chunk12_4
     using Pair = std::conditional_t<sizeof(T) == 1, uint16_t, uint32_t>;
     // Weights up to 256 times 8-bit samples sum to at most 65408.
     using Sum = std::conditional_t<sizeof(T) == 1, uint16_t, uint32_t>;
+    using Weight = uint16_t;
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a pair's low half is its left sample");
 
     int32_t x0[kLength];
     int32_t y0[kLength];
-    Sum w00[kLength], w10[kLength], w01[kLength], w11[kLength];
+    Weight w00[kLength], w10[kLength], w01[kLength], w11[kLength];
     Pair top[kLength], bottom[kLength];
 
     template <int N>
@@ -113,13 +114,13 @@ struct Chunk12_4
         for (int k = 0; k < N; ++k) {
             const unsigned X = xr[k], Y = yr[k];
             const bool valid = hasSource12_4(X, Y, c0 + k, r, src.width, src.height, rowLimit);
-            const Sum fx = Sum(X & 15), fy = Sum(Y & 15);
+            const Weight fx = Weight(X & 15), fy = Weight(Y & 15);
             x0[k] = valid ? int32_t(X >> 4) : 0;
             y0[k] = valid ? int32_t(Y >> 4) : 0;
-            w00[k] = valid ? Sum((16 - fx) * (16 - fy)) : Sum(0);
-            w10[k] = valid ? Sum(fx * (16 - fy)) : Sum(0);
-            w01[k] = valid ? Sum(fy * (16 - fx)) : Sum(0);
-            w11[k] = valid ? Sum(fx * fy) : Sum(0);
+            w00[k] = valid ? Weight((16 - fx) * (16 - fy)) : Weight(0);
+            w10[k] = valid ? Weight(fx * (16 - fy)) : Weight(0);
+            w01[k] = valid ? Weight(fy * (16 - fx)) : Weight(0);
+            w11[k] = valid ? Weight(fx * fy) : Weight(0);
         }
     }
 
@@ -140,8 +141,8 @@ struct Chunk12_4
         constexpr int kBits = 8 * sizeof(T);
         constexpr Pair kMask = Pair((Pair(1) << kBits) - 1);
         for (int k = 0; k < N; ++k) {
-            const Sum sum = Sum(w00[k] * Sum(top[k] & kMask) + w10[k] * Sum(top[k] >> kBits)
-                                + w01[k] * Sum(bottom[k] & kMask) + w11[k] * Sum(bottom[k] >> kBits) + 128);
+            const Sum sum = Sum(Sum(w00[k]) * Sum(top[k] & kMask) + Sum(w10[k]) * Sum(top[k] >> kBits)
+                                + Sum(w01[k]) * Sum(bottom[k] & kMask) + Sum(w11[k]) * Sum(bottom[k] >> kBits) + 128);
             out[k] = T(sum >> 8);
         }
     }
