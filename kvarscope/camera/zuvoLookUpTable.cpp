@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-zuvoLookUpTable::zuvoLookUpTable(int i_width, int i_height)
+zuvoLookUpTable::zuvoLookUpTable(int i_width, int i_height) : zuvoLookUpTable(i_width, i_height, true) {}
+
+zuvoLookUpTable::zuvoLookUpTable(int i_width, int i_height, bool i_clear)
 {
     if (i_width <= 0 || i_height <= 0) {
         for (cv::Mat& map : m_maps)
@@ -12,7 +14,9 @@ zuvoLookUpTable::zuvoLookUpTable(int i_width, int i_height)
     // One block for the four maps: a table made again and again (a loader
     // run per recording) then reuses its memory instead of mapping fresh
     // pages four times.
-    const cv::Mat block = cv::Mat::zeros(4 * i_height, i_width, CV_32FC1);
+    cv::Mat block(4 * i_height, i_width, CV_32FC1);
+    if (i_clear)
+        block.setTo(0);
     for (int i = 0; i < 4; ++i)
         m_maps[i] = block.rowRange(i * i_height, (i + 1) * i_height);
 }

@@ -62,5 +62,10 @@ public:
     static int toFixed12_4(double i_coordinate) { return toFixedPoint(i_coordinate, 16); }
 
 private:
+    friend class zuvoRectify;
+    // Without the clearing, for the rectifier, which writes every element
+    // or clears the table itself.
+    zuvoLookUpTable(int i_width, int i_height, bool i_clear);
+
     cv::Mat m_maps[4];
 };

@@ -24,11 +24,15 @@ cv::Mat product(const cv::Mat& i_a, const cv::Mat& i_b, int i_flags = 0)
 } // namespace
 
 zuvoRectify::zuvoRectify(const zuvoStereoCamera& i_camera, double i_scale, bool i_centre)
-    : m_unrectified(i_camera), m_table(i_camera.getWidth(), i_camera.getHeight()),
+    : m_unrectified(i_camera), m_table(i_camera.getWidth(), i_camera.getHeight(), false),
       m_left(cv::Mat::eye(3, 3, CV_32FC1)), m_right(cv::Mat::eye(3, 3, CV_32FC1))
 {
+    // buildMaps writes every element; a failed rectification leaves the
+    // identity table.
     if (computeRectification(i_centre, i_scale))
         buildMaps();
+    else
+        m_table.clear();
 }
 
 bool zuvoRectify::computeRectification(bool i_centre, double i_scale)

@@ -414,11 +414,17 @@ TEST(ZuvoRectify, FailedComputationsLeaveIdentityRotationsAndAnIdentityTable)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        // A table of the same size made and dropped before, so that the
+        // failed one's memory is likely to hold its values.
+        { const zuvoRectify good(stereoPair(pinhole, pinhole, {0.01, 0, 0}, {-0.1, 0, 0}), 1.0, true); }
         zuvoRectify rectify(row.stereo, row.scale, true);
         for (int side = 0; side < 2; ++side) {
             EXPECT_EQ(cv::norm(rectify.rotation(side), cv::Mat::eye(3, 3, CV_32FC1), cv::NORM_INF), 0);
             EXPECT_EQ(rectify.lookUpTable().sourceCoordinate(side, 0, 7, 5), 7);
             EXPECT_EQ(rectify.lookUpTable().sourceCoordinate(side, 1, 7, 5), 5);
+            // Every element, not only the one above.
+            for (int component = 0; component < 2; ++component)
+                EXPECT_EQ(cv::countNonZero(rectify.lookUpTable().map(side, component)), 0);
         }
         // The rectified camera stays default.
         EXPECT_EQ(rectify.rectifiedCamera().getWidth(), 1);
