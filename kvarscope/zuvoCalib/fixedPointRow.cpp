@@ -10,8 +10,10 @@
 #define ZUVO_FIXED_WIDE __attribute__((target_clones("avx2", "default"), flatten))
 #endif
 
-ZUVO_FIXED_WIDE void fixedPointRow12_4(const float* i_dx, const float* i_dy, int i_row, int i_width,
-                                       std::uint16_t* o_x, std::uint16_t* o_y)
+namespace {
+
+ZUVO_FIXED_WIDE void fixedRow(const float* i_dx, const float* i_dy, int i_row, int i_width, std::uint16_t* o_x,
+                              std::uint16_t* o_y)
 {
 #pragma omp simd
     for (int c = 0; c < i_width; ++c) {
@@ -21,4 +23,12 @@ ZUVO_FIXED_WIDE void fixedPointRow12_4(const float* i_dx, const float* i_dy, int
         o_x[c] = valid ? std::uint16_t(x) : std::uint16_t(0xFFFF);
         o_y[c] = valid ? std::uint16_t(y) : std::uint16_t(0xFFFF);
     }
+}
+
+} // namespace
+
+void fixedPointRow12_4(const float* i_dx, const float* i_dy, int i_row, int i_width, std::uint16_t* o_x,
+                       std::uint16_t* o_y)
+{
+    fixedRow(i_dx, i_dy, i_row, i_width, o_x, o_y);
 }
