@@ -1,18 +1,26 @@
 // Rectifying a 640 x 480 f-theta stereo pair against OpenCV on the same
 // intrinsics and relative pose, with a k1/k2 lens model that matches the
 // f-theta one to fourth order: the whole set-up (zuvoRectify's constructor
-// against stereoRectify and two initUndistortRectifyMap), and the tables
-// alone. Argument 0 runs OpenCV on one thread, 1 on its default threads.
+// against stereoRectify and two initUndistortRectifyMap), the tables alone,
+// and the sensor's tables from its ini file (loadLutFromStereoIni: the ini
+// read, the rectification and the 12.4 tables, against stereoRectify, two
+// initUndistortRectifyMap and two convertMaps to OpenCV's fixed-point maps).
+// Argument 0 runs OpenCV on one thread, 1 on its default threads.
 
 #include "kvarscope/camera/zuvoFThetaRadial2CodCamera.h"
 #include "kvarscope/camera/zuvoLog.h"
 #include "kvarscope/camera/zuvoRectify.h"
+#include "kvarscope/zuvoCalib/vgaLutLoader.h"
 
 #include "benchPeer.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
 
@@ -121,7 +129,37 @@ void BM_BuildMapsPerPixel(benchmark::State& state)
     state.counters["peer_ns_per_pixel"] = state.counters["peer_us"] * 1e3 / (2.0 * kWidth * kHeight);
 }
 
+void BM_LutFromStereoIni(benchmark::State& state)
+{
+    useThreads(state);
+    const Pair pair = makePair();
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("intern_640x480.ini");
+    if (!pair.stereo.saveIniFile(ini.toStdString())) {
+        state.SkipWithError("the ini file could not be written");
+        return;
+    }
+    // The sensor's focal length is the pair's mean: scale 1, as OpenCV's.
+    s_INTERN_RELATIVE_CALIB_t internal{};
+    internal.pxFocalLength = int32_t(256 * (400 + 401.5 + 404 + 405.5) / 4);
+    // Both sides keep their fixed-point tables and make the float tables
+    // anew on each call.
+    LookUpTableVGA left, right;
+    cv::Mat fixed[4];
+    benchpeer::runWithPeer(
+        state, "stereoRectify + 2 initUndistortRectifyMap + 2 convertMaps",
+        [&] { benchmark::DoNotOptimize(loadLutFromStereoIni(ini, internal, left, right)); },
+        [&] {
+            cv::Mat maps[4];
+            openCvSetUp(pair, maps);
+            cv::convertMaps(maps[0], maps[1], fixed[0], fixed[1], CV_16SC2);
+            cv::convertMaps(maps[2], maps[3], fixed[2], fixed[3], CV_16SC2);
+            benchmark::DoNotOptimize(fixed[3].data);
+        });
+}
+
 BENCHMARK(BM_RectificationSetUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildMapsPerPixel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LutFromStereoIni)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -179,9 +179,11 @@ void zuvoCamera::projectPoint(const double i_point[3], double o_pixel[2]) const
 void zuvoCamera::projectPoints(double* io_x, double* io_y, const double* i_z, double* o_u, double* o_v,
                                int i_count) const
 {
+    // As dehomogenize does it, so that both give the same bits.
     for (int i = 0; i < i_count; ++i) {
-        io_x[i] /= i_z[i];
-        io_y[i] /= i_z[i];
+        const double inverse = 1.0 / i_z[i];
+        io_x[i] *= inverse;
+        io_y[i] *= inverse;
     }
     distortPoints(io_x, io_y, o_u, o_v, i_count);
     for (int i = 0; i < i_count; ++i) {

@@ -1,36 +1,18 @@
 #include "kvarscope/camera/zuvoFThetaRadial2CodCamera.h"
 
 #include "kvarscope/camera/zuvoCalFile.h"
+#include "kvarscope/camera/zuvoFThetaLens.h"
 #include "kvarscope/camera/zuvoLog.h"
 #include "kvarscope/camera/zuvoParameterVector.h"
 
 #include <cmath>
 #include <locale>
 #include <sstream>
-
-namespace {
-
-double radiusOf(double k0, double k1, double r)
-{
-    const double r2 = r * r;
-    return std::atan(r) * (1 + r2 * (k0 + k1 * r2));
-}
-
-// The centred distortion; internal, so that a row of points inlines it.
-inline void distortAboutCentre(double k0, double k1, const double in[2], double out[2])
-{
-    const double r = std::sqrt(in[0] * in[0] + in[1] * in[1]);
-    // At the centre the factor's limit is 1.
-    const double factor = r > 0 ? radiusOf(k0, k1, r) / r : 1.0;
-    out[0] = in[0] * factor;
-    out[1] = in[1] * factor;
-}
-
-} // namespace
+#include <typeinfo>
 
 double fThetaRadius(const zuvoFThetaRadial2CodCamera& i_camera, double i_radius)
 {
-    return radiusOf(i_camera.getK0(), i_camera.getK1(), i_radius);
+    return zuvoFThetaLens::radius(i_camera.getK0(), i_camera.getK1(), i_radius);
 }
 
 zuvoFThetaRadial2CodCamera::zuvoFThetaRadial2CodCamera(unsigned i_width, unsigned i_height, double i_fx,
@@ -44,20 +26,24 @@ zuvoCamera* zuvoFThetaRadial2CodCamera::clone() const { return new zuvoFThetaRad
 
 void zuvoFThetaRadial2CodCamera::distortCentred(const double i_in[2], double o_out[2]) const
 {
-    distortAboutCentre(m_k0, m_k1, i_in, o_out);
+    zuvoFThetaLens::distortCentred(m_k0, m_k1, i_in[0], i_in[1], o_out[0], o_out[1]);
 }
 
 void zuvoFThetaRadial2CodCamera::distortPoints(const double* i_x, const double* i_y, double* o_x, double* o_y,
                                                int i_count) const
 {
+    // A derived model's own distortCentred is reached only point by point.
+    if (typeid(*this) != typeid(zuvoFThetaRadial2CodCamera)) {
+        zuvoCamera::distortPoints(i_x, i_y, o_x, o_y, i_count);
+        return;
+    }
     double offset[2];
     codOffset(offset);
     for (int i = 0; i < i_count; ++i) {
-        const double shifted[2] = {i_x[i] - offset[0], i_y[i] - offset[1]};
-        double out[2];
-        distortAboutCentre(m_k0, m_k1, shifted, out);
-        o_x[i] = out[0] + offset[0];
-        o_y[i] = out[1] + offset[1];
+        double x, y;
+        zuvoFThetaLens::distortCentred(m_k0, m_k1, i_x[i] - offset[0], i_y[i] - offset[1], x, y);
+        o_x[i] = x + offset[0];
+        o_y[i] = y + offset[1];
     }
 }
 
@@ -74,8 +60,8 @@ void zuvoFThetaRadial2CodCamera::undistortCentred(const double i_in[2], double o
     double delta;
     int steps = 0;
     do {
-        const double g = radiusOf(m_k0, m_k1, s);
-        delta = (g - rd) * h / (radiusOf(m_k0, m_k1, s + h) - g);
+        const double g = zuvoFThetaLens::radius(m_k0, m_k1, s);
+        delta = (g - rd) * h / (zuvoFThetaLens::radius(m_k0, m_k1, s + h) - g);
         s -= delta;
         ++steps;
     } while (steps < 100 && std::fabs(delta) > 1e-6);

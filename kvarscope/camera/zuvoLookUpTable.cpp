@@ -1,9 +1,24 @@
 #include "kvarscope/camera/zuvoLookUpTable.h"
 
-zuvoLookUpTable::zuvoLookUpTable(int i_width, int i_height)
+#include <algorithm>
+
+zuvoLookUpTable::zuvoLookUpTable(int i_width, int i_height) : zuvoLookUpTable(i_width, i_height, true) {}
+
+zuvoLookUpTable::zuvoLookUpTable(int i_width, int i_height, bool i_clear)
 {
-    for (cv::Mat& map : m_maps)
-        map = cv::Mat::zeros(i_height, i_width, CV_32FC1);
+    if (i_width <= 0 || i_height <= 0) {
+        for (cv::Mat& map : m_maps)
+            map = cv::Mat::zeros(std::max(i_height, 0), std::max(i_width, 0), CV_32FC1);
+        return;
+    }
+    // One block for the four maps: a table made again and again (a loader
+    // run per recording) then reuses its memory instead of mapping fresh
+    // pages four times.
+    cv::Mat block(4 * i_height, i_width, CV_32FC1);
+    if (i_clear)
+        block.setTo(0);
+    for (int i = 0; i < 4; ++i)
+        m_maps[i] = block.rowRange(i * i_height, (i + 1) * i_height);
 }
 
 void zuvoLookUpTable::clear()

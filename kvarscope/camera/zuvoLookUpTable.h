@@ -9,6 +9,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <limits>
 #include <string>
 
 class KVARSCOPE_EXPORT zuvoLookUpTable
@@ -43,7 +44,16 @@ public:
     // A coordinate in 1/i_steps pixel: times i_steps plus one half, cut
     // toward zero. A value beyond int, or not a number, gives INT_MAX, which
     // every table finds without source.
-    static int toFixedPoint(double i_coordinate, int i_steps);
+    // Inline and without branches, so that a loop over a row vectorises.
+    static int toFixedPoint(double i_coordinate, int i_steps)
+    {
+        const double v = i_coordinate * i_steps + 0.5;
+        const bool inRange =
+            (v > double(std::numeric_limits<int>::min())) & (v < double(std::numeric_limits<int>::max()));
+        // Only a value in range is cut, so the conversion never overflows.
+        const int cut = int(inRange ? v : 0.0);
+        return inRange ? cut : std::numeric_limits<int>::max();
+    }
     // A VGA 12.4 value at or beyond these has no source: the integer part
     // of x is at most 638, of y at most 478, so that the bilinear neighbours
     // lie in the 640 x 480 image.
@@ -52,5 +62,10 @@ public:
     static int toFixed12_4(double i_coordinate) { return toFixedPoint(i_coordinate, 16); }
 
 private:
+    friend class zuvoRectify;
+    // Without the clearing, for the rectifier, which writes every element
+    // or clears the table itself.
+    zuvoLookUpTable(int i_width, int i_height, bool i_clear);
+
     cv::Mat m_maps[4];
 };

@@ -159,14 +159,6 @@ bool zuvoLookUpTable::saveLutQvga2(const std::string& i_fileName, int i_camera) 
     return out.commit(false);
 }
 
-int zuvoLookUpTable::toFixedPoint(double i_coordinate, int i_steps)
-{
-    const double v = i_coordinate * i_steps + 0.5;
-    if (!(v > double(std::numeric_limits<int>::min()) && v < double(std::numeric_limits<int>::max())))
-        return std::numeric_limits<int>::max();
-    return int(v);
-}
-
 bool zuvoLookUpTable::fileExists(const std::string& i_fileName)
 {
     return std::ifstream(i_fileName).is_open();

@@ -2,6 +2,7 @@
 
 #include "kvarscope/camera/zuvoDebug.h"
 #include "kvarscope/camera/zuvoMath.h"
+#include "kvarscope/camera/zuvoTableRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +24,15 @@ cv::Mat product(const cv::Mat& i_a, const cv::Mat& i_b, int i_flags = 0)
 } // namespace
 
 zuvoRectify::zuvoRectify(const zuvoStereoCamera& i_camera, double i_scale, bool i_centre)
-    : m_unrectified(i_camera), m_table(i_camera.getWidth(), i_camera.getHeight()),
+    : m_unrectified(i_camera), m_table(i_camera.getWidth(), i_camera.getHeight(), false),
       m_left(cv::Mat::eye(3, 3, CV_32FC1)), m_right(cv::Mat::eye(3, 3, CV_32FC1))
 {
+    // buildMaps writes every element; a failed rectification leaves the
+    // identity table.
     if (computeRectification(i_centre, i_scale))
         buildMaps();
+    else
+        m_table.clear();
 }
 
 bool zuvoRectify::computeRectification(bool i_centre, double i_scale)
@@ -128,8 +133,6 @@ bool zuvoRectify::buildMaps()
     k.convertTo(k, CV_32F);
     cv::Mat kInverse;
     cv::invert(k, kInverse, cv::DECOMP_LU);
-    const size_t count = size_t(std::max(width, 0));
-    std::vector<double> x(count), y(count), z(count), u(count), v(count);
     for (int camera = 0; camera < 2; ++camera) {
         // Rt Kinv, both single precision as the tables were always made.
         const cv::Mat m = product(rotation(camera), kInverse, cv::GEMM_1_T);
@@ -137,6 +140,14 @@ bool zuvoRectify::buildMaps()
         const zuvoCamera& source = *m_unrectified.getCamera(camera);
         cv::Mat& mapX = m_table.map(camera, 0);
         cv::Mat& mapY = m_table.map(camera, 1);
+        const zuvoTableRows::Lens lens = zuvoTableRows::lensOf(source);
+        if (lens.model != zuvoTableRows::Lens::None) {
+            zuvoTableRows::fillMaps(lens, a, mapX, mapY);
+            continue;
+        }
+        // A model of another library: its own row projection.
+        const size_t count = size_t(std::max(width, 0));
+        std::vector<double> x(count), y(count), z(count), u(count), v(count);
         for (int row = 0; row < height; ++row) {
             const double x0 = a[1] * row + a[2], y0 = a[4] * row + a[5], z0 = a[7] * row + a[8];
             for (int column = 0; column < width; ++column) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace lutremap {
@@ -67,32 +68,111 @@ inline bool hasSource12_4(unsigned X, unsigned Y, int c, int r, int srcW, int sr
            & (unsigned(x0) < unsigned(srcW - 1)) & (unsigned(y0) < unsigned(srcH - 1));
 }
 
+// One output pixel of the 12.4 rule, its tests included.
+template <typename T>
+inline T sample12_4(const Source& src, unsigned X, unsigned Y, int c, int r, int rowLimit)
+{
+    using Acc = Acc12_4<T>;
+    if (!hasSource12_4(X, Y, c, r, src.width, src.height, rowLimit))
+        return T(0);
+    const int x0 = int(X >> 4);
+    const int y0 = int(Y >> 4);
+    const Acc fx = Acc(X & 15);
+    const Acc fy = Acc(Y & 15);
+    const T* s0 = rowOf<T>(src.data, src.pitch, y0) + x0;
+    const T* s1 = rowOf<T>(src.data, src.pitch, y0 + 1) + x0;
+    const Acc sum = (16 - fx) * (16 - fy) * Acc(sampleOf(s0[0])) + fx * (16 - fy) * Acc(sampleOf(s0[1]))
+                    + fy * (16 - fx) * Acc(sampleOf(s1[0])) + fx * fy * Acc(sampleOf(s1[1])) + 128;
+    return T(sum >> 8);
+}
+
+// Unsigned 8- and 16-bit samples go through chunks of a row in three
+// passes: the tests and weights of every pixel (vectorised; a pixel without
+// source gets the weights 0 and the image's first pixel as its position),
+// the gather of both neighbour pairs as one load each (scalar), and the
+// weighted sums (vectorised). The chunk's fixed length lets the loops
+// vectorise at -O2.
+template <typename T>
+struct Chunk12_4
+{
+    static constexpr int kLength = 256;
+    // A neighbour pair as one load: the left sample in the low half.
+    using Pair = std::conditional_t<sizeof(T) == 1, uint16_t, uint32_t>;
+    // Weights up to 256 times 8-bit samples sum to at most 65408.
+    using Sum = std::conditional_t<sizeof(T) == 1, uint16_t, uint32_t>;
+    using Weight = uint16_t;
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a pair's low half is its left sample");
+
+    int32_t x0[kLength];
+    int32_t y0[kLength];
+    Weight w00[kLength], w10[kLength], w01[kLength], w11[kLength];
+    Pair top[kLength], bottom[kLength];
+
+    template <int N>
+    void weigh(const uint16_t* xr, const uint16_t* yr, int c0, int r, const Source& src, int rowLimit)
+    {
+        for (int k = 0; k < N; ++k) {
+            const unsigned X = xr[k], Y = yr[k];
+            const bool valid = hasSource12_4(X, Y, c0 + k, r, src.width, src.height, rowLimit);
+            const Weight fx = Weight(X & 15), fy = Weight(Y & 15);
+            x0[k] = valid ? int32_t(X >> 4) : 0;
+            y0[k] = valid ? int32_t(Y >> 4) : 0;
+            w00[k] = valid ? Weight((16 - fx) * (16 - fy)) : Weight(0);
+            w10[k] = valid ? Weight(fx * (16 - fy)) : Weight(0);
+            w01[k] = valid ? Weight(fy * (16 - fx)) : Weight(0);
+            w11[k] = valid ? Weight(fx * fy) : Weight(0);
+        }
+    }
+
+    template <int N>
+    void gather(const Source& src)
+    {
+        for (int k = 0; k < N; ++k) {
+            const T* s0 = rowOf<T>(src.data, src.pitch, y0[k]) + x0[k];
+            const T* s1 = rowOf<T>(src.data, src.pitch, y0[k] + 1) + x0[k];
+            std::memcpy(&top[k], s0, sizeof(Pair));
+            std::memcpy(&bottom[k], s1, sizeof(Pair));
+        }
+    }
+
+    template <int N>
+    void blend(T* out) const
+    {
+        constexpr int kBits = 8 * sizeof(T);
+        constexpr Pair kMask = Pair((Pair(1) << kBits) - 1);
+        for (int k = 0; k < N; ++k) {
+            const Sum sum = Sum(Sum(w00[k]) * Sum(top[k] & kMask) + Sum(w10[k]) * Sum(top[k] >> kBits)
+                                + Sum(w01[k]) * Sum(bottom[k] & kMask) + Sum(w11[k]) * Sum(bottom[k] >> kBits) + 128);
+            out[k] = T(sum >> 8);
+        }
+    }
+};
+
 // Bilinear sampling at 1/16 pixel: the output is maps.width x maps.height.
 template <typename T>
 void remapFixed12_4(const Source& src, const Maps12_4& maps, void* dst, size_t dstPitch, int rowLimit)
 {
-    using Acc = Acc12_4<T>;
+    constexpr bool kChunked = std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>;
     for (int r = 0; r < maps.height; ++r) {
         const uint16_t* xr = rowOf<uint16_t>(maps.x, maps.xPitch, r);
         const uint16_t* yr = rowOf<uint16_t>(maps.y, maps.yPitch, r);
         T* out = rowOf<T>(dst, dstPitch, r);
-        for (int c = 0; c < maps.width; ++c) {
-            const unsigned X = xr[c];
-            const unsigned Y = yr[c];
-            if (!hasSource12_4(X, Y, c, r, src.width, src.height, rowLimit)) {
-                out[c] = T(0);
-                continue;
+        int c = 0;
+        // Without a 2 x 2 source no pixel has one, and the first pixel's
+        // pair could not be read.
+        if constexpr (kChunked) {
+            if (src.width >= 2 && src.height >= 2) {
+                using Chunk = Chunk12_4<T>;
+                Chunk chunk;
+                for (; c + Chunk::kLength <= maps.width; c += Chunk::kLength) {
+                    chunk.template weigh<Chunk::kLength>(xr + c, yr + c, c, r, src, rowLimit);
+                    chunk.template gather<Chunk::kLength>(src);
+                    chunk.template blend<Chunk::kLength>(out + c);
+                }
             }
-            const int x0 = int(X >> 4);
-            const int y0 = int(Y >> 4);
-            const Acc fx = Acc(X & 15);
-            const Acc fy = Acc(Y & 15);
-            const T* s0 = rowOf<T>(src.data, src.pitch, y0) + x0;
-            const T* s1 = rowOf<T>(src.data, src.pitch, y0 + 1) + x0;
-            const Acc sum = (16 - fx) * (16 - fy) * Acc(sampleOf(s0[0])) + fx * (16 - fy) * Acc(sampleOf(s0[1]))
-                            + fy * (16 - fx) * Acc(sampleOf(s1[0])) + fx * fy * Acc(sampleOf(s1[1])) + 128;
-            out[c] = T(sum >> 8);
         }
+        for (; c < maps.width; ++c)
+            out[c] = sample12_4<T>(src, xr[c], yr[c], c, r, rowLimit);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "kvarscope/camera/zuvoRectify.h"
 #include "kvarscope/camera/zuvoStereoCamera.h"
 #include "kvarscope/kvarscopeLibrary.h"
+#include "kvarscope/zuvoCalib/fixedPointRow.h"
 
 #include "basecore/cTracer.h"
 
@@ -126,22 +127,9 @@ bool loadLutFromStereoIni(const QString& path, const s_INTERN_RELATIVE_CALIB_t& 
         return false;
     }
     WritableMaps maps(left, right);
-    for (int row = 0; row < kHeight; ++row) {
-        for (int camera = 0; camera < 2; ++camera) {
-            const float* dx = table.map(camera, 0).ptr<float>(row);
-            const float* dy = table.map(camera, 1).ptr<float>(row);
-            uint16_t* outX = maps.row(2 * camera, row);
-            uint16_t* outY = maps.row(2 * camera + 1, row);
-            for (int c = 0; c < kWidth; ++c) {
-                // Negative values pass and wrap: the remap finds them
-                // outside the image.
-                const int X = zuvoLookUpTable::toFixed12_4(c + double(dx[c]));
-                const int Y = zuvoLookUpTable::toFixed12_4(row + double(dy[c]));
-                const bool valid = X < zuvoLookUpTable::kVgaLimitX && Y < zuvoLookUpTable::kVgaLimitY;
-                outX[c] = valid ? uint16_t(X) : LookUpTableVGA::kNoSource;
-                outY[c] = valid ? uint16_t(Y) : LookUpTableVGA::kNoSource;
-            }
-        }
-    }
+    for (int row = 0; row < kHeight; ++row)
+        for (int camera = 0; camera < 2; ++camera)
+            fixedPointRow12_4(table.map(camera, 0).ptr<float>(row), table.map(camera, 1).ptr<float>(row), row, kWidth,
+                              maps.row(2 * camera, row), maps.row(2 * camera + 1, row));
     return true;
 }

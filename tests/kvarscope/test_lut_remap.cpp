@@ -6,6 +6,7 @@
 #include "kvarscope/zuvoCalib/LookUpTableDevel.h"
 #include "kvarscope/zuvoCalib/LookUpTableQVGA.h"
 #include "kvarscope/zuvoCalib/LookUpTableVGA.h"
+#include "kvarscope/zuvoCalib/lutRemap.h"
 
 #include "traceCapture.h"
 
@@ -14,10 +15,14 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -131,6 +136,85 @@ TEST(LutRemap, TwelveFourRuleForEveryPixelType)
     checkFixed12_4<int16_t>(cImgType::SInt16, -1);
     checkFixed12_4<int32_t>(cImgType::SInt32, -1);
     checkFixed12_4<int64_t>(cImgType::SInt64, -1);
+}
+
+// The 12.4 rule written out for one pixel, its five tests included.
+template <typename T>
+int64_t expected12_4(const std::vector<T>& src, int w, int h, int c, int r, unsigned X, unsigned Y, int rowLimit)
+{
+    const int x0 = int(X >> 4), y0 = int(Y >> 4);
+    if (X == 0xFFFF || std::abs(c - x0) > 127 || std::abs(r - y0) > rowLimit || x0 > w - 2 || y0 > h - 2)
+        return 0;
+    const int64_t fx = X & 15, fy = Y & 15;
+    const auto p = [&](int x, int y) { return int64_t(src[size_t(y) * size_t(w) + size_t(x)]); };
+    return ((16 - fx) * (16 - fy) * p(x0, y0) + fx * (16 - fy) * p(x0 + 1, y0) + (16 - fx) * fy * p(x0, y0 + 1)
+            + fx * fy * p(x0 + 1, y0 + 1) + 128)
+           >> 8;
+}
+
+// Rows wider than the kernel's chunks, with a tail, and entries of every
+// kind at random: positions near the pixel, on the last column and row that
+// still have neighbours and one beyond, far columns, rows past the limit and
+// no source, over samples of the full range.
+template <typename T>
+void checkRandomRows(int w, int h, int srcW, int srcH)
+{
+    constexpr int kLimit = 20;
+    cv::RNG rng(unsigned(w * 31 + srcW));
+    std::vector<T> src(size_t(srcW) * size_t(srcH));
+    const int top = int(std::numeric_limits<T>::max());
+    for (T& v : src)
+        v = T(rng.uniform(0, 2) == 0 ? top : rng.uniform(0, top + 1));
+    std::vector<uint16_t> mapX(size_t(w) * size_t(h)), mapY(mapX.size());
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            int x = c + rng.uniform(-3, 4), y = r + rng.uniform(-3, 4);
+            switch (rng.uniform(0, 8)) {
+            case 0: x = srcW - 2; break;
+            case 1: x = srcW - 1; break;
+            case 2: y = srcH - 2 + rng.uniform(0, 2); break;
+            case 3: x = c + (rng.uniform(0, 2) ? 1 : -1) * (127 + rng.uniform(0, 2)); break;
+            case 4: y = r + (rng.uniform(0, 2) ? 1 : -1) * (kLimit + rng.uniform(0, 2)); break;
+            default: break;
+            }
+            const bool none = rng.uniform(0, 16) == 0;
+            const size_t i = size_t(r) * size_t(w) + size_t(c);
+            mapX[i] = none ? 0xFFFF : uint16_t(std::clamp(x, 0, 4095) * 16 + rng.uniform(0, 16));
+            mapY[i] = uint16_t(std::clamp(y, 0, 4095) * 16 + rng.uniform(0, 16));
+        }
+    std::vector<T> out(mapX.size(), T(1));
+    const lutremap::Source source{src.data(), size_t(srcW) * sizeof(T), srcW, srcH};
+    const lutremap::Maps12_4 maps{mapX.data(), size_t(w) * 2, mapY.data(), size_t(w) * 2, w, h};
+    lutremap::remapFixed12_4<T>(source, maps, out.data(), size_t(w) * sizeof(T), kLimit);
+    int wrong = 0;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const size_t i = size_t(r) * size_t(w) + size_t(c);
+            const int64_t expected = expected12_4(src, srcW, srcH, c, r, mapX[i], mapY[i], kLimit);
+            if (int64_t(out[i]) != expected && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << c << "," << r << ": " << int64_t(out[i]) << " instead of " << expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(LutRemap, WideRowsFollowTheRuleInEveryChunk)
+{
+    const struct {
+        const char* name;
+        int w, h, srcW, srcH;
+    } rows[] = {
+        {"chunks and a tail", 600, 30, 600, 30},
+        {"exactly two chunks", 512, 8, 512, 8},
+        {"a source of other size", 700, 12, 300, 25},
+        {"a source one column wide", 300, 4, 1, 4},
+        {"a source one row high", 300, 4, 300, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        checkRandomRows<uint8_t>(row.w, row.h, row.srcW, row.srcH);
+        checkRandomRows<uint16_t>(row.w, row.h, row.srcW, row.srcH);
+        checkRandomRows<int16_t>(row.w, row.h, row.srcW, row.srcH);
+    }
 }
 
 TEST(LutRemap, WideSamplesDoNotOverflow)

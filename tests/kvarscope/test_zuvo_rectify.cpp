@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/calib3d.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -234,6 +235,136 @@ TEST(ZuvoRectify, RowsOfDistortionMatchOnePointAtATime)
     }
 }
 
+// Rt Kinv of a side as the table is made of it, in single precision.
+cv::Mat tableMatrix(const zuvoRectify& i_rectify, int i_side)
+{
+    cv::Mat k, kInverse, m;
+    i_rectify.rectifiedCamera().getCamera(0)->getCameraMatrix(k);
+    k.convertTo(k, CV_32F);
+    cv::invert(k, kInverse, cv::DECOMP_LU);
+    cv::gemm(i_rectify.rotation(i_side), kInverse, 1, cv::noArray(), 0, m, cv::GEMM_1_T);
+    return m;
+}
+
+// The ray of a rectified pixel, in the single-precision steps of the table.
+cv::Vec3d tableRay(const float* i_a, int i_column, int i_row)
+{
+    const float c = float(i_column), r = float(i_row);
+    return {double(i_a[0] * c) + double(i_a[1] * r + i_a[2]), double(i_a[3] * c) + double(i_a[4] * r + i_a[5]),
+            double(i_a[6] * c) + double(i_a[7] * r + i_a[8])};
+}
+
+// A lens the table's rows do not know: its own distortion must be used.
+class StretchedFThetaCamera : public zuvoFThetaRadial2CodCamera
+{
+public:
+    using zuvoFThetaRadial2CodCamera::zuvoFThetaRadial2CodCamera;
+    zuvoCamera* clone() const override { return new StretchedFThetaCamera(*this); }
+    void distortCentred(const double i_in[2], double o_out[2]) const override
+    {
+        o_out[0] = 1.1 * i_in[0];
+        o_out[1] = 0.9 * i_in[1];
+    }
+};
+
+TEST(ZuvoRectify, TableGivesEachPixelTheCamerasOwnProjection)
+{
+    const zuvoFThetaRadial2CodCamera fThetaLeft = fTheta(160, 120, 100), fThetaRight = fTheta(160, 120, 102);
+    const zuvoCodCamera codLeft(160, 120, 100, 101, 1, 80, 60, 78, 57), codRight(160, 120, 99, 100, 0, 81, 59, 83, 62);
+    const zuvoCamera pinholeLeft(160, 120, 100, 101, 0.5, 81, 59), pinholeRight(160, 120, 99, 100, 0, 79, 61);
+    const StretchedFThetaCamera stretched(160, 120, 100, 101, 0, 80, 60, -0.08, 0.006, 80, 60);
+    const struct {
+        const char* name;
+        const zuvoCamera& left;
+        const zuvoCamera& right;
+    } rows[] = {
+        {"f-theta", fThetaLeft, fThetaRight},
+        {"centre of distortion", codLeft, codRight},
+        {"pinhole", pinholeLeft, pinholeRight},
+        {"a model of its own beside an f-theta one", stretched, fThetaRight},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const zuvoRectify rectify(stereoPair(row.left, row.right, {0.01, -0.02, 0.003}, {-0.12, 0.0005, -0.00125}),
+                                  1.0, true);
+        const zuvoCamera* sides[2] = {&row.left, &row.right};
+        for (int side = 0; side < 2; ++side) {
+            const cv::Mat m = tableMatrix(rectify, side);
+            int differing = 0;
+            for (int r = 0; r < 120; ++r)
+                for (int c = 0; c < 160; ++c) {
+                    const cv::Vec3d ray = tableRay(m.ptr<float>(), c, r);
+                    double pixel[2];
+                    sides[side]->projectPoint(ray.val, pixel);
+                    const zuvoLookUpTable& table = rectify.lookUpTable();
+                    differing += table.value(side, 0, c, r) != float(pixel[0]) - float(c);
+                    differing += table.value(side, 1, c, r) != float(pixel[1]) - float(r);
+                }
+            EXPECT_EQ(differing, 0) << "side " << side;
+        }
+    }
+}
+
+// The f-theta rule with the C library's arc tangent and the plain divisions,
+// as the tables were first made.
+cv::Point2d libraryProjection(const zuvoFThetaRadial2CodCamera& i_camera, const cv::Vec3d& i_ray)
+{
+    const double ox = (i_camera.getCodX() - i_camera.getCx()) / i_camera.getFx();
+    const double oy = (i_camera.getCodY() - i_camera.getCy()) / i_camera.getFy();
+    const double x = i_ray[0] / i_ray[2] - ox, y = i_ray[1] / i_ray[2] - oy;
+    const double r = std::sqrt(x * x + y * y), r2 = r * r;
+    const double factor =
+        r > 0 ? std::atan(r) * (1 + r2 * (i_camera.getK0() + i_camera.getK1() * r2)) / r : 1.0;
+    const double dx = x * factor + ox, dy = y * factor + oy;
+    return {i_camera.getFx() * dx + i_camera.getSkew() * dy + i_camera.getCx(),
+            i_camera.getFy() * dy + i_camera.getCy()};
+}
+
+TEST(ZuvoRectify, FThetaTablesMatchTheRuleWithTheLibraryArcTangent)
+{
+    const auto strong = [](double fx, double k0, double k1) {
+        return zuvoFThetaRadial2CodCamera(640, 480, fx, fx + 2, 0.25, 318, 243, k0, k1, 321, 238);
+    };
+    const struct {
+        const char* name;
+        zuvoFThetaRadial2CodCamera left, right;
+        cv::Vec3d om, t;
+        double scale;
+    } rows[] = {
+        {"side by side", fTheta(640, 480, 400), fTheta(640, 480, 404), {0.01, -0.02, 0.003},
+         {-0.12, 0.0005, -0.00125}, 1.0},
+        {"wider view", fTheta(640, 480, 400), fTheta(640, 480, 404), {0.01, -0.02, 0.003},
+         {-0.12, 0.0005, -0.00125}, 0.7},
+        {"strong lenses, vertical baseline", strong(300, -0.2, 0.03), strong(302, 0.05, -0.01), {-0.03, 0.01, 0.02},
+         {0.002, -0.1, 0.003}, 1.0},
+        {"small images", fTheta(64, 48, 40), fTheta(64, 48, 41), {0.01, 0.02, -0.01}, {-0.12, 0.001, 0.002}, 1.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const zuvoRectify rectify(stereoPair(row.left, row.right, row.om, row.t), row.scale, true);
+        const zuvoLookUpTable& table = rectify.lookUpTable();
+        const zuvoFThetaRadial2CodCamera* sides[2] = {&row.left, &row.right};
+        double worst = 0;
+        int otherFixedPoint = 0;
+        for (int side = 0; side < 2; ++side) {
+            const cv::Mat m = tableMatrix(rectify, side);
+            for (int r = 0; r < table.height(); ++r)
+                for (int c = 0; c < table.width(); ++c) {
+                    const cv::Point2d p = libraryProjection(*sides[side], tableRay(m.ptr<float>(), c, r));
+                    const float dx = float(p.x) - float(c), dy = float(p.y) - float(r);
+                    worst = std::max({worst, double(std::fabs(table.value(side, 0, c, r) - dx)),
+                                      double(std::fabs(table.value(side, 1, c, r) - dy))});
+                    otherFixedPoint += zuvoLookUpTable::toFixed12_4(c + double(table.value(side, 0, c, r))) !=
+                                       zuvoLookUpTable::toFixed12_4(c + double(dx));
+                    otherFixedPoint += zuvoLookUpTable::toFixed12_4(r + double(table.value(side, 1, c, r))) !=
+                                       zuvoLookUpTable::toFixed12_4(r + double(dy));
+                }
+        }
+        EXPECT_LE(worst, 1e-6);
+        EXPECT_EQ(otherFixedPoint, 0);
+    }
+}
+
 TEST(ZuvoRectify, RectifiedImagesKeepTheirBorderWithoutFourNeighbours)
 {
     // Scale 0 fails the computation: the table maps each pixel onto itself.
@@ -283,11 +414,17 @@ TEST(ZuvoRectify, FailedComputationsLeaveIdentityRotationsAndAnIdentityTable)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        // A table of the same size made and dropped before, so that the
+        // failed one's memory is likely to hold its values.
+        { const zuvoRectify good(stereoPair(pinhole, pinhole, {0.01, 0, 0}, {-0.1, 0, 0}), 1.0, true); }
         zuvoRectify rectify(row.stereo, row.scale, true);
         for (int side = 0; side < 2; ++side) {
             EXPECT_EQ(cv::norm(rectify.rotation(side), cv::Mat::eye(3, 3, CV_32FC1), cv::NORM_INF), 0);
             EXPECT_EQ(rectify.lookUpTable().sourceCoordinate(side, 0, 7, 5), 7);
             EXPECT_EQ(rectify.lookUpTable().sourceCoordinate(side, 1, 7, 5), 5);
+            // Every element, not only the one above.
+            for (int component = 0; component < 2; ++component)
+                EXPECT_EQ(cv::countNonZero(rectify.lookUpTable().map(side, component)), 0);
         }
         // The rectified camera stays default.
         EXPECT_EQ(rectify.rectifiedCamera().getWidth(), 1);
