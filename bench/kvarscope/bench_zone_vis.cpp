@@ -1,7 +1,8 @@
 // The two zone visualizers' image handlers over recordings of 10,000
 // frames, each image a frame of its own (feeders, station, receivers, each
 // image's execution run on the benchmark's thread), in µs per image with
-// the allocations of one warm image; and the floor map's colour pass
+// the allocations (and frees) of one warm image from the station's
+// execution to the receivers; and the floor map's colour pass
 // (640 x 480 heights to RGBA) against a memcpy of the same output bytes.
 
 #include "kvarscope/MsgMap.h"
@@ -77,12 +78,20 @@ public:
     }
     void operator()()
     {
+        feed();
+        run();
+    }
+    // The feeder's part: its image takes the next frame index (a copy of
+    // its header while the last buffer still shares it) and is sent.
+    void feed()
+    {
         m_image.setFrameIndex(unsigned(m_frame++ % kFrames));
         const cBufferStamp stamp(++m_stamp, 0);
         m_feeder->o1.send(m_image, stamp);
         m_feeder->o1.sendFinish(stamp);
-        flowcoreInternal::runPendingExecutions(*m_world.project);
     }
+    // The station's execution and the hops into the receivers.
+    void run() { flowcoreInternal::runPendingExecutions(*m_world.project); }
 
 private:
     benchworld::World& m_world;
@@ -171,8 +180,9 @@ void BM_ZoneMonitoringImage(benchmark::State& state)
     walk();
     for (auto _ : state)
         walk();
+    walk.feed();
     orvtest::MallocCount count;
-    walk();
+    walk.run();
     state.counters["allocs_per_image"] = double(count.stop());
     if (lists->received == 0)
         state.SkipWithError("no value list arrived");
@@ -235,8 +245,9 @@ void BM_ZoneOccupancyImage(benchmark::State& state)
     walk();
     for (auto _ : state)
         walk();
+    walk.feed();
     orvtest::MallocCount count;
-    walk();
+    walk.run();
     state.counters["allocs_per_image"] = double(count.stop());
     if (lists->received == 0)
         state.SkipWithError("no occupancy list arrived");
