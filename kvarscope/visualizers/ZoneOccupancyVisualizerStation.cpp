@@ -187,12 +187,13 @@ void ZoneOccupancyVisualizerStation::buildFrameZones()
         data.classFlags = classFlags(zone.zoneFlags);
         data.showOccupancy = zone.zoneParam;
     }
+    const QVector<ZoneOccupancyResultsMsg_Generic>& results = m_frameResults;
     m_frameZones.clear();
-    m_frameZones.reserve(m_frameResults.size());
-    for (int f = 0; f < m_frameResults.size(); ++f) {
-        const QVector<ZoneOccupancyEntry>& entries = m_frameResults[f].zones;
-        if (f > 0 && entries.constData() == m_frameResults[f - 1].zones.constData()) {
-            m_frameZones.append(m_frameZones.last());
+    m_frameZones.reserve(results.size());
+    for (int f = 0; f < results.size(); ++f) {
+        const QVector<ZoneOccupancyEntry>& entries = results.at(f).zones;
+        if (f > 0 && entries.constData() == results.at(f - 1).zones.constData()) {
+            m_frameZones.append(m_frameZones.constLast());
             continue;
         }
         QVector<OccupancyZoneVisData> zones;
@@ -218,7 +219,7 @@ void ZoneOccupancyVisualizerStation::processOccupancyImage(cBufferT<cImg>* i_buf
     ZoneOccupancyVisDataList list;
     if (m_showOccupancyZones && !m_frameResults.isEmpty()) {
         if (frame < unsigned(m_frameZones.size()))
-            list.zones = m_frameZones[int(frame)];
+            list.zones = m_frameZones.at(int(frame));
         else
             traceError(QStringLiteral("Could not find zone occupancy results for this frame (") +
                        QString::number(frame) + QStringLiteral(" >= ") + QString::number(m_frameResults.size()) +
