@@ -1,8 +1,11 @@
 // The two zone visualizers' image handlers over recordings of 10,000
 // frames, each image a frame of its own (feeders, station, receivers, each
 // image's execution run on the benchmark's thread), in µs per image with
-// the allocations of one warm image; and the floor map's colour pass
-// (640 x 480 heights to RGBA) against a memcpy of the same output bytes.
+// the allocations (and frees) of one warm image from the station's
+// execution to the receivers; the floor map's colour pass (640 x 480
+// heights to RGBA) against a memcpy of the same output bytes; and one
+// frame's overlays as the viewer renders them against the same shapes
+// drawn by a plain QPainter.
 
 #include "kvarscope/MsgMap.h"
 #include "kvarscope/kvarscopeLibrary.h"
@@ -19,7 +22,17 @@
 #include "recordingFixture.h"
 #include "resultPayloads.h"
 
+#include "basecore/c2DLine.h"
+#include "basecore/cCircle.h"
+#include "basecore/cPolygon.h"
+#include "basecore/cRect.h"
+
+#include "viewcore/cCircleViscomT.h"
+#include "viewcore/cImageWidget.h"
+#include "viewcore/cLineViscomT.h"
 #include "viewcore/cMainWindow.h"
+#include "viewcore/cPolygonViscomT.h"
+#include "viewcore/cTextViscom.h"
 #include "viewcore/cViscom.h"
 
 #include "flowcore/cIPort.h"
@@ -29,10 +42,12 @@
 
 #include <QAction>
 #include <QExplicitlySharedDataPointer>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -77,12 +92,20 @@ public:
     }
     void operator()()
     {
+        feed();
+        run();
+    }
+    // The feeder's part: its image takes the next frame index (a copy of
+    // its header while the last buffer still shares it) and is sent.
+    void feed()
+    {
         m_image.setFrameIndex(unsigned(m_frame++ % kFrames));
         const cBufferStamp stamp(++m_stamp, 0);
         m_feeder->o1.send(m_image, stamp);
         m_feeder->o1.sendFinish(stamp);
-        flowcoreInternal::runPendingExecutions(*m_world.project);
     }
+    // The station's execution and the hops into the receivers.
+    void run() { flowcoreInternal::runPendingExecutions(*m_world.project); }
 
 private:
     benchworld::World& m_world;
@@ -171,8 +194,9 @@ void BM_ZoneMonitoringImage(benchmark::State& state)
     walk();
     for (auto _ : state)
         walk();
+    walk.feed();
     orvtest::MallocCount count;
-    walk();
+    walk.run();
     state.counters["allocs_per_image"] = double(count.stop());
     if (lists->received == 0)
         state.SkipWithError("no value list arrived");
@@ -235,8 +259,9 @@ void BM_ZoneOccupancyImage(benchmark::State& state)
     walk();
     for (auto _ : state)
         walk();
+    walk.feed();
     orvtest::MallocCount count;
-    walk();
+    walk.run();
     state.counters["allocs_per_image"] = double(count.stop());
     if (lists->received == 0)
         state.SkipWithError("no occupancy list arrived");
@@ -270,5 +295,156 @@ void BM_FloorMapColours(benchmark::State& state)
     state.counters["share_of_memcpy_bandwidth"] = state.counters["ratio"];
 }
 BENCHMARK(BM_FloorMapColours)->Unit(benchmark::kMicrosecond);
+
+// One frame's overlays: 200 tracked objects (two circles, a line and a
+// text box each) and 50 zone outlines of 20 corners, solid and dashed,
+// width 3, all antialiased; held as Qt shapes, from which both sides draw.
+struct OverlayScene
+{
+    struct Tracked
+    {
+        QRectF inner, outer;
+        QLineF heading;
+        QRectF label;
+        QString text;
+        QPen pen;
+    };
+    struct Zone
+    {
+        QPolygonF corners;
+        QPen pen;
+    };
+    std::vector<Tracked> tracked;
+    std::vector<Zone> zones;
+    QBrush labelBrush{QColor(255, 255, 255, 160)};
+    QPen textPen{QBrush(Qt::black), 1.0};
+    QFont font;
+
+    OverlayScene()
+    {
+        const QColor colours[] = {QColor(230, 60, 40), QColor(40, 160, 80), QColor(40, 90, 220), QColor(200, 160, 0)};
+        for (int i = 0; i < 200; ++i) {
+            const int x = 20 + (i * 37) % 600;
+            const int y = 30 + (i * 53) % 420;
+            Tracked t;
+            t.inner = QRectF(x - 5, y - 5, 10, 10);
+            t.outer = QRectF(x - 15, y - 15, 30, 30);
+            t.heading = QLineF(x, y, x + 25, y - 20);
+            t.label = QRectF(x + 18, y - 30, 60, 14);
+            t.text = QStringLiteral("ID %1").arg(i);
+            t.pen = QPen(QBrush(colours[i % 4]), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+            tracked.push_back(t);
+        }
+        for (int z = 0; z < 50; ++z) {
+            Zone zone;
+            const double cx = 40 + (z * 97) % 560, cy = 40 + (z * 61) % 400, r = 30 + z % 30;
+            for (int k = 0; k < 20; ++k) {
+                const double a = k * 2 * M_PI / 20;
+                zone.corners.append(QPointF(std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))));
+            }
+            zone.pen = QPen(QBrush(colours[z % 4]), 3, z % 2 ? Qt::DashLine : Qt::SolidLine, Qt::SquareCap,
+                            Qt::BevelJoin);
+            zones.push_back(zone);
+        }
+    }
+
+    static cRect<int> intRect(const QRectF& i_rect)
+    {
+        return cRect<int>(int(i_rect.left()), int(i_rect.top()), int(i_rect.width()), int(i_rect.height()));
+    }
+    static cCircle<int> circleOf(const QRectF& i_rect)
+    {
+        return cCircle<int>(int(i_rect.center().x()), int(i_rect.center().y()), int(i_rect.width() / 2));
+    }
+
+    // The same shapes as the viewer's objects, in the same order.
+    std::vector<ViscomPtr> viscoms() const
+    {
+        std::vector<ViscomPtr> items;
+        const auto add = [&](cViscom* i_item) {
+            i_item->setAntialiasing(true);
+            items.push_back(ViscomPtr(i_item));
+        };
+        for (const Zone& zone : zones) {
+            cPolygon<int> corners;
+            for (const QPointF& p : zone.corners)
+                corners.append(c2DPoint<int>(int(p.x()), int(p.y())));
+            add(new cPolygonViscomT<int>(corners, QStringLiteral("zones"), zone.pen, QBrush(Qt::NoBrush), 0));
+        }
+        for (const Tracked& t : tracked) {
+            add(new cCircleViscomT<int>(circleOf(t.inner), QStringLiteral("objects"), t.pen, QBrush(Qt::NoBrush), 0));
+            add(new cCircleViscomT<int>(circleOf(t.outer), QStringLiteral("objects"), t.pen, QBrush(Qt::NoBrush), 0));
+            add(new cLineViscomT<int>(c2DLine<int>(int(t.heading.x1()), int(t.heading.y1()), int(t.heading.x2()),
+                                                   int(t.heading.y2())),
+                                      QStringLiteral("objects"), t.pen, 0));
+            auto* label = new cTextViscom(t.text, QStringLiteral("objects"), intRect(t.label), textPen, 0x41);
+            label->setBrush(labelBrush);
+            label->setFont(font);
+            add(label);
+        }
+        return items;
+    }
+
+    // The plain drawing: the frame, then every shape with its pen.
+    QImage draw(const QImage& i_frame) const
+    {
+        QImage image(i_frame.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.drawImage(QPointF(0, 0), i_frame);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.setBrush(Qt::NoBrush);
+        for (const Zone& zone : zones) {
+            painter.setPen(zone.pen);
+            painter.drawPolygon(zone.corners);
+        }
+        painter.setFont(font);
+        for (const Tracked& t : tracked) {
+            painter.setPen(t.pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(t.inner);
+            painter.drawEllipse(t.outer);
+            painter.drawLine(t.heading);
+            painter.fillRect(t.label, labelBrush);
+            painter.setPen(textPen);
+            painter.drawText(t.label, Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip, t.text);
+        }
+        painter.end();
+        return image;
+    }
+};
+
+void BM_ViewerOverlays(benchmark::State& state)
+{
+    const OverlayScene scene;
+    cImg frame(cImgType::RGB32, 640, 480, 1);
+    // Grey rows, opaque.
+    for (unsigned y = 0; y < 480; ++y) {
+        quint8* row = frame.getLine<quint8>(y);
+        for (unsigned x = 0; x < 640; ++x) {
+            row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = quint8(y % 200);
+            row[4 * x + 3] = 255;
+        }
+    }
+    cImageWidget widget;
+    // Without a frame source every object shows at once.
+    widget.setFrameSourceConnected(false);
+    widget.postImage(frame, 1);
+    for (const ViscomPtr& item : scene.viscoms())
+        widget.postViscom(item, -1);
+    QCoreApplication::sendPostedEvents(&widget, QEvent::MetaCall);
+    if (widget.overlaySnapshots().size() != 4 * 200 + 50) {
+        state.SkipWithError("the viewer does not show every object");
+        return;
+    }
+    const QImage shown = widget.currentFrame().image;
+    const QSize size(640, 480);
+    auto viewer = [&] { benchmark::DoNotOptimize(widget.render(size).constBits()); };
+    auto plain = [&] { benchmark::DoNotOptimize(scene.draw(shown).constBits()); };
+    benchpeer::runWithPeer(state, "plain QPainter", viewer, plain);
+    // The viewer's time as a multiple of the plain drawing's.
+    state.counters["time_vs_plain"] = 1.0 / state.counters["ratio"];
+}
+BENCHMARK(BM_ViewerOverlays)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -123,24 +123,26 @@ void ZoneOccupancyVisualizerStation::toggleZo()
 void ZoneOccupancyVisualizerStation::processOccupancyMap(cBufferT<MsgMap>* i_buffer)
 {
     m_frameResults.clear();
-    if (!i_buffer)
-        return;
-    const MsgMap& map = i_buffer->getValue();
+    const MsgMap empty;
+    const MsgMap& map = i_buffer ? i_buffer->getValue() : empty;
     const auto found = map.constFind(kOccupancyId);
-    if (found == map.constEnd())
-        return;
-    const QVector<QVector<cMsg>>& frames = *found;
-    m_frameResults.reserve(frames.size());
-    // A frame without a result repeats the latest earlier one.
-    cMsg current;
-    ZoneOccupancyConverter converter;
-    for (const QVector<cMsg>& frame : frames) {
-        if (!frame.isEmpty())
-            current = frame.last();
-        ZoneOccupancyResultsMsg_Generic result;
-        converter.convert(current, result);
-        m_frameResults.append(result);
+    if (found != map.constEnd()) {
+        const QVector<QVector<cMsg>>& frames = *found;
+        m_frameResults.reserve(frames.size());
+        // A frame without a result repeats the latest earlier one, and
+        // shares its entries.
+        ZoneOccupancyConverter converter;
+        ZoneOccupancyResultsMsg_Generic current;
+        converter.convert(cMsg(), current);
+        for (const QVector<cMsg>& frame : frames) {
+            if (!frame.isEmpty()) {
+                current = ZoneOccupancyResultsMsg_Generic();
+                converter.convert(frame.last(), current);
+            }
+            m_frameResults.append(current);
+        }
     }
+    buildFrameZones();
 }
 
 void ZoneOccupancyVisualizerStation::processOccupancyParams(cBufferT<IP_ZoneOccupancy_Params_t>* i_buffer)
@@ -167,8 +169,48 @@ void ZoneOccupancyVisualizerStation::processOccupancyParams(cBufferT<IP_ZoneOccu
                 traceError(QStringLiteral("Could not find polygon viscom for ZO"));
         }
     }
+    buildFrameZones();
     // Visibility and the frame's replay belong to the GUI thread.
     QMetaObject::invokeMethod(this, "toggleZo", Qt::QueuedConnection);
+}
+
+void ZoneOccupancyVisualizerStation::buildFrameZones()
+{
+    // What an entry takes from its zone's parameters, once per zone.
+    std::array<OccupancyZoneVisData, kZoneCount> fromParams;
+    for (int i = 0; i < kZoneCount; ++i) {
+        const IP_ZoneOccupancy_Zone_t& zone = m_params.zones[i];
+        OccupancyZoneVisData& data = fromParams[std::size_t(i)];
+        data.zoneIndex = i;
+        data.name = kvarscope::recordText(zone.zoneName, sizeof(zone.zoneName));
+        data.colour = zoneColours()[std::size_t(i)];
+        data.classFlags = classFlags(zone.zoneFlags);
+        data.showOccupancy = zone.zoneParam;
+    }
+    const QVector<ZoneOccupancyResultsMsg_Generic>& results = m_frameResults;
+    m_frameZones.clear();
+    m_frameZones.reserve(results.size());
+    for (int f = 0; f < results.size(); ++f) {
+        const QVector<ZoneOccupancyEntry>& entries = results.at(f).zones;
+        if (f > 0 && entries.constData() == results.at(f - 1).zones.constData()) {
+            m_frameZones.append(m_frameZones.constLast());
+            continue;
+        }
+        QVector<OccupancyZoneVisData> zones;
+        zones.reserve(entries.size());
+        for (const ZoneOccupancyEntry& entry : entries) {
+            // The parameters and colours have a place per zone index only.
+            if (entry.zoneIndex >= quint32(kZoneCount))
+                continue;
+            OccupancyZoneVisData data = fromParams[entry.zoneIndex];
+            data.occupancy = qint32(entry.thirdWord);
+            data.values.reserve(entry.values.size());
+            for (quint32 value : entry.values)
+                data.values.append(qint32(value));
+            zones.append(data);
+        }
+        m_frameZones.append(zones);
+    }
 }
 
 void ZoneOccupancyVisualizerStation::processOccupancyImage(cBufferT<cImg>* i_buffer)
@@ -176,31 +218,14 @@ void ZoneOccupancyVisualizerStation::processOccupancyImage(cBufferT<cImg>* i_buf
     const unsigned int frame = i_buffer ? i_buffer->getValue().getFrameIndex() : 0;
     ZoneOccupancyVisDataList list;
     if (m_showOccupancyZones && !m_frameResults.isEmpty()) {
-        if (frame < unsigned(m_frameResults.size())) {
-            for (const ZoneOccupancyEntry& entry : m_frameResults[int(frame)].zones) {
-                // The parameters and colours have a place per zone index only.
-                if (entry.zoneIndex >= quint32(kZoneCount))
-                    continue;
-                const IP_ZoneOccupancy_Zone_t& zone = m_params.zones[entry.zoneIndex];
-                OccupancyZoneVisData data;
-                data.zoneIndex = qint32(entry.zoneIndex);
-                data.name = kvarscope::recordText(zone.zoneName, sizeof(zone.zoneName));
-                data.colour = zoneColours()[entry.zoneIndex];
-                data.classFlags = classFlags(zone.zoneFlags);
-                data.showOccupancy = zone.zoneParam;
-                data.occupancy = qint32(entry.thirdWord);
-                data.values.reserve(entry.values.size());
-                for (quint32 value : entry.values)
-                    data.values.append(qint32(value));
-                list.zones.append(data);
-            }
-        } else {
+        if (frame < unsigned(m_frameZones.size()))
+            list.zones = m_frameZones.at(int(frame));
+        else
             traceError(QStringLiteral("Could not find zone occupancy results for this frame (") +
                        QString::number(frame) + QStringLiteral(" >= ") + QString::number(m_frameResults.size()) +
                        QStringLiteral(")"));
-        }
     }
     if (m_visDataChanged.exchange(false))
         list.changed = true;
-    m_visData.send(list, m_imgGroup.getStamp());
+    m_visData.send(std::move(list), m_imgGroup.getStamp());
 }

@@ -59,6 +59,8 @@ private:
     void processOccupancyMap(cBufferT<MsgMap>* i_buffer);
     void processOccupancyParams(cBufferT<IP_ZoneOccupancy_Params_t>* i_buffer);
     void processOccupancyImage(cBufferT<cImg>* i_buffer);
+    // The zone entries of every frame from the results and the parameters.
+    void buildFrameZones();
 
     cPortGroup<MsgMap> m_msgMapGroup;
     cPortGroup<IP_ZoneOccupancy_Params_t> m_paramsGroup;
@@ -67,6 +69,10 @@ private:
     cOPort<ZoneOccupancyVisDataList> m_visData;
 
     QVector<ZoneOccupancyResultsMsg_Generic> m_frameResults;
+    // Per frame, the entries an image lists, made when the results or the
+    // parameters change, so that an image only shares them; a frame that
+    // repeats the one before shares its entries too.
+    QVector<QVector<OccupancyZoneVisData>> m_frameZones;
     // Read and written by the handlers only, which never run at once.
     IP_ZoneOccupancy_Params_t m_params;
     // Bit i: zone i is in use; what the switch on the GUI thread reads.

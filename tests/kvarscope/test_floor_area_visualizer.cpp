@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <vector>
 
 using namespace pixtest;
@@ -344,6 +347,36 @@ TEST_F(FloorAreaVis, TheColourScaleRunsFromMagentaOverBlueAndFadesAboveThreeMetr
     };
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 12), QByteArray(4, '\0') + pixel(3000) + pixel(4094));
     EXPECT_EQ(pixel(3000), QByteArray::fromHex("002699b4"));
+}
+
+TEST_F(FloorAreaVis, TheColourPassGivesEveryHeightItsTableEntryByteForByte)
+{
+    // Heights over the whole 16-bit range, with zeros and the table's edges
+    // among them.
+    std::mt19937 random(73);
+    std::uniform_int_distribution<int> any(0, 65535);
+    std::vector<quint16> heights(640 * 480);
+    for (quint16& height : heights)
+        height = quint16(any(random) % 5 == 0 ? 0 : any(random) % 2 ? any(random) % 4200 : any(random));
+    const quint16 edges[] = {0, 1, 4093, 4094, 4095, 4096, 65535};
+    std::copy(std::begin(edges), std::end(edges), heights.begin() + 641);
+    cImg rgba(cImgType::RGB32, 640, 480, 1);
+    Station::colourFloorMap(heights.data(), rgba);
+
+    const Station::ColourTable& table = Station::colourTable();
+    int wrong = 0;
+    for (unsigned y = 0; y < 480; ++y) {
+        const auto* row = reinterpret_cast<const quint8*>(rgba.getConstLine<quint32>(y));
+        for (unsigned x = 0; x < 640; ++x) {
+            const quint16 v = heights[y * 640 + x];
+            const std::array<quint8, 3>& rgb = table[std::min<std::size_t>(v, 4094)];
+            const quint8 expected[4] = {v ? rgb[0] : quint8(0), v ? rgb[1] : quint8(0), v ? rgb[2] : quint8(0),
+                                        v ? quint8(180) : quint8(0)};
+            if (std::memcmp(row + 4 * x, expected, 4) != 0 && ++wrong <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") of height " << v;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(FloorAreaVis, WorkingOnTheFloorMapDrawsItsOutlineWithinTheFrameAndTheColouredMap)

@@ -305,6 +305,22 @@ TEST_F(ZoneOccupancyVis, TheListNamesEachResultEntryWithItsZonesParameters)
     EXPECT_EQ(visData->items().last().stamp, m_stamp);
 
     EXPECT_FALSE(sendImage(0).changed);
+
+    // Parameters after the map name the entries anew, in frames with a
+    // result of their own and in those that repeat one.
+    record.zones[2] = zone("Exit", 1, 1, 3);
+    sendParams(record);
+    for (unsigned frame : {1u, 0u}) {
+        SCOPED_TRACE(frame);
+        const ZoneOccupancyVisDataList renamed = sendImage(frame);
+        ASSERT_EQ(renamed.zones.size(), 2);
+        EXPECT_EQ(renamed.zones[0].name, QStringLiteral("Exit"));
+        EXPECT_EQ(renamed.zones[0].classFlags, 1u);
+        EXPECT_EQ(renamed.zones[0].showOccupancy, 1);
+        EXPECT_EQ(renamed.zones[0].values, (QVector<qint32>{1, 2, 3}));
+        EXPECT_EQ(renamed.zones[1].name, QStringLiteral("Till"));
+    }
+
     orvtest::TraceCapture capture(orvtest::TraceCapture::DropHeldBack);
     const ZoneOccupancyVisDataList beyond = sendImage(5);
     EXPECT_TRUE(beyond.zones.isEmpty());

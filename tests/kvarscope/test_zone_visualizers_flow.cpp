@@ -2,7 +2,7 @@
 // the player, its recording read by the message map and the monitoring
 // visualizer, both visualizers feeding the data manager, and a viewer
 // showing the widened image with the monitoring zones and the data
-// manager's boxes; the occupancy overlays are checked at their station.
+// manager's boxes and the occupancy zone's outline.
 // The test world plays no video: each frame's image is fed by hand with
 // its frame index, as the player's image output would send it.
 
@@ -211,6 +211,7 @@ TEST_F(ZoneVisualizersFlow, EachShownFrameCarriesItsOwnZonesAndFigures)
     EXPECT_TRUE(zmS->isShown());
 
     const QString monitoring = QStringLiteral("ZoneVis");
+    const QString occupancy = QStringLiteral("ZONE_OCCUPANCY_VIS");
     for (int f = 1; f <= kFrames; ++f) {
         SCOPED_TRACE(testing::Message() << "frame " << f);
         cImg image(cImgType::UInt8, 640, 480, 1);
@@ -228,16 +229,21 @@ TEST_F(ZoneVisualizersFlow, EachShownFrameCarriesItsOwnZonesAndFigures)
         }, 10000)) << "last shown " << capture.last().stamp << ", sent " << stamp;
         const cViewerPresentation shown = capture.last();
         QVector<QPolygonF> outlines;
+        QVector<QPolygonF> occupancyOutlines;
         QStringList texts;
         for (const cViscomSnapshot& item : shown.overlays) {
             if (!item.visible)
                 continue;
             if (item.kind == cViscomSnapshot::Polygon && item.name == monitoring)
                 outlines.append(item.points);
+            if (item.kind == cViscomSnapshot::Polygon && item.name == occupancy)
+                occupancyOutlines.append(item.points);
             if (item.kind == cViscomSnapshot::Text)
                 texts.append(item.text);
         }
         EXPECT_TRUE(outlines.contains(QPolygonF({{100, 100}, {300, 100}, {300, 300}, {100, 300}})));
+        EXPECT_EQ(occupancyOutlines, QVector<QPolygonF>({QPolygonF({{400, 50}, {600, 50}, {500, 250}})}))
+            << "the viewer shows the occupancy zone in use, and only it";
         EXPECT_TRUE(texts.contains(QString::number(500 + f))) << texts.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("%1%").arg(40 + f))) << texts.join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(texts.contains(QString::number(500 + f - 1))) << "the frame before";

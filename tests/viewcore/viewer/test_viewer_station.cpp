@@ -59,6 +59,20 @@ public:
     cOPort<Ptr> viscom{this, QStringLiteral("viscom"), 64};
 };
 
+// Sends objects outside any run, as a station does when it hears of a new
+// viewer: stamped with the stamp of an input that has seen no data yet.
+class Greeter : public cStation
+{
+public:
+    void greet(const QString& i_name)
+    {
+        const cBufferStamp noDataYet(cPortGroupBase::NoStamp, 0);
+        viscom.send(Ptr(new cTextViscom(i_name, i_name, cRect<int>(0, 20, 40, 30), QPen(Qt::blue), 1)), noDataYet);
+        viscom.sendFinish(noDataYet);
+    }
+    cOPort<Ptr> viscom{this, QStringLiteral("viscom"), 8};
+};
+
 using orvtest::waitUntil;
 
 struct StationFixture : ::testing::Test
@@ -66,7 +80,8 @@ struct StationFixture : ::testing::Test
     StationFixture()
     {
         static const bool registered =
-            cStation::registercStation(QStringLiteral("viewerTest/source"), [] { return new FrameSource; });
+            cStation::registercStation(QStringLiteral("viewerTest/source"), [] { return new FrameSource; }) &&
+            cStation::registercStation(QStringLiteral("viewerTest/greeter"), [] { return new Greeter; });
         (void)registered;
         previous = cProjectManager::instance().setProject(project);
     }
@@ -177,4 +192,31 @@ TEST_F(StationFixture, FramesAndOverlaysFlowIntoTheViewer)
     const QVector<cViscomSnapshot> layer = capture.objectsNamed("T");
     ASSERT_EQ(layer.size(), 1);
     EXPECT_EQ(layer.first().text, QStringLiteral("cycle 4"));
+}
+
+TEST_F(StationFixture, ObjectsSentBeforeARunAreShownWithItsFrames)
+{
+    cViewerCapture capture;
+    capture.attachAll();
+    auto* source = dynamic_cast<FrameSource*>(project->addStation("viewerTest/source", "source"));
+    auto* first = dynamic_cast<Greeter*>(project->addStation("viewerTest/greeter", "first"));
+    auto* second = dynamic_cast<Greeter*>(project->addStation("viewerTest/greeter", "second"));
+    ASSERT_TRUE(source && first && second);
+    cImageViewerStation* viewer = addViewer("viewer");
+    ASSERT_NE(viewer, nullptr);
+    for (const char* from : {"source.viscom", "first.viscom", "second.viscom"})
+        ASSERT_NE(project->createChannel(QString::fromLatin1(from), QStringLiteral("viewer.viscom")), nullptr) << from;
+    ASSERT_NE(project->createChannel(QStringLiteral("source.img"), QStringLiteral("viewer.img")), nullptr);
+    // Three senders on one input, two of them with no time of their own.
+    first->greet(QStringLiteral("A"));
+    second->greet(QStringLiteral("B"));
+    project->startProject(5);
+    ASSERT_TRUE(waitUntil([&] { return !project->isPlaying() && capture.last().stamp == 4; }));
+    for (const char* name : {"A", "B"}) {
+        SCOPED_TRACE(name);
+        const QVector<cViscomSnapshot> shown = capture.objectsNamed(QString::fromLatin1(name));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first().text, QString::fromLatin1(name));
+    }
+    EXPECT_EQ(capture.objectsNamed(QStringLiteral("T")).size(), 1) << "the frames' own objects";
 }

@@ -3,7 +3,8 @@
 // sub-window of the shell's main area and draws the overlay objects of its
 // input "viscom" over them. Each input has a port group of its own; the
 // handlers only hand their values to the widget's mailbox and time line, so
-// a viewer never holds a worker up.
+// a viewer never holds a worker up. Objects reach the time line as they are
+// sent, whatever their stamp and whether the data flow runs.
 
 #include "viewcore/cViscomPort.h"
 #include "viewcore/viewcore_export.h"

@@ -25,6 +25,13 @@ cImageViewerStation::cImageViewerStation()
     connect(this, &cDfpNode::nameChanged, this, [this] { applyTitle(); });
     // Files dropped on the viewer go to the shell, which opens them.
     connect(m_view.data(), &cImageWidget::sigDropEvent, &cMainWindow::instance(), &cMainWindow::sigDropEvent);
+    // Objects go to the widget's time line as they are sent, which orders
+    // them against the frames by stamp itself. Held in the group, those sent
+    // outside a run (a station greeting a new viewer before any data) would
+    // wait for the stamps of every other sender and be dropped by the next
+    // start.
+    m_viscomGroup.getPort<0>().setDirectCallback(
+        [this](cBufferT<QExplicitlySharedDataPointer<cViscom>>* i_buffer) { processViscom(i_buffer); });
     applyTitle();
     // Announced once the graph that builds this viewer has built its other
     // stations too, so that they all hear of it.
