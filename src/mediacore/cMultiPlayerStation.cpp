@@ -698,6 +698,9 @@ void cMultiPlayerStation::prepareCollection(const cSceneFile& i_scene)
 {
     m_scenePending = false;
     m_currentScene = i_scene;
+    // A ".scene" of the play list is read only when it is about to play.
+    if (!m_currentScene.isExpanded())
+        m_currentScene.expandScene();
     deletePlayers();
     m_playerNames.clear();
     for (const cSceneFile::Collection& collection : m_currentScene.getCollections()) {

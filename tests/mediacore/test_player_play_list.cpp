@@ -304,6 +304,32 @@ TEST_F(PlayList, ExportingWritesTheCurrentSceneUnderANameEndingInScene)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), before);
 }
 
+TEST_F(PlayList, ASceneFileIsReadWhenItIsAboutToPlay)
+{
+    const QString first = write(dir.filePath(QStringLiteral("a.tst")), QByteArray("x"));
+    const QString second = write(dir.filePath(QStringLiteral("b.tst")), QByteArray("x"));
+    cVectorObj scene;
+    for (const QString& file : {first, second}) {
+        auto* entry = new cMapObj;
+        (*entry)[QStringLiteral("filename")].setValData(file, cObj::ObjFlagNone);
+        scene.append(entry);
+    }
+    const QString path = dir.filePath(QStringLiteral("both.scene"));
+    ASSERT_TRUE(scene.write(path));
+    cMultiPlayerStation* station = addPlayer({path});
+    ASSERT_NE(station, nullptr);
+    EXPECT_TRUE(trace.errors().isEmpty()) << trace.errors().join('\n').toStdString();
+    ASSERT_TRUE(station->canStart());
+    EXPECT_EQ(station->getNumFrames(), 5);
+    QSignalSpy stopped(project, &cProject::stopped);
+    project->startProject(0);
+    ASSERT_TRUE(waitUntil([&] { return stopped.count() >= 1 && !project->isPlaying(); }));
+    QStringList played = playedFiles();
+    played.removeDuplicates();
+    played.sort();
+    EXPECT_EQ(played, (QStringList{first, second}));
+}
+
 TEST_F(PlayList, AContinuousSequencePlaysItsFilesAsOneStream)
 {
     const QString first = Videos::instance().make(QStringLiteral("a.mp4"), 100);
