@@ -7,6 +7,7 @@
 #include "kvarscope/visualizers/displayToggle.h"
 
 #include "viewcore/cDeleteViscom.h"
+#include "viewcore/cViscomUpdate.h"
 
 #include "basecore/cDataRefObj.h"
 #include "basecore/cMsgFileIO.h"
@@ -120,9 +121,6 @@ TrackedObjListVisualizerStation::TrackedObjListVisualizerStation()
     , m_patchImg(this, QStringLiteral("patchImg"), 5)
 {
     const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
-    m_trackPen = resources.trackPen;
-    m_strongBrush = resources.strongBrush;
-    m_weakBrush = resources.weakBrush;
     m_resultPen = resources.resultPen;
     for (size_t i = 0; i < m_classTrackPens.size(); ++i) {
         m_classTrackPens[i] = resources.trackPen;
@@ -405,9 +403,11 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
     }
     for (TrackedObjVisItem& entry : m_entries)
         entry.updated = false;
+    m_nextEntry = 0;
     m_footPoints.clear();
     m_sampleCandidates.clear();
-    for (const TrackedObject& object : m_list.objects)
+    // Read only: the list is shared with its buffer and must not be copied.
+    for (const TrackedObject& object : qAsConst(m_list.objects))
         drawTrackedObject(object);
     for (int i = m_entries.size() - 1; i >= 0; --i)
         if (!m_entries[i].updated)
@@ -418,9 +418,25 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
 void TrackedObjListVisualizerStation::setClassColours(qint32 i_objectClass)
 {
     const size_t index = size_t(colourIndex(i_objectClass));
-    m_trackPen = m_classTrackPens[index];
-    m_strongBrush = m_classStrongBrushes[index];
-    m_weakBrush = m_classWeakBrushes[index];
+    m_trackPen = &m_classTrackPens[index];
+    m_strongBrush = &m_classStrongBrushes[index];
+    m_weakBrush = &m_classWeakBrushes[index];
+}
+
+int TrackedObjListVisualizerStation::findEntry(qint32 i_trackId)
+{
+    // A track has one entry at most, so any match is the last one. Lists
+    // mostly keep their order, so the entry after the last one found is
+    // tried before the whole list is searched.
+    const QVector<TrackedObjVisItem>& entries = m_entries;
+    int found = -1;
+    if (m_nextEntry < entries.size() && entries[m_nextEntry].trackId == i_trackId)
+        found = m_nextEntry;
+    for (int i = entries.size() - 1; i >= 0 && found < 0; --i)
+        if (entries[i].trackId == i_trackId)
+            found = i;
+    m_nextEntry = found + 1;
+    return found;
 }
 
 void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_object)
@@ -438,10 +454,7 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
 
     setClassColours(i_object.objectClass);
 
-    int found = -1;
-    for (int i = m_entries.size() - 1; i >= 0 && found < 0; --i)
-        if (m_entries[i].trackId == i_object.trackId)
-            found = i;
+    const int found = findEntry(i_object.trackId);
 
     if (m_extractPatches) {
         const c2DPoint<float> footPoint(footPixel.x, footPixel.y), headPoint(headPixel.x, headPixel.y);
@@ -466,10 +479,10 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         entry.trackId = i_object.trackId;
         entry.name = QStringLiteral("TrackedObjVis") + QString::number(quint32(i_object.trackId));
         entry.footCircle = new cCircleViscomT<int>(cCircle<int>(foot, footRadius), entry.name, QPen(Qt::NoPen),
-                                                   m_weakBrush, 0);
+                                                   *m_weakBrush, 0);
         entry.headCircle = new cCircleViscomT<int>(cCircle<int>(head, 13), entry.name, QPen(Qt::NoPen),
-                                                   m_strongBrush, 0);
-        entry.heightLine = new cLineViscomT<int>(line, entry.name, m_trackPen, 0);
+                                                   *m_strongBrush, 0);
+        entry.heightLine = new cLineViscomT<int>(line, entry.name, *m_trackPen, 0);
         entry.infoBox = new cRoundRectViscomT<int>(box, entry.name, 6.0, 6.0, Qt::AbsoluteSize, QPen(Qt::NoPen),
                                                    resources.boxBrush, 0);
         entry.infoText = new cTextViscom(QString(), entry.name, textRect, resources.textPen, 1);
@@ -496,22 +509,37 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         entry.updated = true;
         m_entries.append(entry);
     } else {
+        // Each item changes as one, so the viewer never paints it half moved.
         TrackedObjVisItem& entry = m_entries[found];
-        entry.footCircle->setCircle(cCircle<int>(foot, footRadius));
-        entry.footCircle->setBrush(m_weakBrush);
-        entry.headCircle->setCircle(cCircle<int>(head, 13));
-        entry.headCircle->setBrush(m_strongBrush);
-        entry.heightLine->setLine(line);
-        entry.heightLine->setPen(m_trackPen);
-        entry.infoBox->setRect(box);
-        entry.infoText->setBackGroundRect(textRect);
-        if (showInfo) {
-            entry.infoBox->show();
-            entry.infoText->setText(makeInfoText(i_object));
-            entry.infoText->setFont(font);
-        } else {
-            entry.infoBox->hide();
-            entry.infoText->setText(QString());
+        {
+            const cViscomUpdate update(*entry.footCircle);
+            entry.footCircle->setCircle(cCircle<int>(foot, footRadius));
+            entry.footCircle->setBrush(*m_weakBrush);
+        }
+        {
+            const cViscomUpdate update(*entry.headCircle);
+            entry.headCircle->setCircle(cCircle<int>(head, 13));
+            entry.headCircle->setBrush(*m_strongBrush);
+        }
+        {
+            const cViscomUpdate update(*entry.heightLine);
+            entry.heightLine->setLine(line);
+            entry.heightLine->setPen(*m_trackPen);
+        }
+        {
+            const cViscomUpdate update(*entry.infoBox);
+            entry.infoBox->setRect(box);
+            entry.infoBox->setVisible(showInfo);
+        }
+        {
+            const cViscomUpdate update(*entry.infoText);
+            entry.infoText->setBackGroundRect(textRect);
+            if (showInfo) {
+                entry.infoText->setText(makeInfoText(i_object));
+                entry.infoText->setFont(font);
+            } else {
+                entry.infoText->setText(QString());
+            }
         }
         entry.updated = true;
     }
@@ -531,7 +559,8 @@ void TrackedObjListVisualizerStation::drawGroups()
 {
     const QString layer = QString::fromLatin1(kGroupLayer);
     sendViscom(new cDeleteViscom(layer));
-    if (m_footPoints.size() != m_list.objects.size())
+    const QVector<TrackedObject>& objects = m_list.objects;
+    if (m_footPoints.size() != objects.size())
         return;
     const QPen& pen = trackedObjVisResources().groupPen;
     const quint32 frame = quint32(m_list.frameNumber);
@@ -541,8 +570,8 @@ void TrackedObjListVisualizerStation::drawGroups()
         QVector<c2DPoint<int>> points;
         const int members = std::min(std::max(group.memberCount, 0), 24);
         for (int m = 0; m < members; ++m)
-            for (int o = 0; o < m_list.objects.size(); ++o)
-                if (m_list.objects[o].trackId == group.memberIds[size_t(m)])
+            for (int o = 0; o < objects.size(); ++o)
+                if (objects[o].trackId == group.memberIds[size_t(m)])
                     points.append(m_footPoints[o]);
         if (points.size() >= 2) {
             qint64 sx = 0, sy = 0;

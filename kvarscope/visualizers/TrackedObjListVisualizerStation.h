@@ -124,6 +124,8 @@ private:
     void extractPatches(const QVector<DebugPatch>& i_patches);
     bool saveSample(const DebugPatch& i_patch, const SampleCandidate& i_candidate);
 
+    // The index of the track's entry, -1 when it has none.
+    int findEntry(qint32 i_trackId);
     void drawTrackedObject(const TrackedObject& i_object);
     void drawGroups();
     void deleteEntry(int i_index);
@@ -147,6 +149,8 @@ private:
     QVector<DebugPatch> m_patchQueue;
     bool m_calibrationReceived = false;
     QVector<TrackedObjVisItem> m_entries;
+    // Where the next object's entry is looked for first.
+    int m_nextEntry = 0;
     QVector<GroupRecord> m_groupRecords;
     QVector<c2DPoint<int>> m_footPoints;
     QVector<SelEntry> m_selEntries;
@@ -165,14 +169,14 @@ private:
     QFont m_infoFont = infoFontFor(1.0f);
     unsigned int m_sampleCounter = 0;
 
-    // This station's working pens and brushes, recoloured per object.
-    QPen m_trackPen;
-    QBrush m_strongBrush;
-    QBrush m_weakBrush;
-    // The same pens and brushes in each class colour, made once, so that
-    // choosing a class's colours copies no pen or brush data.
+    // The track pen and the brushes in each class colour, made once, so that
+    // choosing a class's colours copies no pen or brush.
     std::array<QPen, 7> m_classTrackPens;
     std::array<QBrush, 7> m_classStrongBrushes;
     std::array<QBrush, 7> m_classWeakBrushes;
+    // The working pen and brushes: those of the current object's class.
+    const QPen* m_trackPen = &m_classTrackPens[6];
+    const QBrush* m_strongBrush = &m_classStrongBrushes[6];
+    const QBrush* m_weakBrush = &m_classWeakBrushes[6];
     QPen m_resultPen;
 };

@@ -16,6 +16,7 @@
 #include "basecore/cVectorObj.h"
 #include "flowcore/cIPort.h"
 #include "flowcore/cOPortBase.h"
+#include "flowcore/cProject.h"
 #include "flowcore/cPrompt.h"
 #include "pixcore/cImg.h"
 #include "viewcore/cImageWidget.h"
@@ -33,8 +34,11 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace pixtest;
 using kvartest::SensorRecordingBuilder;
@@ -444,6 +448,143 @@ TEST_F(Player, UnpacedPlayFollowsTheActionAtTheNextStart)
     player->start(StartReasonRestart);
     EXPECT_EQ(world.project->getTimeScale(), 1.0);
     player->stop();
+}
+
+// A recording whose frame f carries one message (id 50) holding f, read
+// back from what the player sends; the image and message outputs and the
+// jump input are wired to the fixture's recorders and a feeder.
+class PlayerJump : public Player
+{
+protected:
+    static constexpr int kFrames = 50;
+
+    PlayerJump()
+    {
+        registerOnce<Recorder<cMsg>>("kvartest/msgRecorder");
+        registerOnce<Recorder<cImg>>("kvartest/imgRecorder");
+        registerOnce<Feeder<unsigned int>>("kvartest/uintFeeder");
+        messages = world.add<Recorder<cMsg>>("kvartest/msgRecorder", "messages");
+        images = world.add<Recorder<cImg>>("kvartest/imgRecorder", "images");
+        jumps = world.add<Feeder<unsigned int>>("kvartest/uintFeeder", "jumps");
+        EXPECT_TRUE(world.join("player.rec_msg", "messages.in"));
+        EXPECT_TRUE(world.join("player.video_img", "images.in"));
+        EXPECT_TRUE(world.join("jumps.o1", "player.jump2Frame"));
+        // The program's play action starts the project.
+        QObject::connect(action("actionProgramPlay"), &QAction::triggered, &m_context,
+                         [this] { world.project->startProject(0); });
+        SensorRecordingBuilder builder(QStringLiteral("recJ"));
+        builder.setFrameCount(kFrames);
+        for (int f = 0; f < kFrames; ++f) {
+            QByteArray payload(4, '\0');
+            qToLittleEndian<qint32>(f, payload.data());
+            builder.addMessage(f, 50, payload);
+        }
+        m_path = archive(QStringLiteral("jump.tar"), builder);
+    }
+    ~PlayerJump() override
+    {
+        if (world.project->isPlaying()) {
+            world.project->stopProject(EStopReasons(StopReasonUser));
+            waitUntil([this] { return !world.project->isPlaying(); });
+        }
+    }
+
+    QList<int> imageFrames() const
+    {
+        QList<int> frames;
+        for (const auto& item : images->items())
+            frames.append(int(item.value.getFrameIndex()));
+        return frames;
+    }
+    // The frame each message of id 50 belongs to, in arrival order.
+    QList<int> messageFrames() const
+    {
+        QList<int> frames;
+        for (const auto& item : messages->items())
+            if (item.value.getType() == cMsg::Msg && item.value.getID() == 50 && item.value.getLength() == 4)
+                frames.append(qFromLittleEndian<qint32>(item.value.getArray()));
+        return frames;
+    }
+    bool stoppedAfter(const QSignalSpy& i_stops, int i_count)
+    {
+        return waitUntil([&] { return i_stops.size() >= i_count && !world.project->isPlaying(); }, 30000);
+    }
+
+    QObject m_context;
+    QString m_path;
+    Recorder<cMsg>* messages = nullptr;
+    Recorder<cImg>* images = nullptr;
+    Feeder<unsigned int>* jumps = nullptr;
+};
+
+// A run of consecutive frames from i_first to i_last.
+QList<int> framesFrom(int i_first, int i_last)
+{
+    QList<int> frames;
+    for (int f = i_first; f <= i_last; ++f)
+        frames.append(f);
+    return frames;
+}
+
+TEST_F(PlayerJump, WhilePlayingItStopsSeeksAndPlaysOnFromThatFrame)
+{
+    constexpr int kTarget = 35;
+    QSignalSpy stops(world.project, &cProject::stopped);
+    QSignalSpy plays(action("actionProgramPlay"), &QAction::triggered);
+    player->openTarFile(m_path, true);
+    ASSERT_EQ(plays.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return images->items().size() >= 3; }, 30000)) << "the recording does not play";
+    ASSERT_TRUE(world.project->isPlaying());
+    jumps->send(jumps->o1, kTarget, 1);
+    // Stopped for the jump, played on by the play action, stopped at the end.
+    ASSERT_TRUE(waitUntil([&] { return plays.size() >= 2; }, 30000)) << "the jump did not play on";
+    ASSERT_TRUE(stoppedAfter(stops, 2));
+
+    // Every frame before the jump comes once and in order, then the jump's
+    // frame and all after it; nothing of the frames passed over. The last
+    // frame's message has no marker after it and is not played.
+    struct Row
+    {
+        const char* name;
+        QList<int> frames;
+        int last;
+    };
+    for (const auto& row : {Row{"images", imageFrames(), kFrames - 1}, {"messages", messageFrames(), kFrames - 2}}) {
+        SCOPED_TRACE(row.name);
+        const QList<int>& frames = row.frames;
+        const int jumpAt = frames.indexOf(kTarget);
+        ASSERT_GT(jumpAt, 0);
+        ASSERT_LT(jumpAt, kTarget - 1) << "the jump came too late to show";
+        EXPECT_EQ(frames.mid(0, jumpAt), framesFrom(0, jumpAt - 1));
+        EXPECT_EQ(frames.mid(jumpAt), framesFrom(kTarget, row.last));
+    }
+    // The stamps after the jump are those of the frames sent.
+    const QList<Recorder<cImg>::Item> shown = images->items();
+    for (const auto& item : shown)
+        EXPECT_EQ(item.stamp, qint64(item.value.getFrameIndex()) * 40000000) << item.value.getFrameIndex();
+}
+
+TEST_F(PlayerJump, WhileStoppedItSeeksAndShowsThatFrameOnly)
+{
+    constexpr int kTarget = 17;
+    QSignalSpy stops(world.project, &cProject::stopped);
+    QSignalSpy plays(action("actionProgramPlay"), &QAction::triggered);
+    player->openTarFile(m_path, false);
+    jumps->send(jumps->o1, kTarget, 1);
+    // Off the GUI thread, as a worker of the project runs the input: the
+    // project's requests then reach it through its event loop.
+    std::thread worker([this] { world.run(); });
+    worker.join();
+    ASSERT_TRUE(waitUntil([&] { return !images->items().isEmpty(); }, 30000)) << "nothing shown";
+    ASSERT_TRUE(stoppedAfter(stops, 1));
+    EXPECT_EQ(plays.size(), 0) << "one cycle, not playing on";
+    EXPECT_EQ(imageFrames(), QList<int>({kTarget}));
+
+    // Played on from there, both streams continue at that frame.
+    world.project->startProject(0);
+    ASSERT_TRUE(stoppedAfter(stops, 2));
+    EXPECT_EQ(imageFrames(), framesFrom(kTarget, kFrames - 1));
+    EXPECT_EQ(messageFrames(), framesFrom(kTarget, kFrames - 2));
 }
 
 TEST(PlayerAbout, NeedsLogoAndLicenceFolderAndLicenceFile)

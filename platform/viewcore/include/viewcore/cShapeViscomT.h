@@ -29,13 +29,13 @@ protected:
     }
     cShapeViscomT(const cShapeViscomT& i_other) : cViscom(i_other)
     {
-        std::lock_guard<std::mutex> lock(i_other.stateMutex());
+        const std::unique_lock<std::mutex> lock = i_other.stateLock();
         m_shape = i_other.m_shape;
     }
 
     Shape getShape() const
     {
-        std::lock_guard<std::mutex> lock(stateMutex());
+        const std::unique_lock<std::mutex> lock = stateLock();
         return m_shape;
     }
     void setShape(const Shape& i_shape)

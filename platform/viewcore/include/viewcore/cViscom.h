@@ -6,6 +6,7 @@
 // lock per object: a mutator locks, changes, unlocks and then tells the
 // viewers showing the object (through weak links, one pending repaint per
 // viewer at most), and a viewer paints from a snapshot taken under the lock.
+// An update scope (cViscomUpdate) makes several changes one.
 
 #include "viewcore/cViscomSnapshot.h"
 #include "viewcore/viewcore_export.h"
@@ -20,8 +21,10 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+class cViscomUpdate;
 class cViscomViewerLink;
 
 class VIEWCORE_EXPORT cViscom : public QSharedData
@@ -66,28 +69,57 @@ public:
     void detachViewer(const cViscomViewerLink* i_link);
 
 protected:
+    typedef std::vector<std::shared_ptr<cViscomViewerLink>> ViewerLinks;
+
     // Derived kinds add their own state to a snapshot; called under the lock.
     virtual void fillSnapshot(cViscomSnapshot& io_snapshot) const;
-    // Runs a change of derived state under the lock, then notifies.
+    // Runs a change of derived state under the lock, then notifies; inside
+    // this thread's update scope only marks the scope changed.
     template <typename F>
     void change(F&& i_change)
     {
+        if (isUpdatingHere()) {
+            i_change();
+            m_updateChanged = true;
+            return;
+        }
+        ViewerLinks links;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             i_change();
-            m_revision.fetch_add(1, std::memory_order_acq_rel);
+            stepRevision();
+            if (!m_viewers.empty())
+                links = heldViewers();
         }
-        notifyViewers();
+        notify(links);
     }
-    std::mutex& stateMutex() const { return m_mutex; }
+    // The object's lock; an empty one where this thread's update scope
+    // holds it already.
+    std::unique_lock<std::mutex> stateLock() const;
 
 private:
-    void notifyViewers();
+    friend class cViscomUpdate;
+
+    // Only the thread that stored its id reads it back as its own.
+    bool isUpdatingHere() const { return m_updateThread.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    void beginUpdate();
+    void endUpdate();
+    // Under the lock, the only place that writes the revision.
+    void stepRevision() { m_revision.store(m_revision.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+    // Called under the lock; the links are asked after it is released: a
+    // viewer's request takes its own lock and must never wait on a sender.
+    ViewerLinks heldViewers() const;
+    static void notify(const ViewerLinks& i_links);
 
     const QString m_name;
     const int m_flags;
     mutable std::mutex m_mutex;
     std::atomic<quint64> m_revision{0};
+    // The thread whose update scope holds the lock, its nesting depth and
+    // whether anything changed inside; the last two under the lock.
+    std::atomic<std::thread::id> m_updateThread{};
+    int m_updateDepth = 0;
+    bool m_updateChanged = false;
     QPen m_pen;
     QBrush m_brush;
     qreal m_z = 0.0;

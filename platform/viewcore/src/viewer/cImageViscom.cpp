@@ -29,7 +29,7 @@ cImageViscom::cImageViscom(const cImg& i_img, const QString& i_name, const cRect
 
 cImageViscom::cImageViscom(const cImageViscom& i_other) : cViscom(i_other)
 {
-    std::lock_guard<std::mutex> lock(i_other.stateMutex());
+    const std::unique_lock<std::mutex> lock = i_other.stateLock();
     m_image = i_other.m_image;
     m_rect = i_other.m_rect;
 }

@@ -13,7 +13,7 @@ cTextViscom::cTextViscom(const QVariant& i_text, const QString& i_name, const cR
 
 cTextViscom::cTextViscom(const cTextViscom& i_other) : cViscom(i_other)
 {
-    std::lock_guard<std::mutex> lock(i_other.stateMutex());
+    const std::unique_lock<std::mutex> lock = i_other.stateLock();
     m_text = i_other.m_text;
     m_rect = i_other.m_rect;
     m_background = i_other.m_background;
@@ -31,7 +31,7 @@ cViscom* cTextViscom::clone() const
 
 QVariant cTextViscom::getText() const
 {
-    std::lock_guard<std::mutex> lock(stateMutex());
+    const std::unique_lock<std::mutex> lock = stateLock();
     return m_text;
 }
 
@@ -42,7 +42,7 @@ void cTextViscom::setText(const QVariant& i_text)
 
 QFont cTextViscom::getFont() const
 {
-    std::lock_guard<std::mutex> lock(stateMutex());
+    const std::unique_lock<std::mutex> lock = stateLock();
     return m_font;
 }
 
@@ -66,7 +66,7 @@ void cTextViscom::setBackGroundRect(const cRect<int>& i_rect)
 
 int cTextViscom::getAlignment() const
 {
-    std::lock_guard<std::mutex> lock(stateMutex());
+    const std::unique_lock<std::mutex> lock = stateLock();
     return m_alignment;
 }
 

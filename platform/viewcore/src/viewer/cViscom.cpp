@@ -82,7 +82,7 @@ cViscom::cViscom(const QString& i_name, const QPen& i_pen, const QBrush& i_brush
 
 cViscom::cViscom(const cViscom& i_other) : QSharedData(), m_name(i_other.m_name), m_flags(i_other.m_flags)
 {
-    std::lock_guard<std::mutex> lock(i_other.m_mutex);
+    const std::unique_lock<std::mutex> lock = i_other.stateLock();
     m_pen = i_other.m_pen;
     m_brush = i_other.m_brush;
     m_z = i_other.m_z;
@@ -99,29 +99,36 @@ cViscom* cViscom::clone() const
 
 QPen cViscom::getPen() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = stateLock();
     return m_pen;
 }
 
 void cViscom::setPen(const QPen& i_pen)
 {
-    change([&] { m_pen = i_pen; });
+    // An equal pen (most often the same one) is not copied again.
+    change([&] {
+        if (m_pen != i_pen)
+            m_pen = i_pen;
+    });
 }
 
 QBrush cViscom::getBrush() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = stateLock();
     return m_brush;
 }
 
 void cViscom::setBrush(const QBrush& i_brush)
 {
-    change([&] { m_brush = i_brush; });
+    change([&] {
+        if (m_brush != i_brush)
+            m_brush = i_brush;
+    });
 }
 
 bool cViscom::isAntialiasing() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = stateLock();
     return m_antialiasing;
 }
 
@@ -132,7 +139,7 @@ void cViscom::setAntialiasing(bool i_on)
 
 qreal cViscom::getZValue() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = stateLock();
     return m_z;
 }
 
@@ -143,7 +150,7 @@ void cViscom::setZValue(qreal i_z)
 
 bool cViscom::isVisible() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = stateLock();
     return m_visible;
 }
 
@@ -158,7 +165,7 @@ cViscomSnapshot cViscom::snapshot() const
     shot.kind = getKind();
     shot.name = m_name;
     shot.flags = m_flags;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = stateLock();
     shot.pen = m_pen;
     shot.brush = m_brush;
     shot.z = m_z;
@@ -202,7 +209,7 @@ QString cViscom::toString() const
 
 void cViscom::attachViewer(const std::shared_ptr<cViscomViewerLink>& i_link)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = stateLock();
     for (auto it = m_viewers.begin(); it != m_viewers.end();) {
         std::shared_ptr<cViscomViewerLink> held = it->lock();
         if (!held) {
@@ -218,7 +225,7 @@ void cViscom::attachViewer(const std::shared_ptr<cViscomViewerLink>& i_link)
 
 void cViscom::detachViewer(const cViscomViewerLink* i_link)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = stateLock();
     for (auto it = m_viewers.begin(); it != m_viewers.end();) {
         std::shared_ptr<cViscomViewerLink> held = it->lock();
         if (!held || held.get() == i_link)
@@ -228,18 +235,52 @@ void cViscom::detachViewer(const cViscomViewerLink* i_link)
     }
 }
 
-void cViscom::notifyViewers()
+std::unique_lock<std::mutex> cViscom::stateLock() const
 {
-    // The links are asked outside the object's lock: a viewer's request
-    // takes its own lock and must never wait on a sender.
-    std::vector<std::shared_ptr<cViscomViewerLink>> links;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        links.reserve(m_viewers.size());
-        for (const auto& weak : m_viewers)
-            if (std::shared_ptr<cViscomViewerLink> held = weak.lock())
-                links.push_back(std::move(held));
+    if (isUpdatingHere())
+        return std::unique_lock<std::mutex>();
+    return std::unique_lock<std::mutex>(m_mutex);
+}
+
+void cViscom::beginUpdate()
+{
+    if (isUpdatingHere()) {
+        ++m_updateDepth;
+        return;
     }
-    for (const auto& link : links)
+    m_mutex.lock();
+    m_updateThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    m_updateDepth = 1;
+    m_updateChanged = false;
+}
+
+void cViscom::endUpdate()
+{
+    if (--m_updateDepth > 0)
+        return;
+    ViewerLinks links;
+    if (m_updateChanged) {
+        stepRevision();
+        if (!m_viewers.empty())
+            links = heldViewers();
+    }
+    m_updateThread.store(std::thread::id(), std::memory_order_relaxed);
+    m_mutex.unlock();
+    notify(links);
+}
+
+cViscom::ViewerLinks cViscom::heldViewers() const
+{
+    ViewerLinks links;
+    links.reserve(m_viewers.size());
+    for (const auto& weak : m_viewers)
+        if (std::shared_ptr<cViscomViewerLink> held = weak.lock())
+            links.push_back(std::move(held));
+    return links;
+}
+
+void cViscom::notify(const ViewerLinks& i_links)
+{
+    for (const auto& link : i_links)
         link->requestRepaint();
 }

@@ -1,0 +1,167 @@
+// Several changes of an overlay object made as one: the state they leave,
+// the viewers told once, nesting, a scope without changes, and a reader on
+// another thread that never sees the changes half made.
+
+#include "viewcore/cCircleViscomT.h"
+#include "viewcore/cTextViscom.h"
+#include "viewcore/cViscom.h"
+#include "viewcore/cViscomUpdate.h"
+#include "viewcore/cViscomViewerLink.h"
+
+#include <gtest/gtest.h>
+
+#include <QFont>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+class CountingLink : public cViscomViewerLink
+{
+public:
+    void requestRepaint() override { ++requests; }
+    std::atomic<int> requests{0};
+};
+
+// An object with a viewer that counts what it is told.
+struct Watched
+{
+    explicit Watched(cViscom* i_object) : object(i_object) { object->attachViewer(link); }
+
+    QExplicitlySharedDataPointer<cViscom> object;
+    std::shared_ptr<CountingLink> link = std::make_shared<CountingLink>();
+};
+
+void expectSameState(const cViscomSnapshot& i_single, const cViscomSnapshot& i_batched)
+{
+    EXPECT_EQ(i_batched.kind, i_single.kind);
+    EXPECT_EQ(i_batched.z, i_single.z);
+    EXPECT_EQ(i_batched.visible, i_single.visible);
+    EXPECT_EQ(i_batched.antialiasing, i_single.antialiasing);
+    EXPECT_EQ(i_batched.pen, i_single.pen);
+    EXPECT_EQ(i_batched.brush, i_single.brush);
+    EXPECT_EQ(i_batched.font, i_single.font);
+    EXPECT_EQ(i_batched.rect, i_single.rect);
+    EXPECT_EQ(i_batched.points, i_single.points);
+    EXPECT_EQ(i_batched.text, i_single.text);
+    EXPECT_EQ(i_batched.backgroundRect, i_single.backgroundRect);
+}
+
+cCircleViscomT<int>* circle()
+{
+    return new cCircleViscomT<int>(cCircle<int>(c2DPoint<int>(10, 10), 8), "c", QPen(Qt::NoPen), QBrush(Qt::white), 0);
+}
+
+cTextViscom* text()
+{
+    return new cTextViscom(QString(), "t", cRect<int>(0, 0, 65, 45), QPen(QColor("White")), 1);
+}
+
+} // namespace
+
+TEST(ViscomUpdate, LeavesTheStateOfTheSingleSettersAndTellsTheViewersOnce)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<cViscom*()> make;
+        std::function<void(cViscom&)> changes;
+        int count;
+    };
+    const Row rows[] = {
+        {"circle", [] { return circle(); },
+         [](cViscom& o) {
+             auto& c = static_cast<cCircleViscomT<int>&>(o);
+             c.setCircle(cCircle<int>(c2DPoint<int>(40, 30), 14));
+             c.setBrush(QBrush(QColor(255, 0, 0, 70)));
+             c.setPen(QPen(Qt::green, 3));
+             c.setZValue(2.0);
+             c.hide();
+             c.setAntialiasing(true);
+         },
+         6},
+        {"text", [] { return text(); },
+         [](cViscom& o) {
+             auto& t = static_cast<cTextViscom&>(o);
+             t.setBackGroundRect(cRect<int>(8, 5, 73, 50));
+             t.setText(QStringLiteral("ID: 7\nHeight: 160\nDwell: 1\n"));
+             t.setFont(QFont(QStringLiteral("Arial"), 14));
+             t.show();
+         },
+         4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Watched single(row.make());
+        Watched batched(row.make());
+        const quint64 singleBefore = single.object->getRevision();
+        const quint64 batchedBefore = batched.object->getRevision();
+
+        row.changes(*single.object);
+        {
+            const cViscomUpdate update(*batched.object);
+            row.changes(*batched.object);
+            EXPECT_EQ(batched.link->requests.load(), 0) << "told before the scope closed";
+        }
+
+        expectSameState(single.object->snapshot(), batched.object->snapshot());
+        EXPECT_EQ(single.link->requests.load(), row.count);
+        EXPECT_EQ(batched.link->requests.load(), 1);
+        EXPECT_EQ(single.object->getRevision(), singleBefore + quint64(row.count));
+        EXPECT_EQ(batched.object->getRevision(), batchedBefore + 1);
+    }
+}
+
+TEST(ViscomUpdate, NestedScopesTellOnceAtTheOutermostAndAnEmptyScopeNever)
+{
+    Watched watched(circle());
+    auto& c = static_cast<cCircleViscomT<int>&>(*watched.object);
+    const quint64 before = c.getRevision();
+    {
+        const cViscomUpdate outer(c);
+        c.setCircle(cCircle<int>(c2DPoint<int>(1, 2), 3));
+        {
+            const cViscomUpdate inner(c);
+            c.setBrush(QBrush(Qt::blue));
+            // Readers inside the scope see its changes.
+            EXPECT_EQ(c.getCircle().getRadius(), 3);
+        }
+        EXPECT_EQ(watched.link->requests.load(), 0);
+        EXPECT_EQ(c.getBrush().color(), QColor(Qt::blue));
+    }
+    EXPECT_EQ(watched.link->requests.load(), 1);
+    EXPECT_EQ(c.getRevision(), before + 1);
+
+    {
+        const cViscomUpdate update(c);
+        (void)c.snapshot();
+    }
+    EXPECT_EQ(watched.link->requests.load(), 1) << "nothing changed";
+    EXPECT_EQ(c.getRevision(), before + 1);
+}
+
+TEST(ViscomUpdate, AReaderOnAnotherThreadWaitsForTheWholeChange)
+{
+    QExplicitlySharedDataPointer<cCircleViscomT<int>> c(circle());
+    std::atomic<bool> read{false};
+    cViscomSnapshot seen;
+    std::thread reader;
+    {
+        const cViscomUpdate update(*c);
+        c->setCircle(cCircle<int>(c2DPoint<int>(100, 100), 20));
+        reader = std::thread([&] {
+            seen = c->snapshot();
+            read = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(read.load()) << "read while the change was half made";
+        c->setBrush(QBrush(Qt::red));
+    }
+    reader.join();
+    EXPECT_EQ(seen.rect, QRectF(80, 80, 40, 40));
+    EXPECT_EQ(seen.brush.color(), QColor(Qt::red));
+}
