@@ -3,7 +3,8 @@
 // sent again with their recorded stamps on the port <name>_<mapped "data">,
 // the files of one stream played one after the other. A frame is a record.
 // Players for one kind of raw data derive from it: they name the data id
-// they play and interpret each sent payload.
+// they play and interpret each sent payload; like every player, a derived
+// one stops the preroll thread in its own destructor.
 
 #include "mediacore/cAbstractPlayer.h"
 

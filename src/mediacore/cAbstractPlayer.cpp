@@ -111,6 +111,11 @@ void cAbstractPlayer::stopThread()
         m_dataReady.notify_all();
     }
     m_prerollThread->wait();
+    // The thread's last step is a notify under the mutex. QThread::wait of a
+    // thread already gone returns through Qt's own lock, which ThreadSanitizer
+    // does not see; taking the mutex once orders that step before whatever
+    // follows, such as destroying the conditions.
+    std::lock_guard<std::mutex> lock(m_mutex);
 }
 
 void cAbstractPlayer::sendMetaData()

@@ -12,6 +12,9 @@ class PayloadPlayer : public cRawPlayer
 {
 public:
     using cRawPlayer::cRawPlayer;
+    // The preroll thread calls through the vtable; it must be gone before
+    // this object stops being a PayloadPlayer.
+    ~PayloadPlayer() override { stopThread(); }
     bool sendRawData(const QByteArray& i_data, long long&, int&) override
     {
         seen.append(i_data);

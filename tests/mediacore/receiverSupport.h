@@ -10,7 +10,7 @@
 
 #include <QHostAddress>
 #include <QObject>
-#include <QSignalSpy>
+#include <QList>
 #include <QUdpSocket>
 
 #include <mutex>
@@ -103,6 +103,25 @@ inline quint16 freeUdpPort()
     return probe.localPort();
 }
 
+// The stop reasons of a source's finished signals, gathered on the test's
+// thread: the source's own thread emits them, where a QSignalSpy would
+// append while the test reads.
+class FinishedReasons : public QObject
+{
+public:
+    explicit FinishedReasons(cDataSourceStation* i_source)
+    {
+        connect(
+            i_source, &cDataSourceStation::finished, this,
+            [this](EStopReasons i_reason) { m_reasons.append(i_reason); }, Qt::QueuedConnection);
+    }
+    int count() const { return m_reasons.size(); }
+    EStopReasons first() const { return m_reasons.value(0); }
+
+private:
+    QList<EStopReasons> m_reasons;
+};
+
 // One receiver of type i_type named "rx", its "data" connected to a sink.
 class ReceiverFixture : public ProjectFixture
 {
@@ -137,10 +156,10 @@ protected:
     // Starts the project and waits until the receiver's thread has ended.
     void startAndWaitForEnd(int i_cycles = 0, int i_limitMs = 20000)
     {
-        QSignalSpy finished(receiver, &cDataSourceStation::finished);
+        FinishedReasons finished(receiver);
         project->startProject(i_cycles);
         ASSERT_TRUE(waitUntil([&] { return finished.count() >= 1; }, i_limitMs));
-        lastReason = finished.first().first().value<EStopReasons>();
+        lastReason = finished.first();
     }
     void stop()
     {

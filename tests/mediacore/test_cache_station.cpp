@@ -16,6 +16,7 @@
 #include "viewcore/cMainWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,7 +101,14 @@ protected:
             "sink/binaryRecorder", "rec", QStringLiteral("{filename = \"%1\";}").arg(m_dir.filePath("r.bin")).toUtf8());
         ASSERT_TRUE(world.join("cache.data0", "rec.data"));
     }
-    void start() { cache->start(QFlags<EStartReason>(StartReasonFirstStart)); }
+    // The graph's edits rebuild the port lists from a posted call; a project
+    // start rebuilds them first, so this start does too, rather than later
+    // beside a write-out thread that sends through those lists.
+    void start()
+    {
+        QCoreApplication::sendPostedEvents();
+        cache->start(QFlags<EStartReason>(StartReasonFirstStart));
+    }
     void image(qint64 i_stamp)
     {
         source->img.send(cImg(cImgType::UInt8, 8, 4, 1), cBufferStamp(i_stamp));

@@ -162,14 +162,14 @@ TEST_F(TcpReceiver, AServerThatIsNotThereGivesOneErrorNoBufferAndTheEnd)
 TEST_F(TcpReceiver, AServerThatClosesEndsTheSourceOnceWithoutReconnecting)
 {
     addTcp();
-    QSignalSpy finished(receiver, &cDataSourceStation::finished);
+    FinishedReasons finished(receiver);
     project->startProject(0);
     std::unique_ptr<QTcpSocket> peer = accept();
     ASSERT_NE(peer, nullptr);
     ASSERT_TRUE(write(*peer, "last words"));
     peer->disconnectFromHost();
     ASSERT_TRUE(waitUntil([&] { return finished.count() >= 1; }));
-    EXPECT_TRUE(finished.first().first().value<EStopReasons>().testFlag(StopReasonEndOfData));
+    EXPECT_TRUE(finished.first().testFlag(StopReasonEndOfData));
     // What came before the close is delivered.
     ASSERT_TRUE(waitUntil([this] { return sink->joined() == "last words"; }));
     EXPECT_EQ(trace.countContaining(cTracer::cerr, QStringLiteral("The remote host closed the connection")), 1)
@@ -182,7 +182,7 @@ TEST_F(TcpReceiver, AServerThatClosesEndsTheSourceOnceWithoutReconnecting)
 TEST_F(TcpReceiver, AStopWithoutTrafficEndsReception)
 {
     addTcp();
-    QSignalSpy finished(receiver, &cDataSourceStation::finished);
+    FinishedReasons finished(receiver);
     project->startProject(0);
     std::unique_ptr<QTcpSocket> peer = accept();
     ASSERT_NE(peer, nullptr);

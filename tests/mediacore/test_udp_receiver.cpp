@@ -28,7 +28,7 @@ protected:
     // has passed, or the source has ended.
     void startReceiving()
     {
-        QSignalSpy finished(receiver, &cDataSourceStation::finished);
+        FinishedReasons finished(receiver);
         project->startProject(0);
         ASSERT_TRUE(waitUntil([&] { return finishes->count() >= 1 || finished.count() >= 1; }));
     }
@@ -297,7 +297,7 @@ TEST_F(UdpReceiver, AReceiveBufferSizeTheSystemCannotGiveIsReportedAndReceptionG
 TEST_F(UdpReceiver, AStopWithoutTrafficEndsReceptionWithinTheTimeout)
 {
     addUdp(QStringLiteral("address = \"127.0.0.1\"; timeout = 1000;"));
-    QSignalSpy finished(receiver, &cDataSourceStation::finished);
+    FinishedReasons finished(receiver);
     project->startProject(0);
     orvtest::spinEvents(200);
     QElapsedTimer stopping;

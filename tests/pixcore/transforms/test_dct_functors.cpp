@@ -52,8 +52,11 @@ TEST(DctFunctors, ASequenceBuildsOnceAndEachSizeChangeRebuilds)
     EXPECT_TRUE(sizeIs(dct.getSpecCache(), 640, 480));
     orvtest::MallocCount back;
     dct(small);
-    // The specification is released and made again.
+    // The specification is released and made again. A sanitizer's allocator
+    // is not counted: both counts are 0 there.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_GT(back.stop(), steady);
+#endif
     EXPECT_TRUE(sizeIs(dct.getSpecCache(), 320, 240));
 }
 
