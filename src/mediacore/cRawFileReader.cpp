@@ -42,8 +42,7 @@ bool cRawFileReader::seekToFirstRecord()
 {
     if (m_stream.offsets.isEmpty())
         return false;
-    m_stream.stream.resetStatus();
-    m_file.seek(m_stream.offsets.first());
+    m_stream.seekToRecordAt(m_stream.offsets.first());
     m_currentStamp = m_stream.startStamp;
     return true;
 }
@@ -51,7 +50,8 @@ bool cRawFileReader::seekToFirstRecord()
 int cRawFileReader::getRecordNumber() const
 {
     const QList<qint64>& offsets = m_stream.offsets;
-    return int(std::lower_bound(offsets.constBegin(), offsets.constEnd(), m_file.pos()) - offsets.constBegin());
+    return int(std::lower_bound(offsets.constBegin(), offsets.constEnd(), m_stream.recordPosition()) -
+               offsets.constBegin());
 }
 
 cRawFileStream::Records cRawFileReader::readRecords()

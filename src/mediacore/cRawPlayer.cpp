@@ -154,6 +154,11 @@ bool cRawPlayer::sendData(qint64& o_stamp, int& o_frame)
     }
     m_lastSentStamp = m_stampOffset + m_publishedStamp;
     d->prepared.clear();
+    // Playing on within a file needs no hand-over to the preroll thread:
+    // the records are read here from the file's buffer. Its end, the next
+    // file and a damaged record are the preroll thread's again.
+    if (d->ahead.empty())
+        d->readAhead();
     if (!d->ahead.empty()) {
         // Published as the preroll thread would: the next group is ready.
         cRawPlayerPrivate::Group& next = d->ahead.front();

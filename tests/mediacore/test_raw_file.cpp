@@ -176,8 +176,8 @@ TEST_F(RawFile, OlderVersionsReadInNanoseconds)
     // Scaling saturates instead of overflowing.
     micro.records = {{qint64(1) << 62, "x"}, {-(qint64(1) << 62), "y"}};
     open(craft("v1106big.bin", micro.build()));
-    EXPECT_EQ(reader->getStream().index.lastKey(), std::numeric_limits<qint64>::max());
-    EXPECT_EQ(reader->getStream().index.firstKey(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(reader->getStream().stampIndex().lastKey(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(reader->getStream().stampIndex().firstKey(), std::numeric_limits<qint64>::min());
 
     RawImage unversioned;
     unversioned.withVersion = false;

@@ -37,7 +37,7 @@ public:
     qint64 getStartStamp() const { return m_stream.startStamp; }
     qint64 getDuration() const { return m_stream.duration; }
     int getRecordCount() const { return m_stream.offsets.size(); }
-    int getIndexSize() const { return m_stream.index.size(); }
+    int getIndexSize() const { return m_stream.indexSize(); }
     qint64 getCurrentStamp() const { return m_currentStamp; }
     const cRawFileStream& getStream() const { return m_stream; }
 
