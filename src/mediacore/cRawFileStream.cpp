@@ -322,7 +322,8 @@ void cRawFileStream::releaseWindow()
     m_windowLength = 0;
 }
 
-bool cRawFileStream::readPayload(qint64 i_stamp, Records& io_records)
+template <typename List>
+bool cRawFileStream::readPayload(qint64 i_stamp, List& io_records)
 {
     // The record's bytes as QDataStream has them (length, then the bytes;
     // 0xFFFFFFFF is null), checked against the bytes up to the index.
@@ -368,7 +369,8 @@ void cRawFileStream::seekToRecordAt(qint64 i_at)
     stream.device()->seek(i_at);
 }
 
-bool cRawFileStream::readRecordsAtStamp(Records& io_records)
+template <typename List>
+bool cRawFileStream::readGroup(List& io_records)
 {
     QIODevice* device = stream.device();
     // A damaged record ends reading until the next positioning.
@@ -410,6 +412,16 @@ bool cRawFileStream::readRecordsAtStamp(Records& io_records)
     if (ok && recordPosition() >= indexOffset)
         releaseWindow();
     return ok;
+}
+
+bool cRawFileStream::readRecordsAtStamp(Records& io_records)
+{
+    return readGroup(io_records);
+}
+
+bool cRawFileStream::readRecordsAtStamp(RecordBatch& io_records)
+{
+    return readGroup(io_records);
 }
 
 bool cRawFileStream::isAtEnd() const

@@ -29,9 +29,12 @@ public:
     // file without records.
     bool seekToFirstRecord();
     cRawFileStream::Records readRecords();
+    // The next group appended; false when there was none.
+    bool readRecordsInto(cRawFileStream::RecordBatch& io_records);
     // The place in writing order of the record at the file position (the
-    // number of records before it).
-    int getRecordNumber() const;
+    // number of records before it); i_expected, when it is that place,
+    // spares the search.
+    int getRecordNumber(int i_expected = -1) const;
     bool isAtEnd() const { return m_stream.isAtEnd(); }
 
     qint64 getStartStamp() const { return m_stream.startStamp; }

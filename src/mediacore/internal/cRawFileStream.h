@@ -21,6 +21,7 @@
 #include <QMultiMap>
 #include <QPair>
 #include <QString>
+#include <QVector>
 
 class QIODevice;
 
@@ -35,6 +36,8 @@ public:
     static constexpr int DataStreamVersion = 16;
 
     typedef QList<QPair<qint64, QByteArray>> Records;
+    // The same kept in one block: many groups read into one.
+    typedef QVector<QPair<qint64, QByteArray>> RecordBatch;
 
     cRawFileStream();
 
@@ -57,6 +60,7 @@ public:
     void seekToRecordAt(qint64 i_at);
     // The records at the current position that share one stamp.
     bool readRecordsAtStamp(Records& io_records);
+    bool readRecordsAtStamp(RecordBatch& io_records);
     bool isAtEnd() const;
     // Where the next record is read: records are read from a window of the
     // file, so the device may stand further on.
@@ -97,7 +101,10 @@ private:
     bool ensureWindow(qint64 i_at, int i_bytes);
     void releaseWindow();
     // One record's payload at the window's position, appended.
-    bool readPayload(qint64 i_stamp, Records& io_records);
+    template <typename List>
+    bool readPayload(qint64 i_stamp, List& io_records);
+    template <typename List>
+    bool readGroup(List& io_records);
     bool readIndex();
     bool readOffsetList();
     // Rebuilds index and offsets of a file that was never closed.
