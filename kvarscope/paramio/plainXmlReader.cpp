@@ -338,5 +338,13 @@ bool cPlainXmlReader::tokenize()
         if (!ok)
             return false;
     }
-    return true;
+    // The Qt reader decodes ahead of its tokens, so what follows the root
+    // can still fail it: only blanks and comments may.
+    while (true) {
+        spaces(at);
+        if (at >= n)
+            return true;
+        if (m_bytes.mid(at, 4) != "<!--" || !comment(at))
+            return false;
+    }
 }

@@ -5,7 +5,8 @@
 // references, no text, no DTD, no processing instructions, no element
 // prefixes. For such a file the tokens are exactly those QXmlStreamReader
 // reports up to the end of the root, so the string-map loader reads them
-// without a second XML parser pass. Any other file is refused as a whole
+// without a second XML parser pass. After the root only blanks and
+// comments may follow. Any other file is refused as a whole
 // (isPlain() false) and goes to QXmlStreamReader.
 //
 // The reader offers the part of QXmlStreamReader's interface the loader's
