@@ -170,7 +170,7 @@ void readGroup(Reader& io_xml, QMap<QString, QVariant>& io_map, int i_depth)
 // The root's version and name, then its contents; false when the reader
 // failed.
 template <typename Reader>
-bool readValues(Reader& io_xml, QMap<QString, QVariant>& o_map)
+bool readValuesWith(Reader& io_xml, QMap<QString, QVariant>& o_map)
 {
     io_xml.readNextStartElement();
     const QString rootName = attributeOf(io_xml, QLatin1String("name"));
@@ -192,6 +192,11 @@ bool readValues(Reader& io_xml, QMap<QString, QVariant>& o_map)
 void SimpleXmlLoader::readParameterGroup(QXmlStreamReader& io_xml, QMap<QString, QVariant>& io_map, int i_depth)
 {
     readGroup(io_xml, io_map, i_depth);
+}
+
+bool SimpleXmlLoader::readValues(QXmlStreamReader& io_xml, QMap<QString, QVariant>& io_map)
+{
+    return readValuesWith(io_xml, io_map);
 }
 
 void SimpleXmlLoader::load(QString& io_valuesFilename, const QString& i_metaFile, QMap<QString, QVariant>& o_map,
@@ -233,7 +238,7 @@ void SimpleXmlLoader::load(QString& io_valuesFilename, const QString& i_metaFile
         // one the validation ran; any other goes to the Qt reader.
         cPlainXmlReader plain(device.readAll());
         QMap<QString, QVariant> map;
-        if (plain.isPlain() && readValues(plain, map) && plain.isUsable()) {
+        if (plain.isPlain() && readValuesWith(plain, map) && plain.isUsable()) {
             for (auto it = map.cbegin(); it != map.cend(); ++it)
                 o_map[it.key()] = it.value();
             parsed = true;
@@ -245,7 +250,7 @@ void SimpleXmlLoader::load(QString& io_valuesFilename, const QString& i_metaFile
     }
     if (!parsed) {
         QXmlStreamReader xml(&device);
-        if (!readValues(xml, o_map)) {
+        if (!readValuesWith(xml, o_map)) {
             simpleSays(QStringLiteral(" [ERROR]: Could not parse xml file ") + file);
             return;
         }

@@ -12,25 +12,13 @@ namespace {
 
 using ParamMap = QMap<QString, QVariant>;
 
-// The loader's steps over the Qt reader; the file is read as text, which
-// drops every carriage return.
+// The Qt reader alone; the loader reads the file as text, which drops every
+// carriage return.
 bool qtReading(QByteArray i_bytes, ParamMap& o_map)
 {
     i_bytes.replace('\r', QByteArray());
     QXmlStreamReader xml(i_bytes);
-    xml.readNextStartElement();
-    const QXmlStreamAttributes root = xml.attributes();
-    o_map[QStringLiteral("version")] = root.value(QLatin1String("value_version_major")).toString() + '.' +
-                                       root.value(QLatin1String("value_version_minor")).toString() + '.' +
-                                       root.value(QLatin1String("value_version_patch")).toString();
-    xml.readNext();
-    ParamMap contents;
-    if (!xml.atEnd())
-        SimpleXmlLoader::readParameterGroup(xml, contents);
-    if (xml.hasError())
-        return false;
-    o_map[root.value(QLatin1String("name")).toString()] = contents;
-    return true;
+    return SimpleXmlLoader::readValues(xml, o_map);
 }
 
 } // namespace

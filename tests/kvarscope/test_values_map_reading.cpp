@@ -32,7 +32,7 @@ void writeFile(const QString& i_path, const QByteArray& i_bytes)
     ASSERT_EQ(file.write(i_bytes), i_bytes.size());
 }
 
-// The file through the Qt reader only, as the loader's steps read it.
+// The file through the Qt reader only, as the loader reads it.
 Reading qtReading(const QString& i_path)
 {
     Reading r;
@@ -40,18 +40,7 @@ Reading qtReading(const QString& i_path)
     QFile device(i_path);
     device.open(QIODevice::ReadOnly | QIODevice::Text);
     QXmlStreamReader xml(&device);
-    xml.readNextStartElement();
-    const QXmlStreamAttributes root = xml.attributes();
-    r.map[QStringLiteral("version")] = root.value(QLatin1String("value_version_major")).toString() + '.' +
-                                       root.value(QLatin1String("value_version_minor")).toString() + '.' +
-                                       root.value(QLatin1String("value_version_patch")).toString();
-    xml.readNext();
-    ParamMap contents;
-    if (!xml.atEnd())
-        SimpleXmlLoader::readParameterGroup(xml, contents);
-    r.ok = !xml.hasError();
-    if (r.ok)
-        r.map[root.value(QLatin1String("name")).toString()] = contents;
+    r.ok = SimpleXmlLoader::readValues(xml, r.map);
     r.lines = trace.general();
     return r;
 }
