@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 cRawPlayer::cRawPlayer(const QStringList& i_files, cMultiPlayerStation* i_station)
     : cAbstractPlayer(i_files, i_station), d(new cRawPlayerPrivate(this))
@@ -145,13 +146,20 @@ bool cRawPlayer::sendData(qint64& o_stamp, int& o_frame)
         m_stopRequested.store(1);
         return false;
     }
-    const cRawFileStream::RecordBatch& batch = d->batch;
-    for (int i = d->preparedBegin; i < d->preparedEnd; ++i)
-        d->dataPort->send(batch[i].second, cBufferStamp(batch[i].first));
+    cRawFileStream::RecordBatch& batch = d->batch;
+    // Derived players read the payloads after they are sent; for the plain
+    // player they move into the port.
+    const bool derived = typeid(*this) != typeid(cRawPlayer);
+    for (int i = d->preparedBegin; i < d->preparedEnd; ++i) {
+        if (derived)
+            d->dataPort->send(batch[i].second, cBufferStamp(batch[i].first));
+        else
+            d->dataPort->send(std::move(batch[i].second), cBufferStamp(batch[i].first));
+    }
     d->dataPort->sendFinish(cBufferStamp(batch[d->preparedEnd - 1].first));
     o_stamp = m_stampOffset + m_publishedStamp;
     o_frame = m_frameOffset + m_publishedFrame;
-    if (typeid(*this) != typeid(cRawPlayer)) {
+    if (derived) {
         for (int i = d->preparedBegin; i < d->preparedEnd; ++i)
             sendRawData(batch[i].second, o_stamp, o_frame);
     }
