@@ -1,9 +1,9 @@
 // Reading a 1516-byte zone record (a head and 8 zone groups) through the
 // parameter-file library against Mini-XML loading the same two files alone:
-// the library validates, then loads again and packs, one walk per file more.
-// And the string-map loader over the same values file against a bare
-// QXmlStreamReader pass over it: the loader validates first, as the
-// stations run it.
+// the library validates and packs from one load of the values file, the
+// meta file staying parsed while it is unchanged. And the string-map loader
+// over the same values file against a bare QXmlStreamReader pass over it:
+// the loader validates first, as the stations run it.
 
 #include "kvarscope/paramio/paramFiles.h"
 #include "kvarscope/paramio/paramLoaders.h"

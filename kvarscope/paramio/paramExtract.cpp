@@ -1,5 +1,6 @@
 // Packing values or defaults into a caller's record buffer.
 #include "kvarscope/paramio/paramFiles.h"
+#include "kvarscope/paramio/paramDocuments.h"
 #include "kvarscope/paramio/paramNodes.h"
 #include "kvarscope/paramio/paramNumbers.h"
 
@@ -192,37 +193,42 @@ int32_t extract_defaults(mxml_node_t* metaGroup, uint8_t* position, int32_t byte
 
 int read_param_values(const param_files_t& files, int32_t bufferSize, void* buffer, int32_t* filledSize)
 {
-    mxml_node_t* meta = load_xml_file(files.meta_file);
+    const cXmlDocument meta = loadMetaDocument(files.meta_file);
     if (!meta) {
         log_msg(3, "Could not read meta file '%s'!\n", files.meta_file);
         return 2;
     }
-    mxml_node_t* value = load_xml_file(files.value_file);
+    const cXmlDocument value = loadDocument(files.value_file);
     if (!value) {
         log_msg(3, "Could not read value file '%s'!\n", files.value_file);
-        mxmlDelete(meta);
         return 2;
     }
-    int code = 7;
+    return extractDocuments(meta.get(), value.get(), bufferSize, buffer, filledSize);
+}
+
+int paramio::extractDocuments(mxml_node_t* meta, mxml_node_t* value, int32_t bufferSize, void* buffer,
+                              int32_t* filledSize)
+{
     mxml_node_t* metaRoot = mxmlGetFirstChild(meta);
     if (!check_buffer_alignment(metaRoot, buffer)) {
         log_msg(3, "Input buffer address is incorrect (alignment error), abort!\n");
-    } else {
-        const int32_t n = extract_values(metaRoot, mxmlGetFirstChild(value), static_cast<uint8_t*>(buffer), bufferSize);
-        *filledSize = n;
-        code = n == 0 ? 5 : 0;
+        return 7;
     }
-    mxmlDelete(meta);
-    mxmlDelete(value);
-    return code;
+    const int32_t n = extract_values(metaRoot, mxmlGetFirstChild(value), static_cast<uint8_t*>(buffer), bufferSize);
+    *filledSize = n;
+    return n == 0 ? 5 : 0;
 }
 
 int read_param_file(const param_files_t& files, int32_t bufferSize, void* buffer, int32_t* filledSize)
 {
     log_msg(6, "Start reading the parameter file '%s'.\n", files.value_file);
-    if (validate_param_file(files) != 0)
+    // Validated and read from the same two documents: one parse each, and
+    // a file replaced in between cannot be read unchecked.
+    const cXmlDocument meta = loadMetaDocument(files.meta_file);
+    const cXmlDocument value = loadDocument(files.value_file);
+    if (validateDocuments(files, meta.get(), value.get()) != 0)
         return 4;
-    const int code = read_param_values(files, bufferSize, buffer, filledSize);
+    const int code = extractDocuments(meta.get(), value.get(), bufferSize, buffer, filledSize);
     if (code != 0)
         log_msg(3, "Reading the parameter file '%s' failed (error code: %d)!\n", files.value_file, code);
     else
@@ -233,13 +239,13 @@ int read_param_file(const param_files_t& files, int32_t bufferSize, void* buffer
 int read_param_defaults(const char* metaFile, int32_t bufferSize, void* buffer, int32_t* filledSize)
 {
     log_msg(6, "Start reading the default parameter values from meta file '%s'.\n", metaFile);
-    mxml_node_t* meta = load_xml_file(metaFile);
+    const cXmlDocument meta = loadMetaDocument(metaFile);
     if (!meta) {
         log_msg(3, "Could not read meta file '%s'!\n", metaFile);
         return 2;
     }
     int code = 7;
-    mxml_node_t* metaRoot = mxmlGetFirstChild(meta);
+    mxml_node_t* metaRoot = rootOf(meta);
     if (!check_buffer_alignment(metaRoot, buffer)) {
         log_msg(3, "Input buffer address is incorrect (alignment error), abort!\n");
     } else {
@@ -254,6 +260,5 @@ int read_param_defaults(const char* metaFile, int32_t bufferSize, void* buffer, 
                     code);
         }
     }
-    mxmlDelete(meta);
     return code;
 }

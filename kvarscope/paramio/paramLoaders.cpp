@@ -2,6 +2,7 @@
 
 #include "kvarscope/paramio/paramFiles.h"
 #include "kvarscope/paramio/paramUpdate.h"
+#include "kvarscope/paramio/plainXmlReader.h"
 
 #include "basecore/cTracer.h"
 
@@ -98,7 +99,45 @@ bool XmlLoader::loadBytes(QString& io_valuesFilename, const QString& i_metaFile,
     return true;
 }
 
-void SimpleXmlLoader::readParameterGroup(QXmlStreamReader& io_xml, QMap<QString, QVariant>& io_map, int i_depth)
+namespace {
+
+// The two readers the string-map loader walks: the Qt one and the plain
+// token list, under the same rules.
+QString attributeOf(QXmlStreamReader& i_xml, QLatin1String i_name)
+{
+    return i_xml.attributes().value(i_name).toString();
+}
+
+QString attributeOf(cPlainXmlReader& i_xml, QLatin1String i_name)
+{
+    return i_xml.attribute(i_name);
+}
+
+bool isNamed(QXmlStreamReader& i_xml, QLatin1String i_name)
+{
+    return i_xml.name() == i_name;
+}
+
+bool isNamed(cPlainXmlReader& i_xml, QLatin1String i_name)
+{
+    return i_xml.nameIs(i_name);
+}
+
+void reportReadError(QXmlStreamReader&)
+{
+    cTracer::cout << "i_xml.hasError() = true!";
+    cTracer::cout.endMessage("paramLoaders", __LINE__);
+}
+
+// The plain reader's failures are handed to the Qt reader, which reports
+// them.
+void reportReadError(cPlainXmlReader&) {}
+
+const QLatin1String s_group("parameter_group");
+const QLatin1String s_root("parameter_root");
+
+template <typename Reader>
+void readGroup(Reader& io_xml, QMap<QString, QVariant>& io_map, int i_depth)
 {
     // Values files come with recordings: the nesting is bounded like the
     // library's walks.
@@ -109,25 +148,55 @@ void SimpleXmlLoader::readParameterGroup(QXmlStreamReader& io_xml, QMap<QString,
     while (true) {
         io_xml.readNext();
         if (io_xml.hasError()) {
-            cTracer::cout << "i_xml.hasError() = true!";
-            cTracer::cout.endMessage("paramLoaders", __LINE__);
+            reportReadError(io_xml);
             return;
         }
         if (io_xml.isStartElement()) {
-            const QString key = io_xml.attributes().value(QStringLiteral("name")).toString();
-            if (io_xml.name() == QLatin1String("parameter_group")) {
+            const QString key = attributeOf(io_xml, QLatin1String("name"));
+            if (isNamed(io_xml, s_group)) {
                 QMap<QString, QVariant> group;
                 if (!io_xml.atEnd())
-                    readParameterGroup(io_xml, group, i_depth + 1);
+                    readGroup(io_xml, group, i_depth + 1);
                 io_map[key] = QVariant(group);
             } else {
-                io_map[key] = io_xml.attributes().value(QStringLiteral("value")).toString();
+                io_map[key] = attributeOf(io_xml, QLatin1String("value"));
             }
-        } else if (io_xml.isEndElement() &&
-                   (io_xml.name() == QLatin1String("parameter_group") || io_xml.name() == QLatin1String("parameter_root"))) {
+        } else if (io_xml.isEndElement() && (isNamed(io_xml, s_group) || isNamed(io_xml, s_root))) {
             return;
         }
     }
+}
+
+// The root's version and name, then its contents; false when the reader
+// failed.
+template <typename Reader>
+bool readValuesWith(Reader& io_xml, QMap<QString, QVariant>& o_map)
+{
+    io_xml.readNextStartElement();
+    const QString rootName = attributeOf(io_xml, QLatin1String("name"));
+    o_map[QStringLiteral("version")] = attributeOf(io_xml, QLatin1String("value_version_major")) + QLatin1Char('.') +
+                                       attributeOf(io_xml, QLatin1String("value_version_minor")) + QLatin1Char('.') +
+                                       attributeOf(io_xml, QLatin1String("value_version_patch"));
+    io_xml.readNext();
+    QMap<QString, QVariant> contents;
+    if (!io_xml.atEnd())
+        readGroup(io_xml, contents, 0);
+    if (io_xml.hasError())
+        return false;
+    o_map[rootName] = QVariant(contents);
+    return true;
+}
+
+} // namespace
+
+void SimpleXmlLoader::readParameterGroup(QXmlStreamReader& io_xml, QMap<QString, QVariant>& io_map, int i_depth)
+{
+    readGroup(io_xml, io_map, i_depth);
+}
+
+bool SimpleXmlLoader::readValues(QXmlStreamReader& io_xml, QMap<QString, QVariant>& io_map)
+{
+    return readValuesWith(io_xml, io_map);
 }
 
 void SimpleXmlLoader::load(QString& io_valuesFilename, const QString& i_metaFile, QMap<QString, QVariant>& o_map,
@@ -162,24 +231,30 @@ void SimpleXmlLoader::load(QString& io_valuesFilename, const QString& i_metaFile
         return;
     }
     QFile device(file);
-    if (!device.open(QIODevice::ReadOnly | QIODevice::Text))
+    const bool opened = device.open(QIODevice::ReadOnly | QIODevice::Text);
+    bool parsed = false;
+    if (opened) {
+        // Files in the form the sensor writes need no XML parser beyond the
+        // one the validation ran; any other goes to the Qt reader.
+        cPlainXmlReader plain(device.readAll());
+        QMap<QString, QVariant> map;
+        if (plain.isPlain() && readValuesWith(plain, map) && plain.isUsable()) {
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                o_map[it.key()] = it.value();
+            parsed = true;
+        } else {
+            device.seek(0);
+        }
+    } else {
         simpleSays(QStringLiteral(" [ERROR]: Could not open xml file ") + file);
-    QXmlStreamReader xml(&device);
-    xml.readNextStartElement();
-    const QXmlStreamAttributes root = xml.attributes();
-    const QString rootName = root.value(QStringLiteral("name")).toString();
-    o_map[QStringLiteral("version")] = root.value(QStringLiteral("value_version_major")).toString() +
-                                       QLatin1Char('.') + root.value(QStringLiteral("value_version_minor")).toString() +
-                                       QLatin1Char('.') + root.value(QStringLiteral("value_version_patch")).toString();
-    xml.readNext();
-    QMap<QString, QVariant> contents;
-    if (!xml.atEnd())
-        readParameterGroup(xml, contents);
-    if (xml.hasError()) {
-        simpleSays(QStringLiteral(" [ERROR]: Could not parse xml file ") + file);
-        return;
     }
-    o_map[rootName] = QVariant(contents);
+    if (!parsed) {
+        QXmlStreamReader xml(&device);
+        if (!readValuesWith(xml, o_map)) {
+            simpleSays(QStringLiteral(" [ERROR]: Could not parse xml file ") + file);
+            return;
+        }
+    }
     cTracer::cout << "Successfully parsed xml file " << file;
     cTracer::cout.endMessage("paramLoaders", __LINE__);
     o_ok = true;

@@ -51,6 +51,9 @@ struct KVARSCOPE_EXPORT SimpleXmlLoader
     // Reads the elements up to the end of the current group into io_map:
     // groups as maps, parameters as their "value" text.
     static void readParameterGroup(QXmlStreamReader& io_xml, QMap<QString, QVariant>& io_map, int i_depth = 0);
+    // A whole values file: "version" from the root, then the root's name
+    // with its contents; false when the reader failed.
+    static bool readValues(QXmlStreamReader& io_xml, QMap<QString, QVariant>& io_map);
 };
 
 // A floor-map image.

@@ -36,6 +36,9 @@ const char* prefixOf(int level)
 
 void log_msg(int level, const char* format, ...)
 {
+    // What syslog drops is not worth formatting.
+    if (level > 4)
+        return;
     char text[4096];
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     const locale_t previous = uselocale(cLocale);

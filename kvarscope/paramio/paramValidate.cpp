@@ -1,5 +1,6 @@
 // Checking a values file against its meta file.
 #include "kvarscope/paramio/paramFiles.h"
+#include "kvarscope/paramio/paramDocuments.h"
 #include "kvarscope/paramio/paramNodes.h"
 #include "kvarscope/paramio/paramNumbers.h"
 
@@ -457,8 +458,13 @@ int validate_param_trees(mxml_node_t* metaRoot, mxml_node_t* valueRoot)
 
 int validate_param_file(const param_files_t& files)
 {
-    mxml_node_t* meta = load_xml_file(files.meta_file);
-    mxml_node_t* value = load_xml_file(files.value_file);
+    const cXmlDocument meta = loadMetaDocument(files.meta_file);
+    const cXmlDocument value = loadDocument(files.value_file);
+    return validateDocuments(files, meta.get(), value.get());
+}
+
+int paramio::validateDocuments(const param_files_t& files, mxml_node_t* meta, mxml_node_t* value)
+{
     log_msg(6, "Start validation of parameter file '%s'.\n", files.value_file);
     int code = 0;
     if (!meta) {
@@ -474,7 +480,5 @@ int validate_param_file(const param_files_t& files)
         log_msg(6, "Validation of the parameter file '%s' was successful.\n", files.value_file);
     else
         log_msg(3, "Validation of the parameter file '%s' failed (with code %d)!\n", files.value_file, code);
-    mxmlDelete(meta);
-    mxmlDelete(value);
     return code;
 }

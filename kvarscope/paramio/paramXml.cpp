@@ -4,6 +4,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,32 +51,59 @@ const char* xml_save_ws_cb(mxml_node_t* node, int where)
     return indents[depth];
 }
 
+namespace {
+
+// The first two bytes after leading whitespace, EOF where the file ends.
+void firstMarkup(int fd, int* o_first, int* o_second)
+{
+    *o_first = *o_second = EOF;
+    char chunk[256];
+    off_t at = 0;
+    bool found = false;
+    for (ssize_t n; (n = ::pread(fd, chunk, sizeof chunk, at)) > 0; at += n) {
+        for (ssize_t i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(chunk[i]);
+            if (!found) {
+                if (std::isspace(c))
+                    continue;
+                found = true;
+                *o_first = c;
+            } else {
+                *o_second = c;
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
 mxml_node_t* load_xml_file(const char* path)
 {
-    FILE* fp = std::fopen(path, "rb");
-    if (!fp) {
+    // Read through the descriptor: Mini-XML buffers it itself, where a
+    // stdio stream would take a lock per character.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
         return nullptr;
     }
-    if (!file_lock_read(fileno(fp))) {
+    if (!file_lock_read(fd)) {
         std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
-        std::fclose(fp);
+        ::close(fd);
         return nullptr;
     }
     // A document that opens with its element leaves that element without a
     // parent, and Mini-XML then leaks it when its attributes are malformed:
     // such a document is loaded below a node of our own, freed with it. A
     // declaration or comment first becomes the parent of what follows.
-    int first = std::fgetc(fp);
-    while (first != EOF && std::isspace(first))
-        first = std::fgetc(fp);
-    const int second = first == '<' ? std::fgetc(fp) : EOF;
-    std::rewind(fp);
+    int first = EOF;
+    int second = EOF;
+    firstMarkup(fd, &first, &second);
     const bool elementFirst = first == '<' && second != '?' && second != '!';
     mxml_node_t* top = elementFirst ? mxmlNewElement(MXML_NO_PARENT, "load") : nullptr;
-    mxml_node_t* document = mxmlLoadFile(top, fp, xml_load_type_cb);
-    file_unlock(fileno(fp));
-    std::fclose(fp);
+    mxml_node_t* document = mxmlLoadFd(top, fd, xml_load_type_cb);
+    file_unlock(fd);
+    ::close(fd);
     if (top) {
         document = document ? mxmlGetFirstChild(top) : nullptr;
         // A second element beside it is a second root, as without a parent.

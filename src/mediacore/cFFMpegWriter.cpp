@@ -21,6 +21,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -118,7 +119,6 @@ cFFMpegWriter::cFFMpegWriter() = default;
 cFFMpegWriter::~cFFMpegWriter()
 {
     release();
-    av_frame_free(&m_frame);
     av_packet_free(&m_packet);
 }
 
@@ -290,35 +290,81 @@ bool cFFMpegWriter::writeFrame(const cImg& i_image, unsigned int i_index)
     if (i_image.getWidth() != m_width || i_image.getHeight() != m_height
         || mediacore::pixelFormatOf(i_image) != m_sourceFormat)
         return false;
-    if (!m_scaler) {
-        m_scaler = sws_getContext(int(m_width), int(m_height), AVPixelFormat(m_sourceFormat), int(m_width),
-                                  int(m_height), m_codec->pix_fmt, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (!m_scaler)
-            return false;
-    }
-    if (!m_frame) {
-        m_frame = av_frame_alloc();
-        if (!m_frame)
-            return false;
-        m_frame->format = m_codec->pix_fmt;
-        m_frame->width = m_codec->width;
-        m_frame->height = m_codec->height;
-        if (av_frame_get_buffer(m_frame, 32) < 0) {
-            av_frame_free(&m_frame);
-            return false;
-        }
-    }
-    // The encoder may still hold the last picture.
-    if (av_frame_make_writable(m_frame) < 0)
+    if (!m_scaler && !makeScaler())
         return false;
-    const uint8_t* source[4] = {i_image.getConstPixelPrivate(0, 0), nullptr, nullptr, nullptr};
-    const int pitch[4] = {int(i_image.getYPitch()), 0, 0, 0};
-    sws_scale(m_scaler, source, pitch, 0, int(m_height), m_frame->data, m_frame->linesize);
+    if (!writableFrame())
+        return false;
+    // The image's rows go to the scaler as a frame of their own, borrowed:
+    // the buffer's release does nothing.
+    m_source->format = m_sourceFormat;
+    m_source->width = int(m_width);
+    m_source->height = int(m_height);
+    m_source->data[0] = const_cast<uint8_t*>(i_image.getConstPixelPrivate(0, 0));
+    m_source->linesize[0] = int(i_image.getYPitch());
+    m_source->buf[0] = av_buffer_create(m_source->data[0], int(i_image.getYPitch() * m_height),
+                                        [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+    if (!m_source->buf[0])
+        return false;
+    const int scaled = sws_scale_frame(m_scaler, m_frame, m_source);
+    av_frame_unref(m_source);
+    if (scaled < 0)
+        return false;
     m_frame->quality = m_codec->global_quality;
     m_frame->pts = i_index;
     if (avcodec_send_frame(m_codec, m_frame) < 0)
         return false;
     return writePackets();
+}
+
+bool cFFMpegWriter::makeScaler()
+{
+    // Threads as the ffmpeg tool gives its scaler: as many as FFmpeg finds
+    // useful ("threads" 0).
+    m_scaler = sws_alloc_context();
+    if (!m_scaler)
+        return false;
+    const struct
+    {
+        const char* name;
+        int64_t value;
+    } options[] = {
+        {"srcw", m_width},  {"srch", m_height},           {"src_format", m_sourceFormat},
+        {"dstw", m_width},  {"dsth", m_height},           {"dst_format", m_codec->pix_fmt},
+        {"threads", 0},     {"sws_flags", SWS_FAST_BILINEAR},
+    };
+    bool ok = true;
+    for (const auto& option : options)
+        ok = ok && av_opt_set_int(m_scaler, option.name, option.value, 0) >= 0;
+    if (!ok || sws_init_context(m_scaler, nullptr, nullptr) < 0) {
+        sws_freeContext(m_scaler);
+        m_scaler = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool cFFMpegWriter::writableFrame()
+{
+    const AVPixelFormat format = m_codec->pix_fmt;
+    if (!m_frame) {
+        m_frame = av_frame_alloc();
+        m_source = av_frame_alloc();
+        const int size = av_image_get_buffer_size(format, int(m_width), int(m_height), 32);
+        m_pool = size > 0 ? av_buffer_pool_init(size_t(size), nullptr) : nullptr;
+        if (!m_frame || !m_source || !m_pool)
+            return false;
+    }
+    if (m_frame->buf[0] && av_frame_is_writable(m_frame))
+        return true;
+    av_frame_unref(m_frame);
+    m_frame->buf[0] = av_buffer_pool_get(m_pool);
+    if (!m_frame->buf[0])
+        return false;
+    m_frame->format = format;
+    m_frame->width = int(m_width);
+    m_frame->height = int(m_height);
+    return av_image_fill_arrays(m_frame->data, m_frame->linesize, m_frame->buf[0]->data, format, int(m_width),
+                                int(m_height), 32) >= 0;
 }
 
 bool cFFMpegWriter::writePackets()
@@ -364,6 +410,8 @@ void cFFMpegWriter::release()
     m_scaler = nullptr;
     // The frame is made for the first image of a file.
     av_frame_free(&m_frame);
+    av_frame_free(&m_source);
+    av_buffer_pool_uninit(&m_pool);
 }
 
 QStringList cFFMpegWriter::getEncoderNames(const QString& i_file, QString& io_codec)

@@ -15,6 +15,7 @@ extern "C" {
 struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
+struct AVBufferPool;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
@@ -55,6 +56,10 @@ private:
     // Writes every packet the encoder has ready; false when writing fails.
     bool writePackets();
     void release();
+    // The scaler of a file, made for its first image.
+    bool makeScaler();
+    // m_frame with buffers the encoder holds no more.
+    bool writableFrame();
 
     const AVCodec* m_encoder = nullptr;
     AVFormatContext* m_format = nullptr;
@@ -62,6 +67,11 @@ private:
     AVStream* m_stream = nullptr;
     SwsContext* m_scaler = nullptr;
     AVFrame* m_frame = nullptr;
+    // The encoder may keep the last pictures: their buffers come back to the
+    // pool when it lets them go, so no frame is copied or allocated anew.
+    AVBufferPool* m_pool = nullptr;
+    // The image handed to the scaler, its rows borrowed.
+    AVFrame* m_source = nullptr;
     AVPacket* m_packet = nullptr;
     bool m_swapRgb = false;
     int m_sourceFormat = -1;

@@ -42,16 +42,19 @@ bool cRawFileReader::seekToFirstRecord()
 {
     if (m_stream.offsets.isEmpty())
         return false;
-    m_stream.stream.resetStatus();
-    m_file.seek(m_stream.offsets.first());
+    m_stream.seekToRecordAt(m_stream.offsets.first());
     m_currentStamp = m_stream.startStamp;
     return true;
 }
 
-int cRawFileReader::getRecordNumber() const
+int cRawFileReader::getRecordNumber(int i_expected) const
 {
     const QList<qint64>& offsets = m_stream.offsets;
-    return int(std::lower_bound(offsets.constBegin(), offsets.constEnd(), m_file.pos()) - offsets.constBegin());
+    const qint64 at = m_stream.recordPosition();
+    if (i_expected >= 0 && i_expected < offsets.size() && offsets[i_expected] == at &&
+        (i_expected == 0 || offsets[i_expected - 1] < at))
+        return i_expected;
+    return int(std::lower_bound(offsets.constBegin(), offsets.constEnd(), at) - offsets.constBegin());
 }
 
 cRawFileStream::Records cRawFileReader::readRecords()
@@ -61,4 +64,14 @@ cRawFileStream::Records cRawFileReader::readRecords()
     if (!records.isEmpty())
         m_currentStamp = records.first().first;
     return records;
+}
+
+bool cRawFileReader::readRecordsInto(cRawFileStream::RecordBatch& io_records)
+{
+    const int before = io_records.size();
+    m_stream.readRecordsAtStamp(io_records);
+    if (io_records.size() == before)
+        return false;
+    m_currentStamp = io_records[before].first;
+    return true;
 }

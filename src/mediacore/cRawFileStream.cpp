@@ -1,8 +1,11 @@
 #include "mediacore/internal/cRawFileStream.h"
 
 #include <QIODevice>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -38,9 +41,12 @@ void cRawFileStream::reset(QIODevice* i_device)
     offsetListOffset = 0;
     duration = 0;
     index.clear();
+    m_indexEntries = QByteArray();
+    m_indexPending = false;
     offsets.clear();
     startStamp = 0;
     settings.clear();
+    releaseWindow();
 }
 
 qint64 cRawFileStream::position() const
@@ -118,6 +124,8 @@ bool cRawFileStream::writeSettings()
 void cRawFileStream::unusable()
 {
     index.clear();
+    m_indexEntries = QByteArray();
+    m_indexPending = false;
     offsets.clear();
     startStamp = 0;
 }
@@ -141,8 +149,6 @@ bool cRawFileStream::readOffsetsAndIndex()
         return false;
     }
     duration = scaled(duration);
-    if (!index.isEmpty())
-        startStamp = index.firstKey();
     return true;
 }
 
@@ -153,19 +159,43 @@ bool cRawFileStream::readIndex()
     stream >> count;
     if (stream.status() != QDataStream::Ok || qint64(count) * 16 > size() - position())
         return false;
+    // Kept as read; the map is built when a positioning or a group of equal
+    // stamps first needs it, so playing from the start needs only the
+    // earliest stamp.
+    const qint64 bytes = qint64(count) * 16;
+    m_indexEntries = stream.device()->read(bytes);
+    if (m_indexEntries.size() != bytes) {
+        m_indexEntries.clear();
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    m_indexPending = count > 0;
     for (quint32 i = 0; i < count; ++i) {
-        qint64 stamp = 0;
-        qint64 at = 0;
-        stream >> stamp >> at;
-        if (stream.status() != QDataStream::Ok) {
-            index.clear();
-            return false;
-        }
-        // Before the entries of equal stamp: the file holds the earliest
-        // written of a group first.
-        index.insert(scaled(stamp), at);
+        const qint64 stamp = scaled(qFromBigEndian<qint64>(m_indexEntries.constData() + 16 * qint64(i)));
+        if (i == 0 || stamp < startStamp)
+            startStamp = stamp;
     }
     return true;
+}
+
+const QMultiMap<qint64, qint64>& cRawFileStream::stampIndex() const
+{
+    if (m_indexPending) {
+        m_indexPending = false;
+        const char* entry = m_indexEntries.constData();
+        const char* const end = entry + m_indexEntries.size();
+        // Before the entries of equal stamp: the file holds the earliest
+        // written of a group first.
+        for (; entry < end; entry += 16)
+            index.insert(scaled(qFromBigEndian<qint64>(entry)), qFromBigEndian<qint64>(entry + 8));
+        m_indexEntries = QByteArray();
+    }
+    return index;
+}
+
+int cRawFileStream::indexSize() const
+{
+    return m_indexPending ? int(m_indexEntries.size() / 16) : index.size();
 }
 
 bool cRawFileStream::readOffsetList()
@@ -175,13 +205,15 @@ bool cRawFileStream::readOffsetList()
     stream >> count;
     if (stream.status() != QDataStream::Ok || qint64(count) * 8 > size() - position())
         return false;
-    offsets.reserve(int(count));
-    for (quint32 i = 0; i < count; ++i) {
-        qint64 at = 0;
-        stream >> at;
-        offsets.append(at);
+    const QByteArray bytes = stream.device()->read(qint64(count) * 8);
+    if (bytes.size() != qint64(count) * 8) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return false;
     }
-    return stream.status() == QDataStream::Ok;
+    offsets.reserve(int(count));
+    for (quint32 i = 0; i < count; ++i)
+        offsets.append(qFromBigEndian<qint64>(bytes.constData() + 8 * qint64(i)));
+    return true;
 }
 
 void cRawFileStream::scanRecords()
@@ -217,71 +249,184 @@ void cRawFileStream::scanRecords()
 
 bool cRawFileStream::seekToStamp(qint64& io_stamp)
 {
-    const auto it = index.lowerBound(io_stamp);
+    const auto it = stampIndex().lowerBound(io_stamp);
     if (it == index.constEnd())
         return false;
-    stream.resetStatus();
-    stream.device()->seek(it.value());
+    seekToRecordAt(it.value());
     io_stamp = it.key();
     return stream.status() == QDataStream::Ok;
 }
 
 bool cRawFileStream::seekToIndex(int i_index, qint64& o_stamp)
 {
-    if (i_index < 0 || i_index >= index.size())
+    if (i_index < 0 || i_index >= indexSize())
         return false;
-    auto it = index.constBegin();
+    auto it = stampIndex().constBegin();
     std::advance(it, i_index);
-    stream.resetStatus();
-    stream.device()->seek(it.value());
+    seekToRecordAt(it.value());
     o_stamp = it.key();
     return true;
 }
 
-bool cRawFileStream::readRecordsAtStamp(Records& io_records)
+qint64 cRawFileStream::recordPosition() const
 {
-    if (!stream.device())
-        return false;
-    const auto readPayload = [&](qint64 i_stamp) {
-        if (!checkedLength(indexOffset)) {
-            stream.setStatus(QDataStream::ReadCorruptData);
-            return false;
-        }
-        QByteArray payload;
-        stream >> payload;
-        if (stream.status() != QDataStream::Ok)
-            return false;
-        io_records.append(qMakePair(i_stamp, payload));
-        return true;
-    };
-    if (position() + 8 > indexOffset)
-        return false;
-    qint64 stamp = 0;
-    stream >> stamp;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    stamp = scaled(stamp);
-    if (!readPayload(stamp))
-        return false;
-    const int group = int(index.count(stamp));
-    for (int i = 1; i < group && position() + 8 <= indexOffset; ++i) {
-        qint64 next = 0;
-        stream >> next;
-        if (stream.status() != QDataStream::Ok)
-            return false;
-        if (scaled(next) != stamp) {
-            stream.device()->seek(position() - 8);
-            break;
-        }
-        if (!readPayload(stamp))
+    // The window stands for the device's position while the device is
+    // where the window left it; any seek of the device ends it.
+    QIODevice* device = stream.device();
+    if (!device)
+        return 0;
+    const qint64 at = device->pos();
+    if (m_windowLength > 0 && at == m_windowStart + m_windowLength)
+        return m_windowStart + m_windowUsed;
+    return at;
+}
+
+bool cRawFileStream::ensureWindow(qint64 i_at, int i_bytes)
+{
+    QIODevice* device = stream.device();
+    const qint64 end = m_windowStart + m_windowLength;
+    if (m_windowLength == 0 || device->pos() != end || i_at < m_windowStart || i_at > end) {
+        // A fresh window where the device stands.
+        m_windowStart = i_at;
+        m_windowUsed = 0;
+        m_windowLength = 0;
+        if (device->pos() != i_at && !device->seek(i_at))
             return false;
     }
+    m_windowUsed = int(i_at - m_windowStart);
+    if (m_windowLength - m_windowUsed >= i_bytes)
+        return true;
+    // The unread rest moves to the front, the file's next bytes behind it,
+    // never beyond the records.
+    if (m_window.size() < WindowSize)
+        m_window.resize(WindowSize);
+    const int rest = m_windowLength - m_windowUsed;
+    std::memmove(m_window.data(), m_window.constData() + m_windowUsed, size_t(rest));
+    m_windowStart += m_windowUsed;
+    m_windowUsed = 0;
+    m_windowLength = rest;
+    const qint64 wanted = std::min<qint64>(WindowSize - rest, indexOffset - (m_windowStart + rest));
+    if (wanted > 0) {
+        const qint64 got = device->read(m_window.data() + rest, wanted);
+        if (got > 0)
+            m_windowLength += int(got);
+    }
+    return m_windowLength >= i_bytes;
+}
+
+void cRawFileStream::releaseWindow()
+{
+    m_window = QByteArray();
+    m_windowStart = 0;
+    m_windowUsed = 0;
+    m_windowLength = 0;
+}
+
+template <typename List>
+bool cRawFileStream::readPayload(qint64 i_stamp, List& io_records)
+{
+    // The record's bytes as QDataStream has them (length, then the bytes;
+    // 0xFFFFFFFF is null), checked against the bytes up to the index.
+    const qint64 at = m_windowStart + m_windowUsed;
+    if (at + 4 > indexOffset || !ensureWindow(at, 4)) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    const quint32 length = qFromBigEndian<quint32>(m_window.constData() + m_windowUsed);
+    const bool null = length == s_nullLength;
+    if (!null && (qint64(length) > indexOffset - at - 4 || length > quint32(std::numeric_limits<int>::max()))) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    m_windowUsed += 4;
+    QByteArray payload;
+    if (!null) {
+        payload = QByteArray(int(length), Qt::Uninitialized);
+        const int inWindow = std::min<int>(int(length), m_windowLength - m_windowUsed);
+        std::memcpy(payload.data(), m_window.constData() + m_windowUsed, size_t(inWindow));
+        m_windowUsed += inWindow;
+        if (inWindow < int(length)) {
+            // Larger than the window: the rest straight from the file.
+            const qint64 rest = qint64(length) - inWindow;
+            if (stream.device()->read(payload.data() + inWindow, rest) != rest) {
+                m_windowLength = 0;
+                stream.setStatus(QDataStream::ReadPastEnd);
+                return false;
+            }
+            m_windowStart += m_windowLength + rest;
+            m_windowUsed = 0;
+            m_windowLength = 0;
+        }
+    }
+    io_records.append(qMakePair(i_stamp, payload));
     return true;
+}
+
+void cRawFileStream::seekToRecordAt(qint64 i_at)
+{
+    stream.resetStatus();
+    releaseWindow();
+    stream.device()->seek(i_at);
+}
+
+template <typename List>
+bool cRawFileStream::readGroup(List& io_records)
+{
+    QIODevice* device = stream.device();
+    // A damaged record ends reading until the next positioning.
+    if (!device || stream.status() != QDataStream::Ok)
+        return false;
+    const qint64 at = recordPosition();
+    if (at + 8 > indexOffset)
+        return false;
+    if (!ensureWindow(at, 8)) {
+        stream.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    const qint64 stamp = scaled(qFromBigEndian<qint64>(m_window.constData() + m_windowUsed));
+    m_windowUsed += 8;
+    bool ok = readPayload(stamp, io_records);
+    // The records that follow with the same stamp, as many as the index
+    // holds for it.
+    int group = -1;
+    for (int i = 1; ok; ++i) {
+        const qint64 next = m_windowStart + m_windowUsed;
+        if (next + 8 > indexOffset)
+            break;
+        const bool peeked = ensureWindow(next, 8);
+        if (peeked && scaled(qFromBigEndian<qint64>(m_window.constData() + m_windowUsed)) != stamp)
+            break;
+        if (group < 0)
+            group = int(stampIndex().count(stamp));
+        if (i >= group)
+            break;
+        if (!peeked) {
+            stream.setStatus(QDataStream::ReadPastEnd);
+            ok = false;
+            break;
+        }
+        m_windowUsed += 8;
+        ok = readPayload(stamp, io_records);
+    }
+    // The file's records are read: its window is not needed any more.
+    if (ok && recordPosition() >= indexOffset)
+        releaseWindow();
+    return ok;
+}
+
+bool cRawFileStream::readRecordsAtStamp(Records& io_records)
+{
+    return readGroup(io_records);
+}
+
+bool cRawFileStream::readRecordsAtStamp(RecordBatch& io_records)
+{
+    return readGroup(io_records);
 }
 
 bool cRawFileStream::isAtEnd() const
 {
-    return position() >= indexOffset;
+    return recordPosition() >= indexOffset;
 }
 
 QByteArray cRawFileStream::encodeSettings(const QString& i_text)

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 cRawPlayer::cRawPlayer(const QStringList& i_files, cMultiPlayerStation* i_station)
     : cAbstractPlayer(i_files, i_station), d(new cRawPlayerPrivate(this))
@@ -109,11 +110,13 @@ bool cRawPlayer::prepareData()
     // The frame of a group is the place of its first record, so that frames
     // go on from a positioning by the records sent.
     const int frame = reader->getRecordNumber();
-    d->prepared = reader->readRecords();
+    d->clearRecords();
+    reader->readRecordsInto(d->batch);
+    d->preparedEnd = d->batch.size();
     m_requestedStamp = reader->getCurrentStamp();
-    if (!d->prepared.isEmpty()) {
+    if (d->hasPrepared()) {
         m_requestedFrame = frame;
-        d->readAhead();
+        d->readAhead(frame + d->preparedEnd);
         return true;
     }
     // A damaged record ends the playback.
@@ -123,7 +126,7 @@ bool cRawPlayer::prepareData()
     if (index + 1 >= d->readers.size()) {
         m_requestedStamp = -1;
         m_requestedFrame = -1;
-        d->prepared.clear();
+        d->clearRecords();
         return false;
     }
     m_stampOffset += reader->getDuration();
@@ -139,30 +142,47 @@ bool cRawPlayer::sendData(qint64& o_stamp, int& o_frame)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     waitForPublished(lock);
-    if (d->prepared.isEmpty()) {
+    if (!d->hasPrepared()) {
         m_stopRequested.store(1);
         return false;
     }
-    for (const auto& record : d->prepared)
-        d->dataPort->send(record.second, cBufferStamp(record.first));
-    d->dataPort->sendFinish(cBufferStamp(d->prepared.last().first));
+    cRawFileStream::RecordBatch& batch = d->batch;
+    // Derived players read the payloads after they are sent; for the plain
+    // player they move into the port.
+    const bool derived = typeid(*this) != typeid(cRawPlayer);
+    for (int i = d->preparedBegin; i < d->preparedEnd; ++i) {
+        if (derived)
+            d->dataPort->send(batch[i].second, cBufferStamp(batch[i].first));
+        else
+            d->dataPort->send(std::move(batch[i].second), cBufferStamp(batch[i].first));
+    }
+    d->dataPort->sendFinish(cBufferStamp(batch[d->preparedEnd - 1].first));
     o_stamp = m_stampOffset + m_publishedStamp;
     o_frame = m_frameOffset + m_publishedFrame;
-    if (typeid(*this) != typeid(cRawPlayer)) {
-        for (const auto& record : d->prepared)
-            sendRawData(record.second, o_stamp, o_frame);
+    if (derived) {
+        for (int i = d->preparedBegin; i < d->preparedEnd; ++i)
+            sendRawData(batch[i].second, o_stamp, o_frame);
     }
     m_lastSentStamp = m_stampOffset + m_publishedStamp;
-    d->prepared.clear();
+    // Playing on within a file needs no hand-over to the preroll thread:
+    // the records are read here from the file's window. Its end, the next
+    // file and a damaged record are the preroll thread's again.
+    if (d->ahead.empty()) {
+        const int nextFrame = m_publishedFrame + (d->preparedEnd - d->preparedBegin);
+        d->clearRecords();
+        d->readAhead(nextFrame);
+    }
     if (!d->ahead.empty()) {
         // Published as the preroll thread would: the next group is ready.
-        cRawPlayerPrivate::Group& next = d->ahead.front();
-        d->prepared.swap(next.records);
+        const cRawPlayerPrivate::Group next = d->ahead.front();
+        d->ahead.pop_front();
+        d->preparedBegin = d->preparedEnd;
+        d->preparedEnd = next.end;
         m_requestedStamp = m_publishedStamp = next.stamp;
         m_requestedFrame = m_publishedFrame = next.frame;
-        d->ahead.pop_front();
         return true;
     }
+    d->clearRecords();
     m_requestedStamp = -1;
     m_requestedFrame = -1;
     m_requestCondition.notify_all();
@@ -192,8 +212,7 @@ bool cRawPlayer::setStamp(qint64 i_stamp)
         qint64 stamp = i_stamp - m_stampOffset;
         chosen->seekToStamp(stamp);
         invalidate();
-        d->prepared.clear();
-        d->ahead.clear();
+        d->clearRecords();
     }
     m_requestCondition.notify_all();
     return true;
@@ -222,8 +241,7 @@ bool cRawPlayer::setFrame(int i_frame)
         qint64 stamp = 0;
         chosen->seekToIndex(i_frame - m_frameOffset, stamp);
         invalidate();
-        d->prepared.clear();
-        d->ahead.clear();
+        d->clearRecords();
     }
     m_requestCondition.notify_all();
     return true;

@@ -11,7 +11,15 @@ cRawPlayerPrivate::~cRawPlayerPrivate()
     qDeleteAll(readers);
 }
 
-void cRawPlayerPrivate::readAhead()
+void cRawPlayerPrivate::clearRecords()
+{
+    batch.clear();
+    preparedBegin = 0;
+    preparedEnd = 0;
+    ahead.clear();
+}
+
+void cRawPlayerPrivate::readAhead(int i_nextFrame)
 {
     // Bounded in groups and bytes; a file's end or a damaged record ends it,
     // and the next preparation meets it again.
@@ -20,12 +28,13 @@ void cRawPlayerPrivate::readAhead()
     qint64 bytes = 0;
     ahead.clear();
     while (currentReader && int(ahead.size()) < maxGroups && bytes < maxBytes) {
-        const int frame = currentReader->getRecordNumber();
-        cRawFileStream::Records records = currentReader->readRecords();
-        if (records.isEmpty())
+        const int frame = currentReader->getRecordNumber(i_nextFrame);
+        const int begin = batch.size();
+        if (!currentReader->readRecordsInto(batch))
             break;
-        for (const auto& record : records)
-            bytes += record.second.size();
-        ahead.push_back(Group{records, currentReader->getCurrentStamp(), frame});
+        for (int i = begin; i < batch.size(); ++i)
+            bytes += batch[i].second.size();
+        ahead.push_back(Group{batch.size(), currentReader->getCurrentStamp(), frame});
+        i_nextFrame = frame + (batch.size() - begin);
     }
 }

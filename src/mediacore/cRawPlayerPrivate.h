@@ -23,15 +23,23 @@ public:
     QList<cRawFileReader*> readers;
     cRawFileReader* currentReader = nullptr;
     cOPort<QByteArray>* dataPort = nullptr;
-    cRawFileStream::Records prepared;
-    // Groups read after the prepared one from the same file, handed out
-    // without waking the preroll thread for each.
+    // The prepared group, records [preparedBegin, preparedEnd), and behind
+    // it the groups read ahead from the same file, handed out without
+    // waking the preroll thread for each. One block for all of them.
+    cRawFileStream::RecordBatch batch;
+    int preparedBegin = 0;
+    int preparedEnd = 0;
     struct Group
     {
-        cRawFileStream::Records records;
+        int end; // behind its last record in batch
         qint64 stamp;
         int frame;
     };
     std::deque<Group> ahead;
-    void readAhead();
+
+    bool hasPrepared() const { return preparedEnd > preparedBegin; }
+    void clearRecords();
+    // Reads groups behind the prepared one; i_nextFrame is the place the
+    // next group should have in the file.
+    void readAhead(int i_nextFrame);
 };

@@ -2,6 +2,7 @@
 // leaves on the standard output tracer, record packing, defaults, the saved
 // layout and the number texts.
 
+#include "kvarscope/paramio/paramDocuments.h"
 #include "kvarscope/paramio/paramFiles.h"
 #include "kvarscope/paramio/paramNumbers.h"
 #include "kvarscope/paramio/paramRecords.h"
@@ -13,6 +14,8 @@
 #include "basecore/cTracer.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -400,6 +403,47 @@ TEST_F(ParamFilesTest, FailedSaveLeavesTheOldFile)
     EXPECT_FALSE(saved);
     EXPECT_EQ(readAll(file), QByteArray("old bytes"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.xml")});
+}
+
+TEST_F(ParamFilesTest, AMetaFileIsParsedOnceUntilItChanges)
+{
+    ParamFileBuilder set;
+    set.param("uint8", "a", "5", "5", R"(minValue="0" maxValue="9")");
+    const ParamFiles files = write(set);
+    const QString meta = QFile::decodeName(files.meta);
+    ASSERT_EQ(validate_param_file(files.files()), 0);
+    const long loads = paramio::metaDocumentLoads();
+    uint8_t record[16] = {};
+    int32_t filled = 0;
+    EXPECT_EQ(validate_param_file(files.files()), 0);
+    EXPECT_EQ(read_param_file(files.files(), sizeof record, record, &filled), 0);
+    EXPECT_EQ(record[0], 5);
+    EXPECT_EQ(paramio::metaDocumentLoads(), loads);
+
+    // Rewritten in place, as long as before and with its old time: still
+    // read again, so the value is now out of range.
+    const QDateTime modified = QFileInfo(meta).lastModified();
+    QByteArray text = readAll(meta);
+    ASSERT_TRUE(text.contains(R"(maxValue="9")"));
+    text.replace(R"(maxValue="9")", R"(maxValue="3")");
+    {
+        QFile file(meta);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(text), text.size());
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    m_trace.clear();
+    EXPECT_EQ(validate_param_file(files.files()), 7);
+    EXPECT_TRUE(m_trace.general().contains("LOG_ERR: value range violation (value = 5, min = 0, max = 3)"))
+        << m_trace.general().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(paramio::metaDocumentLoads(), loads + 1);
+
+    // A file that is gone is not served from memory.
+    ASSERT_TRUE(QFile::remove(meta));
+    EXPECT_EQ(validate_param_file(files.files()), 2);
+    EXPECT_EQ(read_param_file(files.files(), sizeof record, record, &filled), 4);
 }
 
 TEST_F(ParamFilesTest, OnlyErrorAndWarningLevelsReachTheTrace)

@@ -133,6 +133,69 @@ TEST_F(RawFile, EqualStampsAreIndexedLatestFirstAndReadAsOneGroup)
     EXPECT_TRUE(reader->isAtEnd());
 }
 
+TEST_F(RawFile, RecordsOfAnySizeReadWholeWhereverTheyLieInTheFile)
+{
+    // The reader takes records from a 64 KiB window of the file: records
+    // that cross its end, are larger than it, or start right where it ends
+    // must come whole, in groups, and positionings must not read from an old
+    // window.
+    const auto bytes = [](int i_size, char i_seed) {
+        QByteArray b(i_size, Qt::Uninitialized);
+        for (int i = 0; i < i_size; ++i)
+            b[i] = char(i_seed + i * 7);
+        return b;
+    };
+    const int window = 1 << 16;
+    QList<QPair<qint64, QByteArray>> records{
+        {10, bytes(100, 1)},
+        // The next record starts where the first window ends.
+        {20, bytes(window - 112 - 12, 2)},
+        {25, bytes(40000, 3)},
+        {30, bytes(40000, 4)},
+        {30, bytes(40000, 8)}, // a group across a window's end
+        {40, bytes(3 * window + 5, 5)},
+        {50, QByteArray()},
+        {60, QByteArray("")},
+        {70, bytes(1, 6)},
+    };
+    for (int i = 0; i < 300; ++i)
+        records.append({100 + i / 3, bytes(97 + i % 50, char(i))});
+    open(write("sizes.bin", records));
+    ASSERT_EQ(reader->getRecordCount(), records.size());
+    EXPECT_EQ(reader->getStream().offsets[2] - reader->getStream().offsets[0], window);
+    const cRawFileStream::Records all = readAll();
+    ASSERT_EQ(all.size(), records.size());
+    for (int i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(all[i].first, records[i].first);
+        EXPECT_EQ(all[i].second, records[i].second);
+        EXPECT_EQ(all[i].second.isNull(), records[i].second.isNull());
+    }
+    EXPECT_TRUE(reader->isAtEnd());
+
+    // Positioned right at the end of the window the first record filled.
+    ASSERT_TRUE(reader->seekToFirstRecord());
+    EXPECT_EQ(reader->readRecords(), (cRawFileStream::Records{records[0]}));
+    EXPECT_EQ(reader->getRecordNumber(), 1);
+    qint64 stamp = 25;
+    ASSERT_TRUE(reader->seekToStamp(stamp));
+    EXPECT_EQ(reader->readRecords(), (cRawFileStream::Records{records[2]}));
+    // The latest written of a group first, then the reading goes on.
+    stamp = 30;
+    ASSERT_TRUE(reader->seekToStamp(stamp));
+    EXPECT_EQ(reader->readRecords(), (cRawFileStream::Records{records[4]}));
+    EXPECT_EQ(reader->readRecords(), (cRawFileStream::Records{records[5]}));
+    ASSERT_TRUE(reader->seekToIndex(1, stamp));
+    EXPECT_EQ(stamp, 20);
+    EXPECT_EQ(reader->getRecordNumber(), 1);
+    EXPECT_EQ(reader->readRecords(), (cRawFileStream::Records{records[1]}));
+    EXPECT_EQ(reader->readRecords(), (cRawFileStream::Records{records[2]}));
+    EXPECT_EQ(reader->readRecords(), (cRawFileStream::Records{records[3], records[4]}));
+    EXPECT_EQ(reader->getRecordNumber(), 5);
+    EXPECT_EQ(reader->getRecordNumber(5), 5);
+    EXPECT_EQ(reader->getRecordNumber(7), 5);
+}
+
 TEST_F(RawFile, ARecordingRoundTripsItsRecordsIdAndSettings)
 {
     // ASCII, Latin-1 and beyond: each comes back as written.
@@ -176,8 +239,8 @@ TEST_F(RawFile, OlderVersionsReadInNanoseconds)
     // Scaling saturates instead of overflowing.
     micro.records = {{qint64(1) << 62, "x"}, {-(qint64(1) << 62), "y"}};
     open(craft("v1106big.bin", micro.build()));
-    EXPECT_EQ(reader->getStream().index.lastKey(), std::numeric_limits<qint64>::max());
-    EXPECT_EQ(reader->getStream().index.firstKey(), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(reader->getStream().stampIndex().lastKey(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(reader->getStream().stampIndex().firstKey(), std::numeric_limits<qint64>::min());
 
     RawImage unversioned;
     unversioned.withVersion = false;

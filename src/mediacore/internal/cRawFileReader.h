@@ -29,15 +29,18 @@ public:
     // file without records.
     bool seekToFirstRecord();
     cRawFileStream::Records readRecords();
+    // The next group appended; false when there was none.
+    bool readRecordsInto(cRawFileStream::RecordBatch& io_records);
     // The place in writing order of the record at the file position (the
-    // number of records before it).
-    int getRecordNumber() const;
+    // number of records before it); i_expected, when it is that place,
+    // spares the search.
+    int getRecordNumber(int i_expected = -1) const;
     bool isAtEnd() const { return m_stream.isAtEnd(); }
 
     qint64 getStartStamp() const { return m_stream.startStamp; }
     qint64 getDuration() const { return m_stream.duration; }
     int getRecordCount() const { return m_stream.offsets.size(); }
-    int getIndexSize() const { return m_stream.index.size(); }
+    int getIndexSize() const { return m_stream.indexSize(); }
     qint64 getCurrentStamp() const { return m_currentStamp; }
     const cRawFileStream& getStream() const { return m_stream; }
 

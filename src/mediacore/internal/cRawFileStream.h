@@ -21,6 +21,7 @@
 #include <QMultiMap>
 #include <QPair>
 #include <QString>
+#include <QVector>
 
 class QIODevice;
 
@@ -35,6 +36,8 @@ public:
     static constexpr int DataStreamVersion = 16;
 
     typedef QList<QPair<qint64, QByteArray>> Records;
+    // The same kept in one block: many groups read into one.
+    typedef QVector<QPair<qint64, QByteArray>> RecordBatch;
 
     cRawFileStream();
 
@@ -53,9 +56,15 @@ public:
 
     bool seekToStamp(qint64& io_stamp);
     bool seekToIndex(int i_index, qint64& o_stamp);
+    // The next records are read from file position i_at on.
+    void seekToRecordAt(qint64 i_at);
     // The records at the current position that share one stamp.
     bool readRecordsAtStamp(Records& io_records);
+    bool readRecordsAtStamp(RecordBatch& io_records);
     bool isAtEnd() const;
+    // Where the next record is read: records are read from a window of the
+    // file, so the device may stand further on.
+    qint64 recordPosition() const;
 
     // The settings text as stored: Latin-1 when every character fits, else
     // UTF-8 behind a byte-order mark; read up to the first zero byte.
@@ -69,8 +78,11 @@ public:
     qint64 indexOffset = 0;
     qint64 offsetListOffset = 0;
     qint64 duration = 0;
-    // Ascending stamps; among equal ones the latest written first.
-    QMultiMap<qint64, qint64> index;
+    // Ascending stamps; among equal ones the latest written first. The
+    // writer fills it; a reader reads it through stampIndex().
+    mutable QMultiMap<qint64, qint64> index;
+    const QMultiMap<qint64, qint64>& stampIndex() const;
+    int indexSize() const;
     QList<qint64> offsets;
     qint64 startStamp = 0;
     QByteArray settings;
@@ -83,9 +95,29 @@ private:
     // Reads a u32 length and checks it against the bytes up to i_end;
     // the stream stays before the length.
     bool checkedLength(qint64 i_end) const;
+    // The window holds at least i_bytes from file position i_at on (false
+    // when the records end first); it starts anew where the device was
+    // moved by anyone else.
+    bool ensureWindow(qint64 i_at, int i_bytes);
+    void releaseWindow();
+    // One record's payload at the window's position, appended.
+    template <typename List>
+    bool readPayload(qint64 i_stamp, List& io_records);
+    template <typename List>
+    bool readGroup(List& io_records);
     bool readIndex();
     bool readOffsetList();
     // Rebuilds index and offsets of a file that was never closed.
     void scanRecords();
     void unusable();
+
+    // The index entries as read, until stampIndex() turns them into the map.
+    mutable QByteArray m_indexEntries;
+    mutable bool m_indexPending = false;
+
+    static constexpr int WindowSize = 1 << 16;
+    QByteArray m_window;
+    qint64 m_windowStart = 0; // file position of the window's first byte
+    int m_windowUsed = 0;
+    int m_windowLength = 0;
 };
