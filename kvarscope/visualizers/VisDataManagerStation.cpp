@@ -257,8 +257,19 @@ void VisDataManagerStation::processVisData()
     updateGpioLamps();
     updateOccupancyTexts();
 
+    // The pooled buffer first lets go of the canvas it carried last: once its
+    // receivers are done too, that canvas takes this image in place.
+    cBufferT<cImg>* buffer = m_img.getFreeBuffer(true);
+    cImg* output = buffer ? buffer->getWritableValue() : nullptr;
+    if (output)
+        *output = cImg();
     copyIntoCanvas(image);
-    m_img.send(canvas, stamp);
+    if (output) {
+        *output = canvas;
+        m_img.sendBuffer(buffer, stamp);
+    } else if (buffer) {
+        buffer->releaseAndUnrefBufferAtPort();
+    }
     emit sigEnableSaveImage(true);
 }
 
