@@ -336,7 +336,7 @@ void VisDataManagerStation::buildCountingBoxes(const cBufferStamp& i_stamp)
     const float z = zoom;
     const QPen& heading = res().headingPen;
     for (int i = 0; i < countingLines.lineData.size(); ++i) {
-        const MultilineCountingVisData& line = countingLines.lineData[i];
+        const MultilineCountingVisData& line = countingLines.lineData.at(i);
         const QPoint origin = slotOrigin(i);
         const int x = origin.x(), y = origin.y();
         m_boxPen.setColor(line.colour);
@@ -385,7 +385,7 @@ void VisDataManagerStation::buildMonitoringBoxes(const cBufferStamp& i_stamp)
     const QPen& heading = res().headingPen;
     const int first = countingLines.lineData.size();
     for (int i = 0; i < monitoredZones.zones.size(); ++i) {
-        const MonitoredZoneVisData& zone = monitoredZones.zones[i];
+        const MonitoredZoneVisData& zone = monitoredZones.zones.at(i);
         const QPoint origin = slotOrigin(first + i);
         const int x = origin.x(), y = origin.y();
         m_boxPen.setColor(zone.colour);
@@ -434,7 +434,7 @@ void VisDataManagerStation::buildOccupancyBoxes(const cBufferStamp& i_stamp)
     const QPen& heading = res().headingPen;
     const int first = countingLines.lineData.size() + monitoredZones.zones.size();
     for (int k = 0; k < occupancyZones.zones.size(); ++k) {
-        const OccupancyZoneVisData& zone = occupancyZones.zones[k];
+        const OccupancyZoneVisData& zone = occupancyZones.zones.at(k);
         const QPoint origin = slotOrigin(first + k);
         const int x = origin.x(), y = origin.y();
         m_boxPen.setColor(zone.colour);
@@ -533,11 +533,13 @@ void VisDataManagerStation::buildInfoPanel(const cBufferStamp& i_stamp)
              i_stamp);
 }
 
+// The lists are read through at(): they share their data with the buffers
+// they came in, and the writable [] would copy them every frame.
 void VisDataManagerStation::updateCountingTexts()
 {
     const int lines = std::min(countingLines.lineData.size(), countingTexts.size());
     for (int i = 0; i < lines; ++i) {
-        const MultilineCountingVisData& line = countingLines.lineData[i];
+        const MultilineCountingVisData& line = countingLines.lineData.at(i);
         QVector<NumberItem>& items = countingTexts[i];
         if (line.markedLine) {
             if (!items.isEmpty())
@@ -563,7 +565,7 @@ void VisDataManagerStation::updateMonitoringTexts()
 {
     const int zones = std::min(monitoredZones.zones.size(), monitoringTexts.size());
     for (int i = 0; i < zones; ++i) {
-        const MonitoredZoneVisData& zone = monitoredZones.zones[i];
+        const MonitoredZoneVisData& zone = monitoredZones.zones.at(i);
         QVector<NumberItem>& items = monitoringTexts[i];
         if (monitoredZones.mode == 1) {
             for (int j = 0; j < classList.size() && j < items.size(); ++j)
@@ -607,7 +609,7 @@ void VisDataManagerStation::updateOccupancyTexts()
 {
     int o = 0;
     for (int q = 0; q < occupancyZones.zones.size(); ++q) {
-        const OccupancyZoneVisData& zone = occupancyZones.zones[q];
+        const OccupancyZoneVisData& zone = occupancyZones.zones.at(q);
         if (zone.showOccupancy != 0) {
             if (o < occupancyTexts.size())
                 setPercent(occupancyTexts[o], zone.occupancy);
