@@ -2,7 +2,8 @@
 // three classes and an information panel, all five inputs sent and the
 // frame's execution run from the project's queue, against copying the image
 // into a canvas of the same size alone. Then the rebuild of the same layout,
-// with the number of items it sends.
+// with the number of items it sends. Both count the allocations of one
+// warm frame.
 
 #include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/visualizers/VisDataResources.h"
@@ -11,6 +12,7 @@
 #include "benchPeer.h"
 #include "benchStationWorld.h"
 #include "benchWidgets.h"
+#include "mallocCount.h"
 
 #include "flowcore/internal/projectRuntime.h"
 
@@ -157,6 +159,9 @@ void FrameWithoutRebuild(benchmark::State& state)
             canvas.copyFrom(w.image, c2DPoint<int>(0, 0));
             benchmark::DoNotOptimize(canvas.getConstPixel<uchar>(0, 0));
         });
+    orvtest::MallocCount count;
+    w.frame(false);
+    state.counters["allocs_per_frame"] = double(count.stop());
 }
 BENCHMARK(FrameWithoutRebuild)->Unit(benchmark::kMicrosecond);
 
@@ -168,6 +173,9 @@ void Rebuild(benchmark::State& state)
     for (auto _ : state)
         w.frame(true);
     state.counters["items"] = double(w.items->received - before) / double(state.iterations());
+    orvtest::MallocCount count;
+    w.frame(true);
+    state.counters["allocs_per_frame"] = double(count.stop());
 }
 BENCHMARK(Rebuild)->Unit(benchmark::kMicrosecond);
 

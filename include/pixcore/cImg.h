@@ -82,6 +82,12 @@ public:
 
     bool isCompact() const;
     bool isValid() const;
+    // Whether another handle holds this record, or a view shares its pixels,
+    // so that writing the pixels in place would show there. Safe to ask from
+    // any thread: the count is atomic, and a false answer holds for as long
+    // as this handle is not copied. The null image and memory wrapped from a
+    // caller count as not shared.
+    bool isShared() const;
     bool isKindOf(cImgType::ImageTypes type) const;
     bool checkTypes(QList<cImgType::ImageTypes> const& list) const;
     bool isStructOf(cImg const& other) const;

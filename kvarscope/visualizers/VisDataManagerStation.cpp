@@ -21,11 +21,15 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 constexpr unsigned kMotionStateId = 38;
+// Canvases kept for reuse: as many as the image port's pool can hold, and
+// one for the receiver of the newest frame.
+constexpr size_t kSpareCanvases = 6;
 
 cTracer& errorTracer()
 {
@@ -253,10 +257,46 @@ void VisDataManagerStation::processVisData()
     updateGpioLamps();
     updateOccupancyTexts();
 
-    if (canvas.getWidth() >= image.getWidth() && canvas.getHeight() == image.getHeight() && image.isValid())
-        canvas.copyFrom(image, c2DPoint<int>(0, 0));
-    m_img.send(canvas, stamp);
+    // The pooled buffer first lets go of the canvas it carried last: once its
+    // receivers are done too, that canvas takes this image in place.
+    cBufferT<cImg>* buffer = m_img.getFreeBuffer(true);
+    cImg* output = buffer ? buffer->getWritableValue() : nullptr;
+    if (output)
+        *output = cImg();
+    copyIntoCanvas(image);
+    if (output) {
+        *output = canvas;
+        m_img.sendBuffer(buffer, stamp);
+    } else if (buffer) {
+        buffer->releaseAndUnrefBufferAtPort();
+    }
     emit sigEnableSaveImage(true);
+}
+
+void VisDataManagerStation::copyIntoCanvas(const cImg& i_image)
+{
+    // An image of another pixel type is not copied at all.
+    if (!i_image.isValid() || canvas.getWidth() < i_image.getWidth() || canvas.getHeight() != i_image.getHeight() ||
+        !canvas.isKindOf(i_image.getImgType()->getTypeId()))
+        return;
+    const cRect<int> area = i_image.getRect();
+    if (reuseCanvases && !imageArea.isEmpty() && area != imageArea) {
+        // The spares differ from the canvas wherever earlier images went.
+        reuseCanvases = false;
+        spareCanvases.clear();
+    }
+    if (reuseCanvases)
+        imageArea = area;
+    if (reuseCanvases && canvas.isShared()) {
+        const auto unused = std::find_if(spareCanvases.begin(), spareCanvases.end(),
+                                         [](const cImg& i_spare) { return !i_spare.isShared(); });
+        if (unused != spareCanvases.end())
+            std::swap(canvas, *unused);
+        else if (spareCanvases.size() < kSpareCanvases)
+            // The copy below detaches; the held canvas waits for its receivers.
+            spareCanvases.push_back(canvas);
+    }
+    canvas.copyFrom(i_image, c2DPoint<int>(0, 0));
 }
 
 void VisDataManagerStation::processHeaderParams()

@@ -43,6 +43,8 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 class KVARSCOPE_EXPORT VisDataManagerStation : public cStation
 {
@@ -52,6 +54,14 @@ public:
     using TextItem = QExplicitlySharedDataPointer<cTextViscom>;
     using RectItem = QExplicitlySharedDataPointer<cRectViscomT<int>>;
     using CircleItem = QExplicitlySharedDataPointer<cCircleViscomT<int>>;
+    // A value item with the number it shows: a count that stays the same
+    // makes no new text and no repaint.
+    struct NumberItem
+    {
+        TextItem item;
+        // None while the item shows no number.
+        std::optional<qint32> shown;
+    };
 
     VisDataManagerStation();
     ~VisDataManagerStation() override;
@@ -90,6 +100,8 @@ private:
     void processHeaderParams();
     void processViewImage(cBufferT<cImg>* i_buffer);
     void processMotionRecording(cBufferT<cVectorObj>* i_buffer);
+    // The image into the canvas's top left corner, when it fits.
+    void copyIntoCanvas(const cImg& i_image);
 
     // The panel layout, in VisDataPanelLayout.cpp.
     void prepareCanvas();
@@ -114,6 +126,9 @@ private:
     int occupancyValue(const OccupancyZoneVisData& i_zone, int i_code) const;
     // The origin of box slot i_slot.
     QPoint slotOrigin(int i_slot) const;
+    // In the heading pen; an empty value makes an empty item.
+    NumberItem addNumber(std::optional<qint32> i_value, const cRect<int>& i_rect, const QFont& i_font,
+                         const cBufferStamp& i_stamp);
     TextItem addText(const QVariant& i_text, const cRect<int>& i_rect, const QPen& i_pen, const QFont& i_font,
                      bool i_smooth, const cBufferStamp& i_stamp);
     RectItem addFrame(const cRect<int>& i_rect, const QPen& i_pen, const QBrush& i_brush,
@@ -134,6 +149,15 @@ private:
     mutable std::mutex m_imageMutex;
     cImg inImage;
     cImg canvas;
+    // Earlier canvases of this layout, each equal to canvas outside the
+    // image area. One that nobody else holds any more takes the next image
+    // in place, instead of a copy of the whole canvas that the last frame's
+    // receivers still hold.
+    std::vector<cImg> spareCanvases;
+    // Where every image since the rebuild went; an image elsewhere ends the
+    // reuse until the next rebuild.
+    cRect<int> imageArea;
+    bool reuseCanvases = false;
     bool hasObjectClassification = false;
     bool mergePersonClass = false;
     bool infoInOwnColumn = false;
@@ -155,10 +179,10 @@ private:
     ZoneMonitoringVisDataList monitoredZones;
     ZoneOccupancyVisDataList occupancyZones;
     QVector<RectItem> countingFrames;
-    QVector<QVector<TextItem>> countingTexts;
-    QVector<QVector<TextItem>> monitoringTexts;
-    QVector<TextItem> occupancyTexts;
-    QVector<QVector<TextItem>> occupancyClassTexts;
+    QVector<QVector<NumberItem>> countingTexts;
+    QVector<QVector<NumberItem>> monitoringTexts;
+    QVector<NumberItem> occupancyTexts;
+    QVector<QVector<NumberItem>> occupancyClassTexts;
     QVector<int> classList;
     TextItem motionText;
     std::array<CircleItem, 3> gpioInCircles;

@@ -79,9 +79,74 @@ const QBrush& lampBrush(qint32 i_state)
     return i_state == 0 ? res().offLampBrush : i_state == 1 ? res().onLampBrush : res().unknownLampBrush;
 }
 
-void setNumber(const VisDataManagerStation::TextItem& i_item, int i_value)
+// The text only when the value changed.
+template <typename MakeText>
+void show(VisDataManagerStation::NumberItem& io_item, qint32 i_value, MakeText i_makeText)
 {
-    i_item->setText(QString::number(i_value));
+    if (io_item.shown == i_value)
+        return;
+    io_item.item->setText(i_makeText(i_value));
+    io_item.shown = i_value;
+}
+
+void setNumber(VisDataManagerStation::NumberItem& io_item, qint32 i_value)
+{
+    show(io_item, i_value, [](qint32 i_number) { return QString::number(i_number); });
+}
+
+void setPercent(VisDataManagerStation::NumberItem& io_item, qint32 i_value)
+{
+    show(io_item, i_value, [](qint32 i_number) { return QStringLiteral("%1%").arg(i_number); });
+}
+
+// Grey at 50 %, the fill of an inactive line's box.
+const QColor& inactiveLineColour()
+{
+    static const QColor grey = [] {
+        QColor colour(QStringLiteral("gray"));
+        colour.setAlphaF(0.5);
+        return colour;
+    }();
+    return grey;
+}
+
+// An inactive line's box is greyed at 50 %; an active one keeps its colour
+// without a fill. A brush that is already so stays untouched.
+void shadeLineFrame(const VisDataManagerStation::RectItem& i_frame, bool i_active)
+{
+    const QBrush current = i_frame->getBrush();
+    const QColor& grey = inactiveLineColour();
+    if (i_active ? current.style() == Qt::NoBrush : current.style() == Qt::SolidPattern && current.color() == grey)
+        return;
+    QBrush brush = current;
+    if (i_active) {
+        brush.setStyle(Qt::NoBrush);
+    } else {
+        brush.setStyle(Qt::SolidPattern);
+        brush.setColor(grey);
+    }
+    i_frame->setBrush(brush);
+}
+
+// i_use(code, j) for the classes of i_classes that i_shown accepts, j
+// counting them from 0, for at most i_limit of them.
+template <typename Shown, typename Use>
+void forShownClasses(const QVector<int>& i_classes, int i_limit, Shown i_shown, Use i_use)
+{
+    int j = 0;
+    for (int code : i_classes) {
+        if (j >= i_limit)
+            return;
+        if (i_shown(code))
+            i_use(code, j++);
+    }
+}
+
+template <typename Item>
+void setBrushIfChanged(const Item& i_item, const QBrush& i_brush)
+{
+    if (i_item->getBrush() != i_brush)
+        i_item->setBrush(i_brush);
 }
 
 } // namespace
@@ -152,6 +217,14 @@ VisDataManagerStation::TextItem VisDataManagerStation::addText(const QVariant& i
     return item;
 }
 
+VisDataManagerStation::NumberItem VisDataManagerStation::addNumber(std::optional<qint32> i_value,
+                                                                  const cRect<int>& i_rect, const QFont& i_font,
+                                                                  const cBufferStamp& i_stamp)
+{
+    const QString text = i_value ? QString::number(*i_value) : QString();
+    return NumberItem{addText(text, i_rect, res().headingPen, i_font, false, i_stamp), i_value};
+}
+
 VisDataManagerStation::RectItem VisDataManagerStation::addFrame(const cRect<int>& i_rect, const QPen& i_pen,
                                                                 const QBrush& i_brush, const cBufferStamp& i_stamp)
 {
@@ -176,6 +249,9 @@ void VisDataManagerStation::prepareCanvas()
         ++extra;
         infoInOwnColumn = true;
     }
+    spareCanvases.clear();
+    imageArea = cRect<int>();
+    reuseCanvases = true;
     if (!inImage.isValid()) {
         canvas = cImg();
         return;
@@ -260,22 +336,22 @@ void VisDataManagerStation::buildCountingBoxes(const cBufferStamp& i_stamp)
     const float z = zoom;
     const QPen& heading = res().headingPen;
     for (int i = 0; i < countingLines.lineData.size(); ++i) {
-        const MultilineCountingVisData& line = countingLines.lineData[i];
+        const MultilineCountingVisData& line = countingLines.lineData.at(i);
         const QPoint origin = slotOrigin(i);
         const int x = origin.x(), y = origin.y();
         m_boxPen.setColor(line.colour);
         addText(line.idText, cRect<int>(x, y, scaled(22, z), scaled(22, z)), m_boxPen, m_largeFont, true, i_stamp);
         addText(line.name, cRect<int>(int(22 * z + x), y, scaled(218, z), scaled(21, z)), m_boxPen, m_smallFont,
                 false, i_stamp);
-        QVector<TextItem> numbers;
+        QVector<NumberItem> numbers;
         if (line.markedLine) {
             addText(QStringLiteral("External Line"), cRect<int>(x, int(20 * z + y), scaled(90, z), scaled(21, z)),
                     m_boxPen, m_smallFont, false, i_stamp);
             addText(QStringLiteral("Sum"), cRect<int>(x, int(50 * z + y), scaled(50, z), scaled(22, z)), heading,
                     m_smallFont, false, i_stamp);
-            numbers.append(addText(QString::number(counterOf(line, 1).firstTotal),
-                                   cRect<int>(int(90 * z + x), int(50 * z + y), scaled(40, z), scaled(26, z)),
-                                   heading, m_largeFont, false, i_stamp));
+            numbers.append(addNumber(counterOf(line, 1).firstTotal,
+                                     cRect<int>(int(90 * z + x), int(50 * z + y), scaled(40, z), scaled(26, z)),
+                                     m_largeFont, i_stamp));
         } else {
             addText(QStringLiteral("In"), cRect<int>(int(90 * z + x), int(17 * z + y), scaled(20, z), scaled(22, z)),
                     heading, m_smallFont, false, i_stamp);
@@ -288,12 +364,11 @@ void VisDataManagerStation::buildCountingBoxes(const cBufferStamp& i_stamp)
                 addText(objectClassName(code), cRect<int>(x, top, scaled(90, z), scaled(22, z)), heading,
                         m_smallFont, false, i_stamp);
                 const int left = int(90 * z + x);
-                numbers.append(addText(QString::number(counts.first),
-                                       cRect<int>(left, top, scaled(40, z), scaled(26, z)), heading, m_largeFont,
-                                       false, i_stamp));
-                numbers.append(addText(QString::number(counts.second),
-                                       cRect<int>(left + scaled(60, z), top, scaled(40, z), scaled(26, z)), heading,
-                                       m_largeFont, false, i_stamp));
+                numbers.append(
+                    addNumber(counts.first, cRect<int>(left, top, scaled(40, z), scaled(26, z)), m_largeFont, i_stamp));
+                numbers.append(addNumber(counts.second,
+                                         cRect<int>(left + scaled(60, z), top, scaled(40, z), scaled(26, z)),
+                                         m_largeFont, i_stamp));
                 top += scaled(20, z);
             }
         }
@@ -310,23 +385,22 @@ void VisDataManagerStation::buildMonitoringBoxes(const cBufferStamp& i_stamp)
     const QPen& heading = res().headingPen;
     const int first = countingLines.lineData.size();
     for (int i = 0; i < monitoredZones.zones.size(); ++i) {
-        const MonitoredZoneVisData& zone = monitoredZones.zones[i];
+        const MonitoredZoneVisData& zone = monitoredZones.zones.at(i);
         const QPoint origin = slotOrigin(first + i);
         const int x = origin.x(), y = origin.y();
         m_boxPen.setColor(zone.colour);
         addText(zone.label, cRect<int>(x, y, scaled(22, z), scaled(22, z)), m_boxPen, m_largeFont, true, i_stamp);
         addText(zone.name, cRect<int>(int(22 * z + x), y, scaled(218, z), scaled(21, z)), m_boxPen, m_smallFont,
                 false, i_stamp);
-        QVector<TextItem> values;
+        QVector<NumberItem> values;
         int top = int(40 * z + y);
         const int left = int(80 * z + x);
         if (monitoredZones.mode == 1) {
             for (int code : classList) {
                 addText(objectClassName(code), cRect<int>(x, top, scaled(40, z), scaled(22, z)), heading, m_smallFont,
                         false, i_stamp);
-                values.append(addText(QString::number(entryOf(zone.valuesA, code)),
-                                      cRect<int>(left, top, scaled(40, z), scaled(26, z)), heading, m_largeFont,
-                                      false, i_stamp));
+                values.append(addNumber(entryOf(zone.valuesA, code),
+                                        cRect<int>(left, top, scaled(40, z), scaled(26, z)), m_largeFont, i_stamp));
                 top += scaled(20, z);
             }
         } else {
@@ -340,9 +414,9 @@ void VisDataManagerStation::buildMonitoringBoxes(const cBufferStamp& i_stamp)
                         false, i_stamp);
                 const QVector<qint32>* lists[] = {&zone.valuesA, &zone.valuesB, &zone.valuesC};
                 for (int v = 0; v < 3; ++v)
-                    values.append(addText(QString::number(entryOf(*lists[v], code)),
-                                          cRect<int>(left + v * scaled(40, z), top, scaled(40, z), scaled(26, z)),
-                                          heading, m_largeFont, false, i_stamp));
+                    values.append(addNumber(entryOf(*lists[v], code),
+                                            cRect<int>(left + v * scaled(40, z), top, scaled(40, z), scaled(26, z)),
+                                            m_largeFont, i_stamp));
                 top += scaled(20, z);
             }
         }
@@ -360,7 +434,7 @@ void VisDataManagerStation::buildOccupancyBoxes(const cBufferStamp& i_stamp)
     const QPen& heading = res().headingPen;
     const int first = countingLines.lineData.size() + monitoredZones.zones.size();
     for (int k = 0; k < occupancyZones.zones.size(); ++k) {
-        const OccupancyZoneVisData& zone = occupancyZones.zones[k];
+        const OccupancyZoneVisData& zone = occupancyZones.zones.at(k);
         const QPoint origin = slotOrigin(first + k);
         const int x = origin.x(), y = origin.y();
         m_boxPen.setColor(zone.colour);
@@ -375,16 +449,16 @@ void VisDataManagerStation::buildOccupancyBoxes(const cBufferStamp& i_stamp)
         if (zone.showOccupancy != 0) {
             addText(QStringLiteral("Occupancy"), cRect<int>(x, top, scaled(70, z), scaled(22, z)), heading,
                     m_smallFont, false, i_stamp);
-            occupancyTexts.append(addText(QString(), cRect<int>(left, top, scaled(70, z), scaled(22, z)), heading,
-                                          m_smallFont, false, i_stamp));
+            occupancyTexts.append(
+                addNumber(std::nullopt, cRect<int>(left, top, scaled(70, z), scaled(22, z)), m_smallFont, i_stamp));
             top += scaled(20, z);
         }
-        QVector<TextItem> values;
+        QVector<NumberItem> values;
         for (int code : shownClasses(zone.classFlags)) {
             addText(objectClassName(code), cRect<int>(x, top, scaled(70, z), scaled(22, z)), heading, m_smallFont,
                     false, i_stamp);
-            values.append(addText(QString(), cRect<int>(left, top, scaled(70, z), scaled(22, z)), heading,
-                                  m_smallFont, false, i_stamp));
+            values.append(
+                addNumber(std::nullopt, cRect<int>(left, top, scaled(70, z), scaled(22, z)), m_smallFont, i_stamp));
             top += scaled(20, z);
         }
         occupancyClassTexts.append(values);
@@ -459,12 +533,14 @@ void VisDataManagerStation::buildInfoPanel(const cBufferStamp& i_stamp)
              i_stamp);
 }
 
+// The lists are read through at(): they share their data with the buffers
+// they came in, and the writable [] would copy them every frame.
 void VisDataManagerStation::updateCountingTexts()
 {
     const int lines = std::min(countingLines.lineData.size(), countingTexts.size());
     for (int i = 0; i < lines; ++i) {
-        const MultilineCountingVisData& line = countingLines.lineData[i];
-        const QVector<TextItem>& items = countingTexts[i];
+        const MultilineCountingVisData& line = countingLines.lineData.at(i);
+        QVector<NumberItem>& items = countingTexts[i];
         if (line.markedLine) {
             if (!items.isEmpty())
                 setNumber(items[0], counterOf(line, 1).firstTotal);
@@ -472,24 +548,16 @@ void VisDataManagerStation::updateCountingTexts()
         }
         // A class list changed since the rebuild may name more classes than
         // the box has rows for: those wait for the next rebuild.
-        const QVector<int> shown = shownClasses(quint32(line.objClassMask));
-        for (int j = 0; j < shown.size() && 2 * j + 1 < items.size(); ++j) {
-            const QPair<int, int> counts = lineCounts(line, shown[j]);
-            setNumber(items[2 * j], counts.first);
-            setNumber(items[2 * j + 1], counts.second);
-        }
-        if (!classList.isEmpty() && i < countingFrames.size()) {
-            QBrush brush = countingFrames[i]->getBrush();
-            if (line.active) {
-                brush.setStyle(Qt::NoBrush);
-            } else {
-                QColor grey(QStringLiteral("gray"));
-                grey.setAlphaF(0.5);
-                brush.setStyle(Qt::SolidPattern);
-                brush.setColor(grey);
-            }
-            countingFrames[i]->setBrush(brush);
-        }
+        const quint32 mask = quint32(line.objClassMask);
+        forShownClasses(
+            classList, items.size() / 2, [&](int i_code) { return isClassShown(i_code, mask); },
+            [&](int i_code, int j) {
+                const QPair<int, int> counts = lineCounts(line, i_code);
+                setNumber(items[2 * j], counts.first);
+                setNumber(items[2 * j + 1], counts.second);
+            });
+        if (!classList.isEmpty() && i < countingFrames.size())
+            shadeLineFrame(countingFrames[i], line.active);
     }
 }
 
@@ -497,19 +565,20 @@ void VisDataManagerStation::updateMonitoringTexts()
 {
     const int zones = std::min(monitoredZones.zones.size(), monitoringTexts.size());
     for (int i = 0; i < zones; ++i) {
-        const MonitoredZoneVisData& zone = monitoredZones.zones[i];
-        const QVector<TextItem>& items = monitoringTexts[i];
+        const MonitoredZoneVisData& zone = monitoredZones.zones.at(i);
+        QVector<NumberItem>& items = monitoringTexts[i];
         if (monitoredZones.mode == 1) {
             for (int j = 0; j < classList.size() && j < items.size(); ++j)
                 setNumber(items[j], entryOf(zone.valuesA, classList[j]));
             continue;
         }
-        const QVector<int> shown = monitoredClasses(zone);
-        for (int j = 0; j < shown.size() && 3 * j + 2 < items.size(); ++j) {
-            setNumber(items[3 * j], entryOf(zone.valuesA, shown[j]));
-            setNumber(items[3 * j + 1], entryOf(zone.valuesB, shown[j]));
-            setNumber(items[3 * j + 2], entryOf(zone.valuesC, shown[j]));
-        }
+        forShownClasses(
+            classList, items.size() / 3, [&](int i_code) { return bitSet(zone.objClassMask, i_code); },
+            [&](int i_code, int j) {
+                setNumber(items[3 * j], entryOf(zone.valuesA, i_code));
+                setNumber(items[3 * j + 1], entryOf(zone.valuesB, i_code));
+                setNumber(items[3 * j + 2], entryOf(zone.valuesC, i_code));
+            });
     }
 }
 
@@ -518,17 +587,21 @@ void VisDataManagerStation::updateMotionText()
     if (motionStates.isEmpty() || !motionText)
         return;
     const bool moving = motionAt(frameIndex);
-    motionText->setText(moving ? QStringLiteral("Moving") : QStringLiteral("Standing"));
-    motionText->setPen(moving ? res().movingPen : res().standingPen);
+    const QVariant text(moving ? QStringLiteral("Moving") : QStringLiteral("Standing"));
+    if (motionText->getText() != text)
+        motionText->setText(text);
+    const QPen& pen = moving ? res().movingPen : res().standingPen;
+    if (motionText->getPen() != pen)
+        motionText->setPen(pen);
 }
 
 void VisDataManagerStation::updateGpioLamps()
 {
     for (int c = 0; c < 3; ++c) {
         if (const CircleItem& lamp = gpioInCircles[size_t(c)])
-            lamp->setBrush(lampBrush(gpioState(gpioStatus.inputs, c)));
+            setBrushIfChanged(lamp, lampBrush(gpioState(gpioStatus.inputs, c)));
         if (const CircleItem& lamp = gpioOutCircles[size_t(c)])
-            lamp->setBrush(lampBrush(gpioState(gpioStatus.outputs, c)));
+            setBrushIfChanged(lamp, lampBrush(gpioState(gpioStatus.outputs, c)));
     }
 }
 
@@ -536,17 +609,17 @@ void VisDataManagerStation::updateOccupancyTexts()
 {
     int o = 0;
     for (int q = 0; q < occupancyZones.zones.size(); ++q) {
-        const OccupancyZoneVisData& zone = occupancyZones.zones[q];
+        const OccupancyZoneVisData& zone = occupancyZones.zones.at(q);
         if (zone.showOccupancy != 0) {
             if (o < occupancyTexts.size())
-                occupancyTexts[o]->setText(QStringLiteral("%1%").arg(zone.occupancy));
+                setPercent(occupancyTexts[o], zone.occupancy);
             ++o;
         }
         if (zone.values.isEmpty() || q >= occupancyClassTexts.size())
             continue;
-        const QVector<TextItem>& items = occupancyClassTexts[q];
-        const QVector<int> shown = shownClasses(zone.classFlags);
-        for (int j = 0; j < shown.size() && j < items.size(); ++j)
-            setNumber(items[j], occupancyValue(zone, shown[j]));
+        QVector<NumberItem>& items = occupancyClassTexts[q];
+        forShownClasses(
+            classList, items.size(), [&](int i_code) { return isClassShown(i_code, zone.classFlags); },
+            [&](int i_code, int j) { setNumber(items[j], occupancyValue(zone, i_code)); });
     }
 }

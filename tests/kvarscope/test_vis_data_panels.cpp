@@ -364,6 +364,59 @@ TEST_F(VisDataPanels, CountsChangeInPlaceAndANewClassListWaitsForTheRebuild)
     EXPECT_EQ(texts(rebuild()).size(), 4 + 5 * 3) << "the rebuild shows Adult, Child, Group, Cart and Staff";
 }
 
+TEST_F(VisDataPanels, OnlyValuesThatChangeTouchTheirItems)
+{
+    MultilineCountingVisData counted = line("1", 0x6);
+    counted.active = false;
+    lineList.lineData = {counted};
+    const QList<ViscomPtr> items = rebuild();
+    const QVector<cTextViscom*> shown = texts(items);
+    ASSERT_EQ(shown.size(), 10);
+    ASSERT_EQ(frames(items).size(), 1);
+    const cRectViscomT<int>* box = frames(items)[0];
+    const auto revisions = [&] {
+        QVector<quint64> values;
+        for (const ViscomPtr& item : items)
+            values.append(item->getRevision());
+        return values;
+    };
+    // The item of each text, in the order of revisions().
+    const auto changedTexts = [&](const QVector<quint64>& i_before) {
+        QStringList changed;
+        for (int i = 0; i < items.size(); ++i)
+            if (items[i]->getRevision() != i_before[i] && items[i]->getKind() == cViscomSnapshot::Text)
+                changed << QString::number(shown.indexOf(static_cast<cTextViscom*>(items[i].data())));
+        return changed;
+    };
+
+    QVector<quint64> before = revisions();
+    sendFrame(image());
+    EXPECT_EQ(revisions(), before) << "the same counts and an inactive box change nothing to repaint";
+
+    lineList.lineData[0].counters[2] = CountTotal{2, 9, 0};
+    sendFrame(image());
+    EXPECT_EQ(changedTexts(before), QStringList({"8"})) << "Child's in count only";
+    EXPECT_EQ(shown[8]->getText().toString(), QStringLiteral("9"));
+
+    before = revisions();
+    lineList.lineData[0].counters[2] = CountTotal{2, 0, 0};
+    sendFrame(image());
+    EXPECT_EQ(changedTexts(before), QStringList({"8"}));
+    EXPECT_EQ(shown[8]->getText().toString(), QStringLiteral("0")) << "back to the value it showed first";
+
+    const quint64 greyed = box->getRevision();
+    lineList.lineData[0].active = true;
+    sendFrame(image());
+    EXPECT_EQ(box->getBrush().style(), Qt::NoBrush);
+    EXPECT_GT(box->getRevision(), greyed);
+    const quint64 cleared = box->getRevision();
+    sendFrame(image());
+    EXPECT_EQ(box->getRevision(), cleared);
+    lineList.lineData[0].active = false;
+    sendFrame(image());
+    EXPECT_EQ(box->getBrush().style(), Qt::SolidPattern);
+}
+
 class VisDataInfo : public VisDataPanels
 {
 protected:

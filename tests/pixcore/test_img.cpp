@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -150,6 +151,50 @@ TEST(ImgCopyOnWrite, TransformsAndAttributesAreCopiedWithTheRecord)
         EXPECT_EQ(alive, 2);
     }
     EXPECT_EQ(alive, 0);
+}
+
+TEST(ImgCopyOnWrite, AnImageIsSharedWhileAnotherHandleOrAViewHoldsItsPixels)
+{
+    const cImg null;
+    EXPECT_FALSE(null.isShared()) << "the null has no pixels to show elsewhere";
+    cImg copyOfNull = null;
+    EXPECT_FALSE(copyOfNull.isShared());
+
+    cImg img = patterned(cImgType::UInt8, 8, 4);
+    EXPECT_FALSE(img.isShared());
+    {
+        const cImg copy = img;
+        EXPECT_TRUE(img.isShared());
+        EXPECT_TRUE(copy.isShared());
+    }
+    EXPECT_FALSE(img.isShared()) << "the copy is gone";
+    {
+        const cImg view(img, false, cRect<int>(1, 1, 2, 2));
+        EXPECT_TRUE(img.isShared()) << "a view writes through to the same pixels";
+        EXPECT_TRUE(view.isShared());
+        const cImg deep(img, true, cRect<int>(1, 1, 2, 2));
+        EXPECT_FALSE(deep.isShared());
+    }
+    EXPECT_FALSE(img.isShared());
+    const cImg clone = img.clone();
+    EXPECT_FALSE(clone.isShared());
+    EXPECT_FALSE(img.isShared());
+
+    cImg second = img;
+    second.getPixel<unsigned char>(0, 0)[0] = 7; // detaches
+    EXPECT_FALSE(img.isShared());
+    EXPECT_FALSE(second.isShared());
+    cImg moved = std::move(second);
+    EXPECT_FALSE(moved.isShared());
+
+    // A copy let go on another thread.
+    cImg other = img;
+    std::thread([held = std::move(other)]() mutable { held = cImg(); }).join();
+    EXPECT_FALSE(img.isShared());
+
+    unsigned char outside[16] = {};
+    const cImg wrapped(cImgType::UInt8, 4, 4, 1, 4, outside, std::function<void(void*)>(), 1);
+    EXPECT_FALSE(wrapped.isShared());
 }
 
 TEST(ImgView, AViewWritesThroughAndIsNotCompact)

@@ -377,6 +377,15 @@ unsigned int cImg::getYPitch() const { return d->buffer ? d->buffer->linePitch :
 quint64 cImg::getFrameSize() const { return d->buffer ? d->buffer->getFrameSize() : 0; }
 bool cImg::isCompact() const { return !d->nonCompact; }
 
+bool cImg::isShared() const
+{
+    // Acquire: whatever the other holders did with the pixels before they let
+    // go is done before the caller writes them.
+    if (d == cImgData::sharedNull())
+        return false;
+    return d->ref.loadAcquire() > 1 || (d->buffer && d->buffer->useCount.load(std::memory_order_acquire) > 1);
+}
+
 bool cImg::isValid() const
 {
     return d->type && d->type->getTypeId() != cImgType::Invalid && d->width != 0 && d->height != 0;

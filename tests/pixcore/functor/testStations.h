@@ -83,6 +83,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_finished;
     }
+    // Lets go of the values and stamps recorded so far.
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_items.clear();
+        m_finished.clear();
+    }
 
     cIPort<T> in{this, QStringLiteral("in")};
 
