@@ -70,8 +70,7 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8
 
 // The same with sixteen pixels to a vector (AVX-512 brings fused
 // multiply-adds along; the kit's sources are built with -ffp-contract=off,
-// which keeps each product and sum its own rounding): thirty-two pixels as
-// two sets of four 128-bit lanes of four pixels each. Held at the top as in
+// which keeps each product and sum its own rounding). Held at the top as in
 // the AVX2 row; the packs saturate the rest.
 __attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline __m512i twist16Avx512(const __m512 t[4], __m512 r, __m512 g, __m512 b)
 {
@@ -83,6 +82,12 @@ __attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline __m512i t
     return _mm512_maskz_cvtps_epi32(all, _mm512_maskz_min_ps(all, _mm512_set1_ps(255.0f), sum));
 }
 
+// Thirty-two pixels at a time as two groups of sixteen, each in one vector
+// whose 128-bit lane k holds pixels 4k..4k+3: the 48 bytes come from one
+// load and one dword permute, and go back through the packs, one byte
+// shuffle per lane and one dword permute that closes the lanes' gaps. The
+// shuffles are what the row spends beside its arithmetic, so they are kept
+// few; the masked stores write the 48 bytes and nothing past them.
 __attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwist3Avx512(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
                                                                                     const float twist[3][4])
 {
@@ -97,33 +102,28 @@ __attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwis
     const __m512i takeR = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(0, 3, 6, 9)), spreadBytesAvx2(0, 3, 6, 9), 1);
     const __m512i takeG = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(1, 4, 7, 10)), spreadBytesAvx2(1, 4, 7, 10), 1);
     const __m512i takeB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(2, 5, 8, 11)), spreadBytesAvx2(2, 5, 8, 11), 1);
-    // After the packs, 128-bit lane k holds pixels 4k..4k+3 and 4k+16..4k+19
-    // of the first channel, then of the second; this order gathers each
-    // channel's 32 bytes into one half.
-    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    // The second group's load ends with the block, so that no load reads
+    // past the pixels done: its twelve dwords start at the load's fifth.
+    const __m512i spread[2] = {_mm512_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0),
+                               _mm512_setr_epi32(4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 0)};
+    // After the packs a lane holds its four pixels' R, G, B and B again.
+    const __m512i weave = _mm512_maskz_broadcast_i32x4(all, _mm_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1));
+    const __m512i close = _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0);
+    const __mmask16 twelve = 0x0FFF;
     std::ptrdiff_t x = 0;
-    for (; x + 34 <= width; x += 32) {
-        __m512i out[3][2];
+    for (; x + 32 <= width; x += 32) {
 #pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {
-            const Ipp8u* p = s + 3 * (x + 16 * h);
-            __m512i q = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-#pragma GCC unroll 3
-            for (int j = 1; j < 4; ++j)
-                q = _mm512_inserti32x4(q, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12 * j)), j);
+            const __m512i raw = _mm512_loadu_si512(s + 3 * x + 32 * h);
+            const __m512i q = _mm512_maskz_permutexvar_epi32(all, spread[h], raw);
             const __m512 r = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeR));
             const __m512 g = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeG));
             const __m512 b = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeB));
-#pragma GCC unroll 3
-            for (int i = 0; i < 3; ++i)
-                out[i][h] = twist16Avx512(t[i], r, g, b);
+            const __m512i c0 = twist16Avx512(t[0], r, g, b), c1 = twist16Avx512(t[1], r, g, b), c2 = twist16Avx512(t[2], r, g, b);
+            const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(c0, c1), _mm512_packs_epi32(c2, c2));
+            const __m512i rgb = _mm512_maskz_permutexvar_epi32(all, close, _mm512_shuffle_epi8(bytes, weave));
+            _mm512_mask_storeu_epi32(d + 3 * (x + 16 * h), twelve, rgb);
         }
-        const __m512i r16 = _mm512_packs_epi32(out[0][0], out[0][1]), g16 = _mm512_packs_epi32(out[1][0], out[1][1]),
-                      b16 = _mm512_packs_epi32(out[2][0], out[2][1]);
-        const __m512i rg = _mm512_maskz_permutexvar_epi32(all, order, _mm512_packus_epi16(r16, g16));
-        const __m512i bb = _mm512_maskz_permutexvar_epi32(all, order, _mm512_packus_epi16(b16, b16));
-        storeRgb32Avx2(_mm512_maskz_extracti64x4_epi64(0xFF, rg, 0), _mm512_maskz_extracti64x4_epi64(0xFF, rg, 1),
-                       _mm512_maskz_extracti64x4_epi64(0xFF, bb, 0), d + 3 * x);
     }
     return x;
 }
