@@ -15,17 +15,34 @@
 
 namespace ippkit {
 
+// Whether no sum can reach 2^31, where the conversion would give -2^31 for
+// a value the packs must saturate to 255: then the top need not be held
+// (NaN converts to -2^31 either way). The bound is taken in double, far
+// from the limit, so the sums' own rounding cannot cross it.
+inline bool twistStaysInRange(const float twist[3][4])
+{
+    for (int i = 0; i < 3; ++i) {
+        const double bound = 255.0 * (std::fabs(double(twist[i][0])) + std::fabs(double(twist[i][1])) + std::fabs(double(twist[i][2]))) +
+                             std::fabs(double(twist[i][3]));
+        if (!(bound < 1073741824.0))
+            return false;
+    }
+    return true;
+}
+
 #ifdef __x86_64__
 // One output channel of eight pixels: the rule's products and sums in its
 // order, rounded to nearest even by the conversion, as the scalar rounding
-// does. Only the top is held here: min gives its second operand for NaN,
-// which converts, as every sum below -2^31 does, to -2^31, and the packs
-// saturate that and every other negative value to 0.
+// does. Only the top is held here, and only where a sum may pass 2^31 (see
+// above): min gives its second operand for NaN, which converts, as every
+// sum below -2^31 does, to -2^31, and the packs saturate that and every
+// other negative value to 0.
+template <bool Held>
 __attribute__((target("avx2"), always_inline)) inline __m256i twistChannelAvx2(const __m256 t[4], __m256 r, __m256 g, __m256 b)
 {
     const __m256 sum = _mm256_add_ps(
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(t[0], r), _mm256_mul_ps(t[1], g)), _mm256_mul_ps(t[2], b)), t[3]);
-    return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), sum));
+    return _mm256_cvtps_epi32(Held ? _mm256_min_ps(_mm256_set1_ps(255.0f), sum) : sum);
 }
 
 // Thirty-two three-byte pixels at a time; returns the pixels done. Group k
@@ -33,8 +50,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i twistChannelAvx2(c
 // the high one, so that the packs give each channel's bytes in order. A
 // group's loads read four bytes past its twelve, so the loop leaves at
 // least two pixels to the scalar tail.
-__attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
-                                                                      const float twist[3][4])
+template <bool Held>
+__attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2Rows(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
+                                                                          const float twist[3][4])
 {
     __m256 t[3][4];
 #pragma GCC unroll 3
@@ -58,7 +76,7 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8
             const __m256 b = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeB));
 #pragma GCC unroll 3
             for (int i = 0; i < 3; ++i)
-                out[i][k] = twistChannelAvx2(t[i], r, g, b);
+                out[i][k] = twistChannelAvx2<Held>(t[i], r, g, b);
         }
         __m256i bytes[3];
 #pragma GCC unroll 3
@@ -67,6 +85,12 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8
         storeRgb32Avx2(bytes[0], bytes[1], bytes[2], d + 3 * x);
     }
     return x;
+}
+
+__attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
+                                                                      const float twist[3][4])
+{
+    return twistStaysInRange(twist) ? colorTwist3Avx2Rows<false>(s, d, width, twist) : colorTwist3Avx2Rows<true>(s, d, width, twist);
 }
 
 // The same with sixteen pixels to a vector (AVX-512 brings fused
@@ -82,21 +106,6 @@ __attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline __m512i t
     const __m512 sum = _mm512_add_ps(
         _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(t[0], r), _mm512_mul_ps(t[1], g)), _mm512_mul_ps(t[2], b)), t[3]);
     return _mm512_maskz_cvtps_epi32(all, Held ? _mm512_maskz_min_ps(all, _mm512_set1_ps(255.0f), sum) : sum);
-}
-
-// Whether no sum can reach 2^31, where the conversion would give -2^31 for
-// a value the packs must saturate to 255: then the top need not be held
-// (NaN converts to -2^31 either way). The bound is taken in double, far
-// from the limit, so the sums' own rounding cannot cross it.
-inline bool twistStaysInRange(const float twist[3][4])
-{
-    for (int i = 0; i < 3; ++i) {
-        const double bound = 255.0 * (std::fabs(double(twist[i][0])) + std::fabs(double(twist[i][1])) + std::fabs(double(twist[i][2]))) +
-                             std::fabs(double(twist[i][3]));
-        if (!(bound < 1073741824.0))
-            return false;
-    }
-    return true;
 }
 
 // Sixty-four pixels at a time as four groups of sixteen, each in one vector
