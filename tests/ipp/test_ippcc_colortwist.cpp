@@ -177,21 +177,28 @@ TEST(KitColorTwist, EveryVectorRowFollowsTheRule)
         const char* name;
         bool present;
         Row row;
+        int block;
+        int margin; // pixels a row leaves to the tail for its loads' sake
     };
-    const Path paths[] = {{"AVX2", ippkit::hasAvx2(), ippkit::colorTwist3Avx2}, {"AVX-512", ippkit::hasAvx512bw(), ippkit::colorTwist3Avx512}};
+    const Path paths[] = {{"AVX2", ippkit::hasAvx2(), ippkit::colorTwist3Avx2, 32, 2},
+                          {"AVX-512", ippkit::hasAvx512bw(), ippkit::colorTwist3Avx512, 64, 0}};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Ipp32f halves[3][4] = {{0.5f, 0, 0, 0}, {0.25f, 0.25f, 0, 0.5f}, {0.5f, 0.5f, 0.5f, -0.5f}};
     const Ipp32f wild[3][4] = {{1e30f, 0, 0, 0}, {0, 0, 0, nan}, {-3.5f, 7.25f, 1.0f / 3, -1e9f}};
+    // Sums far past both ends, all short of 2^31, and sums that pass it by
+    // little: their conversion overflows unless the top is held.
+    const Ipp32f large[3][4] = {{1e6f, -1e6f, 1e6f, -2e8f}, {-1e6f, 1e6f, 1e6f, 2e8f}, {3e6f, 0, 0, -1e8f}};
+    const Ipp32f beyond[3][4] = {{1e7f, 0, 0, 0}, {0, 9e6f, 0, 0}, {0, 0, -1e7f, 255}};
     for (const Path& p : paths) {
         if (!p.present)
             continue;
-        for (const Ipp32f(*twist)[4] : {kTwist, halves, wild})
-            for (int width : {33, 34, 35, 66, 67, 130, 3840}) {
+        for (const Ipp32f(*twist)[4] : {kTwist, halves, wild, large, beyond})
+            for (int width : {31, 32, 33, 34, 35, 63, 64, 66, 67, 130, 3840}) {
                 SCOPED_TRACE(testing::Message() << p.name << " width " << width);
                 Plane<Ipp8u> src(width, 1, 3, 0), dst(width, 1, 3, 0);
                 kitfill::fillBits(src, std::uint32_t(width));
                 const std::ptrdiff_t done = p.row(src.data(), dst.data(), width, twist);
-                EXPECT_EQ(done, width < 34 ? 0 : (width - 2) / 32 * 32);
+                EXPECT_EQ(done, (width - p.margin) / p.block * p.block);
                 for (int x = 0; x < width; ++x)
                     for (int i = 0; i < 3; ++i) {
                         const Ipp8u expected = x < done ? rule(channelRule(twist[i], src.at(x, 0, 0), src.at(x, 0, 1), src.at(x, 0, 2))) : 0xA5;

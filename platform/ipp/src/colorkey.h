@@ -3,11 +3,108 @@
 
 // Colour keying: a pixel of source 1 equal to the key in every channel
 // becomes source 2's pixel, every other pixel stays source 1's.
+#include "cpu.h"
 #include "image.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace ippkit {
+
+// Bit i of m (words of 64, lowest first) is set where byte i of a run of
+// three-byte pixels equals its channel's key. Afterwards a pixel's three
+// bits are set where all three were, and clear otherwise.
+template <int Words>
+inline void keepWholePixels(std::uint64_t m[Words])
+{
+    // The bits of each pixel's first byte, word by word.
+    static constexpr std::uint64_t first[3] = {0x9249249249249249u, 0x4924924924924924u, 0x2492492492492492u};
+    std::uint64_t k[Words];
+    for (int w = 0; w < Words; ++w) {
+        const std::uint64_t next = w + 1 < Words ? m[w + 1] : 0;
+        k[w] = m[w] & (m[w] >> 1 | next << 63) & (m[w] >> 2 | next << 62) & first[w];
+    }
+    for (int w = 0; w < Words; ++w) {
+        const std::uint64_t prev = w > 0 ? k[w - 1] : 0;
+        m[w] = k[w] | (k[w] << 1 | prev >> 63) | (k[w] << 2 | prev >> 62);
+    }
+}
+
+// The key repeated over 192 bytes, so that a vector at any multiple of 32
+// bytes into a run of pixels finds its channels' keys at the same offset.
+struct KeyPattern
+{
+    explicit KeyPattern(const Ipp8u key[3])
+    {
+        for (int i = 0; i < 192; ++i)
+            bytes[i] = key[i % 3];
+    }
+    alignas(64) Ipp8u bytes[192];
+};
+
+#ifdef __x86_64__
+// Thirty-two three-byte pixels at a time; returns the pixels done.
+__attribute__((target("avx2"))) inline std::ptrdiff_t colorKey3Avx2(const Ipp8u* a, const Ipp8u* b, Ipp8u* d, std::ptrdiff_t width,
+                                                                    const Ipp8u key[3])
+{
+    const KeyPattern pattern(key);
+    __m256i k[3];
+    for (int j = 0; j < 3; ++j)
+        k[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.bytes + 32 * j));
+    // A mask's 32 bits spread to one byte each: byte i takes bit i % 8 of
+    // the mask's byte i / 8.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3,
+                                            3, 3, 3, 3);
+    const __m256i bit = _mm256_set1_epi64x(std::int64_t(0x8040201008040201u));
+    std::ptrdiff_t x = 0;
+    for (; x + 32 <= width; x += 32) {
+        __m256i va[3];
+        std::uint32_t bits[3];
+        for (int j = 0; j < 3; ++j) {
+            va[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 3 * x + 32 * j));
+            bits[j] = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(va[j], k[j])));
+        }
+        std::uint64_t m[2] = {bits[0] | std::uint64_t(bits[1]) << 32, bits[2]};
+        keepWholePixels<2>(m);
+        const std::uint32_t keyed[3] = {std::uint32_t(m[0]), std::uint32_t(m[0] >> 32), std::uint32_t(m[1])};
+        for (int j = 0; j < 3; ++j) {
+            const __m256i picked = _mm256_and_si256(_mm256_shuffle_epi8(_mm256_set1_epi32(int(keyed[j])), spread), bit);
+            const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 3 * x + 32 * j));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 3 * x + 32 * j),
+                                _mm256_blendv_epi8(va[j], vb, _mm256_cmpeq_epi8(picked, bit)));
+        }
+    }
+    return x;
+}
+
+// Sixty-four pixels at a time, with byte masks.
+__attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorKey3Avx512(const Ipp8u* a, const Ipp8u* b, Ipp8u* d,
+                                                                                  std::ptrdiff_t width, const Ipp8u key[3])
+{
+    const KeyPattern pattern(key);
+    __m512i k[3];
+    for (int j = 0; j < 3; ++j)
+        k[j] = _mm512_load_si512(pattern.bytes + 64 * j);
+    std::ptrdiff_t x = 0;
+    for (; x + 64 <= width; x += 64) {
+        __m512i va[3];
+        std::uint64_t m[3];
+        for (int j = 0; j < 3; ++j) {
+            va[j] = _mm512_loadu_si512(a + 3 * x + 64 * j);
+            m[j] = _mm512_cmpeq_epi8_mask(va[j], k[j]);
+        }
+        keepWholePixels<3>(m);
+        for (int j = 0; j < 3; ++j)
+            _mm512_storeu_si512(d + 3 * x + 64 * j, _mm512_mask_blend_epi8(m[j], va[j], _mm512_loadu_si512(b + 3 * x + 64 * j)));
+    }
+    return x;
+}
+#endif
 
 template <typename T, int Channels>
 IppStatus compColorKey(const T* src1, int src1Step, const T* src2, int src2Step, T* dst, int dstStep, IppiSize roi,
@@ -22,12 +119,25 @@ IppStatus compColorKey(const T* src1, int src1Step, const T* src2, int src2Step,
     for (int c = 0; c < Channels; ++c)
         k[c] = key[c];
     const std::ptrdiff_t width = roi.width; // int indices keep the strided loop scalar
+    // Three-byte pixels do not fit the compiler's vectors: they have rows
+    // of their own.
+    constexpr bool rgb8 = std::is_same_v<T, Ipp8u> && Channels == 3;
+    const bool avx512 = rgb8 && hasAvx512bw(), avx2 = rgb8 && hasAvx2();
     for (int y = 0; y < roi.height; ++y) {
         const T* a = rowAt(src1, src1Step, y);
         const T* b = rowAt(src2, src2Step, y);
         T* d = rowAt(dst, dstStep, y);
+        std::ptrdiff_t done = 0;
+#ifdef __x86_64__
+        if constexpr (rgb8) {
+            if (avx512)
+                done = colorKey3Avx512(a, b, d, width, k);
+            else if (avx2)
+                done = colorKey3Avx2(a, b, d, width, k);
+        }
+#endif
 #pragma omp simd
-        for (std::ptrdiff_t x = 0; x < width; ++x) {
+        for (std::ptrdiff_t x = done; x < width; ++x) {
             bool keyed = true;
             // Unrolled, so the pixel loop around them vectorises.
 #pragma GCC unroll 4

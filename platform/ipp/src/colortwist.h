@@ -10,21 +10,39 @@
 #include "roundbyte.h"
 #include "yuv.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace ippkit {
 
+// Whether no sum can reach 2^31, where the conversion would give -2^31 for
+// a value the packs must saturate to 255: then the top need not be held
+// (NaN converts to -2^31 either way). The bound is taken in double, far
+// from the limit, so the sums' own rounding cannot cross it.
+inline bool twistStaysInRange(const float twist[3][4])
+{
+    for (int i = 0; i < 3; ++i) {
+        const double bound = 255.0 * (std::fabs(double(twist[i][0])) + std::fabs(double(twist[i][1])) + std::fabs(double(twist[i][2]))) +
+                             std::fabs(double(twist[i][3]));
+        if (!(bound < 1073741824.0))
+            return false;
+    }
+    return true;
+}
+
 #ifdef __x86_64__
 // One output channel of eight pixels: the rule's products and sums in its
 // order, rounded to nearest even by the conversion, as the scalar rounding
-// does. Only the top is held here: min gives its second operand for NaN,
-// which converts, as every sum below -2^31 does, to -2^31, and the packs
-// saturate that and every other negative value to 0.
+// does. Only the top is held here, and only where a sum may pass 2^31 (see
+// above): min gives its second operand for NaN, which converts, as every
+// sum below -2^31 does, to -2^31, and the packs saturate that and every
+// other negative value to 0.
+template <bool Held>
 __attribute__((target("avx2"), always_inline)) inline __m256i twistChannelAvx2(const __m256 t[4], __m256 r, __m256 g, __m256 b)
 {
     const __m256 sum = _mm256_add_ps(
         _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(t[0], r), _mm256_mul_ps(t[1], g)), _mm256_mul_ps(t[2], b)), t[3]);
-    return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), sum));
+    return _mm256_cvtps_epi32(Held ? _mm256_min_ps(_mm256_set1_ps(255.0f), sum) : sum);
 }
 
 // Thirty-two three-byte pixels at a time; returns the pixels done. Group k
@@ -32,8 +50,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i twistChannelAvx2(c
 // the high one, so that the packs give each channel's bytes in order. A
 // group's loads read four bytes past its twelve, so the loop leaves at
 // least two pixels to the scalar tail.
-__attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
-                                                                      const float twist[3][4])
+template <bool Held>
+__attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2Rows(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
+                                                                          const float twist[3][4])
 {
     __m256 t[3][4];
 #pragma GCC unroll 3
@@ -57,7 +76,7 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8
             const __m256 b = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeB));
 #pragma GCC unroll 3
             for (int i = 0; i < 3; ++i)
-                out[i][k] = twistChannelAvx2(t[i], r, g, b);
+                out[i][k] = twistChannelAvx2<Held>(t[i], r, g, b);
         }
         __m256i bytes[3];
 #pragma GCC unroll 3
@@ -68,11 +87,17 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8
     return x;
 }
 
+__attribute__((target("avx2"))) inline std::ptrdiff_t colorTwist3Avx2(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
+                                                                      const float twist[3][4])
+{
+    return twistStaysInRange(twist) ? colorTwist3Avx2Rows<false>(s, d, width, twist) : colorTwist3Avx2Rows<true>(s, d, width, twist);
+}
+
 // The same with sixteen pixels to a vector (AVX-512 brings fused
 // multiply-adds along; the kit's sources are built with -ffp-contract=off,
-// which keeps each product and sum its own rounding): thirty-two pixels as
-// two sets of four 128-bit lanes of four pixels each. Held at the top as in
+// which keeps each product and sum its own rounding). Held at the top as in
 // the AVX2 row; the packs saturate the rest.
+template <bool Held>
 __attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline __m512i twist16Avx512(const __m512 t[4], __m512 r, __m512 g, __m512 b)
 {
     // Masked forms with every lane set: GCC 12's plain AVX-512 intrinsics
@@ -80,11 +105,18 @@ __attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline __m512i t
     const __mmask16 all = 0xFFFF;
     const __m512 sum = _mm512_add_ps(
         _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(t[0], r), _mm512_mul_ps(t[1], g)), _mm512_mul_ps(t[2], b)), t[3]);
-    return _mm512_maskz_cvtps_epi32(all, _mm512_maskz_min_ps(all, _mm512_set1_ps(255.0f), sum));
+    return _mm512_maskz_cvtps_epi32(all, Held ? _mm512_maskz_min_ps(all, _mm512_set1_ps(255.0f), sum) : sum);
 }
 
-__attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwist3Avx512(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
-                                                                                    const float twist[3][4])
+// Sixty-four pixels at a time as four groups of sixteen, each in one vector
+// whose 128-bit lane k holds pixels 4k..4k+3: a group's 48 bytes come from
+// one load and one dword permute, and go back through the packs and one
+// byte shuffle; two-source dword permutes close the lanes' gaps into three
+// whole 64-byte stores. The shuffles are what the row spends beside its
+// arithmetic, so they are kept few.
+template <bool Held>
+__attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwist3Avx512Rows(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
+                                                                                        const float twist[3][4])
 {
     __m512 t[3][4];
 #pragma GCC unroll 3
@@ -97,35 +129,53 @@ __attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwis
     const __m512i takeR = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(0, 3, 6, 9)), spreadBytesAvx2(0, 3, 6, 9), 1);
     const __m512i takeG = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(1, 4, 7, 10)), spreadBytesAvx2(1, 4, 7, 10), 1);
     const __m512i takeB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(spreadBytesAvx2(2, 5, 8, 11)), spreadBytesAvx2(2, 5, 8, 11), 1);
-    // After the packs, 128-bit lane k holds pixels 4k..4k+3 and 4k+16..4k+19
-    // of the first channel, then of the second; this order gathers each
-    // channel's 32 bytes into one half.
-    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    // The last group's load ends with the block, so that no load reads past
+    // the pixels done: its twelve dwords start at the load's fifth.
+    const __m512i spread[2] = {_mm512_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0),
+                               _mm512_setr_epi32(4, 5, 6, 0, 7, 8, 9, 0, 10, 11, 12, 0, 13, 14, 15, 0)};
+    // After the packs a lane holds four pixels' R, then G, then the two
+    // groups' B.
+    const __m512i weave[2] = {_mm512_maskz_broadcast_i32x4(all, _mm_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1)),
+                              _mm512_maskz_broadcast_i32x4(all, _mm_setr_epi8(0, 4, 12, 1, 5, 13, 2, 6, 14, 3, 7, 15, -1, -1, -1, -1))};
     std::ptrdiff_t x = 0;
-    for (; x + 34 <= width; x += 32) {
-        __m512i out[3][2];
-#pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h) {
-            const Ipp8u* p = s + 3 * (x + 16 * h);
-            __m512i q = _mm512_castsi128_si512(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-#pragma GCC unroll 3
-            for (int j = 1; j < 4; ++j)
-                q = _mm512_inserti32x4(q, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12 * j)), j);
+    // Each 64-byte store takes the twelve dwords of one lane set and fills
+    // up with the next's.
+    const __m512i join[3] = {_mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20),
+                             _mm512_setr_epi32(5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25),
+                             _mm512_setr_epi32(10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30)};
+    for (; x + 64 <= width; x += 64) {
+        __m512i c[4][3];
+#pragma GCC unroll 4
+        for (int h = 0; h < 4; ++h) {
+            const __m512i raw = _mm512_loadu_si512(s + 3 * x + (h < 3 ? 48 * h : 128));
+            const __m512i q = _mm512_maskz_permutexvar_epi32(all, spread[h / 3], raw);
             const __m512 r = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeR));
             const __m512 g = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeG));
             const __m512 b = _mm512_maskz_cvtepi32_ps(all, _mm512_shuffle_epi8(q, takeB));
 #pragma GCC unroll 3
             for (int i = 0; i < 3; ++i)
-                out[i][h] = twist16Avx512(t[i], r, g, b);
+                c[h][i] = twist16Avx512<Held>(t[i], r, g, b);
         }
-        const __m512i r16 = _mm512_packs_epi32(out[0][0], out[0][1]), g16 = _mm512_packs_epi32(out[1][0], out[1][1]),
-                      b16 = _mm512_packs_epi32(out[2][0], out[2][1]);
-        const __m512i rg = _mm512_maskz_permutexvar_epi32(all, order, _mm512_packus_epi16(r16, g16));
-        const __m512i bb = _mm512_maskz_permutexvar_epi32(all, order, _mm512_packus_epi16(b16, b16));
-        storeRgb32Avx2(_mm512_maskz_extracti64x4_epi64(0xFF, rg, 0), _mm512_maskz_extracti64x4_epi64(0xFF, rg, 1),
-                       _mm512_maskz_extracti64x4_epi64(0xFF, bb, 0), d + 3 * x);
+        __m512i w[4];
+#pragma GCC unroll 2
+        for (int p = 0; p < 2; ++p) {
+            const __m512i blue = _mm512_packs_epi32(c[2 * p][2], c[2 * p + 1][2]);
+#pragma GCC unroll 2
+            for (int h = 0; h < 2; ++h)
+                w[2 * p + h] = _mm512_shuffle_epi8(_mm512_packus_epi16(_mm512_packs_epi32(c[2 * p + h][0], c[2 * p + h][1]), blue), weave[h]);
+        }
+        __m512i* out = reinterpret_cast<__m512i*>(d + 3 * x);
+        _mm512_storeu_si512(out, _mm512_permutex2var_epi32(w[0], join[0], w[1]));
+        _mm512_storeu_si512(out + 1, _mm512_permutex2var_epi32(w[1], join[1], w[2]));
+        _mm512_storeu_si512(out + 2, _mm512_permutex2var_epi32(w[2], join[2], w[3]));
     }
     return x;
+}
+
+__attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwist3Avx512(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
+                                                                                    const float twist[3][4])
+{
+    return twistStaysInRange(twist) ? colorTwist3Avx512Rows<false>(s, d, width, twist) : colorTwist3Avx512Rows<true>(s, d, width, twist);
 }
 #endif
 
