@@ -117,11 +117,16 @@ private:
     int m_poolLimit = 0;
     int m_created = 0;
     int m_usedCount = 0;
-    int m_freeCount = 0;
+    // Written under the pool's lock; a thread about to wait for a buffer
+    // watches it without the lock.
+    std::atomic<int> m_freeCount{0};
     cBuffer* m_usedHead = nullptr;
     cBuffer* m_freeHead = nullptr;
     cBuffer* m_freeTail = nullptr;
     std::atomic<int> m_waiting{0};
+    // How long a producer looks for a free buffer before it sleeps, after
+    // what the last wait took (under the pool's lock).
+    qint64 m_spinNs;
     std::atomic<bool> m_interrupted{false};
 
     // Sent since the last finish; each entry with the references it carries.

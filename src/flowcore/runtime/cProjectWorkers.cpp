@@ -70,17 +70,6 @@ namespace {
 thread_local CallbackQueue* tl_ownQueue = nullptr;
 thread_local int tl_claim = 2;
 
-// Rounds an idle worker looks for work before it sleeps: a hop to a group
-// whose worker has just finished costs no trip through the kernel.
-constexpr int kSpinRounds = 300;
-
-inline void relaxCpu()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 // The heap order: a is later than b.
 struct Later
 {
@@ -119,7 +108,7 @@ CallbackQueue::CallbackQueue()
 
 void CallbackQueue::enqueue(std::function<bool()>&& i_function, cPortGroupBase* i_group, qint64 i_stamp)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    cBriefLock lock(mutex);
     entries.emplace_back();
     CallbackEntry& entry = entries.back();
     entry.function = std::move(i_function);
@@ -168,6 +157,11 @@ void beforeBlocking()
         wakeOneLocked(*tl_ownQueue);
     }
     tl_claim = 2;
+}
+
+bool holdsOwnEntry()
+{
+    return tl_claim == 1;
 }
 
 } // namespace runtimeSupport
@@ -234,7 +228,8 @@ void cProjectPrivate::cMessageQueueThread::run()
             eventTimer.restart();
         }
         {
-            std::unique_lock<std::mutex> lock(queue->mutex);
+            flowcoreSync::lockBriefly(queue->mutex);
+            std::unique_lock<std::mutex> lock(queue->mutex, std::adopt_lock);
             // A worker told to stop takes nothing more, so a cancelled stop
             // can tell busy workers from idle ones under this lock.
             if (m_stop.load())
@@ -243,8 +238,10 @@ void cProjectPrivate::cMessageQueueThread::run()
                 m_wake.woken.store(false);
                 queue->idle.push_back(&m_wake);
                 lock.unlock();
-                for (int round = 0; round < kSpinRounds && !m_wake.woken.load(std::memory_order_relaxed); ++round)
-                    relaxCpu();
+                // An idle worker looks for work a while before it sleeps: a
+                // hop to a group whose worker has just finished then needs no
+                // wake-up through the kernel.
+                runtimeSupport::spinUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); });
                 m_wake.blocking.store(true);
                 while (!m_wake.woken.load())
                     loop.processEvents(QEventLoop::WaitForMoreEvents);
