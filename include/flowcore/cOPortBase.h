@@ -97,7 +97,10 @@ private:
 
     // Under the buffer mutex.
     void releaseBuffer(cBuffer* i_buffer);
-    void releaseIntern(cBuffer* i_buffer);
+    // Returns the buffer to the free list; true when a producer waits for
+    // one. It wakes that producer itself unless told to leave the wake-up to
+    // the caller, who gives it after letting go of the pool's lock.
+    bool releaseIntern(cBuffer* i_buffer, bool i_wake = true);
     cBuffer* takeFreeLocked();
     void pushUsedLocked(cBuffer* i_buffer);
 

@@ -218,10 +218,10 @@ void cOPortBase::interruptWaits()
     m_freeCondition.notify_all();
 }
 
-void cOPortBase::releaseIntern(cBuffer* i_buffer)
+bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
 {
     if (i_buffer->m_poolList != cBuffer::PoolListUsed)
-        return;
+        return false;
     i_buffer->releaseValue();
     if (i_buffer->m_poolPrev)
         i_buffer->m_poolPrev->m_poolNext = i_buffer->m_poolNext;
@@ -239,8 +239,11 @@ void cOPortBase::releaseIntern(cBuffer* i_buffer)
         m_freeHead = i_buffer;
     m_freeTail = i_buffer;
     m_freeCount.store(m_freeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (m_waiting.load())
+    if (!m_waiting.load())
+        return false;
+    if (i_wake)
         m_freeCondition.notify_one();
+    return true;
 }
 
 void cOPortBase::releaseBuffer(cBuffer* i_buffer)
@@ -257,8 +260,15 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
     // nobody and still in the used list until it is returned under the lock.
     if (i_buffer->unref() != 1)
         return;
-    cBriefLock lock(owner->m_bufferMutex);
-    owner->releaseIntern(i_buffer);
+    bool wake = false;
+    {
+        cBriefLock lock(owner->m_bufferMutex);
+        wake = owner->releaseIntern(i_buffer, false);
+    }
+    // Outside the lock: a producer woken under it would at once block again
+    // on the lock its waker still holds.
+    if (wake)
+        owner->m_freeCondition.notify_one();
 }
 
 int cOPortBase::getMaxBufferCount() const

@@ -212,9 +212,9 @@ void cProjectPrivate::cMessageQueueThread::run()
     QEventLoop loop;
     tl_ownQueue = queue;
     // A worker that runs one execution after another serves its events at
-    // least every 50 ms; a sleeping one serves them as they come.
-    QElapsedTimer eventTimer;
-    eventTimer.start();
+    // least every 50 ms; a sleeping one serves them as they come. The
+    // coarse clock is read per execution: a few ms of resolution suffice.
+    qint64 eventsServed = runtimeSupport::coarseMonotonicMs();
     auto leaveIdle = [&] {
         std::lock_guard<std::mutex> lock(queue->mutex);
         auto it = std::find(queue->idle.begin(), queue->idle.end(), &m_wake);
@@ -223,9 +223,9 @@ void cProjectPrivate::cMessageQueueThread::run()
     };
     CallbackEntry entry;
     while (!m_stop.load() && queue) {
-        if (eventTimer.elapsed() > 50) {
+        if (runtimeSupport::coarseMonotonicMs() - eventsServed > 50) {
             loop.processEvents(QEventLoop::AllEvents);
-            eventTimer.restart();
+            eventsServed = runtimeSupport::coarseMonotonicMs();
         }
         {
             flowcoreSync::lockBriefly(queue->mutex);
@@ -246,7 +246,7 @@ void cProjectPrivate::cMessageQueueThread::run()
                 while (!m_wake.woken.load())
                     loop.processEvents(QEventLoop::WaitForMoreEvents);
                 m_wake.blocking.store(false);
-                eventTimer.restart();
+                eventsServed = runtimeSupport::coarseMonotonicMs();
                 continue;
             }
             shared->runningExecutions.fetch_add(1);

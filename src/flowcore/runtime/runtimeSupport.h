@@ -30,6 +30,9 @@ void forEachStation(cGraph* i_graph, F&& f)
 QString readHistoryPath();
 
 qint64 monotonicNs();
+// Milliseconds of the monotonic clock at the resolution of the scheduler's
+// tick, for checks that need no more and are made per execution.
+qint64 coarseMonotonicMs();
 
 // An execution that lets an exception escape would end the process from a
 // worker thread; it counts as one that could not be processed.
