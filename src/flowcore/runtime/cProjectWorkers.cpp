@@ -238,10 +238,12 @@ void cProjectPrivate::cMessageQueueThread::run()
                 m_wake.woken.store(false);
                 queue->idle.push_back(&m_wake);
                 lock.unlock();
-                // An idle worker looks for work a while before it sleeps: a
+                // An idle worker looks for work briefly before it sleeps: a
                 // hop to a group whose worker has just finished then needs no
-                // wake-up through the kernel.
-                runtimeSupport::spinUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); });
+                // wake-up through the kernel. Briefly, since a graph may have
+                // more workers than the machine has processors.
+                runtimeSupport::spinUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
+                                          runtimeSupport::ShortSpinTime);
                 m_wake.blocking.store(true);
                 while (!m_wake.woken.load())
                     loop.processEvents(QEventLoop::WaitForMoreEvents);

@@ -52,7 +52,8 @@ bool holdsOwnEntry();
 // through the kernel on either side. A time rather than a number of rounds,
 // since a pause lasts from a few to 140 cycles depending on the processor.
 constexpr std::chrono::microseconds SpinTime{20};
-// The look of a thread whose waits lately lasted longer than SpinTime.
+// A brief look: an idle worker's, and a producer's whose last wait lasted
+// longer than SpinTime.
 constexpr std::chrono::microseconds ShortSpinTime{2};
 
 // True as soon as ready() is; false once the time passed without it.
