@@ -97,7 +97,10 @@ private:
 
     // Under the buffer mutex.
     void releaseBuffer(cBuffer* i_buffer);
-    void releaseIntern(cBuffer* i_buffer);
+    // Returns the buffer to the free list; true when a producer waits for
+    // one. It wakes that producer itself unless told to leave the wake-up to
+    // the caller, who gives it after letting go of the pool's lock.
+    bool releaseIntern(cBuffer* i_buffer, bool i_wake = true);
     cBuffer* takeFreeLocked();
     void pushUsedLocked(cBuffer* i_buffer);
 
@@ -117,11 +120,16 @@ private:
     int m_poolLimit = 0;
     int m_created = 0;
     int m_usedCount = 0;
-    int m_freeCount = 0;
+    // Written under the pool's lock; a thread about to wait for a buffer
+    // watches it without the lock.
+    std::atomic<int> m_freeCount{0};
     cBuffer* m_usedHead = nullptr;
     cBuffer* m_freeHead = nullptr;
     cBuffer* m_freeTail = nullptr;
     std::atomic<int> m_waiting{0};
+    // How long a producer looks for a free buffer before it sleeps, after
+    // what the last wait took (under the pool's lock).
+    qint64 m_spinNs;
     std::atomic<bool> m_interrupted{false};
 
     // Sent since the last finish; each entry with the references it carries.

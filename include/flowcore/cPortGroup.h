@@ -14,6 +14,7 @@
 
 #include "flowcore/GraphHistoryEntry.h"
 #include "flowcore/SEHException.h"
+#include "flowcore/briefLock.h"
 #include "flowcore/cBufferT.h"
 #include "flowcore/cDfpNode.h"
 #include "flowcore/cIPort.h"
@@ -167,7 +168,7 @@ public:
     template <std::size_t I>
     void onBuffers(const BufferList<I>& i_buffers)
     {
-        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        cBriefLock lock(m_bufferMutex);
         auto& queue = std::get<I>(m_queues);
         for (cBufferT<TypeOf<I>>* buffer : i_buffers)
             queue.buffers.append(buffer);
@@ -179,7 +180,7 @@ public:
     template <std::size_t I>
     void onStamp(const cBufferStamp& i_stamp, bool i_async)
     {
-        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        cBriefLock lock(m_bufferMutex);
         auto& queue = std::get<I>(m_queues);
         QVector<cBufferStamp>& stamps = queue.stamps;
         if (stamps.isEmpty() || stamps.last() <= i_stamp) {
@@ -205,7 +206,9 @@ public:
         // once this returns. A run that does not end in time (a worker stuck
         // after a cancelled stop) keeps its front sets; its own release takes
         // them back then.
+        ++m_endWaiters;
         m_executionEnded.wait_for(lock, std::chrono::seconds(5), [this] { return !m_running; });
+        --m_endWaiters;
         const bool frontInUse = m_running;
         clearSenderLocked(i_sender, frontInUse, std::index_sequence_for<T...>());
     }
@@ -351,6 +354,9 @@ protected:
     // An execution is inside execute(), from its start to its release.
     bool m_running = false;
     std::condition_variable m_executionEnded;
+    // Threads in clearSender() waiting for m_executionEnded, under the buffer
+    // mutex: an execution that nobody waits for signals nothing.
+    int m_endWaiters = 0;
 
 private:
     template <std::size_t... I>
@@ -770,7 +776,7 @@ template <std::size_t I>
 bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::execute()
 {
     {
-        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        cBriefLock lock(m_bufferMutex);
         m_running = true;
     }
     cIPortBase* port = portOf<I>();
@@ -811,10 +817,11 @@ bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
     for (cOPortBase* out : m_outPorts)
         out->sendFinish(m_stamp);
 
-    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    cBriefLock lock(m_bufferMutex);
     releaseAllProcessed(std::index_sequence_for<T...>());
     m_running = false;
-    m_executionEnded.notify_all();
+    if (m_endWaiters > 0)
+        m_executionEnded.notify_all();
     m_ready.store(true);
     checkInputs<I>();
     return result;

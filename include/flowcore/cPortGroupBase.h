@@ -115,5 +115,7 @@ private:
     QList<qint64> m_executionTimes;
     std::atomic<qint64> m_lastExecutionTime{0};
     double m_totalExecutionTime = 0.0;
-    bool m_collectExecutionTimes = false;
+    // Written under m_executionTimeMutex; an execution looks at it first, so
+    // that it takes the lock only while times are collected.
+    std::atomic<bool> m_collectExecutionTimes{false};
 };

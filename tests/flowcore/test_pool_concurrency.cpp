@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -185,6 +186,57 @@ TEST(PoolConcurrency, AStopWakesEveryWaitingProducer)
     EXPECT_EQ(nulls.load(), 4);
     held->releaseAndUnrefBufferAtPort();
     EXPECT_EQ(out.getUsedBufferCount(), 0);
+}
+
+// A producer first looks for a free buffer for a few microseconds, then
+// sleeps: a buffer given back, or a stop, must reach it in either phase,
+// and a long wait must not change what the next one gets.
+TEST(PoolConcurrency, AWaitingProducerGetsTheReturnedBufferOrTheStopEarlyAndLate)
+{
+    struct Case
+    {
+        const char* what;
+        std::chrono::microseconds after;
+        bool stop;
+    };
+    const Case cases[] = {
+        {"returned at once", std::chrono::microseconds(0), false},
+        {"returned while the producer looks", std::chrono::microseconds(5), false},
+        {"returned after the producer sleeps", std::chrono::microseconds(3000), false},
+        {"returned at once after a long wait", std::chrono::microseconds(0), false},
+        {"returned while the producer looks after a long wait", std::chrono::microseconds(5), false},
+        {"stopped while the producer looks", std::chrono::microseconds(5), true},
+        {"stopped after the producer sleeps", std::chrono::microseconds(3000), true},
+    };
+    PortWorld world;
+    PortTestNode& node = world.node(QStringLiteral("p"));
+    cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cBufferT<double>* held = out.getFreeBuffer(true);
+        ASSERT_NE(held, nullptr);
+        cBufferT<double>* got = held;
+        std::thread producer([&] { got = out.getFreeBuffer(true); });
+        std::this_thread::sleep_for(c.after);
+        if (c.stop) {
+            out.interruptWaits();
+            producer.join();
+            EXPECT_EQ(got, nullptr);
+            held->releaseAndUnrefBufferAtPort();
+            // A stop leaves the pool refusing until the port is made ready
+            // again, as a start does.
+            out.resetReceiver();
+        } else {
+            held->releaseAndUnrefBufferAtPort();
+            producer.join();
+            EXPECT_EQ(got, held);
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(got->refCounter(), 1);
+            got->releaseAndUnrefBufferAtPort();
+        }
+        EXPECT_EQ(out.getUsedBufferCount(), 0);
+        EXPECT_FALSE(out.isFreeBufferCounterAcquiring());
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "flowcore/cIPortBase.h"
 
+#include "flowcore/briefLock.h"
 #include "flowcore/cBufferConverterBase.h"
 #include "flowcore/cChannel.h"
 #include "flowcore/cDfpNode.h"
@@ -159,7 +160,7 @@ cIPortBase::PendingSender& cIPortBase::pendingOf(const cOPortBase* i_sender)
 
 void cIPortBase::receiveStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async)
 {
-    std::lock_guard<std::mutex> lock(m_stampMutex);
+    cBriefLock lock(m_stampMutex);
     if (m_activeCount < 2 || i_stamp.getStamp() == -1) {
         if (collectHistory())
             updateHistory(i_stamp.getStamp(), GraphHistoryEntry::ReceiveFinish);

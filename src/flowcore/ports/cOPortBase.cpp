@@ -2,6 +2,7 @@
 
 #include "runtime/runtimeSupport.h"
 
+#include "flowcore/briefLock.h"
 #include "flowcore/cBuffer.h"
 #include "flowcore/cChannel.h"
 #include "flowcore/cDfpNode.h"
@@ -41,7 +42,9 @@ bool isDataSourceNode(const cDfpNode* i_node)
 } // namespace
 
 cOPortBase::cOPortBase(cDfpNode* i_node, const QString& i_name, unsigned int i_poolSize)
-    : cPortBase(QString()), m_poolSize(i_poolSize == 0 ? unsigned(UnlimitedPool) : i_poolSize)
+    : cPortBase(QString())
+    , m_poolSize(i_poolSize == 0 ? unsigned(UnlimitedPool) : i_poolSize)
+    , m_spinNs(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
 {
     getParams()["async"].setRefData(m_async, cObj::ObjFlagNone);
     init(i_node, i_name);
@@ -132,7 +135,7 @@ cBuffer* cOPortBase::takeFreeLocked()
     m_freeHead = buffer->m_poolNext;
     if (!m_freeHead)
         m_freeTail = nullptr;
-    --m_freeCount;
+    m_freeCount.store(m_freeCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     pushUsedLocked(buffer);
     buffer->ref();
     return buffer;
@@ -140,7 +143,8 @@ cBuffer* cOPortBase::takeFreeLocked()
 
 cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
 {
-    std::unique_lock<std::mutex> lock(m_bufferMutex);
+    flowcoreSync::lockBriefly(m_bufferMutex);
+    std::unique_lock<std::mutex> lock(m_bufferMutex, std::adopt_lock);
     if (!m_poolReady) {
         // The limit in force at the first request counts; 0 and values beyond
         // the signed range mean unlimited.
@@ -171,13 +175,37 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return nullptr;
     }
-    // Not under the pool's lock: it is a leaf.
+    const std::chrono::nanoseconds spin(m_spinNs);
     lock.unlock();
+    // The buffer a receiver is about to give back is taken without putting
+    // this thread to sleep and waking it again, which would cost the
+    // releasing thread a trip through the kernel for every buffer.
+    const qint64 waitStart = runtimeSupport::monotonicNs();
+    if (!runtimeSupport::holdsOwnEntry()
+        && runtimeSupport::spinUntil(
+            [this] {
+                return m_freeCount.load(std::memory_order_relaxed) > 0 || m_interrupted.load(std::memory_order_relaxed);
+            },
+            spin)) {
+        lock.lock();
+        if (m_interrupted.load())
+            return nullptr;
+        if (m_freeHead)
+            return takeFreeLocked();
+        lock.unlock();
+    }
+    // Not under the pool's lock: it is a leaf.
     runtimeSupport::beforeBlocking();
     lock.lock();
     m_waiting.fetch_add(1);
     m_freeCondition.wait(lock, [this] { return m_freeHead != nullptr || m_interrupted.load(); });
     m_waiting.fetch_sub(1);
+    // A wait the full spin would have covered spins in full next time; a
+    // longer one (a slow receiver) spins only briefly, so that a producer far
+    // ahead of its receivers does not burn a processor for nothing.
+    const std::chrono::nanoseconds waited(runtimeSupport::monotonicNs() - waitStart);
+    m_spinNs = waited < runtimeSupport::SpinTime ? qint64(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
+                                                 : qint64(std::chrono::nanoseconds(runtimeSupport::ShortSpinTime).count());
     if (m_interrupted.load())
         return nullptr;
     return takeFreeLocked();
@@ -190,10 +218,10 @@ void cOPortBase::interruptWaits()
     m_freeCondition.notify_all();
 }
 
-void cOPortBase::releaseIntern(cBuffer* i_buffer)
+bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
 {
     if (i_buffer->m_poolList != cBuffer::PoolListUsed)
-        return;
+        return false;
     i_buffer->releaseValue();
     if (i_buffer->m_poolPrev)
         i_buffer->m_poolPrev->m_poolNext = i_buffer->m_poolNext;
@@ -210,9 +238,12 @@ void cOPortBase::releaseIntern(cBuffer* i_buffer)
     else
         m_freeHead = i_buffer;
     m_freeTail = i_buffer;
-    ++m_freeCount;
-    if (m_waiting.load())
+    m_freeCount.store(m_freeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (!m_waiting.load())
+        return false;
+    if (i_wake)
         m_freeCondition.notify_one();
+    return true;
 }
 
 void cOPortBase::releaseBuffer(cBuffer* i_buffer)
@@ -229,8 +260,15 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
     // nobody and still in the used list until it is returned under the lock.
     if (i_buffer->unref() != 1)
         return;
-    std::lock_guard<std::mutex> lock(owner->m_bufferMutex);
-    owner->releaseIntern(i_buffer);
+    bool wake = false;
+    {
+        cBriefLock lock(owner->m_bufferMutex);
+        wake = owner->releaseIntern(i_buffer, false);
+    }
+    // Outside the lock: a producer woken under it would at once block again
+    // on the lock its waker still holds.
+    if (wake)
+        owner->m_freeCondition.notify_one();
 }
 
 int cOPortBase::getMaxBufferCount() const
@@ -316,7 +354,7 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
     const int before = i_buffer->changeRefs(receivers - 1);
     const int count = before + receivers - 1;
     if (count > 0) {
-        std::lock_guard<std::mutex> lock(m_sentMutex);
+        cBriefLock lock(m_sentMutex);
         m_sent.append(i_buffer);
         m_sentRefs.push_back(receivers);
         m_sentCount.store(m_sent.size());
@@ -340,7 +378,7 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
         emit dataSent();
 
     if (count == 0) {
-        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        cBriefLock lock(m_bufferMutex);
         releaseIntern(i_buffer);
     }
 }
@@ -384,7 +422,7 @@ void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
 
     const cBufferStamp passed = passedStamp(i_stamp);
     const bool receiverAudits = !m_audit;
-    std::lock_guard<std::mutex> lock(m_sentMutex);
+    cBriefLock lock(m_sentMutex);
     for (const Receiver& receiver : m_receivers) {
         receiver.first->receiveBuffer(m_sent, receiver.second, receiverAudits);
         if (!receiver.first->hasDirectCallback())

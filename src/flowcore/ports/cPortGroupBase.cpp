@@ -53,7 +53,7 @@ void cPortGroupBase::registerOutPorts(const QList<cOPortBase*>& i_ports)
 
 void cPortGroupBase::addExecutionTime(qint64 i_ns)
 {
-    {
+    if (m_collectExecutionTimes.load(std::memory_order_relaxed)) {
         std::lock_guard<std::mutex> lock(m_executionTimeMutex);
         if (m_collectExecutionTimes) {
             m_executionTimes.append(i_ns);

@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <ctime>
 #include <exception>
 #include <limits>
 
@@ -52,6 +53,13 @@ qint64 monotonicNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+qint64 coarseMonotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 QString readHistoryPath()

@@ -70,17 +70,6 @@ namespace {
 thread_local CallbackQueue* tl_ownQueue = nullptr;
 thread_local int tl_claim = 2;
 
-// Rounds an idle worker looks for work before it sleeps: a hop to a group
-// whose worker has just finished costs no trip through the kernel.
-constexpr int kSpinRounds = 300;
-
-inline void relaxCpu()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 // The heap order: a is later than b.
 struct Later
 {
@@ -119,7 +108,7 @@ CallbackQueue::CallbackQueue()
 
 void CallbackQueue::enqueue(std::function<bool()>&& i_function, cPortGroupBase* i_group, qint64 i_stamp)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    cBriefLock lock(mutex);
     entries.emplace_back();
     CallbackEntry& entry = entries.back();
     entry.function = std::move(i_function);
@@ -170,6 +159,11 @@ void beforeBlocking()
     tl_claim = 2;
 }
 
+bool holdsOwnEntry()
+{
+    return tl_claim == 1;
+}
+
 } // namespace runtimeSupport
 
 // ---------------------------------------------------------------------------
@@ -218,9 +212,9 @@ void cProjectPrivate::cMessageQueueThread::run()
     QEventLoop loop;
     tl_ownQueue = queue;
     // A worker that runs one execution after another serves its events at
-    // least every 50 ms; a sleeping one serves them as they come.
-    QElapsedTimer eventTimer;
-    eventTimer.start();
+    // least every 50 ms; a sleeping one serves them as they come. The
+    // coarse clock is read per execution: a few ms of resolution suffice.
+    qint64 eventsServed = runtimeSupport::coarseMonotonicMs();
     auto leaveIdle = [&] {
         std::lock_guard<std::mutex> lock(queue->mutex);
         auto it = std::find(queue->idle.begin(), queue->idle.end(), &m_wake);
@@ -229,12 +223,13 @@ void cProjectPrivate::cMessageQueueThread::run()
     };
     CallbackEntry entry;
     while (!m_stop.load() && queue) {
-        if (eventTimer.elapsed() > 50) {
+        if (runtimeSupport::coarseMonotonicMs() - eventsServed > 50) {
             loop.processEvents(QEventLoop::AllEvents);
-            eventTimer.restart();
+            eventsServed = runtimeSupport::coarseMonotonicMs();
         }
         {
-            std::unique_lock<std::mutex> lock(queue->mutex);
+            flowcoreSync::lockBriefly(queue->mutex);
+            std::unique_lock<std::mutex> lock(queue->mutex, std::adopt_lock);
             // A worker told to stop takes nothing more, so a cancelled stop
             // can tell busy workers from idle ones under this lock.
             if (m_stop.load())
@@ -243,13 +238,17 @@ void cProjectPrivate::cMessageQueueThread::run()
                 m_wake.woken.store(false);
                 queue->idle.push_back(&m_wake);
                 lock.unlock();
-                for (int round = 0; round < kSpinRounds && !m_wake.woken.load(std::memory_order_relaxed); ++round)
-                    relaxCpu();
+                // An idle worker looks for work briefly before it sleeps: a
+                // hop to a group whose worker has just finished then needs no
+                // wake-up through the kernel. Briefly, since a graph may have
+                // more workers than the machine has processors.
+                runtimeSupport::spinUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
+                                          runtimeSupport::ShortSpinTime);
                 m_wake.blocking.store(true);
                 while (!m_wake.woken.load())
                     loop.processEvents(QEventLoop::WaitForMoreEvents);
                 m_wake.blocking.store(false);
-                eventTimer.restart();
+                eventsServed = runtimeSupport::coarseMonotonicMs();
                 continue;
             }
             shared->runningExecutions.fetch_add(1);

@@ -2,12 +2,14 @@
 // Small helpers the runtime's sources share: the tree walk, the history
 // folder setting, the monotonic clock and the guarded call of one execution.
 
+#include "flowcore/briefLock.h"
 #include "flowcore/cGraph.h"
 #include "flowcore/cStation.h"
 #include "flowcore/flowcore_export.h"
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 class cPortGroupBase;
@@ -28,6 +30,9 @@ void forEachStation(cGraph* i_graph, F&& f)
 QString readHistoryPath();
 
 qint64 monotonicNs();
+// Milliseconds of the monotonic clock at the resolution of the scheduler's
+// tick, for checks that need no more and are made per execution.
+qint64 coarseMonotonicMs();
 
 // An execution that lets an exception escape would end the process from a
 // worker thread; it counts as one that could not be processed.
@@ -37,5 +42,34 @@ bool runExecution(const std::function<bool()>& i_function, const cPortGroupBase*
 // execution must do (a free buffer): an entry the worker kept for itself goes
 // to another worker.
 FLOWCORE_EXPORT void beforeBlocking();
+
+// The calling worker's execution kept an entry for itself: what it waits for
+// may be that entry's work, so it must not linger before beforeBlocking().
+bool holdsOwnEntry();
+
+// How long a thread looks for what it waits for before it sleeps: a wait
+// that another thread ends within a few microseconds then costs no trip
+// through the kernel on either side. A time rather than a number of rounds,
+// since a pause lasts from a few to 140 cycles depending on the processor.
+constexpr std::chrono::microseconds SpinTime{20};
+// A brief look: an idle worker's, and a producer's whose last wait lasted
+// longer than SpinTime.
+constexpr std::chrono::microseconds ShortSpinTime{2};
+
+// True as soon as ready() is; false once the time passed without it.
+template <typename F>
+bool spinUntil(F&& ready, std::chrono::nanoseconds i_time = SpinTime)
+{
+    const auto end = std::chrono::steady_clock::now() + i_time;
+    for (;;) {
+        for (int round = 0; round < 32; ++round) {
+            if (ready())
+                return true;
+            flowcoreSync::relaxCpu();
+        }
+        if (std::chrono::steady_clock::now() >= end)
+            return ready();
+    }
+}
 
 } // namespace runtimeSupport
