@@ -3,6 +3,8 @@
 #include "test_convertSupport.h"
 
 #include "pixcore/cImg.h"
+
+#include "basecore/cRect.h"
 #include "pixcore/scaleRange.h"
 
 #include <ipp/ippcc.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace convtest;
@@ -209,6 +212,46 @@ TEST(ScaleRange32f, InPlaceGivesTheSameBytesAsIntoAnotherImage)
     EXPECT_EQ(pixelBytes(self), pixelBytes(other));
     EXPECT_EQ(self.getRange(), out);
     EXPECT_NE(pixelBytes(src), pixelBytes(self)) << "the source's own copy stays";
+}
+
+// Clamp, subtract, divide and add in one pass per row against the four
+// whole-image kit calls, bit for bit (any NaN counts as NaN), at every tail
+// length, in a padded view and with NaN, infinities and values beyond the range.
+TEST(ScaleRange32f, FusedRowsMatchWholeImageKitCalls)
+{
+    struct Ranges { double in0, in1, out0, out1; };
+    const Ranges table[] = {{-1, 1, 0, 1}, {0, 3, 0, 255}, {-0.8, 0.9, 3, 250}, {2.5, 7.25, -4, -1}};
+    const float special[] = {std::nanf(""), INFINITY, -INFINITY, 1e30f, -1e30f, 0.5f, -0.0f};
+    for (const Ranges& r : table)
+        for (unsigned int width = 1; width <= 67; ++width) {
+            SCOPED_TRACE(testing::Message() << r.in0 << ".." << r.in1 << " -> " << r.out0 << ".." << r.out1 << ", width " << width);
+            const cImg big = makeImg<float>(cImgType::Float32, width + 5, 4, 1, [&](unsigned x, unsigned y, unsigned) {
+                return (x * 5 + y) % 11 == 3 ? special[(x + y) % 7] : std::sin(x * 0.37f + y * 1.3f) * 9.0f;
+            });
+            const cImg src(big, false, cRect<int>(3, 1, int(width), 3));
+            const cRange<double> in(r.in0, r.in1), out(r.out0, r.out1);
+            cImg dst(cImgType::Float32, width, 3, 1);
+            ASSERT_TRUE(scaleRange32f(src, dst, in, out));
+
+            std::vector<Ipp32f> want(size_t(width) * 3);
+            const IppiSize roi{int(width), 3};
+            const int ws = int(width) * 4;
+            const float lo = float(r.in0), hi = float(r.in1);
+            ippiThreshold_LTValGTVal_32f_C1R(src.getConstLine<Ipp32f>(0), int(src.getYPitch()), want.data(), ws, roi, lo, lo, hi, hi);
+            if (r.in0 != 0)
+                ippiSubC_32f_C1IR(lo, want.data(), ws, roi);
+            ippiDivC_32f_C1IR(float((r.in1 - r.in0) / (r.out1 - r.out0)), want.data(), ws, roi);
+            if (r.out0 != 0)
+                ippiAddC_32f_C1IR(float(r.out0), want.data(), ws, roi);
+            for (unsigned int y = 0; y < 3; ++y)
+                for (unsigned int x = 0; x < width; ++x) {
+                    const float got = px<float>(dst, x, y), w = want[y * width + x];
+                    if (std::isnan(w))
+                        EXPECT_TRUE(std::isnan(got)) << x << "," << y;
+                    else
+                        EXPECT_EQ(std::memcmp(&got, &w, sizeof got), 0) << x << "," << y << ": " << got << " vs " << w;
+                }
+        }
 }
 
 } // namespace

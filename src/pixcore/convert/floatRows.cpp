@@ -4,6 +4,7 @@
 // runs only the steps it has, with its constants held in registers.
 #include "floatRows.h"
 
+#include <type_traits>
 #include <utility>
 
 #ifdef __x86_64__
@@ -38,8 +39,8 @@ struct WideSteps
 // target's lower end (0 for the unsigned targets; the signed ones take it to
 // 0 first); the conversion rounds to nearest with ties to even and the
 // clamped values pass the saturating packs unchanged.
-template <typename D, bool Clamp, bool Sub, bool Mul, bool Add>
-__attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const float* p, const WideSteps& k)
+template <bool Clamp, bool Sub, bool Mul, bool Add>
+__attribute__((target("avx2"), always_inline)) inline __m256 floats8Avx2(const float* p, const WideSteps& k)
 {
     __m256 v = _mm256_loadu_ps(p);
     if (Clamp)
@@ -49,6 +50,13 @@ __attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const f
     v = Mul ? _mm256_mul_ps(v, k.scale) : _mm256_div_ps(v, k.scale);
     if (Add)
         v = _mm256_add_ps(v, k.add);
+    return v;
+}
+
+template <typename D, bool Clamp, bool Sub, bool Mul, bool Add>
+__attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const float* p, const WideSteps& k)
+{
+    __m256 v = floats8Avx2<Clamp, Sub, Mul, Add>(p, k);
     if (std::numeric_limits<D>::is_signed)
         v = _mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q));
     v = _mm256_max_ps(v, k.low);
@@ -83,6 +91,24 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
     return x;
 }
 
+// Floats out: the steps' results stored as they are (dst may be src).
+template <bool Clamp, bool Sub, bool Mul, bool Add>
+__attribute__((target("avx2"))) int floatRowAvx2(const float* src, float* dst, int count, const FloatSteps& steps)
+{
+    const WideSteps k{_mm256_set1_ps(steps.lo),   _mm256_set1_ps(steps.hi),
+                      _mm256_set1_ps(steps.subC), _mm256_set1_ps(Mul ? steps.mulC : steps.divC),
+                      _mm256_set1_ps(steps.addC), _mm256_setzero_ps(),
+                      _mm256_setzero_ps()};
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m256 a = floats8Avx2<Clamp, Sub, Mul, Add>(src + x, k);
+        const __m256 b = floats8Avx2<Clamp, Sub, Mul, Add>(src + x + 8, k);
+        _mm256_storeu_ps(dst + x, a);
+        _mm256_storeu_ps(dst + x + 8, b);
+    }
+    return x;
+}
+
 template <typename D>
 using RowFn = int (*)(const float*, D*, int, const FloatSteps&);
 
@@ -90,7 +116,10 @@ using RowFn = int (*)(const float*, D*, int, const FloatSteps&);
 template <typename D, int I>
 constexpr RowFn<D> rowOf()
 {
-    return &rowAvx2<D, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>;
+    if constexpr (std::is_same<D, float>::value)
+        return &floatRowAvx2<(I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>;
+    else
+        return &rowAvx2<D, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>;
 }
 
 template <typename D, int... I>
@@ -107,24 +136,44 @@ bool hasAvx2()
 }
 #endif
 
+// The first values of a row the wide path takes (none without AVX2).
+template <typename D>
+int wideRow(const float* src, D* dst, int count, const FloatSteps& k)
+{
+#ifdef __x86_64__
+    if (hasAvx2()) {
+        // Infinite bounds clamp nothing.
+        const bool clamp = k.lo != -std::numeric_limits<float>::infinity() || k.hi != std::numeric_limits<float>::infinity();
+        const int index = (clamp ? 8 : 0) | (k.sub ? 4 : 0) | (k.mul ? 2 : 0) | (k.add ? 1 : 0);
+        return pickRow<D>(index, std::make_integer_sequence<int, 16>())(src, dst, count, k);
+    }
+#endif
+    (void)src;
+    (void)dst;
+    (void)count;
+    (void)k;
+    return 0;
+}
+
 } // namespace
 
 template <typename D>
 void float32Row(const float* src, D* dst, int count, const FloatSteps& steps)
 {
     const FloatSteps k = steps;
-    int x0 = 0;
-#ifdef __x86_64__
-    if (hasAvx2()) {
-        // Infinite bounds clamp nothing.
-        const bool clamp = k.lo != -std::numeric_limits<float>::infinity() || k.hi != std::numeric_limits<float>::infinity();
-        const int index = (clamp ? 8 : 0) | (k.sub ? 4 : 0) | (k.mul ? 2 : 0) | (k.add ? 1 : 0);
-        x0 = pickRow<D>(index, std::make_integer_sequence<int, 16>())(src, dst, count, k);
-    }
-#endif
+    const int x0 = wideRow(src, dst, count, k);
 #pragma omp simd
     for (int x = x0; x < count; ++x)
         dst[x] = nearestOf<D>(stepsOf(src[x], k));
+}
+
+void float32FloatRow(const float* src, float* dst, int count, const FloatSteps& steps)
+{
+    const FloatSteps k = steps;
+    const int x0 = wideRow(src, dst, count, k);
+#pragma omp simd
+    for (int x = x0; x < count; ++x)
+        dst[x] = stepsOf(src[x], k);
 }
 
 template void float32Row<unsigned char>(const float*, unsigned char*, int, const FloatSteps&);

@@ -45,4 +45,7 @@ struct FloatSteps
 template <typename D>
 void float32Row(const float* src, D* dst, int count, const FloatSteps& steps);
 
+// The same steps with the floats kept; dst may be src.
+void float32FloatRow(const float* src, float* dst, int count, const FloatSteps& steps);
+
 } // namespace pixrows
