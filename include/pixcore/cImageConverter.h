@@ -6,6 +6,7 @@
 // (qRound64) and saturate to the type; a NaN gives 0. Float32 results keep
 // NaN and infinities and saturate finite values at the largest single.
 
+#include "pixcore/pixcore_export.h"
 #include "pixcore/cImg.h"
 #include "pixcore/cImgType.h"
 
@@ -15,6 +16,7 @@
 #include <QtGlobal>
 
 #include <cfloat>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -47,6 +49,17 @@ inline TDst storeMapped(double y)
         return static_cast<TDst>(qRound64(y));
     }
 }
+
+// The constants of the rule below for a row mapped onto bytes.
+struct ByteMap
+{
+    double inMin, inMax, scale, outMin;
+};
+
+// Maps the first values of a row by that rule, as many as the wide path
+// takes (possibly none); returns how many. The caller maps the rest.
+PIXCORE_EXPORT std::size_t mapRowToBytes(const short* s, unsigned char* d, std::size_t n, const ByteMap& m);
+PIXCORE_EXPORT std::size_t mapRowToBytes(const double* s, unsigned char* d, std::size_t n, const ByteMap& m);
 
 inline bool reportInvalidRange()
 {
@@ -100,6 +113,19 @@ bool convertRange(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     const unsigned char* s = src.getConstLine<unsigned char>(0);
     unsigned char* d = dst.getLine<unsigned char>(0);
     const std::size_t sPitch = src.getYPitch(), dPitch = dst.getYPitch();
+    // Rows of 16-bit signed or double values onto bytes take the wide path
+    // first, which a table look-up per value would be slower than.
+    if constexpr (std::is_same<TDst, unsigned char>::value
+                  && (std::is_same<TSrc, short>::value || std::is_same<TSrc, double>::value)) {
+        const pixconvert::ByteMap m{inMin, inMax, scale, outMin};
+        for (unsigned int y = 0; y < height; ++y) {
+            const TSrc* sr = reinterpret_cast<const TSrc*>(s + y * sPitch);
+            TDst* dr = reinterpret_cast<TDst*>(d + y * dPitch);
+            for (std::size_t k = pixconvert::mapRowToBytes(sr, dr, count, m); k < count; ++k)
+                dr[k] = map(sr[k]);
+        }
+        return true;
+    }
     // Sources of up to 16 bits map through a table of every value when the
     // image is larger than the table: the same rule, evaluated once per value.
     if constexpr (std::is_integral<TSrc>::value && sizeof(TSrc) <= 2) {

@@ -3,6 +3,8 @@
 #include "test_convertSupport.h"
 
 #include "pixcore/cImg.h"
+
+#include "basecore/cRect.h"
 #include "pixcore/scaleRange.h"
 
 #include <ipp/ippcc.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace convtest;
@@ -209,6 +212,103 @@ TEST(ScaleRange32f, InPlaceGivesTheSameBytesAsIntoAnotherImage)
     EXPECT_EQ(pixelBytes(self), pixelBytes(other));
     EXPECT_EQ(self.getRange(), out);
     EXPECT_NE(pixelBytes(src), pixelBytes(self)) << "the source's own copy stays";
+}
+
+// Clamp, subtract, divide and add in one pass per row against the four
+// whole-image kit calls, bit for bit (any NaN counts as NaN), at every tail
+// length, in a padded view and with NaN, infinities and values beyond the range.
+TEST(ScaleRange32f, FusedRowsMatchWholeImageKitCalls)
+{
+    struct Ranges { double in0, in1, out0, out1; };
+    const Ranges table[] = {{-1, 1, 0, 1}, {0, 3, 0, 255}, {-0.8, 0.9, 3, 250}, {2.5, 7.25, -4, -1}};
+    const float special[] = {std::nanf(""), INFINITY, -INFINITY, 1e30f, -1e30f, 0.5f, -0.0f};
+    for (const Ranges& r : table)
+        for (unsigned int width = 1; width <= 67; ++width) {
+            SCOPED_TRACE(testing::Message() << r.in0 << ".." << r.in1 << " -> " << r.out0 << ".." << r.out1 << ", width " << width);
+            const cImg big = makeImg<float>(cImgType::Float32, width + 5, 4, 1, [&](unsigned x, unsigned y, unsigned) {
+                return (x * 5 + y) % 11 == 3 ? special[(x + y) % 7] : std::sin(x * 0.37f + y * 1.3f) * 9.0f;
+            });
+            const cImg src(big, false, cRect<int>(3, 1, int(width), 3));
+            const cRange<double> in(r.in0, r.in1), out(r.out0, r.out1);
+            cImg dst(cImgType::Float32, width, 3, 1);
+            ASSERT_TRUE(scaleRange32f(src, dst, in, out));
+
+            std::vector<Ipp32f> want(size_t(width) * 3);
+            const IppiSize roi{int(width), 3};
+            const int ws = int(width) * 4;
+            const float lo = float(r.in0), hi = float(r.in1);
+            ippiThreshold_LTValGTVal_32f_C1R(src.getConstLine<Ipp32f>(0), int(src.getYPitch()), want.data(), ws, roi, lo, lo, hi, hi);
+            if (r.in0 != 0)
+                ippiSubC_32f_C1IR(lo, want.data(), ws, roi);
+            ippiDivC_32f_C1IR(float((r.in1 - r.in0) / (r.out1 - r.out0)), want.data(), ws, roi);
+            if (r.out0 != 0)
+                ippiAddC_32f_C1IR(float(r.out0), want.data(), ws, roi);
+            for (unsigned int y = 0; y < 3; ++y)
+                for (unsigned int x = 0; x < width; ++x) {
+                    const float got = px<float>(dst, x, y), w = want[y * width + x];
+                    if (std::isnan(w))
+                        EXPECT_TRUE(std::isnan(got)) << x << "," << y;
+                    else
+                        EXPECT_EQ(std::memcmp(&got, &w, sizeof got), 0) << x << "," << y << ": " << got << " vs " << w;
+                }
+        }
+}
+
+// 8- and 16-bit sources into floats in one pass per row against the kit's
+// clamp, conversion and float steps over the whole image, bit for bit, at
+// every tail length in a padded view, with and without a clamp and offsets.
+template <typename T>
+void checkIntegerToFloat(cImgType::ImageTypes type, double top,
+                         bool (*route)(const cImg&, cImg&, const cRange<double>&, const cRange<double>&))
+{
+    struct Ranges { double in0, in1, out0, out1; };
+    const Ranges table[] = {{0, top, 0, top}, {0, top, 0, 1}, {10, top - 20, -3, 7.5}, {3, 90, 0.25, 100}};
+    for (const Ranges& r : table)
+        for (unsigned int width = 1; width <= 67; ++width) {
+            SCOPED_TRACE(testing::Message() << r.in0 << ".." << r.in1 << " -> " << r.out0 << ".." << r.out1 << ", width " << width);
+            const cImg big = makeImg<T>(type, width + 5, 4, 1, [&](unsigned x, unsigned y, unsigned) {
+                return static_cast<T>(static_cast<unsigned int>((x * 2654435761u + y * 40503u) >> 7) % (unsigned(top) + 1));
+            });
+            const cImg src(big, false, cRect<int>(3, 1, int(width), 3));
+            const cRange<double> in(r.in0, r.in1), out(r.out0, r.out1);
+            cImg dst(cImgType::Float32, width, 3, 1);
+            ASSERT_TRUE(route(src, dst, in, out));
+
+            std::vector<T> clamped(size_t(width) * 3);
+            std::vector<Ipp32f> want(size_t(width) * 3);
+            const IppiSize roi{int(width), 3};
+            const int ws = int(width) * 4, cs = int(width * sizeof(T));
+            const T lo = T(r.in0), hi = T(r.in1);
+            if constexpr (sizeof(T) == 1) {
+                ippiThreshold_LTValGTVal_8u_C1R(src.getConstLine<T>(0), int(src.getYPitch()), clamped.data(), cs, roi, lo, lo, hi, hi);
+                ippiConvert_8u32f_C1R(clamped.data(), cs, want.data(), ws, roi);
+            } else {
+                ippiThreshold_LTValGTVal_16u_C1R(src.getConstLine<T>(0), int(src.getYPitch()), clamped.data(), cs, roi, lo, lo, hi, hi);
+                ippiConvert_16u32f_C1R(clamped.data(), cs, want.data(), ws, roi);
+            }
+            if (r.in0 != 0)
+                ippiSubC_32f_C1IR(float(r.in0), want.data(), ws, roi);
+            ippiMulC_32f_C1IR(float((r.out1 - r.out0) / (r.in1 - r.in0)), want.data(), ws, roi);
+            if (r.out0 != 0)
+                ippiAddC_32f_C1IR(float(r.out0), want.data(), ws, roi);
+            for (unsigned int y = 0; y < 3; ++y)
+                for (unsigned int x = 0; x < width; ++x) {
+                    const float got = px<float>(dst, x, y), w = want[y * width + x];
+                    EXPECT_EQ(std::memcmp(&got, &w, sizeof got), 0) << x << "," << y << ": " << got << " vs " << w;
+                }
+        }
+}
+
+TEST(ScaleRangeToFloat, FusedRowsMatchWholeImageKitCalls)
+{
+    {
+        SCOPED_TRACE("UInt8");
+        checkIntegerToFloat<Ipp8u>(cImgType::UInt8, 255, scaleRangeUInt8ToFloat32);
+    }
+    {
+        SCOPED_TRACE("UInt16");
+        checkIntegerToFloat<Ipp16u>(cImgType::UInt16, 65535, scaleRangeUInt16ToFloat32);
+    }
 }
 
 } // namespace

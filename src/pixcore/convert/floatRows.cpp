@@ -4,6 +4,7 @@
 // runs only the steps it has, with its constants held in registers.
 #include "floatRows.h"
 
+#include <type_traits>
 #include <utility>
 
 #ifdef __x86_64__
@@ -38,10 +39,9 @@ struct WideSteps
 // target's lower end (0 for the unsigned targets; the signed ones take it to
 // 0 first); the conversion rounds to nearest with ties to even and the
 // clamped values pass the saturating packs unchanged.
-template <typename D, bool Clamp, bool Sub, bool Mul, bool Add>
-__attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const float* p, const WideSteps& k)
+template <bool Clamp, bool Sub, bool Mul, bool Add>
+__attribute__((target("avx2"), always_inline)) inline __m256 apply8Avx2(__m256 v, const WideSteps& k)
 {
-    __m256 v = _mm256_loadu_ps(p);
     if (Clamp)
         v = _mm256_min_ps(k.hi, _mm256_max_ps(k.lo, v));
     if (Sub)
@@ -49,6 +49,28 @@ __attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const f
     v = Mul ? _mm256_mul_ps(v, k.scale) : _mm256_div_ps(v, k.scale);
     if (Add)
         v = _mm256_add_ps(v, k.add);
+    return v;
+}
+
+template <bool Clamp, bool Sub, bool Mul, bool Add>
+__attribute__((target("avx2"), always_inline)) inline __m256 floats8Avx2(const float* p, const WideSteps& k)
+{
+    return apply8Avx2<Clamp, Sub, Mul, Add>(_mm256_loadu_ps(p), k);
+}
+
+// Eight 8- or 16-bit values as floats (exact: they are below 2^24).
+template <typename S>
+__attribute__((target("avx2"), always_inline)) inline __m256 widened8(const S* p)
+{
+    if (sizeof(S) == 1)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+
+template <typename D, bool Clamp, bool Sub, bool Mul, bool Add>
+__attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const float* p, const WideSteps& k)
+{
+    __m256 v = floats8Avx2<Clamp, Sub, Mul, Add>(p, k);
     if (std::numeric_limits<D>::is_signed)
         v = _mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q));
     v = _mm256_max_ps(v, k.low);
@@ -83,6 +105,50 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
     return x;
 }
 
+// Floats out: the steps' results stored as they are (dst may be src).
+template <bool Clamp, bool Sub, bool Mul, bool Add>
+__attribute__((target("avx2"))) int floatRowAvx2(const float* src, float* dst, int count, const FloatSteps& steps)
+{
+    const WideSteps k{_mm256_set1_ps(steps.lo),   _mm256_set1_ps(steps.hi),
+                      _mm256_set1_ps(steps.subC), _mm256_set1_ps(Mul ? steps.mulC : steps.divC),
+                      _mm256_set1_ps(steps.addC), _mm256_setzero_ps(),
+                      _mm256_setzero_ps()};
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m256 a = floats8Avx2<Clamp, Sub, Mul, Add>(src + x, k);
+        const __m256 b = floats8Avx2<Clamp, Sub, Mul, Add>(src + x + 8, k);
+        _mm256_storeu_ps(dst + x, a);
+        _mm256_storeu_ps(dst + x + 8, b);
+    }
+    return x;
+}
+
+// Unsigned integers in, floats out: the conversion, then the steps.
+template <typename S, bool Clamp, bool Sub, bool Mul, bool Add>
+__attribute__((target("avx2"))) int toFloatRowAvx2(const S* src, float* dst, int count, const FloatSteps& steps)
+{
+    const WideSteps k{_mm256_set1_ps(steps.lo),   _mm256_set1_ps(steps.hi),
+                      _mm256_set1_ps(steps.subC), _mm256_set1_ps(Mul ? steps.mulC : steps.divC),
+                      _mm256_set1_ps(steps.addC), _mm256_setzero_ps(),
+                      _mm256_setzero_ps()};
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m256 a = apply8Avx2<Clamp, Sub, Mul, Add>(widened8(src + x), k);
+        const __m256 b = apply8Avx2<Clamp, Sub, Mul, Add>(widened8(src + x + 8), k);
+        _mm256_storeu_ps(dst + x, a);
+        _mm256_storeu_ps(dst + x + 8, b);
+    }
+    return x;
+}
+
+template <typename S, int... I>
+int toFloatWide(const S* src, float* dst, int count, const FloatSteps& k, int index, std::integer_sequence<int, I...>)
+{
+    using Fn = int (*)(const S*, float*, int, const FloatSteps&);
+    static const Fn rows[] = {&toFloatRowAvx2<S, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
+    return rows[index](src, dst, count, k);
+}
+
 template <typename D>
 using RowFn = int (*)(const float*, D*, int, const FloatSteps&);
 
@@ -90,7 +156,10 @@ using RowFn = int (*)(const float*, D*, int, const FloatSteps&);
 template <typename D, int I>
 constexpr RowFn<D> rowOf()
 {
-    return &rowAvx2<D, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>;
+    if constexpr (std::is_same<D, float>::value)
+        return &floatRowAvx2<(I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>;
+    else
+        return &rowAvx2<D, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>;
 }
 
 template <typename D, int... I>
@@ -107,25 +176,58 @@ bool hasAvx2()
 }
 #endif
 
+// The wide rows' index for a set of steps: clamp 8, subtract 4, multiply 2, add 1.
+int indexOf(const FloatSteps& k)
+{
+    // Infinite bounds clamp nothing.
+    const bool clamp = k.lo != -std::numeric_limits<float>::infinity() || k.hi != std::numeric_limits<float>::infinity();
+    return (clamp ? 8 : 0) | (k.sub ? 4 : 0) | (k.mul ? 2 : 0) | (k.add ? 1 : 0);
+}
+
+// The first values of a row the wide path takes (none without AVX2).
+template <typename S, typename D>
+int wideRow(const S* src, D* dst, int count, const FloatSteps& k)
+{
+#ifdef __x86_64__
+    if (hasAvx2()) {
+        if constexpr (std::is_same<S, float>::value)
+            return pickRow<D>(indexOf(k), std::make_integer_sequence<int, 16>())(src, dst, count, k);
+        else
+            return toFloatWide(src, dst, count, k, indexOf(k), std::make_integer_sequence<int, 16>());
+    }
+#endif
+    (void)src;
+    (void)dst;
+    (void)count;
+    (void)k;
+    return 0;
+}
+
 } // namespace
 
 template <typename D>
 void float32Row(const float* src, D* dst, int count, const FloatSteps& steps)
 {
     const FloatSteps k = steps;
-    int x0 = 0;
-#ifdef __x86_64__
-    if (hasAvx2()) {
-        // Infinite bounds clamp nothing.
-        const bool clamp = k.lo != -std::numeric_limits<float>::infinity() || k.hi != std::numeric_limits<float>::infinity();
-        const int index = (clamp ? 8 : 0) | (k.sub ? 4 : 0) | (k.mul ? 2 : 0) | (k.add ? 1 : 0);
-        x0 = pickRow<D>(index, std::make_integer_sequence<int, 16>())(src, dst, count, k);
-    }
-#endif
+    const int x0 = wideRow(src, dst, count, k);
 #pragma omp simd
     for (int x = x0; x < count; ++x)
         dst[x] = nearestOf<D>(stepsOf(src[x], k));
 }
+
+template <typename S>
+void floatRow(const S* src, float* dst, int count, const FloatSteps& steps)
+{
+    const FloatSteps k = steps;
+    const int x0 = wideRow(src, dst, count, k);
+#pragma omp simd
+    for (int x = x0; x < count; ++x)
+        dst[x] = stepsOf(static_cast<float>(src[x]), k);
+}
+
+template void floatRow<float>(const float*, float*, int, const FloatSteps&);
+template void floatRow<unsigned char>(const unsigned char*, float*, int, const FloatSteps&);
+template void floatRow<unsigned short>(const unsigned short*, float*, int, const FloatSteps&);
 
 template void float32Row<unsigned char>(const float*, unsigned char*, int, const FloatSteps&);
 template void float32Row<signed char>(const float*, signed char*, int, const FloatSteps&);

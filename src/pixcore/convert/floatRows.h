@@ -45,4 +45,9 @@ struct FloatSteps
 template <typename D>
 void float32Row(const float* src, D* dst, int count, const FloatSteps& steps);
 
+// The same steps into floats, from floats (dst may be src) or from 8- or
+// 16-bit unsigned values, converted first.
+template <typename S>
+void floatRow(const S* src, float* dst, int count, const FloatSteps& steps);
+
 } // namespace pixrows

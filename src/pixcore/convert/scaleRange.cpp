@@ -117,6 +117,38 @@ bool makeFloatPlan(const cRange<double>& in, const cRange<double>& out, FloatPla
     return true;
 }
 
+// The fused rows' steps of a plan: clamp, subtract, divide, add.
+pixrows::FloatSteps divSteps(const FloatPlan& p)
+{
+    pixrows::FloatSteps k;
+    k.lo = p.lo;
+    k.hi = p.hi;
+    k.sub = p.sub;
+    k.subC = p.subC;
+    k.divC = p.divC;
+    k.add = p.add;
+    k.addC = p.addC;
+    return k;
+}
+
+// The integer sources' steps into floats: the clamp on the integer
+// thresholds (exact as floats), then subtract, multiply, add.
+pixrows::FloatSteps mulSteps(const IntPlan& ip, const FloatPlan& p)
+{
+    pixrows::FloatSteps k;
+    if (ip.clamp) {
+        k.lo = static_cast<float>(ip.lo);
+        k.hi = static_cast<float>(ip.hi);
+    }
+    k.sub = p.sub;
+    k.subC = p.subC;
+    k.mul = true;
+    k.mulC = p.mulC;
+    k.add = p.add;
+    k.addC = p.addC;
+    return k;
+}
+
 bool zeroSpan(const cRange<double>& in, const cRange<double>& out)
 {
     return in.getMax() - in.getMin() == 0.0 || out.getMax() - out.getMin() == 0.0;
@@ -236,20 +268,6 @@ void clamp8u(const IntPlan& p, const Ipp8u* s, int sStep, Ipp8u* d, int dStep, I
         ippiThreshold_LTValGTVal_8u_AC4R(s, sStep, d, dStep, roi, lo, lo, hi, hi);
 }
 
-void floatOpsDiv(const FloatPlan& p, Ipp32f* d, int step, IppiSize roi)
-{
-    if (p.sub) ippiSubC_32f_C1IR(p.subC, d, step, roi);
-    ippiDivC_32f_C1IR(p.divC, d, step, roi);
-    if (p.add) ippiAddC_32f_C1IR(p.addC, d, step, roi);
-}
-
-void floatOpsMul(const FloatPlan& p, Ipp32f* d, int step, IppiSize roi)
-{
-    if (p.sub) ippiSubC_32f_C1IR(p.subC, d, step, roi);
-    ippiMulC_32f_C1IR(p.mulC, d, step, roi);
-    if (p.add) ippiAddC_32f_C1IR(p.addC, d, step, roi);
-}
-
 // ---- the exact fallback of the colour routines ----
 // The layout step (copy, grey or duplication) has filled dst; the colour
 // channels are then mapped in place by convertRange's rule.
@@ -355,19 +373,9 @@ bool scaleRangeUInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>&
         || !makeFloatPlan(in, out, fp))
         return convertRange<Ipp16u, Ipp32f>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
-    Scratch<Ipp16u> work(n);
-    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
-        const IppiSize roi = roiOf(n, rows);
-        auto s = srcRows<Ipp16u>(src, y);
-        if (ip.clamp) {
-            auto w = work.rows();
-            ippiThreshold_LTValGTVal_16u_C1R(s.ptr, s.step, w.ptr, w.step, roi, Ipp16u(ip.lo), Ipp16u(ip.lo), Ipp16u(ip.hi), Ipp16u(ip.hi));
-            s = {w.ptr, w.step};
-        }
-        auto d = dstRows<Ipp32f>(dst, y);
-        ippiConvert_16u32f_C1R(s.ptr, s.step, d.ptr, d.step, roi);
-        floatOpsMul(fp, d.ptr, d.step, roi);
-    });
+    const pixrows::FloatSteps k = mulSteps(ip, fp);
+    for (unsigned int y = 0; y < dst.getHeight(); ++y)
+        pixrows::floatRow(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp32f>(y), int(n), k);
     return true;
 }
 
@@ -495,19 +503,9 @@ bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& 
         || !makeFloatPlan(in, out, fp))
         return convertRange<Ipp8u, Ipp32f>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
-    Scratch<Ipp8u> work(n);
-    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
-        const IppiSize roi = roiOf(n, rows);
-        auto s = srcRows<Ipp8u>(src, y);
-        if (ip.clamp) {
-            auto w = work.rows();
-            clamp8u(ip, s.ptr, s.step, w.ptr, w.step, roi, 1);
-            s = {w.ptr, w.step};
-        }
-        auto d = dstRows<Ipp32f>(dst, y);
-        ippiConvert_8u32f_C1R(s.ptr, s.step, d.ptr, d.step, roi);
-        floatOpsMul(fp, d.ptr, d.step, roi);
-    });
+    const pixrows::FloatSteps k = mulSteps(ip, fp);
+    for (unsigned int y = 0; y < dst.getHeight(); ++y)
+        pixrows::floatRow(src.getConstLine<Ipp8u>(y), dst.getLine<Ipp32f>(y), int(n), k);
     return true;
 }
 
@@ -770,14 +768,7 @@ bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     if (!makeFloatPlan(in, out, p))
         return convertRange<Ipp32f, TDst>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
-    pixrows::FloatSteps k;
-    k.lo = p.lo;
-    k.hi = p.hi;
-    k.sub = p.sub;
-    k.subC = p.subC;
-    k.divC = p.divC;
-    k.add = p.add;
-    k.addC = p.addC;
+    const pixrows::FloatSteps k = divSteps(p);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
         pixrows::float32Row<TDst>(src.getConstLine<Ipp32f>(y), dst.getLine<TDst>(y), int(n), k);
     return true;
@@ -814,13 +805,10 @@ bool scaleRange32f(const cImg& src, cImg& dst, const cRange<double>& in, const c
     FloatPlan p;
     if (!makeFloatPlan(in, out, p))
         return convertRange<Ipp32f, Ipp32f>(src, dst, in, out);
+    // Clamp, subtract, divide and add fused per row.
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
-    forBlocks(dst.getHeight(), std::size_t(n) * 4, [&](unsigned int y, int rows) {
-        const IppiSize roi = roiOf(n, rows);
-        const auto s = srcRows<Ipp32f>(src, y);
-        auto d = dstRows<Ipp32f>(dst, y);
-        ippiThreshold_LTValGTVal_32f_C1R(s.ptr, s.step, d.ptr, d.step, roi, p.lo, p.lo, p.hi, p.hi);
-        floatOpsDiv(p, d.ptr, d.step, roi);
-    });
+    const pixrows::FloatSteps k = divSteps(p);
+    for (unsigned int y = 0; y < dst.getHeight(); ++y)
+        pixrows::floatRow(src.getConstLine<Ipp32f>(y), dst.getLine<Ipp32f>(y), int(n), k);
     return true;
 }

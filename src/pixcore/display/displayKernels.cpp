@@ -222,10 +222,13 @@ inline unsigned char sint16Byte(short v, const SInt16Rows& k)
 }
 
 #ifdef __x86_64__
+// No clamp of q here: the saturating packs after it give 0 where a q below
+// 0 would truncate to 0 or less and 255 where a q above 255 would truncate to
+// 255 or more, as the clamp does; |q| stays below 2^30 (see planSInt16), so
+// the truncation never overflows.
 __attribute__((target("avx2"), always_inline)) inline __m256i approxAvx2(__m256i i, __m256 r, __m256 e, __m256 half)
 {
-    __m256 q = _mm256_sub_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(i), r), e);
-    q = _mm256_min_ps(_mm256_max_ps(q, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    const __m256 q = _mm256_sub_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(i), r), e);
     return _mm256_cvttps_epi32(_mm256_add_ps(q, half));
 }
 
@@ -271,7 +274,7 @@ bool planSInt16(const unsigned char* table, short lo, short hi, double mn, doubl
     plan.r = static_cast<float>(r);
     plan.e = static_cast<float>((mn - lo) * r);
     plan.half = round ? 0.5f : 0.0f;
-    if (!std::isfinite(plan.r) || !std::isfinite(plan.e))
+    if (!std::isfinite(plan.r) || !std::isfinite(plan.e) || std::fabs(double(plan.r)) * 65536.0 + std::fabs(double(plan.e)) >= 1073741824.0)
         return false;
     for (int v = lo + 1; v < hi; ++v) {
         const unsigned char exact = table[v - lo];

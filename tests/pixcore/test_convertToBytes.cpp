@@ -1,0 +1,120 @@
+// SInt16 and Float64 sources onto bytes: every pixel against the rule written
+// out here (clamp to the input range, upper bound first; map in double; NaN
+// and everything at or below 0 give 0, 255 and above 255, halves round up),
+// over every 16-bit value and over rows of every tail length and views.
+#include "test_convertSupport.h"
+
+#include "basecore/cRect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace convtest;
+
+namespace {
+
+struct ByteRule
+{
+    const char* name;
+    double inMin, inMax, outMin, outMax;
+};
+
+// Plain scales, ties (0.5 steps), constants no single float holds, a clamp
+// narrower than the type, saturation at both ends, and a scale (1.275) whose
+// halves single precision rounds otherwise than double, so the 16-bit rows
+// take the double path.
+const ByteRule kRules[] = {
+    {"Default", -32768, 32767, 0, 255},
+    {"Thirds", 0, 100, 0, 300},
+    {"Halves", 0, 2, 0, 1},
+    {"Tenths", 0, 10, 0, 1},
+    {"OddConstants", -1000.3, 999.7, 0.1, 254.9},
+    {"Narrow", 100, 101, 0, 255},
+    {"BeyondBothEnds", -50, 50, -300, 600},
+    {"WideOut", -3, 3, -1e9, 1e9},
+    {"HalvesSinglePrecisionMisses", 0, 200, 0, 255},
+};
+
+cMapObj paramsOf(const ByteRule& r) { return bothRanges(r.inMin, r.inMax, r.outMin, r.outMax); }
+
+unsigned char expected(double v, const ByteRule& r)
+{
+    v = v > r.inMax ? r.inMax : v;
+    v = v < r.inMin ? r.inMin : v;
+    const double y = (v - r.inMin) * ((r.outMax - r.outMin) / (r.inMax - r.inMin)) + r.outMin;
+    if (std::isnan(y) || y <= 0.0)
+        return 0;
+    if (y >= 255.0)
+        return 255;
+    return static_cast<unsigned char>(std::floor(y + 0.5));
+}
+
+class ToBytes : public ::testing::TestWithParam<ByteRule>
+{
+};
+
+TEST_P(ToBytes, EverySixteenBitValue)
+{
+    const ByteRule& r = GetParam();
+    // Two rows of every value, the second shifted by 5 so the wide steps meet
+    // each value at another position.
+    const cImg src = makeImg<short>(cImgType::SInt16, 65536, 2, 1, [](unsigned x, unsigned y, unsigned) {
+        return static_cast<short>(static_cast<int>((x + 5 * y) & 0xffff) - 32768);
+    });
+    cImg dst;
+    const cMapObj params = paramsOf(r);
+    ASSERT_TRUE(src.convertTo(cImgType::UInt8, dst, &params));
+    int wrong = 0;
+    for (unsigned int y = 0; y < 2; ++y)
+        for (unsigned int x = 0; x < 65536; ++x) {
+            const short v = px<short>(src, x, y);
+            if (px<unsigned char>(dst, x, y) != expected(v, r) && ++wrong <= 5)
+                ADD_FAILURE() << "value " << v << " gives " << int(px<unsigned char>(dst, x, y)) << ", want "
+                              << int(expected(v, r));
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// NaN, both infinities, values beyond the range and the rule's own halves.
+double doubleValue(unsigned int x, unsigned int y, const ByteRule& r)
+{
+    const double span = r.inMax - r.inMin;
+    switch ((x * 7 + y * 3) % 9) {
+    case 0: return std::numeric_limits<double>::quiet_NaN();
+    case 1: return std::numeric_limits<double>::infinity();
+    case 2: return -std::numeric_limits<double>::infinity();
+    case 3: return r.inMin - span;
+    case 4: return r.inMax + span;
+    // A value whose map lands on a half: (k + 0.5) / scale from inMin.
+    case 5: return r.inMin + (double(x % 200) + 0.5) * span / (r.outMax - r.outMin);
+    default: return r.inMin + span * double(x * 31 + y * 17) / 1000.0 - span * 0.1;
+    }
+}
+
+TEST_P(ToBytes, DoubleRowsOfEveryTailAndViews)
+{
+    const ByteRule& r = GetParam();
+    const cMapObj params = paramsOf(r);
+    for (unsigned int width = 1; width <= 67; ++width) {
+        SCOPED_TRACE(width);
+        const cImg big = makeImg<double>(cImgType::Float64, width + 3, 5, 1,
+                                         [&](unsigned x, unsigned y, unsigned) { return doubleValue(x, y, r); });
+        const cImg view(big, false, cRect<int>(2, 1, int(width), 3));
+        for (const cImg* src : {&big, &view}) {
+            cImg dst;
+            ASSERT_TRUE(src->convertTo(cImgType::UInt8, dst, &params));
+            for (unsigned int y = 0; y < src->getHeight(); ++y)
+                for (unsigned int x = 0; x < src->getWidth(); ++x) {
+                    const double v = px<double>(*src, x, y);
+                    ASSERT_EQ(px<unsigned char>(dst, x, y), expected(v, r)) << "value " << v << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ToBytes, ::testing::ValuesIn(kRules),
+                         [](const ::testing::TestParamInfo<ByteRule>& info) { return std::string(info.param.name); });
+
+} // namespace
