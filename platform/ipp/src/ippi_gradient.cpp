@@ -107,9 +107,9 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
         nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
     const int type = CV_MAKETYPE(deriv::depthOf<SumOf<T>>(), channels);
     const bool l1 = norm == ippNormL1;
-    // Bands of about half a million pixels keep the derivatives in cache
-    // from the kernels to the row loops and bound the scratch; one kernel
-    // call per band stays cheap beside its work. One-channel derivatives
+    // Bands of about half a million pixels bound the scratch the
+    // derivatives pass through; one kernel call per band stays cheap beside
+    // its work. One-channel derivatives
     // have the outputs' type and land in the outputs themselves where those
     // are wanted.
     const int band = std::max(1, std::min(roi.height, (1 << 19) / roi.width));
