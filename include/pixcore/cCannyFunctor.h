@@ -67,6 +67,9 @@ public:
     unsigned int numThreads = 1;
 
 private:
+    // How many strips the next call cuts an image of that height into.
+    int stripCount(int height) const;
+
     unsigned char* keptBuffer = nullptr;
     int keptSize = 0;
     int allocations = 0;

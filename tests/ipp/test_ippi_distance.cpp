@@ -132,6 +132,84 @@ TEST(KitDistance, TheL1ChamferEqualsOpenCvsOnRandomImages)
     EXPECT_EQ(cv::norm(expected, cv::Mat(43, 61, CV_32F, dst.data(), size_t(dst.step)), cv::NORM_INF), 0.0);
 }
 
+// The 3 x 3 chamfer distance is the cheapest path of side steps a and
+// diagonal steps b; relaxing every pixel until nothing changes finds it
+// whatever the image's shape.
+std::vector<double> cheapestPaths(Plane<Ipp8u>& src, double a, double b)
+{
+    const int w = src.roi().width, h = src.roi().height;
+    const double far = 1e30;
+    std::vector<double> d(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            d[static_cast<size_t>(y) * w + x] = src.at(x, y, 0) == 0 ? 0 : far;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if ((dx == 0 && dy == 0) || nx < 0 || nx >= w || ny < 0 || ny >= h)
+                            continue;
+                        const double via = d[static_cast<size_t>(ny) * w + nx] + (dx != 0 && dy != 0 ? b : a);
+                        double& here = d[static_cast<size_t>(y) * w + x];
+                        if (via < here - 1e-9) {
+                            here = via;
+                            changed = true;
+                        }
+                    }
+    }
+    return d;
+}
+
+TEST(KitDistance, TheThreeByThreeChamferIsTheCheapestPathOnEveryShape)
+{
+    // Single rows and columns take only some of the neighbours; zero pixels
+    // on the edges and in the corners start paths that run along them.
+    struct Row
+    {
+        int w, h;
+        double zeroShare;
+    };
+    const Row rows[] = {{1, 1, 1.0}, {1, 9, 0.2}, {9, 1, 0.2}, {2, 2, 0.3}, {2, 7, 0.15}, {17, 3, 0.05}, {33, 29, 0.01}, {40, 40, 0.0}};
+    std::mt19937 gen(5);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.w) + "x" + std::to_string(row.h));
+        std::bernoulli_distribution zero(row.zeroShare);
+        Plane<Ipp8u> src(row.w, row.h, 1);
+        for (int y = 0; y < row.h; ++y)
+            for (int x = 0; x < row.w; ++x)
+                src.at(x, y, 0) = zero(gen) ? 0 : 7;
+        if (row.zeroShare > 0)
+            src.at(row.w - 1, row.h - 1, 0) = 0;
+        for (IppiNorm norm : {ippiNormL1, ippiNormInf, ippiNormL2}) {
+            SCOPED_TRACE(norm);
+            Ipp32f f[4] = {};
+            Ipp32s m[4] = {};
+            ASSERT_EQ(ippiGetDistanceTransformMask_32f(3, norm, f), ippStsNoErr);
+            ASSERT_EQ(ippiGetDistanceTransformMask_32s(3, norm, m), ippStsNoErr);
+            Plane<Ipp32f> d32(row.w, row.h, 1);
+            Plane<Ipp16u> d16(row.w, row.h, 1);
+            ASSERT_EQ(ippiDistanceTransform_3x3_8u32f_C1R(src.data(), src.step, d32.data(), d32.step, src.roi(), f), ippStsNoErr);
+            ASSERT_EQ(ippiDistanceTransform_3x3_8u16u_C1R(src.data(), src.step, d16.data(), d16.step, src.roi(), m), ippStsNoErr);
+            const std::vector<double> real = cheapestPaths(src, f[0], f[1]), whole = cheapestPaths(src, m[0], m[1]);
+            for (int y = 0; y < row.h; ++y)
+                for (int x = 0; x < row.w; ++x) {
+                    const double r = real[static_cast<size_t>(y) * row.w + x], i = whole[static_cast<size_t>(y) * row.w + x];
+                    if (r >= 1e30) {
+                        EXPECT_EQ(d32.at(x, y, 0), FLT_MAX) << x << "," << y;
+                        EXPECT_EQ(d16.at(x, y, 0), 65535) << x << "," << y;
+                    } else {
+                        EXPECT_NEAR(d32.at(x, y, 0), r, 1e-4) << x << "," << y;
+                        EXPECT_EQ(d16.at(x, y, 0), i) << x << "," << y;
+                    }
+                }
+            EXPECT_TRUE(d32.padIntact() && d16.padIntact());
+        }
+    }
+}
+
 TEST(KitDistance, IntegerOutputsSaturateAndNoZeroPixelGivesTheLargestValue)
 {
     Plane<Ipp8u> wide(300, 2, 1);

@@ -110,12 +110,63 @@ void expectGradients(const char* type, int depth, double scale, Fn kit, IppDataT
         return fn(s, ss, x, xs, y, ys, m, ms, a, as, roi, mask, norm, border, v, buf);                                         \
     }
 
+template <typename T, typename D, typename Fn>
+void expectEachOutputAloneAsInTheFullCall(const char* type, int depth, double scale, Fn kit, IppDataType dataType)
+{
+    // Tall enough for the work to go in several bands: the seams between
+    // them must not show, and an output alone must not differ from the
+    // same output beside the others.
+    const int w = 700, h = 800;
+    const int outDepth = std::is_same<D, Ipp16s>::value ? CV_16S : CV_32F;
+    for (IppiMaskSize mask : {ippMskSize3x3, ippMskSize5x5}) {
+        SCOPED_TRACE(std::string(type) + " mask " + std::to_string(mask));
+        Plane<T> src = noisy<T>(w, h, 1, scale, 9);
+        int size = 0;
+        ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), mask, dataType, 1, &size), ippStsNoErr);
+        std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+        Plane<D> gx(w, h, 1), gy(w, h, 1), mag(w, h, 1);
+        Plane<Ipp32f> ang(w, h, 1);
+        ASSERT_EQ(kit(Sobel, src.data(), src.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step, ang.data(), ang.step,
+                      src.roi(), mask, ippNormL2, ippBorderRepl, T(0), buffer.data()),
+                  ippStsNoErr);
+        cv::Mat dx, dy;
+        reference(matOf(src, depth), Sobel, mask == ippMskSize5x5 ? 5 : 3, cv::BORDER_REPLICATE, outDepth, dx, dy);
+        EXPECT_EQ(cv::norm(dx, matOf(gx, outDepth), cv::NORM_INF), 0.0);
+        EXPECT_EQ(cv::norm(dy, matOf(gy, outDepth), cv::NORM_INF), 0.0);
+        for (int which = 0; which < 4; ++which) {
+            SCOPED_TRACE(which);
+            Plane<D> alone(w, h, 1);
+            Plane<Ipp32f> aloneAngle(w, h, 1);
+            D* out[3] = {nullptr, nullptr, nullptr};
+            if (which < 3)
+                out[which] = alone.data();
+            ASSERT_EQ(kit(Sobel, src.data(), src.step, out[0], alone.step, out[1], alone.step, out[2], alone.step,
+                          which == 3 ? aloneAngle.data() : nullptr, aloneAngle.step, src.roi(), mask, ippNormL2, ippBorderRepl, T(0),
+                          buffer.data()),
+                      ippStsNoErr);
+            if (which == 3) {
+                EXPECT_EQ(cv::norm(matOf(ang, CV_32F), matOf(aloneAngle, CV_32F), cv::NORM_INF), 0.0);
+            } else {
+                Plane<D>& full = which == 0 ? gx : which == 1 ? gy : mag;
+                EXPECT_EQ(cv::norm(matOf(full, outDepth), matOf(alone, outDepth), cv::NORM_INF), 0.0);
+            }
+            EXPECT_TRUE(alone.padIntact() && aloneAngle.padIntact());
+        }
+    }
+}
+
 TEST(KitGradient, EqualsOpenCvsDerivativesWithTheirMagnitudeAndAngleOverEveryType)
 {
     expectGradients<Ipp8u, Ipp16s>("8u16s", CV_8U, 256, KIT_OF(8u16s_C1R, Ipp8u, Ipp16s), ipp8u);
     expectGradients<Ipp16u, Ipp32f>("16u32f", CV_16U, 65536, KIT_OF(16u32f_C1R, Ipp16u, Ipp32f), ipp16u);
     expectGradients<Ipp16s, Ipp32f>("16s32f", CV_16S, 60000, KIT_OF(16s32f_C1R, Ipp16s, Ipp32f), ipp16s);
     expectGradients<Ipp32f, Ipp32f>("32f", CV_32F, 100, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
+}
+
+TEST(KitGradient, EachOutputAloneEqualsItsValueInTheFullCallAcrossBands)
+{
+    expectEachOutputAloneAsInTheFullCall<Ipp8u, Ipp16s>("8u16s", CV_8U, 256, KIT_OF(8u16s_C1R, Ipp8u, Ipp16s), ipp8u);
+    expectEachOutputAloneAsInTheFullCall<Ipp32f, Ipp32f>("32f", CV_32F, 100, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
 }
 
 TEST(KitGradient, AStepToTheRightOrDownIsPositiveAndOnlyWantedOutputsAreWritten)

@@ -47,19 +47,76 @@ IppStatus maskOf(int kerSize, IppiNorm norm, M* pMetrics)
     return ippStsNoErr;
 }
 
-// Both passes in Acc over dist (w x h), seeded with 0 at zero pixels and
-// `far` elsewhere; a neighbour outside the image offers nothing.
+// The rows of a plane of Acc, the destination's own or a scratch one.
 template <typename Acc>
-void chamfer(const Ipp8u* src, int srcStep, IppiSize roi, const Acc* metrics, bool five, Acc far, std::vector<Acc>& dist)
+struct Rows
 {
-    const int w = roi.width, h = roi.height;
-    dist.assign(static_cast<std::size_t>(w) * h, far);
-    for (int y = 0; y < h; ++y) {
-        const Ipp8u* row = rowAt(src, srcStep, y);
-        for (int x = 0; x < w; ++x)
-            if (row[x] == 0)
-                dist[static_cast<std::size_t>(y) * w + x] = 0;
+    unsigned char* base;
+    std::ptrdiff_t step;
+    Acc* operator[](int y) const { return reinterpret_cast<Acc*>(base + step * y); }
+};
+
+// The smaller by value, which compiles to a single min instruction where
+// std::min's reference would keep the running value in memory.
+template <typename Acc>
+inline Acc lesser(Acc a, Acc b)
+{
+    return b < a ? b : a;
+}
+
+// The seed of one row in Acc: 0 at zero pixels, `far` elsewhere.
+template <typename Acc>
+void seedRow(const Ipp8u* src, int w, Acc far, Acc* d)
+{
+#pragma omp simd
+    for (int x = 0; x < w; ++x)
+        d[x] = src[x] == 0 ? Acc(0) : far;
+}
+
+// The terms a pixel takes from the row before it in pass order (`near`):
+// the side step straight across and the diagonals. They depend on that row
+// only, so the loop has no carried dependency and vectorises.
+template <typename Acc>
+void relaxAcross(Acc* d, const Acc* near, int w, Acc a, Acc b)
+{
+    d[0] = lesser(d[0], near[0] + a);
+    if (w > 1) {
+        d[0] = lesser(d[0], near[1] + b);
+        d[w - 1] = lesser(lesser(d[w - 1], near[w - 1] + a), near[w - 2] + b);
     }
+#pragma omp simd
+    for (int x = 1; x < w - 1; ++x)
+        d[x] = lesser(lesser(d[x], near[x] + a), lesser(near[x - 1], near[x + 1]) + b);
+}
+
+// The 3 x 3 mask: per row the terms across, then the side step along the
+// row, which carries from pixel to pixel and stays scalar.
+template <typename Acc>
+void chamfer3x3(const Rows<Acc>& rows, int w, int h, Acc a, Acc b)
+{
+    for (int y = 0; y < h; ++y) {
+        Acc* d = rows[y];
+        if (y > 0)
+            relaxAcross(d, rows[y - 1], w, a, b);
+        Acc run = d[0];
+        for (int x = 1; x < w; ++x)
+            d[x] = run = lesser(d[x], run + a);
+    }
+    for (int y = h - 1; y >= 0; --y) {
+        Acc* d = rows[y];
+        if (y < h - 1)
+            relaxAcross(d, rows[y + 1], w, a, b);
+        Acc run = d[w - 1];
+        for (int x = w - 2; x >= 0; --x)
+            d[x] = run = lesser(d[x], run + a);
+    }
+}
+
+// The 5 x 5 mask, pixel by pixel; a neighbour outside the image offers
+// nothing.
+template <typename Acc>
+void chamfer5x5(const Rows<Acc>& rows, int w, int h, const Acc* metrics)
+{
     struct Step
     {
         int dx, dy, metric;
@@ -67,16 +124,12 @@ void chamfer(const Ipp8u* src, int srcStep, IppiSize roi, const Acc* metrics, bo
     // The neighbours before a pixel in the forward pass; the backward pass
     // takes them mirrored.
     const Step steps[] = {{-1, 0, 0}, {-1, -1, 1}, {0, -1, 0}, {1, -1, 1}, {-1, -2, 2}, {1, -2, 2}, {-2, -1, 2}, {2, -1, 2}};
-    const int count = five ? 8 : 4;
     auto relax = [&](int x, int y, int sign) {
-        Acc& d = dist[static_cast<std::size_t>(y) * w + x];
-        for (int i = 0; i < count; ++i) {
-            const int nx = x + sign * steps[i].dx, ny = y + sign * steps[i].dy;
-            if (nx < 0 || nx >= w || ny < 0 || ny >= h)
-                continue;
-            const Acc n = dist[static_cast<std::size_t>(ny) * w + nx];
-            if (n < far)
-                d = std::min(d, Acc(n + metrics[steps[i].metric]));
+        Acc& d = rows[y][x];
+        for (const Step& s : steps) {
+            const int nx = x + sign * s.dx, ny = y + sign * s.dy;
+            if (nx >= 0 && nx < w && ny >= 0 && ny < h)
+                d = lesser(d, Acc(rows[ny][nx] + metrics[s.metric]));
         }
     };
     for (int y = 0; y < h; ++y)
@@ -85,6 +138,15 @@ void chamfer(const Ipp8u* src, int srcStep, IppiSize roi, const Acc* metrics, bo
     for (int y = h - 1; y >= 0; --y)
         for (int x = w - 1; x >= 0; --x)
             relax(x, y, -1);
+}
+
+template <typename Acc>
+void chamfer(const Rows<Acc>& rows, int w, int h, const Acc* metrics, bool five)
+{
+    if (five)
+        chamfer5x5(rows, w, h, metrics);
+    else
+        chamfer3x3(rows, w, h, metrics[0], metrics[1]);
 }
 
 template <typename D, typename M>
@@ -99,17 +161,35 @@ IppStatus distance(const Ipp8u* pSrc, int srcStep, D* pDst, int dstStep, IppiSiz
     for (int i = 0; i < (five ? 3 : 2); ++i)
         if (!(metrics[i] > 0))
             return ippStsBadArgErr;
-    const Acc far = std::is_floating_point<Acc>::value ? std::numeric_limits<Acc>::infinity() : std::numeric_limits<Acc>::max();
-    std::vector<Acc> dist;
-    chamfer(pSrc, srcStep, roi, metrics, five, far, dist);
-    for (int y = 0; y < roi.height; ++y) {
-        D* out = rowAt(pDst, dstStep, y);
-        const Acc* in = dist.data() + static_cast<std::size_t>(y) * roi.width;
-        for (int x = 0; x < roi.width; ++x) {
-            if constexpr (std::is_floating_point<D>::value)
-                out[x] = in[x] == far ? FLT_MAX : D(in[x]);
-            else
-                out[x] = in[x] >= Acc(std::numeric_limits<D>::max()) ? std::numeric_limits<D>::max() : D(in[x]);
+    const int w = roi.width, h = roi.height;
+    if constexpr (std::is_same<D, Acc>::value) {
+        // Float distances are worked out in the destination itself; an
+        // unreached pixel stays infinite, which absorbs every step.
+        const Acc far = std::numeric_limits<Acc>::infinity();
+        const Rows<Acc> rows{reinterpret_cast<unsigned char*>(pDst), dstStep};
+        for (int y = 0; y < h; ++y)
+            seedRow(rowAt(pSrc, srcStep, y), w, far, rows[y]);
+        chamfer(rows, w, h, metrics, five);
+        for (int y = 0; y < h; ++y) {
+            Acc* d = rows[y];
+#pragma omp simd
+            for (int x = 0; x < w; ++x)
+                d[x] = d[x] == far ? FLT_MAX : d[x];
+        }
+    } else {
+        // Far enough that no sum of steps within an image reaches the
+        // type's limit, and beyond every saturated output.
+        const Acc far = std::numeric_limits<Acc>::max() / 4;
+        std::vector<Acc> dist(static_cast<std::size_t>(w) * h);
+        const Rows<Acc> rows{reinterpret_cast<unsigned char*>(dist.data()), std::ptrdiff_t(sizeof(Acc)) * w};
+        for (int y = 0; y < h; ++y)
+            seedRow(rowAt(pSrc, srcStep, y), w, far, rows[y]);
+        chamfer(rows, w, h, metrics, five);
+        for (int y = 0; y < h; ++y) {
+            D* out = rowAt(pDst, dstStep, y);
+            const Acc* d = rows[y];
+            for (int x = 0; x < w; ++x)
+                out[x] = d[x] >= Acc(std::numeric_limits<D>::max()) ? std::numeric_limits<D>::max() : D(d[x]);
         }
     }
     return ippStsNoErr;

@@ -1,8 +1,11 @@
 // Gradient vectors in one pass (the shared derivatives, then magnitude and
 // angle of the wanted outputs) and the colour gradient to grey.
+#include "angle.h"
 #include "derivative.h"
 #include "roundbyte.h"
+#include "wide.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -33,20 +36,46 @@ IppStatus querySize(IppiSize roi, IppiMaskSize mask, int channels, int* pSize)
 }
 
 template <typename D>
-D magnitudeOf(float dx, float dy, IppNormType norm)
+D magnitudeOf(float dx, float dy, bool l1)
 {
-    const float m = norm == ippNormL1 ? std::fabs(dx) + std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
-    if constexpr (std::is_same<D, Ipp16s>::value)
-        return roundSaturate<Ipp16s>(double(m));
-    else
+    const float m = l1 ? std::fabs(dx) + std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
+    if constexpr (std::is_same<D, Ipp16s>::value) {
+        // Nearest, ties to even, and saturated; m is never negative.
+        const float v = m < 32767.0f ? m : 32767.0f;
+        return Ipp16s((v + 12582912.0f) - 12582912.0f);
+    } else {
         return m;
+    }
 }
 
 float angleOf(float dx, float dy)
 {
-    const float a = std::atan2(dy, dx);
+    const float a = atan2Approx(dy, dx);
     // atan2 gives -pi for a negative zero dy; the range is (-pi, pi].
     return a == -float(M_PI) ? float(M_PI) : a;
+}
+
+// One row of one-channel magnitudes and angles, each its own loop without a
+// branch inside, so both vectorise.
+template <typename S, typename D>
+void gradientRow(const S* gx, const S* gy, int w, D* mag, Ipp32f* angle, bool l1)
+{
+    if (mag) {
+        if (l1) {
+#pragma omp simd
+            for (int x = 0; x < w; ++x)
+                mag[x] = magnitudeOf<D>(float(gx[x]), float(gy[x]), true);
+        } else {
+#pragma omp simd
+            for (int x = 0; x < w; ++x)
+                mag[x] = magnitudeOf<D>(float(gx[x]), float(gy[x]), false);
+        }
+    }
+    if (angle) {
+#pragma omp simd
+        for (int x = 0; x < w; ++x)
+            angle[x] = angleOf(float(gx[x]), float(gy[x]));
+    }
 }
 
 template <typename T, typename D>
@@ -77,32 +106,56 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
     const std::size_t sumBytes =
         nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
     const int type = CV_MAKETYPE(deriv::depthOf<SumOf<T>>(), channels);
-    cv::Mat dx(roi.height, roi.width, type, sums), dy(roi.height, roi.width, type, sums + sumBytes);
-    deriv::derivatives(padded, reach, kernel, dx, dy);
-    for (int y = 0; y < roi.height; ++y) {
-        const SumOf<T>* gx = dx.ptr<SumOf<T>>(y);
-        const SumOf<T>* gy = dy.ptr<SumOf<T>>(y);
-        for (int x = 0; x < roi.width; ++x) {
-            // The channel of the largest magnitude, the lowest on ties.
-            int best = 0;
-            float bestMag = -1.0f;
-            for (int c = 0; c < channels; ++c) {
-                const float fx = float(gx[x * channels + c]), fy = float(gy[x * channels + c]);
-                const float m = norm == ippNormL1 ? std::fabs(fx) + std::fabs(fy) : fx * fx + fy * fy;
-                if (m > bestMag) {
-                    bestMag = m;
-                    best = c;
-                }
+    const bool l1 = norm == ippNormL1;
+    // Bands of about half a million pixels bound the scratch the
+    // derivatives pass through; one kernel call per band stays cheap beside
+    // its work. One-channel derivatives
+    // have the outputs' type and land in the outputs themselves where those
+    // are wanted.
+    const int band = std::max(1, std::min(roi.height, (1 << 19) / roi.width));
+    const bool direct = channels == 1;
+    for (int y0 = 0; y0 < roi.height; y0 += band) {
+        const int rows = std::min(band, roi.height - y0);
+        const cv::Mat window = padded.rowRange(y0, y0 + rows + 2 * reach);
+        cv::Mat dx = direct && pGx ? cv::Mat(rows, roi.width, type, rowAt(pGx, gxStep, y0), static_cast<std::size_t>(gxStep))
+                                   : cv::Mat(rows, roi.width, type, sums);
+        cv::Mat dy = direct && pGy ? cv::Mat(rows, roi.width, type, rowAt(pGy, gyStep, y0), static_cast<std::size_t>(gyStep))
+                                   : cv::Mat(rows, roi.width, type, sums + sumBytes);
+        deriv::derivatives(window, reach, kernel, dx, dy);
+        for (int r = 0; r < rows; ++r) {
+            const int y = y0 + r;
+            const SumOf<T>* gx = dx.ptr<SumOf<T>>(r);
+            const SumOf<T>* gy = dy.ptr<SumOf<T>>(r);
+            D* mag = pMag ? rowAt(pMag, magStep, y) : nullptr;
+            Ipp32f* angle = pAngle ? rowAt(pAngle, angleStep, y) : nullptr;
+            if (direct) {
+                gradientRow(gx, gy, roi.width, mag, angle, l1);
+                continue;
             }
-            const SumOf<T> vx = gx[x * channels + best], vy = gy[x * channels + best];
-            if (pGx)
-                rowAt(pGx, gxStep, y)[x] = D(vx);
-            if (pGy)
-                rowAt(pGy, gyStep, y)[x] = D(vy);
-            if (pMag)
-                rowAt(pMag, magStep, y)[x] = magnitudeOf<D>(float(vx), float(vy), norm);
-            if (pAngle)
-                rowAt(pAngle, angleStep, y)[x] = angleOf(float(vx), float(vy));
+            D* outX = pGx ? rowAt(pGx, gxStep, y) : nullptr;
+            D* outY = pGy ? rowAt(pGy, gyStep, y) : nullptr;
+            for (int x = 0; x < roi.width; ++x) {
+                // The channel of the largest magnitude, the lowest on ties.
+                int best = 0;
+                float bestMag = -1.0f;
+                for (int c = 0; c < channels; ++c) {
+                    const float fx = float(gx[x * channels + c]), fy = float(gy[x * channels + c]);
+                    const float m = l1 ? std::fabs(fx) + std::fabs(fy) : fx * fx + fy * fy;
+                    if (m > bestMag) {
+                        bestMag = m;
+                        best = c;
+                    }
+                }
+                const SumOf<T> vx = gx[x * channels + best], vy = gy[x * channels + best];
+                if (outX)
+                    outX[x] = D(vx);
+                if (outY)
+                    outY[x] = D(vy);
+                if (mag)
+                    mag[x] = magnitudeOf<D>(float(vx), float(vy), l1);
+                if (angle)
+                    angle[x] = angleOf(float(vx), float(vy));
+            }
         }
     }
     return ippStsNoErr;
@@ -129,31 +182,31 @@ IppStatus ippiGradientVectorGetBufferSize(IppiSize roi, IppiMaskSize mask, IppDa
 }
 
 #define GRADIENT_ENTRIES(name, kernel)                                                                                                 \
-    IppStatus ippiGradientVector##name##_8u16s_C1R(const Ipp8u* s, int ss, Ipp16s* gx, int gxs, Ipp16s* gy, int gys, Ipp16s* m,      \
+    IPP_WIDE IppStatus ippiGradientVector##name##_8u16s_C1R(const Ipp8u* s, int ss, Ipp16s* gx, int gxs, Ipp16s* gy, int gys, Ipp16s* m,      \
                                                    int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, IppNormType norm,      \
                                                    IppiBorderType border, Ipp8u v, Ipp8u* buf)                                        \
     {                                                                                                                                 \
         return gradientVector(kernel, s, ss, gx, gxs, gy, gys, m, ms, a, as, roi, mask, norm, border, &v, 1, buf);                     \
     }                                                                                                                                 \
-    IppStatus ippiGradientVector##name##_16u32f_C1R(const Ipp16u* s, int ss, Ipp32f* gx, int gxs, Ipp32f* gy, int gys, Ipp32f* m,    \
+    IPP_WIDE IppStatus ippiGradientVector##name##_16u32f_C1R(const Ipp16u* s, int ss, Ipp32f* gx, int gxs, Ipp32f* gy, int gys, Ipp32f* m,    \
                                                     int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, IppNormType norm,     \
                                                     IppiBorderType border, Ipp16u v, Ipp8u* buf)                                      \
     {                                                                                                                                 \
         return gradientVector(kernel, s, ss, gx, gxs, gy, gys, m, ms, a, as, roi, mask, norm, border, &v, 1, buf);                     \
     }                                                                                                                                 \
-    IppStatus ippiGradientVector##name##_16s32f_C1R(const Ipp16s* s, int ss, Ipp32f* gx, int gxs, Ipp32f* gy, int gys, Ipp32f* m,    \
+    IPP_WIDE IppStatus ippiGradientVector##name##_16s32f_C1R(const Ipp16s* s, int ss, Ipp32f* gx, int gxs, Ipp32f* gy, int gys, Ipp32f* m,    \
                                                     int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, IppNormType norm,     \
                                                     IppiBorderType border, Ipp16s v, Ipp8u* buf)                                      \
     {                                                                                                                                 \
         return gradientVector(kernel, s, ss, gx, gxs, gy, gys, m, ms, a, as, roi, mask, norm, border, &v, 1, buf);                     \
     }                                                                                                                                 \
-    IppStatus ippiGradientVector##name##_32f_C1R(const Ipp32f* s, int ss, Ipp32f* gx, int gxs, Ipp32f* gy, int gys, Ipp32f* m,       \
+    IPP_WIDE IppStatus ippiGradientVector##name##_32f_C1R(const Ipp32f* s, int ss, Ipp32f* gx, int gxs, Ipp32f* gy, int gys, Ipp32f* m,       \
                                                  int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, IppNormType norm,        \
                                                  IppiBorderType border, Ipp32f v, Ipp8u* buf)                                         \
     {                                                                                                                                 \
         return gradientVector(kernel, s, ss, gx, gxs, gy, gys, m, ms, a, as, roi, mask, norm, border, &v, 1, buf);                     \
     }                                                                                                                                 \
-    IppStatus ippiGradientVector##name##_8u16s_C3C1R(const Ipp8u* s, int ss, Ipp16s* gx, int gxs, Ipp16s* gy, int gys, Ipp16s* m,    \
+    IPP_WIDE IppStatus ippiGradientVector##name##_8u16s_C3C1R(const Ipp8u* s, int ss, Ipp16s* gx, int gxs, Ipp16s* gy, int gys, Ipp16s* m,    \
                                                      int ms, Ipp32f* a, int as, IppiSize roi, IppiMaskSize mask, IppNormType norm,    \
                                                      IppiBorderType border, const Ipp8u v[3], Ipp8u* buf)                             \
     {                                                                                                                                 \

@@ -69,12 +69,17 @@ void cCannyFunctor::refreshParams(cObj* params)
     bindEnum<cCannyFunctor>(params, filterType, QStringLiteral("filterType"), "EFilterType");
 }
 
-QVector<int> cCannyFunctor::stripRows(int height) const
+int cCannyFunctor::stripCount(int height) const
 {
     const unsigned threads = numThreads == 0 ? unsigned(std::max(1, QThread::idealThreadCount())) : numThreads;
     const int mask = valueOf<cCannyFunctor>(maskSize, "EMaskSize", ippMskSize3x3);
     const unsigned thick = unsigned(std::max(1, height / seamRows(mask)));
-    const int n = int(std::min(threads, thick));
+    return int(std::min(threads, thick));
+}
+
+QVector<int> cCannyFunctor::stripRows(int height) const
+{
+    const int n = stripCount(height);
     QVector<int> rows(n, height / n);
     rows.last() += height % n;
     return rows;
@@ -90,13 +95,16 @@ cImg cCannyFunctor::operator()(const cImg& img)
     const auto normType = IppNormType(valueOf<cCannyFunctor>(norm, "ENorm", ippNormL1));
 
     const int width = int(img.getWidth());
-    const QVector<int> rows = stripRows(int(img.getHeight()));
-    const int n = rows.size();
+    // Equal strips, the last with the remainder: worked out here rather
+    // than through stripRows, which would allocate every frame.
+    const int height = int(img.getHeight());
+    const int n = stripCount(height);
+    auto rowsOf = [&](int i) { return height / n + (i == n - 1 ? height % n : 0); };
     long long total = 0;
     long long stride = 0;
     for (int i = 0; i < n; ++i) {
         int size = 0;
-        functorChecks::checkStatus(ippiCannyBorderGetSize(IppiSize{width, rows[i]}, filter, mask, ipp8u, &size), kWhere);
+        functorChecks::checkStatus(ippiCannyBorderGetSize(IppiSize{width, rowsOf(i)}, filter, mask, ipp8u, &size), kWhere);
         const long long rounded = (static_cast<long long>(size) + 63) / 64 * 64;
         if (i == 0)
             stride = rounded;
@@ -117,7 +125,7 @@ cImg cCannyFunctor::operator()(const cImg& img)
     const Ipp8u* src = firstOf<Ipp8u>(img);
     Ipp8u* dst = firstOf<Ipp8u>(result);
     const int srcStep = stepOf(img), dstStep = stepOf(result);
-    const int stripHeight = int(img.getHeight()) / n;
+    const int stripHeight = height / n;
     auto strip = [&](int i) {
         int stripBorder = border;
         if (i > 0)
@@ -126,7 +134,7 @@ cImg cCannyFunctor::operator()(const cImg& img)
             stripBorder |= ippBorderInMemBottom;
         const long long first = static_cast<long long>(i) * stripHeight;
         return std::bind(ippiCannyBorder_8u_C1R, src + first * srcStep, srcStep, dst + first * dstStep, dstStep,
-                         IppiSize{width, rows[i]}, filter, mask, IppiBorderType(stripBorder), Ipp8u(0), low, high, normType,
+                         IppiSize{width, rowsOf(i)}, filter, mask, IppiBorderType(stripBorder), Ipp8u(0), low, high, normType,
                          keptBuffer + stride * i);
     };
     IppStatus status = ippStsNoErr;

@@ -1,0 +1,64 @@
+// The Canny station on 3840 x 2160 UInt8 frames in a project (feeder,
+// station, receiver on "img") against its functor called directly on the
+// same frames (goal: the station costs at most 5 % more), at one strip and
+// at four. Each row counts the allocator calls of one warm frame on the
+// calling thread for the station, the functor, and the kit's call alone
+// (OpenCV's own scratch inside cv::Canny, which neither side can avoid).
+#include "benchStationFunctor.h"
+#include "mallocCount.h"
+
+#include "pixcore/cCannyFunctor.h"
+#include "pixcore/cImg.h"
+
+#include <ipp/ipp.h>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+cImg bigFrame()
+{
+    cImg image(cImgType::UInt8, 3840, 2160, 1);
+    for (unsigned y = 0; y < 2160; ++y) {
+        unsigned char* row = image.getLine<unsigned char>(y);
+        for (unsigned x = 0; x < 3840; ++x)
+            row[x] = static_cast<unsigned char>(((x / 16 + y / 16) % 2) * 160 + (x * 7 + y * 13) % 31);
+    }
+    return image;
+}
+
+void cannyRow(benchmark::State& state, const char* i_params, unsigned i_threads)
+{
+    const cImg frame = bigFrame();
+    benchworld::StationPath path("ipp/image/computerVision/canny", false, "s.img", i_params);
+    cCannyFunctor functor;
+    functor.low = 60.0f;
+    functor.high = 180.0f;
+    functor.numThreads = i_threads;
+    benchworld::runStationAgainstFunctor(state, path, frame, functor);
+
+    const IppiSize roi{3840, 2160};
+    int size = 0;
+    ippiCannyBorderGetSize(roi, ippFilterSobel, ippMskSize3x3, ipp8u, &size);
+    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+    cImg edges(cImgType::UInt8, 3840, 2160, 1);
+    auto kit = [&] {
+        ippiCannyBorder_8u_C1R(const_cast<cImg&>(frame).getLine<unsigned char>(0), int(frame.getYPitch()), edges.getLine<unsigned char>(0),
+                               int(edges.getYPitch()), roi, ippFilterSobel, ippMskSize3x3, ippBorderRepl, 0, 60.0f, 180.0f,
+                               ippNormL1, buffer.data());
+    };
+    kit();
+    orvtest::MallocCount count;
+    kit();
+    state.counters["kit_allocs"] = double(count.stop());
+}
+
+void BM_CannyStation(benchmark::State& state) { cannyRow(state, "{low = 60.0; high = 180.0;}", 1); }
+BENCHMARK(BM_CannyStation)->Unit(benchmark::kMillisecond);
+
+void BM_CannyStationFourStrips(benchmark::State& state) { cannyRow(state, "{low = 60.0; high = 180.0; numThreads = 4;}", 4); }
+BENCHMARK(BM_CannyStationFourStrips)->Unit(benchmark::kMillisecond);
+
+} // namespace
