@@ -78,13 +78,16 @@ IppStatus bufferSize(EMeasure measure, IppiSize src, IppiSize tpl, IppEnum algTy
 }
 
 // The normalised squared distances from the windows' sums (the plane's
-// integrals): sum(S - T)^2 / sqrt(sum S^2 sum T^2) from OpenCV's TM_SQDIFF,
-// whose own normalised form stops at 1; centred, sum((S - s) - (T - t))^2 /
-// sqrt(sum(S - s)^2 sum(T - t)^2) with s, t the window's and the template's
-// means, where c = sum (S - s)(T - t) is OpenCV's TM_CCOEFF.
+// integrals) and the plain correlation c = sum S T: sum(S - T)^2 =
+// sum S^2 - 2c + sum T^2 over sqrt(sum S^2 sum T^2) (OpenCV's own normalised
+// form stops at 1); centred, sum((S - s) - (T - t))^2 / sqrt(sum(S - s)^2
+// sum(T - t)^2) with s, t the window's and the template's means, where
+// sum (S - s)(T - t) = c - sum S * t. Only the correlation comes from
+// matchTemplate: its squared-distance and centred forms would build the
+// same integrals a second time.
 void normalisedSqrDistance(const cv::Mat& plane, const cv::Mat& tpl, cv::Mat& result, cv::Mat& sum, cv::Mat& sqsum, bool centred)
 {
-    cv::matchTemplate(plane, tpl, result, centred ? cv::TM_CCOEFF : cv::TM_SQDIFF);
+    cv::matchTemplate(plane, tpl, result, cv::TM_CCORR);
     cv::integral(plane, sum, sqsum, CV_64F, CV_64F);
     const double n = double(tpl.rows) * tpl.cols;
     cv::Scalar mean, dev;
@@ -100,15 +103,18 @@ void normalisedSqrDistance(const cv::Mat& plane, const cv::Mat& tpl, cv::Mat& re
             const int x1 = x + tpl.cols;
             const double q = q1[x1] - q1[x] - q0[x1] + q0[x];
             double a = q;
+            double num = 0;
             if (centred) {
                 const double s = s1[x1] - s1[x] - s0[x1] + s0[x];
                 a = q - s * s / n;
                 // Below the rounding of the sums a window counts as flat.
                 if (a <= 1e-12 * q)
                     a = 0;
+                num = a + b - 2.0 * (double(out[x]) - s * mean[0]);
+            } else {
+                num = std::max(0.0, q - 2.0 * double(out[x]) + b);
             }
             const double t = std::sqrt(a * b);
-            const double num = centred ? a + b - 2.0 * double(out[x]) : std::max(0.0, double(out[x]));
             out[x] = t > 0 ? float(num / t) : 1.0f;
         }
     }
@@ -142,8 +148,12 @@ IppStatus measure(EMeasure kind, const T* src, int srcStep, IppiSize srcRoi, con
     if (padded || converted) {
         plane = cv::Mat(l.plane.height, l.plane.width, depth, base);
         if (converted) {
-            if (padded)
-                plane.setTo(0);
+            // Only the margins are zeroed: the conversion writes the rest.
+            const int w = l.plane.width, h = l.plane.height;
+            plane.rowRange(0, m.top).setTo(0);
+            plane.rowRange(h - m.bottom, h).setTo(0);
+            plane(cv::Rect(0, m.top, m.left, srcRoi.height)).setTo(0);
+            plane(cv::Rect(w - m.right, m.top, m.right, srcRoi.height)).setTo(0);
             cv::Mat inner = plane(cv::Rect(m.left, m.top, srcRoi.width, srcRoi.height));
             source.convertTo(inner, CV_32F);
         } else {
