@@ -46,8 +46,13 @@ template <typename T>
 Case blockCase(const char* i_name, BlockFn<T> i_fn)
 {
     return {i_name, [=] {
-                const IppiSize blocks[] = {{3, 3}, {1, 1}, {4, 2}, {50, 50}};
-                for (IppiSize size : kSizes)
+                // Widths 1 to 8 take the vector reduce over whole blocks, the
+                // others one block at a time; 203 is divided by none of them,
+                // so each leaves a narrower right block.
+                const IppiSize blocks[] = {{3, 3}, {1, 1}, {4, 2}, {50, 50}, {2, 3}, {5, 1}, {7, 4}, {8, 2}, {16, 3}};
+                std::vector<IppiSize> sizes(std::begin(kSizes), std::end(kSizes));
+                sizes.push_back({203, 5});
+                for (IppiSize size : sizes)
                     for (IppiSize block : blocks) {
                         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " by "
                                      + std::to_string(block.width) + "x" + std::to_string(block.height));
@@ -439,6 +444,34 @@ INSTANTIATE_TEST_SUITE_P(
         peaksCase<Ipp32s>("FindPeaks3x3_32s", ippiFindPeaks3x3_32s_C1R, ippiFindPeaks3x3GetBufferSize_32s_C1R),
         peaksCase<Ipp32f>("FindPeaks3x3_32f", ippiFindPeaks3x3_32f_C1R, ippiFindPeaks3x3GetBufferSize_32f_C1R)),
     caseName);
+
+// Block extremes fold in scan order: of equal zeros the first one seen is
+// the one reported, in a block and over the image.
+TEST(IppiStatisticsValues, BlockExtremesKeepTheFirstOfEqualZeros)
+{
+    for (const bool negativeFirst : {false, true}) {
+        SCOPED_TRACE(negativeFirst ? "-0 first" : "+0 first");
+        Plane<Ipp32f> src(70, 2, 1);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 70; ++x)
+                src.at(x, y, 0) = 1.0f;
+        src.at(4, 1, 0) = negativeFirst ? -0.0f : 0.0f;
+        src.at(5, 0, 0) = negativeFirst ? 0.0f : -0.0f;
+        src.at(40, 0, 0) = negativeFirst ? 0.0f : -0.0f;
+        Plane<Ipp32f> mn(24, 1, 1), mx(24, 1, 1);
+        Ipp32f gmn = 1, gmx = 0;
+        ASSERT_EQ(ippiBlockMinMax_32f_C1R(src.data(), src.step, src.roi(), mn.data(), mn.step, mx.data(), mx.step, {3, 2},
+                                          &gmn, &gmx),
+                  ippStsNoErr);
+        // Block 1 holds x = 3 .. 5: column 4's zero is folded first.
+        EXPECT_EQ(mn.at(1, 0, 0), 0.0f);
+        EXPECT_EQ(std::signbit(mn.at(1, 0, 0)), negativeFirst);
+        EXPECT_EQ(std::signbit(mn.at(13, 0, 0)), !negativeFirst);
+        EXPECT_EQ(gmn, 0.0f);
+        EXPECT_EQ(std::signbit(gmn), negativeFirst);
+        EXPECT_EQ(gmx, 1.0f);
+    }
+}
 
 TEST(IppiStatisticsValues, L2IsTheRootOfTheSumOfSquaresAndSumsStayExact)
 {
