@@ -473,6 +473,37 @@ TEST(IppiStatisticsValues, BlockExtremesKeepTheFirstOfEqualZeros)
     }
 }
 
+// Masked moments over rows longer than one summing run: a row's sum and sum
+// of squares pass 2^32, so a 32-bit total that wraps moves the mean or the
+// deviation; the masked-out pixels hold the extreme too and must stay out.
+template <typename T>
+void checkLongMaskedMoments(IppStatus (*i_fn)(const T*, int, const Ipp8u*, int, IppiSize, Ipp64f*, Ipp64f*))
+{
+    const int w = 140001, h = 2;
+    const T top = std::numeric_limits<T>::max();
+    Plane<T> src(w, h, 1);
+    Plane<Ipp8u> mask(w, h, 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // x % 4: 0 and 1 set, holding top; 2 set, holding 0; 3 not set.
+            src.at(x, y, 0) = x % 4 == 2 ? T(0) : top;
+            mask.at(x, y, 0) = x % 4 == 3 ? 0 : 1;
+        }
+    const double tops = 2 * 70001.0, n = 2 * 105001.0, v = double(top);
+    const double mean = v * tops / n;
+    const double sd = std::sqrt(v * v * tops / n - mean * mean);
+    Ipp64f m = -1, d = -1;
+    ASSERT_EQ(i_fn(src.data(), src.step, mask.data(), mask.step, src.roi(), &m, &d), ippStsNoErr);
+    EXPECT_NEAR(m, mean, 1e-12 * mean);
+    EXPECT_NEAR(d, sd, 1e-9 * sd);
+}
+
+TEST(IppiStatisticsValues, MaskedMomentsOfLongRowsStayExact)
+{
+    checkLongMaskedMoments<Ipp8u>(ippiMean_StdDev_8u_C1MR);
+    checkLongMaskedMoments<Ipp16u>(ippiMean_StdDev_16u_C1MR);
+}
+
 TEST(IppiStatisticsValues, L2IsTheRootOfTheSumOfSquaresAndSumsStayExact)
 {
     Plane<Ipp8u> p(2, 1, 1);
