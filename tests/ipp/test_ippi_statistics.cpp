@@ -519,6 +519,42 @@ TEST(IppiStatisticsValues, L2IsTheRootOfTheSumOfSquaresAndSumsStayExact)
     EXPECT_EQ(v, 4097.0 * 4097.0);
 }
 
+// 1024 squares of 16-bit extremes sum past 2^32; the root is exact.
+TEST(IppiStatisticsValues, SixteenBitL2SumsSquaresPastThirtyTwoBits)
+{
+    const int w = 2048;
+    Plane<Ipp16u> high(w, 1, 1), zero(w, 1, 1);
+    Plane<Ipp16s> low(w, 1, 1), top(w, 1, 1);
+    Plane<Ipp8u> half(w, 1, 1);
+    for (int x = 0; x < w; ++x) {
+        high.at(x, 0, 0) = 65535;
+        zero.at(x, 0, 0) = 0;
+        low.at(x, 0, 0) = -32768;
+        top.at(x, 0, 0) = 32767;
+        half.at(x, 0, 0) = x % 2 ? 0 : 7;
+    }
+    const double root = std::sqrt(double(w)); // 1024 set mask bytes: 32
+    struct Row
+    {
+        const char* name;
+        std::function<IppStatus(Ipp64f*)> run;
+        double want;
+    };
+    const Row rows[] = {
+        {"16u", [&](Ipp64f* v) { return ippiNorm_L2_16u_C1R(high.data(), high.step, high.roi(), v); }, 65535.0 * root},
+        {"16u masked", [&](Ipp64f* v) { return ippiNorm_L2_16u_C1MR(high.data(), high.step, half.data(), half.step, high.roi(), v); }, 65535.0 * 32},
+        {"16s", [&](Ipp64f* v) { return ippiNorm_L2_16s_C1R(low.data(), low.step, low.roi(), v); }, 32768.0 * root},
+        {"16u difference", [&](Ipp64f* v) { return ippiNormDiff_L2_16u_C1R(high.data(), high.step, zero.data(), zero.step, high.roi(), v); }, 65535.0 * root},
+        {"16s difference", [&](Ipp64f* v) { return ippiNormDiff_L2_16s_C1R(top.data(), top.step, low.data(), low.step, low.roi(), v); }, 65535.0 * root},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ipp64f v = 0;
+        ASSERT_EQ(row.run(&v), ippStsNoErr);
+        EXPECT_DOUBLE_EQ(v, row.want);
+    }
+}
+
 TEST(IppiStatisticsValues, APeakMustBeAboveTheThresholdAndTheScanStopsWhenTheListIsFull)
 {
     Plane<Ipp32f> p(5, 5, 1);
