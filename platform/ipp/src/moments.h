@@ -49,13 +49,21 @@ inline void maskedMomentRun(const T* a, const Ipp8u* m, int n, MaskedMoments& io
 #pragma omp simd reduction(+ : sum, squares, count)
     for (int i = 0; i < n; ++i) { // must vectorise
         const unsigned on = m[i] != 0 ? 1u : 0u;
-        S v;
-        if constexpr (std::is_floating_point<T>::value)
-            v = on ? S(a[i]) : S(0); // a NaN outside the mask stays out
-        else
-            v = S(a[i]) & (S(0) - S(on)); // a bool select does not vectorise
-        sum += v;
-        squares += Q(v) * Q(v);
+        if constexpr (std::is_floating_point<T>::value) {
+            const S v = on ? S(a[i]) : S(0); // a NaN outside the mask stays out
+            sum += v;
+            squares += v * v;
+        } else if constexpr (sizeof(T) == 1) {
+            // Selected as bytes, squared in 16 bits (255^2 fits): narrower
+            // lanes than the 32-bit sums need.
+            const unsigned short v = Ipp8u(a[i] & Ipp8u(0u - on));
+            sum += v;
+            squares += static_cast<unsigned short>(v * v);
+        } else {
+            const S v = S(a[i]) & (S(0) - S(on)); // a bool select does not vectorise
+            sum += v;
+            squares += Q(v) * Q(v);
+        }
         count += on;
     }
     if constexpr (std::is_floating_point<T>::value) {
