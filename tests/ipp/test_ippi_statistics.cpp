@@ -46,8 +46,13 @@ template <typename T>
 Case blockCase(const char* i_name, BlockFn<T> i_fn)
 {
     return {i_name, [=] {
-                const IppiSize blocks[] = {{3, 3}, {1, 1}, {4, 2}, {50, 50}};
-                for (IppiSize size : kSizes)
+                // Widths 1 to 8 take the vector reduce over whole blocks, the
+                // others one block at a time; 203 is divided by none of them,
+                // so each leaves a narrower right block.
+                const IppiSize blocks[] = {{3, 3}, {1, 1}, {4, 2}, {50, 50}, {2, 3}, {5, 1}, {7, 4}, {8, 2}, {16, 3}};
+                std::vector<IppiSize> sizes(std::begin(kSizes), std::end(kSizes));
+                sizes.push_back({203, 5});
+                for (IppiSize size : sizes)
                     for (IppiSize block : blocks) {
                         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " by "
                                      + std::to_string(block.width) + "x" + std::to_string(block.height));
@@ -440,6 +445,65 @@ INSTANTIATE_TEST_SUITE_P(
         peaksCase<Ipp32f>("FindPeaks3x3_32f", ippiFindPeaks3x3_32f_C1R, ippiFindPeaks3x3GetBufferSize_32f_C1R)),
     caseName);
 
+// Block extremes fold in scan order: of equal zeros the first one seen is
+// the one reported, in a block and over the image.
+TEST(IppiStatisticsValues, BlockExtremesKeepTheFirstOfEqualZeros)
+{
+    for (const bool negativeFirst : {false, true}) {
+        SCOPED_TRACE(negativeFirst ? "-0 first" : "+0 first");
+        Plane<Ipp32f> src(70, 2, 1);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 70; ++x)
+                src.at(x, y, 0) = 1.0f;
+        src.at(4, 1, 0) = negativeFirst ? -0.0f : 0.0f;
+        src.at(5, 0, 0) = negativeFirst ? 0.0f : -0.0f;
+        src.at(40, 0, 0) = negativeFirst ? 0.0f : -0.0f;
+        Plane<Ipp32f> mn(24, 1, 1), mx(24, 1, 1);
+        Ipp32f gmn = 1, gmx = 0;
+        ASSERT_EQ(ippiBlockMinMax_32f_C1R(src.data(), src.step, src.roi(), mn.data(), mn.step, mx.data(), mx.step, {3, 2},
+                                          &gmn, &gmx),
+                  ippStsNoErr);
+        // Block 1 holds x = 3 .. 5: column 4's zero is folded first.
+        EXPECT_EQ(mn.at(1, 0, 0), 0.0f);
+        EXPECT_EQ(std::signbit(mn.at(1, 0, 0)), negativeFirst);
+        EXPECT_EQ(std::signbit(mn.at(13, 0, 0)), !negativeFirst);
+        EXPECT_EQ(gmn, 0.0f);
+        EXPECT_EQ(std::signbit(gmn), negativeFirst);
+        EXPECT_EQ(gmx, 1.0f);
+    }
+}
+
+// Masked moments over rows longer than one summing run: a row's sum and sum
+// of squares pass 2^32, so a 32-bit total that wraps moves the mean or the
+// deviation; the masked-out pixels hold the extreme too and must stay out.
+template <typename T>
+void checkLongMaskedMoments(IppStatus (*i_fn)(const T*, int, const Ipp8u*, int, IppiSize, Ipp64f*, Ipp64f*))
+{
+    const int w = 140001, h = 2;
+    const T top = std::numeric_limits<T>::max();
+    Plane<T> src(w, h, 1);
+    Plane<Ipp8u> mask(w, h, 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // x % 4: 0 and 1 set, holding top; 2 set, holding 0; 3 not set.
+            src.at(x, y, 0) = x % 4 == 2 ? T(0) : top;
+            mask.at(x, y, 0) = x % 4 == 3 ? 0 : 1;
+        }
+    const double tops = 2 * 70001.0, n = 2 * 105001.0, v = double(top);
+    const double mean = v * tops / n;
+    const double sd = std::sqrt(v * v * tops / n - mean * mean);
+    Ipp64f m = -1, d = -1;
+    ASSERT_EQ(i_fn(src.data(), src.step, mask.data(), mask.step, src.roi(), &m, &d), ippStsNoErr);
+    EXPECT_NEAR(m, mean, 1e-12 * mean);
+    EXPECT_NEAR(d, sd, 1e-9 * sd);
+}
+
+TEST(IppiStatisticsValues, MaskedMomentsOfLongRowsStayExact)
+{
+    checkLongMaskedMoments<Ipp8u>(ippiMean_StdDev_8u_C1MR);
+    checkLongMaskedMoments<Ipp16u>(ippiMean_StdDev_16u_C1MR);
+}
+
 TEST(IppiStatisticsValues, L2IsTheRootOfTheSumOfSquaresAndSumsStayExact)
 {
     Plane<Ipp8u> p(2, 1, 1);
@@ -453,6 +517,42 @@ TEST(IppiStatisticsValues, L2IsTheRootOfTheSumOfSquaresAndSumsStayExact)
     fillSmall(ones, 0, 1, 1);
     ASSERT_EQ(ippiNorm_L1_32f_C1R(ones.data(), ones.step, ones.roi(), &v, ippAlgHintNone), ippStsNoErr);
     EXPECT_EQ(v, 4097.0 * 4097.0);
+}
+
+// 1024 squares of 16-bit extremes sum past 2^32; the root is exact.
+TEST(IppiStatisticsValues, SixteenBitL2SumsSquaresPastThirtyTwoBits)
+{
+    const int w = 2048;
+    Plane<Ipp16u> high(w, 1, 1), zero(w, 1, 1);
+    Plane<Ipp16s> low(w, 1, 1), top(w, 1, 1);
+    Plane<Ipp8u> half(w, 1, 1);
+    for (int x = 0; x < w; ++x) {
+        high.at(x, 0, 0) = 65535;
+        zero.at(x, 0, 0) = 0;
+        low.at(x, 0, 0) = -32768;
+        top.at(x, 0, 0) = 32767;
+        half.at(x, 0, 0) = x % 2 ? 0 : 7;
+    }
+    const double root = std::sqrt(double(w)); // 1024 set mask bytes: 32
+    struct Row
+    {
+        const char* name;
+        std::function<IppStatus(Ipp64f*)> run;
+        double want;
+    };
+    const Row rows[] = {
+        {"16u", [&](Ipp64f* v) { return ippiNorm_L2_16u_C1R(high.data(), high.step, high.roi(), v); }, 65535.0 * root},
+        {"16u masked", [&](Ipp64f* v) { return ippiNorm_L2_16u_C1MR(high.data(), high.step, half.data(), half.step, high.roi(), v); }, 65535.0 * 32},
+        {"16s", [&](Ipp64f* v) { return ippiNorm_L2_16s_C1R(low.data(), low.step, low.roi(), v); }, 32768.0 * root},
+        {"16u difference", [&](Ipp64f* v) { return ippiNormDiff_L2_16u_C1R(high.data(), high.step, zero.data(), zero.step, high.roi(), v); }, 65535.0 * root},
+        {"16s difference", [&](Ipp64f* v) { return ippiNormDiff_L2_16s_C1R(top.data(), top.step, low.data(), low.step, low.roi(), v); }, 65535.0 * root},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ipp64f v = 0;
+        ASSERT_EQ(row.run(&v), ippStsNoErr);
+        EXPECT_DOUBLE_EQ(v, row.want);
+    }
 }
 
 TEST(IppiStatisticsValues, APeakMustBeAboveTheThresholdAndTheScanStopsWhenTheListIsFull)

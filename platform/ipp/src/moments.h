@@ -3,12 +3,102 @@
 
 // Mean and population standard deviation over cv::meanStdDev, whole or
 // under a mask; of a three-channel image, the channel of interest (1 to 3).
-// A mask without a set byte gives 0 and 0, as OpenCV does.
+// One channel under a mask is summed here in one pass instead (OpenCV takes
+// several passes over a masked image). A mask without a set byte gives 0
+// and 0, as OpenCV does.
 #include "statmat.h"
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
 namespace ippkit {
+
+// Lanes wide enough for a run of samples: byte sums and squares, and 16-bit
+// sums, stay below 2^31 over 2^15 samples; 16-bit squares take 64 bits.
+// Integers are summed exactly, floats in double.
+template <typename T>
+struct MomentLanes
+{
+    typedef typename std::conditional<std::is_floating_point<T>::value, double, unsigned>::type Sum;
+    typedef typename std::conditional<std::is_floating_point<T>::value, double,
+                                      typename std::conditional<sizeof(T) == 1, unsigned, unsigned long long>::type>::type
+        Square;
+};
+
+struct MaskedMoments
+{
+    double sum = 0;
+    double squares = 0;
+    unsigned long long integerSum = 0;
+    unsigned long long integerSquares = 0;
+    unsigned long long count = 0;
+};
+
+// Loops that must vectorise: maskedMomentRun (the mask a select).
+template <typename T>
+inline void maskedMomentRun(const T* a, const Ipp8u* m, int n, MaskedMoments& io)
+{
+    typedef typename MomentLanes<T>::Sum S;
+    typedef typename MomentLanes<T>::Square Q;
+    S sum = 0;
+    Q squares = 0;
+    unsigned count = 0;
+#pragma omp simd reduction(+ : sum, squares, count)
+    for (int i = 0; i < n; ++i) { // must vectorise
+        const unsigned on = m[i] != 0 ? 1u : 0u;
+        if constexpr (std::is_floating_point<T>::value) {
+            const S v = on ? S(a[i]) : S(0); // a NaN outside the mask stays out
+            sum += v;
+            squares += v * v;
+        } else if constexpr (sizeof(T) == 1) {
+            // Selected as bytes, squared in 16 bits (255^2 fits): narrower
+            // lanes than the 32-bit sums need.
+            const unsigned short v = Ipp8u(a[i] & Ipp8u(0u - on));
+            sum += v;
+            squares += static_cast<unsigned short>(v * v);
+        } else {
+            const S v = S(a[i]) & (S(0) - S(on)); // a bool select does not vectorise
+            sum += v;
+            squares += Q(v) * Q(v);
+        }
+        count += on;
+    }
+    if constexpr (std::is_floating_point<T>::value) {
+        io.sum += sum;
+        io.squares += squares;
+    } else {
+        io.integerSum += sum;
+        io.integerSquares += squares;
+    }
+    io.count += count;
+}
+
+template <typename T>
+void maskedMoments(const T* src, int srcStep, const Ipp8u* mask, int maskStep, IppiSize roi, Ipp64f* mean, Ipp64f* stdDev)
+{
+    constexpr int kRun = 1 << 15;
+    MaskedMoments acc;
+    for (int y = 0; y < roi.height; ++y) {
+        const T* a = rowAt(src, srcStep, y);
+        const Ipp8u* m = rowAt(mask, maskStep, y);
+        for (int x = 0; x < roi.width; x += kRun)
+            maskedMomentRun(a + x, m + x, std::min(kRun, roi.width - x), acc);
+    }
+    if (acc.count == 0) {
+        *mean = 0;
+        *stdDev = 0;
+        return;
+    }
+    const double n = double(acc.count);
+    const double sum = std::is_floating_point<T>::value ? acc.sum : double(acc.integerSum);
+    const double squares = std::is_floating_point<T>::value ? acc.squares : double(acc.integerSquares);
+    const double mu = sum / n;
+    *mean = mu;
+    *stdDev = std::sqrt(std::max(squares / n - mu * mu, 0.0));
+}
 
 template <typename T, int Channels>
 IppStatus meanStdDev(const T* src, int srcStep, const Ipp8u* mask, int maskStep, IppiSize roi, int coi, Ipp64f* mean,
@@ -25,6 +115,10 @@ IppStatus meanStdDev(const T* src, int srcStep, const Ipp8u* mask, int maskStep,
     }
     if (Channels > 1 && (coi < 1 || coi > Channels))
         return ippStsCOIErr;
+    if (Channels == 1 && mask) {
+        maskedMoments(src, srcStep, mask, maskStep, roi, mean, stdDev);
+        return ippStsNoErr;
+    }
     cv::Scalar mu, sigma;
     const cv::Mat image = regionOf<T, Channels>(src, srcStep, roi);
     if (mask)

@@ -1,10 +1,11 @@
 #ifndef IPP_SRC_NORM_H
 #define IPP_SRC_NORM_H
 
-// Image norms and norms of differences. One-channel float regions and the
-// L2 norm of 16-bit ones go to cv::norm, which sums in double (integers
-// exactly); L2 is the root of the sum of squares. Per-channel norms and the channel of interest under a mask have
-// their own loop, summing integers exactly and floats in double.
+// Image norms and norms of differences. One-channel float regions go to
+// cv::norm, which sums in double; one-channel integer ones are summed here
+// exactly. L2 is the root of the sum of squares. Per-channel norms and the
+// channel of interest under a mask have their own loop, summing integers
+// exactly and floats in double.
 #include "statmat.h"
 
 #include <opencv2/core.hpp>
@@ -23,15 +24,19 @@ inline int cvNormOf(NormKind kind)
 }
 
 // Integer samples by hand: magnitudes of at most 16 bits summed in 32-bit
-// lanes over runs short enough not to overflow (squares only of bytes),
-// then in 64 bits; exact, and a loop that vectorises where cv::norm does
+// lanes over runs short enough not to overflow (squares of bytes too;
+// squares of 16-bit magnitudes in 64-bit lanes), then in 64 bits; exact, and a loop that vectorises where cv::norm does
 // not (masks, byte norms).
 //
 // Loops that must vectorise: normRun.
+template <typename T, NormKind Kind>
+using NormLane = typename std::conditional<Kind == NormKind::L2 && sizeof(T) == 2, unsigned long long, unsigned>::type;
+
 template <typename T, NormKind Kind, bool Diff, bool Masked>
-inline unsigned normRun(const T* a, const T* b, const Ipp8u* m, int n)
+inline NormLane<T, Kind> normRun(const T* a, const T* b, const Ipp8u* m, int n)
 {
-    unsigned r = 0;
+    typedef NormLane<T, Kind> R;
+    R r = 0;
     if (Kind == NormKind::Inf) {
 #pragma omp simd reduction(max : r)
         for (int i = 0; i < n; ++i) { // must vectorise
@@ -46,7 +51,7 @@ inline unsigned normRun(const T* a, const T* b, const Ipp8u* m, int n)
             const int v = Diff ? int(a[i]) - int(b[i]) : int(a[i]);
             const unsigned e = unsigned(v < 0 ? -v : v);
             const unsigned k = Masked ? (m[i] ? e : 0u) : e;
-            r += Kind == NormKind::L2 ? k * k : k;
+            r += Kind == NormKind::L2 ? R(k) * R(k) : R(k);
         }
     }
     return r;
@@ -64,7 +69,7 @@ double integerNorm(const T* src, int srcStep, const T* src2, int src2Step, const
         const Ipp8u* m = Masked ? rowAt(mask, maskStep, y) : nullptr;
         for (int x = 0; x < roi.width; x += kRun) {
             const int n = std::min(kRun, roi.width - x);
-            const unsigned r = normRun<T, Kind, Diff, Masked>(a + x, Diff ? b + x : nullptr, Masked ? m + x : nullptr, n);
+            const NormLane<T, Kind> r = normRun<T, Kind, Diff, Masked>(a + x, Diff ? b + x : nullptr, Masked ? m + x : nullptr, n);
             total = Kind == NormKind::Inf ? std::max<unsigned long long>(total, r) : total + r;
         }
     }
@@ -81,13 +86,6 @@ double integerNormOf(const T* src, int srcStep, const T* src2, int src2Step, con
     return integerNorm<T, Kind, false, false>(src, srcStep, nullptr, 0, nullptr, 0, roi);
 }
 
-// Squares of 16-bit magnitudes do not fit the runs: those go to OpenCV.
-template <typename T>
-constexpr bool byHand(NormKind kind)
-{
-    return std::is_integral<T>::value && (kind != NormKind::L2 || sizeof(T) == 1);
-}
-
 // One channel: whole, under a mask, or of the difference of two regions.
 template <typename T>
 IppStatus normOne(NormKind kind, const T* src, int srcStep, const T* src2, int src2Step, const Ipp8u* mask, int maskStep,
@@ -99,12 +97,10 @@ IppStatus normOne(NormKind kind, const T* src, int srcStep, const T* src2, int s
         || (mask && !stepHolds(maskStep, roi, 1)))
         return ippStsStepErr;
     if constexpr (std::is_integral<T>::value) {
-        if (byHand<T>(kind)) {
-            *value = kind == NormKind::Inf ? integerNormOf<T, NormKind::Inf>(src, srcStep, src2, src2Step, mask, maskStep, roi)
-                     : kind == NormKind::L1 ? integerNormOf<T, NormKind::L1>(src, srcStep, src2, src2Step, mask, maskStep, roi)
-                                            : integerNormOf<T, NormKind::L2>(src, srcStep, src2, src2Step, mask, maskStep, roi);
-            return ippStsNoErr;
-        }
+        *value = kind == NormKind::Inf ? integerNormOf<T, NormKind::Inf>(src, srcStep, src2, src2Step, mask, maskStep, roi)
+                 : kind == NormKind::L1 ? integerNormOf<T, NormKind::L1>(src, srcStep, src2, src2Step, mask, maskStep, roi)
+                                        : integerNormOf<T, NormKind::L2>(src, srcStep, src2, src2Step, mask, maskStep, roi);
+        return ippStsNoErr;
     }
     const cv::Mat a = regionOf<T, 1>(src, srcStep, roi);
     if (src2)
