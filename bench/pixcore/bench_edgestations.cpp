@@ -4,6 +4,7 @@
 // at four. Each row counts the allocator calls of one warm frame on the
 // calling thread for the station, the functor, and the kit's call alone
 // (OpenCV's own scratch inside cv::Canny, which neither side can avoid).
+#include "benchCheckerFrame.h"
 #include "benchStationFunctor.h"
 #include "mallocCount.h"
 
@@ -18,20 +19,9 @@
 
 namespace {
 
-cImg bigFrame()
-{
-    cImg image(cImgType::UInt8, 3840, 2160, 1);
-    for (unsigned y = 0; y < 2160; ++y) {
-        unsigned char* row = image.getLine<unsigned char>(y);
-        for (unsigned x = 0; x < 3840; ++x)
-            row[x] = static_cast<unsigned char>(((x / 16 + y / 16) % 2) * 160 + (x * 7 + y * 13) % 31);
-    }
-    return image;
-}
-
 void cannyRow(benchmark::State& state, const char* i_params, unsigned i_threads)
 {
-    const cImg frame = bigFrame();
+    const cImg frame = benchframes::checkerFrame();
     benchworld::StationPath path("ipp/image/computerVision/canny", false, "s.img", i_params);
     cCannyFunctor functor;
     functor.low = 60.0f;

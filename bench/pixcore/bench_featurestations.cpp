@@ -6,6 +6,7 @@
 // own work beyond the functor. Each row counts the allocator calls of one
 // warm frame on the calling thread; cv::cornerHarris makes and frees its
 // derivative and product planes inside OpenCV at every call.
+#include "benchCheckerFrame.h"
 #include "benchPeer.h"
 #include "mallocCount.h"
 
@@ -20,17 +21,6 @@
 
 namespace {
 
-cImg bigFrame()
-{
-    cImg image(cImgType::UInt8, 3840, 2160, 1);
-    for (unsigned y = 0; y < 2160; ++y) {
-        unsigned char* row = image.getLine<unsigned char>(y);
-        for (unsigned x = 0; x < 3840; ++x)
-            row[x] = static_cast<unsigned char>(((x / 16 + y / 16) % 2) * 160 + (x * 7 + y * 13) % 31);
-    }
-    return image;
-}
-
 using benchworld::StationPath;
 
 cStation* stationOf(StationPath& io_path)
@@ -44,7 +34,7 @@ cStation* stationOf(StationPath& io_path)
 
 void harrisRow(benchmark::State& state, bool i_raw)
 {
-    const cImg frame = bigFrame();
+    const cImg frame = benchframes::checkerFrame();
     StationPath path("ipp/image/computerVision/harrisCorner", false);
     if (i_raw)
         *stationOf(path)->getParams().getSubObject(QStringLiteral("normalizeRange"))->getValuePtr<cRange<double>>() =
