@@ -52,7 +52,7 @@ TEST(DctFunctors, ASequenceBuildsOnceAndEachSizeChangeRebuilds)
     EXPECT_TRUE(sizeIs(dct.getSpecCache(), 640, 480));
     orvtest::MallocCount back;
     dct(small);
-    // The specification is released and made again. A sanitizer's allocator
+    // The cached transform set-up is released and made again. A sanitizer's allocator
     // is not counted: both counts are 0 there.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     EXPECT_GT(back.stop(), steady);
