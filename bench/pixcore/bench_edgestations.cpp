@@ -1,10 +1,17 @@
 // The Canny station on 3840 x 2160 UInt8 frames in a project (feeder,
 // station, receiver on "img") against its functor called directly on the
 // same frames (goal: the station costs at most 5 % more), at one strip and
-// at four. Each row counts the allocator calls of one warm frame on the
-// calling thread for the station, the functor, and the kit's call alone
+// at four, and the functor on one and eight strips against cv::Canny on as
+// many OpenCV threads. The station rows count the allocator calls of one
+// warm frame on the calling thread for the station, the functor, and the kit's call alone
 // (OpenCV's own scratch inside cv::Canny, which neither side can avoid).
+// OpenCV before the allocation counter, which declares the allocator
+// functions mm_malloc.h declares again.
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include "benchCheckerFrame.h"
+#include "benchPeer.h"
 #include "benchStationFunctor.h"
 #include "mallocCount.h"
 
@@ -50,5 +57,30 @@ BENCHMARK(BM_CannyStation)->Unit(benchmark::kMillisecond);
 
 void BM_CannyStationFourStrips(benchmark::State& state) { cannyRow(state, "{low = 60.0; high = 180.0; numThreads = 4;}", 4); }
 BENCHMARK(BM_CannyStationFourStrips)->Unit(benchmark::kMillisecond);
+
+// The functor on one and on eight strips against cv::Canny on as many
+// OpenCV threads, same thresholds, L1 norm, 3 x 3 Sobel.
+void cannyAgainstOpenCV(benchmark::State& state, unsigned i_threads)
+{
+    const cImg frame = benchframes::checkerFrame();
+    cCannyFunctor functor;
+    functor.low = 60.0f;
+    functor.high = 180.0f;
+    functor.numThreads = i_threads;
+    const cv::Mat source(2160, 3840, CV_8UC1, const_cast<cImg&>(frame).getLine<unsigned char>(0), frame.getYPitch());
+    cv::Mat edges;
+    const int before = cv::getNumThreads();
+    cv::setNumThreads(int(i_threads));
+    benchpeer::runWithPeer(
+        state, "cv::Canny", [&] { benchmark::DoNotOptimize(functor(frame).getWidth()); },
+        [&] { cv::Canny(source, edges, 60, 180); });
+    cv::setNumThreads(before);
+}
+
+void BM_CannyAgainstOpenCV(benchmark::State& state) { cannyAgainstOpenCV(state, 1); }
+BENCHMARK(BM_CannyAgainstOpenCV)->Unit(benchmark::kMillisecond);
+
+void BM_CannyAgainstOpenCVEightStrips(benchmark::State& state) { cannyAgainstOpenCV(state, 8); }
+BENCHMARK(BM_CannyAgainstOpenCVEightStrips)->Unit(benchmark::kMillisecond);
 
 } // namespace
