@@ -106,6 +106,19 @@ public:
     }
     // The station's execution and the hops into the receivers.
     void run() { flowcoreInternal::runPendingExecutions(*m_world.project); }
+    // Two warm images, the timed loop, then one more image whose
+    // allocations count from the station's execution on.
+    void timeAndCount(benchmark::State& state)
+    {
+        (*this)();
+        (*this)();
+        for (auto _ : state)
+            (*this)();
+        feed();
+        orvtest::MallocCount count;
+        run();
+        state.counters["allocs_per_image"] = double(count.stop());
+    }
 
 private:
     benchworld::World& m_world;
@@ -189,15 +202,8 @@ void BM_ZoneMonitoringImage(benchmark::State& state)
     sendOne(world, params, zones, stamp);
     sendOne(world, files, kvartest::fileList({dir.filePath(QStringLiteral("video.avi")), rec}), stamp);
 
-    ImageWalk walk(world, images, stamp);
-    walk(); // the first image draws the zones; later ones list the values
-    walk();
-    for (auto _ : state)
-        walk();
-    walk.feed();
-    orvtest::MallocCount count;
-    walk.run();
-    state.counters["allocs_per_image"] = double(count.stop());
+    // The first image draws the zones; later ones list the values.
+    ImageWalk(world, images, stamp).timeAndCount(state);
     if (lists->received == 0)
         state.SkipWithError("no value list arrived");
 }
@@ -254,15 +260,7 @@ void BM_ZoneOccupancyImage(benchmark::State& state)
         action->setChecked(true);
     QMetaObject::invokeMethod(station, "toggleZo", Qt::DirectConnection);
 
-    ImageWalk walk(world, images, stamp);
-    walk();
-    walk();
-    for (auto _ : state)
-        walk();
-    walk.feed();
-    orvtest::MallocCount count;
-    walk.run();
-    state.counters["allocs_per_image"] = double(count.stop());
+    ImageWalk(world, images, stamp).timeAndCount(state);
     if (lists->received == 0)
         state.SkipWithError("no occupancy list arrived");
 }
