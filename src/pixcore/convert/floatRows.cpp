@@ -33,6 +33,16 @@ struct WideSteps
     __m256 lo, hi, sub, scale, add, low, top;
 };
 
+// The steps' constants in every lane; low and top are the integer target's
+// range (0 for float targets, which do not saturate).
+template <bool Mul>
+__attribute__((target("avx2"))) inline WideSteps wideSteps(const FloatSteps& steps, float i_low = 0.0f, float i_top = 0.0f)
+{
+    return WideSteps{_mm256_set1_ps(steps.lo),   _mm256_set1_ps(steps.hi),   _mm256_set1_ps(steps.subC),
+                     _mm256_set1_ps(Mul ? steps.mulC : steps.divC),        _mm256_set1_ps(steps.addC),
+                     _mm256_set1_ps(i_low),      _mm256_set1_ps(i_top)};
+}
+
 // The clamp is max(lo, v) then min(hi, v): each gives its second operand for
 // a NaN, so a NaN passes it as in the scalar steps. The vector max of the
 // saturation gives its second operand for a NaN too, so a NaN becomes the
@@ -82,13 +92,8 @@ template <typename D, bool Clamp, bool Sub, bool Mul, bool Add>
 __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count, const FloatSteps& steps)
 {
     constexpr bool isSigned = std::numeric_limits<D>::is_signed;
-    const WideSteps k{_mm256_set1_ps(steps.lo),
-                      _mm256_set1_ps(steps.hi),
-                      _mm256_set1_ps(steps.subC),
-                      _mm256_set1_ps(Mul ? steps.mulC : steps.divC),
-                      _mm256_set1_ps(steps.addC),
-                      _mm256_set1_ps(static_cast<float>(std::numeric_limits<D>::min())),
-                      _mm256_set1_ps(static_cast<float>(std::numeric_limits<D>::max()))};
+    const WideSteps k = wideSteps<Mul>(steps, static_cast<float>(std::numeric_limits<D>::min()),
+                                       static_cast<float>(std::numeric_limits<D>::max()));
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         const __m256i a = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x, k);
@@ -109,10 +114,7 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
 template <bool Clamp, bool Sub, bool Mul, bool Add>
 __attribute__((target("avx2"))) int floatRowAvx2(const float* src, float* dst, int count, const FloatSteps& steps)
 {
-    const WideSteps k{_mm256_set1_ps(steps.lo),   _mm256_set1_ps(steps.hi),
-                      _mm256_set1_ps(steps.subC), _mm256_set1_ps(Mul ? steps.mulC : steps.divC),
-                      _mm256_set1_ps(steps.addC), _mm256_setzero_ps(),
-                      _mm256_setzero_ps()};
+    const WideSteps k = wideSteps<Mul>(steps);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         const __m256 a = floats8Avx2<Clamp, Sub, Mul, Add>(src + x, k);
@@ -127,10 +129,7 @@ __attribute__((target("avx2"))) int floatRowAvx2(const float* src, float* dst, i
 template <typename S, bool Clamp, bool Sub, bool Mul, bool Add>
 __attribute__((target("avx2"))) int toFloatRowAvx2(const S* src, float* dst, int count, const FloatSteps& steps)
 {
-    const WideSteps k{_mm256_set1_ps(steps.lo),   _mm256_set1_ps(steps.hi),
-                      _mm256_set1_ps(steps.subC), _mm256_set1_ps(Mul ? steps.mulC : steps.divC),
-                      _mm256_set1_ps(steps.addC), _mm256_setzero_ps(),
-                      _mm256_setzero_ps()};
+    const WideSteps k = wideSteps<Mul>(steps);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         const __m256 a = apply8Avx2<Clamp, Sub, Mul, Add>(widened8(src + x), k);
