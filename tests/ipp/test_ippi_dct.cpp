@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,32 +70,60 @@ struct Size
     int w, h;
 };
 
-const Size kSizes[] = {{"one pixel", 1, 1}, {"odd both", 7, 5}, {"block", 8, 8}, {"odd and prime", 33, 17}};
+// The single row and column, and the sizes with short halves, reach the
+// ends of the reordering and of the mirrored rows and columns.
+const Size kSizes[] = {{"one pixel", 1, 1},  {"odd both", 7, 5},         {"block", 8, 8},
+                       {"odd and prime", 33, 17}, {"single row", 9, 1}, {"single column", 1, 6},
+                       {"two by three", 2, 3},    {"even wide odd high", 24, 7}, {"wide odd", 45, 4}};
 
-TEST(KitDct, ForwardIsTheOrthonormalDctTwoOfEverySize)
+// The orthonormal sum of the direction: forward sums over the samples,
+// inverse over the coefficients.
+std::vector<double> direct(bool forward, Plane<float>& src, int w, int h)
 {
-    for (const Size& s : kSizes) {
-        SCOPED_TRACE(s.name);
-        Plane<float> src = noise(s.w, s.h), dst(s.w, s.h, 1);
-        Dct<true> dct({s.w, s.h});
-        ASSERT_EQ(dct.run(src, dst), ippStsNoErr);
-        std::vector<double> direct(size_t(s.w) * s.h);
-        double largest = 0;
-        for (int v = 0; v < s.h; ++v)
-            for (int u = 0; u < s.w; ++u) {
-                double sum = 0;
-                for (int y = 0; y < s.h; ++y)
-                    for (int x = 0; x < s.w; ++x)
-                        sum += src.at(x, y, 0) * std::cos((2 * x + 1) * u * M_PI / (2.0 * s.w))
-                               * std::cos((2 * y + 1) * v * M_PI / (2.0 * s.h));
-                direct[size_t(v) * s.w + u] = c(u, s.w) * c(v, s.h) * sum;
-                largest = std::max(largest, std::fabs(direct[size_t(v) * s.w + u]));
+    std::vector<double> out(size_t(w) * h);
+    for (int b = 0; b < h; ++b)
+        for (int a = 0; a < w; ++a) {
+            double sum = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    // Forward: (a, b) is the frequency, (x, y) the sample; inverse the other way.
+                    const int u = forward ? a : x, v = forward ? b : y, px = forward ? x : a, py = forward ? y : b;
+                    sum += src.at(x, y, 0) * c(u, w) * c(v, h) * std::cos((2 * px + 1) * u * M_PI / (2.0 * w))
+                           * std::cos((2 * py + 1) * v * M_PI / (2.0 * h));
+                }
+            out[size_t(b) * w + a] = sum;
+        }
+    return out;
+}
+
+double largestOf(const std::vector<double>& v)
+{
+    double largest = 0;
+    for (double d : v)
+        largest = std::max(largest, std::fabs(d));
+    return largest;
+}
+
+TEST(KitDct, BothDirectionsAreTheOrthonormalSumsOfEverySize)
+{
+    for (const bool forward : {true, false})
+        for (const Size& s : kSizes) {
+            SCOPED_TRACE(std::string(forward ? "forward " : "inverse ") + s.name);
+            Plane<float> src = noise(s.w, s.h), dst(s.w, s.h, 1);
+            if (forward) {
+                Dct<true> dct({s.w, s.h});
+                ASSERT_EQ(dct.run(src, dst), ippStsNoErr);
+            } else {
+                Dct<false> dct({s.w, s.h});
+                ASSERT_EQ(dct.run(src, dst), ippStsNoErr);
             }
-        for (int v = 0; v < s.h; ++v)
-            for (int u = 0; u < s.w; ++u)
-                ASSERT_NEAR(dst.at(u, v, 0), direct[size_t(v) * s.w + u], 1e-5 * largest) << v << "," << u;
-        EXPECT_TRUE(dst.padIntact());
-    }
+            const std::vector<double> want = direct(forward, src, s.w, s.h);
+            const double largest = largestOf(want);
+            for (int v = 0; v < s.h; ++v)
+                for (int u = 0; u < s.w; ++u)
+                    ASSERT_NEAR(dst.at(u, v, 0), want[size_t(v) * s.w + u], 1e-5 * largest) << v << "," << u;
+            EXPECT_TRUE(dst.padIntact());
+        }
 }
 
 TEST(KitDct, InverseUndoesTheForward)
@@ -129,6 +158,42 @@ TEST(KitDct, EvenSizesAgreeWithOpenCv)
         EXPECT_LE(cv::norm(cv::Mat(s.h, s.w, CV_32F, fwd.data(), size_t(fwd.step)), peerFwd, cv::NORM_INF), 1e-5 * scale);
         EXPECT_LE(cv::norm(cv::Mat(s.h, s.w, CV_32F, inv.data(), size_t(inv.step)), peerInv, cv::NORM_INF),
                   1e-5 * cv::norm(peerInv, cv::NORM_INF));
+    }
+}
+
+TEST(KitDct, TheSameSizeGivesTheSameBitsOnAnyBufferAndStep)
+{
+    // The work buffer's start moves within its memory and the images get
+    // wider rows: the vector rows and the plan must not care.
+    for (const Size& s : {Size{"odd", 37, 19}, Size{"even", 64, 20}}) {
+        SCOPED_TRACE(s.name);
+        Plane<float> src = noise(s.w, s.h);
+        Plane<float> wide(s.w, s.h, 1, 40);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                wide.at(x, y, 0) = src.at(x, y, 0);
+        Dct<true> fwd({s.w, s.h}), shiftedFwd({s.w, s.h});
+        Dct<false> inv({s.w, s.h}), shiftedInv({s.w, s.h});
+        for (auto* d : {&shiftedFwd.buffer, &shiftedInv.buffer})
+            d->insert(d->begin(), 20, 0);
+        Plane<float> a(s.w, s.h, 1), b(s.w, s.h, 1, 24), backA(s.w, s.h, 1), backB(s.w, s.h, 1, 12);
+        ASSERT_EQ(fwd.run(src, a), ippStsNoErr);
+        ASSERT_EQ(ippiDCTFwd_32f_C1R(wide.data(), wide.step, b.data(), b.step,
+                                     reinterpret_cast<const IppiDCTFwdSpec_32f*>(shiftedFwd.spec.data()),
+                                     shiftedFwd.buffer.data() + 20),
+                  ippStsNoErr);
+        ASSERT_EQ(inv.run(a, backA), ippStsNoErr);
+        ASSERT_EQ(ippiDCTInv_32f_C1R(b.data(), b.step, backB.data(), backB.step,
+                                     reinterpret_cast<const IppiDCTInvSpec_32f*>(shiftedInv.spec.data()),
+                                     shiftedInv.buffer.data() + 20),
+                  ippStsNoErr);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                ASSERT_EQ(a.at(x, y, 0), b.at(x, y, 0)) << y << "," << x;
+                ASSERT_EQ(backA.at(x, y, 0), backB.at(x, y, 0)) << y << "," << x;
+            }
+        EXPECT_TRUE(b.padIntact());
+        EXPECT_TRUE(backB.padIntact());
     }
 }
 

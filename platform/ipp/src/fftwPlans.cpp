@@ -63,22 +63,16 @@ fftwf_plan makePlanWith(EKind kind, int width, int height, float* buffer, unsign
     switch (kind) {
     case EKind::RealToComplex: return fftwf_plan_dft_r2c_2d(height, width, buffer, complex, flags);
     case EKind::ComplexToReal: return fftwf_plan_dft_c2r_2d(height, width, complex, buffer, flags);
-    case EKind::CosineII: return fftwf_plan_r2r_2d(height, width, buffer, buffer, FFTW_REDFT10, FFTW_REDFT10, flags);
-    case EKind::CosineIII: return fftwf_plan_r2r_2d(height, width, buffer, buffer, FFTW_REDFT01, FFTW_REDFT01, flags);
     }
     return nullptr;
 }
 
-// Buffered solvers allocate on every execution: a Fourier plan without
-// them executes allocation-free (a size only they can plan takes them).
-// The cosine solvers allocate their own buffers either way, and planned
-// without buffering they run slower.
+// Buffered solvers allocate on every execution: a plan without them
+// executes allocation-free (a size only they can plan takes them).
 fftwf_plan makePlan(EKind kind, int width, int height, float* buffer)
 {
-    const bool fourier = kind == EKind::RealToComplex || kind == EKind::ComplexToReal;
-    if (fourier)
-        if (fftwf_plan plan = makePlanWith(kind, width, height, buffer, FFTW_ESTIMATE | FFTW_NO_BUFFERING))
-            return plan;
+    if (fftwf_plan plan = makePlanWith(kind, width, height, buffer, FFTW_ESTIMATE | FFTW_NO_BUFFERING))
+        return plan;
     return makePlanWith(kind, width, height, buffer, FFTW_ESTIMATE);
 }
 
@@ -120,8 +114,6 @@ void execute(const cPlan& p, float* buffer)
     switch (p.kind()) {
     case EKind::RealToComplex: fftwf_execute_dft_r2c(p.get(), buffer, complex); break;
     case EKind::ComplexToReal: fftwf_execute_dft_c2r(p.get(), complex, buffer); break;
-    case EKind::CosineII:
-    case EKind::CosineIII: fftwf_execute_r2r(p.get(), buffer, buffer); break;
     }
 }
 

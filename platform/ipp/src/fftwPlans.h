@@ -15,9 +15,7 @@ namespace fftw {
 enum class EKind
 {
     RealToComplex, // in place, rows padded to 2 (W / 2 + 1) floats
-    ComplexToReal, // the same layout back
-    CosineII,      // in place, W x H floats
-    CosineIII
+    ComplexToReal  // the same layout back
 };
 
 // A plan in use; while a call holds it the cache does not drop it.
