@@ -11,6 +11,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,7 +52,8 @@ template <typename T>
 void checkVariant(const Variant<T>& v)
 {
     SCOPED_TRACE(v.name);
-    for (IppiSize roi : {IppiSize{3, 3}, IppiSize{320, 240}, IppiSize{17, 6}}) {
+    // 75 leaves a tail after every lane width of the fast rows.
+    for (IppiSize roi : {IppiSize{3, 3}, IppiSize{320, 240}, IppiSize{17, 6}, IppiSize{75, 4}}) {
         SCOPED_TRACE(std::to_string(roi.width) + "x" + std::to_string(roi.height));
         int bytes = 0;
         ASSERT_EQ(v.size(v.type, roi, &bytes), ippStsNoErr);
@@ -119,6 +121,39 @@ TEST(KitWindow, TheFormulasEndsAndMiddle)
     EXPECT_FLOAT_EQ(h.at(0, 1, 0), 0.08f);
     EXPECT_FLOAT_EQ(h.at(2, 1, 0), 1.0f);
     EXPECT_FLOAT_EQ(h.at(0, 0, 0), 0.08f * 0.08f);
+}
+
+TEST(KitWindow, ManyLengthsOnSeveralThreadsOutgrowTheKeptWeightsAndStayRight)
+{
+    // More lengths than the kit keeps, both shapes, on four threads at once:
+    // weights are looked up, computed and dropped under one lock while the
+    // other threads copy them out.
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &failures] {
+            for (int i = 0; i < 60; ++i) {
+                const bool ham = (i + t) % 2 == 0;
+                const int w = 3 + (i * 11 + t * 5) % 97, h = 3 + (i * 7 + t) % 41;
+                int bytes = 0;
+                (ham ? ippiWinHammingGetBufferSize : ippiWinBartlettGetBufferSize)(ipp32f, {w, h}, &bytes);
+                std::vector<Ipp8u> buffer(static_cast<size_t>(bytes));
+                std::vector<float> ones(size_t(w) * h, 1.0f), out(size_t(w) * h);
+                const IppStatus st = (ham ? ippiWinHamming_32f_C1R : ippiWinBartlett_32f_C1R)(ones.data(), w * 4, out.data(), w * 4,
+                                                                                              {w, h}, buffer.data());
+                double (*weight)(int, int) = ham ? hamming : bartlett;
+                const float* wx = reinterpret_cast<const float*>(buffer.data());
+                bool right = st == ippStsNoErr;
+                for (int x = 0; right && x < w; ++x)
+                    right = wx[x] == float(weight(x, w));
+                for (int y = 0; right && y < h; ++y)
+                    right = wx[w + y] == float(weight(y, h)) && out[size_t(y) * w + w / 2] == wx[w + y] * wx[w / 2];
+                failures[t] += right ? 0 : 1;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 } // namespace

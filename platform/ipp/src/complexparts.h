@@ -6,6 +6,8 @@
 #include "image.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -66,6 +68,20 @@ IppStatus complexPart(const Ipp32fc* src, int srcStep, Ipp32f* dst, int dstStep,
 // then a polynomial of the octant's remainder.
 constexpr float kPolarReduced = 8192.0f;
 
+inline std::uint32_t bitsOf(float v)
+{
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+inline float flipSign(float v, std::uint32_t sign)
+{
+    const std::uint32_t b = bitsOf(v) ^ sign;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
 inline void sinCos(float v, float* sine, float* cosine)
 {
     const float a = std::fabs(v);
@@ -79,10 +95,35 @@ inline void sinCos(float v, float* sine, float* cosine)
     const bool swap = (j & 2) != 0;
     const float sv = swap ? c : s;
     const float cv = swap ? s : c;
-    const bool sineNegative = ((j & 4) != 0) != (v < 0.0f);
-    const bool cosineNegative = ((j + 2) & 4) != 0;
-    *sine = sineNegative ? -sv : sv;
-    *cosine = cosineNegative ? -cv : cv;
+    // The octant's bit 2 (sine), and that of the octant a quarter turn on
+    // (cosine), moved onto the sign bit; the sine's also takes v's sign.
+    const std::uint32_t octant = static_cast<std::uint32_t>(j);
+    *sine = flipSign(sv, ((octant << 29) ^ bitsOf(v)) & 0x80000000u);
+    *cosine = flipSign(cv, ((octant + 2) << 29) & 0x80000000u);
+}
+
+// Polar to Cartesian of n pixels into d (2n floats).
+inline void polarSpan(const Ipp32f* m, const Ipp32f* p, float* d, int n)
+{
+    int outside = 0;
+#pragma omp simd reduction(| : outside)
+    for (int x = 0; x < n; ++x) { // must vectorise
+        const float angle = p[x];
+        float sine, cosine;
+        sinCos(angle, &sine, &cosine);
+        d[2 * x] = m[x] * cosine;
+        d[2 * x + 1] = m[x] * sine;
+        outside |= !(std::fabs(angle) <= kPolarReduced);
+    }
+    if (!outside)
+        return;
+    // Angles beyond the reduction's exact range, and NaN, are rare: the
+    // library's functions take them.
+    for (int x = 0; x < n; ++x)
+        if (!(std::fabs(p[x]) <= kPolarReduced)) {
+            d[2 * x] = m[x] * std::cos(p[x]);
+            d[2 * x + 1] = m[x] * std::sin(p[x]);
+        }
 }
 
 inline IppStatus polarToCart(const Ipp32f* magnitude, const Ipp32f* phase, int srcStep, IppiSize roi, Ipp32fc* dst, int dstStep)
@@ -91,27 +132,9 @@ inline IppStatus polarToCart(const Ipp32f* magnitude, const Ipp32f* phase, int s
         return st;
     if (!stepHolds(srcStep, roi, 4) || !stepHolds(dstStep, roi, 8))
         return ippStsStepErr;
-    const int width = roi.width;
-    for (int y = 0; y < roi.height; ++y) {
-        const Ipp32f* m = rowAt(magnitude, srcStep, y);
-        const Ipp32f* p = rowAt(phase, srcStep, y);
-        float* d = reinterpret_cast<float*>(rowAt(dst, dstStep, y));
-#pragma omp simd
-        for (int x = 0; x < width; ++x) { // must vectorise
-            const float angle = p[x];
-            float sine, cosine;
-            sinCos(angle, &sine, &cosine);
-            d[2 * x] = m[x] * cosine;
-            d[2 * x + 1] = m[x] * sine;
-        }
-        // Angles beyond the reduction's exact range, and NaN, are rare: the
-        // library's functions take them.
-        for (int x = 0; x < width; ++x)
-            if (!(std::fabs(p[x]) <= kPolarReduced)) {
-                d[2 * x] = m[x] * std::cos(p[x]);
-                d[2 * x + 1] = m[x] * std::sin(p[x]);
-            }
-    }
+    for (int y = 0; y < roi.height; ++y)
+        polarSpan(rowAt(magnitude, srcStep, y), rowAt(phase, srcStep, y), reinterpret_cast<float*>(rowAt(dst, dstStep, y)),
+                  roi.width);
     return ippStsNoErr;
 }
 
