@@ -98,9 +98,10 @@ inline Twiddles twiddlesOf(const Spec& s)
     return Twiddles{base, base + half, base + 2 * half, base + 2 * half + s.height};
 }
 
-// e^(-+ i pi k / 2n) times the factor of k: the forward's c(k), the
-// inverse's c(0) and c(k) / 2 (the inverse's sum counts the first
-// coefficient once, the others twice), and scale on top.
+// e^(-i pi k / 2n) for the forward, e^(+i pi k / 2n) for the inverse, times
+// the factor of k: the forward's c(k), the inverse's c(0) and c(k) / 2 (the
+// inverse's sum counts the first coefficient once, the others twice), and
+// scale on top.
 inline void twiddle(bool forward, int n, int count, double scale, float* re, float* im)
 {
     for (int k = 0; k < count; ++k) {
