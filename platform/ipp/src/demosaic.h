@@ -31,6 +31,8 @@ namespace ahd {
 constexpr int kBorder = 6;
 constexpr int kTmpRows = 30;
 constexpr int kTileRows = kTmpRows - 2 * kBorder;
+// Even, so that every strip starts at an even column.
+constexpr int kStripColumns = 128;
 
 // CIELab's f(t) over t in [0, 1] at 1/65536 steps.
 inline const float* labCurve()
@@ -110,6 +112,57 @@ __attribute__((target("avx2"))) inline int labRowAvx2(const float* red, const fl
 }
 #endif
 
+#ifdef __x86_64__
+// lower and upper of eight values: MIN and MAX give their first operand
+// exactly when the comparison holds, as they do.
+__attribute__((target("avx2"), always_inline)) inline void sortAvx2(__m256& a, __m256& b)
+{
+    const __m256 lo = _mm256_min_ps(b, a);
+    b = _mm256_max_ps(b, a);
+    a = lo;
+}
+
+// median9 of eight pixels: the same network.
+__attribute__((target("avx2"), always_inline)) inline __m256 median9Avx2(const float* up, const float* mid, const float* down)
+{
+    __m256 p0 = _mm256_loadu_ps(up - 1), p1 = _mm256_loadu_ps(up), p2 = _mm256_loadu_ps(up + 1);
+    __m256 p3 = _mm256_loadu_ps(mid - 1), p4 = _mm256_loadu_ps(mid), p5 = _mm256_loadu_ps(mid + 1);
+    __m256 p6 = _mm256_loadu_ps(down - 1), p7 = _mm256_loadu_ps(down), p8 = _mm256_loadu_ps(down + 1);
+    sortAvx2(p1, p2); sortAvx2(p4, p5); sortAvx2(p7, p8);
+    sortAvx2(p0, p1); sortAvx2(p3, p4); sortAvx2(p6, p7);
+    sortAvx2(p1, p2); sortAvx2(p4, p5); sortAvx2(p7, p8);
+    sortAvx2(p0, p3); sortAvx2(p5, p8); sortAvx2(p4, p7);
+    sortAvx2(p3, p6); sortAvx2(p1, p4); sortAvx2(p2, p5);
+    sortAvx2(p4, p7); sortAvx2(p4, p2); sortAvx2(p6, p4);
+    sortAvx2(p4, p2);
+    return p4;
+}
+
+// The float results of a row of the refinement, eight pixels at a time
+// from an even column on; returns the pixels done.
+__attribute__((target("avx2"))) inline int refineRowAvx2(int parity, bool redRow, const float* samples, const float* g,
+                                                          const float* ru, const float* rm, const float* rd, const float* bu,
+                                                          const float* bm, const float* bd, int n, float* reds, float* greens,
+                                                          float* blues)
+{
+    // Lane j is green when j & 1 is the parity (blocks start at even columns).
+    const __m256 green = parity == 0 ? _mm256_castsi256_ps(_mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0))
+                                     : _mm256_castsi256_ps(_mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256 sample = _mm256_loadu_ps(samples + x);
+        const __m256 gx = _mm256_blendv_ps(_mm256_loadu_ps(g + x), sample, green);
+        const __m256 red = _mm256_add_ps(gx, median9Avx2(ru + x, rm + x, rd + x));
+        const __m256 blue = _mm256_add_ps(gx, median9Avx2(bu + x, bm + x, bd + x));
+        // The measured red or blue stays where the pixel is not green.
+        _mm256_storeu_ps(reds + x, redRow ? _mm256_blendv_ps(sample, red, green) : red);
+        _mm256_storeu_ps(greens + x, gx);
+        _mm256_storeu_ps(blues + x, redRow ? blue : _mm256_blendv_ps(sample, blue, green));
+    }
+    return x;
+}
+#endif
+
 // std::min and std::max by value: the same results, and selects the
 // vectoriser takes (a choice between references is a conditional load).
 inline float lower(float a, float b) { return b < a ? b : a; }
@@ -119,32 +172,31 @@ inline float upper(float a, float b) { return a < b ? b : a; }
 // vectoriser sees no conditional load.
 inline float pick(bool m, float a, float b)
 {
-    std::uint32_t ua, ub;
-    std::memcpy(&ua, &a, 4);
-    std::memcpy(&ub, &b, 4);
     const std::uint32_t mask = 0u - std::uint32_t(m);
-    const std::uint32_t r = (ua & mask) | (ub & ~mask);
-    float out;
-    std::memcpy(&out, &r, 4);
-    return out;
+    const std::uint32_t r = (__builtin_bit_cast(std::uint32_t, a) & mask) | (__builtin_bit_cast(std::uint32_t, b) & ~mask);
+    return __builtin_bit_cast(float, r);
 }
 
 // The median of nine values, without branches.
 __attribute__((always_inline)) inline float median9(float p0, float p1, float p2, float p3, float p4, float p5, float p6, float p7,
                                                     float p8)
 {
-    auto sort = [](float& a, float& b) {
-        const float lo = lower(a, b);
-        b = upper(a, b);
-        a = lo;
-    };
-    sort(p1, p2); sort(p4, p5); sort(p7, p8);
-    sort(p0, p1); sort(p3, p4); sort(p6, p7);
-    sort(p1, p2); sort(p4, p5); sort(p7, p8);
-    sort(p0, p3); sort(p5, p8); sort(p4, p7);
-    sort(p3, p6); sort(p1, p4); sort(p2, p5);
-    sort(p4, p7); sort(p4, p2); sort(p6, p4);
-    sort(p4, p2);
+    // Plain statements, not a function taking references: the vectoriser
+    // keeps the values in registers.
+#define AHD_SORT(a, b)                    \
+    do {                                  \
+        const float lo##a = lower(a, b);  \
+        b = upper(a, b);                  \
+        a = lo##a;                        \
+    } while (0)
+    AHD_SORT(p1, p2); AHD_SORT(p4, p5); AHD_SORT(p7, p8);
+    AHD_SORT(p0, p1); AHD_SORT(p3, p4); AHD_SORT(p6, p7);
+    AHD_SORT(p1, p2); AHD_SORT(p4, p5); AHD_SORT(p7, p8);
+    AHD_SORT(p0, p3); AHD_SORT(p5, p8); AHD_SORT(p4, p7);
+    AHD_SORT(p3, p6); AHD_SORT(p1, p4); AHD_SORT(p2, p5);
+    AHD_SORT(p4, p7); AHD_SORT(p4, p2); AHD_SORT(p6, p4);
+    AHD_SORT(p4, p2);
+#undef AHD_SORT
     return p4;
 }
 
@@ -173,6 +225,7 @@ struct Plane
 struct Planes
 {
     Plane greenH, greenV, diffH, diffV; // rows -4 .. n + 3: green, mosaic minus green
+    Plane samples; // rows -4 .. n + 3: the mosaic as floats
     Plane redH, blueH, redV, blueV; // rows -3 .. n + 2
     Plane labH[3], labV[3]; // rows -3 .. n + 2
     Plane homoH, homoV; // rows -2 .. n + 1
@@ -186,6 +239,7 @@ struct Planes
         struct Span { Plane* plane; int first, last; };
         const Span spans[] = {
             {&greenH, -4, kTileRows + 3}, {&greenV, -4, kTileRows + 3}, {&diffH, -4, kTileRows + 3}, {&diffV, -4, kTileRows + 3},
+            {&samples, -4, kTileRows + 3},
             {&redH, -3, kTileRows + 2},   {&blueH, -3, kTileRows + 2},  {&redV, -3, kTileRows + 2},  {&blueV, -3, kTileRows + 2},
             {&labH[0], -3, kTileRows + 2}, {&labH[1], -3, kTileRows + 2}, {&labH[2], -3, kTileRows + 2},
             {&labV[0], -3, kTileRows + 2}, {&labV[1], -3, kTileRows + 2}, {&labV[2], -3, kTileRows + 2},
@@ -222,21 +276,39 @@ public:
         m_first = first;
         m_rows = rows;
         loadMosaic();
-        for (int r = -4; r < m_rows + 4; ++r)
-            greens(r);
-        for (int r = -3; r < m_rows + 3; ++r) {
-            colours(r, m_p.greenH, m_p.diffH, m_p.redH, m_p.blueH, m_p.labH);
-            colours(r, m_p.greenV, m_p.diffV, m_p.redV, m_p.blueV, m_p.labV);
+        // Strips of columns keep what the steps share (and the CIELab
+        // curve) in the processor's cache; each step covers the columns its
+        // reader needs around the strip.
+        for (m_x0 = 0; m_x0 < w(); m_x0 += kStripColumns) {
+            m_x1 = std::min(m_x0 + kStripColumns, w());
+            const Span g{std::max(m_x0 - 4, -1), std::min(m_x1 + 4, w() + 1)};
+            for (int r = -4; r < m_rows + 4; ++r)
+                greens(r, g);
+            const Span c = around(3);
+            for (int r = -3; r < m_rows + 3; ++r) {
+                colours(r, c, m_p.greenH, m_p.diffH, m_p.redH, m_p.blueH, m_p.labH);
+                colours(r, c, m_p.greenV, m_p.diffV, m_p.redV, m_p.blueV, m_p.labV);
+            }
+            const Span h = around(2);
+            for (int r = -2; r < m_rows + 2; ++r)
+                homogeneity(r, h);
+            const Span k = around(1);
+            for (int r = -1; r < m_rows + 1; ++r)
+                choose(r, k);
+            for (int r = 0; r < m_rows; ++r)
+                refine(r, around(0), rowAt(dst, dstStep, r));
         }
-        for (int r = -2; r < m_rows + 2; ++r)
-            homogeneity(r);
-        for (int r = -1; r < m_rows + 1; ++r)
-            choose(r);
-        for (int r = 0; r < m_rows; ++r)
-            refine(r, rowAt(dst, dstStep, r));
     }
 
 private:
+    // Columns begin .. end - 1.
+    struct Span
+    {
+        int begin, end;
+    };
+    // The strip's columns and `margin` more each side, inside the image.
+    Span around(int margin) const { return {std::max(m_x0 - margin, 0), std::min(m_x1 + margin, w())}; }
+
     int w() const { return m_size.width; }
     // Mosaic row r of the tile (-6 .. rows + 5), columns -3 .. width + 2.
     const T* raw(int r) const { return rowAt(m_tmp, m_tmpStep, r + kBorder) + 3; }
@@ -245,11 +317,14 @@ private:
     // The other colour of tile row r: red or blue.
     int rowColour(int r) const { return bayer::colourAt(m_grid, 1 - greenParity(r), m_first + r); }
 
-    // Columns -1 and width of a plane's row as their mirrors inside it.
-    void mirrorEdges(float* row) const
+    // Columns -1 and width of a plane's row, where the span reaches them,
+    // as their mirrors inside it.
+    void mirrorEdges(float* row, Span sp) const
     {
-        row[-1] = row[bayer::mirror(-1, w())];
-        row[w()] = row[bayer::mirror(w(), w())];
+        if (sp.begin == 0)
+            row[-1] = row[bayer::mirror(-1, w())];
+        if (sp.end == w())
+            row[w()] = row[bayer::mirror(w(), w())];
     }
 
     void loadMosaic()
@@ -268,7 +343,7 @@ private:
     // Green along the row and along the column, corrected by the curvature
     // of the pixel's own colour and kept between its two green neighbours;
     // columns -1 .. width from the mirrored mosaic.
-    void greens(int r)
+    void greens(int r, Span sp)
     {
         const T* up2 = raw(r - 2);
         const T* up = raw(r - 1);
@@ -279,10 +354,10 @@ private:
         float* gv = m_p.greenV.row(r);
         float* dh = m_p.diffH.row(r);
         float* dv = m_p.diffV.row(r);
+        float* sm = m_p.samples.row(r);
         const int parity = greenParity(r);
-        const int end = w() + 1;
 #pragma omp simd
-        for (int x = -1; x < end; ++x) {
+        for (int x = sp.begin; x < sp.end; ++x) {
             const float c = float(mid[x]);
             const float l = float(mid[x - 1]), rt = float(mid[x + 1]);
             const float h = (l + rt) * 0.5f + (2.0f * c - float(mid[x - 2]) - float(mid[x + 2])) * 0.25f;
@@ -295,12 +370,13 @@ private:
             gv[x] = vv;
             dh[x] = c - hh;
             dv[x] = c - vv;
+            sm[x] = c;
         }
     }
 
     // Red and blue of one direction from its colour differences, then the
     // direction's CIELab.
-    void colours(int r, const Plane& greens, const Plane& diffs, const Plane& reds, const Plane& blues, const Plane* lab)
+    void colours(int r, Span sp, const Plane& greens, const Plane& diffs, const Plane& reds, const Plane& blues, const Plane* lab)
     {
         const float* curve = labCurve();
         const float top = m_top, scale = 1.0f / m_top;
@@ -313,9 +389,8 @@ private:
         float* own = redRow ? reds.row(r) : blues.row(r);
         float* other = redRow ? blues.row(r) : reds.row(r);
         const int parity = greenParity(r);
-        const int width = w();
 #pragma omp simd
-        for (int x = 0; x < width; ++x) {
+        for (int x = sp.begin; x < sp.end; ++x) {
             const float gx = g[x];
             const float along = clampTo(gx + (dm[x - 1] + dm[x + 1]) * 0.5f, top);
             const float across = clampTo(gx + (du[x] + dd[x]) * 0.5f, top);
@@ -329,20 +404,20 @@ private:
         float* lum = lab[0].row(r);
         float* ca = lab[1].row(r);
         float* cb = lab[2].row(r);
-        int done = 0;
+        int done = sp.begin;
 #ifdef __x86_64__
         if (hasAvx2())
-            done = labRowAvx2(red, g, blue, width, scale, curve, lum, ca, cb);
+            done += labRowAvx2(red + done, g + done, blue + done, sp.end - done, scale, curve, lum + done, ca + done, cb + done);
 #endif
-        labRow(red + done, g + done, blue + done, width - done, scale, curve, lum + done, ca + done, cb + done);
-        mirrorEdges(lum);
-        mirrorEdges(ca);
-        mirrorEdges(cb);
+        labRow(red + done, g + done, blue + done, sp.end - done, scale, curve, lum + done, ca + done, cb + done);
+        mirrorEdges(lum, sp);
+        mirrorEdges(ca, sp);
+        mirrorEdges(cb, sp);
     }
 
     // Per direction, how many of the four neighbours lie within the
     // luminance and chroma differences that the smoother direction shows.
-    void homogeneity(int r)
+    void homogeneity(int r, Span sp)
     {
         const float *hL = m_p.labH[0].row(r), *hA = m_p.labH[1].row(r), *hB = m_p.labH[2].row(r);
         const float *vL = m_p.labV[0].row(r), *vA = m_p.labV[1].row(r), *vB = m_p.labV[2].row(r);
@@ -352,10 +427,9 @@ private:
         const float *vdL = m_p.labV[0].row(r + 1), *vdA = m_p.labV[1].row(r + 1), *vdB = m_p.labV[2].row(r + 1);
         float* outH = m_p.homoH.row(r);
         float* outV = m_p.homoV.row(r);
-        const int width = w();
         auto chroma = [](float a, float b, float qa, float qb) { return (a - qa) * (a - qa) + (b - qb) * (b - qb); };
 #pragma omp simd
-        for (int x = 0; x < width; ++x) {
+        for (int x = sp.begin; x < sp.end; ++x) {
             // Neighbours left, right, above, below.
             const float l = hL[x], a = hA[x], b = hB[x];
             const float lh0 = std::fabs(l - hL[x - 1]), lh1 = std::fabs(l - hL[x + 1]);
@@ -373,13 +447,13 @@ private:
             outH[x] = 0.0f + near(lh0, ch0) + near(lh1, ch1) + near(lh2, ch2) + near(lh3, ch3);
             outV[x] = 0.0f + near(lv0, cv0) + near(lv1, cv1) + near(lv2, cv2) + near(lv3, cv3);
         }
-        mirrorEdges(outH);
-        mirrorEdges(outV);
+        mirrorEdges(outH, sp);
+        mirrorEdges(outV, sp);
     }
 
     // The colours of the direction more homogeneous around the pixel (the
     // mean of both on a tie), kept as green and differences to green.
-    void choose(int r)
+    void choose(int r, Span sp)
     {
         const float* hu = m_p.homoH.row(r - 1);
         const float* hm = m_p.homoH.row(r);
@@ -392,9 +466,8 @@ private:
         float* g = m_p.green.row(r);
         float* rg = m_p.redGreen.row(r);
         float* bg = m_p.blueGreen.row(r);
-        const int width = w();
 #pragma omp simd
-        for (int x = 0; x < width; ++x) {
+        for (int x = sp.begin; x < sp.end; ++x) {
             // Sums of small whole numbers: exact in any order.
             const float h = hu[x - 1] + hu[x] + hu[x + 1] + hm[x - 1] + hm[x] + hm[x + 1] + hd[x - 1] + hd[x] + hd[x + 1];
             const float v = vu[x - 1] + vu[x] + vu[x + 1] + vm[x - 1] + vm[x] + vm[x + 1] + vd[x - 1] + vd[x] + vd[x + 1];
@@ -407,14 +480,14 @@ private:
             rg[x] = red - green;
             bg[x] = blue - green;
         }
-        mirrorEdges(g);
-        mirrorEdges(rg);
-        mirrorEdges(bg);
+        mirrorEdges(g, sp);
+        mirrorEdges(rg, sp);
+        mirrorEdges(bg, sp);
     }
 
     // The measured sample stays; the other two follow green plus the median
     // of their difference to green around the pixel.
-    void refine(int r, T* out)
+    void refine(int r, Span sp, T* out)
     {
         const float* g = m_p.green.row(r);
         const float* ru = m_p.redGreen.row(r - 1);
@@ -425,19 +498,21 @@ private:
         const float* bd = m_p.blueGreen.row(r + 1);
         const int parity = greenParity(r);
         const bool redRow = rowColour(r) == bayer::Red;
-        // The mosaic's samples as floats: green where it was measured, the
-        // row's other colour elsewhere.
-        const float* greenSamples = m_p.greenH.row(r);
-        const float* ownSamples = redRow ? m_p.redH.row(r) : m_p.blueH.row(r);
-        const int width = w();
+        const float* samples = m_p.samples.row(r);
         const float top = m_top;
         float* reds = m_p.outRed.row(0);
         float* greens = m_p.outGreen.row(0);
         float* blues = m_p.outBlue.row(0);
-#pragma omp simd
-        for (int x = 0; x < width; ++x) {
+        // The strip starts at an even column, as the vector rows want.
+        int done = sp.begin;
+#ifdef __x86_64__
+        if (hasAvx2())
+            done += refineRowAvx2(parity, redRow, samples + done, g + done, ru + done, rm + done, rd + done, bu + done, bm + done,
+                                  bd + done, sp.end - done, reds + done, greens + done, blues + done);
+#endif
+        for (int x = done; x < sp.end; ++x) {
             const bool isGreen = (x & 1) == parity;
-            const float sample = pick(isGreen, greenSamples[x], ownSamples[x]);
+            const float sample = samples[x];
             const float gx = pick(isGreen, sample, g[x]);
             const float red = gx + median9(ru[x - 1], ru[x], ru[x + 1], rm[x - 1], rm[x], rm[x + 1], rd[x - 1], rd[x], rd[x + 1]);
             const float blue = gx + median9(bu[x - 1], bu[x], bu[x + 1], bm[x - 1], bm[x], bm[x + 1], bd[x - 1], bd[x], bd[x + 1]);
@@ -445,7 +520,7 @@ private:
             greens[x] = gx;
             blues[x] = pick(!isGreen && !redRow, sample, blue);
         }
-        for (int x = 0; x < width; ++x) {
+        for (int x = sp.begin; x < sp.end; ++x) {
             out[3 * x] = roundTo<T>(reds[x], top);
             out[3 * x + 1] = roundTo<T>(greens[x], top);
             out[3 * x + 2] = roundTo<T>(blues[x], top);
@@ -462,6 +537,7 @@ private:
     float m_top;
     int m_first = 0;
     int m_rows = 0;
+    int m_x0 = 0, m_x1 = 0;
 };
 
 template <typename T>
