@@ -167,15 +167,22 @@ std::uint64_t digestOf(const Plane<T>& p, std::uint64_t h)
 }
 
 // Demosaicing of random mosaics in each grid: small images of every width
-// up to 40 at heights around the tile (18 rows) and the edges' reach, then
-// a 3840 x 2160 frame of bytes and a 640 x 480 one of 16 bits.
+// up to 40 and a few past the 128-column strips, at heights around the
+// tile (18 rows) and the edges' reach, then a 3840 x 2160 frame of bytes
+// and a 640 x 480 one of 16 bits.
 template <typename T>
 std::uint64_t demosaicDigest(Demosaic<T> i_f, int i_bigW, int i_bigH)
 {
     std::uint64_t h = 14695981039346656037ull;
     for (int g = 0; g < 4; ++g) {
+        std::vector<int> widths;
+        for (int width = 1; width <= 40; ++width)
+            widths.push_back(width);
+        // Past one strip of 128 columns, with a last strip of any length.
+        for (int width : {129, 135, 263})
+            widths.push_back(width);
         for (int height : {1, 2, 3, 7, 18, 19, 37})
-            for (int width = 1; width <= 40; ++width) {
+            for (int width : widths) {
                 Plane<T> src(width, height, 1, width % 3), dst(width, height, 3, width % 5);
                 kitfill::fillBits(src, std::uint32_t(1000 * g + 50 * height + width));
                 EXPECT_EQ(runAhd<T>(i_f, src, {0, 0, width, height}, dst, kGrids[g]), ippStsNoErr);
@@ -193,8 +200,8 @@ std::uint64_t demosaicDigest(Demosaic<T> i_f, int i_bigW, int i_bigH)
 
 TEST(IppiDemosaicAHD, ImagesStayBitForBitAsPinned)
 {
-    EXPECT_EQ(demosaicDigest<Ipp8u>(ippiDemosaicAHD_8u_C1C3R, 3840, 2160), 0xfb8fbf3de9f8f139ull);
-    EXPECT_EQ(demosaicDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 640, 480), 0x99aa2fb52afd5ecfull);
+    EXPECT_EQ(demosaicDigest<Ipp8u>(ippiDemosaicAHD_8u_C1C3R, 3840, 2160), 0x94800c505d47caa4ull);
+    EXPECT_EQ(demosaicDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 640, 480), 0x9a36db5f2461dc20ull);
 }
 
 TEST(IppiDemosaicAHD, KeepsEachSampleAndFollowsSmoothGreyRamps)

@@ -10,6 +10,11 @@
 // their 3 x 3 median of colour differences. Every result pixel so depends
 // on the mirrored mosaic alone, never on where a tile or an ROI starts.
 // Columns are mirrored at every step, the ROI spanning the width.
+//
+// Loops that must vectorise (marked "must vectorise"; the ipp_vectorised
+// test fails when one is left scalar): the greens, the colour differences,
+// the homogeneity and the choice. The CIELab curve and the median have
+// AVX2 rows of their own.
 #include "bayer.h"
 #include "cpu.h"
 
@@ -357,7 +362,7 @@ private:
         float* sm = m_p.samples.row(r);
         const int parity = greenParity(r);
 #pragma omp simd
-        for (int x = sp.begin; x < sp.end; ++x) {
+        for (int x = sp.begin; x < sp.end; ++x) { // must vectorise
             const float c = float(mid[x]);
             const float l = float(mid[x - 1]), rt = float(mid[x + 1]);
             const float h = (l + rt) * 0.5f + (2.0f * c - float(mid[x - 2]) - float(mid[x + 2])) * 0.25f;
@@ -390,7 +395,7 @@ private:
         float* other = redRow ? blues.row(r) : reds.row(r);
         const int parity = greenParity(r);
 #pragma omp simd
-        for (int x = sp.begin; x < sp.end; ++x) {
+        for (int x = sp.begin; x < sp.end; ++x) { // must vectorise
             const float gx = g[x];
             const float along = clampTo(gx + (dm[x - 1] + dm[x + 1]) * 0.5f, top);
             const float across = clampTo(gx + (du[x] + dd[x]) * 0.5f, top);
@@ -428,9 +433,9 @@ private:
         float* outH = m_p.homoH.row(r);
         float* outV = m_p.homoV.row(r);
         auto chroma = [](float a, float b, float qa, float qb) { return (a - qa) * (a - qa) + (b - qb) * (b - qb); };
+        // Neighbours: left, right, above, below.
 #pragma omp simd
-        for (int x = sp.begin; x < sp.end; ++x) {
-            // Neighbours left, right, above, below.
+        for (int x = sp.begin; x < sp.end; ++x) { // must vectorise
             const float l = hL[x], a = hA[x], b = hB[x];
             const float lh0 = std::fabs(l - hL[x - 1]), lh1 = std::fabs(l - hL[x + 1]);
             const float lh2 = std::fabs(l - huL[x]), lh3 = std::fabs(l - hdL[x]);
@@ -466,9 +471,9 @@ private:
         float* g = m_p.green.row(r);
         float* rg = m_p.redGreen.row(r);
         float* bg = m_p.blueGreen.row(r);
+        // Sums of small whole numbers: exact in any order.
 #pragma omp simd
-        for (int x = sp.begin; x < sp.end; ++x) {
-            // Sums of small whole numbers: exact in any order.
+        for (int x = sp.begin; x < sp.end; ++x) { // must vectorise
             const float h = hu[x - 1] + hu[x] + hu[x + 1] + hm[x - 1] + hm[x] + hm[x + 1] + hd[x - 1] + hd[x] + hd[x + 1];
             const float v = vu[x - 1] + vu[x] + vu[x + 1] + vm[x - 1] + vm[x] + vm[x + 1] + vd[x - 1] + vd[x] + vd[x + 1];
             const bool horizontal = h > v, vertical = v > h;
