@@ -183,7 +183,7 @@ std::uint64_t demosaicDigest(Demosaic<T> i_f, int i_bigW, int i_bigH)
             widths.push_back(width);
         for (int height : {1, 2, 3, 7, 18, 19, 37})
             for (int width : widths) {
-                Plane<T> src(width, height, 1, width % 3), dst(width, height, 3, width % 5);
+                Plane<T> src(width, height, 1, int(sizeof(T)) * (width % 3)), dst(width, height, 3, int(sizeof(T)) * (width % 5));
                 kitfill::fillBits(src, std::uint32_t(1000 * g + 50 * height + width));
                 EXPECT_EQ(runAhd<T>(i_f, src, {0, 0, width, height}, dst, kGrids[g]), ippStsNoErr);
                 h = digestOf(dst, h);
@@ -201,7 +201,7 @@ std::uint64_t demosaicDigest(Demosaic<T> i_f, int i_bigW, int i_bigH)
 TEST(IppiDemosaicAHD, ImagesStayBitForBitAsPinned)
 {
     EXPECT_EQ(demosaicDigest<Ipp8u>(ippiDemosaicAHD_8u_C1C3R, 3840, 2160), 0x94800c505d47caa4ull);
-    EXPECT_EQ(demosaicDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 640, 480), 0x9a36db5f2461dc20ull);
+    EXPECT_EQ(demosaicDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 640, 480), 0x38f233b79f4dd97aull);
 }
 
 TEST(IppiDemosaicAHD, KeepsEachSampleAndFollowsSmoothGreyRamps)
