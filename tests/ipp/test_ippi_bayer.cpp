@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -154,6 +155,53 @@ TEST(IppiDemosaicAHD, AnySplitIntoRoisGivesTheSameImage)
         ASSERT_EQ(first, h);
         EXPECT_EQ(split.bytes, whole.bytes);
     }
+}
+
+// FNV-1a over every byte of a plane, pads included, continuing from h.
+template <typename T>
+std::uint64_t digestOf(const Plane<T>& p, std::uint64_t h)
+{
+    for (unsigned char b : p.bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+// Demosaicing of random mosaics in each grid: small images of every width
+// up to 40 and a few past the 128-column strips, at heights around the
+// tile (18 rows) and the edges' reach, then a 3840 x 2160 frame of bytes
+// and a 640 x 480 one of 16 bits.
+template <typename T>
+std::uint64_t demosaicDigest(Demosaic<T> i_f, int i_bigW, int i_bigH)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (int g = 0; g < 4; ++g) {
+        std::vector<int> widths;
+        for (int width = 1; width <= 40; ++width)
+            widths.push_back(width);
+        // Past one strip of 128 columns, with a last strip of any length.
+        for (int width : {129, 135, 263})
+            widths.push_back(width);
+        for (int height : {1, 2, 3, 7, 18, 19, 37})
+            for (int width : widths) {
+                Plane<T> src(width, height, 1, int(sizeof(T)) * (width % 3)), dst(width, height, 3, int(sizeof(T)) * (width % 5));
+                kitfill::fillBits(src, std::uint32_t(1000 * g + 50 * height + width));
+                EXPECT_EQ(runAhd<T>(i_f, src, {0, 0, width, height}, dst, kGrids[g]), ippStsNoErr);
+                h = digestOf(dst, h);
+            }
+        if (g != 0)
+            continue;
+        Plane<T> src(i_bigW, i_bigH, 1, 16), dst(i_bigW, i_bigH, 3, 16);
+        kitfill::fillBits(src, 99);
+        EXPECT_EQ(runAhd<T>(i_f, src, {0, 0, i_bigW, i_bigH}, dst, kGrids[g]), ippStsNoErr);
+        h = digestOf(dst, h);
+    }
+    return h;
+}
+
+TEST(IppiDemosaicAHD, ImagesStayBitForBitAsPinned)
+{
+    EXPECT_EQ(demosaicDigest<Ipp8u>(ippiDemosaicAHD_8u_C1C3R, 3840, 2160), 0x94800c505d47caa4ull);
+    EXPECT_EQ(demosaicDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 640, 480), 0x38f233b79f4dd97aull);
 }
 
 TEST(IppiDemosaicAHD, KeepsEachSampleAndFollowsSmoothGreyRamps)

@@ -252,6 +252,49 @@ TEST(LutKit, FloatsFollowTheRuleAndKeepNaN)
     EXPECT_EQ(px[3], 5.5f);
 }
 
+// Rows of one table over bytes go 64 bytes at a time, then 32, then one by
+// one: every width up to 67 pixels and some past 96 bytes, of one, three
+// and four channels, reach each of them and their seams, in padded rows
+// and in continuous images (one run), new and in place.
+TEST(LutKit, ByteRowsOfEveryWidthFollowTheTable)
+{
+    std::mt19937 gen(29);
+    std::vector<Ipp32s> levels(256), values(256);
+    for (int v = 0; v < 256; ++v) {
+        levels[std::size_t(v)] = v;
+        values[std::size_t(v)] = v;
+    }
+    std::shuffle(values.begin(), values.end(), gen);
+    std::vector<int> widths;
+    for (int w = 1; w <= 67; ++w)
+        widths.push_back(w);
+    for (int w : {95, 96, 97, 127, 128, 129, 161})
+        widths.push_back(w);
+    for (int channels : {1, 3, 4}) {
+        const Table<Ipp8u> t{std::vector<std::vector<Ipp32s>>(std::size_t(channels), levels),
+                             std::vector<std::vector<Ipp32s>>(std::size_t(channels), values)};
+        std::vector<unsigned char> spec;
+        ASSERT_EQ(makeSpec<Ipp8u>(ippNearest, channels, t, spec), ippStsNoErr);
+        for (int width : widths)
+            for (int pad : {0, 8})
+                for (bool inPlace : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << channels << " channels, width " << width << ", pad " << pad
+                                                    << (inPlace ? ", in place" : ""));
+                    Plane<Ipp8u> src(width, 3, channels, pad), dst(width, 3, channels, pad);
+                    kitfill::fillBits(src, std::uint32_t(gen()));
+                    const Plane<Ipp8u> before = src;
+                    Plane<Ipp8u>& out = inPlace ? src : dst;
+                    ASSERT_EQ(apply<Ipp8u>(channels, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+                    for (int y = 0; y < src.height; ++y)
+                        for (int x = 0; x < width * channels; ++x) {
+                            const Ipp8u in = before.bytes[std::size_t(before.step) * std::size_t(y) + std::size_t(x)];
+                            ASSERT_EQ(out.row(y)[x], in == 255 ? 255 : values[in]) << "byte " << x << " of row " << y;
+                        }
+                    EXPECT_TRUE(out.padIntact());
+                }
+    }
+}
+
 TEST(LutKit, HandComputedTiesAndEnds)
 {
     // Linear between (0, 0) and (2, 1) meets 0.5 at 1: ties go to even; the

@@ -2,6 +2,7 @@
 // cv::cvtColor and the adaptive demosaicing of demosaic.h.
 #include "bayer.h"
 #include "demosaic.h"
+#include "wide.h"
 
 #include <ipp/ippi.h>
 
@@ -42,5 +43,5 @@ IppStatus cfaToRgb(const T* src, IppiRect roi, IppiSize size, int srcStep, T* ds
 
 IppStatus ippiCFAToRGB_8u_C1C3R(const Ipp8u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp8u* pDst, int dstStep, IppiBayerGrid grid, int interpolation) { return cfaToRgb(pSrc, srcRoi, srcSize, srcStep, pDst, dstStep, int(grid), interpolation); }
 IppStatus ippiCFAToRGB_16u_C1C3R(const Ipp16u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp16u* pDst, int dstStep, IppiBayerGrid grid, int interpolation) { return cfaToRgb(pSrc, srcRoi, srcSize, srcStep, pDst, dstStep, int(grid), interpolation); }
-IppStatus ippiDemosaicAHD_8u_C1C3R(const Ipp8u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp8u* pDst, int dstStep, IppiBayerGrid grid, Ipp8u* pTmp, int tmpStep) { return ahd::demosaic(pSrc, srcRoi, srcSize, srcStep, pDst, dstStep, int(grid), pTmp, tmpStep); }
-IppStatus ippiDemosaicAHD_16u_C1C3R(const Ipp16u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp16u* pDst, int dstStep, IppiBayerGrid grid, Ipp16u* pTmp, int tmpStep) { return ahd::demosaic(pSrc, srcRoi, srcSize, srcStep, pDst, dstStep, int(grid), pTmp, tmpStep); }
+IPP_WIDE IppStatus ippiDemosaicAHD_8u_C1C3R(const Ipp8u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp8u* pDst, int dstStep, IppiBayerGrid grid, Ipp8u* pTmp, int tmpStep) { return ahd::demosaic(pSrc, srcRoi, srcSize, srcStep, pDst, dstStep, int(grid), pTmp, tmpStep); }
+IPP_WIDE IppStatus ippiDemosaicAHD_16u_C1C3R(const Ipp16u* pSrc, IppiRect srcRoi, IppiSize srcSize, int srcStep, Ipp16u* pDst, int dstStep, IppiBayerGrid grid, Ipp16u* pTmp, int tmpStep) { return ahd::demosaic(pSrc, srcRoi, srcSize, srcStep, pDst, dstStep, int(grid), pTmp, tmpStep); }

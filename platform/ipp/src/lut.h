@@ -3,11 +3,12 @@
 
 // Look-up tables with nearest, linear or cubic interpolation between levels.
 // Integer data gets a dense table at Init (one entry per value the type
-// holds), so the lookup copies entries: cv::LUT for bytes, a gather loop for
-// 16 bits. Float data keeps its levels and values and finds the interval of
+// holds), so the lookup copies entries: byte shuffles for bytes of one
+// table (cv::LUT when channels differ), a gather loop for 16 bits. Float data keeps its levels and values and finds the interval of
 // every pixel by binary search. Interpolation is in double; integer results
 // are rounded to nearest with ties to even and saturated.
 #include "image.h"
+#include "lutbytes.h"
 
 #include <opencv2/core.hpp>
 
@@ -245,18 +246,15 @@ IppStatus lut8u(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize
     const Ipp8u* tables = lutTables(pSpec, ipp8u, Channels, h);
     if (tables == nullptr)
         return ippStsContextMatchErr;
-    const cv::Mat in(roi.height, roi.width * Channels, CV_8UC1, const_cast<Ipp8u*>(src), static_cast<std::size_t>(srcStep));
-    cv::Mat out(roi.height, roi.width * Channels, CV_8UC1, dst, static_cast<std::size_t>(dstStep));
-    // One table for every channel: the row is one run of bytes, which
-    // OpenCV's single-channel look-up takes on its fast path.
+    // One table for every channel: the row is one run of bytes.
     bool same = true;
     for (int c = 1; c < Channels; ++c)
         same = same && std::memcmp(tables, tables + c * 256, 256) == 0;
-    if (same) {
-        const cv::Mat lut(1, 256, CV_8UC1, const_cast<Ipp8u*>(tables));
-        cv::LUT(in, lut, out);
-        return ippStsNoErr;
-    }
+    if (same)
+        return forRuns(src, srcStep, Channels, dst, dstStep, Channels, roi,
+                       [tables](const Ipp8u* s, Ipp8u* d, int pixels) { lutBytes(s, d, std::ptrdiff_t(pixels) * Channels, tables); });
+    const cv::Mat in(roi.height, roi.width * Channels, CV_8UC1, const_cast<Ipp8u*>(src), static_cast<std::size_t>(srcStep));
+    cv::Mat out(roi.height, roi.width * Channels, CV_8UC1, dst, static_cast<std::size_t>(dstStep));
     Ipp8u table[256 * Channels];
     for (int b = 0; b < 256; ++b)
         for (int c = 0; c < Channels; ++c)
