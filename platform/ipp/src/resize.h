@@ -183,6 +183,24 @@ IppStatus initWritten(IppiSize src, IppiSize dst, int method, int antialiasing, 
     return ippStsNoErr;
 }
 
+// floor((i + 0.5) * src / dst) in exact integers, (2i + 1) * src / (2 dst),
+// clamped to src - 1; the quotient and remainder are carried from one i to
+// the next instead of dividing each time.
+inline void nearestIndices(int* idx, int src, int dst)
+{
+    const long long den = 2LL * dst, stepQ = 2LL * src / den, stepR = 2LL * src % den;
+    long long q = src / den, r = src % den;
+    for (int i = 0; i < dst; ++i) {
+        idx[i] = int(std::min<long long>(q, src - 1));
+        q += stepQ;
+        r += stepR;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        }
+    }
+}
+
 inline IppStatus initPlain(IppiSize src, IppiSize dst, int method, IppiResizeSpec_32f* spec)
 {
     if (!spec)
@@ -198,13 +216,9 @@ inline IppStatus initPlain(IppiSize src, IppiSize dst, int method, IppiResizeSpe
     spec->antialiasing = 0;
     spec->tapsX = spec->tapsY = 0;
     if (method == ippNearest) {
-        // floor((i + 0.5) * src / dst) in exact integers: (2i + 1) * src / (2 dst).
         int* ix = indicesX(spec);
-        int* iy = ix + dst.width;
-        for (int i = 0; i < dst.width; ++i)
-            ix[i] = int(std::min<long long>((2LL * i + 1) * src.width / (2LL * dst.width), src.width - 1));
-        for (int i = 0; i < dst.height; ++i)
-            iy[i] = int(std::min<long long>((2LL * i + 1) * src.height / (2LL * dst.height), src.height - 1));
+        nearestIndices(ix, src.width, dst.width);
+        nearestIndices(ix + dst.width, src.height, dst.height);
     }
     return ippStsNoErr;
 }
