@@ -250,8 +250,8 @@ inline IppStatus initLinearAntialiasing(IppiSize src, IppiSize dst, IppiResizeSp
 // (each with a vector of slack), the source row as floats, the row each
 // ring slot holds, the ring rows of one target row and, for one channel,
 // the column taps by blocks of eight. Nearest keeps the shuffles of its
-// one-byte rows or the blocks of its four-byte rows there. Offsets in
-// bytes from the buffer's first 32-byte boundary.
+// rows of one to three bytes or the blocks of its four-byte rows there.
+// Offsets in bytes from the buffer's first 32-byte boundary.
 struct WorkLayout
 {
     long long ring, source, held, lines, blockIdx, blockW, total;
@@ -269,9 +269,11 @@ inline WorkLayout layoutOf(const IppiResizeSpec_32f* spec, int channels)
     };
     const long long f = static_cast<long long>(sizeof(float));
     if (!written(spec->method, spec->antialiasing)) {
-        // The shuffles of one-byte pixels or the blocks of four-byte ones.
+        // The shuffles of pixels of one to three bytes (blocks of 5 pixels
+        // or more) or the blocks of four-byte ones (8 pixels).
         if (spec->method == ippNearest)
-            l.blockIdx = take(static_cast<long long>(spec->dst.width / 8) * static_cast<long long>(sizeof(ColumnBlock)));
+            l.blockIdx = take(static_cast<long long>(spec->dst.width / 5 + 1)
+                              * static_cast<long long>(std::max(sizeof(ColumnBlock), sizeof(ShuffleBlock))));
         l.total = at + 32;
         return l;
     }
@@ -331,7 +333,7 @@ IppStatus checkCall(const T* src, int srcStep, const T* dst, int dstStep, IppiPo
     return ippStsNoErr;
 }
 
-// One target row of Nearest; the wide rows first where the pixel is one or
+// One target row of Nearest; the wide rows first where the pixel is one to
 // four bytes (`blocks`: the row's shuffles or word blocks, or null).
 template <typename T, int Channels>
 void nearestRow(const T* from, T* to, const int* ix, int width, const void* blocks, bool wide)
@@ -340,13 +342,17 @@ void nearestRow(const T* from, T* to, const int* ix, int width, const void* bloc
     {
         T v[Channels];
     };
+    constexpr int bytes = int(sizeof(Pixel));
     int x = 0;
 #ifdef __x86_64__
-    if (wide && blocks && sizeof(Pixel) == 1)
-        x = nearestBytesAvx2(reinterpret_cast<const Ipp8u*>(from), reinterpret_cast<Ipp8u*>(to),
-                             static_cast<const ShuffleBlock*>(blocks), width / 16);
-    else if (wide && blocks && sizeof(Pixel) == 4)
-        x = nearestWordsAvx2(from, to, static_cast<const ColumnBlock*>(blocks), width / 8);
+    if constexpr (bytes < 4) {
+        if (wide && blocks)
+            x = nearestShuffledAvx2<bytes>(reinterpret_cast<const Ipp8u*>(from), reinterpret_cast<Ipp8u*>(to),
+                                           static_cast<const ShuffleBlock*>(blocks), width / shufflePixels<bytes>());
+    } else if constexpr (bytes == 4) {
+        if (wide && blocks)
+            x = nearestWordsAvx2(from, to, static_cast<const ColumnBlock*>(blocks), width / 8);
+    }
 #else
     (void)blocks;
     (void)wide;
@@ -360,15 +366,16 @@ void nearestRow(const T* from, T* to, const int* ix, int width, const void* bloc
 template <typename T, int Channels>
 void nearest(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeSpec_32f* spec, Ipp8u* buffer, bool wide)
 {
+    constexpr int bytes = int(sizeof(T)) * Channels;
     const int* ix = indicesX(spec);
     const int* iy = ix + spec->dst.width;
     const int width = spec->dst.width;
-    const std::size_t rowBytes = sizeof(T) * Channels * std::size_t(width);
+    const std::size_t rowBytes = std::size_t(bytes) * std::size_t(width);
     void* blocks = nullptr;
-    if (wide && buffer && (sizeof(T) * Channels == 1 || sizeof(T) * Channels == 4)) {
+    if (wide && buffer && bytes <= 4) {
         blocks = partOf<void>(buffer, layoutOf(spec, Channels).blockIdx);
-        if (sizeof(T) * Channels == 1)
-            fillShuffles(static_cast<ShuffleBlock*>(blocks), ix, width, spec->src.width);
+        if constexpr (bytes < 4)
+            fillShuffles<bytes>(static_cast<ShuffleBlock*>(blocks), ix, width, spec->src.width);
         else
             fillWordBlocks(static_cast<ColumnBlock*>(blocks), ix, width, spec->src.width);
     }

@@ -59,9 +59,10 @@ inline void fillBlocks(const ColumnBlocks& out, const int* idx, const float* w, 
     }
 }
 
-// Byte shuffles of one block of 16 target pixels of one byte: the block
-// reads 32 bytes from `base`, the first 16 through lo, the next through hi
-// (an entry with its top bit set takes nothing).
+// Byte shuffles of one block of 16 / Pixel target pixels of Pixel bytes
+// (16, 8 or 5): the block reads 32 bytes from byte `base`, the first 16
+// through lo, the next through hi (an entry with its top bit set takes
+// nothing), and writes 16 bytes.
 struct ShuffleBlock
 {
     std::uint8_t lo[16];
@@ -70,19 +71,32 @@ struct ShuffleBlock
     int usable; // 0: the block's columns lie too far apart, or too near the row's end
 };
 
-// Blocks of 16 one-byte target columns; a block whose source columns span
-// 32 bytes or more, or that would read past the row, is done pixel by pixel.
-inline void fillShuffles(ShuffleBlock* out, const int* ix, int width, int srcWidth)
+template <int Pixel>
+constexpr int shufflePixels()
 {
-    for (int b = 0; b < width / 16; ++b) {
+    return 16 / Pixel;
+}
+
+// The blocks of a row of `width` target pixels from a row of `srcWidth`. A
+// block whose source bytes span 32 or more, or that would read past the
+// row, is done pixel by pixel; so is a three-byte block without a pixel
+// after it, whose sixteenth byte would land past the row (elsewhere that
+// byte is the next pixel's first, written again after).
+template <int Pixel>
+void fillShuffles(ShuffleBlock* out, const int* ix, int width, int srcWidth)
+{
+    constexpr int n = shufflePixels<Pixel>();
+    for (int b = 0; b < width / n; ++b) {
         ShuffleBlock& s = out[b];
-        const int* at = ix + b * 16;
-        s.base = at[0];
-        s.usable = at[15] - at[0] < 32 && at[0] + 32 <= srcWidth;
-        for (int j = 0; j < 16; ++j) {
-            const int d = at[j] - at[0];
-            s.lo[j] = d < 16 ? std::uint8_t(d) : 0x80;
-            s.hi[j] = d >= 16 && d < 32 ? std::uint8_t(d - 16) : 0x80;
+        const int* at = ix + b * n;
+        s.base = at[0] * Pixel;
+        s.usable = (at[n - 1] - at[0] + 1) * Pixel <= 32 && (at[0] * Pixel + 32 <= srcWidth * Pixel)
+                   && (Pixel != 3 || (b + 1) * n < width);
+        for (int k = 0; k < 16; ++k) {
+            const int j = k / Pixel < n ? k / Pixel : n - 1;
+            const int d = (at[j] - at[0]) * Pixel + k % Pixel;
+            s.lo[k] = d < 16 ? std::uint8_t(d) : 0x80;
+            s.hi[k] = d >= 16 && d < 32 ? std::uint8_t(d - 16) : 0x80;
         }
     }
 }
@@ -207,23 +221,23 @@ __attribute__((target("avx2"))) inline int verticalAvx2(const float* const* line
     return i;
 }
 
-// Nearest of one-byte pixels: 16 target pixels a shuffle block.
-__attribute__((target("avx2"))) inline int nearestBytesAvx2(const Ipp8u* from, Ipp8u* to, const ShuffleBlock* blocks,
-                                                             int count)
+// Nearest of pixels of 1, 2 or 3 bytes, a shuffle block at a time.
+// Returns the pixels done.
+template <int Pixel>
+__attribute__((target("avx2"))) inline int nearestShuffledAvx2(const Ipp8u* from, Ipp8u* to, const ShuffleBlock* blocks,
+                                                                int count)
 {
-    int done = 0;
-    for (int b = 0; b < count; ++b) {
+    constexpr int n = shufflePixels<Pixel>();
+    int b = 0;
+    for (; b < count && blocks[b].usable; ++b) {
         const ShuffleBlock& s = blocks[b];
-        if (!s.usable)
-            break;
         const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + s.base));
         const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + s.base + 16));
         const __m128i v = _mm_or_si128(_mm_shuffle_epi8(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.lo))),
                                        _mm_shuffle_epi8(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.hi))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + b * 16), v);
-        done = (b + 1) * 16;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + b * n * Pixel), v);
     }
-    return done;
+    return b * n;
 }
 
 // Nearest of four-byte pixels over the usable blocks of eight target
