@@ -104,8 +104,9 @@ TEST(Mirror, BadArgumentsWriteNothing)
         SCOPED_TRACE(e.name);
         const int step = 4 * e.pixelBytes;
         std::vector<Ipp8u> src(size_t(step) * 3, 1), dst(src.size(), 0xA5);
-        EXPECT_EQ(e.copy(src.data(), step, dst.data(), step, {4, 3}, IppiAxis(5)), ippStsMirrorFlipErr);
-        EXPECT_EQ(e.inPlace(dst.data(), step, {4, 3}, IppiAxis(-1)), ippStsMirrorFlipErr);
+        // 3 is the one value the axis type holds that names no axis.
+        EXPECT_EQ(e.copy(src.data(), step, dst.data(), step, {4, 3}, IppiAxis(3)), ippStsMirrorFlipErr);
+        EXPECT_EQ(e.inPlace(dst.data(), step, {4, 3}, IppiAxis(3)), ippStsMirrorFlipErr);
         EXPECT_EQ(e.copy(nullptr, step, dst.data(), step, {4, 3}, ippAxsBoth), ippStsNullPtrErr);
         EXPECT_EQ(e.inPlace(dst.data(), step, {0, 3}, ippAxsBoth), ippStsSizeErr);
         EXPECT_EQ(e.copy(src.data(), step - 1, dst.data(), step, {4, 3}, ippAxsBoth), ippStsStepErr);
