@@ -37,14 +37,20 @@ void mirrorBytes(const std::uint8_t* src, int srcStep, std::uint8_t* dst, int ds
     using namespace mirrorRows;
     const int w = roi.width, h = roi.height;
     const std::size_t rowBytes = std::size_t(w) * Pixel;
+    if (src != dst && code == 0) {
+        // Rows in pairs from both ends: the reads and writes walk forward
+        // and backward together.
+        for (int y = 0; y < (h + 1) / 2; ++y) {
+            std::memcpy(rowAt(dst, dstStep, y), rowAt(src, srcStep, h - 1 - y), rowBytes);
+            std::memcpy(rowAt(dst, dstStep, h - 1 - y), rowAt(src, srcStep, y), rowBytes);
+        }
+        return;
+    }
     if (src != dst) {
         for (int y = 0; y < h; ++y) {
             std::uint8_t* to = rowAt(dst, dstStep, y);
             const std::uint8_t* from = rowAt(src, srcStep, code == 1 ? y : h - 1 - y);
-            if (code == 0)
-                std::memcpy(to, from, rowBytes);
-            else
-                reverseRow<Pixel>(from, to, w, wide);
+            reverseRow<Pixel>(from, to, w, wide);
         }
         return;
     }
