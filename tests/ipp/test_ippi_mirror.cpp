@@ -1,5 +1,6 @@
 // The mirror family against the rule written out per pixel, copying and in
-// place, on padded rows of odd sizes, for every entry point and axis.
+// place, on padded rows of odd sizes, for every entry point and axis; every
+// width from 1 to 67 meets each vector length, tail and middle of a row.
 #include <ipp/ipp.h>
 
 #include <gtest/gtest.h>
@@ -52,7 +53,17 @@ std::vector<Entry> entries()
 }
 
 const IppiAxis kAxes[] = {ippAxsHorizontal, ippAxsVertical, ippAxsBoth};
-const IppiSize kSizes[] = {{7, 5}, {1, 4}, {6, 1}, {33, 8}};
+// The rows of odd sizes, then every width from 1 to 67 with an odd and an
+// even height (the middle row of an odd height is reversed on its own).
+std::vector<IppiSize> sizes()
+{
+    std::vector<IppiSize> all = {{7, 5}, {1, 4}, {6, 1}, {33, 8}};
+    for (int w = 1; w <= 67; ++w) {
+        all.push_back({w, 3});
+        all.push_back({w, 2});
+    }
+    return all;
+}
 
 } // namespace
 
@@ -61,7 +72,7 @@ TEST(Mirror, EveryEntryPointAndAxisFollowsThePixelRuleCopyingAndInPlace)
     std::mt19937 rng(122);
     for (const Entry& e : entries())
         for (IppiAxis axis : kAxes)
-            for (IppiSize size : kSizes) {
+            for (IppiSize size : sizes()) {
                 SCOPED_TRACE(std::string(e.name) + " axis " + std::to_string(int(axis)) + " "
                              + std::to_string(size.width) + "x" + std::to_string(size.height));
                 const int rowBytes = size.width * e.pixelBytes, step = rowBytes + 5;
@@ -93,8 +104,9 @@ TEST(Mirror, BadArgumentsWriteNothing)
         SCOPED_TRACE(e.name);
         const int step = 4 * e.pixelBytes;
         std::vector<Ipp8u> src(size_t(step) * 3, 1), dst(src.size(), 0xA5);
-        EXPECT_EQ(e.copy(src.data(), step, dst.data(), step, {4, 3}, IppiAxis(5)), ippStsMirrorFlipErr);
-        EXPECT_EQ(e.inPlace(dst.data(), step, {4, 3}, IppiAxis(-1)), ippStsMirrorFlipErr);
+        // 3 is the one value the axis type holds that names no axis.
+        EXPECT_EQ(e.copy(src.data(), step, dst.data(), step, {4, 3}, IppiAxis(3)), ippStsMirrorFlipErr);
+        EXPECT_EQ(e.inPlace(dst.data(), step, {4, 3}, IppiAxis(3)), ippStsMirrorFlipErr);
         EXPECT_EQ(e.copy(nullptr, step, dst.data(), step, {4, 3}, ippAxsBoth), ippStsNullPtrErr);
         EXPECT_EQ(e.inPlace(dst.data(), step, {0, 3}, ippAxsBoth), ippStsSizeErr);
         EXPECT_EQ(e.copy(src.data(), step - 1, dst.data(), step, {4, 3}, ippAxsBoth), ippStsStepErr);

@@ -169,6 +169,48 @@ TEST(IppiRemap, TheSmoothEdgeIsOpenCvsConstantBorderAndBlends)
     EXPECT_NEAR(out, src[size_t(step) * 2] / 2.0, 1.0);
 }
 
+// A target wide and tall enough to be done in several bands of rows, the
+// last one short: positions inside, outside and NaN scattered over rows
+// that have none outside and rows that have some, against one cv::remap of
+// the whole target with each outside position set to 0 afterwards.
+TEST(IppiRemap, EveryBandOfALargeTargetGetsItsOutsidePositionsZeroed)
+{
+    const int w = 2000, h = 37, sw = 300, sh = 200;
+    int step = 0;
+    const std::vector<unsigned char> src = image(sw, sh, 1, 1, step);
+    const double nan = std::nan("");
+    Maps maps(w, h, false, [nan](int x, int y) {
+        const unsigned v = unsigned(x * 2654435761u) ^ unsigned(y * 40503u);
+        if (y % 3 == 0 || v % 17 != 0)
+            return std::make_pair((v % 29900) / 100.0, ((v >> 8) % 19900) / 100.0);
+        const double xs[] = {-0.25, 299.5, nan, 10.0};
+        const double ys[] = {5.0, 5.0, 5.0, -3.0};
+        return std::make_pair(xs[v % 4], ys[v % 4]);
+    });
+    const cv::Mat s(sh, sw, CV_8U, const_cast<unsigned char*>(src.data()), size_t(step));
+    const cv::Mat mx(h, w, CV_32F, maps.x.data(), size_t(maps.step)), my(h, w, CV_32F, maps.y.data(), size_t(maps.step));
+    for (int method : {IPPI_INTER_NN, IPPI_INTER_LINEAR}) {
+        SCOPED_TRACE(method);
+        cv::Mat expected;
+        cv::remap(s, expected, mx, my, method == IPPI_INTER_NN ? cv::INTER_NEAREST : cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        int outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float px = mx.at<float>(y, x), py = my.at<float>(y, x);
+                if (!(px >= 0 && px <= sw - 1 && py >= 0 && py <= sh - 1)) {
+                    expected.at<Ipp8u>(y, x) = 0;
+                    ++outside;
+                }
+            }
+        ASSERT_GT(outside, h);
+        cv::Mat got(h, w, CV_8U, cv::Scalar(0xAB));
+        ASSERT_EQ(ippiRemap_8u_C1R(src.data(), {sw, sh}, step, {0, 0, sw, sh}, reinterpret_cast<const Ipp32f*>(maps.x.data()), maps.step,
+                                   reinterpret_cast<const Ipp32f*>(maps.y.data()), maps.step, got.data, int(got.step), {w, h}, method),
+                  ippStsNoErr);
+        EXPECT_EQ(cv::norm(got, expected, cv::NORM_INF), 0.0);
+    }
+}
+
 double catmullRom(double t)
 {
     t = std::fabs(t);

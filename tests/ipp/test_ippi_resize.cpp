@@ -242,6 +242,27 @@ TEST(IppiResize, EveryTypeFormAndMethodFollowsItsRule)
     checkFamily(KIT(32f, 32f, C1R, 1), "32f_C1R");
 }
 
+// Every pair of sides up to 67 and 140: a row whose pixels hold their own
+// column, so the result shows the column each target pixel took; the same
+// table serves the rows.
+TEST(IppiResize, NearestTakesTheFormulasColumnForEveryPairOfSides)
+{
+    const Kit<Ipp8u> kit = KIT(8u, 8u, C1R, 1);
+    int bad = 0;
+    for (int w = 1; w <= 67; ++w) {
+        Plane<Ipp8u> src(w, 1, 1);
+        for (int x = 0; x < w; ++x)
+            src.at(x, 0, 0) = Ipp8u(x);
+        for (int d = 1; d <= 140; ++d) {
+            Plane<Ipp8u> dst(d, 1, 1);
+            ASSERT_EQ(resize(kit, src, dst, ippNearest, false), ippStsNoErr);
+            for (int x = 0; x < d; ++x)
+                bad += dst.at(x, 0, 0) != std::min(int((x + 0.5) * w / d), w - 1);
+        }
+    }
+    EXPECT_EQ(bad, 0);
+}
+
 TEST(IppiResize, RefusedSizesMethodsAndBorders)
 {
     int spec = 0, init = 0;

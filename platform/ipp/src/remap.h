@@ -2,12 +2,15 @@
 #define IPP_SRC_REMAP_H
 
 // Remap family. Nearest, Linear and Cubic are cv::remap: with the edge
-// repeated, then every position outside the source (or NaN) is written 0;
+// repeated, then every position outside the source (or NaN) is written 0,
+// band by band;
 // with the smooth edge, OpenCV's constant border 0 blends instead.
 // Catmull-Rom and Lanczos are written here with the same two rules.
 #include "geometry.h"
 
 #include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 
 namespace ippkit {
 namespace remap {
@@ -83,13 +86,28 @@ void byHand(const cv::Mat& src, const cv::Mat& mapX, const cv::Mat& mapY, cv::Ma
     }
 }
 
-// Every position outside the source, or NaN, gets 0.
+// Every position outside the source, or NaN, gets 0. A row is first tested
+// as a whole (the test vectorises); most rows of most maps have no such
+// position and are left as they are.
 template <typename T, int Channels>
 void zeroOutside(const cv::Mat& mapX, const cv::Mat& mapY, cv::Mat& dst, int w, int h, bool nanOnly)
 {
+    const float right = float(w - 1), bottom = float(h - 1);
     for (int y = 0; y < dst.rows; ++y) {
         const float* px = mapX.ptr<float>(y);
         const float* py = mapY.ptr<float>(y);
+        int any = 0;
+        if (nanOnly) {
+#pragma omp simd reduction(| : any)
+            for (int x = 0; x < dst.cols; ++x)
+                any |= int(px[x] != px[x]) | int(py[x] != py[x]);
+        } else {
+#pragma omp simd reduction(| : any)
+            for (int x = 0; x < dst.cols; ++x)
+                any |= (int(px[x] >= 0.0f) & int(px[x] <= right) & int(py[x] >= 0.0f) & int(py[x] <= bottom)) ^ 1;
+        }
+        if (!any)
+            continue;
         T* to = dst.ptr<T>(y);
         for (int x = 0; x < dst.cols; ++x) {
             const bool zero = nanOnly ? std::isnan(px[x]) || std::isnan(py[x]) : !inside(px[x], py[x], w, h);
@@ -99,6 +117,10 @@ void zeroOutside(const cv::Mat& mapX, const cv::Mat& mapY, cv::Mat& dst, int w, 
         }
     }
 }
+
+// Target rows a band: the band's maps and target stay in the processor's
+// second-level cache between OpenCV's pass and the outside pass.
+inline int bandRows(int width) { return std::max(1, 32768 / std::max(1, width)); }
 
 template <typename T, int Channels, typename M>
 IppStatus remap(const T* src, IppiSize srcSize, int srcStep, IppiRect roi, const M* xMap, int xStep, const M* yMap,
@@ -139,8 +161,14 @@ IppStatus remap(const T* src, IppiSize srcSize, int srcStep, IppiRect roi, const
         return ippStsNoErr;
     }
     const int flag = method == IPPI_INTER_NN ? cv::INTER_NEAREST : (method == IPPI_INTER_LINEAR ? cv::INTER_LINEAR : cv::INTER_CUBIC);
-    cv::remap(s, d, mx, my, flag, smooth ? cv::BORDER_CONSTANT : cv::BORDER_REPLICATE, cv::Scalar::all(0));
-    zeroOutside<T, Channels>(mx, my, d, roi.width, roi.height, smooth);
+    const int band = bandRows(dstSize.width);
+    for (int y = 0; y < dstSize.height; y += band) {
+        const cv::Range rows(y, std::min(y + band, dstSize.height));
+        cv::Mat to = d.rowRange(rows);
+        const cv::Mat bx = mx.rowRange(rows), by = my.rowRange(rows);
+        cv::remap(s, to, bx, by, flag, smooth ? cv::BORDER_CONSTANT : cv::BORDER_REPLICATE, cv::Scalar::all(0));
+        zeroOutside<T, Channels>(bx, by, to, roi.width, roi.height, smooth);
+    }
     return ippStsNoErr;
 }
 

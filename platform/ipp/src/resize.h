@@ -8,6 +8,7 @@
 // pass filters the source rows a target row needs into a ring of rows in
 // the work buffer, so no call allocates.
 #include "geometry.h"
+#include "resizeRows.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -182,6 +183,24 @@ IppStatus initWritten(IppiSize src, IppiSize dst, int method, int antialiasing, 
     return ippStsNoErr;
 }
 
+// floor((i + 0.5) * src / dst) in exact integers, (2i + 1) * src / (2 dst),
+// clamped to src - 1; the quotient and remainder are carried from one i to
+// the next instead of dividing each time.
+inline void nearestIndices(int* idx, int src, int dst)
+{
+    const long long den = 2LL * dst, stepQ = 2LL * src / den, stepR = 2LL * src % den;
+    long long q = src / den, r = src % den;
+    for (int i = 0; i < dst; ++i) {
+        idx[i] = int(std::min<long long>(q, src - 1));
+        q += stepQ;
+        r += stepR;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        }
+    }
+}
+
 inline IppStatus initPlain(IppiSize src, IppiSize dst, int method, IppiResizeSpec_32f* spec)
 {
     if (!spec)
@@ -197,13 +216,9 @@ inline IppStatus initPlain(IppiSize src, IppiSize dst, int method, IppiResizeSpe
     spec->antialiasing = 0;
     spec->tapsX = spec->tapsY = 0;
     if (method == ippNearest) {
-        // floor((i + 0.5) * src / dst) in exact integers: (2i + 1) * src / (2 dst).
         int* ix = indicesX(spec);
-        int* iy = ix + dst.width;
-        for (int i = 0; i < dst.width; ++i)
-            ix[i] = int(std::min<long long>((2LL * i + 1) * src.width / (2LL * dst.width), src.width - 1));
-        for (int i = 0; i < dst.height; ++i)
-            iy[i] = int(std::min<long long>((2LL * i + 1) * src.height / (2LL * dst.height), src.height - 1));
+        nearestIndices(ix, src.width, dst.width);
+        nearestIndices(ix + dst.width, src.height, dst.height);
     }
     return ippStsNoErr;
 }
@@ -231,12 +246,54 @@ inline IppStatus initLinearAntialiasing(IppiSize src, IppiSize dst, IppiResizeSp
     return initWritten(src, dst, ippLinear, 1, spec, true, 1.0, geometry::triangle);
 }
 
-// Float rows of the source filtered horizontally, tapsY of them in a ring.
-inline long long ringBytes(const IppiResizeSpec_32f* spec, int channels)
+// The work buffer of the written methods: tapsY filtered rows in a ring
+// (each with a vector of slack), the source row as floats, the row each
+// ring slot holds, the ring rows of one target row and, for one channel,
+// the column taps by blocks of eight. Nearest keeps the shuffles of its
+// rows of one to three bytes or the blocks of its four-byte rows there.
+// Offsets in bytes from the buffer's first 32-byte boundary.
+struct WorkLayout
 {
-    return ((static_cast<long long>(spec->tapsY) + 1) * spec->dst.width + spec->src.width) * channels
-               * static_cast<long long>(sizeof(float))
-           + static_cast<long long>(spec->tapsY) * static_cast<long long>(sizeof(int)) + 64;
+    long long ring, source, held, lines, blockIdx, blockW, total;
+    long long rowFloats; // one ring row
+};
+
+inline WorkLayout layoutOf(const IppiResizeSpec_32f* spec, int channels)
+{
+    WorkLayout l{};
+    long long at = 0;
+    auto take = [&at](long long bytes) {
+        const long long o = at;
+        at += (bytes + 31) / 32 * 32;
+        return o;
+    };
+    const long long f = static_cast<long long>(sizeof(float));
+    if (!written(spec->method, spec->antialiasing)) {
+        // The shuffles of pixels of one to three bytes (blocks of 5 pixels
+        // or more) or the blocks of four-byte ones (8 pixels).
+        if (spec->method == ippNearest)
+            l.blockIdx = take(static_cast<long long>(spec->dst.width / 5 + 1)
+                              * static_cast<long long>(std::max(sizeof(ColumnBlock), sizeof(ShuffleBlock))));
+        l.total = at + 32;
+        return l;
+    }
+    l.rowFloats = static_cast<long long>(spec->dst.width) * channels + 8;
+    const long long blocks = channels == 1 ? spec->dst.width / 8 : 0;
+    l.ring = take(static_cast<long long>(spec->tapsY) * l.rowFloats * f);
+    l.source = take((static_cast<long long>(spec->src.width) * channels + 32) * f);
+    l.held = take(static_cast<long long>(spec->tapsY) * static_cast<long long>(sizeof(int)));
+    l.lines = take(static_cast<long long>(spec->tapsY) * static_cast<long long>(sizeof(float*)));
+    l.blockIdx = take(blocks * static_cast<long long>(sizeof(ColumnBlock)));
+    l.blockW = take(blocks * 8 * spec->tapsX * f);
+    l.total = at + 32;
+    return l;
+}
+
+template <typename P>
+inline P* partOf(Ipp8u* buffer, long long offset)
+{
+    const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(buffer) + 31) / 32 * 32;
+    return reinterpret_cast<P*>(aligned + std::uintptr_t(offset));
 }
 
 inline IppStatus getBufferSize(const IppiResizeSpec_32f* spec, IppiSize dst, Ipp32u channels, int* size)
@@ -249,7 +306,7 @@ inline IppStatus getBufferSize(const IppiResizeSpec_32f* spec, IppiSize dst, Ipp
         return ippStsBadArgErr;
     if (dst.width <= 0 || dst.height <= 0)
         return ippStsSizeErr;
-    const long long bytes = written(spec->method, spec->antialiasing) ? ringBytes(spec, int(channels)) : 1;
+    const long long bytes = layoutOf(spec, int(channels)).total;
     if (bytes > std::numeric_limits<int>::max())
         return ippStsSizeErr;
     *size = int(bytes);
@@ -276,25 +333,60 @@ IppStatus checkCall(const T* src, int srcStep, const T* dst, int dstStep, IppiPo
     return ippStsNoErr;
 }
 
+// One target row of Nearest; the wide rows first where the pixel is one to
+// four bytes (`blocks`: the row's shuffles or word blocks, or null).
 template <typename T, int Channels>
-void nearest(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeSpec_32f* spec)
+void nearestRow(const T* from, T* to, const int* ix, int width, const void* blocks, bool wide)
 {
     struct Pixel
     {
         T v[Channels];
     };
+    constexpr int bytes = int(sizeof(Pixel));
+    int x = 0;
+#ifdef __x86_64__
+    if constexpr (bytes < 4) {
+        if (wide && blocks)
+            x = nearestShuffledAvx2<bytes>(reinterpret_cast<const Ipp8u*>(from), reinterpret_cast<Ipp8u*>(to),
+                                           static_cast<const ShuffleBlock*>(blocks), width / shufflePixels<bytes>());
+    } else if constexpr (bytes == 4) {
+        if (wide && blocks)
+            x = nearestWordsAvx2(from, to, static_cast<const ColumnBlock*>(blocks), width / 8);
+    }
+#else
+    (void)blocks;
+    (void)wide;
+#endif
+    const Pixel* f = reinterpret_cast<const Pixel*>(from);
+    Pixel* t = reinterpret_cast<Pixel*>(to);
+    for (; x < width; ++x)
+        t[x] = f[ix[x]];
+}
+
+template <typename T, int Channels>
+void nearest(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeSpec_32f* spec, Ipp8u* buffer, bool wide)
+{
+    constexpr int bytes = int(sizeof(T)) * Channels;
     const int* ix = indicesX(spec);
     const int* iy = ix + spec->dst.width;
+    const int width = spec->dst.width;
+    const std::size_t rowBytes = std::size_t(bytes) * std::size_t(width);
+    void* blocks = nullptr;
+    if (wide && buffer && bytes <= 4) {
+        blocks = partOf<void>(buffer, layoutOf(spec, Channels).blockIdx);
+        if constexpr (bytes < 4)
+            fillShuffles<bytes>(static_cast<ShuffleBlock*>(blocks), ix, width, spec->src.width);
+        else
+            fillWordBlocks(static_cast<ColumnBlock*>(blocks), ix, width, spec->src.width);
+    }
     for (int y = 0; y < spec->dst.height; ++y) {
-        Pixel* to = reinterpret_cast<Pixel*>(rowAt(dst, dstStep, y));
+        T* to = rowAt(dst, dstStep, y);
         // A repeated source row is the row above once more.
         if (y > 0 && iy[y] == iy[y - 1]) {
-            std::memcpy(to, rowAt(dst, dstStep, y - 1), sizeof(Pixel) * std::size_t(spec->dst.width));
+            std::memcpy(to, rowAt(dst, dstStep, y - 1), rowBytes);
             continue;
         }
-        const Pixel* from = reinterpret_cast<const Pixel*>(rowAt(src, srcStep, iy[y]));
-        for (int x = 0; x < spec->dst.width; ++x)
-            to[x] = from[ix[x]];
+        nearestRow<T, Channels>(rowAt(src, srcStep, iy[y]), to, ix, width, blocks, wide);
     }
 }
 
@@ -332,53 +424,102 @@ void horizontal(const float* from, float* line, const Axis& ax, int width)
     }
 }
 
+// One source row, as floats in `from`, filtered to the target columns.
+template <int Channels>
+void filterRow(const float* from, float* line, const Axis& ax, int width, const ColumnBlocks& blocks, bool wide)
+{
+    int x = 0;
+#ifdef __x86_64__
+    if (wide && Channels == 1) {
+        // Blocks the permutes cannot take (the edges) go column by column.
+        for (int b = 0; b < width / 8;) {
+            b = horizontal1Avx2(from, line, blocks, ax.taps, width / 8, b);
+            if (b < width / 8) {
+                horizontal<1, 0>(from, line + b * 8, Axis{ax.idx + std::size_t(b) * 8 * ax.taps, ax.w + std::size_t(b) * 8 * ax.taps, ax.taps}, 8);
+                ++b;
+            }
+        }
+        x = width / 8 * 8;
+    } else if (wide) {
+        x = horizontalPixelsAvx2<Channels>(from, line, ax.idx, ax.w, ax.taps, width);
+    }
+#else
+    (void)blocks;
+    (void)wide;
+#endif
+    if (x == width)
+        return;
+    const Axis rest = {ax.idx + std::size_t(x) * ax.taps, ax.w + std::size_t(x) * ax.taps, ax.taps};
+    float* out = line + std::size_t(x) * Channels;
+    if (ax.taps == 4)
+        horizontal<Channels, 4>(from, out, rest, width - x);
+    else if (ax.taps == 6)
+        horizontal<Channels, 6>(from, out, rest, width - x);
+    else
+        horizontal<Channels, 0>(from, out, rest, width - x);
+}
+
+// The weighted sum of the ring rows `lines` as one target row.
+template <typename T>
+void sumRows(const float* const* lines, const float* w, int taps, T* to, int width, bool wide)
+{
+    int i = 0;
+#ifdef __x86_64__
+    if (wide)
+        i = verticalAvx2<T>(lines, w, taps, to, width);
+#else
+    (void)wide;
+#endif
+#pragma omp simd
+    for (int j = i; j < width; ++j) {
+        float sum = 0.0f;
+        for (int k = 0; k < taps; ++k)
+            sum += w[k] * lines[k][j];
+        to[j] = fromSum<T>(sum);
+    }
+}
+
 template <typename T, int Channels>
-void separable(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeSpec_32f* spec, Ipp8u* buffer)
+void separable(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeSpec_32f* spec, Ipp8u* buffer, bool wide)
 {
     const Axis ax = axisX(spec), ay = axisY(spec);
+    const WorkLayout layout = layoutOf(spec, Channels);
     const int width = spec->dst.width * Channels;
     const int srcWidth = spec->src.width * Channels;
-    const std::uintptr_t aligned = (reinterpret_cast<std::uintptr_t>(buffer) + 31) / 32 * 32;
-    float* ring = reinterpret_cast<float*>(aligned);
-    float* sum = ring + std::size_t(ay.taps) * width;
-    float* source = sum + width;
-    int* held = reinterpret_cast<int*>(source + srcWidth);
+    float* ring = partOf<float>(buffer, layout.ring);
+    float* source = partOf<float>(buffer, layout.source);
+    int* held = partOf<int>(buffer, layout.held);
+    const float** lines = partOf<const float*>(buffer, layout.lines);
+    const ColumnBlocks blocks = {partOf<ColumnBlock>(buffer, layout.blockIdx), partOf<float>(buffer, layout.blockW)};
+    if (wide && Channels == 1)
+        fillBlocks(blocks, ax.idx, ax.w, ax.taps, spec->dst.width / 8, srcWidth);
     std::fill(held, held + ay.taps, -1);
-    auto filter = ax.taps == 4 ? horizontal<Channels, 4> : (ax.taps == 6 ? horizontal<Channels, 6> : horizontal<Channels, 0>);
     for (int y = 0; y < spec->dst.height; ++y) {
-        const float* w = ay.w + std::size_t(y) * ay.taps;
-        std::fill(sum, sum + width, 0.0f);
         for (int k = 0; k < ay.taps; ++k) {
             const int r = ay.idx[std::size_t(y) * ay.taps + k];
             const int slot = r % ay.taps;
-            float* line = ring + std::size_t(slot) * width;
+            float* line = ring + std::size_t(slot) * std::size_t(layout.rowFloats);
             if (held[slot] != r) {
                 const T* from = rowAt(src, srcStep, r);
 #pragma omp simd
                 for (int i = 0; i < srcWidth; ++i)
                     source[i] = float(from[i]);
-                filter(source, line, ax, spec->dst.width);
+                filterRow<Channels>(source, line, ax, spec->dst.width, blocks, wide);
                 held[slot] = r;
             }
-            const float wk = w[k];
-#pragma omp simd
-            for (int i = 0; i < width; ++i)
-                sum[i] += wk * line[i];
+            lines[k] = line;
         }
-        T* to = rowAt(dst, dstStep, y);
-#pragma omp simd
-        for (int i = 0; i < width; ++i)
-            to[i] = fromSum<T>(sum[i]);
+        sumRows<T>(lines, ay.w + std::size_t(y) * ay.taps, ay.taps, rowAt(dst, dstStep, y), width, wide);
     }
 }
 
 template <typename T, int Channels>
 IppStatus resizeNearest(const T* src, Ipp32s srcStep, T* dst, Ipp32s dstStep, IppiPoint offset, IppiSize size,
-                        const IppiResizeSpec_32f* spec, Ipp8u*)
+                        const IppiResizeSpec_32f* spec, Ipp8u* buffer)
 {
     if (IppStatus st = checkCall<T, Channels>(src, srcStep, dst, dstStep, offset, size, spec, ippNearest))
         return st;
-    nearest<T, Channels>(src, srcStep, dst, dstStep, spec);
+    nearest<T, Channels>(src, srcStep, dst, dstStep, spec, buffer, hasAvx2());
     return ippStsNoErr;
 }
 
@@ -412,7 +553,7 @@ IppStatus resizeBordered(const T* src, Ipp32s srcStep, T* dst, Ipp32s dstStep, I
         return resizeOpenCv<T, Channels>(src, srcStep, dst, dstStep, spec, cv::INTER_LINEAR);
     if (!buffer)
         return ippStsNullPtrErr;
-    separable<T, Channels>(src, srcStep, dst, dstStep, spec, buffer);
+    separable<T, Channels>(src, srcStep, dst, dstStep, spec, buffer, hasAvx2());
     return ippStsNoErr;
 }
 
