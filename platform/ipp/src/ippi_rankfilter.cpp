@@ -15,6 +15,7 @@ IppStatus rankBufferSize(IppiSize roi, IppiSize mask, IppDataType type, int chan
     return paddedSize(roi, mask.width, mask.height, bytesOfType(type), channels, pSize);
 }
 
+// The checks; plane is where the padded rows go.
 template <typename T>
 IppStatus prepare(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiSize mask, int border,
                   const T* value, int channels, Ipp8u* buffer, T*& plane)
@@ -29,7 +30,6 @@ IppStatus prepare(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, 
     if (!value)
         return ippStsNullPtrErr;
     plane = reinterpret_cast<T*>(aligned(buffer));
-    pad(src, srcStep, roi, channels, centred(mask.width, mask.height), border, value, plane);
     return ippStsNoErr;
 }
 
@@ -43,7 +43,8 @@ inline T pick(T a, T b)
 }
 
 // The extreme of the mask's rows per padded column, then of the mask's
-// columns: two passes along rows that vectorise.
+// columns: two passes along rows that vectorise, each fold starting from
+// its first two terms.
 template <typename T, bool IsMax>
 IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiSize mask, int border, const T* value,
                int channels, Ipp8u* buffer)
@@ -52,27 +53,49 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
     if (IppStatus st = prepare(src, srcStep, dst, dstStep, roi, mask, border, value, channels, buffer, plane))
         return st;
     const Margins m = centred(mask.width, mask.height);
+    RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
     const int rowLen = (roi.width + m.left + m.right) * channels;
     const int n = roi.width * channels;
-    T* column = reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 0));
-    for (int y = 0; y < roi.height; ++y) {
-        const T* first = plane + static_cast<std::size_t>(rowLen) * y;
-        std::copy(first, first + rowLen, column);
-        for (int j = 1; j < mask.height; ++j) {
-            const T* in = plane + static_cast<std::size_t>(rowLen) * (y + j);
+    T* const scratch = reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 0));
+    // The loops take locals: the closure is in memory, and stores through
+    // a byte pointer could change it.
+    onWidestIsa([&, rowLen, n](auto) {
+        T* const column = scratch;
+        const int height = roi.height, maskWidth = mask.width, maskHeight = mask.height, c = channels, step = dstStep;
+        T* const base = dst;
+        for (int y = 0; y < height; ++y) {
+            const T* folded = ring.row(y);
+            if (maskHeight > 1) {
+                const T* first = folded;
+                const T* second = ring.row(y + 1);
 #pragma omp simd
-            for (int k = 0; k < rowLen; ++k) // must vectorise
-                column[k] = pick<IsMax>(column[k], in[k]);
-        }
-        T* out = rowAt(dst, dstStep, y);
-        std::copy(column, column + n, out);
-        for (int i = 1; i < mask.width; ++i) {
-            const T* in = column + static_cast<std::size_t>(i) * channels;
+                for (int k = 0; k < rowLen; ++k)
+                    column[k] = pick<IsMax>(first[k], second[k]);
+                for (int j = 2; j < maskHeight; ++j) {
+                    const T* in = ring.row(y + j);
 #pragma omp simd
-            for (int k = 0; k < n; ++k) // must vectorise
-                out[k] = pick<IsMax>(out[k], in[k]);
+                    for (int k = 0; k < rowLen; ++k)
+                        column[k] = pick<IsMax>(column[k], in[k]);
+                }
+                folded = column;
+            }
+            T* out = rowAt(base, step, y);
+            if (maskWidth == 1) {
+                std::copy(folded, folded + n, out);
+                continue;
+            }
+            const T* next = folded + c;
+#pragma omp simd
+            for (int k = 0; k < n; ++k)
+                out[k] = pick<IsMax>(folded[k], next[k]);
+            for (int i = 2; i < maskWidth; ++i) {
+                const T* in = folded + static_cast<std::size_t>(i) * c;
+#pragma omp simd
+                for (int k = 0; k < n; ++k)
+                    out[k] = pick<IsMax>(out[k], in[k]);
+            }
         }
-    }
+    });
     return ippStsNoErr;
 }
 
@@ -80,25 +103,29 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
 // quotient of two exact integers is correctly rounded in double, so a tie
 // stays a tie and rounds to even.
 template <typename Acc, typename T>
-void boxRows(const T* plane, T* dst, int dstStep, IppiSize roi, IppiSize mask, int channels, Acc* column, Acc* sums)
+void boxRows(RowRing<T>& ring, T* dst, int dstStep, IppiSize roi, IppiSize mask, int channels, Acc* column, Acc* sums)
 {
     const int n = roi.width * channels;
     const double count = static_cast<double>(mask.width) * mask.height;
-    separableRows<Acc>(plane, roi, channels, mask, nullptr, nullptr, column, sums, [&](int y, const Acc* s) {
+    separableRows<Acc>(ring, roi, channels, mask, nullptr, nullptr, column, sums, [dst, dstStep, n, count](int y, const Acc* s) {
+        // Locals again: this closure is in memory too.
+        const int width = n;
+        const double area = count;
         T* out = rowAt(dst, dstStep, y);
         if constexpr (std::is_same<Acc, short>::value) {
             // Sums below 2^15 of at most 128 values: the float quotient is
             // correctly rounded and no closer than 1/256 to a tie it is not,
             // so the float add-and-subtract of 1.5 x 2^23 rounds it exactly.
-            const float countF = static_cast<float>(count);
+            const float countF = static_cast<float>(area);
 #pragma omp simd
-            for (int k = 0; k < n; ++k) {
+            for (int k = 0; k < width; ++k) {
                 const float q = static_cast<float>(s[k]) / countF;
                 out[k] = static_cast<T>(static_cast<int>((q + 12582912.0f) - 12582912.0f));
             }
         } else {
-            for (int k = 0; k < n; ++k)
-                out[k] = fromDouble<T>(static_cast<double>(s[k]) / count);
+#pragma omp simd
+            for (int k = 0; k < width; ++k)
+                out[k] = fromDouble<T>(static_cast<double>(s[k]) / area);
         }
     });
 }
@@ -111,17 +138,18 @@ IppStatus box(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ippi
     if (IppStatus st = prepare(src, srcStep, dst, dstStep, roi, mask, border, value, channels, buffer, plane))
         return st;
     const Margins m = centred(mask.width, mask.height);
+    RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
     unsigned char* column = scratchOf(plane, roi, m, channels, 0);
     unsigned char* sums = scratchOf(plane, roi, m, channels, 1);
     const long long area = static_cast<long long>(mask.width) * mask.height;
     if constexpr (std::is_floating_point<T>::value)
-        boxRows<double>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<double*>(column), reinterpret_cast<double*>(sums));
+        boxRows<double>(ring, dst, dstStep, roi, mask, channels, reinterpret_cast<double*>(column), reinterpret_cast<double*>(sums));
     else if (std::is_same<T, Ipp8u>::value && area <= 128) // bytes summed 128 times fit 16 bits
-        boxRows<short>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<short*>(column), reinterpret_cast<short*>(sums));
+        boxRows<short>(ring, dst, dstStep, roi, mask, channels, reinterpret_cast<short*>(column), reinterpret_cast<short*>(sums));
     else if (area <= 32767) // 16-bit values summed 32767 times fit 32 bits
-        boxRows<int>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<int*>(column), reinterpret_cast<int*>(sums));
+        boxRows<int>(ring, dst, dstStep, roi, mask, channels, reinterpret_cast<int*>(column), reinterpret_cast<int*>(sums));
     else
-        boxRows<long long>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<long long*>(column),
+        boxRows<long long>(ring, dst, dstStep, roi, mask, channels, reinterpret_cast<long long*>(column),
                            reinterpret_cast<long long*>(sums));
     return ippStsNoErr;
 }
