@@ -77,21 +77,21 @@ IppStatus ippiThresholdAdaptiveBox_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u*
     const double count = static_cast<double>(mask.width) * mask.height;
     const Margins m = centred(mask.width, mask.height);
     Ipp8u* plane = reinterpret_cast<Ipp8u*>(aligned(pBuffer));
-    RowRing<Ipp8u> ring(pSrc, srcStep, roi, 1, m, border, &borderValue, plane);
+    const RowSources<Ipp8u> rows(pSrc, srcStep, roi, 1, m, border, &borderValue, plane);
     const double shift = static_cast<double>(delta);
     // v > sum / n - delta, as (v + delta) n > sum: no division to round.
     // Sums of bytes are exact in double, so they are taken in integers
     // where they fit.
     const auto threshold = [&](auto sumsTag) {
         using Acc = decltype(sumsTag);
-        separableRows<Acc>(ring, roi, 1, mask, nullptr, nullptr, reinterpret_cast<Acc*>(scratchOf(plane, roi, m, 1, 0)),
+        separableRows<Acc>(rows, roi, 1, mask, nullptr, nullptr, reinterpret_cast<Acc*>(scratchOf(plane, roi, m, 1, 0)),
                            reinterpret_cast<Acc*>(scratchOf(plane, roi, m, 1, 1)), [&](int y, const Acc* sums) {
                                // Locals: the closure is in memory, and the
                                // byte stores could change it.
                                const int width = roi.width;
                                const double by = shift, n = count;
                                const Ipp8u gt = valGT, le = valLE;
-                               const Ipp8u* v = ring.row(y + m.top) + m.left;
+                               const Ipp8u* v = rows.row(y + m.top);
                                Ipp8u* d = rowAt(pDst, dstStep, y);
 #pragma omp simd
                                for (int x = 0; x < width; ++x)
@@ -155,15 +155,15 @@ IppStatus ippiThresholdAdaptiveGauss_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8
     const double* wy = pSpec->weights + mask.width;
     const Margins m = centred(mask.width, mask.height);
     Ipp8u* plane = reinterpret_cast<Ipp8u*>(aligned(pBuffer));
-    RowRing<Ipp8u> ring(pSrc, srcStep, roi, 1, m, border, &borderValue, plane);
+    const RowSources<Ipp8u> rows(pSrc, srcStep, roi, 1, m, border, &borderValue, plane);
     const double shift = static_cast<double>(delta);
-    separableRows<double>(ring, roi, 1, mask, wx, wy, reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 0)),
+    separableRows<double>(rows, roi, 1, mask, wx, wy, reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 0)),
                           reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 1)), [&](int y, const double* means) {
                               // Locals, as above.
                               const int width = roi.width;
                               const double by = shift;
                               const Ipp8u gt = valGT, le = valLE;
-                              const Ipp8u* v = ring.row(y + m.top) + m.left;
+                              const Ipp8u* v = rows.row(y + m.top);
                               Ipp8u* d = rowAt(pDst, dstStep, y);
 #pragma omp simd
                               for (int x = 0; x < width; ++x)

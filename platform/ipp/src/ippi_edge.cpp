@@ -92,11 +92,11 @@ IppStatus separableEdge(const Kernel& kernel, const T* src, int srcStep, D* dst,
     const int n = kernel.size;
     const Margins m = centred(n, n);
     T* plane = reinterpret_cast<T*>(aligned(buffer));
-    RowRing<T> ring(src, srcStep, roi, 1, m, border, &value, plane);
+    const RowSources<T> rows(src, srcStep, roi, 1, m, border, &value, plane);
     Acc across[5], down[5];
     std::copy(kernel.across, kernel.across + n, across);
     std::copy(kernel.down, kernel.down + n, down);
-    separableRows<Acc>(ring, roi, 1, {n, n}, across, down, reinterpret_cast<Acc*>(scratchOf(plane, roi, m, 1, 0)),
+    separableRows<Acc>(rows, roi, 1, {n, n}, across, down, reinterpret_cast<Acc*>(scratchOf(plane, roi, m, 1, 0)),
                        reinterpret_cast<Acc*>(scratchOf(plane, roi, m, 1, 1)), [&](int y, const Acc* sums) {
                            // A local width: the closure is in memory.
                            const int width = roi.width;

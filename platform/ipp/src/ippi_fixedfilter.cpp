@@ -31,9 +31,9 @@ IppStatus integerFixed(bool lowpass, int n, const T* src, int srcStep, T* dst, i
         return ippStsNullPtrErr;
     const Margins m = centred(n, n);
     T* plane = reinterpret_cast<T*>(aligned(buffer));
-    RowRing<T> ring(src, srcStep, roi, Channels, m, border, value, plane);
+    const RowSources<T> rows(src, srcStep, roi, Channels, m, border, value, plane);
     const int count = roi.width * Channels, area = n * n;
-    separableRows<Acc>(ring, roi, Channels, {n, n}, nullptr, nullptr, reinterpret_cast<Acc*>(scratchOf(plane, roi, m, Channels, 0)),
+    separableRows<Acc>(rows, roi, Channels, {n, n}, nullptr, nullptr, reinterpret_cast<Acc*>(scratchOf(plane, roi, m, Channels, 0)),
                        reinterpret_cast<Acc*>(scratchOf(plane, roi, m, Channels, 1)), [&](int y, const Acc* sums) {
                            // Locals: the closure is in memory, and the byte
                            // stores could change it.
@@ -54,7 +54,7 @@ IppStatus integerFixed(bool lowpass, int n, const T* src, int srcStep, T* dst, i
                                }
                                return;
                            }
-                           const T* centre = ring.row(y + m.top) + static_cast<std::size_t>(m.left) * Channels;
+                           const T* centre = rows.row(y + m.top);
 #pragma omp simd
                            for (int k = 0; k < width; ++k)
                                out[k] = saturateSum<T>(cells * int(centre[k]) - int(sums[k]));

@@ -42,9 +42,10 @@ inline T pick(T a, T b)
         return a < b ? a : b;
 }
 
-// The extreme of the mask's rows per padded column, then of the mask's
-// columns: two passes along rows that vectorise, each fold starting from
-// its first two terms.
+// The extreme of the mask's rows per padded column, read from the
+// source's rows (the margins follow from the centre; the border value's
+// column is the value), then of the mask's columns: passes along rows that
+// vectorise, each fold starting from its first two terms.
 template <typename T, bool IsMax>
 IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiSize mask, int border, const T* value,
                int channels, Ipp8u* buffer)
@@ -53,43 +54,44 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
     if (IppStatus st = prepare(src, srcStep, dst, dstStep, roi, mask, border, value, channels, buffer, plane))
         return st;
     const Margins m = centred(mask.width, mask.height);
-    RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
-    const int rowLen = (roi.width + m.left + m.right) * channels;
+    const RowSources<T> rows(src, srcStep, roi, channels, m, border, value, plane);
     const int n = roi.width * channels;
     T* const scratch = reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 0));
     // The loops take locals: the closure is in memory, and stores through
     // a byte pointer could change it.
-    onWidestIsa([&, rowLen, n](auto) {
+    onWidestIsa([&, n](auto) {
         T* const column = scratch;
+        T* const centre = column + static_cast<std::size_t>(m.left) * channels;
         const int height = roi.height, maskWidth = mask.width, maskHeight = mask.height, c = channels, step = dstStep;
         T* const base = dst;
         for (int y = 0; y < height; ++y) {
-            const T* folded = ring.row(y);
-            if (maskHeight > 1) {
-                const T* first = folded;
-                const T* second = ring.row(y + 1);
+            const T* first = rows.row(y);
+            if (maskHeight == 1) {
+                std::copy(first, first + n, centre);
+            } else {
+                const T* second = rows.row(y + 1);
 #pragma omp simd
-                for (int k = 0; k < rowLen; ++k)
-                    column[k] = pick<IsMax>(first[k], second[k]);
+                for (int k = 0; k < n; ++k)
+                    centre[k] = pick<IsMax>(first[k], second[k]);
                 for (int j = 2; j < maskHeight; ++j) {
-                    const T* in = ring.row(y + j);
+                    const T* in = rows.row(y + j);
 #pragma omp simd
-                    for (int k = 0; k < rowLen; ++k)
-                        column[k] = pick<IsMax>(column[k], in[k]);
+                    for (int k = 0; k < n; ++k)
+                        centre[k] = pick<IsMax>(centre[k], in[k]);
                 }
-                folded = column;
             }
+            rows.fillMargins(column, rows.value());
             T* out = rowAt(base, step, y);
             if (maskWidth == 1) {
-                std::copy(folded, folded + n, out);
+                std::copy(centre, centre + n, out);
                 continue;
             }
-            const T* next = folded + c;
+            const T* next = column + c;
 #pragma omp simd
             for (int k = 0; k < n; ++k)
-                out[k] = pick<IsMax>(folded[k], next[k]);
+                out[k] = pick<IsMax>(column[k], next[k]);
             for (int i = 2; i < maskWidth; ++i) {
-                const T* in = folded + static_cast<std::size_t>(i) * c;
+                const T* in = column + static_cast<std::size_t>(i) * c;
 #pragma omp simd
                 for (int k = 0; k < n; ++k)
                     out[k] = pick<IsMax>(out[k], in[k]);
@@ -103,11 +105,11 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
 // quotient of two exact integers is correctly rounded in double, so a tie
 // stays a tie and rounds to even.
 template <typename Acc, typename T>
-void boxRows(RowRing<T>& ring, T* dst, int dstStep, IppiSize roi, IppiSize mask, int channels, Acc* column, Acc* sums)
+void boxRows(const RowSources<T>& rows, T* dst, int dstStep, IppiSize roi, IppiSize mask, int channels, Acc* column, Acc* sums)
 {
     const int n = roi.width * channels;
     const double count = static_cast<double>(mask.width) * mask.height;
-    separableRows<Acc>(ring, roi, channels, mask, nullptr, nullptr, column, sums, [dst, dstStep, n, count](int y, const Acc* s) {
+    separableRows<Acc>(rows, roi, channels, mask, nullptr, nullptr, column, sums, [dst, dstStep, n, count](int y, const Acc* s) {
         // Locals again: this closure is in memory too.
         const int width = n;
         const double area = count;
@@ -138,18 +140,18 @@ IppStatus box(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ippi
     if (IppStatus st = prepare(src, srcStep, dst, dstStep, roi, mask, border, value, channels, buffer, plane))
         return st;
     const Margins m = centred(mask.width, mask.height);
-    RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
+    const RowSources<T> rows(src, srcStep, roi, channels, m, border, value, plane);
     unsigned char* column = scratchOf(plane, roi, m, channels, 0);
     unsigned char* sums = scratchOf(plane, roi, m, channels, 1);
     const long long area = static_cast<long long>(mask.width) * mask.height;
     if constexpr (std::is_floating_point<T>::value)
-        boxRows<double>(ring, dst, dstStep, roi, mask, channels, reinterpret_cast<double*>(column), reinterpret_cast<double*>(sums));
+        boxRows<double>(rows, dst, dstStep, roi, mask, channels, reinterpret_cast<double*>(column), reinterpret_cast<double*>(sums));
     else if (std::is_same<T, Ipp8u>::value && area <= 128) // bytes summed 128 times fit 16 bits
-        boxRows<short>(ring, dst, dstStep, roi, mask, channels, reinterpret_cast<short*>(column), reinterpret_cast<short*>(sums));
+        boxRows<short>(rows, dst, dstStep, roi, mask, channels, reinterpret_cast<short*>(column), reinterpret_cast<short*>(sums));
     else if (area <= 32767) // 16-bit values summed 32767 times fit 32 bits
-        boxRows<int>(ring, dst, dstStep, roi, mask, channels, reinterpret_cast<int*>(column), reinterpret_cast<int*>(sums));
+        boxRows<int>(rows, dst, dstStep, roi, mask, channels, reinterpret_cast<int*>(column), reinterpret_cast<int*>(sums));
     else
-        boxRows<long long>(ring, dst, dstStep, roi, mask, channels, reinterpret_cast<long long*>(column),
+        boxRows<long long>(rows, dst, dstStep, roi, mask, channels, reinterpret_cast<long long*>(column),
                            reinterpret_cast<long long*>(sums));
     return ippStsNoErr;
 }

@@ -195,6 +195,66 @@ IppStatus checkBordered(const S* src, int srcStep, int srcPixel, const D* dst, i
     return buffer ? ippStsNoErr : ippStsNullPtrErr;
 }
 
+// The padded rows of a separable pass without copying them: padded row py
+// is a row of the source (inside the ROI, from memory by the in-memory
+// flags, or as the border rule maps it) or, for the border value, a line
+// of value pixels (constLine, which the constructor fills); either way the
+// ROI's w pixels. A padded row's margins are pixels of that same row as
+// the rule maps them, or the value, so a column pass over the window
+// gives the margins of its result from its own centre (see fillMargins).
+template <typename T>
+class RowSources
+{
+public:
+    RowSources(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, T* constLine)
+        : m_src(src), m_srcStep(srcStep), m_roi(roi), m_channels(channels), m_margins(m), m_border(border), m_value(value),
+          m_constLine(constLine)
+    {
+        for (int x = 0; x < roi.width; ++x)
+            std::memcpy(constLine + static_cast<std::size_t>(x) * channels, value, sizeof(T) * channels);
+    }
+
+    const T* row(int py) const
+    {
+        const int y = py - m_margins.top;
+        const bool inMemory = (y < 0 && (m_border & ippBorderInMemTop)) || (y >= m_roi.height && (m_border & ippBorderInMemBottom));
+        const int sy = inMemory ? y : sourceIndex(y, m_roi.height, ruleOf(m_border));
+        return !inMemory && sy == -1 ? m_constLine : rowAt(m_src, m_srcStep, sy);
+    }
+
+    // The margins of a padded line of A whose centre (from position
+    // left * channels) holds a column pass: each margin pixel is the
+    // centre's pixel the rule maps it to, or atValue for the border value.
+    template <typename A>
+    void fillMargins(A* line, const A* atValue) const
+    {
+        const int rule = ruleOf(m_border), w = m_roi.width, c = m_channels;
+        const int pw = w + m_margins.left + m_margins.right;
+        for (int px = 0; px < pw; ++px) {
+            if (px == m_margins.left) {
+                px = m_margins.left + w - 1;
+                continue;
+            }
+            const int sx = sourceIndex(px - m_margins.left, w, rule);
+            for (int k = 0; k < c; ++k)
+                line[static_cast<std::size_t>(px) * c + k] =
+                    sx < 0 ? atValue[k] : line[static_cast<std::size_t>(m_margins.left + sx) * c + k];
+        }
+    }
+
+    const T* value() const { return m_value; }
+
+private:
+    const T* m_src;
+    int m_srcStep;
+    IppiSize m_roi;
+    int m_channels;
+    Margins m_margins;
+    int m_border;
+    const T* m_value;
+    T* m_constLine;
+};
+
 #ifdef __x86_64__
 #define IPPKIT_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,avx2"
 
@@ -343,52 +403,59 @@ inline D fromDouble(double v)
 // Separable sums over the mask, a row at a time: column[k] is the sum of
 // the mask's rows at padded position k (each row weighted by wy, or 1 with
 // wy null), sums[k] that of the mask's columns (weights wx, or 1); then
-// emit(y, sums) takes output row y while its window's rows are in the
-// ring. Both passes run along rows and vectorise; column and sums are
-// scratch lines of Acc. Integer sums are exact, so they skip zero weights
-// and start from their first term; double sums start from 0 and take
-// every term in order.
+// emit(y, sums) takes output row y. The column pass reads the source's
+// rows and gives the margins from its centre (the border value's column
+// is the same sum of the value). Both passes run along rows and
+// vectorise; column and sums are scratch lines of Acc. Integer sums are
+// exact, so they skip zero weights and start from their first term;
+// double sums start from 0 and take every term in order.
 template <typename Acc, typename T, typename Emit>
-void separableRows(RowRing<T>& ring, IppiSize roi, int channels, IppiSize mask, const Acc* wx, const Acc* wy, Acc* column,
+void separableRows(const RowSources<T>& rows, IppiSize roi, int channels, IppiSize mask, const Acc* wx, const Acc* wy, Acc* column,
                    Acc* sums, Emit emit)
 {
     const Margins m = centred(mask.width, mask.height);
-    const int rowLen = (roi.width + m.left + m.right) * channels;
     const int n = roi.width * channels;
     constexpr bool exact = std::is_integral<Acc>::value;
+    const auto foldDown = [&](auto&& in, Acc* col, int count) {
+        bool started = false;
+        if (!exact)
+            for (int k = 0; k < count; ++k)
+                col[k] = 0;
+        for (int j = 0; j < mask.height; ++j) {
+            const T* line = in(j);
+            const Acc w = wy ? wy[j] : Acc(1);
+            if (exact && w == 0)
+                continue;
+            if (exact && !started) {
+#pragma omp simd
+                for (int k = 0; k < count; ++k)
+                    col[k] = w * static_cast<Acc>(line[k]);
+            } else {
+#pragma omp simd
+                for (int k = 0; k < count; ++k)
+                    col[k] += w * static_cast<Acc>(line[k]);
+            }
+            started = true;
+        }
+        if (!started)
+            for (int k = 0; k < count; ++k)
+                col[k] = 0;
+    };
+    // The border value's column, by the same sums.
+    Acc atValue[4] = {};
+    foldDown([&](int) { return rows.value(); }, atValue, channels);
     // The loops take locals: the closure is in memory, and stores through
     // a byte pointer could change it.
-    onWidestIsa([&, rowLen, n](auto) {
-        const int height = roi.height, maskWidth = mask.width, maskHeight = mask.height, c = channels;
+    onWidestIsa([&, n](auto) {
+        const int height = roi.height, maskWidth = mask.width, c = channels;
         const Acc* const across = wx;
-        const Acc* const down = wy;
         Acc* const col = column;
         Acc* const total = sums;
+        Acc* const centre = col + static_cast<std::size_t>(m.left) * c;
         for (int y = 0; y < height; ++y) {
+            foldDown([&](int j) { return rows.row(y + j); }, centre, n);
+            rows.fillMargins(col, atValue);
             bool started = false;
-            if (!exact)
-                for (int k = 0; k < rowLen; ++k)
-                    col[k] = 0;
-            for (int j = 0; j < maskHeight; ++j) {
-                const T* in = ring.row(y + j);
-                const Acc w = down ? down[j] : Acc(1);
-                if (exact && w == 0)
-                    continue;
-                if (exact && !started) {
-#pragma omp simd
-                    for (int k = 0; k < rowLen; ++k)
-                        col[k] = w * static_cast<Acc>(in[k]);
-                } else {
-#pragma omp simd
-                    for (int k = 0; k < rowLen; ++k)
-                        col[k] += w * static_cast<Acc>(in[k]);
-                }
-                started = true;
-            }
-            if (!started)
-                for (int k = 0; k < rowLen; ++k)
-                    col[k] = 0;
-            started = false;
             if (!exact)
                 for (int k = 0; k < n; ++k)
                     total[k] = 0;
