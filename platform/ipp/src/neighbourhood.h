@@ -145,29 +145,41 @@ void pad(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int b
 }
 
 // The padded rows a mask of `count` rows reads, each built once into a ring
-// of `count` rows (a padded plane's first rows hold it), so the rows stay in
-// cache and the image is copied once. Rows are asked for in order: the
+// of `count` rows, so the rows stay in cache and the image is copied once.
+// Slots of another type S hold the padded row converted (exactly) from a
+// line of T, which `line` provides. Rows are asked for in order: the
 // window of output row y is rows y .. y + count - 1.
-template <typename T>
+template <typename T, typename S = T>
 class RowRing
 {
 public:
-    RowRing(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, T* slots)
+    RowRing(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, S* slots, T* line = nullptr)
         : m_src(src), m_srcStep(srcStep), m_roi(roi), m_channels(channels), m_margins(m), m_border(border), m_value(value),
-          m_slots(slots), m_count(m.top + m.bottom + 1),
+          m_slots(slots), m_line(line), m_count(m.top + m.bottom + 1),
           m_rowLen(static_cast<std::size_t>(roi.width + m.left + m.right) * channels)
     {
     }
 
-    const T* row(int py)
+    const S* row(int py)
     {
-        for (; m_next <= py; ++m_next)
-            padRow(m_src, m_srcStep, m_roi, m_channels, m_margins, m_border, m_value, m_next, slot(m_next));
+        for (; m_next <= py; ++m_next) {
+            if constexpr (std::is_same<S, T>::value) {
+                padRow(m_src, m_srcStep, m_roi, m_channels, m_margins, m_border, m_value, m_next, slot(m_next));
+            } else {
+                padRow(m_src, m_srcStep, m_roi, m_channels, m_margins, m_border, m_value, m_next, m_line);
+                S* out = slot(m_next);
+                const T* in = m_line;
+                const std::size_t len = m_rowLen;
+#pragma omp simd
+                for (std::size_t k = 0; k < len; ++k)
+                    out[k] = static_cast<S>(in[k]);
+            }
+        }
         return slot(py);
     }
 
 private:
-    T* slot(int py) const { return m_slots + m_rowLen * static_cast<std::size_t>(py % m_count); }
+    S* slot(int py) const { return m_slots + m_rowLen * static_cast<std::size_t>(py % m_count); }
 
     const T* m_src;
     int m_srcStep;
@@ -176,7 +188,8 @@ private:
     Margins m_margins;
     int m_border;
     const T* m_value;
-    T* m_slots;
+    S* m_slots;
+    T* m_line;
     int m_count;
     std::size_t m_rowLen;
     int m_next = 0;
@@ -265,7 +278,9 @@ template <typename T>
 __attribute__((target(IPPKIT_AVX512), always_inline)) inline __m512d eightAsDouble(const T* p)
 {
     const __mmask8 all = 0xFF;
-    if constexpr (std::is_same<T, float>::value)
+    if constexpr (std::is_same<T, double>::value)
+        return _mm512_loadu_pd(p);
+    else if constexpr (std::is_same<T, float>::value)
         return _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(p));
     else if constexpr (std::is_same<T, Ipp8u>::value)
         return _mm512_maskz_cvtepi32_pd(all, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
@@ -277,27 +292,29 @@ __attribute__((target(IPPKIT_AVX512), always_inline)) inline __m512d eightAsDoub
 
 // The double sums of `count` taps (tap t: weight w[t] times the line at
 // taps[t]) over elements 0 .. n - 1, each sum from 0 in the taps' order
-// with a product and an add per tap, as the scalar loop does; 32 and then
+// with a product and an add per tap, as the scalar loop does; 64 and then
 // 8 elements at a time in registers. Returns the elements done; the
 // caller sums the rest.
 template <typename T>
 __attribute__((target(IPPKIT_AVX512))) inline int sumTapsAvx512(const T* const* taps, const double* w, int count, double* acc, int n)
 {
     int k = 0;
-    for (; k + 32 <= n; k += 32) {
-        __m512d a0 = _mm512_setzero_pd(), a1 = a0, a2 = a0, a3 = a0;
+    // Eight independent sums hide the adds' latency.
+    for (; k + 64 <= n; k += 64) {
+        __m512d a[8];
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q)
+            a[q] = _mm512_setzero_pd();
         for (int t = 0; t < count; ++t) {
             const T* p = taps[t] + k;
             const __m512d wt = _mm512_set1_pd(w[t]);
-            a0 = _mm512_add_pd(a0, _mm512_mul_pd(wt, eightAsDouble(p)));
-            a1 = _mm512_add_pd(a1, _mm512_mul_pd(wt, eightAsDouble(p + 8)));
-            a2 = _mm512_add_pd(a2, _mm512_mul_pd(wt, eightAsDouble(p + 16)));
-            a3 = _mm512_add_pd(a3, _mm512_mul_pd(wt, eightAsDouble(p + 24)));
+#pragma GCC unroll 8
+            for (int q = 0; q < 8; ++q)
+                a[q] = _mm512_add_pd(a[q], _mm512_mul_pd(wt, eightAsDouble(p + 8 * q)));
         }
-        _mm512_storeu_pd(acc + k, a0);
-        _mm512_storeu_pd(acc + k + 8, a1);
-        _mm512_storeu_pd(acc + k + 16, a2);
-        _mm512_storeu_pd(acc + k + 24, a3);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q)
+            _mm512_storeu_pd(acc + k + 8 * q, a[q]);
     }
     for (; k + 8 <= n; k += 8) {
         __m512d a0 = _mm512_setzero_pd();
@@ -317,8 +334,8 @@ constexpr int kMaxTaps = 64;
 // (acc, a scratch line of Acc), then finish(sum) gives the destination
 // value. Double sums of up to kMaxTaps taps run in registers on AVX-512,
 // in the same order.
-template <typename T, typename D, typename Acc, typename K, typename Finish>
-void correlate(RowRing<T>& ring, IppiSize roi, int channels, const K* kernel, int kw, int kh, D* dst, int dstStep, Acc* acc,
+template <typename T, typename D, typename Acc, typename K, typename Finish, typename Ring>
+void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, int kh, D* dst, int dstStep, Acc* acc,
                Finish finish)
 {
     // The loops take locals: the closure is in memory, and stores through
@@ -333,7 +350,8 @@ void correlate(RowRing<T>& ring, IppiSize roi, int channels, const K* kernel, in
             int done = 0;
 #ifdef __x86_64__
             if constexpr (decltype(target)::value == Isa::Avx512 && std::is_same<Acc, double>::value) {
-                const T* taps[kMaxTaps];
+                using Row = typename std::remove_cv<typename std::remove_pointer<decltype(ring.row(0))>::type>::type;
+                const Row* taps[kMaxTaps];
                 double weights[kMaxTaps];
                 int count = 0;
                 for (int j = 0; j < rows && count <= kMaxTaps; ++j)
@@ -358,7 +376,7 @@ void correlate(RowRing<T>& ring, IppiSize roi, int channels, const K* kernel, in
                     const Acc w = static_cast<Acc>(weightsOf[static_cast<std::size_t>(j) * width + i]);
                     if (w == 0)
                         continue;
-                    const T* in = ring.row(y + j) + static_cast<std::size_t>(i) * c;
+                    const auto* in = ring.row(y + j) + static_cast<std::size_t>(i) * c;
 #pragma omp simd
                     for (int k = done; k < n; ++k)
                         sums[k] += w * static_cast<Acc>(in[k]);
@@ -510,11 +528,13 @@ inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channel
     const Margins m = centred(kw, kh);
     const long long pw = static_cast<long long>(roi.width) + m.left + m.right;
     const long long plane = alignUp(pw * (static_cast<long long>(roi.height) + m.top + m.bottom) * channels * bytes);
-    return answerSize(plane + 2 * alignUp(pw * channels * kLaneBytes), pSize);
+    // The plane, two scratch lines, then a ring of kh padded rows of doubles.
+    return answerSize(plane + 2 * alignUp(pw * channels * kLaneBytes) + alignUp(pw * channels * kh * 8), pSize);
 }
 
 // The two scratch lines after the plane in the work buffer, each of a
-// padded row's elements in lanes of up to eight bytes.
+// padded row's elements in lanes of up to eight bytes (which 0 and 1);
+// which 2 is where the ring of double rows starts.
 template <typename T>
 unsigned char* scratchOf(T* plane, IppiSize roi, Margins m, int channels, int which)
 {
@@ -535,10 +555,18 @@ IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSiz
         return ippStsNullPtrErr;
     const Margins m = centred(kw, kh);
     T* plane = reinterpret_cast<T*>(aligned(buffer));
-    RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
     static_assert(sizeof(Acc) <= kLaneBytes, "a sum fits a scratch lane");
-    correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, reinterpret_cast<Acc*>(scratchOf(plane, roi, m, channels, 0)),
-                         finish);
+    Acc* acc = reinterpret_cast<Acc*>(scratchOf(plane, roi, m, channels, 0));
+    if constexpr (std::is_same<Acc, double>::value) {
+        // Double sums read rows converted once, not once per weight.
+        RowRing<T, double> ring(src, srcStep, roi, channels, m, border, value,
+                                reinterpret_cast<double*>(scratchOf(plane, roi, m, channels, 2)),
+                                reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 1)));
+        correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, acc, finish);
+    } else {
+        RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
+        correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, acc, finish);
+    }
     return ippStsNoErr;
 }
 
