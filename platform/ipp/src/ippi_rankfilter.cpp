@@ -4,6 +4,7 @@
 #include "neighbourhood.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace ippkit;
 using namespace ippkit::nbh;
@@ -42,6 +43,46 @@ inline T pick(T a, T b)
         return a < b ? a : b;
 }
 
+// 64 bytes of T as one value (GCC's vector extension: the target's widest
+// registers, or several narrower ones), loaded and stored unaligned.
+template <typename T>
+struct Block
+{
+    typedef T Type __attribute__((vector_size(64)));
+    static constexpr int kLanes = 64 / int(sizeof(T));
+    // By reference: a 64-byte vector passed by value would change the ABI
+    // between the builds for each instruction set.
+    static void load(Type& v, const T* p) { std::memcpy(&v, p, sizeof(v)); }
+    static void store(T* p, const Type& v) { std::memcpy(p, &v, sizeof(v)); }
+};
+
+// The most lines a fold takes in registers; longer folds go line by line.
+constexpr int kMaxLines = 64;
+
+// out[k] = the extreme of lines[0][k], lines[1][k], ... (count >= 2),
+// folded in that order: a block of every line in registers, one store.
+template <bool IsMax, typename T>
+inline void foldLines(const T* const* lines, int count, T* out, int n)
+{
+    using B = Block<T>;
+    int k = 0;
+    for (; k + B::kLanes <= n; k += B::kLanes) {
+        typename B::Type m, v;
+        B::load(m, lines[0] + k);
+        for (int j = 1; j < count; ++j) {
+            B::load(v, lines[j] + k);
+            m = IsMax ? (m > v ? m : v) : (m < v ? m : v);
+        }
+        B::store(out + k, m);
+    }
+    for (; k < n; ++k) {
+        T m = lines[0][k];
+        for (int j = 1; j < count; ++j)
+            m = pick<IsMax>(m, lines[j][k]);
+        out[k] = m;
+    }
+}
+
 // The extreme of the mask's rows per padded column, read from the
 // source's rows (the margins follow from the centre; the border value's
 // column is the value), then of the mask's columns: passes along rows that
@@ -64,10 +105,15 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
         T* const centre = column + static_cast<std::size_t>(m.left) * channels;
         const int height = roi.height, maskWidth = mask.width, maskHeight = mask.height, c = channels, step = dstStep;
         T* const base = dst;
+        const T* lines[kMaxLines];
         for (int y = 0; y < height; ++y) {
             const T* first = rows.row(y);
             if (maskHeight == 1) {
                 std::copy(first, first + n, centre);
+            } else if (maskHeight <= kMaxLines) {
+                for (int j = 0; j < maskHeight; ++j)
+                    lines[j] = rows.row(y + j);
+                foldLines<IsMax>(lines, maskHeight, centre, n);
             } else {
                 const T* second = rows.row(y + 1);
 #pragma omp simd
@@ -84,6 +130,12 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
             T* out = rowAt(base, step, y);
             if (maskWidth == 1) {
                 std::copy(centre, centre + n, out);
+                continue;
+            }
+            if (maskWidth <= kMaxLines) {
+                for (int i = 0; i < maskWidth; ++i)
+                    lines[i] = column + static_cast<std::size_t>(i) * c;
+                foldLines<IsMax>(lines, maskWidth, out, n);
                 continue;
             }
             const T* next = column + c;
