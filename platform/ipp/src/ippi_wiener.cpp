@@ -11,45 +11,6 @@ using namespace ippkit::nbh;
 
 namespace {
 
-// The column sums and sums of squares of a mask of Rows rows (known when
-// compiled: one pass, the terms in the rows' order from 0).
-template <int Rows, typename T>
-inline void columnsOf(const T* const* lines, double* s1, double* s2, int count)
-{
-#pragma omp simd
-    for (int k = 0; k < count; ++k) {
-        double a = 0, b = 0;
-        for (int j = 0; j < Rows; ++j) {
-            const double v = lines[j][k];
-            a += v;
-            b += v * v;
-        }
-        s1[k] = a;
-        s2[k] = b;
-    }
-}
-
-// Means and variances of a mask of Columns columns from the column sums,
-// in one pass, the terms in the columns' order from 0.
-template <int Columns, int Channels>
-inline void statsOf(const double* s1, const double* s2, double* mean, double* variance, int count, double area)
-{
-#pragma omp simd
-    for (int k = 0; k < count; ++k) {
-        double a = 0, b = 0;
-        for (int i = 0; i < Columns; ++i) {
-            a += s1[k + i * Channels];
-            b += s2[k + i * Channels];
-        }
-        const double m = a / area;
-        mean[k] = m;
-        variance[k] = std::max(b / area - m * m, 0.0);
-    }
-}
-
-// The most rows whose line pointers a row's statistics keep at hand.
-constexpr int kMaxRows = 64;
-
 template <typename T, int Channels>
 IppStatus wiener(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiSize mask, IppiPoint anchor, const Ipp32f* noise,
                  Ipp8u* buffer)
@@ -88,37 +49,16 @@ IppStatus wiener(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
         double* const s2 = columnSquares;
         const double count = static_cast<double>(maskWidth) * maskHeight;
         const auto rowStats = [&](int y) {
-            const T* lines[kMaxRows];
-            const int held = std::min(maskHeight, kMaxRows);
-            for (int j = 0; j < held; ++j)
-                lines[j] = rowAt(source, inStep, y - ay + j) - static_cast<std::ptrdiff_t>(ax) * Channels;
-            // The common sizes in one pass each; the rest term by term.
-            switch (maskHeight) {
-            case 1: columnsOf<1>(lines, s1, s2, spanLen); break;
-            case 2: columnsOf<2>(lines, s1, s2, spanLen); break;
-            case 3: columnsOf<3>(lines, s1, s2, spanLen); break;
-            case 4: columnsOf<4>(lines, s1, s2, spanLen); break;
-            case 5: columnsOf<5>(lines, s1, s2, spanLen); break;
-            default:
-                for (int k = 0; k < spanLen; ++k)
-                    s1[k] = s2[k] = 0;
-                for (int j = 0; j < maskHeight; ++j) {
-                    const T* in = rowAt(source, inStep, y - ay + j) - static_cast<std::ptrdiff_t>(ax) * Channels;
+            for (int k = 0; k < spanLen; ++k)
+                s1[k] = s2[k] = 0;
+            for (int j = 0; j < maskHeight; ++j) {
+                const T* in = rowAt(source, inStep, y - ay + j) - static_cast<std::ptrdiff_t>(ax) * Channels;
 #pragma omp simd
-                    for (int k = 0; k < spanLen; ++k) {
-                        const double v = in[k];
-                        s1[k] += v;
-                        s2[k] += v * v;
-                    }
+                for (int k = 0; k < spanLen; ++k) {
+                    const double v = in[k];
+                    s1[k] += v;
+                    s2[k] += v * v;
                 }
-            }
-            switch (maskWidth) {
-            case 1: statsOf<1, Channels>(s1, s2, mean, variance, n, count); return;
-            case 2: statsOf<2, Channels>(s1, s2, mean, variance, n, count); return;
-            case 3: statsOf<3, Channels>(s1, s2, mean, variance, n, count); return;
-            case 4: statsOf<4, Channels>(s1, s2, mean, variance, n, count); return;
-            case 5: statsOf<5, Channels>(s1, s2, mean, variance, n, count); return;
-            default: break;
             }
             for (int k = 0; k < n; ++k)
                 mean[k] = variance[k] = 0;
