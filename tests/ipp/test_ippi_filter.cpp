@@ -229,16 +229,20 @@ TEST(IppiRankFilters, LongMasksAgainstTheReference)
     for (IppiSize mask : {IppiSize{66, 1}, IppiSize{1, 65}, IppiSize{3, 70}}) {
         for (int border : kBorders) {
             SCOPED_TRACE(std::to_string(mask.width) + "x" + std::to_string(mask.height) + " border " + std::to_string(border));
-            Plane<Ipp8u> src(150, 4, 1), dst(150, 4, 1);
+            // As many rows and columns as the mask's reach or more, so that
+            // each source line enters a window once.
+            Plane<Ipp8u> src(150, 80, 1), dst(150, 80, 1);
             fillRandom(src, unsigned(mask.width + border));
             int size = 0;
             ASSERT_EQ(ippiFilterMinBorderGetBufferSize(src.roi(), mask, ipp8u, 1, &size), ippStsNoErr);
             std::vector<Ipp8u> buffer(static_cast<size_t>(size));
             ASSERT_EQ(ippiFilterMinBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), mask, IppiBorderType(border), 7, buffer.data()), ippStsNoErr);
             const Ref<Ipp8u> ref = rankRef<Ipp8u>(false);
-            for (int y = 0; y < 4; ++y)
+            int wrong = 0;
+            for (int y = 0; y < 80; ++y)
                 for (int x = 0; x < 150; ++x)
-                    EXPECT_EQ(double(dst.at(x, y, 0)), ref(src, x, y, 0, mask, border, 7.0)) << x << "," << y;
+                    wrong += double(dst.at(x, y, 0)) != ref(src, x, y, 0, mask, border, 7.0);
+            EXPECT_EQ(wrong, 0);
             EXPECT_TRUE(dst.padIntact());
         }
     }
