@@ -56,8 +56,9 @@ std::uint64_t digestOf(int channels, const Call<S, D>& call)
 {
     std::uint64_t h = 14695981039346656037ull;
     const auto once = [&](int w, int rows, std::uint32_t seed) {
-        Plane<S> src(w + 6, rows + 6, channels, 3 + int(seed % 5));
-        Plane<D> dst(w + 6, rows + 6, channels, 1 + int(seed % 3));
+        // Pads of whole elements, so every row stays aligned for its type.
+        Plane<S> src(w + 6, rows + 6, channels, int(sizeof(S)) * (3 + int(seed % 5)));
+        Plane<D> dst(w + 6, rows + 6, channels, int(sizeof(D)) * (1 + int(seed % 3)));
         fill(src, seed);
         EXPECT_EQ(call(&src.at(3, 3, 0), src.step, &dst.at(3, 3, 0), dst.step, {w, rows}), ippStsNoErr) << w << " x " << rows;
         h = digest(dst, h);
@@ -127,20 +128,20 @@ TEST(IppiFilterDigests, RankAndBox)
     check({
         {"max 8u C1", rank<Ipp8u, 1>(ippiFilterMaxBorderGetBufferSize, ipp8u, BY_VALUE(ippiFilterMaxBorder_8u_C1R, Ipp8u)), 0xac115ea28f8ccfe4ull},
         {"min 8u C1", rank<Ipp8u, 1>(ippiFilterMinBorderGetBufferSize, ipp8u, BY_VALUE(ippiFilterMinBorder_8u_C1R, Ipp8u)), 0x72b180d7e380217eull},
-        {"max 16u C1", rank<Ipp16u, 1>(ippiFilterMaxBorderGetBufferSize, ipp16u, BY_VALUE(ippiFilterMaxBorder_16u_C1R, Ipp16u)), 0x9eb2ebb4d1915f57ull},
-        {"min 16u C1", rank<Ipp16u, 1>(ippiFilterMinBorderGetBufferSize, ipp16u, BY_VALUE(ippiFilterMinBorder_16u_C1R, Ipp16u)), 0x975cb3dbbe844cdbull},
-        {"max 16s C1", rank<Ipp16s, 1>(ippiFilterMaxBorderGetBufferSize, ipp16s, BY_VALUE(ippiFilterMaxBorder_16s_C1R, Ipp16s)), 0x474fb3035327bf6aull},
-        {"min 16s C1", rank<Ipp16s, 1>(ippiFilterMinBorderGetBufferSize, ipp16s, BY_VALUE(ippiFilterMinBorder_16s_C1R, Ipp16s)), 0x88705936e312e60bull},
-        {"max 32f C1", rank<Ipp32f, 1>(ippiFilterMaxBorderGetBufferSize, ipp32f, BY_VALUE(ippiFilterMaxBorder_32f_C1R, Ipp32f)), 0x68cde8232c1f3554ull},
-        {"min 32f C1", rank<Ipp32f, 1>(ippiFilterMinBorderGetBufferSize, ipp32f, BY_VALUE(ippiFilterMinBorder_32f_C1R, Ipp32f)), 0xacd406d40046c0b7ull},
+        {"max 16u C1", rank<Ipp16u, 1>(ippiFilterMaxBorderGetBufferSize, ipp16u, BY_VALUE(ippiFilterMaxBorder_16u_C1R, Ipp16u)), 0x2689e8ecde23537bull},
+        {"min 16u C1", rank<Ipp16u, 1>(ippiFilterMinBorderGetBufferSize, ipp16u, BY_VALUE(ippiFilterMinBorder_16u_C1R, Ipp16u)), 0x199c97979fee8f25ull},
+        {"max 16s C1", rank<Ipp16s, 1>(ippiFilterMaxBorderGetBufferSize, ipp16s, BY_VALUE(ippiFilterMaxBorder_16s_C1R, Ipp16s)), 0x839de1f32d57b808ull},
+        {"min 16s C1", rank<Ipp16s, 1>(ippiFilterMinBorderGetBufferSize, ipp16s, BY_VALUE(ippiFilterMinBorder_16s_C1R, Ipp16s)), 0xdb4cd8b5022af407ull},
+        {"max 32f C1", rank<Ipp32f, 1>(ippiFilterMaxBorderGetBufferSize, ipp32f, BY_VALUE(ippiFilterMaxBorder_32f_C1R, Ipp32f)), 0x3eef8a9c5c0a4c92ull},
+        {"min 32f C1", rank<Ipp32f, 1>(ippiFilterMinBorderGetBufferSize, ipp32f, BY_VALUE(ippiFilterMinBorder_32f_C1R, Ipp32f)), 0xe824b1bd619680a9ull},
         {"max 8u C3", rank<Ipp8u, 3>(ippiFilterMaxBorderGetBufferSize, ipp8u, BY_POINTER(ippiFilterMaxBorder_8u_C3R, Ipp8u)), 0x1241c47118ad9946ull},
         {"min 8u C3", rank<Ipp8u, 3>(ippiFilterMinBorderGetBufferSize, ipp8u, BY_POINTER(ippiFilterMinBorder_8u_C3R, Ipp8u)), 0xf41688fea17cf26eull},
         {"max 8u C4", rank<Ipp8u, 4>(ippiFilterMaxBorderGetBufferSize, ipp8u, BY_POINTER(ippiFilterMaxBorder_8u_C4R, Ipp8u)), 0x4a4717263852d70dull},
         {"min 8u C4", rank<Ipp8u, 4>(ippiFilterMinBorderGetBufferSize, ipp8u, BY_POINTER(ippiFilterMinBorder_8u_C4R, Ipp8u)), 0x816e7d9a1b36a164ull},
         {"box 8u C1", rank<Ipp8u, 1>(ippiFilterBoxBorderGetBufferSize, ipp8u, BY_POINTER(ippiFilterBoxBorder_8u_C1R, Ipp8u)), 0xdc54542f4c0a6727ull},
-        {"box 16u C1", rank<Ipp16u, 1>(ippiFilterBoxBorderGetBufferSize, ipp16u, BY_POINTER(ippiFilterBoxBorder_16u_C1R, Ipp16u)), 0xe357dc4cad31d936ull},
-        {"box 16s C1", rank<Ipp16s, 1>(ippiFilterBoxBorderGetBufferSize, ipp16s, BY_POINTER(ippiFilterBoxBorder_16s_C1R, Ipp16s)), 0x43988199c7a2addaull},
-        {"box 32f C1", rank<Ipp32f, 1>(ippiFilterBoxBorderGetBufferSize, ipp32f, BY_POINTER(ippiFilterBoxBorder_32f_C1R, Ipp32f)), 0x23afa4b511b77d74ull},
+        {"box 16u C1", rank<Ipp16u, 1>(ippiFilterBoxBorderGetBufferSize, ipp16u, BY_POINTER(ippiFilterBoxBorder_16u_C1R, Ipp16u)), 0x7050286a7d9e7e56ull},
+        {"box 16s C1", rank<Ipp16s, 1>(ippiFilterBoxBorderGetBufferSize, ipp16s, BY_POINTER(ippiFilterBoxBorder_16s_C1R, Ipp16s)), 0x56d951fc44c4c08aull},
+        {"box 32f C1", rank<Ipp32f, 1>(ippiFilterBoxBorderGetBufferSize, ipp32f, BY_POINTER(ippiFilterBoxBorder_32f_C1R, Ipp32f)), 0x34294bc8fe7d08e0ull},
         {"box 8u C3", rank<Ipp8u, 3>(ippiFilterBoxBorderGetBufferSize, ipp8u, BY_POINTER(ippiFilterBoxBorder_8u_C3R, Ipp8u)), 0xcb872f8aa4df954bull},
         {"box 8u C4", rank<Ipp8u, 4>(ippiFilterBoxBorderGetBufferSize, ipp8u, BY_POINTER(ippiFilterBoxBorder_8u_C4R, Ipp8u)), 0xb7134502c1c233b4ull},
     });
@@ -177,9 +178,9 @@ TEST(IppiFilterDigests, GeneralKernel)
     check({
         {"8u C1 near", kernel<Ipp8u, 1>(ipp8u, ippRndNear, ippiFilterBorder_8u_C1R), 0x18130405e12c6db0ull},
         {"8u C1 zero", kernel<Ipp8u, 1>(ipp8u, ippRndZero, ippiFilterBorder_8u_C1R), 0x71eeae502413bf20ull},
-        {"16u C1 financial", kernel<Ipp16u, 1>(ipp16u, ippRndFinancial, ippiFilterBorder_16u_C1R), 0x69ae4c982b901e33ull},
-        {"16s C1 near", kernel<Ipp16s, 1>(ipp16s, ippRndNear, ippiFilterBorder_16s_C1R), 0x2501312d8dae60f9ull},
-        {"32f C1", kernel<Ipp32f, 1>(ipp32f, ippRndNear, ippiFilterBorder_32f_C1R), 0x969fa234c468d49eull},
+        {"16u C1 financial", kernel<Ipp16u, 1>(ipp16u, ippRndFinancial, ippiFilterBorder_16u_C1R), 0x6c2773a58289790full},
+        {"16s C1 near", kernel<Ipp16s, 1>(ipp16s, ippRndNear, ippiFilterBorder_16s_C1R), 0x18ca55d0df759995ull},
+        {"32f C1", kernel<Ipp32f, 1>(ipp32f, ippRndNear, ippiFilterBorder_32f_C1R), 0x7488f73732b90cd0ull},
         {"8u C3 near", kernel<Ipp8u, 3>(ipp8u, ippRndNear, ippiFilterBorder_8u_C3R), 0xf78d74a3405ef7b0ull},
         {"8u C4 near", kernel<Ipp8u, 4>(ipp8u, ippRndNear, ippiFilterBorder_8u_C4R), 0xd352e26647a9b07cull},
     });
@@ -218,16 +219,16 @@ TEST(IppiFilterDigests, Edges)
 {
     const std::vector<IppiMaskSize> three = {ippMskSize3x3};
     check({
-        EDGE_ROWS(PrewittHoriz, kBoth, 0xbf4a8ece8c10b7abull, 0x56e123627d8bb3c4ull, 0x632bcab9c955cf43ull)
-        EDGE_ROWS(PrewittVert, kBoth, 0x98276591e8e848bbull, 0x983e540f6764a117ull, 0x3de95d02e9daae7cull)
-        EDGE_ROWS(RobertsDown, kBoth, 0x56a960bc18580620ull, 0x877989253588c320ull, 0xd8f00ab3c70cde60ull)
-        EDGE_ROWS(RobertsUp, kBoth, 0x9e00fa0b1e8ffe80ull, 0x4786ffad5b6606e0ull, 0x1293304b57ffd120ull)
-        EDGE_ROWS(ScharrHorizMask, three, 0xc768d19b9200f698ull, 0x7323eb5a86e8d1e6ull, 0x13e10b0587bbd12eull)
-        EDGE_ROWS(ScharrVertMask, three, 0x714831e08052c340ull, 0xad15f5b6d5a30cc8ull, 0x999f55c5e099f701ull)
-        EDGE_ROWS(SobelHoriz, kBoth, 0x7fa4348ed4bfb334ull, 0xb48f466bd1f37372ull, 0xb8b82c8a3d472aa8ull)
-        EDGE_ROWS(SobelVert, kBoth, 0xa873d20497cd6f18ull, 0x50a04f7c47ac39fbull, 0x1bd95e8f1f65ed81ull)
-        {"SobelCross 8u16s", EDGE(ippiFilterSobelCrossGetBufferSize_8u16s_C1R(roi, code, &size), ippiFilterSobelCrossBorder_8u16s_C1R, Ipp8u, Ipp16s, kBoth), 0x7cf041286cadca23ull},
-        {"SobelCross 32f", EDGE(ippiFilterSobelCrossGetBufferSize_32f_C1R(roi, code, &size), ippiFilterSobelCrossBorder_32f_C1R, Ipp32f, Ipp32f, kBoth), 0xc4e195a5d32db690ull},
+        EDGE_ROWS(PrewittHoriz, kBoth, 0x2cba720e007cded5ull, 0x25d38fcbbb3de998ull, 0x1a9e714afacfa56dull)
+        EDGE_ROWS(PrewittVert, kBoth, 0xe11a99ee07737413ull, 0xdb7570733330fbf5ull, 0x2725dd84a833e9feull)
+        EDGE_ROWS(RobertsDown, kBoth, 0x7c37f4c2b9850620ull, 0xc821ca1b0f9518e0ull, 0x97dad00f6408a160ull)
+        EDGE_ROWS(RobertsUp, kBoth, 0xc80bfcff06bb0440ull, 0x2d8b1c1aec64d920ull, 0x774445d6d9a13a20ull)
+        EDGE_ROWS(ScharrHorizMask, three, 0x67cef4bf23f81104ull, 0x504b9e98dda9c98ull, 0xcb9996b33c0c0b4ull)
+        EDGE_ROWS(ScharrVertMask, three, 0x19ec7bb90bb31e9aull, 0x5aecb6a3c2c5ed3cull, 0xc5e07084d88d3e8dull)
+        EDGE_ROWS(SobelHoriz, kBoth, 0xddb7b4fe492c9558ull, 0xa18840df75b77d1aull, 0x9eb17065ab18fd66ull)
+        EDGE_ROWS(SobelVert, kBoth, 0xabd3e5337d24ef2aull, 0xa4d01b3ec27851b7ull, 0xf599777aee385303ull)
+        {"SobelCross 8u16s", EDGE(ippiFilterSobelCrossGetBufferSize_8u16s_C1R(roi, code, &size), ippiFilterSobelCrossBorder_8u16s_C1R, Ipp8u, Ipp16s, kBoth), 0x5b6c18bcbc0cc6e5ull},
+        {"SobelCross 32f", EDGE(ippiFilterSobelCrossGetBufferSize_32f_C1R(roi, code, &size), ippiFilterSobelCrossBorder_32f_C1R, Ipp32f, Ipp32f, kBoth), 0xd128a611864b1072ull},
     });
 }
 
@@ -246,10 +247,10 @@ TEST(IppiFilterDigests, LowpassAndHipass)
 {
     check({
         {"lowpass 8u", FIXED(ippiFilterLowpassGetBufferSize_8u_C1R(roi, code, &size), ippiFilterLowpassBorder_8u_C1R, Ipp8u, 1, values[0]), 0x29b7e26cf9400e3ull},
-        {"lowpass 32f", FIXED(ippiFilterLowpassGetBufferSize_32f_C1R(roi, code, &size), ippiFilterLowpassBorder_32f_C1R, Ipp32f, 1, values[0]), 0x3b410622fc7e6b0ull},
+        {"lowpass 32f", FIXED(ippiFilterLowpassGetBufferSize_32f_C1R(roi, code, &size), ippiFilterLowpassBorder_32f_C1R, Ipp32f, 1, values[0]), 0x1d7ba41373cd9fdcull},
         {"hipass 8u", FIXED(ippiFilterHipassBorderGetBufferSize(roi, code, ipp8u, ipp8u, 1, &size), ippiFilterHipassBorder_8u_C1R, Ipp8u, 1, values[0]), 0x95ac47ea4f776e02ull},
-        {"hipass 16s", FIXED(ippiFilterHipassBorderGetBufferSize(roi, code, ipp16s, ipp16s, 1, &size), ippiFilterHipassBorder_16s_C1R, Ipp16s, 1, values[0]), 0x456231989e42a6dull},
-        {"hipass 32f", FIXED(ippiFilterHipassBorderGetBufferSize(roi, code, ipp32f, ipp32f, 1, &size), ippiFilterHipassBorder_32f_C1R, Ipp32f, 1, values[0]), 0x1307feace60c892full},
+        {"hipass 16s", FIXED(ippiFilterHipassBorderGetBufferSize(roi, code, ipp16s, ipp16s, 1, &size), ippiFilterHipassBorder_16s_C1R, Ipp16s, 1, values[0]), 0xc3377c32e7da8029ull},
+        {"hipass 32f", FIXED(ippiFilterHipassBorderGetBufferSize(roi, code, ipp32f, ipp32f, 1, &size), ippiFilterHipassBorder_32f_C1R, Ipp32f, 1, values[0]), 0x4178bfea7265dc81ull},
         {"hipass 8u C3", FIXED(ippiFilterHipassBorderGetBufferSize(roi, code, ipp8u, ipp8u, 3, &size), ippiFilterHipassBorder_8u_C3R, Ipp8u, 3, values), 0x1fc21d641e084a34ull},
         {"hipass 8u C4", FIXED(ippiFilterHipassBorderGetBufferSize(roi, code, ipp8u, ipp8u, 4, &size), ippiFilterHipassBorder_8u_C4R, Ipp8u, 4, values), 0x9938888ddf0e0975ull},
     });
@@ -280,8 +281,8 @@ TEST(IppiFilterDigests, Wiener)
 {
     check({
         {"8u C1", wiener<Ipp8u, 1>(ippiFilterWiener_8u_C1R), 0xce2d1b8060e76f3dull},
-        {"16s C1", wiener<Ipp16s, 1>(ippiFilterWiener_16s_C1R), 0xb3365ea9a45de39full},
-        {"32f C1", wiener<Ipp32f, 1>(ippiFilterWiener_32f_C1R), 0x207b55881e4f8207ull},
+        {"16s C1", wiener<Ipp16s, 1>(ippiFilterWiener_16s_C1R), 0x2cfc11783ab014d5ull},
+        {"32f C1", wiener<Ipp32f, 1>(ippiFilterWiener_32f_C1R), 0x38a77fb3a16d3bbfull},
         {"8u C3", wiener<Ipp8u, 3>(ippiFilterWiener_8u_C3R), 0xf480ba834364d69aull},
         {"8u C4", wiener<Ipp8u, 4>(ippiFilterWiener_8u_C4R), 0xa7553fc6f226f30eull},
     });
