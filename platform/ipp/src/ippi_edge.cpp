@@ -78,7 +78,7 @@ IppStatus bufferSize(Edge edge, IppiSize roi, IppiMaskSize mask, IppDataType src
                            || (srcType == ipp32f && dstType == ipp32f);
     if (!pairKnown || channels != 1)
         return ippStsBadArgErr;
-    return paddedSize(roi, kernel.size, kernel.size, bytesOfType(srcType), 1, pSize);
+    return paddedSize(roi, kernel.size, kernel.size, bytesOfType(srcType), 1, pSize, srcType == ipp32f);
 }
 
 // An integer source through the kernel's two factors: the sums are exact,

@@ -15,7 +15,7 @@ IppStatus fixedSize(IppiSize roi, IppiMaskSize mask, int bytes, int channels, in
         *pSize = 0;
     if (pSize && !checkRoi(roi) && sideOf(mask) == 0)
         return ippStsMaskSizeErr;
-    return paddedSize(roi, sideOf(mask), sideOf(mask), bytes, channels, pSize);
+    return paddedSize(roi, sideOf(mask), sideOf(mask), bytes, channels, pSize, bytes == 4);
 }
 
 // Integer sources: the box sums of the mask (exact, so equal to the

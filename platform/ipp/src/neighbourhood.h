@@ -513,8 +513,9 @@ inline int bytesOfType(IppDataType type)
 }
 
 // The size query of a filter that only pads: a plane of `bytes`-sized
-// elements around the ROI for a kw x kh mask.
-inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channels, int* pSize)
+// elements around the ROI for a kw x kh mask (with doubleRows, room for
+// the ring that correlations summed in double read).
+inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channels, int* pSize, bool doubleRows = false)
 {
     if (!pSize)
         return ippStsNullPtrErr;
@@ -528,8 +529,10 @@ inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channel
     const Margins m = centred(kw, kh);
     const long long pw = static_cast<long long>(roi.width) + m.left + m.right;
     const long long plane = alignUp(pw * (static_cast<long long>(roi.height) + m.top + m.bottom) * channels * bytes);
-    // The plane, two scratch lines, then a ring of kh padded rows of doubles.
-    return answerSize(plane + 2 * alignUp(pw * channels * kLaneBytes) + alignUp(pw * channels * kh * 8), pSize);
+    // The plane, two scratch lines, then for sums in double a ring of kh
+    // padded rows of doubles.
+    const long long ring = doubleRows ? alignUp(pw * channels * kh * 8) : 0;
+    return answerSize(plane + 2 * alignUp(pw * channels * kLaneBytes) + ring, pSize);
 }
 
 // The two scratch lines after the plane in the work buffer, each of a
