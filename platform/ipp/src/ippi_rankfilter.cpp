@@ -1,5 +1,5 @@
 // Rank and box filters with border: the maximum, minimum or mean of the
-// mask around each pixel, over the padded plane. Means of integers are the
+// mask around each pixel, over the padded rows. Means of integers are the
 // exact sum divided with ties to even; floats sum in double.
 #include "neighbourhood.h"
 

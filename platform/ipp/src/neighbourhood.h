@@ -2,10 +2,11 @@
 #define IPP_SRC_NEIGHBOURHOOD_H
 
 // The neighbourhood families' common ground: the border rules, the padded
-// copy of the source that every bordered filter reads, and the work-buffer
-// layout behind the size queries. A filter reads pixel (x + i, y + j) of
-// the padded plane for mask element (i, j) of output pixel (x, y), so the
-// loops never test a border.
+// rows of the source that the bordered filters read (a whole plane, a ring
+// of rows, or the source's own rows with margins taken from a column pass),
+// and the work-buffer layout behind the size queries. A filter reads pixel
+// (x + i, y + j) of the padded rows for mask element (i, j) of output pixel
+// (x, y), so the loops never test a border.
 #include "cpu.h"
 #include "image.h"
 
