@@ -222,6 +222,32 @@ TEST(IppiRankFilters, TheMaximumIsOpenCvsDilation)
             EXPECT_EQ(dst.at(x, y, 0), d.at<Ipp8u>(y, x)) << x << "," << y;
 }
 
+// Masks longer than the folds and sums keep in registers (64 lines or
+// taps), on images wide enough for the vector rows.
+TEST(IppiRankFilters, LongMasksAgainstTheReference)
+{
+    for (IppiSize mask : {IppiSize{66, 1}, IppiSize{1, 65}, IppiSize{3, 70}}) {
+        for (int border : kBorders) {
+            SCOPED_TRACE(std::to_string(mask.width) + "x" + std::to_string(mask.height) + " border " + std::to_string(border));
+            // As many rows and columns as the mask's reach or more, so that
+            // each source line enters a window once.
+            Plane<Ipp8u> src(150, 80, 1), dst(150, 80, 1);
+            fillRandom(src, unsigned(mask.width + border));
+            int size = 0;
+            ASSERT_EQ(ippiFilterMinBorderGetBufferSize(src.roi(), mask, ipp8u, 1, &size), ippStsNoErr);
+            std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+            ASSERT_EQ(ippiFilterMinBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), mask, IppiBorderType(border), 7, buffer.data()), ippStsNoErr);
+            const Ref<Ipp8u> ref = rankRef<Ipp8u>(false);
+            int wrong = 0;
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 150; ++x)
+                    wrong += double(dst.at(x, y, 0)) != ref(src, x, y, 0, mask, border, 7.0);
+            EXPECT_EQ(wrong, 0);
+            EXPECT_TRUE(dst.padIntact());
+        }
+    }
+}
+
 TEST(IppiBoxFilter, EveryEntryAgainstTheReference)
 {
     {
@@ -363,6 +389,31 @@ TEST(IppiKernelFilter, EveryEntryAgainstTheReference)
     both(kernelRun<Ipp32f>(ipp32f, 1, kKernel, ippiFilterBorder_32f_C1R), kernelRef<Ipp32f>(), 1, Ipp32f());
     both(kernelRun<Ipp8u>(ipp8u, 3, kKernel, ippiFilterBorder_8u_C3R), kernelRef<Ipp8u>(), 3, Ipp8u());
     both(kernelRun<Ipp8u>(ipp8u, 4, kKernel, ippiFilterBorder_8u_C4R), kernelRef<Ipp8u>(), 4, Ipp8u());
+}
+
+TEST(IppiKernelFilter, KernelsOfMoreTapsThanTheRegisterSumsAgainstTheReference)
+{
+    // 9 x 8 = 72 taps; every one of them non-zero.
+    const IppiSize mask{9, 8};
+    std::vector<float> k;
+    for (int i = 0; i < 72; ++i)
+        k.push_back(float(i % 5 + 1) * 0.125f);
+    Plane<Ipp32f> src(140, 9, 1), dst(140, 9, 1);
+    fillRandom(src, 12);
+    int specSize = 0, size = 0;
+    ASSERT_EQ(ippiFilterBorderGetSize(mask, src.roi(), ipp32f, ipp32f, 1, &specSize, &size), ippStsNoErr);
+    std::vector<Ipp8u> spec(static_cast<size_t>(specSize)), buffer(static_cast<size_t>(size));
+    auto* s = reinterpret_cast<IppiFilterBorderSpec*>(spec.data());
+    ASSERT_EQ(ippiFilterBorderInit_32f(k.data(), mask, ipp32f, 1, ippRndNear, s), ippStsNoErr);
+    const Ipp32f value = 2.5f;
+    ASSERT_EQ(ippiFilterBorder_32f_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), ippBorderMirrorR, &value, s, buffer.data()), ippStsNoErr);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 140; ++x) {
+            double sum = 0;
+            forMask(src, x, y, 0, mask, ippBorderMirrorR, value, [&](int i, int j, double v) { sum += double(k[size_t(j * 9 + i)]) * v; });
+            expectValue<Ipp32f>(dst.at(x, y, 0), sum, std::to_string(x) + "," + std::to_string(y));
+        }
+    EXPECT_TRUE(dst.padIntact());
 }
 
 TEST(IppiKernelFilter, RefusedArgumentsAndTheSpecification)

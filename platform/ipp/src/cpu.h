@@ -3,6 +3,10 @@
 
 // What the processor offers, asked once, for the families whose AVX2 (and
 // AVX-512) row loops are written out by hand.
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
 namespace ippkit {
 
 #ifdef __x86_64__
@@ -21,6 +25,58 @@ inline bool hasAvx512bw()
 inline bool hasAvx2() { return false; }
 inline bool hasAvx512bw() { return false; }
 #endif
+
+// The widest instruction set a family's row loops run in: the processor's best, or
+// less where ORV_IPP_TARGET says "avx2" or "baseline", so that the tests run
+// every form on one machine.
+enum class Isa { Baseline, Avx2, Avx512 };
+
+inline Isa widestIsa()
+{
+    static const Isa isa = [] {
+        const Isa best = hasAvx512bw() ? Isa::Avx512 : hasAvx2() ? Isa::Avx2 : Isa::Baseline;
+        const char* cap = std::getenv("ORV_IPP_TARGET");
+        if (cap && std::strcmp(cap, "baseline") == 0)
+            return Isa::Baseline;
+        if (cap && std::strcmp(cap, "avx2") == 0 && best == Isa::Avx512)
+            return Isa::Avx2;
+        return best;
+    }();
+    return isa;
+}
+
+template <Isa I>
+using IsaTag = std::integral_constant<Isa, I>;
+
+// body(IsaTag<i>) compiled for the instruction set i: everything it calls is
+// inlined into the wrapper, so its loops vectorise for that set's
+// registers; a body picks hand-written rows by its tag.
+#ifdef __x86_64__
+template <typename Body>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2"), flatten)) inline void runAvx512(Body& body)
+{
+    body(IsaTag<Isa::Avx512>());
+}
+
+template <typename Body>
+__attribute__((target("avx2"), flatten)) inline void runAvx2(Body& body)
+{
+    body(IsaTag<Isa::Avx2>());
+}
+#endif
+
+template <typename Body>
+inline void onWidestIsa(Body&& body)
+{
+#ifdef __x86_64__
+    switch (widestIsa()) {
+    case Isa::Avx512: runAvx512(body); return;
+    case Isa::Avx2: runAvx2(body); return;
+    case Isa::Baseline: break;
+    }
+#endif
+    body(IsaTag<Isa::Baseline>());
+}
 
 } // namespace ippkit
 

@@ -77,16 +77,31 @@ IppStatus ippiThresholdAdaptiveBox_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u*
     const double count = static_cast<double>(mask.width) * mask.height;
     const Margins m = centred(mask.width, mask.height);
     Ipp8u* plane = reinterpret_cast<Ipp8u*>(aligned(pBuffer));
-    pad(pSrc, srcStep, roi, 1, m, border, &borderValue, plane);
-    const std::size_t rowLen = static_cast<std::size_t>(roi.width + m.left + m.right);
+    const RowSources<Ipp8u> rows(pSrc, srcStep, roi, 1, m, border, &borderValue, plane);
+    const double shift = static_cast<double>(delta);
     // v > sum / n - delta, as (v + delta) n > sum: no division to round.
-    separableRows<double>(plane, roi, 1, mask, nullptr, nullptr, reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 0)),
-                          reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 1)), [&](int y, const double* sums) {
-                              const Ipp8u* v = plane + rowLen * (y + m.top) + m.left;
-                              Ipp8u* d = rowAt(pDst, dstStep, y);
-                              for (int x = 0; x < roi.width; ++x)
-                                  d[x] = (v[x] + static_cast<double>(delta)) * count > sums[x] ? valGT : valLE;
-                          });
+    // Sums of bytes are exact in double, so they are taken in integers
+    // where they fit.
+    const auto threshold = [&](auto sumsTag) {
+        using Acc = decltype(sumsTag);
+        separableRows<Acc>(rows, roi, 1, mask, nullptr, nullptr, reinterpret_cast<Acc*>(scratchOf(plane, roi, m, 1, 0)),
+                           reinterpret_cast<Acc*>(scratchOf(plane, roi, m, 1, 1)), [&](int y, const Acc* sums) {
+                               // Locals: the closure is in memory, and the
+                               // byte stores could change it.
+                               const int width = roi.width;
+                               const double by = shift, n = count;
+                               const Ipp8u gt = valGT, le = valLE;
+                               const Ipp8u* v = rows.row(y + m.top);
+                               Ipp8u* d = rowAt(pDst, dstStep, y);
+#pragma omp simd
+                               for (int x = 0; x < width; ++x)
+                                   d[x] = (v[x] + by) * n > static_cast<double>(sums[x]) ? gt : le;
+                           });
+    };
+    if (count * 255 <= INT_MAX)
+        threshold(int());
+    else
+        threshold(double());
     return ippStsNoErr;
 }
 
@@ -140,14 +155,19 @@ IppStatus ippiThresholdAdaptiveGauss_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8
     const double* wy = pSpec->weights + mask.width;
     const Margins m = centred(mask.width, mask.height);
     Ipp8u* plane = reinterpret_cast<Ipp8u*>(aligned(pBuffer));
-    pad(pSrc, srcStep, roi, 1, m, border, &borderValue, plane);
-    const std::size_t rowLen = static_cast<std::size_t>(roi.width + m.left + m.right);
-    separableRows<double>(plane, roi, 1, mask, wx, wy, reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 0)),
+    const RowSources<Ipp8u> rows(pSrc, srcStep, roi, 1, m, border, &borderValue, plane);
+    const double shift = static_cast<double>(delta);
+    separableRows<double>(rows, roi, 1, mask, wx, wy, reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 0)),
                           reinterpret_cast<double*>(scratchOf(plane, roi, m, 1, 1)), [&](int y, const double* means) {
-                              const Ipp8u* v = plane + rowLen * (y + m.top) + m.left;
+                              // Locals, as above.
+                              const int width = roi.width;
+                              const double by = shift;
+                              const Ipp8u gt = valGT, le = valLE;
+                              const Ipp8u* v = rows.row(y + m.top);
                               Ipp8u* d = rowAt(pDst, dstStep, y);
-                              for (int x = 0; x < roi.width; ++x)
-                                  d[x] = v[x] > means[x] - static_cast<double>(delta) ? valGT : valLE;
+#pragma omp simd
+                              for (int x = 0; x < width; ++x)
+                                  d[x] = v[x] > means[x] - by ? gt : le;
                           });
     return ippStsNoErr;
 }

@@ -3,6 +3,8 @@
 // sum in double.
 #include "neighbourhood.h"
 
+#include <algorithm>
+
 using namespace ippkit;
 using namespace ippkit::nbh;
 
@@ -14,6 +16,8 @@ struct Kernel
 {
     int size = 0; // 3 or 5, 0 for a mask the filter does not take
     int k[25] = {};
+    bool separable = false; // k(i, j) = across[i] * down[j]
+    int across[5] = {}, down[5] = {};
 };
 
 // k(i, j) = a[i] * b[j] over a side of n.
@@ -21,9 +25,12 @@ Kernel outer(int n, const int* a, const int* b)
 {
     Kernel kernel;
     kernel.size = n;
+    kernel.separable = true;
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
             kernel.k[j * n + i] = a[i] * b[j];
+    std::copy(a, a + n, kernel.across);
+    std::copy(b, b + n, kernel.down);
     return kernel;
 }
 
@@ -71,7 +78,34 @@ IppStatus bufferSize(Edge edge, IppiSize roi, IppiMaskSize mask, IppDataType src
                            || (srcType == ipp32f && dstType == ipp32f);
     if (!pairKnown || channels != 1)
         return ippStsBadArgErr;
-    return paddedSize(roi, kernel.size, kernel.size, bytesOfType(srcType), 1, pSize);
+    return paddedSize(roi, kernel.size, kernel.size, bytesOfType(srcType), 1, pSize, srcType == ipp32f);
+}
+
+// An integer source through the kernel's two factors: the sums are exact,
+// so they equal the correlation's.
+template <typename Acc, typename T, typename D>
+IppStatus separableEdge(const Kernel& kernel, const T* src, int srcStep, D* dst, int dstStep, IppiSize roi, int border, T value,
+                        Ipp8u* buffer)
+{
+    if (IppStatus st = checkBordered(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(D)), roi, border, buffer))
+        return st;
+    const int n = kernel.size;
+    const Margins m = centred(n, n);
+    T* plane = reinterpret_cast<T*>(aligned(buffer));
+    const RowSources<T> rows(src, srcStep, roi, 1, m, border, &value, plane);
+    Acc across[5], down[5];
+    std::copy(kernel.across, kernel.across + n, across);
+    std::copy(kernel.down, kernel.down + n, down);
+    separableRows<Acc>(rows, roi, 1, {n, n}, across, down, reinterpret_cast<Acc*>(scratchOf(plane, roi, m, 1, 0)),
+                       reinterpret_cast<Acc*>(scratchOf(plane, roi, m, 1, 1)), [&](int y, const Acc* sums) {
+                           // A local width: the closure is in memory.
+                           const int width = roi.width;
+                           D* out = rowAt(dst, dstStep, y);
+#pragma omp simd
+                           for (int x = 0; x < width; ++x)
+                               out[x] = saturateSum<D>(sums[x]);
+                       });
+    return ippStsNoErr;
 }
 
 template <typename T, typename D>
@@ -88,13 +122,15 @@ IppStatus edge(Edge which, const T* src, int srcStep, D* dst, int dstStep, IppiS
         return filterBordered<double>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
                                       buffer, [](double s) { return static_cast<D>(s); });
     else if constexpr (std::is_same<T, Ipp8u>::value)
-        // |sum| <= 96 x 255 for every kernel here: exact in 16 bits, which
-        // gives twice the lanes of 32.
-        return filterBordered<short>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
+        // |sum| <= 96 x 255 for every kernel here, and a column's at most
+        // 16 x 255: exact in 16 bits, which gives twice the lanes of 32.
+        return kernel.separable ? separableEdge<short>(kernel, src, srcStep, dst, dstStep, roi, border, value, buffer)
+                                : filterBordered<short>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
                                      buffer, [](short s) { return saturateSum<D>(s); });
     else
         // |sum| <= 96 x 32768: exact in 32 bits.
-        return filterBordered<int>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
+        return kernel.separable ? separableEdge<int>(kernel, src, srcStep, dst, dstStep, roi, border, value, buffer)
+                                : filterBordered<int>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
                                    buffer, [](int s) { return saturateSum<D>(s); });
 }
 

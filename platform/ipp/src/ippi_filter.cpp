@@ -74,7 +74,7 @@ IppStatus ippiFilterBorderGetSize(IppiSize kernelSize, IppiSize dstRoiSize, IppD
         return ippStsMaskSizeErr;
     if (kernelType != ipp32f || bytesOfType(dataType) == 0 || !channelsKnown(numChannels))
         return ippStsBadArgErr;
-    if (IppStatus st = paddedSize(dstRoiSize, kernelSize.width, kernelSize.height, bytesOfType(dataType), numChannels, pBufferSize))
+    if (IppStatus st = paddedSize(dstRoiSize, kernelSize.width, kernelSize.height, bytesOfType(dataType), numChannels, pBufferSize, true))
         return st;
     return answerSize(specBytes(kernelSize), pSpecSize);
 }

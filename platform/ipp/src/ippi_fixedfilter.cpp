@@ -15,7 +15,51 @@ IppStatus fixedSize(IppiSize roi, IppiMaskSize mask, int bytes, int channels, in
         *pSize = 0;
     if (pSize && !checkRoi(roi) && sideOf(mask) == 0)
         return ippStsMaskSizeErr;
-    return paddedSize(roi, sideOf(mask), sideOf(mask), bytes, channels, pSize);
+    return paddedSize(roi, sideOf(mask), sideOf(mask), bytes, channels, pSize, bytes == 4);
+}
+
+// Integer sources: the box sums of the mask (exact, so equal to the
+// correlation's), then the mean or n^2 times the centre less the sum.
+template <typename Acc, typename T, int Channels>
+IppStatus integerFixed(bool lowpass, int n, const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, int border,
+                       const T* value, Ipp8u* buffer)
+{
+    const int pixel = static_cast<int>(sizeof(T)) * Channels;
+    if (IppStatus st = checkBordered(src, srcStep, pixel, dst, dstStep, pixel, roi, border, buffer))
+        return st;
+    if (!value)
+        return ippStsNullPtrErr;
+    const Margins m = centred(n, n);
+    T* plane = reinterpret_cast<T*>(aligned(buffer));
+    const RowSources<T> rows(src, srcStep, roi, Channels, m, border, value, plane);
+    const int count = roi.width * Channels, area = n * n;
+    separableRows<Acc>(rows, roi, Channels, {n, n}, nullptr, nullptr, reinterpret_cast<Acc*>(scratchOf(plane, roi, m, Channels, 0)),
+                       reinterpret_cast<Acc*>(scratchOf(plane, roi, m, Channels, 1)), [&](int y, const Acc* sums) {
+                           // Locals: the closure is in memory, and the byte
+                           // stores could change it.
+                           const int width = count, cells = area;
+                           T* out = rowAt(dst, dstStep, y);
+                           if (lowpass) {
+                               // A mean of 9 or 25 values is never a tie: it
+                               // rounds as (2 sum + count) / (2 count), a
+                               // division by a constant.
+                               if (cells == 9) {
+#pragma omp simd
+                                   for (int k = 0; k < width; ++k)
+                                       out[k] = T((2 * int(sums[k]) + 9) / 18);
+                               } else {
+#pragma omp simd
+                                   for (int k = 0; k < width; ++k)
+                                       out[k] = T((2 * int(sums[k]) + 25) / 50);
+                               }
+                               return;
+                           }
+                           const T* centre = rows.row(y + m.top);
+#pragma omp simd
+                           for (int k = 0; k < width; ++k)
+                               out[k] = saturateSum<T>(cells * int(centre[k]) - int(sums[k]));
+                       });
+    return ippStsNoErr;
 }
 
 template <typename T, int Channels>
@@ -28,29 +72,21 @@ IppStatus fixed(bool lowpass, const T* src, int srcStep, T* dst, int dstStep, Ip
             return st;
         return ippStsMaskSizeErr;
     }
-    int kernel[25];
-    for (int i = 0; i < n * n; ++i)
-        kernel[i] = lowpass ? 1 : -1;
-    if (!lowpass)
-        kernel[n * n / 2] = n * n - 1;
-    const double count = lowpass ? n * n : 1;
-    if constexpr (std::is_floating_point<T>::value)
+    if constexpr (std::is_floating_point<T>::value) {
+        int kernel[25];
+        for (int i = 0; i < n * n; ++i)
+            kernel[i] = lowpass ? 1 : -1;
+        if (!lowpass)
+            kernel[n * n / 2] = n * n - 1;
+        const double count = lowpass ? n * n : 1;
         return filterBordered<double>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
                                       [count](double s) { return static_cast<T>(s / count); });
-    else if constexpr (std::is_same<T, Ipp8u>::value)
-        // |sum| <= 48 x 255: exact in 16 bits (twice the lanes of 32).
-        // A mean of 9 or 25 values is never a tie: it rounds as
-        // (2 sum + count) / (2 count), a division by a constant.
-        return !lowpass ? filterBordered<short>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
-                                                [](short s) { return saturateSum<T>(s); })
-               : n == 3 ? filterBordered<short>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
-                                                [](short s) { return T((2 * int(s) + 9) / 18); })
-                        : filterBordered<short>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
-                                                [](short s) { return T((2 * int(s) + 25) / 50); });
-    else
-        // |sum| <= 48 x 32768: exact in 32 bits.
-        return filterBordered<int>(src, srcStep, dst, dstStep, roi, Channels, kernel, n, n, border, value, buffer,
-                                   [](int s) { return saturateSum<T>(s); });
+    } else if constexpr (std::is_same<T, Ipp8u>::value) {
+        // Sums of at most 25 bytes: exact in 16 bits (twice the lanes of 32).
+        return integerFixed<short, T, Channels>(lowpass, n, src, srcStep, dst, dstStep, roi, border, value, buffer);
+    } else {
+        return integerFixed<int, T, Channels>(lowpass, n, src, srcStep, dst, dstStep, roi, border, value, buffer);
+    }
 }
 
 } // namespace

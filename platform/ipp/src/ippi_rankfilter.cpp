@@ -1,9 +1,10 @@
 // Rank and box filters with border: the maximum, minimum or mean of the
-// mask around each pixel, over the padded plane. Means of integers are the
+// mask around each pixel, over the padded rows. Means of integers are the
 // exact sum divided with ties to even; floats sum in double.
 #include "neighbourhood.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace ippkit;
 using namespace ippkit::nbh;
@@ -15,6 +16,7 @@ IppStatus rankBufferSize(IppiSize roi, IppiSize mask, IppDataType type, int chan
     return paddedSize(roi, mask.width, mask.height, bytesOfType(type), channels, pSize);
 }
 
+// The checks; plane is where the padded rows go.
 template <typename T>
 IppStatus prepare(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiSize mask, int border,
                   const T* value, int channels, Ipp8u* buffer, T*& plane)
@@ -29,7 +31,6 @@ IppStatus prepare(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, 
     if (!value)
         return ippStsNullPtrErr;
     plane = reinterpret_cast<T*>(aligned(buffer));
-    pad(src, srcStep, roi, channels, centred(mask.width, mask.height), border, value, plane);
     return ippStsNoErr;
 }
 
@@ -42,8 +43,50 @@ inline T pick(T a, T b)
         return a < b ? a : b;
 }
 
-// The extreme of the mask's rows per padded column, then of the mask's
-// columns: two passes along rows that vectorise.
+// 64 bytes of T as one value (GCC's vector extension: the target's widest
+// registers, or several narrower ones), loaded and stored unaligned.
+template <typename T>
+struct Block
+{
+    typedef T Type __attribute__((vector_size(64)));
+    static constexpr int kLanes = 64 / int(sizeof(T));
+    // By reference: a 64-byte vector passed by value would change the ABI
+    // between the builds for each instruction set.
+    static void load(Type& v, const T* p) { std::memcpy(&v, p, sizeof(v)); }
+    static void store(T* p, const Type& v) { std::memcpy(p, &v, sizeof(v)); }
+};
+
+// The most lines a fold takes in registers; longer folds go line by line.
+constexpr int kMaxLines = 64;
+
+// out[k] = the extreme of lines[0][k], lines[1][k], ... (count >= 2),
+// folded in that order: a block of every line in registers, one store.
+template <bool IsMax, typename T>
+inline void foldLines(const T* const* lines, int count, T* out, int n)
+{
+    using B = Block<T>;
+    int k = 0;
+    for (; k + B::kLanes <= n; k += B::kLanes) {
+        typename B::Type m, v;
+        B::load(m, lines[0] + k);
+        for (int j = 1; j < count; ++j) {
+            B::load(v, lines[j] + k);
+            m = IsMax ? (m > v ? m : v) : (m < v ? m : v);
+        }
+        B::store(out + k, m);
+    }
+    for (; k < n; ++k) {
+        T m = lines[0][k];
+        for (int j = 1; j < count; ++j)
+            m = pick<IsMax>(m, lines[j][k]);
+        out[k] = m;
+    }
+}
+
+// The extreme of the mask's rows per padded column, read from the
+// source's rows (the margins follow from the centre; the border value's
+// column is the value), then of the mask's columns: passes along rows that
+// vectorise, each fold starting from its first two terms.
 template <typename T, bool IsMax>
 IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, IppiSize mask, int border, const T* value,
                int channels, Ipp8u* buffer)
@@ -52,27 +95,61 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
     if (IppStatus st = prepare(src, srcStep, dst, dstStep, roi, mask, border, value, channels, buffer, plane))
         return st;
     const Margins m = centred(mask.width, mask.height);
-    const int rowLen = (roi.width + m.left + m.right) * channels;
+    const RowSources<T> rows(src, srcStep, roi, channels, m, border, value, plane);
     const int n = roi.width * channels;
-    T* column = reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 0));
-    for (int y = 0; y < roi.height; ++y) {
-        const T* first = plane + static_cast<std::size_t>(rowLen) * y;
-        std::copy(first, first + rowLen, column);
-        for (int j = 1; j < mask.height; ++j) {
-            const T* in = plane + static_cast<std::size_t>(rowLen) * (y + j);
+    T* const scratch = reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 0));
+    // The loops take locals: the closure is in memory, and stores through
+    // a byte pointer could change it.
+    onWidestIsa([&, n](auto) {
+        T* const column = scratch;
+        T* const centre = column + static_cast<std::size_t>(m.left) * channels;
+        const int height = roi.height, maskWidth = mask.width, maskHeight = mask.height, c = channels, step = dstStep;
+        T* const base = dst;
+        const T* lines[kMaxLines];
+        for (int y = 0; y < height; ++y) {
+            const T* first = rows.row(y);
+            if (maskHeight == 1) {
+                std::copy(first, first + n, centre);
+            } else if (maskHeight <= kMaxLines) {
+                for (int j = 0; j < maskHeight; ++j)
+                    lines[j] = rows.row(y + j);
+                foldLines<IsMax>(lines, maskHeight, centre, n);
+            } else {
+                const T* second = rows.row(y + 1);
 #pragma omp simd
-            for (int k = 0; k < rowLen; ++k) // must vectorise
-                column[k] = pick<IsMax>(column[k], in[k]);
-        }
-        T* out = rowAt(dst, dstStep, y);
-        std::copy(column, column + n, out);
-        for (int i = 1; i < mask.width; ++i) {
-            const T* in = column + static_cast<std::size_t>(i) * channels;
+                for (int k = 0; k < n; ++k)
+                    centre[k] = pick<IsMax>(first[k], second[k]);
+                for (int j = 2; j < maskHeight; ++j) {
+                    const T* in = rows.row(y + j);
 #pragma omp simd
-            for (int k = 0; k < n; ++k) // must vectorise
-                out[k] = pick<IsMax>(out[k], in[k]);
+                    for (int k = 0; k < n; ++k)
+                        centre[k] = pick<IsMax>(centre[k], in[k]);
+                }
+            }
+            rows.fillMargins(column, rows.value());
+            T* out = rowAt(base, step, y);
+            if (maskWidth == 1) {
+                std::copy(centre, centre + n, out);
+                continue;
+            }
+            if (maskWidth <= kMaxLines) {
+                for (int i = 0; i < maskWidth; ++i)
+                    lines[i] = column + static_cast<std::size_t>(i) * c;
+                foldLines<IsMax>(lines, maskWidth, out, n);
+                continue;
+            }
+            const T* next = column + c;
+#pragma omp simd
+            for (int k = 0; k < n; ++k)
+                out[k] = pick<IsMax>(column[k], next[k]);
+            for (int i = 2; i < maskWidth; ++i) {
+                const T* in = column + static_cast<std::size_t>(i) * c;
+#pragma omp simd
+                for (int k = 0; k < n; ++k)
+                    out[k] = pick<IsMax>(out[k], in[k]);
+            }
         }
-    }
+    });
     return ippStsNoErr;
 }
 
@@ -80,25 +157,29 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
 // quotient of two exact integers is correctly rounded in double, so a tie
 // stays a tie and rounds to even.
 template <typename Acc, typename T>
-void boxRows(const T* plane, T* dst, int dstStep, IppiSize roi, IppiSize mask, int channels, Acc* column, Acc* sums)
+void boxRows(const RowSources<T>& rows, T* dst, int dstStep, IppiSize roi, IppiSize mask, int channels, Acc* column, Acc* sums)
 {
     const int n = roi.width * channels;
     const double count = static_cast<double>(mask.width) * mask.height;
-    separableRows<Acc>(plane, roi, channels, mask, nullptr, nullptr, column, sums, [&](int y, const Acc* s) {
+    separableRows<Acc>(rows, roi, channels, mask, nullptr, nullptr, column, sums, [dst, dstStep, n, count](int y, const Acc* s) {
+        // Locals again: this closure is in memory too.
+        const int width = n;
+        const double area = count;
         T* out = rowAt(dst, dstStep, y);
         if constexpr (std::is_same<Acc, short>::value) {
             // Sums below 2^15 of at most 128 values: the float quotient is
             // correctly rounded and no closer than 1/256 to a tie it is not,
             // so the float add-and-subtract of 1.5 x 2^23 rounds it exactly.
-            const float countF = static_cast<float>(count);
+            const float countF = static_cast<float>(area);
 #pragma omp simd
-            for (int k = 0; k < n; ++k) {
+            for (int k = 0; k < width; ++k) {
                 const float q = static_cast<float>(s[k]) / countF;
                 out[k] = static_cast<T>(static_cast<int>((q + 12582912.0f) - 12582912.0f));
             }
         } else {
-            for (int k = 0; k < n; ++k)
-                out[k] = fromDouble<T>(static_cast<double>(s[k]) / count);
+#pragma omp simd
+            for (int k = 0; k < width; ++k)
+                out[k] = fromDouble<T>(static_cast<double>(s[k]) / area);
         }
     });
 }
@@ -111,17 +192,18 @@ IppStatus box(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ippi
     if (IppStatus st = prepare(src, srcStep, dst, dstStep, roi, mask, border, value, channels, buffer, plane))
         return st;
     const Margins m = centred(mask.width, mask.height);
+    const RowSources<T> rows(src, srcStep, roi, channels, m, border, value, plane);
     unsigned char* column = scratchOf(plane, roi, m, channels, 0);
     unsigned char* sums = scratchOf(plane, roi, m, channels, 1);
     const long long area = static_cast<long long>(mask.width) * mask.height;
     if constexpr (std::is_floating_point<T>::value)
-        boxRows<double>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<double*>(column), reinterpret_cast<double*>(sums));
+        boxRows<double>(rows, dst, dstStep, roi, mask, channels, reinterpret_cast<double*>(column), reinterpret_cast<double*>(sums));
     else if (std::is_same<T, Ipp8u>::value && area <= 128) // bytes summed 128 times fit 16 bits
-        boxRows<short>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<short*>(column), reinterpret_cast<short*>(sums));
+        boxRows<short>(rows, dst, dstStep, roi, mask, channels, reinterpret_cast<short*>(column), reinterpret_cast<short*>(sums));
     else if (area <= 32767) // 16-bit values summed 32767 times fit 32 bits
-        boxRows<int>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<int*>(column), reinterpret_cast<int*>(sums));
+        boxRows<int>(rows, dst, dstStep, roi, mask, channels, reinterpret_cast<int*>(column), reinterpret_cast<int*>(sums));
     else
-        boxRows<long long>(plane, dst, dstStep, roi, mask, channels, reinterpret_cast<long long*>(column),
+        boxRows<long long>(rows, dst, dstStep, roi, mask, channels, reinterpret_cast<long long*>(column),
                            reinterpret_cast<long long*>(sums));
     return ippStsNoErr;
 }

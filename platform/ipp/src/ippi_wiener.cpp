@@ -28,60 +28,92 @@ IppStatus wiener(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
         if (!(noise[c] >= 0.0f && noise[c] <= 1.0f))
             return ippStsNoiseRangeErr;
     // Per pixel and channel the local mean and variance, from sums of the
-    // mask's rows per column and then of its columns, along rows.
+    // mask's rows per column and then of its columns, along rows; a row at
+    // a time, once for the mean of the variances and again for the
+    // result, so nothing of the image's size is kept.
     const int w = roi.width, n = w * Channels, spanLen = (w + mask.width - 1) * Channels;
-    const std::size_t pixels = static_cast<std::size_t>(w) * roi.height * Channels;
     double* means = reinterpret_cast<double*>(aligned(buffer));
-    double* variances = means + pixels;
-    double* columnSums = variances + pixels;
+    double* variances = means + n;
+    double* columnSums = variances + n;
     double* columnSquares = columnSums + spanLen;
-    const double count = static_cast<double>(mask.width) * mask.height;
-    double varianceSum[Channels] = {};
-    for (int y = 0; y < roi.height; ++y) {
-        for (int k = 0; k < spanLen; ++k)
-            columnSums[k] = columnSquares[k] = 0;
-        for (int j = 0; j < mask.height; ++j) {
-            const T* in = rowAt(src, srcStep, y - anchor.y + j) - static_cast<std::ptrdiff_t>(anchor.x) * Channels;
+    // The loops take locals: the closure is in memory, and stores through
+    // a byte pointer could change it.
+    onWidestIsa([&, n, spanLen](auto) {
+        const int height = roi.height, maskWidth = mask.width, maskHeight = mask.height, ax = anchor.x, ay = anchor.y;
+        const int inStep = srcStep, outStep = dstStep;
+        const T* const source = src;
+        T* const target = dst;
+        double* const mean = means;
+        double* const variance = variances;
+        double* const s1 = columnSums;
+        double* const s2 = columnSquares;
+        const double count = static_cast<double>(maskWidth) * maskHeight;
+        const auto rowStats = [&](int y) {
+            for (int k = 0; k < spanLen; ++k)
+                s1[k] = s2[k] = 0;
+            for (int j = 0; j < maskHeight; ++j) {
+                const T* in = rowAt(source, inStep, y - ay + j) - static_cast<std::ptrdiff_t>(ax) * Channels;
 #pragma omp simd
-            for (int k = 0; k < spanLen; ++k) { // must vectorise
-                const double v = in[k];
-                columnSums[k] += v;
-                columnSquares[k] += v * v;
+                for (int k = 0; k < spanLen; ++k) {
+                    const double v = in[k];
+                    s1[k] += v;
+                    s2[k] += v * v;
+                }
+            }
+            for (int k = 0; k < n; ++k)
+                mean[k] = variance[k] = 0;
+            for (int i = 0; i < maskWidth; ++i) {
+                const double* c1 = s1 + static_cast<std::size_t>(i) * Channels;
+                const double* c2 = s2 + static_cast<std::size_t>(i) * Channels;
+#pragma omp simd
+                for (int k = 0; k < n; ++k) {
+                    mean[k] += c1[k];
+                    variance[k] += c2[k];
+                }
+            }
+#pragma omp simd
+            for (int k = 0; k < n; ++k) {
+                const double m = mean[k] / count;
+                mean[k] = m;
+                variance[k] = std::max(variance[k] / count - m * m, 0.0);
+            }
+        };
+        double total[Channels] = {};
+        for (int y = 0; y < height; ++y) {
+            rowStats(y);
+            // Each channel's sum pixel by pixel in order, as its rounding
+            // depends on it; in a register.
+            for (int c = 0; c < Channels; ++c) {
+                double t = total[c];
+                for (int k = c; k < n; k += Channels)
+                    t += variance[k];
+                total[c] = t;
             }
         }
-        double* mean = means + static_cast<std::size_t>(y) * n;
-        double* variance = variances + static_cast<std::size_t>(y) * n;
-        for (int k = 0; k < n; ++k)
-            mean[k] = variance[k] = 0;
-        for (int i = 0; i < mask.width; ++i) {
-            const double* s1 = columnSums + static_cast<std::size_t>(i) * Channels;
-            const double* s2 = columnSquares + static_cast<std::size_t>(i) * Channels;
+        double noise2[Channels];
+        for (int c = 0; c < Channels; ++c)
+            noise2[c] = static_cast<double>(noise[c]) * total[c] / (static_cast<double>(roi.width) * roi.height);
+        for (int y = 0; y < height; ++y) {
+            rowStats(y);
+            const T* in = rowAt(source, inStep, y);
+            T* out = rowAt(target, outStep, y);
+            if constexpr (Channels == 1) {
+                const double floor = noise2[0];
 #pragma omp simd
-            for (int k = 0; k < n; ++k) { // must vectorise
-                mean[k] += s1[k];
-                variance[k] += s2[k];
+                for (int k = 0; k < n; ++k) {
+                    const double m = mean[k], v2 = variance[k];
+                    const double v = v2 == 0 ? m : m + std::max(v2 - floor, 0.0) / v2 * (in[k] - m);
+                    out[k] = fromDouble<T>(v);
+                }
+            } else {
+                for (int k = 0; k < n; ++k) {
+                    const double m = mean[k], v2 = variance[k];
+                    const double v = v2 == 0 ? m : m + std::max(v2 - noise2[k % Channels], 0.0) / v2 * (in[k] - m);
+                    out[k] = fromDouble<T>(v);
+                }
             }
         }
-        for (int k = 0; k < n; ++k) {
-            mean[k] /= count;
-            variance[k] = std::max(variance[k] / count - mean[k] * mean[k], 0.0);
-            varianceSum[k % Channels] += variance[k];
-        }
-    }
-    double nu2[Channels];
-    for (int c = 0; c < Channels; ++c)
-        nu2[c] = static_cast<double>(noise[c]) * varianceSum[c] / (static_cast<double>(roi.width) * roi.height);
-    for (int y = 0; y < roi.height; ++y) {
-        const T* in = rowAt(src, srcStep, y);
-        T* out = rowAt(dst, dstStep, y);
-        const double* mean = means + static_cast<std::size_t>(y) * n;
-        const double* variance = variances + static_cast<std::size_t>(y) * n;
-        for (int k = 0; k < n; ++k) {
-            const double m = mean[k], s2 = variance[k];
-            const double v = s2 == 0 ? m : m + std::max(s2 - nu2[k % Channels], 0.0) / s2 * (in[k] - m);
-            out[k] = fromDouble<T>(v);
-        }
-    }
+    });
     return ippStsNoErr;
 }
 

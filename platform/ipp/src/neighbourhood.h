@@ -2,10 +2,12 @@
 #define IPP_SRC_NEIGHBOURHOOD_H
 
 // The neighbourhood families' common ground: the border rules, the padded
-// copy of the source that every bordered filter reads, and the work-buffer
-// layout behind the size queries. A filter reads pixel (x + i, y + j) of
-// the padded plane for mask element (i, j) of output pixel (x, y), so the
-// loops never test a border.
+// rows of the source that the bordered filters read (a whole plane, a ring
+// of rows, or the source's own rows with margins taken from a column pass),
+// and the work-buffer layout behind the size queries. A filter reads pixel
+// (x + i, y + j) of the padded rows for mask element (i, j) of output pixel
+// (x, y), so the loops never test a border.
+#include "cpu.h"
 #include "image.h"
 
 #include <ipp/ippi.h>
@@ -14,6 +16,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace ippkit {
 namespace nbh {
@@ -99,40 +106,95 @@ inline unsigned char* aligned(Ipp8u* buffer)
     return reinterpret_cast<unsigned char*>((p + kAlign - 1) / kAlign * kAlign);
 }
 
-// The source with its margins, per the border type, into plane (interleaved,
-// (w + left + right) pixels a row). Rows that the in-memory flags allow are
-// read from the source's memory above and below the ROI.
+// Padded row py of the source with its margins, per the border type, into
+// out (interleaved, (w + left + right) pixels). Rows that the in-memory
+// flags allow are read from the source's memory above and below the ROI.
 template <typename T>
-void pad(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, T* plane)
+void padRow(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, int py, T* out)
 {
     const int rule = ruleOf(border);
     const int w = roi.width, h = roi.height;
     const int pw = w + m.left + m.right;
-    const int ph = h + m.top + m.bottom;
-    const std::size_t rowLen = static_cast<std::size_t>(pw) * channels;
-    for (int py = 0; py < ph; ++py) {
-        const int y = py - m.top;
-        T* out = plane + rowLen * py;
-        const bool inMemory = (y < 0 && (border & ippBorderInMemTop)) || (y >= h && (border & ippBorderInMemBottom));
-        const int sy = inMemory ? y : sourceIndex(y, h, rule);
-        if (!inMemory && sy == -1) {
-            for (int px = 0; px < pw; ++px)
-                std::memcpy(out + static_cast<std::size_t>(px) * channels, value, sizeof(T) * channels);
+    const int y = py - m.top;
+    const bool inMemory = (y < 0 && (border & ippBorderInMemTop)) || (y >= h && (border & ippBorderInMemBottom));
+    const int sy = inMemory ? y : sourceIndex(y, h, rule);
+    if (!inMemory && sy == -1) {
+        for (int px = 0; px < pw; ++px)
+            std::memcpy(out + static_cast<std::size_t>(px) * channels, value, sizeof(T) * channels);
+        return;
+    }
+    const T* in = rowAt(src, srcStep, sy);
+    std::memcpy(out + static_cast<std::size_t>(m.left) * channels, in, sizeof(T) * channels * static_cast<std::size_t>(w));
+    for (int px = 0; px < pw; ++px) {
+        if (px == m.left) {
+            px = m.left + w - 1;
             continue;
         }
-        const T* in = rowAt(src, srcStep, sy);
-        std::memcpy(out + static_cast<std::size_t>(m.left) * channels, in, sizeof(T) * channels * static_cast<std::size_t>(w));
-        for (int px = 0; px < pw; ++px) {
-            if (px == m.left) {
-                px = m.left + w - 1;
-                continue;
-            }
-            const int sx = sourceIndex(px - m.left, w, rule);
-            const T* from = sx < 0 ? value : in + static_cast<std::size_t>(sx) * channels;
-            std::memcpy(out + static_cast<std::size_t>(px) * channels, from, sizeof(T) * channels);
-        }
+        const int sx = sourceIndex(px - m.left, w, rule);
+        const T* from = sx < 0 ? value : in + static_cast<std::size_t>(sx) * channels;
+        std::memcpy(out + static_cast<std::size_t>(px) * channels, from, sizeof(T) * channels);
     }
 }
+
+// The whole padded plane.
+template <typename T>
+void pad(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, T* plane)
+{
+    const std::size_t rowLen = static_cast<std::size_t>(roi.width + m.left + m.right) * channels;
+    for (int py = 0; py < roi.height + m.top + m.bottom; ++py)
+        padRow(src, srcStep, roi, channels, m, border, value, py, plane + rowLen * py);
+}
+
+// The padded rows a mask of `count` rows reads, each built once into a ring
+// of `count` rows, so the rows stay in cache and the image is copied once.
+// Slots of another type S hold the padded row converted (exactly) from a
+// line of T, which `line` provides. Rows are asked for in order: the
+// window of output row y is rows y .. y + count - 1.
+template <typename T, typename S = T>
+class RowRing
+{
+public:
+    RowRing(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, S* slots, T* line = nullptr)
+        : m_src(src), m_srcStep(srcStep), m_roi(roi), m_channels(channels), m_margins(m), m_border(border), m_value(value),
+          m_slots(slots), m_line(line), m_count(m.top + m.bottom + 1),
+          m_rowLen(static_cast<std::size_t>(roi.width + m.left + m.right) * channels)
+    {
+    }
+
+    const S* row(int py)
+    {
+        for (; m_next <= py; ++m_next) {
+            if constexpr (std::is_same<S, T>::value) {
+                padRow(m_src, m_srcStep, m_roi, m_channels, m_margins, m_border, m_value, m_next, slot(m_next));
+            } else {
+                padRow(m_src, m_srcStep, m_roi, m_channels, m_margins, m_border, m_value, m_next, m_line);
+                S* out = slot(m_next);
+                const T* in = m_line;
+                const std::size_t len = m_rowLen;
+#pragma omp simd
+                for (std::size_t k = 0; k < len; ++k)
+                    out[k] = static_cast<S>(in[k]);
+            }
+        }
+        return slot(py);
+    }
+
+private:
+    S* slot(int py) const { return m_slots + m_rowLen * static_cast<std::size_t>(py % m_count); }
+
+    const T* m_src;
+    int m_srcStep;
+    IppiSize m_roi;
+    int m_channels;
+    Margins m_margins;
+    int m_border;
+    const T* m_value;
+    S* m_slots;
+    T* m_line;
+    int m_count;
+    std::size_t m_rowLen;
+    int m_next = 0;
+};
 
 // The checks of a bordered filter, in order: pointers, ROI, steps, border,
 // work buffer.
@@ -147,33 +209,186 @@ IppStatus checkBordered(const S* src, int srcStep, int srcPixel, const D* dst, i
     return buffer ? ippStsNoErr : ippStsNullPtrErr;
 }
 
-// Correlation of the padded plane with a kernel of kw x kh weights, a row
-// at a time: each weight adds its shifted plane row to the row's sums (acc,
-// a scratch line of Acc), then finish(sum) gives the destination value.
-template <typename T, typename D, typename Acc, typename K, typename Finish>
-void correlate(const T* plane, IppiSize roi, int channels, Margins m, const K* kernel, int kw, int kh, D* dst, int dstStep,
-               Acc* acc, Finish finish)
+// The padded rows of a separable pass without copying them: padded row py
+// is a row of the source (inside the ROI, from memory by the in-memory
+// flags, or as the border rule maps it) or, for the border value, a line
+// of value pixels (constLine, which the constructor fills); either way the
+// ROI's w pixels. A padded row's margins are pixels of that same row as
+// the rule maps them, or the value, so a column pass over the window
+// gives the margins of its result from its own centre (see fillMargins).
+template <typename T>
+class RowSources
 {
-    const std::size_t rowLen = static_cast<std::size_t>(roi.width + m.left + m.right) * channels;
-    const int n = roi.width * channels;
-    for (int y = 0; y < roi.height; ++y) {
-        for (int k = 0; k < n; ++k)
-            acc[k] = 0;
-        for (int j = 0; j < kh; ++j)
-            for (int i = 0; i < kw; ++i) {
-                const Acc w = static_cast<Acc>(kernel[static_cast<std::size_t>(j) * kw + i]);
-                if (w == 0)
-                    continue;
-                const T* in = plane + rowLen * (y + j) + static_cast<std::size_t>(i) * channels;
-#pragma omp simd
-                for (int k = 0; k < n; ++k) // must vectorise
-                    acc[k] += w * static_cast<Acc>(in[k]);
-            }
-        D* out = rowAt(dst, dstStep, y);
-#pragma omp simd
-        for (int k = 0; k < n; ++k)
-            out[k] = finish(acc[k]);
+public:
+    RowSources(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, T* constLine)
+        : m_src(src), m_srcStep(srcStep), m_roi(roi), m_channels(channels), m_margins(m), m_border(border), m_value(value),
+          m_constLine(constLine)
+    {
+        for (int x = 0; x < roi.width; ++x)
+            std::memcpy(constLine + static_cast<std::size_t>(x) * channels, value, sizeof(T) * channels);
     }
+
+    const T* row(int py) const
+    {
+        const int y = py - m_margins.top;
+        const bool inMemory = (y < 0 && (m_border & ippBorderInMemTop)) || (y >= m_roi.height && (m_border & ippBorderInMemBottom));
+        const int sy = inMemory ? y : sourceIndex(y, m_roi.height, ruleOf(m_border));
+        return !inMemory && sy == -1 ? m_constLine : rowAt(m_src, m_srcStep, sy);
+    }
+
+    // The margins of a padded line of A whose centre (from position
+    // left * channels) holds a column pass: each margin pixel is the
+    // centre's pixel the rule maps it to, or atValue for the border value.
+    template <typename A>
+    void fillMargins(A* line, const A* atValue) const
+    {
+        const int rule = ruleOf(m_border), w = m_roi.width, c = m_channels;
+        const int pw = w + m_margins.left + m_margins.right;
+        for (int px = 0; px < pw; ++px) {
+            if (px == m_margins.left) {
+                px = m_margins.left + w - 1;
+                continue;
+            }
+            const int sx = sourceIndex(px - m_margins.left, w, rule);
+            for (int k = 0; k < c; ++k)
+                line[static_cast<std::size_t>(px) * c + k] =
+                    sx < 0 ? atValue[k] : line[static_cast<std::size_t>(m_margins.left + sx) * c + k];
+        }
+    }
+
+    const T* value() const { return m_value; }
+
+private:
+    const T* m_src;
+    int m_srcStep;
+    IppiSize m_roi;
+    int m_channels;
+    Margins m_margins;
+    int m_border;
+    const T* m_value;
+    T* m_constLine;
+};
+
+#ifdef __x86_64__
+#define IPPKIT_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,avx2"
+
+// Eight elements as doubles, exactly. (The zero-masked conversions, with
+// every lane taken: the plain ones start from an undefined register, which
+// GCC 12 reports as uninitialised.)
+template <typename T>
+__attribute__((target(IPPKIT_AVX512), always_inline)) inline __m512d eightAsDouble(const T* p)
+{
+    const __mmask8 all = 0xFF;
+    if constexpr (std::is_same<T, double>::value)
+        return _mm512_loadu_pd(p);
+    else if constexpr (std::is_same<T, float>::value)
+        return _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(p));
+    else if constexpr (std::is_same<T, Ipp8u>::value)
+        return _mm512_maskz_cvtepi32_pd(all, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    else if constexpr (std::is_same<T, Ipp16u>::value)
+        return _mm512_maskz_cvtepi32_pd(all, _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    else
+        return _mm512_maskz_cvtepi32_pd(all, _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+
+// The double sums of `count` taps (tap t: weight w[t] times the line at
+// taps[t]) over elements 0 .. n - 1, each sum from 0 in the taps' order
+// with a product and an add per tap, as the scalar loop does; 64 and then
+// 8 elements at a time in registers. Returns the elements done; the
+// caller sums the rest.
+template <typename T>
+__attribute__((target(IPPKIT_AVX512))) inline int sumTapsAvx512(const T* const* taps, const double* w, int count, double* acc, int n)
+{
+    int k = 0;
+    // Eight independent sums hide the adds' latency.
+    for (; k + 64 <= n; k += 64) {
+        __m512d a[8];
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q)
+            a[q] = _mm512_setzero_pd();
+        for (int t = 0; t < count; ++t) {
+            const T* p = taps[t] + k;
+            const __m512d wt = _mm512_set1_pd(w[t]);
+#pragma GCC unroll 8
+            for (int q = 0; q < 8; ++q)
+                a[q] = _mm512_add_pd(a[q], _mm512_mul_pd(wt, eightAsDouble(p + 8 * q)));
+        }
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q)
+            _mm512_storeu_pd(acc + k + 8 * q, a[q]);
+    }
+    for (; k + 8 <= n; k += 8) {
+        __m512d a0 = _mm512_setzero_pd();
+        for (int t = 0; t < count; ++t)
+            a0 = _mm512_add_pd(a0, _mm512_mul_pd(_mm512_set1_pd(w[t]), eightAsDouble(taps[t] + k)));
+        _mm512_storeu_pd(acc + k, a0);
+    }
+    return k;
+}
+#endif
+
+// The most taps the register rows take; larger kernels sum a tap at a time.
+constexpr int kMaxTaps = 64;
+
+// Correlation of the padded rows with a kernel of kw x kh weights, a row
+// at a time: each weight adds its shifted padded row to the row's sums
+// (acc, a scratch line of Acc), then finish(sum) gives the destination
+// value. Double sums of up to kMaxTaps taps run in registers on AVX-512,
+// in the same order.
+template <typename T, typename D, typename Acc, typename K, typename Finish, typename Ring>
+void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, int kh, D* dst, int dstStep, Acc* acc,
+               Finish finish)
+{
+    // The loops take locals: the closure is in memory, and stores through
+    // a byte pointer could change it.
+    onWidestIsa([&, n = roi.width * channels](auto target) {
+        (void)target;
+        const int height = roi.height, c = channels, width = kw, rows = kh, step = dstStep;
+        const K* const weightsOf = kernel;
+        Acc* const sums = acc;
+        D* const base = dst;
+        for (int y = 0; y < height; ++y) {
+            int done = 0;
+#ifdef __x86_64__
+            if constexpr (decltype(target)::value == Isa::Avx512 && std::is_same<Acc, double>::value) {
+                using Row = typename std::remove_cv<typename std::remove_pointer<decltype(ring.row(0))>::type>::type;
+                const Row* taps[kMaxTaps];
+                double weights[kMaxTaps];
+                int count = 0;
+                for (int j = 0; j < rows && count <= kMaxTaps; ++j)
+                    for (int i = 0; i < width && count <= kMaxTaps; ++i) {
+                        const Acc w = static_cast<Acc>(weightsOf[static_cast<std::size_t>(j) * width + i]);
+                        if (w == 0)
+                            continue;
+                        if (count < kMaxTaps) {
+                            taps[count] = ring.row(y + j) + static_cast<std::size_t>(i) * c;
+                            weights[count] = w;
+                        }
+                        ++count;
+                    }
+                if (count <= kMaxTaps)
+                    done = sumTapsAvx512(taps, weights, count, sums, n);
+            }
+#endif
+            for (int k = done; k < n; ++k)
+                sums[k] = 0;
+            for (int j = 0; j < rows; ++j)
+                for (int i = 0; i < width; ++i) {
+                    const Acc w = static_cast<Acc>(weightsOf[static_cast<std::size_t>(j) * width + i]);
+                    if (w == 0)
+                        continue;
+                    const auto* in = ring.row(y + j) + static_cast<std::size_t>(i) * c;
+#pragma omp simd
+                    for (int k = done; k < n; ++k)
+                        sums[k] += w * static_cast<Acc>(in[k]);
+                }
+            D* out = rowAt(base, step, y);
+            const Finish last = finish;
+#pragma omp simd
+            for (int k = 0; k < n; ++k)
+                out[k] = last(sums[k]);
+        }
+    });
 }
 
 // An integer sum as T, saturated; plain compares, so the loops vectorise.
@@ -207,36 +422,84 @@ inline D fromDouble(double v)
 // Separable sums over the mask, a row at a time: column[k] is the sum of
 // the mask's rows at padded position k (each row weighted by wy, or 1 with
 // wy null), sums[k] that of the mask's columns (weights wx, or 1); then
-// emit(y, sums) takes output row y. Both passes run along rows and
-// vectorise; column and sums are scratch lines of Acc.
+// emit(y, sums) takes output row y. The column pass reads the source's
+// rows and gives the margins from its centre (the border value's column
+// is the same sum of the value). Both passes run along rows and
+// vectorise; column and sums are scratch lines of Acc. Integer sums are
+// exact, so they skip zero weights and start from their first term;
+// double sums start from 0 and take every term in order.
 template <typename Acc, typename T, typename Emit>
-void separableRows(const T* plane, IppiSize roi, int channels, IppiSize mask, const Acc* wx, const Acc* wy, Acc* column,
+void separableRows(const RowSources<T>& rows, IppiSize roi, int channels, IppiSize mask, const Acc* wx, const Acc* wy, Acc* column,
                    Acc* sums, Emit emit)
 {
     const Margins m = centred(mask.width, mask.height);
-    const int rowLen = (roi.width + m.left + m.right) * channels;
     const int n = roi.width * channels;
-    for (int y = 0; y < roi.height; ++y) {
-        for (int k = 0; k < rowLen; ++k)
-            column[k] = 0;
+    constexpr bool exact = std::is_integral<Acc>::value;
+    const auto foldDown = [&](auto&& in, Acc* col, int count) {
+        bool started = false;
+        if (!exact)
+            for (int k = 0; k < count; ++k)
+                col[k] = 0;
         for (int j = 0; j < mask.height; ++j) {
-            const T* in = plane + static_cast<std::size_t>(rowLen) * (y + j);
+            const T* line = in(j);
             const Acc w = wy ? wy[j] : Acc(1);
+            if (exact && w == 0)
+                continue;
+            if (exact && !started) {
 #pragma omp simd
-            for (int k = 0; k < rowLen; ++k) // must vectorise
-                column[k] += w * static_cast<Acc>(in[k]);
-        }
-        for (int k = 0; k < n; ++k)
-            sums[k] = 0;
-        for (int i = 0; i < mask.width; ++i) {
-            const Acc* in = column + static_cast<std::size_t>(i) * channels;
-            const Acc w = wx ? wx[i] : Acc(1);
+                for (int k = 0; k < count; ++k)
+                    col[k] = w * static_cast<Acc>(line[k]);
+            } else {
 #pragma omp simd
-            for (int k = 0; k < n; ++k) // must vectorise
-                sums[k] += w * in[k];
+                for (int k = 0; k < count; ++k)
+                    col[k] += w * static_cast<Acc>(line[k]);
+            }
+            started = true;
         }
-        emit(y, static_cast<const Acc*>(sums));
-    }
+        if (!started)
+            for (int k = 0; k < count; ++k)
+                col[k] = 0;
+    };
+    // The border value's column, by the same sums.
+    Acc atValue[4] = {};
+    foldDown([&](int) { return rows.value(); }, atValue, channels);
+    // The loops take locals: the closure is in memory, and stores through
+    // a byte pointer could change it.
+    onWidestIsa([&, n](auto) {
+        const int height = roi.height, maskWidth = mask.width, c = channels;
+        const Acc* const across = wx;
+        Acc* const col = column;
+        Acc* const total = sums;
+        Acc* const centre = col + static_cast<std::size_t>(m.left) * c;
+        for (int y = 0; y < height; ++y) {
+            foldDown([&](int j) { return rows.row(y + j); }, centre, n);
+            rows.fillMargins(col, atValue);
+            bool started = false;
+            if (!exact)
+                for (int k = 0; k < n; ++k)
+                    total[k] = 0;
+            for (int i = 0; i < maskWidth; ++i) {
+                const Acc* in = col + static_cast<std::size_t>(i) * c;
+                const Acc w = across ? across[i] : Acc(1);
+                if (exact && w == 0)
+                    continue;
+                if (exact && !started) {
+#pragma omp simd
+                    for (int k = 0; k < n; ++k)
+                        total[k] = w * in[k];
+                } else {
+#pragma omp simd
+                    for (int k = 0; k < n; ++k)
+                        total[k] += w * in[k];
+                }
+                started = true;
+            }
+            if (!started)
+                for (int k = 0; k < n; ++k)
+                    total[k] = 0;
+            emit(y, static_cast<const Acc*>(total));
+        }
+    });
 }
 
 inline int bytesOfType(IppDataType type)
@@ -251,8 +514,9 @@ inline int bytesOfType(IppDataType type)
 }
 
 // The size query of a filter that only pads: a plane of `bytes`-sized
-// elements around the ROI for a kw x kh mask.
-inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channels, int* pSize)
+// elements around the ROI for a kw x kh mask (with doubleRows, room for
+// the ring that correlations summed in double read).
+inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channels, int* pSize, bool doubleRows = false)
 {
     if (!pSize)
         return ippStsNullPtrErr;
@@ -266,11 +530,15 @@ inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channel
     const Margins m = centred(kw, kh);
     const long long pw = static_cast<long long>(roi.width) + m.left + m.right;
     const long long plane = alignUp(pw * (static_cast<long long>(roi.height) + m.top + m.bottom) * channels * bytes);
-    return answerSize(plane + 2 * alignUp(pw * channels * kLaneBytes), pSize);
+    // The plane, two scratch lines, then for sums in double a ring of kh
+    // padded rows of doubles.
+    const long long ring = doubleRows ? alignUp(pw * channels * kh * 8) : 0;
+    return answerSize(plane + 2 * alignUp(pw * channels * kLaneBytes) + ring, pSize);
 }
 
 // The two scratch lines after the plane in the work buffer, each of a
-// padded row's elements in lanes of up to eight bytes.
+// padded row's elements in lanes of up to eight bytes (which 0 and 1);
+// which 2 is where the ring of double rows starts.
 template <typename T>
 unsigned char* scratchOf(T* plane, IppiSize roi, Margins m, int channels, int which)
 {
@@ -279,7 +547,7 @@ unsigned char* scratchOf(T* plane, IppiSize roi, Margins m, int channels, int wh
 }
 
 // A bordered correlation with a centred kw x kh kernel: the checks, the
-// padded plane in the buffer, then finish(sum) into the destination.
+// padded rows in the buffer, then finish(sum) into the destination.
 template <typename Acc, typename T, typename D, typename K, typename Finish>
 IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSize roi, int channels, const K* kernel, int kw,
                          int kh, int border, const T* value, Ipp8u* buffer, Finish finish)
@@ -291,10 +559,18 @@ IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSiz
         return ippStsNullPtrErr;
     const Margins m = centred(kw, kh);
     T* plane = reinterpret_cast<T*>(aligned(buffer));
-    pad(src, srcStep, roi, channels, m, border, value, plane);
     static_assert(sizeof(Acc) <= kLaneBytes, "a sum fits a scratch lane");
-    correlate<T, D, Acc>(plane, roi, channels, m, kernel, kw, kh, dst, dstStep,
-                         reinterpret_cast<Acc*>(scratchOf(plane, roi, m, channels, 0)), finish);
+    Acc* acc = reinterpret_cast<Acc*>(scratchOf(plane, roi, m, channels, 0));
+    if constexpr (std::is_same<Acc, double>::value) {
+        // Double sums read rows converted once, not once per weight.
+        RowRing<T, double> ring(src, srcStep, roi, channels, m, border, value,
+                                reinterpret_cast<double*>(scratchOf(plane, roi, m, channels, 2)),
+                                reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 1)));
+        correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, acc, finish);
+    } else {
+        RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
+        correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, acc, finish);
+    }
     return ippStsNoErr;
 }
 
