@@ -2,6 +2,8 @@
 
 #include "basecore/cTracer.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 CreateCalibStation::CreateCalibStation()
 {
     m_paramGroup.registerOutPorts({&m_calibF32, &m_calibNew});

@@ -6,6 +6,8 @@
 
 #include "basecore/cTracer.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

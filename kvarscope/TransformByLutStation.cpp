@@ -4,6 +4,8 @@
 
 #include "basecore/cTracer.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 #include <cstring>
 
 namespace {

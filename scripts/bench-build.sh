@@ -3,7 +3,10 @@
 # (target orv_program) against the test command's (everything), and prints
 # for each the wall time and the peak memory (the largest single process and
 # the whole build at its peak), then the ratio of the two times.
-#   scripts/bench-build.sh [--warm-cache] [program|all]
+#   scripts/bench-build.sh [--warm-cache] [program|all|pixcore]
+# pixcore times the image library alone (what it builds on is built first,
+# untimed) and then one station source compiled five times without the
+# compiler cache, printing the median: what a station's headers cost.
 # By default both builds run, each with an empty compiler cache of its own,
 # as on a fresh clone; --warm-cache uses the machine's cache as it is (it
 # serves only what was compiled in a folder at the same place in a tree).
@@ -17,8 +20,8 @@ which=(program all)
 for arg in "$@"; do
   case "$arg" in
     --warm-cache) warm=1 ;;
-    program | all) which=("$arg") ;;
-    *) echo "usage: $0 [--warm-cache] [program|all]" >&2; exit 2 ;;
+    program | all | pixcore) which=("$arg") ;;
+    *) echo "usage: $0 [--warm-cache] [program|all|pixcore]" >&2; exit 2 ;;
   esac
 done
 if [ -n "${ORV_BENCH_DIR:-}" ]; then
@@ -76,6 +79,40 @@ measure() {
   eval "seconds_$name=$seconds"
 }
 
+# measure_pixcore: the library from a clean folder, then one station source.
+measure_pixcore() {
+  local folder="$work/pixcore" source="src/pixcore/stations/arithmetic/cAddImagesStation.cpp"
+  rm -rf "$folder"
+  if [ "$warm" -eq 0 ]; then
+    export CCACHE_DIR="$work/ccache-pixcore"
+    rm -rf "$CCACHE_DIR"
+  fi
+  cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$folder.log" 2>&1
+  # What pixcore links, built before the clock starts.
+  ninja -C "$folder" -j "$jobs" basecore flowcore ipp >>"$folder.log" 2>&1
+  local start end
+  start="$(date +%s.%N)"
+  ninja -C "$folder" -j "$jobs" pixcore >>"$folder.log" 2>&1 || {
+    tail -n 30 "$folder.log" >&2
+    echo "bench-build: the pixcore build failed (log: $folder.log)" >&2
+    exit 1
+  }
+  end="$(date +%s.%N)"
+  local object
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "pixcore  library build %.1f s\n", e - s }'
+  object="$(ninja -C "$folder" -t targets all | awk -F: -v src="${source#src/pixcore/}.o" '!found && index($1, "pixcore.dir/" src) { print $1; found = 1 }')"
+  local times=() t
+  for _ in 1 2 3 4 5; do
+    rm -f "$folder/$object"
+    start="$(date +%s.%N)"
+    CCACHE_DISABLE=1 ninja -C "$folder" -j 1 "$object" >>"$folder.log" 2>&1
+    end="$(date +%s.%N)"
+    times+=("$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.2f", e - s }')")
+  done
+  t="$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)"
+  echo "pixcore  station source $source: median $t s of 5 compiles (${times[*]})"
+}
+
 cache="empty compiler cache"
 [ "$warm" -eq 1 ] && cache="compiler cache as it is"
 echo "bench-build: $jobs jobs, $cache, folders in $work"
@@ -83,6 +120,7 @@ for name in "${which[@]}"; do
   case "$name" in
     program) measure program orv_program ;;
     all) measure all all ;;
+    pixcore) measure_pixcore ;;
   esac
 done
 if [ "${#which[@]}" -eq 2 ]; then

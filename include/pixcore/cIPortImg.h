@@ -15,6 +15,7 @@
 #include "flowcore/cIPort.h"
 #include "flowcore/cIPortBase.h"
 #include "flowcore/cImport.h"
+#include "flowcore/cPortGroup.h"
 
 #include "pixcore/cImg.h"
 #include "pixcore/cImgType.h"
@@ -76,3 +77,12 @@ private:
 extern template class PIXCORE_EXPORT cImport<cImg>;
 extern template class PIXCORE_EXPORT cExport<cImg>;
 extern template class PIXCORE_EXPORT cBufferConverter<cImg>;
+
+// The groups over one image and over two images, compiled once in pixcore
+// too. Declared here, where every group over images finds them: a source
+// that built its own copy would hide pixcore's from the other libraries.
+#define PIXCORE_PORT_GROUP_LISTS(HOW)        \
+    FLOWCORE_PORT_GROUP_ONE(HOW, cImg)       \
+    FLOWCORE_PORT_GROUP_TWO(HOW, cImg, cImg)
+
+PIXCORE_PORT_GROUP_LISTS(extern template class PIXCORE_EXPORT)

@@ -2,6 +2,8 @@
 
 #include "kvarscope/zuvoCalib/vgaLutLoader.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 #include <QDir>
 #include <QFileInfo>
 

@@ -18,6 +18,8 @@
 #include "basecore/cRect.h"
 #include "basecore/cTracer.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 #include <QAction>
 #include <QBrush>
 #include <QColor>

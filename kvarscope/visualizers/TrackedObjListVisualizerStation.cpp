@@ -14,6 +14,8 @@
 #include "basecore/cTracer.h"
 #include "pixcore/cImgIO.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

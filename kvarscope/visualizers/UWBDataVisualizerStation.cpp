@@ -8,6 +8,8 @@
 #include "basecore/cCircle.h"
 #include "basecore/cTracer.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QPen>

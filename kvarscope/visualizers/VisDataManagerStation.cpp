@@ -9,6 +9,7 @@
 
 #include "basecore/cMsgFileIO.h"
 #include "basecore/cTracer.h"
+#include "flowcore/cPortGroup_impl.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 #include "flowcore/cPrompt.h"

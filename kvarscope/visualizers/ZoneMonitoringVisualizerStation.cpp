@@ -13,6 +13,8 @@
 #include "basecore/cPolygon.h"
 #include "basecore/cTracer.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 #include <QPen>
 
 namespace {

@@ -12,6 +12,8 @@
 #include "basecore/cPolygon.h"
 #include "basecore/cTracer.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 #include <QAction>
 #include <QPen>
 

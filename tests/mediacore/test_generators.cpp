@@ -13,6 +13,8 @@
 #include "basecore/cObjIter.h"
 #include "basecore/cTracer.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 #include <QSignalSpy>
 
 #include <ipp/ippcore.h>

@@ -5,6 +5,7 @@
 
 #include "basecore/cMathOP.h"
 #include "flowcore/EStartStopReason.h"
+#include "flowcore/cPortGroup_impl.h"
 
 #include <ipp/ippi.h>
 

@@ -6,6 +6,7 @@
 #include "test_port_support.h"
 
 #include "flowcore/cPortGroup.h"
+#include "flowcore/cPortGroup_impl.h"
 #include "flowcore/cStation.h"
 
 #include "runtime/cProjectPrivate.h"

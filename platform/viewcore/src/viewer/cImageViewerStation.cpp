@@ -8,6 +8,7 @@
 #include "basecore/cMapObj.h"
 
 #include "flowcore/cIPortBase.h"
+#include "flowcore/cPortGroup_impl.h"
 
 #include <QMdiSubWindow>
 #include <QMimeData>

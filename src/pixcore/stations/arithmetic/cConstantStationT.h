@@ -10,6 +10,8 @@
 #include "functors/cHeldImageBuffer.h"
 #include "functors/functorChecks.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 #include <type_traits>
 
 template <typename F, typename V = double, typename... More>

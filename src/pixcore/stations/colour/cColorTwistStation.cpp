@@ -2,6 +2,8 @@
 
 #include "../optionalInput.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 cColorTwistStation::cColorTwistStation()
     : cFunctorStationT(QString()),
       m_group(this, &cColorTwistStation::process, "img", optionalInput("twist")),

@@ -1,5 +1,7 @@
 #include "cYUV422PlanarToPixelStation.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 cYUV422PlanarToPixelStation::cYUV422PlanarToPixelStation()
     : cFunctorStationT(QString()),
       m_group(this, &cYUV422PlanarToPixelStation::process, "Y", "U", "V"),

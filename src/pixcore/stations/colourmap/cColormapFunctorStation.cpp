@@ -2,6 +2,8 @@
 
 #include "../optionalInput.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 cColormapFunctorStation::cColormapFunctorStation()
     : cFunctorStationT(QString()),
       m_group(this, &cColormapFunctorStation::process, "img", optionalInput("usedColors")),

@@ -11,6 +11,7 @@
 
 #include "flowcore/cOPort.h"
 #include "flowcore/cPortGroup.h"
+#include "flowcore/cPortGroup_impl.h"
 
 #include <QVector>
 

@@ -9,6 +9,7 @@
 #include "basecore/c2DPoint.h"
 #include "flowcore/cOPort.h"
 #include "flowcore/cPortGroup.h"
+#include "flowcore/cPortGroup_impl.h"
 
 #include "optionalInput.h"
 

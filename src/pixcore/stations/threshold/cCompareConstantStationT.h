@@ -8,6 +8,8 @@
 #include "pixcore/cFunctorStationT.h"
 #include "pixcore/cPortFloat.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 template <typename F>
 class cCompareConstantStationT : public cFunctorStationT<F, void, void, void>
 {

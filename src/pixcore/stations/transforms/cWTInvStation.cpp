@@ -1,5 +1,7 @@
 #include "cWTInvStation.h"
 
+#include "flowcore/cPortGroup_impl.h"
+
 cWTInvStation::cWTInvStation()
     : cFunctorStationT(QString()),
       m_group(this, &cWTInvStation::process, "approxDst", "detailXDst", "detailYDst", "detailXYDst"),

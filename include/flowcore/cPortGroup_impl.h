@@ -1,0 +1,862 @@
+#pragma once
+// What a port group does: the matching of stamps, the takes and drops, the
+// execution on a worker and the set-up of the ports. Included only by the
+// sources that make a group over an input list the libraries do not build
+// (see flowcore/cPortGroup.h) and by the sources that build those lists.
+
+#include "flowcore/GraphHistoryEntry.h"
+#include "flowcore/SEHException.h"
+#include "flowcore/briefLock.h"
+#include "flowcore/cDfpNode.h"
+#include "flowcore/cOPortBase.h"
+#include "flowcore/cPortGroup.h"
+#include "flowcore/cStation.h"
+
+#include "basecore/cDataRefObj.h"
+#include "basecore/cError.h"
+#include "basecore/cObjTypedAccess.h"
+#include "basecore/cTracer.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <tuple>
+#include <utility>
+
+namespace flowcoreGroup {
+
+// Empties a list and keeps its storage, so that the next fill does not allocate.
+template <typename L>
+void emptyKeepingCapacity(L& io_list)
+{
+    if (io_list.isDetached())
+        io_list.erase(io_list.begin(), io_list.end());
+    else
+        io_list = L();
+}
+
+} // namespace flowcoreGroup
+
+template <typename... T>
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::~cPortGroupBaseT()
+{
+    releaseEverything();
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onBuffers(
+    const BufferList<I>& i_buffers)
+{
+    cBriefLock lock(m_bufferMutex);
+    auto& queue = std::get<I>(m_queues);
+    for (cBufferT<TypeOf<I>>* buffer : i_buffers)
+        queue.buffers.append(buffer);
+    queue.async = false;
+    if (!queue.buffers.isEmpty())
+        queue.updateBufferStamps();
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onStamp(
+    const cBufferStamp& i_stamp, bool i_async)
+{
+    cBriefLock lock(m_bufferMutex);
+    auto& queue = std::get<I>(m_queues);
+    QVector<cBufferStamp>& stamps = queue.stamps;
+    if (stamps.isEmpty() || stamps.last() <= i_stamp) {
+        stamps.append(i_stamp);
+    } else {
+        // After the last entry, from the end, that is not later: equal
+        // stamps keep their order of arrival.
+        int at = stamps.size() - 1;
+        while (at >= 0 && i_stamp < stamps.at(at))
+            --at;
+        stamps.insert(at + 1, i_stamp);
+    }
+    queue.updateStamps();
+    queue.async = i_async;
+    checkInputs<I>();
+}
+
+template <typename... T>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::clearSender(
+    cOPortBase* i_sender)
+{
+    std::unique_lock<std::mutex> lock(m_bufferMutex);
+    // An execution that is running reads its front sets without the
+    // lock; let it finish them. It may hold buffers of a pool that goes
+    // once this returns. A run that does not end in time (a worker stuck
+    // after a cancelled stop) keeps its front sets; its own release takes
+    // them back then.
+    ++m_endWaiters;
+    m_executionEnded.wait_for(lock, std::chrono::seconds(5), [this] { return !m_running; });
+    --m_endWaiters;
+    const bool frontInUse = m_running;
+    clearSenderLocked(i_sender, frontInUse, std::index_sequence_for<T...>());
+}
+
+template <typename... T>
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::reset()
+{
+    clearSender(nullptr);
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    m_stamp = cBufferStamp(NoStamp, 0);
+    m_previousStamp = cBufferStamp(NoStamp, 0);
+    m_shownStamp.store(NoStamp, std::memory_order_relaxed);
+}
+
+template <typename... T>
+QList<QPair<qint64, QString>>
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::serializeQueue(
+    const cIPortBase* i_port) const
+{
+    QList<QPair<qint64, QString>> list;
+    std::lock_guard<std::mutex> lock(bufferMutex());
+    forEachQueue([&](const auto& queue) {
+        if (queue.port != i_port)
+            return;
+        for (const auto* buffer : queue.buffers)
+            list.append(qMakePair(buffer->getStamp().getStamp(), buffer->toString()));
+    });
+    return list;
+}
+
+template <typename... T>
+const cIPortSpec&
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::getPortSpec(
+    const cIPortBase* i_port) const
+{
+    const cIPortSpec* found = nullptr;
+    findQueue(i_port, [&](const auto& queue) { found = &queue.spec; });
+    return found ? *found : defaultSpec();
+}
+
+template <typename... T>
+unsigned int
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::getQueuedBufferCount(
+    const cIPortBase* i_port) const
+{
+    unsigned int count = UnknownCount;
+    findQueue(i_port, [&](const auto& queue) { count = queue.bufferCount.load(); });
+    return count;
+}
+
+template <typename... T>
+unsigned int
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::getQueuedStampCount(
+    const cIPortBase* i_port) const
+{
+    unsigned int count = UnknownCount;
+    findQueue(i_port, [&](const auto& queue) { count = queue.stampCount.load(); });
+    return count;
+}
+
+template <typename... T>
+qint64
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::getOldestBufferStamp(
+    const cIPortBase* i_port) const
+{
+    qint64 stamp = NoStamp;
+    findQueue(i_port, [&](const auto& queue) { stamp = queue.oldestBufferStamp.load(); });
+    return stamp;
+}
+
+template <typename... T>
+qint64
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::getNewestBufferStamp(
+    const cIPortBase* i_port) const
+{
+    qint64 stamp = NoStamp;
+    findQueue(i_port, [&](const auto& queue) { stamp = queue.newestBufferStamp.load(); });
+    return stamp;
+}
+
+template <typename... T>
+qint64
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::getOldestStamp(
+    const cIPortBase* i_port) const
+{
+    qint64 stamp = NoStamp;
+    findQueue(i_port, [&](const auto& queue) { stamp = queue.oldestStamp.load(); });
+    return stamp;
+}
+
+template <typename... T>
+qint64
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::getNewestStamp(
+    const cIPortBase* i_port) const
+{
+    qint64 stamp = NoStamp;
+    findQueue(i_port, [&](const auto& queue) { stamp = queue.newestStamp.load(); });
+    return stamp;
+}
+
+template <typename... T>
+template <typename F>
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::forEachQueue(F&& i_f)
+{
+    std::apply([&](auto&... queue) { (i_f(queue), ...); }, m_queues);
+}
+
+template <typename... T>
+template <typename F>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::forEachQueue(F&& i_f) const
+{
+    std::apply([&](const auto&... queue) { (i_f(queue), ...); }, m_queues);
+}
+
+template <typename... T>
+template <typename F>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::findQueue(
+    const cIPortBase* i_port, F&& i_f) const
+{
+    if (!i_port)
+        return;
+    const QString name = i_port->getName();
+    bool found = false;
+    forEachQueue([&](const auto& queue) {
+        if (!found && queue.port && queue.port->getName() == name) {
+            found = true;
+            i_f(queue);
+        }
+    });
+}
+
+template <typename... T>
+const cIPortSpec&
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::defaultSpec()
+{
+    static const cIPortSpec spec;
+    return spec;
+}
+
+template <typename... T>
+template <std::size_t... I>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::canServe(
+    const cBufferStamp& i_candidate, std::index_sequence<I...>) const
+{
+    return (canServeOne<I>(i_candidate) && ...);
+}
+
+template <typename... T>
+template <std::size_t I>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::canServeOne(
+    const cBufferStamp& i_candidate) const
+{
+    const auto& queue = std::get<I>(m_queues);
+    if (queue.async)
+        return true;
+    if (!queue.spec.required && !queue.port->receivesData())
+        return true;
+    return !queue.stamps.isEmpty() && i_candidate <= queue.stamps.last();
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::trimStamps(
+    const cBufferStamp& i_candidate)
+{
+    auto& queue = std::get<I>(m_queues);
+    int n = 0;
+    while (n < queue.stamps.size() && queue.stamps.at(n) <= i_candidate)
+        ++n;
+    if (n > 0)
+        queue.stamps.erase(queue.stamps.begin(), queue.stamps.begin() + n);
+    queue.updateStamps();
+}
+
+template <typename... T>
+template <std::size_t I>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::hasData(
+    const cBufferStamp& i_candidate) const
+{
+    const auto& queue = std::get<I>(m_queues);
+    if (!queue.spec.required)
+        return true;
+    for (const auto* buffer : queue.buffers)
+        if (buffer->getStamp() <= i_candidate)
+            return true;
+    return false;
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::takeBuffers(
+    const cBufferStamp& i_candidate)
+{
+    auto& queue = std::get<I>(m_queues);
+    auto& held = std::get<I>(m_held);
+    auto& spare = std::get<I>(m_spareSets);
+    if (spare.isEmpty())
+        held.append(BufferList<I>());
+    else
+        held.append(spare.takeLast());
+    BufferList<I>& set = held.last();
+    set.reserve(queue.buffers.size());
+    auto& buffers = queue.buffers;
+    if (queue.port->getEnabledChannelCount() == 1) {
+        int n = 0;
+        while (n < buffers.size() && buffers.at(n)->getStamp() <= i_candidate) {
+            set.append(buffers.at(n));
+            ++n;
+        }
+        if (n > 0)
+            buffers.erase(buffers.begin(), buffers.begin() + n);
+    } else {
+        // Several senders: earliest stamp first, arrival order within a stamp.
+        for (;;) {
+            bool any = false;
+            cBufferStamp earliest;
+            for (const auto* buffer : buffers) {
+                const cBufferStamp stamp = buffer->getStamp();
+                if (stamp <= i_candidate && (!any || stamp < earliest)) {
+                    earliest = stamp;
+                    any = true;
+                }
+            }
+            if (!any)
+                break;
+            for (int n = 0; n < buffers.size();) {
+                if (buffers.at(n)->getStamp() == earliest) {
+                    set.append(buffers.at(n));
+                    buffers.removeAt(n);
+                } else {
+                    ++n;
+                }
+            }
+        }
+    }
+    queue.updateBufferStamps();
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::dropOlderThan(
+    const cBufferStamp& i_candidate)
+{
+    auto& queue = std::get<I>(m_queues);
+    auto& buffers = queue.buffers;
+    for (int n = 0; n < buffers.size();) {
+        cBufferT<TypeOf<I>>* buffer = buffers.at(n);
+        if (!(buffer->getStamp() <= i_candidate)) {
+            ++n;
+            continue;
+        }
+        if (queue.spec.warnOnDrop) {
+            const cOPortBase* parent = buffer->getParentPort();
+            cTracer::cerr << nodePath() << " has dropped data (" << i_candidate.getStamp()
+                          << ") got from station: " << (parent ? parent->getPortPath() : QString()) << "\n";
+            cTracer::cerr.endMessage(__FILE__, 770);
+        }
+        buffers.removeAt(n);
+        buffer->releaseAndUnrefBufferAtPort();
+    }
+    queue.updateBufferStamps();
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::shiftHeldStamps(
+    const cBufferStamp& i_difference)
+{
+    for (auto& set : std::get<I>(m_held))
+        for (auto* buffer : set)
+            if (buffer->refCounter() == 1) {
+                const cBufferStamp stamp = buffer->getStamp();
+                buffer->setStamp(cBufferStamp(stamp.getStamp() + i_difference.getStamp(),
+                                              stamp.getProjectStamp() + i_difference.getProjectStamp()));
+            }
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseSet(
+    BufferList<I>& io_set)
+{
+    for (auto* buffer : io_set)
+        buffer->releaseAndUnrefBufferAtPort();
+    flowcoreGroup::emptyKeepingCapacity(io_set);
+}
+
+template <typename... T>
+template <std::size_t I>
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseProcessed()
+{
+    auto& queue = std::get<I>(m_queues);
+    auto& held = std::get<I>(m_held);
+    auto& spare = std::get<I>(m_spareSets);
+    const int delay = int(queue.delay.load());
+    while (held.size() > delay) {
+        releaseSet<I>(held.first());
+        spare.append(held.takeFirst());
+    }
+}
+
+template <typename... T>
+template <std::size_t... I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::clearSenderLocked(
+    cOPortBase* i_sender, bool i_frontInUse, std::index_sequence<I...>)
+{
+    (clearSenderOne<I>(i_sender, i_frontInUse), ...);
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::clearSenderOne(
+    cOPortBase* i_sender, bool i_frontInUse)
+{
+    auto& queue = std::get<I>(m_queues);
+    auto& buffers = queue.buffers;
+    for (int n = 0; n < buffers.size();) {
+        cBufferT<TypeOf<I>>* buffer = buffers.at(n);
+        if (i_sender && buffer->getParentPort() != i_sender) {
+            ++n;
+            continue;
+        }
+        buffers.removeAt(n);
+        buffer->releaseAndUnrefBufferAtPort();
+    }
+    auto& held = std::get<I>(m_held);
+    auto& spare = std::get<I>(m_spareSets);
+    for (int s = i_frontInUse ? 1 : 0; s < held.size();) {
+        BufferList<I>& set = held[s];
+        for (int n = 0; n < set.size();) {
+            cBufferT<TypeOf<I>>* buffer = set.at(n);
+            if (i_sender && buffer->getParentPort() != i_sender) {
+                ++n;
+                continue;
+            }
+            set.removeAt(n);
+            buffer->releaseAndUnrefBufferAtPort();
+        }
+        if (!i_sender) {
+            flowcoreGroup::emptyKeepingCapacity(set);
+            spare.append(held.takeAt(s));
+        } else {
+            ++s;
+        }
+    }
+    flowcoreGroup::emptyKeepingCapacity(queue.stamps);
+    queue.async = false;
+    queue.bufferCount.store(unsigned(buffers.size()));
+    queue.stampCount.store(0);
+    queue.newestBufferStamp.store(NoStamp);
+    queue.oldestBufferStamp.store(NoStamp);
+    queue.newestStamp.store(NoStamp);
+    queue.oldestStamp.store(NoStamp);
+}
+
+template <typename... T>
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseEverything()
+{
+    std::apply([](auto&... queue) { (releaseAll(queue.buffers), ...); }, m_queues);
+    std::apply([this](auto&... held) { (releaseAllSets(held), ...); }, m_held);
+}
+
+template <typename... T>
+template <typename L>
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseAll(L& io_list)
+{
+    for (auto* buffer : io_list)
+        buffer->releaseAndUnrefBufferAtPort();
+    io_list.clear();
+}
+
+template <typename... T>
+template <typename L>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseAllSets(L& io_sets)
+{
+    for (auto& set : io_sets)
+        releaseAll(set);
+    io_sets.clear();
+}
+
+template <typename... T>
+template <std::size_t... I>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::anyStampPending(
+    std::index_sequence<I...>) const
+{
+    return (!std::get<I>(m_queues).stamps.isEmpty() || ...);
+}
+
+template <typename... T>
+template <std::size_t... I>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::anyTimeless(
+    std::index_sequence<I...>) const
+{
+    return (hasTimeless(std::get<I>(m_queues).stamps) || ...);
+}
+
+template <typename... T>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::hasTimeless(
+    const QVector<cBufferStamp>& i_stamps)
+{
+    for (const cBufferStamp& stamp : i_stamps)
+        if (stamp.getStamp() == -1)
+            return true;
+    return false;
+}
+
+template <typename... T>
+template <std::size_t... I>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::chooseCandidate(
+    cBufferStamp& o_candidate, std::index_sequence<I...> i_all) const
+{
+    // A leading input sets the pace.
+    bool led = false;
+    (void)((std::get<I>(m_queues).spec.leading && !std::get<I>(m_queues).stamps.isEmpty()
+                ? (o_candidate = std::get<I>(m_queues).stamps.first(), led = true)
+                : false)
+           || ...);
+    if (led)
+        return true;
+    // The latest of the inputs' oldest pending stamps, examined from the
+    // last input to the first.
+    int counted = 0;
+    bool wait = false;
+    examineFromLast<InputCount>(o_candidate, counted, wait);
+    (void)i_all;
+    return !wait && counted != int(InputCount);
+}
+
+template <typename... T>
+template <std::size_t N>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::examineFromLast(
+    cBufferStamp& io_candidate, int& io_counted, bool& io_wait) const
+{
+    if constexpr (N > 0) {
+        const auto& queue = std::get<N - 1>(m_queues);
+        if (!queue.stamps.isEmpty()) {
+            if (io_candidate < queue.stamps.first())
+                io_candidate = queue.stamps.first();
+        } else if (queue.port->receivesData()) {
+            if (!queue.async) {
+                io_wait = true;
+                return;
+            }
+            ++io_counted;
+        }
+        examineFromLast<N - 1>(io_candidate, io_counted, io_wait);
+    }
+}
+
+template <typename... T>
+template <std::size_t... I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::forEachInput(
+    std::index_sequence<I...>, const cBufferStamp& i_candidate, int i_step)
+{
+    switch (i_step) {
+    case 0:
+        (trimStamps<I>(i_candidate), ...);
+        break;
+    case 1:
+        (takeBuffers<I>(i_candidate), ...);
+        break;
+    case 2:
+        (dropOlderThan<I>(i_candidate), ...);
+        break;
+    }
+}
+
+template <typename... T>
+template <std::size_t... I>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::candidateHasData(
+    const cBufferStamp& i_candidate, std::index_sequence<I...>) const
+{
+    return (hasData<I>(i_candidate) && ...);
+}
+
+template <typename... T>
+template <std::size_t... I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::shiftAll(
+    const cBufferStamp& i_difference, std::index_sequence<I...>)
+{
+    (shiftHeldStamps<I>(i_difference), ...);
+}
+
+template <typename... T>
+template <std::size_t... I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseAllProcessed(
+    std::index_sequence<I...>)
+{
+    (releaseProcessed<I>(), ...);
+}
+
+template <typename... T>
+QString cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::nodePath() const
+{
+    return m_node ? m_node->getPathName() : QString();
+}
+
+template <typename... T>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::carriesTime(
+    const cBufferStamp& i_stamp)
+{
+    return i_stamp.getStamp() != -1 && i_stamp.getStamp() != NoStamp;
+}
+
+template <typename... T>
+template <std::size_t I>
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::checkInputs()
+{
+    const auto all = std::index_sequence_for<T...>();
+    const int dropping = m_dropping.load();
+    if (!m_ready.load() && dropping != 1)
+        return;
+    for (;;) {
+        // An idle group whose inputs are all optional would otherwise execute
+        // without time for ever: nothing pending, nothing to do.
+        if (!anyStampPending(all))
+            return;
+        cBufferStamp candidate;
+        const bool timeless = anyTimeless(all);
+        if (!timeless) {
+            if (!chooseCandidate(candidate, all))
+                return;
+            if (!canServe(candidate, all))
+                return;
+        }
+        forEachInput(all, candidate, 0);
+        const bool data = candidateHasData(candidate, all);
+        if (dropping != 1) {
+            m_previousStamp = m_stamp;
+            m_stamp = candidate;
+            m_shownStamp.store(candidate.getStamp(), std::memory_order_relaxed);
+            if (data) {
+                // Delayed sets move to the new time; the first take after a
+                // reset, or one without time, has nothing to move them by.
+                if (carriesTime(m_previousStamp) && carriesTime(m_stamp))
+                    shiftAll(m_stamp - m_previousStamp, all);
+                forEachInput(all, candidate, 1);
+                enableDropping();
+                m_ready.store(false);
+                std::function<bool()> execution = [this] { return execute<I>(); };
+                if (m_station)
+                    m_station->add2CallbackQueue(std::move(execution), this, m_stamp.getStamp());
+                return;
+            }
+        }
+        if (timeless)
+            continue;
+        forEachInput(all, candidate, 2);
+        if (dropping != 1)
+            for (cOPortBase* port : m_outPorts)
+                port->sendFinish(m_stamp);
+    }
+}
+
+template <typename... T>
+template <std::size_t I>
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::runProcessing()
+{
+    if (m_processFunction) {
+        m_threadWatch.start();
+        m_processFunction();
+        addExecutionTime(m_threadWatch.elapsed());
+        return;
+    }
+    if (InputCount > 1 || m_processFunctionId) {
+        // With several inputs an unbound function throws bad_function_call,
+        // which the caller reports.
+        m_threadWatch.start();
+        m_processFunctionId(std::get<I>(m_queues).spec.id);
+        addExecutionTime(m_threadWatch.elapsed());
+        return;
+    }
+    const auto& held = std::get<0>(m_held);
+    if (held.isEmpty())
+        return;
+    const auto& set = held.first();
+    const int id = std::get<0>(m_queues).spec.id;
+    for (int n = 0; n < set.size(); ++n) {
+        m_threadWatch.start();
+        if (m_processFunctionBuffer)
+            m_processFunctionBuffer(set.at(n));
+        else if (m_processFunctionIdBuffer)
+            m_processFunctionIdBuffer(id, set.at(n));
+        addExecutionTime(m_threadWatch.elapsed());
+    }
+}
+
+template <typename... T>
+template <std::size_t I>
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::report(
+    cError::ErrorLevel i_level, const QString& i_message, int i_line)
+{
+    const cError error(i_level, cError::DataflowStateCallback, i_message, nodePath());
+    cTracer::cerr << error;
+    cTracer::cerr.endMessage(__FILE__, i_line);
+    emitException(error);
+}
+
+template <typename... T>
+template <std::size_t I>
+bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::execute()
+{
+    {
+        cBriefLock lock(m_bufferMutex);
+        m_running = true;
+    }
+    cIPortBase* port = portOf<I>();
+    const qint64 stamp = m_stamp.getStamp();
+    const bool history = port->collectHistory();
+    bool result = true;
+    bool locked = false;
+    try {
+        if (history)
+            port->updateHistory(stamp, GraphHistoryEntry::LockStation);
+        m_inputMutex->lock();
+        locked = true;
+        if (history)
+            port->updateHistory(stamp, GraphHistoryEntry::ExecuteCallback);
+        runProcessing<I>();
+        if (history)
+            port->updateHistory(stamp, GraphHistoryEntry::CallbackLeft);
+        locked = false;
+        m_inputMutex->unlock();
+    } catch (const std::exception& e) {
+        // Only a lock this execution took is given back.
+        if (locked)
+            m_inputMutex->unlock();
+        result = false;
+        report<I>(cError::ErrorLevelException, QString::fromLocal8Bit(e.what()), 1200);
+    } catch (const SEHException& e) {
+        if (locked)
+            m_inputMutex->unlock();
+        result = false;
+        report<I>(cError::ErrorLevelSEHException, e.what(), 1210);
+    } catch (...) {
+        if (locked)
+            m_inputMutex->unlock();
+        result = false;
+        report<I>(cError::ErrorLevelUnknownException, QString(), 1219);
+    }
+
+    for (cOPortBase* out : m_outPorts)
+        out->sendFinish(m_stamp);
+
+    cBriefLock lock(m_bufferMutex);
+    releaseAllProcessed(std::index_sequence_for<T...>());
+    m_running = false;
+    if (m_endWaiters > 0)
+        m_executionEnded.notify_all();
+    m_ready.store(true);
+    checkInputs<I>();
+    return result;
+}
+
+template <typename... T>
+void cPortGroup<T...>::setUpGroup(cDfpNode* i_station, const cIPortSpec* i_specs)
+{
+    this->m_node = i_station;
+    this->m_station = dynamic_cast<cStation*>(i_station);
+    this->m_inputMutex = this->m_station ? this->m_station->getInputMutex() : &m_ownInputMutex;
+    setUp(i_station, i_specs, std::index_sequence_for<T...>());
+}
+
+template <typename... T>
+cPortGroup<T...>::~cPortGroup()
+{
+    // The ports go before the queues: no delivery may reach a group
+    // that is being torn down.
+    std::apply([](auto&... port) { (port.setBufferListCallback(nullptr), ...); }, m_ports);
+    std::apply([](auto&... port) { (port.setStampCallback(nullptr), ...); }, m_ports);
+}
+
+template <typename... T>
+QString cPortGroup<T...>::getPortsDescription() const
+{
+    QString text;
+    this->forEachQueue([&](const auto& queue) { text += queue.spec.name + QStringLiteral(":"); });
+    return text;
+}
+
+template <typename... T>
+template <std::size_t... I>
+void cPortGroup<T...>::setUp(cDfpNode* i_station, const cIPortSpec* i_specs, std::index_sequence<I...>)
+{
+    (setUpInput<I>(i_station, i_specs[I]), ...);
+    (m_portList.append(&std::get<I>(m_ports)), ...);
+    if (sizeof...(T) == 1)
+        std::get<0>(this->m_queues).spec.required = true;
+}
+
+template <typename... T>
+template <std::size_t I>
+void cPortGroup<T...>::setUpInput(cDfpNode* i_station, const cIPortSpec& i_spec)
+{
+    auto& port = std::get<I>(m_ports);
+    auto& queue = std::get<I>(this->m_queues);
+    queue.spec = i_spec;
+    queue.delay.store(i_spec.delay);
+    queue.port = &port;
+    // "delay" is declared before the port takes its parameters from the
+    // station, so that a delay given there is taken.
+    port.getParams()["delay"].setRefData(queue.spec.delay, cObj::ObjFlagNone);
+    watchDelay<I>();
+    if (!port.getNode() && i_station)
+        port.init(i_station, this, i_spec.name);
+    watchDelay<I>();
+    queue.delay.store(queue.spec.delay);
+    port.setBufferListCallback(
+        [this](const typename Base::template BufferList<I>& i_buffers) { this->template onBuffers<I>(i_buffers); });
+    port.setStampCallback(
+        [this](const cBufferStamp& i_stamp, bool i_async) { this->template onStamp<I>(i_stamp, i_async); });
+    flowcoreGroup::emptyKeepingCapacity(queue.stamps);
+    queue.async = false;
+    queue.bufferCount.store(unsigned(queue.buffers.size()));
+    queue.stampCount.store(0);
+    queue.newestBufferStamp.store(Base::NoStamp);
+    queue.oldestBufferStamp.store(Base::NoStamp);
+    queue.newestStamp.store(Base::NoStamp);
+    queue.oldestStamp.store(Base::NoStamp);
+    // The parameters as made here are the port's defaults.
+    port.setParams(port.getParams());
+}
+
+template <typename... T>
+template <std::size_t I>
+void cPortGroup<T...>::watchDelay()
+{
+    auto& queue = std::get<I>(this->m_queues);
+    cObj* leaf = std::get<I>(m_ports).getParams().getSubObject(QStringLiteral("delay"));
+    if (!leaf || !leaf->isValid())
+        return;
+    QObject::disconnect(leaf, SIGNAL(changed()), this, nullptr);
+    QObject::connect(leaf, &cObj::changed, this, [&queue] { queue.delay.store(queue.spec.delay); },
+                     Qt::DirectConnection);
+}
