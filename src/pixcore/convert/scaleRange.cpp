@@ -316,27 +316,14 @@ bool scaleRangeUInt16ToUInt8(const cImg& src, cImg& dst, const cRange<double>& i
     if (!makeIntPlan(in, out, 65535.0, 65535.0, 32768, p))
         return convertRange<Ipp16u, Ipp8u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
-    if (!p.clamp && !p.add) {
-        // Subtract, scaled multiply and narrowing: the display's fused row,
-        // whose steps round and saturate as these do.
-        for (unsigned int y = 0; y < dst.getHeight(); ++y)
-            pixdisplay::displayRowUInt16(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp8u>(y), int(n), p.sub ? p.subC : 0u,
-                                         p.mul ? p.mulC : 1u, p.mul ? p.shift : 0);
-        return true;
-    }
-    Scratch<Ipp16u> work(n);
-    forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
-        const IppiSize roi = roiOf(n, rows);
-        const auto s = srcRows<Ipp16u>(src, y);
-        auto w = work.rows();
-        if (p.clamp)
-            ippiThreshold_LTValGTVal_16u_C1R(s.ptr, s.step, w.ptr, w.step, roi, Ipp16u(p.lo), Ipp16u(p.lo), Ipp16u(p.hi), Ipp16u(p.hi));
-        else
-            ippiCopy_16u_C1R(s.ptr, s.step, w.ptr, w.step, roi);
-        ops16u(p, w.ptr, w.step, roi);
-        auto d = dstRows<Ipp8u>(dst, y);
-        ippiConvert_16u8u_C1R(w.ptr, w.step, d.ptr, d.step, roi);
-    });
+    // Threshold, subtract, scaled multiply, add and narrowing in one pass per
+    // row: the fused row rounds and saturates at each step as the kit does.
+    // The threshold's lower bound is the subtracted value (both the input
+    // range's minimum), so the subtraction's saturation at 0 stands for it.
+    const unsigned int hi = p.clamp ? p.hi : 65535u;
+    for (unsigned int y = 0; y < dst.getHeight(); ++y)
+        pixdisplay::rowUInt16ToBytes(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp8u>(y), int(n), hi,
+                                     p.sub ? p.subC : 0u, p.mul ? p.mulC : 1u, p.mul ? p.shift : 0, p.add ? p.addC : 0u);
     return true;
 }
 
