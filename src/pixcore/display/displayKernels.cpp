@@ -65,8 +65,8 @@ inline void scaledRow(const S* src, unsigned char* dst, int count, L lower, L m,
 #define PIX_WIDE __attribute__((target_clones("avx2", "default")))
 #endif
 
-PIX_WIDE void displayRowUInt8(const unsigned char* src, unsigned char* dst, int count, unsigned int lower,
-                              unsigned int m, int k)
+PIX_WIDE static void uint8Rest(const unsigned char* src, unsigned char* dst, int count, unsigned int lower,
+                               unsigned int m, int k)
 {
     // A byte times a byte fits 16 bits; so do its low bits below a shift of 16.
     if (k < 16)
@@ -122,6 +122,43 @@ __attribute__((target("avx2"))) int uint16Avx2(const unsigned short* src, unsign
     return x;
 }
 
+// Sixteen products of a byte difference and m <= 255 for k < 16: each
+// fits a 16-bit lane, and so do its low bits plus one. Ties to even: q + 1
+// where r + (q & 1) > half, tested as max(r + (q & 1), half + 1) being the
+// sum itself; the min keeps the pack from reading a lane as negative.
+template <bool Round>
+__attribute__((target("avx2"), always_inline)) inline __m256i scaled16(__m256i v, __m256i mul, __m128i shift,
+                                                                      __m256i mask, __m256i above)
+{
+    const __m256i p = _mm256_mullo_epi16(v, mul);
+    __m256i q = _mm256_srl_epi16(p, shift);
+    if (Round) {
+        const __m256i t = _mm256_add_epi16(_mm256_and_si256(p, mask), _mm256_and_si256(q, _mm256_set1_epi16(1)));
+        q = _mm256_sub_epi16(q, _mm256_cmpeq_epi16(_mm256_max_epu16(t, above), t));
+    }
+    return _mm256_min_epu16(q, _mm256_set1_epi16(255));
+}
+
+// Thirty-two bytes a step: the saturating byte subtraction, then both
+// halves in 16-bit lanes; the in-lane unpacks and the pack undo each other.
+template <bool Round>
+__attribute__((target("avx2"))) int uint8Avx2(const unsigned char* src, unsigned char* dst, int count,
+                                              unsigned int lower, unsigned int m, int k)
+{
+    const __m256i low = _mm256_set1_epi8(char(lower)), mul = _mm256_set1_epi16(short(m)), zero = _mm256_setzero_si256();
+    const __m256i mask = _mm256_set1_epi16(short((1u << k) - 1u));
+    const __m256i above = _mm256_set1_epi16(short((Round ? 1u << (k - 1) : 0u) + 1u));
+    const __m128i shift = _mm_cvtsi32_si128(k);
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const __m256i v = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), low);
+        const __m256i a = scaled16<Round>(_mm256_unpacklo_epi8(v, zero), mul, shift, mask, above);
+        const __m256i b = scaled16<Round>(_mm256_unpackhi_epi8(v, zero), mul, shift, mask, above);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(a, b));
+    }
+    return x;
+}
+
 bool hasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -130,6 +167,17 @@ bool hasAvx2()
 #endif
 
 } // namespace
+
+void displayRowUInt8(const unsigned char* src, unsigned char* dst, int count, unsigned int lower, unsigned int m,
+                     int k)
+{
+    int x0 = 0;
+#ifdef __x86_64__
+    if (k < 16 && hasAvx2())
+        x0 = k == 0 ? uint8Avx2<false>(src, dst, count, lower, m, k) : uint8Avx2<true>(src, dst, count, lower, m, k);
+#endif
+    uint8Rest(src + x0, dst + x0, count - x0, lower, m, k);
+}
 
 PIX_WIDE static void uint16Rest(const unsigned short* src, unsigned char* dst, int count, unsigned int lower,
                                 unsigned int m, int k)
@@ -209,6 +257,8 @@ __attribute__((target("avx2"))) int float64RowAvx2(const double* src, unsigned c
                   vbase = _mm256_set1_pd(base), vs = _mm256_set1_pd(s);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
+        pixrows::fetchAhead(src + x);
+        pixrows::fetchAhead(src + x + 8);
         const __m128i i0 = float64Avx2<Halved>(src + x, vmn, vmx, va, vbase, vs);
         const __m128i i1 = float64Avx2<Halved>(src + x + 4, vmn, vmx, va, vbase, vs);
         const __m128i i2 = float64Avx2<Halved>(src + x + 8, vmn, vmx, va, vbase, vs);
@@ -284,6 +334,7 @@ __attribute__((target("avx2"))) int sint16Avx2(const SInt16Rows& k, const short*
     }
     int x = 0;
     for (; x + 16 <= count; x += 16) {
+        pixrows::fetchAhead(src + x);
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         const __m256i zero = _mm256_cmpgt_epi16(above, v); // v <= lo
         const __m256i full = _mm256_cmpgt_epi16(v, below); // v >= hi
