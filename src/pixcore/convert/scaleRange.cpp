@@ -294,6 +294,11 @@ void mapColourRows(cImg& dst, const cRange<double>& in, const cRange<double>& ou
 
 IppiSize roiOf(unsigned int width, int rows) { return {static_cast<int>(width), rows}; }
 
+// Whether a plan leaves the bytes as they are: the layout step is then the
+// whole routine and runs as one kit call over the image (its OpenCV call
+// costs as much set-up per block as a block's pixels take).
+bool leavesBytes(const IntPlan& p) { return !p.clamp && !p.sub && !p.mul && !p.add; }
+
 } // namespace
 
 void fixedPointFactor(double factor, unsigned int limit, int& multiplier, int& exponent)
@@ -573,6 +578,12 @@ bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const c
     IntPlan p;
     const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
     const unsigned int width = dst.getWidth();
+    if (Channels == 3 && !exact && leavesBytes(p)) {
+        const auto s = srcRows<Ipp8u>(src, 0);
+        auto d = dstRows<Ipp8u>(dst, 0);
+        ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roiOf(width, int(dst.getHeight())));
+        return true;
+    }
     Scratch<Ipp8u> work(width);
     forBlocks(dst.getHeight(), std::size_t(width) * Channels, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(width, rows);
@@ -670,6 +681,16 @@ bool colourToGrey(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     IntPlan p;
     const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
     const unsigned int width = dst.getWidth();
+    if (!exact && leavesBytes(p)) {
+        const auto s = srcRows<Ipp8u>(src, 0);
+        auto d = dstRows<Ipp8u>(dst, 0);
+        const IppiSize roi = roiOf(width, int(dst.getHeight()));
+        if (Channels == 3)
+            ippiRGBToGray_8u_C3C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        else
+            ippiRGBToGray_8u_AC4C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        return true;
+    }
     Scratch<Ipp8u> work(width * Channels);
     forBlocks(dst.getHeight(), std::size_t(width) * Channels, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(width, rows);
