@@ -121,6 +121,8 @@ __attribute__((target("avx2"))) int floatRowAvx2(const float* src, float* dst, i
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         fetchAhead(src + x);
+        fetchAheadForWrite(dst + x);
+        fetchAheadForWrite(dst + x + 8);
         const __m256 a = floats8Avx2<Clamp, Sub, Mul, Add>(src + x, k);
         const __m256 b = floats8Avx2<Clamp, Sub, Mul, Add>(src + x + 8, k);
         _mm256_storeu_ps(dst + x, a);
@@ -137,6 +139,8 @@ __attribute__((target("avx2"))) int toFloatRowAvx2(const S* src, float* dst, int
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         fetchAhead(src + x);
+        fetchAheadForWrite(dst + x);
+        fetchAheadForWrite(dst + x + 8);
         const __m256 a = apply8Avx2<Clamp, Sub, Mul, Add>(widened8(src + x), k);
         const __m256 b = apply8Avx2<Clamp, Sub, Mul, Add>(widened8(src + x + 8), k);
         _mm256_storeu_ps(dst + x, a);

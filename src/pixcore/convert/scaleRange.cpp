@@ -9,6 +9,7 @@
 #include "pixcore/cImg.h"
 
 #include "../display/displayKernels.h"
+#include "fetchAhead.h"
 #include "floatRows.h"
 
 #include <ipp/ippcc.h>
@@ -433,6 +434,8 @@ void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSiz
     for (int y = 0; y < roi.height; ++y, s += sStep, d = reinterpret_cast<Ipp16u*>(reinterpret_cast<Ipp8u*>(d) + dStep)) {
         int x = 0;
         for (; x + 16 <= roi.width; x += 16) {
+            pixrows::fetchAhead(s + x);
+            pixrows::fetchAheadForWrite(d + x);
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), scaled(_mm_unpacklo_epi8(v, zero)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8), scaled(_mm_unpackhi_epi8(v, zero)));
@@ -513,6 +516,8 @@ void greyToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi
     for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
         int x = 0;
         for (; x + 16 <= roi.width; x += 16) {
+            pixrows::fetchAhead(s + x);
+            pixrows::fetchAheadForWrite(d + 4 * x);
             const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
             const __m128i ggLo = _mm_unpacklo_epi8(g, g), ggHi = _mm_unpackhi_epi8(g, g);
             const __m128i gaLo = _mm_unpacklo_epi8(g, alpha), gaHi = _mm_unpackhi_epi8(g, alpha);
@@ -550,6 +555,8 @@ __attribute__((target("ssse3"))) void rgbToRgbaRowsWide(const Ipp8u* s, int sSte
         int x = 0;
         // Each load takes 16 bytes for 4 pixels' 12: stop while 4 spare bytes remain in the row.
         for (; x + 6 <= roi.width; x += 4) {
+            pixrows::fetchAhead(s + 3 * x);
+            pixrows::fetchAheadForWrite(d + 4 * x);
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
         }
