@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using kitplane::Plane;
 
@@ -126,6 +127,46 @@ TEST(KitYuv422, SplitAndPackAreExactByteMoves)
         EXPECT_TRUE(back.plane.padIntact());
         EXPECT_TRUE(y.plane.padIntact());
     });
+}
+
+// The pack at every width up to 67 and at 130: none to four 16-pair vector
+// steps with every length of the scalar rest, once in planes that end where
+// the pixels end (a load past them leaves the buffer) and once in views
+// with padding on every side (a store past them changes the padding).
+TEST(KitYuv422, PackOfEveryWidthIsTheByteRule)
+{
+    std::vector<int> widths;
+    for (int w = 1; w <= 67; ++w)
+        widths.push_back(w);
+    widths.push_back(130);
+    for (const Layout& l : {Layout{0, 3, 0, 0, 0}, Layout{0, 3, 7, 3, 1}})
+        for (int width : widths) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " pad " << l.pad);
+            const int half = width / 2;
+            View y(width, l.height, 1, l), u(std::max(half, 1), l.height, 1, l), v(std::max(half, 1), l.height, 1, l),
+                packed(width, l.height, 2, l);
+            for (int r = 0; r < l.height; ++r) {
+                for (int x = 0; x < width; ++x)
+                    y.at(x, r)[0] = byteAt(x, r, 0);
+                for (int i = 0; i < half; ++i) {
+                    u.at(i, r)[0] = byteAt(i, r, 1);
+                    v.at(i, r)[0] = byteAt(i, r, 2);
+                }
+            }
+            const Ipp8u* planes[3] = {y.at(0, 0), u.at(0, 0), v.at(0, 0)};
+            int steps[3] = {y.step(), u.step(), v.step()};
+            ASSERT_EQ(ippiYCbCr422_8u_P3C2R(planes, steps, packed.at(0, 0), packed.step(), {width, l.height}), ippStsNoErr);
+            for (int r = 0; r < l.height; ++r) {
+                const Ipp8u* d = packed.at(0, r);
+                for (int x = 0; x < width; ++x) {
+                    ASSERT_EQ(d[2 * x], byteAt(x, r, 0)) << "Y of pixel " << x << ", row " << r;
+                    const bool lastOdd = width % 2 && x == width - 1;
+                    const Ipp8u chroma = lastOdd ? Ipp8u(128) : byteAt(x / 2, r, x % 2 ? 2 : 1);
+                    ASSERT_EQ(d[2 * x + 1], chroma) << "chroma of pixel " << x << ", row " << r;
+                }
+            }
+            EXPECT_TRUE(packed.plane.padIntact());
+        }
 }
 
 TEST(KitYuv422, BadArgumentsWriteNothing)

@@ -81,6 +81,40 @@ TEST(ScaleRangeBlocks, UInt16ToUInt8MatchesWholeImageKitCalls)
     }
 }
 
+// The one-pass row against the kit's steps: clamps at either end, shifts
+// below, inside and above the 16-bit lanes' span (14, 20, 24, 26), sums
+// past 255 after the add, and the unclamped full range; every tail length of
+// the vector row, in an image and in a view with padding on both sides.
+TEST(ScaleRangeBlocks, UInt16ToUInt8RowsOfEveryTailMatchKitCalls)
+{
+    struct Case { const char* name; double in0, in1, out0, out1; };
+    const Case cases[] = {
+        {"12-bit camera range", 0, 4095, 0, 255},
+        {"clamp both ends, offset", 1000, 50000, 10, 250},
+        {"full range, no clamp", 0, 65535, 0, 255},
+        {"narrow input, shift 14", 100, 200, 0, 255},
+        {"add past 255", 0, 4095, 100, 400},
+        {"output beyond bytes", 0, 65535, 0, 1000},
+        {"small offset, shift 26", 0, 65535, 200, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cRange<double> in(c.in0, c.in1), out(c.out0, c.out1);
+        for (unsigned int width = 1; width <= 67; ++width) {
+            SCOPED_TRACE(width);
+            const cImg big = makeImg<unsigned short>(cImgType::UInt16, width + 3, 5, 1, [](unsigned x, unsigned y, unsigned) {
+                return static_cast<unsigned short>((x * 2671u + y * 40503u) ^ (x << 9));
+            });
+            const cImg view(big, false, cRect<int>(2, 1, int(width), 3));
+            for (const cImg* src : {&big, &view}) {
+                cImg dst(cImgType::UInt8, src->getWidth(), src->getHeight(), 1);
+                ASSERT_TRUE(scaleRangeUInt16ToUInt8(*src, dst, in, out));
+                ASSERT_EQ(pixelBytes(dst), uint16ToUInt8ByWholeImage(*src, in, out));
+            }
+        }
+    }
+}
+
 TEST(ScaleRangeBlocks, Float32ToUInt8MatchesWholeImageKitCalls)
 {
     const unsigned int w = 129, h = 40;

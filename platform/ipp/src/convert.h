@@ -8,6 +8,7 @@
 // vectorise (marked; checked by the ipp_vectorised test): clamp, NaN select
 // and the 1.5 * 2^23 rounding are all branch-free selects.
 #include "cpu.h"
+#include "fetchahead.h"
 #include "image.h"
 #include "wide.h"
 
@@ -116,6 +117,7 @@ __attribute__((target("avx2"))) int nearestRowAvx2(const Ipp32f* s, D* d, int pi
     const __m256 hi = _mm256_set1_ps(static_cast<float>(std::numeric_limits<D>::max()));
     int x = 0;
     for (; x + 16 <= pixels; x += 16) {
+        fetchAhead(s + x);
         const __m256i a = nearest8Avx2<D>(s + x, lo, hi);
         const __m256i b = nearest8Avx2<D>(s + x + 8, lo, hi);
         // The packs work per 128-bit half; the permute puts the halves back in order.

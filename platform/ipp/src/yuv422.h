@@ -137,6 +137,28 @@ inline IppStatus yuv422ToPlanes(const Ipp8u* src, int srcStep, Ipp8u* const dst[
     return ippStsNoErr;
 }
 
+#ifdef __x86_64__
+// Sixteen pixel pairs a step: the U and V bytes interleaved as 16-bit lanes
+// (U low), unpacked with the Y bytes inside each 128-bit lane; the lane
+// permutes put the four groups of four pairs in order for two whole stores.
+// Every load lies inside the row's pixels.
+__attribute__((target("avx2"))) inline std::ptrdiff_t planesToYuv422Avx2(const Ipp8u* py, const Ipp8u* pu,
+                                                                        const Ipp8u* pv, Ipp8u* d, std::ptrdiff_t pairs)
+{
+    std::ptrdiff_t i = 0;
+    for (; i + 16 <= pairs; i += 16) {
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(py + 2 * i));
+        const __m256i u = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pu + i)));
+        const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pv + i)));
+        const __m256i uv = _mm256_or_si256(u, _mm256_slli_epi16(v, 8));
+        const __m256i lo = _mm256_unpacklo_epi8(y, uv), hi = _mm256_unpackhi_epi8(y, uv);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i + 32), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return i;
+}
+#endif
+
 inline IppStatus planesToYuv422(const Ipp8u* const src[3], const int srcStep[3], Ipp8u* dst, int dstStep, IppiSize roi)
 {
     if (IppStatus st = checkImage(roi, src, srcStep, dst))
@@ -146,13 +168,20 @@ inline IppStatus planesToYuv422(const Ipp8u* const src[3], const int srcStep[3],
     if (!planeStepsHold(srcStep, roi) || !stepHolds(dstStep, roi, 2))
         return ippStsStepErr;
     const std::ptrdiff_t pairs = roi.width / 2;
+    const bool avx2 = hasAvx2();
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* py = rowAt(src[0], srcStep[0], y);
         const Ipp8u* pu = rowAt(src[1], srcStep[1], y);
         const Ipp8u* pv = rowAt(src[2], srcStep[2], y);
         Ipp8u* d = rowAt(dst, dstStep, y);
+        std::ptrdiff_t done = 0;
+#ifdef __x86_64__
+        // Whole vectors first; the loop below finishes the row.
+        if (avx2)
+            done = planesToYuv422Avx2(py, pu, pv, d, pairs);
+#endif
 #pragma omp simd
-        for (std::ptrdiff_t i = 0; i < pairs; ++i) {
+        for (std::ptrdiff_t i = done; i < pairs; ++i) {
             d[4 * i] = py[2 * i];
             d[4 * i + 1] = pu[i];
             d[4 * i + 2] = py[2 * i + 1];

@@ -4,6 +4,8 @@
 // bytes are the same; the caller finishes the row with the scalar rule.
 #include "pixcore/cImageConverter.h"
 
+#include "fetchAhead.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -130,13 +132,17 @@ __attribute__((target("avx2"))) std::size_t rowAvx2(const short* s, unsigned cha
     std::size_t x = 0;
     if (narrowHoldsCached(m)) {
         const NarrowMap f = narrowOf(m);
-        for (; x + 16 <= n; x += 16)
+        for (; x + 16 <= n; x += 16) {
+            pixrows::fetchAhead(s + x);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), narrow16(s + x, f));
+        }
         return x;
     }
     const WideMap k = wideOf(m);
-    for (; x + 16 <= n; x += 16)
+    for (; x + 16 <= n; x += 16) {
+        pixrows::fetchAhead(s + x);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), exact16(s + x, k));
+    }
     return x;
 }
 
@@ -145,6 +151,8 @@ __attribute__((target("avx2"))) std::size_t rowAvx2(const double* s, unsigned ch
     const WideMap k = wideOf(m);
     std::size_t x = 0;
     for (; x + 16 <= n; x += 16) {
+        pixrows::fetchAhead(s + x);
+        pixrows::fetchAhead(s + x + 8);
         const __m128i a = mapped4(_mm256_loadu_pd(s + x), k);
         const __m128i b = mapped4(_mm256_loadu_pd(s + x + 4), k);
         const __m128i c = mapped4(_mm256_loadu_pd(s + x + 8), k);

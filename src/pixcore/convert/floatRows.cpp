@@ -4,6 +4,8 @@
 // runs only the steps it has, with its constants held in registers.
 #include "floatRows.h"
 
+#include "fetchAhead.h"
+
 #include <type_traits>
 #include <utility>
 
@@ -96,6 +98,7 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
                                        static_cast<float>(std::numeric_limits<D>::max()));
     int x = 0;
     for (; x + 16 <= count; x += 16) {
+        fetchAhead(src + x);
         const __m256i a = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x, k);
         const __m256i b = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x + 8, k);
         // The packs work per 128-bit half; the permute puts the halves in order.
@@ -117,6 +120,9 @@ __attribute__((target("avx2"))) int floatRowAvx2(const float* src, float* dst, i
     const WideSteps k = wideSteps<Mul>(steps);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
+        fetchAhead(src + x);
+        fetchAheadForWrite(dst + x);
+        fetchAheadForWrite(dst + x + 8);
         const __m256 a = floats8Avx2<Clamp, Sub, Mul, Add>(src + x, k);
         const __m256 b = floats8Avx2<Clamp, Sub, Mul, Add>(src + x + 8, k);
         _mm256_storeu_ps(dst + x, a);
@@ -132,6 +138,9 @@ __attribute__((target("avx2"))) int toFloatRowAvx2(const S* src, float* dst, int
     const WideSteps k = wideSteps<Mul>(steps);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
+        fetchAhead(src + x);
+        fetchAheadForWrite(dst + x);
+        fetchAheadForWrite(dst + x + 8);
         const __m256 a = apply8Avx2<Clamp, Sub, Mul, Add>(widened8(src + x), k);
         const __m256 b = apply8Avx2<Clamp, Sub, Mul, Add>(widened8(src + x + 8), k);
         _mm256_storeu_ps(dst + x, a);

@@ -9,6 +9,7 @@
 #include "pixcore/cImg.h"
 
 #include "../display/displayKernels.h"
+#include "fetchAhead.h"
 #include "floatRows.h"
 
 #include <ipp/ippcc.h>
@@ -294,6 +295,11 @@ void mapColourRows(cImg& dst, const cRange<double>& in, const cRange<double>& ou
 
 IppiSize roiOf(unsigned int width, int rows) { return {static_cast<int>(width), rows}; }
 
+// Whether a plan leaves the bytes as they are: the layout step is then the
+// whole routine and runs as one kit call over the image (its OpenCV call
+// costs as much set-up per block as a block's pixels take).
+bool leavesBytes(const IntPlan& p) { return !p.clamp && !p.sub && !p.mul && !p.add; }
+
 } // namespace
 
 void fixedPointFactor(double factor, unsigned int limit, int& multiplier, int& exponent)
@@ -316,27 +322,14 @@ bool scaleRangeUInt16ToUInt8(const cImg& src, cImg& dst, const cRange<double>& i
     if (!makeIntPlan(in, out, 65535.0, 65535.0, 32768, p))
         return convertRange<Ipp16u, Ipp8u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
-    if (!p.clamp && !p.add) {
-        // Subtract, scaled multiply and narrowing: the display's fused row,
-        // whose steps round and saturate as these do.
-        for (unsigned int y = 0; y < dst.getHeight(); ++y)
-            pixdisplay::displayRowUInt16(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp8u>(y), int(n), p.sub ? p.subC : 0u,
-                                         p.mul ? p.mulC : 1u, p.mul ? p.shift : 0);
-        return true;
-    }
-    Scratch<Ipp16u> work(n);
-    forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
-        const IppiSize roi = roiOf(n, rows);
-        const auto s = srcRows<Ipp16u>(src, y);
-        auto w = work.rows();
-        if (p.clamp)
-            ippiThreshold_LTValGTVal_16u_C1R(s.ptr, s.step, w.ptr, w.step, roi, Ipp16u(p.lo), Ipp16u(p.lo), Ipp16u(p.hi), Ipp16u(p.hi));
-        else
-            ippiCopy_16u_C1R(s.ptr, s.step, w.ptr, w.step, roi);
-        ops16u(p, w.ptr, w.step, roi);
-        auto d = dstRows<Ipp8u>(dst, y);
-        ippiConvert_16u8u_C1R(w.ptr, w.step, d.ptr, d.step, roi);
-    });
+    // Threshold, subtract, scaled multiply, add and narrowing in one pass per
+    // row: the fused row rounds and saturates at each step as the kit does.
+    // The threshold's lower bound is the subtracted value (both the input
+    // range's minimum), so the subtraction's saturation at 0 stands for it.
+    const unsigned int hi = p.clamp ? p.hi : 65535u;
+    for (unsigned int y = 0; y < dst.getHeight(); ++y)
+        pixdisplay::rowUInt16ToBytes(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp8u>(y), int(n), hi,
+                                     p.sub ? p.subC : 0u, p.mul ? p.mulC : 1u, p.mul ? p.shift : 0, p.add ? p.addC : 0u);
     return true;
 }
 
@@ -441,6 +434,8 @@ void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSiz
     for (int y = 0; y < roi.height; ++y, s += sStep, d = reinterpret_cast<Ipp16u*>(reinterpret_cast<Ipp8u*>(d) + dStep)) {
         int x = 0;
         for (; x + 16 <= roi.width; x += 16) {
+            pixrows::fetchAhead(s + x);
+            pixrows::fetchAheadForWrite(d + x);
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), scaled(_mm_unpacklo_epi8(v, zero)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8), scaled(_mm_unpackhi_epi8(v, zero)));
@@ -521,6 +516,8 @@ void greyToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi
     for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
         int x = 0;
         for (; x + 16 <= roi.width; x += 16) {
+            pixrows::fetchAhead(s + x);
+            pixrows::fetchAheadForWrite(d + 4 * x);
             const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
             const __m128i ggLo = _mm_unpacklo_epi8(g, g), ggHi = _mm_unpackhi_epi8(g, g);
             const __m128i gaLo = _mm_unpacklo_epi8(g, alpha), gaHi = _mm_unpackhi_epi8(g, alpha);
@@ -558,6 +555,8 @@ __attribute__((target("ssse3"))) void rgbToRgbaRowsWide(const Ipp8u* s, int sSte
         int x = 0;
         // Each load takes 16 bytes for 4 pixels' 12: stop while 4 spare bytes remain in the row.
         for (; x + 6 <= roi.width; x += 4) {
+            pixrows::fetchAhead(s + 3 * x);
+            pixrows::fetchAheadForWrite(d + 4 * x);
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
         }
@@ -586,6 +585,12 @@ bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const c
     IntPlan p;
     const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
     const unsigned int width = dst.getWidth();
+    if (Channels == 3 && !exact && leavesBytes(p)) {
+        const auto s = srcRows<Ipp8u>(src, 0);
+        auto d = dstRows<Ipp8u>(dst, 0);
+        ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roiOf(width, int(dst.getHeight())));
+        return true;
+    }
     Scratch<Ipp8u> work(width);
     forBlocks(dst.getHeight(), std::size_t(width) * Channels, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(width, rows);
@@ -683,6 +688,16 @@ bool colourToGrey(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     IntPlan p;
     const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
     const unsigned int width = dst.getWidth();
+    if (!exact && leavesBytes(p)) {
+        const auto s = srcRows<Ipp8u>(src, 0);
+        auto d = dstRows<Ipp8u>(dst, 0);
+        const IppiSize roi = roiOf(width, int(dst.getHeight()));
+        if (Channels == 3)
+            ippiRGBToGray_8u_C3C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        else
+            ippiRGBToGray_8u_AC4C1R(s.ptr, s.step, d.ptr, d.step, roi);
+        return true;
+    }
     Scratch<Ipp8u> work(width * Channels);
     forBlocks(dst.getHeight(), std::size_t(width) * Channels, [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(width, rows);

@@ -3,6 +3,7 @@
 // conversions' fused row without a clamp. The row loops must vectorise.
 #include "displayKernels.h"
 
+#include "../convert/fetchAhead.h"
 #include "../convert/floatRows.h"
 
 #include <cmath>
@@ -15,18 +16,23 @@ namespace pixdisplay {
 
 namespace {
 
-// L: a lane that holds every product (s - lower) * m and, with the shift
-// count, its low bits and half.
-template <typename S, typename L>
-inline void scaledRow(const S* src, unsigned char* dst, int count, L lower, L m, int k)
+// L: a lane that holds every product (s - lower) * m plus add and, with the
+// shift count, its low bits and half. Full adds the clamp at hi before the
+// subtraction and the addition after the rounding; the
+// saturations of the product, of the sum and the narrowing to 255 are then
+// one clamp, since each is a min with a bound of at least 255.
+template <typename S, typename L, bool Full = false>
+inline void scaledRow(const S* src, unsigned char* dst, int count, L lower, L m, int k, L hi = 0, L add = 0)
 {
     if (k == 0) {
-        // v * m fits the lane, so the saturation of the product and the
-        // narrowing to 255 are one clamp.
 #pragma omp simd
         for (int x = 0; x < count; ++x) {
-            const L s = src[x];
-            const L p = L(L(s > lower ? s - lower : 0) * m);
+            L s = src[x];
+            if (Full)
+                s = s > hi ? hi : s;
+            L p = L(L(s > lower ? s - lower : 0) * m);
+            if (Full)
+                p = L(p + add);
             dst[x] = static_cast<unsigned char>(p > 255u ? 255u : p);
         }
         return;
@@ -35,11 +41,15 @@ inline void scaledRow(const S* src, unsigned char* dst, int count, L lower, L m,
     const L half = L(1u << (k - 1));
 #pragma omp simd
     for (int x = 0; x < count; ++x) {
-        const L s = src[x];
+        L s = src[x];
+        if (Full)
+            s = s > hi ? hi : s;
         const L p = L(L(s > lower ? s - lower : 0) * m);
         const L q = L(p >> k);
         const L r = L(p & mask);
-        const L v = L(q + (L(r + (q & 1u)) > half ? 1u : 0u));
+        L v = L(q + (L(r + (q & 1u)) > half ? 1u : 0u));
+        if (Full)
+            v = L(v + add);
         dst[x] = static_cast<unsigned char>(v > 255u ? 255u : v);
     }
 }
@@ -55,8 +65,8 @@ inline void scaledRow(const S* src, unsigned char* dst, int count, L lower, L m,
 #define PIX_WIDE __attribute__((target_clones("avx2", "default")))
 #endif
 
-PIX_WIDE void displayRowUInt8(const unsigned char* src, unsigned char* dst, int count, unsigned int lower,
-                              unsigned int m, int k)
+PIX_WIDE static void uint8Rest(const unsigned char* src, unsigned char* dst, int count, unsigned int lower,
+                               unsigned int m, int k)
 {
     // A byte times a byte fits 16 bits; so do its low bits below a shift of 16.
     if (k < 16)
@@ -73,10 +83,16 @@ namespace {
 // high and low halves, then the rounding as (p + 2^(k-1) - 1 + (q & 1)) >> k
 // (ties to even) with the carry out of the low half. The high half's sum
 // saturates at 65535, which still shifts to at least 255 for k <= 24.
+// The clamp at hi comes first; add goes on after the shift, where a
+// value of at most 255 plus add saturates at 65535 in the lane and then at 255.
+template <bool Full>
 __attribute__((target("avx2"))) int uint16Avx2(const unsigned short* src, unsigned char* dst, int count,
-                                               unsigned int lower, unsigned int m, int k)
+                                               unsigned int lower, unsigned int m, int k, unsigned int hi,
+                                               unsigned int add)
 {
     const __m256i low = _mm256_set1_epi16(short(lower)), mul = _mm256_set1_epi16(short(m));
+    const __m256i to = _mm256_set1_epi16(short(hi)),
+                  plus = _mm256_set1_epi16(short(add > 65535u ? 65535u : add));
     const unsigned int bias = (1u << (k - 1)) - 1u;
     const __m256i biasHigh = _mm256_set1_epi16(short(bias >> 16));
     // The low half carries when lo + (q & 1) > 0xffff - (bias & 0xffff).
@@ -86,16 +102,59 @@ __attribute__((target("avx2"))) int uint16Avx2(const unsigned short* src, unsign
     const __m128i shift = _mm_cvtsi32_si128(k - 16);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
-        const __m256i v = _mm256_subs_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), low);
+        pixrows::fetchAhead(src + x);
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        if (Full)
+            v = _mm256_min_epu16(v, to);
+        v = _mm256_subs_epu16(v, low);
         const __m256i hi = _mm256_mulhi_epu16(v, mul), lo = _mm256_mullo_epi16(v, mul);
         const __m256i odd = _mm256_and_si256(_mm256_srl_epi16(hi, shift), one);
         const __m256i above = _mm256_cmpgt_epi16(_mm256_xor_si256(lo, flip), carryAt);
         const __m256i equal = _mm256_and_si256(_mm256_cmpeq_epi16(lo, at), _mm256_cmpeq_epi16(odd, one));
         const __m256i carry = _mm256_and_si256(_mm256_or_si256(above, equal), one);
         const __m256i sum = _mm256_adds_epu16(_mm256_adds_epu16(hi, biasHigh), carry);
-        const __m256i q = _mm256_min_epu16(_mm256_srl_epi16(sum, shift), top);
+        __m256i q = _mm256_min_epu16(_mm256_srl_epi16(sum, shift), top);
+        if (Full)
+            q = _mm256_min_epu16(_mm256_adds_epu16(q, plus), top);
         const __m128i b = _mm_packus_epi16(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), b);
+    }
+    return x;
+}
+
+// Sixteen products of a byte difference and m <= 255 for k < 16: each
+// fits a 16-bit lane, and so do its low bits plus one. Ties to even: q + 1
+// where r + (q & 1) > half, tested as max(r + (q & 1), half + 1) being the
+// sum itself; the min keeps the pack from reading a lane as negative.
+template <bool Round>
+__attribute__((target("avx2"), always_inline)) inline __m256i scaled16(__m256i v, __m256i mul, __m128i shift,
+                                                                      __m256i mask, __m256i above)
+{
+    const __m256i p = _mm256_mullo_epi16(v, mul);
+    __m256i q = _mm256_srl_epi16(p, shift);
+    if (Round) {
+        const __m256i t = _mm256_add_epi16(_mm256_and_si256(p, mask), _mm256_and_si256(q, _mm256_set1_epi16(1)));
+        q = _mm256_sub_epi16(q, _mm256_cmpeq_epi16(_mm256_max_epu16(t, above), t));
+    }
+    return _mm256_min_epu16(q, _mm256_set1_epi16(255));
+}
+
+// Thirty-two bytes a step: the saturating byte subtraction, then both
+// halves in 16-bit lanes; the in-lane unpacks and the pack undo each other.
+template <bool Round>
+__attribute__((target("avx2"))) int uint8Avx2(const unsigned char* src, unsigned char* dst, int count,
+                                              unsigned int lower, unsigned int m, int k)
+{
+    const __m256i low = _mm256_set1_epi8(char(lower)), mul = _mm256_set1_epi16(short(m)), zero = _mm256_setzero_si256();
+    const __m256i mask = _mm256_set1_epi16(short((1u << k) - 1u));
+    const __m256i above = _mm256_set1_epi16(short((Round ? 1u << (k - 1) : 0u) + 1u));
+    const __m128i shift = _mm_cvtsi32_si128(k);
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const __m256i v = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), low);
+        const __m256i a = scaled16<Round>(_mm256_unpacklo_epi8(v, zero), mul, shift, mask, above);
+        const __m256i b = scaled16<Round>(_mm256_unpackhi_epi8(v, zero), mul, shift, mask, above);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(a, b));
     }
     return x;
 }
@@ -109,10 +168,27 @@ bool hasAvx2()
 
 } // namespace
 
+void displayRowUInt8(const unsigned char* src, unsigned char* dst, int count, unsigned int lower, unsigned int m,
+                     int k)
+{
+    int x0 = 0;
+#ifdef __x86_64__
+    if (k < 16 && hasAvx2())
+        x0 = k == 0 ? uint8Avx2<false>(src, dst, count, lower, m, k) : uint8Avx2<true>(src, dst, count, lower, m, k);
+#endif
+    uint8Rest(src + x0, dst + x0, count - x0, lower, m, k);
+}
+
 PIX_WIDE static void uint16Rest(const unsigned short* src, unsigned char* dst, int count, unsigned int lower,
                                 unsigned int m, int k)
 {
     scaledRow<unsigned short, unsigned int>(src, dst, count, lower, m, k);
+}
+
+PIX_WIDE static void uint16RestFull(const unsigned short* src, unsigned char* dst, int count, unsigned int lower,
+                                    unsigned int m, int k, unsigned int hi, unsigned int add)
+{
+    scaledRow<unsigned short, unsigned int, true>(src, dst, count, lower, m, k, hi, add);
 }
 
 void displayRowUInt16(const unsigned short* src, unsigned char* dst, int count, unsigned int lower, unsigned int m,
@@ -121,9 +197,20 @@ void displayRowUInt16(const unsigned short* src, unsigned char* dst, int count, 
     int x0 = 0;
 #ifdef __x86_64__
     if (k >= 16 && k <= 24 && hasAvx2())
-        x0 = uint16Avx2(src, dst, count, lower, m, k);
+        x0 = uint16Avx2<false>(src, dst, count, lower, m, k, 65535, 0);
 #endif
     uint16Rest(src + x0, dst + x0, count - x0, lower, m, k);
+}
+
+void rowUInt16ToBytes(const unsigned short* src, unsigned char* dst, int count, unsigned int hi, unsigned int lower,
+                      unsigned int m, int k, unsigned int add)
+{
+    int x0 = 0;
+#ifdef __x86_64__
+    if (k >= 16 && k <= 24 && hasAvx2())
+        x0 = uint16Avx2<true>(src, dst, count, lower, m, k, hi, add);
+#endif
+    uint16RestFull(src + x0, dst + x0, count - x0, lower, m, k, hi, add);
 }
 
 void displayRowFloat32(const float* src, unsigned char* dst, int count, float lower, float factor)
@@ -170,6 +257,8 @@ __attribute__((target("avx2"))) int float64RowAvx2(const double* src, unsigned c
                   vbase = _mm256_set1_pd(base), vs = _mm256_set1_pd(s);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
+        pixrows::fetchAhead(src + x);
+        pixrows::fetchAhead(src + x + 8);
         const __m128i i0 = float64Avx2<Halved>(src + x, vmn, vmx, va, vbase, vs);
         const __m128i i1 = float64Avx2<Halved>(src + x + 4, vmn, vmx, va, vbase, vs);
         const __m128i i2 = float64Avx2<Halved>(src + x + 8, vmn, vmx, va, vbase, vs);
@@ -245,6 +334,7 @@ __attribute__((target("avx2"))) int sint16Avx2(const SInt16Rows& k, const short*
     }
     int x = 0;
     for (; x + 16 <= count; x += 16) {
+        pixrows::fetchAhead(src + x);
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         const __m256i zero = _mm256_cmpgt_epi16(above, v); // v <= lo
         const __m256i full = _mm256_cmpgt_epi16(v, below); // v >= hi

@@ -13,6 +13,14 @@ void displayRowUInt8(const unsigned char* src, unsigned char* dst, int count, un
 void displayRowUInt16(const unsigned short* src, unsigned char* dst, int count, unsigned int lower, unsigned int m,
                       int k);
 
+// The conversion's form: min(s, hi) first (hi <= 65535), then as above, then
+// add (at most 65535) with the saturation to 255: the kit's threshold,
+// subtract, scaled multiply, add and narrowing in one pass, for a threshold
+// whose lower bound is the subtracted value (the subtraction's saturation at
+// 0 is then that bound). m <= 65535.
+void rowUInt16ToBytes(const unsigned short* src, unsigned char* dst, int count, unsigned int hi, unsigned int lower,
+                      unsigned int m, int k, unsigned int add);
+
 // (s - lower) * factor in single precision, then nearest with ties to even,
 // NaN giving 0, saturated to [0, 255].
 void displayRowFloat32(const float* src, unsigned char* dst, int count, float lower, float factor);

@@ -46,17 +46,12 @@ unsigned char byteOf(double v)
 const int kSwapRedBlue[4] = {2, 1, 0, 3};
 
 // The scale on count bytes (src may be dst): the subtract and multiply
-// fused, or the kit's multiply alone when nothing is subtracted (its own
-// loop is the faster one). A shift beyond 31 leaves no product of two bytes
-// above a half, as 31 does.
+// fused in the display row, which is the kit's multiply alone when nothing
+// is subtracted. A shift beyond 31 leaves no product of two bytes above a
+// half, as 31 does.
 void scaleBytes(const Ipp8u* src, Ipp8u* dst, int count, const Scale& scale)
 {
-    if (scale.sub == 0 && src == dst)
-        ippiMulC_8u_C1IRSfs(scale.mul, dst, count, IppiSize{count, 1}, scale.shift);
-    else if (scale.sub == 0)
-        ippiMulC_8u_C1RSfs(src, count, scale.mul, dst, count, IppiSize{count, 1}, scale.shift);
-    else
-        pixdisplay::displayRowUInt8(src, dst, count, scale.sub, scale.mul, scale.shift < 31 ? scale.shift : 31);
+    pixdisplay::displayRowUInt8(src, dst, count, scale.sub, scale.mul, scale.shift < 31 ? scale.shift : 31);
 }
 
 IppiSize oneRow(int width)

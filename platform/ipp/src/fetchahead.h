@@ -1,0 +1,22 @@
+#ifndef IPP_SRC_FETCHAHEAD_H
+#define IPP_SRC_FETCHAHEAD_H
+
+// Streaming rows ask for their source a few kilobytes ahead of the loop:
+// the hardware prefetcher alone leaves a pass over a frame larger than the
+// caches well short of the read bandwidth. A hint faults nothing, so it may
+// point past the end of an image.
+#include <cstddef>
+
+namespace ippkit {
+
+constexpr std::ptrdiff_t kFetchAheadBytes = 8192;
+
+// One call per 64 bytes the loop reads.
+inline void fetchAhead(const void* p)
+{
+    __builtin_prefetch(static_cast<const char*>(p) + kFetchAheadBytes, 0, 3);
+}
+
+} // namespace ippkit
+
+#endif
