@@ -33,7 +33,7 @@ void fillBits(kitplane::Plane<T>& p, std::uint32_t seed)
                     v = T(int(h % 41) - 20) * T(0.5);
                 else
                     std::memcpy(&v, &h, sizeof(T));
-                p.at(x, y, c) = v;
+                p.set(x, y, c, v);
             }
 }
 
@@ -44,7 +44,7 @@ void fillSmall(kitplane::Plane<T>& p, std::uint32_t seed, int range, int offset 
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             for (int c = 0; c < p.channels; ++c)
-                p.at(x, y, c) = T(int(mix(seed * 131u + std::uint32_t((y * p.width + x) * p.channels + c)) % unsigned(range)) + offset);
+                p.set(x, y, c, T(int(mix(seed * 131u + std::uint32_t((y * p.width + x) * p.channels + c)) % unsigned(range)) + offset));
 }
 
 } // namespace kitfill

@@ -4,12 +4,15 @@
 #include <ipp/ippi.h>
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace kitplane {
 
 // A padded image of bytes: width × height pixels of `channels` elements of
-// T, each row followed by pad bytes that must never change.
+// T, each row followed by pad bytes that must never change. A pad that is no
+// whole number of elements puts later rows off the element grid: read and
+// write those through get and set, not at.
 template <typename T>
 struct Plane
 {
@@ -22,8 +25,19 @@ struct Plane
     }
     T* row(int y) { return reinterpret_cast<T*>(bytes.data() + static_cast<size_t>(step) * y); }
     T& at(int x, int y, int c) { return row(y)[x * channels + c]; }
+    T get(int x, int y, int c) const
+    {
+        T v;
+        std::memcpy(&v, bytes.data() + offset(x, y, c), sizeof(T));
+        return v;
+    }
+    void set(int x, int y, int c, T v) { std::memcpy(bytes.data() + offset(x, y, c), &v, sizeof(T)); }
     T* data() { return row(0); }
     IppiSize roi() const { return {width, height}; }
+    std::size_t offset(int x, int y, int c) const
+    {
+        return static_cast<std::size_t>(step) * y + (static_cast<std::size_t>(x) * channels + c) * sizeof(T);
+    }
     bool padIntact() const
     {
         const size_t used = width * channels * sizeof(T);

@@ -131,9 +131,10 @@ Case everyCase(const char* i_name, EveryFn<T> i_fn, bool i_max)
                     for (int y = 0; y < size.height; ++y)
                         for (int x = 0; x < size.width; ++x)
                             for (int c = 0; c < C; ++c) {
-                                const T s = a.at(x, y, c), o = before.at(x, y, c);
+                                const T s = a.get(x, y, c), o = before.get(x, y, c);
                                 const T want = (i_max ? s > o : s < o) ? s : o;
-                                EXPECT_EQ(std::memcmp(&d.at(x, y, c), &want, sizeof(T)), 0) << x << "," << y << "," << c;
+                                const T got = d.get(x, y, c);
+                                EXPECT_EQ(std::memcmp(&got, &want, sizeof(T)), 0) << x << "," << y << "," << c;
                             }
                     EXPECT_TRUE(d.padIntact());
                 }
@@ -212,7 +213,7 @@ double referenceNorm(Kind k, Plane<T>& a, Plane<T>* b, Plane<Ipp8u>* m, int c)
         for (int x = 0; x < a.width; ++x) {
             if (m && !m->at(x, y, 0))
                 continue;
-            const double v = std::fabs(double(a.at(x, y, c)) - (b ? double(b->at(x, y, c)) : 0.0));
+            const double v = std::fabs(double(a.get(x, y, c)) - (b ? double(b->get(x, y, c)) : 0.0));
             acc = k == Inf ? std::max(acc, v) : k == L1 ? acc + v : acc + v * v;
         }
     return k == L2 ? std::sqrt(acc) : acc;

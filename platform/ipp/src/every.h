@@ -5,12 +5,16 @@
 // go to cv::max / cv::min, whose rule is exact; float keeps its own loop,
 // srcDst = src > srcDst ? src : srcDst, which decides what a NaN does (a
 // NaN in src keeps srcDst), where OpenCV promises nothing. Steps that are
-// no whole number of samples take the loop too.
+// no whole number of samples take the loop too; rows they put off the
+// element grid are read and written byte-wise.
 //
 // Loops that must vectorise: everyRow.
 #include "arithtwo.h"
 
 #include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <cstring>
 
 namespace ippkit {
 
@@ -23,6 +27,26 @@ inline void everyRow(const T* i_src, T* io_dst, int i_count)
         const T d = io_dst[i];
         io_dst[i] = (Max ? s > d : s < d) ? s : d;
     }
+}
+
+// The same rule for rows off the element grid: a T may not be loaded from
+// there directly.
+template <typename T, bool Max>
+inline void everyRowBytes(const unsigned char* i_src, unsigned char* io_dst, int i_count)
+{
+    for (int i = 0; i < i_count; ++i) {
+        T s, d;
+        std::memcpy(&s, i_src + std::size_t(i) * sizeof(T), sizeof(T));
+        std::memcpy(&d, io_dst + std::size_t(i) * sizeof(T), sizeof(T));
+        const T r = (Max ? s > d : s < d) ? s : d;
+        std::memcpy(io_dst + std::size_t(i) * sizeof(T), &r, sizeof(T));
+    }
+}
+
+template <typename T>
+inline bool onGrid(const void* i_row)
+{
+    return reinterpret_cast<std::uintptr_t>(i_row) % alignof(T) == 0;
 }
 
 template <typename T, int Channels, bool Max>
@@ -41,7 +65,13 @@ IppStatus every(const T* src, int srcStep, T* srcDst, int srcDstStep, IppiSize r
         return ippStsNoErr;
     }
     return forRuns(src, srcStep, pixel, srcDst, srcDstStep, pixel, roi,
-                   [](const T* s, T* d, int pixels) { everyRow<T, Max>(s, d, pixels * Channels); });
+                   [](const T* s, T* d, int pixels) {
+                       if (onGrid<T>(s) && onGrid<T>(d))
+                           everyRow<T, Max>(s, d, pixels * Channels);
+                       else
+                           everyRowBytes<T, Max>(reinterpret_cast<const unsigned char*>(s),
+                                                 reinterpret_cast<unsigned char*>(d), pixels * Channels);
+                   });
 }
 
 } // namespace ippkit
