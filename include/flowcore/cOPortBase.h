@@ -102,9 +102,6 @@ private:
     // the caller, who gives it after letting go of the pool's lock.
     bool releaseIntern(cBuffer* i_buffer, bool i_wake = true);
     cBuffer* takeFreeLocked();
-    // Free buffers at which a bounded waiter is woken; below 2 nobody
-    // waits bounded.
-    int wakeBatchLocked() const;
     void pushUsedLocked(cBuffer* i_buffer);
 
     // The stamp as receivers see it: asynchronous ports send no time, data
@@ -130,17 +127,9 @@ private:
     cBuffer* m_freeHead = nullptr;
     cBuffer* m_freeTail = nullptr;
     std::atomic<int> m_waiting{0};
-    // Waiters in a bounded sleep (under the pool's lock). While every waiter
-    // is in one, a returned buffer wakes nobody until a batch of them is
-    // free: the waiters take what came back when their sleep ends, so a
-    // producer far ahead of its receivers costs them one wake-up per batch
-    // instead of one per buffer.
+    // Batched wake-ups of waiting producers, under the pool's lock (see getFreeBufferBase).
     int m_boundedWaiters = 0;
-    // A waiter was woken for a full batch and has not taken it yet.
     bool m_batchAnnounced = false;
-    // Waits left that sleep unbounded, after a bounded sleep that found
-    // fewer than two buffers (a receiver too slow, or holding most of the
-    // pool, for batches to pay).
     int m_unboundedWaits = 0;
     // How long a producer looks for a free buffer before it sleeps, after
     // what the last wait took (under the pool's lock).

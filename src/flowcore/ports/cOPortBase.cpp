@@ -36,6 +36,22 @@ constexpr int MaxWakeBatch = 8;
 // Unbounded waits after a bounded one that was not worth it.
 constexpr int UnboundedWaitsAfterSmallBatch = 32;
 
+// Free buffers at which a bounded waiter is woken, for a pool that made that
+// many; below 2 nobody waits bounded.
+int wakeBatch(int i_created)
+{
+    return std::min(MaxWakeBatch, i_created / 2);
+}
+
+// The port's batch state: m_boundedWaiters counts producers in a bounded
+// sleep. While every waiter is in one, a returned buffer wakes nobody until
+// a batch is free (m_batchAnnounced: that wake-up was given and not yet
+// taken); the waiters take what came back when their sleep ends, so a
+// producer far ahead of its receivers costs them one wake-up per batch
+// instead of one per buffer. m_unboundedWaits: waits left that sleep
+// unbounded, after a bounded sleep that found fewer than two buffers (a
+// receiver too slow, or holding most of the pool, for batches to pay).
+
 // Data-source stations move their stamps by "sendTimeOffset". The class is
 // recognised by name, so that station classes in namespaces count as well.
 bool isDataSourceNode(const cDfpNode* i_node)
@@ -211,7 +227,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     const auto ready = [this] { return m_freeHead != nullptr || m_interrupted.load(); };
     if (m_unboundedWaits > 0) {
         --m_unboundedWaits;
-    } else if (wakeBatchLocked() >= 2 && !ready()) {
+    } else if (wakeBatch(m_created) >= 2 && !ready()) {
         // Every buffer a receiver gives back meanwhile stays in the free
         // list unannounced, until a batch is free or the sleep ends; all of
         // this under the pool's lock, so none is missed when it ends.
@@ -238,11 +254,6 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     if (m_interrupted.load())
         return nullptr;
     return takeFreeLocked();
-}
-
-int cOPortBase::wakeBatchLocked() const
-{
-    return std::min(MaxWakeBatch, m_created / 2);
 }
 
 void cOPortBase::interruptWaits()
@@ -280,7 +291,7 @@ bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
     if (waiting == m_boundedWaiters) {
         // One wake-up per batch: the woken waiter takes what comes back
         // before it runs.
-        if (free < wakeBatchLocked() || m_batchAnnounced)
+        if (free < wakeBatch(m_created) || m_batchAnnounced)
             return false;
         m_batchAnnounced = true;
     }
