@@ -127,6 +127,10 @@ private:
     cBuffer* m_freeHead = nullptr;
     cBuffer* m_freeTail = nullptr;
     std::atomic<int> m_waiting{0};
+    // Batched wake-ups of waiting producers, under the pool's lock (see getFreeBufferBase).
+    int m_boundedWaiters = 0;
+    bool m_batchAnnounced = false;
+    int m_unboundedWaits = 0;
     // How long a producer looks for a free buffer before it sleeps, after
     // what the last wait took (under the pool's lock).
     qint64 m_spinNs;

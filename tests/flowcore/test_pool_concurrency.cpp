@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,11 +23,15 @@ struct cOPortBaseTestAccess
         int free;
         int walkedFree;
         int referenced;
+        int boundedWaiters;
+        int unboundedWaits;
+        int waiting;
     };
     static PoolState state(cOPortBase& i_port)
     {
         std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
-        PoolState s{i_port.m_created, i_port.m_usedCount, i_port.m_freeCount, 0, 0};
+        PoolState s{i_port.m_created, i_port.m_usedCount, i_port.m_freeCount,         0, 0,
+                    i_port.m_boundedWaiters, i_port.m_unboundedWaits, i_port.m_waiting.load()};
         for (cBuffer* b = i_port.m_freeHead; b; b = b->m_poolNext) {
             ++s.walkedFree;
             if (b->refCounter() != 0)
@@ -236,6 +242,100 @@ TEST(PoolConcurrency, AWaitingProducerGetsTheReturnedBufferOrTheStopEarlyAndLate
         }
         EXPECT_EQ(out.getUsedBufferCount(), 0);
         EXPECT_FALSE(out.isFreeBufferCounterAcquiring());
+    }
+}
+
+// A producer whose pool is out sleeps in a bounded wait while its receivers
+// give buffers back without waking it, until a batch is free or the sleep
+// ends; a pool too small for batches, and a sleep that found fewer than two
+// buffers, make the next waits unbounded, woken by every return. In every
+// case the producer gets a buffer, or null on a stop, and none is lost.
+TEST(PoolConcurrency, AProducerAsleepForABatchGetsWhatCameBackInEveryPhase)
+{
+    struct Case
+    {
+        const char* what;
+        unsigned int pool;
+        int returned;         // given back while the producer sleeps
+        bool stop;            // a stop instead of returns
+        bool bounded;         // the producer sleeps bounded
+        bool unboundedAfter;  // the next wait is an unbounded one
+    };
+    const Case cases[] = {
+        {"one buffer back: taken when the sleep ends", 16, 1, false, true, true},
+        {"a batch back: taken at once", 16, 8, false, true, false},
+        {"all back", 16, 16, false, true, false},
+        {"stopped in the bounded sleep", 16, 0, true, true, false},
+        {"a pool of two never batches", 2, 1, false, false, false},
+        {"a pool of three never batches", 3, 1, false, false, false},
+    };
+    using Access = cOPortBaseTestAccess;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PortWorld world;
+        PortTestNode& node = world.node(QStringLiteral("p"));
+        cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), c.pool);
+        std::vector<cBufferT<double>*> held;
+        for (unsigned int n = 0; n < c.pool; ++n)
+            held.push_back(out.getFreeBuffer(true));
+        ASSERT_EQ(Access::state(out).used, int(c.pool));
+        auto waitFor = [&](auto i_condition) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!i_condition(Access::state(out)) && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            return i_condition(Access::state(out));
+        };
+
+        std::future<cBufferT<double>*> got = std::async(std::launch::async, [&] { return out.getFreeBuffer(true); });
+        ASSERT_TRUE(waitFor([](const Access::PoolState& s) { return s.waiting == 1; }));
+        EXPECT_EQ(Access::state(out).boundedWaiters, c.bounded ? 1 : 0);
+        if (c.stop) {
+            out.interruptWaits();
+        } else {
+            for (int n = 0; n < c.returned; ++n)
+                held[size_t(n)]->releaseAndUnrefBufferAtPort();
+        }
+        ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        cBufferT<double>* buffer = got.get();
+        // What the test still holds: the buffers not given back, and the one
+        // the producer got.
+        std::vector<cBufferT<double>*> outstanding(held.begin() + (c.stop ? 0 : c.returned), held.end());
+        if (c.stop) {
+            EXPECT_EQ(buffer, nullptr);
+        } else {
+            ASSERT_NE(buffer, nullptr);
+            EXPECT_EQ(buffer->refCounter(), 1);
+            EXPECT_NE(std::find(held.begin(), held.begin() + c.returned, buffer), held.begin() + c.returned);
+            outstanding.push_back(buffer);
+        }
+        Access::PoolState state = Access::state(out);
+        EXPECT_EQ(state.waiting, 0);
+        EXPECT_EQ(state.boundedWaiters, 0);
+        EXPECT_EQ(state.unboundedWaits > 0, c.unboundedAfter);
+        EXPECT_EQ(state.free, c.stop ? 0 : c.returned - 1);
+
+        if (c.unboundedAfter) {
+            // The next wait sleeps unbounded: a single return must wake it.
+            while (Access::state(out).free > 0)
+                outstanding.push_back(out.getFreeBuffer(true));
+            std::future<cBufferT<double>*> next =
+                std::async(std::launch::async, [&] { return out.getFreeBuffer(true); });
+            ASSERT_TRUE(waitFor([](const Access::PoolState& s) { return s.waiting == 1; }));
+            EXPECT_EQ(Access::state(out).boundedWaiters, 0);
+            outstanding.back()->releaseAndUnrefBufferAtPort();
+            outstanding.pop_back();
+            ASSERT_EQ(next.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+            outstanding.push_back(next.get());
+            EXPECT_NE(outstanding.back(), nullptr);
+        }
+        for (cBufferT<double>* b : outstanding)
+            if (b)
+                b->releaseAndUnrefBufferAtPort();
+        state = Access::state(out);
+        EXPECT_EQ(state.used, 0);
+        EXPECT_EQ(state.free, state.created);
+        EXPECT_EQ(state.walkedFree, state.created);
+        EXPECT_EQ(state.referenced, 0);
     }
 }
 

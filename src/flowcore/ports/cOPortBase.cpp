@@ -20,11 +20,37 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
 
 constexpr int UnlimitedPool = 2147483647;
+
+// A waiting producer's bounded sleep, and how many buffers end it early: a
+// receiver returning one buffer every few tens of microseconds fills a batch
+// within it, a slower one leaves the producer to sleep unbounded.
+constexpr std::chrono::microseconds BatchWaitTime{200};
+constexpr int MaxWakeBatch = 8;
+// Unbounded waits after a bounded one that was not worth it.
+constexpr int UnboundedWaitsAfterSmallBatch = 32;
+
+// Free buffers at which a bounded waiter is woken, for a pool that made that
+// many; below 2 nobody waits bounded.
+int wakeBatch(int i_created)
+{
+    return std::min(MaxWakeBatch, i_created / 2);
+}
+
+// The port's batch state: m_boundedWaiters counts producers in a bounded
+// sleep. While every waiter is in one, a returned buffer wakes nobody until
+// a batch is free (m_batchAnnounced: that wake-up was given and not yet
+// taken); the waiters take what came back when their sleep ends, so a
+// producer far ahead of its receivers costs them one wake-up per batch
+// instead of one per buffer. m_unboundedWaits: waits left that sleep
+// unbounded, after a bounded sleep that found fewer than two buffers (a
+// receiver too slow, or holding most of the pool, for batches to pay).
 
 // Data-source stations move their stamps by "sendTimeOffset". The class is
 // recognised by name, so that station classes in namespaces count as well.
@@ -198,14 +224,33 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     runtimeSupport::beforeBlocking();
     lock.lock();
     m_waiting.fetch_add(1);
-    m_freeCondition.wait(lock, [this] { return m_freeHead != nullptr || m_interrupted.load(); });
+    const auto ready = [this] { return m_freeHead != nullptr || m_interrupted.load(); };
+    if (m_unboundedWaits > 0) {
+        --m_unboundedWaits;
+    } else if (wakeBatch(m_created) >= 2 && !ready()) {
+        // Every buffer a receiver gives back meanwhile stays in the free
+        // list unannounced, until a batch is free or the sleep ends; all of
+        // this under the pool's lock, so none is missed when it ends.
+        ++m_boundedWaiters;
+        const auto deadline = std::chrono::steady_clock::now() + BatchWaitTime;
+        while (!ready() && m_freeCondition.wait_until(lock, deadline) != std::cv_status::timeout) {
+        }
+        --m_boundedWaiters;
+        m_batchAnnounced = false;
+        if (!m_interrupted.load() && m_freeCount.load(std::memory_order_relaxed) < 2)
+            m_unboundedWaits = UnboundedWaitsAfterSmallBatch;
+    }
+    m_freeCondition.wait(lock, ready);
     m_waiting.fetch_sub(1);
     // A wait the full spin would have covered spins in full next time; a
     // longer one (a slow receiver) spins only briefly, so that a producer far
-    // ahead of its receivers does not burn a processor for nothing.
-    const std::chrono::nanoseconds waited(runtimeSupport::monotonicNs() - waitStart);
-    m_spinNs = waited < runtimeSupport::SpinTime ? qint64(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
-                                                 : qint64(std::chrono::nanoseconds(runtimeSupport::ShortSpinTime).count());
+    // ahead of its receivers does not burn a processor for nothing. A batch
+    // counts by the time per buffer it brought.
+    const qint64 perBuffer = (runtimeSupport::monotonicNs() - waitStart)
+                           / std::max(1, m_freeCount.load(std::memory_order_relaxed));
+    m_spinNs = perBuffer < qint64(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
+                 ? qint64(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
+                 : qint64(std::chrono::nanoseconds(runtimeSupport::ShortSpinTime).count());
     if (m_interrupted.load())
         return nullptr;
     return takeFreeLocked();
@@ -238,9 +283,18 @@ bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
     else
         m_freeHead = i_buffer;
     m_freeTail = i_buffer;
-    m_freeCount.store(m_freeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (!m_waiting.load())
+    const int free = m_freeCount.load(std::memory_order_relaxed) + 1;
+    m_freeCount.store(free, std::memory_order_relaxed);
+    const int waiting = m_waiting.load();
+    if (!waiting)
         return false;
+    if (waiting == m_boundedWaiters) {
+        // One wake-up per batch: the woken waiter takes what comes back
+        // before it runs.
+        if (free < wakeBatch(m_created) || m_batchAnnounced)
+            return false;
+        m_batchAnnounced = true;
+    }
     if (i_wake)
         m_freeCondition.notify_one();
     return true;

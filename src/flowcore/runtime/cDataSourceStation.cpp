@@ -1,5 +1,7 @@
 #include "flowcore/cDataSourceStation.h"
 
+#include "runtime/runtimeSupport.h"
+
 #include "flowcore/SEHException.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
@@ -9,7 +11,6 @@
 #include "basecore/cObjTypedAccess.h"
 #include "basecore/cTracer.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 
 #include <pthread.h>
@@ -135,8 +136,9 @@ void cDataSourceStation::pacingSleep(qint64 i_ns)
 void cDataSourceStation::threadRun()
 {
     cThreadWatch watch;
-    QElapsedTimer eventTimer;
-    eventTimer.start();
+    // The source serves its thread's events every 50 ms; the coarse clock
+    // is read per cycle, a few ms of resolution suffice.
+    qint64 eventsServed = runtimeSupport::coarseMonotonicMs();
     QEventLoop loop;
     m_stopReason = StopReasonNone;
     seTranslatorScope translator;
@@ -158,9 +160,11 @@ void cDataSourceStation::threadRun()
                 }
                 m_cycleCounter.fetch_add(1);
                 ++m_pacingCounter;
-                const cProject* project = getProject();
-                const qint64 now = project ? project->getStamp() : 0;
+                // The project time only paces; a source without a rate
+                // reads no clock between its sends.
                 if (m_dataRate > 0.0) {
+                    const cProject* project = getProject();
+                    const qint64 now = project ? project->getStamp() : 0;
                     const qint64 target = qint64(1e9 / m_dataRate * double(m_pacingCounter));
                     if (target - now > 0 && !m_stopRequest.load())
                         pacingSleep(target - now);
@@ -186,9 +190,9 @@ void cDataSourceStation::threadRun()
                 emit cProjectManager::instance().exceptionOccured(error);
                 m_stopRequest.store(1);
             }
-            if (eventTimer.elapsed() > 50) {
+            if (runtimeSupport::coarseMonotonicMs() - eventsServed > 50) {
                 loop.processEvents(QEventLoop::AllEvents);
-                eventTimer.restart();
+                eventsServed = runtimeSupport::coarseMonotonicMs();
             }
         }
         const int cycles = m_cycles.load();

@@ -87,6 +87,12 @@ struct FLOWCORE_EXPORT CallbackQueue
 
     std::vector<CallbackEntry> entries;
     quint64 arrivals = 0;
+    // Executions taken and not yet returned: raised under the mutex when a
+    // worker takes an entry, lowered when it returns. Per queue, so that the
+    // workers of different groups never write one shared counter per hop;
+    // shared with the workers, since one that a cancelled stop abandoned
+    // returns after the queue may be gone.
+    std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
     // Workers that found nothing to do, the latest last.
     std::vector<cWorkerWake*> idle;
     mutable std::mutex mutex;
@@ -96,12 +102,10 @@ struct FLOWCORE_EXPORT CallbackQueue
 // cancelled stop abandoned may return after its runtime is gone.
 struct cRuntimeShared
 {
+    // Executions run outside the workers (runPendingExecutions).
     std::atomic<int> runningExecutions{0};
     std::atomic<int> frozen{0};
     std::atomic<bool> watchdogRunning{false};
-    // Counts every queued execution, so an idle check can tell that work
-    // moved between queues while it looked.
-    std::atomic<qint64> enqueued{0};
     // A stop waits for the drain: the worker that ends the last running
     // execution tells the runtime so.
     std::atomic<bool> draining{false};
@@ -163,7 +167,7 @@ public:
     QMap<unsigned int, int> readThreadGroupWorkers() const;
     // The pending executions of all queues.
     int pendingExecutions() const;
-    int runningExecutions() const { return m_shared->runningExecutions.load(); }
+    int runningExecutions() const;
     // No execution runs and none is pending, checked so that one moving from
     // queue to queue meanwhile is not missed.
     bool isIdle() const;

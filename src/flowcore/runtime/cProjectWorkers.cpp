@@ -208,6 +208,8 @@ void cProjectPrivate::cMessageQueueThread::run()
         QThread::yieldCurrentThread();
 
     const std::shared_ptr<cRuntimeShared> shared = m_shared;
+    const std::shared_ptr<std::atomic<int>> running =
+        queue ? queue->running : std::make_shared<std::atomic<int>>(0);
     seTranslatorScope translator;
     QEventLoop loop;
     tl_ownQueue = queue;
@@ -251,7 +253,7 @@ void cProjectPrivate::cMessageQueueThread::run()
                 eventsServed = runtimeSupport::coarseMonotonicMs();
                 continue;
             }
-            shared->runningExecutions.fetch_add(1);
+            running->fetch_add(1, std::memory_order_relaxed);
             m_busy.store(true);
         }
         cStation* station = entry.group ? entry.group->getStation() : nullptr;
@@ -295,7 +297,9 @@ void cProjectPrivate::cMessageQueueThread::run()
         }
         entry.function = nullptr;
         m_busy.store(false);
-        if (shared->runningExecutions.fetch_sub(1) == 1 && shared->draining.load()) {
+        // The last execution of this group tells a stop that waits; the stop
+        // looks at every group itself.
+        if (running->fetch_sub(1) == 1 && shared->draining.load()) {
             shared->drainCheck.store(true);
             if (QAbstractEventDispatcher* dispatcher = shared->stopDispatcher.load())
                 dispatcher->wakeUp();
@@ -334,7 +338,6 @@ void cProjectPrivate::enqueueCallback(std::function<bool()>&& i_execution, cPort
             cTracer::cerr.endMessage(__FILE__, __LINE__);
         }
         if (queue) {
-            m_shared->enqueued.fetch_add(1);
             queue->enqueue(std::move(i_execution), i_group, i_stamp);
             return;
         }
@@ -345,7 +348,6 @@ void cProjectPrivate::enqueueCallback(std::function<bool()>&& i_execution, cPort
     CallbackQueue*& queue = m_queues[0];
     if (!queue)
         queue = new CallbackQueue;
-    m_shared->enqueued.fetch_add(1);
     queue->enqueue(std::move(i_execution), i_group, i_stamp);
 }
 
@@ -555,16 +557,36 @@ int cProjectPrivate::pendingExecutions() const
     return sum;
 }
 
+int cProjectPrivate::runningExecutions() const
+{
+    std::shared_lock<std::shared_mutex> lock(m_queuesLock);
+    int sum = m_shared->runningExecutions.load();
+    for (const CallbackQueue* queue : m_queues)
+        sum += queue->running->load();
+    return sum;
+}
+
 bool cProjectPrivate::isIdle() const
 {
-    const qint64 before = m_shared->enqueued.load();
-    if (m_shared->runningExecutions.load() != 0)
-        return false;
-    if (pendingExecutions() != 0)
-        return false;
-    if (m_shared->runningExecutions.load() != 0)
-        return false;
-    return m_shared->enqueued.load() == before;
+    // Two looks at every queue: nothing pending or running in either, and no
+    // arrival in any queue between them. An execution that queues another in
+    // a group already looked at, then ends, changes that group's arrivals.
+    auto look = [this](quint64& o_arrivals) {
+        o_arrivals = 0;
+        if (m_shared->runningExecutions.load() != 0)
+            return false;
+        std::shared_lock<std::shared_mutex> lock(m_queuesLock);
+        for (const CallbackQueue* queue : m_queues) {
+            std::lock_guard<std::mutex> queueLock(queue->mutex);
+            if (!queue->entries.empty() || queue->running->load() != 0)
+                return false;
+            o_arrivals += queue->arrivals;
+        }
+        return true;
+    };
+    quint64 before = 0;
+    quint64 after = 0;
+    return look(before) && look(after) && before == after;
 }
 
 int cProjectPrivate::runPendingExecutions()

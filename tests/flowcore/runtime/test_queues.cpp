@@ -5,6 +5,10 @@
 
 #include <QSignalSpy>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+
 using namespace runtimetest;
 
 namespace {
@@ -134,6 +138,66 @@ TEST_F(QueuesTest, AnExecutionOfAGroupWithoutQueueRunsInGroupZero)
     EXPECT_EQ(lines.errors().filter(QStringLiteral("No queue for threadGroup 4")).size(), 1);
     EXPECT_EQ(runtime()->runPendingExecutions(), 1);
     EXPECT_EQ(ran(), QList<int>{1});
+}
+
+// The idle answer a stop waits for: while executions hand work on from one
+// group to another, or queue more in their own, no look may find the queues
+// idle before the last execution has ended, however the look and the hand-over
+// interleave.
+TEST_F(QueuesTest, NoIdleAnswerWhileExecutionsHandWorkOnBetweenGroups)
+{
+    struct Case
+    {
+        const char* what;
+        int groups[2];  // the groups a chain alternates between
+        int chains;     // chains running at once
+        int hops;       // executions per chain
+    };
+    const Case cases[] = {
+        {"one chain across two groups", {1, 2}, 1, 20000},
+        {"four chains across two groups", {1, 2}, 4, 5000},
+        {"one chain within one group", {1, 1}, 1, 20000},
+    };
+    auto* first = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("a"), "{threadGroup = 1;}"));
+    auto* second = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("b"), "{threadGroup = 2;}"));
+    runtime()->buildThreadGroups(1);
+    runtime()->startWorkers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cPortGroupBase* groups[2] = {c.groups[0] == 1 ? &first->group : &second->group,
+                                     c.groups[1] == 1 ? &first->group : &second->group};
+        std::atomic<long> ended{0};
+        const long total = long(c.chains) * c.hops;
+        // Each execution queues the chain's next one in the other group, then
+        // ends; the stamp keeps the order of a chain.
+        std::function<void(int, int)> hop = [&](int i_chain, int i_step) {
+            runtime()->enqueueCallback(
+                [&, i_chain, i_step] {
+                    if (i_step + 1 < c.hops)
+                        hop(i_chain, i_step + 1);
+                    ended.fetch_add(1);
+                    return true;
+                },
+                groups[i_step % 2], qint64(i_step));
+        };
+        for (int chain = 0; chain < c.chains; ++chain)
+            hop(chain, 0);
+        long early = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            const bool idle = runtime()->isIdle();
+            const long seen = ended.load();
+            if (idle && seen == total)
+                break;
+            if (idle)
+                ++early;
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << ended.load() << " of " << total;
+        }
+        EXPECT_EQ(early, 0) << "idle while executions were still to come";
+        EXPECT_EQ(runtime()->runningExecutions(), 0);
+        EXPECT_EQ(runtime()->pendingExecutions(), 0);
+    }
+    runtime()->stopWorkers();
 }
 
 } // namespace
