@@ -217,12 +217,6 @@ void cProjectPrivate::cMessageQueueThread::run()
     // least every 50 ms; a sleeping one serves them as they come. The
     // coarse clock is read per execution: a few ms of resolution suffice.
     qint64 eventsServed = runtimeSupport::coarseMonotonicMs();
-    auto leaveIdle = [&] {
-        std::lock_guard<std::mutex> lock(queue->mutex);
-        auto it = std::find(queue->idle.begin(), queue->idle.end(), &m_wake);
-        if (it != queue->idle.end())
-            queue->idle.erase(it);
-    };
     CallbackEntry entry;
     while (!m_stop.load() && queue) {
         if (runtimeSupport::coarseMonotonicMs() - eventsServed > 50) {
@@ -305,9 +299,10 @@ void cProjectPrivate::cMessageQueueThread::run()
                 dispatcher->wakeUp();
         }
     }
+    // Nothing of the queue is touched on the way out: a worker is listed as
+    // idle only while it waits, and whoever wakes it takes it off the list.
+    // One that a cancelled stop abandoned may end after its queue is gone.
     tl_ownQueue = nullptr;
-    if (queue)
-        leaveIdle();
 }
 
 // ---------------------------------------------------------------------------
