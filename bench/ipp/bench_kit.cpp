@@ -435,8 +435,17 @@ void addColourConversions()
     static cv::Mat yuyv = frame(CV_8UC2), rgb(kH, kW, CV_8UC3), rgbCv(kH, kW, CV_8UC3);
     static cv::Mat y(kH, kW, CV_8U), u(kH, kW / 2, CV_8U), v(kH, kW / 2, CV_8U);
     static cv::Mat packed(kH, kW, CV_8UC2);
-    static std::vector<cv::Mat> quads(4);
     static cv::Mat mergedCv;
+    // The merge rows read planes the split rows write: filled here, so that
+    // either row can run alone.
+    static std::vector<cv::Mat> quads = [] {
+        std::vector<cv::Mat> out;
+        cv::split(cv::Mat(kH, kW / 2, CV_8UC4, yuyv.data, yuyv.step), out);
+        Ipp8u* planes[3] = {px<Ipp8u>(y), px<Ipp8u>(u), px<Ipp8u>(v)};
+        int steps[3] = {st(y), st(u), st(v)};
+        ippiYCbCr422_8u_C2P3R(cpx<Ipp8u>(yuyv), st(yuyv), planes, steps, kRoi);
+        return out;
+    }();
     add("YUV422ToRGB_8u_C2C3R", "cvtColor(YUV2RGB_YUY2)", false, 5 * kPix,
         [] { ippiYUV422ToRGB_8u_C2C3R(cpx<Ipp8u>(yuyv), st(yuyv), px<Ipp8u>(rgb), st(rgb), kRoi); },
         [] { cv::cvtColor(yuyv, rgbCv, cv::COLOR_YUV2RGB_YUY2); });
