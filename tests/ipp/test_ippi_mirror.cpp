@@ -110,6 +110,8 @@ TEST(Mirror, BadArgumentsWriteNothing)
         EXPECT_EQ(e.copy(nullptr, step, dst.data(), step, {4, 3}, ippAxsBoth), ippStsNullPtrErr);
         EXPECT_EQ(e.inPlace(dst.data(), step, {0, 3}, ippAxsBoth), ippStsSizeErr);
         EXPECT_EQ(e.copy(src.data(), step - 1, dst.data(), step, {4, 3}, ippAxsBoth), ippStsStepErr);
+        // One buffer as source and destination under two steps: the views' rows differ.
+        EXPECT_EQ(e.copy(dst.data(), step + e.pixelBytes, dst.data(), step, {3, 2}, ippAxsBoth), ippStsStepErr);
         EXPECT_EQ(dst, std::vector<Ipp8u>(src.size(), 0xA5));
     }
 }
