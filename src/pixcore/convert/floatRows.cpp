@@ -64,16 +64,13 @@ __attribute__((target("avx2"), always_inline)) inline __m256 apply8Avx2(__m256 v
     return v;
 }
 
-template <bool Clamp, bool Sub, bool Mul, bool Add>
-__attribute__((target("avx2"), always_inline)) inline __m256 floats8Avx2(const float* p, const WideSteps& k)
-{
-    return apply8Avx2<Clamp, Sub, Mul, Add>(_mm256_loadu_ps(p), k);
-}
-
-// Eight 8- or 16-bit values as floats (exact: they are below 2^24).
+// Eight values as floats: floats as they are, 8- or 16-bit values exactly
+// (they are below 2^24).
 template <typename S>
 __attribute__((target("avx2"), always_inline)) inline __m256 widened8(const S* p)
 {
+    if constexpr (std::is_same<S, float>::value)
+        return _mm256_loadu_ps(p);
     if (sizeof(S) == 1)
         return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
     return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
@@ -82,7 +79,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256 widened8(const S* p
 template <typename D, bool Clamp, bool Sub, bool Mul, bool Add>
 __attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const float* p, const WideSteps& k)
 {
-    __m256 v = floats8Avx2<Clamp, Sub, Mul, Add>(p, k);
+    __m256 v = apply8Avx2<Clamp, Sub, Mul, Add>(widened8(p), k);
     if (std::numeric_limits<D>::is_signed)
         v = _mm256_and_ps(v, _mm256_cmp_ps(v, v, _CMP_ORD_Q));
     v = _mm256_max_ps(v, k.low);
@@ -113,25 +110,8 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
     return x;
 }
 
-// Floats out: the steps' results stored as they are (dst may be src).
-template <bool Clamp, bool Sub, bool Mul, bool Add>
-__attribute__((target("avx2"))) int floatRowAvx2(const float* src, float* dst, int count, const FloatSteps& steps)
-{
-    const WideSteps k = wideSteps<Mul>(steps);
-    int x = 0;
-    for (; x + 16 <= count; x += 16) {
-        fetchAhead(src + x);
-        fetchAheadForWrite(dst + x);
-        fetchAheadForWrite(dst + x + 8);
-        const __m256 a = floats8Avx2<Clamp, Sub, Mul, Add>(src + x, k);
-        const __m256 b = floats8Avx2<Clamp, Sub, Mul, Add>(src + x + 8, k);
-        _mm256_storeu_ps(dst + x, a);
-        _mm256_storeu_ps(dst + x + 8, b);
-    }
-    return x;
-}
-
-// Unsigned integers in, floats out: the conversion, then the steps.
+// Floats out: the conversion, then the steps, stored as they are (dst may be
+// src when both are floats).
 template <typename S, bool Clamp, bool Sub, bool Mul, bool Add>
 __attribute__((target("avx2"))) int toFloatRowAvx2(const S* src, float* dst, int count, const FloatSteps& steps)
 {
@@ -165,7 +145,7 @@ template <typename D, int I>
 constexpr RowFn<D> rowOf()
 {
     if constexpr (std::is_same<D, float>::value)
-        return &floatRowAvx2<(I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>;
+        return &toFloatRowAvx2<float, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>;
     else
         return &rowAvx2<D, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>;
 }
