@@ -2,7 +2,8 @@
 // already draws, so that each list updates the items in place (feeder,
 // station, receiver on "viscom", each list's execution run on the
 // benchmark's thread), against the same two projections per object called
-// directly (goal: at most 1.3x). The allocation row counts one warm list.
+// directly (goal: at most 1.3x), the two alternating in blocks. The
+// allocation row counts one warm list.
 
 #include "kvarscope/TrackedObjectList.h"
 #include "kvarscope/geometry/StereoCalibration_flt.h"
@@ -106,7 +107,7 @@ void BM_TrackedObjectVisualizerInPlace(benchmark::State& state)
     };
     station(); // the first list makes the items; later ones update them
     station();
-    benchpeer::runWithPeer(state, "the projections called directly", station, projections);
+    benchpeer::runAlternatingWithPeer(state, "the projections called directly", station, projections);
     state.counters["ratio_ours_over_projections"] = 1.0 / state.counters["ratio"];
     orvtest::MallocCount count;
     station();

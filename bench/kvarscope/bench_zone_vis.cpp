@@ -3,7 +3,8 @@
 // image's execution run on the benchmark's thread), in µs per image with
 // the allocations (and frees) of one warm image from the station's
 // execution to the receivers; the floor map's colour pass (640 x 480
-// heights to RGBA) against a memcpy of the same output bytes; and one
+// heights to RGBA) against a memcpy of the same output bytes, and its loads
+// alone against the same memcpy; and one
 // frame's overlays as the viewer renders them against the same shapes
 // drawn by a plain QPainter.
 
@@ -13,6 +14,7 @@
 #include "kvarscope/visualizers/FloorAreaVisualizerStation.h"
 #include "kvarscope/visualizers/ZoneMonitoringVisDataList.h"
 #include "kvarscope/visualizers/ZoneOccupancyVisDataList.h"
+#include "kvarscope/visualizers/floorMapRows.h"
 
 #include "benchKvarStations.h"
 #include "benchWidgets.h"
@@ -266,14 +268,21 @@ void BM_ZoneOccupancyImage(benchmark::State& state)
 }
 BENCHMARK(BM_ZoneOccupancyImage)->Unit(benchmark::kMicrosecond);
 
+// Heights over the whole scale, a tenth of the floor left empty.
+std::vector<quint16> floorHeights()
+{
+    std::vector<quint16> heights(std::size_t(FloorAreaVisualizerStation::kImageWidth) *
+                                 FloorAreaVisualizerStation::kImageHeight);
+    for (std::size_t i = 0; i < heights.size(); ++i)
+        heights[i] = (i % 10 == 0) ? 0 : quint16((i * 7) % 4200);
+    return heights;
+}
+
 void BM_FloorMapColours(benchmark::State& state)
 {
     constexpr int kWidth = FloorAreaVisualizerStation::kImageWidth;
     constexpr int kHeight = FloorAreaVisualizerStation::kImageHeight;
-    // Heights over the whole scale, a tenth of the floor left empty.
-    std::vector<quint16> heights(std::size_t(kWidth) * kHeight);
-    for (std::size_t i = 0; i < heights.size(); ++i)
-        heights[i] = (i % 10 == 0) ? 0 : quint16((i * 7) % 4200);
+    const std::vector<quint16> heights = floorHeights();
     cImg rgba(cImgType::RGB32, kWidth, kHeight, 1);
     FloorAreaVisualizerStation::colourTable();
     const std::size_t bytes = std::size_t(kWidth) * 4;
@@ -289,10 +298,43 @@ void BM_FloorMapColours(benchmark::State& state)
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     };
-    benchpeer::runWithPeer(state, "memcpy of the RGBA bytes", colours, copy);
+    benchpeer::runAlternatingWithPeer(state, "memcpy of the RGBA bytes", colours, copy, 4);
     state.counters["share_of_memcpy_bandwidth"] = state.counters["ratio"];
 }
 BENCHMARK(BM_FloorMapColours)->Unit(benchmark::kMicrosecond);
+
+// The pass's floor: only its loads (the heights and one table entry each,
+// nothing stored) against the same memcpy. Not vectorised, so that each
+// entry is one load as in the pass.
+__attribute__((noinline, optimize("no-tree-vectorize"))) quint32 lookUpOnly(const quint16* i_heights,
+                                                                              std::size_t i_count)
+{
+    const quint32* colours = floorMapRows::heightPixels();
+    quint32 a = 0, b = 0, c = 0, d = 0;
+    for (std::size_t i = 0; i + 4 <= i_count; i += 4) {
+        a ^= colours[i_heights[i]];
+        b ^= colours[i_heights[i + 1]];
+        c ^= colours[i_heights[i + 2]];
+        d ^= colours[i_heights[i + 3]];
+    }
+    return a ^ b ^ c ^ d;
+}
+
+void BM_FloorMapLookupsAlone(benchmark::State& state)
+{
+    const std::vector<quint16> heights = floorHeights();
+    const std::size_t bytes = heights.size() * 4;
+    std::vector<quint8> source(bytes, 0x5A);
+    std::vector<quint8> target(bytes);
+    auto lookups = [&] { benchmark::DoNotOptimize(lookUpOnly(heights.data(), heights.size())); };
+    auto copy = [&] {
+        std::memcpy(target.data(), source.data(), target.size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    };
+    benchpeer::runAlternatingWithPeer(state, "memcpy of the RGBA bytes", lookups, copy, 4);
+}
+BENCHMARK(BM_FloorMapLookupsAlone)->Unit(benchmark::kMicrosecond);
 
 // One frame's overlays: 200 tracked objects (two circles, a line and a
 // text box each) and 50 zone outlines of 20 corners, solid and dashed,

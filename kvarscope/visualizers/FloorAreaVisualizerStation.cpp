@@ -6,6 +6,7 @@
 #include "kvarscope/geometry/TRVX_Image.h"
 #include "kvarscope/kvarscopeLibrary.h"
 #include "kvarscope/visualizers/displayToggle.h"
+#include "kvarscope/visualizers/floorMapRows.h"
 
 #include "viewcore/cCircleViscomT.h"
 #include "viewcore/cDeleteViscom.h"
@@ -27,8 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -331,33 +330,9 @@ const FloorAreaVisualizerStation::ColourTable& FloorAreaVisualizerStation::colou
 
 void FloorAreaVisualizerStation::colourFloorMap(const quint16* i_heights, cImg& io_rgba)
 {
-    // Every height's whole pixel, those beyond the table taking its last
-    // entry: a pixel costs one load from the table and one store, with no
-    // test at all.
-    using HeightPixels = std::array<quint32, 65536>;
-    static const std::unique_ptr<const HeightPixels> pixels = [] {
-        auto packed = std::make_unique<HeightPixels>();
-        packed->fill(0);
-        const ColourTable& table = colourTable();
-        for (std::size_t v = 1; v < packed->size(); ++v) {
-            const std::array<quint8, 3>& colour = table[std::min<std::size_t>(v, kColourCount - 1)];
-            const quint8 bytes[4] = {colour[0], colour[1], colour[2], 180};
-            std::memcpy(&(*packed)[v], bytes, sizeof(bytes));
-        }
-        return std::unique_ptr<const HeightPixels>(std::move(packed));
-    }();
-    const quint32* colours = pixels->data();
-    static_assert(kImageWidth % 4 == 0, "rows are coloured four pixels at a time");
-    for (int y = 0; y < kImageHeight; ++y) {
-        quint32* row = io_rgba.getLine<quint32>(unsigned(y));
-        const quint16* heights = i_heights + std::size_t(y) * kImageWidth;
-        for (int x = 0; x < kImageWidth; x += 4) {
-            row[x] = colours[heights[x]];
-            row[x + 1] = colours[heights[x + 1]];
-            row[x + 2] = colours[heights[x + 2]];
-            row[x + 3] = colours[heights[x + 3]];
-        }
-    }
+    const auto row = floorMapRows::hasAvx2() ? floorMapRows::colourRowAvx2 : floorMapRows::colourRow;
+    for (int y = 0; y < kImageHeight; ++y)
+        row(i_heights + std::size_t(y) * kImageWidth, io_rgba.getLine<quint32>(unsigned(y)), kImageWidth);
 }
 
 void FloorAreaVisualizerStation::drawFloorMapImage(const cBufferStamp& i_stamp)

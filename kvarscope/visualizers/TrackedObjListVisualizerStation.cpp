@@ -489,6 +489,12 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
                                                    resources.boxBrush, 0);
         entry.infoText = new cTextViscom(QString(), entry.name, textRect, resources.textPen, 1);
         entry.infoText->setFont(font);
+        // A track's items change together, so they share one lock: one
+        // update scope per track then moves them all as one.
+        entry.headCircle->shareLockOf(*entry.footCircle);
+        entry.heightLine->shareLockOf(*entry.footCircle);
+        entry.infoBox->shareLockOf(*entry.footCircle);
+        entry.infoText->shareLockOf(*entry.footCircle);
 
         entry.footCircle->setAntialiasing(true);
         sendViscom(entry.footCircle.data());
@@ -499,6 +505,7 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
             sendViscom(entry.heightLine.data());
         }
         entry.infoBox->setAntialiasing(true);
+        entry.infoShown = showInfo;
         if (showInfo) {
             entry.infoBox->show();
             entry.infoText->setText(makeInfoText(i_object));
@@ -511,38 +518,26 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         entry.updated = true;
         m_entries.append(entry);
     } else {
-        // Each item changes as one, so the viewer never paints it half moved.
+        // The track changes as one, so the viewer never paints it half moved.
         TrackedObjVisItem& entry = m_entries[found];
-        {
-            const cViscomUpdate update(*entry.footCircle);
-            entry.footCircle->setCircle(cCircle<int>(foot, footRadius));
-            entry.footCircle->setBrush(*m_weakBrush);
+        const cViscomUpdate update(*entry.footCircle);
+        entry.footCircle->setCircle(cCircle<int>(foot, footRadius));
+        entry.footCircle->setBrush(*m_weakBrush);
+        entry.headCircle->setCircle(cCircle<int>(head, 13));
+        entry.headCircle->setBrush(*m_strongBrush);
+        entry.heightLine->setLine(line);
+        entry.heightLine->setPen(*m_trackPen);
+        entry.infoBox->setRect(box);
+        entry.infoBox->setVisible(showInfo);
+        entry.infoText->setBackGroundRect(textRect);
+        if (showInfo) {
+            entry.infoText->setText(makeInfoText(i_object));
+            entry.infoText->setFont(font);
+        } else if (entry.infoShown) {
+            // A hidden box's text is already empty after the first list.
+            entry.infoText->setText(QString());
         }
-        {
-            const cViscomUpdate update(*entry.headCircle);
-            entry.headCircle->setCircle(cCircle<int>(head, 13));
-            entry.headCircle->setBrush(*m_strongBrush);
-        }
-        {
-            const cViscomUpdate update(*entry.heightLine);
-            entry.heightLine->setLine(line);
-            entry.heightLine->setPen(*m_trackPen);
-        }
-        {
-            const cViscomUpdate update(*entry.infoBox);
-            entry.infoBox->setRect(box);
-            entry.infoBox->setVisible(showInfo);
-        }
-        {
-            const cViscomUpdate update(*entry.infoText);
-            entry.infoText->setBackGroundRect(textRect);
-            if (showInfo) {
-                entry.infoText->setText(makeInfoText(i_object));
-                entry.infoText->setFont(font);
-            } else {
-                entry.infoText->setText(QString());
-            }
-        }
+        entry.infoShown = showInfo;
         entry.updated = true;
     }
 

@@ -68,6 +68,8 @@ struct TrackedObjVisItem
 {
     qint32 trackId = 0;
     bool updated = false;
+    // Whether the info text holds the object's text (else it is empty).
+    bool infoShown = false;
     QString name;
     QExplicitlySharedDataPointer<cCircleViscomT<int>> footCircle;
     QExplicitlySharedDataPointer<cCircleViscomT<int>> headCircle;

@@ -3,6 +3,7 @@
 // colour scale and the floor maps it refuses.
 
 #include "kvarscope/visualizers/FloorAreaVisualizerStation.h"
+#include "kvarscope/visualizers/floorMapRows.h"
 
 #include "stationPorts.h"
 #include "testStations.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace pixtest;
@@ -377,6 +379,50 @@ TEST_F(FloorAreaVis, TheColourPassGivesEveryHeightItsTableEntryByteForByte)
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(FloorMapRows, EachRowFormGivesEveryHeightItsPixelAndWritesNothingBeyondTheRow)
+{
+    struct Form
+    {
+        const char* name;
+        void (*row)(const quint16*, quint32*, int);
+        bool available;
+    };
+    const Form forms[] = {{"one pixel at a time", floorMapRows::colourRow, true},
+                          {"eight per store", floorMapRows::colourRowAvx2, floorMapRows::hasAvx2()}};
+    const Station::ColourTable& table = Station::colourTable();
+    const auto expected = [&](quint16 i_height) {
+        const std::array<quint8, 3>& rgb = table[std::min<std::size_t>(i_height, 4094)];
+        const quint8 bytes[4] = {rgb[0], rgb[1], rgb[2], 180};
+        quint32 pixel = 0;
+        if (i_height)
+            std::memcpy(&pixel, bytes, 4);
+        return pixel;
+    };
+    std::mt19937 random(66);
+    std::uniform_int_distribution<int> any(0, 65535);
+    std::vector<quint16> heights(1000);
+    for (quint16& height : heights)
+        height = quint16(any(random) % 3 == 0 ? any(random) : any(random) % 4200);
+    const quint16 edges[] = {0, 1, 1900, 1901, 2999, 3000, 4093, 4094, 4095, 65535};
+    std::copy(std::begin(edges), std::end(edges), heights.begin());
+    const quint32 guard = 0xDEADBEEF;
+    for (const Form& form : forms) {
+        if (!form.available)
+            continue;
+        for (const int width : {1, 7, 8, 9, 15, 16, 17, 640, 1000}) {
+            SCOPED_TRACE(std::string(form.name) + ", width " + std::to_string(width));
+            std::vector<quint32> row(std::size_t(width) + 8, guard);
+            form.row(heights.data(), row.data(), width);
+            int wrong = 0;
+            for (int x = 0; x < width; ++x)
+                if (row[std::size_t(x)] != expected(heights[std::size_t(x)]) && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << " of height " << heights[std::size_t(x)];
+            EXPECT_EQ(wrong, 0);
+            EXPECT_TRUE(std::all_of(row.begin() + width, row.end(), [&](quint32 p) { return p == guard; }));
+        }
+    }
 }
 
 TEST_F(FloorAreaVis, WorkingOnTheFloorMapDrawsItsOutlineWithinTheFrameAndTheColouredMap)

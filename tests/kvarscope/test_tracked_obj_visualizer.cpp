@@ -13,6 +13,7 @@
 #include "viscomLines.h"
 
 #include "viewcore/cMainWindow.h"
+#include "viewcore/cViscomViewerLink.h"
 
 #include "basecore/cMsgFileIO.h"
 #include "basecore/cVectorObj.h"
@@ -26,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 using namespace pixtest;
@@ -188,6 +191,48 @@ TEST_F(TrackedObjVisualizer, ANewTrackSendsItsItemsThenIsUpdatedInPlaceAndDelete
     sendList(listOf({}), 30);
     EXPECT_EQ(sent(), QStringList({del("ClsResultVis"), del(name), del("GroupVis")}));
     EXPECT_EQ(station->getEntryCount(), 0);
+}
+
+TEST_F(TrackedObjVisualizer, ATracksItemsShareOneLockAndEachIsToldOncePerList)
+{
+    struct CountingLink : cViscomViewerLink
+    {
+        void requestRepaint() override { ++requests; }
+        std::atomic<int> requests{0};
+    };
+    sendCalib();
+    sendList(listOf({object(7, 100, 1200, 2500), object(8, -200, 1500, 3000)}), 10);
+    const QVector<TrackedObjVisItem>& entries = station->getEntries();
+    ASSERT_EQ(entries.size(), 2);
+    std::vector<std::shared_ptr<CountingLink>> links;
+    std::vector<quint64> revisions;
+    for (const TrackedObjVisItem& entry : entries) {
+        const cViscom* items[] = {entry.footCircle.data(), entry.headCircle.data(), entry.heightLine.data(),
+                                  entry.infoBox.data(), entry.infoText.data()};
+        for (const cViscom* i : items) {
+            EXPECT_TRUE(i->sharesLockWith(*entry.footCircle)) << entry.name.toStdString();
+            links.push_back(std::make_shared<CountingLink>());
+            const_cast<cViscom*>(i)->attachViewer(links.back());
+            revisions.push_back(i->getRevision());
+        }
+    }
+    EXPECT_FALSE(entries[0].footCircle->sharesLockWith(*entries[1].footCircle));
+
+    sendList(listOf({object(7, 150, 1250, 2600), object(8, -250, 1400, 2900)}), 20);
+    size_t k = 0;
+    for (const TrackedObjVisItem& entry : station->getEntries()) {
+        const cViscom* items[] = {entry.footCircle.data(), entry.headCircle.data(), entry.heightLine.data(),
+                                  entry.infoBox.data(), entry.infoText.data()};
+        for (const cViscom* i : items) {
+            SCOPED_TRACE(i->toString().toStdString());
+            EXPECT_EQ(links[k]->requests.load(), 1);
+            EXPECT_EQ(i->getRevision(), revisions[k] + 1);
+            ++k;
+        }
+    }
+    auto head = static_cast<const cCircleViscomT<int>*>(station->getEntries()[1].headCircle.data());
+    EXPECT_EQ(c2DPoint<int>(head->getCircle().getX(), head->getCircle().getY()),
+              projected(calibration, -250, 1400, 2900));
 }
 
 TEST_F(TrackedObjVisualizer, ClassesChooseStrongAndWeakColours)

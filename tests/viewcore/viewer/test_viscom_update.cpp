@@ -1,6 +1,7 @@
 // Several changes of an overlay object made as one: the state they leave,
-// the viewers told once, nesting, a scope without changes, and a reader on
-// another thread that never sees the changes half made.
+// the viewers told once, nesting, a scope without changes, a reader on
+// another thread that never sees the changes half made, and objects that
+// share one lock.
 
 #include "viewcore/cCircleViscomT.h"
 #include "viewcore/cTextViscom.h"
@@ -164,4 +165,77 @@ TEST(ViscomUpdate, AReaderOnAnotherThreadWaitsForTheWholeChange)
     reader.join();
     EXPECT_EQ(seen.rect, QRectF(80, 80, 40, 40));
     EXPECT_EQ(seen.brush.color(), QColor(Qt::red));
+}
+
+TEST(ViscomUpdate, ObjectsSharingALockChangeAsOneAndOnlyTheChangedAreTold)
+{
+    Watched holder(circle());
+    Watched first(text());
+    Watched second(circle());
+    Watched untouched(circle());
+    Watched other(circle());
+    first.object->shareLockOf(*holder.object);
+    // Sharing with a sharer is sharing with its holder.
+    second.object->shareLockOf(*first.object);
+    untouched.object->shareLockOf(*holder.object);
+    EXPECT_TRUE(second.object->sharesLockWith(*holder.object));
+    EXPECT_FALSE(other.object->sharesLockWith(*holder.object));
+
+    auto& c = static_cast<cCircleViscomT<int>&>(*second.object);
+    auto& t = static_cast<cTextViscom&>(*first.object);
+    const quint64 before[] = {holder.object->getRevision(), first.object->getRevision(),
+                              second.object->getRevision(), untouched.object->getRevision()};
+    std::atomic<bool> read{false};
+    cViscomSnapshot seen;
+    std::thread reader;
+    {
+        // A scope on any of them holds all: a reader of another waits.
+        const cViscomUpdate update(*first.object);
+        c.setCircle(cCircle<int>(c2DPoint<int>(50, 60), 5));
+        reader = std::thread([&] {
+            seen = c.snapshot();
+            read = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(read.load()) << "read while the change was half made";
+        t.setText(QStringLiteral("x"));
+        holder.object->setBrush(QBrush(Qt::red));
+        c.setBrush(QBrush(Qt::green));
+        // Nested on another object of the same lock.
+        const cViscomUpdate nested(*holder.object);
+        holder.object->setZValue(3.0);
+        EXPECT_EQ(holder.link->requests.load() + first.link->requests.load() + second.link->requests.load(), 0);
+    }
+    reader.join();
+    EXPECT_EQ(seen.rect, QRectF(45, 55, 10, 10));
+    EXPECT_EQ(seen.brush.color(), QColor(Qt::green));
+
+    const Watched* watched[] = {&holder, &first, &second, &untouched};
+    const int told[] = {1, 1, 1, 0};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(watched[i]->link->requests.load(), told[i]);
+        EXPECT_EQ(watched[i]->object->getRevision(), before[i] + quint64(told[i]));
+    }
+    EXPECT_EQ(holder.object->getZValue(), 3.0);
+    EXPECT_EQ(t.getText().toString(), QStringLiteral("x"));
+
+    // The second scope starts with nothing changed: only what it changes is told.
+    {
+        const cViscomUpdate update(*holder.object);
+        untouched.object->hide();
+    }
+    EXPECT_EQ(untouched.link->requests.load(), 1);
+    EXPECT_EQ(holder.link->requests.load(), 1);
+    EXPECT_EQ(second.link->requests.load(), 1);
+
+    // A sharer keeps the lock it shares: the holder lives on with it.
+    holder.object.reset();
+    c.setCircle(cCircle<int>(c2DPoint<int>(1, 1), 1));
+    EXPECT_EQ(second.link->requests.load(), 2);
+    {
+        const cViscomUpdate update(c);
+        t.setText(QStringLiteral("y"));
+    }
+    EXPECT_EQ(first.link->requests.load(), 2);
 }

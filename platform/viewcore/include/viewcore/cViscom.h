@@ -6,7 +6,9 @@
 // lock per object: a mutator locks, changes, unlocks and then tells the
 // viewers showing the object (through weak links, one pending repaint per
 // viewer at most), and a viewer paints from a snapshot taken under the lock.
-// An update scope (cViscomUpdate) makes several changes one.
+// An update scope (cViscomUpdate) makes several changes one; objects that
+// always change together (the parts of one drawn thing) may share one lock,
+// so that one scope changes them all as one.
 
 #include "viewcore/cViscomSnapshot.h"
 #include "viewcore/viewcore_export.h"
@@ -68,6 +70,15 @@ public:
     void attachViewer(const std::shared_ptr<cViscomViewerLink>& i_link);
     void detachViewer(const cViscomViewerLink* i_link);
 
+    // From now on this object's state sits under the holder's lock (the one
+    // the holder itself uses), which keeps the holder alive: an update scope
+    // on any of the objects sharing it then changes all of them as one, and
+    // each changed object is told to its viewers once when it closes. Call it
+    // before the object is sent or shown anywhere, and only for an object
+    // whose own lock nobody shares yet.
+    void shareLockOf(cViscom& i_holder);
+    bool sharesLockWith(const cViscom& i_other) const { return m_lock == i_other.m_lock; }
+
 protected:
     typedef std::vector<std::shared_ptr<cViscomViewerLink>> ViewerLinks;
 
@@ -80,12 +91,12 @@ protected:
     {
         if (isUpdatingHere()) {
             i_change();
-            m_updateChanged = true;
+            markChanged();
             return;
         }
         ViewerLinks links;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::lock_guard<std::mutex> lock(m_lock->mutex);
             i_change();
             stepRevision();
             if (!m_viewers.empty())
@@ -100,26 +111,54 @@ protected:
 private:
     friend class cViscomUpdate;
 
+    // The lock an object's drawable state sits under, with the state of the
+    // update scope that holds it: the thread, its nesting depth and the
+    // objects changed inside (linked through their m_nextChanged); the last
+    // three under the lock.
+    struct LockState
+    {
+        std::mutex mutex;
+        std::atomic<std::thread::id> updateThread{};
+        int updateDepth = 0;
+        cViscom* firstChanged = nullptr;
+    };
+
     // Only the thread that stored its id reads it back as its own.
-    bool isUpdatingHere() const { return m_updateThread.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    bool isUpdatingHere() const
+    {
+        return m_lock->updateThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
+    // Inside the scope: the object joins the scope's changed list once.
+    void markChanged()
+    {
+        if (m_updateChanged)
+            return;
+        m_updateChanged = true;
+        m_nextChanged = m_lock->firstChanged;
+        m_lock->firstChanged = this;
+    }
     void beginUpdate();
     void endUpdate();
     // Under the lock, the only place that writes the revision.
     void stepRevision() { m_revision.store(m_revision.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
     // Called under the lock; the links are asked after it is released: a
     // viewer's request takes its own lock and must never wait on a sender.
+    void appendHeldViewers(ViewerLinks& io_links) const;
     ViewerLinks heldViewers() const;
     static void notify(const ViewerLinks& i_links);
 
     const QString m_name;
     const int m_flags;
-    mutable std::mutex m_mutex;
+    // Its own lock, or the one of the object it shares with (m_lockHolder,
+    // referenced); m_lock never changes once the object is shared.
+    mutable LockState m_ownLock;
+    LockState* m_lock = &m_ownLock;
+    const cViscom* m_lockHolder = nullptr;
     std::atomic<quint64> m_revision{0};
-    // The thread whose update scope holds the lock, its nesting depth and
-    // whether anything changed inside; the last two under the lock.
-    std::atomic<std::thread::id> m_updateThread{};
-    int m_updateDepth = 0;
+    // Whether the open scope changed it, and the next object it changed;
+    // both under the lock.
     bool m_updateChanged = false;
+    cViscom* m_nextChanged = nullptr;
     QPen m_pen;
     QBrush m_brush;
     qreal m_z = 0.0;

@@ -5,12 +5,13 @@
 
 class cViscom;
 
-// While the scope is open, the object's setters and getters called on this
-// thread work under the one hold of its lock the scope took; when it closes,
-// the revision steps once and the viewers showing the object are told once,
-// if anything changed. Viewers never see the changes half made. Scopes of
-// the same object nest; keep a scope to its own object's accessors, so that
-// no two object locks are ever waited for in opposite orders.
+// While the scope is open, the setters and getters called on this thread of
+// the object and of every object sharing its lock (cViscom::shareLockOf)
+// work under the one hold of that lock the scope took; when it closes, each
+// object changed inside steps its revision once and is told once to the
+// viewers showing it. Viewers never see the changes half made. Scopes on
+// objects of one lock nest; keep a scope to the accessors of those objects,
+// so that no two object locks are ever waited for in opposite orders.
 class VIEWCORE_EXPORT cViscomUpdate
 {
 public:

@@ -90,7 +90,22 @@ cViscom::cViscom(const cViscom& i_other) : QSharedData(), m_name(i_other.m_name)
     m_antialiasing = i_other.m_antialiasing;
 }
 
-cViscom::~cViscom() = default;
+cViscom::~cViscom()
+{
+    if (m_lockHolder && !m_lockHolder->ref.deref())
+        delete m_lockHolder;
+}
+
+void cViscom::shareLockOf(cViscom& i_holder)
+{
+    const cViscom* root = i_holder.m_lockHolder ? i_holder.m_lockHolder : &i_holder;
+    if (root == this || m_lock == root->m_lock)
+        return;
+    Q_ASSERT(!m_lockHolder && m_ownLock.updateDepth == 0);
+    root->ref.ref();
+    m_lockHolder = root;
+    m_lock = root->m_lock;
+}
 
 cViscom* cViscom::clone() const
 {
@@ -239,43 +254,52 @@ std::unique_lock<std::mutex> cViscom::stateLock() const
 {
     if (isUpdatingHere())
         return std::unique_lock<std::mutex>();
-    return std::unique_lock<std::mutex>(m_mutex);
+    return std::unique_lock<std::mutex>(m_lock->mutex);
 }
 
 void cViscom::beginUpdate()
 {
+    LockState& state = *m_lock;
     if (isUpdatingHere()) {
-        ++m_updateDepth;
+        ++state.updateDepth;
         return;
     }
-    m_mutex.lock();
-    m_updateThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    m_updateDepth = 1;
-    m_updateChanged = false;
+    state.mutex.lock();
+    state.updateThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    state.updateDepth = 1;
+    state.firstChanged = nullptr;
 }
 
 void cViscom::endUpdate()
 {
-    if (--m_updateDepth > 0)
+    LockState& state = *m_lock;
+    if (--state.updateDepth > 0)
         return;
     ViewerLinks links;
-    if (m_updateChanged) {
-        stepRevision();
-        if (!m_viewers.empty())
-            links = heldViewers();
+    for (cViscom* changed = state.firstChanged; changed; changed = changed->m_nextChanged) {
+        changed->m_updateChanged = false;
+        changed->stepRevision();
+        if (!changed->m_viewers.empty())
+            changed->appendHeldViewers(links);
     }
-    m_updateThread.store(std::thread::id(), std::memory_order_relaxed);
-    m_mutex.unlock();
+    state.firstChanged = nullptr;
+    state.updateThread.store(std::thread::id(), std::memory_order_relaxed);
+    state.mutex.unlock();
     notify(links);
+}
+
+void cViscom::appendHeldViewers(ViewerLinks& io_links) const
+{
+    for (const auto& weak : m_viewers)
+        if (std::shared_ptr<cViscomViewerLink> held = weak.lock())
+            io_links.push_back(std::move(held));
 }
 
 cViscom::ViewerLinks cViscom::heldViewers() const
 {
     ViewerLinks links;
     links.reserve(m_viewers.size());
-    for (const auto& weak : m_viewers)
-        if (std::shared_ptr<cViscomViewerLink> held = weak.lock())
-            links.push_back(std::move(held));
+    appendHeldViewers(links);
     return links;
 }
 
