@@ -41,10 +41,12 @@ void runWithPeer(benchmark::State& state, const char* peerName, Ours ours, Peer 
 // the median of the per-pair ratios (peer / ours, above 1: we are faster)
 // and its quartiles, which show how steady the row is. The iteration time
 // is ours per run; register the row with UseManualTime() and a fixed
-// Iterations(number of pairs).
-template <typename Ours, typename Peer>
-void runPairedWithPeer(benchmark::State& state, const char* peerName, Ours ours, Peer peer,
-                       double i_sampleSeconds = 0.02)
+// Iterations(number of pairs). i_beforeOurs and i_beforePeer run untimed
+// before each sample of their side, for a side that needs the process set
+// its own way (such as OpenCV's thread count).
+template <typename Ours, typename Peer, typename BeforeOurs, typename BeforePeer>
+void runPairedWithPeer(benchmark::State& state, const char* peerName, Ours ours, Peer peer, BeforeOurs i_beforeOurs,
+                       BeforePeer i_beforePeer, double i_sampleSeconds = 0.02)
 {
     using Clock = std::chrono::steady_clock;
     const auto timeRuns = [](auto& body, long i_runs) {
@@ -53,8 +55,11 @@ void runPairedWithPeer(benchmark::State& state, const char* peerName, Ours ours,
             body();
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
+    i_beforeOurs();
     ours();
+    i_beforePeer();
     peer();
+    i_beforeOurs();
     const double once = std::max(timeRuns(ours, 1), 1e-9);
     const long runs = std::max(1L, long(i_sampleSeconds / once + 0.5));
 
@@ -64,10 +69,14 @@ void runPairedWithPeer(benchmark::State& state, const char* peerName, Ours ours,
     for (auto _ : state) {
         double ourSeconds, peerSeconds;
         if (oursFirst) {
+            i_beforeOurs();
             ourSeconds = timeRuns(ours, runs);
+            i_beforePeer();
             peerSeconds = timeRuns(peer, runs);
         } else {
+            i_beforePeer();
             peerSeconds = timeRuns(peer, runs);
+            i_beforeOurs();
             ourSeconds = timeRuns(ours, runs);
         }
         oursFirst = !oursFirst;
@@ -85,6 +94,13 @@ void runPairedWithPeer(benchmark::State& state, const char* peerName, Ours ours,
     state.counters["ratio"] = quantile(0.5);
     state.counters["ratio_q1"] = quantile(0.25);
     state.counters["ratio_q3"] = quantile(0.75);
+}
+
+template <typename Ours, typename Peer>
+void runPairedWithPeer(benchmark::State& state, const char* peerName, Ours ours, Peer peer, double i_sampleSeconds = 0.02)
+{
+    const auto nothing = [] {};
+    runPairedWithPeer(state, peerName, ours, peer, nothing, nothing, i_sampleSeconds);
 }
 
 } // namespace benchpeer

@@ -70,11 +70,18 @@ void cannyAgainstOpenCV(benchmark::State& state, unsigned i_threads)
     functor.numThreads = i_threads;
     const cv::Mat source(2160, 3840, CV_8UC1, const_cast<cImg&>(frame).getLine<unsigned char>(0), frame.getYPitch());
     cv::Mat edges;
+    // The kit keeps OpenCV at one thread inside the strips (the image
+    // library's thread rule); the peer has its threads. Each side's count is
+    // set before its sample, outside the timing.
     const int before = cv::getNumThreads();
-    cv::setNumThreads(int(i_threads));
     benchpeer::runPairedWithPeer(
         state, "cv::Canny", [&] { benchmark::DoNotOptimize(functor(frame).getWidth()); },
-        [&] { cv::Canny(source, edges, 60, 180); });
+        [&] { cv::Canny(source, edges, 60, 180); }, [] { cv::setNumThreads(1); },
+        [&] {
+            // Its pool started before the sample, not inside it.
+            cv::setNumThreads(int(i_threads));
+            cv::parallel_for_(cv::Range(0, int(i_threads)), [](const cv::Range&) {});
+        });
     cv::setNumThreads(before);
 }
 
