@@ -147,7 +147,7 @@ void BM_TrueDistanceTransform(benchmark::State& state)
     ippiTrueDistanceTransformGetBufferSize_8u32f_C1R(kRoi, &size);
     std::vector<Ipp8u> buffer(static_cast<size_t>(size));
     cv::Mat peer;
-    benchpeer::runWithPeer(
+    benchpeer::runPairedWithPeer(
         state, "cv::distanceTransform(DIST_MASK_PRECISE)",
         [&] {
             ippiTrueDistanceTransform_8u32f_C1R(f.sparse.ptr<Ipp8u>(), st(f.sparse), f.dist.ptr<Ipp32f>(), st(f.dist), kRoi,
@@ -155,6 +155,6 @@ void BM_TrueDistanceTransform(benchmark::State& state)
         },
         [&] { cv::distanceTransform(f.sparse, peer, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F); });
 }
-BENCHMARK(BM_TrueDistanceTransform)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrueDistanceTransform)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

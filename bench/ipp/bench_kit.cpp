@@ -6,7 +6,10 @@
 // points that call OpenCV themselves, whose goal is the call overhead) and
 // our speed as a fraction of memcpy's. The reductions of basecore's
 // numeric helpers run against std::accumulate / std::reduce the same way.
+// The 4:2:2 pack has rows of its own that alternate it with its peers.
 #include "basecore/cMathOP.h"
+
+#include "benchPeer.h"
 
 #include <ipp/ipp.h>
 
@@ -20,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -483,6 +487,64 @@ void addColourConversions()
         });
 }
 
+// The 4:2:2 pack alternating with its peers on the same planes (median of
+// the per-pair ratios): cv::merge of the four quarter planes; the same bytes
+// streamed without any interleaving (each output row takes its Y, U and V
+// rows in 16-byte blocks: the pack's three read streams and one write
+// stream, none of its shuffles); and the output bytes stored alone. Parity
+// with the plain stream says the pack runs at the memory's speed.
+void BM_YCbCr422PackPaired(benchmark::State& state)
+{
+    static cv::Mat y = frame(CV_8U), u = frame(CV_8U)(cv::Rect(0, 0, kW / 2, kH)).clone(),
+                   v = frame(CV_8U)(cv::Rect(kW / 2, 0, kW / 2, kH)).clone();
+    // All three write the same output bytes, so that no side gains from
+    // where its pages happen to lie.
+    static cv::Mat packed(kH, kW, CV_8UC2), mergedCv(kH, kW / 2, CV_8UC4, packed.data, packed.step), moved = packed;
+    const auto pack = [] {
+        const Ipp8u* planes[3] = {cpx<Ipp8u>(y), cpx<Ipp8u>(u), cpx<Ipp8u>(v)};
+        int steps[3] = {st(y), st(u), st(v)};
+        ippiYCbCr422_8u_P3C2R(planes, steps, px<Ipp8u>(packed), st(packed), kRoi);
+        benchmark::DoNotOptimize(packed.data);
+    };
+    // The same pixels as OpenCV's four quarter planes Y0, U, Y1, V.
+    static std::vector<cv::Mat> quads = [&] {
+        pack();
+        std::vector<cv::Mat> out;
+        cv::split(mergedCv, out);
+        return out;
+    }();
+    const auto merge = [] {
+        cv::merge(quads, mergedCv);
+        benchmark::DoNotOptimize(mergedCv.data);
+    };
+    const auto stream = [] {
+        for (int r = 0; r < kH; ++r) {
+            const __m128i* py = reinterpret_cast<const __m128i*>(y.ptr<Ipp8u>(r));
+            const __m128i* pu = reinterpret_cast<const __m128i*>(u.ptr<Ipp8u>(r));
+            const __m128i* pv = reinterpret_cast<const __m128i*>(v.ptr<Ipp8u>(r));
+            __m128i* d = reinterpret_cast<__m128i*>(moved.ptr<Ipp8u>(r));
+            for (int i = 0; i < kW / 32; ++i) {
+                _mm_storeu_si128(d + 4 * i, _mm_loadu_si128(py + 2 * i));
+                _mm_storeu_si128(d + 4 * i + 1, _mm_loadu_si128(pu + i));
+                _mm_storeu_si128(d + 4 * i + 2, _mm_loadu_si128(py + 2 * i + 1));
+                _mm_storeu_si128(d + 4 * i + 3, _mm_loadu_si128(pv + i));
+            }
+        }
+        benchmark::DoNotOptimize(moved.data);
+    };
+    const auto store = [] {
+        std::memset(moved.data, 3, moved.total() * moved.elemSize());
+        benchmark::DoNotOptimize(moved.data);
+    };
+    if (state.range(0) == 0)
+        benchpeer::runPairedWithPeer(state, "cv::merge", pack, merge);
+    else if (state.range(0) == 1)
+        benchpeer::runPairedWithPeer(state, "the same bytes streamed", pack, stream);
+    else
+        benchpeer::runPairedWithPeer(state, "memset of the output", pack, store);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(4 * kPix));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -499,6 +561,11 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < cases().size(); ++i)
         benchmark::RegisterBenchmark(cases()[i].name.c_str(), [i](benchmark::State& s) { run(s, i); })
             ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("YCbCr422_8u_P3C2R/paired", BM_YCbCr422PackPaired)
+        ->DenseRange(0, 2)
+        ->Iterations(41)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

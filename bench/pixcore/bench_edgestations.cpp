@@ -2,7 +2,8 @@
 // station, receiver on "img") against its functor called directly on the
 // same frames (goal: the station costs at most 5 % more), at one strip and
 // at four, and the functor on one and eight strips against cv::Canny on as
-// many OpenCV threads. The station rows count the allocator calls of one
+// many OpenCV threads; each row alternates the two sides and gives the
+// median of the per-pair ratios. The station rows count the allocator calls of one
 // warm frame on the calling thread for the station, the functor, and the kit's call alone
 // (OpenCV's own scratch inside cv::Canny, which neither side can avoid).
 // OpenCV before the allocation counter, which declares the allocator
@@ -34,7 +35,7 @@ void cannyRow(benchmark::State& state, const char* i_params, unsigned i_threads)
     functor.low = 60.0f;
     functor.high = 180.0f;
     functor.numThreads = i_threads;
-    benchworld::runStationAgainstFunctor(state, path, frame, functor);
+    benchworld::runStationPairedWithFunctor(state, path, frame, functor);
 
     const IppiSize roi{3840, 2160};
     int size = 0;
@@ -53,10 +54,10 @@ void cannyRow(benchmark::State& state, const char* i_params, unsigned i_threads)
 }
 
 void BM_CannyStation(benchmark::State& state) { cannyRow(state, "{low = 60.0; high = 180.0;}", 1); }
-BENCHMARK(BM_CannyStation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CannyStation)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CannyStationFourStrips(benchmark::State& state) { cannyRow(state, "{low = 60.0; high = 180.0; numThreads = 4;}", 4); }
-BENCHMARK(BM_CannyStationFourStrips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CannyStationFourStrips)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The functor on one and on eight strips against cv::Canny on as many
 // OpenCV threads, same thresholds, L1 norm, 3 x 3 Sobel.
@@ -69,18 +70,25 @@ void cannyAgainstOpenCV(benchmark::State& state, unsigned i_threads)
     functor.numThreads = i_threads;
     const cv::Mat source(2160, 3840, CV_8UC1, const_cast<cImg&>(frame).getLine<unsigned char>(0), frame.getYPitch());
     cv::Mat edges;
+    // The kit keeps OpenCV at one thread inside the strips (the image
+    // library's thread rule); the peer has its threads. Each side's count is
+    // set before its sample, outside the timing.
     const int before = cv::getNumThreads();
-    cv::setNumThreads(int(i_threads));
-    benchpeer::runWithPeer(
+    benchpeer::runPairedWithPeer(
         state, "cv::Canny", [&] { benchmark::DoNotOptimize(functor(frame).getWidth()); },
-        [&] { cv::Canny(source, edges, 60, 180); });
+        [&] { cv::Canny(source, edges, 60, 180); }, [] { cv::setNumThreads(1); },
+        [&] {
+            // Its pool started before the sample, not inside it.
+            cv::setNumThreads(int(i_threads));
+            cv::parallel_for_(cv::Range(0, int(i_threads)), [](const cv::Range&) {});
+        });
     cv::setNumThreads(before);
 }
 
 void BM_CannyAgainstOpenCV(benchmark::State& state) { cannyAgainstOpenCV(state, 1); }
-BENCHMARK(BM_CannyAgainstOpenCV)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CannyAgainstOpenCV)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CannyAgainstOpenCVEightStrips(benchmark::State& state) { cannyAgainstOpenCV(state, 8); }
-BENCHMARK(BM_CannyAgainstOpenCVEightStrips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CannyAgainstOpenCVEightStrips)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -46,9 +46,13 @@ void BM_ScaleStation(benchmark::State& state)
     chain.once(frame);
     benchmark::DoNotOptimize(functor(frame).getWidth());
     const quint64 buffers = pixcoreInternal::bufferAllocations();
-    benchworld::runStationAgainstFunctor(state, chain, frame, functor);
+    benchworld::runStationPairedWithFunctor(state, chain, frame, functor);
     state.counters["new_pixel_buffers"] = double(pixcoreInternal::bufferAllocations() - buffers);
 }
-BENCHMARK(BM_ScaleStation)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleStation)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Iterations(41)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -47,6 +47,32 @@ inline void publishParams(cImgFunctor& io_functor, cMapObj& io_params)
     io_functor.refreshParams(&io_params);
 }
 
+// Sends the image i_make returns, if valid, through a buffer that let go of
+// its last frame before i_make runs: the result then reuses pixels that are
+// still in cache instead of a second frame's worth. A throw gives the
+// buffer back.
+template <typename Make>
+void sendMade(cOPort<cImg>& io_out, cBufferStamp i_stamp, Make&& i_make)
+{
+    struct Held
+    {
+        cBufferT<cImg>* buffer;
+        ~Held()
+        {
+            if (buffer)
+                buffer->releaseAndUnrefBufferAtPort();
+        }
+    } held{io_out.takeEmptiedBuffer()};
+    if (!held.buffer)
+        return;
+    const cImg result = i_make();
+    if (!result.isValid())
+        return;
+    cBufferT<cImg>* buffer = held.buffer;
+    held.buffer = nullptr;
+    io_out.send(buffer, result, i_stamp);
+}
+
 } // namespace pixcoreFrame
 
 // Two inputs.
@@ -79,10 +105,10 @@ public:
         if (!m_out.requestsData())
             return;
         if constexpr (std::is_same<Out, cImg>::value) {
-            cImg result = m_functor(m_group.template getValue<0>(), m_group.template getValue<1>());
             // The inputs' names and attributes are not the result's: nothing is copied.
-            if (result.isValid())
-                m_out.send(result, m_group.getStamp());
+            pixcoreFrame::sendMade(m_out, m_group.getStamp(), [this] {
+                return m_functor(m_group.template getValue<0>(), m_group.template getValue<1>());
+            });
         } else {
             m_out.send(m_functor(m_group.template getValue<0>(), m_group.template getValue<1>()), m_group.getStamp());
         }
@@ -121,11 +147,12 @@ public:
             const cImg& input = i_buffer->getValue();
             if (!input.isValid() || !m_out.requestsData())
                 return;
-            cImg result = m_functor(input);
-            if (!result.isValid())
-                return;
-            result.copyImgAttr(input);
-            m_out.send(result, i_buffer->getStamp());
+            pixcoreFrame::sendMade(m_out, i_buffer->getStamp(), [this, &input] {
+                cImg result = m_functor(input);
+                if (result.isValid())
+                    result.copyImgAttr(input);
+                return result;
+            });
         } else {
             // Values have no invalid form: whatever the functor gives is sent.
             if (!m_out.requestsData())

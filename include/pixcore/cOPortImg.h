@@ -55,6 +55,12 @@ public:
     cBufferT<cImg>* getFreeBuffer(bool i_wait);
     // Waits for a free buffer; without one (stop) the image is dropped silently.
     void send(const cImg& i_img, cBufferStamp i_stamp);
+    // A free buffer (waiting as getFreeBuffer(true)) that has let go of the
+    // image it carried last, so that an image made next takes those pixels
+    // back from the pool while they are still in cache. Send it with the
+    // form below or give it back with releaseAndUnrefBufferAtPort().
+    cBufferT<cImg>* takeEmptiedBuffer();
+    void send(cBufferT<cImg>* i_buffer, const cImg& i_img, cBufferStamp i_stamp);
     // The buffer itself (one more reference) when the caller holds it alone,
     // else a free buffer of this port with a shared copy of its image and its
     // stamp; o_image points at the image to work on, null with a null result.

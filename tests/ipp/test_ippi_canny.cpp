@@ -133,6 +133,48 @@ TEST(KitCanny, AStripReadingItsNeighboursFromMemoryFindsTheWholeImagesStrongEdge
     }
 }
 
+TEST(KitCanny, TopMiddleAndBottomStripsMatchTheWholeImageForEveryBorder)
+{
+    // Three strips of ten rows cover the image: the top one reads below its
+    // last row from memory, the middle one on both sides, the bottom one
+    // above. Equal thresholds trace nothing, so each strip's edges are the
+    // whole image's rows, whether the kernel reads the source directly
+    // (replicated or zero border) or through the padded copy (another value).
+    struct Strip
+    {
+        int first;
+        int flags;
+    };
+    const Strip strips[] = {{0, ippBorderInMemBottom}, {10, ippBorderInMemTop | ippBorderInMemBottom}, {20, ippBorderInMemTop}};
+    const struct
+    {
+        IppiBorderType border;
+        Ipp8u value;
+    } borders[] = {{ippBorderRepl, 0}, {ippBorderConst, 0}, {ippBorderConst, 90}};
+    for (IppiMaskSize mask : {ippMskSize3x3, ippMskSize5x5})
+        for (const auto& b : borders) {
+            SCOPED_TRACE(testing::Message() << "mask " << int(mask) << " border " << int(b.border) << " value " << int(b.value));
+            const float t = mask == ippMskSize3x3 ? 200.f : 2000.f;
+            Plane<Ipp8u> src = blobs(40, 30, 5);
+            Plane<Ipp8u> whole(40, 30, 1);
+            std::vector<Ipp8u> buffer = bufferFor(whole.roi(), ippFilterSobel, mask);
+            ASSERT_EQ(ippiCannyBorder_8u_C1R(src.data(), src.step, whole.data(), whole.step, whole.roi(), ippFilterSobel, mask,
+                                             b.border, b.value, t, t, ippNormL1, buffer.data()),
+                      ippStsNoErr);
+            EXPECT_GT(cv::countNonZero(matOf(whole)), 20);
+            for (const Strip& strip : strips) {
+                SCOPED_TRACE(strip.first);
+                Plane<Ipp8u> part(40, 10, 1);
+                ASSERT_EQ(ippiCannyBorder_8u_C1R(src.row(strip.first), src.step, part.data(), part.step, part.roi(), ippFilterSobel,
+                                                 mask, IppiBorderType(b.border | strip.flags), b.value, t, t, ippNormL1,
+                                                 buffer.data()),
+                          ippStsNoErr);
+                EXPECT_EQ(cv::countNonZero(matOf(part) != matOf(whole).rowRange(strip.first, strip.first + 10)), 0);
+                EXPECT_TRUE(part.padIntact());
+            }
+        }
+}
+
 TEST(KitCanny, RefusesMasksKernelsBordersAndMissingMemory)
 {
     const IppiSize roi{8, 8};

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <random>
@@ -245,6 +246,40 @@ TEST(KitDistance, IntegerOutputsSaturateAndNoZeroPixelGivesTheLargestValue)
             EXPECT_EQ(d16.at(x, y, 0), 65535);
             EXPECT_EQ(exact.at(x, y, 0), FLT_MAX);
         }
+}
+
+// The search for a zero pixel looks at every row's pixels and at nothing
+// else: a lone zero in any corner is found, zero pad bytes after rows without
+// one are not.
+TEST(KitDistance, TheExactTransformFindsALoneZeroAnywhereAndNoneInThePad)
+{
+    struct Case
+    {
+        int x, y; // the zero pixel, or -1 for none
+    };
+    const Case cases[] = {{0, 0}, {8, 0}, {0, 6}, {8, 6}, {4, 5}, {-1, -1}};
+    for (const Case& c : cases) {
+        Plane<Ipp8u> src(9, 7, 1);
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 9; ++x)
+                src.at(x, y, 0) = 200;
+            std::fill(src.bytes.begin() + static_cast<std::ptrdiff_t>(src.step) * y + 9,
+                      src.bytes.begin() + static_cast<std::ptrdiff_t>(src.step) * (y + 1), Ipp8u(0));
+        }
+        if (c.x >= 0)
+            src.at(c.x, c.y, 0) = 0;
+        Plane<Ipp32f> dst(9, 7, 1);
+        int size = 0;
+        ASSERT_EQ(ippiTrueDistanceTransformGetBufferSize_8u32f_C1R(src.roi(), &size), ippStsNoErr);
+        std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+        ASSERT_EQ(ippiTrueDistanceTransform_8u32f_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), buffer.data()),
+                  ippStsNoErr);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const float expected = c.x < 0 ? FLT_MAX : std::sqrt(float((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y)));
+                ASSERT_EQ(dst.at(x, y, 0), expected) << "zero at " << c.x << "," << c.y << ", pixel " << x << "," << y;
+            }
+    }
 }
 
 TEST(KitDistance, TheExactTransformIsTheRootOfTheIntegerSquaredDistance)

@@ -62,36 +62,62 @@ cv::Mat padSource(const T* src, int srcStep, IppiSize roi, int channels, int rea
     return cv::Mat(roi.height + 2 * reach, roi.width + 2 * reach, CV_MAKETYPE(depthOf<T>(), channels), plane);
 }
 
-// dx and dy (already of the ROI's size and the wanted type) of the padded
-// plane's inner part. The border argument only matters outside the plane,
-// which the inner part never reaches.
-inline void derivatives(const cv::Mat& padded, int reach, int kernel, cv::Mat& dx, cv::Mat& dy)
+// dx and dy (already of src's size and the wanted type) of src, which may
+// be a part of a larger matrix: OpenCV reads the pixels around it from that
+// matrix where it has them and takes cvBorder beyond.
+inline void derivativesOf(const cv::Mat& src, int reach, int kernel, cv::Mat& dx, cv::Mat& dy, int cvBorder)
 {
-    const cv::Mat inner = padded(cv::Rect(reach, reach, padded.cols - 2 * reach, padded.rows - 2 * reach));
     const int depth = dx.depth();
     switch (kernel) {
     case ippFilterScharr:
-        cv::Scharr(inner, dx, depth, 1, 0, 1, 0, cv::BORDER_REPLICATE);
-        cv::Scharr(inner, dy, depth, 0, 1, 1, 0, cv::BORDER_REPLICATE);
+        cv::Scharr(src, dx, depth, 1, 0, 1, 0, cvBorder);
+        cv::Scharr(src, dy, depth, 0, 1, 1, 0, cvBorder);
         return;
     case ippFilterCentralDiff: {
         const float k[3] = {-1.f, 0.f, 1.f};
-        cv::filter2D(inner, dx, depth, cv::Mat(1, 3, CV_32F, const_cast<float*>(k)), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-        cv::filter2D(inner, dy, depth, cv::Mat(3, 1, CV_32F, const_cast<float*>(k)), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+        cv::filter2D(src, dx, depth, cv::Mat(1, 3, CV_32F, const_cast<float*>(k)), cv::Point(-1, -1), 0, cvBorder);
+        cv::filter2D(src, dy, depth, cv::Mat(3, 1, CV_32F, const_cast<float*>(k)), cv::Point(-1, -1), 0, cvBorder);
         return;
     }
     case kPrewitt: {
         const float kx[9] = {-1.f, 0.f, 1.f, -1.f, 0.f, 1.f, -1.f, 0.f, 1.f};
         const float ky[9] = {-1.f, -1.f, -1.f, 0.f, 0.f, 0.f, 1.f, 1.f, 1.f};
-        cv::filter2D(inner, dx, depth, cv::Mat(3, 3, CV_32F, const_cast<float*>(kx)), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-        cv::filter2D(inner, dy, depth, cv::Mat(3, 3, CV_32F, const_cast<float*>(ky)), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+        cv::filter2D(src, dx, depth, cv::Mat(3, 3, CV_32F, const_cast<float*>(kx)), cv::Point(-1, -1), 0, cvBorder);
+        cv::filter2D(src, dy, depth, cv::Mat(3, 3, CV_32F, const_cast<float*>(ky)), cv::Point(-1, -1), 0, cvBorder);
         return;
     }
     default:
-        cv::Sobel(inner, dx, depth, 1, 0, 2 * reach + 1, 1, 0, cv::BORDER_REPLICATE);
-        cv::Sobel(inner, dy, depth, 0, 1, 2 * reach + 1, 1, 0, cv::BORDER_REPLICATE);
+        cv::Sobel(src, dx, depth, 1, 0, 2 * reach + 1, 1, 0, cvBorder);
+        cv::Sobel(src, dy, depth, 0, 1, 2 * reach + 1, 1, 0, cvBorder);
         return;
     }
+}
+
+// dx and dy of the padded plane's inner part, which reads its margins from
+// the plane itself and never reaches beyond it.
+inline void derivatives(const cv::Mat& padded, int reach, int kernel, cv::Mat& dx, cv::Mat& dy)
+{
+    const cv::Mat inner = padded(cv::Rect(reach, reach, padded.cols - 2 * reach, padded.rows - 2 * reach));
+    derivativesOf(inner, reach, kernel, dx, dy, cv::BORDER_REPLICATE);
+}
+
+// One channel of 8 bits without a padded copy where OpenCV's own border is
+// the kit's: replicated, or constant 0. The matrix spans the rows the
+// in-memory flags let the kernel read, so that OpenCV takes them from the
+// source; false for a constant border of another value.
+inline bool derivativesInPlace(const Ipp8u* src, int srcStep, IppiSize rows, int reach, int kernel, int border, Ipp8u value,
+                               cv::Mat& dx, cv::Mat& dy)
+{
+    const bool replicate = (border & ippBorderRepl) != 0;
+    if (!replicate && value != 0)
+        return false;
+    const int top = border & ippBorderInMemTop ? reach : 0;
+    const int bottom = border & ippBorderInMemBottom ? reach : 0;
+    const cv::Mat whole(rows.height + top + bottom, rows.width, CV_8U, const_cast<Ipp8u*>(src) - static_cast<std::ptrdiff_t>(top) * srcStep,
+                        static_cast<std::size_t>(srcStep));
+    derivativesOf(whole.rowRange(top, top + rows.height), reach, kernel, dx, dy,
+                  replicate ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT);
+    return true;
 }
 
 } // namespace deriv

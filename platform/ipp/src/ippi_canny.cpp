@@ -1,4 +1,5 @@
-// Canny edges: the shared derivatives into the work buffer, then OpenCV's
+// Canny edges: the shared derivatives into the work buffer (read straight
+// from the source where OpenCV's border is the kit's), then OpenCV's
 // non-maximum suppression and hysteresis on them, within the one call. A
 // side read from memory adds one row of derivatives there, so that the
 // suppression at a strip's seam sees the neighbour's magnitudes; a strip
@@ -59,13 +60,24 @@ IppStatus ippiCannyBorder_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, in
     const int below = border & ippBorderInMemBottom ? 1 : 0;
     const IppiSize rows{roi.width, roi.height + above + below};
     Ipp8u* plane = nbh::aligned(pBuffer);
-    const cv::Mat padded = deriv::padSource(rowAt(pSrc, srcStep, -above), srcStep, rows, 1, reach, border, &value, plane);
     Ipp8u* sums = plane + deriv::paddedBytes<Ipp8u>(rows, reach, 1);
     cv::Mat dx(rows.height, rows.width, CV_16S, sums);
     cv::Mat dy(rows.height, rows.width, CV_16S, sums + sumBytes(rows));
-    deriv::derivatives(padded, reach, filter, dx, dy);
+    const Ipp8u* first = rowAt(pSrc, srcStep, -above);
+    if (!deriv::derivativesInPlace(first, srcStep, rows, reach, filter, border, value, dx, dy)) {
+        const cv::Mat padded = deriv::padSource(first, srcStep, rows, 1, reach, border, &value, plane);
+        deriv::derivatives(padded, reach, filter, dx, dy);
+    }
+    const cv::Mat dst(roi.height, roi.width, CV_8U, pDst, static_cast<std::size_t>(dstStep));
+    // Without seam rows the edges are the destination's; with them, the
+    // seam rows' edges belong to the neighbour and stay in the buffer.
+    if (above == 0 && below == 0) {
+        cv::Mat edges = dst;
+        cv::Canny(dx, dy, edges, low, high, norm == ippNormL2);
+        return ippStsNoErr;
+    }
     cv::Mat edges(rows.height, rows.width, CV_8U, sums + 2 * sumBytes(rows));
     cv::Canny(dx, dy, edges, low, high, norm == ippNormL2);
-    edges.rowRange(above, above + roi.height).copyTo(cv::Mat(roi.height, roi.width, CV_8U, pDst, static_cast<std::size_t>(dstStep)));
+    edges.rowRange(above, above + roi.height).copyTo(dst);
     return ippStsNoErr;
 }

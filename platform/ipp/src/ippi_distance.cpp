@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -238,7 +239,11 @@ IppStatus ippiTrueDistanceTransform_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ip
     const cv::Mat src(roi.height, roi.width, CV_8U, const_cast<Ipp8u*>(pSrc), static_cast<std::size_t>(srcStep));
     cv::Mat dst(roi.height, roi.width, CV_32F, pDst, static_cast<std::size_t>(dstStep));
     // Without a zero pixel OpenCV gives its own large value; ours is FLT_MAX.
-    if (cv::countNonZero(src) == roi.width * roi.height) {
+    // The search ends at the first zero, which a distance input has early.
+    bool anyZero = false;
+    for (int y = 0; y < roi.height && !anyZero; ++y)
+        anyZero = std::memchr(rowAt(pSrc, srcStep, y), 0, static_cast<std::size_t>(roi.width)) != nullptr;
+    if (!anyZero) {
         dst.setTo(FLT_MAX);
         return ippStsNoErr;
     }

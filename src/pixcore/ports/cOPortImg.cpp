@@ -83,12 +83,23 @@ cBufferT<cImg>* cOPort<cImg>::getFreeBuffer(bool i_wait)
 
 void cOPort<cImg>::send(const cImg& i_img, cBufferStamp i_stamp)
 {
+    if (cBufferT<cImg>* buffer = getFreeBuffer(true))
+        send(buffer, i_img, i_stamp);
+}
+
+cBufferT<cImg>* cOPort<cImg>::takeEmptiedBuffer()
+{
     cBufferT<cImg>* buffer = getFreeBuffer(true);
-    if (!buffer)
-        return;
-    *buffer->getWritableValue() = i_img;
-    buffer->setStamp(i_stamp);
-    sendBuffer(buffer);
+    if (buffer)
+        *buffer->getWritableValue() = cImg();
+    return buffer;
+}
+
+void cOPort<cImg>::send(cBufferT<cImg>* i_buffer, const cImg& i_img, cBufferStamp i_stamp)
+{
+    *i_buffer->getWritableValue() = i_img;
+    i_buffer->setStamp(i_stamp);
+    sendBuffer(i_buffer);
     if (m_sendHook)
         m_sendHook(i_img, getPortPath());
 }

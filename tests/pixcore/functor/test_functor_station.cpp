@@ -335,6 +335,43 @@ TEST_F(FunctorStation, NothingIsSentOrTracedForAnInvalidInputOrResult)
     EXPECT_EQ(makeOut->finished(), QList<qint64>{2});
 }
 
+TEST_F(FunctorStation, AResultTakesThePixelsOfTheFrameBeforeAndAnUnsentOneGivesItsBufferBack)
+{
+    // The output buffer lets go of the frame it carried before the functor
+    // runs: once the receiver is done with a frame, the next result is made
+    // in the same pixels (one frame's memory in use, still in cache). A
+    // result that is not sent hands its buffer back to the pool.
+    auto* make = world.add<MakeStation>("pixtest/make", "make");
+    auto* out = world.add<Recorder<cImg>>("pixtest/imageRecorder", "r");
+    ASSERT_TRUE(world.join("f.o1", "make.img"));
+    ASSERT_TRUE(world.join("make.out", "r.in"));
+    const cImg input(cImgType::UInt8, 61, 37, 1);
+    const cOPortBase* port = make->getOutport(QStringLiteral("out"));
+
+    send(feeder->o1, input, 1);
+    ASSERT_EQ(out->items().size(), 1);
+    const unsigned char* first = out->items().first().value.getConstLine<unsigned char>(0);
+    out->clear();
+    for (qint64 stamp = 2; stamp < 5; ++stamp) {
+        send(feeder->o1, input, stamp);
+        ASSERT_EQ(out->items().size(), 1);
+        EXPECT_EQ(out->items().first().value.getConstLine<unsigned char>(0), first) << stamp;
+        out->clear();
+    }
+
+    make->functor().factor = 0;
+    for (qint64 stamp = 5; stamp < 17; ++stamp)
+        send(feeder->o1, input, stamp);
+    EXPECT_TRUE(out->items().isEmpty());
+    EXPECT_EQ(port->getUsedBufferCount(), 0);
+    make->functor().factor = 1;
+    send(feeder->o1, input, 17);
+    ASSERT_EQ(out->items().size(), 1);
+    EXPECT_EQ(out->items().first().stamp, 17);
+    EXPECT_EQ(make->functor().calls, 17);
+    EXPECT_TRUE(lines.errors().isEmpty()) << lines.errors().join('\n').toStdString();
+}
+
 TEST_F(FunctorStation, WithoutReceiversTheFunctorIsNotCalled)
 {
     auto* make = world.add<MakeStation>("pixtest/make", "make");
