@@ -411,7 +411,7 @@ private:
         float* cb = lab[2].row(r);
         int done = sp.begin;
 #ifdef __x86_64__
-        if (hasAvx2())
+        if (widestIsa() != Isa::Baseline)
             done += labRowAvx2(red + done, g + done, blue + done, sp.end - done, scale, curve, lum + done, ca + done, cb + done);
 #endif
         labRow(red + done, g + done, blue + done, sp.end - done, scale, curve, lum + done, ca + done, cb + done);
@@ -511,7 +511,7 @@ private:
         // The strip starts at an even column, as the vector rows want.
         int done = sp.begin;
 #ifdef __x86_64__
-        if (hasAvx2())
+        if (widestIsa() != Isa::Baseline)
             done += refineRowAvx2(parity, redRow, samples + done, g + done, ru + done, rm + done, rd + done, bu + done, bm + done,
                                   bd + done, sp.end - done, reds + done, greens + done, blues + done);
 #endif
