@@ -85,7 +85,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256 curveAtAvx2(const f
 {
     const __m256 clamped = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
     const __m256i index = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(clamped, _mm256_set1_ps(65536.0f)), _mm256_set1_ps(0.5f)));
-    return _mm256_i32gather_ps(curve, index, 4);
+    // Eight loads: here a gather takes longer than they do.
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    return _mm256_setr_ps(curve[at[0]], curve[at[1]], curve[at[2]], curve[at[3]], curve[at[4]], curve[at[5]], curve[at[6]],
+                          curve[at[7]]);
 }
 
 // cr r + cg g + cb b, left to right.
@@ -96,7 +100,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256 mixAvx2(__m256 r, _
 }
 
 // labRow eight values at a time: the same operations in the same order,
-// the curve read by gathers. Returns the values done.
+// the curve read by eight loads. Returns the values done.
 __attribute__((target("avx2"))) inline int labRowAvx2(const float* red, const float* green, const float* blue, int n, float scale,
                                                        const float* curve, float* lum, float* a, float* b)
 {
