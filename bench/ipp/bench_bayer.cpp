@@ -2,8 +2,9 @@
 // 3840 x 2160 frame, one thread both sides: the bilinear conversion against
 // cv::cvtColor, the adaptive demosaicing against OpenCV's VNG demosaicing
 // (the nearest edge-aware method it has), and the palette against
-// cv::applyColorMap with a user palette. Each row reports peer / ours.
-#include "benchPeer.h"
+// cv::applyColorMap with a user palette. Each row runs both in alternating
+// pairs and reports the median ratio peer / ours.
+#include "benchAlternate.h"
 
 #include <ipp/ipp.h>
 
@@ -47,27 +48,27 @@ int st(const cv::Mat& m) { return int(m.step); }
 void BM_CFAToRGB_8u(benchmark::State& state)
 {
     Frames& f = frames();
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::cvtColor BayerRG2RGB",
         [&] { ippiCFAToRGB_8u_C1C3R(f.u8.ptr<Ipp8u>(), kWhole, kSize, st(f.u8), f.rgb.ptr<Ipp8u>(), st(f.rgb), ippiBayerBGGR, 0); },
         [&] { cv::cvtColor(f.u8, f.peer, cv::COLOR_BayerRG2RGB); });
 }
-BENCHMARK(BM_CFAToRGB_8u)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CFAToRGB_8u)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CFAToRGB_16u(benchmark::State& state)
 {
     Frames& f = frames();
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::cvtColor BayerRG2RGB",
         [&] { ippiCFAToRGB_16u_C1C3R(f.u16.ptr<Ipp16u>(), kWhole, kSize, st(f.u16), f.rgb16.ptr<Ipp16u>(), st(f.rgb16), ippiBayerBGGR, 0); },
         [&] { cv::cvtColor(f.u16, f.peer, cv::COLOR_BayerRG2RGB); });
 }
-BENCHMARK(BM_CFAToRGB_16u)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CFAToRGB_16u)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DemosaicAHD_8u(benchmark::State& state)
 {
     Frames& f = frames();
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::cvtColor BayerRG2RGB_VNG",
         [&] {
             ippiDemosaicAHD_8u_C1C3R(f.u8.ptr<Ipp8u>(), kWhole, kSize, st(f.u8), f.rgb.ptr<Ipp8u>(), st(f.rgb), ippiBayerBGGR,
@@ -75,16 +76,16 @@ void BM_DemosaicAHD_8u(benchmark::State& state)
         },
         [&] { cv::cvtColor(f.u8, f.peer, cv::COLOR_BayerRG2RGB_VNG); });
 }
-BENCHMARK(BM_DemosaicAHD_8u)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemosaicAHD_8u)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LUTPalette_8u(benchmark::State& state)
 {
     Frames& f = frames();
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::applyColorMap, user palette",
         [&] { ippiLUTPalette_8u24u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.rgb.ptr<Ipp8u>(), st(f.rgb), kSize, f.palette.ptr<Ipp8u>(), 8); },
         [&] { cv::applyColorMap(f.u8, f.peer, f.palette); });
 }
-BENCHMARK(BM_LUTPalette_8u)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LUTPalette_8u)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,9 +2,9 @@
 // bytes against cv::LUT, 16-bit and float data against a loop over a
 // cv::Mat (OpenCV has no look-up of those), and every type against memcpy
 // of its frame (the bandwidth limit; goal at least 70 %). Each row runs
-// ours, then the peer on the same data as many times, and reports the
-// ratio peer / ours (above 1: we are faster). Tables are made once.
-#include "benchPeer.h"
+// ours and the peer on the same data in alternating pairs and reports the
+// median ratio peer / ours (above 1: we are faster). Tables are made once.
+#include "benchAlternate.h"
 
 #include <ipp/ipp.h>
 
@@ -77,7 +77,7 @@ void BM_Lut8u(benchmark::State& state)
     cv::Mat table(1, 256, CV_8UC1);
     for (int i = 0; i < 256; ++i)
         table.at<uchar>(i) = uchar(255 - i);
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, againstCopy ? "memcpy" : "cv::LUT",
         [&] { ippiLUT_8u_C1R(src.ptr<Ipp8u>(), st(src), dst.ptr<Ipp8u>(), st(dst), kRoi, s.get()); },
         [&] {
@@ -87,7 +87,7 @@ void BM_Lut8u(benchmark::State& state)
                 cv::LUT(src, table, peer);
         });
 }
-BENCHMARK(BM_Lut8u)->Args({ippNearest, 0})->Args({ippLinear, 0})->Args({ippNearest, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lut8u)->Args({ippNearest, 0})->Args({ippLinear, 0})->Args({ippNearest, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Lut16u(benchmark::State& state)
 {
@@ -102,7 +102,7 @@ void BM_Lut16u(benchmark::State& state)
     for (int v = 0; v < 65536; ++v)
         table[std::size_t(v)] = Ipp16u(65535 - v);
     const bool againstCopy = state.range(1) != 0;
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, againstCopy ? "memcpy" : "a cv::Mat loop",
         [&] { ippiLUT_16u_C1R(src.ptr<Ipp16u>(), st(src), dst.ptr<Ipp16u>(), st(dst), kRoi, s.get()); },
         [&] {
@@ -118,7 +118,7 @@ void BM_Lut16u(benchmark::State& state)
             }
         });
 }
-BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Lut32f(benchmark::State& state)
 {
@@ -134,7 +134,7 @@ void BM_Lut32f(benchmark::State& state)
     // ends, the same work as the kit's linear table.
     const std::vector<float>& lv = s.levels;
     const std::vector<float>& vl = s.values;
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, againstCopy ? "memcpy" : "a cv::Mat loop",
         [&] { ippiLUT_32f_C1R(src.ptr<Ipp32f>(), st(src), dst.ptr<Ipp32f>(), st(dst), kRoi, s.get()); },
         [&] {
@@ -157,6 +157,6 @@ void BM_Lut32f(benchmark::State& state)
             }
         });
 }
-BENCHMARK(BM_Lut32f)->Args({ippLinear, 256, 0})->Args({ippLinear, 256, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lut32f)->Args({ippLinear, 256, 0})->Args({ippLinear, 256, 1})->Args({ippNearest, 256, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,7 +5,9 @@
 // demosaicing. Then a frame through "ipp/image/intensityTransform/colormap"
 // in a project (feeder, station, receiver) against the functor called
 // directly (goal: at most 5 % more), with the allocations of one warm frame
-// on the calling thread (goal 0).
+// on the calling thread (goal 0). The demosaicing rows time both sides in
+// alternating pairs and print the median ratio.
+#include "benchAlternate.h"
 #include "benchPeer.h"
 
 #include "pixcore/cColormapFunctor.h"
@@ -98,17 +100,17 @@ void demosaicAgainstVng(benchmark::State& state, unsigned i_numThreads)
     const cv::Mat src = matOf(frame());
     cv::Mat peer;
     cv::setNumThreads(i_numThreads == 1 ? 1 : QThread::idealThreadCount());
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::cvtColor BayerRG2RGB_VNG", [&] { benchmark::DoNotOptimize(f(frame()).getWidth()); },
         [&] { cv::cvtColor(src, peer, cv::COLOR_BayerRG2RGB_VNG); });
     cv::setNumThreads(1);
 }
 
 void BM_DemosaicAHDOneThread(benchmark::State& state) { demosaicAgainstVng(state, 1); }
-BENCHMARK(BM_DemosaicAHDOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemosaicAHDOneThread)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DemosaicAHDIdealThreads(benchmark::State& state) { demosaicAgainstVng(state, 0); }
-BENCHMARK(BM_DemosaicAHDIdealThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DemosaicAHDIdealThreads)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ColormapStation(benchmark::State& state)
 {

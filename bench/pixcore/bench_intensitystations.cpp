@@ -5,7 +5,9 @@
 // the converter called directly (goal: the station costs at most 5 % more),
 // with the allocations of one warm frame (goal 0) on the calling thread.
 // Each row prints the peer's time and the ratio peer / ours (above 1: we
-// are faster).
+// are faster); the stretch rows time both in alternating pairs and print
+// the median ratio.
+#include "benchAlternate.h"
 #include "benchPeer.h"
 
 #include "pixcore/cEqualizeHistFunctor.h"
@@ -71,19 +73,19 @@ void stretchAgainstNormalize(benchmark::State& state, cImgType::ImageTypes i_typ
     const cv::Mat src = viewOf(in, i_depth);
     cv::Mat peer;
     const cStretchFunctor f;
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::normalize NORM_MINMAX", [&] { benchmark::DoNotOptimize(f(in).getWidth()); },
         [&] { cv::normalize(src, peer, 0, i_top, cv::NORM_MINMAX); });
 }
 
 void BM_Stretch8u(benchmark::State& state) { stretchAgainstNormalize<unsigned char>(state, cImgType::UInt8, CV_8UC1, 50, 150, 255); }
-BENCHMARK(BM_Stretch8u)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stretch8u)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Stretch16u(benchmark::State& state)
 {
     stretchAgainstNormalize<unsigned short>(state, cImgType::UInt16, CV_16UC1, 100, 4000, 65535);
 }
-BENCHMARK(BM_Stretch16u)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stretch16u)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A 12-bit camera frame onto bytes.
 void BM_Convert16uTo8u(benchmark::State& state)

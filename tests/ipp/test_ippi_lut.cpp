@@ -295,6 +295,76 @@ TEST(LutKit, ByteRowsOfEveryWidthFollowTheTable)
     }
 }
 
+// Float rows go 16 samples at a time, the rest one by one: widths up to
+// 40 and past 64 reach the blocks and their seams, padded and continuous,
+// new and in place. Levels packed into a few buckets make the vector
+// search climb several intervals, and NaN, infinities and samples outside
+// the levels sit among the others.
+TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
+{
+    std::mt19937 gen(41);
+    std::vector<Ipp32f> packed;
+    for (int k = 0; k < 60; ++k)
+        packed.push_back(float(k) / 64);
+    for (float far : {3.f, 700.f, 1000.f})
+        packed.push_back(far);
+    std::vector<Ipp32f> packedValues;
+    for (std::size_t k = 0; k < packed.size(); ++k)
+        packedValues.push_back(float(gen() % 2000) - 1000.f);
+    const Table<Ipp32f> clustered{{packed}, {packedValues}};
+    const Table<Ipp32f> spread = randomTable<Ipp32f>(1, 200, gen), few = randomTable<Ipp32f>(1, 2, gen);
+    Table<Ipp32f> whole{{{}}, {{}}};
+    for (int k = 0; k < 37; ++k) {
+        whole.levels[0].push_back(float(k) * 0.7f);
+        whole.values[0].push_back(float(gen() % 500));
+    }
+    struct Case { const char* name; const Table<Ipp32f>* table; bool nearLevels; };
+    const Case tables[] = {{"levels packed near 0", &clustered, false},
+                           {"200 spread levels", &spread, false},
+                           {"two levels", &few, false},
+                           {"samples a step either side of even levels", &whole, true}};
+    std::vector<int> widths;
+    for (int w = 1; w <= 40; ++w)
+        widths.push_back(w);
+    for (int w : {47, 48, 49, 63, 64, 65, 97})
+        widths.push_back(w);
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), -0.f};
+    for (const Case& c : tables)
+        for (int mode : {ippNearest, ippLinear, ippCubic}) {
+            std::vector<unsigned char> spec;
+            ASSERT_EQ(makeSpec<Ipp32f>(mode, 1, *c.table, spec), ippStsNoErr);
+            const std::vector<double> lv = asDouble(c.table->levels[0]), vl = asDouble(c.table->values[0]);
+            for (int width : widths)
+                for (int pad : {0, 8})
+                    for (bool inPlace : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode << ", width " << width << ", pad "
+                                                        << pad << (inPlace ? ", in place" : ""));
+                        Plane<Ipp32f> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                        fillAcross(src, *c.table, gen);
+                        // A sample one step below a level may round into the bucket above it.
+                        if (c.nearLevels)
+                            for (int y = 0; y < src.height; ++y)
+                                for (int x = 0; x < width; ++x) {
+                                    const float level = c.table->levels[0][gen() % c.table->levels[0].size()];
+                                    src.at(x, y, 0) = std::nextafter(level, gen() % 4 == 0 ? INFINITY : -INFINITY);
+                                }
+                        src.at(int(gen() % unsigned(width)), 1, 0) = odd[gen() % 4];
+                        const Plane<Ipp32f> before = src;
+                        Plane<Ipp32f>& out = inPlace ? src : dst;
+                        ASSERT_EQ(apply<Ipp32f>(1, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+                        for (int y = 0; y < src.height; ++y)
+                            for (int x = 0; x < width; ++x) {
+                                const float in = const_cast<Plane<Ipp32f>&>(before).at(x, y, 0);
+                                const float want = ruleResult<Ipp32f>(mode, lv, vl, in), got = out.at(x, y, 0);
+                                ASSERT_TRUE(std::memcmp(&got, &want, sizeof(float)) == 0 || (std::isnan(got) && std::isnan(want)))
+                                    << "sample " << x << " of row " << y << ": " << in << " gave " << got << ", not " << want;
+                            }
+                        EXPECT_TRUE(out.padIntact());
+                    }
+        }
+}
+
 TEST(LutKit, HandComputedTiesAndEnds)
 {
     // Linear between (0, 0) and (2, 1) meets 0.5 at 1: ties go to even; the

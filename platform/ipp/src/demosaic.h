@@ -2,10 +2,11 @@
 #define IPP_SRC_DEMOSAIC_H
 
 // Adaptive homogeneity-directed demosaicing, written out. A tile of at most
-// 18 result rows goes through six steps, each over the rows the next one
+// 56 result rows goes through six steps, each over the rows the next one
 // reads: the mosaic (6 rows beyond the tile each side, mirrored at the
-// image's edges, in the caller's temporary image), green along rows and
-// along columns (4), red and blue of each direction (3), CIELab of both
+// image's edges, through the caller's temporary image 30 rows at a time),
+// green along rows and along columns (4), red and blue of each direction
+// (3), CIELab of both
 // (3), the homogeneity of each direction (2), the chosen colours (1) and
 // their 3 x 3 median of colour differences. Every result pixel so depends
 // on the mirrored mosaic alone, never on where a tile or an ROI starts.
@@ -35,7 +36,11 @@ namespace ahd {
 
 constexpr int kBorder = 6;
 constexpr int kTmpRows = 30;
-constexpr int kTileRows = kTmpRows - 2 * kBorder;
+// Green rows per load of the mosaic into the temporary image: each reads
+// two mosaic rows either side.
+constexpr int kPieceRows = kTmpRows - 4;
+// Result rows per tile: the rows of its border are computed once per tile.
+constexpr int kTileRows = 56;
 // Even, so that every strip starts at an even column.
 constexpr int kStripColumns = 128;
 
@@ -85,7 +90,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256 curveAtAvx2(const f
 {
     const __m256 clamped = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
     const __m256i index = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(clamped, _mm256_set1_ps(65536.0f)), _mm256_set1_ps(0.5f)));
-    return _mm256_i32gather_ps(curve, index, 4);
+    // Eight loads: here a gather takes longer than they do.
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    return _mm256_setr_ps(curve[at[0]], curve[at[1]], curve[at[2]], curve[at[3]], curve[at[4]], curve[at[5]], curve[at[6]],
+                          curve[at[7]]);
 }
 
 // cr r + cg g + cb b, left to right.
@@ -96,7 +105,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256 mixAvx2(__m256 r, _
 }
 
 // labRow eight values at a time: the same operations in the same order,
-// the curve read by gathers. Returns the values done.
+// the curve read by eight loads. Returns the values done.
 __attribute__((target("avx2"))) inline int labRowAvx2(const float* red, const float* green, const float* blue, int n, float scale,
                                                        const float* curve, float* lum, float* a, float* b)
 {
@@ -280,15 +289,18 @@ public:
     {
         m_first = first;
         m_rows = rows;
-        loadMosaic();
+        // Greens of whole rows, -4 .. rows + 3, a temporary image of mosaic at a time.
+        for (int r0 = -4; r0 < m_rows + 4; r0 += kPieceRows) {
+            const int r1 = std::min(r0 + kPieceRows, m_rows + 4);
+            loadMosaic(r0 - 2, r1 + 2);
+            for (int r = r0; r < r1; ++r)
+                greens(r, Span{-1, w() + 1});
+        }
         // Strips of columns keep what the steps share (and the CIELab
         // curve) in the processor's cache; each step covers the columns its
         // reader needs around the strip.
         for (m_x0 = 0; m_x0 < w(); m_x0 += kStripColumns) {
             m_x1 = std::min(m_x0 + kStripColumns, w());
-            const Span g{std::max(m_x0 - 4, -1), std::min(m_x1 + 4, w() + 1)};
-            for (int r = -4; r < m_rows + 4; ++r)
-                greens(r, g);
             const Span c = around(3);
             for (int r = -3; r < m_rows + 3; ++r) {
                 colours(r, c, m_p.greenH, m_p.diffH, m_p.redH, m_p.blueH, m_p.labH);
@@ -315,8 +327,9 @@ private:
     Span around(int margin) const { return {std::max(m_x0 - margin, 0), std::min(m_x1 + margin, w())}; }
 
     int w() const { return m_size.width; }
-    // Mosaic row r of the tile (-6 .. rows + 5), columns -3 .. width + 2.
-    const T* raw(int r) const { return rowAt(m_tmp, m_tmpStep, r + kBorder) + 3; }
+    // Mosaic row r of the tile, as loaded last (m_loaded .. m_loaded + 29),
+    // columns -3 .. width + 2.
+    const T* raw(int r) const { return rowAt(m_tmp, m_tmpStep, r - m_loaded) + 3; }
     // Column x of tile row r is green when x & 1 equals this.
     int greenParity(int r) const { return bayer::colourAt(m_grid, 0, m_first + r) == bayer::Green ? 0 : 1; }
     // The other colour of tile row r: red or blue.
@@ -332,11 +345,13 @@ private:
             row[w()] = row[bayer::mirror(w(), w())];
     }
 
-    void loadMosaic()
+    // Mosaic rows first .. last - 1 of the tile (at most kTmpRows).
+    void loadMosaic(int first, int last)
     {
-        for (int r = -kBorder; r < m_rows + kBorder; ++r) {
+        m_loaded = first;
+        for (int r = first; r < last; ++r) {
             const T* s = rowAt(m_src, m_srcStep, bayer::mirror(m_first + r, m_size.height));
-            T* t = rowAt(m_tmp, m_tmpStep, r + kBorder) + 3;
+            T* t = rowAt(m_tmp, m_tmpStep, r - first) + 3;
             for (int x = -3; x < 0; ++x)
                 t[x] = s[bayer::mirror(x, w())];
             std::copy(s, s + w(), t);
@@ -385,7 +400,7 @@ private:
     {
         const float* curve = labCurve();
         const float top = m_top, scale = 1.0f / m_top;
-        const T* mid = raw(r);
+        const float* mid = m_p.samples.row(r);
         const float* g = greens.row(r);
         const float* du = diffs.row(r - 1);
         const float* dm = diffs.row(r);
@@ -411,7 +426,7 @@ private:
         float* cb = lab[2].row(r);
         int done = sp.begin;
 #ifdef __x86_64__
-        if (hasAvx2())
+        if (widestIsa() != Isa::Baseline)
             done += labRowAvx2(red + done, g + done, blue + done, sp.end - done, scale, curve, lum + done, ca + done, cb + done);
 #endif
         labRow(red + done, g + done, blue + done, sp.end - done, scale, curve, lum + done, ca + done, cb + done);
@@ -511,7 +526,7 @@ private:
         // The strip starts at an even column, as the vector rows want.
         int done = sp.begin;
 #ifdef __x86_64__
-        if (hasAvx2())
+        if (widestIsa() != Isa::Baseline)
             done += refineRowAvx2(parity, redRow, samples + done, g + done, ru + done, rm + done, rd + done, bu + done, bm + done,
                                   bd + done, sp.end - done, reds + done, greens + done, blues + done);
 #endif
@@ -542,6 +557,7 @@ private:
     float m_top;
     int m_first = 0;
     int m_rows = 0;
+    int m_loaded = 0;
     int m_x0 = 0, m_x1 = 0;
 };
 

@@ -4,11 +4,15 @@
 // Look-up tables with nearest, linear or cubic interpolation between levels.
 // Integer data gets a dense table at Init (one entry per value the type
 // holds), so the lookup copies entries: byte shuffles for bytes of one
-// table (cv::LUT when channels differ), a gather loop for 16 bits. Float data keeps its levels and values and finds the interval of
-// every pixel by binary search. Interpolation is in double; integer results
-// are rounded to nearest with ties to even and saturated.
+// table (cv::LUT when channels differ), four loads at a time for 16 bits.
+// Float data keeps its levels and values and finds the interval of every
+// pixel from its bucket (vector rows for nearest and linear).
+// Interpolation is in double; integer results are rounded to nearest with
+// ties to even and saturated.
+#include "cpu.h"
 #include "image.h"
 #include "lutbytes.h"
+#include "lutrows.h"
 
 #include <opencv2/core.hpp>
 
@@ -313,25 +317,40 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     const int buckets = lutBuckets(n);
     const Ipp32f first = lv[0], last = lv[n - 1];
     const double scale = buckets / (double(last) - double(first));
-    return forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [=](const Ipp32f* s, Ipp32f* d, int pixels) {
-        for (int x = 0; x < pixels; ++x) {
-            const Ipp32f v = s[x];
-            // NaN fails the test too and keeps its value.
-            if (!(v >= first && v < last)) {
-                d[x] = v;
-                continue;
+    IppStatus status = ippStsNoErr;
+    onWidestIsa([&](auto target) {
+        status = forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [=](const Ipp32f* s, Ipp32f* d, int pixels) {
+            int x = 0;
+#ifdef __x86_64__
+            if constexpr (decltype(target)::value == Isa::Avx512) {
+                if (mode == ippNearest)
+                    x = lut32fAvx512<false>(s, d, pixels, lv, vl, n, index, buckets);
+                else if (mode == ippLinear)
+                    x = lut32fAvx512<true>(s, d, pixels, lv, vl, n, index, buckets);
             }
-            // The bucket narrows the search; the levels themselves settle the
-            // interval, whatever the bucket's rounding.
-            const int j = std::min(buckets - 1, int((double(v) - double(first)) * scale));
-            int k = int(std::upper_bound(lv + index[j], lv + index[j + 1] + 2, v) - lv) - 1;
-            while (k > 0 && v < lv[k])
-                --k;
-            while (k + 2 < n && v >= lv[k + 1])
-                ++k;
-            d[x] = static_cast<Ipp32f>(lutInterpolate(mode, lv, vl, n, k, double(v)));
-        }
+#else
+            (void)target;
+#endif
+            for (; x < pixels; ++x) {
+                const Ipp32f v = s[x];
+                // NaN fails the test too and keeps its value.
+                if (!(v >= first && v < last)) {
+                    d[x] = v;
+                    continue;
+                }
+                // The bucket narrows the search; the levels themselves settle the
+                // interval, whatever the bucket's rounding.
+                const int j = std::min(buckets - 1, int((double(v) - double(first)) * scale));
+                int k = int(std::upper_bound(lv + index[j], lv + index[j + 1] + 2, v) - lv) - 1;
+                while (k > 0 && v < lv[k])
+                    --k;
+                while (k + 2 < n && v >= lv[k + 1])
+                    ++k;
+                d[x] = static_cast<Ipp32f>(lutInterpolate(mode, lv, vl, n, k, double(v)));
+            }
+        });
     });
+    return status;
 }
 
 } // namespace ippkit

@@ -80,9 +80,10 @@ inline void lutBytes(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t n, const Ipp8u* ta
 {
     std::ptrdiff_t x = 0;
 #ifdef __x86_64__
-    if (hasAvx512bw())
+    const Isa isa = widestIsa();
+    if (isa == Isa::Avx512)
         x = lutBytesAvx512(s, d, n, table);
-    if (hasAvx2())
+    if (isa != Isa::Baseline)
         x += lutBytesAvx2(s + x, d + x, n - x, table);
 #endif
     for (; x < n; ++x)
