@@ -252,6 +252,31 @@ TEST(LutKit, FloatsFollowTheRuleAndKeepNaN)
     EXPECT_EQ(px[3], 5.5f);
 }
 
+// Levels may start at -inf or end at +inf: every sample in the first
+// interval takes its value. Fewer samples than a vector block take the
+// one-by-one path on every processor.
+TEST(LutKit, FloatLevelsReachingInfinityKeepEverySampleInItsInterval)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { const char* name; std::vector<Ipp32f> levels; std::vector<float> in, want; };
+    const Case cases[] = {
+        {"first level -inf", {-inf, 0.f, 10.f, 20.f}, {-5.f, -inf, 0.f, 15.f, 25.f}, {1.f, 1.f, 2.f, 3.f, 25.f}},
+        {"last level +inf", {0.f, 10.f, 20.f, inf}, {-5.f, 0.f, 15.f, 25.f, inf}, {-5.f, 1.f, 2.f, 3.f, inf}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table<Ipp32f> t{{c.levels}, {{1.f, 2.f, 3.f, 4.f}}};
+        std::vector<unsigned char> spec;
+        ASSERT_EQ(makeSpec<Ipp32f>(ippNearest, 1, t, spec), ippStsNoErr);
+        std::vector<float> px = c.in;
+        const int width = int(px.size());
+        ASSERT_EQ(ippiLUT_32f_C1IR(px.data(), width * 4, IppiSize{width, 1}, reinterpret_cast<IppiLUT_Spec*>(spec.data())),
+                  ippStsNoErr);
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(px[std::size_t(x)], c.want[std::size_t(x)]) << "sample " << c.in[std::size_t(x)];
+    }
+}
+
 // Rows of one table over bytes go 64 bytes at a time, then 32, then one by
 // one: every width up to 67 pixels and some past 96 bytes, of one, three
 // and four channels, reach each of them and their seams, in padded rows

@@ -340,7 +340,10 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
                 }
                 // The bucket narrows the search; the levels themselves settle the
                 // interval, whatever the bucket's rounding.
-                const int j = std::min(buckets - 1, int((double(v) - double(first)) * scale));
+                // A first level of -inf makes the scale 0 and the product NaN:
+                // such samples start from the last bucket.
+                const double t = (double(v) - double(first)) * scale;
+                const int j = t < double(buckets - 1) ? int(t) : buckets - 1;
                 int k = int(std::upper_bound(lv + index[j], lv + index[j + 1] + 2, v) - lv) - 1;
                 while (k > 0 && v < lv[k])
                     --k;
