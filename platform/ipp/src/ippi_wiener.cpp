@@ -2,6 +2,7 @@
 // The filter has no border rule: the mask placed by the anchor reads the
 // source's memory around the ROI, so its caller supplies that margin.
 #include "neighbourhood.h"
+#include "quotient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,24 +12,6 @@ using namespace ippkit;
 using namespace ippkit::nbh;
 
 namespace {
-
-// a / b, correctly rounded. With a fused multiply-add: the quotient by the
-// rounded reciprocal is within an ulp, its remainder a - q b is exact, and
-// one correction step then gives the rounded quotient (Markstein), for
-// the finite sums here, far from underflow; an infinite a keeps q.
-template <bool Fused>
-inline double quotient(double a, double b, double inverse)
-{
-    if constexpr (Fused) {
-        const double q = a * inverse;
-        const double r = std::fma(-q, b, a);
-        const double corrected = std::fma(r, inverse, q);
-        return std::fabs(q) <= std::numeric_limits<double>::max() ? corrected : q;
-    } else {
-        (void)inverse;
-        return a / b;
-    }
-}
 
 // The means and variances of elements 0 .. len - 1 from the column sums
 // s1 and s2 (pixels step elements apart): each sum from 0 across the
@@ -64,18 +47,7 @@ struct BlockStats
 };
 
 #ifdef __x86_64__
-#define WIENER_AVX512 "avx512f,avx512dq,avx512vl,fma"
-
-// quotient<true> of eight lanes.
-__attribute__((target(WIENER_AVX512), always_inline)) inline __m512d quotientAvx512(__m512d a, __m512d b, __m512d inverse)
-{
-    const __m512d q = _mm512_mul_pd(a, inverse);
-    const __m512d r = _mm512_fnmadd_pd(q, b, a);
-    const __m512d corrected = _mm512_fmadd_pd(r, inverse, q);
-    const __m512d size = _mm512_andnot_pd(_mm512_set1_pd(-0.0), q);
-    const __mmask8 finite = _mm512_cmp_pd_mask(size, _mm512_set1_pd(std::numeric_limits<double>::max()), _CMP_LE_OQ);
-    return _mm512_mask_blend_pd(finite, q, corrected);
-}
+#define WIENER_AVX512 IPPKIT_QUOTIENT_AVX512
 
 template <>
 struct BlockStats<true>
