@@ -106,6 +106,18 @@ inline unsigned char* aligned(Ipp8u* buffer)
     return reinterpret_cast<unsigned char*>((p + kAlign - 1) / kAlign * kAlign);
 }
 
+// The source row that row y (of a ROI h rows high, y outside it too)
+// copies, per the border type: from the source's memory where the
+// in-memory flags allow, else the row the rule maps it to, or null for the
+// border value.
+template <typename T>
+const T* sourceRow(const T* src, int srcStep, int h, int border, int y)
+{
+    const bool inMemory = (y < 0 && (border & ippBorderInMemTop)) || (y >= h && (border & ippBorderInMemBottom));
+    const int sy = inMemory ? y : sourceIndex(y, h, ruleOf(border));
+    return !inMemory && sy == -1 ? nullptr : rowAt(src, srcStep, sy);
+}
+
 // Padded row py of the source with its margins, per the border type, into
 // out (interleaved, (w + left + right) pixels). Rows that the in-memory
 // flags allow are read from the source's memory above and below the ROI.
@@ -113,17 +125,14 @@ template <typename T>
 void padRow(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, int py, T* out)
 {
     const int rule = ruleOf(border);
-    const int w = roi.width, h = roi.height;
+    const int w = roi.width;
     const int pw = w + m.left + m.right;
-    const int y = py - m.top;
-    const bool inMemory = (y < 0 && (border & ippBorderInMemTop)) || (y >= h && (border & ippBorderInMemBottom));
-    const int sy = inMemory ? y : sourceIndex(y, h, rule);
-    if (!inMemory && sy == -1) {
+    const T* in = sourceRow(src, srcStep, roi.height, border, py - m.top);
+    if (!in) {
         for (int px = 0; px < pw; ++px)
             std::memcpy(out + static_cast<std::size_t>(px) * channels, value, sizeof(T) * channels);
         return;
     }
-    const T* in = rowAt(src, srcStep, sy);
     std::memcpy(out + static_cast<std::size_t>(m.left) * channels, in, sizeof(T) * channels * static_cast<std::size_t>(w));
     for (int px = 0; px < pw; ++px) {
         if (px == m.left) {
@@ -181,13 +190,7 @@ public:
 
     // The source row that padded row py copies, or null for the border
     // value: a row loop asks for it ahead while it works on the rows before.
-    const T* sourceOf(int py) const
-    {
-        const int y = py - m_margins.top;
-        const bool inMemory = (y < 0 && (m_border & ippBorderInMemTop)) || (y >= m_roi.height && (m_border & ippBorderInMemBottom));
-        const int sy = inMemory ? y : sourceIndex(y, m_roi.height, ruleOf(m_border));
-        return !inMemory && sy == -1 ? nullptr : rowAt(m_src, m_srcStep, sy);
-    }
+    const T* sourceOf(int py) const { return sourceRow(m_src, m_srcStep, m_roi.height, m_border, py - m_margins.top); }
 
 private:
     S* slot(int py) const { return m_slots + m_rowLen * static_cast<std::size_t>(py % m_count); }
@@ -240,10 +243,8 @@ public:
 
     const T* row(int py) const
     {
-        const int y = py - m_margins.top;
-        const bool inMemory = (y < 0 && (m_border & ippBorderInMemTop)) || (y >= m_roi.height && (m_border & ippBorderInMemBottom));
-        const int sy = inMemory ? y : sourceIndex(y, m_roi.height, ruleOf(m_border));
-        return !inMemory && sy == -1 ? m_constLine : rowAt(m_src, m_srcStep, sy);
+        const T* in = sourceRow(m_src, m_srcStep, m_roi.height, m_border, py - m_margins.top);
+        return in ? in : m_constLine;
     }
 
     // The margins of a padded line of A whose centre (from position
@@ -449,8 +450,7 @@ void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, 
                     D* out = rowAt(base, step, y);
                     // The row the ring copies next, requested a block at a
                     // time while this one is summed.
-                    const char* upcoming = y + rows < height + rows - 1
-                                               ? reinterpret_cast<const char*>(ring.sourceOf(y + rows)) : nullptr;
+                    const char* upcoming = y + 1 < height ? reinterpret_cast<const char*>(ring.sourceOf(y + rows)) : nullptr;
                     auto emit = [out, finish, upcoming](int k, const double* block, int len) {
                         if (upcoming)
                             for (std::size_t b = std::size_t(k) * sizeof(T); b < std::size_t(k + len) * sizeof(T); b += 64)
@@ -662,6 +662,8 @@ IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSiz
     static_assert(sizeof(Acc) <= kLaneBytes, "a sum fits a scratch lane");
     Acc* acc = reinterpret_cast<Acc*>(scratchOf(plane, roi, m, channels, 0));
     if (std::is_same<Acc, double>::value && widestIsa() == Isa::Avx512) {
+        // The AVX-512 rows convert each tap's load: cheaper than reading
+        // rows of doubles twice the size.
         RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
         correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, acc, finish);
     } else if constexpr (std::is_same<Acc, double>::value) {
