@@ -291,8 +291,9 @@ IppStatus ippiFilterWienerGetBufferSize(IppiSize dstRoiSize, IppiSize maskSize, 
         return ippStsMaskSizeErr;
     if (channels != 1 && channels != 3 && channels != 4)
         return ippStsBadArgErr;
-    // Means and variances of the ROI, then two lines of column sums (the
-    // filter keeps two rows of variances now; the answer stays).
+    // Room for the means and variances of the whole ROI and two lines of
+    // column sums: more than the filter uses (the two lines and two rows
+    // of variances).
     const long long span = static_cast<long long>(dstRoiSize.width) + maskSize.width - 1;
     return answerSize((static_cast<long long>(dstRoiSize.width) * dstRoiSize.height + span) * channels * 2 * 8, pBufferSize);
 }
