@@ -1,7 +1,9 @@
 // The kit's neighbourhood filters against OpenCV on one 3840 x 2160 frame,
-// one thread both sides (cv::setNumThreads(1)); each row runs ours, then the
-// peer on the same data as many times, and reports the ratio peer / ours
-// (above 1: we are faster). Work buffers are sized once, before the runs.
+// one thread both sides (cv::setNumThreads(1)); each row runs ours and the
+// peer on the same data in turn and reports the median ratio peer / ours of
+// the pairs (above 1: we are faster). Work buffers are sized once, before
+// the runs.
+#include "benchAlternate.h"
 #include "benchPeer.h"
 
 #include <ipp/ipp.h>
@@ -56,7 +58,7 @@ void BM_FilterMax(benchmark::State& state)
     ippiFilterMaxBorderGetBufferSize(kRoi, {n, n}, ipp8u, 1, &size);
     Ipp8u* buffer = f.sized(size);
     const cv::Mat rect = cv::getStructuringElement(cv::MORPH_RECT, {n, n});
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::dilate",
         [&] { ippiFilterMaxBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, {n, n}, ippBorderRepl, 0, buffer); },
         [&] { cv::dilate(f.u8, f.peer, rect, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE); });
@@ -71,7 +73,7 @@ void BM_FilterMin(benchmark::State& state)
     ippiFilterMinBorderGetBufferSize(kRoi, {n, n}, ipp8u, 1, &size);
     Ipp8u* buffer = f.sized(size);
     const cv::Mat rect = cv::getStructuringElement(cv::MORPH_RECT, {n, n});
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::erode",
         [&] { ippiFilterMinBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, {n, n}, ippBorderRepl, 0, buffer); },
         [&] { cv::erode(f.u8, f.peer, rect, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE); });
@@ -85,7 +87,7 @@ void BM_FilterBox(benchmark::State& state)
     ippiFilterBoxBorderGetBufferSize(kRoi, {3, 3}, ipp8u, 1, &size);
     Ipp8u* buffer = f.sized(size);
     const Ipp8u zero = 0;
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::boxFilter",
         [&] { ippiFilterBoxBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, {3, 3}, ippBorderRepl, &zero, buffer); },
         [&] { cv::boxFilter(f.u8, f.peer, -1, {3, 3}, cv::Point(-1, -1), true, cv::BORDER_REPLICATE); });
@@ -106,7 +108,7 @@ void BM_FilterBorder5x5(benchmark::State& state)
     Ipp8u* buffer = f.sized(size);
     const Ipp32f zero = 0;
     const cv::Mat k(5, 5, CV_32F, kernel.data());
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::filter2D",
         [&] { ippiFilterBorder_32f_C1R(f.f32.ptr<Ipp32f>(), st(f.f32), f.f32Out.ptr<Ipp32f>(), st(f.f32Out), kRoi, ippBorderRepl, &zero, s, buffer); },
         [&] { cv::filter2D(f.f32, f.peer, -1, k, cv::Point(2, 2), 0, cv::BORDER_REPLICATE); });
@@ -119,7 +121,7 @@ void BM_SobelHoriz(benchmark::State& state)
     int size = 0;
     ippiFilterSobelHorizBorderGetBufferSize(kRoi, ippMskSize3x3, ipp8u, ipp16s, 1, &size);
     Ipp8u* buffer = f.sized(size);
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::Sobel CV_16S",
         [&] { ippiFilterSobelHorizBorder_8u16s_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.s16Out.ptr<Ipp16s>(), st(f.s16Out), kRoi, ippMskSize3x3, ippBorderRepl, 0, buffer); },
         [&] { cv::Sobel(f.u8, f.peer, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE); });
@@ -132,7 +134,7 @@ void BM_ScharrVert(benchmark::State& state)
     int size = 0;
     ippiFilterScharrVertMaskBorderGetBufferSize(kRoi, ippMskSize3x3, ipp8u, ipp16s, 1, &size);
     Ipp8u* buffer = f.sized(size);
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::Scharr CV_16S",
         [&] { ippiFilterScharrVertMaskBorder_8u16s_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.s16Out.ptr<Ipp16s>(), st(f.s16Out), kRoi, ippMskSize3x3, ippBorderRepl, 0, buffer); },
         [&] { cv::Scharr(f.u8, f.peer, CV_16S, 1, 0, -1, 0, cv::BORDER_REPLICATE); });
@@ -145,7 +147,7 @@ void BM_Lowpass(benchmark::State& state)
     int size = 0;
     ippiFilterLowpassGetBufferSize_8u_C1R(kRoi, ippMskSize3x3, &size);
     Ipp8u* buffer = f.sized(size);
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::boxFilter",
         [&] { ippiFilterLowpassBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, ippMskSize3x3, ippBorderRepl, 0, buffer); },
         [&] { cv::boxFilter(f.u8, f.peer, -1, {3, 3}, cv::Point(-1, -1), true, cv::BORDER_REPLICATE); });
@@ -160,7 +162,7 @@ void BM_Hipass(benchmark::State& state)
     Ipp8u* buffer = f.sized(size);
     cv::Mat k(3, 3, CV_32F, cv::Scalar(-1.0f));
     k.at<float>(1, 1) = 8.0f;
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::filter2D",
         [&] { ippiFilterHipassBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, ippMskSize3x3, ippBorderRepl, 0, buffer); },
         [&] { cv::filter2D(f.u8, f.peer, -1, k, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE); });
@@ -177,7 +179,7 @@ void BM_Wiener(benchmark::State& state)
     Ipp8u* buffer = f.sized(size);
     Ipp32f noise[1] = {0.5f};
     cv::Mat mean, square;
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "two cv::boxFilter",
         [&] { ippiFilterWiener_8u_C1R(f.u8.ptr<Ipp8u>(1) + 1, st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), roi, {3, 3}, {1, 1}, noise, buffer); },
         [&] {
@@ -193,7 +195,7 @@ void BM_ThresholdAdaptiveBox(benchmark::State& state)
     int size = 0;
     ippiThresholdAdaptiveBoxGetBufferSize(kRoi, {5, 5}, ipp8u, 1, &size);
     Ipp8u* buffer = f.sized(size);
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::adaptiveThreshold mean",
         [&] { ippiThresholdAdaptiveBox_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, {5, 5}, 2.0f, 255, 0, ippBorderRepl, 0, buffer); },
         [&] { cv::adaptiveThreshold(f.u8, f.peer, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 5, 2.0); });
@@ -209,7 +211,7 @@ void BM_ThresholdAdaptiveGauss(benchmark::State& state)
     auto* s = reinterpret_cast<IppiThresholdAdaptiveSpec*>(spec.data());
     ippiThresholdAdaptiveGaussInit(kRoi, {5, 5}, ipp8u, 1, 0.0f, s);
     Ipp8u* buffer = f.sized(size);
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::adaptiveThreshold Gaussian",
         [&] { ippiThresholdAdaptiveGauss_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, 2.0f, 255, 0, ippBorderRepl, 0, s, buffer); },
         [&] { cv::adaptiveThreshold(f.u8, f.peer, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, 5, 2.0); });

@@ -21,8 +21,15 @@ inline bool hasAvx512bw()
     static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return has;
 }
+
+inline bool hasFma()
+{
+    static const bool has = __builtin_cpu_supports("fma");
+    return has;
+}
 #else
 inline bool hasAvx2() { return false; }
+inline bool hasFma() { return false; }
 inline bool hasAvx512bw() { return false; }
 #endif
 

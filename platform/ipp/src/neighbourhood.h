@@ -106,6 +106,18 @@ inline unsigned char* aligned(Ipp8u* buffer)
     return reinterpret_cast<unsigned char*>((p + kAlign - 1) / kAlign * kAlign);
 }
 
+// The source row that row y (of a ROI h rows high, y outside it too)
+// copies, per the border type: from the source's memory where the
+// in-memory flags allow, else the row the rule maps it to, or null for the
+// border value.
+template <typename T>
+const T* sourceRow(const T* src, int srcStep, int h, int border, int y)
+{
+    const bool inMemory = (y < 0 && (border & ippBorderInMemTop)) || (y >= h && (border & ippBorderInMemBottom));
+    const int sy = inMemory ? y : sourceIndex(y, h, ruleOf(border));
+    return !inMemory && sy == -1 ? nullptr : rowAt(src, srcStep, sy);
+}
+
 // Padded row py of the source with its margins, per the border type, into
 // out (interleaved, (w + left + right) pixels). Rows that the in-memory
 // flags allow are read from the source's memory above and below the ROI.
@@ -113,17 +125,14 @@ template <typename T>
 void padRow(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, int py, T* out)
 {
     const int rule = ruleOf(border);
-    const int w = roi.width, h = roi.height;
+    const int w = roi.width;
     const int pw = w + m.left + m.right;
-    const int y = py - m.top;
-    const bool inMemory = (y < 0 && (border & ippBorderInMemTop)) || (y >= h && (border & ippBorderInMemBottom));
-    const int sy = inMemory ? y : sourceIndex(y, h, rule);
-    if (!inMemory && sy == -1) {
+    const T* in = sourceRow(src, srcStep, roi.height, border, py - m.top);
+    if (!in) {
         for (int px = 0; px < pw; ++px)
             std::memcpy(out + static_cast<std::size_t>(px) * channels, value, sizeof(T) * channels);
         return;
     }
-    const T* in = rowAt(src, srcStep, sy);
     std::memcpy(out + static_cast<std::size_t>(m.left) * channels, in, sizeof(T) * channels * static_cast<std::size_t>(w));
     for (int px = 0; px < pw; ++px) {
         if (px == m.left) {
@@ -179,6 +188,10 @@ public:
         return slot(py);
     }
 
+    // The source row that padded row py copies, or null for the border
+    // value: a row loop asks for it ahead while it works on the rows before.
+    const T* sourceOf(int py) const { return sourceRow(m_src, m_srcStep, m_roi.height, m_border, py - m_margins.top); }
+
 private:
     S* slot(int py) const { return m_slots + m_rowLen * static_cast<std::size_t>(py % m_count); }
 
@@ -230,10 +243,8 @@ public:
 
     const T* row(int py) const
     {
-        const int y = py - m_margins.top;
-        const bool inMemory = (y < 0 && (m_border & ippBorderInMemTop)) || (y >= m_roi.height && (m_border & ippBorderInMemBottom));
-        const int sy = inMemory ? y : sourceIndex(y, m_roi.height, ruleOf(m_border));
-        return !inMemory && sy == -1 ? m_constLine : rowAt(m_src, m_srcStep, sy);
+        const T* in = sourceRow(m_src, m_srcStep, m_roi.height, m_border, py - m_margins.top);
+        return in ? in : m_constLine;
     }
 
     // The margins of a padded line of A whose centre (from position
@@ -291,14 +302,29 @@ __attribute__((target(IPPKIT_AVX512), always_inline)) inline __m512d eightAsDoub
         return _mm512_maskz_cvtepi32_pd(all, _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
 }
 
+// One tap's step of a double sum: acc + w x v. Products of a float weight
+// and a value of at most 24 significant bits (a float or a 16-bit integer)
+// are exact in double, so a fused multiply-add rounds once where the two
+// steps round once as well: the same bits in half the instructions.
+template <bool Fused>
+__attribute__((target(IPPKIT_AVX512), always_inline)) inline __m512d tapAvx512(__m512d acc, __m512d w, __m512d v)
+{
+    if constexpr (Fused)
+        return _mm512_fmadd_pd(w, v, acc);
+    else
+        return _mm512_add_pd(acc, _mm512_mul_pd(w, v));
+}
+
 // The double sums of `count` taps (tap t: weight w[t] times the line at
 // taps[t]) over elements 0 .. n - 1, each sum from 0 in the taps' order
 // with a product and an add per tap, as the scalar loop does; 64 and then
-// 8 elements at a time in registers. Returns the elements done; the
-// caller sums the rest.
-template <typename T>
-__attribute__((target(IPPKIT_AVX512))) inline int sumTapsAvx512(const T* const* taps, const double* w, int count, double* acc, int n)
+// 8 elements at a time in registers, each block handed to emit(k, sums,
+// count) while it is in cache. Returns the elements done; the caller sums
+// the rest.
+template <bool Fused, typename T, typename Emit>
+__attribute__((target(IPPKIT_AVX512))) inline int sumTapsAvx512(const T* const* taps, const double* w, int count, int n, Emit& emit)
 {
+    alignas(64) double block[64];
     int k = 0;
     // Eight independent sums hide the adds' latency.
     for (; k + 64 <= n; k += 64) {
@@ -311,17 +337,54 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapsAvx512(const T* const* 
             const __m512d wt = _mm512_set1_pd(w[t]);
 #pragma GCC unroll 8
             for (int q = 0; q < 8; ++q)
-                a[q] = _mm512_add_pd(a[q], _mm512_mul_pd(wt, eightAsDouble(p + 8 * q)));
+                a[q] = tapAvx512<Fused>(a[q], wt, eightAsDouble(p + 8 * q));
         }
 #pragma GCC unroll 8
         for (int q = 0; q < 8; ++q)
-            _mm512_storeu_pd(acc + k + 8 * q, a[q]);
+            _mm512_store_pd(block + 8 * q, a[q]);
+        emit(k, static_cast<const double*>(block), 64);
     }
     for (; k + 8 <= n; k += 8) {
         __m512d a0 = _mm512_setzero_pd();
         for (int t = 0; t < count; ++t)
-            a0 = _mm512_add_pd(a0, _mm512_mul_pd(_mm512_set1_pd(w[t]), eightAsDouble(taps[t] + k)));
-        _mm512_storeu_pd(acc + k, a0);
+            a0 = tapAvx512<Fused>(a0, _mm512_set1_pd(w[t]), eightAsDouble(taps[t] + k));
+        _mm512_store_pd(block, a0);
+        emit(k, static_cast<const double*>(block), 8);
+    }
+    return k;
+}
+
+// The same sums of double lines with fused multiply-adds (exact products
+// only, see tapAvx512) in AVX2 registers: 32 and then 4 elements at a time.
+template <typename Emit>
+__attribute__((target("avx2,fma"))) inline int sumTapsFusedAvx2(const double* const* taps, const double* w, int count, int n,
+                                                                  Emit& emit)
+{
+    alignas(32) double block[32];
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        __m256d a[8];
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q)
+            a[q] = _mm256_setzero_pd();
+        for (int t = 0; t < count; ++t) {
+            const double* p = taps[t] + k;
+            const __m256d wt = _mm256_set1_pd(w[t]);
+#pragma GCC unroll 8
+            for (int q = 0; q < 8; ++q)
+                a[q] = _mm256_fmadd_pd(wt, _mm256_loadu_pd(p + 4 * q), a[q]);
+        }
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q)
+            _mm256_store_pd(block + 4 * q, a[q]);
+        emit(k, static_cast<const double*>(block), 32);
+    }
+    for (; k + 4 <= n; k += 4) {
+        __m256d a0 = _mm256_setzero_pd();
+        for (int t = 0; t < count; ++t)
+            a0 = _mm256_fmadd_pd(_mm256_set1_pd(w[t]), _mm256_loadu_pd(taps[t] + k), a0);
+        _mm256_store_pd(block, a0);
+        emit(k, static_cast<const double*>(block), 4);
     }
     return k;
 }
@@ -330,27 +393,44 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapsAvx512(const T* const* 
 // The most taps the register rows take; larger kernels sum a tap at a time.
 constexpr int kMaxTaps = 64;
 
+// Whether products of value type T and weight w are exact in double: w
+// holds a float's 24 significant bits and T at most as many.
+template <typename T>
+bool exactProduct(double w)
+{
+    constexpr bool narrow = std::is_same<T, float>::value || (std::is_integral<T>::value && sizeof(T) <= 2);
+    return narrow && static_cast<double>(static_cast<float>(w)) == w;
+}
+
 // Correlation of the padded rows with a kernel of kw x kh weights, a row
 // at a time: each weight adds its shifted padded row to the row's sums
 // (acc, a scratch line of Acc), then finish(sum) gives the destination
-// value. Double sums of up to kMaxTaps taps run in registers on AVX-512,
-// in the same order.
+// value. Double sums of up to kMaxTaps taps run in registers on AVX-512
+// and, where every product is exact (the fused form), on AVX2, in the
+// same order.
 template <typename T, typename D, typename Acc, typename K, typename Finish, typename Ring>
 void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, int kh, D* dst, int dstStep, Acc* acc,
                Finish finish)
 {
+    bool fused = true;
+    for (int t = 0; t < kw * kh; ++t)
+        fused = fused && exactProduct<T>(static_cast<double>(kernel[t]));
     // The loops take locals: the closure is in memory, and stores through
     // a byte pointer could change it.
-    onWidestIsa([&, n = roi.width * channels](auto target) {
+    onWidestIsa([&, n = roi.width * channels, fused](auto target) {
         (void)target;
+        (void)fused;
         const int height = roi.height, c = channels, width = kw, rows = kh, step = dstStep;
         const K* const weightsOf = kernel;
         Acc* const sums = acc;
         D* const base = dst;
         for (int y = 0; y < height; ++y) {
-            int done = 0;
+            // Elements summed in registers, and those of them already
+            // written.
+            int done = 0, finished = 0;
 #ifdef __x86_64__
-            if constexpr (decltype(target)::value == Isa::Avx512 && std::is_same<Acc, double>::value) {
+            constexpr Isa isa = decltype(target)::value;
+            if constexpr (isa != Isa::Baseline && std::is_same<Acc, double>::value) {
                 using Row = typename std::remove_cv<typename std::remove_pointer<decltype(ring.row(0))>::type>::type;
                 const Row* taps[kMaxTaps];
                 double weights[kMaxTaps];
@@ -366,8 +446,28 @@ void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, 
                         }
                         ++count;
                     }
-                if (count <= kMaxTaps)
-                    done = sumTapsAvx512(taps, weights, count, sums, n);
+                if (count <= kMaxTaps) {
+                    D* out = rowAt(base, step, y);
+                    // The row the ring copies next, requested a block at a
+                    // time while this one is summed.
+                    const char* upcoming = y + 1 < height ? reinterpret_cast<const char*>(ring.sourceOf(y + rows)) : nullptr;
+                    auto emit = [out, finish, upcoming](int k, const double* block, int len) {
+                        if (upcoming)
+                            for (std::size_t b = std::size_t(k) * sizeof(T); b < std::size_t(k + len) * sizeof(T); b += 64)
+                                __builtin_prefetch(upcoming + b, 0, 3);
+                        const Finish last = finish;
+                        D* to = out + k;
+#pragma omp simd
+                        for (int q = 0; q < len; ++q)
+                            to[q] = last(block[q]);
+                    };
+                    if constexpr (isa == Isa::Avx512)
+                        done = fused ? sumTapsAvx512<true>(taps, weights, count, n, emit)
+                                     : sumTapsAvx512<false>(taps, weights, count, n, emit);
+                    else if constexpr (std::is_same<Row, double>::value)
+                        done = fused && hasFma() ? sumTapsFusedAvx2(taps, weights, count, n, emit) : 0;
+                    finished = done;
+                }
             }
 #endif
             for (int k = done; k < n; ++k)
@@ -385,7 +485,7 @@ void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, 
             D* out = rowAt(base, step, y);
             const Finish last = finish;
 #pragma omp simd
-            for (int k = 0; k < n; ++k)
+            for (int k = finished; k < n; ++k)
                 out[k] = last(sums[k]);
         }
     });
@@ -561,7 +661,12 @@ IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSiz
     T* plane = reinterpret_cast<T*>(aligned(buffer));
     static_assert(sizeof(Acc) <= kLaneBytes, "a sum fits a scratch lane");
     Acc* acc = reinterpret_cast<Acc*>(scratchOf(plane, roi, m, channels, 0));
-    if constexpr (std::is_same<Acc, double>::value) {
+    if (std::is_same<Acc, double>::value && widestIsa() == Isa::Avx512) {
+        // The AVX-512 rows convert each tap's load: cheaper than reading
+        // rows of doubles twice the size.
+        RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
+        correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, acc, finish);
+    } else if constexpr (std::is_same<Acc, double>::value) {
         // Double sums read rows converted once, not once per weight.
         RowRing<T, double> ring(src, srcStep, roi, channels, m, border, value,
                                 reinterpret_cast<double*>(scratchOf(plane, roi, m, channels, 2)),
