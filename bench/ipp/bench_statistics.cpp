@@ -1,10 +1,10 @@
 // The kit's statistics against OpenCV on one 3840 x 2160 frame, at the
-// kit's threading (cv::setNumThreads(1)); each row runs ours, then the peer
-// on the same data as many times ("ratio" peer / ours, above 1: we are
-// faster), then a memcpy of the bytes our call reads ("of_memcpy", our
-// speed as a fraction of that copy's: the bound of a single-pass
-// reduction).
-#include "benchPeer.h"
+// kit's threading (cv::setNumThreads(1)); each row runs ours, the peer on
+// the same data and a memcpy of the bytes our call reads in turns, and
+// reports the medians over the rounds of "ratio" peer / ours (above 1: we
+// are faster) and "of_memcpy" (our speed as a fraction of that copy's: the
+// bound of a single-pass reduction).
+#include "benchTurns.h"
 
 #include <ipp/ipp.h>
 
@@ -13,8 +13,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,20 +60,13 @@ int st(const cv::Mat& m) { return int(m.step); }
 template <typename Ours, typename Peer>
 void row(benchmark::State& state, const char* peerName, double bytesRead, Ours ours, Peer peer)
 {
-    benchpeer::runWithPeer(state, peerName, ours, peer);
     const std::size_t n = std::size_t(bytesRead);
     std::vector<unsigned char> a(n, 1), b(n, 2);
-    const auto start = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        std::memcpy(b.data(), a.data(), n);
-        benchmark::DoNotOptimize(b.data());
-    }
-    const double mem = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto oursStart = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        ours();
-    const double us = std::chrono::duration<double>(std::chrono::steady_clock::now() - oursStart).count();
-    state.counters["of_memcpy"] = mem / us;
+    benchturns::runInTurns(state, std::string("vs ") + peerName, ours,
+                           {{"ratio", peer}, {"of_memcpy", [&] {
+                                 std::memcpy(b.data(), a.data(), n);
+                                 benchmark::DoNotOptimize(b.data());
+                             }}});
 }
 
 const double kPix = double(kW) * kH;

@@ -35,7 +35,9 @@ std::string caseName(const ::testing::TestParamInfo<Case>& i_info)
     return i_info.param.name;
 }
 
-const IppiSize kSizes[] = {{10, 7}, {1, 1}, {33, 3}, {4, 9}};
+// 33 and 100 wide rows take whole vector steps of the hand-written rows
+// and leave a few samples to the scalar loop.
+const IppiSize kSizes[] = {{10, 7}, {1, 1}, {33, 3}, {4, 9}, {100, 2}};
 
 // ---- block extremes ----
 
@@ -232,6 +234,10 @@ Case normCase(std::string i_name, Kind i_kind, bool i_diff, bool i_masked, int i
                     fillBits(b, 9);
                     Plane<Ipp8u> mask(size.width, size.height, 1, 1);
                     fillSmall(mask, 10, 2);
+                    // Any byte but 0 is set, the sign bit's too.
+                    for (int y = 0; y < size.height; ++y)
+                        for (int x = 0; x < size.width; ++x)
+                            mask.at(x, y, 0) = Ipp8u(mask.at(x, y, 0) * 0x83);
                     const int outs = i_coi ? 1 : C;
                     std::vector<Ipp64f> got(size_t(outs), -1.0);
                     ASSERT_EQ(i_run(a.data(), a.step, i_diff ? b.data() : nullptr, b.step, i_masked ? mask.data() : nullptr,

@@ -2,10 +2,13 @@
 #define IPP_SRC_NORM_H
 
 // Image norms and norms of differences. One-channel float regions go to
-// cv::norm, which sums in double; one-channel integer ones are summed here
-// exactly. L2 is the root of the sum of squares. Per-channel norms and the
+// cv::norm, which sums in double, except the L1 and L2 norms of a region,
+// whole or masked, which floatSums' one pass gives (in double too);
+// one-channel integer ones are summed here exactly. L2 is the root of the
+// sum of squares. Per-channel norms and the
 // channel of interest under a mask have their own loop, summing integers
 // exactly and floats in double.
+#include "floatSums.h"
 #include "statmat.h"
 
 #include <opencv2/core.hpp>
@@ -101,6 +104,13 @@ IppStatus normOne(NormKind kind, const T* src, int srcStep, const T* src2, int s
                  : kind == NormKind::L1 ? integerNormOf<T, NormKind::L1>(src, srcStep, src2, src2Step, mask, maskStep, roi)
                                         : integerNormOf<T, NormKind::L2>(src, srcStep, src2, src2Step, mask, maskStep, roi);
         return ippStsNoErr;
+    }
+    if constexpr (std::is_same<T, float>::value) {
+        if (!src2 && kind != NormKind::Inf) {
+            *value = kind == NormKind::L1 ? floatSums<true>(src, srcStep, mask, maskStep, roi).sum
+                                          : std::sqrt(floatSums<false>(src, srcStep, mask, maskStep, roi).squares);
+            return ippStsNoErr;
+        }
     }
     const cv::Mat a = regionOf<T, 1>(src, srcStep, roi);
     if (src2)
