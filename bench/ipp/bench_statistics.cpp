@@ -190,6 +190,35 @@ void BM_MeanStdDev(benchmark::State& state)
 }
 BENCHMARK(BM_MeanStdDev)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// Three channels, the second of interest; range(0): masked. The peer
+// gives every channel's values, as it cannot be asked for one.
+void BM_MeanStdDevC3(benchmark::State& state)
+{
+    Frames& f = frames();
+    const bool masked = state.range(0) != 0;
+    static const cv::Mat rgb = [] {
+        cv::Mat m(kH, kW, CV_8UC3);
+        cv::RNG(8).fill(m, cv::RNG::UNIFORM, 0, 256);
+        return m;
+    }();
+    Ipp64f m = 0, s = 0;
+    row(state, "cv::meanStdDev", kPix * (3 + (masked ? 1 : 0)),
+        [&] {
+            masked ? ippiMean_StdDev_8u_C3CMR(rgb.ptr<Ipp8u>(), st(rgb), f.mask.ptr<Ipp8u>(), st(f.mask), kRoi, 2, &m, &s)
+                   : ippiMean_StdDev_8u_C3CR(rgb.ptr<Ipp8u>(), st(rgb), kRoi, 2, &m, &s);
+            benchmark::DoNotOptimize(m);
+        },
+        [&] {
+            cv::Scalar mu, sigma;
+            if (masked)
+                cv::meanStdDev(rgb, mu, sigma, f.mask);
+            else
+                cv::meanStdDev(rgb, mu, sigma);
+            benchmark::DoNotOptimize(mu);
+        });
+}
+BENCHMARK(BM_MeanStdDevC3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // range(0): 0 8u, 1 16u, 2 32f; range(1): 1 max, 0 min. In place on both
 // sides: after the first run the values stay, which changes neither's work.
 void BM_Every(benchmark::State& state)

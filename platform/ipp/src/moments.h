@@ -1,12 +1,12 @@
 #ifndef IPP_SRC_MOMENTS_H
 #define IPP_SRC_MOMENTS_H
 
-// Mean and population standard deviation over cv::meanStdDev, whole or
-// under a mask; of a three-channel image, the channel of interest (1 to 3).
-// One channel under a mask, and a whole one of 16 or 32 bits, is summed
-// here in one pass instead (OpenCV takes two passes over such an image,
-// several over a masked one). A
-// mask without a set byte gives 0 and 0, as OpenCV does.
+// Mean and population standard deviation, whole or under a mask; of a
+// three-channel image, the channel of interest (1 to 3). Everything but a
+// whole one-channel byte image (OpenCV's own pass is as fast) is summed
+// here in one pass: cv::meanStdDev takes two over an image, several over a
+// masked one, and all channels of a colour image. A mask without a set byte
+// gives 0 and 0, as OpenCV does.
 #include "floatSums.h"
 #include "statmat.h"
 
@@ -39,7 +39,7 @@ struct MaskedMoments
 
 // Loops that must vectorise: momentRun (the mask a select). Integer
 // samples only: floats take floatSums' rows.
-template <typename T, bool Masked>
+template <typename T, bool Masked, int Stride>
 inline void momentRun(const T* a, const Ipp8u* m, int n, MaskedMoments& io)
 {
     typedef typename MomentLanes<T>::Sum S;
@@ -53,11 +53,11 @@ inline void momentRun(const T* a, const Ipp8u* m, int n, MaskedMoments& io)
         if constexpr (sizeof(T) == 1) {
             // Selected as bytes, squared in 16 bits (255^2 fits): narrower
             // lanes than the 32-bit sums need.
-            const unsigned short v = Ipp8u(a[i] & Ipp8u(0u - on));
+            const unsigned short v = Ipp8u(a[i * Stride] & Ipp8u(0u - on));
             sum += v;
             squares += static_cast<unsigned short>(v * v);
         } else {
-            const S v = S(a[i]) & (S(0) - S(on)); // a bool select does not vectorise
+            const S v = S(a[i * Stride]) & (S(0) - S(on)); // a bool select does not vectorise
             sum += v;
             squares += Q(v) * Q(v);
         }
@@ -68,7 +68,8 @@ inline void momentRun(const T* a, const Ipp8u* m, int n, MaskedMoments& io)
     io.count += count;
 }
 
-template <typename T, bool Masked>
+// Stride: samples a pixel (the channel of interest is at src).
+template <typename T, bool Masked, int Stride>
 void integerMoments(const T* src, int srcStep, const Ipp8u* mask, int maskStep, IppiSize roi, MaskedMoments& acc)
 {
     constexpr int kRun = 1 << 15;
@@ -76,12 +77,13 @@ void integerMoments(const T* src, int srcStep, const Ipp8u* mask, int maskStep, 
         const T* a = rowAt(src, srcStep, y);
         const Ipp8u* m = Masked ? rowAt(mask, maskStep, y) : nullptr;
         for (int x = 0; x < roi.width; x += kRun)
-            momentRun<T, Masked>(a + x, Masked ? m + x : nullptr, std::min(kRun, roi.width - x), acc);
+            momentRun<T, Masked, Stride>(a + x * Stride, Masked ? m + x : nullptr, std::min(kRun, roi.width - x), acc);
     }
 }
 
-// One channel; mask null: every sample.
-template <typename T>
+// One channel of Stride-sample pixels, the first sample at src; mask null:
+// every pixel.
+template <typename T, int Stride>
 void oneChannelMoments(const T* src, int srcStep, const Ipp8u* mask, int maskStep, IppiSize roi, Ipp64f* mean, Ipp64f* stdDev)
 {
     MaskedMoments acc;
@@ -91,9 +93,9 @@ void oneChannelMoments(const T* src, int srcStep, const Ipp8u* mask, int maskSte
         acc.squares = sums.squares;
         acc.count = sums.count;
     } else if (mask) {
-        integerMoments<T, true>(src, srcStep, mask, maskStep, roi, acc);
+        integerMoments<T, true, Stride>(src, srcStep, mask, maskStep, roi, acc);
     } else {
-        integerMoments<T, false>(src, srcStep, nullptr, 0, roi, acc);
+        integerMoments<T, false, Stride>(src, srcStep, nullptr, 0, roi, acc);
     }
     if (acc.count == 0) {
         *mean = 0;
@@ -126,7 +128,11 @@ IppStatus meanStdDev(const T* src, int srcStep, const Ipp8u* mask, int maskStep,
     // A whole byte image stays with OpenCV, whose 16-bit lanes are faster
     // than the byte select here.
     if (Channels == 1 && (mask || !std::is_same<T, Ipp8u>::value)) {
-        oneChannelMoments(src, srcStep, mask, maskStep, roi, mean, stdDev);
+        oneChannelMoments<T, 1>(src, srcStep, mask, maskStep, roi, mean, stdDev);
+        return ippStsNoErr;
+    }
+    if constexpr (Channels > 1 && std::is_integral<T>::value) {
+        oneChannelMoments<T, Channels>(src + (coi - 1), srcStep, mask, maskStep, roi, mean, stdDev);
         return ippStsNoErr;
     }
     cv::Scalar mu, sigma;
