@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace benchturns {
@@ -74,6 +75,12 @@ inline void runInTurns(benchmark::State& state, const std::string& label, std::f
         state.counters[std::string(rivals[i].counter) + "_spread"] =
             (quantile(ratios[i], 0.75) - quantile(ratios[i], 0.25)) / median;
     }
+}
+
+// The common case: one peer, its counter "ratio".
+inline void runAgainst(benchmark::State& state, const std::string& label, std::function<void()> ours, std::function<void()> peer)
+{
+    runInTurns(state, label, std::move(ours), {{"ratio", std::move(peer)}});
 }
 
 } // namespace benchturns

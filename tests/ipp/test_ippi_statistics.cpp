@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -527,6 +529,30 @@ TEST(IppiStatisticsValues, L2IsTheRootOfTheSumOfSquaresAndSumsStayExact)
 }
 
 // 1024 squares of 16-bit extremes sum past 2^32; the root is exact.
+TEST(IppiStatisticsValues, TheFloatInfinityNormPassesOverNaNAsOpenCvDoes)
+{
+    // NaN and the largest magnitude at the start, in the vector rows' part
+    // and in the scalar rest; the mask leaves every third sample out.
+    for (int width : {5, 40, 100})
+        for (int at : {0, width / 2, width - 1}) {
+            SCOPED_TRACE(std::to_string(width) + " wide, NaN at " + std::to_string(at));
+            cv::Mat src(2, width, CV_32F), mask(2, width, CV_8U);
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < 2; ++y) {
+                    src.at<float>(y, x) = float((x * 7 + y * 3) % 23) - 11.5f;
+                    mask.at<Ipp8u>(y, x) = x % 3 ? Ipp8u(0x80 + x) : 0;
+                }
+            src.at<float>(1, at) = std::numeric_limits<float>::quiet_NaN();
+            src.at<float>(0, width - 1 - at) = -30.0f; // the one largest magnitude
+            const IppiSize roi{width, 2};
+            Ipp64f whole = -1, masked = -1;
+            ASSERT_EQ(ippiNorm_Inf_32f_C1R(src.ptr<Ipp32f>(), int(src.step), roi, &whole), ippStsNoErr);
+            ASSERT_EQ(ippiNorm_Inf_32f_C1MR(src.ptr<Ipp32f>(), int(src.step), mask.ptr<Ipp8u>(), int(mask.step), roi, &masked), ippStsNoErr);
+            EXPECT_EQ(whole, cv::norm(src, cv::NORM_INF));
+            EXPECT_EQ(masked, cv::norm(src, cv::NORM_INF, mask));
+        }
+}
+
 TEST(IppiStatisticsValues, SixteenBitL2SumsSquaresPastThirtyTwoBits)
 {
     const int w = 2048;

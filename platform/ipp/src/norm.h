@@ -2,8 +2,8 @@
 #define IPP_SRC_NORM_H
 
 // Image norms and norms of differences. One-channel float regions go to
-// cv::norm, which sums in double, except the L1 and L2 norms of a region,
-// whole or masked, which floatSums' one pass gives (in double too);
+// cv::norm, which sums in double, except the norms of a region, whole or
+// masked, which floatSums.h's one-pass rows give (sums in double too);
 // one-channel integer ones are summed here exactly. L2 is the root of the
 // sum of squares. Per-channel norms and the
 // channel of interest under a mask have their own loop, summing integers
@@ -162,9 +162,10 @@ IppStatus normOne(NormKind kind, const T* src, int srcStep, const T* src2, int s
         return ippStsNoErr;
     }
     if constexpr (std::is_same<T, float>::value) {
-        if (!src2 && kind != NormKind::Inf) {
-            *value = kind == NormKind::L1 ? floatSums<true>(src, srcStep, mask, maskStep, roi).sum
-                                          : std::sqrt(floatSums<false>(src, srcStep, mask, maskStep, roi).squares);
+        if (!src2) {
+            *value = kind == NormKind::Inf  ? double(largestMagnitude(src, srcStep, mask, maskStep, roi))
+                     : kind == NormKind::L1 ? floatSums<true>(src, srcStep, mask, maskStep, roi).sum
+                                            : std::sqrt(floatSums<false>(src, srcStep, mask, maskStep, roi).squares);
             return ippStsNoErr;
         }
     }
