@@ -356,6 +356,11 @@ Case peaksCase(const char* i_name, PeaksFn<T> i_fn, IppStatus (*i_size)(int, int
                                          + std::to_string(maxPeaks));
                             Plane<T> p(23, 11, 1);
                             fillSmall(p, 12, 6);
+                            // A NaN is never a peak and never stops one, in
+                            // the vector part of a row and in its rest.
+                            if constexpr (std::is_floating_point<T>::value)
+                                for (IppiPoint at : {IppiPoint{5, 5}, IppiPoint{12, 3}, IppiPoint{20, 8}, IppiPoint{3, 7}})
+                                    p.at(at.x, at.y, 0) = std::numeric_limits<T>::quiet_NaN();
                             int bytes = -1;
                             ASSERT_EQ(i_size(p.width, &bytes), ippStsNoErr);
                             std::vector<Ipp8u> buffer(size_t(bytes) + 1);
