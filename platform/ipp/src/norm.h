@@ -1,13 +1,13 @@
 #ifndef IPP_SRC_NORM_H
 #define IPP_SRC_NORM_H
 
-// Image norms and norms of differences. One-channel float regions go to
-// cv::norm, which sums in double, except the norms of a region, whole or
-// masked, which floatSums.h's one-pass rows give (sums in double too);
-// one-channel integer ones are summed here exactly. L2 is the root of the
-// sum of squares. Per-channel norms and the
-// channel of interest under a mask have their own loop, summing integers
-// exactly and floats in double.
+// Image norms and norms of differences. The norms of one-channel float
+// regions, whole or masked, come from floatSums.h's one-pass rows (sums in
+// double); differences of float regions go to cv::norm, which sums in
+// double too; one-channel integer ones are summed here exactly. L2 is the
+// root of the sum of squares. Per-channel norms and the channel of
+// interest under a mask have their own loop, summing integers exactly and
+// floats in double.
 #include "floatSums.h"
 #include "statmat.h"
 
