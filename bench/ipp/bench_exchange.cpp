@@ -1,10 +1,10 @@
 // The kit's integral images, rectangle deviation, proximity measures and
 // data-exchange primitives against OpenCV (and memcpy) on one 3840 x 2160
-// frame, one thread both sides; each row runs ours, then the peer on the
-// same data as many times, and reports the ratio peer / ours (above 1: we
+// frame, one thread both sides; each row runs ours and the peer on the
+// same data in turns and reports the median ratio peer / ours (above 1: we
 // are faster). The proximity rows also count the allocations of one call,
 // which are OpenCV's own inside cv::matchTemplate.
-#include "benchPeer.h"
+#include "benchTurns.h"
 
 #include <ipp/ipp.h>
 
@@ -55,8 +55,8 @@ void BM_Integral(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH + 1, kW + 1, CV_32SC1);
-    benchpeer::runWithPeer(
-        state, "cv::integral", [&] { ippiIntegral_8u32s_C1R(f.u8.data, st(f.u8), out.ptr<Ipp32s>(), st(out), kRoi, 0); },
+    benchturns::runAgainst(
+        state, "vs cv::integral", [&] { ippiIntegral_8u32s_C1R(f.u8.data, st(f.u8), out.ptr<Ipp32s>(), st(out), kRoi, 0); },
         [&] { cv::integral(f.u8, f.peer, CV_32S); });
 }
 BENCHMARK(BM_Integral)->Unit(benchmark::kMillisecond);
@@ -65,8 +65,8 @@ void BM_SqrIntegral(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH + 1, kW + 1, CV_32SC1), sq(kH + 1, kW + 1, CV_64FC1);
-    benchpeer::runWithPeer(
-        state, "cv::integral with squares",
+    benchturns::runAgainst(
+        state, "vs cv::integral with squares",
         [&] { ippiSqrIntegral_8u32s64f_C1R(f.u8.data, st(f.u8), out.ptr<Ipp32s>(), st(out), sq.ptr<Ipp64f>(), st(sq), kRoi, 0, 0); },
         [&] { cv::integral(f.u8, f.peer, f.peer2, CV_32S, CV_64F); });
 }
@@ -80,8 +80,8 @@ void BM_RectStdDev(benchmark::State& state)
     cv::Mat out(roi.height, roi.width, CV_32FC1);
     // The bytes it reads: both integrals once.
     std::vector<unsigned char> target(f.sum.total() * 4 + f.sqsum.total() * 8);
-    benchpeer::runWithPeer(
-        state, "memcpy of the integrals (goal 0.7)",
+    benchturns::runAgainst(
+        state, "vs memcpy of the integrals (goal 0.7)",
         [&] { ippiRectStdDev_32s32f_C1R(f.sum.ptr<Ipp32s>(), st(f.sum), f.sqsum.ptr<Ipp64f>(), st(f.sqsum), out.ptr<Ipp32f>(), st(out), roi, rect); },
         [&] {
             std::memcpy(target.data(), f.sum.data, f.sum.total() * 4);
@@ -116,13 +116,16 @@ void BM_Proximity(benchmark::State& state)
     };
     const int methods[2][3] = {{cv::TM_CCORR, cv::TM_CCORR_NORMED, cv::TM_CCOEFF_NORMED},
                                {cv::TM_SQDIFF, cv::TM_SQDIFF_NORMED, cv::TM_SQDIFF_NORMED}};
-    cv::Mat source = f.f32;
-    if (region != 2) {
-        const int l = region == 0 ? n - 1 : (n - 1) / 2, r = region == 0 ? n - 1 : n / 2;
-        cv::copyMakeBorder(f.f32, source, l, r, l, r, cv::BORDER_CONSTANT, 0);
-    }
-    // The peer matches the padded image OpenCV would need for the region.
-    benchpeer::runWithPeer(state, "cv::matchTemplate", ours, [&] { cv::matchTemplate(source, templ, f.peer, methods[sqr][norm / 256]); });
+    // The peer makes the same map from the same image: for Full and Same it
+    // pads the image with zeros first, as matchTemplate has only the valid
+    // region (ours pads inside the call too).
+    cv::Mat source;
+    const int l = region == 0 ? n - 1 : (n - 1) / 2, r = region == 0 ? n - 1 : n / 2;
+    benchturns::runAgainst(state, "vs cv::matchTemplate", ours, [&] {
+        if (region != 2)
+            cv::copyMakeBorder(f.f32, source, l, r, l, r, cv::BORDER_CONSTANT, 0);
+        cv::matchTemplate(region != 2 ? source : f.f32, templ, f.peer, methods[sqr][norm / 256]);
+    });
     orvtest::MallocCount count;
     ours();
     state.counters["allocs_in_matchTemplate"] = double(count.stop());
@@ -130,14 +133,14 @@ void BM_Proximity(benchmark::State& state)
 BENCHMARK(BM_Proximity)
     ->ArgsProduct({{16, 64}, {0, 1, 2}, {0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(9);
 
 void BM_ConstBorder(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH + 20, kW + 20, CV_8UC1);
-    benchpeer::runWithPeer(
-        state, "cv::copyMakeBorder",
+    benchturns::runAgainst(
+        state, "vs cv::copyMakeBorder",
         [&] { ippiCopyConstBorder_8u_C1R(f.u8.data, st(f.u8), kRoi, out.data, st(out), {kW + 20, kH + 20}, 10, 10, 0); },
         [&] { cv::copyMakeBorder(f.u8, f.peer, 10, 10, 10, 10, cv::BORDER_CONSTANT, 0); });
 }
@@ -147,8 +150,8 @@ void BM_ReplicateBorder(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH + 20, kW + 20, CV_8UC3);
-    benchpeer::runWithPeer(
-        state, "cv::copyMakeBorder",
+    benchturns::runAgainst(
+        state, "vs cv::copyMakeBorder",
         [&] { ippiCopyReplicateBorder_8u_C3R(f.rgb.data, st(f.rgb), kRoi, out.data, st(out), {kW + 20, kH + 20}, 10, 10); },
         [&] { cv::copyMakeBorder(f.rgb, f.peer, 10, 10, 10, 10, cv::BORDER_REPLICATE); });
 }
@@ -158,8 +161,8 @@ void BM_Copy(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH, kW, CV_8UC3);
-    benchpeer::runWithPeer(
-        state, "memcpy (goal 0.7)", [&] { ippiCopy_8u_C3R(f.rgb.data, st(f.rgb), out.data, st(out), kRoi); },
+    benchturns::runAgainst(
+        state, "vs memcpy (goal 0.7)", [&] { ippiCopy_8u_C3R(f.rgb.data, st(f.rgb), out.data, st(out), kRoi); },
         [&] {
             std::memcpy(out.data, f.rgb.data, f.rgb.total() * 3);
             benchmark::ClobberMemory();
@@ -171,8 +174,8 @@ void BM_MaskedCopy(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH, kW, CV_8UC3, cv::Scalar::all(0)), peer(kH, kW, CV_8UC3, cv::Scalar::all(0));
-    benchpeer::runWithPeer(
-        state, "copyTo(mask)", [&] { ippiCopy_8u_C3MR(f.rgb.data, st(f.rgb), out.data, st(out), kRoi, f.mask.data, st(f.mask)); },
+    benchturns::runAgainst(
+        state, "vs copyTo(mask)", [&] { ippiCopy_8u_C3MR(f.rgb.data, st(f.rgb), out.data, st(out), kRoi, f.mask.data, st(f.mask)); },
         [&] { f.rgb.copyTo(peer, f.mask); });
 }
 BENCHMARK(BM_MaskedCopy)->Unit(benchmark::kMillisecond);
@@ -181,8 +184,8 @@ void BM_Transpose(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kW, kH, CV_8UC4);
-    benchpeer::runWithPeer(
-        state, "cv::transpose", [&] { ippiTranspose_8u_C4R(f.rgba.data, st(f.rgba), out.data, st(out), kRoi); },
+    benchturns::runAgainst(
+        state, "vs cv::transpose", [&] { ippiTranspose_8u_C4R(f.rgba.data, st(f.rgba), out.data, st(out), kRoi); },
         [&] { cv::transpose(f.rgba, f.peer); });
 }
 BENCHMARK(BM_Transpose)->Unit(benchmark::kMillisecond);
@@ -191,8 +194,8 @@ void BM_ExtractChannel(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH, kW, CV_8UC1);
-    benchpeer::runWithPeer(
-        state, "cv::extractChannel", [&] { ippiCopy_8u_C3C1R(f.rgb.data + 1, st(f.rgb), out.data, st(out), kRoi); },
+    benchturns::runAgainst(
+        state, "vs cv::extractChannel", [&] { ippiCopy_8u_C3C1R(f.rgb.data + 1, st(f.rgb), out.data, st(out), kRoi); },
         [&] { cv::extractChannel(f.rgb, f.peer, 1); });
 }
 BENCHMARK(BM_ExtractChannel)->Unit(benchmark::kMillisecond);
@@ -201,8 +204,8 @@ void BM_ExtractHue(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat hsv(kH, kW, CV_8UC3), out(kH, kW, CV_8UC1);
-    benchpeer::runWithPeer(
-        state, "cv::cvtColor + cv::extractChannel",
+    benchturns::runAgainst(
+        state, "vs cv::cvtColor + cv::extractChannel",
         [&] {
             ippiRGBToHSV_8u_C3R(f.rgb.data, st(f.rgb), hsv.data, st(hsv), kRoi);
             ippiCopy_8u_C3C1R(hsv.data, st(hsv), out.data, st(out), kRoi);

@@ -1,10 +1,10 @@
 // The kit's statistics against OpenCV on one 3840 x 2160 frame, at the
-// kit's threading (cv::setNumThreads(1)); each row runs ours, then the peer
-// on the same data as many times ("ratio" peer / ours, above 1: we are
-// faster), then a memcpy of the bytes our call reads ("of_memcpy", our
-// speed as a fraction of that copy's: the bound of a single-pass
-// reduction).
-#include "benchPeer.h"
+// kit's threading (cv::setNumThreads(1)); each row runs ours, the peer on
+// the same data and a memcpy of the bytes our call reads in turns, and
+// reports the medians over the rounds of "ratio" peer / ours (above 1: we
+// are faster) and "of_memcpy" (our speed as a fraction of that copy's: the
+// bound of a single-pass reduction).
+#include "benchTurns.h"
 
 #include <ipp/ipp.h>
 
@@ -13,8 +13,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,20 +60,13 @@ int st(const cv::Mat& m) { return int(m.step); }
 template <typename Ours, typename Peer>
 void row(benchmark::State& state, const char* peerName, double bytesRead, Ours ours, Peer peer)
 {
-    benchpeer::runWithPeer(state, peerName, ours, peer);
     const std::size_t n = std::size_t(bytesRead);
     std::vector<unsigned char> a(n, 1), b(n, 2);
-    const auto start = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        std::memcpy(b.data(), a.data(), n);
-        benchmark::DoNotOptimize(b.data());
-    }
-    const double mem = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto oursStart = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
-        ours();
-    const double us = std::chrono::duration<double>(std::chrono::steady_clock::now() - oursStart).count();
-    state.counters["of_memcpy"] = mem / us;
+    benchturns::runInTurns(state, std::string("vs ") + peerName, ours,
+                           {{"ratio", peer}, {"of_memcpy", [&] {
+                                 std::memcpy(b.data(), a.data(), n);
+                                 benchmark::DoNotOptimize(b.data());
+                             }}});
 }
 
 const double kPix = double(kW) * kH;
@@ -196,6 +189,35 @@ void BM_MeanStdDev(benchmark::State& state)
         });
 }
 BENCHMARK(BM_MeanStdDev)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Three channels, the second of interest; range(0): masked. The peer
+// gives every channel's values, as it cannot be asked for one.
+void BM_MeanStdDevC3(benchmark::State& state)
+{
+    Frames& f = frames();
+    const bool masked = state.range(0) != 0;
+    static const cv::Mat rgb = [] {
+        cv::Mat m(kH, kW, CV_8UC3);
+        cv::RNG(8).fill(m, cv::RNG::UNIFORM, 0, 256);
+        return m;
+    }();
+    Ipp64f m = 0, s = 0;
+    row(state, "cv::meanStdDev", kPix * (3 + (masked ? 1 : 0)),
+        [&] {
+            masked ? ippiMean_StdDev_8u_C3CMR(rgb.ptr<Ipp8u>(), st(rgb), f.mask.ptr<Ipp8u>(), st(f.mask), kRoi, 2, &m, &s)
+                   : ippiMean_StdDev_8u_C3CR(rgb.ptr<Ipp8u>(), st(rgb), kRoi, 2, &m, &s);
+            benchmark::DoNotOptimize(m);
+        },
+        [&] {
+            cv::Scalar mu, sigma;
+            if (masked)
+                cv::meanStdDev(rgb, mu, sigma, f.mask);
+            else
+                cv::meanStdDev(rgb, mu, sigma);
+            benchmark::DoNotOptimize(mu);
+        });
+}
+BENCHMARK(BM_MeanStdDevC3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // range(0): 0 8u, 1 16u, 2 32f; range(1): 1 max, 0 min. In place on both
 // sides: after the first run the values stay, which changes neither's work.

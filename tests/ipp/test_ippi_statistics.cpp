@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -35,7 +37,9 @@ std::string caseName(const ::testing::TestParamInfo<Case>& i_info)
     return i_info.param.name;
 }
 
-const IppiSize kSizes[] = {{10, 7}, {1, 1}, {33, 3}, {4, 9}};
+// 33 and 100 wide rows take whole vector steps of the hand-written rows
+// and leave a few samples to the scalar loop.
+const IppiSize kSizes[] = {{10, 7}, {1, 1}, {33, 3}, {4, 9}, {100, 2}};
 
 // ---- block extremes ----
 
@@ -232,6 +236,10 @@ Case normCase(std::string i_name, Kind i_kind, bool i_diff, bool i_masked, int i
                     fillBits(b, 9);
                     Plane<Ipp8u> mask(size.width, size.height, 1, 1);
                     fillSmall(mask, 10, 2);
+                    // Any byte but 0 is set, the sign bit's too.
+                    for (int y = 0; y < size.height; ++y)
+                        for (int x = 0; x < size.width; ++x)
+                            mask.at(x, y, 0) = Ipp8u(mask.at(x, y, 0) * 0x83);
                     const int outs = i_coi ? 1 : C;
                     std::vector<Ipp64f> got(size_t(outs), -1.0);
                     ASSERT_EQ(i_run(a.data(), a.step, i_diff ? b.data() : nullptr, b.step, i_masked ? mask.data() : nullptr,
@@ -348,6 +356,11 @@ Case peaksCase(const char* i_name, PeaksFn<T> i_fn, IppStatus (*i_size)(int, int
                                          + std::to_string(maxPeaks));
                             Plane<T> p(23, 11, 1);
                             fillSmall(p, 12, 6);
+                            // A NaN is never a peak and never stops one, in
+                            // the vector part of a row and in its rest.
+                            if constexpr (std::is_floating_point<T>::value)
+                                for (IppiPoint at : {IppiPoint{5, 5}, IppiPoint{12, 3}, IppiPoint{20, 8}, IppiPoint{3, 7}})
+                                    p.at(at.x, at.y, 0) = std::numeric_limits<T>::quiet_NaN();
                             int bytes = -1;
                             ASSERT_EQ(i_size(p.width, &bytes), ippStsNoErr);
                             std::vector<Ipp8u> buffer(size_t(bytes) + 1);
@@ -521,6 +534,30 @@ TEST(IppiStatisticsValues, L2IsTheRootOfTheSumOfSquaresAndSumsStayExact)
 }
 
 // 1024 squares of 16-bit extremes sum past 2^32; the root is exact.
+TEST(IppiStatisticsValues, TheFloatInfinityNormPassesOverNaNAsOpenCvDoes)
+{
+    // NaN and the largest magnitude at the start, in the vector rows' part
+    // and in the scalar rest; the mask leaves every third sample out.
+    for (int width : {5, 40, 100})
+        for (int at : {0, width / 2, width - 1}) {
+            SCOPED_TRACE(std::to_string(width) + " wide, NaN at " + std::to_string(at));
+            cv::Mat src(2, width, CV_32F), mask(2, width, CV_8U);
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < 2; ++y) {
+                    src.at<float>(y, x) = float((x * 7 + y * 3) % 23) - 11.5f;
+                    mask.at<Ipp8u>(y, x) = x % 3 ? Ipp8u(0x80 + x) : 0;
+                }
+            src.at<float>(1, at) = std::numeric_limits<float>::quiet_NaN();
+            src.at<float>(0, width - 1 - at) = -30.0f; // the one largest magnitude
+            const IppiSize roi{width, 2};
+            Ipp64f whole = -1, masked = -1;
+            ASSERT_EQ(ippiNorm_Inf_32f_C1R(src.ptr<Ipp32f>(), int(src.step), roi, &whole), ippStsNoErr);
+            ASSERT_EQ(ippiNorm_Inf_32f_C1MR(src.ptr<Ipp32f>(), int(src.step), mask.ptr<Ipp8u>(), int(mask.step), roi, &masked), ippStsNoErr);
+            EXPECT_EQ(whole, cv::norm(src, cv::NORM_INF));
+            EXPECT_EQ(masked, cv::norm(src, cv::NORM_INF, mask));
+        }
+}
+
 TEST(IppiStatisticsValues, SixteenBitL2SumsSquaresPastThirtyTwoBits)
 {
     const int w = 2048;

@@ -1,11 +1,13 @@
 #ifndef IPP_SRC_MOMENTS_H
 #define IPP_SRC_MOMENTS_H
 
-// Mean and population standard deviation over cv::meanStdDev, whole or
-// under a mask; of a three-channel image, the channel of interest (1 to 3).
-// One channel under a mask is summed here in one pass instead (OpenCV takes
-// several passes over a masked image). A mask without a set byte gives 0
-// and 0, as OpenCV does.
+// Mean and population standard deviation, whole or under a mask; of a
+// three-channel image, the channel of interest (1 to 3). Everything but a
+// whole one-channel byte image (OpenCV's own pass is as fast) is summed
+// here in one pass: cv::meanStdDev takes two over an image, several over a
+// masked one, and all channels of a colour image. A mask without a set byte
+// gives 0 and 0, as OpenCV does.
+#include "floatSums.h"
 #include "statmat.h"
 
 #include <opencv2/core.hpp>
@@ -16,16 +18,14 @@
 
 namespace ippkit {
 
-// Lanes wide enough for a run of samples: byte sums and squares, and 16-bit
-// sums, stay below 2^31 over 2^15 samples; 16-bit squares take 64 bits.
-// Integers are summed exactly, floats in double.
+// Lanes wide enough for a run of integer samples: byte sums and squares,
+// and 16-bit sums, stay below 2^31 over 2^15 samples; 16-bit squares take
+// 64 bits. Integers are summed exactly, floats in double.
 template <typename T>
 struct MomentLanes
 {
-    typedef typename std::conditional<std::is_floating_point<T>::value, double, unsigned>::type Sum;
-    typedef typename std::conditional<std::is_floating_point<T>::value, double,
-                                      typename std::conditional<sizeof(T) == 1, unsigned, unsigned long long>::type>::type
-        Square;
+    typedef unsigned Sum;
+    typedef typename std::conditional<sizeof(T) == 1, unsigned, unsigned long long>::type Square;
 };
 
 struct MaskedMoments
@@ -37,9 +37,10 @@ struct MaskedMoments
     unsigned long long count = 0;
 };
 
-// Loops that must vectorise: maskedMomentRun (the mask a select).
-template <typename T>
-inline void maskedMomentRun(const T* a, const Ipp8u* m, int n, MaskedMoments& io)
+// Loops that must vectorise: momentRun (the mask a select). Integer
+// samples only: floats take floatSums' rows.
+template <typename T, bool Masked, int Stride>
+inline void momentRun(const T* a, const Ipp8u* m, int n, MaskedMoments& io)
 {
     typedef typename MomentLanes<T>::Sum S;
     typedef typename MomentLanes<T>::Square Q;
@@ -48,44 +49,53 @@ inline void maskedMomentRun(const T* a, const Ipp8u* m, int n, MaskedMoments& io
     unsigned count = 0;
 #pragma omp simd reduction(+ : sum, squares, count)
     for (int i = 0; i < n; ++i) { // must vectorise
-        const unsigned on = m[i] != 0 ? 1u : 0u;
-        if constexpr (std::is_floating_point<T>::value) {
-            const S v = on ? S(a[i]) : S(0); // a NaN outside the mask stays out
-            sum += v;
-            squares += v * v;
-        } else if constexpr (sizeof(T) == 1) {
+        const unsigned on = !Masked || m[i] != 0 ? 1u : 0u;
+        if constexpr (sizeof(T) == 1) {
             // Selected as bytes, squared in 16 bits (255^2 fits): narrower
             // lanes than the 32-bit sums need.
-            const unsigned short v = Ipp8u(a[i] & Ipp8u(0u - on));
+            const unsigned short v = Ipp8u(a[i * Stride] & Ipp8u(0u - on));
             sum += v;
             squares += static_cast<unsigned short>(v * v);
         } else {
-            const S v = S(a[i]) & (S(0) - S(on)); // a bool select does not vectorise
+            const S v = S(a[i * Stride]) & (S(0) - S(on)); // a bool select does not vectorise
             sum += v;
             squares += Q(v) * Q(v);
         }
         count += on;
     }
-    if constexpr (std::is_floating_point<T>::value) {
-        io.sum += sum;
-        io.squares += squares;
-    } else {
-        io.integerSum += sum;
-        io.integerSquares += squares;
-    }
+    io.integerSum += sum;
+    io.integerSquares += squares;
     io.count += count;
 }
 
-template <typename T>
-void maskedMoments(const T* src, int srcStep, const Ipp8u* mask, int maskStep, IppiSize roi, Ipp64f* mean, Ipp64f* stdDev)
+// Stride: samples a pixel (the channel of interest is at src).
+template <typename T, bool Masked, int Stride>
+void integerMoments(const T* src, int srcStep, const Ipp8u* mask, int maskStep, IppiSize roi, MaskedMoments& acc)
 {
     constexpr int kRun = 1 << 15;
-    MaskedMoments acc;
     for (int y = 0; y < roi.height; ++y) {
         const T* a = rowAt(src, srcStep, y);
-        const Ipp8u* m = rowAt(mask, maskStep, y);
+        const Ipp8u* m = Masked ? rowAt(mask, maskStep, y) : nullptr;
         for (int x = 0; x < roi.width; x += kRun)
-            maskedMomentRun(a + x, m + x, std::min(kRun, roi.width - x), acc);
+            momentRun<T, Masked, Stride>(a + x * Stride, Masked ? m + x : nullptr, std::min(kRun, roi.width - x), acc);
+    }
+}
+
+// One channel of Stride-sample pixels, the first sample at src; mask null:
+// every pixel.
+template <typename T, int Stride>
+void oneChannelMoments(const T* src, int srcStep, const Ipp8u* mask, int maskStep, IppiSize roi, Ipp64f* mean, Ipp64f* stdDev)
+{
+    MaskedMoments acc;
+    if constexpr (std::is_floating_point<T>::value) {
+        const FloatSums sums = floatSums<false>(src, srcStep, mask, maskStep, roi);
+        acc.sum = sums.sum;
+        acc.squares = sums.squares;
+        acc.count = sums.count;
+    } else if (mask) {
+        integerMoments<T, true, Stride>(src, srcStep, mask, maskStep, roi, acc);
+    } else {
+        integerMoments<T, false, Stride>(src, srcStep, nullptr, 0, roi, acc);
     }
     if (acc.count == 0) {
         *mean = 0;
@@ -115,8 +125,14 @@ IppStatus meanStdDev(const T* src, int srcStep, const Ipp8u* mask, int maskStep,
     }
     if (Channels > 1 && (coi < 1 || coi > Channels))
         return ippStsCOIErr;
-    if (Channels == 1 && mask) {
-        maskedMoments(src, srcStep, mask, maskStep, roi, mean, stdDev);
+    // A whole byte image stays with OpenCV, whose 16-bit lanes are faster
+    // than the byte select here.
+    if (Channels == 1 && (mask || !std::is_same<T, Ipp8u>::value)) {
+        oneChannelMoments<T, 1>(src, srcStep, mask, maskStep, roi, mean, stdDev);
+        return ippStsNoErr;
+    }
+    if constexpr (Channels > 1 && std::is_integral<T>::value) {
+        oneChannelMoments<T, Channels>(src + (coi - 1), srcStep, mask, maskStep, roi, mean, stdDev);
         return ippStsNoErr;
     }
     cv::Scalar mu, sigma;

@@ -1,11 +1,14 @@
 #ifndef IPP_SRC_NORM_H
 #define IPP_SRC_NORM_H
 
-// Image norms and norms of differences. One-channel float regions go to
-// cv::norm, which sums in double; one-channel integer ones are summed here
-// exactly. L2 is the root of the sum of squares. Per-channel norms and the
-// channel of interest under a mask have their own loop, summing integers
-// exactly and floats in double.
+// Image norms and norms of differences. The norms of one-channel float
+// regions, whole or masked, come from floatSums.h's one-pass rows (sums in
+// double); differences of float regions go to cv::norm, which sums in
+// double too; one-channel integer ones are summed here exactly. L2 is the
+// root of the sum of squares. Per-channel norms and the channel of
+// interest under a mask have their own loop, summing integers exactly and
+// floats in double.
+#include "floatSums.h"
 #include "statmat.h"
 
 #include <opencv2/core.hpp>
@@ -28,7 +31,8 @@ inline int cvNormOf(NormKind kind)
 // squares of 16-bit magnitudes in 64-bit lanes), then in 64 bits; exact, and a loop that vectorises where cv::norm does
 // not (masks, byte norms).
 //
-// Loops that must vectorise: normRun.
+// Loops that must vectorise: normRun. Byte L1 norms take the rows below
+// where the processor has them.
 template <typename T, NormKind Kind>
 using NormLane = typename std::conditional<Kind == NormKind::L2 && sizeof(T) == 2, unsigned long long, unsigned>::type;
 
@@ -57,22 +61,77 @@ inline NormLane<T, Kind> normRun(const T* a, const T* b, const Ipp8u* m, int n)
     return r;
 }
 
+#ifdef __x86_64__
+// Byte L1 norms by sums of absolute differences (against zero for one
+// image): 32 or 64 bytes a step into 64-bit lanes, exact. They return the
+// bytes done; the caller sums the rest.
+template <bool Diff>
+__attribute__((target("avx2"))) inline int byteL1Avx2(const Ipp8u* a, const Ipp8u* b, int n, unsigned long long& total)
+{
+    __m256i acc = _mm256_setzero_si256();
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + k));
+        const __m256i y = Diff ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + k)) : _mm256_setzero_si256();
+        acc = _mm256_add_epi64(acc, _mm256_sad_epu8(x, y));
+    }
+    alignas(32) unsigned long long lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), acc);
+    total += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return k;
+}
+
+template <bool Diff>
+__attribute__((target("avx512f,avx512bw,avx2"))) inline int byteL1Avx512(const Ipp8u* a, const Ipp8u* b, int n, unsigned long long& total)
+{
+    __m512i acc = _mm512_setzero_si512();
+    int k = 0;
+    for (; k + 64 <= n; k += 64) {
+        const __m512i x = _mm512_loadu_si512(a + k);
+        const __m512i y = Diff ? _mm512_loadu_si512(b + k) : _mm512_setzero_si512();
+        acc = _mm512_add_epi64(acc, _mm512_sad_epu8(x, y));
+    }
+    alignas(64) unsigned long long lanes[8];
+    _mm512_store_si512(lanes, acc);
+    for (unsigned long long v : lanes)
+        total += v;
+    return k;
+}
+#endif
+
 template <typename T, NormKind Kind, bool Diff, bool Masked>
 double integerNorm(const T* src, int srcStep, const T* src2, int src2Step, const Ipp8u* mask, int maskStep, IppiSize roi)
 {
     // 2^15 magnitudes below 2^16, or squares below 2^16, stay below 2^32.
     constexpr int kRun = 1 << 15;
     unsigned long long total = 0;
-    for (int y = 0; y < roi.height; ++y) {
-        const T* a = rowAt(src, srcStep, y);
-        const T* b = Diff ? rowAt(src2, src2Step, y) : nullptr;
-        const Ipp8u* m = Masked ? rowAt(mask, maskStep, y) : nullptr;
-        for (int x = 0; x < roi.width; x += kRun) {
-            const int n = std::min(kRun, roi.width - x);
+    const auto rest = [&](const T* a, const T* b, const Ipp8u* m, int from, int width) {
+        for (int x = from; x < width; x += kRun) {
+            const int n = std::min(kRun, width - x);
             const NormLane<T, Kind> r = normRun<T, Kind, Diff, Masked>(a + x, Diff ? b + x : nullptr, Masked ? m + x : nullptr, n);
             total = Kind == NormKind::Inf ? std::max<unsigned long long>(total, r) : total + r;
         }
+    };
+    if constexpr (sizeof(T) == 1 && Kind == NormKind::L1 && !Masked) {
+        onWidestIsa([&](auto target) {
+            (void)target;
+            for (int y = 0; y < roi.height; ++y) {
+                const T* a = rowAt(src, srcStep, y);
+                const T* b = Diff ? rowAt(src2, src2Step, y) : nullptr;
+                int done = 0;
+#ifdef __x86_64__
+                if constexpr (decltype(target)::value == Isa::Avx512)
+                    done = byteL1Avx512<Diff>(a, b, roi.width, total);
+                else if constexpr (decltype(target)::value == Isa::Avx2)
+                    done = byteL1Avx2<Diff>(a, b, roi.width, total);
+#endif
+                rest(a, b, nullptr, done, roi.width);
+            }
+        });
+        return double(total);
     }
+    for (int y = 0; y < roi.height; ++y)
+        rest(rowAt(src, srcStep, y), Diff ? rowAt(src2, src2Step, y) : nullptr, Masked ? rowAt(mask, maskStep, y) : nullptr, 0, roi.width);
     return Kind == NormKind::L2 ? std::sqrt(double(total)) : double(total);
 }
 
@@ -101,6 +160,14 @@ IppStatus normOne(NormKind kind, const T* src, int srcStep, const T* src2, int s
                  : kind == NormKind::L1 ? integerNormOf<T, NormKind::L1>(src, srcStep, src2, src2Step, mask, maskStep, roi)
                                         : integerNormOf<T, NormKind::L2>(src, srcStep, src2, src2Step, mask, maskStep, roi);
         return ippStsNoErr;
+    }
+    if constexpr (std::is_same<T, float>::value) {
+        if (!src2) {
+            *value = kind == NormKind::Inf  ? double(largestMagnitude(src, srcStep, mask, maskStep, roi))
+                     : kind == NormKind::L1 ? floatSums<true>(src, srcStep, mask, maskStep, roi).sum
+                                            : std::sqrt(floatSums<false>(src, srcStep, mask, maskStep, roi).squares);
+            return ippStsNoErr;
+        }
     }
     const cv::Mat a = regionOf<T, 1>(src, srcStep, roi);
     if (src2)
