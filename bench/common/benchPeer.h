@@ -70,6 +70,8 @@ void runAlternatingWithPeer(benchmark::State& state, const char* peerName, Ours 
     state.counters["ours_us"] = median(ourTimes) * 1e6;
     state.counters["peer_us"] = median(peerTimes) * 1e6;
     state.counters["ratio"] = median(ratios);
+}
+
 // Our body and the peer alternate on the same data, one sample of each per
 // benchmark iteration (which goes first alternates too, so that a change of
 // the machine's load between the two halves of a pair cancels over pairs).
