@@ -10,6 +10,7 @@
 #include "benchPeer.h"
 #include "mallocCount.h"
 #include "benchMain.h"
+#include "pairedRuns.h"
 
 #include "mediacore/cMultiPlayerStation.h"
 #include "mediacore/cVideoReader.h"
@@ -193,36 +194,40 @@ const int kFirstTimed = 10;
 void BM_StationOverheadPerFrame(benchmark::State& state)
 {
     const QString file = largeVideo();
-    double oursNs = 0, peerNs = 0;
-    for (auto _ : state) {
-        {
+    const double frames = double(kLargeFrames - 1 - kFirstTimed);
+    bool every = true;
+    pairedruns::runTimedPairs(
+        state, "a bare getImage loop, 3840 x 2160",
+        [&] {
             PlayerFlow flow(file, 0.0);
             flow.play(kLargeFrames);
-            oursNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 flow.sink->arrivals[kLargeFrames - 1] - flow.sink->arrivals[kFirstTimed])
-                                 .count());
-        }
-        std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
-        reader->open(file, file);
-        Clock::time_point first;
-        int n = 0;
-        while (reader->getImage().isValid()) {
-            ++n;
-            if (n == kFirstTimed + 1)
-                first = Clock::now();
-        }
-        peerNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - first).count());
-        if (n != kLargeFrames)
-            state.SkipWithError("the reader did not give every frame");
-    }
-    const double frames = double(kLargeFrames - 1 - kFirstTimed) * double(state.iterations());
-    state.SetLabel("vs a bare getImage loop, 3840 x 2160");
-    state.counters["ms_per_frame"] = oursNs / frames * 1e-6;
-    state.counters["peer_ms_per_frame"] = peerNs / frames * 1e-6;
-    state.counters["overhead_percent"] = (oursNs / peerNs - 1.0) * 100.0;
-    state.counters["ratio"] = peerNs / oursNs;
+            return std::chrono::duration<double>(flow.sink->arrivals[kLargeFrames - 1]
+                                                 - flow.sink->arrivals[kFirstTimed])
+                       .count()
+                   / frames;
+        },
+        [&] {
+            std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
+            reader->open(file, file);
+            Clock::time_point first;
+            int n = 0;
+            while (reader->getImage().isValid()) {
+                ++n;
+                if (n == kFirstTimed + 1)
+                    first = Clock::now();
+            }
+            every = n == kLargeFrames && every;
+            return std::chrono::duration<double>(Clock::now() - first).count() / frames;
+        });
+    if (!every)
+        state.SkipWithError("the reader did not give every frame");
+    state.counters["ms_per_frame"] = state.counters["peer_us"] / state.counters["ratio"] * 1e-3;
+    state.counters["peer_ms_per_frame"] = state.counters["peer_us"] * 1e-3;
+    state.counters["overhead_percent"] = (1.0 / state.counters["ratio"] - 1.0) * 100.0;
+    state.counters["goal_overhead_percent_at_most"] = 5.0;
+    state.counters.erase("peer_us");
 }
-BENCHMARK(BM_StationOverheadPerFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StationOverheadPerFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_AllocationsPerFrame(benchmark::State& state)
 {
