@@ -229,30 +229,45 @@ void BM_StationOverheadPerFrame(benchmark::State& state)
 }
 BENCHMARK(BM_StationOverheadPerFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// Warm means every pool on the way has been as deep as it gets: the sink
+// stalls once early on, so that the player fills the port's buffers and the
+// image pool gets every image a full port holds (a new image brings its own
+// type record, about a hundred allocations). The GUI thread is off the
+// frames' path: its own timers, which arm and disarm while it waits here,
+// are printed apart. The playback goes on for a few frames behind the
+// counted ones, so that its end (the players stopped at the cycle limit)
+// falls outside.
 void BM_AllocationsPerFrame(benchmark::State& state)
 {
     const QString file = pacedVideo();
-    const int warm = 50, counted = 200;
-    long ours = 0, ffmpeg = 0;
+    const int stall = 10, warm = 50, counted = 200, behind = 20;
+    long ours = 0, ffmpeg = 0, gui = 0;
     for (auto _ : state) {
         PlayerFlow flow(file, 0.0);
         orvtest::AllThreadsCount count({"libavcodec", "libavformat", "libavutil", "libavdevice", "libswscale",
                                         "libswresample"});
         flow.sink->hook = [&](int i_frames) {
-            if (i_frames == warm)
+            if (i_frames == stall)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            else if (i_frames == warm)
                 count.start();
             else if (i_frames == warm + counted)
                 count.stop();
         };
-        flow.play(warm + counted);
+        orvtest::AllThreadsCount::setThisThreadApart(true);
+        flow.play(warm + counted + behind);
+        orvtest::AllThreadsCount::setThisThreadApart(false);
         ours += count.counted();
         ffmpeg += count.excluded();
+        gui += count.apart();
         if (count.excludedRanges() == 0)
             state.SkipWithError("FFmpeg's libraries were not found");
     }
-    state.counters["allocations_per_frame"] = double(ours) / double(counted) / double(state.iterations());
-    state.counters["ffmpeg_allocations_per_frame"] = double(ffmpeg) / double(counted) / double(state.iterations());
+    const double frames = double(counted) * double(state.iterations());
+    state.counters["allocations_per_frame"] = double(ours) / frames;
+    state.counters["ffmpeg_allocations_per_frame"] = double(ffmpeg) / frames;
+    state.counters["gui_thread_allocations_per_frame"] = double(gui) / frames;
 }
-BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllocationsPerFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

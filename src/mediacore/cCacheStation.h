@@ -88,6 +88,8 @@ private:
     void dropChecks();
     template <typename T>
     bool dropIfTooLong(Queue<T>& io_queue, int i_input, const char* i_type);
+    template <typename T>
+    void dropQueue(Queue<T>& io_queue, qint64 i_span, int i_input, const char* i_type);
     bool inputsCaughtUp(qint64 i_stamp) const;
     void closePacket();
     bool keepsNothing() const;
