@@ -125,13 +125,23 @@ public:
     void play(int i_frames)
     {
         m_project->startProject(i_frames);
-        while (sink->count.load() < i_frames)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitUntil([&] { return sink->count.load() >= i_frames; });
     }
     void waitUntilStopped()
     {
-        while (m_project->isPlaying())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitUntil([&] { return !m_project->isPlaying(); });
+    }
+    // The GUI thread takes its events as they come and sleeps between
+    // looks: a loop of processEvents alone would keep a core busy polling,
+    // taken from the decoder's threads while the player runs but not while
+    // the bare loop does.
+    template <typename Done>
+    static void waitUntil(Done i_done)
+    {
+        while (!i_done()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     ArrivalSink* sink = nullptr;
@@ -227,7 +237,7 @@ void BM_StationOverheadPerFrame(benchmark::State& state)
     state.counters["goal_overhead_percent_at_most"] = 5.0;
     state.counters.erase("peer_us");
 }
-BENCHMARK(BM_StationOverheadPerFrame)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StationOverheadPerFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Warm means every pool on the way has been as deep as it gets: the sink
 // stalls once early on, so that the player fills the port's buffers and the
