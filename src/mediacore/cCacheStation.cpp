@@ -265,7 +265,7 @@ void cCacheStation::processImage(int)
         dropPacket(stamp);
         return;
     }
-    m_imageQueue.push_back(Entry<cImg>{buffer->getValue(), stamp});
+    m_imageQueue.emplace_back(buffer->getValue(), stamp);
     dropChecks();
     while (!m_imageQueue.empty()) {
         if (!inputsCaughtUp(m_imageQueue.front().stamp))
@@ -277,22 +277,16 @@ void cCacheStation::processImage(int)
 void cCacheStation::processMessage(int i_input)
 {
     Queue<cMsg>& queue = m_messageQueues[size_t(i_input)];
-    for (cBufferT<cMsg>* buffer : m_messageGroups[size_t(i_input)]->getBuffers<0>()) {
-        queue.emplace_back();
-        queue.back().value = buffer->getValue();
-        queue.back().stamp = buffer->getStamp().getStamp();
-    }
+    for (cBufferT<cMsg>* buffer : m_messageGroups[size_t(i_input)]->getBuffers<0>())
+        queue.emplace_back(buffer->getValue(), buffer->getStamp().getStamp());
     m_messageStates[size_t(i_input)] = m_messageGroups[size_t(i_input)]->getStamp().getStamp();
 }
 
 void cCacheStation::processData(int i_input)
 {
     Queue<QByteArray>& queue = m_dataQueues[size_t(i_input)];
-    for (cBufferT<QByteArray>* buffer : m_dataGroups[size_t(i_input)]->getBuffers<0>()) {
-        queue.emplace_back();
-        queue.back().value = buffer->getValue();
-        queue.back().stamp = buffer->getStamp().getStamp();
-    }
+    for (cBufferT<QByteArray>* buffer : m_dataGroups[size_t(i_input)]->getBuffers<0>())
+        queue.emplace_back(buffer->getValue(), buffer->getStamp().getStamp());
     m_dataStates[size_t(i_input)] = m_dataGroups[size_t(i_input)]->getStamp().getStamp();
 }
 

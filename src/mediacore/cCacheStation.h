@@ -47,8 +47,11 @@ public:
     template <typename T>
     struct Entry
     {
+        Entry() = default;
+        // Lets a queue make its entry in place, with one copy of the value.
+        Entry(const T& i_value, qint64 i_stamp) : value(i_value), stamp(i_stamp) {}
         T value;
-        qint64 stamp;
+        qint64 stamp = 0;
     };
     struct DataPacket
     {
