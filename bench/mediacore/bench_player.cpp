@@ -237,7 +237,7 @@ void BM_StationOverheadPerFrame(benchmark::State& state)
     state.counters["goal_overhead_percent_at_most"] = 5.0;
     state.counters.erase("peer_us");
 }
-BENCHMARK(BM_StationOverheadPerFrame)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StationOverheadPerFrame)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Warm means every pool on the way has been as deep as it gets: the sink
 // stalls once early on, so that the player fills the port's buffers and the
