@@ -11,6 +11,7 @@
 #include "benchMain.h"
 #include "benchPeer.h"
 #include "benchStationWorld.h"
+#include "pairedRuns.h"
 
 #include "mediacore/internal/cCacheHandler.h"
 #include "cCacheStation.h"
@@ -247,7 +248,7 @@ void BM_CacheStationPerImage(benchmark::State& state)
     const int images = 1000;
     StationFlow ours("sink/cache");
     StationFlow peer("mediacoreBench/bareSink");
-    benchpeer::runWithPeer(
+    pairedruns::runPairs(
         state, "the same image and messages hopping to a bare sink",
         [&] {
             for (int k = 0; k < images; ++k)
@@ -260,6 +261,6 @@ void BM_CacheStationPerImage(benchmark::State& state)
     state.counters["overhead_percent"] = (1.0 / state.counters["ratio"] - 1.0) * 100.0;
     state.counters["goal_overhead_percent_at_most"] = 5.0;
 }
-BENCHMARK(BM_CacheStationPerImage)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CacheStationPerImage)->Unit(benchmark::kMillisecond)->Iterations(60)->UseManualTime();
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "benchPeer.h"
 #include "mallocCount.h"
 #include "benchMain.h"
+#include "pairedRuns.h"
 
 #include "mediacore/cMultiPlayerStation.h"
 #include "mediacore/cVideoReader.h"
@@ -124,13 +125,23 @@ public:
     void play(int i_frames)
     {
         m_project->startProject(i_frames);
-        while (sink->count.load() < i_frames)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitUntil([&] { return sink->count.load() >= i_frames; });
     }
     void waitUntilStopped()
     {
-        while (m_project->isPlaying())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitUntil([&] { return !m_project->isPlaying(); });
+    }
+    // The GUI thread takes its events as they come and sleeps between
+    // looks: a loop of processEvents alone would keep a core busy polling,
+    // taken from the decoder's threads while the player runs but not while
+    // the bare loop does.
+    template <typename Done>
+    static void waitUntil(Done i_done)
+    {
+        while (!i_done()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     ArrivalSink* sink = nullptr;
@@ -193,61 +204,80 @@ const int kFirstTimed = 10;
 void BM_StationOverheadPerFrame(benchmark::State& state)
 {
     const QString file = largeVideo();
-    double oursNs = 0, peerNs = 0;
-    for (auto _ : state) {
-        {
+    const double frames = double(kLargeFrames - 1 - kFirstTimed);
+    bool every = true;
+    pairedruns::runTimedPairs(
+        state, "a bare getImage loop, 3840 x 2160",
+        [&] {
             PlayerFlow flow(file, 0.0);
             flow.play(kLargeFrames);
-            oursNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 flow.sink->arrivals[kLargeFrames - 1] - flow.sink->arrivals[kFirstTimed])
-                                 .count());
-        }
-        std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
-        reader->open(file, file);
-        Clock::time_point first;
-        int n = 0;
-        while (reader->getImage().isValid()) {
-            ++n;
-            if (n == kFirstTimed + 1)
-                first = Clock::now();
-        }
-        peerNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - first).count());
-        if (n != kLargeFrames)
-            state.SkipWithError("the reader did not give every frame");
-    }
-    const double frames = double(kLargeFrames - 1 - kFirstTimed) * double(state.iterations());
-    state.SetLabel("vs a bare getImage loop, 3840 x 2160");
-    state.counters["ms_per_frame"] = oursNs / frames * 1e-6;
-    state.counters["peer_ms_per_frame"] = peerNs / frames * 1e-6;
-    state.counters["overhead_percent"] = (oursNs / peerNs - 1.0) * 100.0;
-    state.counters["ratio"] = peerNs / oursNs;
+            return std::chrono::duration<double>(flow.sink->arrivals[kLargeFrames - 1]
+                                                 - flow.sink->arrivals[kFirstTimed])
+                       .count()
+                   / frames;
+        },
+        [&] {
+            std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
+            reader->open(file, file);
+            Clock::time_point first;
+            int n = 0;
+            while (reader->getImage().isValid()) {
+                ++n;
+                if (n == kFirstTimed + 1)
+                    first = Clock::now();
+            }
+            every = n == kLargeFrames && every;
+            return std::chrono::duration<double>(Clock::now() - first).count() / frames;
+        });
+    if (!every)
+        state.SkipWithError("the reader did not give every frame");
+    state.counters["ms_per_frame"] = state.counters["peer_us"] / state.counters["ratio"] * 1e-3;
+    state.counters["peer_ms_per_frame"] = state.counters["peer_us"] * 1e-3;
+    state.counters["overhead_percent"] = (1.0 / state.counters["ratio"] - 1.0) * 100.0;
+    state.counters["goal_overhead_percent_at_most"] = 5.0;
+    state.counters.erase("peer_us");
 }
-BENCHMARK(BM_StationOverheadPerFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StationOverheadPerFrame)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// Warm means every pool on the way has been as deep as it gets: the sink
+// stalls once early on, so that the player fills the port's buffers and the
+// image pool gets every image a full port holds (a new image brings its own
+// type record, about a hundred allocations). The GUI thread is off the
+// frames' path: its own timers, which arm and disarm while it waits here,
+// are printed apart. The playback goes on for a few frames behind the
+// counted ones, so that its end (the players stopped at the cycle limit)
+// falls outside.
 void BM_AllocationsPerFrame(benchmark::State& state)
 {
     const QString file = pacedVideo();
-    const int warm = 50, counted = 200;
-    long ours = 0, ffmpeg = 0;
+    const int stall = 10, warm = 50, counted = 200, behind = 20;
+    long ours = 0, ffmpeg = 0, gui = 0;
     for (auto _ : state) {
         PlayerFlow flow(file, 0.0);
         orvtest::AllThreadsCount count({"libavcodec", "libavformat", "libavutil", "libavdevice", "libswscale",
                                         "libswresample"});
         flow.sink->hook = [&](int i_frames) {
-            if (i_frames == warm)
+            if (i_frames == stall)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            else if (i_frames == warm)
                 count.start();
             else if (i_frames == warm + counted)
                 count.stop();
         };
-        flow.play(warm + counted);
+        orvtest::AllThreadsCount::setThisThreadApart(true);
+        flow.play(warm + counted + behind);
+        orvtest::AllThreadsCount::setThisThreadApart(false);
         ours += count.counted();
         ffmpeg += count.excluded();
+        gui += count.apart();
         if (count.excludedRanges() == 0)
             state.SkipWithError("FFmpeg's libraries were not found");
     }
-    state.counters["allocations_per_frame"] = double(ours) / double(counted) / double(state.iterations());
-    state.counters["ffmpeg_allocations_per_frame"] = double(ffmpeg) / double(counted) / double(state.iterations());
+    const double frames = double(counted) * double(state.iterations());
+    state.counters["allocations_per_frame"] = double(ours) / frames;
+    state.counters["ffmpeg_allocations_per_frame"] = double(ffmpeg) / frames;
+    state.counters["gui_thread_allocations_per_frame"] = double(gui) / frames;
 }
-BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllocationsPerFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "benchPeer.h"
 #include "benchMain.h"
 #include "benchStationWorld.h"
+#include "pairedRuns.h"
 
 #include "cFFMpegWriter.h"
 #include "cRawFileWriter.h"
@@ -121,7 +122,7 @@ void BM_RawPlayback(benchmark::State& state)
     benchworld::World flow;
     auto* station = dynamic_cast<cMultiPlayerStation*>(flow.add("source/player", "player"));
     long sent = 0, read = 0;
-    benchpeer::runWithPeer(
+    pairedruns::runPairs(
         state, "a QDataStream loop",
         [&] {
             cRawPlayer player({rawFile()}, station);
@@ -157,7 +158,7 @@ void BM_RawPlayback(benchmark::State& state)
         state.SkipWithError("the player and the loop read different counts");
     state.counters["goal_ratio_at_least"] = 0.9;
 }
-BENCHMARK(BM_RawPlayback)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawPlayback)->Unit(benchmark::kMillisecond)->Iterations(21)->UseManualTime();
 
 class FrameSource : public cStation
 {

@@ -39,18 +39,27 @@ void moveUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp,
 }
 
 // Drops the entries not later than i_stamp, the rest keep their order.
+// Inline, with the common cases first: this runs for every queue on every
+// image.
 template <typename T>
-void dropUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp)
+inline void dropUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp)
 {
+    if (io_queue.empty())
+        return;
+    if (io_queue.size() == 1) {
+        if (io_queue.front().stamp <= i_stamp)
+            io_queue.clear();
+        return;
+    }
     io_queue.erase(std::remove_if(io_queue.begin(), io_queue.end(),
                                   [i_stamp](const cCacheStation::Entry<T>& i_entry) { return i_entry.stamp <= i_stamp; }),
                    io_queue.end());
 }
 
 template <typename T>
-qint64 spanOf(const std::vector<cCacheStation::Entry<T>>& i_queue)
+inline qint64 spanOf(const std::vector<cCacheStation::Entry<T>>& i_queue)
 {
-    return i_queue.empty() ? 0 : i_queue.back().stamp - i_queue.front().stamp;
+    return i_queue.size() < 2 ? 0 : i_queue.back().stamp - i_queue.front().stamp;
 }
 
 // Sends a list with its own stamps; the finish never goes back behind what
@@ -256,7 +265,7 @@ void cCacheStation::processImage(int)
         dropPacket(stamp);
         return;
     }
-    m_imageQueue.push_back(Entry<cImg>{buffer->getValue(), stamp});
+    m_imageQueue.emplace_back(buffer->getValue(), stamp);
     dropChecks();
     while (!m_imageQueue.empty()) {
         if (!inputsCaughtUp(m_imageQueue.front().stamp))
@@ -269,7 +278,7 @@ void cCacheStation::processMessage(int i_input)
 {
     Queue<cMsg>& queue = m_messageQueues[size_t(i_input)];
     for (cBufferT<cMsg>* buffer : m_messageGroups[size_t(i_input)]->getBuffers<0>())
-        queue.push_back(Entry<cMsg>{buffer->getValue(), buffer->getStamp().getStamp()});
+        queue.emplace_back(buffer->getValue(), buffer->getStamp().getStamp());
     m_messageStates[size_t(i_input)] = m_messageGroups[size_t(i_input)]->getStamp().getStamp();
 }
 
@@ -277,22 +286,28 @@ void cCacheStation::processData(int i_input)
 {
     Queue<QByteArray>& queue = m_dataQueues[size_t(i_input)];
     for (cBufferT<QByteArray>* buffer : m_dataGroups[size_t(i_input)]->getBuffers<0>())
-        queue.push_back(Entry<QByteArray>{buffer->getValue(), buffer->getStamp().getStamp()});
+        queue.emplace_back(buffer->getValue(), buffer->getStamp().getStamp());
     m_dataStates[size_t(i_input)] = m_dataGroups[size_t(i_input)]->getStamp().getStamp();
 }
 
 template <typename T>
-bool cCacheStation::dropIfTooLong(Queue<T>& io_queue, int i_input, const char* i_type)
+inline bool cCacheStation::dropIfTooLong(Queue<T>& io_queue, int i_input, const char* i_type)
 {
     const qint64 span = spanOf(io_queue);
     if (span <= qint64(m_maxAllowedTimeDiff) * 1000000)
         return false;
+    dropQueue(io_queue, span, i_input, i_type);
+    return true;
+}
+
+template <typename T>
+void cCacheStation::dropQueue(Queue<T>& io_queue, qint64 i_span, int i_input, const char* i_type)
+{
     io_queue.clear();
-    cEventManager::postEvent(new orvellane::events::TimeoutEvent(getPathName(), quint32(span & 0xFFFFFFFF), 0), 0);
+    cEventManager::postEvent(new orvellane::events::TimeoutEvent(getPathName(), quint32(i_span & 0xFFFFFFFF), 0), 0);
     cTracer::cerr << "Max allowed time difference reached. Dropped data at port " << i_input << " with " << i_type
                   << ".";
     cTracer::cerr.endMessage(__FILE__, __LINE__);
-    return true;
 }
 
 void cCacheStation::dropChecks()

@@ -47,8 +47,11 @@ public:
     template <typename T>
     struct Entry
     {
+        Entry() = default;
+        // Lets a queue make its entry in place, with one copy of the value.
+        Entry(const T& i_value, qint64 i_stamp) : value(i_value), stamp(i_stamp) {}
         T value;
-        qint64 stamp;
+        qint64 stamp = 0;
     };
     struct DataPacket
     {
@@ -88,6 +91,8 @@ private:
     void dropChecks();
     template <typename T>
     bool dropIfTooLong(Queue<T>& io_queue, int i_input, const char* i_type);
+    template <typename T>
+    void dropQueue(Queue<T>& io_queue, qint64 i_span, int i_input, const char* i_type);
     bool inputsCaughtUp(qint64 i_stamp) const;
     void closePacket();
     bool keepsNothing() const;

@@ -192,12 +192,16 @@ bool cImagePlayer::sendData(qint64& o_stamp, int& o_frame)
     o_frame = m_frameOffset + m_publishedFrame;
     m_lastSentStamp = o_stamp;
     const cBufferStamp stamp(d->currentStampFile ? d->imageStamp : o_stamp);
-    d->imagePort->send(d->image, stamp);
-    d->imagePort->sendFinish(stamp);
+    const cImg image = std::move(d->image);
+    d->image = cImg();
     m_requestedStamp = -1;
     m_requestedFrame = -1;
-    d->image = cImg();
+    // The next frame is decoded while this one goes out: asked for first,
+    // then sent without the player's lock, which the decoding holds.
+    lock.unlock();
     m_requestCondition.notify_all();
+    d->imagePort->send(image, stamp);
+    d->imagePort->sendFinish(stamp);
     return true;
 }
 

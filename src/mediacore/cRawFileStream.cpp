@@ -339,26 +339,29 @@ bool cRawFileStream::readPayload(qint64 i_stamp, List& io_records)
         return false;
     }
     m_windowUsed += 4;
-    QByteArray payload;
-    if (!null) {
-        payload = QByteArray(int(length), Qt::Uninitialized);
-        const int inWindow = std::min<int>(int(length), m_windowLength - m_windowUsed);
-        std::memcpy(payload.data(), m_window.constData() + m_windowUsed, size_t(inWindow));
-        m_windowUsed += inWindow;
-        if (inWindow < int(length)) {
-            // Larger than the window: the rest straight from the file.
-            const qint64 rest = qint64(length) - inWindow;
-            if (stream.device()->read(payload.data() + inWindow, rest) != rest) {
-                m_windowLength = 0;
-                stream.setStatus(QDataStream::ReadPastEnd);
-                return false;
-            }
-            m_windowStart += m_windowLength + rest;
-            m_windowUsed = 0;
+    // Made in its place in the list: no copy of the array to count up and
+    // down again.
+    io_records.append(typename List::value_type(i_stamp, QByteArray()));
+    if (null)
+        return true;
+    QByteArray& payload = io_records.last().second;
+    payload = QByteArray(int(length), Qt::Uninitialized);
+    const int inWindow = std::min<int>(int(length), m_windowLength - m_windowUsed);
+    std::memcpy(payload.data(), m_window.constData() + m_windowUsed, size_t(inWindow));
+    m_windowUsed += inWindow;
+    if (inWindow < int(length)) {
+        // Larger than the window: the rest straight from the file.
+        const qint64 rest = qint64(length) - inWindow;
+        if (stream.device()->read(payload.data() + inWindow, rest) != rest) {
+            io_records.removeLast();
             m_windowLength = 0;
+            stream.setStatus(QDataStream::ReadPastEnd);
+            return false;
         }
+        m_windowStart += m_windowLength + rest;
+        m_windowUsed = 0;
+        m_windowLength = 0;
     }
-    io_records.append(qMakePair(i_stamp, payload));
     return true;
 }
 

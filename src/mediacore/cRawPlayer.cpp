@@ -167,15 +167,14 @@ bool cRawPlayer::sendData(qint64& o_stamp, int& o_frame)
     // Playing on within a file needs no hand-over to the preroll thread:
     // the records are read here from the file's window. Its end, the next
     // file and a damaged record are the preroll thread's again.
-    if (d->ahead.empty()) {
+    if (!d->hasAhead()) {
         const int nextFrame = m_publishedFrame + (d->preparedEnd - d->preparedBegin);
         d->clearRecords();
         d->readAhead(nextFrame);
     }
-    if (!d->ahead.empty()) {
+    if (d->hasAhead()) {
         // Published as the preroll thread would: the next group is ready.
-        const cRawPlayerPrivate::Group next = d->ahead.front();
-        d->ahead.pop_front();
+        const cRawPlayerPrivate::Group next = d->takeAhead();
         d->preparedBegin = d->preparedEnd;
         d->preparedEnd = next.end;
         m_requestedStamp = m_publishedStamp = next.stamp;

@@ -17,6 +17,7 @@ void cRawPlayerPrivate::clearRecords()
     preparedBegin = 0;
     preparedEnd = 0;
     ahead.clear();
+    aheadNext = 0;
 }
 
 void cRawPlayerPrivate::readAhead(int i_nextFrame)
@@ -27,13 +28,15 @@ void cRawPlayerPrivate::readAhead(int i_nextFrame)
     const qint64 maxBytes = 1 << 20;
     qint64 bytes = 0;
     ahead.clear();
+    aheadNext = 0;
+    ahead.reserve(maxGroups);
     while (currentReader && int(ahead.size()) < maxGroups && bytes < maxBytes) {
         const int frame = currentReader->getRecordNumber(i_nextFrame);
         const int begin = batch.size();
         if (!currentReader->readRecordsInto(batch))
             break;
         for (int i = begin; i < batch.size(); ++i)
-            bytes += batch[i].second.size();
+            bytes += batch.at(i).second.size();
         ahead.push_back(Group{batch.size(), currentReader->getCurrentStamp(), frame});
         i_nextFrame = frame + (batch.size() - begin);
     }

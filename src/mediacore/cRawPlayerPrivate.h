@@ -8,7 +8,7 @@
 
 #include <QList>
 
-#include <deque>
+#include <vector>
 
 class cRawFileReader;
 class cRawPlayer;
@@ -35,9 +35,14 @@ public:
         qint64 stamp;
         int frame;
     };
-    std::deque<Group> ahead;
+    // Handed out from aheadNext on; the storage stays from one reading to
+    // the next.
+    std::vector<Group> ahead;
+    size_t aheadNext = 0;
 
     bool hasPrepared() const { return preparedEnd > preparedBegin; }
+    bool hasAhead() const { return aheadNext < ahead.size(); }
+    Group takeAhead() { return ahead[aheadNext++]; }
     void clearRecords();
     // Reads groups behind the prepared one; i_nextFrame is the place the
     // next group should have in the file.

@@ -32,6 +32,8 @@ namespace {
 // lives in its static block and allocates nothing itself.
 thread_local bool t_counting = false;
 thread_local long t_allocations = 0;
+// A thread whose calls an AllThreadsCount sets apart, whatever code makes them.
+thread_local bool t_apart = false;
 
 // The code ranges of the libraries whose calls an AllThreadsCount sets apart.
 struct CodeRange
@@ -44,6 +46,7 @@ int g_excludedRanges = 0;
 std::atomic<bool> g_allThreads{false};
 std::atomic<long> g_counted{0};
 std::atomic<long> g_excluded{0};
+std::atomic<long> g_apart{0};
 
 bool isExcludedCode(const void* i_address)
 {
@@ -59,7 +62,7 @@ inline void countCall(const void* i_caller)
 {
     t_allocations += t_counting;
     if (g_allThreads.load(std::memory_order_relaxed))
-        (isExcludedCode(i_caller) ? g_excluded : g_counted).fetch_add(1, std::memory_order_relaxed);
+        (t_apart ? g_apart : isExcludedCode(i_caller) ? g_excluded : g_counted).fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace
@@ -86,7 +89,8 @@ public:
 // Counts the allocator calls of every thread between start() and stop().
 // Calls made directly by the code of a loaded library whose file name
 // contains one of the words are counted apart, as excluded(). The libraries
-// are looked up at construction; make it once they are loaded.
+// are looked up at construction; make it once they are loaded. The calls
+// of threads that set themselves apart are counted as apart().
 class AllThreadsCount
 {
 public:
@@ -123,11 +127,16 @@ public:
     {
         g_counted = 0;
         g_excluded = 0;
+        g_apart = 0;
         g_allThreads = true;
     }
     void stop() { g_allThreads = false; }
     long counted() const { return g_counted.load(); }
     long excluded() const { return g_excluded.load(); }
+    long apart() const { return g_apart.load(); }
+    // The calling thread's calls from now on count as apart() (or again as
+    // any other thread's).
+    static void setThisThreadApart(bool i_apart) { t_apart = i_apart; }
 };
 
 } // namespace orvtest

@@ -7,6 +7,7 @@
 
 #include "basecore/cMapObj.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -194,6 +195,22 @@ TEST_F(RawFile, RecordsOfAnySizeReadWholeWhereverTheyLieInTheFile)
     EXPECT_EQ(reader->getRecordNumber(), 5);
     EXPECT_EQ(reader->getRecordNumber(5), 5);
     EXPECT_EQ(reader->getRecordNumber(7), 5);
+}
+
+TEST_F(RawFile, ARecordCutOffBehindTheReadersBackIsNotDelivered)
+{
+    // A record larger than the reader's window is read in two steps; when
+    // the file shrank since it was opened, the second comes short, and
+    // neither the record nor a part of it may come out.
+    const int window = 1 << 16;
+    const QList<QPair<qint64, QByteArray>> records{
+        {10, QByteArray(100, 'a')}, {20, QByteArray(3 * window + 5, 'b')}, {30, QByteArray(10, 'c')}};
+    const QString file = write("shrinking.bin", records);
+    open(file);
+    ASSERT_EQ(reader->getRecordCount(), 3);
+    ASSERT_TRUE(QFile::resize(file, reader->getStream().offsets[1] + 12 + 2 * window));
+    const cRawFileStream::Records all = readAll();
+    EXPECT_EQ(all, (cRawFileStream::Records{records[0]}));
 }
 
 TEST_F(RawFile, ARecordingRoundTripsItsRecordsIdAndSettings)

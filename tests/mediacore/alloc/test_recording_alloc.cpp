@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,35 @@ TEST_F(RecordingAllocations, TheCacheStationStreamingWithoutRecordingAllocatesNo
     EXPECT_EQ(executions, 250 * 5);
     EXPECT_EQ(cache->getPacketCount(), 0);
     cache->destroy();
+}
+
+// The benches count every thread but the one waiting for the flow; that
+// thread's calls go apart, and only while it is set so.
+TEST(AllThreadsCount, AThreadSetApartIsCountedApartOnlyWhileSet)
+{
+    orvtest::AllThreadsCount count({});
+    // Through a volatile pointer, so that the compiler cannot leave the pair out.
+    static void* (*volatile s_malloc)(size_t) = &malloc;
+    auto allocate = [] { free(s_malloc(100)); };
+    count.start();
+    orvtest::AllThreadsCount::setThisThreadApart(true);
+    allocate();
+    orvtest::AllThreadsCount::setThisThreadApart(false);
+    // malloc and free: two calls each time.
+    EXPECT_EQ(count.apart(), 2);
+    EXPECT_EQ(count.counted(), 0);
+    allocate();
+    EXPECT_EQ(count.counted(), 2);
+    // Being apart belongs to the thread that set it.
+    std::thread([&] {
+        orvtest::AllThreadsCount::setThisThreadApart(true);
+        allocate();
+    }).join();
+    EXPECT_GE(count.apart(), 4);
+    const long before = count.counted();
+    allocate();
+    count.stop();
+    EXPECT_EQ(count.counted(), before + 2);
 }
 
 } // namespace
