@@ -131,6 +131,11 @@ private:
     int m_boundedWaiters = 0;
     bool m_batchAnnounced = false;
     int m_unboundedWaits = 0;
+    // A waiting producer's bounded sleep: a receiver returning one buffer
+    // every few tens of microseconds fills a batch within it, a slower one
+    // leaves the producer to sleep unbounded. Tests lengthen it, so that a
+    // loaded machine cannot end it before they look.
+    qint64 m_batchWaitUs = 200;
     // How long a producer looks for a free buffer before it sleeps, after
     // what the last wait took (under the pool's lock).
     qint64 m_spinNs;

@@ -39,6 +39,13 @@ struct cOPortBaseTestAccess
         }
         return s;
     }
+    // Long enough that the test sees the producer in its bounded sleep, and
+    // gives back what it means to give back, before the sleep can end.
+    static void lengthenBoundedSleep(cOPortBase& i_port)
+    {
+        std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
+        i_port.m_batchWaitUs = 1000000;
+    }
 };
 
 namespace {
@@ -275,6 +282,7 @@ TEST(PoolConcurrency, AProducerAsleepForABatchGetsWhatCameBackInEveryPhase)
         PortWorld world;
         PortTestNode& node = world.node(QStringLiteral("p"));
         cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), c.pool);
+        Access::lengthenBoundedSleep(out);
         std::vector<cBufferT<double>*> held;
         for (unsigned int n = 0; n < c.pool; ++n)
             held.push_back(out.getFreeBuffer(true));

@@ -28,10 +28,7 @@ namespace {
 
 constexpr int UnlimitedPool = 2147483647;
 
-// A waiting producer's bounded sleep, and how many buffers end it early: a
-// receiver returning one buffer every few tens of microseconds fills a batch
-// within it, a slower one leaves the producer to sleep unbounded.
-constexpr std::chrono::microseconds BatchWaitTime{200};
+// How many buffers end a waiting producer's bounded sleep early.
 constexpr int MaxWakeBatch = 8;
 // Unbounded waits after a bounded one that was not worth it.
 constexpr int UnboundedWaitsAfterSmallBatch = 32;
@@ -232,7 +229,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         // list unannounced, until a batch is free or the sleep ends; all of
         // this under the pool's lock, so none is missed when it ends.
         ++m_boundedWaiters;
-        const auto deadline = std::chrono::steady_clock::now() + BatchWaitTime;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(m_batchWaitUs);
         while (!ready() && m_freeCondition.wait_until(lock, deadline) != std::cv_status::timeout) {
         }
         --m_boundedWaiters;
