@@ -74,26 +74,30 @@ struct cIPortQueue
     std::atomic<unsigned int> bufferCount{0};
     std::atomic<unsigned int> stampCount{0};
 
+    // Relaxed: the readers only show the figures, and the lists themselves
+    // are handed on under the group's buffer mutex.
     void updateBufferStamps()
     {
-        bufferCount.store(unsigned(buffers.size()));
+        constexpr auto relaxed = std::memory_order_relaxed;
+        bufferCount.store(unsigned(buffers.size()), relaxed);
         if (buffers.isEmpty()) {
-            newestBufferStamp.store(NoStamp);
-            oldestBufferStamp.store(NoStamp);
+            newestBufferStamp.store(NoStamp, relaxed);
+            oldestBufferStamp.store(NoStamp, relaxed);
         } else {
-            newestBufferStamp.store(buffers.last()->getStamp().getStamp());
-            oldestBufferStamp.store(buffers.first()->getStamp().getStamp());
+            newestBufferStamp.store(buffers.last()->getStamp().getStamp(), relaxed);
+            oldestBufferStamp.store(buffers.first()->getStamp().getStamp(), relaxed);
         }
     }
     void updateStamps()
     {
-        stampCount.store(unsigned(stamps.size()));
+        constexpr auto relaxed = std::memory_order_relaxed;
+        stampCount.store(unsigned(stamps.size()), relaxed);
         if (stamps.isEmpty()) {
-            newestStamp.store(NoStamp);
-            oldestStamp.store(NoStamp);
+            newestStamp.store(NoStamp, relaxed);
+            oldestStamp.store(NoStamp, relaxed);
         } else {
-            newestStamp.store(stamps.last().getStamp());
-            oldestStamp.store(stamps.first().getStamp());
+            newestStamp.store(stamps.last().getStamp(), relaxed);
+            oldestStamp.store(stamps.first().getStamp(), relaxed);
         }
     }
 };
