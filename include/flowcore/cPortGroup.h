@@ -229,8 +229,12 @@ protected:
     std::tuple<QList<QList<cBufferT<T>*>>...> m_spareSets;
     // The node the group was made for; its path names the group in messages.
     cDfpNode* m_node = nullptr;
-    // An execution is inside execute(), from its start to its release.
-    bool m_running = false;
+    // An execution is inside execute(), from its start to its release. Set
+    // at the start without the buffer mutex; a clear in progress
+    // (m_clearing, under the mutex) and that start see each other, so that
+    // the clear waits for the execution or the execution for the clear.
+    std::atomic<bool> m_running{false};
+    std::atomic<int> m_clearing{0};
     std::condition_variable m_executionEnded;
     // Threads in clearSender() waiting for m_executionEnded, under the buffer
     // mutex: an execution that nobody waits for signals nothing.
@@ -268,6 +272,8 @@ private:
     bool anyStampPending(std::index_sequence<I...>) const;
     template <std::size_t... I>
     bool anyTimeless(std::index_sequence<I...>) const;
+    template <std::size_t... I>
+    bool anyResetPort(std::index_sequence<I...>) const;
     static bool hasTimeless(const QVector<cBufferStamp>& i_stamps);
     template <std::size_t... I>
     bool chooseCandidate(cBufferStamp& o_candidate, std::index_sequence<I...> i_all) const;
