@@ -272,18 +272,17 @@ void cProjectPrivate::cMessageQueueThread::run()
             running->fetch_add(1, std::memory_order_relaxed);
             m_state.store(Busy);
         }
-        // The entry taken, then each entry an execution kept for this worker
-        // while nothing queued comes before it.
+        // The entry taken, then, while there is more to do and nothing asks
+        // the worker to stop, wait or serve its events, the next one, without
+        // the count of running executions dropping in between.
         bool next = true;
         while (next) {
             const bool holds = runEntry(entry, *shared);
-            next = holds && !m_stop.load() && !shared->frozen.load()
-                && queue->queued.load(std::memory_order_relaxed) == 0
-                && runtimeSupport::coarseMonotonicMs() - eventsServed <= 50;
-            if (next) {
-                // Taken as the queue would have given it: nothing is queued,
-                // so it is the earliest; the count of running executions
-                // never drops between the two.
+            const bool mayGoOn = !m_stop.load() && !shared->frozen.load()
+                              && runtimeSupport::coarseMonotonicMs() - eventsServed <= 50;
+            if (holds && mayGoOn && queue->queued.load(std::memory_order_relaxed) == 0) {
+                // Nothing is queued: the entry kept is what the queue would
+                // give now.
                 entry = std::move(held);
                 held.function = nullptr;
                 continue;
@@ -291,16 +290,23 @@ void cProjectPrivate::cMessageQueueThread::run()
             int busy = Busy;
             // Abandoned by a cancelled stop: the queue may be gone.
             const bool abandoned = !m_state.compare_exchange_strong(busy, Idle);
-            if (holds) {
-                // Back to the queue, with its arrival number, before this
-                // execution counts as ended, so that no look finds the
-                // group idle in between.
-                if (!abandoned) {
-                    cBriefLock lock(queue->mutex);
+            next = false;
+            if (!abandoned) {
+                // The kept entry goes to the queue with its arrival number,
+                // before this execution counts as ended, so that no look
+                // finds the group idle in between; the earliest entry is
+                // taken under the same lock.
+                cBriefLock lock(queue->mutex);
+                if (holds)
                     queue->pushLocked(std::move(held));
+                if (mayGoOn && !m_stop.load() && queue->takeLocked(entry)) {
+                    m_state.store(Busy);
+                    next = true;
                 }
-                held.function = nullptr;
             }
+            held.function = nullptr;
+            if (next)
+                continue;
             // The last execution of this group tells a stop that waits; the
             // stop looks at every group itself.
             if (running->fetch_sub(1) == 1 && shared->draining.load()) {
