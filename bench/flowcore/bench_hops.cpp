@@ -4,7 +4,9 @@
 // fakesrc ! identity ×k ! fakesink in one thread, the same pipeline with a
 // queue before each element, and a chain of bounded mutex and
 // condition-variable queues with one thread per stage. Nothing is
-// subtracted; the figures are ns per buffer per hop (k + 1 hops).
+// subtracted; the figures are ns per buffer per hop (k + 1 hops), medians
+// of rounds that alternate ours and the peers, the ratios the medians of the
+// rounds' own ratios (with their least and greatest).
 #include "runtime/cProjectPrivate.h"
 
 #include "flowcore/cDfpNode.h"
@@ -22,19 +24,23 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr long kBuffers = 100000;
+// Per round of a case; the rounds alternate ours and the peers.
+constexpr long kBuffers = 20000;
 
 class PassStation : public cStation
 {
@@ -213,22 +219,70 @@ QByteArray repeated(const QByteArray& i_element, int i_times)
     return text;
 }
 
-void report(benchmark::State& state, double i_oursNsPerHop, double i_peerNsPerHop, const char* i_peer)
+double median(std::vector<double> i_values)
 {
-    state.counters["ns_per_hop"] = i_oursNsPerHop;
-    state.counters[std::string(i_peer) + "_ns_per_hop"] = i_peerNsPerHop;
-    state.counters["ratio_to_" + std::string(i_peer)] = i_peerNsPerHop > 0 ? i_oursNsPerHop / i_peerNsPerHop : 0;
+    if (i_values.empty())
+        return 0;
+    std::sort(i_values.begin(), i_values.end());
+    const size_t middle = i_values.size() / 2;
+    return i_values.size() % 2 ? i_values[middle] : (i_values[middle - 1] + i_values[middle]) / 2;
 }
 
-// ns per hop of the station path with k stations, after a warm-up.
-double stationPathNsPerHop(benchmark::State& state, int i_k, bool i_ownGroups)
+// Rounds of one case: each round runs ours and every peer once on the same
+// number of buffers, in an order that alternates, so that a change of the
+// machine's load meets both sides alike. Medians over the rounds, the ratio
+// as the median of the rounds' own ratios (ours ÷ peer).
+constexpr int kRounds = 7;
+
+struct Peer
+{
+    std::string name;
+    std::function<double()> nsPerHop;
+    std::vector<double> ns;
+    std::vector<double> ratios;
+};
+
+void runAlternating(benchmark::State& state, const std::function<double()>& i_ours, std::vector<Peer>& io_peers)
+{
+    std::vector<double> ours;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            double own = 0;
+            std::vector<double> peers(io_peers.size(), 0.0);
+            if (round % 2 == 0)
+                own = i_ours();
+            for (size_t p = 0; p < io_peers.size(); ++p)
+                peers[p] = io_peers[p].nsPerHop();
+            if (round % 2 == 1)
+                own = i_ours();
+            ours.push_back(own);
+            for (size_t p = 0; p < io_peers.size(); ++p) {
+                io_peers[p].ns.push_back(peers[p]);
+                if (peers[p] > 0)
+                    io_peers[p].ratios.push_back(own / peers[p]);
+            }
+        }
+    }
+    state.counters["ns_per_hop"] = median(ours);
+    for (Peer& peer : io_peers) {
+        state.counters[peer.name + "_ns_per_hop"] = median(peer.ns);
+        state.counters["ratio_to_" + peer.name] = median(peer.ratios);
+        if (!peer.ratios.empty()) {
+            const auto range = std::minmax_element(peer.ratios.begin(), peer.ratios.end());
+            state.counters["ratio_min_" + peer.name] = *range.first;
+            state.counters["ratio_max_" + peer.name] = *range.second;
+        }
+    }
+}
+
+// ns per hop of the station path with k stations, after a warm-up, against
+// the peers, round by round.
+void stationPathAgainst(benchmark::State& state, int i_k, bool i_ownGroups, std::vector<Peer>& io_peers)
 {
     StationPath path(i_k, i_ownGroups);
     path.run(1000);
-    double ns = 0;
-    for (auto _ : state)
-        ns = path.run(kBuffers);
-    return ns / (double(kBuffers) * (i_k + 1));
+    const auto ours = [&] { return path.run(kBuffers) / (double(kBuffers) * (i_k + 1)); };
+    runAlternating(state, ours, io_peers);
 }
 
 // GStreamer's ns per hop for the same buffers through the given elements.
@@ -240,19 +294,20 @@ double gstreamerNsPerHop(int i_k, const QByteArray& i_elements)
 void BM_StationPathOneGroup(benchmark::State& state)
 {
     const int k = int(state.range(0));
-    const double ours = stationPathNsPerHop(state, k, false);
-    report(state, ours, gstreamerNsPerHop(k, repeated(" ! identity", k)), "gstreamer");
+    const QByteArray elements = repeated(" ! identity", k);
+    std::vector<Peer> peers{{"gstreamer", [&] { return gstreamerNsPerHop(k, elements); }, {}, {}}};
+    stationPathAgainst(state, k, false, peers);
 }
 BENCHMARK(BM_StationPathOneGroup)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StationPathOwnGroups(benchmark::State& state)
 {
     const int k = int(state.range(0));
-    const double ours = stationPathNsPerHop(state, k, true);
-    report(state, ours, gstreamerNsPerHop(k, repeated(" ! queue ! identity", k) + " ! queue"), "gstreamer_queued");
-    const double chain = mutexChain(k, kBuffers) / (double(kBuffers) * (k + 1));
-    state.counters["mutex_chain_ns_per_hop"] = chain;
-    state.counters["ratio_to_mutex_chain"] = chain > 0 ? ours / chain : 0;
+    const QByteArray elements = repeated(" ! queue ! identity", k) + " ! queue";
+    std::vector<Peer> peers{
+        {"gstreamer_queued", [&] { return gstreamerNsPerHop(k, elements); }, {}, {}},
+        {"mutex_chain", [&] { return mutexChain(k, kBuffers) / (double(kBuffers) * (k + 1)); }, {}, {}}};
+    stationPathAgainst(state, k, true, peers);
 }
 BENCHMARK(BM_StationPathOwnGroups)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

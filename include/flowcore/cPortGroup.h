@@ -74,26 +74,30 @@ struct cIPortQueue
     std::atomic<unsigned int> bufferCount{0};
     std::atomic<unsigned int> stampCount{0};
 
+    // Relaxed: the readers only show the figures, and the lists themselves
+    // are handed on under the group's buffer mutex.
     void updateBufferStamps()
     {
-        bufferCount.store(unsigned(buffers.size()));
+        constexpr auto relaxed = std::memory_order_relaxed;
+        bufferCount.store(unsigned(buffers.size()), relaxed);
         if (buffers.isEmpty()) {
-            newestBufferStamp.store(NoStamp);
-            oldestBufferStamp.store(NoStamp);
+            newestBufferStamp.store(NoStamp, relaxed);
+            oldestBufferStamp.store(NoStamp, relaxed);
         } else {
-            newestBufferStamp.store(buffers.last()->getStamp().getStamp());
-            oldestBufferStamp.store(buffers.first()->getStamp().getStamp());
+            newestBufferStamp.store(buffers.last()->getStamp().getStamp(), relaxed);
+            oldestBufferStamp.store(buffers.first()->getStamp().getStamp(), relaxed);
         }
     }
     void updateStamps()
     {
-        stampCount.store(unsigned(stamps.size()));
+        constexpr auto relaxed = std::memory_order_relaxed;
+        stampCount.store(unsigned(stamps.size()), relaxed);
         if (stamps.isEmpty()) {
-            newestStamp.store(NoStamp);
-            oldestStamp.store(NoStamp);
+            newestStamp.store(NoStamp, relaxed);
+            oldestStamp.store(NoStamp, relaxed);
         } else {
-            newestStamp.store(stamps.last().getStamp());
-            oldestStamp.store(stamps.first().getStamp());
+            newestStamp.store(stamps.last().getStamp(), relaxed);
+            oldestStamp.store(stamps.first().getStamp(), relaxed);
         }
     }
 };
@@ -225,8 +229,12 @@ protected:
     std::tuple<QList<QList<cBufferT<T>*>>...> m_spareSets;
     // The node the group was made for; its path names the group in messages.
     cDfpNode* m_node = nullptr;
-    // An execution is inside execute(), from its start to its release.
-    bool m_running = false;
+    // An execution is inside execute(), from its start to its release. Set
+    // at the start without the buffer mutex; a clear in progress
+    // (m_clearing, under the mutex) and that start see each other, so that
+    // the clear waits for the execution or the execution for the clear.
+    std::atomic<bool> m_running{false};
+    std::atomic<int> m_clearing{0};
     std::condition_variable m_executionEnded;
     // Threads in clearSender() waiting for m_executionEnded, under the buffer
     // mutex: an execution that nobody waits for signals nothing.
@@ -264,6 +272,8 @@ private:
     bool anyStampPending(std::index_sequence<I...>) const;
     template <std::size_t... I>
     bool anyTimeless(std::index_sequence<I...>) const;
+    template <std::size_t... I>
+    bool anyResetPort(std::index_sequence<I...>) const;
     static bool hasTimeless(const QVector<cBufferStamp>& i_stamps);
     template <std::size_t... I>
     bool chooseCandidate(cBufferStamp& o_candidate, std::index_sequence<I...> i_all) const;

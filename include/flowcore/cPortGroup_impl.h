@@ -98,12 +98,15 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     // lock; let it finish them. It may hold buffers of a pool that goes
     // once this returns. A run that does not end in time (a worker stuck
     // after a cancelled stop) keeps its front sets; its own release takes
-    // them back then.
+    // them back then. One that starts meanwhile sees m_clearing and waits
+    // for the mutex before it reads its sets.
+    m_clearing.fetch_add(1);
     ++m_endWaiters;
-    m_executionEnded.wait_for(lock, std::chrono::seconds(5), [this] { return !m_running; });
+    m_executionEnded.wait_for(lock, std::chrono::seconds(5), [this] { return !m_running.load(); });
     --m_endWaiters;
-    const bool frontInUse = m_running;
+    const bool frontInUse = m_running.load();
     clearSenderLocked(i_sender, frontInUse, std::index_sequence_for<T...>());
+    m_clearing.fetch_sub(1);
 }
 
 template <typename... T>
@@ -514,6 +517,15 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 }
 
 template <typename... T>
+template <std::size_t... I>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::anyResetPort(
+    std::index_sequence<I...>) const
+{
+    return (std::get<I>(m_queues).port->hasResetPort() || ...);
+}
+
+template <typename... T>
 bool
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::hasTimeless(
     const QVector<cBufferStamp>& i_stamps)
@@ -662,7 +674,10 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
                 if (carriesTime(m_previousStamp) && carriesTime(m_stamp))
                     shiftAll(m_stamp - m_previousStamp, all);
                 forEachInput(all, candidate, 1);
-                enableDropping();
+                // enableDropping() over the inputs themselves, without a
+                // copy of the port list per take.
+                if (anyResetPort(all))
+                    m_dropping.store(1);
                 m_ready.store(false);
                 std::function<bool()> execution = [this] { return execute<I>(); };
                 if (m_station)
@@ -727,9 +742,11 @@ template <typename... T>
 template <std::size_t I>
 bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::execute()
 {
-    {
-        cBriefLock lock(m_bufferMutex);
-        m_running = true;
+    // Seen by a clear that has not yet looked, or it is seen here: then its
+    // end, under the mutex, comes before the sets are read.
+    m_running.store(true);
+    if (m_clearing.load() != 0) {
+        std::lock_guard<std::mutex> clearEnded(m_bufferMutex);
     }
     cIPortBase* port = portOf<I>();
     const qint64 stamp = m_stamp.getStamp();
@@ -771,7 +788,7 @@ bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
 
     cBriefLock lock(m_bufferMutex);
     releaseAllProcessed(std::index_sequence_for<T...>());
-    m_running = false;
+    m_running.store(false);
     if (m_endWaiters > 0)
         m_executionEnded.notify_all();
     m_ready.store(true);

@@ -82,11 +82,19 @@ struct FLOWCORE_EXPORT CallbackQueue
     int pending() const;
     // Moves the earliest entry out; false when none. Caller holds mutex.
     bool takeLocked(CallbackEntry& o_entry);
+    // Puts an entry that already has its arrival number in. Caller holds mutex.
+    void pushLocked(CallbackEntry&& io_entry);
     // Wakes every waiting worker (stop, end of a freeze). Caller holds mutex.
     void wakeAllLocked();
 
     std::vector<CallbackEntry> entries;
-    quint64 arrivals = 0;
+    // Raised for every entry, also for one a worker keeps for itself (it
+    // counts as queued from then on); read by the idle check.
+    std::atomic<quint64> arrivals{0};
+    // The size of entries, written under the mutex: a worker holding an
+    // entry of its own looks here, without the lock, whether anything queued
+    // could come before it.
+    std::atomic<int> queued{0};
     // Executions taken and not yet returned: raised under the mutex when a
     // worker takes an entry, lowered when it returns. Per queue, so that the
     // workers of different groups never write one shared counter per hop;
@@ -131,8 +139,9 @@ public:
 
         int getIndex() const { return m_index; }
         int getGroup() const { return m_group; }
-        // True while the worker is inside an execution.
-        bool isBusy() const { return m_busy.load(); }
+        // True while the worker is inside an execution (or was left in one
+        // by a cancelled stop).
+        bool isBusy() const { return m_state.load() != Idle; }
 
     protected:
         void run() override;
@@ -141,6 +150,9 @@ public:
         friend class cProjectPrivate;
         // Asks the loop to end and wakes it if it waits.
         void requestStop();
+        // Runs one taken entry with the watchdog's bookkeeping; true when its
+        // execution kept an entry for this worker.
+        bool runEntry(CallbackEntry& io_entry, cRuntimeShared& io_shared);
 
         std::shared_ptr<cRuntimeShared> m_shared;
         cProjectPrivate* m_runtime;
@@ -149,7 +161,17 @@ public:
         int m_group;
         std::atomic<int> m_stop{0};
         std::atomic<int> m_go{0};
-        std::atomic<bool> m_busy{false};
+        // Busy from the take of an entry under the queue's lock to the end of
+        // its execution. A cancelled stop turns a busy worker into an
+        // abandoned one under that lock; the worker, ending its execution,
+        // turns busy into idle itself, and only then may it touch the queue.
+        enum EState
+        {
+            Idle = 0,
+            Busy = 1,
+            Abandoned = 2
+        };
+        std::atomic<int> m_state{Idle};
     };
 
     explicit cProjectPrivate(cProject* i_owner);

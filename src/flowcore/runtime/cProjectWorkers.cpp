@@ -65,10 +65,12 @@ namespace {
 
 // The queue the current thread's worker serves, and what became of the one
 // entry an execution may queue there for the worker itself: 0 none yet, 1
-// queued without waking anyone (the worker takes it once the execution
-// returns), 2 no more such entries in this execution.
+// kept in tl_held instead of the queue (the worker runs it once the execution
+// returns, unless something queued comes first), 2 no more such entries in
+// this execution.
 thread_local CallbackQueue* tl_ownQueue = nullptr;
 thread_local int tl_claim = 2;
+thread_local CallbackEntry* tl_held = nullptr;
 
 // The heap order: a is later than b.
 struct Later
@@ -108,19 +110,35 @@ CallbackQueue::CallbackQueue()
 
 void CallbackQueue::enqueue(std::function<bool()>&& i_function, cPortGroupBase* i_group, qint64 i_stamp)
 {
-    cBriefLock lock(mutex);
-    entries.emplace_back();
-    CallbackEntry& entry = entries.back();
-    entry.function = std::move(i_function);
-    entry.group = i_group;
-    entry.stamp = i_stamp;
-    entry.arrival = ++arrivals;
-    std::push_heap(entries.begin(), entries.end(), Later());
     if (tl_ownQueue == this && tl_claim == 0) {
+        // The first entry an execution queues for its own worker's group
+        // stays with the worker, without the lock: the worker runs it next
+        // unless an entry queued meanwhile comes first (see run()). Its
+        // arrival number is taken now, so that its place among equal stamps
+        // is the one it would have had in the queue.
+        CallbackEntry& held = *tl_held;
+        held.function = std::move(i_function);
+        held.group = i_group;
+        held.stamp = i_stamp;
+        held.arrival = arrivals.fetch_add(1) + 1;
         tl_claim = 1;
         return;
     }
+    cBriefLock lock(mutex);
+    CallbackEntry entry;
+    entry.function = std::move(i_function);
+    entry.group = i_group;
+    entry.stamp = i_stamp;
+    entry.arrival = arrivals.fetch_add(1) + 1;
+    pushLocked(std::move(entry));
     wakeOneLocked(*this);
+}
+
+void CallbackQueue::pushLocked(CallbackEntry&& io_entry)
+{
+    entries.push_back(std::move(io_entry));
+    std::push_heap(entries.begin(), entries.end(), Later());
+    queued.store(int(entries.size()), std::memory_order_relaxed);
 }
 
 bool CallbackQueue::takeLocked(CallbackEntry& o_entry)
@@ -130,6 +148,7 @@ bool CallbackQueue::takeLocked(CallbackEntry& o_entry)
     std::pop_heap(entries.begin(), entries.end(), Later());
     o_entry = std::move(entries.back());
     entries.pop_back();
+    queued.store(int(entries.size()), std::memory_order_relaxed);
     return true;
 }
 
@@ -151,9 +170,10 @@ namespace runtimeSupport {
 void beforeBlocking()
 {
     // The entry this worker kept for itself would wait for the wait it is
-    // about to enter: another worker takes it instead.
+    // about to enter: it goes to the queue, and another worker takes it.
     if (tl_claim == 1 && tl_ownQueue) {
         std::lock_guard<std::mutex> lock(tl_ownQueue->mutex);
+        tl_ownQueue->pushLocked(std::move(*tl_held));
         wakeOneLocked(*tl_ownQueue);
     }
     tl_claim = 2;
@@ -212,7 +232,9 @@ void cProjectPrivate::cMessageQueueThread::run()
         queue ? queue->running : std::make_shared<std::atomic<int>>(0);
     seTranslatorScope translator;
     QEventLoop loop;
+    CallbackEntry held;
     tl_ownQueue = queue;
+    tl_held = &held;
     // A worker that runs one execution after another serves its events at
     // least every 50 ms; a sleeping one serves them as they come. The
     // coarse clock is read per execution: a few ms of resolution suffice.
@@ -248,61 +270,107 @@ void cProjectPrivate::cMessageQueueThread::run()
                 continue;
             }
             running->fetch_add(1, std::memory_order_relaxed);
-            m_busy.store(true);
+            m_state.store(Busy);
         }
-        cStation* station = entry.group ? entry.group->getStation() : nullptr;
-        bool watch = false;
-        if (shared->watchdogRunning.load(std::memory_order_relaxed)) {
-            // Through the shared part: a cancelled stop may let the runtime
-            // go once this worker has taken its entry.
-            std::lock_guard<std::mutex> lock(shared->runtimeMutex);
-            if (cProjectPrivate* runtime = shared->runtime) {
-                watch = true;
-                std::lock_guard<std::mutex> watchLock(runtime->m_watchMutex);
-                runtime->m_executionTimer.restart();
-                std::shared_ptr<cThreadWatch>& stationWatch = runtime->m_runningStations[station];
-                // A new watch starts in the constructing thread already; a
-                // second read of the thread's clock would only cost.
-                if (!stationWatch)
-                    stationWatch = std::make_shared<cThreadWatch>();
-                else
-                    stationWatch->start();
+        // The entry taken, then, while there is more to do and nothing asks
+        // the worker to stop, wait or serve its events, the next one, without
+        // the count of running executions dropping in between.
+        bool next = true;
+        while (next) {
+            const bool holds = runEntry(entry, *shared);
+            const bool mayGoOn = !m_stop.load() && !shared->frozen.load()
+                              && runtimeSupport::coarseMonotonicMs() - eventsServed <= 50;
+            if (holds && mayGoOn && queue->queued.load(std::memory_order_relaxed) == 0) {
+                // Nothing is queued: the entry kept is what the queue would
+                // give now.
+                entry = std::move(held);
+                held.function = nullptr;
+                continue;
             }
-        }
-
-        tl_claim = 0;
-        const bool ok = runExecution(entry.function, entry.group);
-        tl_claim = 2;
-
-        if (watch || !ok) {
-            std::lock_guard<std::mutex> lock(shared->runtimeMutex);
-            cProjectPrivate* runtime = shared->runtime;
-            if (runtime && watch) {
-                std::lock_guard<std::mutex> watchLock(runtime->m_watchMutex);
-                runtime->m_executionTimer.invalidate();
-                runtime->m_runningStations.remove(station);
+            int busy = Busy;
+            // Abandoned by a cancelled stop: the queue may be gone.
+            const bool abandoned = !m_state.compare_exchange_strong(busy, Idle);
+            next = false;
+            if (!abandoned) {
+                // The kept entry goes to the queue with its arrival number,
+                // before this execution counts as ended, so that no look
+                // finds the group idle in between; the earliest entry is
+                // taken under the same lock.
+                cBriefLock lock(queue->mutex);
+                if (holds)
+                    queue->pushLocked(std::move(held));
+                if (mayGoOn && !m_stop.load() && queue->takeLocked(entry)) {
+                    m_state.store(Busy);
+                    next = true;
+                }
             }
-            if (runtime && !ok) {
-                cTracer::cerr << "Project is going to stop because a callback could not be processed: "
-                              << (entry.group ? entry.group->getPortsDescription() : QString());
-                cTracer::cerr.endMessage(__FILE__, __LINE__);
-                emit runtime->stopSignal(EStopReasons(StopReasonEndOfData));
+            held.function = nullptr;
+            if (next)
+                continue;
+            // The last execution of this group tells a stop that waits; the
+            // stop looks at every group itself.
+            if (running->fetch_sub(1) == 1 && shared->draining.load()) {
+                shared->drainCheck.store(true);
+                if (QAbstractEventDispatcher* dispatcher = shared->stopDispatcher.load())
+                    dispatcher->wakeUp();
             }
+            if (abandoned)
+                break;
         }
-        entry.function = nullptr;
-        m_busy.store(false);
-        // The last execution of this group tells a stop that waits; the stop
-        // looks at every group itself.
-        if (running->fetch_sub(1) == 1 && shared->draining.load()) {
-            shared->drainCheck.store(true);
-            if (QAbstractEventDispatcher* dispatcher = shared->stopDispatcher.load())
-                dispatcher->wakeUp();
-        }
+        if (m_state.load() == Abandoned)
+            break;
     }
     // Nothing of the queue is touched on the way out: a worker is listed as
     // idle only while it waits, and whoever wakes it takes it off the list.
     // One that a cancelled stop abandoned may end after its queue is gone.
     tl_ownQueue = nullptr;
+    tl_held = nullptr;
+}
+
+bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRuntimeShared& io_shared)
+{
+    cStation* station = io_entry.group ? io_entry.group->getStation() : nullptr;
+    bool watch = false;
+    if (io_shared.watchdogRunning.load(std::memory_order_relaxed)) {
+        // Through the shared part: a cancelled stop may let the runtime
+        // go once this worker has taken its entry.
+        std::lock_guard<std::mutex> lock(io_shared.runtimeMutex);
+        if (cProjectPrivate* runtime = io_shared.runtime) {
+            watch = true;
+            std::lock_guard<std::mutex> watchLock(runtime->m_watchMutex);
+            runtime->m_executionTimer.restart();
+            std::shared_ptr<cThreadWatch>& stationWatch = runtime->m_runningStations[station];
+            // A new watch starts in the constructing thread already; a
+            // second read of the thread's clock would only cost.
+            if (!stationWatch)
+                stationWatch = std::make_shared<cThreadWatch>();
+            else
+                stationWatch->start();
+        }
+    }
+
+    tl_claim = 0;
+    const bool ok = runExecution(io_entry.function, io_entry.group);
+    const bool holds = tl_claim == 1;
+    tl_claim = 2;
+
+    if (watch || !ok) {
+        std::lock_guard<std::mutex> lock(io_shared.runtimeMutex);
+        cProjectPrivate* runtime = io_shared.runtime;
+        if (runtime && watch) {
+            std::lock_guard<std::mutex> watchLock(runtime->m_watchMutex);
+            runtime->m_executionTimer.invalidate();
+            runtime->m_runningStations.remove(station);
+        }
+        if (runtime && !ok) {
+            cTracer::cerr << "Project is going to stop because a callback could not be processed: "
+                          << (io_entry.group ? io_entry.group->getPortsDescription() : QString());
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+            emit runtime->stopSignal(EStopReasons(StopReasonEndOfData));
+        }
+    }
+    io_entry.function = nullptr;
+    return holds;
 }
 
 // ---------------------------------------------------------------------------
@@ -500,11 +568,14 @@ void cProjectPrivate::abandonWorkers()
     for (cMessageQueueThread* worker : qAsConst(m_workers)) {
         CallbackQueue* queue = queueFor(worker->getGroup());
         bool busy = false;
+        // A busy worker becomes an abandoned one, which touches its queue no
+        // more; one that has just ended its execution is waited for.
+        int state = cMessageQueueThread::Busy;
         if (queue) {
             std::lock_guard<std::mutex> lock(queue->mutex);
-            busy = worker->isBusy();
+            busy = worker->m_state.compare_exchange_strong(state, cMessageQueueThread::Abandoned);
         } else {
-            busy = worker->isBusy();
+            busy = worker->m_state.compare_exchange_strong(state, cMessageQueueThread::Abandoned);
         }
         if (busy) {
             m_abandoned.append(worker);
@@ -575,7 +646,7 @@ bool cProjectPrivate::isIdle() const
             std::lock_guard<std::mutex> queueLock(queue->mutex);
             if (!queue->entries.empty() || queue->running->load() != 0)
                 return false;
-            o_arrivals += queue->arrivals;
+            o_arrivals += queue->arrivals.load();
         }
         return true;
     };

@@ -1,13 +1,17 @@
-// The thread-group queues: order by stamp, freezing, failed executions, and
-// executions of a group that has no queue.
+// The thread-group queues: order by stamp, freezing, failed executions,
+// executions of a group that has no queue, and the entry an execution keeps
+// for its own worker.
 
 #include "runtime_support.h"
+
+#include "runtime/runtimeSupport.h"
 
 #include <QSignalSpy>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace runtimetest;
 
@@ -198,6 +202,100 @@ TEST_F(QueuesTest, NoIdleAnswerWhileExecutionsHandWorkOnBetweenGroups)
         EXPECT_EQ(runtime()->pendingExecutions(), 0);
     }
     runtime()->stopWorkers();
+}
+
+// The first entry an execution queues in its own group stays with its worker
+// instead of the queue. The worker runs it next only where the queue would
+// have given it next: after an earlier stamp, or an equal one queued later,
+// that came meanwhile; not while the runtime is frozen; and when the
+// execution waits for something, another worker of the group takes it.
+TEST_F(QueuesTest, AnEntryKeptForItsOwnWorkerRunsWhereTheQueueWouldHaveGivenIt)
+{
+    enum Meanwhile
+    {
+        Nothing,
+        OtherThread, // another thread queues label 3 while the execution runs
+        SecondOwn,   // the execution queues label 3 after the kept one
+        Freeze,      // the runtime is frozen while the execution runs
+        Wait         // the execution waits until the kept entry has run
+    };
+    struct Case
+    {
+        const char* what;
+        int workers;
+        Meanwhile meanwhile;
+        qint64 other; // stamp of label 3; the kept entry, label 2, has 50
+        QList<int> order;
+    };
+    // Label 1 is the execution itself, recorded as it ends.
+    const Case cases[] = {
+        {"nothing else queued", 1, Nothing, 0, {1, 2}},
+        {"an earlier stamp from another thread", 1, OtherThread, 10, {1, 3, 2}},
+        {"an equal stamp from another thread, queued later", 1, OtherThread, 50, {1, 3, 2}},
+        {"a later stamp from another thread", 1, OtherThread, 90, {1, 2, 3}},
+        {"a second own entry, earlier", 1, SecondOwn, 20, {1, 3, 2}},
+        {"a second own entry with an equal stamp", 1, SecondOwn, 50, {1, 3, 2}},
+        {"a second own entry, later", 1, SecondOwn, 70, {1, 2, 3}},
+        {"frozen meanwhile", 1, Freeze, 0, {1, 2}},
+        {"the execution waits for its own entry", 2, Wait, 0, {2, 1}},
+    };
+    add(QStringLiteral("runtimeTest/plain"), QStringLiteral("plain"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        order.clear();
+        runtime()->buildThreadGroups(c.workers);
+        ASSERT_EQ(runtime()->getWorkers().size(), c.workers);
+        runtime()->startWorkers();
+        std::atomic<bool> running{false};
+        std::atomic<bool> frozen{false};
+        auto kept = [this] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return order.contains(2);
+        };
+        runtime()->enqueueCallback(
+            [&] {
+                runtime()->enqueueCallback(recorder(2), nullptr, 50);
+                switch (c.meanwhile) {
+                case Nothing:
+                    break;
+                case OtherThread:
+                    std::thread([&] { runtime()->enqueueCallback(recorder(3), nullptr, c.other); }).join();
+                    break;
+                case SecondOwn:
+                    runtime()->enqueueCallback(recorder(3), nullptr, c.other);
+                    break;
+                case Freeze:
+                    running.store(true);
+                    while (!frozen.load())
+                        std::this_thread::yield();
+                    break;
+                case Wait: {
+                    runtimeSupport::beforeBlocking();
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                    while (!kept() && std::chrono::steady_clock::now() < end)
+                        std::this_thread::yield();
+                    break;
+                }
+                }
+                return recorder(1)();
+            },
+            nullptr, 0);
+        if (c.meanwhile == Freeze) {
+            ASSERT_TRUE(waitUntil([&] { return running.load(); }));
+            project->freezeProject(true);
+            frozen.store(true);
+            ASSERT_TRUE(waitUntil([this] { return ran().size() == 1; }));
+            // Several turns of the worker.
+            QThread::msleep(150);
+            EXPECT_EQ(ran(), QList<int>{1});
+            EXPECT_EQ(runtime()->pendingExecutions(), 1);
+            project->freezeProject(false);
+        }
+        EXPECT_TRUE(waitUntil([&] { return ran().size() == c.order.size() && runtime()->isIdle(); }));
+        EXPECT_EQ(ran(), c.order);
+        EXPECT_EQ(runtime()->pendingExecutions(), 0);
+        runtime()->stopWorkers();
+    }
 }
 
 } // namespace
