@@ -7,11 +7,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-// Qt's offscreen platform keeps its screen objects until exit; they are not
-// ours to free, so the leak checker of sanitizer builds leaves them out.
+// Qt's offscreen platform keeps its integration and screen objects until
+// exit; they are not ours to free, so the leak checker of sanitizer builds
+// leaves them out (what they hold goes with them). Only the plug-in is named:
+// Qt's widget and GUI libraries sit on the stack of every event handler, and
+// naming them would hide a leak of ours made in one.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libqoffscreen\nleak:libQt5Gui\nleak:libQt5Widgets\nleak:libfontconfig\n";
+    return "leak:libqoffscreen\nleak:libfontconfig\n";
 }
 
 int main(int argc, char** argv)

@@ -19,11 +19,13 @@
 #include "basecore/cMsgFileIO.h"
 #include "basecore/cTracer.h"
 
-// Qt keeps some of its objects until exit; they are not the readers' leaks.
+// Fontconfig keeps its configuration until exit; it is not the readers'
+// leak. Qt's own libraries are not named: they sit on the stack of every
+// container and string a reader fills, so naming them would hide its leaks.
 // Each target includes this header once, in its only source.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libQt5Core\nleak:libQt5Gui\nleak:libfontconfig\n";
+    return "leak:libfontconfig\n";
 }
 
 namespace fuzzsupport {
