@@ -35,18 +35,6 @@ void runWithPeer(benchmark::State& state, const char* peerName, Ours ours, Peer 
     state.counters["ratio"] = peerSeconds / ourSeconds;
 }
 
-// Runs ours and its rivals (the peer, a memcpy of the same bytes, ...) in
-// turns on the same data, one sample of each side per round and benchmark
-// iteration, the order reversed every round so that a change of the
-// machine's load, or the caches one side leaves the next, cancels over the
-// rounds. On a shared machine the load drifts within seconds; a round sees
-// the same load, so its ratios hold where the times of two separate blocks
-// of runs do not. Each rival's counter is the median over the rounds of
-// rival time / our time (above 1: we are faster); "peer_us" is the first
-// rival's median time per run. The row's own time is ours per run (manual
-// time): register it with UseManualTime(), and with a fixed Iterations(
-// rounds) where a sample is many runs.
-
 // One side: the seconds that i_runs runs of it take, and what runs untimed
 // before each of its samples (for a side that needs the process set its
 // own way, such as OpenCV's thread count).
@@ -116,6 +104,17 @@ inline double quantileOf(std::vector<double> i_values, double i_q)
     return i_values[k];
 }
 
+// Runs ours and its rivals (the peer, a memcpy of the same bytes, ...) in
+// turns on the same data, one sample of each side per round and benchmark
+// iteration, the order reversed every round so that a change of the
+// machine's load, or the caches one side leaves the next, cancels over the
+// rounds. On a shared machine the load drifts within seconds; a round sees
+// the same load, so its ratios hold where the times of two separate blocks
+// of runs do not. Each rival's counter is the median over the rounds of
+// rival time / our time (above 1: we are faster); "peer_us" is the first
+// rival's median time per run. The row's own time is ours per run (manual
+// time): register it with UseManualTime(), and with a fixed Iterations(
+// rounds) where a sample is many runs.
 inline void runInTurns(benchmark::State& state, const std::string& i_label, cSide i_ours, std::vector<cRival> i_rivals,
                        const cTurns& i_how = cTurns())
 {
