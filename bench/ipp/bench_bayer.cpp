@@ -4,7 +4,7 @@
 // (the nearest edge-aware method it has), and the palette against
 // cv::applyColorMap with a user palette. Each row runs both in alternating
 // pairs and reports the median ratio peer / ours.
-#include "benchAlternate.h"
+#include "benchPeer.h"
 
 #include <ipp/ipp.h>
 

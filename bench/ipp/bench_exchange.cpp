@@ -4,7 +4,7 @@
 // same data in turns and reports the median ratio peer / ours (above 1: we
 // are faster). The proximity rows also count the allocations of one call,
 // which are OpenCV's own inside cv::matchTemplate.
-#include "benchTurns.h"
+#include "benchPeer.h"
 
 #include <ipp/ipp.h>
 
@@ -55,22 +55,22 @@ void BM_Integral(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH + 1, kW + 1, CV_32SC1);
-    benchturns::runAgainst(
+    benchpeer::runAgainst(
         state, "vs cv::integral", [&] { ippiIntegral_8u32s_C1R(f.u8.data, st(f.u8), out.ptr<Ipp32s>(), st(out), kRoi, 0); },
         [&] { cv::integral(f.u8, f.peer, CV_32S); });
 }
-BENCHMARK(BM_Integral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Integral)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SqrIntegral(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH + 1, kW + 1, CV_32SC1), sq(kH + 1, kW + 1, CV_64FC1);
-    benchturns::runAgainst(
+    benchpeer::runAgainst(
         state, "vs cv::integral with squares",
         [&] { ippiSqrIntegral_8u32s64f_C1R(f.u8.data, st(f.u8), out.ptr<Ipp32s>(), st(out), sq.ptr<Ipp64f>(), st(sq), kRoi, 0, 0); },
         [&] { cv::integral(f.u8, f.peer, f.peer2, CV_32S, CV_64F); });
 }
-BENCHMARK(BM_SqrIntegral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqrIntegral)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RectStdDev(benchmark::State& state)
 {
@@ -80,7 +80,7 @@ void BM_RectStdDev(benchmark::State& state)
     cv::Mat out(roi.height, roi.width, CV_32FC1);
     // The bytes it reads: both integrals once.
     std::vector<unsigned char> target(f.sum.total() * 4 + f.sqsum.total() * 8);
-    benchturns::runAgainst(
+    benchpeer::runAgainst(
         state, "vs memcpy of the integrals (goal 0.7)",
         [&] { ippiRectStdDev_32s32f_C1R(f.sum.ptr<Ipp32s>(), st(f.sum), f.sqsum.ptr<Ipp64f>(), st(f.sqsum), out.ptr<Ipp32f>(), st(out), roi, rect); },
         [&] {
@@ -89,7 +89,7 @@ void BM_RectStdDev(benchmark::State& state)
             benchmark::ClobberMemory();
         });
 }
-BENCHMARK(BM_RectStdDev)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RectStdDev)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Ranges: template side, region (0 Full, 1 Same, 2 Valid), measure (0
 // cross-correlation, 1 squared distance), normalisation (0, 1, 2).
@@ -121,7 +121,7 @@ void BM_Proximity(benchmark::State& state)
     // region (ours pads inside the call too).
     cv::Mat source;
     const int l = region == 0 ? n - 1 : (n - 1) / 2, r = region == 0 ? n - 1 : n / 2;
-    benchturns::runAgainst(state, "vs cv::matchTemplate", ours, [&] {
+    benchpeer::runAgainst(state, "vs cv::matchTemplate", ours, [&] {
         if (region != 2)
             cv::copyMakeBorder(f.f32, source, l, r, l, r, cv::BORDER_CONSTANT, 0);
         cv::matchTemplate(region != 2 ? source : f.f32, templ, f.peer, methods[sqr][norm / 256]);
@@ -130,7 +130,7 @@ void BM_Proximity(benchmark::State& state)
     ours();
     state.counters["allocs_in_matchTemplate"] = double(count.stop());
 }
-BENCHMARK(BM_Proximity)
+BENCHMARK(BM_Proximity)->UseManualTime()
     ->ArgsProduct({{16, 64}, {0, 1, 2}, {0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(9);
@@ -139,72 +139,72 @@ void BM_ConstBorder(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH + 20, kW + 20, CV_8UC1);
-    benchturns::runAgainst(
+    benchpeer::runAgainst(
         state, "vs cv::copyMakeBorder",
         [&] { ippiCopyConstBorder_8u_C1R(f.u8.data, st(f.u8), kRoi, out.data, st(out), {kW + 20, kH + 20}, 10, 10, 0); },
         [&] { cv::copyMakeBorder(f.u8, f.peer, 10, 10, 10, 10, cv::BORDER_CONSTANT, 0); });
 }
-BENCHMARK(BM_ConstBorder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstBorder)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReplicateBorder(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH + 20, kW + 20, CV_8UC3);
-    benchturns::runAgainst(
+    benchpeer::runAgainst(
         state, "vs cv::copyMakeBorder",
         [&] { ippiCopyReplicateBorder_8u_C3R(f.rgb.data, st(f.rgb), kRoi, out.data, st(out), {kW + 20, kH + 20}, 10, 10); },
         [&] { cv::copyMakeBorder(f.rgb, f.peer, 10, 10, 10, 10, cv::BORDER_REPLICATE); });
 }
-BENCHMARK(BM_ReplicateBorder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplicateBorder)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Copy(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH, kW, CV_8UC3);
-    benchturns::runAgainst(
+    benchpeer::runAgainst(
         state, "vs memcpy (goal 0.7)", [&] { ippiCopy_8u_C3R(f.rgb.data, st(f.rgb), out.data, st(out), kRoi); },
         [&] {
             std::memcpy(out.data, f.rgb.data, f.rgb.total() * 3);
             benchmark::ClobberMemory();
         });
 }
-BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MaskedCopy(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH, kW, CV_8UC3, cv::Scalar::all(0)), peer(kH, kW, CV_8UC3, cv::Scalar::all(0));
-    benchturns::runAgainst(
+    benchpeer::runAgainst(
         state, "vs copyTo(mask)", [&] { ippiCopy_8u_C3MR(f.rgb.data, st(f.rgb), out.data, st(out), kRoi, f.mask.data, st(f.mask)); },
         [&] { f.rgb.copyTo(peer, f.mask); });
 }
-BENCHMARK(BM_MaskedCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaskedCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Transpose(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kW, kH, CV_8UC4);
-    benchturns::runAgainst(
+    benchpeer::runAgainst(
         state, "vs cv::transpose", [&] { ippiTranspose_8u_C4R(f.rgba.data, st(f.rgba), out.data, st(out), kRoi); },
         [&] { cv::transpose(f.rgba, f.peer); });
 }
-BENCHMARK(BM_Transpose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Transpose)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ExtractChannel(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH, kW, CV_8UC1);
-    benchturns::runAgainst(
+    benchpeer::runAgainst(
         state, "vs cv::extractChannel", [&] { ippiCopy_8u_C3C1R(f.rgb.data + 1, st(f.rgb), out.data, st(out), kRoi); },
         [&] { cv::extractChannel(f.rgb, f.peer, 1); });
 }
-BENCHMARK(BM_ExtractChannel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractChannel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ExtractHue(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat hsv(kH, kW, CV_8UC3), out(kH, kW, CV_8UC1);
-    benchturns::runAgainst(
+    benchpeer::runAgainst(
         state, "vs cv::cvtColor + cv::extractChannel",
         [&] {
             ippiRGBToHSV_8u_C3R(f.rgb.data, st(f.rgb), hsv.data, st(hsv), kRoi);
@@ -215,6 +215,6 @@ void BM_ExtractHue(benchmark::State& state)
             cv::extractChannel(f.peer2, f.peer, 0);
         });
 }
-BENCHMARK(BM_ExtractHue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractHue)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,7 +3,6 @@
 // peer on the same data in turn and reports the median ratio peer / ours of
 // the pairs (above 1: we are faster). Work buffers are sized once, before
 // the runs.
-#include "benchAlternate.h"
 #include "benchPeer.h"
 
 #include <ipp/ipp.h>
@@ -63,7 +62,7 @@ void BM_FilterMax(benchmark::State& state)
         [&] { ippiFilterMaxBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, {n, n}, ippBorderRepl, 0, buffer); },
         [&] { cv::dilate(f.u8, f.peer, rect, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE); });
 }
-BENCHMARK(BM_FilterMax)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterMax)->UseManualTime()->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
 
 void BM_FilterMin(benchmark::State& state)
 {
@@ -78,7 +77,7 @@ void BM_FilterMin(benchmark::State& state)
         [&] { ippiFilterMinBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, {n, n}, ippBorderRepl, 0, buffer); },
         [&] { cv::erode(f.u8, f.peer, rect, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE); });
 }
-BENCHMARK(BM_FilterMin)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterMin)->UseManualTime()->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
 
 void BM_FilterBox(benchmark::State& state)
 {
@@ -92,7 +91,7 @@ void BM_FilterBox(benchmark::State& state)
         [&] { ippiFilterBoxBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, {3, 3}, ippBorderRepl, &zero, buffer); },
         [&] { cv::boxFilter(f.u8, f.peer, -1, {3, 3}, cv::Point(-1, -1), true, cv::BORDER_REPLICATE); });
 }
-BENCHMARK(BM_FilterBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterBox)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FilterBorder5x5(benchmark::State& state)
 {
@@ -113,7 +112,7 @@ void BM_FilterBorder5x5(benchmark::State& state)
         [&] { ippiFilterBorder_32f_C1R(f.f32.ptr<Ipp32f>(), st(f.f32), f.f32Out.ptr<Ipp32f>(), st(f.f32Out), kRoi, ippBorderRepl, &zero, s, buffer); },
         [&] { cv::filter2D(f.f32, f.peer, -1, k, cv::Point(2, 2), 0, cv::BORDER_REPLICATE); });
 }
-BENCHMARK(BM_FilterBorder5x5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterBorder5x5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SobelHoriz(benchmark::State& state)
 {
@@ -126,7 +125,7 @@ void BM_SobelHoriz(benchmark::State& state)
         [&] { ippiFilterSobelHorizBorder_8u16s_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.s16Out.ptr<Ipp16s>(), st(f.s16Out), kRoi, ippMskSize3x3, ippBorderRepl, 0, buffer); },
         [&] { cv::Sobel(f.u8, f.peer, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE); });
 }
-BENCHMARK(BM_SobelHoriz)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SobelHoriz)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ScharrVert(benchmark::State& state)
 {
@@ -139,7 +138,7 @@ void BM_ScharrVert(benchmark::State& state)
         [&] { ippiFilterScharrVertMaskBorder_8u16s_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.s16Out.ptr<Ipp16s>(), st(f.s16Out), kRoi, ippMskSize3x3, ippBorderRepl, 0, buffer); },
         [&] { cv::Scharr(f.u8, f.peer, CV_16S, 1, 0, -1, 0, cv::BORDER_REPLICATE); });
 }
-BENCHMARK(BM_ScharrVert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScharrVert)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Lowpass(benchmark::State& state)
 {
@@ -152,7 +151,7 @@ void BM_Lowpass(benchmark::State& state)
         [&] { ippiFilterLowpassBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, ippMskSize3x3, ippBorderRepl, 0, buffer); },
         [&] { cv::boxFilter(f.u8, f.peer, -1, {3, 3}, cv::Point(-1, -1), true, cv::BORDER_REPLICATE); });
 }
-BENCHMARK(BM_Lowpass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lowpass)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Hipass(benchmark::State& state)
 {
@@ -167,7 +166,7 @@ void BM_Hipass(benchmark::State& state)
         [&] { ippiFilterHipassBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, ippMskSize3x3, ippBorderRepl, 0, buffer); },
         [&] { cv::filter2D(f.u8, f.peer, -1, k, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE); });
 }
-BENCHMARK(BM_Hipass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Hipass)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Wiener(benchmark::State& state)
 {
@@ -187,7 +186,7 @@ void BM_Wiener(benchmark::State& state)
             cv::sqrBoxFilter(f.u8, square, CV_32F, {3, 3});
         });
 }
-BENCHMARK(BM_Wiener)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Wiener)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ThresholdAdaptiveBox(benchmark::State& state)
 {
@@ -200,7 +199,7 @@ void BM_ThresholdAdaptiveBox(benchmark::State& state)
         [&] { ippiThresholdAdaptiveBox_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, {5, 5}, 2.0f, 255, 0, ippBorderRepl, 0, buffer); },
         [&] { cv::adaptiveThreshold(f.u8, f.peer, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY, 5, 2.0); });
 }
-BENCHMARK(BM_ThresholdAdaptiveBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThresholdAdaptiveBox)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ThresholdAdaptiveGauss(benchmark::State& state)
 {
@@ -216,6 +215,6 @@ void BM_ThresholdAdaptiveGauss(benchmark::State& state)
         [&] { ippiThresholdAdaptiveGauss_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.u8Out.ptr<Ipp8u>(), st(f.u8Out), kRoi, 2.0f, 255, 0, ippBorderRepl, 0, s, buffer); },
         [&] { cv::adaptiveThreshold(f.u8, f.peer, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, 5, 2.0); });
 }
-BENCHMARK(BM_ThresholdAdaptiveGauss)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThresholdAdaptiveGauss)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

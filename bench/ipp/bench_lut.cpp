@@ -4,7 +4,7 @@
 // of its frame (the bandwidth limit; goal at least 70 %). Each row runs
 // ours and the peer on the same data in alternating pairs and reports the
 // median ratio peer / ours (above 1: we are faster). Tables are made once.
-#include "benchAlternate.h"
+#include "benchPeer.h"
 
 #include <ipp/ipp.h>
 

@@ -4,7 +4,7 @@
 // reports the medians over the rounds of "ratio" peer / ours (above 1: we
 // are faster) and "of_memcpy" (our speed as a fraction of that copy's: the
 // bound of a single-pass reduction).
-#include "benchTurns.h"
+#include "benchPeer.h"
 
 #include <ipp/ipp.h>
 
@@ -62,11 +62,12 @@ void row(benchmark::State& state, const char* peerName, double bytesRead, Ours o
 {
     const std::size_t n = std::size_t(bytesRead);
     std::vector<unsigned char> a(n, 1), b(n, 2);
-    benchturns::runInTurns(state, std::string("vs ") + peerName, ours,
-                           {{"ratio", peer}, {"of_memcpy", [&] {
-                                 std::memcpy(b.data(), a.data(), n);
-                                 benchmark::DoNotOptimize(b.data());
-                             }}});
+    benchpeer::runInTurns(state, std::string("vs ") + peerName, benchpeer::timedSide(ours),
+                          {{"ratio", benchpeer::timedSide(peer)}, {"of_memcpy", benchpeer::timedSide([&] {
+                                                                        std::memcpy(b.data(), a.data(), n);
+                                                                        benchmark::DoNotOptimize(b.data());
+                                                                    })}},
+                          benchpeer::roundsWithSpread());
 }
 
 const double kPix = double(kW) * kH;
@@ -83,7 +84,7 @@ void BM_Norm_8u(benchmark::State& state)
     row(state, "cv::norm", kPix, [&] { fn[k](f.u8.ptr<Ipp8u>(), st(f.u8), kRoi, &v); benchmark::DoNotOptimize(v); },
         [&] { benchmark::DoNotOptimize(cv::norm(f.u8, cvNorm(k))); });
 }
-BENCHMARK(BM_Norm_8u)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Norm_8u)->UseManualTime()->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_Norm_16u(benchmark::State& state)
 {
@@ -94,7 +95,7 @@ void BM_Norm_16u(benchmark::State& state)
     row(state, "cv::norm", 2 * kPix, [&] { fn[k](f.u16.ptr<Ipp16u>(), st(f.u16), kRoi, &v); benchmark::DoNotOptimize(v); },
         [&] { benchmark::DoNotOptimize(cv::norm(f.u16, cvNorm(k))); });
 }
-BENCHMARK(BM_Norm_16u)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Norm_16u)->UseManualTime()->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_Norm_32f(benchmark::State& state)
 {
@@ -113,7 +114,7 @@ void BM_Norm_32f(benchmark::State& state)
         },
         [&] { benchmark::DoNotOptimize(cv::norm(f.f32, cvNorm(k))); });
 }
-BENCHMARK(BM_Norm_32f)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Norm_32f)->UseManualTime()->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_NormMasked(benchmark::State& state)
 {
@@ -133,7 +134,7 @@ void BM_NormMasked(benchmark::State& state)
         },
         [&] { benchmark::DoNotOptimize(cv::norm(src, cv::NORM_L2, f.mask)); });
 }
-BENCHMARK(BM_NormMasked)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormMasked)->UseManualTime()->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_NormDiff(benchmark::State& state)
 {
@@ -154,7 +155,7 @@ void BM_NormDiff(benchmark::State& state)
         },
         [&] { benchmark::DoNotOptimize(cv::norm(a, b, cv::NORM_L1)); });
 }
-BENCHMARK(BM_NormDiff)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormDiff)->UseManualTime()->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // range(0): type 0 8u, 1 16u, 2 32f; range(1): masked.
 void BM_MeanStdDev(benchmark::State& state)
@@ -188,7 +189,7 @@ void BM_MeanStdDev(benchmark::State& state)
             benchmark::DoNotOptimize(mu);
         });
 }
-BENCHMARK(BM_MeanStdDev)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeanStdDev)->UseManualTime()->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Three channels, the second of interest; range(0): masked. The peer
 // gives every channel's values, as it cannot be asked for one.
@@ -217,7 +218,7 @@ void BM_MeanStdDevC3(benchmark::State& state)
             benchmark::DoNotOptimize(mu);
         });
 }
-BENCHMARK(BM_MeanStdDevC3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeanStdDevC3)->UseManualTime()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // range(0): 0 8u, 1 16u, 2 32f; range(1): 1 max, 0 min. In place on both
 // sides: after the first run the values stay, which changes neither's work.
@@ -246,7 +247,7 @@ void BM_Every(benchmark::State& state)
                 cv::min(src, peerDst, peerDst);
         });
 }
-BENCHMARK(BM_Every)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Every)->UseManualTime()->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_CountInRange(benchmark::State& state)
 {
@@ -267,7 +268,7 @@ void BM_CountInRange(benchmark::State& state)
             benchmark::DoNotOptimize(cv::countNonZero(inside));
         });
 }
-BENCHMARK(BM_CountInRange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountInRange)->UseManualTime()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The peer is a memcpy of the frame: one pass over the source is the bound.
 void BM_BlockMinMax(benchmark::State& state)
@@ -294,7 +295,7 @@ void BM_BlockMinMax(benchmark::State& state)
             benchmark::DoNotOptimize(copy.data);
         });
 }
-BENCHMARK(BM_BlockMinMax)->ArgsProduct({{3, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockMinMax)->UseManualTime()->ArgsProduct({{3, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_FindPeaks3x3(benchmark::State& state)
 {
@@ -317,6 +318,6 @@ void BM_FindPeaks3x3(benchmark::State& state)
             benchmark::DoNotOptimize(points.data);
         });
 }
-BENCHMARK(BM_FindPeaks3x3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPeaks3x3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -115,6 +115,6 @@ void BM_TrackedObjectVisualizerInPlace(benchmark::State& state)
     if (sink->received == 0)
         state.SkipWithError("nothing arrived on viscom");
 }
-BENCHMARK(BM_TrackedObjectVisualizerInPlace)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrackedObjectVisualizerInPlace)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

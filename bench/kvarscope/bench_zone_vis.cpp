@@ -301,7 +301,7 @@ void BM_FloorMapColours(benchmark::State& state)
     benchpeer::runAlternatingWithPeer(state, "memcpy of the RGBA bytes", colours, copy, 4);
     state.counters["share_of_memcpy_bandwidth"] = state.counters["ratio"];
 }
-BENCHMARK(BM_FloorMapColours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorMapColours)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // The pass's floor: only its loads (the heights and one table entry each,
 // nothing stored) against the same memcpy. Not vectorised, so that each
@@ -334,7 +334,7 @@ void BM_FloorMapLookupsAlone(benchmark::State& state)
     };
     benchpeer::runAlternatingWithPeer(state, "memcpy of the RGBA bytes", lookups, copy, 4);
 }
-BENCHMARK(BM_FloorMapLookupsAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorMapLookupsAlone)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // One frame's overlays: 200 tracked objects (two circles, a line and a
 // text box each) and 50 zone outlines of 20 corners, solid and dashed,

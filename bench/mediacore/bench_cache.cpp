@@ -11,7 +11,6 @@
 #include "benchMain.h"
 #include "benchPeer.h"
 #include "benchStationWorld.h"
-#include "pairedRuns.h"
 
 #include "mediacore/internal/cCacheHandler.h"
 #include "cCacheStation.h"
@@ -248,7 +247,7 @@ void BM_CacheStationPerImage(benchmark::State& state)
     const int images = 1000;
     StationFlow ours("sink/cache");
     StationFlow peer("mediacoreBench/bareSink");
-    pairedruns::runPairs(
+    benchpeer::runPairs(
         state, "the same image and messages hopping to a bare sink",
         [&] {
             for (int k = 0; k < images; ++k)

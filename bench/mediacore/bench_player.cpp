@@ -10,7 +10,6 @@
 #include "benchPeer.h"
 #include "mallocCount.h"
 #include "benchMain.h"
-#include "pairedRuns.h"
 
 #include "mediacore/cMultiPlayerStation.h"
 #include "mediacore/cVideoReader.h"
@@ -206,7 +205,7 @@ void BM_StationOverheadPerFrame(benchmark::State& state)
     const QString file = largeVideo();
     const double frames = double(kLargeFrames - 1 - kFirstTimed);
     bool every = true;
-    pairedruns::runTimedPairs(
+    benchpeer::runTimedPairs(
         state, "a bare getImage loop, 3840 x 2160",
         [&] {
             PlayerFlow flow(file, 0.0);

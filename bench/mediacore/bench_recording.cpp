@@ -6,10 +6,9 @@
 // - the image recorder station's cost per frame (1280 x 720 RGB24, mpeg4,
 //   delivered with direct recording) against cFFMpegWriter::writeFrame
 //   called directly on the same frames.
-#include "benchPeer.h"
 #include "benchMain.h"
 #include "benchStationWorld.h"
-#include "pairedRuns.h"
+#include "benchPeer.h"
 
 #include "cFFMpegWriter.h"
 #include "cRawFileWriter.h"
@@ -122,7 +121,7 @@ void BM_RawPlayback(benchmark::State& state)
     benchworld::World flow;
     auto* station = dynamic_cast<cMultiPlayerStation*>(flow.add("source/player", "player"));
     long sent = 0, read = 0;
-    pairedruns::runPairs(
+    benchpeer::runPairs(
         state, "a QDataStream loop",
         [&] {
             cRawPlayer player({rawFile()}, station);

@@ -7,7 +7,6 @@
 // directly (goal: at most 5 % more), with the allocations of one warm frame
 // on the calling thread (goal 0). The demosaicing rows time both sides in
 // alternating pairs and print the median ratio.
-#include "benchAlternate.h"
 #include "benchPeer.h"
 
 #include "pixcore/cColormapFunctor.h"

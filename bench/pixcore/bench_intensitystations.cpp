@@ -7,7 +7,6 @@
 // Each row prints the peer's time and the ratio peer / ours (above 1: we
 // are faster); the stretch rows time both in alternating pairs and print
 // the median ratio.
-#include "benchAlternate.h"
 #include "benchPeer.h"
 
 #include "pixcore/cEqualizeHistFunctor.h"
