@@ -113,33 +113,46 @@ void triangle(benchmark::State& state)
         });
 }
 
+// The bench's ramp saturates the 16-bit type after 65,529 of its million
+// samples; a ramp of 0.03 per sample stays inside it all the way.
 template <typename T>
-void slopeOurs(T* o_dst)
+void slopeOurs(T* o_dst, float i_slope = 0.5f)
 {
     if constexpr (std::is_same_v<T, float>)
-        ippsVectorSlope_32f(o_dst, kLen, 3.0f, 0.5f);
+        ippsVectorSlope_32f(o_dst, kLen, 3.0f, i_slope);
     else
-        ippsVectorSlope_16s(o_dst, kLen, 3.0f, 0.5f);
+        ippsVectorSlope_16s(o_dst, kLen, 3.0f, i_slope);
 }
 
 template <typename T>
 void slope(benchmark::State& state)
 {
-    compare<T>(state, "scalar loop", slopeOurs<T>, [](int n) { return 3.0 + 0.5 * n; });
+    compare<T>(state, "scalar loop", [](T* o_dst) { slopeOurs<T>(o_dst); }, [](int n) { return 3.0 + 0.5 * n; });
 }
 
 template <typename T>
-void slopeBandwidth(benchmark::State& state)
+void slopeBandwidthOf(benchmark::State& state, float i_slope)
 {
     std::vector<T> ours(kLen), source(kLen, T(1)), copy(kLen);
     benchpeer::runWithPeer(state, "memcpy of the output bytes", [&] {
-                               slopeOurs(ours.data());
+                               slopeOurs(ours.data(), i_slope);
                                benchmark::DoNotOptimize(ours.data());
                            },
                            [&] {
                                std::memcpy(copy.data(), source.data(), kLen * sizeof(T));
                                benchmark::DoNotOptimize(copy.data());
                            });
+}
+
+template <typename T>
+void slopeBandwidth(benchmark::State& state)
+{
+    slopeBandwidthOf<T>(state, 0.5f);
+}
+
+void slopeBandwidthInside16s(benchmark::State& state)
+{
+    slopeBandwidthOf<short>(state, 0.03f);
 }
 
 BENCHMARK_TEMPLATE(jaehne, float)->Name("jaehne_32f")->Unit(benchmark::kMillisecond);
@@ -152,6 +165,7 @@ BENCHMARK_TEMPLATE(slope, float)->Name("slope_32f")->Unit(benchmark::kMillisecon
 BENCHMARK_TEMPLATE(slope, short)->Name("slope_16s")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(slopeBandwidth, float)->Name("slope_32f_vs_memcpy")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(slopeBandwidth, short)->Name("slope_16s_vs_memcpy")->Unit(benchmark::kMillisecond);
+BENCHMARK(slopeBandwidthInside16s)->Name("slope_16s_inside_range_vs_memcpy")->Unit(benchmark::kMillisecond);
 
 // The peer station: the same port, the same stamps, a vector made once.
 class PreparedSource : public cDataSourceStation

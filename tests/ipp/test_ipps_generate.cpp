@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -480,6 +481,70 @@ TEST(IppsGenerateShape, NegativeJaehneValuesSaturateToZeroInUnsignedTypes)
         }
     }
     EXPECT_GT(negatives, 50);
+}
+
+// The ramp's own rule, sample by sample: the sum in double, then for
+// integers the two selects (NaN goes to the lower bound), a half with the
+// value's sign and truncation. Every row the kit may pick (the per-ISA runs
+// cap it) must give these bits, at every length's tail.
+template <typename T>
+T rampSample(double offset, double slope, int n)
+{
+    const double v = offset + slope * static_cast<double>(n);
+    if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<T>(v);
+    } else {
+        const double lo = double(std::numeric_limits<T>::min()), hi = double(std::numeric_limits<T>::max());
+        double c = v > lo ? v : lo;
+        c = c < hi ? c : hi;
+        c += std::copysign(0.5, c);
+        return static_cast<T>(static_cast<long long>(c));
+    }
+}
+
+template <typename T>
+bool sameSample(T a, T b)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return std::memcmp(&a, &b, sizeof(T)) == 0 || (std::isnan(a) && std::isnan(b));
+    else
+        return a == b;
+}
+
+template <typename T, typename S, IppStatus (*F)(T*, int, S, S)>
+void expectRampBits(const char* name)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::pair<double, double>> rows = {
+        {0, 1}, {0.5, 1}, {-10.5, 1}, {20.25, -0.75}, {-3e9, 7e7}, {3, 0.5}, {-0.0, -0.0}, {-0.4, 0.1},
+        {1e300, -1e299}, {nan, 1}, {0, nan}, {inf, -1}, {-inf, 1}, {0, inf}, {0, -inf}, {inf, -inf},
+        {65535.4, 0.05}, {-32768.6, 1e-3}, {2147483647.0, 0.25}, {4294967295.4, 0.125}, {0.49999999999999994, 0},
+        // through a bound, through zero, both within a length's first vectors
+        {-40000, 37.3}, {70000, -71.1}, {-3.2, 0.3}, {3.2, -0.3}, {-2.1e9, 4.3e6}, {-5, 1e-300}};
+    for (const auto& [o, s] : rows) {
+        const S offset = static_cast<S>(o), slope = static_cast<S>(s);
+        for (int len : {1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33, 100, 1001, 2500}) {
+            std::vector<T> got(len + 1, T(7));
+            ASSERT_EQ(F(got.data(), len, offset, slope), ippStsNoErr);
+            for (int n = 0; n < len; ++n) {
+                const T want = rampSample<T>(double(offset), double(slope), n);
+                ASSERT_TRUE(sameSample(got[n], want))
+                    << name << " offset " << o << " slope " << s << " length " << len << " sample " << n << ": got "
+                    << double(got[n]) << ", want " << double(want);
+            }
+            EXPECT_EQ(got[len], T(7)) << name << " wrote past the length " << len;
+        }
+    }
+}
+
+TEST(IppsSlopeRows, EverySampleHasThePlainRulesBitsInEveryTypeAndTail)
+{
+    expectRampBits<Ipp16u, Ipp32f, ippsVectorSlope_16u>("16u");
+    expectRampBits<Ipp16s, Ipp32f, ippsVectorSlope_16s>("16s");
+    expectRampBits<Ipp32s, Ipp64f, ippsVectorSlope_32s>("32s");
+    expectRampBits<Ipp32u, Ipp64f, ippsVectorSlope_32u>("32u");
+    expectRampBits<Ipp32f, Ipp32f, ippsVectorSlope_32f>("32f");
+    expectRampBits<Ipp64f, Ipp64f, ippsVectorSlope_64f>("64f");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 // saturated. Long vectors are made in blocks, so that the angles stay small
 // and each block's inner loop (marked "must vectorise") runs on whole lanes.
 #include "checks.h"
+#include "cpu.h"
+#include "sloperows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,15 +130,79 @@ IppStatus jaehne(T* pDst, int len, T magn)
     return ippStsNoErr;
 }
 
-// pDst[n] = offset + slope * n.
+// Samples from..to - 1 of the ramp by the widest row, the rest by the
+// plain loop. Unclamped, every value lies inside T's range with one sign,
+// whose half is half.
+template <typename T, bool Clamped>
+void slopeRun(T* pDst, int from, int to, double offset, double slope, double half)
+{
+    int done = from;
+#ifdef __x86_64__
+    switch (widestIsa()) {
+    case Isa::Avx512: done = slopeAvx512<T, Clamped>(pDst, from, to, offset, slope, half); break;
+    case Isa::Avx2: done = slopeAvx2<T, Clamped>(pDst, from, to, offset, slope, half); break;
+    case Isa::Baseline: break;
+    }
+#else
+    (void)half;
+#endif
+#pragma omp simd
+    for (int n = done; n < to; ++n) // must vectorise
+        pDst[n] = store<T>(offset + slope * static_cast<double>(n));
+}
+
+template <typename T>
+void fillRun(T* pDst, int from, int to, T value)
+{
+#pragma omp simd
+    for (int n = from; n < to; ++n) // must vectorise
+        pDst[n] = value;
+}
+
+// The first n in [from, to) where pred holds, pred being false and then
+// true along the range.
+template <typename Pred>
+int firstWhere(int from, int to, Pred pred)
+{
+    while (from < to) {
+        const int mid = from + (to - from) / 2;
+        if (pred(mid))
+            to = mid;
+        else
+            from = mid + 1;
+    }
+    return from;
+}
+
+// pDst[n] = offset + slope * n. With finite offset and slope the sum is
+// monotonic in n, so an integer ramp splits into a run saturated at one
+// bound, runs inside the range of either sign, and a run saturated at the
+// other bound: the saturated runs are fills, the others need neither the
+// selects nor the sign of each value. Every sample keeps the plain rule's
+// value.
 template <typename T>
 IppStatus slope(T* pDst, int len, double offset, double slope)
 {
     if (const IppStatus status = checkArgs(len, pDst))
         return status;
-#pragma omp simd
-    for (int n = 0; n < len; ++n) // must vectorise
-        pDst[n] = store<T>(offset + slope * static_cast<double>(n));
+    if constexpr (std::is_integral_v<T>) {
+        if (std::isfinite(offset) && std::isfinite(slope)) {
+            constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+            constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+            auto at = [&](int n) { return offset + slope * static_cast<double>(n); };
+            const bool rising = !(slope < 0.0);
+            // Along the ramp: first bound (rising: below lo), inside, other bound.
+            const int in = firstWhere(0, len, [&](int n) { return rising ? at(n) >= lo : at(n) <= hi; });
+            const int out = firstWhere(in, len, [&](int n) { return rising ? at(n) > hi : at(n) < lo; });
+            const int turn = firstWhere(in, out, [&](int n) { return rising ? at(n) >= 0.0 : at(n) < 0.0; });
+            fillRun(pDst, 0, in, store<T>(rising ? lo : hi));
+            slopeRun<T, false>(pDst, in, turn, offset, slope, rising ? -0.5 : 0.5);
+            slopeRun<T, false>(pDst, turn, out, offset, slope, rising ? 0.5 : -0.5);
+            fillRun(pDst, out, len, store<T>(rising ? hi : lo));
+            return ippStsNoErr;
+        }
+    }
+    slopeRun<T, true>(pDst, 0, len, offset, slope, 0.0);
     return ippStsNoErr;
 }
 

@@ -25,9 +25,9 @@ IppStatus ippsTriangle_64f(Ipp64f* pDst, int len, Ipp64f magn, Ipp64f rFreq, Ipp
 IppStatus ippsTriangle_32fc(Ipp32fc* pDst, int len, Ipp32f magn, Ipp32f rFreq, Ipp32f asym, Ipp32f* pPhase) { return triangle(pDst, len, magn, rFreq, asym, pPhase); }
 IppStatus ippsTriangle_64fc(Ipp64fc* pDst, int len, Ipp64f magn, Ipp64f rFreq, Ipp64f asym, Ipp64f* pPhase) { return triangle(pDst, len, magn, rFreq, asym, pPhase); }
 
-IPP_WIDE IppStatus ippsVectorSlope_16u(Ipp16u* pDst, int len, Ipp32f offset, Ipp32f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
-IPP_WIDE IppStatus ippsVectorSlope_16s(Ipp16s* pDst, int len, Ipp32f offset, Ipp32f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
-IPP_WIDE IppStatus ippsVectorSlope_32s(Ipp32s* pDst, int len, Ipp64f offset, Ipp64f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
+IppStatus ippsVectorSlope_16u(Ipp16u* pDst, int len, Ipp32f offset, Ipp32f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
+IppStatus ippsVectorSlope_16s(Ipp16s* pDst, int len, Ipp32f offset, Ipp32f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
+IppStatus ippsVectorSlope_32s(Ipp32s* pDst, int len, Ipp64f offset, Ipp64f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
 IppStatus ippsVectorSlope_32u(Ipp32u* pDst, int len, Ipp64f offset, Ipp64f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
-IPP_WIDE IppStatus ippsVectorSlope_32f(Ipp32f* pDst, int len, Ipp32f offset, Ipp32f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
-IPP_WIDE IppStatus ippsVectorSlope_64f(Ipp64f* pDst, int len, Ipp64f offset, Ipp64f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
+IppStatus ippsVectorSlope_32f(Ipp32f* pDst, int len, Ipp32f offset, Ipp32f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
+IppStatus ippsVectorSlope_64f(Ipp64f* pDst, int len, Ipp64f offset, Ipp64f slope) { return ippkit::generate::slope(pDst, len, offset, slope); }
