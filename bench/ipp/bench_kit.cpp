@@ -487,8 +487,8 @@ void addColourConversions()
         });
 }
 
-// The 4:2:2 pack alternating with its peers on the same planes (median of
-// the per-pair ratios): cv::merge of the four quarter planes; the same bytes
+// The 4:2:2 pack in turns with its rivals on the same planes (median of
+// the per-round ratios): cv::merge of the four quarter planes; the same bytes
 // streamed without any interleaving (each output row takes its Y, U and V
 // rows in 16-byte blocks: the pack's three read streams and one write
 // stream, none of its shuffles); and the output bytes stored alone. Parity
@@ -536,12 +536,16 @@ void BM_YCbCr422PackPaired(benchmark::State& state)
         std::memset(moved.data, 3, moved.total() * moved.elemSize());
         benchmark::DoNotOptimize(moved.data);
     };
-    if (state.range(0) == 0)
-        benchpeer::runPairedWithPeer(state, "cv::merge", pack, merge);
-    else if (state.range(0) == 1)
-        benchpeer::runPairedWithPeer(state, "the same bytes streamed", pack, stream);
-    else
-        benchpeer::runPairedWithPeer(state, "memset of the output", pack, store);
+    // The three in the same rounds, so that each round's ratios see one load.
+    benchpeer::cTurns how;
+    how.sampleSeconds = 0.02;
+    how.spread = benchpeer::ESpread::quartiles;
+    how.showRunsPerSample = true;
+    benchpeer::runInTurns(state, "vs cv::merge; the same bytes streamed; memset of the output", benchpeer::timedSide(pack),
+                          {{"ratio", benchpeer::timedSide(merge)},
+                           {"stream_ratio", benchpeer::timedSide(stream)},
+                           {"store_ratio", benchpeer::timedSide(store)}},
+                          how);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(4 * kPix));
 }
 
@@ -562,8 +566,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(cases()[i].name.c_str(), [i](benchmark::State& s) { run(s, i); })
             ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("YCbCr422_8u_P3C2R/paired", BM_YCbCr422PackPaired)
-        ->DenseRange(0, 2)
-        ->Iterations(41)
+        ->Iterations(61)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
