@@ -491,8 +491,9 @@ void addColourConversions()
 // the per-round ratios): cv::merge of the four quarter planes; the same bytes
 // streamed without any interleaving (each output row takes its Y, U and V
 // rows in 16-byte blocks: the pack's three read streams and one write
-// stream, none of its shuffles); and the output bytes stored alone. Parity
-// with the plain stream says the pack runs at the memory's speed.
+// stream, none of its shuffles, plain stores); and the output bytes stored
+// alone. A 4K frame is too large for the cache beside its planes, so the
+// pack and cv::merge both store past the cache.
 void BM_YCbCr422PackPaired(benchmark::State& state)
 {
     static cv::Mat y = frame(CV_8U), u = frame(CV_8U)(cv::Rect(0, 0, kW / 2, kH)).clone(),

@@ -7,10 +7,12 @@
 // and the machine's load). The station rows count the allocator calls of one
 // warm frame on the calling thread for the station, the functor, and the kit's call alone
 // (OpenCV's own scratch inside cv::Canny, which neither side can avoid).
-// OpenCV before the allocation counter, which declares the allocator
-// functions mm_malloc.h declares again.
+// OpenCV and malloc.h before the allocation counter, which declares the
+// allocator functions they declare again.
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <malloc.h>
 
 #include "benchCheckerFrame.h"
 #include "benchPeer.h"
@@ -72,6 +74,14 @@ void cannyAgainstOpenCV(benchmark::State& state, unsigned i_threads)
     functor.numThreads = i_threads;
     const cv::Mat source(2160, 3840, CV_8UC1, const_cast<cImg&>(frame).getLine<unsigned char>(0), frame.getYPitch());
     cv::Mat edges;
+    // cv::Canny allocates its derivatives (33 MB at one thread) on every
+    // call. Whether glibc maps them anew, faulting every page in, or hands
+    // back the heap of the call before depends on the largest block freed
+    // earlier in the program, so the ratio changed with the rows run
+    // before this one. Fixed thresholds keep the freed memory in the heap:
+    // the peer at its best, whatever ran before.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     // The kit keeps OpenCV at one thread inside the strips (the image
     // library's thread rule); the peer has its threads. Each side's count is
     // set before its sample, outside the timing.
