@@ -487,12 +487,13 @@ void addColourConversions()
         });
 }
 
-// The 4:2:2 pack alternating with its peers on the same planes (median of
-// the per-pair ratios): cv::merge of the four quarter planes; the same bytes
+// The 4:2:2 pack in turns with its rivals on the same planes (median of
+// the per-round ratios): cv::merge of the four quarter planes; the same bytes
 // streamed without any interleaving (each output row takes its Y, U and V
 // rows in 16-byte blocks: the pack's three read streams and one write
-// stream, none of its shuffles); and the output bytes stored alone. Parity
-// with the plain stream says the pack runs at the memory's speed.
+// stream, none of its shuffles, plain stores); and the output bytes stored
+// alone. A 4K frame is too large for the cache beside its planes, so the
+// pack and cv::merge both store past the cache.
 void BM_YCbCr422PackPaired(benchmark::State& state)
 {
     static cv::Mat y = frame(CV_8U), u = frame(CV_8U)(cv::Rect(0, 0, kW / 2, kH)).clone(),
@@ -536,12 +537,16 @@ void BM_YCbCr422PackPaired(benchmark::State& state)
         std::memset(moved.data, 3, moved.total() * moved.elemSize());
         benchmark::DoNotOptimize(moved.data);
     };
-    if (state.range(0) == 0)
-        benchpeer::runPairedWithPeer(state, "cv::merge", pack, merge);
-    else if (state.range(0) == 1)
-        benchpeer::runPairedWithPeer(state, "the same bytes streamed", pack, stream);
-    else
-        benchpeer::runPairedWithPeer(state, "memset of the output", pack, store);
+    // The three in the same rounds, so that each round's ratios see one load.
+    benchpeer::cTurns how;
+    how.sampleSeconds = 0.02;
+    how.spread = benchpeer::ESpread::quartiles;
+    how.showRunsPerSample = true;
+    benchpeer::runInTurns(state, "vs cv::merge; the same bytes streamed; memset of the output", benchpeer::timedSide(pack),
+                          {{"ratio", benchpeer::timedSide(merge)},
+                           {"stream_ratio", benchpeer::timedSide(stream)},
+                           {"store_ratio", benchpeer::timedSide(store)}},
+                          how);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(4 * kPix));
 }
 
@@ -562,8 +567,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(cases()[i].name.c_str(), [i](benchmark::State& s) { run(s, i); })
             ->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("YCbCr422_8u_P3C2R/paired", BM_YCbCr422PackPaired)
-        ->DenseRange(0, 2)
-        ->Iterations(41)
+        ->Iterations(61)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 // write nothing.
 #include "kitDigest.h"
 #include "kitPlane.h"
+#include "yuv422.h"
 
 #include <ipp/ippcc.h>
 #include <ipp/ippcore.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,91 @@ TEST(KitYuv422, PackOfEveryWidthIsTheByteRule)
             }
             EXPECT_TRUE(packed.plane.padIntact());
         }
+}
+
+// The pack's rows in every instruction set this processor runs, with and
+// without bypassing the cache: outputs starting at every four-byte offset
+// within a 64-byte line (every head before the first boundary) and off the
+// four-byte grid (no bypass), every tail after the last whole step of the
+// widest rows. The row says when it bypassed the cache; it must where it
+// can, and every byte must be the rule's, with none written beside the row.
+TEST(KitYuv422, PackRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
+{
+    using ippkit::Isa;
+    constexpr std::ptrdiff_t kMaxPairs = 16 + 2 * 64 + 64;
+    std::vector<Ipp8u> y(2 * kMaxPairs), u(kMaxPairs), v(kMaxPairs);
+    for (std::ptrdiff_t i = 0; i < kMaxPairs; ++i) {
+        y[2 * i] = byteAt(int(2 * i), 0, 0);
+        y[2 * i + 1] = byteAt(int(2 * i + 1), 0, 0);
+        u[i] = byteAt(int(i), 0, 1);
+        v[i] = byteAt(int(i), 0, 2);
+    }
+    struct Form
+    {
+        Isa isa;
+        std::ptrdiff_t step; // pairs of one vector step of the row
+        bool (*row)(const Ipp8u*, const Ipp8u*, const Ipp8u*, Ipp8u*, std::ptrdiff_t, bool);
+    };
+    const Form forms[] = {{Isa::Baseline, 0, ippkit::packRow<Isa::Baseline>},
+                          {Isa::Avx2, 32, ippkit::packRow<Isa::Avx2>},
+                          {Isa::Avx512, 64, ippkit::packRow<Isa::Avx512>}};
+    alignas(64) static Ipp8u out[64 + 4 * kMaxPairs + 64];
+    for (const Form& f : forms) {
+        if (f.isa > ippkit::widestIsa())
+            continue;
+        for (bool stream : {false, true})
+            for (int offset : {0, 2, 4, 8, 12, 20, 32, 44, 60, 62})
+                for (std::ptrdiff_t pairs = 0; pairs <= kMaxPairs; ++pairs) {
+                    SCOPED_TRACE(testing::Message() << "isa " << int(f.isa) << " stream " << stream << " offset " << offset
+                                                    << " pairs " << pairs);
+                    std::fill(std::begin(out), std::end(out), Ipp8u(0xA5));
+                    Ipp8u* d = out + offset;
+                    const bool streamed = f.row(y.data(), u.data(), v.data(), d, pairs, stream);
+                    const bool canStream = stream && f.isa != Isa::Baseline && offset % 4 == 0 && pairs >= 16 + f.step;
+                    ASSERT_EQ(streamed, canStream);
+                    for (std::ptrdiff_t i = 0; i < pairs; ++i) {
+                        const Ipp8u want[4] = {y[2 * i], u[i], y[2 * i + 1], v[i]};
+                        ASSERT_TRUE(std::equal(want, want + 4, d + 4 * i)) << "pair " << i;
+                    }
+                    ASSERT_TRUE(std::all_of(out, d, [](Ipp8u b) { return b == 0xA5; }));
+                    ASSERT_TRUE(std::all_of(d + 4 * pairs, std::end(out), [](Ipp8u b) { return b == 0xA5; }));
+                }
+    }
+#ifdef __x86_64__
+    _mm_sfence();
+#endif
+}
+
+// A frame too large to keep in the cache beside its planes, so that the
+// entry point bypasses the cache: an odd width (its last pixel's U of 128),
+// an output step that moves each row's start by four bytes within a cache
+// line and planes with steps of their own. The same bytes as the rule.
+TEST(KitYuv422, APackTooLargeForTheCacheIsTheByteRule)
+{
+    const int width = 3841, half = width / 2;
+    const int height = int(ippkit::lastLevelCacheBytes() / (2 * 4 * std::size_t(width))) + 5;
+    ASSERT_TRUE(ippkit::packStreams({width, height}));
+    Plane<Ipp8u> y(width, height, 1, 3), u(half, height, 1, 5), v(half, height, 1, 0), packed(width, height, 2, 2 + 64);
+    for (int r = 0; r < height; ++r) {
+        for (int x = 0; x < width; ++x)
+            y.row(r)[x] = byteAt(x, r, 0);
+        for (int i = 0; i < half; ++i) {
+            u.row(r)[i] = byteAt(i, r, 1);
+            v.row(r)[i] = byteAt(i, r, 2);
+        }
+    }
+    const Ipp8u* planes[3] = {y.data(), u.data(), v.data()};
+    int steps[3] = {y.step, u.step, v.step};
+    ASSERT_EQ(ippiYCbCr422_8u_P3C2R(planes, steps, packed.data(), packed.step, {width, height}), ippStsNoErr);
+    for (int r = 0; r < height; ++r) {
+        const Ipp8u* d = packed.row(r);
+        for (int x = 0; x < width; ++x) {
+            ASSERT_EQ(d[2 * x], byteAt(x, r, 0)) << "Y of pixel " << x << ", row " << r;
+            const Ipp8u chroma = x == width - 1 ? Ipp8u(128) : byteAt(x / 2, r, x % 2 ? 2 : 1);
+            ASSERT_EQ(d[2 * x + 1], chroma) << "chroma of pixel " << x << ", row " << r;
+        }
+    }
+    EXPECT_TRUE(packed.padIntact());
 }
 
 TEST(KitYuv422, BadArgumentsWriteNothing)

@@ -133,6 +133,38 @@ TEST(KitCanny, AStripReadingItsNeighboursFromMemoryFindsTheWholeImagesStrongEdge
     }
 }
 
+// Three strips of ten rows covering thirty: the top one reads below its
+// last row from memory, the middle one on both sides, the bottom one above.
+struct Strip
+{
+    int first;
+    int flags;
+};
+const Strip kStrips[] = {{0, ippBorderInMemBottom}, {10, ippBorderInMemTop | ippBorderInMemBottom}, {20, ippBorderInMemTop}};
+
+// A replicated and a zero border, which the kernel reads straight from the
+// source, and another value, which goes through the padded copy.
+const struct
+{
+    IppiBorderType border;
+    Ipp8u value;
+} kBorders[] = {{ippBorderRepl, 0}, {ippBorderConst, 0}, {ippBorderConst, 90}};
+
+// Each strip's edges (Sobel, threshold t for both) are the whole image's rows.
+void expectStripsOfTheWhole(Plane<Ipp8u>& src, Plane<Ipp8u>& whole, IppiMaskSize mask, IppiBorderType border, Ipp8u value,
+                            float t, std::vector<Ipp8u>& buffer)
+{
+    for (const Strip& strip : kStrips) {
+        SCOPED_TRACE(strip.first);
+        Plane<Ipp8u> part(src.width, 10, 1);
+        ASSERT_EQ(ippiCannyBorder_8u_C1R(src.row(strip.first), src.step, part.data(), part.step, part.roi(), ippFilterSobel, mask,
+                                         IppiBorderType(border | strip.flags), value, t, t, ippNormL1, buffer.data()),
+                  ippStsNoErr);
+        EXPECT_EQ(cv::countNonZero(matOf(part) != matOf(whole).rowRange(strip.first, strip.first + 10)), 0);
+        EXPECT_TRUE(part.padIntact());
+    }
+}
+
 TEST(KitCanny, TopMiddleAndBottomStripsMatchTheWholeImageForEveryBorder)
 {
     // Three strips of ten rows cover the image: the top one reads below its
@@ -140,19 +172,8 @@ TEST(KitCanny, TopMiddleAndBottomStripsMatchTheWholeImageForEveryBorder)
     // above. Equal thresholds trace nothing, so each strip's edges are the
     // whole image's rows, whether the kernel reads the source directly
     // (replicated or zero border) or through the padded copy (another value).
-    struct Strip
-    {
-        int first;
-        int flags;
-    };
-    const Strip strips[] = {{0, ippBorderInMemBottom}, {10, ippBorderInMemTop | ippBorderInMemBottom}, {20, ippBorderInMemTop}};
-    const struct
-    {
-        IppiBorderType border;
-        Ipp8u value;
-    } borders[] = {{ippBorderRepl, 0}, {ippBorderConst, 0}, {ippBorderConst, 90}};
     for (IppiMaskSize mask : {ippMskSize3x3, ippMskSize5x5})
-        for (const auto& b : borders) {
+        for (const auto& b : kBorders) {
             SCOPED_TRACE(testing::Message() << "mask " << int(mask) << " border " << int(b.border) << " value " << int(b.value));
             const float t = mask == ippMskSize3x3 ? 200.f : 2000.f;
             Plane<Ipp8u> src = blobs(40, 30, 5);
@@ -162,17 +183,38 @@ TEST(KitCanny, TopMiddleAndBottomStripsMatchTheWholeImageForEveryBorder)
                                              b.border, b.value, t, t, ippNormL1, buffer.data()),
                       ippStsNoErr);
             EXPECT_GT(cv::countNonZero(matOf(whole)), 20);
-            for (const Strip& strip : strips) {
-                SCOPED_TRACE(strip.first);
-                Plane<Ipp8u> part(40, 10, 1);
-                ASSERT_EQ(ippiCannyBorder_8u_C1R(src.row(strip.first), src.step, part.data(), part.step, part.roi(), ippFilterSobel,
-                                                 mask, IppiBorderType(b.border | strip.flags), b.value, t, t, ippNormL1,
-                                                 buffer.data()),
-                          ippStsNoErr);
-                EXPECT_EQ(cv::countNonZero(matOf(part) != matOf(whole).rowRange(strip.first, strip.first + 10)), 0);
-                EXPECT_TRUE(part.padIntact());
-            }
+            expectStripsOfTheWhole(src, whole, mask, b.border, b.value, t, buffer);
         }
+}
+
+// Rows whose edge at a seam depends on the derivative of the row beyond
+// it, which only the pixels two rows away give: with the neighbour's rows
+// the row beyond has the larger magnitude and suppresses the strip's own
+// edge row (rows 10 and 19); a border taken at the seam instead of those
+// rows would leave an edge there that the whole image does not have.
+TEST(KitCanny, TheRowBeyondASeamTakesItsDerivativeFromTheNeighboursRows)
+{
+    const Ipp8u profile[30] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 60, 120, 126, 132, 132, 132,
+                               132, 132, 132, 132, 138, 198, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    Plane<Ipp8u> src(16, 30, 1);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 16; ++x)
+            src.at(x, y, 0) = profile[y];
+    const float t = 160.f;
+    for (const auto& b : kBorders) {
+        SCOPED_TRACE(testing::Message() << "border " << int(b.border) << " value " << int(b.value));
+        Plane<Ipp8u> whole(16, 30, 1);
+        std::vector<Ipp8u> buffer = bufferFor(whole.roi(), ippFilterSobel, ippMskSize3x3);
+        ASSERT_EQ(ippiCannyBorder_8u_C1R(src.data(), src.step, whole.data(), whole.step, whole.roi(), ippFilterSobel,
+                                         ippMskSize3x3, b.border, b.value, t, t, ippNormL1, buffer.data()),
+                  ippStsNoErr);
+        // The edges lie on the rows beyond the seams, not on 10 or 19.
+        EXPECT_EQ(whole.at(8, 9, 0), 255);
+        EXPECT_EQ(whole.at(8, 20, 0), 255);
+        EXPECT_EQ(whole.at(8, 10, 0), 0);
+        EXPECT_EQ(whole.at(8, 19, 0), 0);
+        expectStripsOfTheWhole(src, whole, ippMskSize3x3, b.border, b.value, t, buffer);
+    }
 }
 
 TEST(KitCanny, RefusesMasksKernelsBordersAndMissingMemory)

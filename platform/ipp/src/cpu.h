@@ -3,9 +3,13 @@
 
 // What the processor offers, asked once, for the families whose AVX2 (and
 // AVX-512) row loops are written out by hand.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
+
+#include <unistd.h>
 
 namespace ippkit {
 
@@ -83,6 +87,19 @@ inline void onWidestIsa(Body&& body)
     }
 #endif
     body(IsaTag<Isa::Baseline>());
+}
+
+// The last-level cache's size in bytes, as the C library reads it from the
+// processor; 8 MiB where it does not say.
+inline std::size_t lastLevelCacheBytes()
+{
+    static const std::size_t bytes = [] {
+        for (int name : {_SC_LEVEL3_CACHE_SIZE, _SC_LEVEL2_CACHE_SIZE})
+            if (const long size = sysconf(name); size > 0)
+                return std::size_t(size);
+        return std::size_t(8) << 20;
+    }();
+    return bytes;
 }
 
 } // namespace ippkit

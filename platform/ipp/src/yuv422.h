@@ -11,6 +11,8 @@
 #include "yuv.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 namespace ippkit {
 
@@ -137,29 +139,141 @@ inline IppStatus yuv422ToPlanes(const Ipp8u* src, int srcStep, Ipp8u* const dst[
     return ippStsNoErr;
 }
 
-#ifdef __x86_64__
-// Sixteen pixel pairs a step: the U and V bytes interleaved as 16-bit lanes
-// (U low), unpacked with the Y bytes inside each 128-bit lane; the lane
-// permutes put the four groups of four pairs in order for two whole stores.
-// Every load lies inside the row's pixels.
-__attribute__((target("avx2"))) inline std::ptrdiff_t planesToYuv422Avx2(const Ipp8u* py, const Ipp8u* pu,
-                                                                        const Ipp8u* pv, Ipp8u* d, std::ptrdiff_t pairs)
+// Pairs [from, to) of a row, one at a time.
+inline void packPairs(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, Ipp8u* d, std::ptrdiff_t from, std::ptrdiff_t to)
 {
-    std::ptrdiff_t i = 0;
-    for (; i + 16 <= pairs; i += 16) {
-        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(py + 2 * i));
-        const __m256i u = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pu + i)));
-        const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pv + i)));
-        const __m256i uv = _mm256_or_si256(u, _mm256_slli_epi16(v, 8));
-        const __m256i lo = _mm256_unpacklo_epi8(y, uv), hi = _mm256_unpackhi_epi8(y, uv);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), _mm256_permute2x128_si256(lo, hi, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i + 32), _mm256_permute2x128_si256(lo, hi, 0x31));
+#pragma omp simd
+    for (std::ptrdiff_t i = from; i < to; ++i) {
+        d[4 * i] = py[2 * i];
+        d[4 * i + 1] = pu[i];
+        d[4 * i + 2] = py[2 * i + 1];
+        d[4 * i + 3] = pv[i];
     }
-    return i;
+}
+
+#ifdef __x86_64__
+// Sixteen pixel pairs a vector: the U and V bytes interleaved as 16-bit
+// lanes (U low), unpacked with the Y bytes inside each 128-bit lane; the
+// lane permutes put the four groups of four pairs in order for two whole
+// stores. Every load lies inside the row's pixels.
+template <bool Stream>
+__attribute__((target("avx2"), always_inline)) inline void packStepAvx2(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv,
+                                                                       Ipp8u* d)
+{
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(py));
+    const __m256i u = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pu)));
+    const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pv)));
+    const __m256i uv = _mm256_or_si256(u, _mm256_slli_epi16(v, 8));
+    const __m256i lo = _mm256_unpacklo_epi8(y, uv), hi = _mm256_unpackhi_epi8(y, uv);
+    __m256i* out = reinterpret_cast<__m256i*>(d);
+    if constexpr (Stream) {
+        _mm256_stream_si256(out, _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_stream_si256(out + 1, _mm256_permute2x128_si256(lo, hi, 0x31));
+    } else {
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+}
+
+// Thirty-two pairs a vector, the same way at 64 bytes: the lanes of the
+// two unpacks go out as lo0 hi0 lo1 hi1 and lo2 hi2 lo3 hi3.
+template <bool Stream>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void packStepAvx512(const Ipp8u* py, const Ipp8u* pu,
+                                                                                    const Ipp8u* pv, Ipp8u* d)
+{
+    const __m512i y = _mm512_loadu_si512(py);
+    const __m512i u = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pu)));
+    const __m512i v = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pv)));
+    const __m512i uv = _mm512_or_si512(u, _mm512_slli_epi16(v, 8));
+    const __m512i lo = _mm512_unpacklo_epi8(y, uv), hi = _mm512_unpackhi_epi8(y, uv);
+    const __m512i first = _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), hi);
+    const __m512i second = _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), hi);
+    if constexpr (Stream) {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(d), first);
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(d + 64), second);
+    } else {
+        _mm512_storeu_si512(d, first);
+        _mm512_storeu_si512(d + 64, second);
+    }
 }
 #endif
 
-inline IppStatus planesToYuv422(const Ipp8u* const src[3], const int srcStep[3], Ipp8u* dst, int dstStep, IppiSize roi)
+// The vector steps of one row, two vectors of i_vector pairs a step;
+// returns the pairs done. Streamed, the steps start at the output's first
+// 64-byte boundary, the pairs before it going the plain way. Inlined into
+// each instruction set's row, where its step is inlined in turn.
+template <bool Stream, typename Step>
+__attribute__((always_inline)) inline std::ptrdiff_t packSteps(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, Ipp8u* d, std::ptrdiff_t pairs,
+                                std::ptrdiff_t i_vector, Step step)
+{
+    std::ptrdiff_t i = 0;
+    if constexpr (Stream) {
+        i = std::ptrdiff_t((-reinterpret_cast<std::uintptr_t>(d) & 63) / 4);
+        packPairs(py, pu, pv, d, 0, i);
+    }
+    for (; i + 2 * i_vector <= pairs; i += 2 * i_vector) {
+        step(py + 2 * i, pu + i, pv + i, d + 4 * i);
+        step(py + 2 * i + 2 * i_vector, pu + i + i_vector, pv + i + i_vector, d + 4 * i + 4 * i_vector);
+    }
+    return i;
+}
+
+#ifdef __x86_64__
+template <bool Stream>
+__attribute__((target("avx2"))) inline std::ptrdiff_t packRowAvx2(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv,
+                                                                  Ipp8u* d, std::ptrdiff_t pairs)
+{
+    return packSteps<Stream>(py, pu, pv, d, pairs, 16, packStepAvx2<Stream>);
+}
+
+template <bool Stream>
+__attribute__((target("avx512f,avx512bw"))) inline std::ptrdiff_t packRowAvx512(const Ipp8u* py, const Ipp8u* pu,
+                                                                                const Ipp8u* pv, Ipp8u* d,
+                                                                                std::ptrdiff_t pairs)
+{
+    return packSteps<Stream>(py, pu, pv, d, pairs, 32, packStepAvx512<Stream>);
+}
+#endif
+
+// One row of the pack in instruction set I. With i_stream the vector
+// steps' stores bypass the cache, where the output starts on a pair's
+// four-byte boundary and the row holds a whole step past its first 64-byte
+// boundary. Returns whether any store did.
+template <Isa I>
+inline bool packRow(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, Ipp8u* d, std::ptrdiff_t pairs, bool i_stream)
+{
+    std::ptrdiff_t i = 0;
+    bool streamed = false;
+#ifdef __x86_64__
+    if constexpr (I != Isa::Baseline) {
+        constexpr std::ptrdiff_t kStep = I == Isa::Avx512 ? 64 : 32;
+        streamed = i_stream && reinterpret_cast<std::uintptr_t>(d) % 4 == 0 && 16 + kStep <= pairs;
+        if constexpr (I == Isa::Avx512)
+            i = streamed ? packRowAvx512<true>(py, pu, pv, d, pairs) : packRowAvx512<false>(py, pu, pv, d, pairs);
+        else
+            i = streamed ? packRowAvx2<true>(py, pu, pv, d, pairs) : packRowAvx2<false>(py, pu, pv, d, pairs);
+    }
+#else
+    (void)i_stream;
+#endif
+    packPairs(py, pu, pv, d, i, pairs);
+    return streamed;
+}
+
+// Whether a pack streams its output past the cache: when the planes and
+// the frame together do not fit in half the last-level cache (the machine's
+// other work holds the rest), the frame would only push the planes out and
+// be read back from memory anyway.
+inline bool packStreams(IppiSize roi)
+{
+    const std::size_t pixels = std::size_t(roi.width > 0 ? roi.width : 0) * std::size_t(roi.height > 0 ? roi.height : 0);
+    return 4 * pixels > lastLevelCacheBytes() / 2;
+}
+
+// i_stream: whether the rows' vector stores may bypass the cache (the entry
+// point asks packStreams; the tests force either way).
+inline IppStatus planesToYuv422(const Ipp8u* const src[3], const int srcStep[3], Ipp8u* dst, int dstStep, IppiSize roi,
+                                bool i_stream)
 {
     if (IppStatus st = checkImage(roi, src, srcStep, dst))
         return st;
@@ -168,30 +282,25 @@ inline IppStatus planesToYuv422(const Ipp8u* const src[3], const int srcStep[3],
     if (!planeStepsHold(srcStep, roi) || !stepHolds(dstStep, roi, 2))
         return ippStsStepErr;
     const std::ptrdiff_t pairs = roi.width / 2;
-    const bool avx2 = hasAvx2();
-    for (int y = 0; y < roi.height; ++y) {
-        const Ipp8u* py = rowAt(src[0], srcStep[0], y);
-        const Ipp8u* pu = rowAt(src[1], srcStep[1], y);
-        const Ipp8u* pv = rowAt(src[2], srcStep[2], y);
-        Ipp8u* d = rowAt(dst, dstStep, y);
-        std::ptrdiff_t done = 0;
+    onWidestIsa([&](auto isa) {
+        bool streamed = false;
+        for (int y = 0; y < roi.height; ++y) {
+            const Ipp8u* py = rowAt(src[0], srcStep[0], y);
+            Ipp8u* d = rowAt(dst, dstStep, y);
+            streamed |= packRow<decltype(isa)::value>(py, rowAt(src[1], srcStep[1], y), rowAt(src[2], srcStep[2], y), d,
+                                                     pairs, i_stream);
+            if (roi.width & 1) {
+                d[4 * pairs] = py[2 * pairs];
+                d[4 * pairs + 1] = 128;
+            }
+        }
 #ifdef __x86_64__
-        // Whole vectors first; the loop below finishes the row.
-        if (avx2)
-            done = planesToYuv422Avx2(py, pu, pv, d, pairs);
+        // Streamed stores are weakly ordered: the caller may hand the
+        // frame to another thread as soon as this returns.
+        if (streamed)
+            _mm_sfence();
 #endif
-#pragma omp simd
-        for (std::ptrdiff_t i = done; i < pairs; ++i) {
-            d[4 * i] = py[2 * i];
-            d[4 * i + 1] = pu[i];
-            d[4 * i + 2] = py[2 * i + 1];
-            d[4 * i + 3] = pv[i];
-        }
-        if (roi.width & 1) {
-            d[4 * pairs] = py[2 * pairs];
-            d[4 * pairs + 1] = 128;
-        }
-    }
+    });
     return ippStsNoErr;
 }
 
