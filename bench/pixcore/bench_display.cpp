@@ -77,6 +77,7 @@ const DisplayCase kDisplays[] = {
     {"UInt8_0_100", cImgType::UInt8, 0, 100},
     {"UInt16_full", cImgType::UInt16, 0, 65535},
     {"SInt16_-100_100", cImgType::SInt16, -100, 100},
+    {"SInt16_full", cImgType::SInt16, -32768, 32767},
     {"Float32_0_1", cImgType::Float32, 0, 1},
     {"Float64_-1_1", cImgType::Float64, -1, 1},
 };
