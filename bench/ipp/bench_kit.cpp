@@ -1,7 +1,8 @@
 // Every kit entry point that has an OpenCV counterpart, on one 3840 x 2160
 // frame, one thread both sides (cv::setNumThreads(1)). Each row runs ours,
-// then OpenCV's call on the same data as many times, then a memcpy moving
-// the bytes our call reads and writes. The table after the runs gives the
+// OpenCV's call on the same data and a memcpy moving the bytes our call
+// reads and writes in turns, one run each a round; its ratios are the
+// medians over the rounds. The table after the runs gives the
 // ratio OpenCV / ours (above 1: we are faster; "cv inside" marks entry
 // points that call OpenCV themselves, whose goal is the call overhead) and
 // our speed as a fraction of memcpy's. The reductions of basecore's
@@ -19,7 +20,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -73,35 +73,22 @@ struct Result
 std::vector<Case>& cases() { static std::vector<Case> c; return c; }
 std::vector<Result>& results() { static std::vector<Result> r; return r; }
 
-double secondsOf(benchmark::IterationCount n, const std::function<void()>& fn)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (benchmark::IterationCount i = 0; i < n; ++i)
-        fn();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
+// Ours, the peer and a memcpy of half the bytes (which moves as many: each
+// byte read and written) in turns; the medians of the rounds' ratios.
 void run(benchmark::State& state, std::size_t index)
 {
     const Case& c = cases()[index];
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        c.ours();
-    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double theirs = secondsOf(state.iterations(), c.theirs);
-    // memcpy of half the bytes moves as many (each byte read and written).
     const std::size_t half = std::size_t(c.bytes / 2);
     std::vector<unsigned char> a(half, 1), b(half, 2);
-    const double mem = secondsOf(state.iterations(), [&] {
-        std::memcpy(b.data(), a.data(), half);
-        benchmark::DoNotOptimize(b.data());
-    });
+    benchpeer::runInTurns(state, "vs " + c.peer + ", in turns", benchpeer::timedSide(c.ours),
+                          {{"ratio", benchpeer::timedSide(c.theirs)}, {"of_memcpy", benchpeer::timedSide([&] {
+                                                                             std::memcpy(b.data(), a.data(), half);
+                                                                             benchmark::DoNotOptimize(b.data());
+                                                                         })}},
+                          benchpeer::roundsWithSpread());
     Result& r = results()[index];
-    r.ratio = theirs / ours;
-    r.ofMemcpy = mem / ours;
-    state.SetLabel("vs " + c.peer);
-    state.counters["ratio"] = r.ratio;
-    state.counters["of_memcpy"] = r.ofMemcpy;
+    r.ratio = state.counters["ratio"].value;
+    r.ofMemcpy = state.counters["of_memcpy"].value;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.bytes));
 }
 
@@ -565,7 +552,7 @@ int main(int argc, char** argv)
     results().resize(cases().size());
     for (std::size_t i = 0; i < cases().size(); ++i)
         benchmark::RegisterBenchmark(cases()[i].name.c_str(), [i](benchmark::State& s) { run(s, i); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark("YCbCr422_8u_P3C2R/paired", BM_YCbCr422PackPaired)
         ->Iterations(61)
         ->UseManualTime()

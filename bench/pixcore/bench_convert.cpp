@@ -1,14 +1,17 @@
 // Pixel-type conversions of one 3840 x 2160 frame against OpenCV on the same
 // data, one thread for both (cv::setNumThreads(1); the kit runs OpenCV
 // inside too). Each case also runs a memcpy moving as many bytes as the
-// conversion reads and writes together, the bandwidth limit. After the runs
-// a table gives MB/s (source plus destination bytes), the ratio to OpenCV
-// (above 1: faster) and the fraction of memcpy's speed.
+// conversion reads and writes together, the bandwidth limit. The three run
+// in turns; a row gives the bytes per second (source plus destination), the
+// median ratio to OpenCV ("ratio", above 1: faster) and the fraction of
+// memcpy's speed ("of_memcpy"), each with its spread.
 #include "pixcore/cImg.h"
 #include "pixcore/cImgType.h"
 
 #include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
+
+#include "../common/benchPeer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +19,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,9 @@ size_t bytesOf(cImgType::ImageTypes t)
     return size_t(kW) * kH * channelsOf(t) * CV_ELEM_SIZE1(depth);
 }
 
-void runOurs(benchmark::State& state, const Case& c)
+// Ours, the OpenCV peer and a memcpy moving as many bytes as the conversion
+// reads and writes together ((source + destination) / 2 each way), in turns.
+void runCase(benchmark::State& state, const Case& c)
 {
     const cImg src = frame(c.from);
     cMapObj params;
@@ -142,87 +145,40 @@ void runOurs(benchmark::State& state, const Case& c)
     if (c.hasOut)
         params.setSubObject(new cDataValObj<cRange<double>>(cRange<double>(c.out0, c.out1), 0), QStringLiteral("outputRange"), true);
     cImg dst;
-    src.convertTo(c.to, dst, &params);
-    for (auto _ : state) {
-        src.convertTo(c.to, dst, &params);
-        benchmark::DoNotOptimize(dst.getConstLine<unsigned char>(0));
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytesOf(c.from) + bytesOf(c.to)));
-}
-
-void runOpenCv(benchmark::State& state, const Case& c)
-{
-    const cImg src = frame(c.from);
     const cv::Mat s = asMat(src, c.from);
     cv::Mat d;
-    c.peer(s, d);
-    for (auto _ : state) {
-        c.peer(s, d);
-        benchmark::DoNotOptimize(d.data);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytesOf(c.from) + bytesOf(c.to)));
-}
-
-// Reads and writes (source + destination) / 2 bytes each: the same traffic.
-void runMemcpy(benchmark::State& state, const Case& c)
-{
     const size_t n = (bytesOf(c.from) + bytesOf(c.to)) / 2;
     std::vector<unsigned char> a(n, 1), b(n, 2);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), n);
-        benchmark::DoNotOptimize(b.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * n));
+    benchpeer::runInTurns(state, "vs OpenCV, in turns",
+                          benchpeer::timedSide([&] {
+                              src.convertTo(c.to, dst, &params);
+                              benchmark::DoNotOptimize(dst.getConstLine<unsigned char>(0));
+                          }),
+                          {{"ratio", benchpeer::timedSide([&] {
+                                c.peer(s, d);
+                                benchmark::DoNotOptimize(d.data);
+                            })},
+                           {"of_memcpy", benchpeer::timedSide([&] {
+                                std::memcpy(b.data(), a.data(), n);
+                                benchmark::DoNotOptimize(b.data());
+                            })}},
+                          benchpeer::roundsWithSpread());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytesOf(c.from) + bytesOf(c.to)));
 }
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-22s %10s %10s %10s\n", "conversion", "MB/s", "vs OpenCV", "of memcpy");
-        for (const Case& c : cases()) {
-            const auto ours = times.find("ours/" + c.name), cv = times.find("opencv/" + c.name),
-                       mem = times.find("memcpy/" + c.name);
-            if (ours == times.end() || cv == times.end() || mem == times.end())
-                continue;
-            const double mb = double(bytesOf(c.from) + bytesOf(c.to)) / 1e6;
-            // Times are in the reporter's unit (milliseconds below).
-            std::printf("%-22s %10.0f %9.2fx %9.2f\n", c.name.c_str(), mb / (ours->second / 1e3), cv->second / ours->second,
-                        mem->second / ours->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    for (const Case& c : cases()) {
-        benchmark::RegisterBenchmark(("ours/" + c.name).c_str(), [&c](benchmark::State& s) { runOurs(s, c); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("opencv/" + c.name).c_str(), [&c](benchmark::State& s) { runOpenCv(s, c); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark(("memcpy/" + c.name).c_str(), [&c](benchmark::State& s) { runMemcpy(s, c); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
+    for (const Case& c : cases())
+        benchmark::RegisterBenchmark(("convert/" + c.name).c_str(), [&c](benchmark::State& s) { runCase(s, c); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

@@ -3,7 +3,8 @@
 // UInt16 automatic range with a quantile against cv::minMaxLoc plus
 // cv::calcHist. One thread for both (cv::setNumThreads(1); the kit runs
 // OpenCV inside too). Each row prints the peer's time and the ratio peer /
-// ours (above 1: faster); a memcpy of the frame's source bytes is the limit.
+// ours (above 1: faster), for the displays the median over rounds in which
+// both run in turns; a memcpy of the frame's source bytes is the limit.
 #include "pixcore/cImageTypeFactory.h"
 #include "pixcore/cImg.h"
 #include "pixcore/cImgTypeUInt16.h"
@@ -76,6 +77,7 @@ const DisplayCase kDisplays[] = {
     {"UInt8_0_100", cImgType::UInt8, 0, 100},
     {"UInt16_full", cImgType::UInt16, 0, 65535},
     {"SInt16_-100_100", cImgType::SInt16, -100, 100},
+    {"SInt16_full", cImgType::SInt16, -32768, 32767},
     {"Float32_0_1", cImgType::Float32, 0, 1},
     {"Float64_-1_1", cImgType::Float64, -1, 1},
 };
@@ -89,8 +91,8 @@ void display(benchmark::State& state, const DisplayCase& c)
     cv::Mat dst;
     const double alpha = 255.0 / (c.hi - c.lo);
     const double beta = -c.lo * alpha;
-    benchpeer::runWithPeer(
-        state, "convertTo",
+    benchpeer::runAgainst(
+        state, "vs convertTo, in turns",
         [&] {
             QImage shown = type->makeDisplayImage(img);
             benchmark::DoNotOptimize(shown.constBits());
@@ -181,7 +183,7 @@ int main(int argc, char** argv)
     cv::setNumThreads(1);
     for (const DisplayCase& c : kDisplays)
         benchmark::RegisterBenchmark((std::string("display/") + c.name).c_str(), [&c](benchmark::State& s) { display(s, c); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark("gamma/Indexed8", gamma)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("autoRange/UInt16_quantile", autoRange)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("memcpy/UInt8_frame", copyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,7 +1,8 @@
 // Two statistics stations on 3840 x 2160 frames against their functors
 // called directly on the same frames (goal: the station costs at most 5 %
 // more): "ipp/image/statistics/norm", a value output, with "mask" left
-// unconnected, and "ipp/image/statistics/maxEvery", two image inputs. Each
+// unconnected, and "ipp/image/statistics/maxEvery", two image inputs, the
+// two sides in turns ("ratio": the functor's time over the station's). Each
 // row also counts the allocations of one warm frame on the calling thread,
 // the station's beside the functor's own (the station's goal: no more).
 #include "benchPeer.h"
@@ -89,8 +90,9 @@ void BM_NormStation(benchmark::State& state)
     const cImgNormFunctor functor;
     chain.once(frame); // warm pools
     benchmark::DoNotOptimize(functor(frame));
-    benchpeer::runWithPeer(
-        state, "the functor called directly", [&] { chain.once(frame); }, [&] { benchmark::DoNotOptimize(functor(frame)); });
+    benchpeer::runAgainst(
+        state, "vs the functor called directly, in turns", [&] { chain.once(frame); },
+        [&] { benchmark::DoNotOptimize(functor(frame)); });
     orvtest::MallocCount count;
     chain.once(frame);
     state.counters["station_allocs"] = double(count.stop());
@@ -100,7 +102,7 @@ void BM_NormStation(benchmark::State& state)
     if (chain.sink->received == 0)
         state.SkipWithError("nothing arrived");
 }
-BENCHMARK(BM_NormStation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormStation)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MaxEveryStation(benchmark::State& state)
 {
@@ -109,8 +111,8 @@ void BM_MaxEveryStation(benchmark::State& state)
     const cMaxEveryFunctor functor;
     chain.once(a, b);
     benchmark::DoNotOptimize(functor(a, b).getWidth());
-    benchpeer::runWithPeer(
-        state, "the functor called directly", [&] { chain.once(a, b); },
+    benchpeer::runAgainst(
+        state, "vs the functor called directly, in turns", [&] { chain.once(a, b); },
         [&] { benchmark::DoNotOptimize(functor(a, b).getWidth()); });
     orvtest::MallocCount count;
     chain.once(a, b);
@@ -121,6 +123,6 @@ void BM_MaxEveryStation(benchmark::State& state)
     if (chain.sink->received == 0)
         state.SkipWithError("nothing arrived");
 }
-BENCHMARK(BM_MaxEveryStation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaxEveryStation)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -37,9 +37,10 @@ std::string caseName(const ::testing::TestParamInfo<Case>& i_info)
     return i_info.param.name;
 }
 
-// 33 and 100 wide rows take whole vector steps of the hand-written rows
-// and leave a few samples to the scalar loop.
-const IppiSize kSizes[] = {{10, 7}, {1, 1}, {33, 3}, {4, 9}, {100, 2}};
+// 33, 100 and 300 wide rows take whole vector steps of the hand-written
+// rows (300: two of the 128-byte steps, four of the 64-byte ones) and leave
+// a few samples to the scalar loop.
+const IppiSize kSizes[] = {{10, 7}, {1, 1}, {33, 3}, {4, 9}, {100, 2}, {300, 2}};
 
 // ---- block extremes ----
 
@@ -516,6 +517,27 @@ TEST(IppiStatisticsValues, MaskedMomentsOfLongRowsStayExact)
 {
     checkLongMaskedMoments<Ipp8u>(ippiMean_StdDev_8u_C1MR);
     checkLongMaskedMoments<Ipp16u>(ippiMean_StdDev_16u_C1MR);
+}
+
+// Whole byte rows of millions of pixels, nearly all 255: the sum of
+// squares a vector lane gathers passes 2^32 within a row, so a lane that is
+// not emptied in time wraps and the deviation moves.
+TEST(IppiStatisticsValues, WholeByteMomentsOfLongRowsStayExact)
+{
+    const int w = 4000003, h = 2;
+    Plane<Ipp8u> src(w, h, 1);
+    double tops = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            src.at(x, y, 0) = x % 7 == 3 ? 0 : 255;
+            tops += x % 7 == 3 ? 0 : 1;
+        }
+    const double n = double(w) * h, mean = 255.0 * tops / n;
+    const double sd = std::sqrt(65025.0 * tops / n - mean * mean);
+    Ipp64f m = -1, d = -1;
+    ASSERT_EQ(ippiMean_StdDev_8u_C1R(src.data(), src.step, src.roi(), &m, &d), ippStsNoErr);
+    EXPECT_NEAR(m, mean, 1e-12 * mean);
+    EXPECT_NEAR(d, sd, 1e-9 * sd);
 }
 
 TEST(IppiStatisticsValues, L2IsTheRootOfTheSumOfSquaresAndSumsStayExact)

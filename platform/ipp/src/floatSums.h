@@ -8,6 +8,7 @@
 // there stays out. The AVX2 and AVX-512 rows keep several sums per lane
 // (a different order from the scalar loop: values agree to rounding).
 #include "cpu.h"
+#include "fetchahead.h"
 
 #include <ipp/ippi.h>
 
@@ -185,6 +186,102 @@ FloatSums floatSums(const float* src, int srcStep, const Ipp8u* mask, int maskSt
             else
                 floatSumsTail<false, Magnitudes>(a, m, done, n, sums);
         });
+    return sums;
+}
+
+// The same sums of the differences a - b of two float regions: the
+// magnitudes and the squares of each difference, taken in double (where
+// the difference of two floats is exact unless their sizes lie far apart),
+// in lanes of their own as above. The rows ask for both sources a few kilobytes ahead:
+// two streams leave the hardware prefetcher further behind than one.
+#ifdef __x86_64__
+__attribute__((target("avx2"), always_inline)) inline void addDiffAvx2(__m128 a, __m128 b, __m256d magnitude, __m256d& s, __m256d& q)
+{
+    const __m256d d = _mm256_sub_pd(_mm256_cvtps_pd(a), _mm256_cvtps_pd(b));
+    s = _mm256_add_pd(s, _mm256_and_pd(d, magnitude));
+    q = _mm256_add_pd(q, _mm256_mul_pd(d, d));
+}
+
+__attribute__((target("avx2"))) inline int diffSumsAvx2(const float* a, const float* b, int n, FloatSums& io)
+{
+    __m256d s[4], q[4];
+    for (int i = 0; i < 4; ++i)
+        s[i] = q[i] = _mm256_setzero_pd();
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    int k = 0;
+    for (; k + 16 <= n; k += 16) {
+        fetchAhead(a + k);
+        fetchAhead(b + k);
+        for (int h = 0; h < 2; ++h) {
+            const __m256 x = _mm256_loadu_ps(a + k + 8 * h), y = _mm256_loadu_ps(b + k + 8 * h);
+            addDiffAvx2(_mm256_castps256_ps128(x), _mm256_castps256_ps128(y), magnitude, s[2 * h], q[2 * h]);
+            addDiffAvx2(_mm256_extractf128_ps(x, 1), _mm256_extractf128_ps(y, 1), magnitude, s[2 * h + 1], q[2 * h + 1]);
+        }
+    }
+    io.sum += laneSumAvx2(_mm256_add_pd(_mm256_add_pd(s[0], s[1]), _mm256_add_pd(s[2], s[3])));
+    io.squares += laneSumAvx2(_mm256_add_pd(_mm256_add_pd(q[0], q[1]), _mm256_add_pd(q[2], q[3])));
+    io.count += static_cast<unsigned long long>(k);
+    return k;
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2"))) inline int diffSumsAvx512(const float* a, const float* b, int n,
+                                                                                              FloatSums& io)
+{
+    __m512d s[4], q[4];
+    for (int i = 0; i < 4; ++i)
+        s[i] = q[i] = _mm512_setzero_pd();
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        fetchAhead(a + k);
+        fetchAhead(b + k);
+        fetchAhead(a + k + 16);
+        fetchAhead(b + k + 16);
+        for (int j = 0; j < 4; ++j) {
+            const __m512d d = _mm512_sub_pd(_mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(a + k + 8 * j)),
+                                            _mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(b + k + 8 * j)));
+            s[j] = _mm512_add_pd(s[j], _mm512_abs_pd(d));
+            q[j] = _mm512_add_pd(q[j], _mm512_mul_pd(d, d));
+        }
+    }
+    io.sum += laneSumAvx512(_mm512_add_pd(_mm512_add_pd(s[0], s[1]), _mm512_add_pd(s[2], s[3])));
+    io.squares += laneSumAvx512(_mm512_add_pd(_mm512_add_pd(q[0], q[1]), _mm512_add_pd(q[2], q[3])));
+    io.count += static_cast<unsigned long long>(k);
+    return k;
+}
+#endif
+
+inline FloatSums floatDiffSums(const float* a, int aStep, const float* b, int bStep, IppiSize roi)
+{
+    FloatSums sums;
+    const int n = roi.width;
+    const auto rowOf = [](const float* p, int step, int y) {
+        return reinterpret_cast<const float*>(reinterpret_cast<const Ipp8u*>(p) + static_cast<std::ptrdiff_t>(y) * step);
+    };
+    onWidestIsa([&](auto target) {
+        (void)target;
+        for (int y = 0; y < roi.height; ++y) {
+            const float* x = rowOf(a, aStep, y);
+            const float* z = rowOf(b, bStep, y);
+            int done = 0;
+#ifdef __x86_64__
+            if constexpr (decltype(target)::value == Isa::Avx512)
+                done = diffSumsAvx512(x, z, n, sums);
+            else if constexpr (decltype(target)::value == Isa::Avx2)
+                done = diffSumsAvx2(x, z, n, sums);
+#endif
+            const Ipp8u* xb = reinterpret_cast<const Ipp8u*>(x);
+            const Ipp8u* zb = reinterpret_cast<const Ipp8u*>(z);
+            for (int i = done; i < n; ++i) {
+                float f, g;
+                std::memcpy(&f, xb + static_cast<std::size_t>(i) * sizeof(float), sizeof(float));
+                std::memcpy(&g, zb + static_cast<std::size_t>(i) * sizeof(float), sizeof(float));
+                const double d = double(f) - double(g);
+                sums.sum += std::fabs(d);
+                sums.squares += d * d;
+                ++sums.count;
+            }
+        }
+    });
     return sums;
 }
 

@@ -3,8 +3,9 @@
 
 // Image norms and norms of differences. The norms of one-channel float
 // regions, whole or masked, come from floatSums.h's one-pass rows (sums in
-// double); differences of float regions go to cv::norm, which sums in
-// double too; one-channel integer ones are summed here exactly. L2 is the
+// double), and so do the L1 and L2 norms of their differences (the
+// infinity norm of a difference goes to cv::norm); one-channel integer ones
+// are summed here exactly. L2 is the
 // root of the sum of squares. Per-channel norms and the channel of
 // interest under a mask have their own loop, summing integers exactly and
 // floats in double.
@@ -166,6 +167,11 @@ IppStatus normOne(NormKind kind, const T* src, int srcStep, const T* src2, int s
             *value = kind == NormKind::Inf  ? double(largestMagnitude(src, srcStep, mask, maskStep, roi))
                      : kind == NormKind::L1 ? floatSums<true>(src, srcStep, mask, maskStep, roi).sum
                                             : std::sqrt(floatSums<false>(src, srcStep, mask, maskStep, roi).squares);
+            return ippStsNoErr;
+        }
+        if (kind != NormKind::Inf) {
+            const FloatSums sums = floatDiffSums(src, srcStep, src2, src2Step, roi);
+            *value = kind == NormKind::L1 ? sums.sum : std::sqrt(sums.squares);
             return ippStsNoErr;
         }
     }

@@ -287,88 +287,92 @@ void displayRowFloat64(const double* src, unsigned char* dst, int count, double 
 
 namespace {
 
-// The scalar form of the approximation: the same operations in the same
-// order as the vector lanes, each rounded in single precision.
-inline unsigned char approxSInt16(int i, const SInt16Rows& k)
+// The scalar form of the approximation: the fused multiply-add of the
+// vector lanes, one rounding in single precision, then truncated and
+// saturated as the packs do. |q| stays below 2^30 (see planSInt16).
+inline unsigned char approxSInt16(short c, const SInt16Rows& k)
 {
-    const float p = static_cast<float>(i) * k.r;
-    const float q = p - k.e;
-    float c = q > 0.0f ? q : 0.0f;
-    c = c < 255.0f ? c : 255.0f;
-    return static_cast<unsigned char>(static_cast<int>(c + k.half));
+    const int t = static_cast<int>(std::fmaf(static_cast<float>(c), k.r, k.d));
+    return static_cast<unsigned char>(t < 0 ? 0 : (t > 255 ? 255 : t));
+}
+
+inline short clampedSInt16(short v, const SInt16Rows& k)
+{
+    return v < k.lo ? k.lo : (v > k.hi ? k.hi : v);
 }
 
 inline unsigned char sint16Byte(short v, const SInt16Rows& k)
 {
-    if (v <= k.lo)
-        return 0;
-    if (v >= k.hi)
-        return 255;
-    unsigned char b = approxSInt16(v - k.lo, k);
+    const short c = clampedSInt16(v, k);
+    unsigned char b = approxSInt16(c, k);
     for (int j = 0; j < k.patches; ++j)
-        b = v == k.patchAt[j] ? k.patchTo[j] : b;
+        b = c == k.patchAt[j] ? k.patchTo[j] : b;
     return b;
 }
 
 #ifdef __x86_64__
-// No clamp of q here: the saturating packs after it give 0 where a q below
-// 0 would truncate to 0 or less and 255 where a q above 255 would truncate to
-// 255 or more, as the clamp does; |q| stays below 2^30 (see planSInt16), so
-// the truncation never overflows.
-__attribute__((target("avx2"), always_inline)) inline __m256i approxAvx2(__m256i i, __m256 r, __m256 e, __m256 half)
+bool hasAvx2Fma()
 {
-    const __m256 q = _mm256_sub_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(i), r), e);
-    return _mm256_cvttps_epi32(_mm256_add_ps(q, half));
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
 }
 
-__attribute__((target("avx2"))) int sint16Avx2(const SInt16Rows& k, const short* src, unsigned char* dst, int count)
+// Eight values widened to 32 bits: fma, truncation (no overflow, |q| < 2^30).
+__attribute__((target("avx2,fma"), always_inline)) inline __m256i approx8(__m128i c, __m256 r, __m256 d)
+{
+    return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(c)), r, d));
+}
+
+// Sixteen clamped values to sixteen words in the packs' order (quarters 0, 2,
+// 1, 3), the patches compared in that order too.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256i words16(__m256i c, __m256 r, __m256 d, int patches,
+                                                                         const __m256i* at, const __m256i* to)
+{
+    __m256i w = _mm256_packs_epi32(approx8(_mm256_castsi256_si128(c), r, d), approx8(_mm256_extracti128_si256(c, 1), r, d));
+    if (patches) {
+        const __m256i order = _mm256_permute4x64_epi64(c, 0xD8);
+        for (int j = 0; j < patches; ++j)
+            w = _mm256_blendv_epi8(w, to[j], _mm256_cmpeq_epi16(order, at[j]));
+    }
+    return w;
+}
+
+// Thirty-two values a step: clamp, approximate, patch, then one pack to
+// bytes and one permutation back into the values' order.
+__attribute__((target("avx2,fma"))) int sint16Avx2(const SInt16Rows& k, const short* src, unsigned char* dst, int count)
 {
     const __m256i lo = _mm256_set1_epi16(k.lo), hi = _mm256_set1_epi16(k.hi);
-    const __m256i above = _mm256_set1_epi16(short(k.lo + 1)), below = _mm256_set1_epi16(short(k.hi - 1));
-    const __m256i top = _mm256_set1_epi16(255);
-    const __m256 r = _mm256_set1_ps(k.r), e = _mm256_set1_ps(k.e), half = _mm256_set1_ps(k.half);
+    const __m256 r = _mm256_set1_ps(k.r), d = _mm256_set1_ps(k.d);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const int patches = k.patches;
     __m256i at[SInt16Rows::kPatches], to[SInt16Rows::kPatches];
-    for (int j = 0; j < k.patches; ++j) {
+    for (int j = 0; j < patches; ++j) {
         at[j] = _mm256_set1_epi16(k.patchAt[j]);
         to[j] = _mm256_set1_epi16(k.patchTo[j]);
     }
     int x = 0;
-    for (; x + 16 <= count; x += 16) {
+    for (; x + 32 <= count; x += 32) {
         pixrows::fetchAhead(src + x);
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
-        const __m256i zero = _mm256_cmpgt_epi16(above, v); // v <= lo
-        const __m256i full = _mm256_cmpgt_epi16(v, below); // v >= hi
-        // v - lo after the clamp lies in [0, hi - lo]: unsigned 16 bits.
-        const __m256i i = _mm256_sub_epi16(_mm256_min_epi16(_mm256_max_epi16(v, lo), hi), lo);
-        const __m256i a = approxAvx2(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(i)), r, e, half);
-        const __m256i b = approxAvx2(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(i, 1)), r, e, half);
-        __m256i w = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
-        w = _mm256_andnot_si256(zero, _mm256_blendv_epi8(w, top, full));
-        for (int j = 0; j < k.patches; ++j)
-            w = _mm256_blendv_epi8(w, to[j], _mm256_cmpeq_epi16(v, at[j]));
-        const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), bytes);
+        const __m256i c0 = _mm256_min_epi16(_mm256_max_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), lo), hi);
+        const __m256i c1 =
+            _mm256_min_epi16(_mm256_max_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 16)), lo), hi);
+        const __m256i bytes = _mm256_packus_epi16(words16(c0, r, d, patches, at, to), words16(c1, r, d, patches, at, to));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_permutevar8x32_epi32(bytes, order));
     }
+    // The rest in the same instruction set, so that the scalar fma is one
+    // instruction too.
+    for (; x < count; ++x)
+        dst[x] = sint16Byte(src[x], k);
     return x;
 }
-#endif
 
-} // namespace
-
-bool planSInt16(const unsigned char* table, short lo, short hi, double mn, double div, bool round, SInt16Rows& plan)
+// The patches of a plan: every clamped value whose byte the lanes miss.
+__attribute__((target("avx2,fma"))) bool patchSInt16(const unsigned char* table, SInt16Rows& plan)
 {
-    plan = SInt16Rows();
-    plan.lo = lo;
-    plan.hi = hi;
-    const double r = 1.0 / div;
-    plan.r = static_cast<float>(r);
-    plan.e = static_cast<float>((mn - lo) * r);
-    plan.half = round ? 0.5f : 0.0f;
-    if (!std::isfinite(plan.r) || !std::isfinite(plan.e) || std::fabs(double(plan.r)) * 65536.0 + std::fabs(double(plan.e)) >= 1073741824.0)
-        return false;
-    for (int v = lo + 1; v < hi; ++v) {
-        const unsigned char exact = table[v - lo];
-        if (approxSInt16(v - lo, plan) == exact)
+    for (int v = plan.lo; v <= plan.hi; ++v) {
+        // The bounds show 0 and 255 (every value beyond them is clamped onto them).
+        const unsigned char exact = v == plan.lo ? 0 : (v == plan.hi ? 255 : table[v - plan.lo]);
+        if (approxSInt16(static_cast<short>(v), plan) == exact)
             continue;
         if (plan.patches == SInt16Rows::kPatches)
             return false;
@@ -378,16 +382,39 @@ bool planSInt16(const unsigned char* table, short lo, short hi, double mn, doubl
     }
     return true;
 }
+#else
+bool hasAvx2Fma() { return false; }
+#endif
+
+} // namespace
+
+bool planSInt16(const unsigned char* table, short lo, short hi, double mn, double div, bool round, SInt16Rows& plan)
+{
+    plan = SInt16Rows();
+    if (!hasAvx2Fma())
+        return false;
+    plan.lo = lo;
+    plan.hi = hi;
+    const double r = 1.0 / div;
+    plan.r = static_cast<float>(r);
+    plan.d = static_cast<float>((round ? 0.5 : 0.0) - mn * r);
+    if (!std::isfinite(plan.r) || !std::isfinite(plan.d) || std::fabs(double(plan.r)) * 32768.0 + std::fabs(double(plan.d)) >= 1073741824.0)
+        return false;
+#ifdef __x86_64__
+    return patchSInt16(table, plan);
+#else
+    (void)table;
+    return false;
+#endif
+}
 
 void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count)
 {
-    int x0 = 0;
 #ifdef __x86_64__
-    if (hasAvx2())
-        x0 = sint16Avx2(plan, src, dst, count);
+    sint16Avx2(plan, src, dst, count);
+#else
+    (void)plan, (void)src, (void)dst, (void)count;
 #endif
-    for (int x = x0; x < count; ++x)
-        dst[x] = sint16Byte(src[x], plan);
 }
 
 } // namespace pixdisplay

@@ -30,23 +30,24 @@ void displayRowFloat32(const float* src, unsigned char* dst, int count, float lo
 void displayRowFloat64(const double* src, unsigned char* dst, int count, double mn, double mx, double a, double base,
                        double s);
 
-// The display of 16-bit signed values v with lo < v < hi (hi >= lo + 2) in
-// vector lanes: v <= lo shows 0, v >= hi 255, and between them an
-// approximation in single precision, int(clamp((v - lo) * r - e) + half).
-// The plan is checked against the exact table over every value between the
-// bounds once; the few values where the two differ are patched.
+// The display of 16-bit signed values in vector lanes: v clamped to
+// [lo, hi] (hi >= lo + 2), then trunc(fma(c, r, d)) in single precision,
+// saturated to [0, 255]. The plan is checked once against the exact bytes of
+// every clamped value (lo shows 0, hi 255, the table between them); the few
+// values where the two differ are patched.
 struct SInt16Rows
 {
-    static constexpr int kPatches = 8;
+    static constexpr int kPatches = 10;
     short lo = 0, hi = 0;
-    float r = 0, e = 0, half = 0;
+    float r = 0, d = 0;
     int patches = 0;
     short patchAt[kPatches] = {};
     unsigned char patchTo[kPatches] = {};
 };
 
 // table[v - lo] is the exact byte of v for lo < v < hi. False when more
-// than kPatches values differ from the approximation (the table then serves).
+// than kPatches values differ from the approximation, or without AVX2 and
+// FMA (the table then serves).
 bool planSInt16(const unsigned char* table, short lo, short hi, double mn, double div, bool round, SInt16Rows& plan);
 void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count);
 

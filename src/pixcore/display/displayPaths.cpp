@@ -52,15 +52,38 @@ void unsignedMultiplier(double s, unsigned int threshold, unsigned int top, unsi
     m = p >= double(top) ? top : unsigned(p);
 }
 
-void lookupRows(const cImg& img, unsigned int channel, QImage& out, const std::vector<uchar>& table, short lo,
-                short hi, short last, double mn, double div, bool round)
+bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short lo, short hi, double mn, double div,
+                      bool round)
 {
-    SInt16Rows plan;
-    if (hi - lo < 2 || !planSInt16(table.data(), lo, hi, mn, div, round, plan)) {
-        lookupRows<short>(img, channel, out, table, lo, hi, last, mn, div, round);
-        return;
+    if (hi - lo < 2)
+        return false;
+    // The last range planned on this thread: the frames of a stream keep
+    // theirs, and a plan of the whole scale checks 65536 values.
+    thread_local struct
+    {
+        bool known = false, holds = false;
+        short lo = 0, hi = 0;
+        double mn = 0, div = 0;
+        bool round = false;
+        SInt16Rows plan;
+    } last;
+    if (!last.known || last.lo != lo || last.hi != hi || !(last.mn == mn) || !(last.div == div) || last.round != round) {
+        std::vector<uchar> table(std::size_t(hi - lo) + 1);
+        for (int v = lo + 1; v < hi; ++v)
+            table[std::size_t(v - lo)] = perPixelValue<short>(short(v), lo, hi, mn, div, round);
+        last.holds = planSInt16(table.data(), lo, hi, mn, div, round, last.plan);
+        last.known = true;
+        last.lo = lo;
+        last.hi = hi;
+        last.mn = mn;
+        last.div = div;
+        last.round = round;
     }
+    if (!last.holds)
+        return false;
+    const SInt16Rows& plan = last.plan;
     byRows<short>(img, channel, out, [&](const short* src, uchar* dst, int count) { rowSInt16(plan, src, dst, count); });
+    return true;
 }
 
 void mapPerPixel64(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)

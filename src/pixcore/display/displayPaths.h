@@ -114,8 +114,7 @@ void byRows(const cImg& img, unsigned int channel, QImage& out, Row row)
 
 // The tabled display rows: dst = table[min(max(s, lo), last) - lo].
 template <typename T>
-void lookupRows(const cImg& img, unsigned int channel, QImage& out, const std::vector<uchar>& table, T lo, T, T last,
-                double, double, bool)
+void lookupRows(const cImg& img, unsigned int channel, QImage& out, const std::vector<uchar>& table, T lo, T last)
 {
     byRows<T>(img, channel, out, [&](const T* src, uchar* dst, int count) {
         for (int x = 0; x < count; ++x)
@@ -123,9 +122,10 @@ void lookupRows(const cImg& img, unsigned int channel, QImage& out, const std::v
     });
 }
 
-// 16-bit signed values in vector lanes where a plan holds.
-void lookupRows(const cImg& img, unsigned int channel, QImage& out, const std::vector<uchar>& table, short lo,
-                short hi, short last, double mn, double div, bool round);
+// 16-bit signed values in vector lanes where a plan for the range holds
+// (false: the table serves).
+bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short lo, short hi, double mn, double div,
+                      bool round);
 
 template <typename T>
 void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& range, bool round, QImage& out)
@@ -137,6 +137,10 @@ void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& ra
     const T hi = truncTo<T>(mx);
     const unsigned int channels = img.getNumChannels();
     const unsigned int width = img.getWidth();
+    if constexpr (std::is_same<T, short>::value) {
+        if (mapSInt16Planned(img, channel, out, lo, hi, mn, div, round))
+            return;
+    }
     if constexpr (sizeof(T) <= 2) {
         // 8- and 16-bit values: the formula once per value from lo to the
         // first value that shows 255, then a look-up per pixel (the same
@@ -146,7 +150,7 @@ void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& ra
         std::vector<uchar> table(std::size_t(last - lo) + 4);
         for (long long v = lo; v <= last; ++v)
             table[std::size_t(v - lo)] = perPixelValue<T>(T(v), lo, hi, mn, div, round);
-        lookupRows(img, channel, out, table, lo, hi, last, mn, div, round);
+        lookupRows(img, channel, out, table, lo, last);
     } else {
         for (unsigned int y = 0; y < img.getHeight(); ++y) {
             const T* row = img.getConstLine<T>(y) + channel;

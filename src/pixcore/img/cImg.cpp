@@ -156,6 +156,11 @@ bool cImgData::canPassForFresh() const
            && buffer->poolable && buffer->useCount.load() == 1;
 }
 
+bool cImgData::hasTypeAsMade() const
+{
+    return type && !type->changedSinceMade && madeChannels && type->getNumChannels() == madeChannels;
+}
+
 void cImgData::clearForReuse()
 {
     delete transform;
@@ -187,6 +192,34 @@ const cImgBuf* cImgAccess::buffer(const cImg& img) { return img.d->buffer; }
 bool cImgAccess::isSharedNull(const cImg& img) { return img.d == cImgData::sharedNull(); }
 int cImgAccess::refCount(const cImg& img) { return img.d->ref.loadRelaxed(); }
 const cImgData* cImgAccess::sharedNullRecord() { return cImgData::sharedNull(); }
+
+cImg cImgAccess::pooledCopy(const cImg& source)
+{
+    const cImgData& o = *source.d;
+    if (source.d == cImgData::sharedNull() || !o.buffer || !o.hasTypeAsMade())
+        return source.clone();
+    cImg copy(o.type->getTypeId(), o.width, o.height, o.madeChannels);
+    cImgData& r = *copy.d;
+    if (!r.buffer || r.buffer->bytesPerPixel != o.buffer->bytesPerPixel)
+        return source.clone();
+    const std::size_t row = std::size_t(o.width) * o.buffer->bytesPerPixel;
+    const unsigned char* from = o.buffer->data + o.offset;
+    if (o.buffer->linePitch == row && r.buffer->linePitch == row) {
+        std::memcpy(r.buffer->data, from, row * o.height);
+    } else {
+        for (quint32 y = 0; y < o.height; ++y)
+            std::memcpy(r.buffer->data + std::size_t(y) * r.buffer->linePitch, from + std::size_t(y) * o.buffer->linePitch, row);
+    }
+    // A map the source may still change is copied, as by the deep copy.
+    r.attributes = o.ownsAttributes ? std::make_shared<cMapObj>(*o.attributes) : o.attributes;
+    r.ownsAttributes = o.ownsAttributes;
+    r.name = o.name;
+    r.numFrames = o.numFrames;
+    r.frameIndex = o.frameIndex;
+    if (o.transform)
+        r.transform = o.transform->clone();
+    return copy;
+}
 
 cImg::cImg() : d(cImgData::sharedNull()) {}
 

@@ -53,6 +53,8 @@ public:
     cMapObj& ownAttributes();
     // The one map of every record without attributes.
     static const std::shared_ptr<const cMapObj>& emptyAttributes();
+    // Whether a fresh type of this record's kind would stand for its own.
+    bool hasTypeAsMade() const;
 
 private:
     bool canPassForFresh() const;
@@ -66,4 +68,12 @@ struct PIXCORE_EXPORT cImgAccess
     static bool isSharedNull(const cImg& img);
     static int refCount(const cImg& img);
     static const cImgData* sharedNullRecord();
+    // A deep copy of the whole image (pixels, name, attributes, frame count
+    // and index, transform) as a fresh image of its kind, so that a warm
+    // record and buffer come back from the pool and go back there when the
+    // copy ends. The copy's type is its own, made as the source's was: an
+    // image whose type changed since it was made (range, gamma, style,
+    // parameters), or one without pixels of its own, gets the plain deep
+    // copy, which shares the type.
+    static cImg pooledCopy(const cImg& source);
 };

@@ -10,6 +10,8 @@
 #include "pixcore/cImg.h"
 #include "pixcore/cImgType.h"
 #include "pixcore/cImgTypeUtils.h"
+#include "pixcore/cMaxEveryFunctor.h"
+#include "pixcore/cMinEveryFunctor.h"
 #include "pixcore/cSobelFunctor.h"
 
 #include "basecore/cDataValObj.h"
@@ -18,10 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // Outside the anonymous namespace: moc's members of it are all used.
 class EnumHolder : public QObject
@@ -352,6 +357,99 @@ TEST(ImageAllocations, AWarmCanvasFilledWithAConstantAllocatesNothing)
         EXPECT_EQ(n, 0);
         EXPECT_EQ(corners, 2.0 * c.expected * (kWarm + kCounted));
     }
+}
+
+// The pixel-wise extremes give a deep copy of the second image combined
+// with the first: warm, its record and pixels come from the pool; a result
+// that is held keeps its pixels, name and attributes while the inputs change
+// and later results are made, and the inputs stay as they were.
+TEST(ImageAllocations, AWarmFrameOfThePixelWiseExtremesAllocatesNothingAndEachResultIsACopyOfItsOwn)
+{
+    SKIP_WITHOUT_COUNTER();
+    const cMaxEveryFunctor maxEvery;
+    const cMinEveryFunctor minEvery;
+    const struct
+    {
+        const char* name;
+        std::function<cImg(const cImg&, const cImg&)> run;
+    } functors[] = {
+        {"max", [&](const cImg& a, const cImg& b) { return maxEvery(a, b); }},
+        {"min", [&](const cImg& a, const cImg& b) { return minEvery(a, b); }},
+    };
+    const FormatCase formats[] = {
+        {"UInt8", cImgType::UInt8, 1},     {"UInt16", cImgType::UInt16, 1}, {"SInt16", cImgType::SInt16, 1},
+        {"Float32", cImgType::Float32, 1}, {"RGB24", cImgType::RGB24, 3},   {"RGB32", cImgType::RGB32, 4},
+    };
+    const std::shared_ptr<const cMapObj> rate = rateMap(25.0);
+    const auto bytesOf = [](const cImg& i_img) {
+        const std::size_t row = std::size_t(i_img.getWidth()) * i_img.getImgType()->getPixelSize();
+        std::vector<unsigned char> bytes;
+        for (unsigned y = 0; y < i_img.getHeight(); ++y) {
+            const unsigned char* line = i_img.getConstLine<unsigned char>(y);
+            bytes.insert(bytes.end(), line, line + row);
+        }
+        return bytes;
+    };
+    const auto fill = [](cImg& io_img, unsigned i_seed) {
+        const std::size_t row = std::size_t(io_img.getWidth()) * io_img.getImgType()->getPixelSize();
+        for (unsigned y = 0; y < io_img.getHeight(); ++y) {
+            unsigned char* line = io_img.getLine<unsigned char>(y);
+            // Small bytes, so that a float is a small finite value too.
+            for (std::size_t x = 0; x < row; ++x)
+                line[x] = static_cast<unsigned char>((x * 7 + y * 13 + i_seed * 29) % 61);
+        }
+    };
+    for (const auto& f : functors)
+        for (const FormatCase& c : formats) {
+            SCOPED_TRACE(std::string(f.name) + " " + c.name);
+            cImg first(c.type, 64, 48, c.channels), second(c.type, 64, 48, c.channels);
+            fill(first, 1);
+            fill(second, 2);
+            second.setName(QStringLiteral("second"));
+            second.setImgAttributes(rate);
+            long width = 0;
+            const long n = countAfterWarmUp([&](int) { width += f.run(first, second).getWidth(); });
+            EXPECT_EQ(n, 0);
+            EXPECT_EQ(width, 64L * (kWarm + kCounted));
+
+            const std::vector<unsigned char> firstBytes = bytesOf(first), secondBytes = bytesOf(second);
+            const cImg held = f.run(first, second);
+            const std::vector<unsigned char> heldBytes = bytesOf(held);
+            EXPECT_EQ(bytesOf(first), firstBytes);
+            EXPECT_EQ(bytesOf(second), secondBytes);
+            EXPECT_NE(heldBytes, firstBytes);
+            EXPECT_NE(heldBytes, secondBytes);
+            // A later frame on changed inputs, and the inputs changed after it.
+            cImg other(c.type, 64, 48, c.channels);
+            fill(other, 3);
+            const cImg next = f.run(other, second);
+            fill(second, 4);
+            second.setName(QStringLiteral("changed"));
+            second.setImgAttributes(rateMap(50.0));
+            EXPECT_EQ(bytesOf(held), heldBytes);
+            EXPECT_EQ(held.getName(), QStringLiteral("second"));
+            EXPECT_EQ(rateOf(held), 25.0);
+            EXPECT_EQ(next.getName(), QStringLiteral("second"));
+            EXPECT_NE(held.getConstLine<unsigned char>(0), next.getConstLine<unsigned char>(0));
+        }
+}
+
+// A second image whose type has a range of its own hands it on to the
+// result, as its deep copy does.
+TEST(ImageAllocations, ThePixelWiseExtremesKeepTheSecondImagesRange)
+{
+    cImg first(cImgType::Float32, 8, 4, 1), second(cImgType::Float32, 8, 4, 1);
+    for (unsigned y = 0; y < 4; ++y)
+        for (unsigned x = 0; x < 8; ++x) {
+            first.getLine<float>(y)[x] = float(x);
+            second.getLine<float>(y)[x] = float(y);
+        }
+    second.setRange(-2.0, 6.0);
+    const cImg r = cMaxEveryFunctor()(first, second);
+    EXPECT_EQ(r.getRange().getMin(), -2.0);
+    EXPECT_EQ(r.getRange().getMax(), 6.0);
+    EXPECT_EQ(*r.getConstPixel<float>(7, 1), 7.0f);
+    EXPECT_EQ(*r.getConstPixel<float>(0, 3), 3.0f);
 }
 
 } // namespace

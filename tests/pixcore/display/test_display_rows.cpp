@@ -168,12 +168,35 @@ TEST(DisplayRows, UInt16RowsGiveTheKitStepsBytes)
 TEST(DisplayRows, SInt16RowsGiveThePerPixelRule)
 {
     // Spans the single-precision lanes meet exactly, spans where they miss
-    // one or seven values (patched) and 34 (the table), the whole scale, and
-    // spans of one and two values.
-    checkRows<short>(cImgType::SInt16,
-                     {{-100, 100}, {-32768, 32767}, {-1000.5, 999.25}, {-1834, -330}, {-1441.2, 1244.8},
-                      {-4972.8, -4360.8}, {0, 1}, {5, 7}, {-7, 40}},
-                     signed16Rule);
+    // one, four or seven values (patched) and 11 or 16 (the table), the
+    // whole scale, and spans of one and two values; two spans one after the
+    // other with the same truncated bounds (a plan kept for the first must
+    // not serve the second).
+    const std::vector<cRange<double>> ranges = {
+        {-100, 100}, {-32768, 32767},    {-1000.5, 999.25}, {-1834, -330},   {-1441.2, 1244.8}, {-1441.7, 1244.3},
+        {-4972.8, -4360.8}, {0, 1},      {5, 7},            {-7, 40},        {-26565.5, 3299.5}, {18061, 23071},
+        {6093.5, 6318.5}};
+    checkRows<short>(cImgType::SInt16, ranges, signed16Rule);
+    // Every value from two below a range to two above it in one row, so that
+    // each patched value is met.
+    for (const cRange<double>& range : ranges) {
+        SCOPED_TRACE("every value of " + std::to_string(range.getMin()) + " .. " + std::to_string(range.getMax()));
+        const long long first = std::max(-32768LL, (long long)std::trunc(range.getMin()) - 2);
+        const long long last = std::min(32767LL, (long long)std::trunc(range.getMax()) + 2);
+        const cImg img = imageFrom<short>(cImgType::SInt16, unsigned(last - first + 1), 1, 1,
+                                          [&](unsigned x, unsigned, unsigned) { return short(first + x); });
+        auto type = typeOf(cImgType::SInt16, 1);
+        type->setRange(range);
+        const QImage shown = type->makeDisplayImage(img);
+        ASSERT_FALSE(shown.isNull());
+        int wrong = 0;
+        for (long long v = first; v <= last; ++v) {
+            const int want = signed16Rule(short(v), type->getRange()), got = shown.constScanLine(0)[v - first];
+            if (want != got && ++wrong <= 3)
+                ADD_FAILURE() << "value " << v << ": " << got << " instead of " << want;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(DisplayRows, Float32RowsGiveTheKitStepsBytes)

@@ -4,8 +4,7 @@
 #include "pixcore/cImgFunctor.h"
 
 #include "../functorChecks.h"
-
-#include "basecore/cRect.h"
+#include "img/cImgData.h"
 
 namespace everyImage {
 
@@ -23,7 +22,8 @@ IppStatus run(IppStatus (*i_f)(const T*, int, T*, int, IppiSize), const cImg& i_
 cImg apply(const cImgFunctor& i_functor, const cImg& i_first, const cImg& i_second, const Primitives& i_p, const char* i_where)
 {
     functorChecks::checkImages(i_functor, i_first, i_second, i_where);
-    cImg result(i_second, true, cRect<int>());
+    // A frame's copy comes from the image pool: warm, nothing is allocated.
+    cImg result = cImgAccess::pooledCopy(i_second);
     IppStatus status = ippStsNoErr;
     switch (i_first.getImgType()->getTypeId()) {
     case cImgType::UInt8: status = run(i_p.u8, i_first, result); break;
