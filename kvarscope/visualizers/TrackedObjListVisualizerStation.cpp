@@ -417,9 +417,9 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
     drawGroups();
 }
 
-void TrackedObjListVisualizerStation::setClassColours(qint32 i_objectClass)
+void TrackedObjListVisualizerStation::setClassColours(int i_colour)
 {
-    const size_t index = size_t(colourIndex(i_objectClass));
+    const size_t index = size_t(i_colour);
     m_trackPen = &m_classTrackPens[index];
     m_strongBrush = &m_classStrongBrushes[index];
     m_weakBrush = &m_classWeakBrushes[index];
@@ -454,7 +454,8 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
     const c2DPoint<int> head = truncated(headPixel);
     m_footPoints.append(foot);
 
-    setClassColours(i_object.objectClass);
+    const int colour = colourIndex(i_object.objectClass);
+    setClassColours(colour);
 
     const int found = findEntry(i_object.trackId);
 
@@ -489,6 +490,12 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
                                                    resources.boxBrush, 0);
         entry.infoText = new cTextViscom(QString(), entry.name, textRect, resources.textPen, 1);
         entry.infoText->setFont(font);
+        entry.foot = foot;
+        entry.head = head;
+        entry.footRadius = footRadius;
+        entry.colour = colour;
+        entry.box = box;
+        entry.fontZoom = m_zoomFactor;
         // A track's items change together, so they share one lock: one
         // update scope per track then moves them all as one.
         entry.headCircle->shareLockOf(*entry.footCircle);
@@ -508,7 +515,8 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         entry.infoShown = showInfo;
         if (showInfo) {
             entry.infoBox->show();
-            entry.infoText->setText(makeInfoText(i_object));
+            entry.shownText = makeInfoText(i_object);
+            entry.infoText->setText(entry.shownText);
         } else {
             entry.infoBox->hide();
         }
@@ -518,27 +526,57 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         entry.updated = true;
         m_entries.append(entry);
     } else {
-        // The track changes as one, so the viewer never paints it half moved.
         TrackedObjVisItem& entry = m_entries[found];
-        const cViscomUpdate update(*entry.footCircle);
-        entry.footCircle->setCircle(cCircle<int>(foot, footRadius));
-        entry.footCircle->setBrush(*m_weakBrush);
-        entry.headCircle->setCircle(cCircle<int>(head, 13));
-        entry.headCircle->setBrush(*m_strongBrush);
-        entry.heightLine->setLine(line);
-        entry.heightLine->setPen(*m_trackPen);
-        entry.infoBox->setRect(box);
-        entry.infoBox->setVisible(showInfo);
-        entry.infoText->setBackGroundRect(textRect);
-        if (showInfo) {
-            entry.infoText->setText(makeInfoText(i_object));
-            entry.infoText->setFont(font);
-        } else if (entry.infoShown) {
-            // A hidden box's text is already empty after the first list.
-            entry.infoText->setText(QString());
-        }
-        entry.infoShown = showInfo;
         entry.updated = true;
+        const bool footChanged = entry.foot != foot || entry.footRadius != footRadius;
+        const bool headChanged = entry.head != head;
+        const bool colourChanged = entry.colour != colour;
+        const bool boxChanged = entry.box != box;
+        const bool shownChanged = entry.infoShown != showInfo;
+        QString text;
+        bool textChanged = false;
+        if (showInfo) {
+            text = makeInfoText(i_object);
+            textChanged = shownChanged || text != entry.shownText;
+        } else {
+            // A hidden box's text is already empty after the first list.
+            textChanged = entry.infoShown;
+        }
+        const bool fontChanged = showInfo && !(entry.fontZoom == m_zoomFactor);
+        if (footChanged || headChanged || colourChanged || boxChanged || shownChanged || textChanged || fontChanged) {
+            // The track changes as one, so the viewer never paints it half moved.
+            const cViscomUpdate update(*entry.footCircle);
+            if (footChanged)
+                entry.footCircle->setCircle(cCircle<int>(foot, footRadius));
+            if (headChanged)
+                entry.headCircle->setCircle(cCircle<int>(head, 13));
+            if (footChanged || headChanged)
+                entry.heightLine->setLine(line);
+            if (colourChanged) {
+                entry.footCircle->setBrush(*m_weakBrush);
+                entry.headCircle->setBrush(*m_strongBrush);
+                entry.heightLine->setPen(*m_trackPen);
+            }
+            if (boxChanged) {
+                entry.infoBox->setRect(box);
+                entry.infoText->setBackGroundRect(textRect);
+            }
+            if (shownChanged)
+                entry.infoBox->setVisible(showInfo);
+            if (textChanged)
+                entry.infoText->setText(text);
+            if (fontChanged)
+                entry.infoText->setFont(font);
+            entry.foot = foot;
+            entry.head = head;
+            entry.footRadius = footRadius;
+            entry.colour = colour;
+            entry.box = box;
+            entry.infoShown = showInfo;
+            entry.shownText = text;
+            if (fontChanged)
+                entry.fontZoom = m_zoomFactor;
+        }
     }
 
     if (m_showPatchResults) {

@@ -71,6 +71,16 @@ struct TrackedObjVisItem
     // Whether the info text holds the object's text (else it is empty).
     bool infoShown = false;
     QString name;
+    // What the items show, so that a list leaves the items it would not
+    // change alone: no lock taken, no viewer told.
+    c2DPoint<int> foot;
+    c2DPoint<int> head;
+    int footRadius = 0;
+    int colour = -1;
+    cRect<int> box;
+    QString shownText;
+    // The zoom factor of the info text's font.
+    float fontZoom = 1.0f;
     QExplicitlySharedDataPointer<cCircleViscomT<int>> footCircle;
     QExplicitlySharedDataPointer<cCircleViscomT<int>> headCircle;
     QExplicitlySharedDataPointer<cLineViscomT<int>> heightLine;
@@ -133,7 +143,7 @@ private:
     void deleteEntry(int i_index);
     void deleteAllEntries();
     void sendViscom(cViscom* i_viscom);
-    void setClassColours(qint32 i_objectClass);
+    void setClassColours(int i_colour);
 
     cPortGroup<StereoCalibration_flt> m_stereoCalibGroup;
     cPortGroup<cMapObj> m_msfModeGroup;
