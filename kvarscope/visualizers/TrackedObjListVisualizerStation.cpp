@@ -469,33 +469,33 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         m_sampleCandidates.append(SampleCandidate{i_object.trackId, footPoint, headPoint});
     }
 
-    cRect<int> box;
-    const bool fits = infoBoxRect(foot, m_zoomFactor, box);
-    const QFont& font = m_infoFont;
-    const int footRadius = m_msfModeActive ? 14 : 8;
-    const bool showInfo = m_infoVisible && fits;
-    const cRect<int> textRect = box.translated(8, 5);
-    const c2DLine<int> line(foot, head);
+    TrackedObjVisShown now;
+    now.foot = foot;
+    now.head = head;
+    now.footRadius = m_msfModeActive ? 14 : 8;
+    now.colour = colour;
+    now.info = infoBoxRect(foot, m_zoomFactor, now.box) && m_infoVisible;
+    if (now.info)
+        now.text = makeInfoText(i_object);
+    now.fontZoom = m_zoomFactor;
 
-    if (found < 0) {
+    if (found >= 0) {
+        updateEntry(m_entries[found], now);
+    } else {
         TrackedObjVisItem entry;
         entry.trackId = i_object.trackId;
         entry.name = QStringLiteral("TrackedObjVis") + QString::number(quint32(i_object.trackId));
-        entry.footCircle = new cCircleViscomT<int>(cCircle<int>(foot, footRadius), entry.name, QPen(Qt::NoPen),
+        entry.shown = now;
+        entry.footCircle = new cCircleViscomT<int>(cCircle<int>(foot, now.footRadius), entry.name, QPen(Qt::NoPen),
                                                    *m_weakBrush, 0);
         entry.headCircle = new cCircleViscomT<int>(cCircle<int>(head, 13), entry.name, QPen(Qt::NoPen),
                                                    *m_strongBrush, 0);
-        entry.heightLine = new cLineViscomT<int>(line, entry.name, *m_trackPen, 0);
-        entry.infoBox = new cRoundRectViscomT<int>(box, entry.name, 6.0, 6.0, Qt::AbsoluteSize, QPen(Qt::NoPen),
+        entry.heightLine = new cLineViscomT<int>(c2DLine<int>(foot, head), entry.name, *m_trackPen, 0);
+        entry.infoBox = new cRoundRectViscomT<int>(now.box, entry.name, 6.0, 6.0, Qt::AbsoluteSize, QPen(Qt::NoPen),
                                                    resources.boxBrush, 0);
-        entry.infoText = new cTextViscom(QString(), entry.name, textRect, resources.textPen, 1);
-        entry.infoText->setFont(font);
-        entry.foot = foot;
-        entry.head = head;
-        entry.footRadius = footRadius;
-        entry.colour = colour;
-        entry.box = box;
-        entry.fontZoom = m_zoomFactor;
+        entry.infoText =
+            new cTextViscom(QString(), entry.name, now.box.translated(8, 5), resources.textPen, 1);
+        entry.infoText->setFont(m_infoFont);
         // A track's items change together, so they share one lock: one
         // update scope per track then moves them all as one.
         entry.headCircle->shareLockOf(*entry.footCircle);
@@ -512,11 +512,9 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
             sendViscom(entry.heightLine.data());
         }
         entry.infoBox->setAntialiasing(true);
-        entry.infoShown = showInfo;
-        if (showInfo) {
+        if (now.info) {
             entry.infoBox->show();
-            entry.shownText = makeInfoText(i_object);
-            entry.infoText->setText(entry.shownText);
+            entry.infoText->setText(now.text);
         } else {
             entry.infoBox->hide();
         }
@@ -525,58 +523,6 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         sendViscom(entry.infoText.data());
         entry.updated = true;
         m_entries.append(entry);
-    } else {
-        TrackedObjVisItem& entry = m_entries[found];
-        entry.updated = true;
-        const bool footChanged = entry.foot != foot || entry.footRadius != footRadius;
-        const bool headChanged = entry.head != head;
-        const bool colourChanged = entry.colour != colour;
-        const bool boxChanged = entry.box != box;
-        const bool shownChanged = entry.infoShown != showInfo;
-        QString text;
-        bool textChanged = false;
-        if (showInfo) {
-            text = makeInfoText(i_object);
-            textChanged = shownChanged || text != entry.shownText;
-        } else {
-            // A hidden box's text is already empty after the first list.
-            textChanged = entry.infoShown;
-        }
-        const bool fontChanged = showInfo && !(entry.fontZoom == m_zoomFactor);
-        if (footChanged || headChanged || colourChanged || boxChanged || shownChanged || textChanged || fontChanged) {
-            // The track changes as one, so the viewer never paints it half moved.
-            const cViscomUpdate update(*entry.footCircle);
-            if (footChanged)
-                entry.footCircle->setCircle(cCircle<int>(foot, footRadius));
-            if (headChanged)
-                entry.headCircle->setCircle(cCircle<int>(head, 13));
-            if (footChanged || headChanged)
-                entry.heightLine->setLine(line);
-            if (colourChanged) {
-                entry.footCircle->setBrush(*m_weakBrush);
-                entry.headCircle->setBrush(*m_strongBrush);
-                entry.heightLine->setPen(*m_trackPen);
-            }
-            if (boxChanged) {
-                entry.infoBox->setRect(box);
-                entry.infoText->setBackGroundRect(textRect);
-            }
-            if (shownChanged)
-                entry.infoBox->setVisible(showInfo);
-            if (textChanged)
-                entry.infoText->setText(text);
-            if (fontChanged)
-                entry.infoText->setFont(font);
-            entry.foot = foot;
-            entry.head = head;
-            entry.footRadius = footRadius;
-            entry.colour = colour;
-            entry.box = box;
-            entry.infoShown = showInfo;
-            entry.shownText = text;
-            if (fontChanged)
-                entry.fontZoom = m_zoomFactor;
-        }
     }
 
     if (m_showPatchResults) {
@@ -588,6 +534,50 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
                                                QBrush(Qt::NoBrush), 0));
         }
     }
+}
+
+void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now)
+{
+    io_entry.updated = true;
+    TrackedObjVisShown& was = io_entry.shown;
+    const bool footMoved = was.foot != i_now.foot;
+    const bool footChanged = footMoved || was.footRadius != i_now.footRadius;
+    const bool headChanged = was.head != i_now.head;
+    const bool colourChanged = was.colour != i_now.colour;
+    const bool boxChanged = was.box != i_now.box;
+    const bool infoChanged = was.info != i_now.info;
+    // A hidden box's text is empty, so it is cleared once, when it hides.
+    const bool textChanged = was.text != i_now.text;
+    const bool fontChanged = i_now.info && !(was.fontZoom == i_now.fontZoom);
+    if (!(footChanged || headChanged || colourChanged || boxChanged || infoChanged || textChanged || fontChanged))
+        return;
+
+    // The track changes as one, so the viewer never paints it half moved.
+    const cViscomUpdate update(*io_entry.footCircle);
+    if (footChanged)
+        io_entry.footCircle->setCircle(cCircle<int>(i_now.foot, i_now.footRadius));
+    if (headChanged)
+        io_entry.headCircle->setCircle(cCircle<int>(i_now.head, 13));
+    if (footMoved || headChanged)
+        io_entry.heightLine->setLine(c2DLine<int>(i_now.foot, i_now.head));
+    if (colourChanged) {
+        io_entry.footCircle->setBrush(*m_weakBrush);
+        io_entry.headCircle->setBrush(*m_strongBrush);
+        io_entry.heightLine->setPen(*m_trackPen);
+    }
+    if (boxChanged) {
+        io_entry.infoBox->setRect(i_now.box);
+        io_entry.infoText->setBackGroundRect(i_now.box.translated(8, 5));
+    }
+    if (infoChanged)
+        io_entry.infoBox->setVisible(i_now.info);
+    if (textChanged)
+        io_entry.infoText->setText(i_now.text);
+    const float fontZoom = fontChanged ? i_now.fontZoom : was.fontZoom;
+    if (fontChanged)
+        io_entry.infoText->setFont(m_infoFont);
+    was = i_now;
+    was.fontZoom = fontZoom;
 }
 
 void TrackedObjListVisualizerStation::drawGroups()

@@ -62,25 +62,30 @@ struct SelEntry
     QString className;
 };
 
+// What a track's items show, so that a list leaves the items it would not
+// change alone: no lock taken, no viewer told.
+struct TrackedObjVisShown
+{
+    c2DPoint<int> foot;
+    c2DPoint<int> head;
+    int footRadius = 0;
+    int colour = -1;
+    cRect<int> box;
+    // Whether the info box shows, and the info text (empty while hidden).
+    bool info = false;
+    QString text;
+    // The zoom factor of the info text's font.
+    float fontZoom = 1.0f;
+};
+
 // The overlay items of one drawn track; the viewer holds further references
 // to the items it was sent, so changes through the entry show at once.
 struct TrackedObjVisItem
 {
     qint32 trackId = 0;
     bool updated = false;
-    // Whether the info text holds the object's text (else it is empty).
-    bool infoShown = false;
     QString name;
-    // What the items show, so that a list leaves the items it would not
-    // change alone: no lock taken, no viewer told.
-    c2DPoint<int> foot;
-    c2DPoint<int> head;
-    int footRadius = 0;
-    int colour = -1;
-    cRect<int> box;
-    QString shownText;
-    // The zoom factor of the info text's font.
-    float fontZoom = 1.0f;
+    TrackedObjVisShown shown;
     QExplicitlySharedDataPointer<cCircleViscomT<int>> footCircle;
     QExplicitlySharedDataPointer<cCircleViscomT<int>> headCircle;
     QExplicitlySharedDataPointer<cLineViscomT<int>> heightLine;
@@ -139,6 +144,7 @@ private:
     // The index of the track's entry, -1 when it has none.
     int findEntry(qint32 i_trackId);
     void drawTrackedObject(const TrackedObject& i_object);
+    void updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now);
     void drawGroups();
     void deleteEntry(int i_index);
     void deleteAllEntries();
