@@ -32,8 +32,16 @@ using kvarscope::trackedObjVisResources;
 
 constexpr int kGroupRecordBytes = 120;
 constexpr int kMaxGroupRecords = 100;
-const char* const kGroupLayer = "GroupVis";
-const char* const kResultLayer = "ClsResultVis";
+// Literals, so that naming a layer in every list allocates nothing.
+QString groupLayer()
+{
+    return QStringLiteral("GroupVis");
+}
+
+QString resultLayer()
+{
+    return QStringLiteral("ClsResultVis");
+}
 
 cTracer& errorTracer()
 {
@@ -169,18 +177,6 @@ QString TrackedObjListVisualizerStation::makeInfoText(const TrackedObject& i_obj
 QFont TrackedObjListVisualizerStation::infoFontFor(float i_zoom)
 {
     return QFont(QStringLiteral("Arial"), int(std::ceil(double(i_zoom) * 7.0)), -1, false);
-}
-
-bool TrackedObjListVisualizerStation::infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box)
-{
-    const int w = int(double(i_zoom) * 65.0);
-    const int h = int(double(i_zoom) * 45.0);
-    o_box = cRect<int>(0, 0, 0, 0);
-    const int x = i_foot.getX(), y = i_foot.getY();
-    if (x < w || y < h)
-        return false;
-    o_box = cRect<int>(c2DPoint<int>(x - w, y - h), c2DPoint<int>(x, y));
-    return true;
 }
 
 void TrackedObjListVisualizerStation::appendGroupRecords(const cMsg& i_msg, QVector<GroupRecord>& io_records)
@@ -396,7 +392,7 @@ void TrackedObjListVisualizerStation::deleteAllEntries()
 void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObjectList>* i_buffer)
 {
     m_list = i_buffer->getValue();
-    sendViscom(new cDeleteViscom(QString::fromLatin1(kResultLayer)));
+    sendViscom(new cDeleteViscom(resultLayer()));
     if (!m_calibrationReceived)
         return;
     if (!m_tracksVisible) {
@@ -443,7 +439,6 @@ int TrackedObjListVisualizerStation::findEntry(qint32 i_trackId)
 
 void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_object)
 {
-    const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
     const TRVX_Vec3 p{float(i_object.position.getX()), float(i_object.position.getY()), float(i_object.position.getZ())};
     const TRVX_Vec3 footWorld = m_list.coordinateMode == 2 ? TRVX_Vec3{p.x, 0.0f, p.z}
                                                            : TRVX_Vec3{p.x, p.y, m_calibration.mounting.mountingHeight};
@@ -482,6 +477,7 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
     if (found >= 0) {
         updateEntry(m_entries[found], now);
     } else {
+        const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
         TrackedObjVisItem entry;
         entry.trackId = i_object.trackId;
         entry.name = QStringLiteral("TrackedObjVis") + QString::number(quint32(i_object.trackId));
@@ -526,11 +522,12 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
     }
 
     if (m_showPatchResults) {
+        const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
         for (const DebugPatch& patch : m_patchQueue) {
             if (patch.patchId != i_object.trackId)
                 continue;
             m_resultPen.setColor(patch.patchInfo == 1 ? resources.resultGreen : resources.resultRed);
-            sendViscom(new cCircleViscomT<int>(cCircle<int>(foot, 17), QString::fromLatin1(kResultLayer), m_resultPen,
+            sendViscom(new cCircleViscomT<int>(cCircle<int>(foot, 17), resultLayer(), m_resultPen,
                                                QBrush(Qt::NoBrush), 0));
         }
     }
@@ -546,8 +543,9 @@ void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, c
     const bool colourChanged = was.colour != i_now.colour;
     const bool boxChanged = was.box != i_now.box;
     const bool infoChanged = was.info != i_now.info;
-    // A hidden box's text is empty, so it is cleared once, when it hides.
-    const bool textChanged = was.text != i_now.text;
+    // A hidden box's text is empty, so it is cleared once, when it hides;
+    // the sizes first, as most lists change no text.
+    const bool textChanged = was.text.size() != i_now.text.size() || was.text != i_now.text;
     const bool fontChanged = i_now.info && !(was.fontZoom == i_now.fontZoom);
     if (!(footChanged || headChanged || colourChanged || boxChanged || infoChanged || textChanged || fontChanged))
         return;
@@ -582,7 +580,7 @@ void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, c
 
 void TrackedObjListVisualizerStation::drawGroups()
 {
-    const QString layer = QString::fromLatin1(kGroupLayer);
+    const QString layer = groupLayer();
     sendViscom(new cDeleteViscom(layer));
     const QVector<TrackedObject>& objects = m_list.objects;
     if (m_footPoints.size() != objects.size())

@@ -107,7 +107,18 @@ public:
     static QString makeInfoText(const TrackedObject& i_object);
     // The box left of and above the foot point, 65 x 45 pixels at zoom 1;
     // false, with the empty rectangle at the origin, when it does not fit.
-    static bool infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box);
+    static bool infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box)
+    {
+        // Here, as every object of every list asks.
+        const int w = int(double(i_zoom) * 65.0);
+        const int h = int(double(i_zoom) * 45.0);
+        o_box = cRect<int>(0, 0, 0, 0);
+        const int x = i_foot.getX(), y = i_foot.getY();
+        if (x < w || y < h)
+            return false;
+        o_box = cRect<int>(c2DPoint<int>(x - w, y - h), c2DPoint<int>(x, y));
+        return true;
+    }
     // "Arial" at 7 points times the zoom factor, rounded up.
     static QFont infoFontFor(float i_zoom);
 
