@@ -489,8 +489,7 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         entry.heightLine = new cLineViscomT<int>(c2DLine<int>(foot, head), entry.name, *m_trackPen, 0);
         entry.infoBox = new cRoundRectViscomT<int>(now.box, entry.name, 6.0, 6.0, Qt::AbsoluteSize, QPen(Qt::NoPen),
                                                    resources.boxBrush, 0);
-        entry.infoText =
-            new cTextViscom(QString(), entry.name, now.box.translated(8, 5), resources.textPen, 1);
+        entry.infoText = new cTextViscom(QString(), entry.name, now.box.translated(8, 5), resources.textPen, 1);
         entry.infoText->setFont(m_infoFont);
         // A track's items change together, so they share one lock: one
         // update scope per track then moves them all as one.
