@@ -330,7 +330,9 @@ const FloorAreaVisualizerStation::ColourTable& FloorAreaVisualizerStation::colou
 
 void FloorAreaVisualizerStation::colourFloorMap(const quint16* i_heights, cImg& io_rgba)
 {
-    const auto row = floorMapRows::hasAvx2() ? floorMapRows::colourRowAvx2 : floorMapRows::colourRow;
+    const auto row = floorMapRows::hasAvx512() ? floorMapRows::colourRowAvx512
+                     : floorMapRows::hasAvx2() ? floorMapRows::colourRowAvx2
+                                               : floorMapRows::colourRow;
     for (int y = 0; y < kImageHeight; ++y)
         row(i_heights + std::size_t(y) * kImageWidth, io_rgba.getLine<quint32>(unsigned(y)), kImageWidth);
 }

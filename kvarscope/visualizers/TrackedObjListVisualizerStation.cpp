@@ -32,8 +32,16 @@ using kvarscope::trackedObjVisResources;
 
 constexpr int kGroupRecordBytes = 120;
 constexpr int kMaxGroupRecords = 100;
-const char* const kGroupLayer = "GroupVis";
-const char* const kResultLayer = "ClsResultVis";
+// Literals, so that naming a layer in every list allocates nothing.
+QString groupLayer()
+{
+    return QStringLiteral("GroupVis");
+}
+
+QString resultLayer()
+{
+    return QStringLiteral("ClsResultVis");
+}
 
 cTracer& errorTracer()
 {
@@ -169,18 +177,6 @@ QString TrackedObjListVisualizerStation::makeInfoText(const TrackedObject& i_obj
 QFont TrackedObjListVisualizerStation::infoFontFor(float i_zoom)
 {
     return QFont(QStringLiteral("Arial"), int(std::ceil(double(i_zoom) * 7.0)), -1, false);
-}
-
-bool TrackedObjListVisualizerStation::infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box)
-{
-    const int w = int(double(i_zoom) * 65.0);
-    const int h = int(double(i_zoom) * 45.0);
-    o_box = cRect<int>(0, 0, 0, 0);
-    const int x = i_foot.getX(), y = i_foot.getY();
-    if (x < w || y < h)
-        return false;
-    o_box = cRect<int>(c2DPoint<int>(x - w, y - h), c2DPoint<int>(x, y));
-    return true;
 }
 
 void TrackedObjListVisualizerStation::appendGroupRecords(const cMsg& i_msg, QVector<GroupRecord>& io_records)
@@ -396,7 +392,7 @@ void TrackedObjListVisualizerStation::deleteAllEntries()
 void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObjectList>* i_buffer)
 {
     m_list = i_buffer->getValue();
-    sendViscom(new cDeleteViscom(QString::fromLatin1(kResultLayer)));
+    sendViscom(new cDeleteViscom(resultLayer()));
     if (!m_calibrationReceived)
         return;
     if (!m_tracksVisible) {
@@ -417,9 +413,9 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
     drawGroups();
 }
 
-void TrackedObjListVisualizerStation::setClassColours(qint32 i_objectClass)
+void TrackedObjListVisualizerStation::setClassColours(int i_colour)
 {
-    const size_t index = size_t(colourIndex(i_objectClass));
+    const size_t index = size_t(i_colour);
     m_trackPen = &m_classTrackPens[index];
     m_strongBrush = &m_classStrongBrushes[index];
     m_weakBrush = &m_classWeakBrushes[index];
@@ -443,7 +439,6 @@ int TrackedObjListVisualizerStation::findEntry(qint32 i_trackId)
 
 void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_object)
 {
-    const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
     const TRVX_Vec3 p{float(i_object.position.getX()), float(i_object.position.getY()), float(i_object.position.getZ())};
     const TRVX_Vec3 footWorld = m_list.coordinateMode == 2 ? TRVX_Vec3{p.x, 0.0f, p.z}
                                                            : TRVX_Vec3{p.x, p.y, m_calibration.mounting.mountingHeight};
@@ -454,7 +449,8 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
     const c2DPoint<int> head = truncated(headPixel);
     m_footPoints.append(foot);
 
-    setClassColours(i_object.objectClass);
+    const int colour = colourIndex(i_object.objectClass);
+    setClassColours(colour);
 
     const int found = findEntry(i_object.trackId);
 
@@ -468,27 +464,33 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         m_sampleCandidates.append(SampleCandidate{i_object.trackId, footPoint, headPoint});
     }
 
-    cRect<int> box;
-    const bool fits = infoBoxRect(foot, m_zoomFactor, box);
-    const QFont& font = m_infoFont;
-    const int footRadius = m_msfModeActive ? 14 : 8;
-    const bool showInfo = m_infoVisible && fits;
-    const cRect<int> textRect = box.translated(8, 5);
-    const c2DLine<int> line(foot, head);
+    TrackedObjVisShown now;
+    now.foot = foot;
+    now.head = head;
+    now.footRadius = m_msfModeActive ? 14 : 8;
+    now.colour = colour;
+    now.info = infoBoxRect(foot, m_zoomFactor, now.box) && m_infoVisible;
+    if (now.info)
+        now.text = makeInfoText(i_object);
+    now.fontZoom = m_zoomFactor;
 
-    if (found < 0) {
+    if (found >= 0) {
+        updateEntry(m_entries[found], now);
+    } else {
+        const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
         TrackedObjVisItem entry;
         entry.trackId = i_object.trackId;
         entry.name = QStringLiteral("TrackedObjVis") + QString::number(quint32(i_object.trackId));
-        entry.footCircle = new cCircleViscomT<int>(cCircle<int>(foot, footRadius), entry.name, QPen(Qt::NoPen),
+        entry.shown = now;
+        entry.footCircle = new cCircleViscomT<int>(cCircle<int>(foot, now.footRadius), entry.name, QPen(Qt::NoPen),
                                                    *m_weakBrush, 0);
         entry.headCircle = new cCircleViscomT<int>(cCircle<int>(head, 13), entry.name, QPen(Qt::NoPen),
                                                    *m_strongBrush, 0);
-        entry.heightLine = new cLineViscomT<int>(line, entry.name, *m_trackPen, 0);
-        entry.infoBox = new cRoundRectViscomT<int>(box, entry.name, 6.0, 6.0, Qt::AbsoluteSize, QPen(Qt::NoPen),
+        entry.heightLine = new cLineViscomT<int>(c2DLine<int>(foot, head), entry.name, *m_trackPen, 0);
+        entry.infoBox = new cRoundRectViscomT<int>(now.box, entry.name, 6.0, 6.0, Qt::AbsoluteSize, QPen(Qt::NoPen),
                                                    resources.boxBrush, 0);
-        entry.infoText = new cTextViscom(QString(), entry.name, textRect, resources.textPen, 1);
-        entry.infoText->setFont(font);
+        entry.infoText = new cTextViscom(QString(), entry.name, now.box.translated(8, 5), resources.textPen, 1);
+        entry.infoText->setFont(m_infoFont);
         // A track's items change together, so they share one lock: one
         // update scope per track then moves them all as one.
         entry.headCircle->shareLockOf(*entry.footCircle);
@@ -505,10 +507,9 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
             sendViscom(entry.heightLine.data());
         }
         entry.infoBox->setAntialiasing(true);
-        entry.infoShown = showInfo;
-        if (showInfo) {
+        if (now.info) {
             entry.infoBox->show();
-            entry.infoText->setText(makeInfoText(i_object));
+            entry.infoText->setText(now.text);
         } else {
             entry.infoBox->hide();
         }
@@ -517,44 +518,68 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         sendViscom(entry.infoText.data());
         entry.updated = true;
         m_entries.append(entry);
-    } else {
-        // The track changes as one, so the viewer never paints it half moved.
-        TrackedObjVisItem& entry = m_entries[found];
-        const cViscomUpdate update(*entry.footCircle);
-        entry.footCircle->setCircle(cCircle<int>(foot, footRadius));
-        entry.footCircle->setBrush(*m_weakBrush);
-        entry.headCircle->setCircle(cCircle<int>(head, 13));
-        entry.headCircle->setBrush(*m_strongBrush);
-        entry.heightLine->setLine(line);
-        entry.heightLine->setPen(*m_trackPen);
-        entry.infoBox->setRect(box);
-        entry.infoBox->setVisible(showInfo);
-        entry.infoText->setBackGroundRect(textRect);
-        if (showInfo) {
-            entry.infoText->setText(makeInfoText(i_object));
-            entry.infoText->setFont(font);
-        } else if (entry.infoShown) {
-            // A hidden box's text is already empty after the first list.
-            entry.infoText->setText(QString());
-        }
-        entry.infoShown = showInfo;
-        entry.updated = true;
     }
 
     if (m_showPatchResults) {
+        const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
         for (const DebugPatch& patch : m_patchQueue) {
             if (patch.patchId != i_object.trackId)
                 continue;
             m_resultPen.setColor(patch.patchInfo == 1 ? resources.resultGreen : resources.resultRed);
-            sendViscom(new cCircleViscomT<int>(cCircle<int>(foot, 17), QString::fromLatin1(kResultLayer), m_resultPen,
+            sendViscom(new cCircleViscomT<int>(cCircle<int>(foot, 17), resultLayer(), m_resultPen,
                                                QBrush(Qt::NoBrush), 0));
         }
     }
 }
 
+void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now)
+{
+    io_entry.updated = true;
+    TrackedObjVisShown& was = io_entry.shown;
+    const bool footMoved = was.foot != i_now.foot;
+    const bool footChanged = footMoved || was.footRadius != i_now.footRadius;
+    const bool headChanged = was.head != i_now.head;
+    const bool colourChanged = was.colour != i_now.colour;
+    const bool boxChanged = was.box != i_now.box;
+    const bool infoChanged = was.info != i_now.info;
+    // A hidden box's text is empty, so it is cleared once, when it hides;
+    // the sizes first, as most lists change no text.
+    const bool textChanged = was.text.size() != i_now.text.size() || was.text != i_now.text;
+    const bool fontChanged = i_now.info && !(was.fontZoom == i_now.fontZoom);
+    if (!(footChanged || headChanged || colourChanged || boxChanged || infoChanged || textChanged || fontChanged))
+        return;
+
+    // The track changes as one, so the viewer never paints it half moved.
+    const cViscomUpdate update(*io_entry.footCircle);
+    if (footChanged)
+        io_entry.footCircle->setCircle(cCircle<int>(i_now.foot, i_now.footRadius));
+    if (headChanged)
+        io_entry.headCircle->setCircle(cCircle<int>(i_now.head, 13));
+    if (footMoved || headChanged)
+        io_entry.heightLine->setLine(c2DLine<int>(i_now.foot, i_now.head));
+    if (colourChanged) {
+        io_entry.footCircle->setBrush(*m_weakBrush);
+        io_entry.headCircle->setBrush(*m_strongBrush);
+        io_entry.heightLine->setPen(*m_trackPen);
+    }
+    if (boxChanged) {
+        io_entry.infoBox->setRect(i_now.box);
+        io_entry.infoText->setBackGroundRect(i_now.box.translated(8, 5));
+    }
+    if (infoChanged)
+        io_entry.infoBox->setVisible(i_now.info);
+    if (textChanged)
+        io_entry.infoText->setText(i_now.text);
+    const float fontZoom = fontChanged ? i_now.fontZoom : was.fontZoom;
+    if (fontChanged)
+        io_entry.infoText->setFont(m_infoFont);
+    was = i_now;
+    was.fontZoom = fontZoom;
+}
+
 void TrackedObjListVisualizerStation::drawGroups()
 {
-    const QString layer = QString::fromLatin1(kGroupLayer);
+    const QString layer = groupLayer();
     sendViscom(new cDeleteViscom(layer));
     const QVector<TrackedObject>& objects = m_list.objects;
     if (m_footPoints.size() != objects.size())

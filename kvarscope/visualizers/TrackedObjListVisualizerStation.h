@@ -62,15 +62,30 @@ struct SelEntry
     QString className;
 };
 
+// What a track's items show, so that a list leaves the items it would not
+// change alone: no lock taken, no viewer told.
+struct TrackedObjVisShown
+{
+    c2DPoint<int> foot;
+    c2DPoint<int> head;
+    int footRadius = 0;
+    int colour = -1;
+    cRect<int> box;
+    // Whether the info box shows, and the info text (empty while hidden).
+    bool info = false;
+    QString text;
+    // The zoom factor of the info text's font.
+    float fontZoom = 1.0f;
+};
+
 // The overlay items of one drawn track; the viewer holds further references
 // to the items it was sent, so changes through the entry show at once.
 struct TrackedObjVisItem
 {
     qint32 trackId = 0;
     bool updated = false;
-    // Whether the info text holds the object's text (else it is empty).
-    bool infoShown = false;
     QString name;
+    TrackedObjVisShown shown;
     QExplicitlySharedDataPointer<cCircleViscomT<int>> footCircle;
     QExplicitlySharedDataPointer<cCircleViscomT<int>> headCircle;
     QExplicitlySharedDataPointer<cLineViscomT<int>> heightLine;
@@ -92,7 +107,18 @@ public:
     static QString makeInfoText(const TrackedObject& i_object);
     // The box left of and above the foot point, 65 x 45 pixels at zoom 1;
     // false, with the empty rectangle at the origin, when it does not fit.
-    static bool infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box);
+    static bool infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box)
+    {
+        // Here, as every object of every list asks.
+        const int w = int(double(i_zoom) * 65.0);
+        const int h = int(double(i_zoom) * 45.0);
+        o_box = cRect<int>(0, 0, 0, 0);
+        const int x = i_foot.getX(), y = i_foot.getY();
+        if (x < w || y < h)
+            return false;
+        o_box = cRect<int>(c2DPoint<int>(x - w, y - h), c2DPoint<int>(x, y));
+        return true;
+    }
     // "Arial" at 7 points times the zoom factor, rounded up.
     static QFont infoFontFor(float i_zoom);
 
@@ -129,11 +155,12 @@ private:
     // The index of the track's entry, -1 when it has none.
     int findEntry(qint32 i_trackId);
     void drawTrackedObject(const TrackedObject& i_object);
+    void updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now);
     void drawGroups();
     void deleteEntry(int i_index);
     void deleteAllEntries();
     void sendViscom(cViscom* i_viscom);
-    void setClassColours(qint32 i_objectClass);
+    void setClassColours(int i_colour);
 
     cPortGroup<StereoCalibration_flt> m_stereoCalibGroup;
     cPortGroup<cMapObj> m_msfModeGroup;

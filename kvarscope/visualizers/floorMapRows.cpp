@@ -56,6 +56,60 @@ __attribute__((target("avx2"))) void colourRowAvx2(const quint16* i_heights, qui
         o_row[x] = c[h[x]];
 }
 
+namespace {
+
+// Eight pixels: the heights read two at a time (a 32-bit word gives both
+// indices with one mask and one shift, fewer loads than one per height),
+// each entry loaded straight into its own lane. The masked broadcasts need
+// no shuffle port, which the inserts of the AVX2 form queue on.
+__attribute__((target("avx512f,avx512vl"), always_inline)) inline __m256i eightPixels(const int* i_colours,
+                                                                                  const quint16* i_heights)
+{
+    quint32 pairs[4];
+    std::memcpy(pairs, i_heights, sizeof(pairs));
+    __m256i pixels = _mm256_set1_epi32(i_colours[pairs[0] & 0xFFFF]);
+    pixels = _mm256_mask_set1_epi32(pixels, 0x02, i_colours[pairs[0] >> 16]);
+    pixels = _mm256_mask_set1_epi32(pixels, 0x04, i_colours[pairs[1] & 0xFFFF]);
+    pixels = _mm256_mask_set1_epi32(pixels, 0x08, i_colours[pairs[1] >> 16]);
+    pixels = _mm256_mask_set1_epi32(pixels, 0x10, i_colours[pairs[2] & 0xFFFF]);
+    pixels = _mm256_mask_set1_epi32(pixels, 0x20, i_colours[pairs[2] >> 16]);
+    pixels = _mm256_mask_set1_epi32(pixels, 0x40, i_colours[pairs[3] & 0xFFFF]);
+    pixels = _mm256_mask_set1_epi32(pixels, 0x80, i_colours[pairs[3] >> 16]);
+    return pixels;
+}
+
+} // namespace
+
+// Four independent vectors per step keep enough loads in flight; one
+// 64-byte store of two halves measured slower (its insert is a shuffle).
+__attribute__((target("avx512f,avx512vl"))) void colourRowAvx512(const quint16* i_heights, quint32* o_row, int i_width)
+{
+    const quint32* c = heightPixels();
+    const int* colours = reinterpret_cast<const int*>(c);
+    const quint16* h = i_heights;
+    int x = 0;
+    for (; x + 32 <= i_width; x += 32) {
+        const __m256i a = eightPixels(colours, h + x);
+        const __m256i b = eightPixels(colours, h + x + 8);
+        const __m256i d = eightPixels(colours, h + x + 16);
+        const __m256i e = eightPixels(colours, h + x + 24);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o_row + x), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o_row + x + 8), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o_row + x + 16), d);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o_row + x + 24), e);
+    }
+    for (; x + 8 <= i_width; x += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o_row + x), eightPixels(colours, h + x));
+    for (; x < i_width; ++x)
+        o_row[x] = c[h[x]];
+}
+
+bool hasAvx512()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return has;
+}
+
 bool hasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");

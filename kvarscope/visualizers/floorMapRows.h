@@ -17,5 +17,9 @@ KVARSCOPE_EXPORT void colourRow(const quint16* i_heights, quint32* o_row, int i_
 // Eight pixels per 32-byte store; only where the processor has AVX2.
 KVARSCOPE_EXPORT void colourRowAvx2(const quint16* i_heights, quint32* o_row, int i_width);
 KVARSCOPE_EXPORT bool hasAvx2();
+// Each entry broadcast into its lane under a mask, four vectors per step;
+// only where the processor has AVX-512 F and VL.
+KVARSCOPE_EXPORT void colourRowAvx512(const quint16* i_heights, quint32* o_row, int i_width);
+KVARSCOPE_EXPORT bool hasAvx512();
 
 } // namespace floorMapRows

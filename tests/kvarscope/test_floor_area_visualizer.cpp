@@ -390,7 +390,8 @@ TEST(FloorMapRows, EachRowFormGivesEveryHeightItsPixelAndWritesNothingBeyondTheR
         bool available;
     };
     const Form forms[] = {{"one pixel at a time", floorMapRows::colourRow, true},
-                          {"eight per store", floorMapRows::colourRowAvx2, floorMapRows::hasAvx2()}};
+                          {"eight per store", floorMapRows::colourRowAvx2, floorMapRows::hasAvx2()},
+                          {"masked broadcasts", floorMapRows::colourRowAvx512, floorMapRows::hasAvx512()}};
     const Station::ColourTable& table = Station::colourTable();
     const auto expected = [&](quint16 i_height) {
         const std::array<quint8, 3>& rgb = table[std::min<std::size_t>(i_height, 4094)];
@@ -411,7 +412,7 @@ TEST(FloorMapRows, EachRowFormGivesEveryHeightItsPixelAndWritesNothingBeyondTheR
     for (const Form& form : forms) {
         if (!form.available)
             continue;
-        for (const int width : {1, 7, 8, 9, 15, 16, 17, 640, 1000}) {
+        for (const int width : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 41, 640, 1000}) {
             SCOPED_TRACE(std::string(form.name) + ", width " + std::to_string(width));
             std::vector<quint32> row(std::size_t(width) + 8, guard);
             form.row(heights.data(), row.data(), width);

@@ -235,6 +235,127 @@ TEST_F(TrackedObjVisualizer, ATracksItemsShareOneLockAndEachIsToldOncePerList)
               projected(calibration, -250, 1400, 2900));
 }
 
+// Each row changes one thing about a drawn track. Its items then show what
+// a new track drawn from the same object shows, and only the items whose
+// state changed are told to their viewers.
+TEST_F(TrackedObjVisualizer, AListChangingPartOfATrackTellsOnlyTheItemsItChanges)
+{
+    struct CountingLink : cViscomViewerLink
+    {
+        void requestRepaint() override { ++requests; }
+        std::atomic<int> requests{0};
+    };
+    enum EItem { Foot = 1, Head = 2, Line = 4, Box = 8, Text = 16 };
+    struct Row
+    {
+        const char* change;
+        TrackedObject object;
+        bool infoBefore;
+        bool info;
+        float zoom;
+        bool msf;
+        int told;
+    };
+    // Far below the camera's centre, so that the info box fits.
+    const TrackedObject base = object(7, 600, 1000, 2500, 1);
+    TrackedObject otherClass = base, taller = base, aside = base, older = base;
+    otherClass.objectClass = 5;
+    taller.position = c3DPoint<double>(600, 1300, 2500);
+    aside.position = c3DPoint<double>(400, 1000, 2500);
+    older.dwell = 400;
+    const Row rows[] = {
+        {"the same list", base, false, false, 1.0f, false, 0},
+        {"another class", otherClass, false, false, 1.0f, false, Foot | Head | Line},
+        {"the head higher", taller, false, false, 1.0f, false, Head | Line},
+        {"moved aside", aside, false, false, 1.0f, false, Foot | Head | Line | Box | Text},
+        {"info shown", base, false, true, 1.0f, false, Box | Text},
+        {"info hidden", base, true, false, 1.0f, false, Box | Text},
+        {"older with info shown", older, true, true, 1.0f, false, Text},
+        {"older with info hidden", older, false, false, 1.0f, false, 0},
+        {"zoom 2 with info hidden", base, false, false, 2.0f, false, Box | Text},
+        {"zoom 2 with info shown", base, true, true, 2.0f, false, Box | Text},
+        {"MSF mode", base, false, false, 1.0f, true, Foot},
+    };
+    QAction* info = cMainWindow::instance().getAction(QStringLiteral("actionToggleInfo"));
+    ASSERT_NE(info, nullptr);
+    sendCalib();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        // The track as drawn from the base list at zoom 1.
+        info->setChecked(row.infoBefore);
+        station->toggleInfo();
+        zoom->send(zoom->o1, 1.0f, 1);
+        msf->send(msf->o1, mapOf("{MSFMode_Active = false;}"), 1);
+        world.run();
+        sendList(listOf({base}));
+        ASSERT_EQ(station->getEntryCount(), 1);
+
+        const TrackedObjVisItem& entry = station->getEntries().first();
+        const cViscom* items[] = {entry.footCircle.data(), entry.headCircle.data(), entry.heightLine.data(),
+                                  entry.infoBox.data(), entry.infoText.data()};
+        std::vector<std::shared_ptr<CountingLink>> links;
+        for (const cViscom* i : items) {
+            links.push_back(std::make_shared<CountingLink>());
+            const_cast<cViscom*>(i)->attachViewer(links.back());
+        }
+
+        // The track's items against those of a new track drawn from the same
+        // object in the same state, and how often each was told since.
+        const auto expectShownAsNew = [&](const TrackedObject& i_object, qint32 i_newId, bool i_info, float i_zoom,
+                                          bool i_msf, int i_told) {
+            info->setChecked(i_info);
+            station->toggleInfo();
+            zoom->send(zoom->o1, i_zoom, 1);
+            msf->send(msf->o1, mapOf(i_msf ? "{MSFMode_Active = true;}" : "{MSFMode_Active = false;}"), 1);
+            world.run();
+            TrackedObject fresh = i_object;
+            fresh.trackId = i_newId;
+            sendList(listOf({i_object, fresh}));
+            ASSERT_EQ(station->getEntryCount(), 2);
+            const TrackedObjVisItem& made = station->getEntries().last();
+            const cViscom* expected[] = {made.footCircle.data(), made.headCircle.data(), made.heightLine.data(),
+                                         made.infoBox.data(), made.infoText.data()};
+            const char* names[] = {"foot", "head", "line", "box", "text"};
+            for (int k = 0; k < 5; ++k) {
+                SCOPED_TRACE(names[k]);
+                const cViscomSnapshot is = items[k]->snapshot(), shouldBe = expected[k]->snapshot();
+                EXPECT_EQ(is.visible, shouldBe.visible);
+                EXPECT_EQ(is.pen, shouldBe.pen);
+                EXPECT_EQ(is.brush, shouldBe.brush);
+                // A hidden text's font is set when it shows next. The text keeps
+                // the rectangle it was made with; its background follows the box.
+                if (k != 4) {
+                    EXPECT_EQ(is.rect, shouldBe.rect);
+                } else if (!shouldBe.text.isEmpty()) {
+                    EXPECT_EQ(is.font, shouldBe.font);
+                }
+                EXPECT_EQ(is.points, shouldBe.points);
+                // The new track's text names its own id.
+                EXPECT_EQ(is.text, shouldBe.text.isEmpty() ? QString()
+                                                           : TrackedObjListVisualizerStation::makeInfoText(i_object));
+                EXPECT_EQ(is.backgroundRect, shouldBe.backgroundRect);
+                EXPECT_EQ(links[size_t(k)]->requests.load(), (i_told >> k) & 1);
+            }
+        };
+        {
+            SCOPED_TRACE("changed");
+            expectShownAsNew(row.object, 99, row.info, row.zoom, row.msf, row.told);
+        }
+        if (HasFatalFailure())
+            return;
+        for (const auto& link : links)
+            link->requests = 0;
+        {
+            // Back as it was: the same items change back.
+            SCOPED_TRACE("changed back");
+            expectShownAsNew(base, 98, row.infoBefore, 1.0f, false, row.told);
+        }
+        sendList(listOf({}));
+    }
+    info->setChecked(false);
+    station->toggleInfo();
+}
+
 TEST_F(TrackedObjVisualizer, ClassesChooseStrongAndWeakColours)
 {
     struct Case
