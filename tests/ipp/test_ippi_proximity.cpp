@@ -123,12 +123,12 @@ TEST(ProximityMeasures, DirectAndTransformedSumsFollowTheRuleInEveryRegionNormAn
 {
     // Template sizes on both sides of the direct sums' limit: rows longer
     // than one float piece, odd sizes, one pixel.
-    static_assert(24 * 24 <= ippkit::corr::kDirectArea && 64 * 9 <= ippkit::corr::kDirectArea, "summed directly");
-    static_assert(25 * 24 > ippkit::corr::kDirectArea && 33 * 19 > ippkit::corr::kDirectArea, "transformed");
+    static_assert(28 * 28 <= ippkit::corr::kDirectArea && 64 * 12 <= ippkit::corr::kDirectArea, "summed directly");
+    static_assert(29 * 28 > ippkit::corr::kDirectArea && 33 * 25 > ippkit::corr::kDirectArea, "transformed");
     const struct
     {
         int w, h;
-    } sizes[] = {{1, 1}, {3, 5}, {64, 9}, {24, 24}, {25, 24}, {33, 19}};
+    } sizes[] = {{1, 1}, {3, 5}, {64, 12}, {28, 28}, {29, 28}, {33, 25}};
     const struct
     {
         const char* name;

@@ -26,9 +26,10 @@ namespace corr {
 
 constexpr int kChunk = 32;
 
-// Templates of up to this many pixels are summed directly; above it the
-// transform of OpenCV's matchTemplate is faster (measured on 4K frames).
-constexpr long long kDirectArea = 576;
+// Templates of up to this many pixels are summed directly: on 4K frames
+// 28 x 28 still takes 0.7-0.8 of the transform's time (8u and 32f), 32 x 32
+// about as long.
+constexpr long long kDirectArea = 28 * 28;
 
 inline bool summedDirectly(IppiSize tpl) { return static_cast<long long>(tpl.width) * tpl.height <= kDirectArea; }
 
@@ -57,45 +58,74 @@ __attribute__((target("avx2,fma"))) inline float correlateOneFused(const float* 
     return correlateOne<true>(p, stride, t, w, h);
 }
 
-// K vectors of 16 outputs from p on.
-template <int K>
-__attribute__((target("avx512f,avx512dq,avx2,fma"))) inline void blockAvx512(const float* p, std::ptrdiff_t stride,
-                                                                                            const float* t, int w, int h, float* out)
+// K vectors of 16 outputs from p on, in R output rows (outStride floats
+// apart) that share each plane row's loads: plane row r gives output row q
+// the piece of template row r - q.
+template <int K, int R>
+__attribute__((target("avx512f,avx512dq,avx2,fma"))) inline void blockAvx512(const float* p, std::ptrdiff_t stride, const float* t, int w,
+                                                                             int h, float* out, std::ptrdiff_t outStride)
 {
-    __m512d lo[K], hi[K];
-    #pragma GCC unroll 4
-    for (int k = 0; k < K; ++k)
-        lo[k] = hi[k] = _mm512_setzero_pd();
-    for (int j = 0; j < h; ++j) {
-        const float* row = p + j * stride;
-        const float* tr = t + static_cast<std::ptrdiff_t>(j) * w;
+    __m512d lo[R][K], hi[R][K];
+#pragma GCC unroll 4
+    for (int q = 0; q < R; ++q)
+#pragma GCC unroll 4
+        for (int k = 0; k < K; ++k)
+            lo[q][k] = hi[q][k] = _mm512_setzero_pd();
+    for (int r = 0; r < h + R - 1; ++r) {
+        const float* row = p + r * stride;
+        // A row outside an output's template still runs (on a template row
+        // of its own) and is dropped, so that the loop has no branch.
+        const float* tr[R];
+#pragma GCC unroll 4
+        for (int q = 0; q < R; ++q)
+            tr[q] = t + static_cast<std::ptrdiff_t>(std::min(std::max(r - q, 0), h - 1)) * w;
         for (int i0 = 0; i0 < w; i0 += kChunk) {
             const int i1 = std::min(w, i0 + kChunk);
-            __m512 acc[K];
-            #pragma GCC unroll 4
-            for (int k = 0; k < K; ++k)
-                acc[k] = _mm512_setzero_ps();
-            for (int i = i0; i < i1; ++i) {
-                const __m512 tv = _mm512_set1_ps(tr[i]);
-                #pragma GCC unroll 4
+            __m512 acc[R][K];
+#pragma GCC unroll 4
+            for (int q = 0; q < R; ++q)
+#pragma GCC unroll 4
                 for (int k = 0; k < K; ++k)
-                    acc[k] = _mm512_fmadd_ps(_mm512_loadu_ps(row + i + 16 * k), tv, acc[k]);
+                    acc[q][k] = _mm512_setzero_ps();
+            for (int i = i0; i < i1; ++i) {
+                __m512 v[K];
+#pragma GCC unroll 4
+                for (int k = 0; k < K; ++k) {
+                    v[k] = _mm512_loadu_ps(row + i + 16 * k);
+                    // Kept in a register: folded into each multiply-add
+                    // it would be loaded once per output row again.
+                    if (R > 1)
+                        __asm__("" : "+v"(v[k]));
+                }
+#pragma GCC unroll 4
+                for (int q = 0; q < R; ++q) {
+                    const __m512 tv = _mm512_set1_ps(tr[q][i]);
+#pragma GCC unroll 4
+                    for (int k = 0; k < K; ++k)
+                        acc[q][k] = _mm512_fmadd_ps(v[k], tv, acc[q][k]);
+                }
             }
-            #pragma GCC unroll 4
-            for (int k = 0; k < K; ++k) {
-                // The zero-masked forms: the plain ones start from an
-                // undefined register, which the compiler warns of.
-                lo[k] = _mm512_add_pd(lo[k], _mm512_maskz_cvtps_pd(0xff, _mm512_maskz_extractf32x8_ps(0xff, acc[k], 0)));
-                hi[k] = _mm512_add_pd(hi[k], _mm512_maskz_cvtps_pd(0xff, _mm512_maskz_extractf32x8_ps(0xff, acc[k], 1)));
+#pragma GCC unroll 4
+            for (int q = 0; q < R; ++q) {
+                if (r - q < 0 || r - q >= h)
+                    continue;
+#pragma GCC unroll 4
+                for (int k = 0; k < K; ++k) {
+                    // The zero-masked forms: the plain ones start from an
+                    // undefined register, which the compiler warns of.
+                    lo[q][k] = _mm512_add_pd(lo[q][k], _mm512_maskz_cvtps_pd(0xff, _mm512_maskz_extractf32x8_ps(0xff, acc[q][k], 0)));
+                    hi[q][k] = _mm512_add_pd(hi[q][k], _mm512_maskz_cvtps_pd(0xff, _mm512_maskz_extractf32x8_ps(0xff, acc[q][k], 1)));
+                }
             }
         }
     }
-    #pragma GCC unroll 4
-    for (int k = 0; k < K; ++k)
-    {
-        _mm256_storeu_ps(out + 16 * k, _mm512_maskz_cvtpd_ps(0xff, lo[k]));
-        _mm256_storeu_ps(out + 16 * k + 8, _mm512_maskz_cvtpd_ps(0xff, hi[k]));
-    }
+#pragma GCC unroll 4
+    for (int q = 0; q < R; ++q)
+#pragma GCC unroll 4
+        for (int k = 0; k < K; ++k) {
+            _mm256_storeu_ps(out + q * outStride + 16 * k, _mm512_maskz_cvtpd_ps(0xff, lo[q][k]));
+            _mm256_storeu_ps(out + q * outStride + 16 * k + 8, _mm512_maskz_cvtpd_ps(0xff, hi[q][k]));
+        }
 }
 
 // K vectors of 8 outputs from p on.
@@ -150,40 +180,49 @@ inline void eachBlock(int n, Block block, Single single)
 }
 #endif
 
-// One output row of n outputs: p is the plane's row of the output row's
-// first template row, stride the plane's row step in floats, t the
-// template (w x h, packed).
-template <typename Tag>
-void correlateRow(Tag, const float* p, std::ptrdiff_t stride, const float* t, int w, int h, int n, float* out)
+// R output rows of n outputs each (outStride floats apart): p is the
+// plane's row of the first output row's first template row, stride the
+// plane's row step in floats, t the template (w x h, packed).
+template <int R, typename Tag>
+void correlateRows(Tag, const float* p, std::ptrdiff_t stride, const float* t, int w, int h, int n, float* out, std::ptrdiff_t outStride)
 {
 #ifdef __x86_64__
     if constexpr (Tag::value == Isa::Avx512) {
         eachBlock<16>(
-            n, [&](auto k, int x) { blockAvx512<decltype(k)::value>(p + x, stride, t, w, h, out + x); },
-            [&](int x) { out[x] = correlateOneFused(p + x, stride, t, w, h); });
+            n, [&](auto k, int x) { blockAvx512<decltype(k)::value, R>(p + x, stride, t, w, h, out + x, outStride); },
+            [&](int x) {
+                for (int q = 0; q < R; ++q)
+                    out[q * outStride + x] = correlateOneFused(p + q * stride + x, stride, t, w, h);
+            });
         return;
     } else if constexpr (Tag::value == Isa::Avx2) {
         if (hasFma()) {
-            eachBlock<8>(
-                n, [&](auto k, int x) { blockAvx2<decltype(k)::value>(p + x, stride, t, w, h, out + x); },
-                [&](int x) { out[x] = correlateOneFused(p + x, stride, t, w, h); });
+            for (int q = 0; q < R; ++q)
+                eachBlock<8>(
+                    n, [&](auto k, int x) { blockAvx2<decltype(k)::value>(p + q * stride + x, stride, t, w, h, out + q * outStride + x); },
+                    [&](int x) { out[q * outStride + x] = correlateOneFused(p + q * stride + x, stride, t, w, h); });
             return;
         }
     }
 #endif
-    for (int x = 0; x < n; ++x)
-        out[x] = correlateOne<false>(p + x, stride, t, w, h);
+    for (int q = 0; q < R; ++q)
+        for (int x = 0; x < n; ++x)
+            out[q * outStride + x] = correlateOne<false>(p + q * stride + x, stride, t, w, h);
 }
 
-// The whole map: out is outSize, each row at outStep bytes; the plane's
-// rows at planeStep bytes (a multiple of 4).
+// The whole map: out is outSize, each row at outStep bytes (a multiple of
+// 4); the plane's rows at planeStep bytes (a multiple of 4). Output rows
+// go in pairs.
 inline void correlate(const float* plane, int planeStep, const float* t, IppiSize tpl, float* out, int outStep, IppiSize outSize)
 {
     const std::ptrdiff_t stride = planeStep / static_cast<std::ptrdiff_t>(sizeof(float));
+    const std::ptrdiff_t outStride = outStep / static_cast<std::ptrdiff_t>(sizeof(float));
     onWidestIsa([&](auto target) {
-        for (int y = 0; y < outSize.height; ++y)
-            correlateRow(target, plane + y * stride, stride, t, tpl.width, tpl.height, outSize.width,
-                         reinterpret_cast<float*>(reinterpret_cast<char*>(out) + static_cast<std::ptrdiff_t>(y) * outStep));
+        int y = 0;
+        for (; y + 2 <= outSize.height; y += 2)
+            correlateRows<2>(target, plane + y * stride, stride, t, tpl.width, tpl.height, outSize.width, out + y * outStride, outStride);
+        if (y < outSize.height)
+            correlateRows<1>(target, plane + y * stride, stride, t, tpl.width, tpl.height, outSize.width, out + y * outStride, outStride);
     });
 }
 
