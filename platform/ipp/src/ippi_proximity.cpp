@@ -112,11 +112,19 @@ TemplateSums templateSums(const cv::Mat& t)
 inline bool flat(double centred, double squares) { return centred <= std::min(0.5, 10 * double(FLT_EPSILON) * squares); }
 
 // OpenCV's end of a normalised correlation: the quotient within the
-// denominator, +-1 a little above it, else 0.
+// denominator, +-1 a little above it, else 0. Written as selects, so that
+// the loops vectorise (a quotient by 0 is never taken).
 inline double bounded(double num, double t)
 {
-    const double a = std::fabs(num);
-    return a < t ? num / t : a < t * 1.125 ? (num > 0 ? 1.0 : -1.0) : 0.0;
+    const double a = std::fabs(num), quotient = num / t, unit = num > 0 ? 1.0 : -1.0;
+    return a < t ? quotient : a < t * 1.125 ? unit : 0.0;
+}
+
+// The normalised squared distances: 1 over a zero denominator.
+inline float orOne(double num, double t)
+{
+    const double quotient = num / t;
+    return t > 0 ? float(quotient) : 1.0f;
 }
 
 // Every measure but the plain correlation from the plain correlation c in
@@ -136,25 +144,73 @@ inline double bounded(double num, double t)
 // integer samples, and a float source drifts over a band and a row only.
 constexpr int kBand = 32;
 
+// One output row's measures from its correlations in out (written over)
+// and its windows' prefix sums; the loops vectorise.
+void assembleRow(EMeasure kind, int norm, const TemplateSums& ts, int w, const double* __restrict preS, const double* __restrict preQ,
+                 float* __restrict out, int ow)
+{
+    const double n = ts.n, tMean = ts.mean, tt = ts.squares, tc = ts.centred;
+    const double tNorm = std::sqrt(tt), tcNorm = std::sqrt(tc);
+    if (kind == CrossCorrelation && norm == ippiNorm) {
+#pragma omp simd
+        for (int x = 0; x < ow; ++x) {
+            const double q = preQ[x + w] - preQ[x];
+            out[x] = float(bounded(double(out[x]), q > 0 ? std::sqrt(q) * tNorm : 0.0));
+        }
+    } else if (kind == CrossCorrelation) {
+        if (tc / n < DBL_EPSILON) {
+            std::fill(out, out + ow, 1.0f);
+            return;
+        }
+#pragma omp simd
+        for (int x = 0; x < ow; ++x) {
+            const double s = preS[x + w] - preS[x], q = preQ[x + w] - preQ[x];
+            const double centred = std::max(q - s * s / n, 0.0);
+            const double t = flat(centred, q) ? 0.0 : std::sqrt(centred) * tcNorm;
+            out[x] = float(bounded(double(out[x]) - s * tMean, t));
+        }
+    } else if (norm == ippiNormNone) {
+#pragma omp simd
+        for (int x = 0; x < ow; ++x) {
+            const double q = preQ[x + w] - preQ[x];
+            out[x] = float(std::max(0.0, q - 2.0 * double(out[x]) + tt));
+        }
+    } else if (norm == ippiNorm) {
+#pragma omp simd
+        for (int x = 0; x < ow; ++x) {
+            const double q = preQ[x + w] - preQ[x];
+            const double num = std::max(0.0, q - 2.0 * double(out[x]) + tt);
+            out[x] = orOne(num, std::sqrt(q * tt));
+        }
+    } else {
+#pragma omp simd
+        for (int x = 0; x < ow; ++x) {
+            const double s = preS[x + w] - preS[x], q = preQ[x + w] - preQ[x];
+            const double raw = q - s * s / n;
+            const double centred = flat(raw, q) ? 0.0 : raw;
+            const double num = centred + tc - 2.0 * (double(out[x]) - s * tMean);
+            out[x] = orOne(num, std::sqrt(centred * tc));
+        }
+    }
+}
+
 template <typename P>
 void assemble(EMeasure kind, int norm, const cv::Mat& plane, IppiSize tpl, const TemplateSums& ts, cv::Mat& result, double* lines,
               long long lineBytes)
 {
     const int pw = plane.cols, w = tpl.width, h = tpl.height;
-    double* colS = lines;
-    double* colQ = reinterpret_cast<double*>(reinterpret_cast<char*>(lines) + lineBytes);
-    double* preS = reinterpret_cast<double*>(reinterpret_cast<char*>(lines) + 2 * lineBytes);
-    double* preQ = reinterpret_cast<double*>(reinterpret_cast<char*>(lines) + 3 * lineBytes);
-    const double n = ts.n, tMean = ts.mean, tt = ts.squares, tc = ts.centred;
-    const double tNorm = std::sqrt(tt), tcNorm = std::sqrt(tc);
-    const bool flatTemplate = tc / n < DBL_EPSILON;
-    onWidestIsa([&](auto) {
+    double* __restrict colS = lines;
+    double* __restrict colQ = reinterpret_cast<double*>(reinterpret_cast<char*>(lines) + lineBytes);
+    double* __restrict preS = reinterpret_cast<double*>(reinterpret_cast<char*>(lines) + 2 * lineBytes);
+    double* __restrict preQ = reinterpret_cast<double*>(reinterpret_cast<char*>(lines) + 3 * lineBytes);
+    onWidestIsa([&, colS, colQ, preS, preQ](auto) {
         for (int y = 0; y < result.rows; ++y) {
             if (y % kBand == 0) {
                 std::fill(colS, colS + pw, 0.0);
                 std::fill(colQ, colQ + pw, 0.0);
                 for (int j = 0; j < h; ++j) {
-                    const P* row = plane.ptr<P>(y + j);
+                    const P* __restrict row = plane.ptr<P>(y + j);
+#pragma omp simd
                     for (int x = 0; x < pw; ++x) {
                         const double v = row[x];
                         colS[x] += v;
@@ -162,56 +218,24 @@ void assemble(EMeasure kind, int norm, const cv::Mat& plane, IppiSize tpl, const
                     }
                 }
             } else {
-                const P* in = plane.ptr<P>(y + h - 1);
-                const P* off = plane.ptr<P>(y - 1);
+                const P* __restrict in = plane.ptr<P>(y + h - 1);
+                const P* __restrict off = plane.ptr<P>(y - 1);
+#pragma omp simd
                 for (int x = 0; x < pw; ++x) {
                     const double a = in[x], b = off[x];
                     colS[x] += a - b;
                     colQ[x] += a * a - b * b;
                 }
             }
+            double s = 0, q = 0;
             preS[0] = preQ[0] = 0;
             for (int x = 0; x < pw; ++x) {
-                preS[x + 1] = preS[x] + colS[x];
-                preQ[x + 1] = preQ[x] + colQ[x];
+                s += colS[x];
+                q += colQ[x];
+                preS[x + 1] = s;
+                preQ[x + 1] = q;
             }
-            float* out = result.ptr<float>(y);
-            const int ow = result.cols;
-            if (kind == CrossCorrelation && norm == ippiNorm) {
-                for (int x = 0; x < ow; ++x) {
-                    const double q = preQ[x + w] - preQ[x];
-                    out[x] = float(bounded(double(out[x]), q > 0 ? std::sqrt(q) * tNorm : 0.0));
-                }
-            } else if (kind == CrossCorrelation) {
-                for (int x = 0; x < ow; ++x) {
-                    const double s = preS[x + w] - preS[x], q = preQ[x + w] - preQ[x];
-                    const double centred = std::max(q - s * s / n, 0.0);
-                    const double t = flat(centred, q) ? 0.0 : std::sqrt(centred) * tcNorm;
-                    out[x] = flatTemplate ? 1.0f : float(bounded(double(out[x]) - s * tMean, t));
-                }
-            } else if (norm == ippiNormNone) {
-                for (int x = 0; x < ow; ++x) {
-                    const double q = preQ[x + w] - preQ[x];
-                    out[x] = float(std::max(0.0, q - 2.0 * double(out[x]) + tt));
-                }
-            } else if (norm == ippiNorm) {
-                for (int x = 0; x < ow; ++x) {
-                    const double q = preQ[x + w] - preQ[x];
-                    const double num = std::max(0.0, q - 2.0 * double(out[x]) + tt);
-                    const double t = std::sqrt(q * tt);
-                    out[x] = t > 0 ? float(num / t) : 1.0f;
-                }
-            } else {
-                for (int x = 0; x < ow; ++x) {
-                    const double s = preS[x + w] - preS[x], q = preQ[x + w] - preQ[x];
-                    double centred = q - s * s / n;
-                    if (flat(centred, q))
-                        centred = 0;
-                    const double num = centred + tc - 2.0 * (double(out[x]) - s * tMean);
-                    const double t = std::sqrt(centred * tc);
-                    out[x] = t > 0 ? float(num / t) : 1.0f;
-                }
-            }
+            assembleRow(kind, norm, ts, w, preS, preQ, result.ptr<float>(y), result.cols);
         }
     });
 }
