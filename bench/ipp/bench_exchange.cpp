@@ -2,8 +2,9 @@
 // data-exchange primitives against OpenCV (and memcpy) on one 3840 x 2160
 // frame, one thread both sides; each row runs ours and the peer on the
 // same data in turns and reports the median ratio peer / ours (above 1: we
-// are faster). The proximity rows also count the allocations of one call,
-// which are OpenCV's own inside cv::matchTemplate.
+// are faster). The proximity rows also count the allocations of one call:
+// none where the correlation is summed directly (the 16 x 16 rows), else
+// OpenCV's own inside cv::matchTemplate.
 #include "benchPeer.h"
 
 #include <ipp/ipp.h>
@@ -128,7 +129,7 @@ void BM_Proximity(benchmark::State& state)
     });
     orvtest::MallocCount count;
     ours();
-    state.counters["allocs_in_matchTemplate"] = double(count.stop());
+    state.counters["allocs_per_call"] = double(count.stop());
 }
 BENCHMARK(BM_Proximity)->UseManualTime()
     ->ArgsProduct({{16, 64}, {0, 1, 2}, {0, 1}, {0, 1, 2}})

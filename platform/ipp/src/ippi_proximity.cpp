@@ -1,8 +1,10 @@
-// Proximity measures over cv::matchTemplate. The regions other than Valid
-// pad the source with zeros into the work buffer (16u is converted to 32f
-// there, exactly), so one valid-region match computes every mode; the
-// normalised squared distances are assembled from OpenCV's sums and the
-// windows' sums.
+// Proximity measures. The regions other than Valid pad the source with
+// zeros into the work buffer, so one valid-region pass computes every mode.
+// The plain correlation of a small template is summed directly (over the
+// source, or a float copy of it in the work buffer); a larger one comes from
+// the transform of cv::matchTemplate. Every other measure is assembled from
+// that correlation, the windows' sums and the template's, in double.
+#include "correlate.h"
 #include "exchange.h"
 #include "neighbourhood.h"
 
@@ -11,7 +13,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
 using namespace ippkit;
 using namespace ippkit::nbh;
@@ -40,11 +44,15 @@ bool normOf(IppEnum algType, int& norm)
     return norm == ippiNormNone || norm == ippiNorm || norm == ippiNormCoefficient;
 }
 
+bool needsWindowSums(EMeasure measure, int norm) { return measure == SqrDistance || norm != ippiNormNone; }
+
 struct Layout
 {
     IppiSize plane;
-    long long planeBytes, templateBytes, sumsBytes;
-    long long total() const { return planeBytes + templateBytes + 2 * sumsBytes; }
+    long long planeBytes, templateBytes, lineBytes;
+    // The window sums' four lines: column sums and their prefixes, of
+    // samples and of squares.
+    long long total() const { return planeBytes + templateBytes + 4 * lineBytes; }
 };
 
 Layout layoutOf(EMeasure measure, IppiSize src, IppiSize tpl, const Margins& m, int norm)
@@ -55,9 +63,7 @@ Layout layoutOf(EMeasure measure, IppiSize src, IppiSize tpl, const Margins& m, 
     // does not name it.
     l.planeBytes = alignUp(static_cast<long long>(l.plane.width) * l.plane.height * 4);
     l.templateBytes = alignUp(static_cast<long long>(tpl.width) * tpl.height * 4);
-    l.sumsBytes = measure == SqrDistance && norm != ippiNormNone
-        ? alignUp(static_cast<long long>(l.plane.width + 1) * (l.plane.height + 1) * 8)
-        : 0;
+    l.lineBytes = needsWindowSums(measure, norm) ? alignUp(static_cast<long long>(l.plane.width + 1) * 8) : 0;
     return l;
 }
 
@@ -77,47 +83,161 @@ IppStatus bufferSize(EMeasure measure, IppiSize src, IppiSize tpl, IppEnum algTy
     return answerSize(layoutOf(measure, src, tpl, m, norm).total(), pSize);
 }
 
-// The normalised squared distances from the windows' sums (the plane's
-// integrals) and the plain correlation c = sum S T: sum(S - T)^2 =
-// sum S^2 - 2c + sum T^2 over sqrt(sum S^2 sum T^2) (OpenCV's own normalised
-// form stops at 1); centred, sum((S - s) - (T - t))^2 / sqrt(sum(S - s)^2
-// sum(T - t)^2) with s, t the window's and the template's means, where
-// sum (S - s)(T - t) = c - sum S * t. Only the correlation comes from
-// matchTemplate: its squared-distance and centred forms would build the
-// same integrals a second time.
-void normalisedSqrDistance(const cv::Mat& plane, const cv::Mat& tpl, cv::Mat& result, cv::Mat& sum, cv::Mat& sqsum, bool centred)
+struct TemplateSums
 {
-    cv::matchTemplate(plane, tpl, result, cv::TM_CCORR);
-    cv::integral(plane, sum, sqsum, CV_64F, CV_64F);
-    const double n = double(tpl.rows) * tpl.cols;
-    cv::Scalar mean, dev;
-    cv::meanStdDev(tpl, mean, dev);
-    const double b = centred ? dev[0] * dev[0] * n : (dev[0] * dev[0] + mean[0] * mean[0]) * n;
-    for (int y = 0; y < result.rows; ++y) {
-        const double* s0 = sum.ptr<double>(y);
-        const double* s1 = sum.ptr<double>(y + tpl.rows);
-        const double* q0 = sqsum.ptr<double>(y);
-        const double* q1 = sqsum.ptr<double>(y + tpl.rows);
-        float* out = result.ptr<float>(y);
-        for (int x = 0; x < result.cols; ++x) {
-            const int x1 = x + tpl.cols;
-            const double q = q1[x1] - q1[x] - q0[x1] + q0[x];
-            double a = q;
-            double num = 0;
-            if (centred) {
-                const double s = s1[x1] - s1[x] - s0[x1] + s0[x];
-                a = q - s * s / n;
-                // Below the rounding of the sums a window counts as flat.
-                if (a <= 1e-12 * q)
-                    a = 0;
-                num = a + b - 2.0 * (double(out[x]) - s * mean[0]);
-            } else {
-                num = std::max(0.0, q - 2.0 * double(out[x]) + b);
-            }
-            const double t = std::sqrt(a * b);
-            out[x] = t > 0 ? float(num / t) : 1.0f;
+    double n = 0, sum = 0, squares = 0, mean = 0, centred = 0;
+};
+
+TemplateSums templateSums(const cv::Mat& t)
+{
+    TemplateSums r;
+    r.n = double(t.total());
+    for (int y = 0; y < t.rows; ++y)
+        for (int x = 0; x < t.cols; ++x) {
+            const double v = t.at<float>(y, x);
+            r.sum += v;
+            r.squares += v * v;
+        }
+    r.mean = r.sum / r.n;
+    for (int y = 0; y < t.rows; ++y)
+        for (int x = 0; x < t.cols; ++x) {
+            const double d = t.at<float>(y, x) - r.mean;
+            r.centred += d * d;
+        }
+    return r;
+}
+
+// A window whose centred squares are below the rounding of its squares
+// counts as flat (OpenCV's rule).
+inline bool flat(double centred, double squares) { return centred <= std::min(0.5, 10 * double(FLT_EPSILON) * squares); }
+
+// OpenCV's end of a normalised correlation: the quotient within the
+// denominator, +-1 a little above it, else 0. Written as selects, so that
+// the loops vectorise (a quotient by 0 is never taken).
+inline double bounded(double num, double t)
+{
+    const double a = std::fabs(num), quotient = num / t, unit = num > 0 ? 1.0 : -1.0;
+    return a < t ? quotient : a < t * 1.125 ? unit : 0.0;
+}
+
+// The normalised squared distances: 1 over a zero denominator.
+inline float orOne(double num, double t)
+{
+    const double quotient = num / t;
+    return t > 0 ? float(quotient) : 1.0f;
+}
+
+// Every measure but the plain correlation from the plain correlation c in
+// result and, per window, the sums s of the samples and q of their squares
+// (n samples; the template's t, tt and tc likewise, tc centred):
+// - normalised correlation c / sqrt(q tt);
+// - coefficient (c - s t / n) / sqrt((q - s^2 / n) tc);
+// - squared distance q - 2c + tt, over sqrt(q tt) normalised (OpenCV's own
+//   form stops at 1);
+// - centred squared distance sum((S - s / n) - (T - t / n))^2 over
+//   sqrt((q - s^2 / n) tc), the numerator (q - s^2 / n) + tc - 2 (c - s t / n).
+// A flat window or template gives OpenCV's values: 0 for the correlations
+// (1 for the coefficient of a flat template), 1 for the normalised squared
+// distances. The window sums are column sums over the template's rows,
+// taken afresh every kBand output rows and moved by a row in between, and
+// each window's from the running prefix of a row's column sums: exact for
+// integer samples, and a float source drifts over a band and a row only.
+constexpr int kBand = 32;
+
+// One output row's measures from its correlations in out (written over)
+// and its windows' prefix sums; the loops vectorise.
+void assembleRow(EMeasure kind, int norm, const TemplateSums& ts, int w, const double* __restrict preS, const double* __restrict preQ,
+                 float* __restrict out, int ow)
+{
+    const double n = ts.n, tMean = ts.mean, tt = ts.squares, tc = ts.centred;
+    const double tNorm = std::sqrt(tt), tcNorm = std::sqrt(tc);
+    if (kind == CrossCorrelation && norm == ippiNorm) {
+#pragma omp simd
+        for (int x = 0; x < ow; ++x) {
+            const double q = preQ[x + w] - preQ[x];
+            out[x] = float(bounded(double(out[x]), q > 0 ? std::sqrt(q) * tNorm : 0.0));
+        }
+    } else if (kind == CrossCorrelation) {
+        if (tc / n < DBL_EPSILON) {
+            std::fill(out, out + ow, 1.0f);
+            return;
+        }
+#pragma omp simd
+        for (int x = 0; x < ow; ++x) {
+            const double s = preS[x + w] - preS[x], q = preQ[x + w] - preQ[x];
+            const double centred = std::max(q - s * s / n, 0.0);
+            const double t = flat(centred, q) ? 0.0 : std::sqrt(centred) * tcNorm;
+            out[x] = float(bounded(double(out[x]) - s * tMean, t));
+        }
+    } else if (norm == ippiNormNone) {
+#pragma omp simd
+        for (int x = 0; x < ow; ++x) {
+            const double q = preQ[x + w] - preQ[x];
+            out[x] = float(std::max(0.0, q - 2.0 * double(out[x]) + tt));
+        }
+    } else if (norm == ippiNorm) {
+#pragma omp simd
+        for (int x = 0; x < ow; ++x) {
+            const double q = preQ[x + w] - preQ[x];
+            const double num = std::max(0.0, q - 2.0 * double(out[x]) + tt);
+            out[x] = orOne(num, std::sqrt(q * tt));
+        }
+    } else {
+#pragma omp simd
+        for (int x = 0; x < ow; ++x) {
+            const double s = preS[x + w] - preS[x], q = preQ[x + w] - preQ[x];
+            const double raw = q - s * s / n;
+            const double centred = flat(raw, q) ? 0.0 : raw;
+            const double num = centred + tc - 2.0 * (double(out[x]) - s * tMean);
+            out[x] = orOne(num, std::sqrt(centred * tc));
         }
     }
+}
+
+template <typename P>
+void assemble(EMeasure kind, int norm, const cv::Mat& plane, IppiSize tpl, const TemplateSums& ts, cv::Mat& result, double* lines,
+              long long lineBytes)
+{
+    const int pw = plane.cols, w = tpl.width, h = tpl.height;
+    double* __restrict colS = lines;
+    double* __restrict colQ = reinterpret_cast<double*>(reinterpret_cast<char*>(lines) + lineBytes);
+    double* __restrict preS = reinterpret_cast<double*>(reinterpret_cast<char*>(lines) + 2 * lineBytes);
+    double* __restrict preQ = reinterpret_cast<double*>(reinterpret_cast<char*>(lines) + 3 * lineBytes);
+    onWidestIsa([&, colS, colQ, preS, preQ](auto) {
+        for (int y = 0; y < result.rows; ++y) {
+            if (y % kBand == 0) {
+                std::fill(colS, colS + pw, 0.0);
+                std::fill(colQ, colQ + pw, 0.0);
+                for (int j = 0; j < h; ++j) {
+                    const P* __restrict row = plane.ptr<P>(y + j);
+#pragma omp simd
+                    for (int x = 0; x < pw; ++x) {
+                        const double v = row[x];
+                        colS[x] += v;
+                        colQ[x] += v * v;
+                    }
+                }
+            } else {
+                const P* __restrict in = plane.ptr<P>(y + h - 1);
+                const P* __restrict off = plane.ptr<P>(y - 1);
+#pragma omp simd
+                for (int x = 0; x < pw; ++x) {
+                    const double a = in[x], b = off[x];
+                    colS[x] += a - b;
+                    colQ[x] += a * a - b * b;
+                }
+            }
+            double s = 0, q = 0;
+            preS[0] = preQ[0] = 0;
+            for (int x = 0; x < pw; ++x) {
+                s += colS[x];
+                q += colQ[x];
+                preS[x + 1] = s;
+                preQ[x + 1] = q;
+            }
+            assembleRow(kind, norm, ts, w, preS, preQ, result.ptr<float>(y), result.cols);
+        }
+    });
 }
 
 template <typename T>
@@ -139,49 +259,52 @@ IppStatus measure(EMeasure kind, const T* src, int srcStep, IppiSize srcRoi, con
     if (!stepHolds(srcStep, srcRoi, int(sizeof(T))) || !stepHolds(tplStep, tplRoi, int(sizeof(T))) || !stepHolds(dstStep, out, 4))
         return ippStsStepErr;
 
-    constexpr bool converted = std::is_same<T, Ipp16u>::value;
-    const int depth = std::is_same<T, Ipp8u>::value ? CV_8U : CV_32F;
+    // The plane the correlation and the window sums read: the source where
+    // it serves, else the source with its margins in the work buffer, as
+    // float for the direct sums and for 16u (converted exactly); only
+    // transformed 8u stays 8u.
+    const bool direct = corr::summedDirectly(tplRoi);
+    const bool asFloat = direct || !std::is_same<T, Ipp8u>::value;
     unsigned char* base = aligned(buffer);
     const cv::Mat source = viewOf<T, 1>(src, srcStep, srcRoi);
     cv::Mat plane = source;
     const bool padded = m.left || m.top || m.right || m.bottom;
-    if (padded || converted) {
+    if (padded || (asFloat && !std::is_same<T, Ipp32f>::value)) {
+        const int depth = asFloat ? CV_32F : CV_8U;
         plane = cv::Mat(l.plane.height, l.plane.width, depth, base);
-        if (converted) {
-            // Only the margins are zeroed: the conversion writes the rest.
-            const int w = l.plane.width, h = l.plane.height;
-            plane.rowRange(0, m.top).setTo(0);
-            plane.rowRange(h - m.bottom, h).setTo(0);
-            plane(cv::Rect(0, m.top, m.left, srcRoi.height)).setTo(0);
-            plane(cv::Rect(w - m.right, m.top, m.right, srcRoi.height)).setTo(0);
-            cv::Mat inner = plane(cv::Rect(m.left, m.top, srcRoi.width, srcRoi.height));
-            source.convertTo(inner, CV_32F);
-        } else {
-            cv::copyMakeBorder(source, plane, m.top, m.bottom, m.left, m.right, cv::BORDER_CONSTANT, cv::Scalar(0));
+        // Only the margins are zeroed (by hand: cv::Mat::setTo allocates),
+        // the conversion writes the rest.
+        const std::size_t pixel = plane.elemSize(), left = std::size_t(m.left) * pixel, right = std::size_t(m.right) * pixel;
+        for (int y = 0; y < l.plane.height; ++y) {
+            unsigned char* row = plane.ptr(y);
+            if (y < m.top || y >= l.plane.height - m.bottom) {
+                std::memset(row, 0, plane.cols * pixel);
+            } else {
+                std::memset(row, 0, left);
+                std::memset(row + plane.cols * pixel - right, 0, right);
+            }
         }
+        cv::Mat inner = plane(cv::Rect(m.left, m.top, srcRoi.width, srcRoi.height));
+        source.convertTo(inner, depth);
     }
-    cv::Mat templ = viewOf<T, 1>(tpl, tplStep, tplRoi);
-    if (converted) {
-        cv::Mat copy(tplRoi.height, tplRoi.width, CV_32F, base + l.planeBytes);
-        templ.convertTo(copy, CV_32F);
-        templ = copy;
-    }
+    const cv::Mat templView = viewOf<T, 1>(tpl, tplStep, tplRoi);
+    cv::Mat templ(tplRoi.height, tplRoi.width, CV_32F, base + l.planeBytes);
+    templView.convertTo(templ, CV_32F);
+
     Target<Ipp32f, 1> target(dst, dstStep, out);
     cv::Mat& result = target.mat;
-    if (kind == SqrDistance && norm != ippiNormNone) {
-        unsigned char* sums = base + l.planeBytes + l.templateBytes;
-        cv::Mat sum(l.plane.height + 1, l.plane.width + 1, CV_64F, sums);
-        cv::Mat sqsum(l.plane.height + 1, l.plane.width + 1, CV_64F, sums + l.sumsBytes);
-        normalisedSqrDistance(plane, templ, result, sum, sqsum, norm == ippiNormCoefficient);
-        target.done();
-        return ippStsNoErr;
-    }
-    int method = 0;
-    if (kind == CrossCorrelation)
-        method = norm == ippiNormNone ? cv::TM_CCORR : norm == ippiNorm ? cv::TM_CCORR_NORMED : cv::TM_CCOEFF_NORMED;
+    if (direct)
+        corr::correlate(plane.ptr<float>(), int(plane.step), templ.ptr<float>(), tplRoi, result.ptr<float>(), int(result.step), out);
     else
-        method = cv::TM_SQDIFF;
-    cv::matchTemplate(plane, templ, result, method);
+        cv::matchTemplate(plane, asFloat ? templ : templView, result, cv::TM_CCORR);
+    if (needsWindowSums(kind, norm)) {
+        double* lines = reinterpret_cast<double*>(base + l.planeBytes + l.templateBytes);
+        const TemplateSums ts = templateSums(templ);
+        if (asFloat)
+            assemble<float>(kind, norm, plane, tplRoi, ts, result, lines, l.lineBytes);
+        else
+            assemble<Ipp8u>(kind, norm, plane, tplRoi, ts, result, lines, l.lineBytes);
+    }
     target.done();
     return ippStsNoErr;
 }
