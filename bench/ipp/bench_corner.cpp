@@ -113,8 +113,8 @@ void BM_Fast9(benchmark::State& state)
     cv::Mat corner(kH, kW, CV_8UC1), score(kH, kW, CV_8UC1);
     std::vector<cv::KeyPoint> keys;
     int count = 0;
-    benchpeer::runWithPeer(
-        state, "cv::FAST TYPE_9_16",
+    benchpeer::runAgainst(
+        state, "vs cv::FAST TYPE_9_16, median of pairs",
         [&] {
             ippiFastN_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), corner.ptr<Ipp8u>(), st(corner), score.ptr<Ipp8u>(), st(score), &count,
                              IppiPoint{0, 0}, kRoi, pSpec, buffer.data());
@@ -123,6 +123,6 @@ void BM_Fast9(benchmark::State& state)
     state.counters["corners"] = double(count);
     state.counters["peer_corners"] = double(keys.size());
 }
-BENCHMARK(BM_Fast9)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fast9)->Arg(10)->Arg(30)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -63,8 +63,8 @@ void BM_FloodFill(benchmark::State& state)
     std::vector<Ipp8u> buffer(static_cast<size_t>(bytes));
     IppiConnectedComp region;
     Ipp8u ourValue = 0, peerValue = 0;
-    benchpeer::runWithPeer(
-        state, "cv::floodFill",
+    benchpeer::runAgainst(
+        state, "vs cv::floodFill, median of pairs",
         [&] {
             ourValue = ourValue == 50 ? 60 : 50;
             ippiFloodFill_4Con_8u_C1IR(ours.ptr<Ipp8u>(), st(ours), kRoi, {10, 10}, ourValue, &region, buffer.data());
@@ -74,7 +74,7 @@ void BM_FloodFill(benchmark::State& state)
             cv::floodFill(peer, cv::Point(10, 10), cv::Scalar(peerValue), nullptr, cv::Scalar(), cv::Scalar(), 4);
         });
 }
-BENCHMARK(BM_FloodFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodFill)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 1% of the pixels masked, as squares of 8 x 8, radius 3; range(0) 0 Telea, 1 Navier-Stokes.
 void BM_Inpaint(benchmark::State& state)
@@ -123,8 +123,8 @@ void BM_LabelMarkers(benchmark::State& state)
     ippiLabelMarkersGetBufferSize_16u_C1R(kRoi, &bytes);
     std::vector<Ipp8u> buffer(static_cast<size_t>(bytes));
     const IppiNorm norm = connectivity == 4 ? ippiNormL1 : ippiNormInf;
-    benchpeer::runWithPeer(
-        state, "copy + cv::connectedComponents (ours with the copy)",
+    benchpeer::runAgainst(
+        state, "vs copy + cv::connectedComponents (ours with the copy), median of pairs",
         [&] {
             source16.copyTo(ours);
             ippiLabelMarkers_16u_C1IR(ours.ptr<Ipp16u>(), st(ours), kRoi, 1, 65534, norm, &count, buffer.data());
@@ -132,7 +132,7 @@ void BM_LabelMarkers(benchmark::State& state)
         [&] { cv::connectedComponents(binary, peer, connectivity, CV_16U); });
     state.counters["labels"] = count;
 }
-BENCHMARK(BM_LabelMarkers)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelMarkers)->Arg(4)->Arg(8)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A 16-bit disparity-like frame: smooth values with one noisy pixel in 50;
 // blobs of at most 100 pixels within a difference of 2 become 0.
@@ -147,8 +147,8 @@ void BM_MarkSpeckles(benchmark::State& state)
     int bytes = 0;
     ippiMarkSpecklesGetBufferSize(kRoi, ipp16s, 1, &bytes);
     std::vector<Ipp8u> buffer(static_cast<size_t>(bytes));
-    benchpeer::runWithPeer(
-        state, "copy + cv::filterSpeckles",
+    benchpeer::runAgainst(
+        state, "vs copy + cv::filterSpeckles, median of pairs",
         [&] {
             smooth.copyTo(ours);
             ippiMarkSpeckles_16s_C1IR(ours.ptr<Ipp16s>(), st(ours), kRoi, 0, 100, 2, ippiNormL1, buffer.data());
@@ -158,7 +158,7 @@ void BM_MarkSpeckles(benchmark::State& state)
             cv::filterSpeckles(peer, 0, 100, 2, peerBuffer);
         });
 }
-BENCHMARK(BM_MarkSpeckles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkSpeckles)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // RGB24 smooth noise and 50 markers; cv::watershed's boundaries are ours
 // with the 4-connected border flag and the maximum of the channel

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <set>
@@ -311,15 +313,28 @@ Plane<Ipp8u> texture(int w, int h, unsigned seed)
     return p;
 }
 
-// The segment test written out: n contiguous ring pixels above Ip + t or below Ip - t.
-Points segmentTest(Plane<Ipp8u>& src, int radius, int n, float t)
+// The digital circles, clockwise from (0, -r).
+struct TestRing
+{
+    const int (*at)[2];
+    int length;
+};
+
+TestRing testRing(int radius)
 {
     static const int ring8[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
     static const int ring12[12][2] = {{0, -2}, {1, -2}, {2, -1}, {2, 0}, {2, 1}, {1, 2}, {0, 2}, {-1, 2}, {-2, 1}, {-2, 0}, {-2, -1}, {-1, -2}};
     static const int ring16[16][2] = {{0, -3}, {1, -3}, {2, -2}, {3, -1}, {3, 0}, {3, 1}, {2, 2}, {1, 3},
                                       {0, 3},  {-1, 3}, {-2, 2}, {-3, 1}, {-3, 0}, {-3, -1}, {-2, -2}, {-1, -3}};
-    const int(*ring)[2] = radius == 1 ? ring8 : radius == 2 ? ring12 : ring16;
-    const int length = radius == 1 ? 8 : radius == 2 ? 12 : 16;
+    return radius == 1 ? TestRing{ring8, 8} : radius == 2 ? TestRing{ring12, 12} : TestRing{ring16, 16};
+}
+
+// The segment test written out: n contiguous ring pixels above Ip + t or below Ip - t.
+Points segmentTest(Plane<Ipp8u>& src, int radius, int n, float t)
+{
+    const TestRing r = testRing(radius);
+    const int(*ring)[2] = r.at;
+    const int length = r.length;
     Points points;
     for (int y = radius; y < src.height - radius; ++y)
         for (int x = radius; x < src.width - radius; ++x) {
@@ -388,6 +403,137 @@ TEST(KitFastN, CornerSetsWithoutSuppressionAreTheSegmentTestsAndOpenCvsAwayFromI
         } else {
             for (const auto& p : expected)
                 EXPECT_TRUE(inner.count(p)) << p.first << "," << p.second;
+        }
+    }
+}
+
+// The whole rule written out for the pixel (x, y) of an image: -1 for no
+// corner, else its score (the largest whole threshold it passes at, or
+// with the sums the larger sum of the passing differences less t) and its
+// type.
+std::pair<int, int> referenceCorner(Plane<Ipp8u>& src, int x, int y, int radius, int n, float t, bool sums)
+{
+    const TestRing r = testRing(radius);
+    if (x < radius || y < radius || x >= src.width - radius || y >= src.height - radius)
+        return {-1, 0};
+    const int p = src.at(x, y, 0);
+    for (int type : {1, 2}) {
+        int best = INT_MIN;
+        for (int start = 0; start < r.length; ++start) {
+            int smallest = INT_MAX;
+            for (int i = 0; i < n; ++i) {
+                const int* o = r.at[(start + i) % r.length];
+                const int v = src.at(x + o[0], y + o[1], 0);
+                smallest = std::min(smallest, type == 1 ? v - p : p - v);
+            }
+            best = std::max(best, smallest);
+        }
+        if (!(float(best) > t))
+            continue;
+        if (!sums)
+            return {best - 1, type};
+        double up = 0, down = 0;
+        for (int i = 0; i < r.length; ++i) {
+            const int v = src.at(x + r.at[i][0], y + r.at[i][1], 0);
+            if (float(v - p) > t)
+                up += double(v - p) - t;
+            if (float(p - v) > t)
+                down += double(p - v) - t;
+        }
+        return {int(std::max(up, down)), type};
+    }
+    return {-1, 0};
+}
+
+// Every pixel's mark and score, and the list's types, against the rule
+// written out: regions whose corner columns end on either side of the row
+// chunks (fewer than one chunk of 16, 32 or 64 centres, exactly one, one
+// over), regions inside a larger image (the ring reads outside them), each
+// ring, both scores, with and without the suppression.
+TEST(KitFastN, EveryPixelFollowsTheWrittenOutRuleAcrossChunksAndRegions)
+{
+    struct Case
+    {
+        int width, height;   // the image
+        IppiPoint origin;    // the region in it
+        IppiSize region;
+        int radius, n;
+        float threshold;
+        int option;
+    };
+    const int plain = IPP_FASTN_CIRCLE, sums = IPP_FASTN_CIRCLE | IPP_FASTN_SCORE_MODE0, nms = IPP_FASTN_CIRCLE | IPP_FASTN_NMS;
+    const Case cases[] = {
+        {9, 12, {0, 0}, {9, 12}, 3, 9, 4.0f, plain},        // three corner columns
+        {21, 14, {0, 0}, {21, 14}, 3, 9, 4.0f, plain},      // 15
+        {22, 14, {0, 0}, {22, 14}, 3, 9, 4.0f, plain},      // 16
+        {38, 14, {0, 0}, {38, 14}, 3, 9, 4.0f, plain},      // 32
+        {39, 14, {0, 0}, {39, 14}, 3, 10, 4.0f, plain},     // 33
+        {70, 14, {0, 0}, {70, 14}, 3, 12, 2.0f, plain},     // 64
+        {71, 14, {0, 0}, {71, 14}, 3, 9, 4.0f, plain},      // 65
+        {137, 20, {0, 0}, {137, 20}, 3, 16, 1.0f, plain},   // 131, the whole ring
+        {137, 20, {0, 0}, {137, 20}, 3, 9, 6.5f, sums},
+        {100, 30, {5, 4}, {81, 20}, 3, 9, 4.0f, plain},     // the ring reads around the region
+        {100, 30, {1, 2}, {97, 27}, 2, 7, 3.0f, sums},
+        {90, 25, {0, 0}, {90, 25}, 2, 12, 1.0f, plain},
+        {90, 25, {2, 1}, {83, 24}, 1, 5, 3.0f, plain},
+        {90, 25, {0, 0}, {90, 25}, 1, 8, 2.0f, sums},
+        {137, 20, {0, 0}, {137, 20}, 3, 9, 4.0f, nms},
+        {100, 30, {3, 0}, {70, 30}, 2, 7, 3.0f, nms},
+        {71, 14, {0, 0}, {71, 14}, 1, 6, 2.0f, nms | IPP_FASTN_SCORE_MODE0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " region at " << c.origin.x << "," << c.origin.y << " "
+                                          << c.region.width << " x " << c.region.height << " radius " << c.radius << " N " << c.n
+                                          << " t " << c.threshold << " option " << c.option);
+        Plane<Ipp8u> src = texture(c.width, c.height, unsigned(c.width * 31 + c.n));
+        const IppiSize whole = src.roi();
+        int specSize = 0, bufferSize = 0, count = 0, written = 0;
+        ASSERT_EQ(ippiFastNGetSize(whole, c.radius, c.n, 1, c.option, ipp8u, 1, &specSize), ippStsNoErr);
+        std::vector<Ipp8u> specBytes(static_cast<size_t>(specSize));
+        auto* spec = reinterpret_cast<IppiFastNSpec*>(specBytes.data());
+        ASSERT_EQ(ippiFastNInit(whole, c.radius, c.n, 1, c.option, c.threshold, ipp8u, 1, spec), ippStsNoErr);
+        ASSERT_EQ(ippiFastNGetBufferSize(spec, c.region, &bufferSize), ippStsNoErr);
+        std::vector<Ipp8u> buffer(static_cast<size_t>(bufferSize));
+        Plane<Ipp8u> corner(c.region.width, c.region.height, 1), score(c.region.width, c.region.height, 1);
+        ASSERT_EQ(ippiFastN_8u_C1R(&src.at(c.origin.x, c.origin.y, 0), src.step, corner.data(), corner.step, score.data(), score.step,
+                                   &count, c.origin, c.region, spec, buffer.data()),
+                  ippStsNoErr);
+
+        const bool suppress = (c.option & IPP_FASTN_NMS) != 0;
+        auto expectedAt = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= c.region.width || y >= c.region.height)
+                return std::pair<int, int>{-1, 0};
+            return referenceCorner(src, x + c.origin.x, y + c.origin.y, c.radius, c.n, c.threshold,
+                                   (c.option & IPP_FASTN_SCORE_MODE0) != 0);
+        };
+        std::vector<IppiCornerFastN> expected;
+        for (int y = 0; y < c.region.height; ++y)
+            for (int x = 0; x < c.region.width; ++x) {
+                const std::pair<int, int> here = expectedAt(x, y);
+                bool kept = here.first >= 0;
+                for (int dy = -1; dy <= 1 && kept && suppress; ++dy)
+                    for (int dx = -1; dx <= 1 && kept; ++dx) {
+                        if (!dx && !dy)
+                            continue;
+                        const int other = expectedAt(x + dx, y + dy).first;
+                        kept = (dy < 0 || (dy == 0 && dx < 0)) ? here.first > other : here.first >= other;
+                    }
+                ASSERT_EQ(corner.at(x, y, 0), kept ? 255 : 0) << x << "," << y;
+                ASSERT_EQ(score.at(x, y, 0), kept ? std::min(here.first, 255) : 0) << x << "," << y;
+                if (kept)
+                    expected.push_back({x, y, here.second, 0, 0.0f, float(std::min(here.first, 255))});
+            }
+        EXPECT_TRUE(corner.padIntact() && score.padIntact());
+        ASSERT_EQ(count, int(expected.size()));
+        EXPECT_GT(count, 0);
+        std::vector<IppiCornerFastN> list(expected.size() + 1);
+        ASSERT_EQ(ippiFastN2DToVec_8u(corner.data(), corner.step, score.data(), score.step, list.data(), c.region, count, &written, spec),
+                  ippStsNoErr);
+        ASSERT_EQ(written, count);
+        for (int i = 0; i < count; ++i) {
+            const IppiCornerFastN& a = list[size_t(i)];
+            const IppiCornerFastN& b = expected[size_t(i)];
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.cornerType == b.cornerType && a.score == b.score) << i;
         }
     }
 }

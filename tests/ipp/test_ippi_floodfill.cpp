@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <random>
 #include <vector>
@@ -223,6 +224,86 @@ TEST(IppiFloodFill, DrawnCasesWallDiagonalRangeAndRamp)
     EXPECT_EQ(comp.rect.x, 2);
     EXPECT_EQ(range.at(1, 0, 0), 53);
     EXPECT_EQ(range.at(9, 0, 0), 77);
+}
+
+// Shapes the scan lines must turn around in (a serpentine, teeth that are
+// reached from below through the bar above them), a diagonal wall, a
+// checkerboard, a ramp whose gradient runs end inside a row, a pixel
+// alone, a pixel behind a word of the region's plane already filled, seeds
+// in the corners and the middle: every pixel and the region record against the
+// breadth-first fill, on 8-bit and float images.
+TEST(IppiFloodFill, ScanLinesFollowTheBreadthFirstFillThroughDrawnShapes)
+{
+    struct Shape
+    {
+        const char* name;
+        int (*value)(int x, int y, int w, int h);
+    };
+    const Shape shapes[] = {
+        {"serpentine",
+         [](int x, int y, int w, int) { return y % 4 == 3 && (y / 4 % 2 == 0 ? x < w - 2 : x > 1) ? 255 : 10; }},
+        {"teeth", [](int x, int y, int, int) { return y > 2 && x % 6 >= 3 ? 255 : 10; }},
+        {"diagonal wall", [](int x, int y, int, int) { return x == y + 20 ? 255 : 10; }},
+        {"checkerboard", [](int x, int y, int, int) { return (x + y) % 2 ? 255 : 10; }},
+        {"ramp", [](int x, int y, int, int) { return (x * 3 + y * 7) % 251; }},
+        {"alone", [](int x, int y, int w, int h) { return x == w / 2 && y == h / 2 ? 10 : 100 + (x + y) % 2; }},
+        // From (0, 1) the gradient reaches (64, 1), the first pixel of the
+        // plane's second word, only from above, after the rest of its row.
+        {"word edge",
+         [](int x, int y, int, int) { return y == 0 ? 10 + 3 * std::max(0, x - 63) : y == 1 && x < 64 ? 10 : y == 1 && x == 64 ? 16 : 250; }},
+    };
+    const int w = 131, h = 23;
+    const IppiPoint seeds[] = {{0, 0}, {0, 1}, {w - 1, h - 1}, {w / 2, h / 2}};
+    for (const Shape& shape : shapes)
+        for (const IppiPoint seed : seeds)
+            for (int mode = Simple; mode <= Range; ++mode)
+                for (int conn : {4, 8}) {
+                    SCOPED_TRACE(::testing::Message() << shape.name << " seed " << seed.x << "," << seed.y << " mode " << mode
+                                                      << " conn " << conn);
+                    Plane<Ipp8u> bytes(w, h, 1);
+                    Plane<Ipp32f> floats(w, h, 1);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            bytes.at(x, y, 0) = Ipp8u(shape.value(x, y, w, h));
+                            floats.at(x, y, 0) = float(shape.value(x, y, w, h)) * 0.5f;
+                        }
+                    const double lo[1] = {3}, up[1] = {5}, loF[1] = {1.5}, upF[1] = {2.5};
+                    const std::vector<bool> want = reference(bytes, seed, EMode(mode), conn, lo, up);
+                    ASSERT_EQ(want, reference(floats, seed, EMode(mode), conn, loF, upF));
+                    Plane<Ipp8u> q = bytes;
+                    Plane<Ipp32f> f = floats;
+                    std::vector<Ipp8u> buffer = bufferFor(q.roi());
+                    IppiConnectedComp comp{}, compF{};
+                    const int k = conn == 8 ? 1 : 0;
+                    const OneChannel<Ipp8u> kit8 = ONE(8u_C1IR);
+                    const OneChannel<Ipp32f> kitF = ONE(32f_C1IR);
+                    if (mode == Simple) {
+                        ASSERT_EQ(kit8.simple[k](q.data(), q.step, q.roi(), seed, 77, &comp, buffer.data()), ippStsNoErr);
+                        ASSERT_EQ(kitF.simple[k](f.data(), f.step, f.roi(), seed, -1.0f, &compF, buffer.data()), ippStsNoErr);
+                    } else {
+                        ASSERT_EQ(kit8.delta[mode - 1][k](q.data(), q.step, q.roi(), seed, 77, 3, 5, &comp, buffer.data()),
+                                  ippStsNoErr);
+                        ASSERT_EQ(kitF.delta[mode - 1][k](f.data(), f.step, f.roi(), seed, -1.0f, 1.5f, 2.5f, &compF, buffer.data()),
+                                  ippStsNoErr);
+                    }
+                    long long area = 0;
+                    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const bool in = want[size_t(y) * w + x];
+                            ASSERT_EQ(q.at(x, y, 0), in ? 77 : bytes.at(x, y, 0)) << x << "," << y;
+                            ASSERT_EQ(f.at(x, y, 0), in ? -1.0f : floats.at(x, y, 0)) << x << "," << y;
+                            if (in) {
+                                ++area;
+                                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                            }
+                        }
+                    for (const IppiConnectedComp& c : {comp, compF}) {
+                        EXPECT_EQ(c.area, double(area));
+                        EXPECT_TRUE(c.rect.x == x0 && c.rect.y == y0 && c.rect.width == x1 - x0 + 1 && c.rect.height == y1 - y0 + 1);
+                    }
+                    EXPECT_TRUE(q.padIntact() && f.padIntact());
+                }
 }
 
 TEST(IppiFloodFill, RefusesSeedsOutsideBadArgumentsAndLeavesTheImage)

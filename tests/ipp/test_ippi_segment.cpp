@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -107,10 +108,97 @@ TEST(IppiLabelMarkers, ComponentsBeyondMaxLabelShareItAndBadLabelsAreRefused)
     EXPECT_EQ(ippiLabelMarkers_16u_C1IR(q.data(), q.step, q.roi(), 1, 65534, ippiNormInf, nullptr, c.data()), ippStsNullPtrErr);
 }
 
-// The rule of speckles spelled out: 4-connected blobs by a flood over
-// neighbours within maxDiff, none through pixels of the speckle value.
+// Regions by a breadth-first search from each unlabelled pixel in raster
+// order: minLabel, minLabel + 1, ... and maxLabel for all beyond.
+std::vector<int> labelReference(const std::vector<int>& v, int w, int h, bool eight, int minLabel, int maxLabel, int& o_count)
+{
+    std::vector<int> label(v.size(), 0);
+    int next = minLabel, components = 0;
+    for (size_t s = 0; s < v.size(); ++s) {
+        if (v[s] == 0 || label[s])
+            continue;
+        const int l = next;
+        if (next < maxLabel)
+            ++next;
+        ++components;
+        std::vector<size_t> members{s};
+        label[s] = l;
+        for (size_t i = 0; i < members.size(); ++i) {
+            const int x = int(members[i] % w), y = int(members[i] / w);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int qx = x + dx, qy = y + dy;
+                    if ((!dx && !dy) || (!eight && dx && dy) || qx < 0 || qy < 0 || qx >= w || qy >= h)
+                        continue;
+                    const size_t q = size_t(qy) * w + qx;
+                    if (v[q] == 0 || label[q])
+                        continue;
+                    label[q] = l;
+                    members.push_back(q);
+                }
+        }
+    }
+    o_count = std::min(components, maxLabel - minLabel + 1);
+    return label;
+}
+
+// Runs that begin, end or continue at the 64-pixel words the rows are read
+// in, regions of one pixel, diagonal chains that join with 8 neighbours
+// only, images one pixel wide, both types: every pixel against the search.
+TEST(IppiLabelMarkers, EveryPixelFollowsTheSearchAcrossWordEdgesAndShapes)
+{
+    struct Shape
+    {
+        const char* name;
+        bool (*set)(int x, int y, unsigned r);
+    };
+    const Shape shapes[] = {
+        {"noise", [](int, int, unsigned r) { return r % 2 == 0; }},
+        {"long runs", [](int x, int y, unsigned) { return (x + 7 * y) % 70 < 60; }},
+        {"diagonals", [](int x, int y, unsigned) { return (x + y) % 5 == 0; }},
+        {"holes", [](int x, int y, unsigned) { return (x * y) % 7 != 3; }},
+        {"single pixels", [](int x, int y, unsigned) { return x % 2 == 0 && y % 2 == 0; }},
+        {"full", [](int, int, unsigned) { return true; }},
+    };
+    std::mt19937 rng(12);
+    const int h = 9;
+    for (int w : {1, 5, 63, 64, 65, 127, 128, 131})
+        for (const Shape& shape : shapes)
+            for (IppiNorm norm : {ippiNormL1, ippiNormInf}) {
+                SCOPED_TRACE(::testing::Message() << shape.name << " width " << w << " norm " << int(norm));
+                std::vector<int> v(size_t(w) * h);
+                Plane<Ipp8u> p(w, h, 1);
+                Plane<Ipp16u> q(w, h, 1);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int value = shape.set(x, y, unsigned(rng())) ? 1 + int(rng() % 250) : 0;
+                        v[size_t(y) * w + x] = value;
+                        p.at(x, y, 0) = Ipp8u(value);
+                        q.at(x, y, 0) = Ipp16u(value * 200);
+                    }
+                int count8 = 0, count16 = 0, n8 = 0, n16 = 0;
+                const std::vector<int> want8 = labelReference(v, w, h, norm == ippiNormInf, 1, 60, count8);
+                const std::vector<int> want16 = labelReference(v, w, h, norm == ippiNormInf, 3, 65534, count16);
+                std::vector<Ipp8u> b = buffer(ippiLabelMarkersGetBufferSize_8u_C1R, p.roi());
+                ASSERT_EQ(ippiLabelMarkers_8u_C1IR(p.data(), p.step, p.roi(), 1, 60, norm, &n8, b.data()), ippStsNoErr);
+                std::vector<Ipp8u> c = buffer(ippiLabelMarkersGetBufferSize_16u_C1R, q.roi());
+                ASSERT_EQ(ippiLabelMarkers_16u_C1IR(q.data(), q.step, q.roi(), 3, 65534, norm, &n16, c.data()), ippStsNoErr);
+                EXPECT_EQ(n8, count8);
+                EXPECT_EQ(n16, count16);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        ASSERT_EQ(p.at(x, y, 0), want8[size_t(y) * w + x]) << x << "," << y;
+                        ASSERT_EQ(q.at(x, y, 0), want16[size_t(y) * w + x]) << x << "," << y;
+                    }
+                EXPECT_TRUE(p.padIntact() && q.padIntact());
+            }
+}
+
+// The rule of speckles spelled out: 4-connected (or 8-connected) blobs by
+// a flood over neighbours within maxDiff, none through pixels of the
+// speckle value.
 template <typename T>
-void speckleReference(std::vector<double>& v, int w, int h, double newVal, int maxSize, double maxDiff)
+void speckleReference(std::vector<double>& v, int w, int h, double newVal, int maxSize, double maxDiff, int neighbours = 4)
 {
     std::vector<int> blob(v.size(), -1);
     for (size_t s = 0; s < v.size(); ++s) {
@@ -120,8 +208,8 @@ void speckleReference(std::vector<double>& v, int w, int h, double newVal, int m
         blob[s] = int(s);
         for (size_t i = 0; i < members.size(); ++i) {
             const int x = int(members[i] % w), y = int(members[i] / w);
-            const int dx[4] = {0, -1, 1, 0}, dy[4] = {-1, 0, 0, 1};
-            for (int k = 0; k < 4; ++k) {
+            const int dx[8] = {0, -1, 1, 0, -1, 1, -1, 1}, dy[8] = {-1, 0, 0, 1, -1, -1, 1, 1};
+            for (int k = 0; k < neighbours; ++k) {
                 const int qx = x + dx[k], qy = y + dy[k];
                 if (qx < 0 || qy < 0 || qx >= w || qy >= h)
                     continue;
@@ -189,6 +277,43 @@ TEST(IppiMarkSpeckles, EqualsFilterSpecklesAndTheSameRuleOnEveryType)
     Plane<Ipp32f> f(4, 4, 1);
     EXPECT_EQ(ippiMarkSpeckles_32f_C1IR(f.data(), f.step, {4, 4}, 0.0f, 5, -1.0f, ippiNormL1, b.data()), ippStsBadArgErr);
     EXPECT_EQ(ippiMarkSpeckles_32f_C1IR(f.data(), f.step, {4, 4}, 0.0f, 5, 1.0f, ippiNormL1, nullptr), ippStsNullPtrErr);
+}
+
+// Blobs whose runs break inside a row where neighbours differ by more than
+// maxDiff and join rows through single pairs, with 4 and 8 neighbours, at
+// widths about the row's ends: every pixel against the flood.
+TEST(IppiMarkSpeckles, EveryPixelFollowsTheFloodForBothNeighbourhoods)
+{
+    std::mt19937 rng(31);
+    const int h = 11;
+    for (int w : {1, 2, 17, 64, 65})
+        for (IppiNorm norm : {ippiNormL1, ippiNormInf})
+            for (int maxSize : {1, 4, 12}) {
+                SCOPED_TRACE(::testing::Message() << "width " << w << " norm " << int(norm) << " max size " << maxSize);
+                Plane<Ipp16u> u(w, h, 1);
+                Plane<Ipp32f> f(w, h, 1);
+                std::vector<double> want(size_t(w) * h);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        // Steps of 0..3 in a field of 9s: some within 1, some not.
+                        const int v = rng() % 5 == 0 ? 9 : int(rng() % 4);
+                        u.at(x, y, 0) = Ipp16u(v);
+                        f.at(x, y, 0) = float(v);
+                        want[size_t(y) * w + x] = v;
+                    }
+                speckleReference<double>(want, w, h, 9, maxSize, 1, norm == ippiNormL1 ? 4 : 8);
+                int size = 0;
+                ASSERT_EQ(ippiMarkSpecklesGetBufferSize(u.roi(), ipp16u, 1, &size), ippStsNoErr);
+                std::vector<Ipp8u> b(static_cast<size_t>(size));
+                ASSERT_EQ(ippiMarkSpeckles_16u_C1IR(u.data(), u.step, u.roi(), 9, maxSize, 1, norm, b.data()), ippStsNoErr);
+                ASSERT_EQ(ippiMarkSpeckles_32f_C1IR(f.data(), f.step, f.roi(), 9.0f, maxSize, 1.0f, norm, b.data()), ippStsNoErr);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        ASSERT_EQ(u.at(x, y, 0), want[size_t(y) * w + x]) << x << "," << y;
+                        ASSERT_EQ(f.at(x, y, 0), float(want[size_t(y) * w + x])) << x << "," << y;
+                    }
+                EXPECT_TRUE(u.padIntact() && f.padIntact());
+            }
 }
 
 TEST(IppiBoundSegments, MarksTheLargerSideOfEveryBoundOnePixelWide)

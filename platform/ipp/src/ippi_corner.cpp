@@ -1,10 +1,12 @@
 // Corner detectors. Harris: cv::cornerHarris for Sobel and Scharr, whose
 // derivative scaling is the kit's; the central difference by hand over two
 // planes of the caller's buffer and the destination, with cv::boxFilter for
-// the window. FAST-N: the segment test per pixel (a compass pre-test, then
-// the ring as a bit mask), the scores and the suppression over a plane of
-// whole scores in the caller's buffer; the spec keeps each corner's type and
-// angle for the listing.
+// the window. FAST-N: the segment test and the arc score on 16 or 32
+// centres at once (compass points, then opposite pairs, then the arcs), the
+// suppression over three rows of scores and their corners' columns in the
+// caller's buffer; the spec keeps each corner's type and angle for the
+// listing.
+#include "cpu.h"
 #include "image.h"
 #include "neighbourhood.h"
 
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -243,33 +246,6 @@ long long specBytes(IppiSize size)
 
 bool specValid(const IppiFastNSpecTag* spec) { return spec && spec->magic == kFastMagic; }
 
-// True when the ring mask (bits 0 .. length - 1) holds n contiguous ones, cyclically.
-bool hasArc(std::uint32_t mask, int length, int n)
-{
-    std::uint64_t run = mask | (std::uint64_t(mask) << length);
-    for (int i = 1; i < n && run; ++i)
-        run &= run >> 1;
-    return run != 0;
-}
-
-// The largest whole threshold at which an arc of n ring differences stays
-// above it: the best arc's smallest difference minus 1. diff holds the ring
-// twice over, so no arc wraps; the minima of runs of 2, 4 and 8 make every
-// arc's minimum two lookups (two runs of the largest power of two <= n that
-// cover it).
-int arcScore(int* diff, int length, int n)
-{
-    int k = 1;
-    for (; k * 2 <= n; k *= 2) {
-        for (int i = 0; i + k < 2 * length; ++i)
-            diff[i] = std::min(diff[i], diff[i + k]);
-    }
-    int best = INT_MIN;
-    for (int s = 0; s < length; ++s)
-        best = std::max(best, std::min(diff[s], diff[s + n - k]));
-    return best - 1;
-}
-
 float centroidAngle(const Ipp8u* src, int step, int radius)
 {
     long long m01 = 0, m10 = 0;
@@ -291,6 +267,378 @@ int binOf(float angle, int bins)
     const double pi = 3.14159265358979323846;
     const int bin = int(std::floor((double(angle) + pi) / (2.0 * pi) * bins));
     return ((bin % bins) + bins) % bins;
+}
+
+// W centres at once, as GCC vectors of bytes: the same code gives SSE2,
+// AVX2 or AVX-512 rows in the wrappers onWidestIsa builds, and single
+// pixels at W = 1. Vectors are passed by reference only, so no function's
+// calling convention depends on the instruction set.
+template <int W>
+struct Lanes
+{
+    typedef std::uint8_t V __attribute__((vector_size(W)));
+};
+
+template <class V>
+inline void loadLanes(V& o_v, const Ipp8u* p)
+{
+    std::memcpy(&o_v, p, sizeof(V));
+}
+
+// v - p and p - v, both saturated at 0.
+template <class V>
+inline void differences(const V& v, const V& p, V& o_brighter, V& o_darker)
+{
+    o_brighter = (v > p ? v : p) - p;
+    o_darker = p - (v < p ? v : p);
+}
+
+template <class V>
+inline void lowerTo(V& io_a, const V& b)
+{
+    io_a = io_a < b ? io_a : b;
+}
+
+template <class V>
+inline void raiseTo(V& io_a, const V& b)
+{
+    io_a = io_a > b ? io_a : b;
+}
+
+// The best arc of N of the ring's L differences: the largest of the arcs'
+// smallest differences. Runs of 2, 4 and 8 are folded around the ring, so
+// that every arc is two of them; L and N known, the steps unroll into
+// registers.
+template <int L, int N, class V>
+inline void bestArc(const V* d, V& o_best)
+{
+    constexpr int K = N >= 16 ? 16 : N >= 8 ? 8 : N >= 4 ? 4 : N >= 2 ? 2 : 1;
+    V runs[L];
+#pragma GCC unroll 16
+    for (int i = 0; i < L; ++i)
+        runs[i] = d[i];
+#pragma GCC unroll 4
+    for (int k = 1; k < K; k *= 2) {
+        V wider[L];
+#pragma GCC unroll 16
+        for (int i = 0; i < L; ++i) {
+            wider[i] = runs[i];
+            lowerTo(wider[i], runs[(i + k) % L]);
+        }
+#pragma GCC unroll 16
+        for (int i = 0; i < L; ++i)
+            runs[i] = wider[i];
+    }
+    V best = V{};
+#pragma GCC unroll 16
+    for (int s = 0; s < L; ++s) {
+        V arc = runs[s];
+        lowerTo(arc, runs[(s + N - K) % L]);
+        raiseTo(best, arc);
+    }
+    o_best = best;
+}
+
+// 0xff in the lanes where v > t, else 0.
+template <class V>
+inline void aboveMask(const V& v, const V& t, V& o_mask)
+{
+    o_mask = v > t ? V{} + 0xff : V{};
+}
+
+bool anyLane(const Ipp8u* lanes, int w)
+{
+    std::uint64_t any = 0;
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, lanes + i, 8);
+        any |= word;
+    }
+    for (; i < w; ++i)
+        any |= lanes[i];
+    return any != 0;
+}
+
+// The segment test of W centres from `centre`: corner lanes 255, others 0,
+// into corner; the corners' scores (their best arc's smallest difference -
+// 1, the largest whole threshold they pass at) into score; the lanes whose
+// brighter arc passes into bright. A corner is bright or dark, never both:
+// two arcs longer than half the ring share a pixel. False, with only
+// corner and score written, when no lane is a corner.
+template <int L, int N, int W>
+inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u t, Ipp8u* corner, Ipp8u* score,
+                        Ipp8u* bright)
+{
+    using V = typename Lanes<W>::V;
+    V p, tv = V{} + t;
+    loadLanes(p, centre);
+    // An arc of more than half the ring holds two neighbouring compass
+    // points: they reject most pixels before the whole ring is read.
+    V compass[2][4];
+    for (int i = 0; i < 4; ++i) {
+        V v;
+        loadLanes(v, centre + ringAt[i * L / 4]);
+        differences(v, p, compass[0][i], compass[1][i]);
+    }
+    V candidate = V{};
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 4; ++i) {
+            V both = compass[side][i];
+            lowerTo(both, compass[side][(i + 1) % 4]);
+            raiseTo(candidate, both);
+        }
+    V mask;
+    aboveMask(candidate, tv, mask);
+    std::memcpy(corner, &mask, W);
+    if (!anyLane(corner, W)) {
+        std::memset(score, 0, W);
+        return false;
+    }
+
+    V brighter[L], darker[L];
+#pragma GCC unroll 16
+    for (int i = 0; i < L; ++i) {
+        V v;
+        loadLanes(v, centre + ringAt[i]);
+        differences(v, p, brighter[i], darker[i]);
+    }
+    // It holds one of every opposite pair too, on its side.
+    V sides[2];
+    bool passes[2];
+    for (int side = 0; side < 2; ++side) {
+        const V* d = side == 0 ? brighter : darker;
+        V pairs = V{} + 0xff;
+        for (int i = 0; i < L / 2; ++i) {
+            V pair = d[i];
+            raiseTo(pair, d[i + L / 2]);
+            lowerTo(pairs, pair);
+        }
+        aboveMask(pairs, tv, mask);
+        std::memcpy(corner, &mask, W);
+        passes[side] = anyLane(corner, W);
+        sides[side] = V{};
+        if (passes[side])
+            bestArc<L, N>(side == 0 ? brighter : darker, sides[side]);
+    }
+    if (!passes[0] && !passes[1]) {
+        std::memset(corner, 0, W);
+        std::memset(score, 0, W);
+        return false;
+    }
+    V best = sides[0];
+    raiseTo(best, sides[1]);
+    aboveMask(best, tv, mask);
+    const V scores = (best - 1) & mask;
+    V isBright;
+    aboveMask(sides[0], tv, isBright);
+    std::memcpy(corner, &mask, W);
+    std::memcpy(score, &scores, W);
+    std::memcpy(bright, &isBright, W);
+    return anyLane(corner, W);
+}
+
+// The lanes holding 255, one call each.
+template <typename Fn>
+void forEachCorner(const Ipp8u* lanes, int w, Fn fn)
+{
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, lanes + i, 8);
+        while (word) {
+            const int lane = __builtin_ctzll(word) / 8;
+            fn(i + lane);
+            word &= ~(std::uint64_t(0xff) << (8 * lane));
+        }
+    }
+    for (; i < w; ++i)
+        if (lanes[i])
+            fn(i);
+}
+
+// Scores of the corners of a row without suppression, or of the rows
+// around the one being suppressed: per row a line of scores (-1 where no
+// corner, one slot of -1 either side) and the list of its corners' columns.
+struct NmsRows
+{
+    std::int32_t* lines[3];
+    int* columns[3];
+    int counts[3];
+};
+
+struct FastDetection
+{
+    const Ipp8u* src;
+    int srcStep;
+    Ipp8u* corner;
+    int cornerStep;
+    Ipp8u* score;
+    int scoreStep;
+    IppiSize roi;
+    IppiPoint offset;
+    IppiFastNSpecTag* spec;
+    std::ptrdiff_t ringAt[16];
+    int radius, whole;
+    float threshold;
+    bool sumScore, nms, orientation;
+    int x0, x1;
+    NmsRows rows;
+    int count = 0;
+
+    Ipp8u& typeAt(int x, int y)
+    {
+        return spec->types()[static_cast<std::ptrdiff_t>(y + offset.y) * spec->size.width + x + offset.x];
+    }
+
+    // A corner that stays: its marks, its angle, its count.
+    void emit(int x, int y, std::int32_t s)
+    {
+        rowAt(corner, cornerStep, y)[x] = 255;
+        rowAt(score, scoreStep, y)[x] = Ipp8u(std::min(s, 255));
+        spec->angles()[static_cast<std::ptrdiff_t>(y + offset.y) * spec->size.width + x + offset.x] =
+            orientation ? centroidAngle(rowAt(src, srcStep, y) + x, srcStep, radius) : 0.0f;
+        ++count;
+    }
+
+    std::int32_t sumScoreAt(const Ipp8u* p, int length) const
+    {
+        double up = 0, down = 0;
+        const int c = *p;
+        for (int i = 0; i < length; ++i) {
+            const int v = p[ringAt[i]];
+            if (v > c + whole)
+                up += double(v - c) - threshold;
+            if (v < c - whole)
+                down += double(c - v) - threshold;
+        }
+        return std::int32_t(std::max(up, down));
+    }
+
+    // W centres from column x of row y; the lanes before `from` were seen
+    // by the chunk before, which overlaps this one at the row's end.
+    template <int L, int N, int W>
+    void chunk(int x, int y, int from)
+    {
+        Ipp8u corners[W], scores[W], bright[W];
+        const Ipp8u* centre = rowAt(src, srcStep, y) + x;
+        const bool any = segmentTest<L, N, W>(centre, ringAt, Ipp8u(whole), corners, scores, bright);
+        if (!nms) {
+            std::memcpy(rowAt(corner, cornerStep, y) + x, corners, W);
+            std::memcpy(rowAt(score, scoreStep, y) + x, scores, W);
+        }
+        if (!any)
+            return;
+        const int slot = y % 3;
+        forEachCorner(corners, W, [&](int i) {
+            const int cx = x + i;
+            const bool fresh = i >= from;
+            typeAt(cx, y) = bright[i] ? 1 : 2;
+            const std::int32_t s = sumScore ? sumScoreAt(centre + i, L) : scores[i];
+            if (nms) {
+                rows.lines[slot][cx + 1] = s;
+                if (fresh)
+                    rows.columns[slot][rows.counts[slot]++] = cx;
+            } else if (fresh) {
+                emit(cx, y, s);
+            } else if (sumScore) {
+                // The overlapping chunk wrote the arc score over the sum.
+                rowAt(score, scoreStep, y)[cx] = Ipp8u(std::min(s, 255));
+            }
+        });
+    }
+
+    template <int L, int N, int W>
+    void row(int y)
+    {
+        int x = x0;
+        if (x1 - x0 >= W) {
+            for (; x + W <= x1; x += W)
+                chunk<L, N, W>(x, y, 0);
+            if (x < x1)
+                chunk<L, N, W>(x1 - W, y, W - (x1 - x));
+        } else {
+            for (; x < x1; ++x)
+                chunk<L, N, 1>(x, y, 0);
+        }
+    }
+
+    // A corner of row y stays when its score is >= every neighbour's and
+    // > those before it in raster order.
+    void suppress(int y)
+    {
+        const std::int32_t* above = rows.lines[(y + 2) % 3];
+        const std::int32_t* here = rows.lines[y % 3];
+        const std::int32_t* below = rows.lines[(y + 1) % 3];
+        const int* columns = rows.columns[y % 3];
+        for (int i = 0; i < rows.counts[y % 3]; ++i) {
+            const int x = columns[i];
+            const std::int32_t s = here[x + 1];
+            if (s > above[x] && s > above[x + 1] && s > above[x + 2] && s > here[x] && s >= here[x + 2] && s >= below[x]
+                && s >= below[x + 1] && s >= below[x + 2])
+                emit(x, y, s);
+        }
+    }
+
+    // Row y's slot holds nothing again.
+    void clearSlot(int y)
+    {
+        const int slot = y % 3;
+        for (int i = 0; i < rows.counts[slot]; ++i)
+            rows.lines[slot][rows.columns[slot][i] + 1] = -1;
+        rows.counts[slot] = 0;
+    }
+
+    template <int L, int N, int W>
+    void run(int y0, int y1)
+    {
+        for (int y = y0; y <= y1; ++y) {
+            if (nms)
+                clearSlot(y);
+            if (y < y1)
+                row<L, N, W>(y);
+            if (nms && y > y0)
+                suppress(y - 1);
+        }
+    }
+};
+
+// The detection for each ring and arc length the kit takes (N in (L/2, L]).
+template <int W, int L, int N = L / 2 + 1>
+void runRing(FastDetection& job, int n, int y0, int y1)
+{
+    if constexpr (N < L) {
+        if (n != N)
+            return runRing<W, L, N + 1>(job, n, y0, y1);
+    }
+    job.run<L, N, W>(y0, y1);
+}
+
+template <int W>
+void runRing(FastDetection& job, int length, int n, int y0, int y1)
+{
+    if (length == 8)
+        runRing<W, 8>(job, n, y0, y1);
+    else if (length == 12)
+        runRing<W, 12>(job, n, y0, y1);
+    else
+        runRing<W, 16>(job, n, y0, y1);
+}
+
+// Bytes of the suppression's rows for a region width.
+long long nmsBytes(int width) { return 3 * nbh::alignUp((static_cast<long long>(width) + 2) * 4) + 3 * nbh::alignUp(static_cast<long long>(width) * 4); }
+
+NmsRows nmsRowsIn(Ipp8u* buffer, int width)
+{
+    NmsRows rows{};
+    unsigned char* at = nbh::aligned(buffer);
+    const long long line = nbh::alignUp((static_cast<long long>(width) + 2) * 4), list = nbh::alignUp(static_cast<long long>(width) * 4);
+    for (int i = 0; i < 3; ++i) {
+        rows.lines[i] = reinterpret_cast<std::int32_t*>(at + i * line);
+        std::fill(rows.lines[i], rows.lines[i] + width + 2, -1);
+        rows.columns[i] = reinterpret_cast<int*>(at + 3 * line + i * list);
+    }
+    return rows;
 }
 
 } // namespace
@@ -331,7 +679,7 @@ IppStatus ippiFastNGetBufferSize(IppiFastNSpec* pSpec, IppiSize dstRoiSize, int*
         return ippStsContextMatchErr;
     if (dstRoiSize.width <= 0 || dstRoiSize.height <= 0)
         return ippStsSizeErr;
-    return nbh::answerSize(nbh::alignUp(pixelsOf(dstRoiSize) * 4) + nbh::alignUp(dstRoiSize.width), pBufSize);
+    return nbh::answerSize(nmsBytes(dstRoiSize.width), pBufSize);
 }
 
 IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, int dstCornerStep, Ipp8u* pDstScore, int dstScoreStep,
@@ -353,129 +701,66 @@ IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, in
     const int r = spec.radius;
     const int length = ringLength(r);
     const Offset* ring = ringOf(r);
-    const int n = spec.n;
     const float t = spec.threshold;
-    const bool sumScore = (spec.option & IPP_FASTN_SCORE_MODE0) != 0;
-    const bool nms = (spec.option & IPP_FASTN_NMS) != 0;
-    const bool orientation = (spec.option & IPP_FASTN_ORIENTATION) != 0;
-    std::ptrdiff_t ringAt[16];
+    FastDetection job{};
+    job.src = pSrc;
+    job.srcStep = srcStep;
+    job.corner = pDstCorner;
+    job.cornerStep = dstCornerStep;
+    job.score = pDstScore;
+    job.scoreStep = dstScoreStep;
+    job.roi = roi;
+    job.offset = offset;
+    job.spec = &spec;
     for (int i = 0; i < length; ++i)
-        ringAt[i] = static_cast<std::ptrdiff_t>(ring[i].dy) * srcStep + ring[i].dx;
-    const int half = length / 2;
-    // The pixels are whole numbers: v > p + t is v > p + floor(t).
-    const int whole = t >= 512.0f ? 512 : int(std::floor(t));
-    // A candidate's score; -1 marks a pixel that is none.
-    std::int32_t* scores = reinterpret_cast<std::int32_t*>(nbh::aligned(pBuffer));
-    auto scoreAt = [&](int x, int y) -> std::int32_t& { return scores[static_cast<std::ptrdiff_t>(y) * roi.width + x]; };
-    // Per row, the pixels whose four compass points pass the pair test.
-    Ipp8u* candidates = reinterpret_cast<Ipp8u*>(scores) + nbh::alignUp(pixelsOf(roi) * 4);
-    auto typeAt = [&](int x, int y) -> Ipp8u& {
-        return spec.types()[static_cast<std::ptrdiff_t>(y + offset.y) * spec.size.width + x + offset.x];
-    };
-
-    int count = 0;
-    auto emit = [&](int x, int y, std::int32_t score) {
-        rowAt(pDstCorner, dstCornerStep, y)[x] = 255;
-        rowAt(pDstScore, dstScoreStep, y)[x] = Ipp8u(std::min(score, 255));
-        spec.angles()[static_cast<std::ptrdiff_t>(y + offset.y) * spec.size.width + x + offset.x] =
-            orientation ? centroidAngle(rowAt(pSrc, srcStep, y) + x, srcStep, r) : 0.0f;
-        ++count;
-    };
-
+        job.ringAt[i] = static_cast<std::ptrdiff_t>(ring[i].dy) * srcStep + ring[i].dx;
+    job.radius = r;
+    // The pixels are whole numbers: v > p + t is v > p + floor(t), and
+    // nothing passes from 255 on.
+    job.whole = t >= 255.0f ? 255 : int(std::floor(t));
+    job.threshold = t;
+    job.sumScore = (spec.option & IPP_FASTN_SCORE_MODE0) != 0;
+    job.nms = (spec.option & IPP_FASTN_NMS) != 0;
+    job.orientation = (spec.option & IPP_FASTN_ORIENTATION) != 0;
     // Image coordinates that may hold corners, as region columns and rows.
-    const int x0 = std::max(0, r - offset.x), x1 = std::min(roi.width, spec.size.width - r - offset.x);
+    job.x0 = std::max(0, r - offset.x);
+    job.x1 = std::min(roi.width, spec.size.width - r - offset.x);
     const int y0 = std::max(0, r - offset.y), y1 = std::min(roi.height, spec.size.height - r - offset.y);
-    for (int y = 0; y < roi.height; ++y) {
-        std::fill(rowAt(pDstCorner, dstCornerStep, y), rowAt(pDstCorner, dstCornerStep, y) + roi.width, Ipp8u(0));
-        std::fill(rowAt(pDstScore, dstScoreStep, y), rowAt(pDstScore, dstScoreStep, y) + roi.width, Ipp8u(0));
-        // Without suppression a corner is final when found: no plane of scores.
-        if (nms)
-            std::fill(&scoreAt(0, y), &scoreAt(0, y) + roi.width, -1);
-        if (y < y0 || y >= y1)
-            continue;
-        const Ipp8u* row = rowAt(pSrc, srcStep, y);
-        const Ipp8u* up = row - static_cast<std::ptrdiff_t>(r) * srcStep;
-        const Ipp8u* down = row + static_cast<std::ptrdiff_t>(r) * srcStep;
-#pragma omp simd
-        for (int x = x0; x < x1; ++x) {
-            const int hi = int(row[x]) + whole, lo = int(row[x]) - whole;
-            const int a = up[x], b = down[x], c = row[x + r], d = row[x - r];
-            const int bright = (int(a > hi) | int(b > hi)) & (int(c > hi) | int(d > hi));
-            const int dark = (int(a < lo) | int(b < lo)) & (int(c < lo) | int(d < lo));
-            candidates[x] = Ipp8u(bright | dark);
-        }
-        for (int x = x0; x < x1; ++x) {
-            if (!candidates[x])
-                continue;
-            const Ipp8u* p = row + x;
-            const int hi = int(*p) + whole, lo = int(*p) - whole;
-            auto kind = [&](int v) { return int(v > hi) | int(v < lo) << 1; };
-            // n > length / 2 contiguous pixels hold one of every opposite pair.
-            int possible = 3;
-            for (int i = 0; i < half && possible; ++i)
-                possible &= kind(p[ringAt[i]]) | kind(p[ringAt[i + half]]);
-            if (!possible)
-                continue;
-            std::uint32_t brightMask = 0, darkMask = 0;
-            int diff[32];
-            for (int i = 0; i < length; ++i) {
-                const int v = p[ringAt[i]];
-                diff[i] = v - int(*p);
-                brightMask |= std::uint32_t(v > hi) << i;
-                darkMask |= std::uint32_t(v < lo) << i;
-            }
-            const bool isBright = (possible & 1) && hasArc(brightMask, length, n);
-            if (!isBright && !((possible & 2) && hasArc(darkMask, length, n)))
-                continue;
-            std::int32_t score = 0;
-            if (sumScore) {
-                double up = 0, down = 0;
-                for (int i = 0; i < length; ++i) {
-                    if (brightMask >> i & 1)
-                        up += double(diff[i]) - t;
-                    if (darkMask >> i & 1)
-                        down += -double(diff[i]) - t;
-                }
-                score = std::int32_t(std::max(up, down));
-            } else {
-                for (int i = 0; i < length; ++i) {
-                    if (!isBright)
-                        diff[i] = -diff[i];
-                    diff[i + length] = diff[i];
-                }
-                score = arcScore(diff, length, n);
-            }
-            typeAt(x, y) = isBright ? 1 : 2;
-            if (nms)
-                scoreAt(x, y) = std::max(score, 0);
-            else
-                emit(x, y, std::max(score, 0));
-        }
-    }
 
-    for (int y = y0; y < y1 && nms; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const std::int32_t s = scoreAt(x, y);
-            if (s < 0)
-                continue;
-            bool keep = true;
-            for (int dy = -1; dy <= 1 && keep; ++dy) {
-                for (int dx = -1; dx <= 1 && keep; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= roi.width || ny >= roi.height)
-                        continue;
-                    const std::int32_t other = scoreAt(nx, ny);
-                    const bool before = dy < 0 || (dy == 0 && dx < 0);
-                    keep = before ? s > other : s >= other;
-                }
-            }
-            if (keep)
-                emit(x, y, s);
+    // Suppression emits only the corners that stay, so it starts from
+    // blank images; without it the rows are written whole but for the frame.
+    for (int y = 0; y < roi.height; ++y) {
+        Ipp8u* corner = rowAt(pDstCorner, dstCornerStep, y);
+        Ipp8u* score = rowAt(pDstScore, dstScoreStep, y);
+        if (job.nms || y < y0 || y >= y1 || job.whole >= 255 || job.x0 >= job.x1) {
+            std::fill(corner, corner + roi.width, Ipp8u(0));
+            std::fill(score, score + roi.width, Ipp8u(0));
+            continue;
         }
+        std::fill(corner, corner + job.x0, Ipp8u(0));
+        std::fill(score, score + job.x0, Ipp8u(0));
+        std::fill(corner + job.x1, corner + roi.width, Ipp8u(0));
+        std::fill(score + job.x1, score + roi.width, Ipp8u(0));
+    }
+    if (job.whole < 255 && job.x0 < job.x1 && y0 < y1) {
+        if (job.nms)
+            job.rows = nmsRowsIn(pBuffer, roi.width);
+        // 32 lanes at most: 64 gain nothing here, and the slower clock
+        // AVX-512 costs on this kind of processor lasts into what runs next.
+        auto body = [&](auto isa) {
+            constexpr int W = decltype(isa)::value == Isa::Baseline ? 16 : 32;
+            runRing<W>(job, length, spec.n, y0, y1);
+        };
+#ifdef __x86_64__
+        if (widestIsa() != Isa::Baseline)
+            runAvx2(body);
+        else
+#endif
+            body(IsaTag<Isa::Baseline>());
     }
     spec.offset = offset;
     spec.roi = roi;
-    *pNumCorner = count;
+    *pNumCorner = job.count;
     return ippStsNoErr;
 }
 

@@ -1,9 +1,10 @@
-// Segmentation: marker labelling and speckles by breadth-first search with
-// the queue and the per-pixel marks in the caller's buffer, segment bounds
+// Segmentation: marker labelling and speckles as forests of runs in the
+// caller's buffer, segment bounds
 // over two copied rows, and watershed and gradient flooding over one FIFO
 // queue per priority (or a heap when distances break ties), again in the
 // caller's buffer.
 #include "image.h"
+#include "runForest.h"
 
 #include <ipp/ippi.h>
 
@@ -16,6 +17,10 @@
 #include <cstring>
 #include <type_traits>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using namespace ippkit;
 
@@ -39,33 +44,90 @@ int neighbourCount(IppiNorm norm)
     return norm == ippiNormL1 ? 4 : 8;
 }
 
-// A mark (32-bit) and a queue entry (32-bit) per pixel.
-IppStatus searchBytes(IppiSize roi, int* pBufSize)
+IppStatus answerBytes(IppiSize roi, long long (*bytesOf)(IppiSize), int* pBufSize)
 {
     if (!pBufSize)
         return ippStsNullPtrErr;
     *pBufSize = 0;
     if (checkRoi(roi))
         return ippStsSizeErr;
-    const long long n = static_cast<long long>(roi.width) * roi.height;
-    const long long bytes = alignUp(n * 4) * 2 + kAlign;
+    const long long bytes = bytesOf(roi);
     if (bytes > INT_MAX)
         return ippStsSizeErr;
     *pBufSize = static_cast<int>(bytes);
     return ippStsNoErr;
 }
 
-struct Search
+// Bit i set where p[i] != 0, for the 64 pixels from p.
+template <typename T>
+std::uint64_t nonZeroBits(const T* p)
 {
-    Search(Ipp8u* i_buffer, long long i_n)
-        : mark(reinterpret_cast<std::int32_t*>(alignUp(reinterpret_cast<long long>(i_buffer)))),
-          queue(mark + alignUp(i_n * 4) / 4)
-    {
-        std::memset(mark, 0, static_cast<size_t>(i_n) * 4);
+    std::uint64_t bits = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 64; i += 16) {
+        __m128i isZero;
+        if constexpr (sizeof(T) == 1) {
+            isZero = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero);
+        } else {
+            const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero);
+            const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)), zero);
+            isZero = _mm_packs_epi16(a, b);
+        }
+        bits |= std::uint64_t(~_mm_movemask_epi8(isZero) & 0xffff) << i;
     }
-    std::int32_t* mark;
-    std::int32_t* queue;
+#else
+    for (int i = 0; i < 64; ++i)
+        bits |= std::uint64_t(p[i] != 0) << i;
+#endif
+    return bits;
+}
+
+// Labels: runs of non-zero pixels, found 64 pixels at a time from their
+// bits; rows touch where their columns overlap (4 neighbours) or come
+// within one column (8).
+template <typename T>
+struct LabelRows
+{
+    T* base;
+    int step, w;
+    template <typename Add>
+    void runsOf(int y, Add add) const
+    {
+        const T* row = rowAt(base, step, y);
+        bool open = false;
+        int start = 0;
+        for (int b = 0; b < w; b += 64) {
+            std::uint64_t ones = 0;
+            if (b + 64 <= w) {
+                ones = nonZeroBits(row + b);
+            } else {
+                for (int i = 0; b + i < w; ++i)
+                    ones |= std::uint64_t(row[b + i] != 0) << i;
+            }
+            // From each edge found, the next: a run's end is its first
+            // zero, the next start the first one after it.
+            std::uint64_t from = ~std::uint64_t(0);
+            for (;;) {
+                const std::uint64_t edges = (open ? ~ones : ones) & from;
+                if (!edges)
+                    break;
+                const int i = __builtin_ctzll(edges);
+                if (open)
+                    add(start, std::min(b + i, w));
+                else
+                    start = b + i;
+                open = !open;
+                from = ~std::uint64_t(0) << i;
+            }
+        }
+        if (open)
+            add(start, w);
+    }
+    bool joined(int, const Run&, const Run&) const { return true; }
 };
+
+long long labelBytes(IppiSize roi) { return cRunForest::bytesFor(roi.height, (roi.width + 1) / 2); }
 
 template <typename T>
 IppStatus labelMarkers(T* pMarker, int step, IppiSize roi, int minLabel, int maxLabel, IppiNorm norm, int* pNumber, Ipp8u* pBuffer)
@@ -79,39 +141,22 @@ IppStatus labelMarkers(T* pMarker, int step, IppiSize roi, int minLabel, int max
     const int top = std::is_same<T, Ipp8u>::value ? 254 : 65534;
     if (minLabel < 1 || maxLabel < minLabel || maxLabel > top || (norm != ippiNormL1 && norm != ippiNormInf))
         return ippStsBadArgErr;
-    const int w = roi.width, h = roi.height;
-    Search s(pBuffer, static_cast<long long>(w) * h);
-    const int neighbours = neighbourCount(norm);
+    cRunForest forest(pBuffer, roi.height, (roi.width + 1) / 2);
+    LabelRows<T> rows{pMarker, step, roi.width};
+    forest.scan(rows, norm == ippiNormL1 ? 0 : 1);
+    // Regions are numbered by their first run, which holds their first
+    // pixel in raster order.
     int next = minLabel;
     long long components = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::int32_t start = std::int32_t(static_cast<long long>(y) * w + x);
-            if (rowAt(pMarker, step, y)[x] == 0 || s.mark[start])
-                continue;
-            const T label = T(next);
-            if (next < maxLabel)
-                ++next;
-            ++components;
-            int head = 0, tail = 0;
-            s.queue[tail++] = start;
-            s.mark[start] = 1;
-            while (head < tail) {
-                const std::int32_t p = s.queue[head++];
-                const int px = int(p % w), py = int(p / w);
-                rowAt(pMarker, step, py)[px] = label;
-                for (int k = 0; k < neighbours; ++k) {
-                    const int qx = px + kNeighbours[k].dx, qy = py + kNeighbours[k].dy;
-                    if (qx < 0 || qy < 0 || qx >= w || qy >= h)
-                        continue;
-                    const std::int32_t q = std::int32_t(static_cast<long long>(qy) * w + qx);
-                    if (s.mark[q] || rowAt(pMarker, step, qy)[qx] == 0)
-                        continue;
-                    s.mark[q] = 1;
-                    s.queue[tail++] = q;
-                }
-            }
-        }
+    forest.resolve([&](std::int32_t) {
+        ++components;
+        return next < maxLabel ? next++ : maxLabel;
+    });
+    for (int y = 0; y < roi.height; ++y) {
+        T* row = rowAt(pMarker, step, y);
+        for (std::int32_t i = forest.rowFirst(y); i < forest.rowFirst(y + 1); ++i)
+            std::fill(row + forest.run(i).start, row + forest.run(i).end, T(forest.valueOf(i)));
+    }
     const long long room = static_cast<long long>(maxLabel) - minLabel + 1;
     *pNumber = int(components < room ? components : room);
     return ippStsNoErr;
@@ -126,6 +171,49 @@ bool near(T a, T b, T maxDiff)
     return (d < 0 ? -d : d) <= static_cast<long long>(maxDiff);
 }
 
+// Speckles: runs of pixels other than the speckle value, each within
+// maxDiff of the one before it; a run joins one above where a pixel of it
+// and a neighbour above (straight, or diagonal with 8 neighbours) are
+// within maxDiff.
+template <typename T>
+struct SpeckleRows
+{
+    T* base;
+    int step, w;
+    T speckleVal, maxDiff;
+    int reach;
+    template <typename Add>
+    void runsOf(int y, Add add) const
+    {
+        const T* row = rowAt(base, step, y);
+        for (int x = 0; x < w;) {
+            while (x < w && row[x] == speckleVal)
+                ++x;
+            if (x == w)
+                break;
+            const int start = x++;
+            while (x < w && row[x] != speckleVal && near(row[x], row[x - 1], maxDiff))
+                ++x;
+            add(start, x);
+        }
+    }
+    bool joined(int y, const Run& here, const Run& above) const
+    {
+        const T* row = rowAt(base, step, y);
+        const T* up = rowAt(base, step, y - 1);
+        const int from = std::max(here.start, above.start - reach), to = std::min(here.end, above.end + reach);
+        for (int x = from; x < to; ++x)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int ux = x + dx;
+                if (ux >= above.start && ux < above.end && near(row[x], up[ux], maxDiff))
+                    return true;
+            }
+        return false;
+    }
+};
+
+long long speckleBytes(IppiSize roi) { return cRunForest::bytesFor(roi.height, roi.width); }
+
 template <typename T>
 IppStatus markSpeckles(T* pImage, int step, IppiSize roi, T speckleVal, int maxSpeckleSize, T maxDiff, IppiNorm norm, Ipp8u* pBuffer)
 {
@@ -137,38 +225,17 @@ IppStatus markSpeckles(T* pImage, int step, IppiSize roi, T speckleVal, int maxS
         return ippStsStepErr;
     if (!(maxDiff >= T(0)) || (norm != ippiNormL1 && norm != ippiNormInf))
         return ippStsBadArgErr;
-    const int w = roi.width, h = roi.height;
-    Search s(pBuffer, static_cast<long long>(w) * h);
-    const int neighbours = neighbourCount(norm);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::int32_t start = std::int32_t(static_cast<long long>(y) * w + x);
-            if (s.mark[start] || rowAt(pImage, step, y)[x] == speckleVal)
-                continue;
-            int head = 0, tail = 0;
-            s.queue[tail++] = start;
-            s.mark[start] = 1;
-            while (head < tail) {
-                const std::int32_t p = s.queue[head++];
-                const int px = int(p % w), py = int(p / w);
-                const T v = rowAt(pImage, step, py)[px];
-                for (int k = 0; k < neighbours; ++k) {
-                    const int qx = px + kNeighbours[k].dx, qy = py + kNeighbours[k].dy;
-                    if (qx < 0 || qy < 0 || qx >= w || qy >= h)
-                        continue;
-                    const std::int32_t q = std::int32_t(static_cast<long long>(qy) * w + qx);
-                    const T u = rowAt(pImage, step, qy)[qx];
-                    if (s.mark[q] || u == speckleVal || !near(u, v, maxDiff))
-                        continue;
-                    s.mark[q] = 1;
-                    s.queue[tail++] = q;
-                }
-            }
-            // The queue holds the blob.
-            if (tail <= maxSpeckleSize)
-                for (int i = 0; i < tail; ++i)
-                    rowAt(pImage, step, int(s.queue[i] / w))[s.queue[i] % w] = speckleVal;
-        }
+    cRunForest forest(pBuffer, roi.height, roi.width);
+    const int reach = norm == ippiNormL1 ? 0 : 1;
+    SpeckleRows<T> rows{pImage, step, roi.width, speckleVal, maxDiff, reach};
+    forest.scan(rows, reach);
+    forest.resolve([&](std::int32_t root) { return std::int32_t(forest.rootSize(root) <= maxSpeckleSize); });
+    for (int y = 0; y < roi.height; ++y) {
+        T* row = rowAt(pImage, step, y);
+        for (std::int32_t i = forest.rowFirst(y); i < forest.rowFirst(y + 1); ++i)
+            if (forest.valueOf(i))
+                std::fill(row + forest.run(i).start, row + forest.run(i).end, speckleVal);
+    }
     return ippStsNoErr;
 }
 
@@ -510,12 +577,12 @@ IppStatus gradient(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerSte
 
 IppStatus ippiLabelMarkersGetBufferSize_8u_C1R(IppiSize roiSize, int* pBufSize)
 {
-    return searchBytes(roiSize, pBufSize);
+    return answerBytes(roiSize, labelBytes, pBufSize);
 }
 
 IppStatus ippiLabelMarkersGetBufferSize_16u_C1R(IppiSize roiSize, int* pBufSize)
 {
-    return searchBytes(roiSize, pBufSize);
+    return answerBytes(roiSize, labelBytes, pBufSize);
 }
 
 IppStatus ippiLabelMarkers_8u_C1IR(Ipp8u* pMarker, int markerStep, IppiSize roiSize, int minLabel, int maxLabel, IppiNorm norm,
@@ -536,7 +603,7 @@ IppStatus ippiMarkSpecklesGetBufferSize(IppiSize roiSize, IppDataType dataType, 
         *pBufSize = 0;
         return ippStsBadArgErr;
     }
-    return searchBytes(roiSize, pBufSize);
+    return answerBytes(roiSize, speckleBytes, pBufSize);
 }
 
 #define IPP_SPECKLES(sfx, T)                                                                                           \
