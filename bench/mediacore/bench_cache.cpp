@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -240,6 +241,17 @@ struct StationFlow
     qint64 stamp = 0;
 };
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Both flows run whole on this thread, so each side is timed by the
+// thread's CPU clock: the time the thread waits for a core, which on a
+// loaded machine swings a turn's wall time far more than the station's cost
+// does, counts for neither side.
 void BM_CacheStationPerImage(benchmark::State& state)
 {
     const cImg image(cImgType::RGB24, 3840, 2160, 3);
@@ -247,19 +259,20 @@ void BM_CacheStationPerImage(benchmark::State& state)
     const int images = 1000;
     StationFlow ours("sink/cache");
     StationFlow peer("mediacoreBench/bareSink");
-    benchpeer::runPairs(
-        state, "the same image and messages hopping to a bare sink",
-        [&] {
-            for (int k = 0; k < images; ++k)
-                ours.cycle(image, message);
-        },
-        [&] {
-            for (int k = 0; k < images; ++k)
-                peer.cycle(image, message);
-        });
+    const auto turn = [&](StationFlow& io_flow) {
+        const double start = threadCpuSeconds();
+        for (int k = 0; k < images; ++k)
+            io_flow.cycle(image, message);
+        return threadCpuSeconds() - start;
+    };
+    benchpeer::cTurns how;
+    how.spread = benchpeer::ESpread::quartiles;
+    benchpeer::runInTurns(state, "the same image and messages hopping to a bare sink, thread CPU time, median of turns",
+                          benchpeer::selfTimedSide([&] { return turn(ours); }),
+                          {{"ratio", benchpeer::selfTimedSide([&] { return turn(peer); })}}, how);
     state.counters["overhead_percent"] = (1.0 / state.counters["ratio"] - 1.0) * 100.0;
     state.counters["goal_overhead_percent_at_most"] = 5.0;
 }
-BENCHMARK(BM_CacheStationPerImage)->Unit(benchmark::kMillisecond)->Iterations(60)->UseManualTime();
+BENCHMARK(BM_CacheStationPerImage)->Unit(benchmark::kMillisecond)->Iterations(300)->UseManualTime();
 
 } // namespace

@@ -274,19 +274,15 @@ void cCacheStation::processImage(int)
     }
 }
 
-void cCacheStation::processMessage(int i_input)
+void cCacheStation::processMessage(int i_input, cBufferT<cMsg>* i_buffer)
 {
-    Queue<cMsg>& queue = m_messageQueues[size_t(i_input)];
-    for (cBufferT<cMsg>* buffer : m_messageGroups[size_t(i_input)]->getBuffers<0>())
-        queue.emplace_back(buffer->getValue(), buffer->getStamp().getStamp());
+    m_messageQueues[size_t(i_input)].emplace_back(i_buffer->getValue(), i_buffer->getStamp().getStamp());
     m_messageStates[size_t(i_input)] = m_messageGroups[size_t(i_input)]->getStamp().getStamp();
 }
 
-void cCacheStation::processData(int i_input)
+void cCacheStation::processData(int i_input, cBufferT<QByteArray>* i_buffer)
 {
-    Queue<QByteArray>& queue = m_dataQueues[size_t(i_input)];
-    for (cBufferT<QByteArray>* buffer : m_dataGroups[size_t(i_input)]->getBuffers<0>())
-        queue.emplace_back(buffer->getValue(), buffer->getStamp().getStamp());
+    m_dataQueues[size_t(i_input)].emplace_back(i_buffer->getValue(), i_buffer->getStamp().getStamp());
     m_dataStates[size_t(i_input)] = m_dataGroups[size_t(i_input)]->getStamp().getStamp();
 }
 
@@ -337,7 +333,14 @@ bool cCacheStation::inputsCaughtUp(qint64 i_stamp) const
 // store that would empty it a moment later.
 bool cCacheStation::keepsNothing() const
 {
-    return m_activeMode == Streaming && !m_recording.load() && m_packets.empty() && !m_status->requestsData();
+    return m_activeMode == Streaming && !m_recording.load() && m_packets.empty() && !statusWanted();
+}
+
+// requestsData asks the station's and every parent's enabled flag first;
+// an output without receivers or audit answers no at once.
+bool cCacheStation::statusWanted() const
+{
+    return (m_status->isConnected() || m_status->isAudit()) && m_status->requestsData();
 }
 
 void cCacheStation::dropPacket(qint64 i_stamp)
@@ -392,7 +395,7 @@ void cCacheStation::closePacket()
 
 void cCacheStation::sendStatus()
 {
-    if (m_packets.empty() || !m_status->requestsData())
+    if (m_packets.empty() || !statusWanted())
         return;
     qint64 bytes = 0;
     for (const DataPacket& packet : m_packets)

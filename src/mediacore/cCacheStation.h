@@ -86,8 +86,10 @@ private:
     using Queue = std::vector<Entry<T>>;
 
     void processImage(int i_input);
-    void processMessage(int i_input);
-    void processData(int i_input);
+    // Called for each buffer of a cycle: a list of the cycle's buffers
+    // would be a copy, two atomic operations on every cycle of every input.
+    void processMessage(int i_input, cBufferT<cMsg>* i_buffer);
+    void processData(int i_input, cBufferT<QByteArray>* i_buffer);
     void dropChecks();
     template <typename T>
     bool dropIfTooLong(Queue<T>& io_queue, int i_input, const char* i_type);
@@ -96,6 +98,8 @@ private:
     bool inputsCaughtUp(qint64 i_stamp) const;
     void closePacket();
     bool keepsNothing() const;
+    // The output "status" requests data.
+    bool statusWanted() const;
     // Drops the queued entries a packet closed at i_stamp would take.
     void dropPacket(qint64 i_stamp);
     void sendStatus();

@@ -42,16 +42,24 @@ class CacheCollector : public cStation
 {
 public:
     std::vector<qint64> images, messages;
+    std::vector<unsigned> messageIds;
+    QList<QByteArray> data;
     QStringList status;
 
 private:
     void image(cBufferT<cImg>* i_buffer) { images.push_back(i_buffer->getStamp().getStamp()); }
-    void message(cBufferT<cMsg>* i_buffer) { messages.push_back(i_buffer->getStamp().getStamp()); }
+    void message(cBufferT<cMsg>* i_buffer)
+    {
+        messages.push_back(i_buffer->getStamp().getStamp());
+        messageIds.push_back(i_buffer->getValue().getID());
+    }
+    void bytes(cBufferT<QByteArray>* i_buffer) { data.append(i_buffer->getValue()); }
     void text(cBufferT<QString>* i_buffer) { status.append(i_buffer->getValue()); }
 
 public:
     cPortGroup<cImg> imageGroup{this, &CacheCollector::image, "img"};
     cPortGroup<cMsg> messageGroup{this, &CacheCollector::message, "msg"};
+    cPortGroup<QByteArray> dataGroup{this, &CacheCollector::bytes, "data"};
     cPortGroup<QString> statusGroup{this, &CacheCollector::text, "status"};
 };
 
@@ -234,6 +242,39 @@ TEST_F(CacheStation, AnImageWaitsForItsMessagesAndAMessageOfItsStampJoinsIt)
     EXPECT_EQ(collector->messages, (std::vector<qint64>{50 * kMs, 100 * kMs}));
     EXPECT_FALSE(trace.errors().join('\n').contains(QStringLiteral("wrong sync packet")))
         << trace.errors().join('\n').toStdString();
+}
+
+TEST_F(CacheStation, EveryMessageAndByteArrayOfACycleJoinsThePacketInArrivalOrder)
+{
+    addCache("{mode = \"Mix\";}");
+    ASSERT_TRUE(world.join("src.img", "cache.img0"));
+    ASSERT_TRUE(world.join("src.msg0", "cache.msg0"));
+    ASSERT_TRUE(world.join("src.data0", "cache.data0"));
+    addCollector();
+    ASSERT_TRUE(world.join("cache.data0", "out.data"));
+    start();
+    for (unsigned id : {7u, 3u, 9u})
+        source->msg0.send(cMsg(cMsg::Msg, id, QStringLiteral("m"), 0.05), cBufferStamp(50 * kMs));
+    source->msg0.sendFinish(cBufferStamp(50 * kMs));
+    for (const char* bytes : {"b", "a"})
+        source->data0.send(QByteArray(bytes), cBufferStamp(60 * kMs));
+    source->data0.sendFinish(cBufferStamp(60 * kMs));
+    world.run();
+    image(100 * kMs);
+    // Both inputs catch up with the image; the next image lets it go.
+    message(source->msg0, 100 * kMs);
+    source->data0.send(QByteArray("c"), cBufferStamp(100 * kMs));
+    source->data0.sendFinish(cBufferStamp(100 * kMs));
+    image(200 * kMs);
+    ASSERT_EQ(cache->getPacketCount(), 1);
+    ASSERT_TRUE(project()->startRecording());
+    ASSERT_TRUE(orvtest::waitUntil([&] {
+        world.run();
+        return collector->images.size() == 1 && collector->data.size() == 3;
+    }));
+    EXPECT_EQ(collector->messageIds, (std::vector<unsigned>{7u, 3u, 9u, 1u}));
+    EXPECT_EQ(collector->data, (QList<QByteArray>{"b", "a", "c"}));
+    project()->stopRecording();
 }
 
 TEST_F(CacheStation, CacheModeWritesTheStoreInStampOrderThenStopsTheRecordingAndFreesTheRecordButton)
