@@ -55,6 +55,24 @@ public:
     void sendFinish(const cBufferStamp& i_stamp);
 
     void releaseAndUnrefBuffer(cBuffer* i_buffer);
+
+    // While one lives on a thread, a producer that a buffer given back on
+    // that thread must wake is woken when it ends instead. A receiver that
+    // gives back its processed buffers under its group's lock thus wakes the
+    // producer after letting go of that lock, which the woken producer takes
+    // next for its own delivery. The scope must end while the pools it
+    // touched still live.
+    class FLOWCORE_EXPORT cDeferredWakes
+    {
+    public:
+        cDeferredWakes();
+        ~cDeferredWakes();
+        cDeferredWakes(const cDeferredWakes&) = delete;
+        cDeferredWakes& operator=(const cDeferredWakes&) = delete;
+
+    private:
+        int m_first;
+    };
     void releaseOutBuffers();
     void resetReceiver();
     // Wakes every producer waiting for a free buffer and makes waiting and
@@ -83,6 +101,9 @@ signals:
     void dataSent(const QString& i_text);
 
 protected:
+    void connectNotify(const QMetaMethod& i_signal) override;
+    void disconnectNotify(const QMetaMethod& i_signal) override;
+
     // A buffer with count 1, or null (no wait and nothing free, an
     // interrupted wait, or a wait that only this port's own finish could end).
     cBuffer* getFreeBufferBase(bool i_wait);
@@ -109,7 +130,14 @@ private:
     cBufferStamp passedStamp(const cBufferStamp& i_stamp) const;
     void debugLine(const QString& i_text) const;
     void clearSentLocked();
+    // Leaves the wake-up of this port's producer to the thread's open
+    // cDeferredWakes; false when none is open (or it is full).
+    bool deferWake();
     bool bound() const { return getNode() != nullptr; }
+    // Whether a dataSent signal has receivers, after the state its
+    // connects and disconnects left; an unknown state is asked of Qt once.
+    enum EListeners { ListenersNone, ListenersHeard, ListenersUnknown };
+    bool isHeard(std::atomic<int>& io_state, const QMetaMethod& i_signal) const;
 
     unsigned int m_poolSize;
 
@@ -155,4 +183,9 @@ private:
     std::atomic<qint64> m_lastFinish{NoStamp};
     std::atomic<qint64> m_oldestSent{NoStamp};
     std::atomic<qint64> m_newestSent{NoStamp};
+    // Whether dataSent() and dataSent(text) have receivers (EListeners), as
+    // Qt's connects and disconnects left it: a send looks at a flag, not at
+    // the connection lists. Changed by whoever connects, so atomic.
+    mutable std::atomic<int> m_sentHeard{ListenersNone};
+    mutable std::atomic<int> m_sentTextHeard{ListenersNone};
 };

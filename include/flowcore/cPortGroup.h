@@ -229,16 +229,15 @@ protected:
     std::tuple<QList<QList<cBufferT<T>*>>...> m_spareSets;
     // The node the group was made for; its path names the group in messages.
     cDfpNode* m_node = nullptr;
-    // An execution is inside execute(), from its start to its release. Set
-    // at the start without the buffer mutex; a clear in progress
-    // (m_clearing, under the mutex) and that start see each other, so that
-    // the clear waits for the execution or the execution for the clear.
-    std::atomic<bool> m_running{false};
+    // Executions inside execute(), from their start to the end of their
+    // release; the next one may start before the last has counted itself
+    // out. Counted without the buffer mutex; a clear in progress
+    // (m_clearing, raised under the mutex) and an execution's start or end
+    // see each other, so that the clear waits for the executions or they for
+    // the clear, and the last to end wakes a clear that waits.
+    std::atomic<int> m_running{0};
     std::atomic<int> m_clearing{0};
     std::condition_variable m_executionEnded;
-    // Threads in clearSender() waiting for m_executionEnded, under the buffer
-    // mutex: an execution that nobody waits for signals nothing.
-    int m_endWaiters = 0;
 
 private:
     template <std::size_t... I>

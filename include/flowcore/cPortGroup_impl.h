@@ -101,10 +101,8 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     // them back then. One that starts meanwhile sees m_clearing and waits
     // for the mutex before it reads its sets.
     m_clearing.fetch_add(1);
-    ++m_endWaiters;
-    m_executionEnded.wait_for(lock, std::chrono::seconds(5), [this] { return !m_running.load(); });
-    --m_endWaiters;
-    const bool frontInUse = m_running.load();
+    m_executionEnded.wait_for(lock, std::chrono::seconds(5), [this] { return m_running.load() == 0; });
+    const bool frontInUse = m_running.load() != 0;
     clearSenderLocked(i_sender, frontInUse, std::index_sequence_for<T...>());
     m_clearing.fetch_sub(1);
 }
@@ -744,7 +742,7 @@ bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
 {
     // Seen by a clear that has not yet looked, or it is seen here: then its
     // end, under the mutex, comes before the sets are read.
-    m_running.store(true);
+    m_running.fetch_add(1);
     if (m_clearing.load() != 0) {
         std::lock_guard<std::mutex> clearEnded(m_bufferMutex);
     }
@@ -786,13 +784,22 @@ bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
     for (cOPortBase* out : m_outPorts)
         out->sendFinish(m_stamp);
 
-    cBriefLock lock(m_bufferMutex);
-    releaseAllProcessed(std::index_sequence_for<T...>());
-    m_running.store(false);
-    if (m_endWaiters > 0)
+    {
+        // A producer waiting for what this execution gives back comes next
+        // for this group's lock: it is woken once the lock is free, and the
+        // pool it waits on lives until this execution is no longer counted.
+        cOPortBase::cDeferredWakes wakes;
+        cBriefLock lock(m_bufferMutex);
+        releaseAllProcessed(std::index_sequence_for<T...>());
+        m_ready.store(true);
+        checkInputs<I>();
+    }
+    // The next execution of this group may have started meanwhile; each
+    // counts itself. A clear that counted itself first waits for this one.
+    if (m_running.fetch_sub(1) == 1 && m_clearing.load() != 0) {
+        std::lock_guard<std::mutex> lock(m_bufferMutex);
         m_executionEnded.notify_all();
-    m_ready.store(true);
-    checkInputs<I>();
+    }
     return result;
 }
 

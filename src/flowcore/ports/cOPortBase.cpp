@@ -13,11 +13,11 @@
 
 #include "basecore/cDataRefObj.h"
 
-#include <QMetaMethod>
 #include "basecore/cObjTypedAccess.h"
 #include "basecore/cTracer.h"
 #include "basecore/cTracerManager.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -318,8 +318,47 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
     }
     // Outside the lock: a producer woken under it would at once block again
     // on the lock its waker still holds.
-    if (wake)
+    if (wake && !owner->deferWake())
         owner->m_freeCondition.notify_one();
+}
+
+namespace {
+
+// The wake-ups the thread's open cDeferredWakes scopes hold back; each scope
+// gives those made while it was the innermost.
+struct DeferredWakeList
+{
+    static constexpr int Capacity = 16;
+    int open = 0;
+    int count = 0;
+    cOPortBase* ports[Capacity];
+};
+
+thread_local DeferredWakeList t_deferredWakes;
+
+} // namespace
+
+cOPortBase::cDeferredWakes::cDeferredWakes() : m_first(t_deferredWakes.count)
+{
+    ++t_deferredWakes.open;
+}
+
+cOPortBase::cDeferredWakes::~cDeferredWakes()
+{
+    DeferredWakeList& list = t_deferredWakes;
+    for (int n = m_first; n < list.count; ++n)
+        list.ports[n]->m_freeCondition.notify_one();
+    list.count = m_first;
+    --list.open;
+}
+
+bool cOPortBase::deferWake()
+{
+    DeferredWakeList& list = t_deferredWakes;
+    if (list.open == 0 || list.count == DeferredWakeList::Capacity)
+        return false;
+    list.ports[list.count++] = this;
+    return true;
 }
 
 int cOPortBase::getMaxBufferCount() const
@@ -335,6 +374,22 @@ int cOPortBase::getUsedBufferCount() const
     std::lock_guard<std::mutex> lock(m_bufferMutex);
     return m_usedCount;
 }
+
+namespace {
+
+const QMetaMethod& sentSignal()
+{
+    static const QMetaMethod method = QMetaMethod::fromSignal(qOverload<>(&cOPortBase::dataSent));
+    return method;
+}
+
+const QMetaMethod& sentTextSignal()
+{
+    static const QMetaMethod method = QMetaMethod::fromSignal(qOverload<const QString&>(&cOPortBase::dataSent));
+    return method;
+}
+
+} // namespace
 
 // Sending -------------------------------------------------------------------
 
@@ -414,24 +469,60 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
     }
 
     // Views listen to few ports: a signal nobody hears costs nothing here.
-    static const QMetaMethod sentText = QMetaMethod::fromSignal(qOverload<const QString&>(&cOPortBase::dataSent));
-    static const QMetaMethod sent = QMetaMethod::fromSignal(qOverload<>(&cOPortBase::dataSent));
     for (cPortBase* link : getOutwardLinks()) {
         cOPortBase* border = static_cast<cOPortBase*>(link);
-        if (border->isAudit() && border->isSignalConnected(sentText))
+        if (border->isAudit() && border->isHeard(border->m_sentTextHeard, sentTextSignal()))
             emit border->dataSent(text);
-        if (receivers > 0 && border->isSignalConnected(sent))
+        if (receivers > 0 && border->isHeard(border->m_sentHeard, sentSignal()))
             emit border->dataSent();
     }
-    if (m_audit && isSignalConnected(sentText))
+    if (m_audit && isHeard(m_sentTextHeard, sentTextSignal()))
         emit dataSent(text);
-    if (receivers > 0 && isSignalConnected(sent))
+    if (receivers > 0 && isHeard(m_sentHeard, sentSignal()))
         emit dataSent();
 
     if (count == 0) {
         cBriefLock lock(m_bufferMutex);
         releaseIntern(i_buffer);
     }
+}
+
+bool cOPortBase::isHeard(std::atomic<int>& io_state, const QMetaMethod& i_signal) const
+{
+    int state = io_state.load(std::memory_order_relaxed);
+    if (state != ListenersUnknown)
+        return state == ListenersHeard;
+    const int asked = isSignalConnected(i_signal) ? ListenersHeard : ListenersNone;
+    // A connect meanwhile has said so itself and wins.
+    if (io_state.compare_exchange_strong(state, asked, std::memory_order_relaxed))
+        return asked == ListenersHeard;
+    return state == ListenersHeard;
+}
+
+void cOPortBase::connectNotify(const QMetaMethod& i_signal)
+{
+    cPortBase::connectNotify(i_signal);
+    // Qt may hold its connection lock here: nothing is asked of it.
+    if (i_signal == sentSignal()) {
+        m_sentHeard.store(ListenersHeard, std::memory_order_relaxed);
+    } else if (i_signal == sentTextSignal()) {
+        m_sentTextHeard.store(ListenersHeard, std::memory_order_relaxed);
+    } else if (!i_signal.isValid()) {
+        m_sentHeard.store(ListenersUnknown, std::memory_order_relaxed);
+        m_sentTextHeard.store(ListenersUnknown, std::memory_order_relaxed);
+    }
+}
+
+void cOPortBase::disconnectNotify(const QMetaMethod& i_signal)
+{
+    cPortBase::disconnectNotify(i_signal);
+    // Other receivers may remain; the next send asks. A disconnect of
+    // everything names no signal.
+    const bool all = !i_signal.isValid();
+    if (all || i_signal == sentSignal())
+        m_sentHeard.store(ListenersUnknown, std::memory_order_relaxed);
+    if (all || i_signal == sentTextSignal())
+        m_sentTextHeard.store(ListenersUnknown, std::memory_order_relaxed);
 }
 
 void cOPortBase::clearSentLocked()

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -331,6 +332,57 @@ TEST(PortGroupExecute, TwoGroupsOfOneStationNeverOverlap)
     }
     EXPECT_EQ(station.calls.load(), 10);
     EXPECT_EQ(station.maxInside.load(), 1);
+}
+
+// A producer asleep on its pool is woken by the execution that gives its
+// buffers back, once the group has let go of its lock; it then delivers to
+// that same group at once.
+TEST(PortGroupExecute, AProducerWaitingForWhatAnExecutionGivesBackIsWokenAndDeliversAgain)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned int pool;
+        int perSet; // buffers sent per stamp, all given back by one execution
+    };
+    const Case cases[] = {
+        {"a pool of one", 1, 1},
+        {"a pool of three given back at once", 3, 3},
+        {"a pool of three, one set of two", 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupWorld world;
+        PerSetStation& station = world.station<PerSetStation>(QStringLiteral("s"));
+        cOPort<double>& source = world.source(QStringLiteral("src"), c.pool);
+        world.connect(source, station.group.getPort<0>());
+        world.prepare();
+        GroupWorld::send(source, 10, c.perSet);
+        for (int n = c.perSet; n < int(c.pool); ++n)
+            ASSERT_NE(source.getFreeBuffer(false), nullptr) << "the rest of the pool stays taken";
+        std::future<bool> producer = std::async(std::launch::async, [&] {
+            cBufferT<double>* buffer = source.getFreeBuffer(true);
+            if (!buffer)
+                return false;
+            buffer->releaseAndUnrefBufferAtPort();
+            GroupWorld::send(source, 20, 1);
+            return true;
+        });
+        while (!source.isFreeBufferCounterAcquiring())
+            std::this_thread::yield();
+        // The woken producer's delivery may come in while this run goes on.
+        int executions = world.run();
+        const bool woken = producer.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        EXPECT_TRUE(woken);
+        if (!woken)
+            source.interruptWaits();
+        EXPECT_TRUE(producer.get());
+        executions += world.run();
+        EXPECT_EQ(executions, 2);
+        ASSERT_EQ(station.groupStamps.size(), 2);
+        EXPECT_EQ(station.groupStamps.at(1), 20);
+        EXPECT_EQ(station.sets.at(0).size(), c.perSet);
+    }
 }
 
 } // namespace
