@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,7 @@ const int kPacedFrames = 300;
 
 QString pacedVideo() { return makeVideo(QStringLiteral("paced.avi"), QStringLiteral("testsrc2=size=320x240:rate=30"), kPacedFrames); }
 
-const int kLargeFrames = 60;
+const int kLargeFrames = 120;
 
 QString largeVideo() { return makeVideo(QStringLiteral("large.avi"), QStringLiteral("testsrc2=size=3840x2160:rate=25"), kLargeFrames); }
 
@@ -130,17 +131,25 @@ public:
     {
         waitUntil([&] { return !m_project->isPlaying(); });
     }
-    // The GUI thread takes its events as they come and sleeps between
-    // looks: a loop of processEvents alone would keep a core busy polling,
-    // taken from the decoder's threads while the player runs but not while
-    // the bare loop does.
+    // The GUI thread sleeps in its event loop, taking the events as they
+    // come, and looks every 10 ms: a loop of processEvents would keep a core
+    // busy polling, and even one that sleeps a millisecond between looks
+    // wakes a thousand times a second, taken from the decoder's threads
+    // while the player runs but not while the bare loop does. Only the
+    // arrival times are measured, never this wait's end.
     template <typename Done>
     static void waitUntil(Done i_done)
     {
-        while (!i_done()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        if (i_done())
+            return;
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (i_done())
+                loop.quit();
+        });
+        look.start(10);
+        loop.exec();
     }
 
     ArrivalSink* sink = nullptr;
