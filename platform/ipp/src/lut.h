@@ -274,9 +274,9 @@ IppStatus lut8u(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize
 
 // One run of 16-bit lookups: eight loads of entries before their eight
 // stores, which the compiler gathers into one vector store. The entry loads
-// set the pace: four at a time, one 64-bit store of four entries, streamed
-// stores and vector gathers were all slower on random data. In place a
-// group's source is read before it is written.
+// set the pace: four at a time (one 64-bit store), four pixels split from
+// one 64-bit load, stores past the cache and vector gathers were all slower
+// on random data. In place a group's source is read before it is written.
 template <typename T>
 inline void lut16Run(const T* s, T* d, int pixels, const T* table)
 {
