@@ -320,6 +320,55 @@ TEST(LutKit, ByteRowsOfEveryWidthFollowTheTable)
     }
 }
 
+// Sixteen-bit rows go eight pixels at a time, the rest one by one: widths
+// up to 19 and around 32 reach the groups and their seams, padded and
+// continuous, new and in place, through a shuffled table of every value
+// (the top value keeps its own), so that a pixel read from its neighbour
+// or a signed index off by its sign shows.
+template <typename T>
+void checkSixteenBitRows()
+{
+    std::mt19937 gen(31);
+    constexpr int lowest = std::numeric_limits<T>::lowest();
+    std::vector<Ipp32s> levels(65536), values(65536);
+    for (int i = 0; i < 65536; ++i) {
+        levels[std::size_t(i)] = lowest + i;
+        values[std::size_t(i)] = lowest + i;
+    }
+    std::shuffle(values.begin(), values.end(), gen);
+    const Table<T> t{{levels}, {values}};
+    std::vector<unsigned char> spec;
+    ASSERT_EQ(makeSpec<T>(ippNearest, 1, t, spec), ippStsNoErr);
+    std::vector<int> widths;
+    for (int w = 1; w <= 19; ++w)
+        widths.push_back(w);
+    for (int w : {31, 32, 33, 47})
+        widths.push_back(w);
+    for (int width : widths)
+        for (int pad : {0, 8})
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "width " << width << ", pad " << pad << (inPlace ? ", in place" : ""));
+                Plane<T> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                kitfill::fillBits(src, std::uint32_t(gen()));
+                const Plane<T> before = src;
+                Plane<T>& out = inPlace ? src : dst;
+                ASSERT_EQ(apply<T>(1, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+                for (int y = 0; y < src.height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const T in = before.get(x, y, 0);
+                        const T want = in == std::numeric_limits<T>::max() ? in : T(values[std::size_t(int(in) - lowest)]);
+                        ASSERT_EQ(out.row(y)[x], want) << "pixel " << x << " of row " << y;
+                    }
+                EXPECT_TRUE(out.padIntact());
+            }
+}
+
+TEST(LutKit, SixteenBitRowsOfEveryWidthFollowTheTable)
+{
+    checkSixteenBitRows<Ipp16u>();
+    checkSixteenBitRows<Ipp16s>();
+}
+
 // Float rows go 16 samples at a time, the rest one by one: widths up to
 // 40 and past 64 reach the blocks and their seams, padded and continuous,
 // new and in place. Levels packed into a few buckets make the vector

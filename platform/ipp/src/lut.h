@@ -4,7 +4,7 @@
 // Look-up tables with nearest, linear or cubic interpolation between levels.
 // Integer data gets a dense table at Init (one entry per value the type
 // holds), so the lookup copies entries: byte shuffles for bytes of one
-// table (cv::LUT when channels differ), four loads at a time for 16 bits.
+// table (cv::LUT when channels differ), eight loads at a time for 16 bits.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear).
 // Interpolation is in double; integer results are rounded to nearest with
@@ -198,7 +198,9 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
             }
             while (v >= lv[k + 1])
                 ++k;
-            t[i] = roundSaturate<T>(lutInterpolate(interpolation, lv, vl, count, k, double(v)));
+            // Nearest values are integers already: no rounding to do.
+            t[i] = interpolation == ippNearest ? saturate<T>(vl[k])
+                                               : roundSaturate<T>(lutInterpolate(interpolation, lv, vl, count, k, double(v)));
         }
     }
     writeHeader(pSpec, type, n, interpolation, nLevels[0], offset);
@@ -270,6 +272,28 @@ IppStatus lut8u(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize
     return ippStsNoErr;
 }
 
+// One run of 16-bit lookups: eight loads of entries before their eight
+// stores, which the compiler gathers into one vector store. The entry loads
+// set the pace: four at a time (one 64-bit store), four pixels split from
+// one 64-bit load, stores past the cache and vector gathers were all slower
+// on random data. In place a group's source is read before it is written.
+template <typename T>
+inline void lut16Run(const T* s, T* d, int pixels, const T* table)
+{
+    constexpr int lowest = std::numeric_limits<T>::lowest();
+    const T* t = table - lowest;
+    int x = 0;
+    for (; x + 8 <= pixels; x += 8) {
+        T e[8];
+        for (int k = 0; k < 8; ++k)
+            e[k] = t[s[x + k]];
+        for (int k = 0; k < 8; ++k)
+            d[x + k] = e[k];
+    }
+    for (; x < pixels; ++x)
+        d[x] = t[s[x]];
+}
+
 template <typename T>
 IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, const IppiLUT_Spec* pSpec)
 {
@@ -281,23 +305,8 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     const T* table = reinterpret_cast<const T*>(lutTables(pSpec, LutType<T>::value, 1, h));
     if (table == nullptr)
         return ippStsContextMatchErr;
-    constexpr int lowest = std::numeric_limits<T>::lowest();
-    return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [table](const T* s, T* d, int pixels) {
-        // Four lookups before their stores, so that the loads of one group
-        // overlap; in place the source of a group is read before it is written.
-        const T* t = table;
-        int x = 0;
-        for (; x + 4 <= pixels; x += 4) {
-            const T a = t[int(s[x]) - lowest], b = t[int(s[x + 1]) - lowest];
-            const T c = t[int(s[x + 2]) - lowest], e = t[int(s[x + 3]) - lowest];
-            d[x] = a;
-            d[x + 1] = b;
-            d[x + 2] = c;
-            d[x + 3] = e;
-        }
-        for (; x < pixels; ++x)
-            d[x] = t[int(s[x]) - lowest];
-    });
+    return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
+                   [table](const T* s, T* d, int pixels) { lut16Run(s, d, pixels, table); });
 }
 
 inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi, const IppiLUT_Spec* pSpec)
