@@ -113,7 +113,7 @@ inline bool flat(double centred, double squares) { return centred <= std::min(0.
 
 // OpenCV's end of a normalised correlation: the quotient within the
 // denominator, +-1 a little above it, else 0. Written as selects, so that
-// the loops vectorise (a quotient by 0 is never taken).
+// the loops vectorise (a quotient by 0 is computed, never kept).
 inline double bounded(double num, double t)
 {
     const double a = std::fabs(num), quotient = num / t, unit = num > 0 ? 1.0 : -1.0;
