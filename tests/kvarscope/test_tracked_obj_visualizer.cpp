@@ -322,11 +322,10 @@ TEST_F(TrackedObjVisualizer, AListChangingPartOfATrackTellsOnlyTheItemsItChanges
                 EXPECT_EQ(is.visible, shouldBe.visible);
                 EXPECT_EQ(is.pen, shouldBe.pen);
                 EXPECT_EQ(is.brush, shouldBe.brush);
-                // A hidden text's font is set when it shows next. The text keeps
-                // the rectangle it was made with; its background follows the box.
-                if (k != 4) {
-                    EXPECT_EQ(is.rect, shouldBe.rect);
-                } else if (!shouldBe.text.isEmpty()) {
+                // The text and its background follow the box. A hidden text's
+                // font is set when it shows next.
+                EXPECT_EQ(is.rect, shouldBe.rect);
+                if (k == 4 && !shouldBe.text.isEmpty()) {
                     EXPECT_EQ(is.font, shouldBe.font);
                 }
                 EXPECT_EQ(is.points, shouldBe.points);

@@ -246,6 +246,69 @@ TEST_F(ViewerFixture, HiddenTextSentBeforeTheStartShowsItsLaterText)
     EXPECT_GT(red, 0);
 }
 
+// A label moved by its background alone is drawn at the new place, over
+// its background; moving the text itself afterwards leaves that background.
+TEST_F(ViewerFixture, TextIsDrawnWhereItsBackgroundRectangleMoves)
+{
+    struct Row
+    {
+        const char* change;
+        std::function<void(cTextViscom&)> move;
+        QRectF text;
+        QRectF background;
+    };
+    const QRectF made(2, 2, 24, 16), moved(36, 28, 24, 16);
+    const Row rows[] = {
+        {"never moved", [](cTextViscom&) {}, made, made},
+        {"background moved", [](cTextViscom& t) { t.setBackGroundRect(cRect<int>(36, 28, 24, 16)); }, moved, moved},
+        {"background then text moved",
+         [](cTextViscom& t) {
+             t.setBackGroundRect(cRect<int>(36, 28, 24, 16));
+             t.setRect(cRect<int>(2, 2, 24, 16));
+         },
+         made, moved},
+    };
+    // Red pixels in each rectangle: the text's pen and its blue background
+    // tell which of the two is drawn where.
+    const auto count = [](const QImage& i_picture, const QRectF& i_rect, bool i_red) {
+        int found = 0;
+        for (int y = int(i_rect.top()); y < int(i_rect.bottom()); ++y)
+            for (int x = int(i_rect.left()); x < int(i_rect.right()); ++x) {
+                const QColor c = i_picture.pixelColor(x, y);
+                found += i_red ? (c.red() > 150 && c.blue() < 100) : (c.blue() > 150 && c.red() < 100);
+            }
+        return found;
+    };
+    frame(0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        auto* text = new cTextViscom(QStringLiteral("XX"), "label", cRect<int>(2, 2, 24, 16), redPen(), 0x84);
+        QFont font;
+        font.setPixelSize(12);
+        text->setFont(font);
+        text->setBrush(QBrush(Qt::blue));
+        const Ptr held(text);
+        widget.postViscom(held, -1);
+        presentNow(widget);
+        row.move(*text);
+
+        ASSERT_EQ(capture.objectsNamed("label").size(), 1);
+        const cViscomSnapshot shown = capture.objectsNamed("label").first();
+        EXPECT_EQ(shown.rect, row.text);
+        EXPECT_EQ(shown.backgroundRect, row.background);
+        const QImage picture = widget.render(QSize(64, 48));
+        const QRectF other = row.text == made ? moved : made;
+        EXPECT_GT(count(picture, row.text, true), 0);
+        EXPECT_EQ(count(picture, other, true), 0);
+        EXPECT_GT(count(picture, row.background, false), 0);
+        if (row.background != row.text) {
+            EXPECT_EQ(count(picture, row.text, false), 0);
+        }
+        send(new cDeleteViscom("label"), -1);
+        presentNow(widget);
+    }
+}
+
 TEST(Viscom, AlignmentsAndAccessorsKeepTheirValues)
 {
     EXPECT_EQ(int(Qt::AlignLeft | Qt::AlignBottom), 65);

@@ -25,7 +25,9 @@ public:
     void setText(const QVariant& i_text);
     QFont getFont() const;
     void setFont(const QFont& i_font);
+    // Moves the text; a background set before stays where it is.
     void setRect(const cRect<int>& i_rect);
+    // Moves the filled background and the text with it.
     void setBackGroundRect(const cRect<int>& i_rect);
     int getAlignment() const;
 

@@ -56,10 +56,13 @@ void cTextViscom::setRect(const cRect<int>& i_rect)
     change([&] { m_rect = rectOf(i_rect); });
 }
 
+// The background is the text's box: the text moves with it, so a sender
+// that moves only the background moves the whole label.
 void cTextViscom::setBackGroundRect(const cRect<int>& i_rect)
 {
     change([&] {
         m_background = rectOf(i_rect);
+        m_rect = m_background;
         m_ownBackground = true;
     });
 }
