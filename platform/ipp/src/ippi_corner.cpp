@@ -346,18 +346,27 @@ inline void aboveMask(const V& v, const V& t, V& o_mask)
     o_mask = v > t ? V{} + 0xff : V{};
 }
 
-bool anyLane(const Ipp8u* lanes, int w)
+template <int Bytes>
+struct WordLanes
 {
-    std::uint64_t any = 0;
-    int i = 0;
-    for (; i + 8 <= w; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, lanes + i, 8);
-        any |= word;
+    typedef std::uint64_t V __attribute__((vector_size(Bytes)));
+};
+
+// Whether any lane of a mask is set, kept in registers.
+template <class V>
+inline bool anyLane(const V& mask)
+{
+    if constexpr (sizeof(V) < 8) {
+        return mask[0] != 0;
+    } else {
+        typename WordLanes<sizeof(V)>::V words;
+        std::memcpy(&words, &mask, sizeof(V));
+        std::uint64_t any = 0;
+#pragma GCC unroll 8
+        for (unsigned i = 0; i < sizeof(V) / 8; ++i)
+            any |= words[i];
+        return any != 0;
     }
-    for (; i < w; ++i)
-        any |= lanes[i];
-    return any != 0;
 }
 
 // The segment test of W centres from `centre`: corner lanes 255, others 0,
@@ -376,13 +385,16 @@ inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u
     // An arc of more than half the ring holds two neighbouring compass
     // points: they reject most pixels before the whole ring is read.
     V compass[2][4];
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         V v;
         loadLanes(v, centre + ringAt[i * L / 4]);
         differences(v, p, compass[0][i], compass[1][i]);
     }
     V candidate = V{};
+#pragma GCC unroll 2
     for (int side = 0; side < 2; ++side)
+#pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) {
             V both = compass[side][i];
             lowerTo(both, compass[side][(i + 1) % 4]);
@@ -390,8 +402,8 @@ inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u
         }
     V mask;
     aboveMask(candidate, tv, mask);
-    std::memcpy(corner, &mask, W);
-    if (!anyLane(corner, W)) {
+    if (!anyLane(mask)) {
+        std::memset(corner, 0, W);
         std::memset(score, 0, W);
         return false;
     }
@@ -409,14 +421,14 @@ inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u
     for (int side = 0; side < 2; ++side) {
         const V* d = side == 0 ? brighter : darker;
         V pairs = V{} + 0xff;
+#pragma GCC unroll 8
         for (int i = 0; i < L / 2; ++i) {
             V pair = d[i];
             raiseTo(pair, d[i + L / 2]);
             lowerTo(pairs, pair);
         }
         aboveMask(pairs, tv, mask);
-        std::memcpy(corner, &mask, W);
-        passes[side] = anyLane(corner, W);
+        passes[side] = anyLane(mask);
         sides[side] = V{};
         if (passes[side])
             bestArc<L, N>(side == 0 ? brighter : darker, sides[side]);
@@ -435,7 +447,7 @@ inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u
     std::memcpy(corner, &mask, W);
     std::memcpy(score, &scores, W);
     std::memcpy(bright, &isBright, W);
-    return anyLane(corner, W);
+    return anyLane(mask);
 }
 
 // The lanes holding 255, one call each.

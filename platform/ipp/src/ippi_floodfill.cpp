@@ -16,6 +16,10 @@
 #include <limits>
 #include <type_traits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 using namespace ippkit;
 
 namespace {
@@ -188,6 +192,23 @@ private:
     // Simple and range fills of one integer channel: whole bounds.
     bool within(T v) const { return v >= m_low && v <= m_high; }
 
+    // Whether the 16 pixels from p are all within them.
+    bool allWithin(const T* p) const
+    {
+#ifdef __SSE2__
+        if constexpr (sizeof(T) == 1) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i in = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(char(m_low))), v),
+                                             _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(char(m_high))), v));
+            return _mm_movemask_epi8(in) == 0xffff;
+        }
+#endif
+        bool all = true;
+        for (int i = 0; i < 16; ++i)
+            all &= within(p[i]);
+        return all;
+    }
+
     // The run through (x, y), already let in: as far along the row as each
     // next pixel is free and joins the one before it. Marked.
     FillRun grow(int x, int y)
@@ -197,8 +218,12 @@ private:
             // Runs of a fixed rule are whole: no pixel beside one is in
             // the region without it, so nothing on the way is marked.
             const T* row = rowAt(m_image, m_step, y);
+            while (start >= 16 && allWithin(row + start - 16))
+                start -= 16;
             while (start > 0 && within(row[start - 1]))
                 --start;
+            while (end + 16 <= m_w && allWithin(row + end))
+                end += 16;
             while (end < m_w && within(row[end]))
                 ++end;
         } else {
