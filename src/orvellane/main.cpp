@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QSettings>
 #include <QSplashScreen>
@@ -32,10 +33,12 @@
 #include <memory>
 
 // Qt's offscreen platform keeps its screen objects until exit; they are not
-// ours to free, so the leak checker of sanitizer builds leaves them out.
+// ours to free, so the leak checker of sanitizer builds leaves them out. Only
+// the plug-in is named: Qt's widget and GUI libraries sit on the stack of
+// every event handler, and naming them would hide a leak of ours made in one.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libqoffscreen\nleak:libQt5Gui\nleak:libQt5Widgets\nleak:libfontconfig\n";
+    return "leak:libqoffscreen\nleak:libfontconfig\n";
 }
 
 // The transport actions write what the user asked for here.
@@ -68,13 +71,16 @@ void dropPlatformNoise(QtMsgType i_type, const QMessageLogContext& i_context, co
         previous(i_type, i_context, i_message);
 }
 
-void fade(QObject* target, double from, double to)
+// The animation belongs to the window it fades, so that a loop ended before
+// the fade is over takes it along with the window.
+QPropertyAnimation* fade(QObject* target, double from, double to)
 {
-    auto* animation = new QPropertyAnimation(target, "windowOpacity");
+    auto* animation = new QPropertyAnimation(target, "windowOpacity", target);
     animation->setDuration(500);
     animation->setStartValue(from);
     animation->setEndValue(to);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
 }
 
 } // namespace
@@ -156,15 +162,13 @@ int main(int argc, char** argv)
                              w->close();
                      });
 
-    // 15.-16.
+    // 15.-16. The splash goes when its fade is over, or after the loop when
+    // the loop ended first.
+    QPointer<QSplashScreen> fadingSplash;
     if (splash) {
-        auto* animation = new QPropertyAnimation(splash.get(), "windowOpacity");
-        animation->setDuration(500);
-        animation->setStartValue(1.0);
-        animation->setEndValue(0.0);
-        QSplashScreen* shown = splash.release();
-        QObject::connect(animation, &QPropertyAnimation::finished, shown, &QObject::deleteLater);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        fadingSplash = splash.release();
+        QObject::connect(fade(fadingSplash, 1.0, 0.0), &QPropertyAnimation::finished, fadingSplash.data(),
+                         &QObject::deleteLater);
     }
     if (QMainWindow* main = cMainWindow::instance().getMainWindow())
         fade(main, 0.0, 1.0);
@@ -194,6 +198,7 @@ int main(int argc, char** argv)
 
     // 21.
     const int result = app.exec();
+    delete fadingSplash.data();
 
     // 22. A loop ended by quit() may leave the project running: it stops and
     // goes before the windows its stations show in.

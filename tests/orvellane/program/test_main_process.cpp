@@ -115,16 +115,30 @@ QString demoCompanion()
 
 } // namespace
 
+// Closed at its first result, the fades of the window and of the splash are
+// still running: what they made goes with the windows (a sanitizer build's
+// leak check ends the process with a failure code otherwise).
 TEST(ProgramProcess, TheDemoRunsUntilTheCloseRequestAndEndsCleanly)
 {
-    ProgramRun run;
-    run.start({"default.cfg", demoCompanion()});
-    ASSERT_TRUE(run.waitForOutput("printer --> 156.25")) << run.output().toStdString();
-    run.interrupt();
-    EXPECT_EQ(run.finish(), 0) << run.output().toStdString();
-    EXPECT_FALSE(run.output().contains("Unexpected question")) << run.output().toStdString();
-    EXPECT_FALSE(run.files("*.ini").isEmpty()) << "the user settings are written at close";
-    EXPECT_TRUE(run.files("autosave_*.cgraph").isEmpty()) << "the project's backup goes with it";
+    const struct
+    {
+        const char* name;
+        QStringList arguments;
+    } rows[] = {
+        {"plain", {"default.cfg", demoCompanion()}},
+        {"with a splash", {"--splash=Logo_Unterzeile_hoch.png", "default.cfg", demoCompanion()}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProgramRun run;
+        run.start(row.arguments);
+        ASSERT_TRUE(run.waitForOutput("printer --> 156.25")) << run.output().toStdString();
+        run.interrupt();
+        EXPECT_EQ(run.finish(), 0) << run.output().toStdString();
+        EXPECT_FALSE(run.output().contains("Unexpected question")) << run.output().toStdString();
+        EXPECT_FALSE(run.files("*.ini").isEmpty()) << "the user settings are written at close";
+        EXPECT_TRUE(run.files("autosave_*.cgraph").isEmpty()) << "the project's backup goes with it";
+    }
 }
 
 TEST(ProgramProcess, DemoNamedRelativeToTheProjectFolderRuns)
