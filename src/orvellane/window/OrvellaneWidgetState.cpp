@@ -136,7 +136,11 @@ void OrvellaneWidget::updateMenus()
 
 void OrvellaneWidget::projectChanged(bool i_changed)
 {
-    setWindowModified(i_changed);
+    // Only on a change of the mark: a player changes its project many times a
+    // second, and under a title without the placeholder (a plug-in may set
+    // one) Qt warns at every call.
+    if (isWindowModified() != i_changed)
+        setWindowModified(i_changed);
     const bool recorders = !enabledRecorders().isEmpty();
     for (const char* name : {"actionStartRecording", "actionRecorderFilename"})
         if (QAction* action = shellAction(name))

@@ -6,6 +6,8 @@
 #include "ui_MainWindow.h"
 
 #include <QDockWidget>
+#include <QStringList>
+#include <QtGlobal>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QToolButton>
@@ -234,6 +236,34 @@ TEST_F(ProjectState, TheModifiedMarkFollowsTheProject)
     EXPECT_TRUE(w->isWindowModified());
     w->projectChanged(false);
     EXPECT_FALSE(w->isWindowModified());
+}
+
+// A plug-in may retitle the window without the placeholder; a player
+// changing the project many times a second must not make as many warnings.
+QStringList g_modifiedWarnings;
+
+void keepModifiedWarnings(QtMsgType i_type, const QMessageLogContext&, const QString& i_text)
+{
+    if (i_type == QtWarningMsg && i_text.contains(QLatin1String("setWindowModified")))
+        g_modifiedWarnings.append(i_text);
+}
+
+TEST_F(ProjectState, AProjectChangingOftenUnderATitleWithoutThePlaceholderWarnsOnce)
+{
+    OrvellaneWidget* w = window();
+    newProject();
+    w->show();
+    w->setWindowTitle(QStringLiteral("Sensor player 1.0"));
+    g_modifiedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepModifiedWarnings);
+    for (int n = 0; n < 10; ++n)
+        w->projectChanged(true);
+    const bool modified = w->isWindowModified();
+    w->projectChanged(false);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(modified);
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_LE(g_modifiedWarnings.size(), 1) << g_modifiedWarnings.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ProjectState, RecordingOnRequestAndAFailedStartUnchecks)
