@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <type_traits>
 
 namespace ippkit {
@@ -154,8 +155,15 @@ void slopeRun(T* pDst, int from, int to, double offset, double slope, double hal
 template <typename T>
 void fillRun(T* pDst, int from, int to, T value)
 {
+    int headEnd = from, tailStart = from;
+#ifdef __x86_64__
+    if (widestIsa() == Isa::Avx512)
+        std::tie(headEnd, tailStart) = fillAvx512<T>(pDst, from, to, value);
+#endif
+    for (int n = from; n < headEnd; ++n)
+        pDst[n] = value;
 #pragma omp simd
-    for (int n = from; n < to; ++n) // must vectorise
+    for (int n = tailStart; n < to; ++n) // must vectorise
         pDst[n] = value;
 }
 

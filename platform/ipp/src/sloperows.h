@@ -11,9 +11,11 @@
 // where it stopped; the plain loop does the rest.
 #include <ipp/ippi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -33,7 +35,10 @@ template <typename T, bool Clamped>
 __attribute__((target(IPPKIT_SLOPE_AVX512), always_inline)) inline __m512d slopeBounded8(__m512d n, __m512d offset,
                                                                                          __m512d slope, __m512d half)
 {
-    const __m512d v = _mm512_add_pd(offset, _mm512_mul_pd(slope, n));
+    // The sum as a multiply-add by one: the product by one is exact, so the
+    // bits are those of the plain sum, and the multiply-add units take it
+    // off the adders, which the halves and the counts keep busy.
+    const __m512d v = _mm512_fmadd_pd(_mm512_mul_pd(slope, n), _mm512_set1_pd(1.0), offset);
     if constexpr (std::is_floating_point_v<T>) {
         return v;
     } else if constexpr (!Clamped) {
@@ -51,6 +56,70 @@ __attribute__((target(IPPKIT_SLOPE_AVX512), always_inline)) inline __m512d slope
     }
 }
 
+// Eight finished samples stored as T.
+template <typename T>
+__attribute__((target(IPPKIT_SLOPE_AVX512), always_inline)) inline void slopeStore8(T* d, __m512d v)
+{
+    if constexpr (std::is_same_v<T, Ipp64f>)
+        _mm512_storeu_pd(d, v);
+    else if constexpr (std::is_same_v<T, Ipp32f>)
+        _mm256_storeu_ps(d, _mm512_maskz_cvtpd_ps(0xFF, v));
+    else if constexpr (std::is_same_v<T, Ipp32u>)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm512_maskz_cvttpd_epu32(0xFF, v));
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm512_maskz_cvttpd_epi32(0xFF, v));
+}
+
+// Eight samples of slopeInside16Avx512 as sixteen-bit integers.
+template <bool Positive>
+__attribute__((target(IPPKIT_SLOPE_AVX512), always_inline)) inline __m128i slopeHalves8(__m512d o, __m512d s, __m512d c,
+                                                                                        __m512d n)
+{
+    const __m512d v = _mm512_fmadd_pd(_mm512_mul_pd(s, n), _mm512_set1_pd(1.0), o);
+    __m512i halves;
+    if constexpr (Positive) {
+        halves = _mm512_castpd_si512(_mm512_maskz_add_round_pd(0xFF, v, c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+    } else {
+        // A ceiling from a count of halves: one more half before the shift.
+        const __m512d up = _mm512_maskz_add_round_pd(0xFF, v, c, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+        halves = _mm512_maskz_add_epi64(0xFF, _mm512_castpd_si512(up), _mm512_set1_epi64(1));
+    }
+    return _mm512_maskz_cvtepi64_epi16(0xFF, _mm512_maskz_srli_epi64(0xFF, halves, 1));
+}
+
+// Sixteen-bit samples inside T's range with one sign, without a
+// conversion: adding 1.5 * 2^51 plus the half, rounded towards the
+// truncation's side in that one addition, leaves the rounded value in the
+// low bits counting halves (the sums there step by one half), which one
+// shift and the narrowing move finish. The rounding is the same as the
+// plain rule's: v + half is exact, and truncating it is the floor above zero
+// and the ceiling below.
+template <typename T, bool Positive>
+__attribute__((target(IPPKIT_SLOPE_AVX512), noinline)) inline int slopeInside16Avx512(T* d, int from, int to, double offset,
+                                                                                      double slope)
+{
+    constexpr double kHalves = 3377699720527872.0; // 1.5 * 2^51
+    const __m512d o = _mm512_set1_pd(offset), s = _mm512_set1_pd(slope);
+    const __m512d c = _mm512_set1_pd(Positive ? kHalves + 0.5 : kHalves - 0.5);
+    const __m512d eight = _mm512_set1_pd(8.0), step = _mm512_set1_pd(32.0);
+    __m512d n0 = _mm512_add_pd(_mm512_set1_pd(from), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
+    __m512d n1 = _mm512_add_pd(n0, eight);
+    __m512d n2 = _mm512_add_pd(n1, eight);
+    __m512d n3 = _mm512_add_pd(n2, eight);
+    int k = from;
+    for (; k + 32 <= to; k += 32) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), slopeHalves8<Positive>(o, s, c, n0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 8), slopeHalves8<Positive>(o, s, c, n1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 16), slopeHalves8<Positive>(o, s, c, n2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 24), slopeHalves8<Positive>(o, s, c, n3));
+        n0 = _mm512_add_pd(n0, step);
+        n1 = _mm512_add_pd(n1, step);
+        n2 = _mm512_add_pd(n2, step);
+        n3 = _mm512_add_pd(n3, step);
+    }
+    return k;
+}
+
 template <typename T, bool Clamped>
 __attribute__((target(IPPKIT_SLOPE_AVX512), noinline)) inline int slopeAvx512(T* d, int from, int to, double offset, double slope,
                                                                               double half)
@@ -59,6 +128,9 @@ __attribute__((target(IPPKIT_SLOPE_AVX512), noinline)) inline int slopeAvx512(T*
     const __m512d h = _mm512_set1_pd(half);
     // Counts stay exact in double: they are below 2^31.
     __m512d n = _mm512_add_pd(_mm512_set1_pd(from), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
+    if constexpr (sizeof(T) == 2 && !Clamped)
+        return half > 0.0 ? slopeInside16Avx512<T, true>(d, from, to, offset, slope)
+                          : slopeInside16Avx512<T, false>(d, from, to, offset, slope);
     int k = from;
     if constexpr (sizeof(T) == 2) {
         // Two counts a vector apart, each stepping by sixteen, so that the
@@ -77,20 +149,60 @@ __attribute__((target(IPPKIT_SLOPE_AVX512), noinline)) inline int slopeAvx512(T*
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm256_permute4x64_epi64(packed, 0xD8));
         }
     } else {
+        // Four counts a vector apart, each stepping by 32: one chain of
+        // additions would set the pace at an addition's latency per vector.
+        const __m512d step = _mm512_set1_pd(32.0);
+        __m512d n1 = _mm512_add_pd(n, eight);
+        __m512d n2 = _mm512_add_pd(n1, eight);
+        __m512d n3 = _mm512_add_pd(n2, eight);
+        for (; k + 32 <= to; k += 32) {
+            slopeStore8<T>(d + k, slopeBounded8<T, Clamped>(n, o, s, h));
+            slopeStore8<T>(d + k + 8, slopeBounded8<T, Clamped>(n1, o, s, h));
+            slopeStore8<T>(d + k + 16, slopeBounded8<T, Clamped>(n2, o, s, h));
+            slopeStore8<T>(d + k + 24, slopeBounded8<T, Clamped>(n3, o, s, h));
+            n = _mm512_add_pd(n, step);
+            n1 = _mm512_add_pd(n1, step);
+            n2 = _mm512_add_pd(n2, step);
+            n3 = _mm512_add_pd(n3, step);
+        }
         for (; k + 8 <= to; k += 8) {
-            const __m512d v = slopeBounded8<T, Clamped>(n, o, s, h);
+            slopeStore8<T>(d + k, slopeBounded8<T, Clamped>(n, o, s, h));
             n = _mm512_add_pd(n, eight);
-            if constexpr (std::is_same_v<T, Ipp64f>)
-                _mm512_storeu_pd(d + k, v);
-            else if constexpr (std::is_same_v<T, Ipp32f>)
-                _mm256_storeu_ps(d + k, _mm512_maskz_cvtpd_ps(0xFF, v));
-            else if constexpr (std::is_same_v<T, Ipp32u>)
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm512_maskz_cvttpd_epu32(0xFF, v));
-            else
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), _mm512_maskz_cvttpd_epi32(0xFF, v));
         }
     }
     return k;
+}
+
+// A run of one value in aligned whole vectors, four at a time: as fast as
+// memset, where the plain loop's unaligned stores reach two thirds of it.
+// Fills from..to - 1 from the first 64-byte boundary on and returns that
+// boundary and where it stopped; the plain loop does the rest.
+template <typename T>
+__attribute__((target(IPPKIT_SLOPE_AVX512), noinline)) inline std::pair<int, int> fillAvx512(T* d, int from, int to,
+                                                                                      T value)
+{
+    constexpr int kLanes = 64 / sizeof(T);
+    const int misaligned = int((reinterpret_cast<std::uintptr_t>(d + from) & 63) / sizeof(T));
+    const int start = misaligned == 0 || reinterpret_cast<std::uintptr_t>(d) % sizeof(T) != 0
+                          ? from
+                          : std::min(to, from + (kLanes - misaligned));
+    if (reinterpret_cast<std::uintptr_t>(d + start) & 63)
+        return {start, start};
+    __m512i v;
+    if constexpr (sizeof(T) == 2)
+        v = _mm512_set1_epi16(static_cast<short>(value));
+    else
+        v = _mm512_set1_epi32(static_cast<int>(value));
+    int k = start;
+    for (; k + 4 * kLanes <= to; k += 4 * kLanes) {
+        _mm512_store_si512(d + k, v);
+        _mm512_store_si512(d + k + kLanes, v);
+        _mm512_store_si512(d + k + 2 * kLanes, v);
+        _mm512_store_si512(d + k + 3 * kLanes, v);
+    }
+    for (; k + kLanes <= to; k += kLanes)
+        _mm512_store_si512(d + k, v);
+    return {start, k};
 }
 
 template <typename T, bool Clamped>
