@@ -11,6 +11,7 @@
 // overlap the one before and the wide rows agree with the one-by-one rule
 // bit for bit.
 #include "cpu.h"
+#include "fftwPlans.h"
 
 #include <ipp/ippi.h>
 
@@ -19,7 +20,10 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 namespace ippkit {
 namespace corr {
@@ -224,6 +228,179 @@ inline void correlate(const float* plane, int planeStep, const float* t, IppiSiz
         if (y < outSize.height)
             correlateRows<1>(target, plane + y * stride, stride, t, tpl.width, tpl.height, outSize.width, out + y * outStride, outStride);
     });
+}
+
+
+// Larger templates are correlated tile by tile through the transform
+// (overlap-save): a tile of nW x nH plane samples, multiplied in the
+// frequency domain by the conjugate of the template's spectrum, gives the
+// circular correlation, whose first (nW - w + 1) x (nH - h + 1) outputs
+// read no wrapped sample and so are the plain correlation there. The next
+// tile starts where those outputs end.
+struct Tiling
+{
+    int width = 0, height = 0; // of one transform
+    int across = 0, down = 0;  // tiles over the output
+    // Output columns and rows each tile gives.
+    int stepX(IppiSize tpl) const { return width - tpl.width + 1; }
+    int stepY(IppiSize tpl) const { return height - tpl.height + 1; }
+    // Floats of one transform's buffer: rows padded to whole complex pairs.
+    long long floats() const { return static_cast<long long>(height) * 2 * (width / 2 + 1); }
+};
+
+// Transform lengths FFTW runs fast: 2^a, 3 * 2^a and 5 * 2^a; the mixed
+// ones measured about a tenth slower per sample.
+inline double lengthCost(long long n) { return (n & (n - 1)) == 0 ? 1.0 : 1.1; }
+
+// Each such length from least on, up to the first that reaches enough (a
+// tile longer than the plane only adds zeros).
+template <typename Each>
+void eachLength(int least, int enough, Each each)
+{
+    long long cover = 0;
+    for (long long base : {1, 3, 5})
+        for (long long n = base * 8; n < (1LL << 24); n *= 2) {
+            if (n < least)
+                continue;
+            if (n >= enough) {
+                cover = cover == 0 ? n : std::min(cover, n);
+                break;
+            }
+            each(int(n));
+        }
+    if (cover > 0)
+        each(int(cover));
+}
+
+// The tile shape that costs the least by a model of the transform: n log n
+// per tile plus a share per sample for loading, the product and storing,
+// and a penalty for tiles that outgrow the second-level cache.
+inline Tiling tilingOf(IppiSize plane, IppiSize tpl)
+{
+    const long long ow = plane.width - tpl.width + 1, oh = plane.height - tpl.height + 1;
+    Tiling best;
+    double bestCost = 0;
+    eachLength(tpl.width, plane.width, [&](int nw) {
+        eachLength(tpl.height, plane.height, [&](int nh) {
+            const long long sx = nw - tpl.width + 1, sy = nh - tpl.height + 1;
+            const long long across = (ow + sx - 1) / sx, down = (oh + sy - 1) / sy;
+            const double samples = double(nw) * nh;
+            const double perTile = samples * (std::log2(samples) + 4.0) * lengthCost(nw) * lengthCost(nh) * (samples > (1 << 18) ? 1.3 : 1.0);
+            const double cost = double(across) * double(down) * perTile;
+            if (best.width == 0 || cost < bestCost) {
+                best = Tiling{nw, nh, int(across), int(down)};
+                bestCost = cost;
+            }
+        });
+    });
+    return best;
+}
+
+// Bytes of work the tiled correlation needs: the template's spectrum and
+// one tile, each 64-byte aligned.
+inline long long tiledBytes(IppiSize plane, IppiSize tpl) { return 2 * (tilingOf(plane, tpl).floats() * 4 + fftw::kAlign); }
+
+// A tile's spectrum times the prepared (conjugated, scaled) template
+// spectrum, complex pairs in place.
+inline void multiplySpectra(float* __restrict tile, const float* __restrict spectrum, long long pairs)
+{
+#pragma omp simd
+    for (long long i = 0; i < pairs; ++i) {
+        const float a = tile[2 * i], b = tile[2 * i + 1], c = spectrum[2 * i], d = spectrum[2 * i + 1];
+        tile[2 * i] = a * c - b * d;
+        tile[2 * i + 1] = a * d + b * c;
+    }
+}
+
+// The plain correlation of the template t (w x h, packed floats) less
+// shift over the plane of P (stride elements a row) into out (outSize,
+// outStride floats a row), in tiles of the tiling's size (at least the
+// template's); work holds two of its buffers and 128 bytes. False, with
+// nothing written, when FFTW cannot plan the tiles.
+template <typename P>
+bool correlateTiled(const P* plane, std::ptrdiff_t stride, IppiSize planeSize, const float* t, IppiSize tpl, float* out,
+                    std::ptrdiff_t outStride, IppiSize outSize, const Tiling& tiling, unsigned char* work, float shift = 0)
+{
+    if (tiling.width < tpl.width || tiling.height < tpl.height || tiling.width == 0)
+        return false;
+    const int nw = tiling.width, nh = tiling.height;
+    const std::ptrdiff_t row = 2 * (nw / 2 + 1);
+    float* spectrum = fftw::alignedIn(work);
+    float* tile = fftw::alignedIn(spectrum + tiling.floats());
+    const fftw::PlanHandle forward = fftw::plan(fftw::EKind::RealToComplex, nw, nh, tile);
+    const fftw::PlanHandle inverse = forward ? fftw::plan(fftw::EKind::ComplexToReal, nw, nh, tile) : nullptr;
+    if (!inverse)
+        return false;
+
+    // The template at the tile's origin, zeros elsewhere; its spectrum
+    // conjugated (a correlation, not a convolution) and scaled by the
+    // inverse transform's 1 / (nw nh).
+    std::memset(spectrum, 0, std::size_t(tiling.floats()) * 4);
+    double templateSum = 0;
+    for (int j = 0; j < tpl.height; ++j) {
+        const float* from = t + static_cast<std::ptrdiff_t>(j) * tpl.width;
+        float* to = spectrum + j * row;
+        for (int i = 0; i < tpl.width; ++i) {
+            to[i] = from[i] - shift;
+            templateSum += double(to[i]);
+        }
+    }
+    fftw::execute(*forward, spectrum);
+    const long long pairs = tiling.floats() / 2;
+    const float scale = float(1.0 / (double(nw) * nh));
+#pragma omp simd
+    for (long long i = 0; i < pairs; ++i) {
+        spectrum[2 * i] *= scale;
+        spectrum[2 * i + 1] *= -scale;
+    }
+
+    const int sx = tiling.stepX(tpl), sy = tiling.stepY(tpl);
+    for (int y0 = 0; y0 < outSize.height; y0 += sy) {
+        const int rows = std::min(nh, planeSize.height - y0);
+        const int keepRows = std::min(sy, outSize.height - y0);
+        for (int x0 = 0; x0 < outSize.width; x0 += sx) {
+            const int cols = std::min(nw, planeSize.width - x0);
+            // The tile less its mean m: the rounding of a transform grows
+            // with its input's size, and every kept output's window lies
+            // inside the plane, so it lacks exactly m times the template's
+            // sum, added back when it is stored.
+            double total = 0;
+            for (int j = 0; j < rows; ++j) {
+                float* to = tile + j * row;
+                const P* from = plane + (y0 + j) * stride + x0;
+#pragma omp simd reduction(+ : total)
+                for (int i = 0; i < cols; ++i) {
+                    to[i] = float(from[i]);
+                    total += double(to[i]);
+                }
+            }
+            const float mean = float(total / (double(rows) * cols));
+            for (int j = 0; j < nh; ++j) {
+                float* to = tile + j * row;
+                if (j >= rows) {
+                    std::memset(to, 0, std::size_t(nw) * 4);
+                    continue;
+                }
+#pragma omp simd
+                for (int i = 0; i < cols; ++i)
+                    to[i] -= mean;
+                std::memset(to + cols, 0, std::size_t(nw - cols) * 4);
+            }
+            fftw::execute(*forward, tile);
+            multiplySpectra(tile, spectrum, pairs);
+            fftw::execute(*inverse, tile);
+            const int keepCols = std::min(sx, outSize.width - x0);
+            const double lacking = double(mean) * templateSum;
+            for (int j = 0; j < keepRows; ++j) {
+                const float* from = tile + j * row;
+                float* to = out + (y0 + j) * outStride + x0;
+#pragma omp simd
+                for (int i = 0; i < keepCols; ++i)
+                    to[i] = float(double(from[i]) + lacking);
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace corr
