@@ -123,18 +123,20 @@ TEST(ProximityMeasures, DirectAndTransformedSumsFollowTheRuleInEveryRegionNormAn
 {
     // Template sizes on both sides of the direct sums' limit: rows longer
     // than one float piece, odd sizes, one pixel.
-    static_assert(28 * 28 <= ippkit::corr::kDirectArea && 64 * 12 <= ippkit::corr::kDirectArea, "summed directly");
-    static_assert(29 * 28 > ippkit::corr::kDirectArea && 33 * 25 > ippkit::corr::kDirectArea, "transformed");
+    using ippkit::corr::summedDirectly;
+    static_assert(summedDirectly({12, 12}) && summedDirectly({64, 2}) && summedDirectly({3, 5}), "summed directly");
+    static_assert(!summedDirectly({13, 13}) && !summedDirectly({64, 12}) && !summedDirectly({28, 28}), "transformed");
     // Transformed too: a template over half its tile (70 x 50 in 80 x 64,
     // the source smaller than the tile), 1 wide and tall, wide and 1 high
-    // (narrow tiles side by side), each on a source that holds it. The tall
+    // (tiles one above the other), each on a source that holds it. The tall
     // one's source stops before column 35, which the samples leave constant
     // but for the lowest bits of 16: no float transform resolves that.
     const struct
     {
         int w, h, sw, sh;
-    } sizes[] = {{1, 1, 71, 53},   {3, 5, 71, 53},   {64, 12, 71, 53},   {28, 28, 71, 53},  {29, 28, 71, 53},
-                 {33, 25, 71, 53}, {40, 30, 71, 53}, {70, 50, 71, 53}, {1, 850, 35, 900}, {900, 1, 1000, 20}};
+    } sizes[] = {{1, 1, 71, 53},    {3, 5, 71, 53},    {64, 2, 71, 53},   {12, 12, 71, 53},  {13, 13, 71, 53},
+                 {64, 12, 71, 53},  {28, 28, 71, 53},  {29, 28, 71, 53},  {33, 25, 71, 53},  {40, 30, 71, 53},
+                 {70, 50, 71, 53},  {1, 850, 35, 900}, {900, 1, 1000, 20}};
     const ippkit::corr::Tiling overHalf = ippkit::corr::tilingOf({71, 53}, {70, 50});
     ASSERT_TRUE(overHalf.width < 2 * 70 && overHalf.width > 71 && overHalf.height > 53) << overHalf.width << "x" << overHalf.height;
     const struct
