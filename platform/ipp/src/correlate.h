@@ -249,7 +249,6 @@ inline void correlate(const float* plane, int planeStep, const float* t, IppiSiz
 struct Tiling
 {
     int width = 0, height = 0; // of one transform
-    int across = 0, down = 0;  // tiles over the output
     // Output columns and rows each tile gives.
     int stepX(IppiSize tpl) const { return width - tpl.width + 1; }
     int stepY(IppiSize tpl) const { return height - tpl.height + 1; }
@@ -326,7 +325,7 @@ inline Tiling tilingOf(IppiSize plane, IppiSize tpl)
             const long long across = (ow + sx - 1) / sx, down = (oh + sy - 1) / sy;
             const double cost = double(across) * double(down) * nh * (double(nw) * transformCost(nw, nh) + kRowCost);
             if (best.width == 0 || cost < bestCost) {
-                best = Tiling{nw, nh, int(across), int(down)};
+                best = Tiling{nw, nh};
                 bestCost = cost;
             }
         });
