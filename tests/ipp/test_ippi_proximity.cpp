@@ -128,7 +128,8 @@ TEST(ProximityMeasures, DirectAndTransformedSumsFollowTheRuleInEveryRegionNormAn
     static_assert(!summedDirectly({13, 13}) && !summedDirectly({64, 12}) && !summedDirectly({28, 28}), "transformed");
     // Transformed too: a template over half its tile (70 x 50 in 80 x 64,
     // the source smaller than the tile), 1 wide and tall, wide and 1 high
-    // (tiles one above the other), each on a source that holds it. The tall
+    // (tiles one above the other), one larger than its source (Full and
+    // Same only), the others on a source that holds them. The tall
     // one's source stops before column 35, which the samples leave constant
     // but for the lowest bits of 16: no float transform resolves that.
     const struct
@@ -136,7 +137,7 @@ TEST(ProximityMeasures, DirectAndTransformedSumsFollowTheRuleInEveryRegionNormAn
         int w, h, sw, sh;
     } sizes[] = {{1, 1, 71, 53},    {3, 5, 71, 53},    {64, 2, 71, 53},   {12, 12, 71, 53},  {13, 13, 71, 53},
                  {64, 12, 71, 53},  {28, 28, 71, 53},  {29, 28, 71, 53},  {33, 25, 71, 53},  {40, 30, 71, 53},
-                 {70, 50, 71, 53},  {1, 850, 35, 900}, {900, 1, 1000, 20}};
+                 {70, 50, 71, 53},  {1, 850, 35, 900}, {900, 1, 1000, 20}, {40, 45, 35, 30}};
     const ippkit::corr::Tiling overHalf = ippkit::corr::tilingOf({71, 53}, {70, 50});
     ASSERT_TRUE(overHalf.width < 2 * 70 && overHalf.width > 71 && overHalf.height > 53) << overHalf.width << "x" << overHalf.height;
     const struct
@@ -158,6 +159,8 @@ TEST(ProximityMeasures, DirectAndTransformedSumsFollowTheRuleInEveryRegionNormAn
                     t[size_t(y) * w + x] = sample(depth, x, y, 7);
             const bool direct = ippkit::corr::summedDirectly({w, h});
             for (const auto& region : regions) {
+                if (region.shape == ippiROIValid && (w > sw || h > sh))
+                    continue; // refused, as the first test shows
                 const int left = region.shape == ippiROIFull ? w - 1 : region.shape == ippiROISame ? (w - 1) / 2 : 0;
                 const int top = region.shape == ippiROIFull ? h - 1 : region.shape == ippiROISame ? (h - 1) / 2 : 0;
                 const IppiSize out = region.shape == ippiROIFull   ? IppiSize{sw + w - 1, sh + h - 1}
