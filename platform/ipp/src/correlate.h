@@ -239,7 +239,6 @@ inline void correlate(const float* plane, int planeStep, const float* t, IppiSiz
     });
 }
 
-
 // Larger templates are correlated tile by tile through the transform
 // (overlap-save): a tile of nW x nH plane samples, multiplied in the
 // frequency domain by the conjugate of the template's spectrum, gives the
@@ -256,9 +255,9 @@ struct Tiling
     long long floats() const { return static_cast<long long>(height) * 2 * (width / 2 + 1); }
 };
 
-// Transform lengths FFTW runs fast: 2^a, 3 * 2^a and 5 * 2^a.
-// Each such length from least on, up to the first that reaches enough (a
-// tile longer than the plane only adds zeros).
+// The transform lengths FFTW runs fast (2^a, 3 * 2^a and 5 * 2^a) from
+// least on, up to the first that reaches enough (a tile longer than the
+// plane only adds zeros).
 template <typename Each>
 void eachLength(int least, int enough, Each each)
 {
