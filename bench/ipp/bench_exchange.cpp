@@ -2,9 +2,8 @@
 // data-exchange primitives against OpenCV (and memcpy) on one 3840 x 2160
 // frame, one thread both sides; each row runs ours and the peer on the
 // same data in turns and reports the median ratio peer / ours (above 1: we
-// are faster). The proximity rows also count the allocations of one call:
-// none where the correlation is summed directly (the 16 x 16 rows), else
-// OpenCV's own inside cv::matchTemplate.
+// are faster). The proximity rows also count the allocations of one warm
+// call (the transform's plans are made by the first).
 #include "benchPeer.h"
 
 #include <ipp/ipp.h>

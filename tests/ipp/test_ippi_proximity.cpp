@@ -123,32 +123,44 @@ TEST(ProximityMeasures, DirectAndTransformedSumsFollowTheRuleInEveryRegionNormAn
 {
     // Template sizes on both sides of the direct sums' limit: rows longer
     // than one float piece, odd sizes, one pixel.
-    static_assert(28 * 28 <= ippkit::corr::kDirectArea && 64 * 12 <= ippkit::corr::kDirectArea, "summed directly");
-    static_assert(29 * 28 > ippkit::corr::kDirectArea && 33 * 25 > ippkit::corr::kDirectArea, "transformed");
+    using ippkit::corr::summedDirectly;
+    static_assert(summedDirectly({12, 12}) && summedDirectly({64, 2}) && summedDirectly({3, 5}), "summed directly");
+    static_assert(!summedDirectly({13, 13}) && !summedDirectly({64, 12}) && !summedDirectly({28, 28}), "transformed");
+    // Transformed too: a template over half its tile (70 x 50 in 80 x 64,
+    // the source smaller than the tile), 1 wide and tall, wide and 1 high
+    // (tiles one above the other), one larger than its source (Full and
+    // Same only), the others on a source that holds them. The tall
+    // one's source stops before column 35, which the samples leave constant
+    // but for the lowest bits of 16: no float transform resolves that.
     const struct
     {
-        int w, h;
-    } sizes[] = {{1, 1}, {3, 5}, {64, 12}, {28, 28}, {29, 28}, {33, 25}};
+        int w, h, sw, sh;
+    } sizes[] = {{1, 1, 71, 53},    {3, 5, 71, 53},    {64, 2, 71, 53},   {12, 12, 71, 53},  {13, 13, 71, 53},
+                 {64, 12, 71, 53},  {28, 28, 71, 53},  {29, 28, 71, 53},  {33, 25, 71, 53},  {40, 30, 71, 53},
+                 {70, 50, 71, 53},  {1, 850, 35, 900}, {900, 1, 1000, 20}, {40, 45, 35, 30}};
+    const ippkit::corr::Tiling overHalf = ippkit::corr::tilingOf({71, 53}, {70, 50});
+    ASSERT_TRUE(overHalf.width < 2 * 70 && overHalf.width > 71 && overHalf.height > 53) << overHalf.width << "x" << overHalf.height;
     const struct
     {
         const char* name;
         int shape;
     } regions[] = {{"Full", ippiROIFull}, {"Same", ippiROISame}, {"Valid", ippiROIValid}};
     const int norms[] = {ippiNormNone, ippiNorm, ippiNormCoefficient};
-    const int sw = 71, sh = 53;
     for (int depth = 0; depth < 3; ++depth) {
-        std::vector<double> s(size_t(sw) * sh);
-        for (int y = 0; y < sh; ++y)
-            for (int x = 0; x < sw; ++x)
-                s[size_t(y) * sw + x] = x < 27 && y < 26 ? sample(depth, 5, 5, 0) : sample(depth, x, y, 0);
         for (const auto& size : sizes) {
-            const int w = size.w, h = size.h;
+            const int w = size.w, h = size.h, sw = size.sw, sh = size.sh;
+            std::vector<double> s(size_t(sw) * sh);
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x)
+                    s[size_t(y) * sw + x] = x < 27 && y < 26 ? sample(depth, 5, 5, 0) : sample(depth, x, y, 0);
             std::vector<double> t(size_t(w) * h);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
                     t[size_t(y) * w + x] = sample(depth, x, y, 7);
             const bool direct = ippkit::corr::summedDirectly({w, h});
             for (const auto& region : regions) {
+                if (region.shape == ippiROIValid && (w > sw || h > sh))
+                    continue; // refused, as the first test shows
                 const int left = region.shape == ippiROIFull ? w - 1 : region.shape == ippiROISame ? (w - 1) / 2 : 0;
                 const int top = region.shape == ippiROIFull ? h - 1 : region.shape == ippiROISame ? (h - 1) / 2 : 0;
                 const IppiSize out = region.shape == ippiROIFull   ? IppiSize{sw + w - 1, sh + h - 1}
@@ -194,6 +206,69 @@ TEST(ProximityMeasures, DirectAndTransformedSumsFollowTheRuleInEveryRegionNormAn
                     }
                 }
             }
+        }
+    }
+}
+
+// The tiled transform on its own, in tile shapes the size model would not
+// pick: several tiles each way with the template over half a tile, a tile
+// no larger than the template (one output each), tiles larger than the
+// plane, 1-wide and 1-high templates, mixed lengths; float and 8-bit planes
+// on padded rows, against the sum written out in double.
+TEST(ProximityMeasures, TiledTransformGivesThePlainCorrelationInEveryTileShape)
+{
+    const struct
+    {
+        const char* name;
+        int sw, sh, w, h, nw, nh;
+    } cases[] = {
+        {"several tiles, template over half", 150, 110, 40, 30, 64, 48},
+        {"tile of the template's size", 30, 20, 12, 8, 16, 8},
+        {"tile larger than the plane", 50, 40, 20, 10, 128, 64},
+        {"1 wide, tall", 20, 300, 1, 120, 8, 256},
+        {"wide, 1 high", 300, 12, 150, 1, 256, 8},
+        {"mixed lengths", 200, 90, 33, 25, 96, 40},
+    };
+    for (const auto& c : cases) {
+        for (bool bytes : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bytes ? " 8u" : " 32f"));
+            const int ow = c.sw - c.w + 1, oh = c.sh - c.h + 1;
+            Plane<float> plane(c.sw, c.sh, 1, 12);
+            Plane<Ipp8u> plane8(c.sw, c.sh, 1, 5);
+            for (int y = 0; y < c.sh; ++y)
+                for (int x = 0; x < c.sw; ++x) {
+                    plane8.at(x, y, 0) = Ipp8u(sample(0, x, y, 3));
+                    plane.at(x, y, 0) = float(sample(2, x, y, 3));
+                }
+            std::vector<float> t(size_t(c.w) * c.h);
+            for (int j = 0; j < c.h; ++j)
+                for (int i = 0; i < c.w; ++i)
+                    t[size_t(j) * c.w + i] = float(bytes ? sample(0, i, j, 9) : sample(2, i, j, 9));
+            ippkit::corr::Tiling tiling;
+            tiling.width = c.nw;
+            tiling.height = c.nh;
+            std::vector<unsigned char> work(size_t(tiling.floats()) * 8 + 128, 0xEE);
+            Plane<Ipp32f> result(ow, oh, 1, 8);
+            const bool done = bytes ? ippkit::corr::correlateTiled(plane8.data(), plane8.step, plane8.roi(), t.data(), {c.w, c.h},
+                                                                   result.data(), result.step / 4, {ow, oh}, tiling, work.data())
+                                    : ippkit::corr::correlateTiled(plane.data(), plane.step / 4, plane.roi(), t.data(), {c.w, c.h},
+                                                                   result.data(), result.step / 4, {ow, oh}, tiling, work.data());
+            ASSERT_TRUE(done);
+            std::vector<double> want(size_t(ow) * oh);
+            double largest = 1;
+            for (int y = 0; y < oh; ++y)
+                for (int x = 0; x < ow; ++x) {
+                    double sum = 0;
+                    for (int j = 0; j < c.h; ++j)
+                        for (int i = 0; i < c.w; ++i)
+                            sum += double(bytes ? plane8.at(x + i, y + j, 0) : plane.at(x + i, y + j, 0)) * t[size_t(j) * c.w + i];
+                    want[size_t(y) * ow + x] = sum;
+                    largest = std::max(largest, std::fabs(sum));
+                }
+            for (int y = 0; y < oh; ++y)
+                for (int x = 0; x < ow; ++x)
+                    ASSERT_NEAR(result.at(x, y, 0), want[size_t(y) * ow + x], 2e-6 * largest) << x << "," << y;
+            EXPECT_TRUE(result.padIntact());
         }
     }
 }

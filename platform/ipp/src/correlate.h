@@ -11,6 +11,7 @@
 // overlap the one before and the wide rows agree with the one-by-one rule
 // bit for bit.
 #include "cpu.h"
+#include "fftwPlans.h"
 
 #include <ipp/ippi.h>
 
@@ -19,19 +20,31 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 namespace ippkit {
 namespace corr {
 
 constexpr int kChunk = 32;
 
-// Templates of up to this many pixels are summed directly: on 4K frames
-// 28 x 28 still takes 0.7-0.8 of the transform's time (8u and 32f), 32 x 32
-// about as long.
-constexpr long long kDirectArea = 28 * 28;
+// The direct sums' work per output in half taps: output rows go in pairs,
+// so each sums h + 1 template rows, and each row's float piece of up to
+// kChunk taps costs about three and a half taps more for its add in double.
+constexpr long long directCost(IppiSize tpl)
+{
+    return (tpl.height + 1LL) * (2LL * tpl.width + 7LL * ((tpl.width + kChunk - 1LL) / kChunk));
+}
 
-inline bool summedDirectly(IppiSize tpl) { return static_cast<long long>(tpl.width) * tpl.height <= kDirectArea; }
+// Templates up to this cost are summed directly, larger ones transformed:
+// on 4K frames (32f, one core) 12 x 12 (403) and 60 x 2 (402) take 0.9-1.0
+// of the tiled transform's time, 20 x 8 (423) as long, 13 x 13 (462),
+// 100 x 1 (456) and 32 x 6 (497) 1.04-1.3 times as long.
+constexpr long long kDirectLimit = 440;
+
+constexpr bool summedDirectly(IppiSize tpl) { return directCost(tpl) <= kDirectLimit; }
 
 // One output, one by one; Fused: with the wide rows' fused multiply-add.
 template <bool Fused>
@@ -224,6 +237,209 @@ inline void correlate(const float* plane, int planeStep, const float* t, IppiSiz
         if (y < outSize.height)
             correlateRows<1>(target, plane + y * stride, stride, t, tpl.width, tpl.height, outSize.width, out + y * outStride, outStride);
     });
+}
+
+// Larger templates are correlated tile by tile through the transform
+// (overlap-save): a tile of nW x nH plane samples, multiplied in the
+// frequency domain by the conjugate of the template's spectrum, gives the
+// circular correlation, whose first (nW - w + 1) x (nH - h + 1) outputs
+// read no wrapped sample and so are the plain correlation there. The next
+// tile starts where those outputs end.
+struct Tiling
+{
+    int width = 0, height = 0; // of one transform
+    // Output columns and rows each tile gives.
+    int stepX(IppiSize tpl) const { return width - tpl.width + 1; }
+    int stepY(IppiSize tpl) const { return height - tpl.height + 1; }
+    // Floats of one transform's buffer: rows padded to whole complex pairs.
+    long long floats() const { return static_cast<long long>(height) * 2 * (width / 2 + 1); }
+};
+
+// The transform lengths FFTW runs fast (2^a, 3 * 2^a and 5 * 2^a) from
+// least on, up to the first that reaches enough (a tile longer than the
+// plane only adds zeros).
+template <typename Each>
+void eachLength(int least, int enough, Each each)
+{
+    long long cover = 0;
+    for (long long base : {1, 3, 5})
+        for (long long n = base * 8; n < (1LL << 24); n *= 2) {
+            if (n < least)
+                continue;
+            if (n >= enough) {
+                cover = cover == 0 ? n : std::min(cover, n);
+                break;
+            }
+            each(int(n));
+        }
+    if (cover > 0)
+        each(int(cover));
+}
+
+// Nanoseconds per sample of a forward and an inverse transform of a warm tile,
+// measured with the kit's plans on one core for widths 16 ... 2048 (across)
+// and heights 8 ... 1024 (down), powers of two. The cost hardly grows
+// with the width; tall tiles pay for their long, strided columns.
+constexpr float kTransformCost[8][8] = {
+    {3.3f, 2.8f, 3.4f, 4.2f, 3.2f, 3.4f, 3.7f, 3.3f}, {2.7f, 3.0f, 3.4f, 4.0f, 3.3f, 3.5f, 4.0f, 4.7f},
+    {2.8f, 3.3f, 3.5f, 4.0f, 3.4f, 3.5f, 3.8f, 3.8f}, {3.0f, 3.2f, 3.6f, 4.1f, 3.4f, 3.7f, 3.8f, 3.8f},
+    {3.3f, 3.4f, 3.7f, 4.1f, 3.6f, 3.8f, 4.0f, 4.0f}, {3.6f, 4.0f, 4.3f, 4.7f, 4.2f, 4.7f, 5.3f, 5.3f},
+    {4.0f, 4.2f, 4.6f, 5.1f, 4.6f, 5.0f, 5.3f, 5.3f}, {4.6f, 4.7f, 5.1f, 5.8f, 6.1f, 6.4f, 6.7f, 7.9f}};
+// Our own passes over each sample (loading, centring, the product,
+// storing) and over each row of a tile (the short loops' set-up).
+constexpr double kPassCost = 0.8, kRowCost = 20;
+
+// The table's entry for the power of two at or above each length (the
+// mixed lengths measured about a tenth slower), continued past its ends.
+inline double transformCost(int nw, int nh)
+{
+    auto index = [](int n, int first) {
+        int k = 0;
+        while ((1LL << (k + first)) < n)
+            ++k;
+        return k;
+    };
+    const int i = index(nw, 4), j = index(nh, 3);
+    double cost = kTransformCost[std::min(j, 7)][std::min(i, 7)];
+    cost += 0.3 * std::max(0, i - 7) + 0.8 * std::max(0, j - 7);
+    for (int n : {nw, nh})
+        if ((n & (n - 1)) != 0)
+            cost *= 1.1;
+    // Measured with a warm tile alone; in the loop a tile and the template's
+    // spectrum beyond the second-level cache were about a third slower.
+    if (double(nw) * nh > double(1 << 18))
+        cost *= 1.3;
+    return cost + kPassCost;
+}
+
+// The tile shape that costs least by that table.
+inline Tiling tilingOf(IppiSize plane, IppiSize tpl)
+{
+    const long long ow = plane.width - tpl.width + 1, oh = plane.height - tpl.height + 1;
+    Tiling best;
+    double bestCost = 0;
+    eachLength(tpl.width, plane.width, [&](int nw) {
+        eachLength(tpl.height, plane.height, [&](int nh) {
+            const long long sx = nw - tpl.width + 1, sy = nh - tpl.height + 1;
+            const long long across = (ow + sx - 1) / sx, down = (oh + sy - 1) / sy;
+            const double cost = double(across) * double(down) * nh * (double(nw) * transformCost(nw, nh) + kRowCost);
+            if (best.width == 0 || cost < bestCost) {
+                best = Tiling{nw, nh};
+                bestCost = cost;
+            }
+        });
+    });
+    return best;
+}
+
+// Bytes of work the tiled correlation needs: the template's spectrum and
+// one tile, each 64-byte aligned.
+inline long long tiledBytes(IppiSize plane, IppiSize tpl) { return 2 * (tilingOf(plane, tpl).floats() * 4 + fftw::kAlign); }
+
+// A tile's spectrum times the prepared (conjugated, scaled) template
+// spectrum, complex pairs in place.
+inline void multiplySpectra(float* __restrict tile, const float* __restrict spectrum, long long pairs)
+{
+#pragma omp simd
+    for (long long i = 0; i < pairs; ++i) {
+        const float a = tile[2 * i], b = tile[2 * i + 1], c = spectrum[2 * i], d = spectrum[2 * i + 1];
+        tile[2 * i] = a * c - b * d;
+        tile[2 * i + 1] = a * d + b * c;
+    }
+}
+
+// The plain correlation of the template t (w x h, packed floats) less
+// shift over the plane of P (stride elements a row) into out (outSize,
+// outStride floats a row), in tiles of the tiling's size (at least the
+// template's); work holds two of its buffers and 128 bytes. False, with
+// nothing written, when FFTW cannot plan the tiles.
+template <typename P>
+bool correlateTiled(const P* plane, std::ptrdiff_t stride, IppiSize planeSize, const float* t, IppiSize tpl, float* out,
+                    std::ptrdiff_t outStride, IppiSize outSize, const Tiling& tiling, unsigned char* work, float shift = 0)
+{
+    if (tiling.width < tpl.width || tiling.height < tpl.height || tiling.width == 0)
+        return false;
+    const int nw = tiling.width, nh = tiling.height;
+    const std::ptrdiff_t row = 2 * (nw / 2 + 1);
+    float* spectrum = fftw::alignedIn(work);
+    float* tile = fftw::alignedIn(spectrum + tiling.floats());
+    const fftw::PlanHandle forward = fftw::plan(fftw::EKind::RealToComplex, nw, nh, tile);
+    const fftw::PlanHandle inverse = forward ? fftw::plan(fftw::EKind::ComplexToReal, nw, nh, tile) : nullptr;
+    if (!inverse)
+        return false;
+
+    // The template at the tile's origin, zeros elsewhere; its spectrum
+    // conjugated (a correlation, not a convolution) and scaled by the
+    // inverse transform's 1 / (nw nh).
+    std::memset(spectrum, 0, std::size_t(tiling.floats()) * 4);
+    double templateSum = 0;
+    for (int j = 0; j < tpl.height; ++j) {
+        const float* from = t + static_cast<std::ptrdiff_t>(j) * tpl.width;
+        float* to = spectrum + j * row;
+        for (int i = 0; i < tpl.width; ++i) {
+            to[i] = from[i] - shift;
+            templateSum += double(to[i]);
+        }
+    }
+    fftw::execute(*forward, spectrum);
+    const long long pairs = tiling.floats() / 2;
+    const float scale = float(1.0 / (double(nw) * nh));
+#pragma omp simd
+    for (long long i = 0; i < pairs; ++i) {
+        spectrum[2 * i] *= scale;
+        spectrum[2 * i + 1] *= -scale;
+    }
+
+    const int sx = tiling.stepX(tpl), sy = tiling.stepY(tpl);
+    onWidestIsa([&](auto) {
+        for (int y0 = 0; y0 < outSize.height; y0 += sy) {
+            const int rows = std::min(nh, planeSize.height - y0);
+            const int keepRows = std::min(sy, outSize.height - y0);
+            for (int x0 = 0; x0 < outSize.width; x0 += sx) {
+                const int cols = std::min(nw, planeSize.width - x0);
+                // The tile less its mean m: the rounding of a transform
+                // grows with its input's size, and every kept output's
+                // window lies inside the plane, so it lacks exactly m times
+                // the template's sum, added back when it is stored. m need
+                // not be exact, only the same both times.
+                float total = 0;
+                for (int j = 0; j < rows; ++j) {
+                    float* __restrict to = tile + j * row;
+                    const P* __restrict from = plane + (y0 + j) * stride + x0;
+#pragma omp simd reduction(+ : total)
+                    for (int i = 0; i < cols; ++i) {
+                        to[i] = float(from[i]);
+                        total += to[i];
+                    }
+                }
+                const float mean = total / (float(rows) * float(cols));
+                for (int j = 0; j < nh; ++j) {
+                    float* __restrict to = tile + j * row;
+                    if (j >= rows) {
+                        std::memset(to, 0, std::size_t(nw) * 4);
+                        continue;
+                    }
+#pragma omp simd
+                    for (int i = 0; i < cols; ++i)
+                        to[i] -= mean;
+                    std::memset(to + cols, 0, std::size_t(nw - cols) * 4);
+                }
+                fftw::execute(*forward, tile);
+                multiplySpectra(tile, spectrum, pairs);
+                fftw::execute(*inverse, tile);
+                const int keepCols = std::min(sx, outSize.width - x0);
+                const double lacking = double(mean) * templateSum;
+                for (int j = 0; j < keepRows; ++j) {
+                    const float* __restrict from = tile + j * row;
+                    float* __restrict to = out + (y0 + j) * outStride + x0;
+#pragma omp simd
+                    for (int i = 0; i < keepCols; ++i)
+                        to[i] = float(double(from[i]) + lacking);
+                }
+            }
+        }
+    });
+    return true;
 }
 
 } // namespace corr

@@ -2,8 +2,8 @@
 // zeros into the work buffer, so one valid-region pass computes every mode.
 // The plain correlation of a small template is summed directly (over the
 // source, or a float copy of it in the work buffer); a larger one comes from
-// the transform of cv::matchTemplate. Every other measure is assembled from
-// that correlation, the windows' sums and the template's, in double.
+// our tiled transform. Every other measure is assembled from that
+// correlation, the windows' sums and the template's, in double.
 #include "correlate.h"
 #include "exchange.h"
 #include "neighbourhood.h"
@@ -49,10 +49,11 @@ bool needsWindowSums(EMeasure measure, int norm) { return measure == SqrDistance
 struct Layout
 {
     IppiSize plane;
-    long long planeBytes, templateBytes, lineBytes;
-    // The window sums' four lines: column sums and their prefixes, of
-    // samples and of squares.
-    long long total() const { return planeBytes + templateBytes + 4 * lineBytes; }
+    long long planeBytes, templateBytes, lineBytes, tiledBytes;
+    // The window sums' four lines (column sums and their prefixes, of
+    // samples and of squares), then the transform's tiles.
+    long long total() const { return planeBytes + templateBytes + 4 * lineBytes + tiledBytes; }
+    long long tilesAt() const { return planeBytes + templateBytes + 4 * lineBytes; }
 };
 
 Layout layoutOf(EMeasure measure, IppiSize src, IppiSize tpl, const Margins& m, int norm)
@@ -64,6 +65,7 @@ Layout layoutOf(EMeasure measure, IppiSize src, IppiSize tpl, const Margins& m, 
     l.planeBytes = alignUp(static_cast<long long>(l.plane.width) * l.plane.height * 4);
     l.templateBytes = alignUp(static_cast<long long>(tpl.width) * tpl.height * 4);
     l.lineBytes = needsWindowSums(measure, norm) ? alignUp(static_cast<long long>(l.plane.width + 1) * 8) : 0;
+    l.tiledBytes = corr::summedDirectly(tpl) ? 0 : alignUp(corr::tiledBytes(l.plane, tpl));
     return l;
 }
 
@@ -145,9 +147,13 @@ inline float orOne(double num, double t)
 constexpr int kBand = 32;
 
 // One output row's measures from its correlations in out (written over)
-// and its windows' prefix sums; the loops vectorise.
-void assembleRow(EMeasure kind, int norm, const TemplateSums& ts, int w, const double* __restrict preS, const double* __restrict preQ,
-                 float* __restrict out, int ow)
+// and its windows' prefix sums; the loops vectorise. Shifted: out holds the
+// correlation with the template less shift, c - shift s, which the
+// transform computes with less rounding (the coefficient's numerator
+// itself when shift is the template's mean).
+template <bool Shifted>
+void assembleRow(EMeasure kind, int norm, const TemplateSums& ts, double shift, int w, const double* __restrict preS,
+                 const double* __restrict preQ, float* __restrict out, int ow)
 {
     const double n = ts.n, tMean = ts.mean, tt = ts.squares, tc = ts.centred;
     const double tNorm = std::sqrt(tt), tcNorm = std::sqrt(tc);
@@ -155,7 +161,8 @@ void assembleRow(EMeasure kind, int norm, const TemplateSums& ts, int w, const d
 #pragma omp simd
         for (int x = 0; x < ow; ++x) {
             const double q = preQ[x + w] - preQ[x];
-            out[x] = float(bounded(double(out[x]), q > 0 ? std::sqrt(q) * tNorm : 0.0));
+            const double c = Shifted ? double(out[x]) + shift * (preS[x + w] - preS[x]) : double(out[x]);
+            out[x] = float(bounded(c, q > 0 ? std::sqrt(q) * tNorm : 0.0));
         }
     } else if (kind == CrossCorrelation) {
         if (tc / n < DBL_EPSILON) {
@@ -167,19 +174,22 @@ void assembleRow(EMeasure kind, int norm, const TemplateSums& ts, int w, const d
             const double s = preS[x + w] - preS[x], q = preQ[x + w] - preQ[x];
             const double centred = std::max(q - s * s / n, 0.0);
             const double t = flat(centred, q) ? 0.0 : std::sqrt(centred) * tcNorm;
-            out[x] = float(bounded(double(out[x]) - s * tMean, t));
+            const double num = Shifted ? double(out[x]) + s * (shift - tMean) : double(out[x]) - s * tMean;
+            out[x] = float(bounded(num, t));
         }
     } else if (norm == ippiNormNone) {
 #pragma omp simd
         for (int x = 0; x < ow; ++x) {
             const double q = preQ[x + w] - preQ[x];
-            out[x] = float(std::max(0.0, q - 2.0 * double(out[x]) + tt));
+            const double c = Shifted ? double(out[x]) + shift * (preS[x + w] - preS[x]) : double(out[x]);
+            out[x] = float(std::max(0.0, q - 2.0 * c + tt));
         }
     } else if (norm == ippiNorm) {
 #pragma omp simd
         for (int x = 0; x < ow; ++x) {
             const double q = preQ[x + w] - preQ[x];
-            const double num = std::max(0.0, q - 2.0 * double(out[x]) + tt);
+            const double c = Shifted ? double(out[x]) + shift * (preS[x + w] - preS[x]) : double(out[x]);
+            const double num = std::max(0.0, q - 2.0 * c + tt);
             out[x] = orOne(num, std::sqrt(q * tt));
         }
     } else {
@@ -188,15 +198,15 @@ void assembleRow(EMeasure kind, int norm, const TemplateSums& ts, int w, const d
             const double s = preS[x + w] - preS[x], q = preQ[x + w] - preQ[x];
             const double raw = q - s * s / n;
             const double centred = flat(raw, q) ? 0.0 : raw;
-            const double num = centred + tc - 2.0 * (double(out[x]) - s * tMean);
+            const double num = centred + tc - 2.0 * (Shifted ? double(out[x]) + s * (shift - tMean) : double(out[x]) - s * tMean);
             out[x] = orOne(num, std::sqrt(centred * tc));
         }
     }
 }
 
 template <typename P>
-void assemble(EMeasure kind, int norm, const cv::Mat& plane, IppiSize tpl, const TemplateSums& ts, cv::Mat& result, double* lines,
-              long long lineBytes)
+void assemble(EMeasure kind, int norm, const cv::Mat& plane, IppiSize tpl, const TemplateSums& ts, double shift, cv::Mat& result,
+              double* lines, long long lineBytes)
 {
     const int pw = plane.cols, w = tpl.width, h = tpl.height;
     double* __restrict colS = lines;
@@ -235,9 +245,26 @@ void assemble(EMeasure kind, int norm, const cv::Mat& plane, IppiSize tpl, const
                 preS[x + 1] = s;
                 preQ[x + 1] = q;
             }
-            assembleRow(kind, norm, ts, w, preS, preQ, result.ptr<float>(y), result.cols);
+            if (shift != 0)
+                assembleRow<true>(kind, norm, ts, shift, w, preS, preQ, result.ptr<float>(y), result.cols);
+            else
+                assembleRow<false>(kind, norm, ts, 0.0, w, preS, preQ, result.ptr<float>(y), result.cols);
         }
     });
+}
+
+// The plain correlation through the transform, over a float or 8u plane,
+// of the template less shift.
+bool tiled(const cv::Mat& plane, const cv::Mat& templ, float shift, cv::Mat& result, unsigned char* work)
+{
+    const IppiSize planeSize{plane.cols, plane.rows}, tpl{templ.cols, templ.rows}, out{result.cols, result.rows};
+    const corr::Tiling tiling = corr::tilingOf(planeSize, tpl);
+    const std::ptrdiff_t resultStride = std::ptrdiff_t(result.step1());
+    if (plane.depth() == CV_32F)
+        return corr::correlateTiled(plane.ptr<float>(), std::ptrdiff_t(plane.step1()), planeSize, templ.ptr<float>(), tpl,
+                                    result.ptr<float>(), resultStride, out, tiling, work, shift);
+    return corr::correlateTiled(plane.ptr<Ipp8u>(), std::ptrdiff_t(plane.step1()), planeSize, templ.ptr<float>(), tpl, result.ptr<float>(),
+                                resultStride, out, tiling, work, shift);
 }
 
 template <typename T>
@@ -293,17 +320,26 @@ IppStatus measure(EMeasure kind, const T* src, int srcStep, IppiSize srcRoi, con
 
     Target<Ipp32f, 1> target(dst, dstStep, out);
     cv::Mat& result = target.mat;
-    if (direct)
+    const bool sums = needsWindowSums(kind, norm);
+    const TemplateSums ts = sums ? templateSums(templ) : TemplateSums{};
+    double shift = 0;
+    if (direct) {
         corr::correlate(plane.ptr<float>(), int(plane.step), templ.ptr<float>(), tplRoi, result.ptr<float>(), int(result.step), out);
-    else
-        cv::matchTemplate(plane, asFloat ? templ : templView, result, cv::TM_CCORR);
-    if (needsWindowSums(kind, norm)) {
+    } else {
+        // The measures built from window sums take the transform of the
+        // template less its mean (see assembleRow).
+        const float centre = sums ? float(ts.mean) : 0.0f;
+        if (tiled(plane, templ, centre, result, base + l.tilesAt()))
+            shift = centre;
+        else // only where FFTW cannot plan the tiles
+            cv::matchTemplate(plane, asFloat ? templ : templView, result, cv::TM_CCORR);
+    }
+    if (sums) {
         double* lines = reinterpret_cast<double*>(base + l.planeBytes + l.templateBytes);
-        const TemplateSums ts = templateSums(templ);
         if (asFloat)
-            assemble<float>(kind, norm, plane, tplRoi, ts, result, lines, l.lineBytes);
+            assemble<float>(kind, norm, plane, tplRoi, ts, shift, result, lines, l.lineBytes);
         else
-            assemble<Ipp8u>(kind, norm, plane, tplRoi, ts, result, lines, l.lineBytes);
+            assemble<Ipp8u>(kind, norm, plane, tplRoi, ts, shift, result, lines, l.lineBytes);
     }
     target.done();
     return ippStsNoErr;
