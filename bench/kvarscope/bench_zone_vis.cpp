@@ -481,10 +481,15 @@ void BM_ViewerOverlays(benchmark::State& state)
     const QSize size(640, 480);
     auto viewer = [&] { benchmark::DoNotOptimize(widget.render(size).constBits()); };
     auto plain = [&] { benchmark::DoNotOptimize(scene.draw(shown).constBits()); };
-    benchpeer::runWithPeer(state, "plain QPainter", viewer, plain);
+    // In turns, one drawing of each per round: the load drifts within the
+    // seconds that blocks of drawings take.
+    benchpeer::cTurns how = benchpeer::roundsWithSpread();
+    how.spread = benchpeer::ESpread::quartiles;
+    benchpeer::runInTurns(state, "plain QPainter (alternating, median of rounds)", benchpeer::timedSide(viewer),
+                          {{"ratio", benchpeer::timedSide(plain)}}, how);
     // The viewer's time as a multiple of the plain drawing's.
     state.counters["time_vs_plain"] = 1.0 / state.counters["ratio"];
 }
-BENCHMARK(BM_ViewerOverlays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerOverlays)->UseManualTime()->Iterations(101)->Unit(benchmark::kMillisecond);
 
 } // namespace
