@@ -129,6 +129,8 @@ TrackedObjListVisualizerStation::TrackedObjListVisualizerStation()
     , m_imgGroup(this, &TrackedObjListVisualizerStation::processImage, "img")
     , m_viscom(this, QStringLiteral("viscom"), 50000)
     , m_patchImg(this, QStringLiteral("patchImg"), 5)
+    , m_resultLayerDelete(new cDeleteViscom(resultLayer()))
+    , m_groupLayerDelete(new cDeleteViscom(groupLayer()))
 {
     const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
     m_resultPen = resources.resultPen;
@@ -392,7 +394,7 @@ void TrackedObjListVisualizerStation::deleteAllEntries()
 void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObjectList>* i_buffer)
 {
     m_list = i_buffer->getValue();
-    sendViscom(new cDeleteViscom(resultLayer()));
+    sendViscom(m_resultLayerDelete.data());
     if (!m_calibrationReceived)
         return;
     if (!m_tracksVisible) {
@@ -579,8 +581,8 @@ void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, c
 
 void TrackedObjListVisualizerStation::drawGroups()
 {
-    const QString layer = groupLayer();
-    sendViscom(new cDeleteViscom(layer));
+    sendViscom(m_groupLayerDelete.data());
+    const QString& layer = m_groupLayerDelete->getName();
     const QVector<TrackedObject>& objects = m_list.objects;
     if (m_footPoints.size() != objects.size())
         return;

@@ -208,4 +208,8 @@ private:
     const QBrush* m_strongBrush = &m_classStrongBrushes[6];
     const QBrush* m_weakBrush = &m_classWeakBrushes[6];
     QPen m_resultPen;
+    // The deletes of the result and group layers that every list sends. A
+    // delete carries only its name, so one of each serves every list.
+    const QExplicitlySharedDataPointer<cViscom> m_resultLayerDelete;
+    const QExplicitlySharedDataPointer<cViscom> m_groupLayerDelete;
 };

@@ -146,8 +146,14 @@ VisDataManagerStation::VisDataManagerStation()
 
     cMainWindow& window = cMainWindow::instance();
     window.connectAction(QStringLiteral("actionSaveImage"), this, "2triggered()", "1saveImage()", false);
-    if (QAction* save = action("actionSaveImage"))
+    if (QAction* save = action("actionSaveImage")) {
         save->setEnabled(false);
+        // Anyone may disable the action again (another data manager does when
+        // it is made); the next frame then enables it. An emission per frame
+        // would queue an event to the GUI thread every time.
+        connect(save, &QAction::changed, this, [this, save] { saveActionEnabled = save->isEnabled(); });
+        connect(save, &QObject::destroyed, this, [this] { saveActionEnabled = false; });
+    }
     connect(this, &VisDataManagerStation::sigEnableSaveImage, this, &VisDataManagerStation::onEnableSaveImage);
     window.connectAction(QStringLiteral("actionToggleGpioSsd"), this, "2triggered()", "1toggleGpioSsd()", false);
     if (QAction* toggle = action("actionToggleGpioSsd")) {
@@ -271,7 +277,8 @@ void VisDataManagerStation::processVisData()
     } else if (buffer) {
         buffer->releaseAndUnrefBufferAtPort();
     }
-    emit sigEnableSaveImage(true);
+    if (!saveActionEnabled.load(std::memory_order_relaxed))
+        emit sigEnableSaveImage(true);
 }
 
 void VisDataManagerStation::copyIntoCanvas(const cImg& i_image)

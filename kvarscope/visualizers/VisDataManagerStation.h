@@ -62,6 +62,14 @@ public:
         // None while the item shows no number.
         std::optional<qint32> shown;
     };
+    // A line box's frame with the state its fill shows: a line whose state
+    // stays the same leaves the frame alone, unlocked and unread.
+    struct LineFrameItem
+    {
+        RectItem item;
+        // None until the first frame after the rebuild has read the fill.
+        std::optional<bool> active;
+    };
 
     VisDataManagerStation();
     ~VisDataManagerStation() override;
@@ -174,11 +182,14 @@ private:
     std::atomic<bool> showGpioSsd{false};
     bool gpioAvailable = false;
     std::atomic<bool> redraw{false};
+    // Whether "actionSaveImage" is enabled, as the GUI thread last saw it
+    // change: a frame enables it only while it is not.
+    std::atomic<bool> saveActionEnabled{false};
     int boxHeight = 120;
     MultilineCountingVisDataList countingLines;
     ZoneMonitoringVisDataList monitoredZones;
     ZoneOccupancyVisDataList occupancyZones;
-    QVector<RectItem> countingFrames;
+    QVector<LineFrameItem> countingFrames;
     QVector<QVector<NumberItem>> countingTexts;
     QVector<QVector<NumberItem>> monitoringTexts;
     QVector<NumberItem> occupancyTexts;
