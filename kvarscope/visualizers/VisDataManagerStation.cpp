@@ -324,6 +324,9 @@ void VisDataManagerStation::processHeaderParams()
         customerInfo = *static_cast<const cMapObj*>(info);
 
     const int mode = kvarscope::readSensorMode(header);
+    // The classes and how Person counts may change: the counts follow with
+    // the next frame.
+    countingTextsCurrent = false;
     classList.clear();
     emit sigEnableGpioSsd(false);
     gpioAvailable = false;

@@ -190,6 +190,11 @@ private:
     ZoneMonitoringVisDataList monitoredZones;
     ZoneOccupancyVisDataList occupancyZones;
     QVector<LineFrameItem> countingFrames;
+    // The counting lines the counting items show the values of. A frame
+    // whose list still shares them (so is the same) leaves the items alone,
+    // until a rebuild or a header (classes) comes.
+    QVector<MultilineCountingVisData> shownLines;
+    bool countingTextsCurrent = false;
     QVector<QVector<NumberItem>> countingTexts;
     QVector<QVector<NumberItem>> monitoringTexts;
     QVector<NumberItem> occupancyTexts;

@@ -320,6 +320,7 @@ void VisDataManagerStation::rebuildPanels(const cBufferStamp& i_stamp)
     send(new cDeleteViscom(QString::fromLatin1(kLayer)), i_stamp);
     countingTexts.clear();
     countingFrames.clear();
+    countingTextsCurrent = false;
     gpioInCircles.fill(CircleItem());
     gpioOutCircles.fill(CircleItem());
     motionText.reset();
@@ -543,6 +544,8 @@ void VisDataManagerStation::buildInfoPanel(const cBufferStamp& i_stamp)
 // they came in, and the writable [] would copy them every frame.
 void VisDataManagerStation::updateCountingTexts()
 {
+    if (countingTextsCurrent && countingLines.lineData.isSharedWith(shownLines))
+        return;
     const int lines = std::min(countingLines.lineData.size(), countingTexts.size());
     for (int i = 0; i < lines; ++i) {
         const MultilineCountingVisData& line = countingLines.lineData.at(i);
@@ -565,6 +568,8 @@ void VisDataManagerStation::updateCountingTexts()
         if (!classList.isEmpty() && i < countingFrames.size())
             shadeLineFrame(countingFrames[i], line.active);
     }
+    shownLines = countingLines.lineData;
+    countingTextsCurrent = true;
 }
 
 void VisDataManagerStation::updateMonitoringTexts()

@@ -423,6 +423,45 @@ TEST_F(MultilineCounting, CountsAddUpFromTheStartOfTheRecording)
     }
 }
 
+// A frame whose counts and line states are those of the frame before sends
+// the same lines, shared, so nothing is copied and the data manager keeps
+// its items; a frame that changes one sends lines of its own.
+TEST_F(MultilineCounting, AFrameChangingNoCountSendsTheLinesOfTheFrameBefore)
+{
+    QVector<QVector<cMsg>> flags(7);
+    // Lines 2 and 9 inactive from frame 3, active again from frame 5.
+    flags[3] = {cPayload().u32(0x80000000u | 0x1u).msg(46)};
+    flags[5] = {cPayload().u32(0x80000000u | 0x3FFu).msg(46)};
+    MsgMap map;
+    map[46] = flags;
+    map[32] = QVector<QVector<cMsg>>(7);
+    sendMap(map);
+    sendRs(rsRecord({{2, "two", "Red", "2", {}}, {9, "nine", "Blue", "9", {}}}));
+    const cMsg counted = longLines(0, 1, {{2, 1, {{1, 1, 10}}}}).msg(32);
+    sendRecording(7, {{1, {counted}}, {4, {counted}}});
+    const struct
+    {
+        unsigned frame;
+        bool shared;
+        qint32 l2c1First;
+        bool l2Active;
+    } cases[] = {
+        {0, true, 0, true},   {1, false, 1, true}, {2, true, 1, true},  {3, false, 1, false},
+        {4, false, 2, false}, {5, false, 2, true}, {6, true, 2, true},
+    };
+    MultilineCountingVisDataList before = sendImage(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const MultilineCountingVisDataList list = sendImage(c.frame);
+        ASSERT_EQ(list.lineData.size(), 2);
+        EXPECT_EQ(list.lineData.isSharedWith(before.lineData), c.shared);
+        EXPECT_EQ(list.lineData[0].counters[1].firstTotal, c.l2c1First);
+        EXPECT_EQ(list.lineData[0].active, c.l2Active);
+        EXPECT_EQ(list.lineData[1].counters[1].firstTotal, 0);
+        before = list;
+    }
+}
+
 TEST_F(MultilineCounting, TheJumpsGoToTheNeighbouringCountFrames)
 {
     QMap<int, QList<cMsg>> messages;
