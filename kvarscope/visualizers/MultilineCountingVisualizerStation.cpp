@@ -131,6 +131,8 @@ MultilineCountingVisualizerStation::MultilineCountingVisualizerStation()
     for (const char* name : {"actionPrevCnt", "actionNextCnt"})
         if (QAction* jump = action(name))
             jump->setEnabled(false);
+    m_prevCntRequests.follow(action("actionPrevCnt"), this);
+    m_nextCntRequests.follow(action("actionNextCnt"), this);
     cMainWindow& shell = cMainWindow::instance();
     shell.connectAction(QStringLiteral("actionToggleMLC"), this, "triggered()", "toggleMLC()", false);
     shell.connectAction(QStringLiteral("actionPrevCnt"), this, "triggered()", "jump2PrevCnt()", false);
@@ -346,8 +348,11 @@ void MultilineCountingVisualizerStation::processMlcImage(cBufferT<cImg>* i_buffe
         m_visData.changed = false;
     }
     updateCounts();
-    emit sigEnablePrevCnt(frame > first);
-    emit sigEnableNextCnt(frame < last);
+    // Asked when the state changes, or when anyone else changed the action.
+    if (m_prevCntRequests.needed(frame > first))
+        emit sigEnablePrevCnt(frame > first);
+    if (m_nextCntRequests.needed(frame < last))
+        emit sigEnableNextCnt(frame < last);
     m_mlcVisData.send(m_visData, m_imgGroup.getStamp());
 }
 

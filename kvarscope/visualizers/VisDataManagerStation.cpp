@@ -148,11 +148,9 @@ VisDataManagerStation::VisDataManagerStation()
     window.connectAction(QStringLiteral("actionSaveImage"), this, "2triggered()", "1saveImage()", false);
     if (QAction* save = action("actionSaveImage")) {
         save->setEnabled(false);
-        // Anyone may disable the action again (another data manager does when
-        // it is made); the next frame then enables it. An emission per frame
-        // would queue an event to the GUI thread every time.
-        connect(save, &QAction::changed, this, [this, save] { saveActionEnabled = save->isEnabled(); });
-        connect(save, &QObject::destroyed, this, [this] { saveActionEnabled = false; });
+        // Anyone may disable it again (another data manager does when it is
+        // made); the next frame then enables it.
+        saveImageRequests.follow(save, this);
     }
     connect(this, &VisDataManagerStation::sigEnableSaveImage, this, &VisDataManagerStation::onEnableSaveImage);
     window.connectAction(QStringLiteral("actionToggleGpioSsd"), this, "2triggered()", "1toggleGpioSsd()", false);
@@ -277,7 +275,7 @@ void VisDataManagerStation::processVisData()
     } else if (buffer) {
         buffer->releaseAndUnrefBufferAtPort();
     }
-    if (!saveActionEnabled.load(std::memory_order_relaxed))
+    if (saveImageRequests.needed(true))
         emit sigEnableSaveImage(true);
 }
 

@@ -12,6 +12,7 @@
 
 #include "kvarscope/converters/GpioStatus.h"
 #include "kvarscope/visualizers/MultilineCountingVisDataList.h"
+#include "kvarscope/visualizers/displayToggle.h"
 #include "kvarscope/visualizers/ZoneMonitoringVisDataList.h"
 #include "kvarscope/visualizers/ZoneOccupancyVisDataList.h"
 
@@ -182,9 +183,9 @@ private:
     std::atomic<bool> showGpioSsd{false};
     bool gpioAvailable = false;
     std::atomic<bool> redraw{false};
-    // Whether "actionSaveImage" is enabled, as the GUI thread last saw it
-    // change: a frame enables it only while it is not.
-    std::atomic<bool> saveActionEnabled{false};
+    // Every frame wants "actionSaveImage" enabled; it asks only while the
+    // action may not be.
+    kvarscope::ActionEnableRequests saveImageRequests;
     int boxHeight = 120;
     MultilineCountingVisDataList countingLines;
     ZoneMonitoringVisDataList monitoredZones;

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QSet>
+#include <QSignalSpy>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
@@ -493,6 +494,50 @@ TEST_F(MultilineCounting, TheJumpsGoToTheNeighbouringCountFrames)
         EXPECT_EQ(jumps->items()[before + 1].value, c.next);
         EXPECT_EQ(jumps->items()[before].stamp, cBufferStamp().getStamp());
         EXPECT_TRUE(jumps->finished().contains(cBufferStamp().getStamp()));
+    }
+}
+
+// The jump actions are asked for a state only when it changes, or when
+// anyone else changed the action since; each frame still leaves them as its
+// position wants.
+TEST_F(MultilineCounting, TheJumpsAreAskedOnlyWhenTheirStateChangesOrAnotherChangedThem)
+{
+    QMap<int, QList<cMsg>> messages;
+    for (int frame : {50, 200})
+        messages[frame] = {countResults(frame, 1, {{0, 0, 1, 0}}).msg(35)};
+    sendRecording(260, messages);
+    QSignalSpy prevAsked(station, &Station::sigEnablePrevCnt);
+    QSignalSpy nextAsked(station, &Station::sigEnableNextCnt);
+    QAction* prev = action("actionPrevCnt");
+    QAction* next = action("actionNextCnt");
+    const struct
+    {
+        const char* step;
+        unsigned frame;
+        // Another's change of the actions before the frame.
+        int prevSetTo, nextSetTo;
+        bool prevEnabled, nextEnabled;
+        int prevAskedSoFar, nextAskedSoFar;
+    } steps[] = {
+        {"first frame", 30, -1, -1, false, true, 1, 1},
+        {"the same states", 40, -1, -1, false, true, 1, 1},
+        {"past the first count", 60, -1, -1, true, true, 2, 1},
+        {"past the last count", 250, -1, -1, true, false, 2, 2},
+        {"both changed by another", 240, 0, 1, true, false, 3, 3},
+        {"the same states again", 230, -1, -1, true, false, 3, 3},
+        {"changed to what the frame wants", 220, 1, 0, true, false, 3, 3},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        if (c.prevSetTo >= 0)
+            prev->setEnabled(c.prevSetTo == 1);
+        if (c.nextSetTo >= 0)
+            next->setEnabled(c.nextSetTo == 1);
+        sendImage(c.frame);
+        EXPECT_EQ(prev->isEnabled(), c.prevEnabled);
+        EXPECT_EQ(next->isEnabled(), c.nextEnabled);
+        EXPECT_EQ(prevAsked.count(), c.prevAskedSoFar);
+        EXPECT_EQ(nextAsked.count(), c.nextAskedSoFar);
     }
 }
 
