@@ -1,9 +1,9 @@
 // The data manager's frame through the data flow: ten counting lines of
 // three classes and an information panel, all five inputs sent and the
 // frame's execution run from the project's queue, against copying the image
-// into a canvas of the same size alone. Then the rebuild of the same layout,
-// with the number of items it sends. Both count the allocations of one
-// warm frame.
+// into a canvas of the same size alone, the two in turns. Then the rebuild
+// of the same layout, with the number of items it sends. Both count the
+// allocations of one warm frame.
 
 #include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/visualizers/VisDataResources.h"
@@ -153,17 +153,20 @@ void FrameWithoutRebuild(benchmark::State& state)
         return;
     }
     cImg canvas(cImgType::UInt8, 640 + 3 * 240, 480, 1);
-    benchpeer::runWithPeer(
+    // In turns, so that the load of a shared machine changing between the
+    // two sides cancels over the rounds.
+    benchpeer::runAlternatingWithPeer(
         state, "copying the image into the canvas", [&] { w.frame(false); },
         [&] {
             canvas.copyFrom(w.image, c2DPoint<int>(0, 0));
             benchmark::DoNotOptimize(canvas.getConstPixel<uchar>(0, 0));
         });
+    state.counters["ratio_ours_over_copy"] = 1.0 / state.counters["ratio"];
     orvtest::MallocCount count;
     w.frame(false);
     state.counters["allocs_per_frame"] = double(count.stop());
 }
-BENCHMARK(FrameWithoutRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWithoutRebuild)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 void Rebuild(benchmark::State& state)
 {

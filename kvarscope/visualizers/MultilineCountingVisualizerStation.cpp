@@ -31,6 +31,17 @@
 
 namespace {
 
+// Whether i_counters holds the counter row starting at i_row.
+template <typename Row>
+bool sameCounts(const QVector<CountTotal>& i_counters, Row i_row)
+{
+    const auto same = [](const CountTotal& a, const CountTotal& b) {
+        return a.counterIndex == b.counterIndex && a.firstTotal == b.firstTotal && a.secondTotal == b.secondTotal;
+    };
+    return std::equal(i_counters.cbegin(), i_counters.cend(), i_row,
+                      i_row + MultilineCountingVisualizerStation::kCounterCount, same);
+}
+
 const char* const kLayer = "CountingLinesVis";
 
 void traceError(const QString& i_text)
@@ -120,6 +131,8 @@ MultilineCountingVisualizerStation::MultilineCountingVisualizerStation()
     for (const char* name : {"actionPrevCnt", "actionNextCnt"})
         if (QAction* jump = action(name))
             jump->setEnabled(false);
+    m_prevCntRequests.follow(action("actionPrevCnt"), this);
+    m_nextCntRequests.follow(action("actionNextCnt"), this);
     cMainWindow& shell = cMainWindow::instance();
     shell.connectAction(QStringLiteral("actionToggleMLC"), this, "triggered()", "toggleMLC()", false);
     shell.connectAction(QStringLiteral("actionPrevCnt"), this, "triggered()", "jump2PrevCnt()", false);
@@ -335,8 +348,11 @@ void MultilineCountingVisualizerStation::processMlcImage(cBufferT<cImg>* i_buffe
         m_visData.changed = false;
     }
     updateCounts();
-    emit sigEnablePrevCnt(frame > first);
-    emit sigEnableNextCnt(frame < last);
+    // Asked when the state changes, or when anyone else changed the action.
+    if (m_prevCntRequests.needed(frame > first))
+        emit sigEnablePrevCnt(frame > first);
+    if (m_nextCntRequests.needed(frame < last))
+        emit sigEnableNextCnt(frame < last);
     m_mlcVisData.send(m_visData, m_imgGroup.getStamp());
 }
 
@@ -429,14 +445,23 @@ void MultilineCountingVisualizerStation::updateCounts()
         return;
     }
     const CountTable& table = m_countTables[int(frame)];
-    const QVector<bool> allActive(kLineCount, true);
-    const QVector<bool>& flags = frame < unsigned(m_lineFlags.size()) ? m_lineFlags[int(frame)] : allActive;
-    for (MultilineCountingVisData& data : m_visData.lineData) {
-        if (data.lineIndex < 0 || data.lineIndex >= kLineCount)
+    static const QVector<bool> allActive(kLineCount, true);
+    const QVector<bool>& flags = frame < unsigned(m_lineFlags.size()) ? m_lineFlags.at(int(frame)) : allActive;
+    // Read through at(): the list is shared with the one sent last. A line
+    // whose counts and state stay the same is not written, so a frame that
+    // changes none sends that list again, copying nothing, and the data
+    // manager sees it is the same.
+    for (int i = 0; i < m_visData.lineData.size(); ++i) {
+        const MultilineCountingVisData& shown = m_visData.lineData.at(i);
+        if (shown.lineIndex < 0 || shown.lineIndex >= kLineCount)
             continue;
-        const auto row = table.begin() + data.lineIndex * kCounterCount;
+        const auto row = table.begin() + shown.lineIndex * kCounterCount;
+        const bool active = shown.lineIndex < flags.size() ? flags.at(shown.lineIndex) : true;
+        if (shown.active == active && sameCounts(shown.counters, row))
+            continue;
+        MultilineCountingVisData& data = m_visData.lineData[i];
         data.counters = QVector<CountTotal>(row, row + kCounterCount);
-        data.active = data.lineIndex < flags.size() ? flags[data.lineIndex] : true;
+        data.active = active;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "kvarscope/sensorParamRecords.h"
 #include "kvarscope/visualizers/CountEventList.h"
 #include "kvarscope/visualizers/MultilineCountingVisDataList.h"
+#include "kvarscope/visualizers/displayToggle.h"
 
 #include "viewcore/cViscomPort.h"
 
@@ -124,6 +125,9 @@ private:
 
     std::atomic<bool> m_rebuild{true};
     std::atomic<bool> m_displayOn{true};
+    // The jump actions' states asked of the GUI thread.
+    kvarscope::ActionEnableRequests m_prevCntRequests;
+    kvarscope::ActionEnableRequests m_nextCntRequests;
     bool m_ignoreParamObjClassMask = false;
     bool m_endRequested = false;
 

@@ -129,6 +129,9 @@ TrackedObjListVisualizerStation::TrackedObjListVisualizerStation()
     , m_imgGroup(this, &TrackedObjListVisualizerStation::processImage, "img")
     , m_viscom(this, QStringLiteral("viscom"), 50000)
     , m_patchImg(this, QStringLiteral("patchImg"), 5)
+    , m_resultLayerDelete(new cDeleteViscom(resultLayer()))
+    , m_groupLayerDelete(new cDeleteViscom(groupLayer()))
+    , m_lockHolder(new cViscom(QString(), QPen(Qt::NoPen), QBrush(), 0))
 {
     const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
     m_resultPen = resources.resultPen;
@@ -374,6 +377,7 @@ void TrackedObjListVisualizerStation::processGroupRecording(cBufferT<cVectorObj>
 
 void TrackedObjListVisualizerStation::sendViscom(cViscom* i_viscom)
 {
+    m_listUpdate.reset();
     m_viscom.send(QExplicitlySharedDataPointer<cViscom>(i_viscom), m_trackedObjGroup.getStamp());
 }
 
@@ -392,7 +396,7 @@ void TrackedObjListVisualizerStation::deleteAllEntries()
 void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObjectList>* i_buffer)
 {
     m_list = i_buffer->getValue();
-    sendViscom(new cDeleteViscom(resultLayer()));
+    sendViscom(m_resultLayerDelete.data());
     if (!m_calibrationReceived)
         return;
     if (!m_tracksVisible) {
@@ -404,9 +408,22 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
     m_nextEntry = 0;
     m_footPoints.clear();
     m_sampleCandidates.clear();
-    // Read only: the list is shared with its buffer and must not be copied.
-    for (const TrackedObject& object : qAsConst(m_list.objects))
-        drawTrackedObject(object);
+    m_newTracks.clear();
+    {
+        // However the drawing ends, the list's hold of the lock ends with it.
+        struct CloseListUpdate
+        {
+            std::optional<cViscomUpdate>& scope;
+            ~CloseListUpdate() { scope.reset(); }
+        } close{m_listUpdate};
+        // Tracks drawn before move in place under one hold of the lock; then
+        // what the list sends, in its order: the items of new tracks and the
+        // result circles. Read only: the list is shared with its buffer.
+        const QVector<TrackedObject>& objects = m_list.objects;
+        for (int k = 0; k < objects.size(); ++k)
+            drawTrackedObject(k, objects.at(k));
+        sendNewTracksAndResults();
+    }
     for (int i = m_entries.size() - 1; i >= 0; --i)
         if (!m_entries[i].updated)
             deleteEntry(i);
@@ -437,7 +454,7 @@ int TrackedObjListVisualizerStation::findEntry(qint32 i_trackId)
     return found;
 }
 
-void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_object)
+void TrackedObjListVisualizerStation::drawTrackedObject(int i_index, const TrackedObject& i_object)
 {
     const TRVX_Vec3 p{float(i_object.position.getX()), float(i_object.position.getY()), float(i_object.position.getZ())};
     const TRVX_Vec3 footWorld = m_list.coordinateMode == 2 ? TRVX_Vec3{p.x, 0.0f, p.z}
@@ -474,61 +491,93 @@ void TrackedObjListVisualizerStation::drawTrackedObject(const TrackedObject& i_o
         now.text = makeInfoText(i_object);
     now.fontZoom = m_zoomFactor;
 
-    if (found >= 0) {
+    if (found >= 0)
         updateEntry(m_entries[found], now);
-    } else {
-        const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
-        TrackedObjVisItem entry;
-        entry.trackId = i_object.trackId;
-        entry.name = QStringLiteral("TrackedObjVis") + QString::number(quint32(i_object.trackId));
-        entry.shown = now;
-        entry.footCircle = new cCircleViscomT<int>(cCircle<int>(foot, now.footRadius), entry.name, QPen(Qt::NoPen),
-                                                   *m_weakBrush, 0);
-        entry.headCircle = new cCircleViscomT<int>(cCircle<int>(head, 13), entry.name, QPen(Qt::NoPen),
-                                                   *m_strongBrush, 0);
-        entry.heightLine = new cLineViscomT<int>(c2DLine<int>(foot, head), entry.name, *m_trackPen, 0);
-        entry.infoBox = new cRoundRectViscomT<int>(now.box, entry.name, 6.0, 6.0, Qt::AbsoluteSize, QPen(Qt::NoPen),
-                                                   resources.boxBrush, 0);
-        entry.infoText = new cTextViscom(QString(), entry.name, now.box.translated(8, 5), resources.textPen, 1);
-        entry.infoText->setFont(m_infoFont);
-        // A track's items change together, so they share one lock: one
-        // update scope per track then moves them all as one.
-        entry.headCircle->shareLockOf(*entry.footCircle);
-        entry.heightLine->shareLockOf(*entry.footCircle);
-        entry.infoBox->shareLockOf(*entry.footCircle);
-        entry.infoText->shareLockOf(*entry.footCircle);
+    else
+        m_newTracks.push_back(NewTrack{i_index, std::move(now)});
+}
 
-        entry.footCircle->setAntialiasing(true);
-        sendViscom(entry.footCircle.data());
-        if (!m_msfModeActive) {
-            entry.headCircle->setAntialiasing(true);
-            sendViscom(entry.headCircle.data());
-            entry.heightLine->setAntialiasing(true);
-            sendViscom(entry.heightLine.data());
+void TrackedObjListVisualizerStation::sendNewTracksAndResults()
+{
+    m_listUpdate.reset();
+    if (m_newTracks.empty() && !m_showPatchResults)
+        return;
+    const QVector<TrackedObject>& objects = m_list.objects;
+    auto next = m_newTracks.cbegin();
+    for (int k = 0; k < objects.size(); ++k) {
+        const TrackedObject& object = objects.at(k);
+        if (next != m_newTracks.cend() && next->index == k) {
+            setClassColours(next->now.colour);
+            // A track listed twice has its entry from its first place on.
+            const int found = findEntry(object.trackId);
+            if (found >= 0)
+                updateEntry(m_entries[found], next->now);
+            else
+                addEntry(object, next->now);
+            ++next;
         }
-        entry.infoBox->setAntialiasing(true);
-        if (now.info) {
-            entry.infoBox->show();
-            entry.infoText->setText(now.text);
-        } else {
-            entry.infoBox->hide();
-        }
-        sendViscom(entry.infoBox.data());
-        entry.infoText->setAntialiasing(true);
-        sendViscom(entry.infoText.data());
-        entry.updated = true;
-        m_entries.append(entry);
+        if (m_showPatchResults)
+            sendResults(object.trackId, m_footPoints.at(k));
     }
+    m_listUpdate.reset();
+}
 
-    if (m_showPatchResults) {
-        const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
-        for (const DebugPatch& patch : m_patchQueue) {
-            if (patch.patchId != i_object.trackId)
-                continue;
-            m_resultPen.setColor(patch.patchInfo == 1 ? resources.resultGreen : resources.resultRed);
-            sendViscom(new cCircleViscomT<int>(cCircle<int>(foot, 17), resultLayer(), m_resultPen,
-                                               QBrush(Qt::NoBrush), 0));
-        }
+void TrackedObjListVisualizerStation::addEntry(const TrackedObject& i_object, const TrackedObjVisShown& i_now)
+{
+    const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
+    TrackedObjVisItem entry;
+    entry.trackId = i_object.trackId;
+    entry.name = QStringLiteral("TrackedObjVis") + QString::number(quint32(i_object.trackId));
+    entry.shown = i_now;
+    entry.footCircle = new cCircleViscomT<int>(cCircle<int>(i_now.foot, i_now.footRadius), entry.name,
+                                               QPen(Qt::NoPen), *m_weakBrush, 0);
+    entry.headCircle = new cCircleViscomT<int>(cCircle<int>(i_now.head, 13), entry.name, QPen(Qt::NoPen),
+                                               *m_strongBrush, 0);
+    entry.heightLine = new cLineViscomT<int>(c2DLine<int>(i_now.foot, i_now.head), entry.name, *m_trackPen, 0);
+    entry.infoBox = new cRoundRectViscomT<int>(i_now.box, entry.name, 6.0, 6.0, Qt::AbsoluteSize, QPen(Qt::NoPen),
+                                               resources.boxBrush, 0);
+    entry.infoText = new cTextViscom(QString(), entry.name, i_now.box.translated(8, 5), resources.textPen, 1);
+    entry.infoText->setFont(m_infoFont);
+    // The items of every track share one lock: one update scope then moves
+    // all tracks of a list as one.
+    m_listUpdate.reset();
+    entry.footCircle->shareLockOf(*m_lockHolder);
+    entry.headCircle->shareLockOf(*m_lockHolder);
+    entry.heightLine->shareLockOf(*m_lockHolder);
+    entry.infoBox->shareLockOf(*m_lockHolder);
+    entry.infoText->shareLockOf(*m_lockHolder);
+
+    entry.footCircle->setAntialiasing(true);
+    sendViscom(entry.footCircle.data());
+    if (!m_msfModeActive) {
+        entry.headCircle->setAntialiasing(true);
+        sendViscom(entry.headCircle.data());
+        entry.heightLine->setAntialiasing(true);
+        sendViscom(entry.heightLine.data());
+    }
+    entry.infoBox->setAntialiasing(true);
+    if (i_now.info) {
+        entry.infoBox->show();
+        entry.infoText->setText(i_now.text);
+    } else {
+        entry.infoBox->hide();
+    }
+    sendViscom(entry.infoBox.data());
+    entry.infoText->setAntialiasing(true);
+    sendViscom(entry.infoText.data());
+    entry.updated = true;
+    m_entries.append(entry);
+}
+
+void TrackedObjListVisualizerStation::sendResults(qint32 i_trackId, const c2DPoint<int>& i_foot)
+{
+    const kvarscope::TrackedObjVisResources& resources = trackedObjVisResources();
+    for (const DebugPatch& patch : m_patchQueue) {
+        if (patch.patchId != i_trackId)
+            continue;
+        m_resultPen.setColor(patch.patchInfo == 1 ? resources.resultGreen : resources.resultRed);
+        sendViscom(
+            new cCircleViscomT<int>(cCircle<int>(i_foot, 17), resultLayer(), m_resultPen, QBrush(Qt::NoBrush), 0));
     }
 }
 
@@ -544,13 +593,15 @@ void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, c
     const bool infoChanged = was.info != i_now.info;
     // A hidden box's text is empty, so it is cleared once, when it hides;
     // the sizes first, as most lists change no text.
-    const bool textChanged = was.text.size() != i_now.text.size() || was.text != i_now.text;
+    const bool textChanged =
+        was.text.size() != i_now.text.size() || (!i_now.text.isEmpty() && was.text != i_now.text);
     const bool fontChanged = i_now.info && !(was.fontZoom == i_now.fontZoom);
     if (!(footChanged || headChanged || colourChanged || boxChanged || infoChanged || textChanged || fontChanged))
         return;
 
-    // The track changes as one, so the viewer never paints it half moved.
-    const cViscomUpdate update(*io_entry.footCircle);
+    // The list changes as one, so the viewer never paints it half moved.
+    if (!m_listUpdate)
+        m_listUpdate.emplace(*m_lockHolder);
     if (footChanged)
         io_entry.footCircle->setCircle(cCircle<int>(i_now.foot, i_now.footRadius));
     if (headChanged)
@@ -579,8 +630,8 @@ void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, c
 
 void TrackedObjListVisualizerStation::drawGroups()
 {
-    const QString layer = groupLayer();
-    sendViscom(new cDeleteViscom(layer));
+    sendViscom(m_groupLayerDelete.data());
+    const QString& layer = m_groupLayerDelete->getName();
     const QVector<TrackedObject>& objects = m_list.objects;
     if (m_footPoints.size() != objects.size())
         return;

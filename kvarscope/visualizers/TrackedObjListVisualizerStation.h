@@ -18,6 +18,7 @@
 #include "viewcore/cRoundRectViscomT.h"
 #include "viewcore/cTextViscom.h"
 #include "viewcore/cViscomPort.h"
+#include "viewcore/cViscomUpdate.h"
 
 #include "basecore/c2DPoint.h"
 #include "basecore/cMsg.h"
@@ -39,6 +40,8 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
+#include <vector>
 
 // One record of message id 40: a group of tracks over a range of frames.
 struct GroupRecord
@@ -154,7 +157,12 @@ private:
 
     // The index of the track's entry, -1 when it has none.
     int findEntry(qint32 i_trackId);
-    void drawTrackedObject(const TrackedObject& i_object);
+    // Projects object i_index of the list and moves its track's items, or
+    // keeps it for sendNewTracksAndResults when the track has none yet.
+    void drawTrackedObject(int i_index, const TrackedObject& i_object);
+    void sendNewTracksAndResults();
+    void addEntry(const TrackedObject& i_object, const TrackedObjVisShown& i_now);
+    void sendResults(qint32 i_trackId, const c2DPoint<int>& i_foot);
     void updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now);
     void drawGroups();
     void deleteEntry(int i_index);
@@ -182,6 +190,13 @@ private:
     int m_nextEntry = 0;
     QVector<GroupRecord> m_groupRecords;
     QVector<c2DPoint<int>> m_footPoints;
+    // The objects of the list being drawn whose tracks have no entry yet.
+    struct NewTrack
+    {
+        int index;
+        TrackedObjVisShown now;
+    };
+    std::vector<NewTrack> m_newTracks;
     QVector<SelEntry> m_selEntries;
     QVector<SampleCandidate> m_sampleCandidates;
     cImg m_lastImage;
@@ -208,4 +223,17 @@ private:
     const QBrush* m_strongBrush = &m_classStrongBrushes[6];
     const QBrush* m_weakBrush = &m_classWeakBrushes[6];
     QPen m_resultPen;
+    // The deletes of the result and group layers that every list sends. A
+    // delete carries only its name, so one of each serves every list.
+    const QExplicitlySharedDataPointer<cViscom> m_resultLayerDelete;
+    const QExplicitlySharedDataPointer<cViscom> m_groupLayerDelete;
+    // Every drawn item's state sits under this object's lock (it is never
+    // sent), so the tracks a list moves change under one hold of it and
+    // viewers are told once the whole list is drawn.
+    const QExplicitlySharedDataPointer<cViscom> m_lockHolder;
+    // The update scope of the list being drawn: opened by the first track
+    // that changes, closed before anything is sent (a viewer receiving an
+    // item takes its own lock, which its painting holds while it waits for
+    // ours) and when the list ends.
+    std::optional<cViscomUpdate> m_listUpdate;
 };

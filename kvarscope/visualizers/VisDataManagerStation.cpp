@@ -146,8 +146,12 @@ VisDataManagerStation::VisDataManagerStation()
 
     cMainWindow& window = cMainWindow::instance();
     window.connectAction(QStringLiteral("actionSaveImage"), this, "2triggered()", "1saveImage()", false);
-    if (QAction* save = action("actionSaveImage"))
+    if (QAction* save = action("actionSaveImage")) {
         save->setEnabled(false);
+        // Anyone may disable it again (another data manager does when it is
+        // made); the next frame then enables it.
+        saveImageRequests.follow(save, this);
+    }
     connect(this, &VisDataManagerStation::sigEnableSaveImage, this, &VisDataManagerStation::onEnableSaveImage);
     window.connectAction(QStringLiteral("actionToggleGpioSsd"), this, "2triggered()", "1toggleGpioSsd()", false);
     if (QAction* toggle = action("actionToggleGpioSsd")) {
@@ -271,7 +275,8 @@ void VisDataManagerStation::processVisData()
     } else if (buffer) {
         buffer->releaseAndUnrefBufferAtPort();
     }
-    emit sigEnableSaveImage(true);
+    if (saveImageRequests.needed(true))
+        emit sigEnableSaveImage(true);
 }
 
 void VisDataManagerStation::copyIntoCanvas(const cImg& i_image)
@@ -317,6 +322,9 @@ void VisDataManagerStation::processHeaderParams()
         customerInfo = *static_cast<const cMapObj*>(info);
 
     const int mode = kvarscope::readSensorMode(header);
+    // The classes and how Person counts may change: the counts follow with
+    // the next frame.
+    countingTextsCurrent = false;
     classList.clear();
     emit sigEnableGpioSsd(false);
     gpioAvailable = false;

@@ -12,6 +12,7 @@
 
 #include "kvarscope/converters/GpioStatus.h"
 #include "kvarscope/visualizers/MultilineCountingVisDataList.h"
+#include "kvarscope/visualizers/displayToggle.h"
 #include "kvarscope/visualizers/ZoneMonitoringVisDataList.h"
 #include "kvarscope/visualizers/ZoneOccupancyVisDataList.h"
 
@@ -61,6 +62,14 @@ public:
         TextItem item;
         // None while the item shows no number.
         std::optional<qint32> shown;
+    };
+    // A line box's frame with the state its fill shows: a line whose state
+    // stays the same leaves the frame alone, unlocked and unread.
+    struct LineFrameItem
+    {
+        RectItem item;
+        // None until the first frame after the rebuild has read the fill.
+        std::optional<bool> active;
     };
 
     VisDataManagerStation();
@@ -174,11 +183,19 @@ private:
     std::atomic<bool> showGpioSsd{false};
     bool gpioAvailable = false;
     std::atomic<bool> redraw{false};
+    // Every frame wants "actionSaveImage" enabled; it asks only while the
+    // action may not be.
+    kvarscope::ActionEnableRequests saveImageRequests;
     int boxHeight = 120;
     MultilineCountingVisDataList countingLines;
     ZoneMonitoringVisDataList monitoredZones;
     ZoneOccupancyVisDataList occupancyZones;
-    QVector<RectItem> countingFrames;
+    QVector<LineFrameItem> countingFrames;
+    // The counting lines the counting items show the values of. A frame
+    // whose list still shares them (so is the same) leaves the items alone,
+    // until a rebuild or a header (classes) comes.
+    QVector<MultilineCountingVisData> shownLines;
+    bool countingTextsCurrent = false;
     QVector<QVector<NumberItem>> countingTexts;
     QVector<QVector<NumberItem>> monitoringTexts;
     QVector<NumberItem> occupancyTexts;

@@ -111,10 +111,14 @@ const QColor& inactiveLineColour()
 }
 
 // An inactive line's box is greyed at 50 %; an active one keeps its colour
-// without a fill. A brush that is already so stays untouched.
-void shadeLineFrame(const VisDataManagerStation::RectItem& i_frame, bool i_active)
+// without a fill. A brush that is already so stays untouched; once the fill
+// is known, only a change of the line's state reads or sets it.
+void shadeLineFrame(VisDataManagerStation::LineFrameItem& io_frame, bool i_active)
 {
-    const QBrush current = i_frame->getBrush();
+    if (io_frame.active == i_active)
+        return;
+    io_frame.active = i_active;
+    const QBrush current = io_frame.item->getBrush();
     const QColor& grey = inactiveLineColour();
     if (i_active ? current.style() == Qt::NoBrush : current.style() == Qt::SolidPattern && current.color() == grey)
         return;
@@ -125,7 +129,7 @@ void shadeLineFrame(const VisDataManagerStation::RectItem& i_frame, bool i_activ
         brush.setStyle(Qt::SolidPattern);
         brush.setColor(grey);
     }
-    i_frame->setBrush(brush);
+    io_frame.item->setBrush(brush);
 }
 
 // i_use(code, j) for the classes of i_classes that i_shown accepts, j
@@ -316,6 +320,7 @@ void VisDataManagerStation::rebuildPanels(const cBufferStamp& i_stamp)
     send(new cDeleteViscom(QString::fromLatin1(kLayer)), i_stamp);
     countingTexts.clear();
     countingFrames.clear();
+    countingTextsCurrent = false;
     gpioInCircles.fill(CircleItem());
     gpioOutCircles.fill(CircleItem());
     motionText.reset();
@@ -372,8 +377,10 @@ void VisDataManagerStation::buildCountingBoxes(const cBufferStamp& i_stamp)
                 top += scaled(20, z);
             }
         }
-        countingFrames.append(addFrame(cRect<int>(x - 10, y - 10, scaled(220, z), int(float(boxHeight) * z - 1)),
-                                       res().lineFramePen, QBrush(), i_stamp));
+        countingFrames.append(LineFrameItem{
+            addFrame(cRect<int>(x - 10, y - 10, scaled(220, z), int(float(boxHeight) * z - 1)), res().lineFramePen,
+                     QBrush(), i_stamp),
+            std::nullopt});
         countingTexts.append(numbers);
     }
 }
@@ -537,6 +544,8 @@ void VisDataManagerStation::buildInfoPanel(const cBufferStamp& i_stamp)
 // they came in, and the writable [] would copy them every frame.
 void VisDataManagerStation::updateCountingTexts()
 {
+    if (countingTextsCurrent && countingLines.lineData.isSharedWith(shownLines))
+        return;
     const int lines = std::min(countingLines.lineData.size(), countingTexts.size());
     for (int i = 0; i < lines; ++i) {
         const MultilineCountingVisData& line = countingLines.lineData.at(i);
@@ -559,6 +568,8 @@ void VisDataManagerStation::updateCountingTexts()
         if (!classList.isEmpty() && i < countingFrames.size())
             shadeLineFrame(countingFrames[i], line.active);
     }
+    shownLines = countingLines.lineData;
+    countingTextsCurrent = true;
 }
 
 void VisDataManagerStation::updateMonitoringTexts()

@@ -33,6 +33,18 @@ void storeCheckedState(const char* i_name, std::atomic<bool>& io_shown)
         io_shown = action->isChecked();
 }
 
+void ActionEnableRequests::follow(QAction* i_action, QObject* i_context)
+{
+    if (!i_action)
+        return;
+    QObject::connect(i_action, &QAction::changed, i_context, [this, i_action] {
+        int asked = m_asked.load();
+        if (asked != (i_action->isEnabled() ? 1 : 0))
+            m_asked.compare_exchange_strong(asked, -1);
+    });
+    QObject::connect(i_action, &QObject::destroyed, i_context, [this] { m_asked = -1; });
+}
+
 void setActionEnabled(const char* i_name, bool i_enabled)
 {
     if (QAction* action = mainWindowAction(i_name))

@@ -28,6 +28,30 @@ KVARSCOPE_EXPORT void storeCheckedState(const char* i_name, std::atomic<bool>& i
 // Enables or disables the action; nothing without one.
 KVARSCOPE_EXPORT void setActionEnabled(const char* i_name, bool i_enabled);
 
+// The enabled state a worker thread last asked of a main-window action
+// (through a signal queued to the GUI thread), so that it asks again only
+// when the state it wants changes: a request every frame would post an
+// event to the GUI thread every time. Anyone may change the action, so when
+// it changes to another state than the one asked, the next request is made
+// whatever it asks.
+class KVARSCOPE_EXPORT ActionEnableRequests
+{
+public:
+    // Follows the action's changes on the GUI thread, for as long as
+    // i_context lives; nothing without the action.
+    void follow(QAction* i_action, QObject* i_context);
+    // Whether a request for i_enabled is to be made; it then counts as asked.
+    bool needed(bool i_enabled)
+    {
+        const int wanted = i_enabled ? 1 : 0;
+        return m_asked.exchange(wanted) != wanted;
+    }
+
+private:
+    // The state last asked, -1 while none is.
+    std::atomic<int> m_asked{-1};
+};
+
 // Triggers "actionRepeat": the current frame runs through the graph again.
 KVARSCOPE_EXPORT void repeatFrame();
 

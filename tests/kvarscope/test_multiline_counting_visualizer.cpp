@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QSet>
+#include <QSignalSpy>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
@@ -423,6 +424,45 @@ TEST_F(MultilineCounting, CountsAddUpFromTheStartOfTheRecording)
     }
 }
 
+// A frame whose counts and line states are those of the frame before sends
+// the same lines, shared, so nothing is copied and the data manager keeps
+// its items; a frame that changes one sends lines of its own.
+TEST_F(MultilineCounting, AFrameChangingNoCountSendsTheLinesOfTheFrameBefore)
+{
+    QVector<QVector<cMsg>> flags(7);
+    // Lines 2 and 9 inactive from frame 3, active again from frame 5.
+    flags[3] = {cPayload().u32(0x80000000u | 0x1u).msg(46)};
+    flags[5] = {cPayload().u32(0x80000000u | 0x3FFu).msg(46)};
+    MsgMap map;
+    map[46] = flags;
+    map[32] = QVector<QVector<cMsg>>(7);
+    sendMap(map);
+    sendRs(rsRecord({{2, "two", "Red", "2", {}}, {9, "nine", "Blue", "9", {}}}));
+    const cMsg counted = longLines(0, 1, {{2, 1, {{1, 1, 10}}}}).msg(32);
+    sendRecording(7, {{1, {counted}}, {4, {counted}}});
+    const struct
+    {
+        unsigned frame;
+        bool shared;
+        qint32 l2c1First;
+        bool l2Active;
+    } cases[] = {
+        {0, true, 0, true},   {1, false, 1, true}, {2, true, 1, true},  {3, false, 1, false},
+        {4, false, 2, false}, {5, false, 2, true}, {6, true, 2, true},
+    };
+    MultilineCountingVisDataList before = sendImage(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const MultilineCountingVisDataList list = sendImage(c.frame);
+        ASSERT_EQ(list.lineData.size(), 2);
+        EXPECT_EQ(list.lineData.isSharedWith(before.lineData), c.shared);
+        EXPECT_EQ(list.lineData[0].counters[1].firstTotal, c.l2c1First);
+        EXPECT_EQ(list.lineData[0].active, c.l2Active);
+        EXPECT_EQ(list.lineData[1].counters[1].firstTotal, 0);
+        before = list;
+    }
+}
+
 TEST_F(MultilineCounting, TheJumpsGoToTheNeighbouringCountFrames)
 {
     QMap<int, QList<cMsg>> messages;
@@ -454,6 +494,50 @@ TEST_F(MultilineCounting, TheJumpsGoToTheNeighbouringCountFrames)
         EXPECT_EQ(jumps->items()[before + 1].value, c.next);
         EXPECT_EQ(jumps->items()[before].stamp, cBufferStamp().getStamp());
         EXPECT_TRUE(jumps->finished().contains(cBufferStamp().getStamp()));
+    }
+}
+
+// The jump actions are asked for a state only when it changes, or when
+// anyone else changed the action since; each frame still leaves them as its
+// position wants.
+TEST_F(MultilineCounting, TheJumpsAreAskedOnlyWhenTheirStateChangesOrAnotherChangedThem)
+{
+    QMap<int, QList<cMsg>> messages;
+    for (int frame : {50, 200})
+        messages[frame] = {countResults(frame, 1, {{0, 0, 1, 0}}).msg(35)};
+    sendRecording(260, messages);
+    QSignalSpy prevAsked(station, &Station::sigEnablePrevCnt);
+    QSignalSpy nextAsked(station, &Station::sigEnableNextCnt);
+    QAction* prev = action("actionPrevCnt");
+    QAction* next = action("actionNextCnt");
+    const struct
+    {
+        const char* step;
+        unsigned frame;
+        // Another's change of the actions before the frame.
+        int prevSetTo, nextSetTo;
+        bool prevEnabled, nextEnabled;
+        int prevAskedSoFar, nextAskedSoFar;
+    } steps[] = {
+        {"first frame", 30, -1, -1, false, true, 1, 1},
+        {"the same states", 40, -1, -1, false, true, 1, 1},
+        {"past the first count", 60, -1, -1, true, true, 2, 1},
+        {"past the last count", 250, -1, -1, true, false, 2, 2},
+        {"both changed by another", 240, 0, 1, true, false, 3, 3},
+        {"the same states again", 230, -1, -1, true, false, 3, 3},
+        {"changed to what the frame wants", 220, 1, 0, true, false, 3, 3},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        if (c.prevSetTo >= 0)
+            prev->setEnabled(c.prevSetTo == 1);
+        if (c.nextSetTo >= 0)
+            next->setEnabled(c.nextSetTo == 1);
+        sendImage(c.frame);
+        EXPECT_EQ(prev->isEnabled(), c.prevEnabled);
+        EXPECT_EQ(next->isEnabled(), c.nextEnabled);
+        EXPECT_EQ(prevAsked.count(), c.prevAskedSoFar);
+        EXPECT_EQ(nextAsked.count(), c.nextAskedSoFar);
     }
 }
 

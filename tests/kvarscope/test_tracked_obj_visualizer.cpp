@@ -193,7 +193,7 @@ TEST_F(TrackedObjVisualizer, ANewTrackSendsItsItemsThenIsUpdatedInPlaceAndDelete
     EXPECT_EQ(station->getEntryCount(), 0);
 }
 
-TEST_F(TrackedObjVisualizer, ATracksItemsShareOneLockAndEachIsToldOncePerList)
+TEST_F(TrackedObjVisualizer, EveryTracksItemsShareOneLockAndEachIsToldOncePerList)
 {
     struct CountingLink : cViscomViewerLink
     {
@@ -216,7 +216,7 @@ TEST_F(TrackedObjVisualizer, ATracksItemsShareOneLockAndEachIsToldOncePerList)
             revisions.push_back(i->getRevision());
         }
     }
-    EXPECT_FALSE(entries[0].footCircle->sharesLockWith(*entries[1].footCircle));
+    EXPECT_TRUE(entries[0].footCircle->sharesLockWith(*entries[1].footCircle));
 
     sendList(listOf({object(7, 150, 1250, 2600), object(8, -250, 1400, 2900)}), 20);
     size_t k = 0;
@@ -233,6 +233,66 @@ TEST_F(TrackedObjVisualizer, ATracksItemsShareOneLockAndEachIsToldOncePerList)
     auto head = static_cast<const cCircleViscomT<int>*>(station->getEntries()[1].headCircle.data());
     EXPECT_EQ(c2DPoint<int>(head->getCircle().getX(), head->getCircle().getY()),
               projected(calibration, -250, 1400, 2900));
+}
+
+// Viewers hear of a list's changes once all its tracks are drawn: a viewer
+// told of the first track finds the last one moved too. New tracks, whose
+// items are sent, and the result circles keep their places among the sends.
+TEST_F(TrackedObjVisualizer, AViewerToldOfAListsFirstTrackFindsTheWholeListDrawn)
+{
+    // Reads the last track's foot when told of the first track's foot.
+    struct PeekingLink : cViscomViewerLink
+    {
+        void requestRepaint() override
+        {
+            const cCircle<int> circle = other->getCircle();
+            seen.push_back(c2DPoint<int>(circle.getX(), circle.getY()));
+        }
+        const cCircleViscomT<int>* other = nullptr;
+        std::vector<c2DPoint<int>> seen;
+    };
+    station->getParams().getSubObject(QStringLiteral("ShowPatchResults"))->writeObjValue<bool>(true, QString());
+    sendCalib();
+    DebugPatchList patchList;
+    DebugPatch patch;
+    patch.patchId = 9;
+    patch.patchInfo = 1;
+    patch.image = cImg(cImgType::UInt8, 4, 4, 1);
+    patchList.patches = {patch};
+    patches->send(patches->o1, patchList, 5);
+    world.run();
+    sendList(listOf({object(7, 100, 1200, 2500), object(8, -200, 1500, 3000), object(9, 300, 1400, 2800)}), 10);
+    sent();
+    ASSERT_EQ(station->getEntryCount(), 3);
+    auto link = std::make_shared<PeekingLink>();
+    link->other = station->getEntries()[2].footCircle.data();
+    const_cast<cCircleViscomT<int>*>(station->getEntries()[0].footCircle.data())->attachViewer(link);
+
+    // Tracks 7 and 9 move, 8 keeps its place, 5 is new between them.
+    sendList(listOf({object(7, 150, 1250, 2600), object(8, -200, 1500, 3000), object(5, 0, 1300, 2700),
+                     object(9, 350, 1450, 2900)}),
+             20);
+    ASSERT_EQ(link->seen.size(), 1u);
+    EXPECT_EQ(link->seen[0], projected(calibration, 350, 0, 2900));
+    const QString made = QStringLiteral("TrackedObjVis5");
+    EXPECT_EQ(sent(), QStringList({del("ClsResultVis"), item(cViscomSnapshot::Circle, made),
+                                   item(cViscomSnapshot::Circle, made), item(cViscomSnapshot::Line, made),
+                                   item(cViscomSnapshot::RoundRect, made), item(cViscomSnapshot::Text, made),
+                                   item(cViscomSnapshot::Circle, QStringLiteral("ClsResultVis")), del("GroupVis")}));
+    for (const TrackedObjVisItem& entry : station->getEntries())
+        EXPECT_TRUE(entry.infoText->sharesLockWith(*station->getEntries()[0].footCircle)) << entry.name.toStdString();
+
+    // A new track listed twice gets one entry, made at its first place and
+    // moved to its second.
+    sendList(listOf({object(4, 100, 1200, 2500), object(4, -100, 1300, 2600)}), 30);
+    ASSERT_EQ(station->getEntryCount(), 1);
+    const QString twice = QStringLiteral("TrackedObjVis4");
+    EXPECT_EQ(sent().mid(0, 6), QStringList({del("ClsResultVis"), item(cViscomSnapshot::Circle, twice),
+                                             item(cViscomSnapshot::Circle, twice), item(cViscomSnapshot::Line, twice),
+                                             item(cViscomSnapshot::RoundRect, twice),
+                                             item(cViscomSnapshot::Text, twice)}));
+    const cCircle<int> foot = station->getEntries()[0].footCircle->getCircle();
+    EXPECT_EQ(c2DPoint<int>(foot.getX(), foot.getY()), projected(calibration, -100, 0, 2600));
 }
 
 // Each row changes one thing about a drawn track. Its items then show what

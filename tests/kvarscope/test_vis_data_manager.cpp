@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <functional>
+
 using namespace kvartest;
 using orvtest::waitUntil;
 
@@ -367,6 +369,42 @@ TEST_F(VisDataSave, NothingIsAskedBeforeAnImage)
     });
     QMetaObject::invokeMethod(station, "saveImage");
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// Frames leave an enabled "Save Image" alone; whoever disables it (a data
+// manager made later does), the next frame enables it again.
+TEST_F(VisDataManager, TheNextFrameEnablesSaveImageAgainWheneverItWasDisabled)
+{
+    QAction* save = action("actionSaveImage");
+    ASSERT_NE(save, nullptr);
+    QSignalSpy enables(station, &VisDataManagerStation::sigEnableSaveImage);
+    sendFrame(image());
+    ASSERT_TRUE(waitUntil([&] { return save->isEnabled(); }, 2000));
+    flushSignals();
+    const int first = enables.count();
+    EXPECT_GE(first, 1);
+    sendFrame(image());
+    sendFrame(image());
+    flushSignals();
+    EXPECT_EQ(enables.count(), first) << "an enabled action is not enabled again";
+
+    struct Disable
+    {
+        const char* how;
+        std::function<void()> disable;
+    };
+    const Disable ways[] = {
+        {"disabled directly", [&] { save->setEnabled(false); }},
+        {"another data manager made", [&] { world.add<VisDataManagerStation>("KVAR/VisDataManagerStation", "dm2"); }},
+    };
+    for (const Disable& way : ways) {
+        SCOPED_TRACE(way.how);
+        way.disable();
+        flushSignals();
+        ASSERT_FALSE(save->isEnabled());
+        sendFrame(image());
+        EXPECT_TRUE(waitUntil([&] { return save->isEnabled(); }, 2000));
+    }
 }
 
 TEST_F(VisDataManager, TheGpioToggleRedrawsWithTheNextFrame)

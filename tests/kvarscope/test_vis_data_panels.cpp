@@ -364,6 +364,40 @@ TEST_F(VisDataPanels, CountsChangeInPlaceAndANewClassListWaitsForTheRebuild)
     EXPECT_EQ(texts(rebuild()).size(), 4 + 5 * 3) << "the rebuild shows Adult, Child, Group, Cart and Staff";
 }
 
+// A frame with the same list leaves the counts alone; a header choosing
+// other classes, or a changed count, still reaches the items with the next
+// frame.
+TEST_F(VisDataPanels, TheSameListKeepsItsCountsUntilAHeaderOrACountChangesThem)
+{
+    MultilineCountingVisData counted = line("1", 0x6);
+    counted.counters[1] = CountTotal{1, 3, 4};
+    counted.counters[2] = CountTotal{2, 5, 6};
+    lineList.lineData = {counted};
+    const QVector<cTextViscom*> t = texts(rebuild());
+    ASSERT_EQ(t.size(), 10);
+    const auto shown = [&] {
+        QStringList values;
+        for (int i : {5, 6, 8, 9})
+            values << t[i]->getText().toString();
+        return values;
+    };
+    EXPECT_EQ(shown(), QStringList({"3", "4", "5", "6"}));
+    sendFrame(image());
+    EXPECT_EQ(shown(), QStringList({"3", "4", "5", "6"}));
+
+    // Person as Adult plus Child, in the first row; the second waits for the
+    // rebuild.
+    sendHeader(header("KVAR-M", "2.7.0.0"), usePersonClass("1"));
+    sendFrame(image());
+    EXPECT_EQ(shown(), QStringList({"8", "10", "5", "6"}));
+    sendFrame(image());
+    EXPECT_EQ(shown(), QStringList({"8", "10", "5", "6"}));
+
+    lineList.lineData[0].counters[2] = CountTotal{2, 7, 6};
+    sendFrame(image());
+    EXPECT_EQ(shown(), QStringList({"10", "10", "5", "6"}));
+}
+
 TEST_F(VisDataPanels, OnlyValuesThatChangeTouchTheirItems)
 {
     MultilineCountingVisData counted = line("1", 0x6);
