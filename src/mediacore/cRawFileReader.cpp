@@ -66,10 +66,10 @@ cRawFileStream::Records cRawFileReader::readRecords()
     return records;
 }
 
-bool cRawFileReader::readRecordsInto(cRawFileStream::RecordBatch& io_records)
+bool cRawFileReader::readRecordsInto(cRawFileStream::RecordBatch& io_records, cRawFileStream::Spares* io_spares)
 {
     const int before = io_records.size();
-    m_stream.readRecordsAtStamp(io_records);
+    m_stream.readRecordsAtStamp(io_records, io_spares);
     if (io_records.size() == before)
         return false;
     m_currentStamp = io_records[before].first;
