@@ -13,7 +13,9 @@ cRawFileReader::~cRawFileReader()
 void cRawFileReader::open(const QString& i_fileName, cObj& o_settings)
 {
     m_file.setFileName(i_fileName);
-    if (!m_file.open(QIODevice::ReadOnly))
+    // Records are read through the stream's own window, a block at a time:
+    // the device's buffer would only copy them once more.
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return;
     m_stream.reset(&m_file);
     if (!m_stream.readVersionAndId() || !m_stream.readSettings())

@@ -270,15 +270,21 @@ bool cRawFileStream::seekToIndex(int i_index, qint64& o_stamp)
 
 qint64 cRawFileStream::recordPosition() const
 {
+    bool windowHolds = false;
+    return recordPosition(windowHolds);
+}
+
+qint64 cRawFileStream::recordPosition(bool& o_windowHolds) const
+{
     // The window stands for the device's position while the device is
     // where the window left it; any seek of the device ends it.
+    o_windowHolds = false;
     QIODevice* device = stream.device();
     if (!device)
         return 0;
     const qint64 at = device->pos();
-    if (m_windowLength > 0 && at == m_windowStart + m_windowLength)
-        return m_windowStart + m_windowUsed;
-    return at;
+    o_windowHolds = m_windowLength > 0 && at == m_windowStart + m_windowLength;
+    return o_windowHolds ? m_windowStart + m_windowUsed : at;
 }
 
 bool cRawFileStream::ensureWindow(qint64 i_at, int i_bytes)
@@ -394,10 +400,11 @@ bool cRawFileStream::readGroup(List& io_records, Spares* io_spares)
     // A damaged record ends reading until the next positioning.
     if (!device || stream.status() != QDataStream::Ok)
         return false;
-    const qint64 at = recordPosition();
+    bool windowHolds = false;
+    const qint64 at = recordPosition(windowHolds);
     if (at + 8 > indexOffset)
         return false;
-    m_windowTrusted = m_windowLength > 0 && device->pos() == m_windowStart + m_windowLength;
+    m_windowTrusted = windowHolds;
     struct Untrust
     {
         bool& trusted;
@@ -432,8 +439,9 @@ bool cRawFileStream::readGroup(List& io_records, Spares* io_spares)
         m_windowUsed += 8;
         ok = readPayload(stamp, io_records, io_spares);
     }
-    // The file's records are read: its window is not needed any more.
-    if (ok && recordPosition() >= indexOffset)
+    // The file's records are read: its window is not needed any more. The
+    // window's place is the next record's, whichever way the last was read.
+    if (ok && m_windowStart + m_windowUsed >= indexOffset)
         releaseWindow();
     return ok;
 }

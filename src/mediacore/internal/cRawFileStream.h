@@ -95,6 +95,8 @@ public:
 
 private:
     qint64 position() const;
+    // recordPosition, and whether the device stands where the window left it.
+    qint64 recordPosition(bool& o_windowHolds) const;
     qint64 size() const;
     // A stamp as stored, in nanoseconds.
     qint64 scaled(qint64 i_stamp) const;
