@@ -4,7 +4,10 @@
 //   clock against the 33.3 ms grid, beside a sleep_until loop on the same
 //   grid (the p99 deviations and their difference in ms);
 // - per-frame overhead: a 3840 x 2160 video played as fast as it goes,
-//   against a bare getImage loop of the reader over the same frames;
+//   against a bare getImage loop of the reader over the same frames, in
+//   wall time between arrivals, and in the whole process's CPU time per
+//   frame (the same decode on both sides, so what is left is the station's
+//   own work; a loaded machine's waits for a core count for neither);
 // - allocations per frame once warm, on every thread from the decoded frame
 //   to the sink's input; FFmpeg's own are printed apart.
 #include "benchPeer.h"
@@ -33,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -209,6 +213,17 @@ BENCHMARK(BM_PacingAt30FramesPerSecond)->Iterations(1)->Unit(benchmark::kMillise
 // are left out on both sides.
 const int kFirstTimed = 10;
 
+// Both sides' times per frame in ms and our overhead in percent, from the
+// runner's ratio and peer time.
+void perFrameCounters(benchmark::State& state, const char* i_ours, const char* i_peer)
+{
+    state.counters[i_ours] = state.counters["peer_us"] / state.counters["ratio"] * 1e-3;
+    state.counters[i_peer] = state.counters["peer_us"] * 1e-3;
+    state.counters["overhead_percent"] = (1.0 / state.counters["ratio"] - 1.0) * 100.0;
+    state.counters["goal_overhead_percent_at_most"] = 5.0;
+    state.counters.erase("peer_us");
+}
+
 void BM_StationOverheadPerFrame(benchmark::State& state)
 {
     const QString file = largeVideo();
@@ -239,13 +254,54 @@ void BM_StationOverheadPerFrame(benchmark::State& state)
         });
     if (!every)
         state.SkipWithError("the reader did not give every frame");
-    state.counters["ms_per_frame"] = state.counters["peer_us"] / state.counters["ratio"] * 1e-3;
-    state.counters["peer_ms_per_frame"] = state.counters["peer_us"] * 1e-3;
-    state.counters["overhead_percent"] = (1.0 / state.counters["ratio"] - 1.0) * 100.0;
-    state.counters["goal_overhead_percent_at_most"] = 5.0;
-    state.counters.erase("peer_us");
+    perFrameCounters(state, "ms_per_frame", "peer_ms_per_frame");
 }
 BENCHMARK(BM_StationOverheadPerFrame)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Every frame of the file on each side, from the making of the flow (the
+// project, the station, the opening of the file) or of the reader to the
+// last frame: the station's set-up counts against it.
+void BM_StationCpuPerFrame(benchmark::State& state)
+{
+    const QString file = largeVideo();
+    bool every = true;
+    benchpeer::cTurns how;
+    how.warmUp = false;
+    how.spread = benchpeer::ESpread::quartiles;
+    benchpeer::runInTurns(
+        state, "a bare getImage loop, 3840 x 2160, process CPU time per frame, median of turns",
+        benchpeer::selfTimedSide([&] {
+            const double start = processCpuSeconds();
+            PlayerFlow flow(file, 0.0);
+            flow.play(kLargeFrames);
+            flow.waitUntilStopped();
+            const double seconds = processCpuSeconds() - start;
+            every = flow.sink->count.load() == kLargeFrames && every;
+            return seconds / kLargeFrames;
+        }),
+        {{"ratio", benchpeer::selfTimedSide([&] {
+              const double start = processCpuSeconds();
+              std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
+              reader->open(file, file);
+              int n = 0;
+              while (reader->getImage().isValid())
+                  ++n;
+              every = n == kLargeFrames && every;
+              return (processCpuSeconds() - start) / kLargeFrames;
+          })}},
+        how);
+    if (!every)
+        state.SkipWithError("a side did not give every frame");
+    perFrameCounters(state, "cpu_ms_per_frame", "peer_cpu_ms_per_frame");
+}
+BENCHMARK(BM_StationCpuPerFrame)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Warm means every pool on the way has been as deep as it gets: the sink
 // stalls once early on, so that the player fills the port's buffers and the

@@ -1,3 +1,6 @@
+// Before any header that makes these ports: they are libflowcore's.
+#include "flowcore/messagePortInstances.h"
+
 #include "cCacheStation.h"
 
 #include "basecore/TimeoutEvent.h"
@@ -73,6 +76,16 @@ void sendList(cOPort<T>& io_port, const std::vector<cCacheStation::Entry<T>>& i_
         last = std::max(last, entry.stamp);
     }
     io_port.sendFinish(cBufferStamp(last));
+}
+
+// The queue's first entry goes; most often it is the only one.
+template <typename T>
+inline void popFront(std::vector<cCacheStation::Entry<T>>& io_queue)
+{
+    if (io_queue.begin() + 1 == io_queue.end())
+        io_queue.pop_back();
+    else
+        io_queue.erase(io_queue.begin());
 }
 
 template <typename T>
@@ -163,6 +176,7 @@ void cCacheStation::start(QFlags<EStartReason> i_reason)
             queue.clear();
         for (auto& queue : m_dataQueues)
             queue.clear();
+        m_spanning = 0;
         emptyStore();
         m_imageState = m_imageGroup->getPort<0>().receivesData() ? -1 : -2;
         for (int i = 0; i < Inputs; ++i) {
@@ -274,15 +288,24 @@ void cCacheStation::processImage(int)
     }
 }
 
+template <typename T>
+inline void cCacheStation::queueEntry(Queue<T>& io_queue, unsigned int i_bit, const T& i_value, qint64 i_stamp)
+{
+    if (!io_queue.empty())
+        m_spanning |= i_bit;
+    io_queue.emplace_back(i_value, i_stamp);
+}
+
 void cCacheStation::processMessage(int i_input, cBufferT<cMsg>* i_buffer)
 {
-    m_messageQueues[size_t(i_input)].emplace_back(i_buffer->getValue(), i_buffer->getStamp().getStamp());
+    queueEntry(m_messageQueues[size_t(i_input)], 1u << i_input, i_buffer->getValue(), i_buffer->getStamp().getStamp());
     m_messageStates[size_t(i_input)] = m_messageGroups[size_t(i_input)]->getStamp().getStamp();
 }
 
 void cCacheStation::processData(int i_input, cBufferT<QByteArray>* i_buffer)
 {
-    m_dataQueues[size_t(i_input)].emplace_back(i_buffer->getValue(), i_buffer->getStamp().getStamp());
+    queueEntry(m_dataQueues[size_t(i_input)], 1u << (Inputs + i_input), i_buffer->getValue(),
+               i_buffer->getStamp().getStamp());
     m_dataStates[size_t(i_input)] = m_dataGroups[size_t(i_input)]->getStamp().getStamp();
 }
 
@@ -306,15 +329,31 @@ void cCacheStation::dropQueue(Queue<T>& io_queue, qint64 i_span, int i_input, co
     cTracer::cerr.endMessage(__FILE__, __LINE__);
 }
 
+// A queue of fewer than two entries spans nothing, so only the queues with
+// their m_spanning bit are looked at, lowest input first as before.
 void cCacheStation::dropChecks()
 {
     dropIfTooLong(m_imageQueue, 0, "cImg");
-    for (int i = 0; i < Inputs; ++i)
-        if (dropIfTooLong(m_messageQueues[size_t(i)], i, "cMsg"))
-            break;
-    for (int i = 0; i < Inputs; ++i)
-        if (dropIfTooLong(m_dataQueues[size_t(i)], i, "QByteArray"))
-            break;
+    if (m_spanning == 0)
+        return;
+    dropFirstTooLong(m_messageQueues, 0, "cMsg");
+    dropFirstTooLong(m_dataQueues, Inputs, "QByteArray");
+}
+
+template <typename T>
+void cCacheStation::dropFirstTooLong(std::array<Queue<T>, Inputs>& io_queues, int i_firstBit, const char* i_type)
+{
+    for (int i = 0; i < Inputs; ++i) {
+        const unsigned int bit = 1u << (i_firstBit + i);
+        if (!(m_spanning & bit))
+            continue;
+        Queue<T>& queue = io_queues[size_t(i)];
+        const bool dropped = dropIfTooLong(queue, i, i_type);
+        if (queue.size() < 2)
+            m_spanning &= ~bit;
+        if (dropped)
+            return;
+    }
 }
 
 bool cCacheStation::inputsCaughtUp(qint64 i_stamp) const
@@ -355,7 +394,7 @@ void cCacheStation::closePacket()
 {
     if (keepsNothing()) {
         const qint64 stamp = m_imageQueue.front().stamp;
-        m_imageQueue.erase(m_imageQueue.begin());
+        popFront(m_imageQueue);
         dropPacket(stamp);
         return;
     }
@@ -367,7 +406,7 @@ void cCacheStation::closePacket()
     }
     DataPacket& packet = m_packets.back();
     packet.image = std::move(m_imageQueue.front());
-    m_imageQueue.erase(m_imageQueue.begin());
+    popFront(m_imageQueue);
     packet.stamp = packet.image.stamp;
     packet.size = qint64(packet.image.value.getFrameSize());
 

@@ -93,8 +93,14 @@ private:
     void dropChecks();
     template <typename T>
     bool dropIfTooLong(Queue<T>& io_queue, int i_input, const char* i_type);
+    // Empties the first of the queues (bits from i_firstBit on in
+    // m_spanning) that spans too long.
+    template <typename T>
+    void dropFirstTooLong(std::array<Queue<T>, Inputs>& io_queues, int i_firstBit, const char* i_type);
     template <typename T>
     void dropQueue(Queue<T>& io_queue, qint64 i_span, int i_input, const char* i_type);
+    template <typename T>
+    void queueEntry(Queue<T>& io_queue, unsigned int i_bit, const T& i_value, qint64 i_stamp);
     bool inputsCaughtUp(qint64 i_stamp) const;
     void closePacket();
     bool keepsNothing() const;
@@ -139,6 +145,11 @@ private:
     qint64 m_imageState = -2;
     std::array<qint64, Inputs> m_messageStates{{-2, -2, -2, -2}};
     std::array<qint64, Inputs> m_dataStates{{-2, -2, -2, -2}};
+    // Bit i: message queue i, bit Inputs + i: byte-array queue i, set for a
+    // queue holding two entries or more, so that the image cycle's drop
+    // checks look only at queues that can span anything. A bit may stay set
+    // a while after its queue shrank; the checks clear it.
+    unsigned int m_spanning = 0;
     int m_maxAllowedTimeDiff = 1000;
     std::vector<DataPacket> m_writing;
     std::thread m_writer;

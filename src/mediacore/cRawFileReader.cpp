@@ -13,7 +13,9 @@ cRawFileReader::~cRawFileReader()
 void cRawFileReader::open(const QString& i_fileName, cObj& o_settings)
 {
     m_file.setFileName(i_fileName);
-    if (!m_file.open(QIODevice::ReadOnly))
+    // Records are read through the stream's own window, a block at a time:
+    // the device's buffer would only copy them once more.
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return;
     m_stream.reset(&m_file);
     if (!m_stream.readVersionAndId() || !m_stream.readSettings())
@@ -66,10 +68,10 @@ cRawFileStream::Records cRawFileReader::readRecords()
     return records;
 }
 
-bool cRawFileReader::readRecordsInto(cRawFileStream::RecordBatch& io_records)
+bool cRawFileReader::readRecordsInto(cRawFileStream::RecordBatch& io_records, cRawFileStream::Spares* io_spares)
 {
     const int before = io_records.size();
-    m_stream.readRecordsAtStamp(io_records);
+    m_stream.readRecordsAtStamp(io_records, io_spares);
     if (io_records.size() == before)
         return false;
     m_currentStamp = io_records[before].first;

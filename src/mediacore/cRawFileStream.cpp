@@ -270,19 +270,29 @@ bool cRawFileStream::seekToIndex(int i_index, qint64& o_stamp)
 
 qint64 cRawFileStream::recordPosition() const
 {
+    bool windowHolds = false;
+    return recordPosition(windowHolds);
+}
+
+qint64 cRawFileStream::recordPosition(bool& o_windowHolds) const
+{
     // The window stands for the device's position while the device is
     // where the window left it; any seek of the device ends it.
+    o_windowHolds = false;
     QIODevice* device = stream.device();
     if (!device)
         return 0;
     const qint64 at = device->pos();
-    if (m_windowLength > 0 && at == m_windowStart + m_windowLength)
-        return m_windowStart + m_windowUsed;
-    return at;
+    o_windowHolds = m_windowLength > 0 && at == m_windowStart + m_windowLength;
+    return o_windowHolds ? m_windowStart + m_windowUsed : at;
 }
 
 bool cRawFileStream::ensureWindow(qint64 i_at, int i_bytes)
 {
+    if (m_windowTrusted && i_at >= m_windowStart && i_at + i_bytes <= m_windowStart + m_windowLength) {
+        m_windowUsed = int(i_at - m_windowStart);
+        return true;
+    }
     QIODevice* device = stream.device();
     const qint64 end = m_windowStart + m_windowLength;
     if (m_windowLength == 0 || device->pos() != end || i_at < m_windowStart || i_at > end) {
@@ -323,7 +333,7 @@ void cRawFileStream::releaseWindow()
 }
 
 template <typename List>
-bool cRawFileStream::readPayload(qint64 i_stamp, List& io_records)
+bool cRawFileStream::readPayload(qint64 i_stamp, List& io_records, Spares* io_spares)
 {
     // The record's bytes as QDataStream has them (length, then the bytes;
     // 0xFFFFFFFF is null), checked against the bytes up to the index.
@@ -345,7 +355,18 @@ bool cRawFileStream::readPayload(qint64 i_stamp, List& io_records)
     if (null)
         return true;
     QByteArray& payload = io_records.last().second;
-    payload = QByteArray(int(length), Qt::Uninitialized);
+    if (io_spares && !io_spares->empty()) {
+        // A spare that is too small or shared goes; the next one handed back
+        // may fit.
+        QByteArray& spare = io_spares->back();
+        if (spare.isDetached() && spare.capacity() >= int(length)) {
+            payload.swap(spare);
+            payload.resize(int(length));
+        }
+        io_spares->pop_back();
+    }
+    if (payload.isNull())
+        payload = QByteArray(int(length), Qt::Uninitialized);
     const int inWindow = std::min<int>(int(length), m_windowLength - m_windowUsed);
     std::memcpy(payload.data(), m_window.constData() + m_windowUsed, size_t(inWindow));
     m_windowUsed += inWindow;
@@ -373,22 +394,29 @@ void cRawFileStream::seekToRecordAt(qint64 i_at)
 }
 
 template <typename List>
-bool cRawFileStream::readGroup(List& io_records)
+bool cRawFileStream::readGroup(List& io_records, Spares* io_spares)
 {
     QIODevice* device = stream.device();
     // A damaged record ends reading until the next positioning.
     if (!device || stream.status() != QDataStream::Ok)
         return false;
-    const qint64 at = recordPosition();
+    bool windowHolds = false;
+    const qint64 at = recordPosition(windowHolds);
     if (at + 8 > indexOffset)
         return false;
+    m_windowTrusted = windowHolds;
+    struct Untrust
+    {
+        bool& trusted;
+        ~Untrust() { trusted = false; }
+    } untrust{m_windowTrusted};
     if (!ensureWindow(at, 8)) {
         stream.setStatus(QDataStream::ReadPastEnd);
         return false;
     }
     const qint64 stamp = scaled(qFromBigEndian<qint64>(m_window.constData() + m_windowUsed));
     m_windowUsed += 8;
-    bool ok = readPayload(stamp, io_records);
+    bool ok = readPayload(stamp, io_records, io_spares);
     // The records that follow with the same stamp, as many as the index
     // holds for it.
     int group = -1;
@@ -409,22 +437,23 @@ bool cRawFileStream::readGroup(List& io_records)
             break;
         }
         m_windowUsed += 8;
-        ok = readPayload(stamp, io_records);
+        ok = readPayload(stamp, io_records, io_spares);
     }
-    // The file's records are read: its window is not needed any more.
-    if (ok && recordPosition() >= indexOffset)
+    // The file's records are read: its window is not needed any more. The
+    // window's place is the next record's, whichever way the last was read.
+    if (ok && m_windowStart + m_windowUsed >= indexOffset)
         releaseWindow();
     return ok;
 }
 
 bool cRawFileStream::readRecordsAtStamp(Records& io_records)
 {
-    return readGroup(io_records);
+    return readGroup(io_records, nullptr);
 }
 
-bool cRawFileStream::readRecordsAtStamp(RecordBatch& io_records)
+bool cRawFileStream::readRecordsAtStamp(RecordBatch& io_records, Spares* io_spares)
 {
-    return readGroup(io_records);
+    return readGroup(io_records, io_spares);
 }
 
 bool cRawFileStream::isAtEnd() const

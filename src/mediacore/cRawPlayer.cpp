@@ -111,7 +111,7 @@ bool cRawPlayer::prepareData()
     // go on from a positioning by the records sent.
     const int frame = reader->getRecordNumber();
     d->clearRecords();
-    reader->readRecordsInto(d->batch);
+    reader->readRecordsInto(d->batch, &d->spares);
     d->preparedEnd = d->batch.size();
     m_requestedStamp = reader->getCurrentStamp();
     if (d->hasPrepared()) {

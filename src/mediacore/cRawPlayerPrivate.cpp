@@ -13,6 +13,15 @@ cRawPlayerPrivate::~cRawPlayerPrivate()
 
 void cRawPlayerPrivate::clearRecords()
 {
+    // Bounded, so that a file of large records does not keep a second copy
+    // of itself in spares.
+    const size_t maxSpares = 256;
+    const int maxSpareBytes = 64 * 1024;
+    for (auto& record : batch) {
+        QByteArray& payload = record.second;
+        if (spares.size() < maxSpares && payload.isDetached() && payload.capacity() <= maxSpareBytes)
+            spares.push_back(std::move(payload));
+    }
     batch.clear();
     preparedBegin = 0;
     preparedEnd = 0;
@@ -33,7 +42,7 @@ void cRawPlayerPrivate::readAhead(int i_nextFrame)
     while (currentReader && int(ahead.size()) < maxGroups && bytes < maxBytes) {
         const int frame = currentReader->getRecordNumber(i_nextFrame);
         const int begin = batch.size();
-        if (!currentReader->readRecordsInto(batch))
+        if (!currentReader->readRecordsInto(batch, &spares))
             break;
         for (int i = begin; i < batch.size(); ++i)
             bytes += batch.at(i).second.size();

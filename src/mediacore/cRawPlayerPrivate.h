@@ -27,6 +27,11 @@ public:
     // it the groups read ahead from the same file, handed out without
     // waking the preroll thread for each. One block for all of them.
     cRawFileStream::RecordBatch batch;
+    // What the batch's payloads hold after their sends: a send moves a
+    // payload into the port's buffer and brings that buffer's earlier value
+    // back, which the next records fill again unless someone still shares
+    // it.
+    cRawFileStream::Spares spares;
     int preparedBegin = 0;
     int preparedEnd = 0;
     struct Group
@@ -43,6 +48,7 @@ public:
     bool hasPrepared() const { return preparedEnd > preparedBegin; }
     bool hasAhead() const { return aheadNext < ahead.size(); }
     Group takeAhead() { return ahead[aheadNext++]; }
+    // The batch emptied, its payloads kept as spares.
     void clearRecords();
     // Reads groups behind the prepared one; i_nextFrame is the place the
     // next group should have in the file.

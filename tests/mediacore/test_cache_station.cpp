@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <mutex>
 
 namespace {
@@ -34,6 +35,8 @@ public:
     cOPort<cMsg> msg0{this, QStringLiteral("msg0"), 64};
     cOPort<cMsg> msg1{this, QStringLiteral("msg1"), 64};
     cOPort<QByteArray> data0{this, QStringLiteral("data0"), 64};
+    cOPort<cMsg> msg3{this, QStringLiteral("msg3"), 64};
+    cOPort<QByteArray> data3{this, QStringLiteral("data3"), 64};
 };
 
 // Keeps the stamps of what reaches its image and message inputs, and the
@@ -368,6 +371,75 @@ TEST_F(CacheStation, StreamingDropsWhatWasBeforeTheRecordingAndForwardsWhatWaits
     project()->stopRecording();
 }
 
+// What waits on any one input when its image closes is dropped with it while
+// no recording runs; what comes after goes out once one does.
+TEST_F(CacheStation, StreamingForgetsWhatEachInputHadUpToAnImageUntilARecordingRuns)
+{
+    struct Row
+    {
+        const char* input;
+        bool bytes;
+    };
+    const Row rows[] = {{"msg0", false}, {"msg1", false}, {"msg3", false}, {"data0", true}, {"data3", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.input);
+        orvtest::StationWorld own;
+        auto* src = own.add<CacheSource>("mediacoreCacheTest/source", "src");
+        auto* station = own.add<cCacheStation>("sink/cache", "cache", "{mode = \"Streaming\";}");
+        auto* out = own.add<CacheCollector>("mediacoreCacheTest/collector", "out");
+        QTemporaryDir dir;
+        own.add<cRawRecorderStation>("sink/binaryRecorder", "rec",
+                                     QStringLiteral("{filename = \"%1\";}").arg(dir.filePath("r.bin")).toUtf8());
+        const QByteArray from = QByteArray("src.") + row.input;
+        const QByteArray to = QByteArray("cache.") + row.input;
+        ASSERT_TRUE(own.join("src.img", "cache.img0"));
+        ASSERT_TRUE(own.join(from.constData(), to.constData()));
+        ASSERT_TRUE(own.join("cache.img0", "out.img"));
+        ASSERT_TRUE(own.join(to.constData(), row.bytes ? "out.data" : "out.msg"));
+        // A recording for the project to start, on another output.
+        ASSERT_TRUE(own.join(row.bytes ? "cache.data1" : "cache.data0", "rec.data"));
+        QCoreApplication::sendPostedEvents();
+        station->start(QFlags<EStartReason>(StartReasonFirstStart));
+        auto entry = [&](qint64 i_stamp) {
+            if (row.bytes) {
+                cOPort<QByteArray>& port = row.input == QByteArray("data0") ? src->data0 : src->data3;
+                port.send(QByteArray::number(i_stamp / kMs), cBufferStamp(i_stamp));
+                port.sendFinish(cBufferStamp(i_stamp));
+            } else {
+                cOPort<cMsg>& port = row.input == QByteArray("msg0")   ? src->msg0
+                                     : row.input == QByteArray("msg1") ? src->msg1
+                                                                       : src->msg3;
+                port.send(cMsg(cMsg::Msg, 1, QStringLiteral("m"), 0.0), cBufferStamp(i_stamp));
+                port.sendFinish(cBufferStamp(i_stamp));
+            }
+            own.run();
+        };
+        auto picture = [&](qint64 i_stamp) {
+            src->img.send(cImg(cImgType::UInt8, 8, 4, 1), cBufferStamp(i_stamp));
+            src->img.sendFinish(cBufferStamp(i_stamp));
+            own.run();
+        };
+        for (int k = 0; k < 3; ++k) {
+            entry((k * 100 + 50) * kMs);
+            picture((k * 100 + 100) * kMs);
+        }
+        entry(350 * kMs);
+        picture(360 * kMs);
+        EXPECT_EQ(station->getPacketCount(), 0);
+        ASSERT_TRUE(own.project->startRecording());
+        entry(400 * kMs);
+        picture(400 * kMs);
+        own.run();
+        EXPECT_EQ(out->images, (std::vector<qint64>{360 * kMs, 400 * kMs}));
+        if (row.bytes)
+            EXPECT_EQ(out->data, (QList<QByteArray>{"350", "400"}));
+        else
+            EXPECT_EQ(out->messages, (std::vector<qint64>{350 * kMs, 400 * kMs}));
+        own.project->stopRecording();
+        station->destroy();
+    }
+}
+
 TEST_F(CacheStation, TheStoreKeepsCacheSizeSecondsAndTellsItsStatus)
 {
     addCache("{cacheSize = 2.0;}");
@@ -390,15 +462,26 @@ TEST_F(CacheStation, TheStoreKeepsCacheSizeSecondsAndTellsItsStatus)
 
 TEST_F(CacheStation, AQueueSpanningMoreThanTheAllowedDifferenceIsDroppedWithItsEvent)
 {
+    enum Feed
+    {
+        ImagesOnly,
+        Msg1Ahead,
+        BothMessagesAhead,
+        Data3Ahead
+    };
     struct Row
     {
         const char* name;
-        bool imagesOnly;
+        Feed feed;
+        qint64 span;
         const char* trace;
     };
     const Row rows[] = {
-        {"images waiting for a silent input", true, "Dropped data at port 0 with cImg."},
-        {"messages without images", false, "Dropped data at port 1 with cMsg."},
+        {"images waiting for a silent input", ImagesOnly, 1200, "Dropped data at port 0 with cImg."},
+        {"messages without images", Msg1Ahead, 1400, "Dropped data at port 1 with cMsg."},
+        // One queue of a kind per image cycle, the lowest input first.
+        {"two message inputs ahead", BothMessagesAhead, 1500, "Dropped data at port 0 with cMsg."},
+        {"byte arrays without images", Data3Ahead, 1100, "Dropped data at port 3 with QByteArray."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -408,6 +491,7 @@ TEST_F(CacheStation, AQueueSpanningMoreThanTheAllowedDifferenceIsDroppedWithItsE
         ASSERT_TRUE(own.join("src.img", "cache.img0"));
         ASSERT_TRUE(own.join("src.msg0", "cache.msg0"));
         ASSERT_TRUE(own.join("src.msg1", "cache.msg1"));
+        ASSERT_TRUE(own.join("src.data3", "cache.data3"));
         station->start(QFlags<EStartReason>(StartReasonFirstStart));
         QList<quint32> spans;
         const quint64 handler = cEventManager::registerEventHandler(cEvent::TimeoutEventType, [&](cEvent* i_event) {
@@ -421,24 +505,48 @@ TEST_F(CacheStation, AQueueSpanningMoreThanTheAllowedDifferenceIsDroppedWithItsE
             src->img.sendFinish(cBufferStamp(i_stamp));
             own.run();
         };
-        if (row.imagesOnly) {
-            // msg0 and msg1 never catch up.
+        auto ahead = [&](cOPort<cMsg>& io_port, std::initializer_list<qint64> i_stamps) {
+            for (qint64 t : i_stamps) {
+                io_port.send(cMsg(cMsg::Msg, 1, QStringLiteral("x"), 0.0), cBufferStamp(t * kMs));
+                io_port.sendFinish(cBufferStamp(t * kMs));
+            }
+        };
+        // The inputs not named keep up with the image at 2000 ms.
+        auto upTo2000 = [&](bool i_msg0, bool i_msg1, bool i_data3) {
+            if (i_msg0)
+                ahead(src->msg0, {2000});
+            if (i_msg1)
+                ahead(src->msg1, {2000});
+            if (i_data3) {
+                src->data3.send(QByteArray("y"), cBufferStamp(2000 * kMs));
+                src->data3.sendFinish(cBufferStamp(2000 * kMs));
+            }
+        };
+        if (row.feed == ImagesOnly) {
+            // The other inputs never catch up.
             for (int i = 0; i < 3; ++i)
                 send(i * 600 * kMs);
         } else {
-            // msg0 keeps up with the image, msg1 runs ahead alone.
-            for (qint64 t : {0ll, 700ll, 1400ll}) {
-                src->msg1.send(cMsg(cMsg::Msg, 1, QStringLiteral("x"), 0.0), cBufferStamp(t * kMs));
-                src->msg1.sendFinish(cBufferStamp(t * kMs));
+            if (row.feed == Msg1Ahead) {
+                ahead(src->msg1, {0, 700, 1400});
+                upTo2000(true, false, true);
+            } else if (row.feed == BothMessagesAhead) {
+                ahead(src->msg0, {0, 700, 1500});
+                ahead(src->msg1, {100, 700, 1400});
+                upTo2000(false, false, true);
+            } else {
+                for (qint64 t : {300ll, 900ll, 1400ll}) {
+                    src->data3.send(QByteArray("y"), cBufferStamp(t * kMs));
+                    src->data3.sendFinish(cBufferStamp(t * kMs));
+                }
+                upTo2000(true, true, false);
             }
-            src->msg0.send(cMsg(cMsg::Msg, 1, QStringLiteral("x"), 0.0), cBufferStamp(2000 * kMs));
-            src->msg0.sendFinish(cBufferStamp(2000 * kMs));
             own.run();
             send(2000 * kMs);
         }
         ASSERT_TRUE(orvtest::waitUntil([&] { return !spans.isEmpty(); }, 5000));
         cEventManager::unregisterEventHandler(handler);
-        EXPECT_EQ(spans, QList<quint32>{quint32(row.imagesOnly ? 1200 * kMs : 1400 * kMs)});
+        EXPECT_EQ(spans, QList<quint32>{quint32(row.span * kMs)});
         EXPECT_TRUE(traces.errors().contains(QStringLiteral("Max allowed time difference reached. ") + row.trace))
             << traces.errors().join('\n').toStdString();
         station->destroy();

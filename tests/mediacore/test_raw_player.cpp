@@ -11,6 +11,8 @@
 #include "mediacore/cPlayerFactory.h"
 #include "mediacore/cRawPlayer.h"
 
+#include "flowcore/cOPort.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,47 @@ TEST_F(RawPlayers, PlayingThroughBothFilesShiftsTheSecondByTheFirstsDuration)
         ASSERT_EQ(stamp, (i < 100 ? 0 : 990 * kMs) + local) << i;
     }
     EXPECT_FALSE(p->sendData(stamp, frame));
+}
+
+// The player fills the payloads its port's buffers give back, unless
+// someone still shares them: what a receiver keeps stays as recorded.
+TEST_F(RawPlayers, EveryPayloadIsSentAsRecordedWhetherItsReceiverKeepsItOrNot)
+{
+    // Sizes that grow and shrink, so that some payloads fit what came back
+    // and some do not.
+    QList<QPair<qint64, QByteArray>> records;
+    for (int i = 0; i < 400; ++i) {
+        const int size = (i * 37) % 1500 + (i % 7 == 0 ? 0 : 1);
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int k = 0; k < size; ++k)
+            bytes[k] = char(i * 31 + k);
+        records.append({qint64(i) * kMs, bytes});
+    }
+    const QString file = record("sizes.bin", records);
+    struct Row
+    {
+        const char* name;
+        bool keepShared;
+    };
+    for (const Row& row : {Row{"the receiver keeps each payload", true}, Row{"the receiver keeps a copy", false}}) {
+        SCOPED_TRACE(row.name);
+        auto p = player({file});
+        auto* port = dynamic_cast<cOPort<QByteArray>*>(station->getOutport(QStringLiteral("raw_data")));
+        ASSERT_NE(port, nullptr);
+        QList<QByteArray> seen;
+        port->setSendHook([&](QByteArray i_value, QString) {
+            seen.append(row.keepShared ? i_value : QByteArray(i_value.constData(), i_value.size()));
+        });
+        p->start();
+        qint64 stamp = -1;
+        int frame = -1;
+        while (p->sendData(stamp, frame)) {
+        }
+        port->setSendHook(nullptr);
+        ASSERT_EQ(seen.size(), records.size());
+        for (int i = 0; i < records.size(); ++i)
+            ASSERT_EQ(seen[i], records[i].second) << i;
+    }
 }
 
 TEST_F(RawPlayers, PositioningByStampLandsOnTheRecordAtOrAfterIt)

@@ -29,8 +29,9 @@ public:
     // file without records.
     bool seekToFirstRecord();
     cRawFileStream::Records readRecords();
-    // The next group appended; false when there was none.
-    bool readRecordsInto(cRawFileStream::RecordBatch& io_records);
+    // The next group appended, its payloads in spares where they fit; false
+    // when there was none.
+    bool readRecordsInto(cRawFileStream::RecordBatch& io_records, cRawFileStream::Spares* io_spares = nullptr);
     // The place in writing order of the record at the file position (the
     // number of records before it); i_expected, when it is that place,
     // spares the search.

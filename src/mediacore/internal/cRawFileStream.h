@@ -23,6 +23,8 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 class QIODevice;
 
 class MEDIACORE_EXPORT cRawFileStream
@@ -38,6 +40,10 @@ public:
     typedef QList<QPair<qint64, QByteArray>> Records;
     // The same kept in one block: many groups read into one.
     typedef QVector<QPair<qint64, QByteArray>> RecordBatch;
+    // Payload storage handed back for the next records of a batch: a spare
+    // that nobody else shares and that has room takes the next payload, so
+    // that a steady playback allocates nothing per record.
+    typedef std::vector<QByteArray> Spares;
 
     cRawFileStream();
 
@@ -60,7 +66,7 @@ public:
     void seekToRecordAt(qint64 i_at);
     // The records at the current position that share one stamp.
     bool readRecordsAtStamp(Records& io_records);
-    bool readRecordsAtStamp(RecordBatch& io_records);
+    bool readRecordsAtStamp(RecordBatch& io_records, Spares* io_spares = nullptr);
     bool isAtEnd() const;
     // Where the next record is read: records are read from a window of the
     // file, so the device may stand further on.
@@ -89,6 +95,8 @@ public:
 
 private:
     qint64 position() const;
+    // recordPosition, and whether the device stands where the window left it.
+    qint64 recordPosition(bool& o_windowHolds) const;
     qint64 size() const;
     // A stamp as stored, in nanoseconds.
     qint64 scaled(qint64 i_stamp) const;
@@ -102,9 +110,9 @@ private:
     void releaseWindow();
     // One record's payload at the window's position, appended.
     template <typename List>
-    bool readPayload(qint64 i_stamp, List& io_records);
+    bool readPayload(qint64 i_stamp, List& io_records, Spares* io_spares);
     template <typename List>
-    bool readGroup(List& io_records);
+    bool readGroup(List& io_records, Spares* io_spares);
     bool readIndex();
     bool readOffsetList();
     // Rebuilds index and offsets of a file that was never closed.
@@ -120,4 +128,8 @@ private:
     qint64 m_windowStart = 0; // file position of the window's first byte
     int m_windowUsed = 0;
     int m_windowLength = 0;
+    // Within one group's reading the device stands where the window left
+    // it (checked once at its start), so the window's bytes need no look at
+    // the device.
+    bool m_windowTrusted = false;
 };

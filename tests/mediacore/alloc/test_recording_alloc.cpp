@@ -15,6 +15,7 @@
 #include "cCacheStation.h"
 #include "cRawFileWriter.h"
 #include "cRawRecorderStation.h"
+#include "mediacore/cRawPlayer.h"
 #include "mediacore/cRecorderStation.h"
 
 #include "basecore/cDataValObj.h"
@@ -99,6 +100,33 @@ TEST_F(RecordingAllocations, TheRawWriterAllocatesOnlyItsIndexEntriesPerRecord)
     const long allocations = count.stop();
     EXPECT_LE(allocations, indexAllowance(kCounted));
     EXPECT_TRUE(writer.close());
+}
+
+// The payloads the port's buffers give back are filled again.
+TEST_F(RecordingAllocations, TheRawPlayerAllocatesNothingPerRecordOnceWarm)
+{
+    const QString file = dir.filePath(QStringLiteral("p.bin"));
+    {
+        cRawFileWriter writer;
+        ASSERT_TRUE(writer.open(file));
+        ASSERT_TRUE(writer.writeHeader(nullptr, QStringLiteral("Default")));
+        for (int i = 0; i < kWarm + kCounted + 100; ++i)
+            ASSERT_TRUE(writer.writeRecord(qint64(i) * 1000000, payload()));
+        ASSERT_TRUE(writer.close());
+    }
+    cRawPlayer player({file}, addPlayer({}));
+    ASSERT_TRUE(player.init(QStringLiteral("raw"), cMapObj()));
+    orvtest::noPortHistory(*project);
+    player.start();
+    qint64 stamp = 0;
+    int frame = 0;
+    for (int i = 0; i < kWarm; ++i)
+        ASSERT_TRUE(player.sendData(stamp, frame));
+    orvtest::MallocCount count;
+    for (int i = 0; i < kCounted; ++i)
+        player.sendData(stamp, frame);
+    EXPECT_EQ(count.stop(), 0);
+    EXPECT_EQ(frame, kWarm + kCounted - 1);
 }
 
 TEST_F(RecordingAllocations, TheRawRecorderStationAllocatesOnlyTheWritersIndexPerRecord)
