@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -95,6 +96,30 @@ inline IppStatus histGetLevels(const IppiHistogramSpec* pSpec, Ipp32f* pLevels[]
     return ippStsNoErr;
 }
 
+// Counts the bytes of a row into four interleaved tables of 256 counters
+// (tables[k * 256 + v]), so that runs of one value do not wait on one
+// counter; eight bytes come from one load. The caller sums the tables and
+// empties them before a counter could pass 2^32 - 1.
+inline void countBytes(const Ipp8u* row, int width, Ipp32u* tables)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, row + x, 8);
+        const unsigned lo = unsigned(w), hi = unsigned(w >> 32);
+        ++tables[lo & 0xffu];
+        ++tables[256 + ((lo >> 8) & 0xffu)];
+        ++tables[512 + ((lo >> 16) & 0xffu)];
+        ++tables[768 + (lo >> 24)];
+        ++tables[hi & 0xffu];
+        ++tables[256 + ((hi >> 8) & 0xffu)];
+        ++tables[512 + ((hi >> 16) & 0xffu)];
+        ++tables[768 + (hi >> 24)];
+    }
+    for (; x < width; ++x)
+        ++tables[row[x]];
+}
+
 template <typename T> struct HistType;
 template <> struct HistType<Ipp8u> { static constexpr int value = ipp8u; static constexpr int offset = 0; };
 template <> struct HistType<Ipp16u> { static constexpr int value = ipp16u; static constexpr int offset = 0; };
@@ -119,17 +144,12 @@ IppStatus histInt(const T* src, int step, IppiSize roi, Ipp32u* pHist, const Ipp
     const int width = roi.width;
     for (int y = 0; y < roi.height; ++y) {
         const T* row = rowAt(src, step, y);
-        int x = 0;
-        if (tables == 4) {
-            for (; x + 4 <= width; x += 4) {
+        if constexpr (tables == 4) {
+            countBytes(row, width, counts);
+        } else {
+            for (int x = 0; x < width; ++x)
                 ++counts[int(row[x]) + offset];
-                ++counts[256 + int(row[x + 1]) + offset];
-                ++counts[512 + int(row[x + 2]) + offset];
-                ++counts[768 + int(row[x + 3]) + offset];
-            }
         }
-        for (; x < width; ++x)
-            ++counts[int(row[x]) + offset];
     }
     if (tables == 4)
         for (int v = 0; v < values; ++v)
