@@ -85,6 +85,49 @@ TEST(KitRows, ConstantsPerChannelAndACopiedAlphaAtEveryWidth)
                     }
 }
 
+// (v op c) * 2^-n for 16-bit data, the same rule.
+int wordRule(int v, int c, Op op, int n)
+{
+    const long long x = op == Add ? v + c : v - c;
+    const long double r = std::nearbyint(std::ldexp(static_cast<long double>(x), -n));
+    return r < 0 ? 0 : (r > 65535 ? 65535 : int(r));
+}
+
+TEST(KitRows, SixteenBitSumsAndDifferencesAtEveryWidth)
+{
+    struct Row
+    {
+        const char* name;
+        Op op;
+        std::function<IppStatus(const Ipp16u*, int, Ipp16u, Ipp16u*, int, IppiSize, int)> run;
+    };
+    const Row rows[] = {
+        {"AddC_16u_C1IRSfs", Add, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1IRSfs(c, d, ds, r, n); }},
+        {"SubC_16u_C1IRSfs", Sub, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1IRSfs(c, d, ds, r, n); }},
+        {"AddC_16u_C1RSfs", Add, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
+        {"SubC_16u_C1RSfs", Sub, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
+    };
+    for (const Row& row : rows)
+        for (Ipp16u c : {Ipp16u(1), Ipp16u(40000), Ipp16u(65535)})
+            for (int n : {1, 2, 9, 15})
+                for (int pad : {0, 6})
+                    for (int width = 1; width <= 67; ++width) {
+                        SCOPED_TRACE(std::string(row.name) + " c " + std::to_string(c) + " n " + std::to_string(n) +
+                                     " width " + std::to_string(width) + " pad " + std::to_string(pad));
+                        Plane<Ipp16u> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                        for (int y = 0; y < 3; ++y)
+                            for (int x = 0; x < width; ++x)
+                                src.at(x, y, 0) = dst.at(x, y, 0) = Ipp16u(x * 2731 + y * 40503 + (x % 3) * 32768);
+                        const bool inPlace = std::string(row.name).find("IRSfs") != std::string::npos;
+                        ASSERT_EQ(row.run(inPlace ? nullptr : src.data(), src.step, c, dst.data(), dst.step, src.roi(), n),
+                                  ippStsNoErr);
+                        for (int y = 0; y < 3; ++y)
+                            for (int x = 0; x < width; ++x)
+                                ASSERT_EQ(int(dst.at(x, y, 0)), wordRule(src.at(x, y, 0), c, row.op, n)) << x << "," << y;
+                        EXPECT_TRUE(dst.padIntact());
+                    }
+}
+
 template <typename T>
 void checkSet(T value)
 {

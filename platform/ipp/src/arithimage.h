@@ -6,11 +6,16 @@
 // forms round in float and miss a few values.
 //
 // Loops that must vectorise (marked "must vectorise"; the ipp_vectorised
-// test builds the family and fails when one is left scalar): the flat loops
-// of scaledRow and the row loop of arithConst32f. Any new Sfs entry point
-// takes its row function from ScaledRows, which settles lanes and constants
-// once per call.
+// test builds the family and fails when one is left scalar): the flat and
+// block loops of scaledRow and the row loop of arithConst32f. Where the
+// vectoriser would widen 16-bit lanes to 32 bits (byte products and 16-bit
+// sums shifted right), hand-written AVX2 rows run first and the plain loops
+// take what is left (fastScaledRow). Any new Sfs entry point takes its row
+// function from ScaledRows, which settles lanes and constants once per
+// call.
+#include "cpu.h"
 #include "image.h"
+#include "scaledrowsavx2.h"
 
 #include <limits>
 #include <type_traits>
@@ -188,6 +193,28 @@ struct BlockConsts
     }
 };
 
+// The hand-written AVX2 row of this lane form where there is one (see
+// scaledrowsavx2.h): the elements it did, 0 otherwise. c and keep hold one
+// entry per element, repeating every period elements.
+template <typename T, typename Op, typename L, Shift S, int Channels>
+inline int fastScaledRow(const T* src, T* dst, int count, const L* c, const T* keep, int period, const ScaleConsts<L>& k)
+{
+#ifdef __x86_64__
+    if constexpr (S == Shift::Right && std::is_same<T, Ipp8u>::value && std::is_same<L, Ipp16u>::value
+                  && std::is_same<Op, IntMul>::value) {
+        if (k.n <= 8 && widestIsa() != Isa::Baseline)
+            return mulRightBytesAvx2(src, dst, count, k.n, c, keep, period);
+    }
+    if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16u>::value && std::is_same<L, Ipp16u>::value
+                  && (std::is_same<Op, IntAdd>::value || std::is_same<Op, IntSub>::value)) {
+        if (widestIsa() != Isa::Baseline)
+            return addSubRightWordsAvx2<std::is_same<Op, IntAdd>::value>(src, dst, count, k.n, c[0]);
+    }
+#endif
+    (void)src, (void)dst, (void)count, (void)c, (void)keep, (void)period, (void)k;
+    return 0;
+}
+
 // One row of count values (Channels interleaved): dst = src op c[channel]
 // scaled; with Used < Channels the last channel is copied. These are the
 // loops that must vectorise: with one constant for every channel the row is
@@ -201,16 +228,19 @@ inline void scaledRow(const T* src, T* dst, int width, const L* c, bool sameCons
     // Local copies: the stores to dst could otherwise alias the constants.
     const ScaleConsts<L> k = consts;
     const L c0 = c[0];
+    constexpr int size = BlockConsts<T, L, Channels>::size;
     if (sameConst && Used == Channels) {
         const int count = width * Channels;
+        const int from = fastScaledRow<T, Op, L, S, Channels>(src, dst, count, block->c, nullptr, size, k);
 #pragma omp simd
-        for (int i = 0; i < count; ++i) // must vectorise
+        for (int i = from; i < count; ++i) // must vectorise
             dst[i] = scaledLane<T, Op, L, S>(src[i], c0, k);
         return;
     }
-    constexpr int size = BlockConsts<T, L, Channels>::size;
     const int blocks = width / kBlockPixels;
-    for (int b = 0; b < blocks; ++b) {
+    const int from = fastScaledRow<T, Op, L, S, Channels>(src, dst, blocks * size, block->c,
+                                                          Used < Channels ? block->keep : nullptr, size, k);
+    for (int b = from / size; b < blocks; ++b) {
         const T* s = src + std::ptrdiff_t(b) * size;
         T* d = dst + std::ptrdiff_t(b) * size;
 #pragma omp simd
@@ -249,11 +279,9 @@ public:
         ownK = scaleConsts<T, T>(scaleFactor);
         narrowK = scaleConsts<T, Narrow>(scaleFactor);
         wideK = scaleConsts<T, Wide>(scaleFactor);
-        if (!same || Used < Channels) {
-            ownB = BlockConsts<T, T, Channels>(ownC, Used);
-            narrowB = BlockConsts<T, Narrow, Channels>(narrowC, Used);
-            wideB = BlockConsts<T, Wide, Channels>(wideC, Used);
-        }
+        ownB = BlockConsts<T, T, Channels>(ownC, Used);
+        narrowB = BlockConsts<T, Narrow, Channels>(narrowC, Used);
+        wideB = BlockConsts<T, Wide, Channels>(wideC, Used);
     }
 
     void operator()(const T* src, T* dst, int width) const
