@@ -128,6 +128,41 @@ TEST(KitRows, SixteenBitSumsAndDifferencesAtEveryWidth)
                     }
 }
 
+TEST(KitRows, ByteShiftsAtEveryCountAndWidth)
+{
+    struct Row
+    {
+        const char* name;
+        bool left, inPlace;
+        std::function<IppStatus(const Ipp8u*, int, Ipp32u, Ipp8u*, int, IppiSize)> run;
+    };
+    const Row rows[] = {
+        {"LShiftC_8u_C1R", true, false, [](const Ipp8u* s, int ss, Ipp32u n, Ipp8u* d, int ds, IppiSize r) { return ippiLShiftC_8u_C1R(s, ss, n, d, ds, r); }},
+        {"RShiftC_8u_C1R", false, false, [](const Ipp8u* s, int ss, Ipp32u n, Ipp8u* d, int ds, IppiSize r) { return ippiRShiftC_8u_C1R(s, ss, n, d, ds, r); }},
+        {"LShiftC_8u_C1IR", true, true, [](const Ipp8u*, int, Ipp32u n, Ipp8u* d, int ds, IppiSize r) { return ippiLShiftC_8u_C1IR(n, d, ds, r); }},
+        {"RShiftC_8u_C1IR", false, true, [](const Ipp8u*, int, Ipp32u n, Ipp8u* d, int ds, IppiSize r) { return ippiRShiftC_8u_C1IR(n, d, ds, r); }},
+    };
+    for (const Row& row : rows)
+        for (Ipp32u n = 0; n <= 9; ++n)
+            for (int pad : {0, 5})
+                for (int width = 1; width <= 67; ++width) {
+                    SCOPED_TRACE(std::string(row.name) + " n " + std::to_string(n) + " width " + std::to_string(width) +
+                                 " pad " + std::to_string(pad));
+                    Plane<Ipp8u> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < width; ++x)
+                            src.at(x, y, 0) = dst.at(x, y, 0) = Ipp8u(x * 97 + y * 31 + 0x81);
+                    ASSERT_EQ(row.run(row.inPlace ? nullptr : src.data(), src.step, n, dst.data(), dst.step, src.roi()), ippStsNoErr);
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < width; ++x) {
+                            const unsigned v = src.at(x, y, 0);
+                            const unsigned want = n >= 8 ? 0u : (row.left ? (v << n) & 0xffu : v >> n);
+                            ASSERT_EQ(unsigned(dst.at(x, y, 0)), want) << x << "," << y;
+                        }
+                    EXPECT_TRUE(dst.padIntact());
+                }
+}
+
 template <typename T>
 void checkSet(T value)
 {
