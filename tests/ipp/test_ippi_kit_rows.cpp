@@ -229,6 +229,63 @@ TEST(KitRows, TheByteHistogramCountsEveryWidth)
         }
 }
 
+// Float histograms: every value's bin is the k with level k <= v < level
+// k+1 among the kit's own levels (found here by a search), values on the
+// levels and next to them, NaN, infinities and values outside the range
+// counted nowhere; widths 1..67 padded and not, and spans whose guess is
+// often one bin off.
+TEST(KitRows, TheFloatHistogramPutsEveryValueBetweenItsLevels)
+{
+    struct Row
+    {
+        const char* name;
+        int bins;
+        float lo, hi;
+    };
+    const Row rows[] = {
+        {"256 over -1.5..300", 256, -1.5f, 300.0f},
+        {"7 over 0..1", 7, 0.0f, 1.0f},
+        {"1000 over -1e-3..1e-3", 1000, -1e-3f, 1e-3f},
+        {"3 over -3e38..3e38", 3, -3e38f, 3e38f},
+        {"100 over 1e6..1e6+100", 100, 1e6f, 1e6f + 100.0f},
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int levelsCount[1] = {row.bins + 1}, specSize = 0, bufferSize = 0;
+        ASSERT_EQ(ippiHistogramGetBufferSize(ipp32f, IppiSize{67, 4}, levelsCount, 1, 1, &specSize, &bufferSize), ippStsNoErr);
+        std::vector<Ipp8u> spec(static_cast<std::size_t>(specSize)), buffer(static_cast<std::size_t>(bufferSize) + 1);
+        Ipp32f lower[1] = {row.lo}, upper[1] = {row.hi};
+        auto* hs = reinterpret_cast<IppiHistogramSpec*>(spec.data());
+        ASSERT_EQ(ippiHistogramUniformInit(ipp32f, lower, upper, levelsCount, 1, hs), ippStsNoErr);
+        std::vector<Ipp32f> levels(static_cast<std::size_t>(row.bins) + 1);
+        Ipp32f* levelRows[1] = {levels.data()};
+        ASSERT_EQ(ippiHistogramGetLevels(hs, levelRows), ippStsNoErr);
+        // Values: the levels, their neighbours, the specials, and values spread over the range and past it.
+        std::vector<float> pool = {std::nanf(""), inf, -inf, row.lo, row.hi, -0.0f, 0.0f};
+        for (float l : levels)
+            pool.insert(pool.end(), {l, std::nextafter(l, -inf), std::nextafter(l, inf)});
+        for (int i = 0; i < 97; ++i)
+            pool.push_back(row.lo + (row.hi - row.lo) * (float(i) / 90.0f - 0.03f));
+        for (int pad : {0, 12})
+            for (int width = 1; width <= 67; ++width) {
+                SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
+                Plane<Ipp32f> img(width, 4, 1, pad);
+                std::vector<Ipp32u> want(static_cast<std::size_t>(row.bins), 0), got(want.size(), 0xdead);
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const float v = pool[std::size_t(x * 7 + y * 31 + width) % pool.size()];
+                        img.at(x, y, 0) = v;
+                        for (int k = 0; k < row.bins; ++k)
+                            if (levels[std::size_t(k)] <= v && v < levels[std::size_t(k) + 1])
+                                ++want[std::size_t(k)];
+                    }
+                ASSERT_EQ(ippiHistogram_32f_C1R(img.data(), img.step, img.roi(), got.data(), hs, buffer.data()), ippStsNoErr);
+                ASSERT_EQ(got, want);
+            }
+    }
+}
+
 // Otsu's level from the counts the kit makes equals the level of the counts
 // made here; the counts themselves are exact also when the counting tables
 // are emptied after every row or every few rows.
