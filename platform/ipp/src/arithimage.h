@@ -6,11 +6,16 @@
 // forms round in float and miss a few values.
 //
 // Loops that must vectorise (marked "must vectorise"; the ipp_vectorised
-// test builds the family and fails when one is left scalar): the flat loops
-// of scaledRow and the row loop of arithConst32f. Any new Sfs entry point
-// takes its row function from ScaledRows, which settles lanes and constants
-// once per call.
+// test builds the family and fails when one is left scalar): the flat and
+// block loops of scaledRow and the row loop of arithConst32f. Where the
+// vectoriser would widen 16-bit lanes to 32 bits (byte products and 16-bit
+// sums shifted right), hand-written AVX2 rows run first and the plain loops
+// take what is left (fastScaledRow). Any new Sfs entry point takes its row
+// function from ScaledRows, which settles lanes and constants once per
+// call.
+#include "cpu.h"
 #include "image.h"
+#include "scaledrowsavx2.h"
 
 #include <limits>
 #include <type_traits>
@@ -108,6 +113,7 @@ template <typename T, typename Op, typename L, Shift S>
 inline T scaledLane(T a, L c, const ScaleConsts<L>& k)
 {
     using U = std::make_unsigned_t<L>;
+    const int n = k.n;
     // Unscaled unsigned sums and differences saturate in the data's own
     // width: twice the values per vector.
     if constexpr (S == Shift::None && std::is_unsigned<T>::value && !std::is_same<Op, IntMul>::value) {
@@ -121,20 +127,20 @@ inline T scaledLane(T a, L c, const ScaleConsts<L>& k)
     }
     if constexpr (S == Shift::Right && std::is_same<L, T>::value && std::is_same<Op, IntAdd>::value) {
         const T s = T(a + c);
-        const T q = T(T(s >> k.n) | (s < a ? k.carry : T(0)));
+        const T q = T(T(s >> n) | (s < a ? k.carry : T(0)));
         const T r = T(s & k.mask);
         return T(q + T(T(r + T(q & 1)) > k.half));
     }
     L v = Op::template lane<L>(L(a), c);
     if (S == Shift::Right) {
-        const L q = L(v >> k.n);
+        const L q = L(v >> n);
         const U r = U(U(v) & U(k.mask));
         v = L(q + L(U(r + U(q & 1)) > U(k.half)));
     } else if (S == Shift::Left) {
         if constexpr (std::is_signed<L>::value)
-            v = v > k.limit ? k.top : (v < k.lowLimit ? k.bottom : L(U(v) << k.n));
+            v = v > k.limit ? k.top : (v < k.lowLimit ? k.bottom : L(U(v) << n));
         else
-            v = v > k.limit ? k.top : L(v << k.n);
+            v = v > k.limit ? k.top : L(v << n);
     }
     if constexpr (std::is_signed<L>::value)
         v = v < k.bottom ? k.bottom : v;
@@ -163,35 +169,92 @@ inline bool laneIsOwn(int scaleFactor)
     return hasOwnLane<T, Op>() && scaleFactor > 0 && scaleFactor < int(sizeof(T)) * 8;
 }
 
+// Whole pixels one block of the per-element loop takes (below).
+constexpr int kBlockPixels = 32;
+
+// The constants of a block laid out per element, and all ones in the
+// elements of a channel that is copied: with these, pixels of several
+// constants, or with a copied last channel, go through one flat loop.
+template <typename T, typename L, int Channels>
+struct BlockConsts
+{
+    static constexpr int size = Channels * kBlockPixels;
+    L c[size] = {};
+    T keep[size] = {};
+
+    BlockConsts() = default;
+    BlockConsts(const L* values, int used)
+    {
+        for (int j = 0; j < size; ++j) {
+            const int ch = j % Channels;
+            c[j] = ch < used ? values[ch] : L(0);
+            keep[j] = ch < used ? T(0) : T(~T(0));
+        }
+    }
+};
+
+// The hand-written AVX2 row of this lane form where there is one (see
+// scaledrowsavx2.h): the elements it did, 0 otherwise. c and keep hold one
+// entry per element, repeating every period elements.
+template <typename T, typename Op, typename L, Shift S, int Channels>
+inline int fastScaledRow(const T* src, T* dst, int count, const L* c, const T* keep, int period, const ScaleConsts<L>& k)
+{
+#ifdef __x86_64__
+    if constexpr (S == Shift::Right && std::is_same<T, Ipp8u>::value && std::is_same<L, Ipp16u>::value
+                  && std::is_same<Op, IntMul>::value) {
+        if (k.n <= 8 && widestIsa() != Isa::Baseline)
+            return mulRightBytesAvx2(src, dst, count, k.n, c, keep, period);
+    }
+    if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16u>::value && std::is_same<L, Ipp16u>::value
+                  && (std::is_same<Op, IntAdd>::value || std::is_same<Op, IntSub>::value)) {
+        if (widestIsa() != Isa::Baseline)
+            return addSubRightWordsAvx2<std::is_same<Op, IntAdd>::value>(src, dst, count, k.n, c[0]);
+    }
+#endif
+    (void)src, (void)dst, (void)count, (void)c, (void)keep, (void)period, (void)k;
+    return 0;
+}
+
 // One row of count values (Channels interleaved): dst = src op c[channel]
 // scaled; with Used < Channels the last channel is copied. These are the
 // loops that must vectorise: with one constant for every channel the row is
-// one flat loop; several constants go pixel by pixel.
+// one flat loop; otherwise blocks of whole pixels take their constants and
+// the copied channel from BlockConsts, and the pixels after the last whole
+// block go one by one.
 template <typename T, typename Op, typename L, Shift S, int Channels, int Used>
-inline void scaledRow(const T* src, T* dst, int width, const L* c, bool sameConst, const ScaleConsts<L>& consts)
+inline void scaledRow(const T* src, T* dst, int width, const L* c, bool sameConst, const ScaleConsts<L>& consts,
+                      const BlockConsts<T, L, Channels>* block)
 {
     // Local copies: the stores to dst could otherwise alias the constants.
     const ScaleConsts<L> k = consts;
     const L c0 = c[0];
+    constexpr int size = BlockConsts<T, L, Channels>::size;
     if (sameConst && Used == Channels) {
         const int count = width * Channels;
+        const int from = fastScaledRow<T, Op, L, S, Channels>(src, dst, count, block->c, nullptr, size, k);
 #pragma omp simd
-        for (int i = 0; i < count; ++i) // must vectorise
+        for (int i = from; i < count; ++i) // must vectorise
             dst[i] = scaledLane<T, Op, L, S>(src[i], c0, k);
-    } else if (sameConst) {
-        const int count = width * Channels;
+        return;
+    }
+    const int blocks = width / kBlockPixels;
+    const int from = fastScaledRow<T, Op, L, S, Channels>(src, dst, blocks * size, block->c,
+                                                          Used < Channels ? block->keep : nullptr, size, k);
+    for (int b = from / size; b < blocks; ++b) {
+        const T* s = src + std::ptrdiff_t(b) * size;
+        T* d = dst + std::ptrdiff_t(b) * size;
 #pragma omp simd
-        for (int i = 0; i < count; ++i) { // must vectorise
-            const T v = scaledLane<T, Op, L, S>(src[i], c0, k);
-            dst[i] = i % Channels == Channels - 1 ? src[i] : v;
+        for (int j = 0; j < size; ++j) { // must vectorise
+            const T v = s[j];
+            const T r = scaledLane<T, Op, L, S>(v, block->c[j], k);
+            d[j] = T((r & T(~block->keep[j])) | (v & block->keep[j]));
         }
-    } else {
-        for (int x = 0; x < width; ++x)
-            for (int ch = 0; ch < Used; ++ch)
-                dst[x * Channels + ch] = scaledLane<T, Op, L, S>(src[x * Channels + ch], c[ch], k);
-        if (Used < Channels && src != dst)
-            for (int x = 0; x < width; ++x)
-                dst[x * Channels + Channels - 1] = src[x * Channels + Channels - 1];
+    }
+    for (int x = blocks * kBlockPixels; x < width; ++x) {
+        for (int ch = 0; ch < Used; ++ch)
+            dst[x * Channels + ch] = scaledLane<T, Op, L, S>(src[x * Channels + ch], c[ch], k);
+        if (Used < Channels)
+            dst[x * Channels + Channels - 1] = src[x * Channels + Channels - 1];
     }
 }
 
@@ -216,24 +279,27 @@ public:
         ownK = scaleConsts<T, T>(scaleFactor);
         narrowK = scaleConsts<T, Narrow>(scaleFactor);
         wideK = scaleConsts<T, Wide>(scaleFactor);
+        ownB = BlockConsts<T, T, Channels>(ownC, Used);
+        narrowB = BlockConsts<T, Narrow, Channels>(narrowC, Used);
+        wideB = BlockConsts<T, Wide, Channels>(wideC, Used);
     }
 
     void operator()(const T* src, T* dst, int width) const
     {
         if constexpr (hasOwnLane<T, Op>()) {
             if (own) {
-                scaledRow<T, Op, T, Shift::Right, Channels, Used>(src, dst, width, ownC, same, ownK);
+                scaledRow<T, Op, T, Shift::Right, Channels, Used>(src, dst, width, ownC, same, ownK, &ownB);
                 return;
             }
         }
         if (wide)
-            scaledRow<T, Op, Wide, Shift::Right, Channels, Used>(src, dst, width, wideC, same, wideK);
+            scaledRow<T, Op, Wide, Shift::Right, Channels, Used>(src, dst, width, wideC, same, wideK, &wideB);
         else if (shift == Shift::Right)
-            scaledRow<T, Op, Narrow, Shift::Right, Channels, Used>(src, dst, width, narrowC, same, narrowK);
+            scaledRow<T, Op, Narrow, Shift::Right, Channels, Used>(src, dst, width, narrowC, same, narrowK, &narrowB);
         else if (shift == Shift::Left)
-            scaledRow<T, Op, Narrow, Shift::Left, Channels, Used>(src, dst, width, narrowC, same, narrowK);
+            scaledRow<T, Op, Narrow, Shift::Left, Channels, Used>(src, dst, width, narrowC, same, narrowK, &narrowB);
         else
-            scaledRow<T, Op, Narrow, Shift::None, Channels, Used>(src, dst, width, narrowC, same, narrowK);
+            scaledRow<T, Op, Narrow, Shift::None, Channels, Used>(src, dst, width, narrowC, same, narrowK, &narrowB);
     }
 
 private:
@@ -245,6 +311,9 @@ private:
     ScaleConsts<T> ownK;
     ScaleConsts<Narrow> narrowK;
     ScaleConsts<Wide> wideK;
+    BlockConsts<T, T, Channels> ownB;
+    BlockConsts<T, Narrow, Channels> narrowB;
+    BlockConsts<T, Wide, Channels> wideB;
     Shift shift = Shift::None;
     bool wide = false;
     bool own = false;

@@ -48,10 +48,20 @@ __attribute__((target("avx2"))) inline int c3ToAc4Avx2(const Ipp8u* s, Ipp8u* d,
     return x;
 }
 
+// Eight pixels a step first: each half's twelve colour bytes packed by the
+// shuffle, the two halves joined by a permute; the store's last eight bytes
+// are rewritten by the next step (or the tail), so it stays inside the row.
 __attribute__((target("avx2"))) inline int ac4ToC3Avx2(const Ipp8u* s, Ipp8u* d, int width)
 {
     const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i order2 = _mm256_broadcastsi128_si256(order);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
     int x = 0;
+    for (; 3 * x + 32 <= 3 * width; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 3 * x),
+                            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, order2), join));
+    }
     for (; 3 * x + 16 <= 3 * width; x += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * x),
                          _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * x)), order));

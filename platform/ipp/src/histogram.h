@@ -7,13 +7,19 @@
 // Integer data is first counted per value into the work buffer and then
 // folded into the bins; float data finds its bin by division and checks it
 // against the levels themselves.
+#include "cpu.h"
 #include "image.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace ippkit {
 
@@ -95,6 +101,30 @@ inline IppStatus histGetLevels(const IppiHistogramSpec* pSpec, Ipp32f* pLevels[]
     return ippStsNoErr;
 }
 
+// Counts the bytes of a row into four interleaved tables of 256 counters
+// (tables[k * 256 + v]), so that runs of one value do not wait on one
+// counter; eight bytes come from one load. The caller sums the tables and
+// empties them before a counter could pass 2^32 - 1.
+inline void countBytes(const Ipp8u* row, int width, Ipp32u* tables)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, row + x, 8);
+        const unsigned lo = unsigned(w), hi = unsigned(w >> 32);
+        ++tables[lo & 0xffu];
+        ++tables[256 + ((lo >> 8) & 0xffu)];
+        ++tables[512 + ((lo >> 16) & 0xffu)];
+        ++tables[768 + (lo >> 24)];
+        ++tables[hi & 0xffu];
+        ++tables[256 + ((hi >> 8) & 0xffu)];
+        ++tables[512 + ((hi >> 16) & 0xffu)];
+        ++tables[768 + (hi >> 24)];
+    }
+    for (; x < width; ++x)
+        ++tables[row[x]];
+}
+
 template <typename T> struct HistType;
 template <> struct HistType<Ipp8u> { static constexpr int value = ipp8u; static constexpr int offset = 0; };
 template <> struct HistType<Ipp16u> { static constexpr int value = ipp16u; static constexpr int offset = 0; };
@@ -119,17 +149,12 @@ IppStatus histInt(const T* src, int step, IppiSize roi, Ipp32u* pHist, const Ipp
     const int width = roi.width;
     for (int y = 0; y < roi.height; ++y) {
         const T* row = rowAt(src, step, y);
-        int x = 0;
-        if (tables == 4) {
-            for (; x + 4 <= width; x += 4) {
+        if constexpr (tables == 4) {
+            countBytes(row, width, counts);
+        } else {
+            for (int x = 0; x < width; ++x)
                 ++counts[int(row[x]) + offset];
-                ++counts[256 + int(row[x + 1]) + offset];
-                ++counts[512 + int(row[x + 2]) + offset];
-                ++counts[768 + int(row[x + 3]) + offset];
-            }
         }
-        for (; x < width; ++x)
-            ++counts[int(row[x]) + offset];
     }
     if (tables == 4)
         for (int v = 0; v < values; ++v)
@@ -157,6 +182,64 @@ IppStatus histInt(const T* src, int step, IppiSize roi, Ipp32u* pHist, const Ipp
     return ippStsNoErr;
 }
 
+// The bin of an in-range float from its first guess: the levels settle it.
+inline int settleBin(float v, int k, const float* level, int bins)
+{
+    while (k > 0 && v < level[k])
+        --k;
+    while (k + 1 < bins && v >= level[k + 1])
+        ++k;
+    return k;
+}
+
+#ifdef __x86_64__
+// Eight values a step: the range test, the single-precision guess (the same
+// operations as the plain loop) and the check of the guessed bin against its
+// two levels run in vectors; a guess its levels confirm is counted at once,
+// any other in-range value is settled as in the plain loop. The guess is
+// clamped to the bins before it becomes an int, as there. Returns the
+// values done.
+__attribute__((target("avx2"))) inline int hist32fAvx2(const float* row, int width, float lower, float upper,
+                                                       float lowerGuess, float scaleGuess, const float* level, int bins,
+                                                       Ipp32u* hist)
+{
+    const __m256 lo = _mm256_set1_ps(lower), hi = _mm256_set1_ps(upper);
+    const __m256 guessLo = _mm256_set1_ps(lowerGuess), guessScale = _mm256_set1_ps(scaleGuess);
+    const __m256 top = _mm256_set1_ps(float(bins - 1)), zero = _mm256_setzero_ps();
+    const __m256i one = _mm256_set1_epi32(1);
+    alignas(32) int bin[8];
+    alignas(32) float value[8];
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256 v = _mm256_loadu_ps(row + x);
+        const __m256 in = _mm256_and_ps(_mm256_cmp_ps(v, lo, _CMP_GE_OQ), _mm256_cmp_ps(v, hi, _CMP_LT_OQ));
+        const __m256 g = _mm256_mul_ps(_mm256_sub_ps(v, guessLo), guessScale);
+        // max picks 0 for a NaN guess, like the plain loop's g > 0 test.
+        const __m256i k = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(g, zero), top));
+        const __m256 below = _mm256_i32gather_ps(level, k, 4);
+        const __m256 above = _mm256_i32gather_ps(level, _mm256_add_epi32(k, one), 4);
+        const __m256 ok = _mm256_and_ps(in, _mm256_and_ps(_mm256_cmp_ps(v, below, _CMP_GE_OQ), _mm256_cmp_ps(v, above, _CMP_LT_OQ)));
+        const int inMask = _mm256_movemask_ps(in), okMask = _mm256_movemask_ps(ok);
+        if (inMask == 0)
+            continue;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bin), k);
+        if (okMask == 0xff) {
+            for (int i = 0; i < 8; ++i)
+                ++hist[bin[i]];
+            continue;
+        }
+        _mm256_store_ps(value, v);
+        for (int i = 0; i < 8; ++i) {
+            if (okMask & (1 << i))
+                ++hist[bin[i]];
+            else if (inMask & (1 << i))
+                ++hist[settleBin(value[i], bin[i], level, bins)];
+        }
+    }
+    return x;
+}
+#endif
+
 inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist, const IppiHistogramSpec* pSpec, Ipp8u* pBuffer)
 {
     (void)pBuffer;
@@ -180,9 +263,18 @@ inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist
     const float* level = levels.data();
     const float lowerGuess = static_cast<float>(lower), scaleGuess = static_cast<float>(scale);
     const int width = roi.width;
+#ifdef __x86_64__
+    // Past 2^24 bins the clamp's float(bins - 1) could round up to bins.
+    const bool wide = widestIsa() != Isa::Baseline && bins <= (1 << 24);
+#endif
     for (int y = 0; y < roi.height; ++y) {
         const float* row = rowAt(src, step, y);
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#ifdef __x86_64__
+        if (wide)
+            x = hist32fAvx2(row, width, s.lower, s.upper, lowerGuess, scaleGuess, level, bins, pHist);
+#endif
+        for (; x < width; ++x) {
             const float v = row[x];
             // NaN fails both tests; so do values outside [lower, upper).
             if (!(v >= s.lower && v < s.upper))
@@ -191,12 +283,8 @@ inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist
             // it becomes an int (a span near the float range overflows); the
             // levels then settle the bin.
             const float g = (v - lowerGuess) * scaleGuess;
-            int k = g > 0.0f ? (g < float(bins) ? static_cast<int>(g) : bins - 1) : 0;
-            while (k > 0 && v < level[k])
-                --k;
-            while (k + 1 < bins && v >= level[k + 1])
-                ++k;
-            ++pHist[k];
+            const int k = g > 0.0f ? (g < float(bins) ? static_cast<int>(g) : bins - 1) : 0;
+            ++pHist[settleBin(v, k, level, bins)];
         }
     }
     return ippStsNoErr;

@@ -1,5 +1,9 @@
 // Entry points of the colour conversion family. OpenCV's 8-bit RGB to grey
-// is the kit's rule exactly: (4899 R + 9617 G + 1868 B + 8192) >> 14.
+// is the kit's rule exactly: (9798 R + 19235 G + 3735 B + 16384) >> 15. With
+// AVX2 the kit's own rows compute it (a continuous image as one run);
+// without, OpenCV does.
+#include "cpu.h"
+#include "grayrows.h"
 #include "image.h"
 
 #include <ipp/ippcc.h>
@@ -17,6 +21,12 @@ IppStatus rgbToGray(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ippi
         return st;
     if (!stepHolds(srcStep, roi, Channels) || !stepHolds(dstStep, roi, 1))
         return ippStsStepErr;
+#ifdef __x86_64__
+    if (widestIsa() != Isa::Baseline)
+        return forRuns(src, srcStep, Channels, dst, dstStep, 1, roi, [](const Ipp8u* s, Ipp8u* d, int pixels) {
+            grayRowPlain<Channels>(s, d, grayRowAvx2<Channels>(s, d, pixels), pixels);
+        });
+#endif
     const cv::Mat s(roi.height, roi.width, CV_8UC(Channels), const_cast<Ipp8u*>(src), static_cast<std::size_t>(srcStep));
     cv::Mat d(roi.height, roi.width, CV_8UC1, dst, static_cast<std::size_t>(dstStep));
     cv::cvtColor(s, d, Channels == 3 ? cv::COLOR_RGB2GRAY : cv::COLOR_RGBA2GRAY);

@@ -2,8 +2,9 @@
 #define IPP_SRC_SETSUB_H
 
 // Constant sets and subtractions of a constant into a destination. Sets
-// write the value's own bits row by row: cv::Mat::setTo would take a heap
-// block on every call, and a warm frame allocates nothing. The subtractions
+// write the value's own bits, a continuous image as one block and a view
+// row by row: cv::Mat::setTo would take a heap block on every call, and a
+// warm frame allocates nothing. The subtractions
 // share the rule of the in-place arithmetic family. The float row loop must
 // vectorise (marked; checked by the ipp_vectorised test).
 #include "arithimage.h"
@@ -21,8 +22,14 @@ IppStatus setConst(T value, T* dst, int step, IppiSize roi)
         return st;
     if (!stepHolds(step, roi, sizeof(T)))
         return ippStsStepErr;
-    const std::size_t width = static_cast<std::size_t>(roi.width);
-    for (int y = 0; y < roi.height; ++y) {
+    std::size_t width = static_cast<std::size_t>(roi.width);
+    int rows = roi.height;
+    // An image without padding is one block: one call to fill it.
+    if (static_cast<std::size_t>(step) == width * sizeof(T)) {
+        width *= static_cast<std::size_t>(rows);
+        rows = 1;
+    }
+    for (int y = 0; y < rows; ++y) {
         unsigned char* row = reinterpret_cast<unsigned char*>(dst) + static_cast<std::ptrdiff_t>(step) * y;
         if (sizeof(T) == 1) {
             std::memset(row, static_cast<unsigned char>(value), width);

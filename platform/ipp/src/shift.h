@@ -5,12 +5,36 @@
 // Counts at or beyond the width of the type are defined here (C leaves
 // them undefined): a left shift and an unsigned right shift give 0, the
 // signed 32-bit right shift is arithmetic and gives 0 or -1.
+#include "cpu.h"
 #include "image.h"
 
 #include <cstring>
 #include <type_traits>
 
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
 namespace ippkit {
+
+#ifdef __x86_64__
+// Bytes shifted by 0..7 in 16-bit lanes, the bits crossing into the
+// neighbouring byte masked off (the vectoriser would shift in ints); returns
+// the bytes done.
+template <bool Left>
+__attribute__((target("avx2"))) inline int shiftBytesAvx2(const Ipp8u* s, Ipp8u* d, int count, Ipp32u n)
+{
+    const __m128i shift = _mm_cvtsi32_si128(int(n));
+    const __m256i keep = _mm256_set1_epi8(static_cast<char>(Left ? (0xffu << n) & 0xffu : 0xffu >> n));
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i r = Left ? _mm256_sll_epi16(v, shift) : _mm256_srl_epi16(v, shift);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_and_si256(r, keep));
+    }
+    return i;
+}
+#endif
 
 template <typename T>
 inline T shiftValue(T v, Ipp32u count, bool left)
@@ -43,14 +67,20 @@ IppStatus shiftConst(const T* src, int srcStep, const Ipp32u* counts, T* dst, in
                 std::memset(d, 0, std::size_t(pixels) * sizeof(T));
                 return;
             }
+            int from = 0;
+#ifdef __x86_64__
+            if constexpr (std::is_same<T, Ipp8u>::value)
+                if (widestIsa() != Isa::Baseline)
+                    from = shiftBytesAvx2<Left>(s, d, pixels, count);
+#endif
             if (Left) {
 #pragma omp simd
-                for (int x = 0; x < pixels; ++x) // must vectorise
+                for (int x = from; x < pixels; ++x) // must vectorise
                     d[x] = T(U(Ipp32u(U(s[x])) << count));
             } else {
                 const Ipp32u k = count >= bits ? bits - 1 : count;
 #pragma omp simd
-                for (int x = 0; x < pixels; ++x) // must vectorise
+                for (int x = from; x < pixels; ++x) // must vectorise
                     d[x] = T(s[x] >> k);
             }
             return;

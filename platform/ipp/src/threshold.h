@@ -5,6 +5,7 @@
 // threshold the upper value. Written by hand: comparisons alone, so a NaN
 // passes and AC4 keeps alpha. The one-channel row loop must vectorise
 // (marked; checked by the ipp_vectorised test).
+#include "histogram.h"
 #include "image.h"
 
 namespace ippkit {
@@ -170,6 +171,34 @@ inline Ipp8u level(const unsigned long long* hist)
 
 } // namespace otsu
 
+// The most pixels the 32-bit tables take between emptyings (a test lowers
+// it to see the emptying at small sizes).
+constexpr unsigned long long kOtsuCountLimit = 0xffffffffull;
+
+// Adds the bytes of a region to hist: counted in four 32-bit tables,
+// emptied into hist before the next row could make a counter pass 2^32 - 1.
+inline void countRegion(const Ipp8u* src, int srcStep, IppiSize roi, unsigned long long* hist,
+                        unsigned long long countLimit = kOtsuCountLimit)
+{
+    Ipp32u tables[4 * 256] = {};
+    const auto empty = [&] {
+        for (int v = 0; v < 256; ++v) {
+            hist[v] += static_cast<unsigned long long>(tables[v]) + tables[256 + v] + tables[512 + v] + tables[768 + v];
+            tables[v] = tables[256 + v] = tables[512 + v] = tables[768 + v] = 0;
+        }
+    };
+    unsigned long long pending = 0;
+    for (int y = 0; y < roi.height; ++y) {
+        if (pending + static_cast<unsigned long long>(roi.width) > countLimit) {
+            empty();
+            pending = 0;
+        }
+        countBytes(rowAt(src, srcStep, y), roi.width, tables);
+        pending += static_cast<unsigned long long>(roi.width);
+    }
+    empty();
+}
+
 inline IppStatus otsuThreshold(const Ipp8u* src, int srcStep, IppiSize roi, Ipp8u* level)
 {
     if (IppStatus st = checkImage(roi, src, level))
@@ -177,11 +206,7 @@ inline IppStatus otsuThreshold(const Ipp8u* src, int srcStep, IppiSize roi, Ipp8
     if (!stepHolds(srcStep, roi, 1))
         return ippStsStepErr;
     unsigned long long hist[256] = {};
-    for (int y = 0; y < roi.height; ++y) {
-        const Ipp8u* s = rowAt(src, srcStep, y);
-        for (int x = 0; x < roi.width; ++x)
-            ++hist[s[x]];
-    }
+    countRegion(src, srcStep, roi, hist);
     *level = otsu::level(hist);
     return ippStsNoErr;
 }

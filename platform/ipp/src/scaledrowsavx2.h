@@ -1,0 +1,88 @@
+#ifndef IPP_SRC_SCALEDROWSAVX2_H
+#define IPP_SRC_SCALEDROWSAVX2_H
+
+// Hand-written AVX2 rows of the scaled integer arithmetic for the cases the
+// vectoriser widens to 32-bit lanes (it does not shift 16-bit lanes by a
+// count it cannot see): byte products shifted right by 1..8, and 16-bit
+// sums and differences shifted right by 1..15, all in 16-bit lanes. Each
+// returns how many elements it did (whole vectors); the plain loop does the
+// rest, with the same rule, so every value is the plain rule's.
+#include <ipp/ippi.h>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
+namespace ippkit {
+
+#ifdef __x86_64__
+// dst = (src * c) * 2^-n, ties to even, saturated, 1 <= n <= 8; c and keep
+// per element, repeating every `period` elements (a multiple of 32); where
+// keep is all ones the source byte is kept. The product fits 16 bits
+// exactly; (v + half - 1 + bit n of v) >> n is the rounded quotient, and
+// the sum may saturate at 65535 only where the quotient is 255 or more
+// (n <= 8), which the pack then saturates as well.
+__attribute__((target("avx2"))) inline int mulRightBytesAvx2(const Ipp8u* s, Ipp8u* d, int count, int n,
+                                                             const Ipp16u* c, const Ipp8u* keep, int period)
+{
+    const __m128i shift = _mm_cvtsi32_si128(n);
+    const __m256i halfLess = _mm256_set1_epi16(static_cast<short>((1 << (n - 1)) - 1));
+    const __m256i one = _mm256_set1_epi16(1);
+    int i = 0, j = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i lo = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(x)),
+                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j)));
+        const __m256i hi = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(x, 1)),
+                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j + 16)));
+        const __m256i qlo = _mm256_srl_epi16(
+            _mm256_adds_epu16(_mm256_adds_epu16(lo, halfLess), _mm256_and_si256(_mm256_srl_epi16(lo, shift), one)), shift);
+        const __m256i qhi = _mm256_srl_epi16(
+            _mm256_adds_epu16(_mm256_adds_epu16(hi, halfLess), _mm256_and_si256(_mm256_srl_epi16(hi, shift), one)), shift);
+        __m256i r = _mm256_permute4x64_epi64(_mm256_packus_epi16(qlo, qhi), 0xD8);
+        if (keep)
+            r = _mm256_blendv_epi8(r, x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + j)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
+        j += 32;
+        if (j == period)
+            j = 0;
+    }
+    return i;
+}
+
+// dst = (src +/- c) * 2^-n for 16-bit unsigned data, ties to even,
+// 1 <= n <= 15. A sum's carry out of the lane lands on bit 16 - n of the
+// quotient; a difference below 0 is 0. The remainder plus the quotient's
+// low bit is at most 2^n, compared unsigned with half.
+template <bool Add>
+__attribute__((target("avx2"))) inline int addSubRightWordsAvx2(const Ipp16u* s, Ipp16u* d, int count, int n, Ipp16u c)
+{
+    const __m128i shift = _mm_cvtsi32_si128(n);
+    const __m256i cv = _mm256_set1_epi16(static_cast<short>(c));
+    const __m256i mask = _mm256_set1_epi16(static_cast<short>((1u << n) - 1u));
+    const __m256i above = _mm256_set1_epi16(static_cast<short>((1u << (n - 1)) + 1u));
+    const __m256i carryBit = _mm256_set1_epi16(static_cast<short>(1u << (16 - n)));
+    const __m256i one = _mm256_set1_epi16(1);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        __m256i v, q;
+        if constexpr (Add) {
+            v = _mm256_add_epi16(a, cv);
+            const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_max_epu16(v, a), v);
+            q = _mm256_or_si256(_mm256_srl_epi16(v, shift), _mm256_andnot_si256(noCarry, carryBit));
+        } else {
+            v = _mm256_subs_epu16(a, cv);
+            q = _mm256_srl_epi16(v, shift);
+        }
+        const __m256i t = _mm256_add_epi16(_mm256_and_si256(v, mask), _mm256_and_si256(q, one));
+        const __m256i up = _mm256_cmpeq_epi16(_mm256_max_epu16(t, above), t); // t > half
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_sub_epi16(q, up));
+    }
+    return i;
+}
+#endif
+
+} // namespace ippkit
+
+#endif

@@ -1,0 +1,385 @@
+// The kit's faster row forms against rules written here: constants per
+// channel and a copied alpha in blocks of whole pixels, constant sets as one
+// block, byte counting of the histogram and of Otsu's level, and RGB to grey.
+// Widths 1..67 meet every tail of the vector loops; images with and without
+// padding, the pads never written.
+#include "kitPlane.h"
+#include "threshold.h"
+
+#include <ipp/ipp.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kitplane::Plane;
+
+enum Op { Add, Sub, Mul };
+
+// (v op c) * 2^-n, nearest with ties to even, saturated into bytes.
+int byteRule(int v, int c, Op op, int n)
+{
+    const long long x = op == Add ? v + c : (op == Sub ? v - c : v * c);
+    const long double r = std::nearbyint(std::ldexp(static_cast<long double>(x), -n));
+    return r < 0 ? 0 : (r > 255 ? 255 : int(r));
+}
+
+// One call with three or four constants; an in-place form works on dst,
+// which then holds the source.
+struct ChannelRow
+{
+    const char* name;
+    int channels;
+    bool alpha; // the last channel is copied
+    Op op;
+    std::function<IppStatus(const Ipp8u* s, int ss, const Ipp8u* c, Ipp8u* d, int ds, IppiSize, int)> run;
+    bool inPlace;
+};
+
+TEST(KitRows, ConstantsPerChannelAndACopiedAlphaAtEveryWidth)
+{
+    const ChannelRow rows[] = {
+        {"AddC_8u_C3RSfs", 3, false, Add, [](const Ipp8u* s, int ss, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return ippiAddC_8u_C3RSfs(s, ss, c, d, ds, r, n); }, false},
+        {"SubC_8u_C4RSfs", 4, false, Sub, [](const Ipp8u* s, int ss, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return ippiSubC_8u_C4RSfs(s, ss, c, d, ds, r, n); }, false},
+        {"MulC_8u_C3IRSfs", 3, false, Mul, [](const Ipp8u*, int, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return ippiMulC_8u_C3IRSfs(c, d, ds, r, n); }, true},
+        {"MulC_8u_C4IRSfs", 4, false, Mul, [](const Ipp8u*, int, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return ippiMulC_8u_C4IRSfs(c, d, ds, r, n); }, true},
+        {"AddC_8u_AC4IRSfs", 4, true, Add, [](const Ipp8u*, int, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return ippiAddC_8u_AC4IRSfs(c, d, ds, r, n); }, true},
+        {"SubC_8u_AC4IRSfs", 4, true, Sub, [](const Ipp8u*, int, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return ippiSubC_8u_AC4IRSfs(c, d, ds, r, n); }, true},
+        {"MulC_8u_AC4IRSfs", 4, true, Mul, [](const Ipp8u*, int, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return ippiMulC_8u_AC4IRSfs(c, d, ds, r, n); }, true},
+    };
+    const Ipp8u mixed[4] = {90, 3, 250, 17}, same[4] = {7, 7, 7, 7};
+    for (const ChannelRow& row : rows)
+        for (const Ipp8u* c : {mixed, same})
+            for (int n : {-2, 0, 1, 3, 8, 9, 16})
+                for (int pad : {0, 5})
+                    for (int width = 1; width <= 67; ++width) {
+                        SCOPED_TRACE(std::string(row.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad) +
+                                     " n " + std::to_string(n) + (c == mixed ? " mixed" : " same"));
+                        const int ch = row.channels;
+                        Plane<Ipp8u> src(width, 3, ch, pad), dst(width, 3, ch, pad);
+                        for (int y = 0; y < 3; ++y)
+                            for (int i = 0; i < width * ch; ++i)
+                                dst.row(y)[i] = row.inPlace ? (src.row(y)[i] = Ipp8u(i * 37 + y * 101 + 5)) : 0xC3;
+                        if (!row.inPlace)
+                            for (int y = 0; y < 3; ++y)
+                                for (int i = 0; i < width * ch; ++i)
+                                    src.row(y)[i] = Ipp8u(i * 37 + y * 101 + 5);
+                        ASSERT_EQ(row.run(src.data(), src.step, c, dst.data(), dst.step, src.roi(), n), ippStsNoErr);
+                        for (int y = 0; y < 3; ++y)
+                            for (int i = 0; i < width * ch; ++i) {
+                                const int v = src.row(y)[i], k = i % ch;
+                                const int want = row.alpha && k == ch - 1 ? v : byteRule(v, c[k], row.op, n);
+                                ASSERT_EQ(int(dst.row(y)[i]), want) << "element " << i << " row " << y;
+                            }
+                        EXPECT_TRUE(dst.padIntact());
+                    }
+}
+
+// (v op c) * 2^-n for 16-bit data, the same rule.
+int wordRule(int v, int c, Op op, int n)
+{
+    const long long x = op == Add ? v + c : v - c;
+    const long double r = std::nearbyint(std::ldexp(static_cast<long double>(x), -n));
+    return r < 0 ? 0 : (r > 65535 ? 65535 : int(r));
+}
+
+TEST(KitRows, SixteenBitSumsAndDifferencesAtEveryWidth)
+{
+    struct Row
+    {
+        const char* name;
+        Op op;
+        std::function<IppStatus(const Ipp16u*, int, Ipp16u, Ipp16u*, int, IppiSize, int)> run;
+    };
+    const Row rows[] = {
+        {"AddC_16u_C1IRSfs", Add, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1IRSfs(c, d, ds, r, n); }},
+        {"SubC_16u_C1IRSfs", Sub, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1IRSfs(c, d, ds, r, n); }},
+        {"AddC_16u_C1RSfs", Add, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
+        {"SubC_16u_C1RSfs", Sub, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
+    };
+    for (const Row& row : rows)
+        for (Ipp16u c : {Ipp16u(1), Ipp16u(40000), Ipp16u(65535)})
+            for (int n : {1, 2, 9, 15})
+                for (int pad : {0, 6})
+                    for (int width = 1; width <= 67; ++width) {
+                        SCOPED_TRACE(std::string(row.name) + " c " + std::to_string(c) + " n " + std::to_string(n) +
+                                     " width " + std::to_string(width) + " pad " + std::to_string(pad));
+                        Plane<Ipp16u> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                        for (int y = 0; y < 3; ++y)
+                            for (int x = 0; x < width; ++x)
+                                src.at(x, y, 0) = dst.at(x, y, 0) = Ipp16u(x * 2731 + y * 40503 + (x % 3) * 32768);
+                        const bool inPlace = std::string(row.name).find("IRSfs") != std::string::npos;
+                        ASSERT_EQ(row.run(inPlace ? nullptr : src.data(), src.step, c, dst.data(), dst.step, src.roi(), n),
+                                  ippStsNoErr);
+                        for (int y = 0; y < 3; ++y)
+                            for (int x = 0; x < width; ++x)
+                                ASSERT_EQ(int(dst.at(x, y, 0)), wordRule(src.at(x, y, 0), c, row.op, n)) << x << "," << y;
+                        EXPECT_TRUE(dst.padIntact());
+                    }
+}
+
+TEST(KitRows, ByteShiftsAtEveryCountAndWidth)
+{
+    struct Row
+    {
+        const char* name;
+        bool left, inPlace;
+        std::function<IppStatus(const Ipp8u*, int, Ipp32u, Ipp8u*, int, IppiSize)> run;
+    };
+    const Row rows[] = {
+        {"LShiftC_8u_C1R", true, false, [](const Ipp8u* s, int ss, Ipp32u n, Ipp8u* d, int ds, IppiSize r) { return ippiLShiftC_8u_C1R(s, ss, n, d, ds, r); }},
+        {"RShiftC_8u_C1R", false, false, [](const Ipp8u* s, int ss, Ipp32u n, Ipp8u* d, int ds, IppiSize r) { return ippiRShiftC_8u_C1R(s, ss, n, d, ds, r); }},
+        {"LShiftC_8u_C1IR", true, true, [](const Ipp8u*, int, Ipp32u n, Ipp8u* d, int ds, IppiSize r) { return ippiLShiftC_8u_C1IR(n, d, ds, r); }},
+        {"RShiftC_8u_C1IR", false, true, [](const Ipp8u*, int, Ipp32u n, Ipp8u* d, int ds, IppiSize r) { return ippiRShiftC_8u_C1IR(n, d, ds, r); }},
+    };
+    for (const Row& row : rows)
+        for (Ipp32u n = 0; n <= 9; ++n)
+            for (int pad : {0, 5})
+                for (int width = 1; width <= 67; ++width) {
+                    SCOPED_TRACE(std::string(row.name) + " n " + std::to_string(n) + " width " + std::to_string(width) +
+                                 " pad " + std::to_string(pad));
+                    Plane<Ipp8u> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < width; ++x)
+                            src.at(x, y, 0) = dst.at(x, y, 0) = Ipp8u(x * 97 + y * 31 + 0x81);
+                    ASSERT_EQ(row.run(row.inPlace ? nullptr : src.data(), src.step, n, dst.data(), dst.step, src.roi()), ippStsNoErr);
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < width; ++x) {
+                            const unsigned v = src.at(x, y, 0);
+                            const unsigned want = n >= 8 ? 0u : (row.left ? (v << n) & 0xffu : v >> n);
+                            ASSERT_EQ(unsigned(dst.at(x, y, 0)), want) << x << "," << y;
+                        }
+                    EXPECT_TRUE(dst.padIntact());
+                }
+}
+
+template <typename T>
+void checkSet(T value)
+{
+    for (int pad : {0, int(sizeof(T)) * 3, 3})
+        for (int width = 1; width <= 67; ++width) {
+            SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
+            Plane<T> img(width, 4, 1, pad);
+            IppStatus st;
+            if constexpr (std::is_same<T, Ipp8u>::value)
+                st = ippiSet_8u_C1R(value, img.data(), img.step, img.roi());
+            else if constexpr (std::is_same<T, Ipp16u>::value)
+                st = ippiSet_16u_C1R(value, img.data(), img.step, img.roi());
+            else if constexpr (std::is_same<T, Ipp16s>::value)
+                st = ippiSet_16s_C1R(value, img.data(), img.step, img.roi());
+            else
+                st = ippiSet_32f_C1R(value, img.data(), img.step, img.roi());
+            ASSERT_EQ(st, ippStsNoErr);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const T got = img.get(x, y, 0);
+                    ASSERT_EQ(std::memcmp(&got, &value, sizeof(T)), 0) << x << "," << y;
+                }
+            EXPECT_TRUE(img.padIntact());
+        }
+}
+
+TEST(KitRows, ConstantSetsFillEveryPixelAndNoPad)
+{
+    checkSet<Ipp8u>(0xB7);
+    checkSet<Ipp16u>(0xBEEF);
+    checkSet<Ipp16s>(-12345);
+    checkSet<Ipp32f>(-0.0f);
+    checkSet<Ipp32f>(std::nanf("0x2a"));
+}
+
+// Bytes with long runs of one value and stretches of every value.
+Ipp8u byteAt(int x, int y)
+{
+    return (x / 5) % 3 == 0 ? Ipp8u(200) : Ipp8u((x * 7 + y * 13 + x * y) & 0xff);
+}
+
+TEST(KitRows, TheByteHistogramCountsEveryWidth)
+{
+    int levels[1] = {257}, specSize = 0, bufferSize = 0;
+    const IppiSize big{67, 5};
+    ASSERT_EQ(ippiHistogramGetBufferSize(ipp8u, big, levels, 1, 1, &specSize, &bufferSize), ippStsNoErr);
+    std::vector<Ipp8u> spec(static_cast<std::size_t>(specSize)), buffer(static_cast<std::size_t>(bufferSize));
+    const Ipp32f lower[1] = {0}, upper[1] = {256};
+    ASSERT_EQ(ippiHistogramUniformInit(ipp8u, const_cast<Ipp32f*>(lower), const_cast<Ipp32f*>(upper), levels, 1,
+                                       reinterpret_cast<IppiHistogramSpec*>(spec.data())),
+              ippStsNoErr);
+    for (int pad : {0, 3})
+        for (int width = 1; width <= 67; ++width) {
+            SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
+            Plane<Ipp8u> img(width, 5, 1, pad);
+            std::vector<Ipp32u> want(256, 0), got(256, 0xdead);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < width; ++x)
+                    ++want[img.at(x, y, 0) = byteAt(x, y)];
+            ASSERT_EQ(ippiHistogram_8u_C1R(img.data(), img.step, img.roi(), got.data(),
+                                           reinterpret_cast<const IppiHistogramSpec*>(spec.data()), buffer.data()),
+                      ippStsNoErr);
+            ASSERT_EQ(got, want);
+        }
+}
+
+// Float histograms: every value's bin is the k with level k <= v < level
+// k+1 among the kit's own levels (found here by a search), values on the
+// levels and next to them, NaN, infinities and values outside the range
+// counted nowhere; widths 1..67 padded and not, and spans whose guess is
+// often one bin off.
+TEST(KitRows, TheFloatHistogramPutsEveryValueBetweenItsLevels)
+{
+    struct Row
+    {
+        const char* name;
+        int bins;
+        float lo, hi;
+    };
+    const Row rows[] = {
+        {"256 over -1.5..300", 256, -1.5f, 300.0f},
+        {"7 over 0..1", 7, 0.0f, 1.0f},
+        {"1000 over -1e-3..1e-3", 1000, -1e-3f, 1e-3f},
+        {"3 over -3e38..3e38", 3, -3e38f, 3e38f},
+        {"100 over 1e6..1e6+100", 100, 1e6f, 1e6f + 100.0f},
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int levelsCount[1] = {row.bins + 1}, specSize = 0, bufferSize = 0;
+        ASSERT_EQ(ippiHistogramGetBufferSize(ipp32f, IppiSize{67, 4}, levelsCount, 1, 1, &specSize, &bufferSize), ippStsNoErr);
+        std::vector<Ipp8u> spec(static_cast<std::size_t>(specSize)), buffer(static_cast<std::size_t>(bufferSize) + 1);
+        Ipp32f lower[1] = {row.lo}, upper[1] = {row.hi};
+        auto* hs = reinterpret_cast<IppiHistogramSpec*>(spec.data());
+        ASSERT_EQ(ippiHistogramUniformInit(ipp32f, lower, upper, levelsCount, 1, hs), ippStsNoErr);
+        std::vector<Ipp32f> levels(static_cast<std::size_t>(row.bins) + 1);
+        Ipp32f* levelRows[1] = {levels.data()};
+        ASSERT_EQ(ippiHistogramGetLevels(hs, levelRows), ippStsNoErr);
+        // Values: the levels, their neighbours, the specials, and values spread over the range and past it.
+        std::vector<float> pool = {std::nanf(""), inf, -inf, row.lo, row.hi, -0.0f, 0.0f};
+        for (float l : levels)
+            pool.insert(pool.end(), {l, std::nextafter(l, -inf), std::nextafter(l, inf)});
+        for (int i = 0; i < 97; ++i)
+            pool.push_back(row.lo + (row.hi - row.lo) * (float(i) / 90.0f - 0.03f));
+        for (int pad : {0, 12})
+            for (int width = 1; width <= 67; ++width) {
+                SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
+                Plane<Ipp32f> img(width, 4, 1, pad);
+                std::vector<Ipp32u> want(static_cast<std::size_t>(row.bins), 0), got(want.size(), 0xdead);
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const float v = pool[std::size_t(x * 7 + y * 31 + width) % pool.size()];
+                        img.at(x, y, 0) = v;
+                        for (int k = 0; k < row.bins; ++k)
+                            if (levels[std::size_t(k)] <= v && v < levels[std::size_t(k) + 1])
+                                ++want[std::size_t(k)];
+                    }
+                ASSERT_EQ(ippiHistogram_32f_C1R(img.data(), img.step, img.roi(), got.data(), hs, buffer.data()), ippStsNoErr);
+                ASSERT_EQ(got, want);
+            }
+    }
+}
+
+// Otsu's level from the counts the kit makes equals the level of the counts
+// made here; the counts themselves are exact also when the counting tables
+// are emptied after every row or every few rows.
+TEST(KitRows, OtsusLevelCountsEveryWidthAndEmptiesItsTables)
+{
+    for (int pad : {0, 3})
+        for (int width = 1; width <= 67; ++width) {
+            SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
+            Plane<Ipp8u> img(width, 9, 1, pad);
+            unsigned long long hist[256] = {};
+            for (int y = 0; y < 9; ++y)
+                for (int x = 0; x < width; ++x) {
+                    // Skewed: most pixels dark, a bright band whose share
+                    // moves the level.
+                    const Ipp8u v = (x + y) % 4 == 0 ? Ipp8u(180 + (x * 3 + y) % 60) : Ipp8u((x * 11 + y * 5) % 90);
+                    ++hist[img.at(x, y, 0) = v];
+                }
+            const Ipp8u want = ippkit::otsu::level(hist);
+            Ipp8u got = 0;
+            ASSERT_EQ(ippiComputeThreshold_Otsu_8u_C1R(img.data(), img.step, img.roi(), &got), ippStsNoErr);
+            EXPECT_EQ(int(got), int(want));
+            for (unsigned long long limit : {1ull, static_cast<unsigned long long>(width), 2ull * width + 1})
+                for (int rows : {1, 2, 9}) {
+                    SCOPED_TRACE("limit " + std::to_string(limit) + " rows " + std::to_string(rows));
+                    unsigned long long part[256] = {}, counted[256] = {};
+                    for (int y = 0; y < rows; ++y)
+                        for (int x = 0; x < width; ++x)
+                            ++part[img.at(x, y, 0)];
+                    counted[7] = 5; // the counts are added to what hist holds
+                    part[7] += 5;
+                    ippkit::countRegion(img.data(), img.step, IppiSize{width, rows}, counted, limit);
+                    for (int v = 0; v < 256; ++v)
+                        ASSERT_EQ(counted[v], part[v]) << "value " << v;
+                }
+        }
+}
+
+int grayRule(int r, int g, int b) { return (9798 * r + 19235 * g + 3735 * b + 16384) >> 15; }
+
+// Every colour once, in both layouts, against the rule and against OpenCV's
+// conversion of the same pixels.
+TEST(KitRows, RgbToGrayOfEveryColourIsTheRuleAndOpenCvs)
+{
+    const int side = 4096; // 4096 * 4096 = 2^24 colours
+    for (int ch : {3, 4}) {
+        SCOPED_TRACE(ch);
+        cv::Mat src(side, side, CV_8UC(ch)), dst(side, side, CV_8U), peer;
+        for (int y = 0; y < side; ++y) {
+            Ipp8u* p = src.ptr<Ipp8u>(y);
+            for (int x = 0; x < side; ++x) {
+                const int colour = y * side + x;
+                p[ch * x] = Ipp8u(colour >> 16);
+                p[ch * x + 1] = Ipp8u(colour >> 8);
+                p[ch * x + 2] = Ipp8u(colour);
+                if (ch == 4)
+                    p[ch * x + 3] = Ipp8u(x * 31);
+            }
+        }
+        const IppiSize roi{side, side};
+        ASSERT_EQ(ch == 3 ? ippiRGBToGray_8u_C3C1R(src.data, int(src.step), dst.data, int(dst.step), roi)
+                          : ippiRGBToGray_8u_AC4C1R(src.data, int(src.step), dst.data, int(dst.step), roi),
+                  ippStsNoErr);
+        cv::cvtColor(src, peer, ch == 3 ? cv::COLOR_RGB2GRAY : cv::COLOR_RGBA2GRAY);
+        ASSERT_EQ(cv::countNonZero(dst != peer), 0);
+        for (int y = 0; y < side; ++y) {
+            const Ipp8u* p = src.ptr<Ipp8u>(y);
+            const Ipp8u* d = dst.ptr<Ipp8u>(y);
+            for (int x = 0; x < side; ++x)
+                ASSERT_EQ(int(d[x]), grayRule(p[ch * x], p[ch * x + 1], p[ch * x + 2])) << x << "," << y;
+        }
+    }
+}
+
+TEST(KitRows, RgbToGrayAtEveryWidthPaddedAndNot)
+{
+    for (int ch : {3, 4})
+        for (int pad : {0, 7})
+            for (int width = 1; width <= 67; ++width) {
+                SCOPED_TRACE("channels " + std::to_string(ch) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
+                Plane<Ipp8u> src(width, 3, ch, pad), dst(width, 3, 1, pad);
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < width * ch; ++i)
+                        src.row(y)[i] = Ipp8u(i * 53 + y * 29 + 1);
+                ASSERT_EQ(ch == 3 ? ippiRGBToGray_8u_C3C1R(src.data(), src.step, dst.data(), dst.step, src.roi())
+                                  : ippiRGBToGray_8u_AC4C1R(src.data(), src.step, dst.data(), dst.step, src.roi()),
+                          ippStsNoErr);
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const Ipp8u* p = src.row(y) + ch * x;
+                        ASSERT_EQ(int(dst.at(x, y, 0)), grayRule(p[0], p[1], p[2])) << x << "," << y;
+                    }
+                EXPECT_TRUE(dst.padIntact());
+                EXPECT_TRUE(src.padIntact());
+            }
+}
+
+} // namespace
