@@ -41,6 +41,25 @@ std::vector<Ipp8u> bufferFor(IppiSize roi, IppiDifferentialKernel k, IppiMaskSiz
     return std::vector<Ipp8u>(size_t(size));
 }
 
+// OpenCV's Canny on its own derivatives of src, with the kit's kernel,
+// mask and border.
+cv::Mat openCvEdges(Plane<Ipp8u>& src, IppiDifferentialKernel kernel, IppiMaskSize mask, IppiBorderType border, float low, float high,
+                    bool l2)
+{
+    const int cvBorder = border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT;
+    cv::Mat dx, dy, edges;
+    if (kernel == ippFilterScharr) {
+        cv::Scharr(matOf(src), dx, CV_16S, 1, 0, 1, 0, cvBorder);
+        cv::Scharr(matOf(src), dy, CV_16S, 0, 1, 1, 0, cvBorder);
+    } else {
+        const int k = mask == ippMskSize5x5 ? 5 : 3;
+        cv::Sobel(matOf(src), dx, CV_16S, 1, 0, k, 1, 0, cvBorder);
+        cv::Sobel(matOf(src), dy, CV_16S, 0, 1, k, 1, 0, cvBorder);
+    }
+    cv::Canny(dx, dy, edges, low, high, l2);
+    return edges;
+}
+
 TEST(KitCanny, EqualsOpenCvsCannyOnItsDerivativesOverKernelMaskBorderAndNorm)
 {
     struct Row
@@ -68,17 +87,7 @@ TEST(KitCanny, EqualsOpenCvsCannyOnItsDerivativesOverKernelMaskBorderAndNorm)
         ASSERT_EQ(ippiCannyBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), row.kernel, row.mask, row.border, 0,
                                          row.low, row.high, row.norm, buffer.data()),
                   ippStsNoErr);
-        const int cvBorder = row.border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT;
-        cv::Mat dx, dy, edges;
-        if (row.kernel == ippFilterScharr) {
-            cv::Scharr(matOf(src), dx, CV_16S, 1, 0, 1, 0, cvBorder);
-            cv::Scharr(matOf(src), dy, CV_16S, 0, 1, 1, 0, cvBorder);
-        } else {
-            const int k = row.mask == ippMskSize5x5 ? 5 : 3;
-            cv::Sobel(matOf(src), dx, CV_16S, 1, 0, k, 1, 0, cvBorder);
-            cv::Sobel(matOf(src), dy, CV_16S, 0, 1, k, 1, 0, cvBorder);
-        }
-        cv::Canny(dx, dy, edges, row.low, row.high, row.norm == ippNormL2);
+        const cv::Mat edges = openCvEdges(src, row.kernel, row.mask, row.border, row.low, row.high, row.norm == ippNormL2);
         EXPECT_GT(cv::countNonZero(edges), 0);
         EXPECT_EQ(cv::countNonZero(edges != matOf(dst)), 0);
         EXPECT_TRUE(dst.padIntact());
@@ -149,17 +158,8 @@ TEST(KitCanny, SuppressionAndTracingEqualOpenCvsOverWidthsHeightsThresholdsAndSh
                         ASSERT_EQ(ippiCannyBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), kernel.kernel, kernel.mask,
                                                          border, 0, t.low * kernel.scale, t.high * kernel.scale, t.norm, buffer.data()),
                                   ippStsNoErr);
-                        const int cvBorder = border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT;
-                        cv::Mat dx, dy, edges;
-                        if (kernel.kernel == ippFilterScharr) {
-                            cv::Scharr(matOf(src), dx, CV_16S, 1, 0, 1, 0, cvBorder);
-                            cv::Scharr(matOf(src), dy, CV_16S, 0, 1, 1, 0, cvBorder);
-                        } else {
-                            const int k = kernel.mask == ippMskSize5x5 ? 5 : 3;
-                            cv::Sobel(matOf(src), dx, CV_16S, 1, 0, k, 1, 0, cvBorder);
-                            cv::Sobel(matOf(src), dy, CV_16S, 0, 1, k, 1, 0, cvBorder);
-                        }
-                        cv::Canny(dx, dy, edges, t.low * kernel.scale, t.high * kernel.scale, t.norm == ippNormL2);
+                        const cv::Mat edges = openCvEdges(src, kernel.kernel, kernel.mask, border, t.low * kernel.scale,
+                                                          t.high * kernel.scale, t.norm == ippNormL2);
                         EXPECT_EQ(cv::countNonZero(edges != matOf(dst)), 0);
                         EXPECT_TRUE(dst.padIntact());
                     }
