@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,11 +129,14 @@ TEST(KitCanny, SuppressionAndTracingEqualOpenCvsOverWidthsHeightsThresholdsAndSh
         IppNormType norm;
     };
     // Integer thresholds meet magnitudes exactly (both comparisons are
-    // strict); fractions floor; a swapped pair is ordered.
+    // strict); fractions floor; a swapped pair is ordered; NaN and values
+    // beyond an int take OpenCV's floor of them.
     const Thresholds thresholds[] = {
         {"L1 40 120", 40.f, 120.f, ippNormL1}, {"L1 ties 60 60", 60.f, 60.f, ippNormL1},  {"L1 fractions", 59.5f, 180.9f, ippNormL1},
         {"L1 swapped", 300.f, 100.f, ippNormL1}, {"L1 below zero", -5.f, 30.f, ippNormL1}, {"L2 30 90", 30.f, 90.f, ippNormL2},
-        {"L2 ties 80 160", 80.f, 160.f, ippNormL2},
+        {"L2 ties 80 160", 80.f, 160.f, ippNormL2},    {"L1 beyond an int", 3e9f, 4e9f, ippNormL1},
+        {"L1 no low", std::numeric_limits<float>::quiet_NaN(), 90.f, ippNormL1},
+        {"L2 no high", 20.f, std::numeric_limits<float>::quiet_NaN(), ippNormL2},
     };
     struct Kernel
     {

@@ -11,6 +11,7 @@
 #include "derivative.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -78,7 +79,10 @@ Thresholds thresholdsOf(float low, float high, bool l2)
         if (hi > 0)
             hi *= hi;
     }
-    return {static_cast<int>(std::floor(lo)), static_cast<int>(std::floor(hi))};
+    // A NaN or a value beyond an int floors to INT_MIN, as the processor's
+    // conversion that OpenCV's floor uses gives it.
+    const auto floorOf = [](double v) { return v >= -2147483648.0 && v < 2147483648.0 ? static_cast<int>(std::floor(v)) : INT_MIN; };
+    return {floorOf(lo), floorOf(hi)};
 }
 
 // Every candidate 8-connected to a seed becomes an edge, traced while the
