@@ -1,6 +1,7 @@
 // The kit's edge, line and distance primitives against OpenCV on one
-// 3840 x 2160 frame, one thread both sides; each row runs ours, then the
-// peer on the same data, and reports the ratio peer / ours.
+// 3840 x 2160 frame, one thread both sides; each row runs ours and the
+// peer on the same data in turn and reports the median ratio peer / ours
+// of the pairs.
 #include "benchPeer.h"
 
 #include <ipp/ipp.h>
@@ -11,6 +12,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <vector>
+
+#include <malloc.h>
 
 namespace {
 
@@ -53,7 +56,12 @@ void BM_Canny(benchmark::State& state)
     ippiCannyBorderGetSize(kRoi, ippFilterSobel, ippMskSize3x3, ipp8u, &size);
     std::vector<Ipp8u> buffer(static_cast<size_t>(size));
     cv::Mat peer;
-    benchpeer::runWithPeer(
+    // cv::Canny allocates its derivatives (33 MB) on every call: thresholds
+    // that keep freed blocks in the heap spare it a fresh mapping, faulting
+    // every page in, whatever ran before.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    benchpeer::runAlternating(
         state, "cv::Canny",
         [&] {
             ippiCannyBorder_8u_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.out.ptr<Ipp8u>(), st(f.out), kRoi, ippFilterSobel, ippMskSize3x3,
@@ -61,7 +69,7 @@ void BM_Canny(benchmark::State& state)
         },
         [&] { cv::Canny(f.u8, peer, 60, 180); });
 }
-BENCHMARK(BM_Canny)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Canny)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_GradientVectorSobel(benchmark::State& state)
 {
@@ -70,7 +78,7 @@ void BM_GradientVectorSobel(benchmark::State& state)
     ippiGradientVectorGetBufferSize(kRoi, ippMskSize3x3, ipp8u, 1, &size);
     std::vector<Ipp8u> buffer(static_cast<size_t>(size));
     cv::Mat px, py, fx, fy, pm, pa;
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::Sobel x2 + magnitude + phase",
         [&] {
             ippiGradientVectorSobel_8u16s_C1R(f.u8.ptr<Ipp8u>(), st(f.u8), f.dx.ptr<Ipp16s>(), st(f.dx), f.dy.ptr<Ipp16s>(), st(f.dy),
@@ -86,7 +94,7 @@ void BM_GradientVectorSobel(benchmark::State& state)
             cv::phase(fx, fy, pa);
         });
 }
-BENCHMARK(BM_GradientVectorSobel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradientVectorSobel)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HoughLine(benchmark::State& state)
 {
@@ -95,14 +103,14 @@ void BM_HoughLine(benchmark::State& state)
     std::vector<Ipp8u> buffer(64);
     std::vector<cv::Vec2f> peer;
     int count = 0;
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::HoughLines",
         [&] {
             ippiHoughLine_8u32f_C1R(f.edges.ptr<Ipp8u>(), st(f.edges), kRoi, kDelta, 300, lines.data(), 1000, &count, buffer.data());
         },
         [&] { cv::HoughLines(f.edges, peer, kDelta.rho, kDelta.theta, 300); });
 }
-BENCHMARK(BM_HoughLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoughLine)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HoughProbLine(benchmark::State& state)
 {
@@ -115,7 +123,7 @@ void BM_HoughProbLine(benchmark::State& state)
     std::vector<IppiPoint> points(2000);
     std::vector<cv::Vec4i> peer;
     int count = 0;
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::HoughLinesP",
         [&] {
             ippiHoughProbLine_8u32f_C1R(f.edges.ptr<Ipp8u>(), st(f.edges), kRoi, 50, 30, 3, points.data(), 1000, &count, buffer.data(),
@@ -123,7 +131,7 @@ void BM_HoughProbLine(benchmark::State& state)
         },
         [&] { cv::HoughLinesP(f.edges, peer, kDelta.rho, kDelta.theta, 50, 30, 3); });
 }
-BENCHMARK(BM_HoughProbLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoughProbLine)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DistanceTransformL1(benchmark::State& state)
 {
@@ -131,14 +139,14 @@ void BM_DistanceTransformL1(benchmark::State& state)
     Ipp32f metrics[4] = {};
     ippiGetDistanceTransformMask_32f(3, ippiNormL1, metrics);
     cv::Mat peer;
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "cv::distanceTransform(DIST_L1, 3)",
         [&] {
             ippiDistanceTransform_3x3_8u32f_C1R(f.sparse.ptr<Ipp8u>(), st(f.sparse), f.dist.ptr<Ipp32f>(), st(f.dist), kRoi, metrics);
         },
         [&] { cv::distanceTransform(f.sparse, peer, cv::DIST_L1, 3, CV_32F); });
 }
-BENCHMARK(BM_DistanceTransformL1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistanceTransformL1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TrueDistanceTransform(benchmark::State& state)
 {

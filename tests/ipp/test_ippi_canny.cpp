@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +42,25 @@ std::vector<Ipp8u> bufferFor(IppiSize roi, IppiDifferentialKernel k, IppiMaskSiz
     return std::vector<Ipp8u>(size_t(size));
 }
 
+// OpenCV's Canny on its own derivatives of src, with the kit's kernel,
+// mask and border.
+cv::Mat openCvEdges(Plane<Ipp8u>& src, IppiDifferentialKernel kernel, IppiMaskSize mask, IppiBorderType border, float low, float high,
+                    bool l2)
+{
+    const int cvBorder = border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT;
+    cv::Mat dx, dy, edges;
+    if (kernel == ippFilterScharr) {
+        cv::Scharr(matOf(src), dx, CV_16S, 1, 0, 1, 0, cvBorder);
+        cv::Scharr(matOf(src), dy, CV_16S, 0, 1, 1, 0, cvBorder);
+    } else {
+        const int k = mask == ippMskSize5x5 ? 5 : 3;
+        cv::Sobel(matOf(src), dx, CV_16S, 1, 0, k, 1, 0, cvBorder);
+        cv::Sobel(matOf(src), dy, CV_16S, 0, 1, k, 1, 0, cvBorder);
+    }
+    cv::Canny(dx, dy, edges, low, high, l2);
+    return edges;
+}
+
 TEST(KitCanny, EqualsOpenCvsCannyOnItsDerivativesOverKernelMaskBorderAndNorm)
 {
     struct Row
@@ -67,21 +88,85 @@ TEST(KitCanny, EqualsOpenCvsCannyOnItsDerivativesOverKernelMaskBorderAndNorm)
         ASSERT_EQ(ippiCannyBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), row.kernel, row.mask, row.border, 0,
                                          row.low, row.high, row.norm, buffer.data()),
                   ippStsNoErr);
-        const int cvBorder = row.border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT;
-        cv::Mat dx, dy, edges;
-        if (row.kernel == ippFilterScharr) {
-            cv::Scharr(matOf(src), dx, CV_16S, 1, 0, 1, 0, cvBorder);
-            cv::Scharr(matOf(src), dy, CV_16S, 0, 1, 1, 0, cvBorder);
-        } else {
-            const int k = row.mask == ippMskSize5x5 ? 5 : 3;
-            cv::Sobel(matOf(src), dx, CV_16S, 1, 0, k, 1, 0, cvBorder);
-            cv::Sobel(matOf(src), dy, CV_16S, 0, 1, k, 1, 0, cvBorder);
-        }
-        cv::Canny(dx, dy, edges, row.low, row.high, row.norm == ippNormL2);
+        const cv::Mat edges = openCvEdges(src, row.kernel, row.mask, row.border, row.low, row.high, row.norm == ippNormL2);
         EXPECT_GT(cv::countNonZero(edges), 0);
         EXPECT_EQ(cv::countNonZero(edges != matOf(dst)), 0);
         EXPECT_TRUE(dst.padIntact());
     }
+}
+
+// Images whose edges wind: a serpentine ramp whose only strong stretch is
+// at its bottom end, so the trace must climb back through every row; the
+// blobs; and noise, where most pixels are candidates.
+Plane<Ipp8u> shapeOf(int kind, int w, int h, unsigned seed)
+{
+    if (kind == 1)
+        return blobs(w, h, seed);
+    Plane<Ipp8u> p(w, h, 1);
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> any(0, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (kind == 2) {
+                p.at(x, y, 0) = Ipp8u(any(gen));
+            } else {
+                // Bands three rows high alternating 60 and 100, joined at
+                // alternate ends; the lowest band's step is 200.
+                const int band = y / 3;
+                const bool wall = (band % 2 == 0) ? x == w - 1 : x == 0;
+                p.at(x, y, 0) = Ipp8u(band % 2 == 0 || wall ? 60 : (y >= h - 3 ? 200 : 100));
+            }
+        }
+    return p;
+}
+
+TEST(KitCanny, SuppressionAndTracingEqualOpenCvsOverWidthsHeightsThresholdsAndShapes)
+{
+    struct Thresholds
+    {
+        const char* name;
+        float low, high;
+        IppNormType norm;
+    };
+    // Integer thresholds meet magnitudes exactly (both comparisons are
+    // strict); fractions floor; a swapped pair is ordered; NaN and values
+    // beyond an int take OpenCV's floor of them.
+    const Thresholds thresholds[] = {
+        {"L1 40 120", 40.f, 120.f, ippNormL1}, {"L1 ties 60 60", 60.f, 60.f, ippNormL1},  {"L1 fractions", 59.5f, 180.9f, ippNormL1},
+        {"L1 swapped", 300.f, 100.f, ippNormL1}, {"L1 below zero", -5.f, 30.f, ippNormL1}, {"L2 30 90", 30.f, 90.f, ippNormL2},
+        {"L2 ties 80 160", 80.f, 160.f, ippNormL2},    {"L1 beyond an int", 3e9f, 4e9f, ippNormL1},
+        {"L1 no low", std::numeric_limits<float>::quiet_NaN(), 90.f, ippNormL1},
+        {"L2 no high", 20.f, std::numeric_limits<float>::quiet_NaN(), ippNormL2},
+    };
+    struct Kernel
+    {
+        const char* name;
+        IppiDifferentialKernel kernel;
+        IppiMaskSize mask;
+        float scale;
+    };
+    const Kernel kernels[] = {{"sobel 3x3", ippFilterSobel, ippMskSize3x3, 1.f},
+                              {"sobel 5x5", ippFilterSobel, ippMskSize5x5, 8.f},
+                              {"scharr", ippFilterScharr, ippMskSize3x3, 4.f}};
+    const IppiSize sizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 3}, {15, 9}, {16, 3}, {17, 40}, {33, 13}, {64, 5}, {67, 31}, {301, 203}};
+    for (const Kernel& kernel : kernels)
+        for (const Thresholds& t : thresholds)
+            for (IppiSize size : sizes)
+                for (int kind = 0; kind < 3; ++kind)
+                    for (IppiBorderType border : {ippBorderRepl, ippBorderConst}) {
+                        SCOPED_TRACE(std::string(kernel.name) + " " + t.name + " " + std::to_string(size.width) + "x"
+                                     + std::to_string(size.height) + " shape " + std::to_string(kind) + " border " + std::to_string(int(border)));
+                        Plane<Ipp8u> src = shapeOf(kind, size.width, size.height, unsigned(size.width * 7 + size.height));
+                        Plane<Ipp8u> dst(size.width, size.height, 1);
+                        std::vector<Ipp8u> buffer = bufferFor(src.roi(), kernel.kernel, kernel.mask);
+                        ASSERT_EQ(ippiCannyBorder_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), kernel.kernel, kernel.mask,
+                                                         border, 0, t.low * kernel.scale, t.high * kernel.scale, t.norm, buffer.data()),
+                                  ippStsNoErr);
+                        const cv::Mat edges = openCvEdges(src, kernel.kernel, kernel.mask, border, t.low * kernel.scale,
+                                                          t.high * kernel.scale, t.norm == ippNormL2);
+                        EXPECT_EQ(cv::countNonZero(edges != matOf(dst)), 0);
+                        EXPECT_TRUE(dst.padIntact());
+                    }
 }
 
 TEST(KitCanny, AVerticalStepGivesOneEdgeColumnAndAFlatImageNone)

@@ -26,15 +26,17 @@ using kitplane::Plane;
 const int kBorders[] = {ippBorderConst, ippBorderRepl, ippBorderMirror, ippBorderMirrorR};
 const IppiSize kSizes[] = {{7, 5}, {1, 6}, {6, 1}, {2, 3}};
 
+// Integers over their whole range; floats as whole numbers up to range
+// divided by divisor (16: dyadic, so sums are exact; 7: fractions).
 template <typename T>
-void fillRandom(Plane<T>& p, unsigned seed)
+void fillRandom(Plane<T>& p, unsigned seed, int range = 4000, double divisor = 16.0)
 {
     std::mt19937 gen(seed);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             for (int c = 0; c < p.channels; ++c) {
                 if constexpr (std::is_floating_point<T>::value)
-                    p.at(x, y, c) = static_cast<T>(std::uniform_int_distribution<int>(-4000, 4000)(gen) / 16.0);
+                    p.at(x, y, c) = static_cast<T>(std::uniform_int_distribution<int>(-range, range)(gen) / divisor);
                 else
                     p.at(x, y, c) = static_cast<T>(std::uniform_int_distribution<long long>(
                         std::numeric_limits<T>::min(), std::numeric_limits<T>::max())(gen));
@@ -441,6 +443,107 @@ TEST(IppiKernelFilter, RefusedArgumentsAndTheSpecification)
     EXPECT_TRUE(dst.padIntact());
 }
 
+// The sums of several output rows at once keep the bits of one sum per
+// pixel taken in the kernel's order (row, then column; zero weights
+// skipped): fractions that no double holds make any other order or a
+// wrong tap show. Widths about the register blocks, heights about the
+// number of rows taken at once, each border, and strips read from memory.
+template <typename T>
+T oneSumRule(double sum)
+{
+    if constexpr (std::is_floating_point<T>::value) {
+        return static_cast<T>(sum);
+    } else {
+        const double r = std::nearbyint(sum);
+        return static_cast<T>(std::min(std::max(r, double(std::numeric_limits<T>::min())), double(std::numeric_limits<T>::max())));
+    }
+}
+
+template <typename T, int C>
+void checkRowsTogether(IppDataType type,
+                       IppStatus (*fn)(const T*, int, T*, int, IppiSize, IppiBorderType, const T*, const IppiFilterBorderSpec*, Ipp8u*))
+{
+    struct Kernel
+    {
+        const char* name;
+        IppiSize size;
+        bool zeros;
+        std::vector<float> k;
+    };
+    std::vector<Kernel> kernels = {{"5x5 with zeros", {5, 5}, true, {}}, {"3x3", {3, 3}, false, {}}, {"2x3", {2, 3}, false, {}},
+                                   {"7x1", {7, 1}, false, {}}, {"1x6 with zeros", {1, 6}, true, {}}};
+    for (Kernel& kernel : kernels)
+        for (int i = 0; i < kernel.size.width * kernel.size.height; ++i)
+            kernel.k.push_back(kernel.zeros && i % 5 == 3 ? 0.0f : float((i * 37) % 23 - 11) / 9.7f);
+    const int widths[] = {1, 5, 31, 32, 33, 40, 63, 64, 65, 97, 131};
+    const T value[4] = {T(7), T(3), T(1), T(5)};
+    for (const Kernel& kernel : kernels)
+        for (int width : widths)
+            for (int height = 1; height <= 11; ++height)
+                for (int border : kBorders) {
+                    const IppiSize mask = kernel.size;
+                    if (mask.width > width || mask.height > height)
+                        continue;
+                    const std::string where = std::string(kernel.name) + " " + std::to_string(width) + "x" + std::to_string(height)
+                                              + " border " + std::to_string(border);
+                    SCOPED_TRACE(where);
+                    Plane<T> src(width, height, C, int(sizeof(T)) * 3);
+                    fillRandom(src, unsigned(width * 131 + height * 17 + border), 90000, 7.0);
+                    const auto run = [&](int y0, int rows, int flags, Plane<T>& dst) {
+                        int specSize = 0, size = 0;
+                        const IppiSize roi{width, rows};
+                        EXPECT_EQ(ippiFilterBorderGetSize(mask, roi, type, ipp32f, C, &specSize, &size), ippStsNoErr);
+                        std::vector<Ipp8u> spec(static_cast<size_t>(specSize)), buffer(static_cast<size_t>(size));
+                        auto* sp = reinterpret_cast<IppiFilterBorderSpec*>(spec.data());
+                        EXPECT_EQ(ippiFilterBorderInit_32f(kernel.k.data(), mask, type, C, ippRndNear, sp), ippStsNoErr);
+                        EXPECT_EQ(fn(&src.at(0, y0, 0), src.step, dst.data(), dst.step, roi, IppiBorderType(border | flags), value, sp,
+                                     buffer.data()),
+                                  ippStsNoErr);
+                    };
+                    const auto want = [&](int x, int y, int c) {
+                        double sum = 0;
+                        forMask(src, x, y, c, mask, border, double(value[c]), [&](int i, int j, double v) {
+                            const float w = kernel.k[size_t(j * mask.width + i)];
+                            if (w != 0)
+                                sum += double(w) * v;
+                        });
+                        return oneSumRule<T>(sum);
+                    };
+                    Plane<T> whole(width, height, C);
+                    run(0, height, 0, whole);
+                    int wrong = 0;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x)
+                            for (int c = 0; c < C; ++c)
+                                if (whole.at(x, y, c) != want(x, y, c) && ++wrong <= 3)
+                                    ADD_FAILURE() << "at " << x << "," << y << "," << c << ": " << double(whole.at(x, y, c)) << " instead of "
+                                                  << double(want(x, y, c));
+                    EXPECT_EQ(wrong, 0);
+                    EXPECT_TRUE(whole.padIntact());
+                    // A strip without the rows its mask reads above and below,
+                    // which it takes from memory.
+                    const int above = (mask.height - 1) / 2, rows = height - (mask.height - 1);
+                    if (rows >= mask.height) {
+                        Plane<T> strip(width, rows, C);
+                        run(above, rows, ippBorderInMemTop | ippBorderInMemBottom, strip);
+                        for (int y = 0; y < rows; ++y)
+                            for (int x = 0; x < width; ++x)
+                                for (int c = 0; c < C; ++c)
+                                    if (strip.at(x, y, c) != whole.at(x, y + above, c) && ++wrong <= 3)
+                                        ADD_FAILURE() << "strip at " << x << "," << y << "," << c;
+                        EXPECT_EQ(wrong, 0);
+                        EXPECT_TRUE(strip.padIntact());
+                    }
+                }
+}
+
+TEST(IppiKernelFilter, RowsSummedTogetherKeepTheBitsOfOneSumPerPixelAtEveryWidthHeightAndBorder)
+{
+    checkRowsTogether<Ipp32f, 1>(ipp32f, ippiFilterBorder_32f_C1R);
+    checkRowsTogether<Ipp16s, 1>(ipp16s, ippiFilterBorder_16s_C1R);
+    checkRowsTogether<Ipp8u, 3>(ipp8u, ippiFilterBorder_8u_C3R);
+}
+
 // ---- edges ----
 
 struct EdgeKernel
@@ -615,6 +718,38 @@ TEST(IppiFixedFilters, EveryEntryAgainstTheReference)
 
 // ---- Wiener ----
 
+// The filter's rule for channel c of the ROI whose pixel (x, y) is
+// big(ox + x, oy + y): the results in raster order, the variances totalled
+// in Total.
+template <typename Total, typename T>
+std::vector<double> wienerRule(Plane<T>& big, int ox, int oy, IppiSize roi, IppiSize mask, IppiPoint anchor, Ipp32f noise, int c)
+{
+    std::vector<double> means, variances, results;
+    Total varianceSum = 0;
+    for (int y = 0; y < roi.height; ++y)
+        for (int x = 0; x < roi.width; ++x) {
+            double sum = 0, squares = 0;
+            for (int j = 0; j < mask.height; ++j)
+                for (int i = 0; i < mask.width; ++i) {
+                    const double v = big.at(ox + x - anchor.x + i, oy + y - anchor.y + j, c);
+                    sum += v;
+                    squares += v * v;
+                }
+            const double n = mask.width * mask.height;
+            means.push_back(sum / n);
+            variances.push_back(std::max(squares / n - (sum / n) * (sum / n), 0.0));
+            varianceSum += variances.back();
+        }
+    const double nu2 = double(noise * varianceSum / (roi.width * roi.height));
+    for (int y = 0; y < roi.height; ++y)
+        for (int x = 0; x < roi.width; ++x) {
+            const double mu = means[size_t(y * roi.width + x)], s2 = variances[size_t(y * roi.width + x)];
+            const double v = big.at(ox + x, oy + y, c);
+            results.push_back(s2 == 0 ? mu : mu + std::max(s2 - nu2, 0.0) / s2 * (v - mu));
+        }
+    return results;
+}
+
 template <typename T, int C>
 void checkWiener(IppStatus (*fn)(const T*, int, T*, int, IppiSize, IppiSize, IppiPoint, Ipp32f*, Ipp8u*))
 {
@@ -635,28 +770,10 @@ void checkWiener(IppStatus (*fn)(const T*, int, T*, int, IppiSize, IppiSize, Ipp
         std::vector<Ipp8u> buffer(static_cast<size_t>(size));
         ASSERT_EQ(fn(&big.at(ox, oy, 0), big.step, dst.data(), dst.step, roi, mask, anchor, noise, buffer.data()), ippStsNoErr);
         for (int c = 0; c < C; ++c) {
-            std::vector<double> means, variances;
-            double varianceSum = 0;
+            const std::vector<double> results = wienerRule<double>(big, ox, oy, roi, mask, anchor, noise[c], c);
             for (int y = 0; y < roi.height; ++y)
                 for (int x = 0; x < roi.width; ++x) {
-                    double sum = 0, squares = 0;
-                    for (int j = 0; j < mask.height; ++j)
-                        for (int i = 0; i < mask.width; ++i) {
-                            const double v = big.at(ox + x - anchor.x + i, oy + y - anchor.y + j, c);
-                            sum += v;
-                            squares += v * v;
-                        }
-                    const double n = mask.width * mask.height;
-                    means.push_back(sum / n);
-                    variances.push_back(std::max(squares / n - (sum / n) * (sum / n), 0.0));
-                    varianceSum += variances.back();
-                }
-            const double nu2 = noise[c] * varianceSum / (roi.width * roi.height);
-            for (int y = 0; y < roi.height; ++y)
-                for (int x = 0; x < roi.width; ++x) {
-                    const double mu = means[size_t(y * roi.width + x)], s2 = variances[size_t(y * roi.width + x)];
-                    const double v = big.at(ox + x, oy + y, c);
-                    const double want = s2 == 0 ? mu : mu + std::max(s2 - nu2, 0.0) / s2 * (v - mu);
+                    const double want = results[size_t(y * roi.width + x)];
                     if constexpr (std::is_floating_point<T>::value)
                         EXPECT_NEAR(dst.at(x, y, c), want, 1e-3 * std::max(1.0, std::fabs(want))) << x << "," << y << "," << c;
                     else
@@ -683,6 +800,61 @@ TEST(IppiWienerFilter, EveryEntryAgainstTheReference)
     int size = 4;
     EXPECT_EQ(ippiFilterWienerGetBufferSize({3, 3}, {0, 0}, 1, &size), ippStsMaskSizeErr);
     EXPECT_EQ(size, 0);
+}
+
+// The noise floor is the mean of every pixel's variance: images wider than
+// the runs the filter totals at a time, every lane and tail of its rows, a
+// mask too large for integer totals, against the rule with the total in
+// long double. The noise 1.0 puts the floor amid the variances, so a wrong
+// total moves many results.
+template <typename T, int C>
+void checkWienerFloor(IppStatus (*fn)(const T*, int, T*, int, IppiSize, IppiSize, IppiPoint, Ipp32f*, Ipp8u*), IppiSize mask,
+                      IppiPoint anchor, const std::vector<int>& widths)
+{
+    for (int width : widths) {
+        SCOPED_TRACE("width " + std::to_string(width) + " mask " + std::to_string(mask.width) + "x" + std::to_string(mask.height));
+        const IppiSize roi{width, 3};
+        Plane<T> big(width + mask.width, roi.height + mask.height, C), dst(width, roi.height, C);
+        fillRandom(big, unsigned(width + mask.width));
+        // Flat stretches give zero and small variances beside the noise.
+        for (int y = 0; y < big.height; ++y)
+            for (int x = 0; x < big.width; ++x)
+                for (int c = 0; c < C; ++c)
+                    if ((x / 11 + y) % 3 == 0)
+                        big.at(x, y, c) = T(40);
+        int size = 0;
+        ASSERT_EQ(ippiFilterWienerGetBufferSize(roi, mask, C, &size), ippStsNoErr);
+        std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+        Ipp32f noise[4] = {1.0f, 0.75f, 1.0f, 0.5f};
+        const T* first = &big.at(anchor.x, anchor.y, 0);
+        ASSERT_EQ(fn(first, big.step, dst.data(), dst.step, roi, mask, anchor, noise, buffer.data()), ippStsNoErr);
+        int wrong = 0;
+        for (int c = 0; c < C; ++c) {
+            const std::vector<double> results = wienerRule<long double>(big, anchor.x, anchor.y, roi, mask, anchor, noise[c], c);
+            for (int y = 0; y < roi.height; ++y)
+                for (int x = 0; x < roi.width; ++x) {
+                    const double want = results[size_t(y * roi.width + x)], got = dst.at(x, y, c);
+                    const double slack = std::is_floating_point<T>::value ? 1e-3 * std::max(1.0, std::fabs(want)) : 0.5 + 1e-6;
+                    if (std::fabs(got - want) > slack && ++wrong <= 3)
+                        ADD_FAILURE() << "at " << x << "," << y << "," << c << ": " << got << " instead of " << want;
+                }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(dst.padIntact());
+    }
+}
+
+TEST(IppiWienerFilter, TheNoiseFloorIsTheMeanOfEveryPixelsVarianceOnWideImages)
+{
+    const std::vector<int> widths = {1, 7, 8, 9, 17, 1023, 1025, 2100};
+    checkWienerFloor<Ipp8u, 1>(ippiFilterWiener_8u_C1R, {3, 3}, {1, 1}, widths);
+    checkWienerFloor<Ipp8u, 1>(ippiFilterWiener_8u_C1R, {5, 2}, {4, 1}, widths);
+    checkWienerFloor<Ipp16s, 1>(ippiFilterWiener_16s_C1R, {3, 3}, {1, 1}, widths);
+    checkWienerFloor<Ipp8u, 3>(ippiFilterWiener_8u_C3R, {3, 3}, {1, 1}, {9, 350, 700});
+    checkWienerFloor<Ipp8u, 4>(ippiFilterWiener_8u_C4R, {3, 3}, {1, 1}, {9, 300});
+    checkWienerFloor<Ipp32f, 1>(ippiFilterWiener_32f_C1R, {3, 3}, {1, 1}, {9, 1030});
+    // Sums of squares too large to total exactly in 64 bits: the other path.
+    checkWienerFloor<Ipp16s, 1>(ippiFilterWiener_16s_C1R, {48, 48}, {20, 30}, {1, 9, 60});
 }
 
 template <typename T, int C>

@@ -169,6 +169,42 @@ TEST(KitGradient, EachOutputAloneEqualsItsValueInTheFullCallAcrossBands)
     expectEachOutputAloneAsInTheFullCall<Ipp32f, Ipp32f>("32f", CV_32F, 100, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
 }
 
+TEST(KitGradient, TheReplicatedSobelPairOfBytesEqualsOpenCvsInBandsOfEveryHeight)
+{
+    // Heights from the fewest rows the one-sweep pair takes, widths that
+    // make bands of one, four and hundreds of rows with a short last one.
+    const IppiSize sizes[] = {{1, 3}, {2, 4}, {5, 5}, {33, 7}, {700, 800}, {(1 << 19) + 3, 3}, {1 << 17, 9}};
+    for (IppiSize size : sizes)
+        for (IppNormType norm : {ippNormL1, ippNormL2}) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " norm " + std::to_string(norm));
+            Plane<Ipp8u> src = noisy<Ipp8u>(size.width, size.height, 1, 256, unsigned(size.width + size.height));
+            Plane<Ipp16s> gx(size.width, size.height, 1), gy(size.width, size.height, 1), mag(size.width, size.height, 1);
+            Plane<Ipp32f> ang(size.width, size.height, 1);
+            int bytes = 0;
+            ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), ippMskSize3x3, ipp8u, 1, &bytes), ippStsNoErr);
+            std::vector<Ipp8u> buffer(static_cast<size_t>(bytes));
+            ASSERT_EQ(ippiGradientVectorSobel_8u16s_C1R(src.data(), src.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step,
+                                                        ang.data(), ang.step, src.roi(), ippMskSize3x3, norm, ippBorderRepl, 0,
+                                                        buffer.data()),
+                      ippStsNoErr);
+            cv::Mat dx, dy;
+            reference(matOf(src, CV_8U), Sobel, 3, cv::BORDER_REPLICATE, CV_16S, dx, dy);
+            EXPECT_EQ(cv::norm(dx, matOf(gx, CV_16S), cv::NORM_INF), 0.0);
+            EXPECT_EQ(cv::norm(dy, matOf(gy, CV_16S), cv::NORM_INF), 0.0);
+            int wrong = 0;
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x) {
+                    const double fx = dx.at<Ipp16s>(y, x), fy = dy.at<Ipp16s>(y, x);
+                    const double m = norm == ippNormL1 ? std::fabs(fx) + std::fabs(fy) : std::sqrt(fx * fx + fy * fy);
+                    if ((mag.at(x, y, 0) != Ipp16s(std::nearbyint(m)) || std::fabs(ang.at(x, y, 0) - std::atan2(fy, fx)) > 1e-6)
+                        && ++wrong <= 3)
+                        ADD_FAILURE() << "at " << x << "," << y;
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_TRUE(gx.padIntact() && gy.padIntact() && mag.padIntact() && ang.padIntact());
+        }
+}
+
 TEST(KitGradient, AStepToTheRightOrDownIsPositiveAndOnlyWantedOutputsAreWritten)
 {
     Plane<Ipp8u> src(8, 8, 1);

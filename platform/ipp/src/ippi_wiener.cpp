@@ -46,8 +46,48 @@ struct BlockStats
     }
 };
 
+// n^2 times the variance of elements 0 .. len - 1 from the column sums s1
+// and s2 (pixels step elements apart), n x (sum of squares) - sum^2, each
+// sum across the mask's columns; exact where the caller checked it is.
+template <bool Wide>
+struct ExactTerms
+{
+    static void run(const double* s1, const double* s2, int len, int columns, int step, double count, long long* terms)
+    {
+        for (int k = 0; k < len; ++k) {
+            double sum = s1[k], squares = s2[k];
+            for (int i = 1; i < columns; ++i) {
+                sum += s1[k + static_cast<std::size_t>(i) * step];
+                squares += s2[k + static_cast<std::size_t>(i) * step];
+            }
+            terms[k] = static_cast<long long>(count * squares - sum * sum);
+        }
+    }
+};
+
 #ifdef __x86_64__
 #define WIENER_AVX512 IPPKIT_QUOTIENT_AVX512
+
+template <>
+struct ExactTerms<true>
+{
+    __attribute__((target(WIENER_AVX512))) static void run(const double* s1, const double* s2, int len, int columns, int step,
+                                                          double count, long long* terms)
+    {
+        const __m512d n = _mm512_set1_pd(count);
+        int k = 0;
+        for (; k + 8 <= len; k += 8) {
+            __m512d sum = _mm512_loadu_pd(s1 + k), squares = _mm512_loadu_pd(s2 + k);
+            for (int i = 1; i < columns; ++i) {
+                sum = _mm512_add_pd(sum, _mm512_loadu_pd(s1 + k + static_cast<std::size_t>(i) * step));
+                squares = _mm512_add_pd(squares, _mm512_loadu_pd(s2 + k + static_cast<std::size_t>(i) * step));
+            }
+            const __m512d term = _mm512_sub_pd(_mm512_mul_pd(n, squares), _mm512_mul_pd(sum, sum));
+            _mm512_storeu_si512(terms + k, _mm512_maskz_cvttpd_epi64(0xFF, term));
+        }
+        ExactTerms<false>::run(s1 + k, s2 + k, len - k, columns, step, count, terms + k);
+    }
+};
 
 template <>
 struct BlockStats<true>
@@ -153,10 +193,17 @@ IppStatus wiener(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
     const double largest = std::is_integral<T>::value
                                ? std::max(-double(std::numeric_limits<T>::lowest()), double(std::numeric_limits<T>::max()))
                                : 0.0;
-    const bool running = std::is_integral<T>::value && largest * largest * mask.width * mask.height < 9007199254740992.0;
+    const double area = static_cast<double>(mask.width) * mask.height;
+    const bool running = std::is_integral<T>::value && largest * largest * area < 9007199254740992.0;
+    // For integers n x (sum of squares) - sum^2 is n^2 times the variance
+    // exactly; below 2^52 (n^2 x largest^2 bounds it) it is exact in double
+    // and a chunk of kChunk of them sums exactly in 64 bits, so the mean of
+    // the variances comes from their exact total, and every pixel's term
+    // is summed in vector lanes instead of one chain of rounded adds.
+    const bool exactTotal = running && largest * largest * area * area < 4503599627370496.0;
     // The loops take locals: the closure is in memory, and stores through
     // a byte pointer could change it.
-    onWidestIsa([&, n, spanLen, running](auto isa) {
+    onWidestIsa([&, n, spanLen, running, exactTotal](auto isa) {
         constexpr bool fused = decltype(isa)::value == Isa::Avx512;
         const int height = roi.height, maskWidth = mask.width, maskHeight = mask.height, ax = anchor.x, ay = anchor.y;
         const int inStep = srcStep, outStep = dstStep;
@@ -215,7 +262,34 @@ IppStatus wiener(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
                 total[c] = t[c];
         };
         alignas(64) double means[kResultBlock];
-        for (int y = 0; y < height; ++y) {
+        // n^2 times each channel's total of variances, exactly.
+        __int128 exact[Channels] = {};
+        constexpr int kChunk = 1024;
+        long long* terms = reinterpret_cast<long long*>(varianceRows);
+        for (int y = 0; exactTotal && y < height; ++y) {
+            columns(y);
+            const double* c1 = s1;
+            const double* c2 = s2;
+            ExactTerms<fused>::run(c1, c2, n, maskWidth, Channels, count, terms);
+            for (int from = 0; from < n; from += kChunk * Channels) {
+                const int to = std::min(n, from + kChunk * Channels);
+                if constexpr (Channels == 1) {
+                    long long part = 0;
+#pragma omp simd reduction(+ : part)
+                    for (int k = from; k < to; ++k)
+                        part += terms[k];
+                    exact[0] += part;
+                } else {
+                    long long part[Channels] = {};
+                    for (int k = from; k < to; k += Channels)
+                        for (int c = 0; c < Channels; ++c)
+                            part[c] += terms[k + c];
+                    for (int c = 0; c < Channels; ++c)
+                        exact[c] += part[c];
+                }
+            }
+        }
+        for (int y = 0; !exactTotal && y < height; ++y) {
             columns(y);
             double* current = varianceRows + static_cast<std::size_t>(y % 2) * n;
             const double* previous = varianceRows + static_cast<std::size_t>((y + 1) % 2) * n;
@@ -226,7 +300,11 @@ IppStatus wiener(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
                     addUp(previous, from, from + len);
             }
         }
-        addUp(varianceRows + static_cast<std::size_t>((height - 1) % 2) * n, 0, n);
+        if (exactTotal)
+            for (int c = 0; c < Channels; ++c)
+                total[c] = static_cast<double>(exact[c]) / (count * count);
+        else
+            addUp(varianceRows + static_cast<std::size_t>((height - 1) % 2) * n, 0, n);
         double noise2[Channels];
         for (int c = 0; c < Channels; ++c)
             noise2[c] = static_cast<double>(noise[c]) * total[c] / (static_cast<double>(roi.width) * roi.height);

@@ -163,9 +163,12 @@ template <typename T, typename S = T>
 class RowRing
 {
 public:
-    RowRing(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, S* slots, T* line = nullptr)
+    // With extraRows, room for that many more rows, so that the windows
+    // of as many more output rows stay in the ring together.
+    RowRing(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, S* slots, T* line = nullptr,
+            int extraRows = 0)
         : m_src(src), m_srcStep(srcStep), m_roi(roi), m_channels(channels), m_margins(m), m_border(border), m_value(value),
-          m_slots(slots), m_line(line), m_count(m.top + m.bottom + 1),
+          m_slots(slots), m_line(line), m_count(m.top + m.bottom + 1 + extraRows),
           m_rowLen(static_cast<std::size_t>(roi.width + m.left + m.right) * channels)
     {
     }
@@ -191,6 +194,9 @@ public:
     // The source row that padded row py copies, or null for the border
     // value: a row loop asks for it ahead while it works on the rows before.
     const T* sourceOf(int py) const { return sourceRow(m_src, m_srcStep, m_roi.height, m_border, py - m_margins.top); }
+
+    // How many windows of consecutive output rows the ring holds at once.
+    int windows() const { return m_count - m_margins.top - m_margins.bottom; }
 
 private:
     S* slot(int py) const { return m_slots + m_rowLen * static_cast<std::size_t>(py % m_count); }
@@ -280,6 +286,11 @@ private:
     T* m_constLine;
 };
 
+// The output rows a block of the multi-row sums below covers, and the
+// elements of each row it takes at a time.
+constexpr int kRowsAtOnce = 4;
+constexpr int kRowBlock = 32;
+
 #ifdef __x86_64__
 #define IPPKIT_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,avx2"
 
@@ -322,10 +333,10 @@ __attribute__((target(IPPKIT_AVX512), always_inline)) inline __m512d tapAvx512(_
 // count) while it is in cache. Returns the elements done; the caller sums
 // the rest.
 template <bool Fused, typename T, typename Emit>
-__attribute__((target(IPPKIT_AVX512))) inline int sumTapsAvx512(const T* const* taps, const double* w, int count, int n, Emit& emit)
+__attribute__((target(IPPKIT_AVX512))) inline int sumTapsAvx512(const T* const* taps, const double* w, int count, int n, Emit& emit,
+                                                               int k = 0)
 {
     alignas(64) double block[64];
-    int k = 0;
     // Eight independent sums hide the adds' latency.
     for (; k + 64 <= n; k += 64) {
         __m512d a[8];
@@ -350,6 +361,78 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapsAvx512(const T* const* 
             a0 = tapAvx512<Fused>(a0, _mm512_set1_pd(w[t]), eightAsDouble(taps[t] + k));
         _mm512_store_pd(block, a0);
         emit(k, static_cast<const double*>(block), 8);
+    }
+    return k;
+}
+
+// One source vector's taps in the multi-row sums below: the rows of
+// Mask (bit o for output row o) add w[o] x v.
+template <bool Fused, int Mask, int Q>
+__attribute__((target(IPPKIT_AVX512), always_inline)) inline void addToRows(__m512d (*a)[Q], const double* w, const __m512d* v)
+{
+#pragma GCC unroll 4
+    for (int o = 0; o < kRowsAtOnce; ++o)
+        if (Mask & (1 << o)) {
+            const __m512d wv = _mm512_set1_pd(w[o]);
+#pragma GCC unroll 4
+            for (int q = 0; q < Q; ++q)
+                a[o][q] = tapAvx512<Fused>(a[o][q], wv, v[q]);
+        }
+}
+
+// The same double sums for kRowsAtOnce output rows at once, kRowBlock
+// elements of each: output row o reads padded rows lines[o .. o + kh - 1],
+// tap (i, j) at element offset i x channels. Each source vector is loaded
+// once and added to every output row whose window holds it and whose
+// weight there is not zero: rows[s] is that set of rows for source vector
+// s = r x kw + i (padded row r of the block, column i), weights[s][o]
+// their weights. A row's sum still takes its taps in the kernel's order
+// (row j, then column i), zero weights skipped, so every sum has the bits
+// of the one-row loop. Hands each block to emit(k, sums) (sums[o][e],
+// e < kRowBlock) and returns the elements done.
+template <bool Fused, typename T, typename Emit>
+__attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsAvx512(const T* const* lines, int channels, const unsigned char* rows,
+                                                                  const double (*weights)[kRowsAtOnce], int kw, int kh, int n,
+                                                                  Emit& emit)
+{
+    constexpr int R = kRowsAtOnce, Q = kRowBlock / 8;
+    static_assert(R == 4, "one case per set of rows");
+    alignas(64) double block[R][kRowBlock];
+    int k = 0;
+    for (; k + kRowBlock <= n; k += kRowBlock) {
+        __m512d a[R][Q];
+#pragma GCC unroll 4
+        for (int o = 0; o < R; ++o)
+#pragma GCC unroll 4
+            for (int q = 0; q < Q; ++q)
+                a[o][q] = _mm512_setzero_pd();
+        for (int s = 0, r = 0; r < kh + R - 1; ++r)
+            for (int i = 0; i < kw; ++i, ++s) {
+            const int set = rows[s];
+            if (set == 0)
+                continue;
+            const T* p = lines[r] + k + static_cast<std::size_t>(i) * channels;
+            __m512d v[Q];
+#pragma GCC unroll 4
+            for (int q = 0; q < Q; ++q)
+                v[q] = eightAsDouble(p + 8 * q);
+            const double* w = weights[s];
+            switch (set) {
+#define IPPKIT_ROWS_CASE(m)                                                                                                        \
+    case m: addToRows<Fused, m, Q>(a, w, v); break;
+                IPPKIT_ROWS_CASE(1) IPPKIT_ROWS_CASE(2) IPPKIT_ROWS_CASE(3) IPPKIT_ROWS_CASE(4) IPPKIT_ROWS_CASE(5)
+                IPPKIT_ROWS_CASE(6) IPPKIT_ROWS_CASE(7) IPPKIT_ROWS_CASE(8) IPPKIT_ROWS_CASE(9) IPPKIT_ROWS_CASE(10)
+                IPPKIT_ROWS_CASE(11) IPPKIT_ROWS_CASE(12) IPPKIT_ROWS_CASE(13) IPPKIT_ROWS_CASE(14) IPPKIT_ROWS_CASE(15)
+#undef IPPKIT_ROWS_CASE
+            default: break;
+            }
+        }
+#pragma GCC unroll 4
+        for (int o = 0; o < R; ++o)
+#pragma GCC unroll 4
+            for (int q = 0; q < Q; ++q)
+                _mm512_store_pd(block[o] + 8 * q, a[o][q]);
+        emit(k, block);
     }
     return k;
 }
@@ -406,8 +489,9 @@ bool exactProduct(double w)
 // at a time: each weight adds its shifted padded row to the row's sums
 // (acc, a scratch line of Acc), then finish(sum) gives the destination
 // value. Double sums of up to kMaxTaps taps run in registers on AVX-512
-// and, where every product is exact (the fused form), on AVX2, in the
-// same order.
+// (kRowsAtOnce rows at a time where the ring holds their windows, so each
+// source vector is loaded once for all of them) and, where every product
+// is exact (the fused form), on AVX2, in the same order.
 template <typename T, typename D, typename Acc, typename K, typename Finish, typename Ring>
 void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, int kh, D* dst, int dstStep, Acc* acc,
                Finish finish)
@@ -424,10 +508,12 @@ void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, 
         const K* const weightsOf = kernel;
         Acc* const sums = acc;
         D* const base = dst;
-        for (int y = 0; y < height; ++y) {
+        // Output row y from element `from` on: the register rows where
+        // they apply, then a plain loop for the rest.
+        const auto oneRow = [&](int y, int from) {
             // Elements summed in registers, and those of them already
             // written.
-            int done = 0, finished = 0;
+            int done = from, finished = from;
 #ifdef __x86_64__
             constexpr Isa isa = decltype(target)::value;
             if constexpr (isa != Isa::Baseline && std::is_same<Acc, double>::value) {
@@ -462,8 +548,8 @@ void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, 
                             to[q] = last(block[q]);
                     };
                     if constexpr (isa == Isa::Avx512)
-                        done = fused ? sumTapsAvx512<true>(taps, weights, count, n, emit)
-                                     : sumTapsAvx512<false>(taps, weights, count, n, emit);
+                        done = fused ? sumTapsAvx512<true>(taps, weights, count, n, emit, from)
+                                     : sumTapsAvx512<false>(taps, weights, count, n, emit, from);
                     else if constexpr (std::is_same<Row, double>::value)
                         done = fused && hasFma() ? sumTapsFusedAvx2(taps, weights, count, n, emit) : 0;
                     finished = done;
@@ -487,7 +573,70 @@ void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, 
 #pragma omp simd
             for (int k = finished; k < n; ++k)
                 out[k] = last(sums[k]);
+        };
+        int y = 0;
+#ifdef __x86_64__
+        if constexpr (decltype(target)::value == Isa::Avx512 && std::is_same<Acc, double>::value) {
+            // Several output rows at once where the ring holds their
+            // windows: each source vector is then loaded once for all of
+            // them. The elements past the last whole block go row by row.
+            constexpr int R = kRowsAtOnce;
+            if (ring.windows() >= R && width * rows <= kMaxTaps && n >= kRowBlock) {
+                using Row = typename std::remove_cv<typename std::remove_pointer<decltype(ring.row(0))>::type>::type;
+                // Per source vector of a block, the output rows it adds to
+                // and their weights.
+                unsigned char sets[(kMaxTaps + R) * R] = {};
+                double weights[(kMaxTaps + R) * R][R] = {};
+                for (int r = 0; r < rows + R - 1; ++r)
+                    for (int i = 0; i < width; ++i)
+                        for (int o = 0; o < R; ++o) {
+                            const int j = r - o;
+                            if (j < 0 || j >= rows)
+                                continue;
+                            const Acc w = static_cast<Acc>(weightsOf[static_cast<std::size_t>(j) * width + i]);
+                            if (w == 0)
+                                continue;
+                            sets[r * width + i] = static_cast<unsigned char>(sets[r * width + i] | (1 << o));
+                            weights[r * width + i][o] = w;
+                        }
+                for (; y + R <= height; y += R) {
+                    ring.row(y + rows + R - 2);
+                    const Row* lines[kMaxTaps + R];
+                    for (int r = 0; r < rows + R - 1; ++r)
+                        lines[r] = ring.row(y + r);
+                    // The rows the ring copies next, requested a block at a
+                    // time while these are summed.
+                    const char* upcoming[R] = {};
+                    for (int o = 0; o < R; ++o)
+                        if (y + R + o < height)
+                            upcoming[o] = reinterpret_cast<const char*>(ring.sourceOf(y + rows + R - 1 + o));
+                    D* outs[R];
+                    for (int o = 0; o < R; ++o)
+                        outs[o] = rowAt(base, step, y + o);
+                    auto emit = [&outs, &upcoming, finish](int k, const double (*block)[kRowBlock]) {
+                        const Finish last = finish;
+                        for (int o = 0; o < R; ++o) {
+                            if (upcoming[o])
+                                for (std::size_t b = std::size_t(k) * sizeof(T); b < std::size_t(k + kRowBlock) * sizeof(T); b += 64)
+                                    __builtin_prefetch(upcoming[o] + b, 0, 3);
+                            D* to = outs[o] + k;
+                            const double* from = block[o];
+#pragma omp simd
+                            for (int q = 0; q < kRowBlock; ++q)
+                                to[q] = last(from[q]);
+                        }
+                    };
+                    const int done = fused ? sumTapRowsAvx512<true>(lines, c, sets, weights, width, rows, n, emit)
+                                           : sumTapRowsAvx512<false>(lines, c, sets, weights, width, rows, n, emit);
+                    if (done < n)
+                        for (int o = 0; o < R; ++o)
+                            oneRow(y + o, done);
+                }
+            }
         }
+#endif
+        for (; y < height; ++y)
+            oneRow(y, 0);
     });
 }
 
@@ -630,9 +779,9 @@ inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channel
     const Margins m = centred(kw, kh);
     const long long pw = static_cast<long long>(roi.width) + m.left + m.right;
     const long long plane = alignUp(pw * (static_cast<long long>(roi.height) + m.top + m.bottom) * channels * bytes);
-    // The plane, two scratch lines, then for sums in double a ring of kh
-    // padded rows of doubles.
-    const long long ring = doubleRows ? alignUp(pw * channels * kh * 8) : 0;
+    // The plane, two scratch lines, then for sums in double a ring of
+    // padded rows of doubles: the windows of kRowsAtOnce output rows.
+    const long long ring = doubleRows ? alignUp(pw * channels * (static_cast<long long>(kh) + kRowsAtOnce - 1) * 8) : 0;
     return answerSize(plane + 2 * alignUp(pw * channels * kLaneBytes) + ring, pSize);
 }
 
@@ -661,16 +810,14 @@ IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSiz
     T* plane = reinterpret_cast<T*>(aligned(buffer));
     static_assert(sizeof(Acc) <= kLaneBytes, "a sum fits a scratch lane");
     Acc* acc = reinterpret_cast<Acc*>(scratchOf(plane, roi, m, channels, 0));
-    if (std::is_same<Acc, double>::value && widestIsa() == Isa::Avx512) {
-        // The AVX-512 rows convert each tap's load: cheaper than reading
-        // rows of doubles twice the size.
-        RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
-        correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, acc, finish);
-    } else if constexpr (std::is_same<Acc, double>::value) {
-        // Double sums read rows converted once, not once per weight.
+    if constexpr (std::is_same<Acc, double>::value) {
+        // Double sums read rows converted once, not once per weight; the
+        // AVX-512 rows sum several output rows at once, whose windows the
+        // ring then holds together.
+        const int extra = widestIsa() == Isa::Avx512 ? kRowsAtOnce - 1 : 0;
         RowRing<T, double> ring(src, srcStep, roi, channels, m, border, value,
                                 reinterpret_cast<double*>(scratchOf(plane, roi, m, channels, 2)),
-                                reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 1)));
+                                reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 1)), extra);
         correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, acc, finish);
     } else {
         RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
