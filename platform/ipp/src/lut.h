@@ -22,6 +22,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace ippkit {
 
 // The opaque specification: a header, then the tables at an offset that
@@ -35,6 +39,7 @@ struct LutHeader
     Ipp32s interpolation;
     Ipp32s nLevels; // float data: the level count of its one channel
     Ipp32s dataOffset;
+    Ipp32s shift; // 16-bit data: the table holds one entry per 2^shift values
 };
 
 constexpr Ipp8u kLutMagic[4] = {'L', 'U', 'T', 'K'};
@@ -138,7 +143,7 @@ inline bool levelsRise(const L* lv, int n)
     return true;
 }
 
-inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset)
+inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset, int shift = 0)
 {
     LutHeader h;
     std::memcpy(h.magic, kLutMagic, 4);
@@ -147,6 +152,7 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
     h.interpolation = mode;
     h.nLevels = nLevels;
     h.dataOffset = offset;
+    h.shift = shift;
     std::memcpy(pSpec, &h, sizeof(h));
 }
 
@@ -156,9 +162,28 @@ inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int c
 {
     std::memcpy(&h, pSpec, sizeof(h));
     if (std::memcmp(h.magic, kLutMagic, 4) != 0 || h.type != type || h.channels != channels
-        || h.dataOffset != alignedOffset(pSpec, lutElementSize(type)))
+        || h.dataOffset != alignedOffset(pSpec, lutElementSize(type)) || h.shift < 0 || h.shift > 15)
         return nullptr;
     return reinterpret_cast<const Ipp8u*>(pSpec) + h.dataOffset;
+}
+
+// A 16-bit table that is constant over aligned blocks of 2^shift entries
+// (levels on a grid of 2^shift spanning every value) keeps one entry per
+// block, moved to the front in place: 8 KB instead of 128 KB for a grid of
+// 16, so that its lookups stay in the processor's nearest cache on data
+// of any spread. Returns the shift, 0 when the table has no such blocks.
+template <typename T>
+int compactBlocks(T* table)
+{
+    constexpr int kMaxShift = 12;
+    int shift = kMaxShift;
+    // Every change of value must start a block.
+    for (int i = 1; i < 65536 && shift > 0; ++i)
+        if (table[i] != table[i - 1])
+            shift = std::min(shift, __builtin_ctz(unsigned(i)));
+    for (int b = 1; b < (65536 >> shift); ++b)
+        table[b] = table[b << shift];
+    return shift;
 }
 
 // Integer types: one dense table per channel, index v - lowest.
@@ -203,7 +228,10 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
                                                : roundSaturate<T>(lutInterpolate(interpolation, lv, vl, count, k, double(v)));
         }
     }
-    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset);
+    int shift = 0;
+    if constexpr (sizeof(T) == 2)
+        shift = compactBlocks(tables);
+    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift);
     return ippStsNoErr;
 }
 
@@ -272,26 +300,41 @@ IppStatus lut8u(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize
     return ippStsNoErr;
 }
 
-// One run of 16-bit lookups: eight loads of entries before their eight
-// stores, which the compiler gathers into one vector store. The entry loads
-// set the pace: four at a time (one 64-bit store), four pixels split from
-// one 64-bit load, stores past the cache and vector gathers were all slower
-// on random data. In place a group's source is read before it is written.
+// The table's entry of v: one per 2^shift values from the lowest on.
 template <typename T>
-inline void lut16Run(const T* s, T* d, int pixels, const T* table)
+inline unsigned lut16Index(T v, unsigned shift)
 {
-    constexpr int lowest = std::numeric_limits<T>::lowest();
-    const T* t = table - lowest;
+    return unsigned(int(v) - int(std::numeric_limits<T>::lowest())) >> shift;
+}
+
+// One run of 16-bit lookups: eight entry loads go into one vector for one
+// 16-byte store. The entry loads set the pace: four at a time (one 64-bit
+// store), four pixels split from one 64-bit load, stores past the cache and
+// vector gathers were all slower on random data. The inserts are written
+// out: left to itself the compiler merged entries in general registers and
+// spilled halves of them, which made every group wait for a stored word to
+// be read back wider. In place a group's source is read before it is
+// written.
+template <typename T>
+inline void lut16Run(const T* s, T* d, int pixels, const T* table, unsigned shift)
+{
     int x = 0;
+#ifdef __SSE2__
+    const auto at = [&](int i) { return int(table[lut16Index(s[i], shift)]); };
     for (; x + 8 <= pixels; x += 8) {
-        T e[8];
-        for (int k = 0; k < 8; ++k)
-            e[k] = t[s[x + k]];
-        for (int k = 0; k < 8; ++k)
-            d[x + k] = e[k];
+        __m128i r = _mm_cvtsi32_si128(at(x));
+        r = _mm_insert_epi16(r, at(x + 1), 1);
+        r = _mm_insert_epi16(r, at(x + 2), 2);
+        r = _mm_insert_epi16(r, at(x + 3), 3);
+        r = _mm_insert_epi16(r, at(x + 4), 4);
+        r = _mm_insert_epi16(r, at(x + 5), 5);
+        r = _mm_insert_epi16(r, at(x + 6), 6);
+        r = _mm_insert_epi16(r, at(x + 7), 7);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
     }
+#endif
     for (; x < pixels; ++x)
-        d[x] = t[s[x]];
+        d[x] = table[lut16Index(s[x], shift)];
 }
 
 template <typename T>
@@ -305,8 +348,9 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     const T* table = reinterpret_cast<const T*>(lutTables(pSpec, LutType<T>::value, 1, h));
     if (table == nullptr)
         return ippStsContextMatchErr;
+    const unsigned shift = unsigned(h.shift);
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
-                   [table](const T* s, T* d, int pixels) { lut16Run(s, d, pixels, table); });
+                   [table, shift](const T* s, T* d, int pixels) { lut16Run(s, d, pixels, table, shift); });
 }
 
 inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi, const IppiLUT_Spec* pSpec)
