@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -308,28 +309,38 @@ inline unsigned lut16Index(T v, unsigned shift)
 }
 
 // One run of 16-bit lookups: eight entry loads go into one vector for one
-// 16-byte store. The entry loads set the pace: four at a time (one 64-bit
-// store), four pixels split from one 64-bit load, stores past the cache and
-// vector gathers were all slower on random data. The inserts are written
-// out: left to itself the compiler merged entries in general registers and
-// spilled halves of them, which made every group wait for a stored word to
-// be read back wider. In place a group's source is read before it is
-// written.
+// 16-byte store, their indices taken from two 64-bit loads of the source.
+// The entry loads set the pace: four at a time (one 64-bit store), stores
+// past the cache and vector gathers were all slower on random data. The
+// inserts are written out: left to itself the compiler merged entries in
+// general registers and spilled halves of them, which made every group
+// wait for a stored word to be read back wider. In place a group's source
+// is read before it is written.
 template <typename T>
 inline void lut16Run(const T* s, T* d, int pixels, const T* table, unsigned shift)
 {
     int x = 0;
 #ifdef __SSE2__
-    const auto at = [&](int i) { return int(table[lut16Index(s[i], shift)]); };
+    // v - lowest of a signed pixel is its bits with the top one flipped.
+    constexpr std::uint64_t flip = std::is_signed<T>::value ? 0x8000800080008000ull : 0;
+    // Words shifted whole: the bits a field takes from the one above it
+    // fall outside the mask.
+    const std::uint64_t mask = 0xFFFFu >> shift;
+    const auto entry = [&](std::uint64_t w, unsigned k) { return int(table[(w >> (16 * k)) & mask]); };
     for (; x + 8 <= pixels; x += 8) {
-        __m128i r = _mm_cvtsi32_si128(at(x));
-        r = _mm_insert_epi16(r, at(x + 1), 1);
-        r = _mm_insert_epi16(r, at(x + 2), 2);
-        r = _mm_insert_epi16(r, at(x + 3), 3);
-        r = _mm_insert_epi16(r, at(x + 4), 4);
-        r = _mm_insert_epi16(r, at(x + 5), 5);
-        r = _mm_insert_epi16(r, at(x + 6), 6);
-        r = _mm_insert_epi16(r, at(x + 7), 7);
+        std::uint64_t a, b;
+        std::memcpy(&a, s + x, 8);
+        std::memcpy(&b, s + x + 4, 8);
+        a = (a ^ flip) >> shift;
+        b = (b ^ flip) >> shift;
+        __m128i r = _mm_cvtsi32_si128(entry(a, 0));
+        r = _mm_insert_epi16(r, entry(a, 1), 1);
+        r = _mm_insert_epi16(r, entry(a, 2), 2);
+        r = _mm_insert_epi16(r, entry(a, 3), 3);
+        r = _mm_insert_epi16(r, entry(b, 0), 4);
+        r = _mm_insert_epi16(r, entry(b, 1), 5);
+        r = _mm_insert_epi16(r, entry(b, 2), 6);
+        r = _mm_insert_epi16(r, entry(b, 3), 7);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
     }
 #endif
