@@ -4,7 +4,9 @@
 // Look-up tables with nearest, linear or cubic interpolation between levels.
 // Integer data gets a dense table at Init (one entry per value the type
 // holds), so the lookup copies entries: byte shuffles for bytes of one
-// table (cv::LUT when channels differ), eight loads at a time for 16 bits.
+// table (cv::LUT when channels differ), eight loads at a time for 16 bits,
+// whose table keeps one entry a block where it is constant over aligned
+// blocks.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear).
 // Interpolation is in double; integer results are rounded to nearest with
