@@ -322,21 +322,10 @@ TEST(LutKit, ByteRowsOfEveryWidthFollowTheTable)
 
 // Sixteen-bit rows go eight pixels at a time, the rest one by one: widths
 // up to 19 and around 32 reach the groups and their seams, padded and
-// continuous, new and in place, through a shuffled table of every value
-// (the top value keeps its own), so that a pixel read from its neighbour
-// or a signed index off by its sign shows.
-template <typename T>
-void checkSixteenBitRows()
+// continuous, new and in place; want(v) is the pixel v becomes.
+template <typename T, typename Want>
+void checkSixteenBitRowsOf(const Table<T>& t, Want want, std::mt19937& gen)
 {
-    std::mt19937 gen(31);
-    constexpr int lowest = std::numeric_limits<T>::lowest();
-    std::vector<Ipp32s> levels(65536), values(65536);
-    for (int i = 0; i < 65536; ++i) {
-        levels[std::size_t(i)] = lowest + i;
-        values[std::size_t(i)] = lowest + i;
-    }
-    std::shuffle(values.begin(), values.end(), gen);
-    const Table<T> t{{levels}, {values}};
     std::vector<unsigned char> spec;
     ASSERT_EQ(makeSpec<T>(ippNearest, 1, t, spec), ippStsNoErr);
     std::vector<int> widths;
@@ -356,17 +345,70 @@ void checkSixteenBitRows()
                 for (int y = 0; y < src.height; ++y)
                     for (int x = 0; x < width; ++x) {
                         const T in = before.get(x, y, 0);
-                        const T want = in == std::numeric_limits<T>::max() ? in : T(values[std::size_t(int(in) - lowest)]);
-                        ASSERT_EQ(out.row(y)[x], want) << "pixel " << x << " of row " << y;
+                        ASSERT_EQ(out.row(y)[x], want(in)) << "pixel " << x << " of row " << y << " value " << in;
                     }
                 EXPECT_TRUE(out.padIntact());
             }
+}
+
+// Through a shuffled table of every value (the top value keeps its own),
+// so that a pixel read from its neighbour or a signed index off by its
+// sign shows.
+template <typename T>
+void checkSixteenBitRows()
+{
+    std::mt19937 gen(31);
+    constexpr int lowest = std::numeric_limits<T>::lowest();
+    std::vector<Ipp32s> levels(65536), values(65536);
+    for (int i = 0; i < 65536; ++i) {
+        levels[std::size_t(i)] = lowest + i;
+        values[std::size_t(i)] = lowest + i;
+    }
+    std::shuffle(values.begin(), values.end(), gen);
+    const Table<T> t{{levels}, {values}};
+    checkSixteenBitRowsOf(
+        t,
+        [&](T in) { return in == std::numeric_limits<T>::max() ? in : T(values[std::size_t(int(in) - lowest)]); }, gen);
 }
 
 TEST(LutKit, SixteenBitRowsOfEveryWidthFollowTheTable)
 {
     checkSixteenBitRows<Ipp16u>();
     checkSixteenBitRows<Ipp16s>();
+}
+
+// Nearest levels on a grid of 2^s spanning every value make a table that
+// is constant over aligned blocks, kept one entry a block. Grids from 2 to
+// 4096, one grid level moved by one (no such blocks), and a single
+// interval (one value everywhere), for both signs, against the rule.
+template <typename T>
+void checkBlockTables()
+{
+    std::mt19937 gen(37);
+    constexpr int lowest = std::numeric_limits<T>::lowest();
+    struct Grid { const char* name; int shift; int moved; };
+    const Grid grids[] = {{"grid of 2", 1, -1},     {"grid of 16", 4, -1},  {"grid of 256", 8, -1},
+                          {"grid of 4096", 12, -1}, {"grid of 16 with a level moved", 4, 5}, {"one interval", 16, -1}};
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        std::vector<Ipp32s> levels, values;
+        std::uniform_int_distribution<int> value(lowest - 100, lowest + 65635);
+        for (long long v = lowest; v <= lowest + 65536LL; v += 1LL << g.shift) {
+            levels.push_back(Ipp32s(v));
+            values.push_back(value(gen));
+        }
+        if (g.moved >= 0)
+            levels[std::size_t(g.moved)] += 1;
+        const Table<T> t{{levels}, {values}};
+        const std::vector<double> lv = asDouble(levels), vl = asDouble(values);
+        checkSixteenBitRowsOf(t, [&](T in) { return ruleResult<T>(ippNearest, lv, vl, in); }, gen);
+    }
+}
+
+TEST(LutKit, SixteenBitTablesOfEqualBlocksFollowTheRule)
+{
+    checkBlockTables<Ipp16u>();
+    checkBlockTables<Ipp16s>();
 }
 
 // Float rows go 16 samples at a time, the rest one by one: widths up to

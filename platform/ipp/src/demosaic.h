@@ -177,6 +177,58 @@ __attribute__((target("avx2"))) inline int refineRowAvx2(int parity, bool redRow
 }
 #endif
 
+#ifdef __x86_64__
+// Eight floats clamped to 0 .. top and rounded in the processor's mode
+// (to nearest, ties to even, as nearbyint), as unsigned words.
+__attribute__((target("avx2"), always_inline)) inline __m128i roundedWordsAvx2(const float* p, float top)
+{
+    const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p), _mm256_setzero_ps()), _mm256_set1_ps(top));
+    const __m256i i = _mm256_cvtps_epi32(v);
+    return _mm_packus_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
+}
+
+// A row's three float planes as interleaved pixels, eight at a time: each
+// 16 bytes of output gather their bytes from the three planes by byte
+// shuffles. Returns the pixels done; writes nothing past them.
+template <typename T>
+__attribute__((target("avx2"))) inline int storePixelsAvx2(const float* reds, const float* greens, const float* blues, int n,
+                                                            float top, T* out)
+{
+    constexpr int E = int(sizeof(T));
+    constexpr int kBytes = 24 * E; // of eight pixels
+    constexpr int kChunks = (kBytes + 15) / 16;
+    // Output byte o is byte o % E of element o / E, pixel o / E / 3 of
+    // channel o / E % 3.
+    __m128i pick[kChunks][3];
+    for (int k = 0; k < kChunks; ++k)
+        for (int c = 0; c < 3; ++c) {
+            alignas(16) std::uint8_t m[16];
+            for (int b = 0; b < 16; ++b) {
+                const int o = 16 * k + b, j = o / E;
+                m[b] = o < kBytes && j % 3 == c ? std::uint8_t(j / 3 * E + o % E) : 0x80;
+            }
+            pick[k][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(m));
+        }
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m128i plane[3] = {roundedWordsAvx2(reds + x, top), roundedWordsAvx2(greens + x, top), roundedWordsAvx2(blues + x, top)};
+        if (E == 1)
+            for (__m128i& q : plane)
+                q = _mm_packus_epi16(q, q);
+        auto* d = reinterpret_cast<std::uint8_t*>(out + 3 * x);
+        for (int k = 0; k < kChunks; ++k) {
+            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(plane[0], pick[k][0]), _mm_shuffle_epi8(plane[1], pick[k][1])),
+                                           _mm_shuffle_epi8(plane[2], pick[k][2]));
+            if (16 * (k + 1) <= kBytes)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), v);
+            else
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16 * k), v);
+        }
+    }
+    return x;
+}
+#endif
+
 // std::min and std::max by value: the same results, and selects the
 // vectoriser takes (a choice between references is a conditional load).
 inline float lower(float a, float b) { return b < a ? b : a; }
@@ -540,7 +592,12 @@ private:
             greens[x] = gx;
             blues[x] = pick(!isGreen && !redRow, sample, blue);
         }
-        for (int x = sp.begin; x < sp.end; ++x) {
+        done = sp.begin;
+#ifdef __x86_64__
+        if (widestIsa() != Isa::Baseline)
+            done += storePixelsAvx2(reds + done, greens + done, blues + done, sp.end - done, top, out + 3 * done);
+#endif
+        for (int x = done; x < sp.end; ++x) {
             out[3 * x] = roundTo<T>(reds[x], top);
             out[3 * x + 1] = roundTo<T>(greens[x], top);
             out[3 * x + 2] = roundTo<T>(blues[x], top);

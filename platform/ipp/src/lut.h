@@ -4,7 +4,9 @@
 // Look-up tables with nearest, linear or cubic interpolation between levels.
 // Integer data gets a dense table at Init (one entry per value the type
 // holds), so the lookup copies entries: byte shuffles for bytes of one
-// table (cv::LUT when channels differ), eight loads at a time for 16 bits.
+// table (cv::LUT when channels differ), eight loads at a time for 16 bits,
+// whose table keeps one entry a block where it is constant over aligned
+// blocks.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear).
 // Interpolation is in double; integer results are rounded to nearest with
@@ -21,6 +23,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace ippkit {
 
@@ -35,6 +42,7 @@ struct LutHeader
     Ipp32s interpolation;
     Ipp32s nLevels; // float data: the level count of its one channel
     Ipp32s dataOffset;
+    Ipp32s shift; // 16-bit data: the table holds one entry per 2^shift values
 };
 
 constexpr Ipp8u kLutMagic[4] = {'L', 'U', 'T', 'K'};
@@ -138,7 +146,7 @@ inline bool levelsRise(const L* lv, int n)
     return true;
 }
 
-inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset)
+inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset, int shift = 0)
 {
     LutHeader h;
     std::memcpy(h.magic, kLutMagic, 4);
@@ -147,6 +155,7 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
     h.interpolation = mode;
     h.nLevels = nLevels;
     h.dataOffset = offset;
+    h.shift = shift;
     std::memcpy(pSpec, &h, sizeof(h));
 }
 
@@ -156,9 +165,28 @@ inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int c
 {
     std::memcpy(&h, pSpec, sizeof(h));
     if (std::memcmp(h.magic, kLutMagic, 4) != 0 || h.type != type || h.channels != channels
-        || h.dataOffset != alignedOffset(pSpec, lutElementSize(type)))
+        || h.dataOffset != alignedOffset(pSpec, lutElementSize(type)) || h.shift < 0 || h.shift > 15)
         return nullptr;
     return reinterpret_cast<const Ipp8u*>(pSpec) + h.dataOffset;
+}
+
+// A 16-bit table that is constant over aligned blocks of 2^shift entries
+// (levels on a grid of 2^shift spanning every value) keeps one entry per
+// block, moved to the front in place: 8 KB instead of 128 KB for a grid of
+// 16, so that its lookups stay in the processor's nearest cache on data
+// of any spread. Returns the shift, 0 when the table has no such blocks.
+template <typename T>
+int compactBlocks(T* table)
+{
+    constexpr int kMaxShift = 12;
+    int shift = kMaxShift;
+    // Every change of value must start a block.
+    for (int i = 1; i < 65536 && shift > 0; ++i)
+        if (table[i] != table[i - 1])
+            shift = std::min(shift, __builtin_ctz(unsigned(i)));
+    for (int b = 1; b < (65536 >> shift); ++b)
+        table[b] = table[b << shift];
+    return shift;
 }
 
 // Integer types: one dense table per channel, index v - lowest.
@@ -203,7 +231,10 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
                                                : roundSaturate<T>(lutInterpolate(interpolation, lv, vl, count, k, double(v)));
         }
     }
-    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset);
+    int shift = 0;
+    if constexpr (sizeof(T) == 2)
+        shift = compactBlocks(tables);
+    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift);
     return ippStsNoErr;
 }
 
@@ -272,26 +303,51 @@ IppStatus lut8u(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize
     return ippStsNoErr;
 }
 
-// One run of 16-bit lookups: eight loads of entries before their eight
-// stores, which the compiler gathers into one vector store. The entry loads
-// set the pace: four at a time (one 64-bit store), four pixels split from
-// one 64-bit load, stores past the cache and vector gathers were all slower
-// on random data. In place a group's source is read before it is written.
+// The table's entry of v: one per 2^shift values from the lowest on.
 template <typename T>
-inline void lut16Run(const T* s, T* d, int pixels, const T* table)
+inline unsigned lut16Index(T v, unsigned shift)
 {
-    constexpr int lowest = std::numeric_limits<T>::lowest();
-    const T* t = table - lowest;
+    return unsigned(int(v) - int(std::numeric_limits<T>::lowest())) >> shift;
+}
+
+// One run of 16-bit lookups: eight entry loads go into one vector for one
+// 16-byte store, their indices taken from two 64-bit loads of the source.
+// The entry loads set the pace: four at a time (one 64-bit store), stores
+// past the cache and vector gathers were all slower on random data. The
+// inserts are written out: left to itself the compiler merged entries in
+// general registers and spilled halves of them, which made every group
+// wait for a stored word to be read back wider. In place a group's source
+// is read before it is written.
+template <typename T>
+inline void lut16Run(const T* s, T* d, int pixels, const T* table, unsigned shift)
+{
     int x = 0;
+#ifdef __SSE2__
+    // v - lowest of a signed pixel is its bits with the top one flipped.
+    constexpr std::uint64_t flip = std::is_signed<T>::value ? 0x8000800080008000ull : 0;
+    // Words shifted whole: the bits a field takes from the one above it
+    // fall outside the mask.
+    const std::uint64_t mask = 0xFFFFu >> shift;
+    const auto entry = [&](std::uint64_t w, unsigned k) { return int(table[(w >> (16 * k)) & mask]); };
     for (; x + 8 <= pixels; x += 8) {
-        T e[8];
-        for (int k = 0; k < 8; ++k)
-            e[k] = t[s[x + k]];
-        for (int k = 0; k < 8; ++k)
-            d[x + k] = e[k];
+        std::uint64_t a, b;
+        std::memcpy(&a, s + x, 8);
+        std::memcpy(&b, s + x + 4, 8);
+        a = (a ^ flip) >> shift;
+        b = (b ^ flip) >> shift;
+        __m128i r = _mm_cvtsi32_si128(entry(a, 0));
+        r = _mm_insert_epi16(r, entry(a, 1), 1);
+        r = _mm_insert_epi16(r, entry(a, 2), 2);
+        r = _mm_insert_epi16(r, entry(a, 3), 3);
+        r = _mm_insert_epi16(r, entry(b, 0), 4);
+        r = _mm_insert_epi16(r, entry(b, 1), 5);
+        r = _mm_insert_epi16(r, entry(b, 2), 6);
+        r = _mm_insert_epi16(r, entry(b, 3), 7);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
     }
+#endif
     for (; x < pixels; ++x)
-        d[x] = t[s[x]];
+        d[x] = table[lut16Index(s[x], shift)];
 }
 
 template <typename T>
@@ -305,8 +361,9 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     const T* table = reinterpret_cast<const T*>(lutTables(pSpec, LutType<T>::value, 1, h));
     if (table == nullptr)
         return ippStsContextMatchErr;
+    const unsigned shift = unsigned(h.shift);
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
-                   [table](const T* s, T* d, int pixels) { lut16Run(s, d, pixels, table); });
+                   [table, shift](const T* s, T* d, int pixels) { lut16Run(s, d, pixels, table, shift); });
 }
 
 inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi, const IppiLUT_Spec* pSpec)

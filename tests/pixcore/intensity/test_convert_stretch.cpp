@@ -6,10 +6,13 @@
 #include "intensityTest.h"
 
 #include "basecore/cRange.h"
+#include "basecore/cRect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace intensitytest;
 
@@ -90,6 +93,59 @@ TEST(StretchFunctor, SpreadsMinimumToMaximumOverTheType)
     EXPECT_EQ(messageOf([&] { f(flat(cImgType::RGB24, 2, 2, 0)); }),
               kStretch + ": Unsupported image format (RGB24) or channel count (3).");
     EXPECT_EQ(messageOf([&] { f(cImg()); }), kStretch + ": Invalid image.");
+}
+
+// Sixteen-bit rows go sixteen pixels at a time, the rest one by one: every
+// width up to 40 and a few past it reach the blocks and their seams, in
+// whole images and in views of a wider one whose pixels around lie outside
+// the view's range. Each row's range puts its minimum and maximum into the
+// image; the result follows the rule in double, truncated, pixel by pixel.
+TEST(StretchFunctor, SixteenBitRowsOfEveryWidthFollowTheRuleAtBothEnds)
+{
+    struct Range { const char* name; unsigned lo, hi; };
+    const Range ranges[] = {
+        {"every value", 0, 65535},       {"a 12-bit camera", 100, 4000}, {"two values", 1000, 1001},
+        {"near the top", 65000, 65535}, {"an odd span", 3, 65534},      {"a span of seven", 40000, 40007},
+        {"one value", 5000, 5000},
+    };
+    std::vector<int> widths;
+    for (int w = 1; w <= 40; ++w)
+        widths.push_back(w);
+    for (int w : {47, 64, 65, 97})
+        widths.push_back(w);
+    cStretchFunctor f;
+    unsigned seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (const Range& r : ranges)
+        for (int width : widths)
+            for (bool view : {false, true}) {
+                SCOPED_TRACE(testing::Message() << r.name << ", width " << width << (view ? ", a view" : ""));
+                const int height = 3, left = view ? 3 : 0, top = view ? 1 : 0;
+                const int last = width * height - 1;
+                cImg whole = makeImage(cImgType::UInt16, width + (view ? 2 * left + 1 : 0), height + 2 * top, [&](int x, int y, int) {
+                    const int i = (y - top) * width + (x - left);
+                    if (x < left || x >= left + width || y < top || y >= top + height)
+                        return double(x % 2 == 0 ? 0 : 65535); // outside the view
+                    if (i == 0)
+                        return double(r.lo);
+                    if (i == last)
+                        return double(r.hi);
+                    const unsigned pick = next();
+                    // The ends and their neighbours now and then.
+                    const unsigned v = pick % 5 == 0 ? r.hi - (pick >> 4) % 2 : r.lo + pick % (r.hi - r.lo + 1);
+                    return double(std::max(r.lo, v));
+                });
+                const cImg in = view ? cImg(whole, false, cRect<int>(left, top, width, height)) : whole;
+                ASSERT_EQ(int(in.getWidth()), width);
+                const cImg out = f(in);
+                const double factor = 65535.0 / (double(r.hi) - double(r.lo));
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const unsigned v = unsigned(at(in, x, y));
+                        const double want = v >= r.hi ? 65535 : std::trunc(double(v - r.lo) * factor);
+                        ASSERT_EQ(at(out, x, y), want) << "pixel " << x << ", " << y << " value " << v;
+                    }
+            }
 }
 
 // ---- stations ----

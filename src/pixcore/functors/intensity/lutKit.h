@@ -1,6 +1,6 @@
 #pragma once
 // The kit's histogram and look-up-table primitives of the one-channel
-// integer types that equalisation and stretch map through whole tables.
+// integer types that equalisation maps through whole tables.
 
 #include <ipp/ippi.h>
 
