@@ -480,6 +480,11 @@ TEST(KitFastN, EveryPixelFollowsTheWrittenOutRuleAcrossChunksAndRegions)
         {137, 20, {0, 0}, {137, 20}, 3, 9, 4.0f, nms},
         {100, 30, {3, 0}, {70, 30}, 2, 7, 3.0f, nms},
         {71, 14, {0, 0}, {71, 14}, 1, 6, 2.0f, nms | IPP_FASTN_SCORE_MODE0},
+        // Types kept a bit a pixel: chunks across the 64-pixel words at every
+        // shift, rows of a width that is (not) a whole number of words.
+        {200, 9, {61, 3}, {139, 6}, 3, 9, 4.0f, plain},
+        {128, 12, {0, 0}, {128, 12}, 3, 9, 3.0f, sums},
+        {193, 11, {0, 0}, {193, 11}, 2, 7, 2.0f, plain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " region at " << c.origin.x << "," << c.origin.y << " "
