@@ -89,8 +89,8 @@ void BM_Inpaint(benchmark::State& state)
     cv::Mat dist(kH, kW, CV_32FC1);
     const float radius = 3.0f;
     std::vector<Ipp8u> march, spec, work;
-    benchpeer::runWithPeer(
-        state, "cv::inpaint",
+    benchpeer::runAgainst(
+        state, "vs cv::inpaint (ours with its fast marching), median of pairs",
         [&] {
             int bytes = 0;
             ippiFastMarchingGetBufferSize_8u32f_C1R(kRoi, &bytes);
@@ -107,7 +107,7 @@ void BM_Inpaint(benchmark::State& state)
         },
         [&] { cv::inpaint(src, mask, peer, radius, flag == IPP_INPAINT_TELEA ? cv::INPAINT_TELEA : cv::INPAINT_NS); });
 }
-BENCHMARK(BM_Inpaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inpaint)->Arg(0)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Blobs of smooth noise above its middle, labelled as 16 bits (there are
 // more than 254); range(0) 4 or 8 neighbours.
