@@ -171,8 +171,8 @@ void BM_SegmentGradient(benchmark::State& state)
     int bytes = 0;
     ippiSegmentGradientGetBufferSize_8u_C3R(kRoi, &bytes);
     std::vector<Ipp8u> buffer(static_cast<size_t>(bytes));
-    benchpeer::runWithPeer(
-        state, "copy + cv::watershed",
+    benchpeer::runAgainst(
+        state, "vs copy + cv::watershed (ours with the copy), median of pairs",
         [&] {
             markers.copyTo(ours);
             ippiSegmentGradient_8u_C3IR(src.ptr<Ipp8u>(), st(src), ours.ptr<Ipp8u>(), st(ours), kRoi, ippiNormInf,
@@ -183,7 +183,7 @@ void BM_SegmentGradient(benchmark::State& state)
             cv::watershed(src, peer);
         });
 }
-BENCHMARK(BM_SegmentGradient)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentGradient)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 50 markers on smooth noise; range(0) the flag word: queue or distance,
 // with 8-connected borders.

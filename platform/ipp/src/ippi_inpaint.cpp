@@ -4,6 +4,7 @@
 // around the non-zero pixels, blocks of zeros are passed over whole. Inpainting is cv::inpaint over the
 // mask the state refers to; the state is a small record in the caller's
 // state buffer.
+#include "bytewords.h"
 #include "image.h"
 
 #include <ipp/ippi.h>
@@ -11,12 +12,11 @@
 #include <opencv2/core.hpp>
 #include <opencv2/photo.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 
 using namespace ippkit;
@@ -119,21 +119,6 @@ private:
 
 int blockCount(int width) { return (width + 63) / 64; }
 
-// Whether one of the n bytes from p is not 0, eight at a time.
-bool anyNonZero(const Ipp8u* p, int n)
-{
-    std::uint64_t any = 0;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        any |= word;
-    }
-    for (; i < n; ++i)
-        any |= p[i];
-    return any != 0;
-}
-
 IppStatus marchingBytes(IppiSize roi, long long& o_bytes)
 {
     if (checkRoi(roi))
@@ -191,7 +176,7 @@ IppStatus ippiFastMarching_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDs
         std::uint8_t* rowState = state + static_cast<long long>(y) * w;
         for (int b = 0; b < blocks; ++b) {
             const int x0 = b * 64, x1 = std::min(w, x0 + 64);
-            rowBusy[b] = anyNonZero(s + x0, x1 - x0);
+            rowBusy[b] = orOfBytes(s + x0, x1 - x0) != 0;
             if (rowBusy[b])
                 for (int x = x0; x < x1; ++x)
                     rowState[x] = s[x] == 0 ? Known : Far;
