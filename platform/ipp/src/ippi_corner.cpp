@@ -285,6 +285,7 @@ template <int W>
 struct Lanes
 {
     typedef std::uint8_t V __attribute__((vector_size(W)));
+    typedef std::int8_t S __attribute__((vector_size(W)));
 };
 
 template <class V>
@@ -382,64 +383,70 @@ inline bool anyLane(const V& mask)
 // 1, the largest whole threshold they pass at) into score; the lanes whose
 // brighter arc passes into bright. A corner is bright or dark, never both:
 // two arcs longer than half the ring share a pixel. False, with only
-// corner and score written, when no lane is a corner.
+// corner and score written, when no lane is a corner. The rejections work
+// on which ring pixels lie beyond the threshold (signed compares of values
+// biased by 128); differences are taken only for a side that may pass.
 template <int L, int N, int W>
 inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u t, Ipp8u* corner, Ipp8u* score,
                         Ipp8u* bright)
 {
     using V = typename Lanes<W>::V;
+    using S = typename Lanes<W>::S;
     V p, tv = V{} + t;
     loadLanes(p, centre);
+    // v > p + t and v < p - t, saturated, as biased bounds.
+    const V high = p > V{} + Ipp8u(255 - t) ? V{} + 0xff : p + tv;
+    const V low = p < tv ? V{} : p - tv;
+    const S highS = S(high ^ 0x80), lowS = S(low ^ 0x80);
     // An arc of more than half the ring holds two neighbouring compass
     // points: they reject most pixels before the whole ring is read.
-    V compass[2][4];
+    S up[4], down[4];
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         V v;
         loadLanes(v, centre + ringAt[i * L / 4]);
-        differences(v, p, compass[0][i], compass[1][i]);
+        const S vs = S(v ^ 0x80);
+        up[i] = vs > highS;
+        down[i] = vs < lowS;
     }
-    V candidate = V{};
-#pragma GCC unroll 2
-    for (int side = 0; side < 2; ++side)
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            V both = compass[side][i];
-            lowerTo(both, compass[side][(i + 1) % 4]);
-            raiseTo(candidate, both);
-        }
-    V mask;
-    aboveMask(candidate, tv, mask);
-    if (!anyLane(mask)) {
+    const S candidate = ((up[0] | up[2]) & (up[1] | up[3])) | ((down[0] | down[2]) & (down[1] | down[3]));
+    if (!anyLane(candidate)) {
         std::memset(corner, 0, W);
         std::memset(score, 0, W);
         return false;
     }
 
-    V brighter[L], darker[L];
+    V ring[L];
+    S above[L], below[L];
 #pragma GCC unroll 16
     for (int i = 0; i < L; ++i) {
-        V v;
-        loadLanes(v, centre + ringAt[i]);
-        differences(v, p, brighter[i], darker[i]);
+        loadLanes(ring[i], centre + ringAt[i]);
+        const S vs = S(ring[i] ^ 0x80);
+        above[i] = vs > highS;
+        below[i] = vs < lowS;
     }
     // It holds one of every opposite pair too, on its side.
     V sides[2];
     bool passes[2];
+#pragma GCC unroll 2
     for (int side = 0; side < 2; ++side) {
-        const V* d = side == 0 ? brighter : darker;
-        V pairs = V{} + 0xff;
+        const S* beyond = side == 0 ? above : below;
+        S pairs = beyond[0] | beyond[L / 2];
 #pragma GCC unroll 8
-        for (int i = 0; i < L / 2; ++i) {
-            V pair = d[i];
-            raiseTo(pair, d[i + L / 2]);
-            lowerTo(pairs, pair);
-        }
-        aboveMask(pairs, tv, mask);
-        passes[side] = anyLane(mask);
+        for (int i = 1; i < L / 2; ++i)
+            pairs &= beyond[i] | beyond[i + L / 2];
+        passes[side] = anyLane(pairs);
         sides[side] = V{};
-        if (passes[side])
-            bestArc<L, N>(side == 0 ? brighter : darker, sides[side]);
+        if (passes[side]) {
+            V d[L];
+#pragma GCC unroll 16
+            for (int i = 0; i < L; ++i) {
+                V brighter, darker;
+                differences(ring[i], p, brighter, darker);
+                d[i] = side == 0 ? brighter : darker;
+            }
+            bestArc<L, N>(d, sides[side]);
+        }
     }
     if (!passes[0] && !passes[1]) {
         std::memset(corner, 0, W);
@@ -448,6 +455,7 @@ inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u
     }
     V best = sides[0];
     raiseTo(best, sides[1]);
+    V mask;
     aboveMask(best, tv, mask);
     const V scores = (best - 1) & mask;
     V isBright;
