@@ -89,8 +89,8 @@ void BM_Inpaint(benchmark::State& state)
     cv::Mat dist(kH, kW, CV_32FC1);
     const float radius = 3.0f;
     std::vector<Ipp8u> march, spec, work;
-    benchpeer::runWithPeer(
-        state, "cv::inpaint",
+    benchpeer::runAgainst(
+        state, "vs cv::inpaint (ours with its fast marching), median of pairs",
         [&] {
             int bytes = 0;
             ippiFastMarchingGetBufferSize_8u32f_C1R(kRoi, &bytes);
@@ -107,7 +107,7 @@ void BM_Inpaint(benchmark::State& state)
         },
         [&] { cv::inpaint(src, mask, peer, radius, flag == IPP_INPAINT_TELEA ? cv::INPAINT_TELEA : cv::INPAINT_NS); });
 }
-BENCHMARK(BM_Inpaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Inpaint)->Arg(0)->Arg(1)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Blobs of smooth noise above its middle, labelled as 16 bits (there are
 // more than 254); range(0) 4 or 8 neighbours.
@@ -171,8 +171,8 @@ void BM_SegmentGradient(benchmark::State& state)
     int bytes = 0;
     ippiSegmentGradientGetBufferSize_8u_C3R(kRoi, &bytes);
     std::vector<Ipp8u> buffer(static_cast<size_t>(bytes));
-    benchpeer::runWithPeer(
-        state, "copy + cv::watershed",
+    benchpeer::runAgainst(
+        state, "vs copy + cv::watershed (ours with the copy), median of pairs",
         [&] {
             markers.copyTo(ours);
             ippiSegmentGradient_8u_C3IR(src.ptr<Ipp8u>(), st(src), ours.ptr<Ipp8u>(), st(ours), kRoi, ippiNormInf,
@@ -183,7 +183,7 @@ void BM_SegmentGradient(benchmark::State& state)
             cv::watershed(src, peer);
         });
 }
-BENCHMARK(BM_SegmentGradient)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentGradient)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 50 markers on smooth noise; range(0) the flag word: queue or distance,
 // with 8-connected borders.

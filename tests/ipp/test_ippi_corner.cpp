@@ -480,6 +480,11 @@ TEST(KitFastN, EveryPixelFollowsTheWrittenOutRuleAcrossChunksAndRegions)
         {137, 20, {0, 0}, {137, 20}, 3, 9, 4.0f, nms},
         {100, 30, {3, 0}, {70, 30}, 2, 7, 3.0f, nms},
         {71, 14, {0, 0}, {71, 14}, 1, 6, 2.0f, nms | IPP_FASTN_SCORE_MODE0},
+        // Types kept a bit a pixel: chunks across the 64-pixel words at every
+        // shift, rows of a width that is (not) a whole number of words.
+        {200, 9, {61, 3}, {139, 6}, 3, 9, 4.0f, plain},
+        {128, 12, {0, 0}, {128, 12}, 3, 9, 3.0f, sums},
+        {193, 11, {0, 0}, {193, 11}, 2, 7, 2.0f, plain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " region at " << c.origin.x << "," << c.origin.y << " "
@@ -536,6 +541,53 @@ TEST(KitFastN, EveryPixelFollowsTheWrittenOutRuleAcrossChunksAndRegions)
             EXPECT_TRUE(a.x == b.x && a.y == b.y && a.cornerType == b.cornerType && a.score == b.score) << i;
         }
     }
+}
+
+// Lone corners on a flat field, one to a row of chunks, so that each is the
+// only lane that may pass every rejection: the arc just past the threshold
+// (a corner) or at it (none), brighter or darker, from every start on the
+// ring, at columns about the chunks' edges; every pixel against the rule.
+TEST(KitFastN, LoneCornersJustPastTheThresholdAreFoundAtEveryColumnAndStart)
+{
+    const int columns[] = {3, 4, 15, 16, 31, 32, 33, 34, 63, 64, 65, 100, 126};
+    for (int radius : {1, 2, 3})
+        for (float t : {1.0f, 30.0f, 100.0f})
+            for (int option : {int(IPP_FASTN_CIRCLE), IPP_FASTN_CIRCLE | IPP_FASTN_SCORE_MODE0}) {
+                SCOPED_TRACE(::testing::Message() << "radius " << radius << " t " << t << " option " << option);
+                const TestRing ring = testRing(radius);
+                const int n = ring.length / 2 + 1, field = 120, whole = int(t), w = 130, spacing = 2 * radius + 2;
+                const int count = 3 * ring.length;
+                Plane<Ipp8u> src(w, radius + spacing * count, 1);
+                for (int y = 0; y < src.height; ++y)
+                    for (int x = 0; x < w; ++x)
+                        src.at(x, y, 0) = Ipp8u(field);
+                int corners = 0;
+                for (int k = 0; k < count; ++k) {
+                    const int x = std::clamp(columns[k % 13], radius, w - 1 - radius), y = radius + spacing * k;
+                    const int sign = k % 2 ? -1 : 1;
+                    const bool past = k % 3 != 2;
+                    // The centre one step to the other side of the field, the
+                    // arc t (or t - 1) beyond the field: no other pixel passes.
+                    src.at(x, y, 0) = Ipp8u(field - sign);
+                    for (int i = 0; i < n; ++i) {
+                        const int* o = ring.at[(k + i) % ring.length];
+                        src.at(x + o[0], y + o[1], 0) = Ipp8u(field + sign * (past ? whole : whole - 1));
+                    }
+                    corners += past;
+                }
+                FastRun run = runFast(src, radius, n, 1, option, t);
+                ASSERT_EQ(run.status, ippStsNoErr);
+                EXPECT_EQ(run.count, corners);
+                for (int y = 0; y < src.height; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const std::pair<int, int> want = referenceCorner(src, x, y, radius, n, t, (option & IPP_FASTN_SCORE_MODE0) != 0);
+                        ASSERT_EQ(run.corner.at(x, y, 0), want.first >= 0 ? 255 : 0) << x << "," << y;
+                        ASSERT_EQ(run.score.at(x, y, 0), want.first >= 0 ? std::min(want.first, 255) : 0) << x << "," << y;
+                    }
+                ASSERT_EQ(int(run.list.size()), corners);
+                for (const IppiCornerFastN& c : run.list)
+                    EXPECT_EQ(c.cornerType, referenceCorner(src, c.x, c.y, radius, n, t, false).second) << c.x << "," << c.y;
+            }
 }
 
 TEST(KitFastN, SuppressionKeepsOpenCvsStrictMaximaAndRemovesNeighbours)

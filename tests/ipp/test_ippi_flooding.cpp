@@ -279,6 +279,22 @@ int differenceOf(const Ipp8u* a, const Ipp8u* b, int channels, IppiNorm norm)
     return int(std::lround(std::sqrt(double(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]))));
 }
 
+// The kit's gradient segmentation of src from marker against the reference.
+void expectGradientReference(Plane<Ipp8u>& src, Plane<Ipp8u>& marker, int channels, IppiNorm norm, int flag)
+{
+    const int w = src.width, h = src.height;
+    std::vector<Ipp8u> expected = valuesOf(marker);
+    referenceFlood(expected, w, h, Rule{4, flag == 0 ? 0 : flag == IPP_SEGMENT_BORDER_4 ? 4 : 8, 1.0f, false}, [&](int p, int q) {
+        return differenceOf(&src.at(p % w, p / w, 0), &src.at(q % w, q / w, 0), channels, norm);
+    });
+    auto call = channels == 1 ? ippiSegmentGradient_8u_C1IR : ippiSegmentGradient_8u_C3IR;
+    std::vector<Ipp8u> work =
+        buffer(channels == 1 ? ippiSegmentGradientGetBufferSize_8u_C1R : ippiSegmentGradientGetBufferSize_8u_C3R, src.roi());
+    ASSERT_EQ(call(src.data(), src.step, marker.data(), marker.step, src.roi(), norm, flag, work.data()), ippStsNoErr);
+    EXPECT_EQ(valuesOf(marker), expected);
+    EXPECT_TRUE(marker.padIntact());
+}
+
 TEST(IppiSegmentGradient, EqualsTheReferenceForEveryNormFlagAndChannelCount)
 {
     std::mt19937 rng(11);
@@ -292,18 +308,54 @@ TEST(IppiSegmentGradient, EqualsTheReferenceForEveryNormFlagAndChannelCount)
                     for (int x = 0; x < 29 * channels; ++x)
                         src.row(y)[x] = Ipp8u(rng() % 256);
                 drawMarkers(marker, rng, 6);
-                std::vector<Ipp8u> expected = valuesOf(marker);
-                referenceFlood(expected, 29, 19, Rule{4, flag == 0 ? 0 : flag == IPP_SEGMENT_BORDER_4 ? 4 : 8, 1.0f, false},
-                               [&](int p, int q) {
-                                   return differenceOf(&src.at(p % 29, p / 29, 0), &src.at(q % 29, q / 29, 0), channels, norm);
-                               });
-                auto call = channels == 1 ? ippiSegmentGradient_8u_C1IR : ippiSegmentGradient_8u_C3IR;
-                std::vector<Ipp8u> work = buffer(
-                    channels == 1 ? ippiSegmentGradientGetBufferSize_8u_C1R : ippiSegmentGradientGetBufferSize_8u_C3R, src.roi());
-                ASSERT_EQ(call(src.data(), src.step, marker.data(), marker.step, src.roi(), norm, flag, work.data()), ippStsNoErr);
-                EXPECT_EQ(valuesOf(marker), expected);
-                EXPECT_TRUE(marker.padIntact());
+                expectGradientReference(src, marker, channels, norm, flag);
             }
+}
+
+// Larger images than the table above: few grey levels, so that one
+// priority queues thousands of pixels (and the queue's blocks are long, or
+// short for the small images); markers on the first and last rows
+// and columns and beside the 32-pixel steps the seeds are looked for in;
+// labels up to 254; one row, one column. Every pixel against the reference.
+TEST(IppiSegmentGradient, LongQueuesSeedsAtStepEdgesAndHighLabelsFollowTheReference)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height, levels;
+        std::vector<std::pair<int, int>> seeds; // empty: random places
+    };
+    const Case cases[] = {
+        {"few levels, long queues", 331, 211, 3, {}},
+        {"seeds beside the steps", 97, 9, 4, {{0, 0}, {31, 4}, {32, 8}, {63, 2}, {64, 6}, {95, 1}, {96, 8}}},
+        {"one row", 70, 1, 5, {{0, 0}, {33, 0}, {69, 0}}},
+        {"one column", 1, 40, 5, {{0, 0}, {0, 39}}},
+        {"many levels", 64, 33, 256, {}},
+    };
+    std::mt19937 rng(23);
+    for (const Case& c : cases)
+        for (int channels : {1, 3})
+            for (IppiNorm norm : {ippiNormInf, ippiNormL1, ippiNormL2})
+                for (int flag : {0, int(IPP_SEGMENT_BORDER_4), int(IPP_SEGMENT_BORDER_8)}) {
+                    SCOPED_TRACE(::testing::Message() << c.name << ", " << channels << " channels, norm " << norm << " flag " << flag);
+                    const int w = c.width, h = c.height;
+                    Plane<Ipp8u> src(w, h, channels), marker(w, h, 1);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w * channels; ++x)
+                            src.row(y)[x] = Ipp8u(rng() % unsigned(c.levels) * (255 / std::max(1, c.levels - 1)));
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            marker.at(x, y, 0) = 0;
+                    std::vector<std::pair<int, int>> seeds = c.seeds;
+                    for (int i = 0; seeds.empty() && i < 9; ++i)
+                        seeds.push_back({int(rng() % unsigned(w)), int(rng() % unsigned(h))});
+                    for (size_t i = 0; i < seeds.size(); ++i)
+                        marker.at(seeds[i].first, seeds[i].second, 0) = Ipp8u(254 - i % 3 * 100 - i);
+                    marker.at(w / 2, h / 2, 0) = 255; // a wall
+                    expectGradientReference(src, marker, channels, norm, flag);
+                    if (::testing::Test::HasFailure())
+                        return;
+                }
 }
 
 TEST(IppiSegmentGradient, EqualsCvWatershedInsideItsFrame)

@@ -53,7 +53,11 @@ std::vector<float> march(Plane<Ipp8u>& mask, float radius, Plane<Ipp32f>& out)
 {
     int size = 0;
     EXPECT_EQ(ippiFastMarchingGetBufferSize_8u32f_C1R(mask.roi(), &size), ippStsNoErr);
-    std::vector<Ipp8u> buffer(size_t(size) + 1);
+    std::vector<Ipp8u> buffer(size_t(size) + 1, Ipp8u(0x5a));
+    // Every time is written: none is left from before.
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            out.at(x, y, 0) = -7.0f;
     // An odd start: the kit aligns for itself.
     EXPECT_EQ(ippiFastMarching_8u32f_C1R(mask.data(), mask.step, out.data(), out.step, mask.roi(), radius, buffer.data() + 1),
               ippStsNoErr);
@@ -119,6 +123,54 @@ TEST(IppiFastMarching, EqualsTheSweptSchemeOnRandomMasksAndClampsUnreachedPixels
     Plane<Ipp32f> out(4, 3, 1);
     EXPECT_EQ(march(none, -1.0f, out)[5], FLT_MAX);
     EXPECT_EQ(march(none, 3.0f, out)[5], 3.0f);
+}
+
+// Masked rectangles on a wide image whose only zero neighbours lie in the
+// 64-pixel blocks of a row beside, above or below them, or in a row's last,
+// partial block: every time against the swept scheme.
+TEST(IppiFastMarching, SparseMasksAcrossBlockEdgesEqualTheSweptScheme)
+{
+    struct Case
+    {
+        const char* name;
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {"starts at a block", 64, 10, 6, 5},   {"ends at a block", 58, 10, 6, 5},  {"one pixel past a block", 128, 3, 1, 1},
+        {"one pixel before a block", 127, 30, 1, 1}, {"top rows", 70, 0, 9, 2},   {"bottom rows", 5, 37, 70, 3},
+        {"last partial block", 193, 20, 7, 6},  {"whole width", 0, 18, 200, 3}, {"left edge", 0, 5, 3, 30},
+    };
+    const int w = 200, h = 40;
+    Plane<Ipp8u> all(w, h, 1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            all.at(x, y, 0) = 0;
+    auto check = [&](Plane<Ipp8u>& mask) {
+        const std::vector<double> want = sweptTimes(mask);
+        for (float radius : {0.0f, 2.5f}) {
+            Plane<Ipp32f> out(w, h, 1);
+            const std::vector<float> t = march(mask, radius, out);
+            for (size_t i = 0; i < t.size(); ++i) {
+                const double expected = radius > 0 && want[i] > radius ? radius : want[i];
+                ASSERT_NEAR(t[i], expected, 1e-4) << "pixel " << i % w << "," << i / w << " radius " << radius;
+            }
+            EXPECT_TRUE(out.padIntact());
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plane<Ipp8u> mask(w, h, 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool in = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                mask.at(x, y, 0) = in ? 7 : 0;
+                if (in)
+                    all.at(x, y, 0) = 7;
+            }
+        check(mask);
+    }
+    SCOPED_TRACE("all at once");
+    check(all);
 }
 
 TEST(IppiInpaint, EqualsCvInpaintForBothMethodsAndChannelCounts)

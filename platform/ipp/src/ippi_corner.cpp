@@ -4,8 +4,9 @@
 // the window. FAST-N: the segment test and the arc score on 16 or 32
 // centres at once (compass points, then opposite pairs, then the arcs), the
 // suppression over three rows of scores and their corners' columns in the
-// caller's buffer; the spec keeps each corner's type and angle for the
-// listing.
+// caller's buffer; without it each row is made in the buffer and streamed
+// out whole. The spec keeps each corner's type (one bit a pixel, so that
+// the scattered marks stay in cache) and angle for the listing.
 #include "cpu.h"
 #include "image.h"
 #include "neighbourhood.h"
@@ -13,6 +14,9 @@
 #include <ipp/ippi.h>
 
 #include <opencv2/core.hpp>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -192,18 +196,22 @@ struct IppiFastNSpecTag
     int option;
     float threshold;
     // Of the last detection: where its region lay. Behind the record, per
-    // pixel of the image, the corner type and the angle (written at corners
-    // only); reached from the record itself, so a copied spec stays whole.
+    // pixel of the image, the corner type as a bit (set: brighter; rows of
+    // whole 64-bit words) and the angle, both written at corners only;
+    // reached from the record itself, so a copied spec stays whole.
     IppiPoint offset;
     IppiSize roi;
 
     static long long headBytes() { return (static_cast<long long>(sizeof(IppiFastNSpecTag)) + 63) / 64 * 64; }
-    Ipp8u* types() { return reinterpret_cast<Ipp8u*>(this) + headBytes(); }
-    float* angles()
+    static long long rowWordsOf(IppiSize s) { return (static_cast<long long>(s.width) + 63) / 64; }
+    static long long typeBytesOf(IppiSize s) { return (rowWordsOf(s) * s.height * 8 + 63) / 64 * 64; }
+    std::uint64_t* typeRow(int y)
     {
-        const long long plane = (static_cast<long long>(size.width) * size.height + 63) / 64 * 64;
-        return reinterpret_cast<float*>(types() + plane);
+        return reinterpret_cast<std::uint64_t*>(reinterpret_cast<Ipp8u*>(this) + headBytes()) + rowWordsOf(size) * y;
     }
+    // 1 brighter, 2 darker, at a corner of the last detection.
+    int typeAt(int x, int y) { return (typeRow(y)[x / 64] >> (x % 64) & 1) ? 1 : 2; }
+    float* angles() { return reinterpret_cast<float*>(reinterpret_cast<Ipp8u*>(this) + headBytes() + typeBytesOf(size)); }
 };
 
 namespace {
@@ -241,7 +249,7 @@ long long pixelsOf(IppiSize s) { return static_cast<long long>(s.width) * s.heig
 
 long long specBytes(IppiSize size)
 {
-    return IppiFastNSpecTag::headBytes() + nbh::alignUp(pixelsOf(size)) + nbh::alignUp(pixelsOf(size) * 4);
+    return IppiFastNSpecTag::headBytes() + IppiFastNSpecTag::typeBytesOf(size) + nbh::alignUp(pixelsOf(size) * 4);
 }
 
 bool specValid(const IppiFastNSpecTag* spec) { return spec && spec->magic == kFastMagic; }
@@ -277,6 +285,7 @@ template <int W>
 struct Lanes
 {
     typedef std::uint8_t V __attribute__((vector_size(W)));
+    typedef std::int8_t S __attribute__((vector_size(W)));
 };
 
 template <class V>
@@ -374,64 +383,70 @@ inline bool anyLane(const V& mask)
 // 1, the largest whole threshold they pass at) into score; the lanes whose
 // brighter arc passes into bright. A corner is bright or dark, never both:
 // two arcs longer than half the ring share a pixel. False, with only
-// corner and score written, when no lane is a corner.
+// corner and score written, when no lane is a corner. The rejections work
+// on which ring pixels lie beyond the threshold (signed compares of values
+// biased by 128); differences are taken only for a side that may pass.
 template <int L, int N, int W>
 inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u t, Ipp8u* corner, Ipp8u* score,
                         Ipp8u* bright)
 {
     using V = typename Lanes<W>::V;
+    using S = typename Lanes<W>::S;
     V p, tv = V{} + t;
     loadLanes(p, centre);
+    // v > p + t and v < p - t, saturated, as biased bounds.
+    const V high = p > V{} + Ipp8u(255 - t) ? V{} + 0xff : p + tv;
+    const V low = p < tv ? V{} : p - tv;
+    const S highS = S(high ^ 0x80), lowS = S(low ^ 0x80);
     // An arc of more than half the ring holds two neighbouring compass
     // points: they reject most pixels before the whole ring is read.
-    V compass[2][4];
+    S up[4], down[4];
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         V v;
         loadLanes(v, centre + ringAt[i * L / 4]);
-        differences(v, p, compass[0][i], compass[1][i]);
+        const S vs = S(v ^ 0x80);
+        up[i] = vs > highS;
+        down[i] = vs < lowS;
     }
-    V candidate = V{};
-#pragma GCC unroll 2
-    for (int side = 0; side < 2; ++side)
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            V both = compass[side][i];
-            lowerTo(both, compass[side][(i + 1) % 4]);
-            raiseTo(candidate, both);
-        }
-    V mask;
-    aboveMask(candidate, tv, mask);
-    if (!anyLane(mask)) {
+    const S candidate = ((up[0] | up[2]) & (up[1] | up[3])) | ((down[0] | down[2]) & (down[1] | down[3]));
+    if (!anyLane(candidate)) {
         std::memset(corner, 0, W);
         std::memset(score, 0, W);
         return false;
     }
 
-    V brighter[L], darker[L];
+    V ring[L];
+    S above[L], below[L];
 #pragma GCC unroll 16
     for (int i = 0; i < L; ++i) {
-        V v;
-        loadLanes(v, centre + ringAt[i]);
-        differences(v, p, brighter[i], darker[i]);
+        loadLanes(ring[i], centre + ringAt[i]);
+        const S vs = S(ring[i] ^ 0x80);
+        above[i] = vs > highS;
+        below[i] = vs < lowS;
     }
     // It holds one of every opposite pair too, on its side.
     V sides[2];
     bool passes[2];
+#pragma GCC unroll 2
     for (int side = 0; side < 2; ++side) {
-        const V* d = side == 0 ? brighter : darker;
-        V pairs = V{} + 0xff;
+        const S* beyond = side == 0 ? above : below;
+        S pairs = beyond[0] | beyond[L / 2];
 #pragma GCC unroll 8
-        for (int i = 0; i < L / 2; ++i) {
-            V pair = d[i];
-            raiseTo(pair, d[i + L / 2]);
-            lowerTo(pairs, pair);
-        }
-        aboveMask(pairs, tv, mask);
-        passes[side] = anyLane(mask);
+        for (int i = 1; i < L / 2; ++i)
+            pairs &= beyond[i] | beyond[i + L / 2];
+        passes[side] = anyLane(pairs);
         sides[side] = V{};
-        if (passes[side])
-            bestArc<L, N>(side == 0 ? brighter : darker, sides[side]);
+        if (passes[side]) {
+            V d[L];
+#pragma GCC unroll 16
+            for (int i = 0; i < L; ++i) {
+                V brighter, darker;
+                differences(ring[i], p, brighter, darker);
+                d[i] = side == 0 ? brighter : darker;
+            }
+            bestArc<L, N>(d, sides[side]);
+        }
     }
     if (!passes[0] && !passes[1]) {
         std::memset(corner, 0, W);
@@ -440,6 +455,7 @@ inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u
     }
     V best = sides[0];
     raiseTo(best, sides[1]);
+    V mask;
     aboveMask(best, tv, mask);
     const V scores = (best - 1) & mask;
     V isBright;
@@ -450,23 +466,46 @@ inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u
     return anyLane(mask);
 }
 
-// The lanes holding 255, one call each.
-template <typename Fn>
-void forEachCorner(const Ipp8u* lanes, int w, Fn fn)
+// Bit i set where lane i of a 0/255 mask of at most 64 lanes is set.
+template <int W>
+std::uint64_t laneBits(const Ipp8u* lanes)
 {
+    std::uint64_t bits = 0;
     int i = 0;
-    for (; i + 8 <= w; i += 8) {
+#pragma GCC unroll 8
+    for (; i + 8 <= W; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, lanes + i, 8);
-        while (word) {
-            const int lane = __builtin_ctzll(word) / 8;
-            fn(i + lane);
-            word &= ~(std::uint64_t(0xff) << (8 * lane));
-        }
+        // The top bit of each byte, gathered into the top byte.
+        bits |= ((word & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56 << i;
     }
-    for (; i < w; ++i)
-        if (lanes[i])
-            fn(i);
+    for (; i < W; ++i)
+        bits |= std::uint64_t(lanes[i] != 0) << i;
+    return bits;
+}
+
+// One call per set bit, lowest first.
+template <typename Fn>
+void forEachBit(std::uint64_t bits, Fn fn)
+{
+    for (; bits; bits &= bits - 1)
+        fn(__builtin_ctzll(bits));
+}
+
+// A row out to the image with stores that bypass the cache: the image is
+// larger than the cache and read, if at all, after the whole detection.
+void streamRow(Ipp8u* dst, const Ipp8u* src, int n)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const int head = int((16 - (reinterpret_cast<std::uintptr_t>(dst) & 15)) & 15);
+    if (n >= head + 64) {
+        std::memcpy(dst, src, size_t(head));
+        for (i = head; i + 16 <= n; i += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+    }
+#endif
+    std::memcpy(dst + i, src + i, size_t(n - i));
 }
 
 // Scores of the corners of a row without suppression, or of the rows
@@ -496,21 +535,37 @@ struct FastDetection
     bool sumScore, nms, orientation;
     int x0, x1;
     NmsRows rows;
+    // Without suppression: the row being made, marks and scores.
+    Ipp8u* rowCorner;
+    Ipp8u* rowScore;
     int count = 0;
 
-    Ipp8u& typeAt(int x, int y)
+    // The corners' types of W lanes from column x of row y; other bits stay.
+    void setTypes(int x, int y, std::uint64_t corners, std::uint64_t bright)
     {
-        return spec->types()[static_cast<std::ptrdiff_t>(y + offset.y) * spec->size.width + x + offset.x];
+        const int ix = x + offset.x, shift = ix % 64;
+        std::uint64_t* word = spec->typeRow(y + offset.y) + ix / 64;
+        word[0] = (word[0] & ~(corners << shift)) | (bright << shift);
+        if (shift != 0 && (corners >> (64 - shift)) != 0)
+            word[1] = (word[1] & ~(corners >> (64 - shift))) | (bright >> (64 - shift));
     }
 
-    // A corner that stays: its marks, its angle, its count.
+    // A corner that stays: its angle and its count.
+    void keep(int x, int y)
+    {
+        // The listing reads angles only with the orientation on.
+        if (orientation)
+            spec->angles()[static_cast<std::ptrdiff_t>(y + offset.y) * spec->size.width + x + offset.x] =
+                centroidAngle(rowAt(src, srcStep, y) + x, srcStep, radius);
+        ++count;
+    }
+
+    // A corner that stays the suppression: its marks too.
     void emit(int x, int y, std::int32_t s)
     {
         rowAt(corner, cornerStep, y)[x] = 255;
         rowAt(score, scoreStep, y)[x] = Ipp8u(std::min(s, 255));
-        spec->angles()[static_cast<std::ptrdiff_t>(y + offset.y) * spec->size.width + x + offset.x] =
-            orientation ? centroidAngle(rowAt(src, srcStep, y) + x, srcStep, radius) : 0.0f;
-        ++count;
+        keep(x, y);
     }
 
     std::int32_t sumScoreAt(const Ipp8u* p, int length) const
@@ -532,31 +587,32 @@ struct FastDetection
     template <int L, int N, int W>
     void chunk(int x, int y, int from)
     {
-        Ipp8u corners[W], scores[W], bright[W];
+        Ipp8u local[2][W], bright[W];
+        // Without suppression the lanes go straight into the row being made.
+        Ipp8u* corners = nms ? local[0] : rowCorner + x;
+        Ipp8u* scores = nms ? local[1] : rowScore + x;
         const Ipp8u* centre = rowAt(src, srcStep, y) + x;
-        const bool any = segmentTest<L, N, W>(centre, ringAt, Ipp8u(whole), corners, scores, bright);
-        if (!nms) {
-            std::memcpy(rowAt(corner, cornerStep, y) + x, corners, W);
-            std::memcpy(rowAt(score, scoreStep, y) + x, scores, W);
-        }
-        if (!any)
+        if (!segmentTest<L, N, W>(centre, ringAt, Ipp8u(whole), corners, scores, bright))
             return;
+        const std::uint64_t cornerBits = laneBits<W>(corners);
+        setTypes(x, y, cornerBits, laneBits<W>(bright) & cornerBits);
         const int slot = y % 3;
-        forEachCorner(corners, W, [&](int i) {
+        forEachBit(cornerBits, [&](int i) {
             const int cx = x + i;
             const bool fresh = i >= from;
-            typeAt(cx, y) = bright[i] ? 1 : 2;
             const std::int32_t s = sumScore ? sumScoreAt(centre + i, L) : scores[i];
             if (nms) {
                 rows.lines[slot][cx + 1] = s;
                 if (fresh)
                     rows.columns[slot][rows.counts[slot]++] = cx;
-            } else if (fresh) {
-                emit(cx, y, s);
-            } else if (sumScore) {
-                // The overlapping chunk wrote the arc score over the sum.
-                rowAt(score, scoreStep, y)[cx] = Ipp8u(std::min(s, 255));
+                return;
             }
+            // The test wrote the arc score, here and in the lanes the
+            // chunk overlaps.
+            if (sumScore)
+                scores[i] = Ipp8u(std::min(s, 255));
+            if (fresh)
+                keep(cx, y);
         });
     }
 
@@ -611,6 +667,10 @@ struct FastDetection
                 row<L, N, W>(y);
             if (nms && y > y0)
                 suppress(y - 1);
+            if (!nms && y < y1) {
+                streamRow(rowAt(corner, cornerStep, y), rowCorner, roi.width);
+                streamRow(rowAt(score, scoreStep, y), rowScore, roi.width);
+            }
         }
     }
 };
@@ -639,6 +699,9 @@ void runRing(FastDetection& job, int length, int n, int y0, int y1)
 
 // Bytes of the suppression's rows for a region width.
 long long nmsBytes(int width) { return 3 * nbh::alignUp((static_cast<long long>(width) + 2) * 4) + 3 * nbh::alignUp(static_cast<long long>(width) * 4); }
+
+// The suppression's rows, then the row of marks and the row of scores.
+long long fastBufferBytes(int width) { return nmsBytes(width) + 2 * nbh::alignUp(width); }
 
 NmsRows nmsRowsIn(Ipp8u* buffer, int width)
 {
@@ -691,7 +754,7 @@ IppStatus ippiFastNGetBufferSize(IppiFastNSpec* pSpec, IppiSize dstRoiSize, int*
         return ippStsContextMatchErr;
     if (dstRoiSize.width <= 0 || dstRoiSize.height <= 0)
         return ippStsSizeErr;
-    return nbh::answerSize(nmsBytes(dstRoiSize.width), pBufSize);
+    return nbh::answerSize(fastBufferBytes(dstRoiSize.width), pBufSize);
 }
 
 IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, int dstCornerStep, Ipp8u* pDstScore, int dstScoreStep,
@@ -740,23 +803,27 @@ IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, in
     const int y0 = std::max(0, r - offset.y), y1 = std::min(roi.height, spec.size.height - r - offset.y);
 
     // Suppression emits only the corners that stay, so it starts from
-    // blank images; without it the rows are written whole but for the frame.
+    // blank images; without it the rows that may hold corners are made
+    // whole in the buffer and streamed out.
+    const bool detects = job.whole < 255 && job.x0 < job.x1 && y0 < y1;
     for (int y = 0; y < roi.height; ++y) {
+        if (!job.nms && detects && y >= y0 && y < y1)
+            continue;
         Ipp8u* corner = rowAt(pDstCorner, dstCornerStep, y);
         Ipp8u* score = rowAt(pDstScore, dstScoreStep, y);
-        if (job.nms || y < y0 || y >= y1 || job.whole >= 255 || job.x0 >= job.x1) {
-            std::fill(corner, corner + roi.width, Ipp8u(0));
-            std::fill(score, score + roi.width, Ipp8u(0));
-            continue;
-        }
-        std::fill(corner, corner + job.x0, Ipp8u(0));
-        std::fill(score, score + job.x0, Ipp8u(0));
-        std::fill(corner + job.x1, corner + roi.width, Ipp8u(0));
-        std::fill(score + job.x1, score + roi.width, Ipp8u(0));
+        std::fill(corner, corner + roi.width, Ipp8u(0));
+        std::fill(score, score + roi.width, Ipp8u(0));
     }
-    if (job.whole < 255 && job.x0 < job.x1 && y0 < y1) {
-        if (job.nms)
+    if (detects) {
+        if (job.nms) {
             job.rows = nmsRowsIn(pBuffer, roi.width);
+        } else {
+            // The frame's columns stay 0; the chunks write the rest of every row.
+            job.rowCorner = nbh::aligned(pBuffer) + nmsBytes(roi.width);
+            job.rowScore = job.rowCorner + nbh::alignUp(roi.width);
+            std::fill(job.rowCorner, job.rowCorner + roi.width, Ipp8u(0));
+            std::fill(job.rowScore, job.rowScore + roi.width, Ipp8u(0));
+        }
         // 32 lanes at most: 64 gain nothing here, and the slower clock
         // AVX-512 costs on this kind of processor lasts into what runs next.
         auto body = [&](auto isa) {
@@ -769,6 +836,10 @@ IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, in
         else
 #endif
             body(IsaTag<Isa::Baseline>());
+#ifdef __SSE2__
+        // The streamed rows are seen by whatever reads the images next.
+        _mm_sfence();
+#endif
     }
     spec.offset = offset;
     spec.roi = roi;
@@ -803,8 +874,8 @@ IppStatus ippiFastN2DToVec_8u(const Ipp8u* pSrcCorner, int srcCornerStep, const 
                 continue;
             const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y + spec.offset.y) * spec.size.width + x + spec.offset.x;
             const float angle = orientation ? pSpec->angles()[at] : 0.0f;
-            pDst[written++] = IppiCornerFastN{x, y, pSpec->types()[at], orientation ? binOf(angle, spec.bins) : 0, angle,
-                                              float(score[x])};
+            pDst[written++] = IppiCornerFastN{x, y, pSpec->typeAt(x + spec.offset.x, y + spec.offset.y),
+                                              orientation ? binOf(angle, spec.bins) : 0, angle, float(score[x])};
         }
     }
     *pNumCorners = written;

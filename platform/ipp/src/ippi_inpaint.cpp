@@ -1,8 +1,10 @@
 // Fast marching and inpainting. The marching front is an indexed binary
 // heap in the caller's buffer (heap, heap positions, one state byte per
-// pixel), so a call allocates nothing. Inpainting is cv::inpaint over the
+// pixel), so a call allocates nothing; the march reads and writes only
+// around the non-zero pixels, blocks of zeros are passed over whole. Inpainting is cv::inpaint over the
 // mask the state refers to; the state is a small record in the caller's
 // state buffer.
+#include "bytewords.h"
 #include "image.h"
 
 #include <ipp/ippi.h>
@@ -10,6 +12,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/photo.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -114,13 +117,16 @@ private:
     int m_size = 0;
 };
 
+int blockCount(int width) { return (width + 63) / 64; }
+
 IppStatus marchingBytes(IppiSize roi, long long& o_bytes)
 {
     if (checkRoi(roi))
         return ippStsSizeErr;
     const long long n = static_cast<long long>(roi.width) * roi.height;
-    // Times, heap and positions as 32-bit words, then the state bytes.
-    o_bytes = alignUp(n * 4) * 3 + alignUp(n) + kAlign;
+    // Times, heap and positions as 32-bit words, the state bytes, then a
+    // byte per 64 pixels of a row.
+    o_bytes = alignUp(n * 4) * 3 + alignUp(n) + alignUp(blockCount(roi.width) * roi.height) + kAlign;
     if (o_bytes > INT_MAX)
         return ippStsSizeErr;
     return ippStsNoErr;
@@ -140,6 +146,12 @@ IppStatus ippiFastMarchingGetBufferSize_8u32f_C1R(IppiSize roiSize, int* pBufsiz
     return ippStsNoErr;
 }
 
+// The march touches only what lies next to the non-zero pixels: the zero
+// pixels are known at time 0 from the source itself, and a block of 64
+// pixels of a row that holds none of them is passed over as a whole, by
+// the seeding (unless a neighbour's block holds one) and by the output
+// (all zeros). Times and states of the others are made as the march comes
+// to them; the order of every step is that of the plain scan.
 IppStatus ippiFastMarching_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize, Ipp32f radius,
                                      Ipp8u* pBuffer)
 {
@@ -151,21 +163,31 @@ IppStatus ippiFastMarching_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDs
         return ippStsBadArgErr;
     const int w = roiSize.width, h = roiSize.height;
     const long long n = static_cast<long long>(w) * h;
+    const int blocks = blockCount(w);
     // Times in the buffer (the destination's rows may be padded), the heap behind them.
     float* time = reinterpret_cast<float*>(alignUp(reinterpret_cast<long long>(pBuffer)));
     cFront front(reinterpret_cast<Ipp8u*>(time) + alignUp(n * 4), n, time);
     std::uint8_t* state = reinterpret_cast<std::uint8_t*>(time) + alignUp(n * 4) * 3;
+    // Per row and block of 64 pixels: whether it holds a non-zero pixel.
+    std::uint8_t* busy = state + alignUp(n);
     for (int y = 0; y < h; ++y) {
         const Ipp8u* s = rowAt(pSrc, srcStep, y);
-        for (int x = 0; x < w; ++x) {
-            const long long i = static_cast<long long>(y) * w + x;
-            state[i] = s[x] == 0 ? Known : Far;
-            time[i] = s[x] == 0 ? 0.0f : FLT_MAX;
+        std::uint8_t* rowBusy = busy + static_cast<long long>(y) * blocks;
+        std::uint8_t* rowState = state + static_cast<long long>(y) * w;
+        for (int b = 0; b < blocks; ++b) {
+            const int x0 = b * 64, x1 = std::min(w, x0 + 64);
+            rowBusy[b] = orOfBytes(s + x0, x1 - x0) != 0;
+            if (rowBusy[b])
+                for (int x = x0; x < x1; ++x)
+                    rowState[x] = s[x] == 0 ? Known : Far;
         }
     }
+    auto isZero = [&](int x, int y) { return rowAt(pSrc, srcStep, y)[x] == 0; };
     auto knownTime = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return FLT_MAX;
+        if (isZero(x, y))
+            return 0.0f;
         const long long i = static_cast<long long>(y) * w + x;
         return state[i] == Known ? time[i] : FLT_MAX;
     };
@@ -180,30 +202,37 @@ IppStatus ippiFastMarching_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDs
         return (a + b + std::sqrt(2.0 - (a - b) * (a - b))) / 2.0;
     };
     auto relax = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= w || y >= h)
+        if (x < 0 || y < 0 || x >= w || y >= h || isZero(x, y))
             return;
         const std::int32_t i = std::int32_t(static_cast<long long>(y) * w + x);
         if (state[i] == Known)
             return;
         const float t = float(solve(x, y));
-        if (t >= time[i])
-            return;
-        time[i] = t;
         if (state[i] == Far) {
+            if (t >= FLT_MAX)
+                return;
+            time[i] = t;
             state[i] = Band;
             front.push(i);
-        } else {
+        } else if (t < time[i]) {
+            time[i] = t;
             front.decreased(i);
         }
     };
+    auto busyAt = [&](int b, int y) { return b >= 0 && b < blocks && y >= 0 && y < h && busy[static_cast<long long>(y) * blocks + b]; };
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (state[static_cast<long long>(y) * w + x] == Known) {
-                relax(x - 1, y);
-                relax(x + 1, y);
-                relax(x, y - 1);
-                relax(x, y + 1);
-            }
+        for (int b = 0; b < blocks; ++b) {
+            // The block's zeros have neighbours only in these blocks.
+            if (!busyAt(b, y) && !busyAt(b, y - 1) && !busyAt(b, y + 1) && !busyAt(b - 1, y) && !busyAt(b + 1, y))
+                continue;
+            for (int x = b * 64, x1 = std::min(w, x + 64); x < x1; ++x)
+                if (isZero(x, y)) {
+                    relax(x - 1, y);
+                    relax(x + 1, y);
+                    relax(x, y - 1);
+                    relax(x, y + 1);
+                }
+        }
     while (!front.empty()) {
         const std::int32_t p = front.top();
         // Every later time is larger still: the rest is clamped below.
@@ -219,10 +248,20 @@ IppStatus ippiFastMarching_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDs
     }
     for (int y = 0; y < h; ++y) {
         Ipp32f* d = rowAt(pDst, dstStep, y);
-        for (int x = 0; x < w; ++x) {
-            const long long i = static_cast<long long>(y) * w + x;
-            const float t = state[i] == Known ? time[i] : FLT_MAX;
-            d[x] = radius > 0 && t > radius ? radius : t;
+        const std::uint8_t* rowBusy = busy + static_cast<long long>(y) * blocks;
+        const std::uint8_t* rowState = state + static_cast<long long>(y) * w;
+        const float* rowTime = time + static_cast<long long>(y) * w;
+        const Ipp8u* s = rowAt(pSrc, srcStep, y);
+        for (int b = 0; b < blocks; ++b) {
+            const int x0 = b * 64, x1 = std::min(w, x0 + 64);
+            if (!rowBusy[b]) {
+                std::fill(d + x0, d + x1, 0.0f);
+                continue;
+            }
+            for (int x = x0; x < x1; ++x) {
+                const float t = s[x] == 0 ? 0.0f : rowState[x] == Known ? rowTime[x] : FLT_MAX;
+                d[x] = radius > 0 && t > radius ? radius : t;
+            }
         }
     }
     return ippStsNoErr;

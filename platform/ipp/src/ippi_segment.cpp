@@ -2,7 +2,9 @@
 // caller's buffer, segment bounds
 // over two copied rows, and watershed and gradient flooding over one FIFO
 // queue per priority (or a heap when distances break ties), again in the
-// caller's buffer.
+// caller's buffer; the gradient's flood on byte states with queues of
+// blocks that carry each pixel's source offset.
+#include "bytewords.h"
 #include "image.h"
 #include "runForest.h"
 
@@ -540,14 +542,266 @@ inline int differenceOf(const Ipp8u* a, const Ipp8u* b)
     return int(std::lround(std::sqrt(double(d0 * d0 + d1 * d1 + d2 * d2))));
 }
 
-// The flood with the difference inlined for the norm.
+// The gradient's queue: per priority a first-in first-out list of blocks
+// of entries (the pixel's state and its source offset, so that nothing is
+// divided out), blocks taken from and given back to one pool, and a bit per
+// priority for the lowest non-empty one. Each pixel is queued at most once
+// and a block in use holds an entry not yet popped, so the pool needs a
+// block per pixel, or one per block length of pixels and two per priority;
+// blocks are as long as that fits the bytes the caller gave (up to 64
+// entries; one, for small images).
+class BlockQueue
+{
+public:
+    struct Entry
+    {
+        std::int32_t state;
+        std::uint32_t src;
+    };
+    static constexpr int kWords = (kMaxKey + 1 + 63) / 64;
+
+    // The pool's bytes in i_bytes for i_pixels pixels and i_keys priorities.
+    static long long bytesPerPixel() { return 16; }
+    static long long blocksFor(long long i_pixels, int i_keys, int i_block)
+    {
+        return std::min(i_pixels, i_pixels / i_block + 2 * i_keys + 2);
+    }
+    static long long poolBytes(long long i_pixels, int i_keys, int i_block)
+    {
+        return blocksFor(i_pixels, i_keys, i_block) * (i_block * 8LL + 4);
+    }
+    static int blockFor(long long i_pixels, int i_keys)
+    {
+        int block = 64;
+        while (block > 1 && poolBytes(i_pixels, i_keys, block) > i_pixels * bytesPerPixel())
+            block /= 2;
+        return block;
+    }
+
+    BlockQueue(void* i_storage, long long i_pixels, int i_keys)
+        : m_block(blockFor(i_pixels, i_keys)),
+          m_entries(static_cast<Entry*>(i_storage)),
+          m_next(reinterpret_cast<std::int32_t*>(m_entries + blocksFor(i_pixels, i_keys, m_block) * m_block))
+    {
+        m_tail.fill(-1);
+        m_busy.fill(0);
+    }
+
+    void push(int i_key, Entry i_entry)
+    {
+        Bucket& b = m_buckets[size_t(i_key)];
+        if (m_tail[size_t(i_key)] < 0) {
+            b.head = m_tail[size_t(i_key)] = take();
+            b.read = b.write = 0;
+            m_busy[size_t(i_key / 64)] |= std::uint64_t(1) << (i_key % 64);
+            m_lowest = std::min(m_lowest, i_key);
+        } else if (b.write == m_block) {
+            const std::int32_t block = take();
+            m_next[m_tail[size_t(i_key)]] = block;
+            m_tail[size_t(i_key)] = block;
+            b.write = 0;
+        }
+        m_entries[std::ptrdiff_t(m_tail[size_t(i_key)]) * m_block + b.write++] = i_entry;
+    }
+
+    // The next entry, lowest priority first; false when none is left. The
+    // entry a few places behind it has its state and source lines fetched.
+    template <typename Fetch>
+    bool pop(Entry& o_entry, Fetch fetch)
+    {
+        if (!(m_busy[size_t(m_lowest / 64)] >> (m_lowest % 64) & 1) && !advance())
+            return false;
+        const int key = m_lowest;
+        Bucket& b = m_buckets[size_t(key)];
+        const Entry* block = m_entries + std::ptrdiff_t(b.head) * m_block;
+        o_entry = block[b.read++];
+        const bool last = b.head == m_tail[size_t(key)];
+        const int end = last ? b.write : m_block;
+        if (b.read + kAhead < end)
+            fetch(block[b.read + kAhead]);
+        if (b.read == end) {
+            const std::int32_t used = b.head;
+            if (last) {
+                m_tail[size_t(key)] = -1;
+                m_busy[size_t(key / 64)] &= ~(std::uint64_t(1) << (key % 64));
+            } else {
+                b.head = m_next[used];
+                b.read = 0;
+            }
+            give(used);
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kAhead = 6;
+    struct Bucket
+    {
+        std::int32_t head;
+        int read, write;
+    };
+
+    // m_lowest to the lowest non-empty priority at or above it.
+    bool advance()
+    {
+        for (int word = m_lowest / 64; word < kWords; ++word) {
+            std::uint64_t bits = m_busy[size_t(word)];
+            if (word == m_lowest / 64)
+                bits &= ~std::uint64_t(0) << (m_lowest % 64);
+            if (bits) {
+                m_lowest = word * 64 + __builtin_ctzll(bits);
+                return true;
+            }
+        }
+        m_lowest = kMaxKey;
+        return false;
+    }
+    // Blocks given back are taken again first, while they are warm.
+    std::int32_t take()
+    {
+        if (m_freeHead < 0)
+            return m_fresh++;
+        const std::int32_t block = m_freeHead;
+        m_freeHead = m_next[block];
+        return block;
+    }
+    void give(std::int32_t i_block)
+    {
+        m_next[i_block] = m_freeHead;
+        m_freeHead = i_block;
+    }
+
+    const int m_block;
+    Entry* m_entries;
+    std::int32_t* m_next;
+    std::array<Bucket, kMaxKey + 1> m_buckets{};
+    std::array<std::int32_t, kMaxKey + 1> m_tail;
+    std::array<std::uint64_t, kWords> m_busy;
+    std::int32_t m_freeHead = -1;
+    std::int32_t m_fresh = 0;
+    int m_lowest = kMaxKey;
+};
+
+// Gradient states, one byte a pixel framed by walls: free, shut (queued, or
+// a wall: every queued pixel is settled before the end) or label + 1.
+constexpr std::uint8_t kOpen = 0, kShut = 1;
+
+// Whether a byte above kShut (a label) lies in the n bytes from p.
+inline bool anyLabel(const std::uint8_t* p, int n)
+{
+    return (orOfBytes(p, n) & 0xfefefefefefefefeull) != 0;
+}
+
+// The gradient's flood over 4 neighbours for the norm, with byte states;
+// the same steps in the same order as flood() with its bucket queue.
+template <int C, IppiNorm N>
+void gradientFlood(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep, IppiSize roi, int meet, Ipp8u* pBuffer)
+{
+    const int w = roi.width, h = roi.height, fw = w + 2;
+    const long long framed = static_cast<long long>(fw) * (h + 2);
+    auto* state = reinterpret_cast<std::uint8_t*>(alignUp(reinterpret_cast<long long>(pBuffer)));
+    // Priorities run to the largest difference of the norm.
+    constexpr int keys = C == 1 || N == ippiNormInf ? 256 : N == ippiNormL2 ? 443 : kMaxKey + 1;
+    BlockQueue queue(state + alignUp(framed * 2), static_cast<long long>(w) * h, keys);
+    std::fill(state, state + fw, kShut);
+    std::fill(state + std::ptrdiff_t(h + 1) * fw, state + framed, kShut);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* s = state + std::ptrdiff_t(y + 1) * fw;
+        const Ipp8u* row = rowAt(pMarker, markerStep, y);
+        s[0] = s[w + 1] = kShut;
+        for (int x = 0; x < w; ++x)
+            s[x + 1] = row[x] == 0 ? kOpen : row[x] == 255 ? kShut : std::uint8_t(row[x] + 1);
+    }
+    // Neighbours N, W, E, S (labels are taken in this order) and the
+    // diagonals NW, NE, SW, SE; queued W, E, N, S.
+    const std::ptrdiff_t at[8] = {-fw, -1, 1, fw, -fw - 1, -fw + 1, fw - 1, fw + 1};
+    const std::ptrdiff_t src[4] = {-srcStep, -C, C, srcStep};
+    constexpr int kQueued[4] = {1, 2, 0, 3};
+
+    // Seeds in raster order, each at the least priority from its labelled
+    // neighbours; 32 pixels at a time are passed over when no label lies
+    // in or beside them.
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* s = state + std::ptrdiff_t(y + 1) * fw + 1;
+        for (int x0 = 0; x0 < w; x0 += 32) {
+            const int n = std::min(32, w - x0);
+            if (!anyLabel(s + x0 - fw, n) && !anyLabel(s + x0 - 1, n + 2) && !anyLabel(s + x0 + fw, n))
+                continue;
+            for (int x = x0; x < x0 + n; ++x) {
+                const std::ptrdiff_t i = std::ptrdiff_t(y + 1) * fw + x + 1;
+                if (state[i] != kOpen)
+                    continue;
+                const std::uint32_t q = std::uint32_t(std::ptrdiff_t(y) * srcStep + x * C);
+                int best = INT_MAX;
+                for (int k = 0; k < 4; ++k)
+                    if (state[i + at[k]] > kShut)
+                        best = std::min(best, differenceOf<C, N>(pSrc + q + src[k], pSrc + q));
+                if (best == INT_MAX)
+                    continue;
+                state[i] = kShut;
+                queue.push(best, {std::int32_t(i), q});
+            }
+        }
+    }
+    const auto fetch = [state, pSrc, fw, srcStep](const BlockQueue::Entry& e) {
+        __builtin_prefetch(state + e.state - fw);
+        __builtin_prefetch(state + e.state);
+        __builtin_prefetch(state + e.state + fw);
+        __builtin_prefetch(pSrc + e.src - srcStep);
+        __builtin_prefetch(pSrc + e.src);
+        __builtin_prefetch(pSrc + e.src + srcStep);
+    };
+    BlockQueue::Entry e;
+    while (queue.pop(e, fetch)) {
+        std::uint8_t* s = state + e.state;
+        std::uint8_t label = 0;
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            if (label == 0 && s[at[k]] > kShut)
+                label = s[at[k]];
+        bool meets = false;
+        for (int k = 0; k < meet; ++k)
+            meets |= s[at[k]] > kShut && s[at[k]] != label;
+        if (meets)
+            continue; // stays shut: a border
+        *s = label;
+        const Ipp8u* p = pSrc + e.src;
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            const int k = kQueued[j];
+            if (s[at[k]] != kOpen)
+                continue;
+            s[at[k]] = kShut;
+            queue.push(differenceOf<C, N>(p, p + src[k]), {std::int32_t(e.state + at[k]), std::uint32_t(e.src + src[k])});
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* s = state + std::ptrdiff_t(y + 1) * fw + 1;
+        Ipp8u* row = rowAt(pMarker, markerStep, y);
+        for (int x = 0; x < w; ++x)
+            row[x] = s[x] > kShut ? Ipp8u(s[x] - 1) : s[x] == kShut ? Ipp8u(255) : Ipp8u(0);
+    }
+}
+
+// The flood with the difference inlined for the norm: byte states over the
+// block queue, or where source offsets do not fit 32 bits the general flood.
 template <int C, IppiNorm N>
 void gradientFlood(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep, IppiSize roi, const FloodRule& rule,
                    Ipp8u* pBuffer)
 {
+    if (static_cast<long long>(roi.height) * srcStep <= static_cast<long long>(UINT32_MAX))
+        return gradientFlood<C, N>(pSrc, srcStep, pMarker, markerStep, roi, rule.meetNeighbours, pBuffer);
     const auto pixel = [pSrc, srcStep](int x, int y) { return rowAt(pSrc, srcStep, y) + x * C; };
     floodWith(pMarker, markerStep, roi, rule, false, pBuffer,
               [pixel](int px, int py, int qx, int qy) { return differenceOf<C, N>(pixel(px, py), pixel(qx, qy)); });
+}
+
+// The general flood's states and queue, or the block queue's.
+long long gradientBytes(IppiSize roi)
+{
+    const long long n = static_cast<long long>(roi.width) * roi.height;
+    const long long framed = (static_cast<long long>(roi.width) + 2) * (static_cast<long long>(roi.height) + 2);
+    return alignUp(framed * 2) + alignUp(std::max(n * kGradientQueue, n * BlockQueue::bytesPerPixel())) + kAlign;
 }
 
 template <int C>
@@ -652,12 +906,12 @@ IppStatus ippiSegmentWatershed_8u16u_C1IR(const Ipp8u* pSrc, int srcStep, Ipp16u
 
 IppStatus ippiSegmentGradientGetBufferSize_8u_C1R(IppiSize roiSize, int* pBufSize)
 {
-    return floodBytes(roiSize, sizeof(std::uint16_t), kGradientQueue, pBufSize);
+    return answerBytes(roiSize, gradientBytes, pBufSize);
 }
 
 IppStatus ippiSegmentGradientGetBufferSize_8u_C3R(IppiSize roiSize, int* pBufSize)
 {
-    return floodBytes(roiSize, sizeof(std::uint16_t), kGradientQueue, pBufSize);
+    return answerBytes(roiSize, gradientBytes, pBufSize);
 }
 
 IppStatus ippiSegmentGradient_8u_C1IR(const Ipp8u* pSrc, int srcStep, Ipp8u* pMarker, int markerStep, IppiSize roiSize,
