@@ -65,7 +65,8 @@ void DisparityMaskVisualizerStation::expandMask(const QByteArray& i_bits, cImg& 
     for (int y = 0; y < kMaskHeight; ++y) {
         quint32* row = io_mask.getLine<quint32>(unsigned(y));
         const int bytes = std::clamp(given - y * kRowBytes, 0, kRowBytes);
-        expand(bits + y * kRowBytes, bytes, row);
+        if (bytes > 0)
+            expand(bits + y * kRowBytes, bytes, row);
         std::fill(row + 8 * bytes, row + kMaskWidth, kMaskedPixel);
     }
 }
