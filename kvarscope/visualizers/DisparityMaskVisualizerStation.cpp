@@ -4,6 +4,7 @@
 #include "kvarscope/parameterFolder.h"
 #include "kvarscope/recordingFiles.h"
 #include "kvarscope/visualizers/displayToggle.h"
+#include "kvarscope/visualizers/maskRows.h"
 
 #include "viewcore/cDeleteViscom.h"
 #include "viewcore/cImageViscom.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {
@@ -56,24 +56,18 @@ DisparityMaskVisualizerStation::~DisparityMaskVisualizerStation() = default;
 
 void DisparityMaskVisualizerStation::expandMask(const QByteArray& i_bits, cImg& io_mask)
 {
-    // The eight pixels of every byte value, so that each byte is one copy.
-    using Octet = std::array<quint32, 8>;
-    static const std::array<Octet, 256> octets = [] {
-        std::array<Octet, 256> made{};
-        for (unsigned byte = 0; byte < 256; ++byte)
-            for (unsigned bit = 0; bit < 8; ++bit)
-                made[byte][bit] = (byte & (0x80u >> bit)) ? 0u : kMaskedPixel;
-        return made;
-    }();
+    const auto expand = rowIsa::hasAvx512() ? maskRows::expandRowAvx512
+                        : rowIsa::hasAvx2() ? maskRows::expandRowAvx2
+                                            : maskRows::expandRow;
     constexpr int kRowBytes = kMaskWidth / 8;
     const int given = std::min(int(i_bits.size()), kMaskBytes);
     const auto* bits = reinterpret_cast<const unsigned char*>(i_bits.constData());
     for (int y = 0; y < kMaskHeight; ++y) {
         quint32* row = io_mask.getLine<quint32>(unsigned(y));
-        for (int column = 0; column < kRowBytes; ++column) {
-            const int index = y * kRowBytes + column;
-            std::memcpy(row + 8 * column, octets[index < given ? bits[index] : 0u].data(), sizeof(Octet));
-        }
+        const int bytes = std::clamp(given - y * kRowBytes, 0, kRowBytes);
+        if (bytes > 0)
+            expand(bits + y * kRowBytes, bytes, row);
+        std::fill(row + 8 * bytes, row + kMaskWidth, kMaskedPixel);
     }
 }
 

@@ -104,16 +104,4 @@ __attribute__((target("avx512f,avx512vl"))) void colourRowAvx512(const quint16* 
         o_row[x] = c[h[x]];
 }
 
-bool hasAvx512()
-{
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-    return has;
-}
-
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 } // namespace floorMapRows

@@ -4,6 +4,7 @@
 // min(height, 4094) with alpha 180) through one table of all 65,536 heights.
 
 #include "kvarscope/kvarscope_export.h"
+#include "kvarscope/visualizers/rowIsa.h"
 
 #include <QtGlobal>
 
@@ -16,10 +17,10 @@ KVARSCOPE_EXPORT const quint32* heightPixels();
 KVARSCOPE_EXPORT void colourRow(const quint16* i_heights, quint32* o_row, int i_width);
 // Eight pixels per 32-byte store; only where the processor has AVX2.
 KVARSCOPE_EXPORT void colourRowAvx2(const quint16* i_heights, quint32* o_row, int i_width);
-KVARSCOPE_EXPORT bool hasAvx2();
+using rowIsa::hasAvx2;
 // Each entry broadcast into its lane under a mask, four vectors per step;
 // only where the processor has AVX-512 F and VL.
 KVARSCOPE_EXPORT void colourRowAvx512(const quint16* i_heights, quint32* o_row, int i_width);
-KVARSCOPE_EXPORT bool hasAvx512();
+using rowIsa::hasAvx512;
 
 } // namespace floorMapRows

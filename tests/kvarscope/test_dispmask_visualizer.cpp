@@ -3,6 +3,7 @@
 // loads and the fusion mode, and what a frame sends.
 
 #include "kvarscope/visualizers/DisparityMaskVisualizerStation.h"
+#include "kvarscope/visualizers/maskRows.h"
 
 #include "fileBytes.h"
 #include "recordingFixture.h"
@@ -24,6 +25,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
 
 
 using namespace pixtest;
@@ -198,6 +204,44 @@ TEST_F(DispMaskVisualizer, BitsBecomePixelsMostSignificantFirstAndMissingBytesTi
     EXPECT_EQ(pixelBytes(mask, 159, 1), kClear);
     EXPECT_EQ(pixelBytes(mask, 160, 1), kTint);
     EXPECT_EQ(pixelBytes(mask, 639, 479), kTint);
+}
+
+TEST(MaskRows, EachFormGivesEveryBitItsPixelAndWritesNothingBeyondTheRun)
+{
+    struct Form
+    {
+        const char* name;
+        void (*expand)(const unsigned char*, int, quint32*);
+        bool available;
+    };
+    const Form forms[] = {{"byte table", maskRows::expandRow, true},
+                          {"AVX2 lanes", maskRows::expandRowAvx2, rowIsa::hasAvx2()},
+                          {"AVX-512 masks", maskRows::expandRowAvx512, rowIsa::hasAvx512()}};
+    std::mt19937 random(73);
+    std::vector<unsigned char> bits(96);
+    for (unsigned char& byte : bits)
+        byte = static_cast<unsigned char>(random());
+    const unsigned char edges[] = {0x00, 0xFF, 0x80, 0x01, 0x7F, 0xFE, 0x55, 0xAA, 0x0F, 0xF0};
+    std::copy(std::begin(edges), std::end(edges), bits.begin());
+    const quint32 guard = 0xDEADBEEF;
+    for (const Form& form : forms) {
+        if (!form.available)
+            continue;
+        for (const int bytes : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 79, 80, 81, 96}) {
+            SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(bytes) + " bytes");
+            std::vector<quint32> pixels(std::size_t(8 * bytes) + 16, guard);
+            form.expand(bits.data(), bytes, pixels.data());
+            int wrong = 0;
+            for (int x = 0; x < 8 * bytes; ++x) {
+                const bool set = (bits[std::size_t(x / 8)] >> (7 - x % 8)) & 1;
+                const quint32 expected = set ? 0u : DisparityMaskVisualizerStation::kMaskedPixel;
+                if (pixels[std::size_t(x)] != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << " of byte " << int(bits[std::size_t(x / 8)]);
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_TRUE(std::all_of(pixels.begin() + 8 * bytes, pixels.end(), [&](quint32 p) { return p == guard; }));
+        }
+    }
 }
 
 TEST_F(DispMaskVisualizer, FilesOfAnySizeFillTheWholeMaskAndNoMore)
