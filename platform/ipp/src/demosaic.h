@@ -187,6 +187,26 @@ __attribute__((target("avx2"), always_inline)) inline __m128i roundedWordsAvx2(c
     return _mm_packus_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
 }
 
+// The byte shuffles that interleave eight pixels of E-byte samples from
+// three planes: output byte o is byte o % E of element o / E, pixel
+// o / E / 3 of channel o / E % 3; 16 output bytes a chunk.
+template <int E>
+struct InterleavePicks
+{
+    static constexpr int kBytes = 24 * E; // of eight pixels
+    static constexpr int kChunks = (kBytes + 15) / 16;
+    alignas(16) std::uint8_t pick[kChunks][3][16];
+    constexpr InterleavePicks() : pick()
+    {
+        for (int k = 0; k < kChunks; ++k)
+            for (int c = 0; c < 3; ++c)
+                for (int b = 0; b < 16; ++b) {
+                    const int o = 16 * k + b, j = o / E;
+                    pick[k][c][b] = o < kBytes && j % 3 == c ? std::uint8_t(j / 3 * E + o % E) : 0x80;
+                }
+    }
+};
+
 // A row's three float planes as interleaved pixels, eight at a time: each
 // 16 bytes of output gather their bytes from the three planes by byte
 // shuffles. Returns the pixels done; writes nothing past them.
@@ -195,20 +215,14 @@ __attribute__((target("avx2"))) inline int storePixelsAvx2(const float* reds, co
                                                             float top, T* out)
 {
     constexpr int E = int(sizeof(T));
-    constexpr int kBytes = 24 * E; // of eight pixels
-    constexpr int kChunks = (kBytes + 15) / 16;
-    // Output byte o is byte o % E of element o / E, pixel o / E / 3 of
-    // channel o / E % 3.
+    using Picks = InterleavePicks<E>;
+    constexpr int kBytes = Picks::kBytes, kChunks = Picks::kChunks;
+    // Made once, at compile time: a row is only a strip's width.
+    static constexpr Picks picks{};
     __m128i pick[kChunks][3];
     for (int k = 0; k < kChunks; ++k)
-        for (int c = 0; c < 3; ++c) {
-            alignas(16) std::uint8_t m[16];
-            for (int b = 0; b < 16; ++b) {
-                const int o = 16 * k + b, j = o / E;
-                m[b] = o < kBytes && j % 3 == c ? std::uint8_t(j / 3 * E + o % E) : 0x80;
-            }
-            pick[k][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(m));
-        }
+        for (int c = 0; c < 3; ++c)
+            pick[k][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(picks.pick[k][c]));
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         __m128i plane[3] = {roundedWordsAvx2(reds + x, top), roundedWordsAvx2(greens + x, top), roundedWordsAvx2(blues + x, top)};
