@@ -520,7 +520,10 @@ void expectRampBits(const char* name)
         {1e300, -1e299}, {nan, 1}, {0, nan}, {inf, -1}, {-inf, 1}, {0, inf}, {0, -inf}, {inf, -inf},
         {65535.4, 0.05}, {-32768.6, 1e-3}, {2147483647.0, 0.25}, {4294967295.4, 0.125}, {0.49999999999999994, 0},
         // through a bound, through zero, both within a length's first vectors
-        {-40000, 37.3}, {70000, -71.1}, {-3.2, 0.3}, {3.2, -0.3}, {-2.1e9, 4.3e6}, {-5, 1e-300}};
+        {-40000, 37.3}, {70000, -71.1}, {-3.2, 0.3}, {3.2, -0.3}, {-2.1e9, 4.3e6}, {-5, 1e-300},
+        // the largest value below one half, reached from float arguments: adding the half ties, and
+        // rounding to nearest takes it up to one
+        {-0x1p-54, 0.5}, {0x1p-54, -0.5}};
     for (const auto& [o, s] : rows) {
         const S offset = static_cast<S>(o), slope = static_cast<S>(s);
         for (int len : {1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33, 100, 1001, 2500}) {

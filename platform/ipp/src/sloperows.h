@@ -72,35 +72,29 @@ __attribute__((target(IPPKIT_SLOPE_AVX512), always_inline)) inline void slopeSto
 
 // Eight samples of slopeInside16Avx512 as sixteen-bit integers.
 template <bool Positive>
-__attribute__((target(IPPKIT_SLOPE_AVX512), always_inline)) inline __m128i slopeHalves8(__m512d o, __m512d s, __m512d c,
-                                                                                        __m512d n)
+__attribute__((target(IPPKIT_SLOPE_AVX512), always_inline)) inline __m128i slopeUnits8(__m512d o, __m512d s, __m512d h,
+                                                                                       __m512d c, __m512d n)
 {
     const __m512d v = _mm512_fmadd_pd(_mm512_mul_pd(s, n), _mm512_set1_pd(1.0), o);
-    __m512i halves;
-    if constexpr (Positive) {
-        halves = _mm512_castpd_si512(_mm512_maskz_add_round_pd(0xFF, v, c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
-    } else {
-        // A ceiling from a count of halves: one more half before the shift.
-        const __m512d up = _mm512_maskz_add_round_pd(0xFF, v, c, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
-        halves = _mm512_maskz_add_epi64(0xFF, _mm512_castpd_si512(up), _mm512_set1_epi64(1));
-    }
-    return _mm512_maskz_cvtepi64_epi16(0xFF, _mm512_maskz_srli_epi64(0xFF, halves, 1));
+    // The half added as the plain rule adds it, rounded to nearest: just
+    // below one half the sum ties and goes up to one.
+    const __m512d w = _mm512_add_pd(v, h);
+    const __m512d units = Positive ? _mm512_maskz_add_round_pd(0xFF, w, c, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC)
+                                   : _mm512_maskz_add_round_pd(0xFF, w, c, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+    return _mm512_maskz_cvtepi64_epi16(0xFF, _mm512_castpd_si512(units));
 }
 
 // Sixteen-bit samples inside T's range with one sign, without a
-// conversion: adding 1.5 * 2^51 plus the half, rounded towards the
-// truncation's side in that one addition, leaves the rounded value in the
-// low bits counting halves (the sums there step by one half), which one
-// shift and the narrowing move finish. The rounding is the same as the
-// plain rule's: v + half is exact, and truncating it is the floor above zero
-// and the ceiling below.
+// conversion: adding 1.5 * 2^52, rounded towards the truncation's side (down
+// above zero, up below), leaves the truncated value in the low bits, where
+// the sums step by one, and the narrowing move takes them.
 template <typename T, bool Positive>
 __attribute__((target(IPPKIT_SLOPE_AVX512), noinline)) inline int slopeInside16Avx512(T* d, int from, int to, double offset,
                                                                                       double slope)
 {
-    constexpr double kHalves = 3377699720527872.0; // 1.5 * 2^51
+    constexpr double kUnits = 6755399441055744.0; // 1.5 * 2^52
     const __m512d o = _mm512_set1_pd(offset), s = _mm512_set1_pd(slope);
-    const __m512d c = _mm512_set1_pd(Positive ? kHalves + 0.5 : kHalves - 0.5);
+    const __m512d h = _mm512_set1_pd(Positive ? 0.5 : -0.5), c = _mm512_set1_pd(kUnits);
     const __m512d eight = _mm512_set1_pd(8.0), step = _mm512_set1_pd(32.0);
     __m512d n0 = _mm512_add_pd(_mm512_set1_pd(from), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
     __m512d n1 = _mm512_add_pd(n0, eight);
@@ -108,10 +102,10 @@ __attribute__((target(IPPKIT_SLOPE_AVX512), noinline)) inline int slopeInside16A
     __m512d n3 = _mm512_add_pd(n2, eight);
     int k = from;
     for (; k + 32 <= to; k += 32) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), slopeHalves8<Positive>(o, s, c, n0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 8), slopeHalves8<Positive>(o, s, c, n1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 16), slopeHalves8<Positive>(o, s, c, n2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 24), slopeHalves8<Positive>(o, s, c, n3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), slopeUnits8<Positive>(o, s, h, c, n0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 8), slopeUnits8<Positive>(o, s, h, c, n1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 16), slopeUnits8<Positive>(o, s, h, c, n2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 24), slopeUnits8<Positive>(o, s, h, c, n3));
         n0 = _mm512_add_pd(n0, step);
         n1 = _mm512_add_pd(n1, step);
         n2 = _mm512_add_pd(n2, step);
