@@ -287,9 +287,10 @@ private:
 };
 
 // The output rows a block of the multi-row sums below covers, and the
-// elements of each row it takes at a time.
+// elements of each row it takes at a time: 24 accumulators and six source
+// vectors, as many registers as fit beside the weight.
 constexpr int kRowsAtOnce = 4;
-constexpr int kRowBlock = 32;
+constexpr int kRowBlock = 48;
 
 #ifdef __x86_64__
 #define IPPKIT_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,avx2"
@@ -374,7 +375,7 @@ __attribute__((target(IPPKIT_AVX512), always_inline)) inline void addToRows(__m5
     for (int o = 0; o < kRowsAtOnce; ++o)
         if (Mask & (1 << o)) {
             const __m512d wv = _mm512_set1_pd(w[o]);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int q = 0; q < Q; ++q)
                 a[o][q] = tapAvx512<Fused>(a[o][q], wv, v[q]);
         }
@@ -403,7 +404,7 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsAvx512(const T* cons
         __m512d a[R][Q];
 #pragma GCC unroll 4
         for (int o = 0; o < R; ++o)
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int q = 0; q < Q; ++q)
                 a[o][q] = _mm512_setzero_pd();
         for (int s = 0, r = 0; r < kh + R - 1; ++r)
@@ -413,7 +414,7 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsAvx512(const T* cons
                 continue;
             const T* p = lines[r] + k + static_cast<std::size_t>(i) * channels;
             __m512d v[Q];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int q = 0; q < Q; ++q)
                 v[q] = eightAsDouble(p + 8 * q);
             const double* w = weights[s];
@@ -429,7 +430,7 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsAvx512(const T* cons
         }
 #pragma GCC unroll 4
         for (int o = 0; o < R; ++o)
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int q = 0; q < Q; ++q)
                 _mm512_store_pd(block[o] + 8 * q, a[o][q]);
         emit(k, block);
