@@ -178,14 +178,35 @@ public:
         for (; m_next <= py; ++m_next) {
             if constexpr (std::is_same<S, T>::value) {
                 padRow(m_src, m_srcStep, m_roi, m_channels, m_margins, m_border, m_value, m_next, slot(m_next));
+            } else if (const T* in = sourceOf(m_next)) {
+                // The source row converted straight into the slot, then
+                // the margins from the converted centre.
+                S* out = slot(m_next);
+                const int c = m_channels, w = m_roi.width, rule = ruleOf(m_border);
+                const std::size_t left = static_cast<std::size_t>(m_margins.left) * c, len = static_cast<std::size_t>(w) * c;
+                S* centre = out + left;
+#pragma omp simd
+                for (std::size_t k = 0; k < len; ++k)
+                    centre[k] = static_cast<S>(in[k]);
+                const int pw = w + m_margins.left + m_margins.right;
+                for (int px = 0; px < pw; ++px) {
+                    if (px == m_margins.left) {
+                        px = m_margins.left + w - 1;
+                        continue;
+                    }
+                    const int sx = sourceIndex(px - m_margins.left, w, rule);
+                    for (int k = 0; k < c; ++k)
+                        out[static_cast<std::size_t>(px) * c + k] =
+                            sx < 0 ? static_cast<S>(m_value[k]) : centre[static_cast<std::size_t>(sx) * c + k];
+                }
             } else {
                 padRow(m_src, m_srcStep, m_roi, m_channels, m_margins, m_border, m_value, m_next, m_line);
                 S* out = slot(m_next);
-                const T* in = m_line;
+                const T* line = m_line;
                 const std::size_t len = m_rowLen;
 #pragma omp simd
                 for (std::size_t k = 0; k < len; ++k)
-                    out[k] = static_cast<S>(in[k]);
+                    out[k] = static_cast<S>(line[k]);
             }
         }
         return slot(py);
