@@ -475,7 +475,7 @@ void checkRowsTogether(IppDataType type,
     for (Kernel& kernel : kernels)
         for (int i = 0; i < kernel.size.width * kernel.size.height; ++i)
             kernel.k.push_back(kernel.zeros && i % 5 == 3 ? 0.0f : float((i * 37) % 23 - 11) / 9.7f);
-    const int widths[] = {1, 5, 31, 32, 33, 40, 63, 64, 65, 97, 131};
+    const int widths[] = {1, 5, 31, 32, 33, 40, 47, 48, 49, 63, 64, 65, 95, 96, 97, 131};
     const T value[4] = {T(7), T(3), T(1), T(5)};
     for (const Kernel& kernel : kernels)
         for (int width : widths)

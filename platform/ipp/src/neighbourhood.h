@@ -178,14 +178,35 @@ public:
         for (; m_next <= py; ++m_next) {
             if constexpr (std::is_same<S, T>::value) {
                 padRow(m_src, m_srcStep, m_roi, m_channels, m_margins, m_border, m_value, m_next, slot(m_next));
+            } else if (const T* in = sourceOf(m_next)) {
+                // The source row converted straight into the slot, then
+                // the margins from the converted centre.
+                S* out = slot(m_next);
+                const int c = m_channels, w = m_roi.width, rule = ruleOf(m_border);
+                const std::size_t left = static_cast<std::size_t>(m_margins.left) * c, len = static_cast<std::size_t>(w) * c;
+                S* centre = out + left;
+#pragma omp simd
+                for (std::size_t k = 0; k < len; ++k)
+                    centre[k] = static_cast<S>(in[k]);
+                const int pw = w + m_margins.left + m_margins.right;
+                for (int px = 0; px < pw; ++px) {
+                    if (px == m_margins.left) {
+                        px = m_margins.left + w - 1;
+                        continue;
+                    }
+                    const int sx = sourceIndex(px - m_margins.left, w, rule);
+                    for (int k = 0; k < c; ++k)
+                        out[static_cast<std::size_t>(px) * c + k] =
+                            sx < 0 ? static_cast<S>(m_value[k]) : centre[static_cast<std::size_t>(sx) * c + k];
+                }
             } else {
                 padRow(m_src, m_srcStep, m_roi, m_channels, m_margins, m_border, m_value, m_next, m_line);
                 S* out = slot(m_next);
-                const T* in = m_line;
+                const T* line = m_line;
                 const std::size_t len = m_rowLen;
 #pragma omp simd
                 for (std::size_t k = 0; k < len; ++k)
-                    out[k] = static_cast<S>(in[k]);
+                    out[k] = static_cast<S>(line[k]);
             }
         }
         return slot(py);
@@ -287,9 +308,10 @@ private:
 };
 
 // The output rows a block of the multi-row sums below covers, and the
-// elements of each row it takes at a time.
+// elements of each row it takes at a time: 24 accumulators and six source
+// vectors, as many registers as fit beside the weight.
 constexpr int kRowsAtOnce = 4;
-constexpr int kRowBlock = 32;
+constexpr int kRowBlock = 48;
 
 #ifdef __x86_64__
 #define IPPKIT_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,avx2"
@@ -374,7 +396,7 @@ __attribute__((target(IPPKIT_AVX512), always_inline)) inline void addToRows(__m5
     for (int o = 0; o < kRowsAtOnce; ++o)
         if (Mask & (1 << o)) {
             const __m512d wv = _mm512_set1_pd(w[o]);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int q = 0; q < Q; ++q)
                 a[o][q] = tapAvx512<Fused>(a[o][q], wv, v[q]);
         }
@@ -403,7 +425,7 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsAvx512(const T* cons
         __m512d a[R][Q];
 #pragma GCC unroll 4
         for (int o = 0; o < R; ++o)
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int q = 0; q < Q; ++q)
                 a[o][q] = _mm512_setzero_pd();
         for (int s = 0, r = 0; r < kh + R - 1; ++r)
@@ -413,7 +435,7 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsAvx512(const T* cons
                 continue;
             const T* p = lines[r] + k + static_cast<std::size_t>(i) * channels;
             __m512d v[Q];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int q = 0; q < Q; ++q)
                 v[q] = eightAsDouble(p + 8 * q);
             const double* w = weights[s];
@@ -429,7 +451,7 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsAvx512(const T* cons
         }
 #pragma GCC unroll 4
         for (int o = 0; o < R; ++o)
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int q = 0; q < Q; ++q)
                 _mm512_store_pd(block[o] + 8 * q, a[o][q]);
         emit(k, block);
