@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -69,19 +71,35 @@ TEST(DeliveryStress, SingleAndMergedSendersFromThreeThreadsRunEveryStampOnceWith
     project.getParams().setSubObject(workers.clone(), QStringLiteral("threadGroupWorkers"), true);
 
     MergingStation& station = childStation<MergingStation>(project, QStringLiteral("merge"));
-    std::vector<cOPortBase*> pools;
-    std::vector<std::unique_ptr<SourceThread<double>>> sources;
+    std::vector<cOPort<double>*> pools;
     const QString names[] = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     for (int s = 0; s < 3; ++s) {
         PortTestNode& node = world.world.node(QStringLiteral("source_") + names[s]);
-        cOPort<double>& out = world.world.out<double>(node, QStringLiteral("out"), 4);
+        cOPort<double>& out = world.world.out<double>(node, QStringLiteral("out"), s == 0 ? 64 : 4);
         if (s == 0)
             ASSERT_NE(world.connect(out, station.group.getPort<0>()), nullptr);
         else
             ASSERT_NE(world.connect(out, station.group.getPort<1>()), nullptr);
         pools.push_back(&out);
-        sources.push_back(std::make_unique<SourceThread<double>>(out));
     }
+    // Stamps 10, 20, ... with the stamp as value. The single sender runs
+    // ahead; the second of the merged senders pauses now and then, so that
+    // the first one's stamps arrive long before it has sent its buffers.
+    const auto send = [](cOPort<double>& io_out, int i_buffers, bool i_pausing) {
+        std::minstd_rand draw{unsigned(i_buffers)};
+        for (qint64 k = 1; k <= i_buffers; ++k) {
+            if (i_pausing && draw() % 4 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(draw() % 40));
+            cBufferT<double>* buffer = io_out.getFreeBuffer(true);
+            if (!buffer)
+                return;
+            const cBufferStamp stamp(10 * k, k);
+            *buffer->getWritableValue() = double(10 * k);
+            buffer->setStamp(stamp);
+            io_out.sendBuffer(buffer);
+            io_out.sendFinish(stamp);
+        }
+    };
     const std::vector<cStation*> stations{&station};
 
     cProjectPrivate* runtime = world.runtime();
@@ -91,7 +109,7 @@ TEST(DeliveryStress, SingleAndMergedSendersFromThreeThreadsRunEveryStampOnceWith
 
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         SCOPED_TRACE(cycle);
-        for (cOPortBase* pool : pools) {
+        for (cOPort<double>* pool : pools) {
             pool->enableAndClearHistory(false);
             pool->resetReceiver();
             pool->clearSentHistory();
@@ -112,10 +130,11 @@ TEST(DeliveryStress, SingleAndMergedSendersFromThreeThreadsRunEveryStampOnceWith
             }
         });
         const int buffers = 50 + cycle % 9;
-        for (auto& source : sources)
-            source->start(buffers);
-        for (auto& source : sources)
-            source->join();
+        std::vector<std::thread> senders;
+        for (int s = 0; s < 3; ++s)
+            senders.emplace_back(send, std::ref(*pools[size_t(s)]), buffers, s == 2);
+        for (std::thread& sender : senders)
+            sender.join();
         const bool drained = waitUntilIdle(runtime);
         reading.store(false);
         reader.join();
@@ -130,7 +149,7 @@ TEST(DeliveryStress, SingleAndMergedSendersFromThreeThreadsRunEveryStampOnceWith
             EXPECT_EQ(held[n].second, 2) << "the merged input ran without both senders' buffers";
             EXPECT_TRUE(held[n].matching);
         }
-        for (cOPortBase* pool : pools)
+        for (cOPort<double>* pool : pools)
             EXPECT_EQ(pool->getUsedBufferCount(), 0) << pool->getPortPath().toStdString();
         expectGroupsEmpty(stations);
         if (::testing::Test::HasFailure())
