@@ -3,10 +3,14 @@
 // thread groups' workers, and a counting sink, against GStreamer's
 // fakesrc ! identity ×k ! fakesink in one thread, the same pipeline with a
 // queue before each element, and a chain of bounded mutex and
-// condition-variable queues with one thread per stage. Nothing is
-// subtracted; the figures are ns per buffer per hop (k + 1 hops), medians
-// of rounds that alternate ours and the peers, the ratios the medians of the
-// rounds' own ratios (with their least and greatest).
+// condition-variable queues with one thread per stage. One more row runs the
+// same stations without workers, every execution on the sending thread, as
+// GStreamer's one-thread pipeline does: its instruction count per hop is
+// the same on a quiet and a busy machine (callgrind, --toggle-collect on
+// StationPath::runOnCallingThread). Nothing is subtracted; the figures are
+// ns per buffer per hop (k + 1 hops), medians of rounds that alternate ours
+// and the peers (bench/common/benchPeer.h), and the ratios ours ÷ peer, the
+// medians of the rounds' own ratios with their least and greatest.
 #include "runtime/cProjectPrivate.h"
 
 #include "flowcore/cDfpNode.h"
@@ -19,6 +23,8 @@
 #include "basecore/cMapObj.h"
 
 #include "gstreamerPeer.h"
+
+#include "benchPeer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,7 +74,7 @@ public:
 // The project with its stations, workers started, ports as a start leaves them.
 struct StationPath
 {
-    StationPath(int i_k, bool i_ownGroups)
+    StationPath(int i_k, bool i_ownGroups, bool i_workers = true) : workers(i_workers)
     {
         static const bool registered = cStation::registercStation(QStringLiteral("bench/pass"), [] { return new PassStation; })
             && cStation::registercStation(QStringLiteral("bench/count"), [] { return new CountSink; });
@@ -117,11 +123,13 @@ struct StationPath
         // One worker per group: the in-thread peer has one thread, the
         // queued one a thread per element.
         runtime->buildThreadGroups(1);
-        runtime->startWorkers();
+        if (workers)
+            runtime->startWorkers();
     }
     ~StationPath()
     {
-        runtime->stopWorkers();
+        if (workers)
+            runtime->stopWorkers();
         source->out.removeChannels();
         source.reset();
         cProjectManager::instance().setProject(previous);
@@ -146,6 +154,30 @@ struct StationPath
         return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     }
 
+    // ns for n buffers without workers: each buffer's executions run on this
+    // thread before the next buffer is sent. Not inlined, so that callgrind
+    // can count it alone.
+    [[gnu::noinline]] double runOnCallingThread(long i_buffers)
+    {
+        const long before = sink->count.load();
+        const auto start = Clock::now();
+        for (long n = 1; n <= i_buffers; ++n) {
+            cBufferT<double>* buffer = source->out.getFreeBuffer(true);
+            *buffer->getWritableValue() = double(n);
+            const cBufferStamp stamp(stampBase + 10 * n, stampBase / 10 + n);
+            buffer->setStamp(stamp);
+            source->out.sendBuffer(buffer);
+            source->out.sendFinish(stamp);
+            runtime->runPendingExecutions();
+        }
+        stampBase += 10 * (i_buffers + 1);
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        if (sink->count.load() - before != i_buffers)
+            return 0;
+        return ns;
+    }
+
+    bool workers;
     cProject project{QStringLiteral("hops")};
     cProject* previous = nullptr;
     cProjectPrivate* runtime = nullptr;
@@ -219,70 +251,76 @@ QByteArray repeated(const QByteArray& i_element, int i_times)
     return text;
 }
 
-double median(std::vector<double> i_values)
-{
-    if (i_values.empty())
-        return 0;
-    std::sort(i_values.begin(), i_values.end());
-    const size_t middle = i_values.size() / 2;
-    return i_values.size() % 2 ? i_values[middle] : (i_values[middle - 1] + i_values[middle]) / 2;
-}
-
-// Rounds of one case: each round runs ours and every peer once on the same
-// number of buffers, in an order that alternates, so that a change of the
-// machine's load meets both sides alike. Medians over the rounds, the ratio
-// as the median of the rounds' own ratios (ours ÷ peer).
+// Rounds of one case (the row's iterations): each round runs ours and every
+// peer once on the same number of buffers, in an order that alternates.
 constexpr int kRounds = 7;
 
 struct Peer
 {
     std::string name;
     std::function<double()> nsPerHop;
-    std::vector<double> ns;
-    std::vector<double> ratios;
 };
 
-void runAlternating(benchmark::State& state, const std::function<double()>& i_ours, std::vector<Peer>& io_peers)
+double median(std::vector<double> i_values)
+{
+    return benchpeer::quantileOf(std::move(i_values), 0.5);
+}
+
+// A side of the shared runner from a function that gives ns per hop; the
+// times of the timed rounds (the warm-up run left out) go to io_times.
+benchpeer::cSide sideOf(std::function<double()> i_nsPerHop, std::vector<double>& io_times)
+{
+    return benchpeer::selfTimedSide([nsPerHop = std::move(i_nsPerHop), &io_times, warm = false]() mutable {
+        const double ns = nsPerHop();
+        if (warm)
+            io_times.push_back(ns);
+        warm = true;
+        return ns * 1e-9;
+    });
+}
+
+// Ours against the peers in turns; the counters as ours ÷ peer: the shared
+// runner's ratios (peer ÷ ours) turned over, with the least and greatest
+// round.
+void runAlternating(benchmark::State& state, const std::function<double()>& i_ours, const std::vector<Peer>& i_peers)
 {
     std::vector<double> ours;
-    for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
-            double own = 0;
-            std::vector<double> peers(io_peers.size(), 0.0);
-            if (round % 2 == 0)
-                own = i_ours();
-            for (size_t p = 0; p < io_peers.size(); ++p)
-                peers[p] = io_peers[p].nsPerHop();
-            if (round % 2 == 1)
-                own = i_ours();
-            ours.push_back(own);
-            for (size_t p = 0; p < io_peers.size(); ++p) {
-                io_peers[p].ns.push_back(peers[p]);
-                if (peers[p] > 0)
-                    io_peers[p].ratios.push_back(own / peers[p]);
-            }
-        }
-    }
+    std::vector<std::vector<double>> peerTimes(i_peers.size());
+    std::vector<benchpeer::cRival> rivals;
+    for (size_t p = 0; p < i_peers.size(); ++p)
+        rivals.push_back({i_peers[p].name, sideOf(i_peers[p].nsPerHop, peerTimes[p])});
+    benchpeer::cTurns how;
+    how.spread = benchpeer::ESpread::range;
+    benchpeer::runInTurns(state, "ours / peer, ns per hop", sideOf(i_ours, ours), std::move(rivals), how);
+    const auto inverse = [](double i_value) { return i_value > 0 ? 1.0 / i_value : 0.0; };
+    state.counters.erase("peer_us");
     state.counters["ns_per_hop"] = median(ours);
-    for (Peer& peer : io_peers) {
-        state.counters[peer.name + "_ns_per_hop"] = median(peer.ns);
-        state.counters["ratio_to_" + peer.name] = median(peer.ratios);
-        if (!peer.ratios.empty()) {
-            const auto range = std::minmax_element(peer.ratios.begin(), peer.ratios.end());
-            state.counters["ratio_min_" + peer.name] = *range.first;
-            state.counters["ratio_max_" + peer.name] = *range.second;
-        }
+    for (size_t p = 0; p < i_peers.size(); ++p) {
+        const std::string& name = i_peers[p].name;
+        state.counters[name + "_ns_per_hop"] = median(peerTimes[p]);
+        state.counters["ratio_to_" + name] = inverse(state.counters[name]);
+        state.counters["ratio_min_" + name] = inverse(state.counters[name + "_high"]);
+        state.counters["ratio_max_" + name] = inverse(state.counters[name + "_low"]);
+        state.counters.erase(name);
+        state.counters.erase(name + "_low");
+        state.counters.erase(name + "_high");
     }
+}
+
+// k = 1, 4 and 16, one round per iteration, ns per hop.
+void hopRows(benchmark::internal::Benchmark* io_rows)
+{
+    io_rows->Arg(1)->Arg(4)->Arg(16)->Iterations(kRounds)->Unit(benchmark::kNanosecond)->UseManualTime();
 }
 
 // ns per hop of the station path with k stations, after a warm-up, against
 // the peers, round by round.
-void stationPathAgainst(benchmark::State& state, int i_k, bool i_ownGroups, std::vector<Peer>& io_peers)
+void stationPathAgainst(benchmark::State& state, int i_k, bool i_ownGroups, const std::vector<Peer>& i_peers)
 {
     StationPath path(i_k, i_ownGroups);
     path.run(1000);
     const auto ours = [&] { return path.run(kBuffers) / (double(kBuffers) * (i_k + 1)); };
-    runAlternating(state, ours, io_peers);
+    runAlternating(state, ours, i_peers);
 }
 
 // GStreamer's ns per hop for the same buffers through the given elements.
@@ -295,20 +333,34 @@ void BM_StationPathOneGroup(benchmark::State& state)
 {
     const int k = int(state.range(0));
     const QByteArray elements = repeated(" ! identity", k);
-    std::vector<Peer> peers{{"gstreamer", [&] { return gstreamerNsPerHop(k, elements); }, {}, {}}};
-    stationPathAgainst(state, k, false, peers);
+    stationPathAgainst(state, k, false, {{"gstreamer", [=] { return gstreamerNsPerHop(k, elements); }}});
 }
-BENCHMARK(BM_StationPathOneGroup)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StationPathOneGroup)
+    ->Apply(hopRows);
 
 void BM_StationPathOwnGroups(benchmark::State& state)
 {
     const int k = int(state.range(0));
     const QByteArray elements = repeated(" ! queue ! identity", k) + " ! queue";
-    std::vector<Peer> peers{
-        {"gstreamer_queued", [&] { return gstreamerNsPerHop(k, elements); }, {}, {}},
-        {"mutex_chain", [&] { return mutexChain(k, kBuffers) / (double(kBuffers) * (k + 1)); }, {}, {}}};
-    stationPathAgainst(state, k, true, peers);
+    stationPathAgainst(state, k, true,
+                       {{"gstreamer_queued", [=] { return gstreamerNsPerHop(k, elements); }},
+                        {"mutex_chain", [=] { return mutexChain(k, kBuffers) / (double(kBuffers) * (k + 1)); }}});
 }
-BENCHMARK(BM_StationPathOwnGroups)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StationPathOwnGroups)
+    ->Apply(hopRows);
+
+// The same stations with every execution on the sending thread, against
+// GStreamer's pipeline in one thread.
+void BM_StationPathCallingThread(benchmark::State& state)
+{
+    const int k = int(state.range(0));
+    const QByteArray elements = repeated(" ! identity", k);
+    StationPath path(k, false, false);
+    path.runOnCallingThread(1000);
+    const auto ours = [&] { return path.runOnCallingThread(kBuffers) / (double(kBuffers) * (k + 1)); };
+    runAlternating(state, ours, {{"gstreamer", [=] { return gstreamerNsPerHop(k, elements); }}});
+}
+BENCHMARK(BM_StationPathCallingThread)
+    ->Apply(hopRows);
 
 } // namespace

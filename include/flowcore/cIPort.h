@@ -29,6 +29,10 @@ class cIPort : public cIPortBase
 public:
     typedef std::function<void(const QList<cBufferT<T>*>&)> BufferListCallback;
     typedef std::function<void(cBufferT<T>*)> DirectCallback;
+    // A finish as a port group takes it: the typed buffers (i_count from
+    // i_buffers) and the stamp passed on (null when the finish passes none).
+    typedef std::function<void(cBufferT<T>* const* i_buffers, int i_count, const cBufferStamp* i_stamp, bool i_async)>
+        FinishCallback;
 
     cIPort(cDfpNode* i_node, const QString& i_name) : cIPortBase(i_node, i_name) {}
     // The port group that embeds the port binds it later with init().
@@ -37,6 +41,7 @@ public:
     {
         m_directCallback = nullptr;
         m_bufferListCallback = nullptr;
+        m_finishCallback = nullptr;
     }
 
     const std::type_info& getTypeID() const override { return typeid(T); }
@@ -47,15 +52,26 @@ public:
     cBufferConverterBase* makeBufferConverter(const std::type_info& i_source) override;
     void receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter,
                        bool i_audit) override;
+    void receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+                       const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async) override;
 
     // The list callback takes over one reference of every buffer it gets;
     // after a direct callback the port drops its reference itself.
-    void setBufferListCallback(BufferListCallback i_callback) { m_bufferListCallback = std::move(i_callback); }
+    // A list callback set after a finish callback replaces it.
+    void setBufferListCallback(BufferListCallback i_callback)
+    {
+        m_bufferListCallback = std::move(i_callback);
+        m_finishCallback = nullptr;
+    }
     void setDirectCallback(DirectCallback i_callback) { m_directCallback = std::move(i_callback); }
+    // Used for a finish instead of the list and stamp callbacks while no
+    // direct callback is set; the same reference rule as the list callback.
+    void setFinishCallback(FinishCallback i_callback) { m_finishCallback = std::move(i_callback); }
 
 private:
     BufferListCallback m_bufferListCallback;
     DirectCallback m_directCallback;
+    FinishCallback m_finishCallback;
 };
 
 template <typename T>
@@ -90,6 +106,14 @@ void cIPort<T>::receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverter
 {
     deliver<cBufferT<T>>(i_buffers, i_converter, i_audit, m_directCallback, m_bufferListCallback,
                          [](const cBufferT<T>&) { return true; });
+}
+
+template <typename T>
+void cIPort<T>::receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+                              const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async)
+{
+    deliverFinish<cBufferT<T>>(i_buffers, i_converter, i_audit, i_stamp, i_sender, i_async, m_directCallback,
+                               m_finishCallback, [](const cBufferT<T>&) { return true; });
 }
 
 extern template class FLOWCORE_EXPORT cIPort<double>;

@@ -42,6 +42,11 @@ public:
     virtual cBufferConverterBase* makeBufferConverter(const std::type_info& i_source) = 0;
     virtual void receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter,
                                bool i_audit) = 0;
+    // A sender's finish with what it sent since its last one: the buffers,
+    // then the stamp (unless a direct callback takes them). A typed port
+    // bound to a port group hands the group both in one call.
+    virtual void receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+                               const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async);
 
     void init(cDfpNode* i_node, cPortGroupBase* i_group, const QString& i_name);
 
@@ -70,6 +75,15 @@ protected:
     void deliver(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                  const std::function<void(B*)>& i_direct, const std::function<void(const QList<B*>&)>& i_list,
                  Accept&& i_accept);
+    // The finish's typed buffers and the stamp it passes on (null when it
+    // passes none) to i_group at once; i_accept as above. Without i_group,
+    // or with a direct callback, the buffers and the stamp go apart.
+    template <typename B, typename Accept>
+    void deliverFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+                       const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async,
+                       const std::function<void(B*)>& i_direct,
+                       const std::function<void(B* const*, int, const cBufferStamp*, bool)>& i_group,
+                       Accept&& i_accept);
 
 private:
     friend class cOPortBase;
@@ -84,6 +98,21 @@ private:
     };
 
     void receiveStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async);
+    // Calls i_pass with the stamp this finish passes on, or null. A port
+    // with one sender passes every stamp as it comes, without the stamp
+    // mutex: that sender's own sent-list lock orders its finishes. Several
+    // senders are merged under the mutex, held while i_pass runs.
+    template <typename F>
+    void passStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, F&& i_pass);
+    // The merge of several senders' stamps; the caller holds the stamp mutex.
+    bool mergeStampLocked(const cBufferStamp& i_stamp, const cOPortBase* i_sender, cBufferStamp& o_passed);
+    // The typed, checked buffers of one delivery in the thread's scratch
+    // list for its nesting depth, given to i_use (also when empty).
+    template <typename B, typename Accept>
+    B* typedOf(cBuffer* i_buffer, cBufferConverterBase* i_converter, bool i_audit, bool i_history, Accept& i_accept);
+    template <typename B, typename Accept, typename Use>
+    void withTypedList(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+                       Accept& i_accept, Use&& i_use);
     cBufferStamp findMasterStamp(bool& o_found);
     PendingSender& pendingOf(const cOPortBase* i_sender);
     static unsigned int countConnectedPorts(const cIPortBase* i_port, unsigned int& io_async);

@@ -188,4 +188,6 @@ private:
     // the connection lists. Changed by whoever connects, so atomic.
     mutable std::atomic<int> m_sentHeard{ListenersNone};
     mutable std::atomic<int> m_sentTextHeard{ListenersNone};
+    // The same for aboutToFinish(), which a finish emits only when heard.
+    mutable std::atomic<int> m_finishHeard{ListenersNone};
 };

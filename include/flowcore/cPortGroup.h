@@ -35,6 +35,7 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -43,6 +44,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 class cDfpNode;
 
@@ -52,9 +54,21 @@ struct cIPortQueue
 {
     static constexpr qint64 NoStamp = cPortGroupBase::NoStamp;
 
+    // Room the lists have from the start, so that a queue running deeper
+    // than it did while the pools warmed up allocates nothing.
+    static constexpr int ReservedDepth = 32;
+
+    cIPortQueue()
+    {
+        buffers.reserve(ReservedDepth);
+        stamps.reserve(ReservedDepth);
+    }
+
     // Delivered and neither taken nor dropped, in arrival order; one
-    // reference of each belongs to the queue.
-    QList<cBufferT<T>*> buffers;
+    // reference of each belongs to the queue. A vector: taking from the
+    // front moves the rest down instead of leaving room that a QList
+    // regains only by growing.
+    QVector<cBufferT<T>*> buffers;
     // Announced and not consumed, ascending by buffer stamp, arrival order
     // among equal ones. A vector: a stamp is two 64-bit times, which a QList
     // would allocate one by one.
@@ -100,6 +114,52 @@ struct cIPortQueue
             oldestStamp.store(stamps.first().getStamp(), relaxed);
         }
     }
+};
+
+// The sets one input of a group holds, oldest first: the set being
+// processed, and with a delay the sets kept from earlier executions. A ring
+// of lists that keep their storage, so that a take and a release move no
+// list and allocate nothing once the ring has seen its largest count.
+template <typename B>
+class cHeldSets
+{
+public:
+    bool isEmpty() const { return m_count == 0; }
+    int size() const { return m_count; }
+    const QList<B*>& first() const { return m_sets[size_t(m_first)]; }
+    QList<B*>& operator[](int i_index) { return m_sets[slot(i_index)]; }
+    const QList<B*>& operator[](int i_index) const { return m_sets[slot(i_index)]; }
+    // A new last set, empty.
+    QList<B*>& append()
+    {
+        if (m_count == int(m_sets.size()))
+            grow();
+        ++m_count;
+        return m_sets[slot(m_count - 1)];
+    }
+    // Drops the set at i_index, which the caller has emptied; the later
+    // sets move up.
+    void removeAt(int i_index)
+    {
+        for (int n = i_index; n > 0; --n)
+            std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
+        m_first = int((size_t(m_first) + 1) % m_sets.size());
+        --m_count;
+    }
+    void removeFirst() { removeAt(0); }
+
+private:
+    size_t slot(int i_index) const { return (size_t(m_first) + size_t(i_index)) % m_sets.size(); }
+    void grow()
+    {
+        std::rotate(m_sets.begin(), m_sets.begin() + m_first, m_sets.end());
+        m_first = 0;
+        m_sets.resize(m_sets.empty() ? 2 : 2 * m_sets.size());
+    }
+
+    std::vector<QList<B*>> m_sets;
+    int m_first = 0;
+    int m_count = 0;
 };
 
 namespace flowcoreGroup {
@@ -161,11 +221,15 @@ public:
         return buffer ? buffer->getValue() : flowcoreGroup::defaultValue<TypeOf<I>>();
     }
 
-    // The port's callbacks, on the thread that finishes the sender.
+    // The port's callbacks, on the thread that finishes the sender: the
+    // buffers and the stamp apart, or a finish with both under one lock
+    // (i_stamp null when the finish passes none on).
     template <std::size_t I>
     void onBuffers(const BufferList<I>& i_buffers);
     template <std::size_t I>
     void onStamp(const cBufferStamp& i_stamp, bool i_async);
+    template <std::size_t I>
+    void onFinish(cBufferT<TypeOf<I>>* const* i_buffers, int i_count, const cBufferStamp* i_stamp, bool i_async);
 
     void clearSender(cOPortBase* i_sender) override;
     void reset() override;
@@ -224,9 +288,7 @@ protected:
     static const cIPortSpec& defaultSpec();
 
     std::tuple<cIPortQueue<T>...> m_queues;
-    std::tuple<QList<QList<cBufferT<T>*>>...> m_held;
-    // Emptied sets, kept with their storage for the next take.
-    std::tuple<QList<QList<cBufferT<T>*>>...> m_spareSets;
+    std::tuple<cHeldSets<cBufferT<T>>...> m_held;
     // The node the group was made for; its path names the group in messages.
     cDfpNode* m_node = nullptr;
     // Executions inside execute(), from their start to the end of their
@@ -240,6 +302,11 @@ protected:
     std::condition_variable m_executionEnded;
 
 private:
+    // Under the buffer mutex.
+    template <std::size_t I>
+    void queueBuffersLocked(cBufferT<TypeOf<I>>* const* i_buffers, int i_count);
+    template <std::size_t I>
+    void queueStampLocked(const cBufferStamp& i_stamp, bool i_async);
     template <std::size_t... I>
     bool canServe(const cBufferStamp& i_candidate, std::index_sequence<I...>) const;
     template <std::size_t I>

@@ -52,13 +52,12 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 template <typename... T>
 template <std::size_t I>
 void
-cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onBuffers(
-    const BufferList<I>& i_buffers)
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::queueBuffersLocked(
+    cBufferT<TypeOf<I>>* const* i_buffers, int i_count)
 {
-    cBriefLock lock(m_bufferMutex);
     auto& queue = std::get<I>(m_queues);
-    for (cBufferT<TypeOf<I>>* buffer : i_buffers)
-        queue.buffers.append(buffer);
+    for (int n = 0; n < i_count; ++n)
+        queue.buffers.append(i_buffers[n]);
     queue.async = false;
     if (!queue.buffers.isEmpty())
         queue.updateBufferStamps();
@@ -67,10 +66,9 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 template <typename... T>
 template <std::size_t I>
 void
-cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onStamp(
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::queueStampLocked(
     const cBufferStamp& i_stamp, bool i_async)
 {
-    cBriefLock lock(m_bufferMutex);
     auto& queue = std::get<I>(m_queues);
     QVector<cBufferStamp>& stamps = queue.stamps;
     if (stamps.isEmpty() || stamps.last() <= i_stamp) {
@@ -85,6 +83,42 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     }
     queue.updateStamps();
     queue.async = i_async;
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onBuffers(
+    const BufferList<I>& i_buffers)
+{
+    cBriefLock lock(m_bufferMutex);
+    for (cBufferT<TypeOf<I>>* buffer : i_buffers)
+        queueBuffersLocked<I>(&buffer, 1);
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onStamp(
+    const cBufferStamp& i_stamp, bool i_async)
+{
+    cBriefLock lock(m_bufferMutex);
+    queueStampLocked<I>(i_stamp, i_async);
+    checkInputs<I>();
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onFinish(
+    cBufferT<TypeOf<I>>* const* i_buffers, int i_count, const cBufferStamp* i_stamp, bool i_async)
+{
+    cBriefLock lock(m_bufferMutex);
+    if (i_count > 0)
+        queueBuffersLocked<I>(i_buffers, i_count);
+    if (!i_stamp)
+        return;
+    queueStampLocked<I>(*i_stamp, i_async);
     checkInputs<I>();
 }
 
@@ -304,24 +338,24 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     const cBufferStamp& i_candidate)
 {
     auto& queue = std::get<I>(m_queues);
-    auto& held = std::get<I>(m_held);
-    auto& spare = std::get<I>(m_spareSets);
-    if (spare.isEmpty())
-        held.append(BufferList<I>());
-    else
-        held.append(spare.takeLast());
-    BufferList<I>& set = held.last();
-    set.reserve(queue.buffers.size());
+    BufferList<I>& set = std::get<I>(m_held).append();
     auto& buffers = queue.buffers;
     if (queue.port->getEnabledChannelCount() == 1) {
         int n = 0;
-        while (n < buffers.size() && buffers.at(n)->getStamp() <= i_candidate) {
-            set.append(buffers.at(n));
+        while (n < buffers.size() && buffers.at(n)->getStamp() <= i_candidate)
             ++n;
-        }
+        // Room for what is taken, not for the whole queue: a set keeps its
+        // storage from take to take.
+        set.reserve(n);
+        for (int k = 0; k < n; ++k)
+            set.append(buffers.at(k));
         if (n > 0)
             buffers.erase(buffers.begin(), buffers.begin() + n);
     } else {
+        int taken = 0;
+        for (const auto* buffer : buffers)
+            taken += buffer->getStamp() <= i_candidate ? 1 : 0;
+        set.reserve(taken);
         // Several senders: earliest stamp first, arrival order within a stamp.
         for (;;) {
             bool any = false;
@@ -380,8 +414,9 @@ void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::shiftHeldStamps(
     const cBufferStamp& i_difference)
 {
-    for (auto& set : std::get<I>(m_held))
-        for (auto* buffer : set)
+    auto& held = std::get<I>(m_held);
+    for (int s = 0; s < held.size(); ++s)
+        for (auto* buffer : held[s])
             if (buffer->refCounter() == 1) {
                 const cBufferStamp stamp = buffer->getStamp();
                 buffer->setStamp(cBufferStamp(stamp.getStamp() + i_difference.getStamp(),
@@ -406,11 +441,10 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
 {
     auto& queue = std::get<I>(m_queues);
     auto& held = std::get<I>(m_held);
-    auto& spare = std::get<I>(m_spareSets);
     const int delay = int(queue.delay.load());
     while (held.size() > delay) {
-        releaseSet<I>(held.first());
-        spare.append(held.takeFirst());
+        releaseSet<I>(held[0]);
+        held.removeFirst();
     }
 }
 
@@ -441,7 +475,6 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
         buffer->releaseAndUnrefBufferAtPort();
     }
     auto& held = std::get<I>(m_held);
-    auto& spare = std::get<I>(m_spareSets);
     for (int s = i_frontInUse ? 1 : 0; s < held.size();) {
         BufferList<I>& set = held[s];
         for (int n = 0; n < set.size();) {
@@ -455,7 +488,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
         }
         if (!i_sender) {
             flowcoreGroup::emptyKeepingCapacity(set);
-            spare.append(held.takeAt(s));
+            held.removeAt(s);
         } else {
             ++s;
         }
@@ -491,9 +524,10 @@ template <typename L>
 void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseAllSets(L& io_sets)
 {
-    for (auto& set : io_sets)
-        releaseAll(set);
-    io_sets.clear();
+    while (!io_sets.isEmpty()) {
+        releaseAll(io_sets[0]);
+        io_sets.removeFirst();
+    }
 }
 
 template <typename... T>
@@ -817,6 +851,7 @@ cPortGroup<T...>::~cPortGroup()
 {
     // The ports go before the queues: no delivery may reach a group
     // that is being torn down.
+    std::apply([](auto&... port) { (port.setFinishCallback(nullptr), ...); }, m_ports);
     std::apply([](auto&... port) { (port.setBufferListCallback(nullptr), ...); }, m_ports);
     std::apply([](auto&... port) { (port.setStampCallback(nullptr), ...); }, m_ports);
 }
@@ -860,6 +895,10 @@ void cPortGroup<T...>::setUpInput(cDfpNode* i_station, const cIPortSpec& i_spec)
         [this](const typename Base::template BufferList<I>& i_buffers) { this->template onBuffers<I>(i_buffers); });
     port.setStampCallback(
         [this](const cBufferStamp& i_stamp, bool i_async) { this->template onStamp<I>(i_stamp, i_async); });
+    port.setFinishCallback([this](cBufferT<typename Base::template TypeOf<I>>* const* i_buffers, int i_count,
+                                  const cBufferStamp* i_stamp, bool i_async) {
+        this->template onFinish<I>(i_buffers, i_count, i_stamp, i_async);
+    });
     flowcoreGroup::emptyKeepingCapacity(queue.stamps);
     queue.async = false;
     queue.bufferCount.store(unsigned(queue.buffers.size()));

@@ -37,6 +37,7 @@ public:
     typedef QList<ImageFormat> ImageFormatList;
     typedef std::function<void(const QList<cBufferT<cImg>*>&)> BufferListCallback;
     typedef std::function<void(cBufferT<cImg>*)> DirectCallback;
+    typedef std::function<void(cBufferT<cImg>* const*, int, const cBufferStamp*, bool)> FinishCallback;
 
     cIPort(cDfpNode* i_node, const QString& i_name);
     // The port group that embeds the port binds it later with init().
@@ -59,11 +60,16 @@ public:
     // callbacks.
     void receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter,
                        bool i_audit) override;
+    void receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+                       const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async) override;
 
     // The list callback takes over one reference of every buffer it gets;
     // after a direct callback the port drops its reference itself.
+    // A list callback set after a finish callback replaces it.
     void setBufferListCallback(BufferListCallback i_callback);
     void setDirectCallback(DirectCallback i_callback);
+    // A port group's: the typed images and the stamp a finish passes on, at once.
+    void setFinishCallback(FinishCallback i_callback);
 
 private:
     bool checkDynamicData(const cImg& i_img) const;
@@ -71,6 +77,7 @@ private:
     ImageFormatList acceptedTypes;
     BufferListCallback m_bufferListCallback;
     DirectCallback m_directCallback;
+    FinishCallback m_finishCallback;
 };
 
 // Compiled once in pixcore; every other user finds them there.

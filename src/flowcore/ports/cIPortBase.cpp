@@ -1,4 +1,5 @@
 #include "flowcore/cIPortBase.h"
+#include "flowcore/cIPortDelivery.h"
 
 #include "flowcore/briefLock.h"
 #include "flowcore/cBufferConverterBase.h"
@@ -160,13 +161,27 @@ cIPortBase::PendingSender& cIPortBase::pendingOf(const cOPortBase* i_sender)
 
 void cIPortBase::receiveStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async)
 {
-    cBriefLock lock(m_stampMutex);
+    passStamp(i_stamp, i_sender, [&](const cBufferStamp* i_passed) {
+        if (i_passed && m_stampCallback)
+            m_stampCallback(*i_passed, i_async);
+    });
+}
+
+void cIPortBase::receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+                               const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async)
+{
+    receiveBuffer(i_buffers, i_converter, i_audit);
+    if (!hasDirectCallback())
+        receiveStamp(i_stamp, i_sender, i_async);
+}
+
+bool cIPortBase::mergeStampLocked(const cBufferStamp& i_stamp, const cOPortBase* i_sender, cBufferStamp& o_passed)
+{
     if (m_activeCount < 2 || i_stamp.getStamp() == -1) {
         if (collectHistory())
             updateHistory(i_stamp.getStamp(), GraphHistoryEntry::ReceiveFinish);
-        if (m_stampCallback)
-            m_stampCallback(i_stamp, i_async);
-        return;
+        o_passed = i_stamp;
+        return true;
     }
 
     PendingSender& pending = pendingOf(i_sender);
@@ -180,15 +195,14 @@ void cIPortBase::receiveStamp(const cBufferStamp& i_stamp, const cOPortBase* i_s
         stamps.insert(at, i_stamp);
 
     if (m_pendingSenders + m_asyncCount != m_activeCount)
-        return;
+        return false;
     bool found = false;
-    const cBufferStamp master = findMasterStamp(found);
+    o_passed = findMasterStamp(found);
     if (!found)
-        return;
+        return false;
     if (collectHistory())
-        updateHistory(master.getStamp(), GraphHistoryEntry::ReceiveFinish);
-    if (m_stampCallback)
-        m_stampCallback(master, i_async);
+        updateHistory(o_passed.getStamp(), GraphHistoryEntry::ReceiveFinish);
+    return true;
 }
 
 cBufferStamp cIPortBase::findMasterStamp(bool& o_found)

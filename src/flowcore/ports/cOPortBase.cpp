@@ -383,6 +383,12 @@ const QMetaMethod& sentSignal()
     return method;
 }
 
+const QMetaMethod& finishSignal()
+{
+    static const QMetaMethod method = QMetaMethod::fromSignal(&cOPortBase::aboutToFinish);
+    return method;
+}
+
 const QMetaMethod& sentTextSignal()
 {
     static const QMetaMethod method = QMetaMethod::fromSignal(qOverload<const QString&>(&cOPortBase::dataSent));
@@ -507,9 +513,12 @@ void cOPortBase::connectNotify(const QMetaMethod& i_signal)
         m_sentHeard.store(ListenersHeard, std::memory_order_relaxed);
     } else if (i_signal == sentTextSignal()) {
         m_sentTextHeard.store(ListenersHeard, std::memory_order_relaxed);
+    } else if (i_signal == finishSignal()) {
+        m_finishHeard.store(ListenersHeard, std::memory_order_relaxed);
     } else if (!i_signal.isValid()) {
         m_sentHeard.store(ListenersUnknown, std::memory_order_relaxed);
         m_sentTextHeard.store(ListenersUnknown, std::memory_order_relaxed);
+        m_finishHeard.store(ListenersUnknown, std::memory_order_relaxed);
     }
 }
 
@@ -523,6 +532,8 @@ void cOPortBase::disconnectNotify(const QMetaMethod& i_signal)
         m_sentHeard.store(ListenersUnknown, std::memory_order_relaxed);
     if (all || i_signal == sentTextSignal())
         m_sentTextHeard.store(ListenersUnknown, std::memory_order_relaxed);
+    if (all || i_signal == finishSignal())
+        m_finishHeard.store(ListenersUnknown, std::memory_order_relaxed);
 }
 
 void cOPortBase::clearSentLocked()
@@ -558,18 +569,16 @@ void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
     if (collectHistory())
         updateHistory(f, GraphHistoryEntry::SendFinish);
 
-    emit aboutToFinish();
+    if (isHeard(m_finishHeard, finishSignal()))
+        emit aboutToFinish();
     if (!bound())
         return;
 
     const cBufferStamp passed = passedStamp(i_stamp);
     const bool receiverAudits = !m_audit;
     cBriefLock lock(m_sentMutex);
-    for (const Receiver& receiver : m_receivers) {
-        receiver.first->receiveBuffer(m_sent, receiver.second, receiverAudits);
-        if (!receiver.first->hasDirectCallback())
-            receiver.first->receiveStamp(passed, this, m_async);
-    }
+    for (const Receiver& receiver : m_receivers)
+        receiver.first->receiveFinish(m_sent, receiver.second, receiverAudits, passed, this, m_async);
     clearSentLocked();
 }
 

@@ -22,6 +22,7 @@ cIPort<cImg>::~cIPort()
     acceptedTypes.clear();
     m_directCallback = nullptr;
     m_bufferListCallback = nullptr;
+    m_finishCallback = nullptr;
 }
 
 void cIPort<cImg>::addImageType(cImgType::ImageTypes i_type, unsigned i_channels)
@@ -71,6 +72,12 @@ cBufferConverterBase* cIPort<cImg>::makeBufferConverter(const std::type_info& i_
 void cIPort<cImg>::setBufferListCallback(BufferListCallback i_callback)
 {
     m_bufferListCallback = std::move(i_callback);
+    m_finishCallback = nullptr;
+}
+
+void cIPort<cImg>::setFinishCallback(FinishCallback i_callback)
+{
+    m_finishCallback = std::move(i_callback);
 }
 
 void cIPort<cImg>::setDirectCallback(DirectCallback i_callback)
@@ -98,4 +105,12 @@ void cIPort<cImg>::receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConver
 {
     deliver<cBufferT<cImg>>(i_buffers, i_converter, i_audit, m_directCallback, m_bufferListCallback,
                             [this](const cBufferT<cImg>& i_image) { return checkDynamicData(i_image.getValue()); });
+}
+
+void cIPort<cImg>::receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+                                 const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async)
+{
+    deliverFinish<cBufferT<cImg>>(i_buffers, i_converter, i_audit, i_stamp, i_sender, i_async, m_directCallback,
+                                  m_finishCallback,
+                                  [this](const cBufferT<cImg>& i_image) { return checkDynamicData(i_image.getValue()); });
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -135,6 +136,18 @@ inline void prepareInputs(const std::vector<cStation*>& i_stations)
             in->clearPendingStamps();
             in->getPortGroup()->reset();
         }
+}
+
+// Waits until the runtime is idle at three looks in a row (at most 30 s);
+// false when it never was.
+inline bool waitUntilIdle(cProjectPrivate* i_runtime)
+{
+    int idleChecks = 0;
+    for (int wait = 0; wait < 60000 && idleChecks < 3; ++wait) {
+        idleChecks = i_runtime->isIdle() ? idleChecks + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return idleChecks == 3;
 }
 
 // After a drained cycle every group is empty and ready again.

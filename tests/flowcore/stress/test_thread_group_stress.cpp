@@ -100,12 +100,7 @@ TEST(ThreadGroupStress, EveryGroupRunsEveryStampOnceInOrderAndEveryPoolIsFullAft
             source->start(buffers);
         for (auto& source : sources)
             source->join();
-        int idleChecks = 0;
-        for (int wait = 0; wait < 60000 && idleChecks < 3; ++wait) {
-            idleChecks = runtime->isIdle() ? idleChecks + 1 : 0;
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        ASSERT_EQ(idleChecks, 3) << "the queues did not drain";
+        ASSERT_TRUE(waitUntilIdle(runtime)) << "the queues did not drain";
 
         for (int g = 0; g < kGroups; ++g) {
             const std::vector<qint64>& sent = sources[size_t(g)]->sent;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // Reads its set without keeping anything of it.
@@ -95,6 +97,71 @@ TEST(PortGroupAllocations, AWarmHopThroughAOneInputGroupAllocatesNothing)
         allocationsOfQueueEntries(world, group, 100);
         const long entries = allocationsOfQueueEntries(world, group, n);
         EXPECT_EQ(hops, entries);
+        EXPECT_EQ(source.getUsedBufferCount(), int(c.delay) * c.buffersPerStamp);
+    }
+}
+
+// A queue that runs deeper than it ever did while warming up: after a
+// warm-up with one stamp in the queue at a time, twelve stamps arrive before
+// the first of them is processed. Nothing the group keeps may grow for it.
+struct DeepCase
+{
+    const char* name;
+    unsigned int delay;
+    bool perBuffer;
+    int buffersPerStamp;
+};
+
+TEST(PortGroupAllocations, AQueueTwelveDeepAfterAWarmUpOfOneAllocatesNothing)
+{
+    const DeepCase cases[] = {
+        {"per buffer", 0, true, 1},
+        {"per buffer, two buffers a stamp", 0, true, 2},
+        {"per execution", 0, false, 1},
+        {"per execution with a delay of two", 2, false, 1},
+    };
+    constexpr int Depth = 12;
+    for (const DeepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupWorld world;
+        cIPortSpec spec("in");
+        spec.delay = c.delay;
+        // Room for every buffer of the deep queue and the delayed sets.
+        cOPort<double>& source = world.source(QStringLiteral("src"), 64);
+        PerBufferStation* perBuffer = nullptr;
+        LeanSetStation* perSet = nullptr;
+        if (c.perBuffer) {
+            perBuffer = &world.station<PerBufferStation>(QStringLiteral("s"), spec);
+            world.connect(source, perBuffer->group.getPort<0>());
+            perBuffer->calls.reserve(4 * 1000);
+        } else {
+            perSet = &world.station<LeanSetStation>(QStringLiteral("s"), spec);
+            world.connect(source, perSet->group.getPort<0>());
+        }
+        world.prepare();
+        // The pool makes every buffer the deep queue holds now: what is
+        // counted below is the group's, not the pool's first use.
+        std::vector<cBufferT<double>*> taken;
+        for (int n = 0; n < (Depth + int(c.delay) + 1) * c.buffersPerStamp; ++n)
+            taken.push_back(source.getFreeBuffer(true));
+        for (cBufferT<double>* buffer : taken)
+            source.releaseAndUnrefBuffer(buffer);
+        const auto calls = [&] { return perBuffer ? long(perBuffer->calls.size()) : perSet->calls; };
+        qint64 stamp = 0;
+        for (; stamp < 50; ++stamp) {
+            GroupWorld::send(source, stamp, c.buffersPerStamp);
+            world.run();
+        }
+        long deep = 0;
+        {
+            orvtest::MallocCount count;
+            for (int n = 0; n < Depth; ++n, ++stamp)
+                GroupWorld::send(source, stamp, c.buffersPerStamp);
+            world.run();
+            deep = count.stop();
+        }
+        EXPECT_EQ(deep, 0);
+        EXPECT_EQ(calls(), perBuffer ? (50 + Depth) * c.buffersPerStamp : 50 + Depth);
         EXPECT_EQ(source.getUsedBufferCount(), int(c.delay) * c.buffersPerStamp);
     }
 }
