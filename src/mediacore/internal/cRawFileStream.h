@@ -107,6 +107,8 @@ private:
     // when the records end first); it starts anew where the device was
     // moved by anyone else.
     bool ensureWindow(qint64 i_at, int i_bytes);
+    // ensureWindow's way when the window does not hold the bytes yet.
+    bool fillWindow(qint64 i_at, int i_bytes);
     void releaseWindow();
     // One record's payload at the window's position, appended.
     template <typename List>
