@@ -411,6 +411,7 @@ bool cRawFileStream::readGroup(List& io_records, Spares* io_spares)
     const qint64 at = recordPosition(windowHolds);
     if (at + 8 > indexOffset)
         return false;
+    m_lastGroupAt = at;
     m_windowTrusted = windowHolds;
     struct Untrust
     {
