@@ -51,12 +51,21 @@ bool cRawFileReader::seekToFirstRecord()
 
 int cRawFileReader::getRecordNumber(int i_expected) const
 {
+    return recordNumberAt(m_stream.recordPosition(), i_expected);
+}
+
+int cRawFileReader::getLastGroupRecordNumber(int i_expected) const
+{
+    return recordNumberAt(m_stream.lastGroupPosition(), i_expected);
+}
+
+int cRawFileReader::recordNumberAt(qint64 i_at, int i_expected) const
+{
     const QList<qint64>& offsets = m_stream.offsets;
-    const qint64 at = m_stream.recordPosition();
-    if (i_expected >= 0 && i_expected < offsets.size() && offsets[i_expected] == at &&
-        (i_expected == 0 || offsets[i_expected - 1] < at))
+    if (i_expected >= 0 && i_expected < offsets.size() && offsets[i_expected] == i_at &&
+        (i_expected == 0 || offsets[i_expected - 1] < i_at))
         return i_expected;
-    return int(std::lower_bound(offsets.constBegin(), offsets.constEnd(), at) - offsets.constBegin());
+    return int(std::lower_bound(offsets.constBegin(), offsets.constEnd(), i_at) - offsets.constBegin());
 }
 
 cRawFileStream::Records cRawFileReader::readRecords()

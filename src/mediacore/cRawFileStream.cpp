@@ -287,12 +287,19 @@ qint64 cRawFileStream::recordPosition(bool& o_windowHolds) const
     return o_windowHolds ? m_windowStart + m_windowUsed : at;
 }
 
-bool cRawFileStream::ensureWindow(qint64 i_at, int i_bytes)
+// Inline: it runs for every field of every record, and mostly finds the
+// bytes in the window already.
+inline bool cRawFileStream::ensureWindow(qint64 i_at, int i_bytes)
 {
     if (m_windowTrusted && i_at >= m_windowStart && i_at + i_bytes <= m_windowStart + m_windowLength) {
         m_windowUsed = int(i_at - m_windowStart);
         return true;
     }
+    return fillWindow(i_at, i_bytes);
+}
+
+bool cRawFileStream::fillWindow(qint64 i_at, int i_bytes)
+{
     QIODevice* device = stream.device();
     const qint64 end = m_windowStart + m_windowLength;
     if (m_windowLength == 0 || device->pos() != end || i_at < m_windowStart || i_at > end) {
@@ -404,6 +411,7 @@ bool cRawFileStream::readGroup(List& io_records, Spares* io_spares)
     const qint64 at = recordPosition(windowHolds);
     if (at + 8 > indexOffset)
         return false;
+    m_lastGroupAt = at;
     m_windowTrusted = windowHolds;
     struct Untrust
     {

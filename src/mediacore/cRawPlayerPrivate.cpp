@@ -40,10 +40,10 @@ void cRawPlayerPrivate::readAhead(int i_nextFrame)
     aheadNext = 0;
     ahead.reserve(maxGroups);
     while (currentReader && int(ahead.size()) < maxGroups && bytes < maxBytes) {
-        const int frame = currentReader->getRecordNumber(i_nextFrame);
         const int begin = batch.size();
         if (!currentReader->readRecordsInto(batch, &spares))
             break;
+        const int frame = currentReader->getLastGroupRecordNumber(i_nextFrame);
         for (int i = begin; i < batch.size(); ++i)
             bytes += batch.at(i).second.size();
         ahead.push_back(Group{batch.size(), currentReader->getCurrentStamp(), frame});

@@ -36,6 +36,8 @@ public:
     // number of records before it); i_expected, when it is that place,
     // spares the search.
     int getRecordNumber(int i_expected = -1) const;
+    // The same for the first record of the group read last.
+    int getLastGroupRecordNumber(int i_expected) const;
     bool isAtEnd() const { return m_stream.isAtEnd(); }
 
     qint64 getStartStamp() const { return m_stream.startStamp; }
@@ -46,6 +48,8 @@ public:
     const cRawFileStream& getStream() const { return m_stream; }
 
 private:
+    int recordNumberAt(qint64 i_at, int i_expected) const;
+
     QFile m_file;
     cRawFileStream m_stream;
     qint64 m_currentStamp = 0;

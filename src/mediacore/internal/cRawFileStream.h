@@ -68,6 +68,8 @@ public:
     bool readRecordsAtStamp(Records& io_records);
     bool readRecordsAtStamp(RecordBatch& io_records, Spares* io_spares = nullptr);
     bool isAtEnd() const;
+    // Where the group read last began (-1 before the first).
+    qint64 lastGroupPosition() const { return m_lastGroupAt; }
     // Where the next record is read: records are read from a window of the
     // file, so the device may stand further on.
     qint64 recordPosition() const;
@@ -107,6 +109,8 @@ private:
     // when the records end first); it starts anew where the device was
     // moved by anyone else.
     bool ensureWindow(qint64 i_at, int i_bytes);
+    // ensureWindow's way when the window does not hold the bytes yet.
+    bool fillWindow(qint64 i_at, int i_bytes);
     void releaseWindow();
     // One record's payload at the window's position, appended.
     template <typename List>
@@ -132,4 +136,5 @@ private:
     // it (checked once at its start), so the window's bytes need no look at
     // the device.
     bool m_windowTrusted = false;
+    qint64 m_lastGroupAt = -1;
 };
