@@ -8,9 +8,6 @@
 //   2160 images and four message inputs) against the same image and
 //   messages hopping to a bare sink.
 // The files lie in /dev/shm: memory, as a local disk at its best.
-// Both sides use libflowcore's message ports.
-#include "flowcore/messagePortInstances.h"
-
 #include "benchMain.h"
 #include "benchPeer.h"
 #include "benchStationWorld.h"

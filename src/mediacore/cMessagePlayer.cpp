@@ -1,6 +1,3 @@
-// Before any header that makes these ports: they are libflowcore's.
-#include "flowcore/messagePortInstances.h"
-
 #include "mediacore/cMessagePlayer.h"
 
 #include "ProgressDialogSingleton.h"

@@ -1,9 +1,5 @@
 // The port groups over flowcore's common input lists, compiled once here;
 // a station over one of these lists needs no more than flowcore/cPortGroup.h.
-#include "flowcore/messagePortInstances.h"
 #include "flowcore/cPortGroup_impl.h"
 
-template class cIPort<cMsg>;
-template class cIPort<QByteArray>;
-template class cOPort<cMsg>;
 FLOWCORE_PORT_GROUP_LISTS(template class)
