@@ -94,25 +94,32 @@ TEST(DataExchange, MaskedCopiesWriteWhereTheMaskIsSetAndLeaveTheRest)
         {"32f_C1", 4, masked<Ipp32f>(ippiCopy_32f_C1MR)}, {"8u_C3", 3, masked<Ipp8u>(ippiCopy_8u_C3MR)},
         {"8u_C4", 4, masked<Ipp8u>(ippiCopy_8u_C4MR)},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const int w = 17, h = 6;
-        Bytes src = noise(w, h, row.pixelBytes, 9), dst(w, h, row.pixelBytes, 0x3C), mask(w, h, 1, 0, 3);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                *mask.at(x, y) = (x + 2 * y) % 3 == 0 ? Ipp8u(1 + x) : 0;
-        ASSERT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), mask.data.data(), mask.step), ippStsNoErr);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-                if (*mask.at(x, y))
-                    EXPECT_EQ(std::memcmp(src.at(x, y), dst.at(x, y), size_t(row.pixelBytes)), 0);
-                else
-                    EXPECT_EQ(std::count(dst.at(x, y), dst.at(x, y) + row.pixelBytes, 0x3C), row.pixelBytes);
-            }
-        EXPECT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), nullptr, mask.step), ippStsNullPtrErr);
-        EXPECT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), mask.data.data(), w - 1), ippStsStepErr);
-    }
+    // Widths short of one 64-pixel block, one block, and blocks with a
+    // remainder; one row leaves a whole block unset.
+    const int widths[] = {17, 64, 150};
+    for (const auto& row : rows)
+        for (int w : widths) {
+            SCOPED_TRACE(std::string(row.name) + " width " + std::to_string(w));
+            const int h = 6;
+            Bytes src = noise(w, h, row.pixelBytes, 9), dst(w, h, row.pixelBytes, 0x3C), mask(w, h, 1, 0, 3);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    *mask.at(x, y) = (x + 2 * y) % 3 == 0 && (y != 4 || x < 64 || x >= 128) ? Ipp8u(1 + x) : 0;
+            ASSERT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), mask.data.data(), mask.step), ippStsNoErr);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+                    if (*mask.at(x, y))
+                        EXPECT_EQ(std::memcmp(src.at(x, y), dst.at(x, y), size_t(row.pixelBytes)), 0);
+                    else
+                        EXPECT_EQ(std::count(dst.at(x, y), dst.at(x, y) + row.pixelBytes, 0x3C), row.pixelBytes);
+                }
+            EXPECT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), nullptr, mask.step), ippStsNullPtrErr);
+            EXPECT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), mask.data.data(), w - 1), ippStsStepErr);
+            // Nothing past a row's last pixel is written.
+            for (int y = 0; y < h; ++y)
+                EXPECT_EQ(*dst.at(w, y), 0x3C);
+        }
 }
 
 namespace {
@@ -221,7 +228,8 @@ TEST(DataExchange, TransposesSwapRowsAndColumnsOfEveryLayout)
         {"32f_C1", 4, plain<Ipp32f>(ippiTranspose_32f_C1R)}, {"8u_C3", 3, plain<Ipp8u>(ippiTranspose_8u_C3R)},
         {"8u_C4", 4, plain<Ipp8u>(ippiTranspose_8u_C4R)},
     };
-    const IppiSize sizes[] = {{7, 3}, {1, 5}, {16, 16}};
+    // Sizes below, at and past whole 8 x 8 blocks and 16-row bands.
+    const IppiSize sizes[] = {{7, 3}, {1, 5}, {16, 16}, {19, 37}, {40, 9}, {8, 24}};
     for (const auto& row : rows)
         for (IppiSize size : sizes) {
             SCOPED_TRACE(std::string(row.name) + " " + std::to_string(size.width) + "x" + std::to_string(size.height));

@@ -1,10 +1,11 @@
 #ifndef IPP_SRC_EXCHANGE_H
 #define IPP_SRC_EXCHANGE_H
 
-// Data-exchange families over OpenCV: masked copies, borders and
-// transposes, each a view of the kit's memory handed to the OpenCV call
+// Data-exchange families: masked copies, borders and transposes; where no
+// hand-written row (exchangeRows.h) serves, each is a view of the kit's memory handed to the OpenCV call
 // that computes the same rule (views of the right size and type are written
 // in place, never reallocated).
+#include "exchangeRows.h"
 #include "image.h"
 
 #include <opencv2/core.hpp>
@@ -78,6 +79,14 @@ IppStatus copyMasked(const T* src, int srcStep, T* dst, int dstStep, IppiSize ro
         return ippStsNullPtrErr;
     if (!stepHolds(maskStep, roi, 1))
         return ippStsStepErr;
+#ifdef __x86_64__
+    if (widestIsa() == Isa::Avx512) {
+        xrows::maskedCopyAvx512<Channels * int(sizeof(T))>(reinterpret_cast<const unsigned char*>(src), srcStep,
+                                                           reinterpret_cast<unsigned char*>(dst), dstStep, mask, maskStep, roi.width,
+                                                           roi.height);
+        return ippStsNoErr;
+    }
+#endif
     Target<T, Channels> out(dst, dstStep, roi, true);
     viewOf<T, Channels>(src, srcStep, roi).copyTo(out.mat, viewOf<Ipp8u, 1>(mask, maskStep, roi));
     out.done();
@@ -117,6 +126,13 @@ IppStatus transpose(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi
     const IppiSize turned{roi.height, roi.width};
     if (!stepHolds(srcStep, roi, pixel) || !stepHolds(dstStep, turned, pixel))
         return ippStsStepErr;
+#ifdef __x86_64__
+    if (pixel == 4 && widestIsa() != Isa::Baseline) {
+        xrows::transpose4Avx2(reinterpret_cast<const unsigned char*>(src), srcStep, reinterpret_cast<unsigned char*>(dst), dstStep,
+                              roi.width, roi.height);
+        return ippStsNoErr;
+    }
+#endif
     Target<T, Channels> out(dst, dstStep, turned);
     cv::transpose(viewOf<T, Channels>(src, srcStep, roi), out.mat);
     out.done();
