@@ -228,8 +228,8 @@ TEST(DataExchange, TransposesSwapRowsAndColumnsOfEveryLayout)
         {"32f_C1", 4, plain<Ipp32f>(ippiTranspose_32f_C1R)}, {"8u_C3", 3, plain<Ipp8u>(ippiTranspose_8u_C3R)},
         {"8u_C4", 4, plain<Ipp8u>(ippiTranspose_8u_C4R)},
     };
-    // Sizes below, at and past whole 8 x 8 blocks and 16-row bands.
-    const IppiSize sizes[] = {{7, 3}, {1, 5}, {16, 16}, {19, 37}, {40, 9}, {8, 24}};
+    // Sizes below, at and past whole 8 x 8 blocks, and past a 128 x 128 tile.
+    const IppiSize sizes[] = {{7, 3}, {1, 5}, {16, 16}, {19, 37}, {40, 9}, {8, 24}, {150, 133}};
     for (const auto& row : rows)
         for (IppiSize size : sizes) {
             SCOPED_TRACE(std::string(row.name) + " " + std::to_string(size.width) + "x" + std::to_string(size.height));

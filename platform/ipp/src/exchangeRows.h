@@ -126,21 +126,22 @@ __attribute__((target("avx2"), always_inline)) inline void turn8x8(const unsigne
     }
 }
 
-// The transpose of a w x h region of 4-byte pixels in tiles of 64 x 64,
+// The transpose of a w x h region of 4-byte pixels in tiles of 128 x 128,
 // so that a tile's rows on both sides stay in the caches and the page
 // tables' reach while its blocks are turned; what no whole block covers
 // pixel by pixel.
 __attribute__((target("avx2"))) inline void transpose4Avx2(const unsigned char* s, int sStep, unsigned char* d, int dStep, int w, int h)
 {
-    constexpr int kTile = 64;
+    constexpr int kTile = 128;
     const std::ptrdiff_t ss = sStep, ds = dStep;
     const int w8 = w & ~7, h8 = h & ~7;
     for (int y0 = 0; y0 < h8; y0 += kTile)
         for (int x0 = 0; x0 < w8; x0 += kTile) {
             const int y1 = y0 + kTile < h8 ? y0 + kTile : h8, x1 = x0 + kTile < w8 ? x0 + kTile : w8;
             for (int x = x0; x < x1; x += 8)
-                for (int y = y0; y < y1; y += 8)
+                for (int y = y0; y < y1; y += 8) {
                     turn8x8(s + ss * y + x * 4, ss, d + ds * x + y * 4, ds);
+                }
         }
     const auto one = [&](int px, int py) {
         std::uint32_t v;
