@@ -204,6 +204,46 @@ TEST(DataExchange, BordersPlaceTheSourceAndFillOrRepeatTheMargin)
                 }
             EXPECT_EQ(*dst.at(dw, dh - 1), 0xA5);
         }
+    // A constant of unequal bytes fills every margin pixel whole.
+    {
+        const Ipp8u rgb[3] = {1, 2, 3};
+        const Ipp16u word = 0x1234;
+        const float half = 1.5f;
+        const struct
+        {
+            const char* name;
+            int pixelBytes;
+            const void* value;
+            std::function<IppStatus(const Bytes&, Bytes&)> run;
+        } valued[] = {
+            {"8u_C3", 3, rgb,
+             [&](const Bytes& s, Bytes& d) {
+                 return ippiCopyConstBorder_8u_C3R(s.data.data(), s.step, s.roi(), d.data.data(), d.step, d.roi(), 1, 2, rgb);
+             }},
+            {"16u_C1", 2, &word,
+             [&](const Bytes& s, Bytes& d) {
+                 return ippiCopyConstBorder_16u_C1R(reinterpret_cast<const Ipp16u*>(s.data.data()), s.step, s.roi(),
+                                                    reinterpret_cast<Ipp16u*>(d.data.data()), d.step, d.roi(), 1, 2, word);
+             }},
+            {"32f_C1", 4, &half,
+             [&](const Bytes& s, Bytes& d) {
+                 return ippiCopyConstBorder_32f_C1R(reinterpret_cast<const Ipp32f*>(s.data.data()), s.step, s.roi(),
+                                                    reinterpret_cast<Ipp32f*>(d.data.data()), d.step, d.roi(), 1, 2, half);
+             }},
+        };
+        for (const auto& v : valued) {
+            SCOPED_TRACE(std::string("valued ") + v.name);
+            const Bytes src = noise(5, 3, v.pixelBytes, 6);
+            Bytes dst(5 + 2 + 11, 3 + 1 + 2, v.pixelBytes, 0xA5, 8);
+            ASSERT_EQ(v.run(src, dst), ippStsNoErr);
+            for (int y = 0; y < dst.height; ++y)
+                for (int x = 0; x < dst.width; ++x) {
+                    const bool inside = x >= 2 && x < 7 && y >= 1 && y < 4;
+                    const Ipp8u* want = inside ? const_cast<Bytes&>(src).at(x - 2, y - 1) : static_cast<const Ipp8u*>(v.value);
+                    EXPECT_EQ(std::memcmp(dst.at(x, y), want, size_t(v.pixelBytes)), 0) << x << "," << y;
+                }
+        }
+    }
     // The destination must hold the source at (left, top); widths are not negative.
     for (const BorderEntry& row : rows) {
         SCOPED_TRACE(row.name);

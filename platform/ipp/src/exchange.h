@@ -106,14 +106,38 @@ IppStatus copyBorder(const T* src, int srcStep, IppiSize srcRoi, T* dst, int dst
         return ippStsSizeErr;
     if (!stepHolds(srcStep, srcRoi, pixel) || !stepHolds(dstStep, dstRoi, pixel))
         return ippStsStepErr;
-    cv::Scalar fill;
+    // Row by row, as copyMakeBorder's rule: the source moved in, the
+    // margins filled beside it, then the rows above and below (copies of
+    // the first and last rows when replicating). A source that already
+    // lies at (left, top) of the destination stays where it is.
+    T fill[Channels] = {};
     if (value)
         for (int c = 0; c < Channels; ++c)
-            fill[c] = double(value[c]);
-    Target<T, Channels> out(dst, dstStep, dstRoi);
-    cv::copyMakeBorder(viewOf<T, Channels>(src, srcStep, srcRoi), out.mat, top, dstRoi.height - srcRoi.height - top, left,
-                       dstRoi.width - srcRoi.width - left, borderType, fill);
-    out.done();
+            fill[c] = value[c];
+    const bool replicate = borderType == cv::BORDER_REPLICATE;
+    const std::size_t bytes = std::size_t(pixel);
+    const int right = dstRoi.width - srcRoi.width - left;
+    const unsigned char* constant = reinterpret_cast<const unsigned char*>(fill);
+    for (int j = 0; j < srcRoi.height; ++j) {
+        unsigned char* d = reinterpret_cast<unsigned char*>(rowAt(dst, dstStep, top + j));
+        std::memmove(d + left * bytes, rowAt(src, srcStep, j), std::size_t(srcRoi.width) * bytes);
+        const unsigned char* first = d + left * bytes;
+        const unsigned char* last = first + (std::size_t(srcRoi.width) - 1) * bytes;
+        xrows::fillPixels(d, left, replicate ? first : constant, bytes);
+        xrows::fillPixels(d + (std::size_t(left) + srcRoi.width) * bytes, right, replicate ? last : constant, bytes);
+    }
+    const std::size_t row = std::size_t(dstRoi.width) * bytes;
+    const auto outside = [&](int y, int from) {
+        unsigned char* d = reinterpret_cast<unsigned char*>(rowAt(dst, dstStep, y));
+        if (replicate)
+            std::memcpy(d, rowAt(dst, dstStep, from), row);
+        else
+            xrows::fillPixels(d, dstRoi.width, constant, bytes);
+    };
+    for (int y = 0; y < top; ++y)
+        outside(y, top);
+    for (int y = top + srcRoi.height; y < dstRoi.height; ++y)
+        outside(y, top + srcRoi.height - 1);
     return ippStsNoErr;
 }
 

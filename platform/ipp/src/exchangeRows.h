@@ -2,7 +2,7 @@
 #define IPP_SRC_EXCHANGEROWS_H
 
 // Hand-written rows of the data-exchange families where OpenCV's are
-// slow: the masked copy of pixels of 1 to 4 bytes with AVX-512 masked
+// slow: the pixel fill of the borders, the masked copy of pixels of 1 to 4 bytes with AVX-512 masked
 // stores (a masked-off pixel is never written, as copyTo(mask) promises),
 // and the transpose of 4-byte pixels in 8 x 8 blocks with AVX2.
 #include "cpu.h"
@@ -13,9 +13,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ippkit {
 namespace xrows {
+
+// n pixels of the given bytes from d on; a pixel of one repeated byte
+// (zero, say) by memset.
+inline void fillPixels(unsigned char* d, int n, const unsigned char* pixel, std::size_t bytes)
+{
+    if (n <= 0)
+        return;
+    bool same = true;
+    for (std::size_t i = 1; i < bytes; ++i)
+        same = same && pixel[i] == pixel[0];
+    if (same) {
+        std::memset(d, pixel[0], std::size_t(n) * bytes);
+        return;
+    }
+    // The first pixel, then doubling copies of what is written.
+    std::memcpy(d, pixel, bytes);
+    std::size_t done = bytes;
+    const std::size_t total = std::size_t(n) * bytes;
+    while (done < total) {
+        const std::size_t more = done < total - done ? done : total - done;
+        std::memcpy(d + done, d, more);
+        done += more;
+    }
+}
 
 #ifdef __x86_64__
 
