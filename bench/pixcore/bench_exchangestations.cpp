@@ -1,7 +1,8 @@
 // The data-exchange stations on 3840 x 2160 frames: "border" and "copy" in a
 // project (feeder, station, receiver) against their functors called
 // directly on the same frame (goal: the station costs at most 5 % more),
-// and "img/union" against two copyTo on a setTo canvas. Each row also
+// and "img/union" against two copyTo on a setTo canvas, in turns on the
+// same frames (the ratio is the median over the rounds). Each row also
 // counts the allocations of one warm frame (goal 0) on the calling thread.
 #include "benchPeer.h"
 
@@ -41,8 +42,8 @@ void stationAgainstFunctor(benchmark::State& state, const char* i_path, const ch
     StationPath chain(i_path, false, "s.img", i_params);
     chain.once(frame); // warm pools
     benchmark::DoNotOptimize(i_functor(frame).getWidth());
-    benchpeer::runWithPeer(
-        state, "the functor called directly", [&] { chain.once(frame); },
+    benchpeer::runAgainst(
+        state, "vs the functor called directly", [&] { chain.once(frame); },
         [&] { benchmark::DoNotOptimize(i_functor(frame).getWidth()); });
     orvtest::MallocCount count;
     chain.once(frame);
@@ -59,7 +60,7 @@ void BM_BorderStation(benchmark::State& state)
     stationAgainstFunctor(state, "ipp/image/dataExchange/border",
                           "{left = 8; top = 8; right = 8; bottom = 8; borderMode = \"ReplicateBorder\";}", f);
 }
-BENCHMARK(BM_BorderStation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BorderStation)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CopyStation(benchmark::State& state)
 {
@@ -67,7 +68,7 @@ void BM_CopyStation(benchmark::State& state)
     f.roi = cRect<int>(100, 100, 3000, 2000);
     stationAgainstFunctor(state, "ipp/image/dataExchange/copy", "{roi = \"100, 100, 3000, 2000\";}", f);
 }
-BENCHMARK(BM_CopyStation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyStation)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_UnionStation(benchmark::State& state)
 {
@@ -77,7 +78,7 @@ void BM_UnionStation(benchmark::State& state)
     const cv::Mat a(2160, 3840, CV_8UC1, const_cast<unsigned char*>(first.getConstPixelPrivate(0, 0)), first.getYPitch());
     const cv::Mat b(2160, 3840, CV_8UC1, const_cast<unsigned char*>(second.getConstPixelPrivate(0, 0)), second.getYPitch());
     cv::setNumThreads(1);
-    benchpeer::runWithPeer(state, "two copyTo on a setTo canvas", [&] { chain.once(first, second); },
+    benchpeer::runAgainst(state, "vs two copyTo on a setTo canvas", [&] { chain.once(first, second); },
                            [&] {
                                cv::Mat canvas(2160, 7680, CV_8UC1);
                                canvas.setTo(0);
@@ -91,6 +92,6 @@ void BM_UnionStation(benchmark::State& state)
     if (chain.sink->received == 0)
         state.SkipWithError("nothing arrived");
 }
-BENCHMARK(BM_UnionStation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionStation)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -94,25 +94,32 @@ TEST(DataExchange, MaskedCopiesWriteWhereTheMaskIsSetAndLeaveTheRest)
         {"32f_C1", 4, masked<Ipp32f>(ippiCopy_32f_C1MR)}, {"8u_C3", 3, masked<Ipp8u>(ippiCopy_8u_C3MR)},
         {"8u_C4", 4, masked<Ipp8u>(ippiCopy_8u_C4MR)},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const int w = 17, h = 6;
-        Bytes src = noise(w, h, row.pixelBytes, 9), dst(w, h, row.pixelBytes, 0x3C), mask(w, h, 1, 0, 3);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                *mask.at(x, y) = (x + 2 * y) % 3 == 0 ? Ipp8u(1 + x) : 0;
-        ASSERT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), mask.data.data(), mask.step), ippStsNoErr);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-                if (*mask.at(x, y))
-                    EXPECT_EQ(std::memcmp(src.at(x, y), dst.at(x, y), size_t(row.pixelBytes)), 0);
-                else
-                    EXPECT_EQ(std::count(dst.at(x, y), dst.at(x, y) + row.pixelBytes, 0x3C), row.pixelBytes);
-            }
-        EXPECT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), nullptr, mask.step), ippStsNullPtrErr);
-        EXPECT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), mask.data.data(), w - 1), ippStsStepErr);
-    }
+    // Widths short of one 64-pixel block, one block, and blocks with a
+    // remainder; one row leaves a whole block unset.
+    const int widths[] = {17, 64, 150};
+    for (const auto& row : rows)
+        for (int w : widths) {
+            SCOPED_TRACE(std::string(row.name) + " width " + std::to_string(w));
+            const int h = 6;
+            Bytes src = noise(w, h, row.pixelBytes, 9), dst(w, h, row.pixelBytes, 0x3C), mask(w, h, 1, 0, 3);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    *mask.at(x, y) = (x + 2 * y) % 3 == 0 && (y != 4 || x < 64 || x >= 128) ? Ipp8u(1 + x) : 0;
+            ASSERT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), mask.data.data(), mask.step), ippStsNoErr);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+                    if (*mask.at(x, y))
+                        EXPECT_EQ(std::memcmp(src.at(x, y), dst.at(x, y), size_t(row.pixelBytes)), 0);
+                    else
+                        EXPECT_EQ(std::count(dst.at(x, y), dst.at(x, y) + row.pixelBytes, 0x3C), row.pixelBytes);
+                }
+            EXPECT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), nullptr, mask.step), ippStsNullPtrErr);
+            EXPECT_EQ(row.copy(src.data.data(), src.step, dst.data.data(), dst.step, src.roi(), mask.data.data(), w - 1), ippStsStepErr);
+            // Nothing past a row's last pixel is written.
+            for (int y = 0; y < h; ++y)
+                EXPECT_EQ(*dst.at(w, y), 0x3C);
+        }
 }
 
 namespace {
@@ -197,6 +204,46 @@ TEST(DataExchange, BordersPlaceTheSourceAndFillOrRepeatTheMargin)
                 }
             EXPECT_EQ(*dst.at(dw, dh - 1), 0xA5);
         }
+    // A constant of unequal bytes fills every margin pixel whole.
+    {
+        const Ipp8u rgb[3] = {1, 2, 3};
+        const Ipp16u word = 0x1234;
+        const float half = 1.5f;
+        const struct
+        {
+            const char* name;
+            int pixelBytes;
+            const void* value;
+            std::function<IppStatus(const Bytes&, Bytes&)> run;
+        } valued[] = {
+            {"8u_C3", 3, rgb,
+             [&](const Bytes& s, Bytes& d) {
+                 return ippiCopyConstBorder_8u_C3R(s.data.data(), s.step, s.roi(), d.data.data(), d.step, d.roi(), 1, 2, rgb);
+             }},
+            {"16u_C1", 2, &word,
+             [&](const Bytes& s, Bytes& d) {
+                 return ippiCopyConstBorder_16u_C1R(reinterpret_cast<const Ipp16u*>(s.data.data()), s.step, s.roi(),
+                                                    reinterpret_cast<Ipp16u*>(d.data.data()), d.step, d.roi(), 1, 2, word);
+             }},
+            {"32f_C1", 4, &half,
+             [&](const Bytes& s, Bytes& d) {
+                 return ippiCopyConstBorder_32f_C1R(reinterpret_cast<const Ipp32f*>(s.data.data()), s.step, s.roi(),
+                                                    reinterpret_cast<Ipp32f*>(d.data.data()), d.step, d.roi(), 1, 2, half);
+             }},
+        };
+        for (const auto& v : valued) {
+            SCOPED_TRACE(std::string("valued ") + v.name);
+            const Bytes src = noise(5, 3, v.pixelBytes, 6);
+            Bytes dst(5 + 2 + 11, 3 + 1 + 2, v.pixelBytes, 0xA5, 8);
+            ASSERT_EQ(v.run(src, dst), ippStsNoErr);
+            for (int y = 0; y < dst.height; ++y)
+                for (int x = 0; x < dst.width; ++x) {
+                    const bool inside = x >= 2 && x < 7 && y >= 1 && y < 4;
+                    const Ipp8u* want = inside ? const_cast<Bytes&>(src).at(x - 2, y - 1) : static_cast<const Ipp8u*>(v.value);
+                    EXPECT_EQ(std::memcmp(dst.at(x, y), want, size_t(v.pixelBytes)), 0) << x << "," << y;
+                }
+        }
+    }
     // The destination must hold the source at (left, top); widths are not negative.
     for (const BorderEntry& row : rows) {
         SCOPED_TRACE(row.name);
@@ -221,7 +268,8 @@ TEST(DataExchange, TransposesSwapRowsAndColumnsOfEveryLayout)
         {"32f_C1", 4, plain<Ipp32f>(ippiTranspose_32f_C1R)}, {"8u_C3", 3, plain<Ipp8u>(ippiTranspose_8u_C3R)},
         {"8u_C4", 4, plain<Ipp8u>(ippiTranspose_8u_C4R)},
     };
-    const IppiSize sizes[] = {{7, 3}, {1, 5}, {16, 16}};
+    // Sizes below, at and past whole 8 x 8 blocks, and past a 128 x 128 tile.
+    const IppiSize sizes[] = {{7, 3}, {1, 5}, {16, 16}, {19, 37}, {40, 9}, {8, 24}, {150, 133}};
     for (const auto& row : rows)
         for (IppiSize size : sizes) {
             SCOPED_TRACE(std::string(row.name) + " " + std::to_string(size.width) + "x" + std::to_string(size.height));

@@ -114,6 +114,36 @@ TEST(Integral, EveryFormHoldsTheOffsetPlusTheSumAboveAndLeft)
     EXPECT_EQ(ippiIntegral_8u32s_C1R(bytes.data(), bytes.step, out.data(), out.step, IppiSize{0, 5}, 0), ippStsSizeErr);
 }
 
+// The integer forms over widths short of, at and past 16-pixel blocks, on
+// bytes up to 255, and rows long enough that the squares' sums pass 2^24
+// (exact in double, not in float).
+TEST(Integral, IntegerFormsAreExactOverEveryBlockAndRemainder)
+{
+    const IppiSize sizes[] = {{1, 3}, {15, 2}, {16, 4}, {17, 3}, {47, 5}, {400, 3}};
+    for (IppiSize size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Plane<Ipp8u> bytes(size.width, size.height, 1, 5);
+        kitfill::fillSmall(bytes, 8, 256);
+        bytes.set(size.width - 1, 0, 0, 255);
+        const int w = size.width + 1, h = size.height + 1;
+        Plane<Ipp32s> plainSum(w, h, 1), sum(w, h, 1);
+        Plane<Ipp64f> sqr(w, h, 1);
+        ASSERT_EQ(ippiIntegral_8u32s_C1R(bytes.data(), bytes.step, plainSum.data(), plainSum.step, size, 0), ippStsNoErr);
+        ASSERT_EQ(ippiSqrIntegral_8u32s64f_C1R(bytes.data(), bytes.step, sum.data(), sum.step, sqr.data(), sqr.step, size, 0, 0),
+                  ippStsNoErr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double s = sumOf(bytes, 0, 0, x, y, 1), q = sumOf(bytes, 0, 0, x, y, 2);
+                ASSERT_EQ(plainSum.at(x, y, 0), Ipp32s(s)) << x << "," << y;
+                ASSERT_EQ(sum.at(x, y, 0), Ipp32s(s)) << x << "," << y;
+                ASSERT_EQ(sqr.at(x, y, 0), q) << x << "," << y;
+            }
+        EXPECT_TRUE(plainSum.padIntact());
+        EXPECT_TRUE(sum.padIntact());
+        EXPECT_TRUE(sqr.padIntact());
+    }
+}
+
 namespace {
 
 // The population deviation of the source under the rectangle at (x, y).

@@ -1,10 +1,11 @@
 #ifndef IPP_SRC_EXCHANGE_H
 #define IPP_SRC_EXCHANGE_H
 
-// Data-exchange families over OpenCV: masked copies, borders and
-// transposes, each a view of the kit's memory handed to the OpenCV call
+// Data-exchange families: masked copies, borders and transposes; where no
+// hand-written row (exchangeRows.h) serves, each is a view of the kit's memory handed to the OpenCV call
 // that computes the same rule (views of the right size and type are written
 // in place, never reallocated).
+#include "exchangeRows.h"
 #include "image.h"
 
 #include <opencv2/core.hpp>
@@ -78,6 +79,14 @@ IppStatus copyMasked(const T* src, int srcStep, T* dst, int dstStep, IppiSize ro
         return ippStsNullPtrErr;
     if (!stepHolds(maskStep, roi, 1))
         return ippStsStepErr;
+#ifdef __x86_64__
+    if (widestIsa() == Isa::Avx512) {
+        xrows::maskedCopyAvx512<Channels * int(sizeof(T))>(reinterpret_cast<const unsigned char*>(src), srcStep,
+                                                           reinterpret_cast<unsigned char*>(dst), dstStep, mask, maskStep, roi.width,
+                                                           roi.height);
+        return ippStsNoErr;
+    }
+#endif
     Target<T, Channels> out(dst, dstStep, roi, true);
     viewOf<T, Channels>(src, srcStep, roi).copyTo(out.mat, viewOf<Ipp8u, 1>(mask, maskStep, roi));
     out.done();
@@ -97,14 +106,38 @@ IppStatus copyBorder(const T* src, int srcStep, IppiSize srcRoi, T* dst, int dst
         return ippStsSizeErr;
     if (!stepHolds(srcStep, srcRoi, pixel) || !stepHolds(dstStep, dstRoi, pixel))
         return ippStsStepErr;
-    cv::Scalar fill;
+    // Row by row, as copyMakeBorder's rule: the source moved in, the
+    // margins filled beside it, then the rows above and below (copies of
+    // the first and last rows when replicating). A source that already
+    // lies at (left, top) of the destination stays where it is.
+    T fill[Channels] = {};
     if (value)
         for (int c = 0; c < Channels; ++c)
-            fill[c] = double(value[c]);
-    Target<T, Channels> out(dst, dstStep, dstRoi);
-    cv::copyMakeBorder(viewOf<T, Channels>(src, srcStep, srcRoi), out.mat, top, dstRoi.height - srcRoi.height - top, left,
-                       dstRoi.width - srcRoi.width - left, borderType, fill);
-    out.done();
+            fill[c] = value[c];
+    const bool replicate = borderType == cv::BORDER_REPLICATE;
+    const std::size_t bytes = std::size_t(pixel);
+    const int right = dstRoi.width - srcRoi.width - left;
+    const unsigned char* constant = reinterpret_cast<const unsigned char*>(fill);
+    for (int j = 0; j < srcRoi.height; ++j) {
+        unsigned char* d = reinterpret_cast<unsigned char*>(rowAt(dst, dstStep, top + j));
+        std::memmove(d + left * bytes, rowAt(src, srcStep, j), std::size_t(srcRoi.width) * bytes);
+        const unsigned char* first = d + left * bytes;
+        const unsigned char* last = first + (std::size_t(srcRoi.width) - 1) * bytes;
+        xrows::fillPixels(d, left, replicate ? first : constant, bytes);
+        xrows::fillPixels(d + (std::size_t(left) + srcRoi.width) * bytes, right, replicate ? last : constant, bytes);
+    }
+    const std::size_t row = std::size_t(dstRoi.width) * bytes;
+    const auto outside = [&](int y, int from) {
+        unsigned char* d = reinterpret_cast<unsigned char*>(rowAt(dst, dstStep, y));
+        if (replicate)
+            std::memcpy(d, rowAt(dst, dstStep, from), row);
+        else
+            xrows::fillPixels(d, dstRoi.width, constant, bytes);
+    };
+    for (int y = 0; y < top; ++y)
+        outside(y, top);
+    for (int y = top + srcRoi.height; y < dstRoi.height; ++y)
+        outside(y, top + srcRoi.height - 1);
     return ippStsNoErr;
 }
 
@@ -117,6 +150,13 @@ IppStatus transpose(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi
     const IppiSize turned{roi.height, roi.width};
     if (!stepHolds(srcStep, roi, pixel) || !stepHolds(dstStep, turned, pixel))
         return ippStsStepErr;
+#ifdef __x86_64__
+    if (pixel == 4 && widestIsa() != Isa::Baseline) {
+        xrows::transpose4Avx2(reinterpret_cast<const unsigned char*>(src), srcStep, reinterpret_cast<unsigned char*>(dst), dstStep,
+                              roi.width, roi.height);
+        return ippStsNoErr;
+    }
+#endif
     Target<T, Channels> out(dst, dstStep, turned);
     cv::transpose(viewOf<T, Channels>(src, srcStep, roi), out.mat);
     out.done();

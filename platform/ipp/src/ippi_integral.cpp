@@ -1,6 +1,10 @@
 // Integral images over cv::integral, written straight into the
-// destination, the offset added afterwards; the rectangle standard
-// deviation reads four corners of each integral per pixel.
+// destination, the offset added afterwards; the 8-bit integer forms sum
+// rows of their own with AVX-512 (16 lanes of running sums, exact like
+// OpenCV's: wrapping 32-bit sums, squares summed as integers in double).
+// The rectangle standard deviation reads four corners of each integral
+// per pixel.
+#include "cpu.h"
 #include "exchange.h"
 
 #include <ipp/ippi.h>
@@ -11,9 +15,97 @@
 #include <cmath>
 #include <cstdint>
 
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
 using namespace ippkit;
 
 namespace {
+
+#ifdef __x86_64__
+#define ORV_INTEGRAL_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+
+// Lane i gets the sum of lanes 0..i. (The zero-masked forms of the shifts
+// and widenings: GCC 12 warns that the plain ones read an undefined vector.)
+ORV_INTEGRAL_TARGET inline __m512i lanePrefix(__m512i v)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __mmask16 all = 0xFFFF;
+    v = _mm512_add_epi32(v, _mm512_maskz_alignr_epi32(all, v, zero, 15));
+    v = _mm512_add_epi32(v, _mm512_maskz_alignr_epi32(all, v, zero, 14));
+    v = _mm512_add_epi32(v, _mm512_maskz_alignr_epi32(all, v, zero, 12));
+    return _mm512_add_epi32(v, _mm512_maskz_alignr_epi32(all, v, zero, 8));
+}
+
+// The (w + 1) x (h + 1) integral of 8-bit pixels, and of their squares when
+// sqr is given: row y + 1 is row y plus the running sum of source row y.
+ORV_INTEGRAL_TARGET void integral8uAvx512(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, Ipp64f* sqr, int sqrStep, int w,
+                                          int h)
+{
+    std::fill(dst, dst + w + 1, 0);
+    if (sqr)
+        std::fill(sqr, sqr + w + 1, 0.0);
+    const __m512i last = _mm512_set1_epi32(15);
+    const __m512i lastSqr = _mm512_set1_epi64(7);
+    for (int y = 0; y < h; ++y) {
+        const Ipp8u* s = rowAt(src, srcStep, y);
+        const Ipp32s* above = rowAt(dst, dstStep, y) + 1;
+        Ipp32s* out = rowAt(dst, dstStep, y + 1);
+        *out++ = 0;
+        const Ipp64f* sqAbove = sqr ? rowAt(sqr, sqrStep, y) + 1 : nullptr;
+        Ipp64f* sqOut = sqr ? rowAt(sqr, sqrStep, y + 1) : nullptr;
+        if (sqr)
+            *sqOut++ = 0.0;
+        __m512i carry = _mm512_setzero_si512();
+        __m512d sqCarry = _mm512_setzero_pd();
+        for (int x = 0; x < w; x += 16) {
+            const int left = w - x;
+            const __mmask16 k = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
+            const __m128i bytes = _mm_maskz_loadu_epi8(k, s + x);
+            const __m512i v = _mm512_maskz_cvtepu8_epi32(0xFFFF, bytes);
+            const __m512i run = _mm512_add_epi32(lanePrefix(v), carry);
+            _mm512_mask_storeu_epi32(out + x, k, _mm512_add_epi32(run, _mm512_maskz_loadu_epi32(k, above + x)));
+            carry = _mm512_maskz_permutexvar_epi32(0xFFFF, last, run);
+            if (sqr) {
+                // Squares of bytes fit 16 bits, 16 of them 21 bits.
+                const __m256i b16 = _mm256_maskz_cvtepu8_epi16(0xFFFF, bytes);
+                const __m512i q = lanePrefix(_mm512_maskz_cvtepu16_epi32(0xFFFF, _mm256_mullo_epi16(b16, b16)));
+                const __m512d lo = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, q, 0)), sqCarry);
+                const __m512d hi = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, q, 1)), sqCarry);
+                const __mmask8 kLo = __mmask8(k), kHi = __mmask8(k >> 8);
+                _mm512_mask_storeu_pd(sqOut + x, kLo, _mm512_add_pd(lo, _mm512_maskz_loadu_pd(kLo, sqAbove + x)));
+                _mm512_mask_storeu_pd(sqOut + x + 8, kHi, _mm512_add_pd(hi, _mm512_maskz_loadu_pd(kHi, sqAbove + x + 8)));
+                sqCarry = _mm512_maskz_permutexvar_pd(0xFF, lastSqr, hi);
+            }
+        }
+    }
+}
+#undef ORV_INTEGRAL_TARGET
+#endif
+
+// The integer forms' own rows where AVX-512 runs; false: OpenCV sums.
+bool integral8uOwn(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, Ipp64f* sqr, int sqrStep, IppiSize roi)
+{
+#ifdef __x86_64__
+    if (widestIsa() == Isa::Avx512) {
+        integral8uAvx512(src, srcStep, dst, dstStep, sqr, sqrStep, roi.width, roi.height);
+        return true;
+    }
+#endif
+    (void)src, (void)srcStep, (void)dst, (void)dstStep, (void)sqr, (void)sqrStep, (void)roi;
+    return false;
+}
+
+template <typename S, typename D>
+bool integralOwn(const S*, int, D*, int, IppiSize)
+{
+    return false;
+}
+inline bool integralOwn(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, IppiSize roi)
+{
+    return integral8uOwn(src, srcStep, dst, dstStep, nullptr, 0, roi);
+}
 
 IppiSize grown(IppiSize roi) { return IppiSize{roi.width + 1, roi.height + 1}; }
 
@@ -54,9 +146,11 @@ IppStatus integral(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi,
     const IppiSize out = grown(roi);
     if (!stepHolds(srcStep, roi, int(sizeof(S))) || !stepHolds(dstStep, out, int(sizeof(D))))
         return ippStsStepErr;
-    Target<D, 1> sum(dst, dstStep, out);
-    cv::integral(viewOf<S, 1>(src, srcStep, roi), sum.mat, cvTypeOf<D, 1>());
-    sum.done();
+    if (!integralOwn(src, srcStep, dst, dstStep, roi)) {
+        Target<D, 1> sum(dst, dstStep, out);
+        cv::integral(viewOf<S, 1>(src, srcStep, roi), sum.mat, cvTypeOf<D, 1>());
+        sum.done();
+    }
     addOffset(dst, dstStep, out, value);
     return ippStsNoErr;
 }
@@ -72,11 +166,16 @@ IppStatus sqrIntegral(const Ipp8u* src, int srcStep, D* dst, int dstStep, Ipp64f
     const IppiSize out = grown(roi);
     if (!stepHolds(srcStep, roi, 1) || !stepHolds(dstStep, out, int(sizeof(D))) || !stepHolds(sqrStep, out, 8))
         return ippStsStepErr;
-    Target<D, 1> sum(dst, dstStep, out);
-    Target<Ipp64f, 1> squares(sqr, sqrStep, out);
-    cv::integral(viewOf<Ipp8u, 1>(src, srcStep, roi), sum.mat, squares.mat, cvTypeOf<D, 1>(), CV_64F);
-    sum.done();
-    squares.done();
+    bool own = false;
+    if constexpr (std::is_same<D, Ipp32s>::value)
+        own = integral8uOwn(src, srcStep, dst, dstStep, sqr, sqrStep, roi);
+    if (!own) {
+        Target<D, 1> sum(dst, dstStep, out);
+        Target<Ipp64f, 1> squares(sqr, sqrStep, out);
+        cv::integral(viewOf<Ipp8u, 1>(src, srcStep, roi), sum.mat, squares.mat, cvTypeOf<D, 1>(), CV_64F);
+        sum.done();
+        squares.done();
+    }
     addOffset(dst, dstStep, out, value);
     addOffset(sqr, sqrStep, out, valueSqr);
     return ippStsNoErr;

@@ -301,6 +301,58 @@ TEST_F(ExchangeStation, UnionPaintsTheBackgroundOfEveryOneChannelType)
     EXPECT_TRUE(errors().isEmpty()) << errors().toStdString();
 }
 
+// Placements that cover a 10 x 10 canvas and ones that leave a row, a
+// column or a corner of it bare: every pixel is the second image's, else
+// the first's, else the background, also on a pooled canvas that held
+// another frame's pixels.
+TEST_F(ExchangeStation, UnionShowsTheBackgroundExactlyWhereNoImageLies)
+{
+    auto out = station("img/union", {"img1", "img2"}).first();
+    param<unsigned char>("background") = 7;
+    param<bool>("beside") = false;
+    param<cRect<int>>("rect") = cRect<int>(0, 0, 10, 10);
+    const struct
+    {
+        const char* name;
+        QSize first, second;
+        c2DPoint<int> at1, at2;
+    } rows[] = {
+        {"one covers all", {10, 10}, {3, 3}, {0, 0}, {4, 4}},
+        {"split in rows", {10, 6}, {10, 4}, {0, 0}, {0, 6}},
+        {"split in rows, overlapping", {10, 7}, {10, 5}, {0, 0}, {0, 5}},
+        {"split in columns", {4, 10}, {6, 10}, {0, 0}, {4, 0}},
+        {"clipped past every edge", {12, 8}, {12, 5}, {-1, -2}, {-2, 6}},
+        {"a bare row", {10, 5}, {10, 4}, {0, 0}, {0, 6}},
+        {"a bare column", {4, 10}, {5, 10}, {0, 0}, {5, 0}},
+        {"a bare corner", {10, 9}, {9, 1}, {0, 0}, {0, 9}},
+        {"bare on the left", {9, 10}, {9, 10}, {1, 0}, {1, 0}},
+    };
+    int stamp = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        param<c2DPoint<int>>("pos1") = row.at1;
+        param<c2DPoint<int>>("pos2") = row.at2;
+        for (int round = 0; round < 2; ++round) {
+            const cImg first = flat(cImgType::UInt8, row.first.width(), row.first.height(), 1 + 2 * round);
+            send(first, flat(cImgType::UInt8, row.second.width(), row.second.height(), 2 + 2 * round), ++stamp);
+            world.run();
+            ASSERT_EQ(out->items().size(), std::size_t(stamp));
+            const cImg canvas = out->items().back().value;
+            const auto inside = [](c2DPoint<int> at, QSize size, int x, int y) {
+                return x >= at.getX() && x < at.getX() + size.width() && y >= at.getY() && y < at.getY() + size.height();
+            };
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x) {
+                    const int want = inside(row.at2, row.second, x, y)  ? 2 + 2 * round
+                                     : inside(row.at1, row.first, x, y) ? 1 + 2 * round
+                                                                        : 7;
+                    ASSERT_EQ(at(canvas, x, y), want) << x << "," << y << " round " << round;
+                }
+        }
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().toStdString();
+}
+
 TEST_F(ExchangeStation, UnionPutsBothImagesOnTheBackgroundBesideOrAtTheirPositions)
 {
     auto out = station("img/union", {"img1", "img2"}).first();
