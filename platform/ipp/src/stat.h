@@ -18,11 +18,26 @@ using SumType = std::conditional_t<std::is_integral_v<T>, long long, double>;
 template <typename T>
 inline SumType<T> accumulate(const T* src, int len)
 {
-    SumType<T> s = 0;
+    if constexpr (std::is_floating_point_v<T>) {
+        // Eight running sums, element i into sum i % 8, folded in a fixed
+        // tree: eight independent chains keep the adders busy where one
+        // would wait on every addition, and the order, so the bits, is the
+        // same on every processor and vector width.
+        double part[8] = {};
+        int i = 0;
+        for (; i + 8 <= len; i += 8)
+            for (int j = 0; j < 8; ++j)
+                part[j] += static_cast<double>(src[i + j]);
+        for (int j = 0; i < len; ++i, ++j)
+            part[j] += static_cast<double>(src[i]);
+        return ((part[0] + part[2]) + (part[4] + part[6])) + ((part[1] + part[3]) + (part[5] + part[7]));
+    } else {
+        SumType<T> s = 0;
 #pragma omp simd reduction(+ : s)
-    for (int i = 0; i < len; ++i)
-        s += static_cast<SumType<T>>(src[i]);
-    return s;
+        for (int i = 0; i < len; ++i)
+            s += static_cast<SumType<T>>(src[i]);
+        return s;
+    }
 }
 
 template <typename T>
