@@ -440,21 +440,33 @@ TEST(IppiArith32f, OneSinglePrecisionOperationPerValue)
 
 TEST(IppccRgbToGray, FixedPointWeightsOnThreeAndFourChannels)
 {
-    Plane<Ipp8u> s3(64, 64, 3), s4(64, 64, 4), d3(64, 64, 1), d4(64, 64, 1);
-    fillPattern(s3, 11);
-    fillPattern(s4, 11);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            s4.at(x, y, 3) = Ipp8u(x * 3);
+    // Every red against every green, blue mixed in, so that the pixels where
+    // 15-bit weights round apart from coarser ones are met.
+    const int n = 256;
+    Plane<Ipp8u> s3(n, n, 3), s4(n, n, 4), d3(n, n, 1), d4(n, n, 1);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const Ipp8u v[3] = {Ipp8u(x), Ipp8u(y), Ipp8u(x * 7 + y * 13)};
+                s3.at(x, y, c) = v[c];
+                s4.at(x, y, c) = v[c];
+                s4.at(x, y, 3) = Ipp8u(x * 3);
+            }
     ASSERT_EQ(ippiRGBToGray_8u_C3C1R(s3.data(), s3.step, d3.data(), d3.step, s3.roi()), ippStsNoErr);
     ASSERT_EQ(ippiRGBToGray_8u_AC4C1R(s4.data(), s4.step, d4.data(), d4.step, s4.roi()), ippStsNoErr);
-    auto rule = [](int r, int g, int b) { return (4899 * r + 9617 * g + 1868 * b + 8192) >> 14; };
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            EXPECT_EQ(d3.at(x, y, 0), rule(s3.at(x, y, 0), s3.at(x, y, 1), s3.at(x, y, 2)));
-            EXPECT_EQ(d4.at(x, y, 0), rule(s4.at(x, y, 0), s4.at(x, y, 1), s4.at(x, y, 2)));
+    auto rule = [](int r, int g, int b) { return (9798 * r + 19235 * g + 3735 * b + 16384) >> 15; };
+    auto coarser = [](int r, int g, int b) { return (4899 * r + 9617 * g + 1868 * b + 8192) >> 14; };
+    int apart = 0;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int r = s3.at(x, y, 0), g = s3.at(x, y, 1), b = s3.at(x, y, 2);
+            ASSERT_EQ(d3.at(x, y, 0), rule(r, g, b)) << r << " " << g << " " << b;
+            ASSERT_EQ(d4.at(x, y, 0), rule(r, g, b)) << r << " " << g << " " << b;
+            apart += rule(r, g, b) != coarser(r, g, b);
         }
+    EXPECT_GT(apart, 0) << "the pattern no longer tells the weights apart";
     EXPECT_TRUE(d3.padIntact());
+    EXPECT_TRUE(d4.padIntact());
     EXPECT_EQ(ippiRGBToGray_8u_C3C1R(s3.data(), 10, d3.data(), d3.step, s3.roi()), ippStsStepErr);
 }
 

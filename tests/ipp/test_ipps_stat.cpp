@@ -286,4 +286,52 @@ TEST(IppsCountInRange, BoundsAreInclusive)
     EXPECT_EQ(count, -1);
 }
 
+// Floating sums may add in any order; whatever order they take must lose no
+// element at any length, and stay within the rounding of a few additions per
+// element of the exact sum, however the terms cancel.
+TEST(IppsStatFloatingSum, EveryLengthExactOnExactDataAndCloseOnCancellingData)
+{
+    std::mt19937 gen(46);
+    std::uniform_int_distribution<int> step(-(1 << 30), 1 << 30);
+    std::uniform_real_distribution<double> exponent(-8, 8);
+    std::vector<int> lengths;
+    for (int n = 1; n <= 67; ++n)
+        lengths.push_back(n);
+    lengths.insert(lengths.end(), {999, 4101});
+    for (int n : lengths) {
+        SCOPED_TRACE(n);
+        // Multiples of 2^-20 below 2^10: every partial sum is exact in double.
+        std::vector<double> exact(n);
+        std::vector<float> exactF(n);
+        double want = 0;
+        for (int i = 0; i < n; ++i) {
+            exact[i] = std::ldexp(double(step(gen) >> 8), -12);
+            exactF[i] = float(exact[i]);
+            want += exact[i];
+        }
+        double got = 0;
+        ASSERT_EQ(ippsSum_64f(exact.data(), n, &got), ippStsNoErr);
+        EXPECT_EQ(got, want);
+        double mean = 0;
+        ASSERT_EQ(ippsMean_64f(exact.data(), n, &mean), ippStsNoErr);
+        EXPECT_EQ(mean, want / n);
+        float gotF = 0;
+        ASSERT_EQ(ippsSum_32f(exactF.data(), n, &gotF, ippAlgHintNone), ippStsNoErr);
+        EXPECT_EQ(gotF, float(want));
+
+        // Large terms of both signs over small ones: the error bound, not
+        // the bits, is what holds in every order.
+        std::vector<double> wild(n);
+        long double sum = 0, magnitude = 0;
+        for (int i = 0; i < n; ++i) {
+            wild[i] = (i % 3 == 1 ? -1 : 1) * std::pow(10.0, exponent(gen));
+            sum += wild[i];
+            magnitude += std::fabs(wild[i]);
+        }
+        ASSERT_EQ(ippsSum_64f(wild.data(), n, &got), ippStsNoErr);
+        const long double bound = (n / 8 + 4) * std::numeric_limits<double>::epsilon() * magnitude;
+        EXPECT_LE(std::fabs(got - sum), bound);
+    }
+}
+
 } // namespace

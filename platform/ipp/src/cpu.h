@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <string>
 #include <type_traits>
 
 #include <unistd.h>
@@ -89,11 +91,59 @@ inline void onWidestIsa(Body&& body)
     body(IsaTag<Isa::Baseline>());
 }
 
-// The last-level cache's size in bytes, as the C library reads it from the
-// processor; 8 MiB where it does not say.
+// The size of the largest data or unified cache one processor sees, read
+// from a Linux cache directory laid out as /sys/devices/system/cpu/cpu0/cache
+// (index*/level, type, size as "32768K"); 0 where there is none. Each entry
+// there describes one cache instance, however many processors share it, so a
+// shared cache counts once. The C library's figure can not be trusted for
+// this: on AMD processors it reads the package's whole L3, summed over every
+// core complex, which no one core can use.
+inline std::size_t largestCacheBytesIn(const std::string& cacheDir)
+{
+    auto readLine = [](const std::string& path) {
+        std::ifstream in(path);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    int bestLevel = 0;
+    std::size_t best = 0;
+    for (int index = 0; index < 16; ++index) {
+        const std::string dir = cacheDir + "/index" + std::to_string(index) + "/";
+        const std::string level = readLine(dir + "level");
+        if (level.empty())
+            continue;
+        const std::string type = readLine(dir + "type");
+        if (type != "Data" && type != "Unified")
+            continue;
+        const std::string size = readLine(dir + "size");
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(size.c_str(), &end, 10);
+        if (end == size.c_str() || value == 0)
+            continue;
+        std::size_t bytes = std::size_t(value);
+        if (*end == 'K')
+            bytes <<= 10;
+        else if (*end == 'M')
+            bytes <<= 20;
+        else if (*end == 'G')
+            bytes <<= 30;
+        const int lv = std::atoi(level.c_str());
+        if (lv > bestLevel || (lv == bestLevel && bytes > best)) {
+            bestLevel = lv;
+            best = bytes;
+        }
+    }
+    return best;
+}
+
+// The last-level cache's size in bytes: what the kernel says one processor
+// sees, else what the C library reads from the processor, else 8 MiB.
 inline std::size_t lastLevelCacheBytes()
 {
     static const std::size_t bytes = [] {
+        if (const std::size_t size = largestCacheBytesIn("/sys/devices/system/cpu/cpu0/cache"))
+            return size;
         for (int name : {_SC_LEVEL3_CACHE_SIZE, _SC_LEVEL2_CACHE_SIZE})
             if (const long size = sysconf(name); size > 0)
                 return std::size_t(size);

@@ -18,11 +18,35 @@ using SumType = std::conditional_t<std::is_integral_v<T>, long long, double>;
 template <typename T>
 inline SumType<T> accumulate(const T* src, int len)
 {
-    SumType<T> s = 0;
+    if constexpr (std::is_floating_point_v<T>) {
+        // Eight running sums, element i into sum i % 8, folded in a fixed
+        // tree: eight independent chains keep the adders busy where one
+        // would wait on every addition, and the order, so the bits, is the
+        // same on every processor and vector width.
+        // Named, not an array: an array's sums were kept on the stack.
+        double p0 = 0, p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, p6 = 0, p7 = 0;
+        int i = 0;
+        for (; i + 8 <= len; i += 8) {
+            p0 += static_cast<double>(src[i]);
+            p1 += static_cast<double>(src[i + 1]);
+            p2 += static_cast<double>(src[i + 2]);
+            p3 += static_cast<double>(src[i + 3]);
+            p4 += static_cast<double>(src[i + 4]);
+            p5 += static_cast<double>(src[i + 5]);
+            p6 += static_cast<double>(src[i + 6]);
+            p7 += static_cast<double>(src[i + 7]);
+        }
+        double* const part[8] = {&p0, &p1, &p2, &p3, &p4, &p5, &p6, &p7};
+        for (int j = 0; i < len; ++i, ++j)
+            *part[j] += static_cast<double>(src[i]);
+        return ((p0 + p2) + (p4 + p6)) + ((p1 + p3) + (p5 + p7));
+    } else {
+        SumType<T> s = 0;
 #pragma omp simd reduction(+ : s)
-    for (int i = 0; i < len; ++i)
-        s += static_cast<SumType<T>>(src[i]);
-    return s;
+        for (int i = 0; i < len; ++i)
+            s += static_cast<SumType<T>>(src[i]);
+        return s;
+    }
 }
 
 template <typename T>
