@@ -22,9 +22,12 @@ inline bool hasAvx2()
     return has;
 }
 
+// The AVX-512 rows are built for F, BW, DQ and VL together (every processor
+// with BW has the others, but the rows must not rest on that).
 inline bool hasAvx512bw()
 {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
     return has;
 }
 
