@@ -135,18 +135,24 @@ struct StationPath
         cProjectManager::instance().setProject(previous);
     }
 
+    // The n-th buffer of a run, sent and finished as a source does.
+    void sendOne(long n)
+    {
+        cBufferT<double>* buffer = source->out.getFreeBuffer(true);
+        *buffer->getWritableValue() = double(n);
+        const cBufferStamp stamp(stampBase + 10 * n, stampBase / 10 + n);
+        buffer->setStamp(stamp);
+        source->out.sendBuffer(buffer);
+        source->out.sendFinish(stamp);
+    }
+
     // ns for n buffers from the first send to the sink's last execution.
     double run(long i_buffers)
     {
         const long before = sink->count.load();
         const auto start = Clock::now();
         for (long n = 1; n <= i_buffers; ++n) {
-            cBufferT<double>* buffer = source->out.getFreeBuffer(true);
-            *buffer->getWritableValue() = double(n);
-            const cBufferStamp stamp(stampBase + 10 * n, stampBase / 10 + n);
-            buffer->setStamp(stamp);
-            source->out.sendBuffer(buffer);
-            source->out.sendFinish(stamp);
+            sendOne(n);
         }
         stampBase += 10 * (i_buffers + 1);
         while (sink->count.load(std::memory_order_acquire) - before < i_buffers)
@@ -162,12 +168,7 @@ struct StationPath
         const long before = sink->count.load();
         const auto start = Clock::now();
         for (long n = 1; n <= i_buffers; ++n) {
-            cBufferT<double>* buffer = source->out.getFreeBuffer(true);
-            *buffer->getWritableValue() = double(n);
-            const cBufferStamp stamp(stampBase + 10 * n, stampBase / 10 + n);
-            buffer->setStamp(stamp);
-            source->out.sendBuffer(buffer);
-            source->out.sendFinish(stamp);
+            sendOne(n);
             runtime->runPendingExecutions();
         }
         stampBase += 10 * (i_buffers + 1);
