@@ -162,31 +162,53 @@ TEST(ScaleRangeBlocks, RGB24ToUInt8MatchesWholeImageKitCalls)
 
 TEST(ScaleRangeDisplayCopies, FourChannelRowsKeepEveryPixelAtEveryWidth)
 {
-    // Widths around the wide loops' steps put pixels in the scalar tails; the
-    // second range clamps without moving the values that stay inside.
+    // Every tail length of the wide loops, read from views with padding on
+    // both sides and written into views of a larger image whose pixels
+    // around the view must stay untouched; the second range clamps without
+    // moving the values that stay inside.
     const cRange<double> ranges[] = {{0, 255}, {20, 230}};
-    for (unsigned int width : {1u, 3u, 5u, 6u, 7u, 15u, 16u, 17u, 33u, 301u}) {
+    std::vector<unsigned int> widths;
+    for (unsigned int w = 1; w <= 67; ++w)
+        widths.push_back(w);
+    widths.push_back(301);
+    const unsigned char guard = 0x5a;
+    for (unsigned int width : widths) {
         for (const cRange<double>& r : ranges) {
             SCOPED_TRACE(::testing::Message() << width << " " << r.getMin());
             const auto clamped = [&](unsigned v) {
                 return static_cast<unsigned char>(std::min(std::max<double>(v, r.getMin()), r.getMax()));
             };
-            const cImg grey = makeImg<unsigned char>(cImgType::UInt8, width, 3, 1,
-                                                     [](unsigned x, unsigned y, unsigned) { return static_cast<unsigned char>((x * 37 + y * 11) & 0xff); });
-            const cImg rgb = makeImg<unsigned char>(cImgType::RGB24, width, 3, 3, [](unsigned x, unsigned y, unsigned c) {
+            const cImg greyBig = makeImg<unsigned char>(cImgType::UInt8, width + 5, 5, 1,
+                                                        [](unsigned x, unsigned y, unsigned) { return static_cast<unsigned char>((x * 37 + y * 11) & 0xff); });
+            const cImg rgbBig = makeImg<unsigned char>(cImgType::RGB24, width + 5, 5, 3, [](unsigned x, unsigned y, unsigned c) {
                 return static_cast<unsigned char>((x * 13 + y * 29 + c * 101) & 0xff);
             });
-            cImg fromGrey(cImgType::RGB32, width, 3, 4), fromRgb(cImgType::RGB32, width, 3, 4);
+            const cImg grey(greyBig, false, cRect<int>(3, 1, int(width), 3));
+            const cImg rgb(rgbBig, false, cRect<int>(3, 1, int(width), 3));
+            const auto guarded = [&]() {
+                return makeImg<unsigned char>(cImgType::RGB32, width + 4, 5, 4, [&](unsigned, unsigned, unsigned) { return guard; });
+            };
+            cImg greyOut = guarded(), rgbOut = guarded();
+            cImg fromGrey(greyOut, false, cRect<int>(2, 1, int(width), 3));
+            cImg fromRgb(rgbOut, false, cRect<int>(2, 1, int(width), 3));
             ASSERT_TRUE(scaleRangeUInt8ToRGB32(grey, fromGrey, r, r));
             ASSERT_TRUE(scaleRangeRGB24ToRGB32(rgb, fromRgb, r, r));
-            for (unsigned int y = 0; y < 3; ++y) {
-                for (unsigned int x = 0; x < width; ++x) {
-                    for (unsigned int c = 0; c < 3; ++c) {
-                        ASSERT_EQ(px<unsigned char>(fromGrey, x, y, c), clamped(px<unsigned char>(grey, x, y))) << x << "," << y;
-                        ASSERT_EQ(px<unsigned char>(fromRgb, x, y, c), clamped(px<unsigned char>(rgb, x, y, c))) << x << "," << y;
+            for (unsigned int y = 0; y < 5; ++y) {
+                for (unsigned int x = 0; x < width + 4; ++x) {
+                    const bool inside = y >= 1 && y < 4 && x >= 2 && x < width + 2;
+                    for (unsigned int c = 0; c < 4; ++c) {
+                        const unsigned char g = px<unsigned char>(greyOut, x, y, c), o = px<unsigned char>(rgbOut, x, y, c);
+                        if (!inside) {
+                            ASSERT_EQ(g, guard) << "grey row wrote outside its view at " << x << "," << y;
+                            ASSERT_EQ(o, guard) << "colour row wrote outside its view at " << x << "," << y;
+                        } else if (c == 3) {
+                            ASSERT_EQ(g, 255u) << x << "," << y;
+                            ASSERT_EQ(o, 255u) << x << "," << y;
+                        } else {
+                            ASSERT_EQ(g, clamped(px<unsigned char>(greyBig, x + 1, y))) << x << "," << y;
+                            ASSERT_EQ(o, clamped(px<unsigned char>(rgbBig, x + 1, y, c))) << x << "," << y;
+                        }
                     }
-                    ASSERT_EQ(px<unsigned char>(fromGrey, x, y, 3), 255u);
-                    ASSERT_EQ(px<unsigned char>(fromRgb, x, y, 3), 255u);
                 }
             }
         }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #include <limits>
 #include <vector>
@@ -510,8 +511,48 @@ namespace {
 // The vectoriser leaves these byte loops scalar at -O2, so the wide paths are
 // spelt out: unpacking is baseline SSE2, the three-to-four byte shuffle needs
 // SSSE3 and is picked at run time.
+void greyToRgbaTail(const Ipp8u* s, Ipp8u* d, int from, int width)
+{
+    for (int x = from; x < width; ++x) {
+        const Ipp8u g = s[x];
+        d[4 * x] = g;
+        d[4 * x + 1] = g;
+        d[4 * x + 2] = g;
+        d[4 * x + 3] = 255;
+    }
+}
+
+// Where AVX2 is present the rows take 32-byte stores and no software
+// prefetch: on the machine measured the hints cost more issue slots than the
+// hardware prefetcher leaves to win on these plain streams.
+__attribute__((target("avx2"))) void greyToRgbaRowsAvx2(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
+{
+    // Both lanes hold the same 16 grey bytes; each mask spreads four of them
+    // per lane into grey, grey, grey, zero, and the alpha is or-ed in.
+    const __m256i spreadLo = _mm256_setr_epi8(0, 0, 0, -1, 1, 1, 1, -1, 2, 2, 2, -1, 3, 3, 3, -1,
+                                              4, 4, 4, -1, 5, 5, 5, -1, 6, 6, 6, -1, 7, 7, 7, -1);
+    const __m256i spreadHi = _mm256_setr_epi8(8, 8, 8, -1, 9, 9, 9, -1, 10, 10, 10, -1, 11, 11, 11, -1,
+                                              12, 12, 12, -1, 13, 13, 13, -1, 14, 14, 14, -1, 15, 15, 15, -1);
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
+        int x = 0;
+        for (; x + 16 <= roi.width; x += 16) {
+            const __m256i g = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
+            __m256i* o = reinterpret_cast<__m256i*>(d + 4 * x);
+            _mm256_storeu_si256(o, _mm256_or_si256(_mm256_shuffle_epi8(g, spreadLo), alpha));
+            _mm256_storeu_si256(o + 1, _mm256_or_si256(_mm256_shuffle_epi8(g, spreadHi), alpha));
+        }
+        greyToRgbaTail(s, d, x, roi.width);
+    }
+}
+
 void greyToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
 {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        greyToRgbaRowsAvx2(s, sStep, d, dStep, roi);
+        return;
+    }
     const __m128i alpha = _mm_set1_epi8(char(0xFF));
     for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
         int x = 0;
@@ -527,13 +568,7 @@ void greyToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi
             _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(ggHi, gaHi));
             _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(ggHi, gaHi));
         }
-        for (; x < roi.width; ++x) {
-            const Ipp8u g = s[x];
-            d[4 * x] = g;
-            d[4 * x + 1] = g;
-            d[4 * x + 2] = g;
-            d[4 * x + 3] = 255;
-        }
+        greyToRgbaTail(s, d, x, roi.width);
     }
 }
 
@@ -564,8 +599,33 @@ __attribute__((target("ssse3"))) void rgbToRgbaRowsWide(const Ipp8u* s, int sSte
     }
 }
 
+__attribute__((target("avx2"))) void rgbToRgbaRowsAvx2(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
+{
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
+        int x = 0;
+        // Each lane loads 16 bytes for 4 pixels' 12, the upper one 12 bytes on:
+        // 8 pixels take bytes 0..27, so stop while 2 spare pixels remain in the row.
+        for (; x + 10 <= roi.width; x += 8) {
+            const Ipp8u* p = s + 3 * x;
+            const __m256i v = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), _mm256_or_si256(_mm256_shuffle_epi8(v, spread), alpha));
+        }
+        rgbToRgbaTail(s, d, x, roi.width);
+    }
+}
+
 void rgbToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
 {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        rgbToRgbaRowsAvx2(s, sStep, d, dStep, roi);
+        return;
+    }
     static const bool wide = __builtin_cpu_supports("ssse3");
     if (wide) {
         rgbToRgbaRowsWide(s, sStep, d, dStep, roi);
