@@ -205,6 +205,72 @@ TEST(KitGradient, TheReplicatedSobelPairOfBytesEqualsOpenCvsInBandsOfEveryHeight
         }
 }
 
+template <typename T, typename D, typename Fn>
+void expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay(const char* type, int depth, Fn kit, IppDataType dataType)
+{
+    // A strip of a larger image: the in-memory flags let the kernel read the
+    // rows above and below it, every other margin is the border. The
+    // reference pads a copy of the rows it may read, so that nothing beyond
+    // them can leak in.
+    struct Row
+    {
+        Kernel kernel;
+        IppiMaskSize mask;
+        IppiBorderType border;
+        T value;
+    };
+    const Row rows[] = {{Sobel, ippMskSize3x3, ippBorderRepl, T(0)},   {Sobel, ippMskSize5x5, ippBorderRepl, T(0)},
+                        {Sobel, ippMskSize5x5, ippBorderConst, T(0)},  {Sobel, ippMskSize3x3, ippBorderConst, T(9)},
+                        {Scharr, ippMskSize3x3, ippBorderConst, T(0)}, {Prewitt, ippMskSize3x3, ippBorderRepl, T(0)}};
+    const int flags[] = {0, ippBorderInMemTop, ippBorderInMemBottom, ippBorderInMemTop | ippBorderInMemBottom};
+    // Odd widths; the wide one makes bands of one row inside the strip.
+    const IppiSize images[] = {{37, 29}, {(1 << 18) + 5, 12}};
+    const int outDepth = std::is_same<D, Ipp16s>::value ? CV_16S : CV_32F;
+    for (IppiSize image : images) {
+        Plane<T> src = noisy<T>(image.width, image.height, 1, 200, unsigned(image.width));
+        cv::Mat whole = matOf(src, depth);
+        for (const Row& row : rows)
+            for (int flag : flags)
+                for (bool entire : {false, true}) {
+                    if (entire && flag != 0)
+                        continue;
+                    const int reach = row.mask == ippMskSize5x5 ? 2 : 1;
+                    // The strip is the whole image or rows 3 to 8 of it.
+                    const int y0 = entire ? 0 : 3, h = entire ? image.height : 6;
+                    SCOPED_TRACE(std::string(type) + " " + std::to_string(image.width) + " kernel " + std::to_string(row.kernel)
+                                 + " mask " + std::to_string(row.mask) + " border " + std::to_string(row.border) + " value "
+                                 + std::to_string(double(row.value)) + " flags " + std::to_string(flag) + (entire ? " entire" : ""));
+                    const int above = flag & ippBorderInMemTop ? reach : 0;
+                    const int below = flag & ippBorderInMemBottom ? reach : 0;
+                    cv::Mat padded;
+                    cv::copyMakeBorder(whole.rowRange(y0 - above, y0 + h + below).clone(), padded, reach - above, reach - below, reach,
+                                       reach, row.border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT,
+                                       cv::Scalar(double(row.value)));
+                    cv::Mat dx, dy;
+                    reference(padded, row.kernel, 2 * reach + 1, cv::BORDER_REPLICATE, outDepth, dx, dy);
+                    const cv::Rect inner(reach, reach, image.width, h);
+                    Plane<D> gx(image.width, h, 1), gy(image.width, h, 1);
+                    const IppiSize strip{image.width, h};
+                    int size = 0;
+                    ASSERT_EQ(ippiGradientVectorGetBufferSize(strip, row.mask, dataType, 1, &size), ippStsNoErr);
+                    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+                    const int border = row.border | flag;
+                    ASSERT_EQ(kit(row.kernel, src.row(y0), src.step, gx.data(), gx.step, gy.data(), gy.step, nullptr, 0, nullptr, 0, strip,
+                                  row.mask, ippNormL1, IppiBorderType(border), row.value, buffer.data()),
+                              ippStsNoErr);
+                    EXPECT_EQ(cv::norm(dx(inner), matOf(gx, outDepth), cv::NORM_INF), 0.0);
+                    EXPECT_EQ(cv::norm(dy(inner), matOf(gy, outDepth), cv::NORM_INF), 0.0);
+                    EXPECT_TRUE(gx.padIntact() && gy.padIntact());
+                }
+    }
+}
+
+TEST(KitGradient, StripsReadTheRowsAroundThemOnlyWhereTheFlagsSay)
+{
+    expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp8u, Ipp16s>("8u16s", CV_8U, KIT_OF(8u16s_C1R, Ipp8u, Ipp16s), ipp8u);
+    expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp32f, Ipp32f>("32f", CV_32F, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
+}
+
 TEST(KitGradient, AStepToTheRightOrDownIsPositiveAndOnlyWantedOutputsAreWritten)
 {
     Plane<Ipp8u> src(8, 8, 1);

@@ -101,22 +101,43 @@ inline void derivatives(const cv::Mat& padded, int reach, int kernel, cv::Mat& d
     derivativesOf(inner, reach, kernel, dx, dy, cv::BORDER_REPLICATE);
 }
 
+// OpenCV's border where it is the kit's: replicated, or constant 0 in every
+// channel; -1 for a constant border of another value.
+template <typename T>
+int cvBorderOf(int border, const T* value, int channels)
+{
+    if (border & ippBorderRepl)
+        return cv::BORDER_REPLICATE;
+    for (int c = 0; c < channels; ++c)
+        if (value[c] != T(0))
+            return -1;
+    return cv::BORDER_CONSTANT;
+}
+
+// The source as a matrix spanning the rows the in-memory flags let the
+// kernel read, so that OpenCV takes them from memory; the ROI starts at row
+// top of it.
+template <typename T>
+cv::Mat sourceInMemory(const T* src, int srcStep, IppiSize roi, int channels, int reach, int border, int& top)
+{
+    top = border & ippBorderInMemTop ? reach : 0;
+    const int bottom = border & ippBorderInMemBottom ? reach : 0;
+    const auto* first = reinterpret_cast<const unsigned char*>(src) - static_cast<std::ptrdiff_t>(top) * srcStep;
+    return cv::Mat(roi.height + top + bottom, roi.width, CV_MAKETYPE(depthOf<T>(), channels), const_cast<unsigned char*>(first),
+                   static_cast<std::size_t>(srcStep));
+}
+
 // One channel of 8 bits without a padded copy where OpenCV's own border is
-// the kit's: replicated, or constant 0. The matrix spans the rows the
-// in-memory flags let the kernel read, so that OpenCV takes them from the
-// source; false for a constant border of another value.
+// the kit's; false for a constant border of another value.
 inline bool derivativesInPlace(const Ipp8u* src, int srcStep, IppiSize rows, int reach, int kernel, int border, Ipp8u value,
                                cv::Mat& dx, cv::Mat& dy)
 {
-    const bool replicate = (border & ippBorderRepl) != 0;
-    if (!replicate && value != 0)
+    const int cvBorder = cvBorderOf(border, &value, 1);
+    if (cvBorder < 0)
         return false;
-    const int top = border & ippBorderInMemTop ? reach : 0;
-    const int bottom = border & ippBorderInMemBottom ? reach : 0;
-    const cv::Mat whole(rows.height + top + bottom, rows.width, CV_8U, const_cast<Ipp8u*>(src) - static_cast<std::ptrdiff_t>(top) * srcStep,
-                        static_cast<std::size_t>(srcStep));
-    derivativesOf(whole.rowRange(top, top + rows.height), reach, kernel, dx, dy,
-                  replicate ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT);
+    int top = 0;
+    const cv::Mat whole = sourceInMemory(src, srcStep, rows, 1, reach, border, top);
+    derivativesOf(whole.rowRange(top, top + rows.height), reach, kernel, dx, dy, cvBorder);
     return true;
 }
 

@@ -101,7 +101,13 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
     if (!pBuffer)
         return ippStsNullPtrErr;
     T* plane = reinterpret_cast<T*>(nbh::aligned(pBuffer));
-    const cv::Mat padded = deriv::padSource(pSrc, srcStep, roi, channels, reach, border, value, plane);
+    // Where OpenCV's border is the kit's, the kernels read the source and
+    // the rows around each band in place; only another constant needs the
+    // padded copy, or a source step OpenCV cannot take (not whole elements).
+    const int cvBorder = srcStep % int(sizeof(T)) == 0 ? deriv::cvBorderOf(border, value, channels) : -1;
+    int top = 0;
+    const cv::Mat source = cvBorder >= 0 ? deriv::sourceInMemory(pSrc, srcStep, roi, channels, reach, border, top)
+                                         : deriv::padSource(pSrc, srcStep, roi, channels, reach, border, value, plane);
     unsigned char* sums = reinterpret_cast<unsigned char*>(plane) + deriv::paddedBytes<T>(roi, reach, channels);
     const std::size_t sumBytes =
         nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
@@ -116,12 +122,14 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
     const bool direct = channels == 1;
     for (int y0 = 0; y0 < roi.height; y0 += band) {
         const int rows = std::min(band, roi.height - y0);
-        const cv::Mat window = padded.rowRange(y0, y0 + rows + 2 * reach);
         cv::Mat dx = direct && pGx ? cv::Mat(rows, roi.width, type, rowAt(pGx, gxStep, y0), static_cast<std::size_t>(gxStep))
                                    : cv::Mat(rows, roi.width, type, sums);
         cv::Mat dy = direct && pGy ? cv::Mat(rows, roi.width, type, rowAt(pGy, gyStep, y0), static_cast<std::size_t>(gyStep))
                                    : cv::Mat(rows, roi.width, type, sums + sumBytes);
-        deriv::derivatives(window, reach, kernel, dx, dy);
+        if (cvBorder >= 0)
+            deriv::derivativesOf(source.rowRange(top + y0, top + y0 + rows), reach, kernel, dx, dy, cvBorder);
+        else
+            deriv::derivatives(source.rowRange(y0, y0 + rows + 2 * reach), reach, kernel, dx, dy);
         for (int r = 0; r < rows; ++r) {
             const int y = y0 + r;
             const SumOf<T>* gx = dx.ptr<SumOf<T>>(r);
