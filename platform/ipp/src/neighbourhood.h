@@ -154,6 +154,25 @@ void pad(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int b
         padRow(src, srcStep, roi, channels, m, border, value, py, plane + rowLen * py);
 }
 
+// The margins of a padded row whose centre (w pixels of c channels from
+// m.left on) is filled: each margin pixel is the centre's pixel the rule
+// maps it to, or the border value.
+template <typename A, typename V>
+void fillRowMargins(A* line, int w, int c, Margins m, int rule, const V* value)
+{
+    const int pw = w + m.left + m.right;
+    for (int px = 0; px < pw; ++px) {
+        if (px == m.left) {
+            px = m.left + w - 1;
+            continue;
+        }
+        const int sx = sourceIndex(px - m.left, w, rule);
+        for (int k = 0; k < c; ++k)
+            line[static_cast<std::size_t>(px) * c + k] =
+                sx < 0 ? static_cast<A>(value[k]) : line[static_cast<std::size_t>(m.left + sx) * c + k];
+    }
+}
+
 // The padded rows a mask of `count` rows reads, each built once into a ring
 // of `count` rows, so the rows stay in cache and the image is copied once.
 // Slots of another type S hold the padded row converted (exactly) from a
@@ -188,17 +207,7 @@ public:
 #pragma omp simd
                 for (std::size_t k = 0; k < len; ++k)
                     centre[k] = static_cast<S>(in[k]);
-                const int pw = w + m_margins.left + m_margins.right;
-                for (int px = 0; px < pw; ++px) {
-                    if (px == m_margins.left) {
-                        px = m_margins.left + w - 1;
-                        continue;
-                    }
-                    const int sx = sourceIndex(px - m_margins.left, w, rule);
-                    for (int k = 0; k < c; ++k)
-                        out[static_cast<std::size_t>(px) * c + k] =
-                            sx < 0 ? static_cast<S>(m_value[k]) : centre[static_cast<std::size_t>(sx) * c + k];
-                }
+                fillRowMargins(out, w, c, m_margins, rule, m_value);
             } else {
                 padRow(m_src, m_srcStep, m_roi, m_channels, m_margins, m_border, m_value, m_next, m_line);
                 S* out = slot(m_next);
@@ -280,18 +289,7 @@ public:
     template <typename A>
     void fillMargins(A* line, const A* atValue) const
     {
-        const int rule = ruleOf(m_border), w = m_roi.width, c = m_channels;
-        const int pw = w + m_margins.left + m_margins.right;
-        for (int px = 0; px < pw; ++px) {
-            if (px == m_margins.left) {
-                px = m_margins.left + w - 1;
-                continue;
-            }
-            const int sx = sourceIndex(px - m_margins.left, w, rule);
-            for (int k = 0; k < c; ++k)
-                line[static_cast<std::size_t>(px) * c + k] =
-                    sx < 0 ? atValue[k] : line[static_cast<std::size_t>(m_margins.left + sx) * c + k];
-        }
+        fillRowMargins(line, m_roi.width, m_channels, m_margins, ruleOf(m_border), atValue);
     }
 
     const T* value() const { return m_value; }
