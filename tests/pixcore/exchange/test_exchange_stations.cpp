@@ -14,6 +14,8 @@
 
 #include "basecore/c2DPoint.h"
 
+#include <set>
+
 using namespace exchangetest;
 
 namespace {
@@ -229,6 +231,28 @@ TEST_F(ExchangeStation, CopyUsesTheMaskOnlyWhenOneIsConnected)
     EXPECT_EQ(out->items().first().value.getSize(), QSize(3, 2));
     EXPECT_EQ(at(out->items().first().value, 2, 1), 9);
     EXPECT_TRUE(errors().isEmpty()) << errors().toStdString();
+}
+
+// A receiver that lets go of each copy before the next frame gets every copy
+// in the same pixels, still in cache: a result made before its buffer lets
+// go of the last one would need a second frame's pixels, in turn.
+TEST_F(ExchangeStation, ACopyGoesIntoThePixelsOfTheLastOneWhenItsReceiverLetGoOfThat)
+{
+    auto out = station("ipp/image/dataExchange/copy").first();
+    param<cRect<int>>("roi") = cRect<int>(2, 1, 40, 30);
+    const cImg image = noise(cImgType::UInt8, 64, 48);
+    std::set<const unsigned char*> pixels;
+    for (int frame = 0; frame < 12; ++frame) {
+        send(image, frame);
+        world.run();
+        ASSERT_EQ(out->items().size(), 1) << frame;
+        const cImg copied = out->items().first().value;
+        EXPECT_EQ(copied.getSize(), QSize(40, 30));
+        EXPECT_EQ(at(copied, 0, 0), at(image, 2, 1));
+        pixels.insert(copied.getConstPixel<unsigned char>(0, 0));
+        out->clear();
+    }
+    EXPECT_EQ(pixels.size(), 1u);
 }
 
 class MaskedCopyStation : public StationTest
