@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -211,6 +212,62 @@ TEST(RectStdDev, BothFormsGiveThePopulationDeviationUnderTheRectangle)
         }
     }
     EXPECT_STREQ(ippGetStatusString(IppStatus(-14)), "ippStsStepErr: Step value is not valid");
+}
+
+// Any integrals, not only real ones: 32-bit sums of any bits (windows
+// wrap modulo 2^32, as a wrapped integral needs), squares whose windows give
+// variances of both signs. Every width around the vector lanes, and every
+// instruction set (the ctest rows cap it), gives the bits of the rule
+// written out: sqrt of the variance in double, clamped at 0, as a float.
+TEST(RectStdDev, EveryWidthGivesTheBitsOfTheRuleWrittenOut)
+{
+    const IppiRect rects[] = {{0, 0, 1, 1}, {1, 2, 4, 3}, {3, 0, 17, 2}};
+    const int widths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 65, 131};
+    for (const IppiRect& rect : rects)
+        for (int width : widths) {
+            SCOPED_TRACE("rect at " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " size " + std::to_string(rect.width) + "x" +
+                         std::to_string(rect.height) + ", width " + std::to_string(width));
+            const IppiSize roi{width, 3};
+            const int iw = width + rect.x + rect.width, ih = roi.height + rect.y + rect.height;
+            Plane<Ipp32s> sum(iw, ih, 1);
+            Plane<Ipp32f> sumF(iw, ih, 1);
+            Plane<Ipp64f> sqr(iw, ih, 1);
+            kitfill::fillBits(sum, std::uint32_t(width));
+            kitfill::fillBits(sumF, std::uint32_t(width) + 1);
+            for (int y = 0; y < ih; ++y)
+                for (int x = 0; x < iw; ++x)
+                    sqr.set(x, y, 0, double(kitfill::mix(std::uint32_t(y * iw + x + width * 977)) % 400000u) * 1e12);
+            const double inverse = 1.0 / (double(rect.width) * rect.height);
+            auto rule = [&](double s, int x, int y) {
+                const int x0 = x + rect.x, y0 = y + rect.y, x1 = x0 + rect.width, y1 = y0 + rect.height;
+                const double mean = s * inverse;
+                const double q = (sqr.get(x1, y1, 0) - sqr.get(x0, y1, 0) - sqr.get(x1, y0, 0) + sqr.get(x0, y0, 0)) * inverse;
+                const double variance = q - mean * mean;
+                return std::sqrt(float(variance > 0.0 ? variance : 0.0));
+            };
+            Plane<Ipp32f> out(width, roi.height, 1), outF(width, roi.height, 1);
+            ASSERT_EQ(ippiRectStdDev_32s32f_C1R(sum.data(), sum.step, sqr.data(), sqr.step, out.data(), out.step, roi, rect), ippStsNoErr);
+            ASSERT_EQ(ippiRectStdDev_32f_C1R(sumF.data(), sumF.step, sqr.data(), sqr.step, outF.data(), outF.step, roi, rect), ippStsNoErr);
+            int zeros = 0;
+            for (int y = 0; y < roi.height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int x0 = x + rect.x, y0 = y + rect.y, x1 = x0 + rect.width, y1 = y0 + rect.height;
+                    const std::uint32_t wrapped = std::uint32_t(sum.get(x1, y1, 0)) - std::uint32_t(sum.get(x0, y1, 0)) -
+                                                  std::uint32_t(sum.get(x1, y0, 0)) + std::uint32_t(sum.get(x0, y0, 0));
+                    const double s = double(std::int32_t(wrapped));
+                    const double sF = double(sumF.get(x1, y1, 0)) - double(sumF.get(x0, y1, 0)) - double(sumF.get(x1, y0, 0)) +
+                                      double(sumF.get(x0, y0, 0));
+                    ASSERT_EQ(out.get(x, y, 0), rule(s, x, y)) << "32s at " << x << "," << y;
+                    ASSERT_EQ(outF.get(x, y, 0), rule(sF, x, y)) << "32f at " << x << "," << y;
+                    zeros += out.get(x, y, 0) == 0.0f;
+                }
+            EXPECT_TRUE(out.padIntact());
+            EXPECT_TRUE(outF.padIntact());
+            if (width >= 64) {
+                EXPECT_GT(zeros, 0) << "some variances clamped";
+                EXPECT_LT(zeros, width * roi.height) << "some variances kept";
+            }
+        }
 }
 
 namespace {

@@ -181,16 +181,14 @@ IppStatus sqrIntegral(const Ipp8u* src, int srcStep, D* dst, int dstStep, Ipp64f
     return ippStsNoErr;
 }
 
-// A window's sum from its four corners.
-inline double windowSum(const Ipp32s* top, const Ipp32s* bottom, int x, int w)
+// A window's sum from its four corners: bottom right, bottom left, top
+// right, top left.
+inline double windowSum(Ipp32s br, Ipp32s bl, Ipp32s tr, Ipp32s tl)
 {
-    const std::uint32_t s = std::uint32_t(bottom[x + w]) - std::uint32_t(bottom[x]) - std::uint32_t(top[x + w]) + std::uint32_t(top[x]);
+    const std::uint32_t s = std::uint32_t(br) - std::uint32_t(bl) - std::uint32_t(tr) + std::uint32_t(tl);
     return double(std::int32_t(s));
 }
-inline double windowSum(const Ipp32f* top, const Ipp32f* bottom, int x, int w)
-{
-    return double(bottom[x + w]) - double(bottom[x]) - double(top[x + w]) + double(top[x]);
-}
+inline double windowSum(Ipp32f br, Ipp32f bl, Ipp32f tr, Ipp32f tl) { return double(br) - double(bl) - double(tr) + double(tl); }
 
 template <typename T>
 IppStatus rectStdDev(const T* src, int srcStep, const Ipp64f* sqr, int sqrStep, Ipp32f* dst, int dstStep, IppiSize roi,
@@ -208,24 +206,27 @@ IppStatus rectStdDev(const T* src, int srcStep, const Ipp64f* sqr, int sqrStep, 
         return ippStsStepErr;
     const double inverse = 1.0 / (double(rect.width) * double(rect.height));
     const int w = rect.width;
-    for (int y = 0; y < roi.height; ++y) {
-        const T* top = rowAt(src, srcStep, y + rect.y) + rect.x;
-        const T* bottom = rowAt(src, srcStep, y + rect.y + rect.height) + rect.x;
-        const Ipp64f* qTop = rowAt(sqr, sqrStep, y + rect.y) + rect.x;
-        const Ipp64f* qBottom = rowAt(sqr, sqrStep, y + rect.y + rect.height) + rect.x;
-        Ipp32f* out = rowAt(dst, dstStep, y);
+    // One loop for every instruction set, roots included (a root of a
+    // clamped variance never sets errno, so it vectorises): the same
+    // operations in the same order, so every set gives the same bits.
+    onWidestIsa([=](auto) {
+        for (int y = 0; y < roi.height; ++y) {
+            const T* tl = rowAt(src, srcStep, y + rect.y) + rect.x;
+            const T* bl = rowAt(src, srcStep, y + rect.y + rect.height) + rect.x;
+            const T *tr = tl + w, *br = bl + w;
+            const Ipp64f* qtl = rowAt(sqr, sqrStep, y + rect.y) + rect.x;
+            const Ipp64f* qbl = rowAt(sqr, sqrStep, y + rect.y + rect.height) + rect.x;
+            const Ipp64f *qtr = qtl + w, *qbr = qbl + w;
+            Ipp32f* out = rowAt(dst, dstStep, y);
 #pragma omp simd
-        for (int x = 0; x < roi.width; ++x) {
-            const double mean = windowSum(top, bottom, x, w) * inverse;
-            const double q = (qBottom[x + w] - qBottom[x] - qTop[x + w] + qTop[x]) * inverse;
-            const double variance = q - mean * mean;
-            out[x] = float(variance > 0.0 ? variance : 0.0);
+            for (int x = 0; x < roi.width; ++x) {
+                const double mean = windowSum(br[x], bl[x], tr[x], tl[x]) * inverse;
+                const double q = (qbr[x] - qbl[x] - qtr[x] + qtl[x]) * inverse;
+                const double variance = q - mean * mean;
+                out[x] = std::sqrt(float(variance > 0.0 ? variance : 0.0));
+            }
         }
-        // The roots through OpenCV's vector loop: a plain sqrt keeps its
-        // errno branch, which stops the loop above from vectorising.
-        cv::Mat row(1, roi.width, CV_32FC1, out);
-        cv::sqrt(row, row);
-    }
+    });
     return ippStsNoErr;
 }
 
