@@ -145,6 +145,35 @@ TEST(Integral, IntegerFormsAreExactOverEveryBlockAndRemainder)
     }
 }
 
+// The offset of the integer forms in every value, first row and column
+// included, added like the sums (modulo 2^32), over widths around the
+// 16- and 32-pixel blocks.
+TEST(Integral, TheIntegerOffsetReachesEveryValueAndWrapsLikeTheSums)
+{
+    const Ipp32s offset = 2147483000;
+    for (int width : {31, 32, 33, 63, 64, 65, 100}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        const IppiSize size{width, 4};
+        Plane<Ipp8u> bytes(width, size.height, 1, 3);
+        kitfill::fillSmall(bytes, std::uint32_t(width), 256);
+        const int w = width + 1, h = size.height + 1;
+        Plane<Ipp32s> plainSum(w, h, 1), sum(w, h, 1);
+        Plane<Ipp64f> sqr(w, h, 1);
+        ASSERT_EQ(ippiIntegral_8u32s_C1R(bytes.data(), bytes.step, plainSum.data(), plainSum.step, size, offset), ippStsNoErr);
+        ASSERT_EQ(ippiSqrIntegral_8u32s64f_C1R(bytes.data(), bytes.step, sum.data(), sum.step, sqr.data(), sqr.step, size, offset, 0.5),
+                  ippStsNoErr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Ipp32s want = Ipp32s(std::uint32_t(offset) + std::uint32_t(sumOf(bytes, 0, 0, x, y, 1)));
+                ASSERT_EQ(plainSum.at(x, y, 0), want) << x << "," << y;
+                ASSERT_EQ(sum.at(x, y, 0), want) << x << "," << y;
+                ASSERT_EQ(sqr.at(x, y, 0), 0.5 + sumOf(bytes, 0, 0, x, y, 2)) << x << "," << y;
+            }
+        EXPECT_TRUE(plainSum.padIntact());
+        EXPECT_TRUE(sum.padIntact());
+    }
+}
+
 namespace {
 
 // The population deviation of the source under the rectangle at (x, y).

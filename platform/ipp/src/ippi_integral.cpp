@@ -1,7 +1,8 @@
 // Integral images over cv::integral, written straight into the
 // destination, the offset added afterwards; the 8-bit integer forms sum
 // rows of their own with AVX-512 (16 lanes of running sums, exact like
-// OpenCV's: wrapping 32-bit sums, squares summed as integers in double).
+// OpenCV's: wrapping 32-bit sums, squares summed as integers in double),
+// their integer offset carried down from the first row and column.
 // The rectangle standard deviation reads four corners of each integral
 // per pixel.
 #include "cpu.h"
@@ -38,25 +39,63 @@ ORV_INTEGRAL_TARGET inline __m512i lanePrefix(__m512i v)
     return _mm512_add_epi32(v, _mm512_maskz_alignr_epi32(all, v, zero, 8));
 }
 
-// The (w + 1) x (h + 1) integral of 8-bit pixels, and of their squares when
-// sqr is given: row y + 1 is row y plus the running sum of source row y.
-ORV_INTEGRAL_TARGET void integral8uAvx512(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, Ipp64f* sqr, int sqrStep, int w,
-                                          int h)
+// Row y + 1 of an 8-bit integral is row y plus the running sum of source
+// row y. The offset is carried down from the first row and column (32-bit
+// sums wrap, so the order of the additions does not matter).
+//
+// The sums alone, 32 pixels at a time: each half's running sum is found
+// apart from the sum carried along the row, so that carrying it costs one
+// addition per 32 pixels; whole blocks load and store unmasked.
+ORV_INTEGRAL_TARGET void integral8uSumsAvx512(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, int w, int h, Ipp32s offset)
 {
-    std::fill(dst, dst + w + 1, 0);
-    if (sqr)
-        std::fill(sqr, sqr + w + 1, 0.0);
+    const __m512i last = _mm512_set1_epi32(15);
+    std::fill(dst, dst + w + 1, offset);
+    for (int y = 0; y < h; ++y) {
+        const Ipp8u* s = rowAt(src, srcStep, y);
+        const Ipp32s* above = rowAt(dst, dstStep, y) + 1;
+        Ipp32s* out = rowAt(dst, dstStep, y + 1);
+        *out++ = offset;
+        __m512i carry = _mm512_setzero_si512();
+        int x = 0;
+        for (; x + 32 <= w; x += 32) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            // The output's lines asked for ahead of their stores (2 KiB).
+            __builtin_prefetch(out + x + 512, 1, 3);
+            __builtin_prefetch(out + x + 528, 1, 3);
+            const __m512i first = lanePrefix(_mm512_maskz_cvtepu8_epi32(0xFFFF, _mm256_castsi256_si128(bytes)));
+            __m512i second = lanePrefix(_mm512_maskz_cvtepu8_epi32(0xFFFF, _mm256_extracti128_si256(bytes, 1)));
+            second = _mm512_add_epi32(second, _mm512_maskz_permutexvar_epi32(0xFFFF, last, first));
+            const __m512i both = _mm512_maskz_permutexvar_epi32(0xFFFF, last, second);
+            _mm512_storeu_si512(out + x, _mm512_add_epi32(_mm512_add_epi32(first, carry), _mm512_loadu_si512(above + x)));
+            _mm512_storeu_si512(out + x + 16, _mm512_add_epi32(_mm512_add_epi32(second, carry), _mm512_loadu_si512(above + x + 16)));
+            carry = _mm512_add_epi32(carry, both);
+        }
+        for (; x < w; x += 16) {
+            const int left = w - x;
+            const __mmask16 k = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
+            const __m512i run = _mm512_add_epi32(lanePrefix(_mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_maskz_loadu_epi8(k, s + x))), carry);
+            _mm512_mask_storeu_epi32(out + x, k, _mm512_add_epi32(run, _mm512_maskz_loadu_epi32(k, above + x)));
+            carry = _mm512_maskz_permutexvar_epi32(0xFFFF, last, run);
+        }
+    }
+}
+
+// The sums and the squares' sums (without their offset), 16 pixels at a time.
+ORV_INTEGRAL_TARGET void integral8uSqrAvx512(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, Ipp64f* sqr, int sqrStep, int w,
+                                             int h, Ipp32s offset)
+{
+    std::fill(dst, dst + w + 1, offset);
+    std::fill(sqr, sqr + w + 1, 0.0);
     const __m512i last = _mm512_set1_epi32(15);
     const __m512i lastSqr = _mm512_set1_epi64(7);
     for (int y = 0; y < h; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         const Ipp32s* above = rowAt(dst, dstStep, y) + 1;
         Ipp32s* out = rowAt(dst, dstStep, y + 1);
-        *out++ = 0;
-        const Ipp64f* sqAbove = sqr ? rowAt(sqr, sqrStep, y) + 1 : nullptr;
-        Ipp64f* sqOut = sqr ? rowAt(sqr, sqrStep, y + 1) : nullptr;
-        if (sqr)
-            *sqOut++ = 0.0;
+        *out++ = offset;
+        const Ipp64f* sqAbove = rowAt(sqr, sqrStep, y) + 1;
+        Ipp64f* sqOut = rowAt(sqr, sqrStep, y + 1);
+        *sqOut++ = 0.0;
         __m512i carry = _mm512_setzero_si512();
         __m512d sqCarry = _mm512_setzero_pd();
         for (int x = 0; x < w; x += 16) {
@@ -67,44 +106,36 @@ ORV_INTEGRAL_TARGET void integral8uAvx512(const Ipp8u* src, int srcStep, Ipp32s*
             const __m512i run = _mm512_add_epi32(lanePrefix(v), carry);
             _mm512_mask_storeu_epi32(out + x, k, _mm512_add_epi32(run, _mm512_maskz_loadu_epi32(k, above + x)));
             carry = _mm512_maskz_permutexvar_epi32(0xFFFF, last, run);
-            if (sqr) {
-                // Squares of bytes fit 16 bits, 16 of them 21 bits.
-                const __m256i b16 = _mm256_maskz_cvtepu8_epi16(0xFFFF, bytes);
-                const __m512i q = lanePrefix(_mm512_maskz_cvtepu16_epi32(0xFFFF, _mm256_mullo_epi16(b16, b16)));
-                const __m512d lo = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, q, 0)), sqCarry);
-                const __m512d hi = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, q, 1)), sqCarry);
-                const __mmask8 kLo = __mmask8(k), kHi = __mmask8(k >> 8);
-                _mm512_mask_storeu_pd(sqOut + x, kLo, _mm512_add_pd(lo, _mm512_maskz_loadu_pd(kLo, sqAbove + x)));
-                _mm512_mask_storeu_pd(sqOut + x + 8, kHi, _mm512_add_pd(hi, _mm512_maskz_loadu_pd(kHi, sqAbove + x + 8)));
-                sqCarry = _mm512_maskz_permutexvar_pd(0xFF, lastSqr, hi);
-            }
+            // Squares of bytes fit 16 bits, 16 of them 21 bits.
+            const __m256i b16 = _mm256_maskz_cvtepu8_epi16(0xFFFF, bytes);
+            const __m512i q = lanePrefix(_mm512_maskz_cvtepu16_epi32(0xFFFF, _mm256_mullo_epi16(b16, b16)));
+            const __m512d lo = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, q, 0)), sqCarry);
+            const __m512d hi = _mm512_add_pd(_mm512_maskz_cvtepi32_pd(0xFF, _mm512_maskz_extracti64x4_epi64(0xF, q, 1)), sqCarry);
+            const __mmask8 kLo = __mmask8(k), kHi = __mmask8(k >> 8);
+            _mm512_mask_storeu_pd(sqOut + x, kLo, _mm512_add_pd(lo, _mm512_maskz_loadu_pd(kLo, sqAbove + x)));
+            _mm512_mask_storeu_pd(sqOut + x + 8, kHi, _mm512_add_pd(hi, _mm512_maskz_loadu_pd(kHi, sqAbove + x + 8)));
+            sqCarry = _mm512_maskz_permutexvar_pd(0xFF, lastSqr, hi);
         }
     }
 }
 #undef ORV_INTEGRAL_TARGET
 #endif
 
-// The integer forms' own rows where AVX-512 runs; false: OpenCV sums.
-bool integral8uOwn(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, Ipp64f* sqr, int sqrStep, IppiSize roi)
+// The integer forms' own rows, the sums' offset included, where AVX-512
+// runs; false: OpenCV sums.
+bool integral8uOwn(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, Ipp64f* sqr, int sqrStep, IppiSize roi, Ipp32s offset)
 {
 #ifdef __x86_64__
     if (widestIsa() == Isa::Avx512) {
-        integral8uAvx512(src, srcStep, dst, dstStep, sqr, sqrStep, roi.width, roi.height);
+        if (sqr)
+            integral8uSqrAvx512(src, srcStep, dst, dstStep, sqr, sqrStep, roi.width, roi.height, offset);
+        else
+            integral8uSumsAvx512(src, srcStep, dst, dstStep, roi.width, roi.height, offset);
         return true;
     }
 #endif
-    (void)src, (void)srcStep, (void)dst, (void)dstStep, (void)sqr, (void)sqrStep, (void)roi;
+    (void)src, (void)srcStep, (void)dst, (void)dstStep, (void)sqr, (void)sqrStep, (void)roi, (void)offset;
     return false;
-}
-
-template <typename S, typename D>
-bool integralOwn(const S*, int, D*, int, IppiSize)
-{
-    return false;
-}
-inline bool integralOwn(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, IppiSize roi)
-{
-    return integral8uOwn(src, srcStep, dst, dstStep, nullptr, 0, roi);
 }
 
 IppiSize grown(IppiSize roi) { return IppiSize{roi.width + 1, roi.height + 1}; }
@@ -146,11 +177,12 @@ IppStatus integral(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi,
     const IppiSize out = grown(roi);
     if (!stepHolds(srcStep, roi, int(sizeof(S))) || !stepHolds(dstStep, out, int(sizeof(D))))
         return ippStsStepErr;
-    if (!integralOwn(src, srcStep, dst, dstStep, roi)) {
-        Target<D, 1> sum(dst, dstStep, out);
-        cv::integral(viewOf<S, 1>(src, srcStep, roi), sum.mat, cvTypeOf<D, 1>());
-        sum.done();
-    }
+    if constexpr (std::is_same<S, Ipp8u>::value && std::is_same<D, Ipp32s>::value)
+        if (integral8uOwn(src, srcStep, dst, dstStep, nullptr, 0, roi, value))
+            return ippStsNoErr;
+    Target<D, 1> sum(dst, dstStep, out);
+    cv::integral(viewOf<S, 1>(src, srcStep, roi), sum.mat, cvTypeOf<D, 1>());
+    sum.done();
     addOffset(dst, dstStep, out, value);
     return ippStsNoErr;
 }
@@ -168,15 +200,15 @@ IppStatus sqrIntegral(const Ipp8u* src, int srcStep, D* dst, int dstStep, Ipp64f
         return ippStsStepErr;
     bool own = false;
     if constexpr (std::is_same<D, Ipp32s>::value)
-        own = integral8uOwn(src, srcStep, dst, dstStep, sqr, sqrStep, roi);
+        own = integral8uOwn(src, srcStep, dst, dstStep, sqr, sqrStep, roi, value);
     if (!own) {
         Target<D, 1> sum(dst, dstStep, out);
         Target<Ipp64f, 1> squares(sqr, sqrStep, out);
         cv::integral(viewOf<Ipp8u, 1>(src, srcStep, roi), sum.mat, squares.mat, cvTypeOf<D, 1>(), CV_64F);
         sum.done();
         squares.done();
+        addOffset(dst, dstStep, out, value);
     }
-    addOffset(dst, dstStep, out, value);
     addOffset(sqr, sqrStep, out, valueSqr);
     return ippStsNoErr;
 }
