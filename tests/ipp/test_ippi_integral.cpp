@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -171,6 +175,37 @@ TEST(Integral, TheIntegerOffsetReachesEveryValueAndWrapsLikeTheSums)
             }
         EXPECT_TRUE(plainSum.padIntact());
         EXPECT_TRUE(sum.padIntact());
+    }
+}
+
+// The float integral's bits depend on the order of its additions: the
+// same as OpenCV's for fractional values of mixed sizes, over heights short
+// of, at and past a band of rows, and rows at padded steps.
+TEST(Integral, FloatsAreSummedInOpenCVsOrderBitForBit)
+{
+    const IppiSize sizes[] = {{1, 1}, {5, 7}, {33, 8}, {17, 9}, {100, 17}, {1000, 23}};
+    for (IppiSize size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Plane<Ipp32f> src(size.width, size.height, 1, 12);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const std::uint32_t h = kitfill::mix(std::uint32_t(y * size.width + x) + 99u);
+                src.set(x, y, 0, float(int(h % 20001) - 10000) / 7.0f * float(1 << (h >> 28)));
+            }
+        cv::Mat packed(size.height, size.width, CV_32FC1);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                packed.at<float>(y, x) = src.get(x, y, 0);
+        cv::Mat want;
+        cv::integral(packed, want, CV_32F);
+        Plane<Ipp32f> out(size.width + 1, size.height + 1, 1);
+        ASSERT_EQ(ippiIntegral_32f_C1R(src.data(), src.step, out.data(), out.step, size), ippStsNoErr);
+        for (int y = 0; y <= size.height; ++y)
+            for (int x = 0; x <= size.width; ++x) {
+                const float ours = out.get(x, y, 0), theirs = want.at<float>(y, x);
+                ASSERT_EQ(std::memcmp(&ours, &theirs, sizeof(float)), 0) << x << "," << y << ": " << ours << " against " << theirs;
+            }
+        EXPECT_TRUE(out.padIntact());
     }
 }
 

@@ -2,7 +2,8 @@
 // destination, the offset added afterwards; the 8-bit integer forms sum
 // rows of their own with AVX-512 (16 lanes of running sums, exact like
 // OpenCV's: wrapping 32-bit sums, squares summed as integers in double),
-// their integer offset carried down from the first row and column.
+// their integer offset carried down from the first row and column; the
+// integral of floats adds in OpenCV's order, several rows at a time.
 // The rectangle standard deviation reads four corners of each integral
 // per pixel.
 #include "cpu.h"
@@ -167,6 +168,58 @@ inline void addOffset(Ipp32s* data, int step, IppiSize roi, Ipp32s value)
     }
 }
 
+// The integral of floats in OpenCV's order, which fixes its bits: along each
+// row a running float sum s, each value the one above plus s. Eight rows'
+// running sums at a time keep eight independent chains of additions (one
+// row's chain alone waits on every addition); the values above are then
+// added row by row, a pass that vectorises.
+void integral32fRows(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi)
+{
+    const int w = roi.width;
+    std::fill(dst, dst + w + 1, 0.0f);
+    onWidestIsa([=](auto) {
+        constexpr int kBand = 8;
+        for (int y0 = 0; y0 < roi.height; y0 += kBand) {
+            const int rows = std::min(kBand, roi.height - y0);
+            if (rows == kBand) {
+                const Ipp32f *s0 = rowAt(src, srcStep, y0), *s1 = rowAt(src, srcStep, y0 + 1), *s2 = rowAt(src, srcStep, y0 + 2),
+                             *s3 = rowAt(src, srcStep, y0 + 3), *s4 = rowAt(src, srcStep, y0 + 4), *s5 = rowAt(src, srcStep, y0 + 5),
+                             *s6 = rowAt(src, srcStep, y0 + 6), *s7 = rowAt(src, srcStep, y0 + 7);
+                Ipp32f *o0 = rowAt(dst, dstStep, y0 + 1) + 1, *o1 = rowAt(dst, dstStep, y0 + 2) + 1, *o2 = rowAt(dst, dstStep, y0 + 3) + 1,
+                       *o3 = rowAt(dst, dstStep, y0 + 4) + 1, *o4 = rowAt(dst, dstStep, y0 + 5) + 1, *o5 = rowAt(dst, dstStep, y0 + 6) + 1,
+                       *o6 = rowAt(dst, dstStep, y0 + 7) + 1, *o7 = rowAt(dst, dstStep, y0 + 8) + 1;
+                Ipp32f a0 = 0, a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0, a6 = 0, a7 = 0;
+                for (int x = 0; x < w; ++x) {
+                    o0[x] = a0 += s0[x];
+                    o1[x] = a1 += s1[x];
+                    o2[x] = a2 += s2[x];
+                    o3[x] = a3 += s3[x];
+                    o4[x] = a4 += s4[x];
+                    o5[x] = a5 += s5[x];
+                    o6[x] = a6 += s6[x];
+                    o7[x] = a7 += s7[x];
+                }
+            } else {
+                for (int k = 0; k < rows; ++k) {
+                    const Ipp32f* s = rowAt(src, srcStep, y0 + k);
+                    Ipp32f* o = rowAt(dst, dstStep, y0 + k + 1) + 1;
+                    Ipp32f a = 0;
+                    for (int x = 0; x < w; ++x)
+                        o[x] = a += s[x];
+                }
+            }
+            for (int k = 0; k < rows; ++k) {
+                const Ipp32f* above = rowAt(dst, dstStep, y0 + k) + 1;
+                Ipp32f* row = rowAt(dst, dstStep, y0 + k + 1);
+                *row++ = 0.0f;
+#pragma omp simd
+                for (int x = 0; x < w; ++x)
+                    row[x] = above[x] + row[x];
+            }
+        }
+    });
+}
+
 template <typename S, typename D>
 IppStatus integral(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi, D value)
 {
@@ -180,6 +233,13 @@ IppStatus integral(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi,
     if constexpr (std::is_same<S, Ipp8u>::value && std::is_same<D, Ipp32s>::value)
         if (integral8uOwn(src, srcStep, dst, dstStep, nullptr, 0, roi, value))
             return ippStsNoErr;
+    // Floats at whole-element steps (it has no offset).
+    if constexpr (std::is_same<S, Ipp32f>::value)
+        if (srcStep % 4 == 0 && dstStep % 4 == 0 && reinterpret_cast<std::uintptr_t>(src) % 4 == 0
+            && reinterpret_cast<std::uintptr_t>(dst) % 4 == 0) {
+            integral32fRows(src, srcStep, dst, dstStep, roi);
+            return ippStsNoErr;
+        }
     Target<D, 1> sum(dst, dstStep, out);
     cv::integral(viewOf<S, 1>(src, srcStep, roi), sum.mat, cvTypeOf<D, 1>());
     sum.done();
