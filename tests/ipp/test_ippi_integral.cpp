@@ -209,6 +209,47 @@ TEST(Integral, FloatsAreSummedInOpenCVsOrderBitForBit)
     }
 }
 
+// Bytes summed as floats: past 2^24 the float sums round, as OpenCV's do
+// (its sums alone and its sums beside the squares, which differ in the last
+// columns of some widths), on every processor alike; the offset is added to
+// the rounded sums. Widths around the blocks, and images whose sums pass 2^24.
+TEST(Integral, BytesSummedAsFloatsGiveOpenCVsBitsWithTheOffsetAfterwards)
+{
+    const IppiSize sizes[] = {{1, 5}, {17, 4}, {31, 2}, {33, 3000}, {400, 300}};
+    const float offset = 2.5f;
+    const double offsetSqr = 4.0;
+    for (IppiSize size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Plane<Ipp8u> bytes(size.width, size.height, 1, 7);
+        kitfill::fillSmall(bytes, std::uint32_t(size.width), 128, 128);
+        cv::Mat packed(size.height, size.width, CV_8UC1);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                packed.at<Ipp8u>(y, x) = bytes.get(x, y, 0);
+        cv::Mat wantPlain, wantSum, wantSqr;
+        cv::integral(packed, wantPlain, CV_32F);
+        cv::integral(packed, wantSum, wantSqr, CV_32F, CV_64F);
+        const int w = size.width + 1, h = size.height + 1;
+        Plane<Ipp32f> plainSum(w, h, 1), sum(w, h, 1);
+        Plane<Ipp64f> sqr(w, h, 1);
+        ASSERT_EQ(ippiIntegral_8u32f_C1R(bytes.data(), bytes.step, plainSum.data(), plainSum.step, size, offset), ippStsNoErr);
+        ASSERT_EQ(ippiSqrIntegral_8u32f64f_C1R(bytes.data(), bytes.step, sum.data(), sum.step, sqr.data(), sqr.step, size, offset, offsetSqr),
+                  ippStsNoErr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float plain = wantPlain.at<float>(y, x) + offset, want = wantSum.at<float>(y, x) + offset;
+                ASSERT_EQ(std::memcmp(&plainSum.at(x, y, 0), &plain, sizeof plain), 0) << x << "," << y << ": " << plainSum.at(x, y, 0);
+                ASSERT_EQ(std::memcmp(&sum.at(x, y, 0), &want, sizeof want), 0) << x << "," << y << ": " << sum.at(x, y, 0);
+                ASSERT_EQ(sqr.at(x, y, 0), wantSqr.at<double>(y, x) + offsetSqr) << x << "," << y;
+            }
+        if (size.width * size.height > 100000) {
+            EXPECT_GT(wantSum.at<float>(size.height, size.width), float(1 << 24)) << "the sums round";
+        }
+        EXPECT_TRUE(plainSum.padIntact());
+        EXPECT_TRUE(sum.padIntact());
+    }
+}
+
 namespace {
 
 // The population deviation of the source under the rectangle at (x, y).

@@ -41,8 +41,25 @@ ORV_INTEGRAL_TARGET inline __m512i lanePrefix(__m512i v)
 }
 
 // Row y + 1 of an 8-bit integral is row y plus the running sum of source
-// row y. The offset is carried down from the first row and column (32-bit
-// sums wrap, so the order of the additions does not matter).
+// row y, found in 32-bit lanes. Integer sums add it to the row above (they
+// wrap, so an offset carried down from the first row and column gives the
+// same values as one added afterwards); float sums add it, exact as a float
+// in rows of at most kFloatExactWidth pixels, to the float above, as
+// OpenCV does.
+constexpr int kFloatExactWidth = (1 << 24) / 255;
+
+ORV_INTEGRAL_TARGET inline void storeSums(Ipp32s* out, const Ipp32s* above, __m512i run)
+{
+    _mm512_storeu_si512(out, _mm512_add_epi32(run, _mm512_loadu_si512(above)));
+}
+ORV_INTEGRAL_TARGET inline void storeSums(Ipp32s* out, const Ipp32s* above, __m512i run, __mmask16 k)
+{
+    _mm512_mask_storeu_epi32(out, k, _mm512_add_epi32(run, _mm512_maskz_loadu_epi32(k, above)));
+}
+ORV_INTEGRAL_TARGET inline void storeSums(Ipp32f* out, const Ipp32f* above, __m512i run, __mmask16 k)
+{
+    _mm512_mask_storeu_ps(out, k, _mm512_add_ps(_mm512_maskz_loadu_ps(k, above), _mm512_maskz_cvtepi32_ps(0xFFFF, run)));
+}
 //
 // The sums alone, 32 pixels at a time: each half's running sum is found
 // apart from the sum carried along the row, so that carrying it costs one
@@ -67,23 +84,24 @@ ORV_INTEGRAL_TARGET void integral8uSumsAvx512(const Ipp8u* src, int srcStep, Ipp
             __m512i second = lanePrefix(_mm512_maskz_cvtepu8_epi32(0xFFFF, _mm256_extracti128_si256(bytes, 1)));
             second = _mm512_add_epi32(second, _mm512_maskz_permutexvar_epi32(0xFFFF, last, first));
             const __m512i both = _mm512_maskz_permutexvar_epi32(0xFFFF, last, second);
-            _mm512_storeu_si512(out + x, _mm512_add_epi32(_mm512_add_epi32(first, carry), _mm512_loadu_si512(above + x)));
-            _mm512_storeu_si512(out + x + 16, _mm512_add_epi32(_mm512_add_epi32(second, carry), _mm512_loadu_si512(above + x + 16)));
+            storeSums(out + x, above + x, _mm512_add_epi32(first, carry));
+            storeSums(out + x + 16, above + x + 16, _mm512_add_epi32(second, carry));
             carry = _mm512_add_epi32(carry, both);
         }
         for (; x < w; x += 16) {
             const int left = w - x;
             const __mmask16 k = left >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << left) - 1);
             const __m512i run = _mm512_add_epi32(lanePrefix(_mm512_maskz_cvtepu8_epi32(0xFFFF, _mm_maskz_loadu_epi8(k, s + x))), carry);
-            _mm512_mask_storeu_epi32(out + x, k, _mm512_add_epi32(run, _mm512_maskz_loadu_epi32(k, above + x)));
+            storeSums(out + x, above + x, run, k);
             carry = _mm512_maskz_permutexvar_epi32(0xFFFF, last, run);
         }
     }
 }
 
 // The sums and the squares' sums (without their offset), 16 pixels at a time.
-ORV_INTEGRAL_TARGET void integral8uSqrAvx512(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, Ipp64f* sqr, int sqrStep, int w,
-                                             int h, Ipp32s offset)
+template <typename D>
+ORV_INTEGRAL_TARGET void integral8uSqrAvx512(const Ipp8u* src, int srcStep, D* dst, int dstStep, Ipp64f* sqr, int sqrStep, int w, int h,
+                                             D offset)
 {
     std::fill(dst, dst + w + 1, offset);
     std::fill(sqr, sqr + w + 1, 0.0);
@@ -91,8 +109,8 @@ ORV_INTEGRAL_TARGET void integral8uSqrAvx512(const Ipp8u* src, int srcStep, Ipp3
     const __m512i lastSqr = _mm512_set1_epi64(7);
     for (int y = 0; y < h; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
-        const Ipp32s* above = rowAt(dst, dstStep, y) + 1;
-        Ipp32s* out = rowAt(dst, dstStep, y + 1);
+        const D* above = rowAt(dst, dstStep, y) + 1;
+        D* out = rowAt(dst, dstStep, y + 1);
         *out++ = offset;
         const Ipp64f* sqAbove = rowAt(sqr, sqrStep, y) + 1;
         Ipp64f* sqOut = rowAt(sqr, sqrStep, y + 1);
@@ -105,7 +123,7 @@ ORV_INTEGRAL_TARGET void integral8uSqrAvx512(const Ipp8u* src, int srcStep, Ipp3
             const __m128i bytes = _mm_maskz_loadu_epi8(k, s + x);
             const __m512i v = _mm512_maskz_cvtepu8_epi32(0xFFFF, bytes);
             const __m512i run = _mm512_add_epi32(lanePrefix(v), carry);
-            _mm512_mask_storeu_epi32(out + x, k, _mm512_add_epi32(run, _mm512_maskz_loadu_epi32(k, above + x)));
+            storeSums(out + x, above + x, run, k);
             carry = _mm512_maskz_permutexvar_epi32(0xFFFF, last, run);
             // Squares of bytes fit 16 bits, 16 of them 21 bits.
             const __m256i b16 = _mm256_maskz_cvtepu8_epi16(0xFFFF, bytes);
@@ -121,25 +139,6 @@ ORV_INTEGRAL_TARGET void integral8uSqrAvx512(const Ipp8u* src, int srcStep, Ipp3
 }
 #undef ORV_INTEGRAL_TARGET
 #endif
-
-// The integer forms' own rows, the sums' offset included, where AVX-512
-// runs; false: OpenCV sums.
-bool integral8uOwn(const Ipp8u* src, int srcStep, Ipp32s* dst, int dstStep, Ipp64f* sqr, int sqrStep, IppiSize roi, Ipp32s offset)
-{
-#ifdef __x86_64__
-    if (widestIsa() == Isa::Avx512) {
-        if (sqr)
-            integral8uSqrAvx512(src, srcStep, dst, dstStep, sqr, sqrStep, roi.width, roi.height, offset);
-        else
-            integral8uSumsAvx512(src, srcStep, dst, dstStep, roi.width, roi.height, offset);
-        return true;
-    }
-#endif
-    (void)src, (void)srcStep, (void)dst, (void)dstStep, (void)sqr, (void)sqrStep, (void)roi, (void)offset;
-    return false;
-}
-
-IppiSize grown(IppiSize roi) { return IppiSize{roi.width + 1, roi.height + 1}; }
 
 template <typename T>
 void addOffset(T* data, int step, IppiSize roi, T value)
@@ -167,6 +166,36 @@ inline void addOffset(Ipp32s* data, int step, IppiSize roi, Ipp32s value)
             row[x] += v;
     }
 }
+
+// The 8-bit forms' own rows, the sums' offset included, where AVX-512 runs;
+// false: OpenCV sums. Bytes summed as floats alone stay OpenCV's: its rows
+// for them round the last columns of some widths differently from its own
+// rule once the sums pass 2^24 (its sums beside the squares follow the rule,
+// as these rows do), and each processor must give the same bits.
+template <typename D>
+bool integral8uOwn(const Ipp8u* src, int srcStep, D* dst, int dstStep, Ipp64f* sqr, int sqrStep, IppiSize roi, D offset)
+{
+    constexpr bool floats = std::is_same<D, Ipp32f>::value;
+    if (floats && (!sqr || roi.width > kFloatExactWidth || reinterpret_cast<std::uintptr_t>(dst) % 4 != 0 || dstStep % 4 != 0))
+        return false;
+#ifdef __x86_64__
+    if (widestIsa() == Isa::Avx512) {
+        // A float offset is added to the finished sums, as OpenCV's are.
+        const D first = floats ? D(0) : offset;
+        if (sqr)
+            integral8uSqrAvx512(src, srcStep, dst, dstStep, sqr, sqrStep, roi.width, roi.height, first);
+        else if constexpr (!floats)
+            integral8uSumsAvx512(src, srcStep, dst, dstStep, roi.width, roi.height, first);
+        if (floats)
+            addOffset(dst, dstStep, IppiSize{roi.width + 1, roi.height + 1}, offset);
+        return true;
+    }
+#endif
+    (void)src, (void)srcStep, (void)dst, (void)dstStep, (void)sqr, (void)sqrStep, (void)roi, (void)offset;
+    return false;
+}
+
+IppiSize grown(IppiSize roi) { return IppiSize{roi.width + 1, roi.height + 1}; }
 
 // The integral of floats in OpenCV's order, which fixes its bits: along each
 // row a running float sum s, each value the one above plus s. Eight rows'
@@ -230,8 +259,8 @@ IppStatus integral(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi,
     const IppiSize out = grown(roi);
     if (!stepHolds(srcStep, roi, int(sizeof(S))) || !stepHolds(dstStep, out, int(sizeof(D))))
         return ippStsStepErr;
-    if constexpr (std::is_same<S, Ipp8u>::value && std::is_same<D, Ipp32s>::value)
-        if (integral8uOwn(src, srcStep, dst, dstStep, nullptr, 0, roi, value))
+    if constexpr (std::is_same<S, Ipp8u>::value)
+        if (integral8uOwn<D>(src, srcStep, dst, dstStep, nullptr, 0, roi, value))
             return ippStsNoErr;
     // Floats at whole-element steps (it has no offset).
     if constexpr (std::is_same<S, Ipp32f>::value)
@@ -258,10 +287,7 @@ IppStatus sqrIntegral(const Ipp8u* src, int srcStep, D* dst, int dstStep, Ipp64f
     const IppiSize out = grown(roi);
     if (!stepHolds(srcStep, roi, 1) || !stepHolds(dstStep, out, int(sizeof(D))) || !stepHolds(sqrStep, out, 8))
         return ippStsStepErr;
-    bool own = false;
-    if constexpr (std::is_same<D, Ipp32s>::value)
-        own = integral8uOwn(src, srcStep, dst, dstStep, sqr, sqrStep, roi, value);
-    if (!own) {
+    if (!integral8uOwn<D>(src, srcStep, dst, dstStep, sqr, sqrStep, roi, value)) {
         Target<D, 1> sum(dst, dstStep, out);
         Target<Ipp64f, 1> squares(sqr, sqrStep, out);
         cv::integral(viewOf<Ipp8u, 1>(src, srcStep, roi), sum.mat, squares.mat, cvTypeOf<D, 1>(), CV_64F);
