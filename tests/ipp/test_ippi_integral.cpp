@@ -348,7 +348,7 @@ TEST(RectStdDev, EveryWidthGivesTheBitsOfTheRuleWrittenOut)
                 const double mean = s * inverse;
                 const double q = (sqr.get(x1, y1, 0) - sqr.get(x0, y1, 0) - sqr.get(x1, y0, 0) + sqr.get(x0, y0, 0)) * inverse;
                 const double variance = q - mean * mean;
-                return std::sqrt(float(variance > 0.0 ? variance : 0.0));
+                return float(std::sqrt(variance > 0.0 ? variance : 0.0));
             };
             Plane<Ipp32f> out(width, roi.height, 1), outF(width, roi.height, 1);
             ASSERT_EQ(ippiRectStdDev_32s32f_C1R(sum.data(), sum.step, sqr.data(), sqr.step, out.data(), out.step, roi, rect), ippStsNoErr);

@@ -341,7 +341,7 @@ IppStatus rectStdDev(const T* src, int srcStep, const Ipp64f* sqr, int sqrStep, 
                 const double mean = windowSum(br[x], bl[x], tr[x], tl[x]) * inverse;
                 const double q = (qbr[x] - qbl[x] - qtr[x] + qtl[x]) * inverse;
                 const double variance = q - mean * mean;
-                out[x] = std::sqrt(float(variance > 0.0 ? variance : 0.0));
+                out[x] = float(std::sqrt(variance > 0.0 ? variance : 0.0));
             }
         }
     });
