@@ -72,6 +72,38 @@ void BM_SqrIntegral(benchmark::State& state)
 }
 BENCHMARK(BM_SqrIntegral)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The float forms: sums of bytes as floats, and of floats.
+void BM_IntegralFloat(benchmark::State& state)
+{
+    Frames& f = frames();
+    cv::Mat out(kH + 1, kW + 1, CV_32FC1);
+    benchpeer::runAgainst(
+        state, "vs cv::integral", [&] { ippiIntegral_8u32f_C1R(f.u8.data, st(f.u8), out.ptr<Ipp32f>(), st(out), kRoi, 0.0f); },
+        [&] { cv::integral(f.u8, f.peer, CV_32F); });
+}
+BENCHMARK(BM_IntegralFloat)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_IntegralOfFloats(benchmark::State& state)
+{
+    Frames& f = frames();
+    cv::Mat out(kH + 1, kW + 1, CV_32FC1);
+    benchpeer::runAgainst(
+        state, "vs cv::integral", [&] { ippiIntegral_32f_C1R(f.f32.ptr<Ipp32f>(), st(f.f32), out.ptr<Ipp32f>(), st(out), kRoi); },
+        [&] { cv::integral(f.f32, f.peer, CV_32F); });
+}
+BENCHMARK(BM_IntegralOfFloats)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SqrIntegralFloat(benchmark::State& state)
+{
+    Frames& f = frames();
+    cv::Mat out(kH + 1, kW + 1, CV_32FC1), sq(kH + 1, kW + 1, CV_64FC1);
+    benchpeer::runAgainst(
+        state, "vs cv::integral with squares",
+        [&] { ippiSqrIntegral_8u32f64f_C1R(f.u8.data, st(f.u8), out.ptr<Ipp32f>(), st(out), sq.ptr<Ipp64f>(), st(sq), kRoi, 0.0f, 0); },
+        [&] { cv::integral(f.u8, f.peer, f.peer2, CV_32F, CV_64F); });
+}
+BENCHMARK(BM_SqrIntegralFloat)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_RectStdDev(benchmark::State& state)
 {
     Frames& f = frames();

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,6 +149,107 @@ TEST(Integral, IntegerFormsAreExactOverEveryBlockAndRemainder)
     }
 }
 
+// The offset of the integer forms in every value, first row and column
+// included, added like the sums (modulo 2^32), over widths around the
+// 16- and 32-pixel blocks.
+TEST(Integral, TheIntegerOffsetReachesEveryValueAndWrapsLikeTheSums)
+{
+    const Ipp32s offset = 2147483000;
+    for (int width : {31, 32, 33, 63, 64, 65, 100}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        const IppiSize size{width, 4};
+        Plane<Ipp8u> bytes(width, size.height, 1, 3);
+        kitfill::fillSmall(bytes, std::uint32_t(width), 256);
+        const int w = width + 1, h = size.height + 1;
+        Plane<Ipp32s> plainSum(w, h, 1), sum(w, h, 1);
+        Plane<Ipp64f> sqr(w, h, 1);
+        ASSERT_EQ(ippiIntegral_8u32s_C1R(bytes.data(), bytes.step, plainSum.data(), plainSum.step, size, offset), ippStsNoErr);
+        ASSERT_EQ(ippiSqrIntegral_8u32s64f_C1R(bytes.data(), bytes.step, sum.data(), sum.step, sqr.data(), sqr.step, size, offset, 0.5),
+                  ippStsNoErr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Ipp32s want = Ipp32s(std::uint32_t(offset) + std::uint32_t(sumOf(bytes, 0, 0, x, y, 1)));
+                ASSERT_EQ(plainSum.at(x, y, 0), want) << x << "," << y;
+                ASSERT_EQ(sum.at(x, y, 0), want) << x << "," << y;
+                ASSERT_EQ(sqr.at(x, y, 0), 0.5 + sumOf(bytes, 0, 0, x, y, 2)) << x << "," << y;
+            }
+        EXPECT_TRUE(plainSum.padIntact());
+        EXPECT_TRUE(sum.padIntact());
+    }
+}
+
+// The float integral's bits depend on the order of its additions: the
+// same as OpenCV's for fractional values of mixed sizes, over heights short
+// of, at and past a band of rows, and rows at padded steps.
+TEST(Integral, FloatsAreSummedInOpenCVsOrderBitForBit)
+{
+    const IppiSize sizes[] = {{1, 1}, {5, 7}, {33, 8}, {17, 9}, {100, 17}, {1000, 23}};
+    for (IppiSize size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Plane<Ipp32f> src(size.width, size.height, 1, 12);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const std::uint32_t h = kitfill::mix(std::uint32_t(y * size.width + x) + 99u);
+                src.set(x, y, 0, float(int(h % 20001) - 10000) / 7.0f * float(1 << (h >> 28)));
+            }
+        cv::Mat packed(size.height, size.width, CV_32FC1);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                packed.at<float>(y, x) = src.get(x, y, 0);
+        cv::Mat want;
+        cv::integral(packed, want, CV_32F);
+        Plane<Ipp32f> out(size.width + 1, size.height + 1, 1);
+        ASSERT_EQ(ippiIntegral_32f_C1R(src.data(), src.step, out.data(), out.step, size), ippStsNoErr);
+        for (int y = 0; y <= size.height; ++y)
+            for (int x = 0; x <= size.width; ++x) {
+                const float ours = out.get(x, y, 0), theirs = want.at<float>(y, x);
+                ASSERT_EQ(std::memcmp(&ours, &theirs, sizeof(float)), 0) << x << "," << y << ": " << ours << " against " << theirs;
+            }
+        EXPECT_TRUE(out.padIntact());
+    }
+}
+
+// Bytes summed as floats: past 2^24 the float sums round, as OpenCV's do
+// (its sums alone and its sums beside the squares, which differ in the last
+// columns of some widths), on every processor alike; the offset is added to
+// the rounded sums. Widths around the blocks, and images whose sums pass 2^24.
+TEST(Integral, BytesSummedAsFloatsGiveOpenCVsBitsWithTheOffsetAfterwards)
+{
+    const IppiSize sizes[] = {{1, 5}, {17, 4}, {31, 2}, {33, 3000}, {400, 300}};
+    const float offset = 2.5f;
+    const double offsetSqr = 4.0;
+    for (IppiSize size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Plane<Ipp8u> bytes(size.width, size.height, 1, 7);
+        kitfill::fillSmall(bytes, std::uint32_t(size.width), 128, 128);
+        cv::Mat packed(size.height, size.width, CV_8UC1);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                packed.at<Ipp8u>(y, x) = bytes.get(x, y, 0);
+        cv::Mat wantPlain, wantSum, wantSqr;
+        cv::integral(packed, wantPlain, CV_32F);
+        cv::integral(packed, wantSum, wantSqr, CV_32F, CV_64F);
+        const int w = size.width + 1, h = size.height + 1;
+        Plane<Ipp32f> plainSum(w, h, 1), sum(w, h, 1);
+        Plane<Ipp64f> sqr(w, h, 1);
+        ASSERT_EQ(ippiIntegral_8u32f_C1R(bytes.data(), bytes.step, plainSum.data(), plainSum.step, size, offset), ippStsNoErr);
+        ASSERT_EQ(ippiSqrIntegral_8u32f64f_C1R(bytes.data(), bytes.step, sum.data(), sum.step, sqr.data(), sqr.step, size, offset, offsetSqr),
+                  ippStsNoErr);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float plain = wantPlain.at<float>(y, x) + offset, want = wantSum.at<float>(y, x) + offset;
+                ASSERT_EQ(std::memcmp(&plainSum.at(x, y, 0), &plain, sizeof plain), 0) << x << "," << y << ": " << plainSum.at(x, y, 0);
+                ASSERT_EQ(std::memcmp(&sum.at(x, y, 0), &want, sizeof want), 0) << x << "," << y << ": " << sum.at(x, y, 0);
+                ASSERT_EQ(sqr.at(x, y, 0), wantSqr.at<double>(y, x) + offsetSqr) << x << "," << y;
+            }
+        if (size.width * size.height > 100000) {
+            EXPECT_GT(wantSum.at<float>(size.height, size.width), float(1 << 24)) << "the sums round";
+        }
+        EXPECT_TRUE(plainSum.padIntact());
+        EXPECT_TRUE(sum.padIntact());
+    }
+}
+
 namespace {
 
 // The population deviation of the source under the rectangle at (x, y).
@@ -211,6 +317,62 @@ TEST(RectStdDev, BothFormsGiveThePopulationDeviationUnderTheRectangle)
         }
     }
     EXPECT_STREQ(ippGetStatusString(IppStatus(-14)), "ippStsStepErr: Step value is not valid");
+}
+
+// Any integrals, not only real ones: 32-bit sums of any bits (windows
+// wrap modulo 2^32, as a wrapped integral needs), squares whose windows give
+// variances of both signs. Every width around the vector lanes, and every
+// instruction set (the ctest rows cap it), gives the bits of the rule
+// written out: sqrt of the variance in double, clamped at 0, as a float.
+TEST(RectStdDev, EveryWidthGivesTheBitsOfTheRuleWrittenOut)
+{
+    const IppiRect rects[] = {{0, 0, 1, 1}, {1, 2, 4, 3}, {3, 0, 17, 2}};
+    const int widths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 65, 131};
+    for (const IppiRect& rect : rects)
+        for (int width : widths) {
+            SCOPED_TRACE("rect at " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " size " + std::to_string(rect.width) + "x" +
+                         std::to_string(rect.height) + ", width " + std::to_string(width));
+            const IppiSize roi{width, 3};
+            const int iw = width + rect.x + rect.width, ih = roi.height + rect.y + rect.height;
+            Plane<Ipp32s> sum(iw, ih, 1);
+            Plane<Ipp32f> sumF(iw, ih, 1);
+            Plane<Ipp64f> sqr(iw, ih, 1);
+            kitfill::fillBits(sum, std::uint32_t(width));
+            kitfill::fillBits(sumF, std::uint32_t(width) + 1);
+            for (int y = 0; y < ih; ++y)
+                for (int x = 0; x < iw; ++x)
+                    sqr.set(x, y, 0, double(kitfill::mix(std::uint32_t(y * iw + x + width * 977)) % 400000u) * 1e12);
+            const double inverse = 1.0 / (double(rect.width) * rect.height);
+            auto rule = [&](double s, int x, int y) {
+                const int x0 = x + rect.x, y0 = y + rect.y, x1 = x0 + rect.width, y1 = y0 + rect.height;
+                const double mean = s * inverse;
+                const double q = (sqr.get(x1, y1, 0) - sqr.get(x0, y1, 0) - sqr.get(x1, y0, 0) + sqr.get(x0, y0, 0)) * inverse;
+                const double variance = q - mean * mean;
+                return float(std::sqrt(variance > 0.0 ? variance : 0.0));
+            };
+            Plane<Ipp32f> out(width, roi.height, 1), outF(width, roi.height, 1);
+            ASSERT_EQ(ippiRectStdDev_32s32f_C1R(sum.data(), sum.step, sqr.data(), sqr.step, out.data(), out.step, roi, rect), ippStsNoErr);
+            ASSERT_EQ(ippiRectStdDev_32f_C1R(sumF.data(), sumF.step, sqr.data(), sqr.step, outF.data(), outF.step, roi, rect), ippStsNoErr);
+            int zeros = 0;
+            for (int y = 0; y < roi.height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int x0 = x + rect.x, y0 = y + rect.y, x1 = x0 + rect.width, y1 = y0 + rect.height;
+                    const std::uint32_t wrapped = std::uint32_t(sum.get(x1, y1, 0)) - std::uint32_t(sum.get(x0, y1, 0)) -
+                                                  std::uint32_t(sum.get(x1, y0, 0)) + std::uint32_t(sum.get(x0, y0, 0));
+                    const double s = double(std::int32_t(wrapped));
+                    const double sF = double(sumF.get(x1, y1, 0)) - double(sumF.get(x0, y1, 0)) - double(sumF.get(x1, y0, 0)) +
+                                      double(sumF.get(x0, y0, 0));
+                    ASSERT_EQ(out.get(x, y, 0), rule(s, x, y)) << "32s at " << x << "," << y;
+                    ASSERT_EQ(outF.get(x, y, 0), rule(sF, x, y)) << "32f at " << x << "," << y;
+                    zeros += out.get(x, y, 0) == 0.0f;
+                }
+            EXPECT_TRUE(out.padIntact());
+            EXPECT_TRUE(outF.padIntact());
+            if (width >= 64) {
+                EXPECT_GT(zeros, 0) << "some variances clamped";
+                EXPECT_LT(zeros, width * roi.height) << "some variances kept";
+            }
+        }
 }
 
 namespace {
