@@ -716,6 +716,9 @@ struct FastDetection
                 chunk<L, N, W>(x, y, 0);
             if (x < x1)
                 chunk<L, N, W>(x1 - W, y, W - (x1 - x));
+        } else if constexpr (W > 16) {
+            // Narrower rows in narrower chunks.
+            row<L, N, W / 2>(y);
         } else {
             for (; x < x1; ++x)
                 chunk<L, N, 1>(x, y, 0);
