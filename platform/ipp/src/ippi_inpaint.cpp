@@ -346,12 +346,14 @@ void inpaintInGroups(const cv::Mat& src, const cv::Mat& mask, cv::Mat& dst, doub
         src.copyTo(dst);
     if (groups == 0)
         return;
-    // Each group's box, and its runs in raster order.
-    // (left, top, right, bottom), the first run giving the top.
+    // Each group's box (left, top, right, bottom; its first run gives the
+    // top), and its runs in raster order with their rows.
     std::vector<cv::Vec4i> boxes(std::size_t(groups), cv::Vec4i(INT_MAX, -1, INT_MIN, 0));
-    std::vector<std::int32_t> first(std::size_t(groups) + 1, 0), order(std::size_t(forest.runCount()));
+    std::vector<std::int32_t> first(std::size_t(groups) + 1, 0), order(std::size_t(forest.runCount())),
+        rowOf(std::size_t(forest.runCount()));
     for (int y = 0; y < mask.rows; ++y)
         for (std::int32_t i = forest.rowFirst(y); i < forest.rowFirst(y + 1); ++i) {
+            rowOf[std::size_t(i)] = y;
             cv::Vec4i& box = boxes[std::size_t(forest.valueOf(i))];
             box[0] = std::min(box[0], forest.run(i).start);
             box[1] = box[1] < 0 ? y : box[1];
@@ -366,7 +368,6 @@ void inpaintInGroups(const cv::Mat& src, const cv::Mat& mask, cv::Mat& dst, doub
         for (std::int32_t i = 0; i < forest.runCount(); ++i)
             order[std::size_t(next[std::size_t(forest.valueOf(i))]++)] = i;
     }
-    int y = 0;
     cv::Mat tileMask, restored;
     for (int g = 0; g < groups; ++g) {
         const cv::Vec4i& edges = boxes[std::size_t(g)];
@@ -375,10 +376,7 @@ void inpaintInGroups(const cv::Mat& src, const cv::Mat& mask, cv::Mat& dst, doub
         tileMask.setTo(0);
         for (std::int32_t k = first[std::size_t(g)]; k < first[std::size_t(g) + 1]; ++k) {
             const std::int32_t i = order[std::size_t(k)];
-            while (forest.rowFirst(y + 1) <= i)
-                ++y;
-            while (forest.rowFirst(y) > i)
-                --y;
+            const int y = rowOf[std::size_t(i)];
             const Run& run = forest.run(i);
             std::copy(mask.ptr<Ipp8u>(y) + run.start, mask.ptr<Ipp8u>(y) + run.end, tileMask.ptr<Ipp8u>(y - box.y) + run.start - box.x);
         }
