@@ -485,6 +485,12 @@ TEST(KitFastN, EveryPixelFollowsTheWrittenOutRuleAcrossChunksAndRegions)
         {200, 9, {61, 3}, {139, 6}, 3, 9, 4.0f, plain},
         {128, 12, {0, 0}, {128, 12}, 3, 9, 3.0f, sums},
         {193, 11, {0, 0}, {193, 11}, 2, 7, 2.0f, plain},
+        // High thresholds: most chunks end at the compass points, and many
+        // hold corners of one side only.
+        {260, 40, {0, 0}, {260, 40}, 3, 9, 30.0f, plain},
+        {260, 40, {3, 2}, {250, 36}, 2, 8, 40.0f, sums},
+        {260, 40, {0, 0}, {260, 40}, 1, 5, 35.0f, plain},
+        {260, 40, {0, 0}, {260, 40}, 3, 10, 25.0f, nms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " region at " << c.origin.x << "," << c.origin.y << " "

@@ -173,6 +173,32 @@ TEST(IppiFastMarching, SparseMasksAcrossBlockEdgesEqualTheSweptScheme)
     check(all);
 }
 
+// The kit's inpainting of src into dst, or into src itself in place, with
+// its fast marching before it.
+void kitInpaint(Plane<Ipp8u>& src, Plane<Ipp8u>& dst, Plane<Ipp8u>& mask, float radius, IppiInpaintFlag flag, bool inPlace = false)
+{
+    Ipp8u* into = inPlace ? src.data() : dst.data();
+    const int intoStep = inPlace ? src.step : dst.step;
+    Plane<Ipp32f> dist(src.width, src.height, 1);
+    march(mask, radius, dist);
+    int stateSize = 0, bufferSize = 0;
+    ASSERT_EQ(ippiInpaintGetSize(mask.data(), mask.step, src.roi(), radius, flag, src.channels, &stateSize, &bufferSize), ippStsNoErr);
+    std::vector<Ipp8u> state(static_cast<size_t>(stateSize)), buffer(static_cast<size_t>(bufferSize) + 1);
+    if (src.channels == 1) {
+        IppiInpaintState_8u_C1R* s = nullptr;
+        ASSERT_EQ(ippiInpaintInit_8u_C1R(&s, dist.data(), dist.step, mask.data(), mask.step, src.roi(), radius, flag, state.data(),
+                                         buffer.data()),
+                  ippStsNoErr);
+        ASSERT_EQ(ippiInpaint_8u_C1R(src.data(), src.step, into, intoStep, src.roi(), s, buffer.data()), ippStsNoErr);
+    } else {
+        IppiInpaintState_8u_C3R* s = nullptr;
+        ASSERT_EQ(ippiInpaintInit_8u_C3R(&s, dist.data(), dist.step, mask.data(), mask.step, src.roi(), radius, flag, state.data(),
+                                         buffer.data()),
+                  ippStsNoErr);
+        ASSERT_EQ(ippiInpaint_8u_C3R(src.data(), src.step, into, intoStep, src.roi(), s, buffer.data()), ippStsNoErr);
+    }
+}
+
 TEST(IppiInpaint, EqualsCvInpaintForBothMethodsAndChannelCounts)
 {
     std::mt19937 rng(11);
@@ -187,25 +213,7 @@ TEST(IppiInpaint, EqualsCvInpaintForBothMethodsAndChannelCounts)
                     mask.at(x, y, 0) = (x - 20) * (x - 20) + (y - 14) * (y - 14) < 30 ? 255 : 0;
                 }
             const float radius = 3.0f;
-            Plane<Ipp32f> dist(40, 30, 1);
-            march(mask, radius, dist);
-            int stateSize = 0, bufferSize = 0;
-            ASSERT_EQ(ippiInpaintGetSize(mask.data(), mask.step, src.roi(), radius, flag, channels, &stateSize, &bufferSize),
-                      ippStsNoErr);
-            std::vector<Ipp8u> state(static_cast<size_t>(stateSize)), buffer(static_cast<size_t>(bufferSize) + 1);
-            if (channels == 1) {
-                IppiInpaintState_8u_C1R* s = nullptr;
-                ASSERT_EQ(ippiInpaintInit_8u_C1R(&s, dist.data(), dist.step, mask.data(), mask.step, src.roi(), radius, flag,
-                                                 state.data(), buffer.data()),
-                          ippStsNoErr);
-                ASSERT_EQ(ippiInpaint_8u_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), s, buffer.data()), ippStsNoErr);
-            } else {
-                IppiInpaintState_8u_C3R* s = nullptr;
-                ASSERT_EQ(ippiInpaintInit_8u_C3R(&s, dist.data(), dist.step, mask.data(), mask.step, src.roi(), radius, flag,
-                                                 state.data(), buffer.data()),
-                          ippStsNoErr);
-                ASSERT_EQ(ippiInpaint_8u_C3R(src.data(), src.step, dst.data(), dst.step, src.roi(), s, buffer.data()), ippStsNoErr);
-            }
+            ASSERT_NO_FATAL_FAILURE(kitInpaint(src, dst, mask, radius, flag));
             const cv::Mat cvSrc(30, 40, CV_8UC(channels), src.data(), size_t(src.step));
             const cv::Mat cvMask(30, 40, CV_8UC1, mask.data(), size_t(mask.step));
             cv::Mat want;
@@ -220,6 +228,69 @@ TEST(IppiInpaint, EqualsCvInpaintForBothMethodsAndChannelCounts)
             EXPECT_GT(changed, 0);
             EXPECT_TRUE(dst.padIntact());
         }
+}
+
+// Many holes over one frame: pairs of squares at every gap up to beyond
+// the reach of either method, holes on the edges and in the corners, dots
+// inside the box of an L that they do not touch, a blob; the damaged
+// pixels bright, so that a hole read by another shows. Against cv::inpaint
+// on the whole frame, for several radii, both methods and channel counts,
+// into another image and in place.
+TEST(IppiInpaint, ManySeparateHolesEqualCvInpaintOverTheWholeFrame)
+{
+    const int w = 420, h = 230;
+    std::vector<cv::Rect> holes;
+    int x = 12, y = 12;
+    for (int gap = 1; gap <= 24; ++gap) {
+        const bool across = gap % 2 == 1;
+        holes.push_back(cv::Rect(x, y, 3, 3));
+        holes.push_back(across ? cv::Rect(x + 3 + gap, y, 3, 3) : cv::Rect(x, y + 3 + gap, 2, 4));
+        x += 3 + gap + 3 + 30;
+        if (x > w - 60) {
+            x = 12;
+            y += 60;
+        }
+    }
+    holes.insert(holes.end(), {cv::Rect(0, 0, 2, 2), cv::Rect(w - 3, 0, 3, 1), cv::Rect(0, h - 1, 5, 1), cv::Rect(w - 1, h - 4, 1, 4),
+                               cv::Rect(200, 0, 4, 2), cv::Rect(0, 120, 1, 3), cv::Rect(300, h - 2, 3, 2), cv::Rect(w - 2, 100, 2, 6)});
+    // An L and two dots in its empty corner, far from it: one met before
+    // the L in raster order, one after.
+    holes.insert(holes.end(), {cv::Rect(30, 190, 60, 3), cv::Rect(87, 152, 3, 41), cv::Rect(38, 150, 2, 2), cv::Rect(45, 162, 2, 2)});
+    holes.push_back(cv::Rect(150, 160, 25, 14));
+
+    std::mt19937 rng(5);
+    for (float radius : {1.0f, 3.0f, 5.7f})
+        for (int channels : {1, 3})
+            for (IppiInpaintFlag flag : {IPP_INPAINT_TELEA, IPP_INPAINT_NS})
+                for (bool inPlace : {false, true}) {
+                    SCOPED_TRACE(::testing::Message() << "radius " << radius << ", " << channels << " channels, flag " << int(flag)
+                                                      << (inPlace ? ", in place" : ""));
+                    Plane<Ipp8u> src(w, h, channels), dst(w, h, channels), mask(w, h, 1);
+                    for (int yy = 0; yy < h; ++yy)
+                        for (int xx = 0; xx < w; ++xx) {
+                            for (int c = 0; c < channels; ++c)
+                                src.at(xx, yy, c) = Ipp8u((xx * 3 + yy * 2 + c * 50 + rng() % 16) % 200);
+                            mask.at(xx, yy, 0) = 0;
+                        }
+                    for (const cv::Rect& r : holes)
+                        for (int yy = r.y; yy < r.y + r.height; ++yy)
+                            for (int xx = r.x; xx < r.x + r.width; ++xx) {
+                                mask.at(xx, yy, 0) = Ipp8u(1 + (xx + yy) % 255);
+                                for (int c = 0; c < channels; ++c)
+                                    src.at(xx, yy, c) = 255;
+                            }
+                    const cv::Mat cvSrc(h, w, CV_8UC(channels), src.data(), size_t(src.step));
+                    const cv::Mat cvMask(h, w, CV_8UC1, mask.data(), size_t(mask.step));
+                    cv::Mat want;
+                    cv::inpaint(cvSrc, cvMask, want, radius, flag == IPP_INPAINT_TELEA ? cv::INPAINT_TELEA : cv::INPAINT_NS);
+                    ASSERT_NO_FATAL_FAILURE(kitInpaint(src, dst, mask, radius, flag, inPlace));
+                    Plane<Ipp8u>& got = inPlace ? src : dst;
+                    for (int yy = 0; yy < h; ++yy)
+                        for (int xx = 0; xx < w; ++xx)
+                            for (int c = 0; c < channels; ++c)
+                                ASSERT_EQ(got.at(xx, yy, c), want.ptr<Ipp8u>(yy)[xx * channels + c]) << xx << "," << yy;
+                    EXPECT_TRUE(got.padIntact());
+                }
 }
 
 TEST(IppiInpaint, AZeroMaskCopiesAndBadArgumentsAreRefused)

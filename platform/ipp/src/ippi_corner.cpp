@@ -1,11 +1,11 @@
 // Corner detectors. Harris: cv::cornerHarris for Sobel and Scharr, whose
 // derivative scaling is the kit's; the central difference by hand over two
 // planes of the caller's buffer and the destination, with cv::boxFilter for
-// the window. FAST-N: the segment test and the arc score on 16 or 32
-// centres at once (compass points, then opposite pairs, then the arcs), the
-// suppression over three rows of scores and their corners' columns in the
-// caller's buffer; without it each row is made in the buffer and streamed
-// out whole. The spec keeps each corner's type (one bit a pixel, so that
+// the window. FAST-N: the segment test and the arc score on 16, 32 or 64
+// centres at once (compass points, then the arcs beyond the threshold, then
+// the scores of the sides with corners), the suppression over three rows
+// of scores and their corners' columns in the caller's buffer; without it
+// each row is made in the buffer and streamed out whole. The spec keeps each corner's type (one bit a pixel, so that
 // the scattered marks stay in cache) and angle for the listing.
 #include "cpu.h"
 #include "image.h"
@@ -16,6 +16,9 @@
 #include <opencv2/core.hpp>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#ifdef __x86_64__
+#include <immintrin.h>
 #endif
 #include <opencv2/imgproc.hpp>
 
@@ -314,12 +317,12 @@ inline void raiseTo(V& io_a, const V& b)
     io_a = io_a > b ? io_a : b;
 }
 
-// The best arc of N of the ring's L differences: the largest of the arcs'
-// smallest differences. Runs of 2, 4 and 8 are folded around the ring, so
-// that every arc is two of them; L and N known, the steps unroll into
-// registers.
-template <int L, int N, class V>
-inline void bestArc(const V* d, V& o_best)
+// Every arc of N of the ring's L values per lane: `lower` folds an arc's
+// values into one, `raise` the arcs' into o_best (from 0). Runs of 2, 4 and
+// 8 are folded around the ring, so that every arc is two of them; L and N
+// known, the steps unroll into registers.
+template <int L, int N, class V, class Lower, class Raise>
+inline void foldArcs(const V* d, V& o_best, Lower lower, Raise raise)
 {
     constexpr int K = N >= 16 ? 16 : N >= 8 ? 8 : N >= 4 ? 4 : N >= 2 ? 2 : 1;
     V runs[L];
@@ -332,7 +335,7 @@ inline void bestArc(const V* d, V& o_best)
 #pragma GCC unroll 16
         for (int i = 0; i < L; ++i) {
             wider[i] = runs[i];
-            lowerTo(wider[i], runs[(i + k) % L]);
+            lower(wider[i], runs[(i + k) % L]);
         }
 #pragma GCC unroll 16
         for (int i = 0; i < L; ++i)
@@ -342,17 +345,18 @@ inline void bestArc(const V* d, V& o_best)
 #pragma GCC unroll 16
     for (int s = 0; s < L; ++s) {
         V arc = runs[s];
-        lowerTo(arc, runs[(s + N - K) % L]);
-        raiseTo(best, arc);
+        lower(arc, runs[(s + N - K) % L]);
+        raise(best, arc);
     }
     o_best = best;
 }
 
-// 0xff in the lanes where v > t, else 0.
-template <class V>
-inline void aboveMask(const V& v, const V& t, V& o_mask)
+// The best arc of N of the ring's L differences: the largest of the arcs'
+// smallest differences.
+template <int L, int N, class V>
+inline void bestArc(const V* d, V& o_best)
 {
-    o_mask = v > t ? V{} + 0xff : V{};
+    foldArcs<L, N>(d, o_best, lowerTo<V>, raiseTo<V>);
 }
 
 template <int Bytes>
@@ -383,9 +387,10 @@ inline bool anyLane(const V& mask)
 // 1, the largest whole threshold they pass at) into score; the lanes whose
 // brighter arc passes into bright. A corner is bright or dark, never both:
 // two arcs longer than half the ring share a pixel. False, with only
-// corner and score written, when no lane is a corner. The rejections work
-// on which ring pixels lie beyond the threshold (signed compares of values
-// biased by 128); differences are taken only for a side that may pass.
+// corner and score written, when no lane is a corner. The corners come
+// from which ring pixels lie beyond the threshold (signed compares of
+// values biased by 128); differences are taken only for a side that has a
+// corner.
 template <int L, int N, int W>
 inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u t, Ipp8u* corner, Ipp8u* score,
                         Ipp8u* bright)
@@ -416,28 +421,28 @@ inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u
         return false;
     }
 
-    V ring[L];
-    S above[L], below[L];
+    // The arcs beyond the threshold, both sides at once: per ring pixel
+    // the high nibble set where brighter, the low one where darker.
+    V ring[L], beyond[L];
 #pragma GCC unroll 16
     for (int i = 0; i < L; ++i) {
         loadLanes(ring[i], centre + ringAt[i]);
         const S vs = S(ring[i] ^ 0x80);
-        above[i] = vs > highS;
-        below[i] = vs < lowS;
+        beyond[i] = (V(vs > highS) & 0xf0) | (V(vs < lowS) & 0x0f);
     }
-    // It holds one of every opposite pair too, on its side.
+    V arcs;
+    foldArcs<L, N>(beyond, arcs, [](V& io_a, const V& b) { io_a &= b; }, [](V& io_a, const V& b) { io_a |= b; });
+    if (!anyLane(arcs)) {
+        std::memset(corner, 0, W);
+        std::memset(score, 0, W);
+        return false;
+    }
+    // Scores only for a side that has corners.
     V sides[2];
-    bool passes[2];
 #pragma GCC unroll 2
     for (int side = 0; side < 2; ++side) {
-        const S* beyond = side == 0 ? above : below;
-        S pairs = beyond[0] | beyond[L / 2];
-#pragma GCC unroll 8
-        for (int i = 1; i < L / 2; ++i)
-            pairs &= beyond[i] | beyond[i + L / 2];
-        passes[side] = anyLane(pairs);
         sides[side] = V{};
-        if (passes[side]) {
+        if (anyLane(side == 0 ? arcs & 0xf0 : arcs & 0x0f)) {
             V d[L];
 #pragma GCC unroll 16
             for (int i = 0; i < L; ++i) {
@@ -448,23 +453,94 @@ inline bool segmentTest(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u
             bestArc<L, N>(d, sides[side]);
         }
     }
-    if (!passes[0] && !passes[1]) {
-        std::memset(corner, 0, W);
-        std::memset(score, 0, W);
-        return false;
-    }
     V best = sides[0];
     raiseTo(best, sides[1]);
-    V mask;
-    aboveMask(best, tv, mask);
+    const V mask = arcs != 0 ? V{} + 0xff : V{};
     const V scores = (best - 1) & mask;
-    V isBright;
-    aboveMask(sides[0], tv, isBright);
+    const V isBright = (arcs & 0xf0) != 0 ? V{} + 0xff : V{};
     std::memcpy(corner, &mask, W);
     std::memcpy(score, &scores, W);
     std::memcpy(bright, &isBright, W);
-    return anyLane(mask);
+    return true;
 }
+
+#ifdef __x86_64__
+// The segment test of 64 centres with AVX-512's compare masks, as
+// segmentTest, the lanes' bits returned in o_corners and o_bright (a
+// brighter corner's bit in both). A lane is a bit of a word here, so the
+// arcs fold in whole 64-bit words, a side only where its compass points
+// leave a candidate, and the differences are taken only for a side with
+// a corner.
+template <int L, int N>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2"))) inline bool
+segmentTest64(const Ipp8u* centre, const std::ptrdiff_t* ringAt, Ipp8u t, Ipp8u* corner, Ipp8u* score, std::uint64_t& o_corners,
+              std::uint64_t& o_bright)
+{
+    const __m512i p = _mm512_loadu_si512(centre), tv = _mm512_set1_epi8(char(t));
+    // v > p + t and v < p - t, saturated: nothing lies above 255 or below 0.
+    const __m512i high = _mm512_adds_epu8(p, tv), low = _mm512_subs_epu8(p, tv);
+    __m512i ring[L];
+    std::uint64_t up[L], down[L];
+#pragma GCC unroll 4
+    for (int i = 0; i < L; i += L / 4) {
+        ring[i] = _mm512_loadu_si512(centre + ringAt[i]);
+        up[i] = _mm512_cmpgt_epu8_mask(ring[i], high);
+        down[i] = _mm512_cmplt_epu8_mask(ring[i], low);
+    }
+    const std::uint64_t upCandidates = (up[0] | up[L / 2]) & (up[L / 4] | up[3 * L / 4]);
+    const std::uint64_t downCandidates = (down[0] | down[L / 2]) & (down[L / 4] | down[3 * L / 4]);
+    o_corners = 0;
+    o_bright = 0;
+    if ((upCandidates | downCandidates) == 0) {
+        _mm512_storeu_si512(corner, _mm512_setzero_si512());
+        _mm512_storeu_si512(score, _mm512_setzero_si512());
+        return false;
+    }
+#pragma GCC unroll 16
+    for (int i = 0; i < L; ++i) {
+        if (i % (L / 4) == 0)
+            continue;
+        ring[i] = _mm512_loadu_si512(centre + ringAt[i]);
+        up[i] = _mm512_cmpgt_epu8_mask(ring[i], high);
+        down[i] = _mm512_cmplt_epu8_mask(ring[i], low);
+    }
+    const auto both = [](std::uint64_t& io_a, const std::uint64_t& b) { io_a &= b; };
+    const auto either = [](std::uint64_t& io_a, const std::uint64_t& b) { io_a |= b; };
+    std::uint64_t bright = 0, dark = 0;
+    if (upCandidates)
+        foldArcs<L, N>(up, bright, both, either);
+    if (downCandidates)
+        foldArcs<L, N>(down, dark, both, either);
+    const std::uint64_t corners = bright | dark;
+    _mm512_storeu_si512(corner, _mm512_movm_epi8(corners));
+    if (corners == 0) {
+        _mm512_storeu_si512(score, _mm512_setzero_si512());
+        return false;
+    }
+    using V = Lanes<64>::V;
+    V best = V{};
+#pragma GCC unroll 2
+    for (int side = 0; side < 2; ++side) {
+        if ((side == 0 ? bright : dark) == 0)
+            continue;
+        V d[L];
+#pragma GCC unroll 16
+        for (int i = 0; i < L; ++i) {
+            const __m512i diff = side == 0 ? _mm512_subs_epu8(ring[i], p) : _mm512_subs_epu8(p, ring[i]);
+            std::memcpy(&d[i], &diff, 64);
+        }
+        V arc;
+        bestArc<L, N>(d, arc);
+        raiseTo(best, arc);
+    }
+    __m512i b;
+    std::memcpy(&b, &best, 64);
+    _mm512_storeu_si512(score, _mm512_maskz_sub_epi8(corners, b, _mm512_set1_epi8(1)));
+    o_corners = corners;
+    o_bright = bright;
+    return true;
+}
+#endif
 
 // Bit i set where lane i of a 0/255 mask of at most 64 lanes is set.
 template <int W>
@@ -592,10 +668,25 @@ struct FastDetection
         Ipp8u* corners = nms ? local[0] : rowCorner + x;
         Ipp8u* scores = nms ? local[1] : rowScore + x;
         const Ipp8u* centre = rowAt(src, srcStep, y) + x;
-        if (!segmentTest<L, N, W>(centre, ringAt, Ipp8u(whole), corners, scores, bright))
+        std::uint64_t cornerBits = 0, brightBits = 0;
+#ifdef __x86_64__
+        if constexpr (W == 64) {
+            if (!segmentTest64<L, N>(centre, ringAt, Ipp8u(whole), corners, scores, cornerBits, brightBits))
+                return;
+        } else
+#endif
+        {
+            if (!segmentTest<L, N, W>(centre, ringAt, Ipp8u(whole), corners, scores, bright))
+                return;
+            cornerBits = laneBits<W>(corners);
+            brightBits = laneBits<W>(bright) & cornerBits;
+        }
+        setTypes(x, y, cornerBits, brightBits);
+        // Plain detection only counts what the test wrote.
+        if (!nms && !sumScore && !orientation) {
+            count += __builtin_popcountll(cornerBits >> from);
             return;
-        const std::uint64_t cornerBits = laneBits<W>(corners);
-        setTypes(x, y, cornerBits, laneBits<W>(bright) & cornerBits);
+        }
         const int slot = y % 3;
         forEachBit(cornerBits, [&](int i) {
             const int cx = x + i;
@@ -625,6 +716,9 @@ struct FastDetection
                 chunk<L, N, W>(x, y, 0);
             if (x < x1)
                 chunk<L, N, W>(x1 - W, y, W - (x1 - x));
+        } else if constexpr (W > 16) {
+            // Narrower rows in narrower chunks.
+            row<L, N, W / 2>(y);
         } else {
             for (; x < x1; ++x)
                 chunk<L, N, 1>(x, y, 0);
@@ -824,18 +918,13 @@ IppStatus ippiFastN_8u_C1R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDstCorner, in
             std::fill(job.rowCorner, job.rowCorner + roi.width, Ipp8u(0));
             std::fill(job.rowScore, job.rowScore + roi.width, Ipp8u(0));
         }
-        // 32 lanes at most: 64 gain nothing here, and the slower clock
-        // AVX-512 costs on this kind of processor lasts into what runs next.
+        // 64 lanes where AVX-512's compare masks are: a lane is then a bit,
+        // and the arcs of 64 centres fold in a few word operations.
         auto body = [&](auto isa) {
-            constexpr int W = decltype(isa)::value == Isa::Baseline ? 16 : 32;
+            constexpr int W = decltype(isa)::value == Isa::Baseline ? 16 : decltype(isa)::value == Isa::Avx2 ? 32 : 64;
             runRing<W>(job, length, spec.n, y0, y1);
         };
-#ifdef __x86_64__
-        if (widestIsa() != Isa::Baseline)
-            runAvx2(body);
-        else
-#endif
-            body(IsaTag<Isa::Baseline>());
+        onWidestIsa(body);
 #ifdef __SSE2__
         // The streamed rows are seen by whatever reads the images next.
         _mm_sfence();

@@ -1,11 +1,14 @@
 // Fast marching and inpainting. The marching front is an indexed binary
 // heap in the caller's buffer (heap, heap positions, one state byte per
 // pixel), so a call allocates nothing; the march reads and writes only
-// around the non-zero pixels, blocks of zeros are passed over whole. Inpainting is cv::inpaint over the
-// mask the state refers to; the state is a small record in the caller's
-// state buffer.
+// around the non-zero pixels, blocks of zeros are passed over whole.
+// Inpainting is cv::inpaint over the mask the state refers to, called for
+// each group of nearby holes on a tile around it; the state is a small
+// record in the caller's state buffer.
 #include "bytewords.h"
 #include "image.h"
+#include "runForest.h"
+#include "runRows.h"
 
 #include <ipp/ippi.h>
 
@@ -17,7 +20,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <vector>
 
 using namespace ippkit;
 
@@ -220,18 +225,38 @@ IppStatus ippiFastMarching_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDs
         }
     };
     auto busyAt = [&](int b, int y) { return b >= 0 && b < blocks && y >= 0 && y < h && busy[static_cast<long long>(y) * blocks + b]; };
+    // Bit i set where pixel 64 b + i of row y is not zero (none outside).
+    auto nonZeroAt = [&](int b, int y) -> std::uint64_t {
+        if (!busyAt(b, y))
+            return 0;
+        const Ipp8u* s = rowAt(pSrc, srcStep, y) + b * 64;
+        const int n = std::min(64, w - b * 64);
+        if (n == 64)
+            return nonZeroBits(s);
+        std::uint64_t bits = 0;
+        for (int i = 0; i < n; ++i)
+            bits |= std::uint64_t(s[i] != 0) << i;
+        return bits;
+    };
+    // Only a zero pixel beside a non-zero one relaxes anything; the others
+    // are passed over, which leaves the order of the steps that count.
     for (int y = 0; y < h; ++y)
         for (int b = 0; b < blocks; ++b) {
             // The block's zeros have neighbours only in these blocks.
             if (!busyAt(b, y) && !busyAt(b, y - 1) && !busyAt(b, y + 1) && !busyAt(b - 1, y) && !busyAt(b + 1, y))
                 continue;
-            for (int x = b * 64, x1 = std::min(w, x + 64); x < x1; ++x)
-                if (isZero(x, y)) {
-                    relax(x - 1, y);
-                    relax(x + 1, y);
-                    relax(x, y - 1);
-                    relax(x, y + 1);
-                }
+            const std::uint64_t here = nonZeroAt(b, y);
+            const std::uint64_t beside = here << 1 | here >> 1 | nonZeroAt(b - 1, y) >> 63 | nonZeroAt(b + 1, y) << 63
+                                         | nonZeroAt(b, y - 1) | nonZeroAt(b, y + 1);
+            const int n = std::min(64, w - b * 64);
+            const std::uint64_t inside = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+            for (std::uint64_t seeds = ~here & beside & inside; seeds; seeds &= seeds - 1) {
+                const int x = b * 64 + __builtin_ctzll(seeds);
+                relax(x - 1, y);
+                relax(x + 1, y);
+                relax(x, y - 1);
+                relax(x, y + 1);
+            }
         }
     while (!front.empty()) {
         const std::int32_t p = front.top();
@@ -293,6 +318,74 @@ IppStatus init(IppiInpaintStateTag** ppState, int channels, const Ipp32f* pDist,
     return ippStsNoErr;
 }
 
+// cv::inpaint keeps its front in a list sorted by time and walks the list
+// from its end for every pixel it adds, so over a frame of many separate
+// holes each step crosses the fronts of all of them. The holes are
+// therefore restored in groups, each on a tile of its own: a group is a
+// region (8 neighbours) of the mask grown by range + 3 pixels, its tile the
+// region's bounding box. A restored pixel reads pixels within range + 1 of
+// it, and its time and turn depend only on its own group (the list keeps
+// equal times first come, first served, and a tile's raster order is the
+// frame's), so each tile gives its holes the bytes the whole frame would;
+// the holes of other groups a tile holds lie beyond every read of its own.
+void inpaintInGroups(const cv::Mat& src, const cv::Mat& mask, cv::Mat& dst, double radius, int method)
+{
+    const int range = std::min(std::max(cvRound(radius), 1), 100), margin = range + 3;
+    cv::Mat grown;
+    cv::dilate(mask, grown, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * margin + 1, 2 * margin + 1)));
+    // A grown run is at least margin + 1 long (clipped at an edge) and the
+    // gaps between runs at least 1.
+    const int runsPerRow = mask.cols / (margin + 2) + 2;
+    std::unique_ptr<unsigned char[]> forestBytes(new unsigned char[std::size_t(cRunForest::bytesFor(mask.rows, runsPerRow))]);
+    cRunForest forest(forestBytes.get(), mask.rows, runsPerRow);
+    LabelRows<Ipp8u> rows{grown.data, int(grown.step), grown.cols};
+    forest.scan(rows, 1);
+    int groups = 0;
+    forest.resolve([&](std::int32_t) { return groups++; });
+    if (src.data != dst.data)
+        src.copyTo(dst);
+    if (groups == 0)
+        return;
+    // Each group's box (left, top, right, bottom; its first run gives the
+    // top), and its runs in raster order with their rows.
+    std::vector<cv::Vec4i> boxes(std::size_t(groups), cv::Vec4i(INT_MAX, -1, INT_MIN, 0));
+    std::vector<std::int32_t> first(std::size_t(groups) + 1, 0), order(std::size_t(forest.runCount())),
+        rowOf(std::size_t(forest.runCount()));
+    for (int y = 0; y < mask.rows; ++y)
+        for (std::int32_t i = forest.rowFirst(y); i < forest.rowFirst(y + 1); ++i) {
+            rowOf[std::size_t(i)] = y;
+            cv::Vec4i& box = boxes[std::size_t(forest.valueOf(i))];
+            box[0] = std::min(box[0], forest.run(i).start);
+            box[1] = box[1] < 0 ? y : box[1];
+            box[2] = std::max(box[2], forest.run(i).end);
+            box[3] = y + 1;
+            ++first[std::size_t(forest.valueOf(i)) + 1];
+        }
+    for (int g = 0; g < groups; ++g)
+        first[std::size_t(g) + 1] += first[std::size_t(g)];
+    {
+        std::vector<std::int32_t> next(first.begin(), first.end() - 1);
+        for (std::int32_t i = 0; i < forest.runCount(); ++i)
+            order[std::size_t(next[std::size_t(forest.valueOf(i))]++)] = i;
+    }
+    cv::Mat tileMask, restored;
+    for (int g = 0; g < groups; ++g) {
+        const cv::Vec4i& edges = boxes[std::size_t(g)];
+        const cv::Rect box(edges[0], edges[1], edges[2] - edges[0], edges[3] - edges[1]);
+        tileMask.create(box.size(), CV_8UC1);
+        tileMask.setTo(0);
+        for (std::int32_t k = first[std::size_t(g)]; k < first[std::size_t(g) + 1]; ++k) {
+            const std::int32_t i = order[std::size_t(k)];
+            const int y = rowOf[std::size_t(i)];
+            const Run& run = forest.run(i);
+            std::copy(mask.ptr<Ipp8u>(y) + run.start, mask.ptr<Ipp8u>(y) + run.end, tileMask.ptr<Ipp8u>(y - box.y) + run.start - box.x);
+        }
+        cv::inpaint(src(box), tileMask, restored, radius, method);
+        cv::Mat place = dst(box);
+        restored.copyTo(place, tileMask);
+    }
+}
+
 IppStatus inpaint(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roi, const IppiInpaintStateTag* pState,
                   int channels)
 {
@@ -308,7 +401,7 @@ IppStatus inpaint(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, Ippi
         const cv::Mat src(roi.height, roi.width, CV_8UC(channels), const_cast<Ipp8u*>(pSrc), static_cast<size_t>(srcStep));
         const cv::Mat mask(roi.height, roi.width, CV_8UC1, const_cast<Ipp8u*>(pState->mask), static_cast<size_t>(pState->maskStep));
         cv::Mat dst(roi.height, roi.width, CV_8UC(channels), pDst, static_cast<size_t>(dstStep));
-        cv::inpaint(src, mask, dst, double(pState->radius), pState->flags == IPP_INPAINT_TELEA ? cv::INPAINT_TELEA : cv::INPAINT_NS);
+        inpaintInGroups(src, mask, dst, double(pState->radius), pState->flags == IPP_INPAINT_TELEA ? cv::INPAINT_TELEA : cv::INPAINT_NS);
         if (dst.data != pDst)
             return ippStsErr;
     } catch (...) {
