@@ -11,6 +11,7 @@
 // so that one scope changes them all as one.
 
 #include "viewcore/cViscomSnapshot.h"
+#include "viewcore/cViscomUpdate.h"
 #include "viewcore/viewcore_export.h"
 
 #include <QBrush>
@@ -26,7 +27,6 @@
 #include <thread>
 #include <vector>
 
-class cViscomUpdate;
 class cViscomViewerLink;
 
 class VIEWCORE_EXPORT cViscom : public QSharedData
@@ -103,6 +103,20 @@ protected:
                 links = heldViewers();
         }
         notify(links);
+    }
+    // The same inside this thread's open scope i_scope: an object of the
+    // scope's lock only marks the change, without asking which thread holds
+    // the lock; any other object changes as above.
+    template <typename F>
+    void changeIn(const cViscomUpdate& i_scope, F&& i_change)
+    {
+        if (m_lock != i_scope.getObject().m_lock) {
+            change(std::forward<F>(i_change));
+            return;
+        }
+        Q_ASSERT(isUpdatingHere());
+        i_change();
+        markChanged();
     }
     // The object's lock; an empty one where this thread's update scope
     // holds it already.
