@@ -494,10 +494,13 @@ void TrackedObjListVisualizerStation::drawTrackedObject(int i_index, const Track
     // station's own.
     TrackedObjVisItem& entry = const_cast<TrackedObjVisItem&>(m_entries.constData()[found]);
     markDrawn(entry);
-    // Most tracks of a list either stay or move without an info box: then
-    // there is no text to make or compare.
-    if (!now.info && entry.text.isEmpty() && entry.shown.sameGeometry(now))
+    // Most tracks of a list either stay or move with their box hidden and
+    // their class kept: then there is no text to make or compare, nothing to
+    // colour or show.
+    if (!now.info && !entry.shown.info && entry.text.isEmpty() && entry.shown.colour == now.colour) {
+        moveEntry(entry, now);
         return;
+    }
     updateEntry(entry, now, i_object);
 }
 
@@ -586,16 +589,41 @@ void TrackedObjListVisualizerStation::sendResults(qint32 i_trackId, const c2DPoi
     }
 }
 
-void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now,
-                                                  const TrackedObject& i_object)
+inline void TrackedObjListVisualizerStation::moveEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now)
 {
-    markDrawn(io_entry);
     TrackedObjVisShown& was = io_entry.shown;
     const bool footMoved = was.foot != i_now.foot;
     const bool footChanged = footMoved || was.footRadius != i_now.footRadius;
     const bool headChanged = was.head != i_now.head;
-    const bool colourChanged = was.colour != i_now.colour;
     const bool boxChanged = was.box != i_now.box;
+    if (!(footChanged || headChanged || boxChanged))
+        return;
+    // The list changes as one, so the viewer never paints it half moved; the
+    // scope holds the items' lock, so the moves only mark them changed.
+    const cViscomUpdate& scope = listUpdate();
+    if (footChanged)
+        io_entry.footCircle->setCircle(cCircle<int>(i_now.foot, i_now.footRadius), scope);
+    if (headChanged)
+        io_entry.headCircle->setCircle(cCircle<int>(i_now.head, 13), scope);
+    if (footMoved || headChanged)
+        io_entry.heightLine->setLine(c2DLine<int>(i_now.foot, i_now.head), scope);
+    if (boxChanged) {
+        io_entry.infoBox->setRect(i_now.box, scope);
+        io_entry.infoText->setBackGroundRect(i_now.box.translated(8, 5), scope);
+    }
+    was.foot = i_now.foot;
+    was.footRadius = i_now.footRadius;
+    was.head = i_now.head;
+    was.box = i_now.box;
+}
+
+void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now,
+                                                  const TrackedObject& i_object)
+{
+    markDrawn(io_entry);
+    moveEntry(io_entry, i_now);
+    TrackedObjVisShown& was = io_entry.shown;
+    const bool colourChanged = was.colour != i_now.colour;
     const bool infoChanged = was.info != i_now.info;
     // A hidden box's text is empty, so it is cleared once, when it hides;
     // the sizes first, as most lists change no text.
@@ -604,29 +632,16 @@ void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, c
         text = makeInfoText(i_object);
     const bool textChanged = io_entry.text.size() != text.size() || (i_now.info && io_entry.text != text);
     const bool fontChanged = i_now.info && !(was.fontZoom == i_now.fontZoom);
-    if (!(footChanged || headChanged || colourChanged || boxChanged || infoChanged || textChanged || fontChanged))
+    if (!(colourChanged || infoChanged || textChanged || fontChanged))
         return;
 
-    // The list changes as one, so the viewer never paints it half moved.
-    if (!m_listUpdate)
-        m_listUpdate.emplace(*m_lockHolder);
-    // The scope holds the items' lock: the moves only mark them changed.
-    const cViscomUpdate& scope = *m_listUpdate;
-    if (footChanged)
-        io_entry.footCircle->setCircle(cCircle<int>(i_now.foot, i_now.footRadius), scope);
-    if (headChanged)
-        io_entry.headCircle->setCircle(cCircle<int>(i_now.head, 13), scope);
-    if (footMoved || headChanged)
-        io_entry.heightLine->setLine(c2DLine<int>(i_now.foot, i_now.head), scope);
+    // These join the list's one change too.
+    listUpdate();
     if (colourChanged) {
         setClassColours(i_now.colour);
         io_entry.footCircle->setBrush(*m_weakBrush);
         io_entry.headCircle->setBrush(*m_strongBrush);
         io_entry.heightLine->setPen(*m_trackPen);
-    }
-    if (boxChanged) {
-        io_entry.infoBox->setRect(i_now.box, scope);
-        io_entry.infoText->setBackGroundRect(i_now.box.translated(8, 5), scope);
     }
     if (infoChanged)
         io_entry.infoBox->setVisible(i_now.info);
@@ -634,11 +649,12 @@ void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, c
         io_entry.infoText->setText(text);
         io_entry.text = text;
     }
-    const float fontZoom = fontChanged ? i_now.fontZoom : was.fontZoom;
     if (fontChanged)
         io_entry.infoText->setFont(m_infoFont);
-    was = i_now;
-    was.fontZoom = fontZoom;
+    was.colour = i_now.colour;
+    was.info = i_now.info;
+    if (fontChanged)
+        was.fontZoom = i_now.fontZoom;
 }
 
 void TrackedObjListVisualizerStation::drawGroups()

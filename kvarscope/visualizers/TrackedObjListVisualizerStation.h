@@ -79,14 +79,6 @@ struct TrackedObjVisShown
     bool info = false;
     // The zoom factor of the info text's font.
     float fontZoom = 1.0f;
-
-    // Whether the items show the same, the font aside (it matters only while
-    // the box shows).
-    bool sameGeometry(const TrackedObjVisShown& i_other) const
-    {
-        return foot == i_other.foot && head == i_other.head && footRadius == i_other.footRadius &&
-               colour == i_other.colour && box == i_other.box && info == i_other.info;
-    }
 };
 
 // The overlay items of one drawn track; the viewer holds further references
@@ -206,6 +198,15 @@ private:
     void addEntry(const TrackedObject& i_object, const TrackedObjVisShown& i_now);
     void sendResults(qint32 i_trackId, const c2DPoint<int>& i_foot);
     void updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now, const TrackedObject& i_object);
+    // The part of updateEntry that moves the circles, the line and the box.
+    void moveEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now);
+    // The list's update scope, opened by the first track that changes.
+    const cViscomUpdate& listUpdate()
+    {
+        if (!m_listUpdate)
+            m_listUpdate.emplace(*m_lockHolder);
+        return *m_listUpdate;
+    }
     void drawGroups();
     void deleteEntry(int i_index);
     void deleteAllEntries();
