@@ -457,6 +457,34 @@ int TrackedObjListVisualizerStation::searchEntry(qint32 i_trackId)
     return found;
 }
 
+void TrackedObjListVisualizerStation::moveEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now)
+{
+    TrackedObjVisShown& was = io_entry.shown;
+    const bool footMoved = was.foot != i_now.foot;
+    const bool footChanged = footMoved || was.footRadius != i_now.footRadius;
+    const bool headChanged = was.head != i_now.head;
+    const bool boxChanged = was.box != i_now.box;
+    if (!(footChanged || headChanged || boxChanged))
+        return;
+    // The list changes as one, so the viewer never paints it half moved; the
+    // scope holds the items' lock, so the moves only mark them changed.
+    const cViscomUpdate& scope = listUpdate();
+    if (footChanged)
+        io_entry.footCircle->setCircle(cCircle<int>(i_now.foot, i_now.footRadius), scope);
+    if (headChanged)
+        io_entry.headCircle->setCircle(cCircle<int>(i_now.head, 13), scope);
+    if (footMoved || headChanged)
+        io_entry.heightLine->setLine(c2DLine<int>(i_now.foot, i_now.head), scope);
+    if (boxChanged) {
+        io_entry.infoBox->setRect(i_now.box, scope);
+        io_entry.infoText->setBackGroundRect(i_now.box.translated(8, 5), scope);
+    }
+    was.foot = i_now.foot;
+    was.footRadius = i_now.footRadius;
+    was.head = i_now.head;
+    was.box = i_now.box;
+}
+
 void TrackedObjListVisualizerStation::drawTrackedObject(int i_index, const TrackedObject& i_object,
                                                         const ListDrawing& i_drawing)
 {
@@ -587,34 +615,6 @@ void TrackedObjListVisualizerStation::sendResults(qint32 i_trackId, const c2DPoi
         sendViscom(
             new cCircleViscomT<int>(cCircle<int>(i_foot, 17), resultLayer(), m_resultPen, QBrush(Qt::NoBrush), 0));
     }
-}
-
-inline void TrackedObjListVisualizerStation::moveEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now)
-{
-    TrackedObjVisShown& was = io_entry.shown;
-    const bool footMoved = was.foot != i_now.foot;
-    const bool footChanged = footMoved || was.footRadius != i_now.footRadius;
-    const bool headChanged = was.head != i_now.head;
-    const bool boxChanged = was.box != i_now.box;
-    if (!(footChanged || headChanged || boxChanged))
-        return;
-    // The list changes as one, so the viewer never paints it half moved; the
-    // scope holds the items' lock, so the moves only mark them changed.
-    const cViscomUpdate& scope = listUpdate();
-    if (footChanged)
-        io_entry.footCircle->setCircle(cCircle<int>(i_now.foot, i_now.footRadius), scope);
-    if (headChanged)
-        io_entry.headCircle->setCircle(cCircle<int>(i_now.head, 13), scope);
-    if (footMoved || headChanged)
-        io_entry.heightLine->setLine(c2DLine<int>(i_now.foot, i_now.head), scope);
-    if (boxChanged) {
-        io_entry.infoBox->setRect(i_now.box, scope);
-        io_entry.infoText->setBackGroundRect(i_now.box.translated(8, 5), scope);
-    }
-    was.foot = i_now.foot;
-    was.footRadius = i_now.footRadius;
-    was.head = i_now.head;
-    was.box = i_now.box;
 }
 
 void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now,
