@@ -127,14 +127,16 @@ private:
 
     // The lock an object's drawable state sits under, with the state of the
     // update scope that holds it: the thread, its nesting depth and the
-    // objects changed inside (linked through their m_nextChanged); the last
-    // three under the lock.
+    // objects changed inside, in the order they changed; the last three
+    // under the lock. The closing scope walks the objects from the array
+    // rather than from one object to the next, so their loads overlap; the
+    // array keeps its room from scope to scope.
     struct LockState
     {
         std::mutex mutex;
         std::atomic<std::thread::id> updateThread{};
         int updateDepth = 0;
-        cViscom* firstChanged = nullptr;
+        std::vector<cViscom*> changed;
     };
 
     // Only the thread that stored its id reads it back as its own.
@@ -148,8 +150,7 @@ private:
         if (m_updateChanged)
             return;
         m_updateChanged = true;
-        m_nextChanged = m_lock->firstChanged;
-        m_lock->firstChanged = this;
+        m_lock->changed.push_back(this);
     }
     void beginUpdate();
     void endUpdate();
@@ -169,10 +170,8 @@ private:
     LockState* m_lock = &m_ownLock;
     const cViscom* m_lockHolder = nullptr;
     std::atomic<quint64> m_revision{0};
-    // Whether the open scope changed it, and the next object it changed;
-    // both under the lock.
+    // Whether the open scope changed it; under the lock.
     bool m_updateChanged = false;
-    cViscom* m_nextChanged = nullptr;
     QPen m_pen;
     QBrush m_brush;
     qreal m_z = 0.0;
