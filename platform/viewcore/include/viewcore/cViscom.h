@@ -164,20 +164,22 @@ private:
 
     const QString m_name;
     const int m_flags;
-    // Its own lock, or the one of the object it shares with (m_lockHolder,
-    // referenced); m_lock never changes once the object is shared.
-    mutable LockState m_ownLock;
-    LockState* m_lock = &m_ownLock;
-    const cViscom* m_lockHolder = nullptr;
-    std::atomic<quint64> m_revision{0};
-    // Whether the open scope changed it; under the lock.
-    bool m_updateChanged = false;
     QPen m_pen;
     QBrush m_brush;
     qreal m_z = 0.0;
     bool m_visible = true;
     bool m_antialiasing = false;
+    // Its own lock, or the one of the object it shares with (m_lockHolder,
+    // referenced); m_lock never changes once the object is shared.
+    mutable LockState m_ownLock;
+    // What a change inside an update scope and its closing touch, last, so
+    // that they share cache lines with a derived kind's geometry.
     std::vector<std::weak_ptr<cViscomViewerLink>> m_viewers;
+    LockState* m_lock = &m_ownLock;
+    const cViscom* m_lockHolder = nullptr;
+    std::atomic<quint64> m_revision{0};
+    // Whether the open scope changed it; under the lock.
+    bool m_updateChanged = false;
 };
 
 typedef QExplicitlySharedDataPointer<cViscom> cViscomPtr;
