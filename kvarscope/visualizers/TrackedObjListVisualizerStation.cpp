@@ -51,15 +51,10 @@ cTracer& errorTracer()
 // The index into the colour sets of an object class; White for the rest.
 int colourIndex(qint32 i_objectClass)
 {
-    switch (i_objectClass) {
-    case 1: return 0; // Red
-    case 2: return 1; // Yellow
-    case 3: return 2; // Green
-    case 5: return 4; // Blue
-    case 6: return 3; // Purple
-    case 8: return 5; // Orange
-    default: return 6; // White
-    }
+    // Red, Yellow, Green, Purple (6), Blue (5) and Orange (8); every object
+    // of every list asks, so a table.
+    static constexpr signed char kIndex[9] = {6, 0, 1, 2, 6, 4, 3, 6, 5};
+    return quint32(i_objectClass) < 9u ? kIndex[i_objectClass] : 6;
 }
 
 void traceError(const QString& i_text)
@@ -403,12 +398,23 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
         deleteAllEntries();
         return;
     }
-    for (TrackedObjVisItem& entry : m_entries)
-        entry.updated = false;
+    ++m_listNumber;
+    m_drawnEntries = 0;
     m_nextEntry = 0;
-    m_footPoints.clear();
     m_sampleCandidates.clear();
     m_newTracks.clear();
+    const QVector<TrackedObject>& objects = m_list.objects;
+    m_footPoints.resize(size_t(objects.size()));
+    // Read once: what the handlers and slots change takes effect with the
+    // next list.
+    ListDrawing drawing;
+    drawing.floorFoot = m_list.coordinateMode == 2;
+    drawing.footHeight = m_calibration.mounting.mountingHeight;
+    drawing.footRadius = m_msfModeActive ? 14 : 8;
+    drawing.boxWidth = infoBoxWidth(m_zoomFactor);
+    drawing.boxHeight = infoBoxHeight(m_zoomFactor);
+    drawing.info = m_infoVisible;
+    drawing.zoom = m_zoomFactor;
     {
         // However the drawing ends, the list's hold of the lock ends with it.
         struct CloseListUpdate
@@ -419,14 +425,15 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
         // Tracks drawn before move in place under one hold of the lock; then
         // what the list sends, in its order: the items of new tracks and the
         // result circles. Read only: the list is shared with its buffer.
-        const QVector<TrackedObject>& objects = m_list.objects;
         for (int k = 0; k < objects.size(); ++k)
-            drawTrackedObject(k, objects.at(k));
+            drawTrackedObject(k, objects.at(k), drawing);
         sendNewTracksAndResults();
     }
-    for (int i = m_entries.size() - 1; i >= 0; --i)
-        if (!m_entries[i].updated)
-            deleteEntry(i);
+    // Mostly every track is still there.
+    if (m_drawnEntries != m_entries.size())
+        for (int i = m_entries.size() - 1; i >= 0; --i)
+            if (m_entries.at(i).drawnIn != m_listNumber)
+                deleteEntry(i);
     drawGroups();
 }
 
@@ -438,38 +445,63 @@ void TrackedObjListVisualizerStation::setClassColours(int i_colour)
     m_weakBrush = &m_classWeakBrushes[index];
 }
 
-int TrackedObjListVisualizerStation::findEntry(qint32 i_trackId)
+int TrackedObjListVisualizerStation::searchEntry(qint32 i_trackId)
 {
-    // A track has one entry at most, so any match is the last one. Lists
-    // mostly keep their order, so the entry after the last one found is
-    // tried before the whole list is searched.
-    const QVector<TrackedObjVisItem>& entries = m_entries;
+    // A track has one entry at most, so any match is the last one.
+    const TrackedObjVisItem* const first = m_entries.constData();
     int found = -1;
-    if (m_nextEntry < entries.size() && entries[m_nextEntry].trackId == i_trackId)
-        found = m_nextEntry;
-    for (int i = entries.size() - 1; i >= 0 && found < 0; --i)
-        if (entries[i].trackId == i_trackId)
+    for (int i = m_entries.size() - 1; i >= 0 && found < 0; --i)
+        if (first[i].trackId == i_trackId)
             found = i;
     m_nextEntry = found + 1;
     return found;
 }
 
-void TrackedObjListVisualizerStation::drawTrackedObject(int i_index, const TrackedObject& i_object)
+void TrackedObjListVisualizerStation::moveEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now)
+{
+    TrackedObjVisShown& was = io_entry.shown;
+    const bool footMoved = was.foot != i_now.foot;
+    const bool footChanged = footMoved || was.footRadius != i_now.footRadius;
+    const bool headChanged = was.head != i_now.head;
+    const bool boxChanged = was.box != i_now.box;
+    if (!(footChanged || headChanged || boxChanged))
+        return;
+    // The list changes as one, so the viewer never paints it half moved; the
+    // scope holds the items' lock, so the moves only mark them changed.
+    const cViscomUpdate& scope = listUpdate();
+    if (footChanged)
+        io_entry.footCircle->setCircle(cCircle<int>(i_now.foot, i_now.footRadius), scope);
+    if (headChanged)
+        io_entry.headCircle->setCircle(cCircle<int>(i_now.head, 13), scope);
+    if (footMoved || headChanged)
+        io_entry.heightLine->setLine(c2DLine<int>(i_now.foot, i_now.head), scope);
+    if (boxChanged) {
+        io_entry.infoBox->setRect(i_now.box, scope);
+        io_entry.infoText->setBackGroundRect(i_now.box.translated(8, 5), scope);
+    }
+    was.foot = i_now.foot;
+    was.footRadius = i_now.footRadius;
+    was.head = i_now.head;
+    was.box = i_now.box;
+}
+
+void TrackedObjListVisualizerStation::drawTrackedObject(int i_index, const TrackedObject& i_object,
+                                                        const ListDrawing& i_drawing)
 {
     const TRVX_Vec3 p{float(i_object.position.getX()), float(i_object.position.getY()), float(i_object.position.getZ())};
-    const TRVX_Vec3 footWorld = m_list.coordinateMode == 2 ? TRVX_Vec3{p.x, 0.0f, p.z}
-                                                           : TRVX_Vec3{p.x, p.y, m_calibration.mounting.mountingHeight};
+    const TRVX_Vec3 footWorld = i_drawing.floorFoot ? TRVX_Vec3{p.x, 0.0f, p.z} : TRVX_Vec3{p.x, p.y, i_drawing.footHeight};
     TRVX_Vec2 footPixel{0.0f, 0.0f}, headPixel{0.0f, 0.0f};
     TRVX_ProjectToPixel(footWorld, footPixel, m_calibration.pose, m_calibration.intrinsics);
     TRVX_ProjectToPixel(p, headPixel, m_calibration.pose, m_calibration.intrinsics);
-    const c2DPoint<int> foot = truncated(footPixel);
-    const c2DPoint<int> head = truncated(headPixel);
-    m_footPoints.append(foot);
 
-    const int colour = colourIndex(i_object.objectClass);
-    setClassColours(colour);
-
-    const int found = findEntry(i_object.trackId);
+    TrackedObjVisShown now;
+    now.foot = truncated(footPixel);
+    now.head = truncated(headPixel);
+    now.footRadius = i_drawing.footRadius;
+    now.colour = colourIndex(i_object.objectClass);
+    now.info = infoBoxRect(now.foot, i_drawing.boxWidth, i_drawing.boxHeight, now.box) && i_drawing.info;
+    now.fontZoom = i_drawing.zoom;
+    m_footPoints[size_t(i_index)] = now.foot;
 
     if (m_extractPatches) {
         const c2DPoint<float> footPoint(footPixel.x, footPixel.y), headPoint(headPixel.x, headPixel.y);
@@ -481,20 +513,23 @@ void TrackedObjListVisualizerStation::drawTrackedObject(int i_index, const Track
         m_sampleCandidates.append(SampleCandidate{i_object.trackId, footPoint, headPoint});
     }
 
-    TrackedObjVisShown now;
-    now.foot = foot;
-    now.head = head;
-    now.footRadius = m_msfModeActive ? 14 : 8;
-    now.colour = colour;
-    now.info = infoBoxRect(foot, m_zoomFactor, now.box) && m_infoVisible;
-    if (now.info)
-        now.text = makeInfoText(i_object);
-    now.fontZoom = m_zoomFactor;
-
-    if (found >= 0)
-        updateEntry(m_entries[found], now);
-    else
-        m_newTracks.push_back(NewTrack{i_index, std::move(now)});
+    const int found = findEntry(i_object.trackId);
+    if (found < 0) {
+        m_newTracks.push_back(NewTrack{i_index, now});
+        return;
+    }
+    // Read through the constant list (no detach check); the entry is this
+    // station's own.
+    TrackedObjVisItem& entry = const_cast<TrackedObjVisItem&>(m_entries.constData()[found]);
+    markDrawn(entry);
+    // Most tracks of a list either stay or move with their box hidden and
+    // their class kept: then there is no text to make or compare, nothing to
+    // colour or show.
+    if (!now.info && !entry.shown.info && entry.text.isEmpty() && entry.shown.colour == now.colour) {
+        moveEntry(entry, now);
+        return;
+    }
+    updateEntry(entry, now, i_object);
 }
 
 void TrackedObjListVisualizerStation::sendNewTracksAndResults()
@@ -511,13 +546,13 @@ void TrackedObjListVisualizerStation::sendNewTracksAndResults()
             // A track listed twice has its entry from its first place on.
             const int found = findEntry(object.trackId);
             if (found >= 0)
-                updateEntry(m_entries[found], next->now);
+                updateEntry(m_entries[found], next->now, object);
             else
                 addEntry(object, next->now);
             ++next;
         }
         if (m_showPatchResults)
-            sendResults(object.trackId, m_footPoints.at(k));
+            sendResults(object.trackId, m_footPoints[size_t(k)]);
     }
     m_listUpdate.reset();
 }
@@ -557,15 +592,16 @@ void TrackedObjListVisualizerStation::addEntry(const TrackedObject& i_object, co
     }
     entry.infoBox->setAntialiasing(true);
     if (i_now.info) {
+        entry.text = makeInfoText(i_object);
         entry.infoBox->show();
-        entry.infoText->setText(i_now.text);
+        entry.infoText->setText(entry.text);
     } else {
         entry.infoBox->hide();
     }
     sendViscom(entry.infoBox.data());
     entry.infoText->setAntialiasing(true);
     sendViscom(entry.infoText.data());
-    entry.updated = true;
+    markDrawn(entry);
     m_entries.append(entry);
 }
 
@@ -581,51 +617,44 @@ void TrackedObjListVisualizerStation::sendResults(qint32 i_trackId, const c2DPoi
     }
 }
 
-void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now)
+void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now,
+                                                  const TrackedObject& i_object)
 {
-    io_entry.updated = true;
+    markDrawn(io_entry);
+    moveEntry(io_entry, i_now);
     TrackedObjVisShown& was = io_entry.shown;
-    const bool footMoved = was.foot != i_now.foot;
-    const bool footChanged = footMoved || was.footRadius != i_now.footRadius;
-    const bool headChanged = was.head != i_now.head;
     const bool colourChanged = was.colour != i_now.colour;
-    const bool boxChanged = was.box != i_now.box;
     const bool infoChanged = was.info != i_now.info;
     // A hidden box's text is empty, so it is cleared once, when it hides;
     // the sizes first, as most lists change no text.
-    const bool textChanged =
-        was.text.size() != i_now.text.size() || (!i_now.text.isEmpty() && was.text != i_now.text);
+    QString text;
+    if (i_now.info)
+        text = makeInfoText(i_object);
+    const bool textChanged = io_entry.text.size() != text.size() || (i_now.info && io_entry.text != text);
     const bool fontChanged = i_now.info && !(was.fontZoom == i_now.fontZoom);
-    if (!(footChanged || headChanged || colourChanged || boxChanged || infoChanged || textChanged || fontChanged))
+    if (!(colourChanged || infoChanged || textChanged || fontChanged))
         return;
 
-    // The list changes as one, so the viewer never paints it half moved.
-    if (!m_listUpdate)
-        m_listUpdate.emplace(*m_lockHolder);
-    if (footChanged)
-        io_entry.footCircle->setCircle(cCircle<int>(i_now.foot, i_now.footRadius));
-    if (headChanged)
-        io_entry.headCircle->setCircle(cCircle<int>(i_now.head, 13));
-    if (footMoved || headChanged)
-        io_entry.heightLine->setLine(c2DLine<int>(i_now.foot, i_now.head));
+    // These join the list's one change too.
+    listUpdate();
     if (colourChanged) {
+        setClassColours(i_now.colour);
         io_entry.footCircle->setBrush(*m_weakBrush);
         io_entry.headCircle->setBrush(*m_strongBrush);
         io_entry.heightLine->setPen(*m_trackPen);
     }
-    if (boxChanged) {
-        io_entry.infoBox->setRect(i_now.box);
-        io_entry.infoText->setBackGroundRect(i_now.box.translated(8, 5));
-    }
     if (infoChanged)
         io_entry.infoBox->setVisible(i_now.info);
-    if (textChanged)
-        io_entry.infoText->setText(i_now.text);
-    const float fontZoom = fontChanged ? i_now.fontZoom : was.fontZoom;
+    if (textChanged) {
+        io_entry.infoText->setText(text);
+        io_entry.text = text;
+    }
     if (fontChanged)
         io_entry.infoText->setFont(m_infoFont);
-    was = i_now;
-    was.fontZoom = fontZoom;
+    was.colour = i_now.colour;
+    was.info = i_now.info;
+    if (fontChanged)
+        was.fontZoom = i_now.fontZoom;
 }
 
 void TrackedObjListVisualizerStation::drawGroups()
@@ -633,7 +662,7 @@ void TrackedObjListVisualizerStation::drawGroups()
     sendViscom(m_groupLayerDelete.data());
     const QString& layer = m_groupLayerDelete->getName();
     const QVector<TrackedObject>& objects = m_list.objects;
-    if (m_footPoints.size() != objects.size())
+    if (m_footPoints.size() != size_t(objects.size()))
         return;
     const QPen& pen = trackedObjVisResources().groupPen;
     const quint32 frame = quint32(m_list.frameNumber);
@@ -645,7 +674,7 @@ void TrackedObjListVisualizerStation::drawGroups()
         for (int m = 0; m < members; ++m)
             for (int o = 0; o < objects.size(); ++o)
                 if (objects[o].trackId == group.memberIds[size_t(m)])
-                    points.append(m_footPoints[o]);
+                    points.append(m_footPoints[size_t(o)]);
         if (points.size() >= 2) {
             qint64 sx = 0, sy = 0;
             for (const c2DPoint<int>& point : points) {

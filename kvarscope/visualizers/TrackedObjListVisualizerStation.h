@@ -66,7 +66,8 @@ struct SelEntry
 };
 
 // What a track's items show, so that a list leaves the items it would not
-// change alone: no lock taken, no viewer told.
+// change alone: no lock taken, no viewer told. Plain values, compared field
+// by field for every object of every list.
 struct TrackedObjVisShown
 {
     c2DPoint<int> foot;
@@ -74,9 +75,8 @@ struct TrackedObjVisShown
     int footRadius = 0;
     int colour = -1;
     cRect<int> box;
-    // Whether the info box shows, and the info text (empty while hidden).
+    // Whether the info box shows.
     bool info = false;
-    QString text;
     // The zoom factor of the info text's font.
     float fontZoom = 1.0f;
 };
@@ -86,9 +86,12 @@ struct TrackedObjVisShown
 struct TrackedObjVisItem
 {
     qint32 trackId = 0;
-    bool updated = false;
+    // The number of the last list that drew the track.
+    quint64 drawnIn = 0;
     QString name;
     TrackedObjVisShown shown;
+    // The info text shown (empty while the box is hidden).
+    QString text;
     QExplicitlySharedDataPointer<cCircleViscomT<int>> footCircle;
     QExplicitlySharedDataPointer<cCircleViscomT<int>> headCircle;
     QExplicitlySharedDataPointer<cLineViscomT<int>> heightLine;
@@ -112,14 +115,19 @@ public:
     // false, with the empty rectangle at the origin, when it does not fit.
     static bool infoBoxRect(const c2DPoint<int>& i_foot, float i_zoom, cRect<int>& o_box)
     {
-        // Here, as every object of every list asks.
-        const int w = int(double(i_zoom) * 65.0);
-        const int h = int(double(i_zoom) * 45.0);
-        o_box = cRect<int>(0, 0, 0, 0);
+        return infoBoxRect(i_foot, infoBoxWidth(i_zoom), infoBoxHeight(i_zoom), o_box);
+    }
+    static int infoBoxWidth(float i_zoom) { return int(double(i_zoom) * 65.0); }
+    static int infoBoxHeight(float i_zoom) { return int(double(i_zoom) * 45.0); }
+    // The same for a box of i_width x i_height pixels.
+    static bool infoBoxRect(const c2DPoint<int>& i_foot, int i_width, int i_height, cRect<int>& o_box)
+    {
         const int x = i_foot.getX(), y = i_foot.getY();
-        if (x < w || y < h)
+        if (x < i_width || y < i_height) {
+            o_box = cRect<int>(0, 0, 0, 0);
             return false;
-        o_box = cRect<int>(c2DPoint<int>(x - w, y - h), c2DPoint<int>(x, y));
+        }
+        o_box = cRect<int>(c2DPoint<int>(x - i_width, y - i_height), c2DPoint<int>(x, y));
         return true;
     }
     // "Arial" at 7 points times the zoom factor, rounded up.
@@ -155,15 +163,50 @@ private:
     void extractPatches(const QVector<DebugPatch>& i_patches);
     bool saveSample(const DebugPatch& i_patch, const SampleCandidate& i_candidate);
 
-    // The index of the track's entry, -1 when it has none.
-    int findEntry(qint32 i_trackId);
+    // The index of the track's entry, -1 when it has none. Lists mostly keep
+    // their order, so the entry after the last one found is tried first.
+    int findEntry(qint32 i_trackId)
+    {
+        if (m_nextEntry < m_entries.size() && m_entries.constData()[m_nextEntry].trackId == i_trackId)
+            return m_nextEntry++;
+        return searchEntry(i_trackId);
+    }
+    int searchEntry(qint32 i_trackId);
+    // Counts the entries the current list draws, each once.
+    void markDrawn(TrackedObjVisItem& io_entry)
+    {
+        if (io_entry.drawnIn == m_listNumber)
+            return;
+        io_entry.drawnIn = m_listNumber;
+        ++m_drawnEntries;
+    }
+    // What every object of a list is drawn with, read once per list.
+    struct ListDrawing
+    {
+        bool floorFoot = true;
+        float footHeight = 0.0f;
+        int footRadius = 8;
+        int boxWidth = 0;
+        int boxHeight = 0;
+        bool info = false;
+        float zoom = 1.0f;
+    };
     // Projects object i_index of the list and moves its track's items, or
     // keeps it for sendNewTracksAndResults when the track has none yet.
-    void drawTrackedObject(int i_index, const TrackedObject& i_object);
+    void drawTrackedObject(int i_index, const TrackedObject& i_object, const ListDrawing& i_drawing);
     void sendNewTracksAndResults();
     void addEntry(const TrackedObject& i_object, const TrackedObjVisShown& i_now);
     void sendResults(qint32 i_trackId, const c2DPoint<int>& i_foot);
-    void updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now);
+    void updateEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now, const TrackedObject& i_object);
+    // The part of updateEntry that moves the circles, the line and the box.
+    void moveEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now);
+    // The list's update scope, opened by the first track that changes.
+    const cViscomUpdate& listUpdate()
+    {
+        if (!m_listUpdate)
+            m_listUpdate.emplace(*m_lockHolder);
+        return *m_listUpdate;
+    }
     void drawGroups();
     void deleteEntry(int i_index);
     void deleteAllEntries();
@@ -188,8 +231,12 @@ private:
     QVector<TrackedObjVisItem> m_entries;
     // Where the next object's entry is looked for first.
     int m_nextEntry = 0;
+    // The lists drawn so far, and the entries the current one drew.
+    quint64 m_listNumber = 0;
+    int m_drawnEntries = 0;
     QVector<GroupRecord> m_groupRecords;
-    QVector<c2DPoint<int>> m_footPoints;
+    // The foot points of the list being drawn, in its order.
+    std::vector<c2DPoint<int>> m_footPoints;
     // The objects of the list being drawn whose tracks have no entry yet.
     struct NewTrack
     {

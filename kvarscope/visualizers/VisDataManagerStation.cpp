@@ -240,13 +240,12 @@ void VisDataManagerStation::processVisData()
     takeList(m_visGroup.getBuffer<4>(), occupancyZones);
     if (const auto* gpio = m_visGroup.getBuffer<3>())
         gpioStatus = gpio->getValue();
-    cImg image;
-    {
+    if (const auto* img = m_visGroup.getBuffer<2>()) {
         std::lock_guard<std::mutex> lock(m_imageMutex);
-        if (const auto* img = m_visGroup.getBuffer<2>())
-            inImage = img->getValue();
-        image = inImage;
+        inImage = img->getValue();
     }
+    // Only this handler writes the image, so it reads it without the lock.
+    const cImg& image = inImage;
     const cBufferStamp stamp = m_visGroup.getStamp();
 
     if (countingLines.changed || monitoredZones.changed || zoomChanged || occupancyZones.changed || redraw) {

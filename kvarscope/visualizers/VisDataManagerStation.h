@@ -154,7 +154,8 @@ private:
     cOPort<QExplicitlySharedDataPointer<cViscom>> m_viscom;
     cOPort<float> m_zoomFactor;
 
-    // Read by saveImage on the GUI thread.
+    // The image is written only by processVisData, under the lock; other
+    // threads (saveImage on the GUI thread) read it under the lock too.
     mutable std::mutex m_imageMutex;
     cImg inImage;
     cImg canvas;

@@ -4,6 +4,8 @@
 // share one lock.
 
 #include "viewcore/cCircleViscomT.h"
+#include "viewcore/cLineViscomT.h"
+#include "viewcore/cRoundRectViscomT.h"
 #include "viewcore/cTextViscom.h"
 #include "viewcore/cViscom.h"
 #include "viewcore/cViscomUpdate.h"
@@ -238,4 +240,67 @@ TEST(ViscomUpdate, ObjectsSharingALockChangeAsOneAndOnlyTheChangedAreTold)
         t.setText(QStringLiteral("y"));
     }
     EXPECT_EQ(first.link->requests.load(), 2);
+}
+
+// The setters that take the open scope: on an object of the scope's lock the
+// same state as the plain setter, told once when the scope closes; on an
+// object of another lock a plain change, told at once.
+TEST(ViscomUpdate, SettersGivenTheScopeMarkObjectsOfItsLockAndChangeOthersPlainly)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<cViscom*()> make;
+        std::function<void(cViscom&)> plain;
+        std::function<void(cViscom&, const cViscomUpdate&)> scoped;
+    };
+    const cCircle<int> movedCircle(c2DPoint<int>(40, 30), 14);
+    const c2DLine<int> movedLine(c2DPoint<int>(3, 4), c2DPoint<int>(50, 70));
+    const cRect<int> movedRect(12, 9, 65, 45);
+    const Row rows[] = {
+        {"circle", [] { return circle(); },
+         [&](cViscom& o) { static_cast<cCircleViscomT<int>&>(o).setCircle(movedCircle); },
+         [&](cViscom& o, const cViscomUpdate& s) { static_cast<cCircleViscomT<int>&>(o).setCircle(movedCircle, s); }},
+        {"line",
+         [] { return new cLineViscomT<int>(c2DLine<int>(c2DPoint<int>(0, 0), c2DPoint<int>(1, 1)), "l", QPen(), 0); },
+         [&](cViscom& o) { static_cast<cLineViscomT<int>&>(o).setLine(movedLine); },
+         [&](cViscom& o, const cViscomUpdate& s) { static_cast<cLineViscomT<int>&>(o).setLine(movedLine, s); }},
+        {"round rect",
+         [] {
+             return new cRoundRectViscomT<int>(cRect<int>(0, 0, 65, 45), "r", 6.0, 6.0, Qt::AbsoluteSize,
+                                               QPen(Qt::NoPen), QBrush(Qt::gray), 0);
+         },
+         [&](cViscom& o) { static_cast<cRoundRectViscomT<int>&>(o).setRect(movedRect); },
+         [&](cViscom& o, const cViscomUpdate& s) { static_cast<cRoundRectViscomT<int>&>(o).setRect(movedRect, s); }},
+        {"text background", [] { return text(); },
+         [&](cViscom& o) { static_cast<cTextViscom&>(o).setBackGroundRect(movedRect); },
+         [&](cViscom& o, const cViscomUpdate& s) { static_cast<cTextViscom&>(o).setBackGroundRect(movedRect, s); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Watched single(row.make());
+        Watched holder(circle());
+        Watched sharer(row.make());
+        Watched outsider(row.make());
+        sharer.object->shareLockOf(*holder.object);
+        const quint64 sharerBefore = sharer.object->getRevision();
+        const quint64 outsiderBefore = outsider.object->getRevision();
+
+        row.plain(*single.object);
+        {
+            const cViscomUpdate update(*holder.object);
+            row.scoped(*sharer.object, update);
+            row.scoped(*sharer.object, update);
+            EXPECT_EQ(sharer.link->requests.load(), 0) << "told before the scope closed";
+            // Not of the scope's lock: changed and told at once.
+            row.scoped(*outsider.object, update);
+            EXPECT_EQ(outsider.link->requests.load(), 1);
+            EXPECT_EQ(outsider.object->getRevision(), outsiderBefore + 1);
+        }
+        expectSameState(single.object->snapshot(), sharer.object->snapshot());
+        expectSameState(single.object->snapshot(), outsider.object->snapshot());
+        EXPECT_EQ(sharer.link->requests.load(), 1);
+        EXPECT_EQ(sharer.object->getRevision(), sharerBefore + 1);
+        EXPECT_EQ(holder.link->requests.load(), 0);
+    }
 }

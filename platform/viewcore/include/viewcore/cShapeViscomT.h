@@ -42,6 +42,10 @@ protected:
     {
         change([&] { m_shape = i_shape; });
     }
+    void setShape(const Shape& i_shape, const cViscomUpdate& i_scope)
+    {
+        this->changeIn(i_scope, [&] { m_shape = i_shape; });
+    }
     // For fillSnapshot, which runs under the lock.
     const Shape& heldShape() const { return m_shape; }
 

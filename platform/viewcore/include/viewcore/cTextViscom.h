@@ -29,12 +29,17 @@ public:
     void setRect(const cRect<int>& i_rect);
     // Moves the filled background and the text with it.
     void setBackGroundRect(const cRect<int>& i_rect);
+    // Inside this thread's open update scope i_scope (see cViscom::changeIn).
+    void setBackGroundRect(const cRect<int>& i_rect, const cViscomUpdate& i_scope);
     int getAlignment() const;
 
 protected:
     void fillSnapshot(cViscomSnapshot& io_snapshot) const override;
 
 private:
+    // Under the lock.
+    void takeBackground(const cRect<int>& i_rect);
+
     QVariant m_text;
     QRectF m_rect;
     QRectF m_background;

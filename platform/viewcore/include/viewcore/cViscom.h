@@ -11,6 +11,7 @@
 // so that one scope changes them all as one.
 
 #include "viewcore/cViscomSnapshot.h"
+#include "viewcore/cViscomUpdate.h"
 #include "viewcore/viewcore_export.h"
 
 #include <QBrush>
@@ -26,7 +27,6 @@
 #include <thread>
 #include <vector>
 
-class cViscomUpdate;
 class cViscomViewerLink;
 
 class VIEWCORE_EXPORT cViscom : public QSharedData
@@ -104,6 +104,20 @@ protected:
         }
         notify(links);
     }
+    // The same inside this thread's open scope i_scope: an object of the
+    // scope's lock only marks the change, without asking which thread holds
+    // the lock; any other object changes as above.
+    template <typename F>
+    void changeIn(const cViscomUpdate& i_scope, F&& i_change)
+    {
+        if (m_lock != i_scope.getObject().m_lock) {
+            change(std::forward<F>(i_change));
+            return;
+        }
+        Q_ASSERT(isUpdatingHere());
+        i_change();
+        markChanged();
+    }
     // The object's lock; an empty one where this thread's update scope
     // holds it already.
     std::unique_lock<std::mutex> stateLock() const;
@@ -113,14 +127,16 @@ private:
 
     // The lock an object's drawable state sits under, with the state of the
     // update scope that holds it: the thread, its nesting depth and the
-    // objects changed inside (linked through their m_nextChanged); the last
-    // three under the lock.
+    // objects changed inside, in the order they changed; the last three
+    // under the lock. The closing scope walks the objects from the array
+    // rather than from one object to the next, so their loads overlap; the
+    // array keeps its room from scope to scope.
     struct LockState
     {
         std::mutex mutex;
         std::atomic<std::thread::id> updateThread{};
         int updateDepth = 0;
-        cViscom* firstChanged = nullptr;
+        std::vector<cViscom*> changed;
     };
 
     // Only the thread that stored its id reads it back as its own.
@@ -134,8 +150,7 @@ private:
         if (m_updateChanged)
             return;
         m_updateChanged = true;
-        m_nextChanged = m_lock->firstChanged;
-        m_lock->firstChanged = this;
+        m_lock->changed.push_back(this);
     }
     void beginUpdate();
     void endUpdate();
@@ -149,22 +164,22 @@ private:
 
     const QString m_name;
     const int m_flags;
-    // Its own lock, or the one of the object it shares with (m_lockHolder,
-    // referenced); m_lock never changes once the object is shared.
-    mutable LockState m_ownLock;
-    LockState* m_lock = &m_ownLock;
-    const cViscom* m_lockHolder = nullptr;
-    std::atomic<quint64> m_revision{0};
-    // Whether the open scope changed it, and the next object it changed;
-    // both under the lock.
-    bool m_updateChanged = false;
-    cViscom* m_nextChanged = nullptr;
     QPen m_pen;
     QBrush m_brush;
     qreal m_z = 0.0;
     bool m_visible = true;
     bool m_antialiasing = false;
+    // Its own lock, or the one of the object it shares with (m_lockHolder,
+    // referenced); m_lock never changes once the object is shared.
+    mutable LockState m_ownLock;
+    // What a change inside an update scope and its closing touch, last, so
+    // that they share cache lines with a derived kind's geometry.
     std::vector<std::weak_ptr<cViscomViewerLink>> m_viewers;
+    LockState* m_lock = &m_ownLock;
+    const cViscom* m_lockHolder = nullptr;
+    std::atomic<quint64> m_revision{0};
+    // Whether the open scope changed it; under the lock.
+    bool m_updateChanged = false;
 };
 
 typedef QExplicitlySharedDataPointer<cViscom> cViscomPtr;

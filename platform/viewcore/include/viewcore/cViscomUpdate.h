@@ -20,6 +20,9 @@ public:
     cViscomUpdate(const cViscomUpdate&) = delete;
     cViscomUpdate& operator=(const cViscomUpdate&) = delete;
 
+    // The object whose lock the scope holds.
+    cViscom& getObject() const { return m_object; }
+
 private:
     cViscom& m_object;
 };

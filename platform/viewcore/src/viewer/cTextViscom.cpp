@@ -60,11 +60,19 @@ void cTextViscom::setRect(const cRect<int>& i_rect)
 // that moves only the background moves the whole label.
 void cTextViscom::setBackGroundRect(const cRect<int>& i_rect)
 {
-    change([&] {
-        m_background = rectOf(i_rect);
-        m_rect = m_background;
-        m_ownBackground = true;
-    });
+    change([&] { takeBackground(i_rect); });
+}
+
+void cTextViscom::setBackGroundRect(const cRect<int>& i_rect, const cViscomUpdate& i_scope)
+{
+    changeIn(i_scope, [&] { takeBackground(i_rect); });
+}
+
+void cTextViscom::takeBackground(const cRect<int>& i_rect)
+{
+    m_background = rectOf(i_rect);
+    m_rect = m_background;
+    m_ownBackground = true;
 }
 
 int cTextViscom::getAlignment() const

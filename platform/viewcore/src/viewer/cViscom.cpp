@@ -267,7 +267,7 @@ void cViscom::beginUpdate()
     state.mutex.lock();
     state.updateThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     state.updateDepth = 1;
-    state.firstChanged = nullptr;
+    state.changed.clear();
 }
 
 void cViscom::endUpdate()
@@ -276,13 +276,13 @@ void cViscom::endUpdate()
     if (--state.updateDepth > 0)
         return;
     ViewerLinks links;
-    for (cViscom* changed = state.firstChanged; changed; changed = changed->m_nextChanged) {
+    for (cViscom* changed : state.changed) {
         changed->m_updateChanged = false;
         changed->stepRevision();
         if (!changed->m_viewers.empty())
             changed->appendHeldViewers(links);
     }
-    state.firstChanged = nullptr;
+    state.changed.clear();
     state.updateThread.store(std::thread::id(), std::memory_order_relaxed);
     state.mutex.unlock();
     notify(links);
