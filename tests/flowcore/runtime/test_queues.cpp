@@ -298,4 +298,55 @@ TEST_F(QueuesTest, AnEntryKeptForItsOwnWorkerRunsWhereTheQueueWouldHaveGivenIt)
     }
 }
 
+// An execution queues the next one for a station of its own thread group or
+// of another: only its own group's entry may stay with its worker; the
+// other runs on a worker of the other group.
+TEST_F(QueuesTest, AnEntryForAnotherGroupRunsOnThatGroupsWorker)
+{
+    struct Case
+    {
+        const char* what;
+        int from;
+        int to;
+    };
+    const Case cases[] = {
+        {"own group", 1, 1},
+        {"another group", 1, 2},
+        {"back from the other group", 2, 1},
+    };
+    auto* first = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("a"), "{threadGroup = 1;}"));
+    auto* second = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("b"), "{threadGroup = 2;}"));
+    runtime()->buildThreadGroups(1);
+    runtime()->startWorkers();
+    auto groupOf = [&](QThread* i_thread) {
+        for (cProjectPrivate::cMessageQueueThread* worker : runtime()->getWorkers())
+            if (worker == i_thread)
+                return worker->getGroup();
+        return -1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cPortGroupBase* from = c.from == 1 ? &first->group : &second->group;
+        cPortGroupBase* to = c.to == 1 ? &first->group : &second->group;
+        std::atomic<QThread*> outer{nullptr};
+        std::atomic<QThread*> inner{nullptr};
+        runtime()->enqueueCallback(
+            [&] {
+                outer.store(QThread::currentThread());
+                runtime()->enqueueCallback(
+                    [&] {
+                        inner.store(QThread::currentThread());
+                        return true;
+                    },
+                    to, 20);
+                return true;
+            },
+            from, 10);
+        ASSERT_TRUE(waitUntil([&] { return inner.load() != nullptr && runtime()->isIdle(); }));
+        EXPECT_EQ(groupOf(outer.load()), c.from);
+        EXPECT_EQ(groupOf(inner.load()), c.to);
+    }
+    runtime()->stopWorkers();
+}
+
 } // namespace
