@@ -144,6 +144,28 @@ TEST_F(QueuesTest, AnExecutionOfAGroupWithoutQueueRunsInGroupZero)
     EXPECT_EQ(ran(), QList<int>{1});
 }
 
+// A rebuild for another set of groups removes the queues of the groups that
+// went; a station that moves back to one of them afterwards has no queue
+// there until the next rebuild, and its execution runs in group 0 as any
+// other execution of a group without a queue.
+TEST_F(QueuesTest, AnExecutionOfAGroupWhoseQueueARebuildRemovedRunsInGroupZero)
+{
+    add(QStringLiteral("runtimeTest/sink"), QStringLiteral("a"), "{threadGroup = 1;}");
+    auto* moved = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("b"), "{threadGroup = 2;}"));
+    runtime()->buildThreadGroups(1);
+    ASSERT_TRUE(runtime()->hasQueue(2));
+    moved->initialize(mapOf("{threadGroup = 1;}"));
+    runtime()->buildThreadGroups(1);
+    ASSERT_FALSE(runtime()->hasQueue(2));
+    moved->initialize(mapOf("{threadGroup = 2;}"));
+    TraceLines lines;
+    runtime()->enqueueCallback(recorder(1), &moved->group, 7);
+    EXPECT_EQ(lines.errors().filter(QStringLiteral("No queue for threadGroup 2")).size(), 1);
+    EXPECT_EQ(runtime()->pendingExecutions(), 1);
+    EXPECT_EQ(runtime()->runPendingExecutions(), 1);
+    EXPECT_EQ(ran(), QList<int>{1});
+}
+
 // The idle answer a stop waits for: while executions hand work on from one
 // group to another, or queue more in their own, no look may find the queues
 // idle before the last execution has ended, however the look and the hand-over
