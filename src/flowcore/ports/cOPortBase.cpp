@@ -400,6 +400,17 @@ const QMetaMethod& sentTextSignal()
 
 // Sending -------------------------------------------------------------------
 
+namespace {
+
+// A signal known to have no receivers needs neither its meta-method nor the
+// full look; the state's "none" is 0 (cOPortBase::EListeners).
+bool maybeHeard(const std::atomic<int>& i_state)
+{
+    return i_state.load(std::memory_order_relaxed) != 0;
+}
+
+} // namespace
+
 void cOPortBase::debugLine(const QString& i_text) const
 {
     cTracer& channel = cTracerManager::instance().getTracer(QStringLiteral("Orvellane/DataFlow/Debug"));
@@ -482,14 +493,14 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
     // Views listen to few ports: a signal nobody hears costs nothing here.
     for (cPortBase* link : getOutwardLinks()) {
         cOPortBase* border = static_cast<cOPortBase*>(link);
-        if (border->isAudit() && border->isHeard(border->m_sentTextHeard, sentTextSignal()))
+        if (border->isAudit() && maybeHeard(border->m_sentTextHeard) && border->isHeard(border->m_sentTextHeard, sentTextSignal()))
             emit border->dataSent(text);
-        if (receivers > 0 && border->isHeard(border->m_sentHeard, sentSignal()))
+        if (receivers > 0 && maybeHeard(border->m_sentHeard) && border->isHeard(border->m_sentHeard, sentSignal()))
             emit border->dataSent();
     }
-    if (m_audit && isHeard(m_sentTextHeard, sentTextSignal()))
+    if (m_audit && maybeHeard(m_sentTextHeard) && isHeard(m_sentTextHeard, sentTextSignal()))
         emit dataSent(text);
-    if (receivers > 0 && isHeard(m_sentHeard, sentSignal()))
+    if (receivers > 0 && maybeHeard(m_sentHeard) && isHeard(m_sentHeard, sentSignal()))
         emit dataSent();
 
     if (count == 0) {
@@ -500,6 +511,7 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
 
 bool cOPortBase::isHeard(std::atomic<int>& io_state, const QMetaMethod& i_signal) const
 {
+    static_assert(ListenersNone == 0, "maybeHeard() takes 0 for no receivers");
     int state = io_state.load(std::memory_order_relaxed);
     if (state != ListenersUnknown)
         return state == ListenersHeard;
@@ -575,7 +587,7 @@ void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
     if (collectHistory())
         updateHistory(f, GraphHistoryEntry::SendFinish);
 
-    if (isHeard(m_finishHeard, finishSignal()))
+    if (maybeHeard(m_finishHeard) && isHeard(m_finishHeard, finishSignal()))
         emit aboutToFinish();
     if (!bound())
         return;
