@@ -5,6 +5,9 @@
 // the kernel and being woken again costs both threads several microseconds
 // per hop of a buffer.
 
+#include "flowcore/flowcore_export.h"
+
+#include <atomic>
 #include <mutex>
 
 namespace flowcoreSync {
@@ -42,4 +45,49 @@ public:
 
 private:
     std::mutex& m_mutex;
+};
+
+// A mutex for sections of a few dozen instructions that two threads take
+// in turn once per buffer (a port's sent list, a thread group's queue): the
+// free case is one compare-and-swap to take and one exchange to give back,
+// where std::mutex goes through the C library's general lock. A thread that
+// finds it taken looks a few times, as lockBriefly() does, then sleeps in
+// the kernel until the holder lets go. Not recursive; usable with
+// std::lock_guard and std::unique_lock.
+class FLOWCORE_EXPORT cBriefMutex
+{
+public:
+    cBriefMutex() = default;
+    cBriefMutex(const cBriefMutex&) = delete;
+    cBriefMutex& operator=(const cBriefMutex&) = delete;
+
+    void lock()
+    {
+        int expected = Free;
+        if (!m_state.compare_exchange_strong(expected, Taken, std::memory_order_acquire, std::memory_order_relaxed))
+            lockContended();
+    }
+    bool try_lock()
+    {
+        int expected = Free;
+        return m_state.compare_exchange_strong(expected, Taken, std::memory_order_acquire, std::memory_order_relaxed);
+    }
+    void unlock()
+    {
+        if (m_state.exchange(Free, std::memory_order_release) == Waited)
+            wakeOne();
+    }
+
+private:
+    // Free; taken with nobody asleep; taken, and a thread may be asleep.
+    enum
+    {
+        Free = 0,
+        Taken = 1,
+        Waited = 2
+    };
+    void lockContended();
+    void wakeOne();
+
+    std::atomic<int> m_state{Free};
 };

@@ -7,6 +7,7 @@
 // Locks: the sent-list mutex is taken before any buffer mutex; the buffer
 // mutex guards the pool and is a leaf.
 
+#include "flowcore/briefLock.h"
 #include "flowcore/cBufferStamp.h"
 #include "flowcore/cPortBase.h"
 #include "flowcore/flowcore_export.h"
@@ -70,7 +71,11 @@ public:
         cDeferredWakes(const cDeferredWakes&) = delete;
         cDeferredWakes& operator=(const cDeferredWakes&) = delete;
 
+        // The thread's list of held-back wake-ups.
+        struct cList;
+
     private:
+        cList& m_list;
         int m_first;
     };
     void releaseOutBuffers();
@@ -170,7 +175,7 @@ private:
     std::atomic<bool> m_interrupted{false};
 
     // Sent since the last finish; each entry with the references it carries.
-    mutable std::mutex m_sentMutex;
+    mutable cBriefMutex m_sentMutex;
     QList<cBuffer*> m_sent;
     std::vector<int> m_sentRefs;
     std::atomic<int> m_sentCount{0};

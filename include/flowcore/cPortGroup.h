@@ -48,6 +48,21 @@
 
 class cDfpNode;
 
+namespace flowcoreLists {
+
+// Empties a list and keeps its storage, so that the next fill does not
+// allocate; a list shared with a copy is let go instead.
+template <typename L>
+void emptyKeepingCapacity(L& io_list)
+{
+    if (io_list.isDetached())
+        io_list.erase(io_list.begin(), io_list.end());
+    else
+        io_list = L();
+}
+
+} // namespace flowcoreLists
+
 // What one input of a group holds between delivery and execution.
 template <typename T>
 struct cIPortQueue
@@ -119,7 +134,9 @@ struct cIPortQueue
 // The sets one input of a group holds, oldest first: the set being
 // processed, and with a delay the sets kept from earlier executions. A ring
 // of lists that keep their storage, so that a take and a release move no
-// list and allocate nothing once the ring has seen its largest count.
+// list and allocate nothing once the ring has seen its largest count. A
+// released set keeps its entries until its slot is filled again: a take of
+// as many buffers as last time then only overwrites them.
 template <typename B>
 class cHeldSets
 {
@@ -132,10 +149,28 @@ public:
     // A new last set, empty.
     QList<B*>& append()
     {
-        if (m_count == int(m_sets.size()))
-            grow();
-        ++m_count;
-        return m_sets[slot(m_count - 1)];
+        QList<B*>& set = appendStale();
+        flowcoreLists::emptyKeepingCapacity(set);
+        return set;
+    }
+    // A new last set holding exactly the given buffers.
+    void append(B* const* i_buffers, int i_count)
+    {
+        QList<B*>& set = appendStale();
+        // Shared with a copy a processing function kept: that copy stays
+        // as it is.
+        if (!set.isDetached())
+            set = QList<B*>();
+        const int kept = std::min(int(set.size()), i_count);
+        for (int n = 0; n < kept; ++n)
+            set[n] = i_buffers[n];
+        if (set.size() > i_count) {
+            set.erase(set.begin() + i_count, set.end());
+        } else {
+            set.reserve(i_count);
+            for (int n = kept; n < i_count; ++n)
+                set.append(i_buffers[n]);
+        }
     }
     // Drops the set at i_index, which the caller has emptied; the later
     // sets move up.
@@ -149,6 +184,14 @@ public:
     void removeFirst() { removeAt(0); }
 
 private:
+    // The next slot, with whatever its last use left in it.
+    QList<B*>& appendStale()
+    {
+        if (m_count == int(m_sets.size()))
+            grow();
+        ++m_count;
+        return m_sets[slot(m_count - 1)];
+    }
     size_t slot(int i_index) const { return (size_t(m_first) + size_t(i_index)) % m_sets.size(); }
     void grow()
     {

@@ -31,14 +31,17 @@
 
 namespace flowcoreGroup {
 
-// Empties a list and keeps its storage, so that the next fill does not allocate.
-template <typename L>
-void emptyKeepingCapacity(L& io_list)
+// Drops the first n entries of a queue's list; all of them (the usual case)
+// without moving anything.
+template <typename V>
+void eraseFront(V& io_list, int i_count)
 {
-    if (io_list.isDetached())
-        io_list.erase(io_list.begin(), io_list.end());
+    if (i_count <= 0)
+        return;
+    if (i_count == io_list.size())
+        io_list.clear();
     else
-        io_list = L();
+        io_list.erase(io_list.begin(), io_list.begin() + i_count);
 }
 
 } // namespace flowcoreGroup
@@ -311,8 +314,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     int n = 0;
     while (n < queue.stamps.size() && queue.stamps.at(n) <= i_candidate)
         ++n;
-    if (n > 0)
-        queue.stamps.erase(queue.stamps.begin(), queue.stamps.begin() + n);
+    flowcoreGroup::eraseFront(queue.stamps, n);
     queue.updateStamps();
 }
 
@@ -338,20 +340,17 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     const cBufferStamp& i_candidate)
 {
     auto& queue = std::get<I>(m_queues);
-    BufferList<I>& set = std::get<I>(m_held).append();
     auto& buffers = queue.buffers;
     if (queue.port->getEnabledChannelCount() == 1) {
         int n = 0;
         while (n < buffers.size() && buffers.at(n)->getStamp() <= i_candidate)
             ++n;
-        // Room for what is taken, not for the whole queue: a set keeps its
-        // storage from take to take.
-        set.reserve(n);
-        for (int k = 0; k < n; ++k)
-            set.append(buffers.at(k));
-        if (n > 0)
-            buffers.erase(buffers.begin(), buffers.begin() + n);
+        // The set gets room for what is taken, not for the whole queue, and
+        // keeps its storage from take to take.
+        std::get<I>(m_held).append(buffers.constData(), n);
+        flowcoreGroup::eraseFront(buffers, n);
     } else {
+        BufferList<I>& set = std::get<I>(m_held).append();
         int taken = 0;
         for (const auto* buffer : buffers)
             taken += buffer->getStamp() <= i_candidate ? 1 : 0;
@@ -430,9 +429,9 @@ void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseSet(
     BufferList<I>& io_set)
 {
+    // The set keeps its entries: its next take overwrites them (cHeldSets).
     for (auto* buffer : io_set)
         buffer->releaseAndUnrefBufferAtPort();
-    flowcoreGroup::emptyKeepingCapacity(io_set);
 }
 
 template <typename... T>
@@ -487,13 +486,13 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
             buffer->releaseAndUnrefBufferAtPort();
         }
         if (!i_sender) {
-            flowcoreGroup::emptyKeepingCapacity(set);
+            flowcoreLists::emptyKeepingCapacity(set);
             held.removeAt(s);
         } else {
             ++s;
         }
     }
-    flowcoreGroup::emptyKeepingCapacity(queue.stamps);
+    flowcoreLists::emptyKeepingCapacity(queue.stamps);
     queue.async = false;
     queue.bufferCount.store(unsigned(buffers.size()));
     queue.stampCount.store(0);
@@ -710,7 +709,8 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
                 // copy of the port list per take.
                 if (anyResetPort(all))
                     m_dropping.store(1);
-                m_ready.store(false);
+                // Under the buffer mutex, as every write and the check's read.
+                m_ready.store(false, std::memory_order_relaxed);
                 std::function<bool()> execution = [this] { return execute<I>(); };
                 if (m_station)
                     m_station->add2CallbackQueue(std::move(execution), this, m_stamp.getStamp());
@@ -825,7 +825,7 @@ bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
         cOPortBase::cDeferredWakes wakes;
         cBriefLock lock(m_bufferMutex);
         releaseAllProcessed(std::index_sequence_for<T...>());
-        m_ready.store(true);
+        m_ready.store(true, std::memory_order_relaxed);
         checkInputs<I>();
     }
     // The next execution of this group may have started meanwhile; each
@@ -899,7 +899,7 @@ void cPortGroup<T...>::setUpInput(cDfpNode* i_station, const cIPortSpec& i_spec)
                                   const cBufferStamp* i_stamp, bool i_async) {
         this->template onFinish<I>(i_buffers, i_count, i_stamp, i_async);
     });
-    flowcoreGroup::emptyKeepingCapacity(queue.stamps);
+    flowcoreLists::emptyKeepingCapacity(queue.stamps);
     queue.async = false;
     queue.bufferCount.store(unsigned(queue.buffers.size()));
     queue.stampCount.store(0);

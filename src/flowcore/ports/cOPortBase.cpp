@@ -322,30 +322,31 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
         owner->m_freeCondition.notify_one();
 }
 
-namespace {
-
 // The wake-ups the thread's open cDeferredWakes scopes hold back; each scope
-// gives those made while it was the innermost.
-struct DeferredWakeList
+// gives those made while it was the innermost. Constant-initialised, so that
+// reaching it is one look-up of the thread's storage and no first-use check.
+struct cOPortBase::cDeferredWakes::cList
 {
     static constexpr int Capacity = 16;
     int open = 0;
     int count = 0;
-    cOPortBase* ports[Capacity];
+    cOPortBase* ports[Capacity] = {};
 };
 
-thread_local DeferredWakeList t_deferredWakes;
+namespace {
+
+thread_local cOPortBase::cDeferredWakes::cList t_deferredWakes;
 
 } // namespace
 
-cOPortBase::cDeferredWakes::cDeferredWakes() : m_first(t_deferredWakes.count)
+cOPortBase::cDeferredWakes::cDeferredWakes() : m_list(t_deferredWakes), m_first(m_list.count)
 {
-    ++t_deferredWakes.open;
+    ++m_list.open;
 }
 
 cOPortBase::cDeferredWakes::~cDeferredWakes()
 {
-    DeferredWakeList& list = t_deferredWakes;
+    cList& list = m_list;
     for (int n = m_first; n < list.count; ++n)
         list.ports[n]->m_freeCondition.notify_one();
     list.count = m_first;
@@ -354,8 +355,8 @@ cOPortBase::cDeferredWakes::~cDeferredWakes()
 
 bool cOPortBase::deferWake()
 {
-    DeferredWakeList& list = t_deferredWakes;
-    if (list.open == 0 || list.count == DeferredWakeList::Capacity)
+    cDeferredWakes::cList& list = t_deferredWakes;
+    if (list.open == 0 || list.count == cDeferredWakes::cList::Capacity)
         return false;
     list.ports[list.count++] = this;
     return true;
@@ -398,6 +399,17 @@ const QMetaMethod& sentTextSignal()
 } // namespace
 
 // Sending -------------------------------------------------------------------
+
+namespace {
+
+// A signal known to have no receivers needs neither its meta-method nor the
+// full look; the state's "none" is 0 (cOPortBase::EListeners).
+bool maybeHeard(const std::atomic<int>& i_state)
+{
+    return i_state.load(std::memory_order_relaxed) != 0;
+}
+
+} // namespace
 
 void cOPortBase::debugLine(const QString& i_text) const
 {
@@ -442,7 +454,9 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
     if (s >= 0 && last == -1)
         debugLine(QStringLiteral(": Last buffer timestamp was -1 but current buffer timestamp is: ")
                   + QString::number(s));
-    m_lastSent.store(s);
+    // The stamp records are the sender's own checks and figures for
+    // display: no other memory is handed over through them.
+    m_lastSent.store(s, std::memory_order_relaxed);
     if (collectHistory())
         updateHistory(s, GraphHistoryEntry::SendBuffer);
 
@@ -462,29 +476,31 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
     }
     // The producer's reference becomes one per receiver, before any
     // receiver can see the buffer.
+    // One receiver takes the producer's reference as it is.
     const int receivers = m_receivers.size();
-    const int before = i_buffer->changeRefs(receivers - 1);
+    const int before = receivers == 1 ? i_buffer->refCounter() : i_buffer->changeRefs(receivers - 1);
     const int count = before + receivers - 1;
     if (count > 0) {
-        cBriefLock lock(m_sentMutex);
+        constexpr auto relaxed = std::memory_order_relaxed;
+        std::lock_guard<cBriefMutex> lock(m_sentMutex);
         m_sent.append(i_buffer);
         m_sentRefs.push_back(receivers);
-        m_sentCount.store(m_sent.size());
-        m_oldestSent.store(m_sent.first()->getStamp().getStamp());
-        m_newestSent.store(i_buffer->getStamp().getStamp());
+        m_sentCount.store(m_sent.size(), relaxed);
+        m_oldestSent.store(m_sent.first()->getStamp().getStamp(), relaxed);
+        m_newestSent.store(i_buffer->getStamp().getStamp(), relaxed);
     }
 
     // Views listen to few ports: a signal nobody hears costs nothing here.
     for (cPortBase* link : getOutwardLinks()) {
         cOPortBase* border = static_cast<cOPortBase*>(link);
-        if (border->isAudit() && border->isHeard(border->m_sentTextHeard, sentTextSignal()))
+        if (border->isAudit() && maybeHeard(border->m_sentTextHeard) && border->isHeard(border->m_sentTextHeard, sentTextSignal()))
             emit border->dataSent(text);
-        if (receivers > 0 && border->isHeard(border->m_sentHeard, sentSignal()))
+        if (receivers > 0 && maybeHeard(border->m_sentHeard) && border->isHeard(border->m_sentHeard, sentSignal()))
             emit border->dataSent();
     }
-    if (m_audit && isHeard(m_sentTextHeard, sentTextSignal()))
+    if (m_audit && maybeHeard(m_sentTextHeard) && isHeard(m_sentTextHeard, sentTextSignal()))
         emit dataSent(text);
-    if (receivers > 0 && isHeard(m_sentHeard, sentSignal()))
+    if (receivers > 0 && maybeHeard(m_sentHeard) && isHeard(m_sentHeard, sentSignal()))
         emit dataSent();
 
     if (count == 0) {
@@ -495,6 +511,7 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
 
 bool cOPortBase::isHeard(std::atomic<int>& io_state, const QMetaMethod& i_signal) const
 {
+    static_assert(ListenersNone == 0, "maybeHeard() takes 0 for no receivers");
     int state = io_state.load(std::memory_order_relaxed);
     if (state != ListenersUnknown)
         return state == ListenersHeard;
@@ -544,9 +561,10 @@ void cOPortBase::clearSentLocked()
     else
         m_sent = QList<cBuffer*>();
     m_sentRefs.clear();
-    m_sentCount.store(0);
-    m_oldestSent.store(NoStamp);
-    m_newestSent.store(NoStamp);
+    constexpr auto relaxed = std::memory_order_relaxed;
+    m_sentCount.store(0, relaxed);
+    m_oldestSent.store(NoStamp, relaxed);
+    m_newestSent.store(NoStamp, relaxed);
 }
 
 void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
@@ -563,20 +581,20 @@ void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
     if (f == -1 && last >= 0)
         debugLine(QStringLiteral(": Current finish timestamp is -1 but last sent buffer timestamp is: ")
                   + QString::number(last));
-    m_lastSent.store(NoStamp);
+    m_lastSent.store(NoStamp, std::memory_order_relaxed);
     if (f >= 0)
-        m_lastFinish.store(f);
+        m_lastFinish.store(f, std::memory_order_relaxed);
     if (collectHistory())
         updateHistory(f, GraphHistoryEntry::SendFinish);
 
-    if (isHeard(m_finishHeard, finishSignal()))
+    if (maybeHeard(m_finishHeard) && isHeard(m_finishHeard, finishSignal()))
         emit aboutToFinish();
     if (!bound())
         return;
 
     const cBufferStamp passed = passedStamp(i_stamp);
     const bool receiverAudits = !m_audit;
-    cBriefLock lock(m_sentMutex);
+    std::lock_guard<cBriefMutex> lock(m_sentMutex);
     for (const Receiver& receiver : m_receivers)
         receiver.first->receiveFinish(m_sent, receiver.second, receiverAudits, passed, this, m_async);
     clearSentLocked();
@@ -584,7 +602,7 @@ void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
 
 void cOPortBase::releaseOutBuffers()
 {
-    std::lock_guard<std::mutex> lock(m_sentMutex);
+    std::lock_guard<cBriefMutex> lock(m_sentMutex);
     for (int i = 0; i < m_sent.size(); ++i) {
         cBuffer* buffer = m_sent.at(i);
         const int refs = m_sentRefs[size_t(i)];
@@ -640,7 +658,7 @@ void cOPortBase::clearSentHistory()
 
 QList<QPair<qint64, QString>> cOPortBase::serializeBuffers() const
 {
-    std::lock_guard<std::mutex> lock(m_sentMutex);
+    std::lock_guard<cBriefMutex> lock(m_sentMutex);
     QList<QPair<qint64, QString>> list;
     for (const cBuffer* buffer : m_sent)
         list.append(qMakePair(buffer->getStamp().getStamp(), buffer->toString()));

@@ -141,8 +141,9 @@ cProjectPrivate::~cProjectPrivate()
     endThreads();
     {
         std::unique_lock<std::shared_mutex> lock(m_queuesLock);
-        qDeleteAll(m_queues);
-        m_queues.clear();
+        retireQueuesLocked();
+        qDeleteAll(m_spareQueues);
+        m_spareQueues.clear();
     }
     delete m_startSemaphore;
 }

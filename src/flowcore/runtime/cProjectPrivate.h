@@ -4,6 +4,7 @@
 // start, stop and freeze sequences.
 
 #include "flowcore/EStartStopReason.h"
+#include "flowcore/briefLock.h"
 #include "flowcore/flowcore_export.h"
 
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -95,6 +97,10 @@ struct FLOWCORE_EXPORT CallbackQueue
     // entry of its own looks here, without the lock, whether anything queued
     // could come before it.
     std::atomic<int> queued{0};
+    // The stamp of the earliest entry, the largest stamp when none, written
+    // with queued: a worker whose kept entry has an earlier stamp runs it
+    // without the lock, since the queue would give it first.
+    std::atomic<qint64> earliestStamp{std::numeric_limits<qint64>::max()};
     // Executions taken and not yet returned: raised under the mutex when a
     // worker takes an entry, lowered when it returns. Per queue, so that the
     // workers of different groups never write one shared counter per hop;
@@ -103,7 +109,7 @@ struct FLOWCORE_EXPORT CallbackQueue
     std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
     // Workers that found nothing to do, the latest last.
     std::vector<cWorkerWake*> idle;
-    mutable std::mutex mutex;
+    mutable cBriefMutex mutex;
 };
 
 // What a worker still touches after its execution returns. A worker that a
@@ -273,6 +279,12 @@ private:
     void abandonWorkers();
     void workerReleased(cMessageQueueThread* i_worker);
     CallbackQueue* queueFor(int i_group) const;
+    // Under the table's exclusive lock: a queue for a new table entry, and
+    // the fast table made again after a change.
+    CallbackQueue* newQueueLocked();
+    void publishQueuesLocked();
+    // Under the table's exclusive lock: every queue leaves the table.
+    void retireQueuesLocked();
     void emitStartNotifications(int i_cycles);
     void emitStopNotifications();
     void startClock();
@@ -295,6 +307,13 @@ private:
     // Sources and workers read the queue table while the GUI thread may
     // rebuild it.
     mutable std::shared_mutex m_queuesLock;
+    // The queues of the groups below FastGroups as the table has them, read
+    // per execution without the table's lock. A queue leaves the table only
+    // emptied into m_spareQueues, which later tables reuse and only the
+    // runtime's end deletes, so a queue read here is never gone.
+    static constexpr int FastGroups = 64;
+    std::atomic<CallbackQueue*> m_fastQueues[FastGroups] = {};
+    QList<CallbackQueue*> m_spareQueues;
     QList<cMessageQueueThread*> m_workers;
     cCallbackSemaphore* m_startSemaphore = nullptr;
     std::shared_ptr<cRuntimeShared> m_shared;

@@ -63,14 +63,22 @@ int cCallbackSemaphore::available() const
 
 namespace {
 
-// The queue the current thread's worker serves, and what became of the one
-// entry an execution may queue there for the worker itself: 0 none yet, 1
-// kept in tl_held instead of the queue (the worker runs it once the execution
-// returns, unless something queued comes first), 2 no more such entries in
-// this execution.
-thread_local CallbackQueue* tl_ownQueue = nullptr;
-thread_local int tl_claim = 2;
-thread_local CallbackEntry* tl_held = nullptr;
+// The worker the current thread runs, if any: its queue and group, and what
+// became of the one entry an execution may queue there for the worker
+// itself: claim 0 none yet, 1 kept in held instead of the queue (the worker
+// runs it once the execution returns, unless something queued comes first),
+// 2 no more such entries in this execution. One constant-initialised
+// object, so that a function reaches all of it through one look-up of the
+// thread's storage.
+struct OwnWorker
+{
+    CallbackQueue* queue = nullptr;
+    CallbackEntry* held = nullptr;
+    const std::atomic<int>* state = nullptr;
+    int group = -1;
+    int claim = 2;
+};
+thread_local OwnWorker tl_own;
 
 // The heap order: a is later than b.
 struct Later
@@ -108,23 +116,34 @@ CallbackQueue::CallbackQueue()
     idle.reserve(16);
 }
 
+namespace {
+
+// The first entry an execution queues for its own worker's group stays with
+// the worker, without the lock: the worker runs it next unless an entry
+// queued meanwhile comes first (see run()). Its arrival number is taken now,
+// so that its place among equal stamps is the one it would have had in the
+// queue.
+void keepForOwnWorker(OwnWorker& io_own, std::function<bool()>&& i_function, cPortGroupBase* i_group,
+                      qint64 i_stamp)
+{
+    CallbackEntry& held = *io_own.held;
+    held.function = std::move(i_function);
+    held.group = i_group;
+    held.stamp = i_stamp;
+    held.arrival = io_own.queue->arrivals.fetch_add(1) + 1;
+    io_own.claim = 1;
+}
+
+} // namespace
+
 void CallbackQueue::enqueue(std::function<bool()>&& i_function, cPortGroupBase* i_group, qint64 i_stamp)
 {
-    if (tl_ownQueue == this && tl_claim == 0) {
-        // The first entry an execution queues for its own worker's group
-        // stays with the worker, without the lock: the worker runs it next
-        // unless an entry queued meanwhile comes first (see run()). Its
-        // arrival number is taken now, so that its place among equal stamps
-        // is the one it would have had in the queue.
-        CallbackEntry& held = *tl_held;
-        held.function = std::move(i_function);
-        held.group = i_group;
-        held.stamp = i_stamp;
-        held.arrival = arrivals.fetch_add(1) + 1;
-        tl_claim = 1;
+    OwnWorker& own = tl_own;
+    if (own.queue == this && own.claim == 0) {
+        keepForOwnWorker(own, std::move(i_function), i_group, i_stamp);
         return;
     }
-    cBriefLock lock(mutex);
+    std::lock_guard<cBriefMutex> lock(mutex);
     CallbackEntry entry;
     entry.function = std::move(i_function);
     entry.group = i_group;
@@ -139,6 +158,7 @@ void CallbackQueue::pushLocked(CallbackEntry&& io_entry)
     entries.push_back(std::move(io_entry));
     std::push_heap(entries.begin(), entries.end(), Later());
     queued.store(int(entries.size()), std::memory_order_relaxed);
+    earliestStamp.store(entries.front().stamp, std::memory_order_relaxed);
 }
 
 bool CallbackQueue::takeLocked(CallbackEntry& o_entry)
@@ -149,6 +169,8 @@ bool CallbackQueue::takeLocked(CallbackEntry& o_entry)
     o_entry = std::move(entries.back());
     entries.pop_back();
     queued.store(int(entries.size()), std::memory_order_relaxed);
+    earliestStamp.store(entries.empty() ? std::numeric_limits<qint64>::max() : entries.front().stamp,
+                        std::memory_order_relaxed);
     return true;
 }
 
@@ -161,7 +183,7 @@ void CallbackQueue::wakeAllLocked()
 
 int CallbackQueue::pending() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<cBriefMutex> lock(mutex);
     return int(entries.size());
 }
 
@@ -171,17 +193,18 @@ void beforeBlocking()
 {
     // The entry this worker kept for itself would wait for the wait it is
     // about to enter: it goes to the queue, and another worker takes it.
-    if (tl_claim == 1 && tl_ownQueue) {
-        std::lock_guard<std::mutex> lock(tl_ownQueue->mutex);
-        tl_ownQueue->pushLocked(std::move(*tl_held));
-        wakeOneLocked(*tl_ownQueue);
+    OwnWorker& own = tl_own;
+    if (own.claim == 1 && own.queue) {
+        std::lock_guard<cBriefMutex> lock(own.queue->mutex);
+        own.queue->pushLocked(std::move(*own.held));
+        wakeOneLocked(*own.queue);
     }
-    tl_claim = 2;
+    own.claim = 2;
 }
 
 bool holdsOwnEntry()
 {
-    return tl_claim == 1;
+    return tl_own.claim == 1;
 }
 
 } // namespace runtimeSupport
@@ -212,7 +235,7 @@ void cProjectPrivate::cMessageQueueThread::requestStop()
     // Under the queue's lock: a worker checks the flag under it before it
     // goes to sleep, and wakes are only given while it is held.
     if (CallbackQueue* queue = m_runtime->queueFor(m_group)) {
-        std::lock_guard<std::mutex> lock(queue->mutex);
+        std::lock_guard<cBriefMutex> lock(queue->mutex);
         queue->wakeAllLocked();
     }
 }
@@ -233,8 +256,11 @@ void cProjectPrivate::cMessageQueueThread::run()
     seTranslatorScope translator;
     QEventLoop loop;
     CallbackEntry held;
-    tl_ownQueue = queue;
-    tl_held = &held;
+    OwnWorker& own = tl_own;
+    own.queue = queue;
+    own.held = &held;
+    own.state = &m_state;
+    own.group = m_group;
     // A worker that runs one execution after another serves its events at
     // least every 50 ms; a sleeping one serves them as they come. The
     // coarse clock is read per execution: a few ms of resolution suffice.
@@ -246,8 +272,7 @@ void cProjectPrivate::cMessageQueueThread::run()
             eventsServed = runtimeSupport::coarseMonotonicMs();
         }
         {
-            flowcoreSync::lockBriefly(queue->mutex);
-            std::unique_lock<std::mutex> lock(queue->mutex, std::adopt_lock);
+            std::unique_lock<cBriefMutex> lock(queue->mutex);
             // A worker told to stop takes nothing more, so a cancelled stop
             // can tell busy workers from idle ones under this lock.
             if (m_stop.load())
@@ -280,9 +305,12 @@ void cProjectPrivate::cMessageQueueThread::run()
             const bool holds = runEntry(entry, *shared);
             const bool mayGoOn = !m_stop.load() && !shared->frozen.load()
                               && runtimeSupport::coarseMonotonicMs() - eventsServed <= 50;
-            if (holds && mayGoOn && queue->queued.load(std::memory_order_relaxed) == 0) {
-                // Nothing is queued: the entry kept is what the queue would
-                // give now.
+            if (holds && mayGoOn
+                && (queue->queued.load(std::memory_order_relaxed) == 0
+                    || held.stamp < queue->earliestStamp.load(std::memory_order_relaxed))) {
+                // Nothing is queued, or nothing as early: the entry kept is
+                // what the queue would give now. An equal stamp goes through
+                // the queue, which orders equal stamps by arrival.
                 entry = std::move(held);
                 held.function = nullptr;
                 continue;
@@ -296,7 +324,7 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // before this execution counts as ended, so that no look
                 // finds the group idle in between; the earliest entry is
                 // taken under the same lock.
-                cBriefLock lock(queue->mutex);
+                std::lock_guard<cBriefMutex> lock(queue->mutex);
                 if (holds)
                     queue->pushLocked(std::move(held));
                 if (mayGoOn && !m_stop.load() && queue->takeLocked(entry)) {
@@ -323,8 +351,7 @@ void cProjectPrivate::cMessageQueueThread::run()
     // Nothing of the queue is touched on the way out: a worker is listed as
     // idle only while it waits, and whoever wakes it takes it off the list.
     // One that a cancelled stop abandoned may end after its queue is gone.
-    tl_ownQueue = nullptr;
-    tl_held = nullptr;
+    own = OwnWorker();
 }
 
 bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRuntimeShared& io_shared)
@@ -349,10 +376,11 @@ bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRu
         }
     }
 
-    tl_claim = 0;
+    OwnWorker& own = tl_own;
+    own.claim = 0;
     const bool ok = runExecution(io_entry.function, io_entry.group);
-    const bool holds = tl_claim == 1;
-    tl_claim = 2;
+    const bool holds = own.claim == 1;
+    own.claim = 2;
 
     if (watch || !ok) {
         std::lock_guard<std::mutex> lock(io_shared.runtimeMutex);
@@ -376,6 +404,36 @@ bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRu
 // ---------------------------------------------------------------------------
 // Thread groups
 
+CallbackQueue* cProjectPrivate::newQueueLocked()
+{
+    if (m_spareQueues.isEmpty())
+        return new CallbackQueue;
+    return m_spareQueues.takeLast();
+}
+
+void cProjectPrivate::publishQueuesLocked()
+{
+    for (int group = 0; group < FastGroups; ++group)
+        m_fastQueues[group].store(m_queues.value(group, nullptr), std::memory_order_release);
+}
+
+void cProjectPrivate::retireQueuesLocked()
+{
+    for (CallbackQueue* queue : qAsConst(m_queues)) {
+        // What deleting the queue would have dropped; a thread that read it
+        // from the fast table just before finds an empty queue that no
+        // worker serves, as it would have found a deleted one.
+        std::lock_guard<cBriefMutex> queueLock(queue->mutex);
+        queue->entries.clear();
+        queue->queued.store(0, std::memory_order_relaxed);
+        queue->earliestStamp.store(std::numeric_limits<qint64>::max(), std::memory_order_relaxed);
+        queue->idle.clear();
+        m_spareQueues.append(queue);
+    }
+    m_queues.clear();
+    publishQueuesLocked();
+}
+
 CallbackQueue* cProjectPrivate::queueFor(int i_group) const
 {
     std::shared_lock<std::shared_mutex> lock(m_queuesLock);
@@ -390,6 +448,21 @@ bool cProjectPrivate::hasQueue(int i_group) const
 void cProjectPrivate::enqueueCallback(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp)
 {
     const int group = stationThreadGroup(i_group);
+    // An execution queueing for its own worker's group: that queue lives
+    // while its worker runs, so neither the table nor its lock is needed. Not
+    // for a worker a cancelled stop abandoned, which touches no queue.
+    OwnWorker& own = tl_own;
+    if (own.claim == 0 && own.group == group && own.queue
+        && own.state->load(std::memory_order_relaxed) == cMessageQueueThread::Busy) {
+        keepForOwnWorker(own, std::move(i_execution), i_group, i_stamp);
+        return;
+    }
+    if (unsigned(group) < unsigned(FastGroups)) {
+        if (CallbackQueue* queue = m_fastQueues[group].load(std::memory_order_acquire)) {
+            queue->enqueue(std::move(i_execution), i_group, i_stamp);
+            return;
+        }
+    }
     {
         std::shared_lock<std::shared_mutex> lock(m_queuesLock);
         CallbackQueue* queue = m_queues.value(group, nullptr);
@@ -409,8 +482,10 @@ void cProjectPrivate::enqueueCallback(std::function<bool()>&& i_execution, cPort
     // keeps it with what it holds.
     std::unique_lock<std::shared_mutex> lock(m_queuesLock);
     CallbackQueue*& queue = m_queues[0];
-    if (!queue)
-        queue = new CallbackQueue;
+    if (!queue) {
+        queue = newQueueLocked();
+        publishQueuesLocked();
+    }
     queue->enqueue(std::move(i_execution), i_group, i_stamp);
 }
 
@@ -465,8 +540,7 @@ void cProjectPrivate::buildThreadGroups(int i_threadingMode)
         buildQueues = true;
         accumulateStopReasons(StopReasonUser);
         std::unique_lock<std::shared_mutex> lock(m_queuesLock);
-        qDeleteAll(m_queues);
-        m_queues.clear();
+        retireQueuesLocked();
     }
 
     const QMap<unsigned int, int> table = readThreadGroupWorkers();
@@ -506,8 +580,10 @@ void cProjectPrivate::buildThreadGroups(int i_threadingMode)
         // Every group with workers has a queue, also when the old ones stay.
         std::unique_lock<std::shared_mutex> lock(m_queuesLock);
         CallbackQueue*& queue = m_queues[group];
-        if (!queue)
-            queue = new CallbackQueue;
+        if (!queue) {
+            queue = newQueueLocked();
+            publishQueuesLocked();
+        }
     }
     m_threadGroups = groups;
 }
@@ -538,7 +614,7 @@ void cProjectPrivate::wakeWorkers()
 {
     std::shared_lock<std::shared_mutex> lock(m_queuesLock);
     for (CallbackQueue* queue : qAsConst(m_queues)) {
-        std::lock_guard<std::mutex> queueLock(queue->mutex);
+        std::lock_guard<cBriefMutex> queueLock(queue->mutex);
         queue->wakeAllLocked();
     }
 }
@@ -572,7 +648,7 @@ void cProjectPrivate::abandonWorkers()
         // more; one that has just ended its execution is waited for.
         int state = cMessageQueueThread::Busy;
         if (queue) {
-            std::lock_guard<std::mutex> lock(queue->mutex);
+            std::lock_guard<cBriefMutex> lock(queue->mutex);
             busy = worker->m_state.compare_exchange_strong(state, cMessageQueueThread::Abandoned);
         } else {
             busy = worker->m_state.compare_exchange_strong(state, cMessageQueueThread::Abandoned);
@@ -643,7 +719,7 @@ bool cProjectPrivate::isIdle() const
             return false;
         std::shared_lock<std::shared_mutex> lock(m_queuesLock);
         for (const CallbackQueue* queue : m_queues) {
-            std::lock_guard<std::mutex> queueLock(queue->mutex);
+            std::lock_guard<cBriefMutex> queueLock(queue->mutex);
             if (!queue->entries.empty() || queue->running->load() != 0)
                 return false;
             o_arrivals += queue->arrivals.load();
@@ -664,7 +740,7 @@ int cProjectPrivate::runPendingExecutions()
         {
             std::shared_lock<std::shared_mutex> lock(m_queuesLock);
             for (CallbackQueue* queue : qAsConst(m_queues)) {
-                std::lock_guard<std::mutex> queueLock(queue->mutex);
+                std::lock_guard<cBriefMutex> queueLock(queue->mutex);
                 if (queue->takeLocked(entry)) {
                     found = true;
                     break;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct FinishCase
@@ -71,6 +73,75 @@ TEST(PortGroupFinish, EveryBufferOfAFinishReachesTheGroupInOrderWithItsStamp)
         EXPECT_EQ(station.group.getQueuedBufferCount(&station.group.getPort<0>()), 0u);
         if (!c.converting)
             EXPECT_EQ(sender->getUsedBufferCount(), 0);
+    }
+}
+
+// A held set's slot is filled again by a later take of more, fewer or as
+// many buffers; with a delay the ring holds several sets at once, and a copy
+// of a set kept by the processing function stays as it was.
+TEST(PortGroupHeldSets, EachExecutionSeesExactlyTheBuffersOfItsStampWhateverTheSlotHeldBefore)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned int delay;
+        bool keepCopies;
+    };
+    const Case cases[] = {
+        {"no delay", 0, false},
+        {"no delay, copies kept", 0, true},
+        {"delay one", 1, false},
+        {"delay two, copies kept", 2, true},
+    };
+    // More, fewer and as many as the take before and the one two before.
+    const int counts[] = {3, 1, 2, 5, 1, 1, 4, 4, 2, 6, 1};
+    constexpr int Stamps = int(sizeof(counts) / sizeof(counts[0]));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupWorld world;
+        cIPortSpec spec("in");
+        spec.delay = c.delay;
+        PerSetStation& station = world.station<PerSetStation>(QStringLiteral("s"), spec);
+        cOPort<double>& out = world.source<double>(QStringLiteral("src"), 64);
+        ASSERT_NE(world.connect(out, station.group.getPort<0>()), nullptr);
+        world.prepare();
+        QList<QList<double>> seen;
+        QList<QList<cBufferT<double>*>> copies;
+        QList<QList<cBufferT<double>*>> pointers;
+        station.onProcess = [&] {
+            const QList<cBufferT<double>*> set = station.group.getBuffers<0>();
+            QList<double> values;
+            for (const cBufferT<double>* buffer : set)
+                values.append(buffer->getValue());
+            seen.append(values);
+            pointers.append(QList<cBufferT<double>*>(set));
+            pointers.last().detach();
+            if (c.keepCopies)
+                copies.append(set);
+        };
+        for (int s = 1; s <= Stamps; ++s) {
+            const cBufferStamp stamp(10 * s, s);
+            for (int n = 0; n < counts[s - 1]; ++n)
+                out.send(double(100 * s + n), stamp);
+            out.sendFinish(stamp);
+            // One execution at a time, so that every take reuses a slot.
+            EXPECT_EQ(world.run(), 1);
+        }
+        ASSERT_EQ(seen.size(), Stamps);
+        for (int e = 1; e <= Stamps; ++e) {
+            SCOPED_TRACE(e);
+            // With a delay of d the set processed is the one taken d
+            // executions earlier (the first set until then).
+            const int s = std::max(1, e - int(c.delay));
+            QList<double> expected;
+            for (int n = 0; n < counts[s - 1]; ++n)
+                expected.append(double(100 * s + n));
+            EXPECT_EQ(seen[e - 1], expected);
+            if (c.keepCopies) {
+                EXPECT_EQ(copies[e - 1], pointers[e - 1]);
+            }
+        }
+        EXPECT_EQ(station.group.getHeldSetCount<0>(), int(c.delay) + 0);
     }
 }
 

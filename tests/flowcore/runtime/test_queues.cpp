@@ -144,6 +144,28 @@ TEST_F(QueuesTest, AnExecutionOfAGroupWithoutQueueRunsInGroupZero)
     EXPECT_EQ(ran(), QList<int>{1});
 }
 
+// A rebuild for another set of groups removes the queues of the groups that
+// went; a station that moves back to one of them afterwards has no queue
+// there until the next rebuild, and its execution runs in group 0 as any
+// other execution of a group without a queue.
+TEST_F(QueuesTest, AnExecutionOfAGroupWhoseQueueARebuildRemovedRunsInGroupZero)
+{
+    add(QStringLiteral("runtimeTest/sink"), QStringLiteral("a"), "{threadGroup = 1;}");
+    auto* moved = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("b"), "{threadGroup = 2;}"));
+    runtime()->buildThreadGroups(1);
+    ASSERT_TRUE(runtime()->hasQueue(2));
+    moved->initialize(mapOf("{threadGroup = 1;}"));
+    runtime()->buildThreadGroups(1);
+    ASSERT_FALSE(runtime()->hasQueue(2));
+    moved->initialize(mapOf("{threadGroup = 2;}"));
+    TraceLines lines;
+    runtime()->enqueueCallback(recorder(1), &moved->group, 7);
+    EXPECT_EQ(lines.errors().filter(QStringLiteral("No queue for threadGroup 2")).size(), 1);
+    EXPECT_EQ(runtime()->pendingExecutions(), 1);
+    EXPECT_EQ(runtime()->runPendingExecutions(), 1);
+    EXPECT_EQ(ran(), QList<int>{1});
+}
+
 // The idle answer a stop waits for: while executions hand work on from one
 // group to another, or queue more in their own, no look may find the queues
 // idle before the last execution has ended, however the look and the hand-over
@@ -296,6 +318,57 @@ TEST_F(QueuesTest, AnEntryKeptForItsOwnWorkerRunsWhereTheQueueWouldHaveGivenIt)
         EXPECT_EQ(runtime()->pendingExecutions(), 0);
         runtime()->stopWorkers();
     }
+}
+
+// An execution queues the next one for a station of its own thread group or
+// of another: only its own group's entry may stay with its worker; the
+// other runs on a worker of the other group.
+TEST_F(QueuesTest, AnEntryForAnotherGroupRunsOnThatGroupsWorker)
+{
+    struct Case
+    {
+        const char* what;
+        int from;
+        int to;
+    };
+    const Case cases[] = {
+        {"own group", 1, 1},
+        {"another group", 1, 2},
+        {"back from the other group", 2, 1},
+    };
+    auto* first = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("a"), "{threadGroup = 1;}"));
+    auto* second = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("b"), "{threadGroup = 2;}"));
+    runtime()->buildThreadGroups(1);
+    runtime()->startWorkers();
+    auto groupOf = [&](QThread* i_thread) {
+        for (cProjectPrivate::cMessageQueueThread* worker : runtime()->getWorkers())
+            if (worker == i_thread)
+                return worker->getGroup();
+        return -1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cPortGroupBase* from = c.from == 1 ? &first->group : &second->group;
+        cPortGroupBase* to = c.to == 1 ? &first->group : &second->group;
+        std::atomic<QThread*> outer{nullptr};
+        std::atomic<QThread*> inner{nullptr};
+        runtime()->enqueueCallback(
+            [&] {
+                outer.store(QThread::currentThread());
+                runtime()->enqueueCallback(
+                    [&] {
+                        inner.store(QThread::currentThread());
+                        return true;
+                    },
+                    to, 20);
+                return true;
+            },
+            from, 10);
+        ASSERT_TRUE(waitUntil([&] { return inner.load() != nullptr && runtime()->isIdle(); }));
+        EXPECT_EQ(groupOf(outer.load()), c.from);
+        EXPECT_EQ(groupOf(inner.load()), c.to);
+    }
+    runtime()->stopWorkers();
 }
 
 } // namespace
