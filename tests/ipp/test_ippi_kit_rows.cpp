@@ -1,8 +1,11 @@
 // The kit's faster row forms against rules written here: constants per
 // channel and a copied alpha in blocks of whole pixels, constant sets as one
-// block, byte counting of the histogram and of Otsu's level, and RGB to grey.
+// block, byte counting of the histogram and of Otsu's level, RGB to grey, and
+// the byte moves between layouts (grey into three or four channels, four
+// channels into three) with and without streamed stores.
 // Widths 1..67 meet every tail of the vector loops; images with and without
 // padding, the pads never written.
+#include "bytemoves.h"
 #include "kitPlane.h"
 #include "threshold.h"
 
@@ -380,6 +383,113 @@ TEST(KitRows, RgbToGrayAtEveryWidthPaddedAndNot)
                 EXPECT_TRUE(dst.padIntact());
                 EXPECT_TRUE(src.padIntact());
             }
+}
+
+// The byte moves: destination byte i of pixel x and the source byte it takes.
+struct MoveRow
+{
+    const char* name;
+    int in, out;
+    ippkit::bytemoves::Layout layout;
+    IppStatus (*run)(const Ipp8u*, int, Ipp8u*, int, IppiSize);
+};
+
+const MoveRow kMoves[] = {
+    {"Dup_8u_C1C3R", 1, 3, ippkit::bytemoves::Layout::GreyToThree, ippiDup_8u_C1C3R},
+    {"Dup_8u_C1C4R", 1, 4, ippkit::bytemoves::Layout::GreyToFour, ippiDup_8u_C1C4R},
+    {"Copy_8u_AC4C3R", 4, 3, ippkit::bytemoves::Layout::FourToThree, ippiCopy_8u_AC4C3R},
+};
+
+int movedFrom(const MoveRow& m, int i) { return m.in == 1 ? i / m.out : m.in * (i / m.out) + i % m.out; }
+
+Ipp8u moveByte(long long i, int y) { return Ipp8u((i * 2654435761u + unsigned(y) * 40503u) >> 13); }
+
+TEST(KitRows, ByteMovesBetweenLayoutsAtEveryWidthPaddedAndNot)
+{
+    std::vector<int> widths;
+    for (int w = 1; w <= 67; ++w)
+        widths.push_back(w);
+    for (int w : {127, 128, 129, 200, 1000, 4099})
+        widths.push_back(w);
+    for (const MoveRow& m : kMoves)
+        for (int pad : {5, 64, 0}) // padded first: a row running long shows in its pad
+            for (int width : widths) {
+                SCOPED_TRACE(std::string(m.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
+                Plane<Ipp8u> src(width, 3, m.in, pad), dst(width, 3, m.out, pad);
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < width * m.in; ++i)
+                        src.row(y)[i] = moveByte(i, y);
+                ASSERT_EQ(m.run(src.data(), src.step, dst.data(), dst.step, src.roi()), ippStsNoErr);
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < width * m.out; ++i)
+                        ASSERT_EQ(int(dst.row(y)[i]), int(src.row(y)[movedFrom(m, i)])) << "byte " << i << " row " << y;
+                EXPECT_TRUE(dst.padIntact());
+                EXPECT_TRUE(src.padIntact());
+            }
+}
+
+// The AVX-512 rows themselves, streamed or not, into a destination at every
+// offset from a 64-byte line: the head before the first whole line, the
+// streamed lines and the tail meet every length. Bytes around the row keep
+// their fill.
+TEST(KitRows, ByteMoveRowsStreamedOrNotFromEveryLineOffset)
+{
+    if (!ippkit::bytemoves::canRun())
+        GTEST_SKIP() << "no AVX-512 VBMI here (or capped by ORV_IPP_TARGET)";
+    const unsigned char fill = 0x5a;
+    for (const MoveRow& m : kMoves)
+        for (bool stream : {false, true})
+            for (int n : {1, 63, 64, 65, 127, 128, 129, 130, 191, 300})
+                for (int offset = 0; offset < 64; ++offset) {
+                    SCOPED_TRACE(std::string(m.name) + " n " + std::to_string(n) + " offset " + std::to_string(offset) +
+                                 (stream ? " streamed" : ""));
+                    std::vector<unsigned char> s(std::size_t(n) * m.in);
+                    for (std::size_t i = 0; i < s.size(); ++i)
+                        s[i] = moveByte(long(i), 1);
+                    std::vector<unsigned char> buffer(std::size_t(n) * m.out + 256, fill);
+                    unsigned char* line = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(buffer.data()) + 63) & ~std::uintptr_t(63));
+                    unsigned char* d = line + offset;
+                    switch (m.layout) {
+                    case ippkit::bytemoves::Layout::GreyToThree:
+                        ippkit::bytemoves::moveRow<ippkit::bytemoves::Layout::GreyToThree>(s.data(), d, n, stream);
+                        break;
+                    case ippkit::bytemoves::Layout::GreyToFour:
+                        ippkit::bytemoves::moveRow<ippkit::bytemoves::Layout::GreyToFour>(s.data(), d, n, stream);
+                        break;
+                    case ippkit::bytemoves::Layout::FourToThree:
+                        ippkit::bytemoves::moveRow<ippkit::bytemoves::Layout::FourToThree>(s.data(), d, n, stream);
+                        break;
+                    }
+                    ippkit::bytemoves::fenceStreams();
+                    for (unsigned char* p = buffer.data(); p < d; ++p)
+                        ASSERT_EQ(*p, fill) << "before the row at " << (d - p);
+                    for (int i = 0; i < n * m.out; ++i)
+                        ASSERT_EQ(int(d[i]), int(s[std::size_t(movedFrom(m, i))])) << "byte " << i;
+                    for (unsigned char* p = d + n * m.out; p < buffer.data() + buffer.size(); ++p)
+                        ASSERT_EQ(*p, fill) << "past the row at " << (p - d - n * m.out);
+                }
+}
+
+// A frame large enough that the entry points stream their stores, with and
+// without padding.
+TEST(KitRows, ByteMovesOfFramesPastTheCacheFollowTheRule)
+{
+    const int height = 8;
+    for (const MoveRow& m : kMoves)
+        for (int pad : {0, 3}) {
+            const int width = int(ippkit::lastLevelCacheBytes() / (std::size_t(height) * m.out)) + 17;
+            SCOPED_TRACE(std::string(m.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
+            ASSERT_TRUE(ippkit::bytemoves::streamsPastCache(std::size_t(width) * height * m.out));
+            Plane<Ipp8u> src(width, height, m.in, pad), dst(width, height, m.out, pad);
+            for (int y = 0; y < height; ++y)
+                for (long long i = 0; i < (long long)width * m.in; ++i)
+                    src.row(y)[i] = moveByte(i, y);
+            ASSERT_EQ(m.run(src.data(), src.step, dst.data(), dst.step, src.roi()), ippStsNoErr);
+            for (int y = 0; y < height; ++y)
+                for (long long i = 0; i < (long long)width * m.out; ++i)
+                    ASSERT_EQ(int(dst.row(y)[i]), int(src.row(y)[movedFrom(m, int(i))])) << "byte " << i << " row " << y;
+            EXPECT_TRUE(dst.padIntact());
+        }
 }
 
 } // namespace

@@ -36,10 +36,19 @@ inline bool hasFma()
     static const bool has = __builtin_cpu_supports("fma");
     return has;
 }
+
+// Byte permutes across a whole 64-byte vector, for rows that also need
+// the AVX-512 set above.
+inline bool hasAvx512vbmi()
+{
+    static const bool has = __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
 #else
 inline bool hasAvx2() { return false; }
 inline bool hasFma() { return false; }
 inline bool hasAvx512bw() { return false; }
+inline bool hasAvx512vbmi() { return false; }
 #endif
 
 // The widest instruction set a family's row loops run in: the processor's best, or
