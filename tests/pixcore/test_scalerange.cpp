@@ -1,11 +1,14 @@
 // The kit-based range routines: the fixed-point constant, the block
-// pipeline against whole-image kit calls, and the in-place Float32 form.
+// pipeline against whole-image kit calls, the display copies between colour
+// layouts in every row form, and the in-place Float32 form.
 #include "test_convertSupport.h"
 
 #include "pixcore/cImg.h"
 
 #include "basecore/cRect.h"
 #include "pixcore/scaleRange.h"
+
+#include "convert/rgbaRows.h"
 
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
@@ -213,6 +216,115 @@ TEST(ScaleRangeDisplayCopies, FourChannelRowsKeepEveryPixelAtEveryWidth)
             }
         }
     }
+}
+
+// Each row form of the copies into four channels that this processor runs,
+// streamed or not, over images with and without padding, into destinations
+// at every pixel offset from a 64-byte line (and one off the 4-byte grid,
+// which must not stream): every byte of the view as the rule says, every
+// byte around it as it was.
+TEST(ScaleRangeDisplayCopies, EveryRowFormIntoFourChannelsAtEveryWidthAndLineOffset)
+{
+    using pixrows::RgbaForm;
+    std::vector<RgbaForm> forms = {RgbaForm::Plain, RgbaForm::Sse};
+    if (__builtin_cpu_supports("avx2"))
+        forms.push_back(RgbaForm::Avx2);
+    if (pixrows::bestRgbaForm() == RgbaForm::Avx512)
+        forms.push_back(RgbaForm::Avx512);
+    std::vector<int> widths;
+    for (int w = 1; w <= 67; ++w)
+        widths.push_back(w);
+    for (int w : {128, 301, 1000})
+        widths.push_back(w);
+    const int height = 3;
+    const unsigned char guard = 0x5a;
+    for (int in : {1, 3})
+        for (RgbaForm form : forms)
+            for (bool stream : {false, true})
+                for (bool padded : {false, true})
+                    for (int width : widths)
+                        for (int offset : {0, 4, 20, 60, 2}) {
+                            if (offset != 0 && offset != 2 && width > 67 && width != 301)
+                                continue;
+                            SCOPED_TRACE(::testing::Message() << (in == 1 ? "grey" : "rgb") << " form " << int(form) << " stream "
+                                                              << stream << " padded " << padded << " width " << width << " offset "
+                                                              << offset);
+                            const int sStep = width * in + (padded ? 7 : 0);
+                            const int dStep = 4 * width + (padded ? 12 : 0);
+                            std::vector<unsigned char> src(std::size_t(sStep) * height);
+                            for (std::size_t i = 0; i < src.size(); ++i)
+                                src[i] = static_cast<unsigned char>((i * 2654435761u) >> 11);
+                            std::vector<unsigned char> buffer(std::size_t(dStep) * height + 256, guard);
+                            unsigned char* line = reinterpret_cast<unsigned char*>(
+                                (reinterpret_cast<std::uintptr_t>(buffer.data()) + 63) & ~std::uintptr_t(63));
+                            unsigned char* dst = line + offset;
+                            const IppiSize roi{width, height};
+                            if (in == 1)
+                                pixrows::greyToRgbaRows(form, src.data(), sStep, dst, dStep, roi, stream);
+                            else
+                                pixrows::rgbToRgbaRows(form, src.data(), sStep, dst, dStep, roi, stream);
+                            for (unsigned char* p = buffer.data(); p < buffer.data() + buffer.size(); ++p) {
+                                const std::ptrdiff_t at = p - dst;
+                                const int y = at >= 0 ? int(at / dStep) : -1, i = at >= 0 ? int(at % dStep) : -1;
+                                if (y < 0 || y >= height || i >= 4 * width) {
+                                    ASSERT_EQ(*p, guard) << "written outside the view at " << at;
+                                    continue;
+                                }
+                                const int x = i / 4, c = i % 4;
+                                const unsigned char want = c == 3 ? 255 : src[std::size_t(y) * sStep + std::size_t(x) * in + (in == 1 ? 0 : c)];
+                                ASSERT_EQ(*p, want) << "pixel " << x << " channel " << c << " row " << y;
+                            }
+                        }
+}
+
+// The layout changes as whole routines on continuous frames, one of them
+// past half of any cache this code runs on (so it streams where the rows can),
+// and on a view whose rows lie apart: grey and colour into three and four
+// channels and four into three, each byte by the rule.
+TEST(ScaleRangeDisplayCopies, LayoutChangesOfWholeFramesAndViewsFollowTheRule)
+{
+    struct Route
+    {
+        const char* name;
+        cImgType::ImageTypes from, to;
+        bool (*run)(const cImg&, cImg&, const cRange<double>&, const cRange<double>&);
+    };
+    const Route routes[] = {
+        {"UInt8ToRGB24", cImgType::UInt8, cImgType::RGB24, scaleRangeUInt8ToRGB24},
+        {"UInt8ToRGB32", cImgType::UInt8, cImgType::RGB32, scaleRangeUInt8ToRGB32},
+        {"RGB24ToRGB32", cImgType::RGB24, cImgType::RGB32, scaleRangeRGB24ToRGB32},
+        {"RGB32ToRGB24", cImgType::RGB32, cImgType::RGB24, scaleRangeRGB32ToRGB24},
+    };
+    const auto channelsOf = [](cImgType::ImageTypes t) { return t == cImgType::UInt8 ? 1u : (t == cImgType::RGB24 ? 3u : 4u); };
+    struct Size
+    {
+        unsigned int width, height;
+        bool view;
+    };
+    const Size sizes[] = {{37, 5, false}, {37, 5, true}, {4096, 2200, false}, {1000, 9, true}};
+    const cRange<double> full(0, 255);
+    for (const Route& r : routes)
+        for (const Size& z : sizes) {
+            SCOPED_TRACE(::testing::Message() << r.name << " " << z.width << " x " << z.height << (z.view ? " view" : ""));
+            const unsigned int in = channelsOf(r.from), out = channelsOf(r.to);
+            const auto value = [](unsigned x, unsigned y, unsigned c) { return static_cast<unsigned char>((x * 7 + y * 131 + c * 57 + (x >> 8)) & 0xff); };
+            const cImg big = makeImg<unsigned char>(r.from, z.width + 6, z.height + 2, in, value);
+            const cImg src = z.view ? cImg(big, false, cRect<int>(5, 1, int(z.width), int(z.height)))
+                                    : makeImg<unsigned char>(r.from, z.width, z.height, in, value);
+            const unsigned int dx = z.view ? 5 : 0, dy = z.view ? 1 : 0;
+            cImg dst(r.to, z.width, z.height, out);
+            ASSERT_TRUE(r.run(src, dst, full, full));
+            ASSERT_EQ(dst.getWidth(), z.width);
+            ASSERT_EQ(dst.getHeight(), z.height);
+            for (unsigned int y = 0; y < z.height; ++y) {
+                const unsigned char* d = dst.getConstLine<unsigned char>(y);
+                for (unsigned int x = 0; x < z.width; ++x)
+                    for (unsigned int c = 0; c < out; ++c) {
+                        const unsigned char want = c == 3 ? 255 : value(x + dx, y + dy, in == 1 ? 0 : c);
+                        ASSERT_EQ(d[x * out + c], want) << x << "," << y << " channel " << c;
+                    }
+            }
+        }
 }
 
 TEST(ScaleRangeBlocks, UInt8ToUInt16ScaleMatchesKitCalls)

@@ -11,6 +11,7 @@
 #include "../display/displayKernels.h"
 #include "fetchAhead.h"
 #include "floatRows.h"
+#include "rgbaRows.h"
 
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
@@ -507,134 +508,6 @@ bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& 
 
 namespace {
 
-// One pass per row for the display copies into four channels with alpha 255.
-// The vectoriser leaves these byte loops scalar at -O2, so the wide paths are
-// spelt out: unpacking is baseline SSE2, the three-to-four byte shuffle needs
-// SSSE3 and is picked at run time.
-void greyToRgbaTail(const Ipp8u* s, Ipp8u* d, int from, int width)
-{
-    for (int x = from; x < width; ++x) {
-        const Ipp8u g = s[x];
-        d[4 * x] = g;
-        d[4 * x + 1] = g;
-        d[4 * x + 2] = g;
-        d[4 * x + 3] = 255;
-    }
-}
-
-// Where AVX2 is present the rows take 32-byte stores and no software
-// prefetch: on the machine measured the hints cost more issue slots than the
-// hardware prefetcher leaves to win on these plain streams.
-__attribute__((target("avx2"))) void greyToRgbaRowsAvx2(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
-{
-    // Both lanes hold the same 16 grey bytes; each mask spreads four of them
-    // per lane into grey, grey, grey, zero, and the alpha is or-ed in.
-    const __m256i spreadLo = _mm256_setr_epi8(0, 0, 0, -1, 1, 1, 1, -1, 2, 2, 2, -1, 3, 3, 3, -1,
-                                              4, 4, 4, -1, 5, 5, 5, -1, 6, 6, 6, -1, 7, 7, 7, -1);
-    const __m256i spreadHi = _mm256_setr_epi8(8, 8, 8, -1, 9, 9, 9, -1, 10, 10, 10, -1, 11, 11, 11, -1,
-                                              12, 12, 12, -1, 13, 13, 13, -1, 14, 14, 14, -1, 15, 15, 15, -1);
-    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
-        int x = 0;
-        for (; x + 16 <= roi.width; x += 16) {
-            const __m256i g = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
-            __m256i* o = reinterpret_cast<__m256i*>(d + 4 * x);
-            _mm256_storeu_si256(o, _mm256_or_si256(_mm256_shuffle_epi8(g, spreadLo), alpha));
-            _mm256_storeu_si256(o + 1, _mm256_or_si256(_mm256_shuffle_epi8(g, spreadHi), alpha));
-        }
-        greyToRgbaTail(s, d, x, roi.width);
-    }
-}
-
-void greyToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        greyToRgbaRowsAvx2(s, sStep, d, dStep, roi);
-        return;
-    }
-    const __m128i alpha = _mm_set1_epi8(char(0xFF));
-    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
-        int x = 0;
-        for (; x + 16 <= roi.width; x += 16) {
-            pixrows::fetchAhead(s + x);
-            pixrows::fetchAheadForWrite(d + 4 * x);
-            const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-            const __m128i ggLo = _mm_unpacklo_epi8(g, g), ggHi = _mm_unpackhi_epi8(g, g);
-            const __m128i gaLo = _mm_unpacklo_epi8(g, alpha), gaHi = _mm_unpackhi_epi8(g, alpha);
-            __m128i* o = reinterpret_cast<__m128i*>(d + 4 * x);
-            _mm_storeu_si128(o, _mm_unpacklo_epi16(ggLo, gaLo));
-            _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(ggLo, gaLo));
-            _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(ggHi, gaHi));
-            _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(ggHi, gaHi));
-        }
-        greyToRgbaTail(s, d, x, roi.width);
-    }
-}
-
-void rgbToRgbaTail(const Ipp8u* s, Ipp8u* d, int from, int width)
-{
-    for (int x = from; x < width; ++x) {
-        d[4 * x] = s[3 * x];
-        d[4 * x + 1] = s[3 * x + 1];
-        d[4 * x + 2] = s[3 * x + 2];
-        d[4 * x + 3] = 255;
-    }
-}
-
-__attribute__((target("ssse3"))) void rgbToRgbaRowsWide(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
-{
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
-        int x = 0;
-        // Each load takes 16 bytes for 4 pixels' 12: stop while 4 spare bytes remain in the row.
-        for (; x + 6 <= roi.width; x += 4) {
-            pixrows::fetchAhead(s + 3 * x);
-            pixrows::fetchAheadForWrite(d + 4 * x);
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
-        }
-        rgbToRgbaTail(s, d, x, roi.width);
-    }
-}
-
-__attribute__((target("avx2"))) void rgbToRgbaRowsAvx2(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
-{
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
-                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
-        int x = 0;
-        // Each lane loads 16 bytes for 4 pixels' 12, the upper one 12 bytes on:
-        // 8 pixels take bytes 0..27, so stop while 2 spare pixels remain in the row.
-        for (; x + 10 <= roi.width; x += 8) {
-            const Ipp8u* p = s + 3 * x;
-            const __m256i v = _mm256_inserti128_si256(
-                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), _mm256_or_si256(_mm256_shuffle_epi8(v, spread), alpha));
-        }
-        rgbToRgbaTail(s, d, x, roi.width);
-    }
-}
-
-void rgbToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        rgbToRgbaRowsAvx2(s, sStep, d, dStep, roi);
-        return;
-    }
-    static const bool wide = __builtin_cpu_supports("ssse3");
-    if (wide) {
-        rgbToRgbaRowsWide(s, sStep, d, dStep, roi);
-        return;
-    }
-    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep)
-        rgbToRgbaTail(s, d, 0, roi.width);
-}
-
 // UInt8 to a colour type: clamp, duplicate the grey value into the colour
 // channels, alpha 255, then the 8-bit steps on the colour channels.
 template <int Channels>
@@ -645,10 +518,17 @@ bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const c
     IntPlan p;
     const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
     const unsigned int width = dst.getWidth();
-    if (Channels == 3 && !exact && leavesBytes(p)) {
+    if (!exact && leavesBytes(p)) {
+        // The layout step alone, as one call over the image: its rows take
+        // a continuous image as one run and may stream a large frame.
         const auto s = srcRows<Ipp8u>(src, 0);
         auto d = dstRows<Ipp8u>(dst, 0);
-        ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roiOf(width, int(dst.getHeight())));
+        const IppiSize roi = roiOf(width, int(dst.getHeight()));
+        if (Channels == 3)
+            ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roi);
+        else
+            pixrows::greyToRgbaRows(pixrows::bestRgbaForm(), s.ptr, s.step, d.ptr, d.step, roi,
+                                    pixrows::streamsFrame(std::size_t(width) * dst.getHeight() * 4));
         return true;
     }
     Scratch<Ipp8u> work(width);
@@ -664,7 +544,7 @@ bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const c
         if (Channels == 3) {
             ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roi);
         } else {
-            greyToRgbaRows(s.ptr, s.step, d.ptr, d.step, roi);
+            pixrows::greyToRgbaRows(pixrows::bestRgbaForm(), s.ptr, s.step, d.ptr, d.step, roi, false);
         }
         if (!exact)
             ops8u(p, d.ptr, d.step, roi, Channels, true);
@@ -701,6 +581,18 @@ bool colourToColour(const cImg& src, cImg& dst, const cRange<double>& in, const 
     const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
     const bool clamp = p.clamp && !exact;
     const unsigned int width = dst.getWidth();
+    if (SrcChannels != DstChannels && !exact && leavesBytes(p)) {
+        // The layout change alone, as one call over the image (see uint8ToColour).
+        const auto s = srcRows<Ipp8u>(src, 0);
+        auto d = dstRows<Ipp8u>(dst, 0);
+        const IppiSize roi = roiOf(width, int(dst.getHeight()));
+        if (SrcChannels == 3)
+            pixrows::rgbToRgbaRows(pixrows::bestRgbaForm(), s.ptr, s.step, d.ptr, d.step, roi,
+                                   pixrows::streamsFrame(std::size_t(width) * dst.getHeight() * 4));
+        else
+            ippiCopy_8u_AC4C3R(s.ptr, s.step, d.ptr, d.step, roi);
+        return true;
+    }
     Scratch<Ipp8u> work(width * SrcChannels);
     forBlocks(dst.getHeight(), std::size_t(width) * (SrcChannels > DstChannels ? SrcChannels : DstChannels), [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(width, rows);
@@ -725,7 +617,7 @@ bool colourToColour(const cImg& src, cImg& dst, const cRange<double>& in, const 
                 s = {w.ptr, w.step};
             }
             if (SrcChannels == 3) {
-                rgbToRgbaRows(s.ptr, s.step, d.ptr, d.step, roi);
+                pixrows::rgbToRgbaRows(pixrows::bestRgbaForm(), s.ptr, s.step, d.ptr, d.step, roi, false);
             } else {
                 ippiCopy_8u_AC4C3R(s.ptr, s.step, d.ptr, d.step, roi);
             }
