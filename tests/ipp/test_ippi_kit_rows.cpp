@@ -477,9 +477,9 @@ TEST(KitRows, ByteMovesOfFramesPastTheCacheFollowTheRule)
     const int height = 8;
     for (const MoveRow& m : kMoves)
         for (int pad : {0, 3}) {
-            const int width = int(ippkit::lastLevelCacheBytes() / (std::size_t(height) * m.out)) + 17;
+            const int width = int(ippkit::lastLevelCacheBytes() / (std::size_t(height) * (m.in + m.out))) + 17;
             SCOPED_TRACE(std::string(m.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
-            ASSERT_TRUE(ippkit::bytemoves::streamsPastCache(std::size_t(width) * height * m.out));
+            ASSERT_TRUE(ippkit::bytemoves::streamsPastCache(std::size_t(width) * height * (m.in + m.out)));
             Plane<Ipp8u> src(width, height, m.in, pad), dst(width, height, m.out, pad);
             for (int y = 0; y < height; ++y)
                 for (long long i = 0; i < (long long)width * m.in; ++i)

@@ -8,6 +8,7 @@
 #include "basecore/cRect.h"
 #include "pixcore/scaleRange.h"
 
+#include "convert/floatRows.h"
 #include "convert/rgbaRows.h"
 
 #include <ipp/ippcc.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 using namespace convtest;
@@ -480,3 +482,115 @@ TEST(ScaleRangeToFloat, FusedRowsMatchWholeImageKitCalls)
 }
 
 } // namespace
+
+namespace {
+
+// A row of one conversion twice, streamed and not, into destinations at
+// every element offset from a 32-byte line: the streamed row must give the
+// plain row's bytes and leave every byte around the row as it was.
+template <typename S, typename D, typename Row>
+void checkStreamedRows(const char* name, Row row)
+{
+    pixrows::FloatSteps clamped;
+    clamped.lo = -0.5f;
+    clamped.hi = 200.0f;
+    clamped.sub = true;
+    clamped.subC = -0.5f;
+    clamped.divC = 0.75f;
+    clamped.add = true;
+    clamped.addC = 3.0f;
+    pixrows::FloatSteps scaled;
+    scaled.mul = true;
+    scaled.mulC = 0.37f;
+    const pixrows::FloatSteps stepSets[] = {clamped, scaled};
+    const unsigned char guard = 0x5a;
+    for (const pixrows::FloatSteps& k : stepSets)
+        for (int count : {1, 15, 16, 17, 31, 32, 33, 47, 48, 67, 300})
+            for (int offset = 0; offset * int(sizeof(D)) < 32; ++offset) {
+                SCOPED_TRACE(::testing::Message() << name << " count " << count << " offset " << offset << (k.mul ? " scaled" : " clamped"));
+                std::vector<S> src(static_cast<std::size_t>(count));
+                for (int i = 0; i < count; ++i)
+                    src[std::size_t(i)] = static_cast<S>(std::is_floating_point<S>::value ? (i % 13 == 5 ? NAN : i * 1.75f - 20.0f)
+                                                                                           : float((i * 37) % 251));
+                std::vector<unsigned char> plain(count * sizeof(D) + 128, guard), streamed(plain);
+                const auto at = [offset](std::vector<unsigned char>& b) {
+                    const std::uintptr_t line = (reinterpret_cast<std::uintptr_t>(b.data()) + 31) & ~std::uintptr_t(31);
+                    return reinterpret_cast<D*>(line + offset * sizeof(D));
+                };
+                row(src.data(), at(plain), count, k, false);
+                row(src.data(), at(streamed), count, k, true);
+                pixrows::fenceStreams();
+                const std::size_t bytes = count * sizeof(D);
+                ASSERT_EQ(std::memcmp(at(plain), at(streamed), bytes), 0);
+                const std::size_t first = reinterpret_cast<unsigned char*>(at(streamed)) - streamed.data();
+                for (std::size_t i = 0; i < streamed.size(); ++i) {
+                    if (i < first || i >= first + bytes) {
+                        ASSERT_EQ(streamed[i], guard) << "written outside the row at " << i;
+                    }
+                }
+            }
+}
+
+} // namespace
+
+TEST(ScaleRangeFloatRows, StreamedRowsGiveThePlainRowsBytesAtEveryLengthAndOffset)
+{
+    checkStreamedRows<float, Ipp8u>("to 8u", [](auto... a) { pixrows::float32Row<Ipp8u>(a...); });
+    checkStreamedRows<float, Ipp8s>("to 8s", [](auto... a) { pixrows::float32Row<Ipp8s>(a...); });
+    checkStreamedRows<float, Ipp16s>("to 16s", [](auto... a) { pixrows::float32Row<Ipp16s>(a...); });
+    checkStreamedRows<float, Ipp16u>("to 16u", [](auto... a) { pixrows::float32Row<Ipp16u>(a...); });
+    checkStreamedRows<float, float>("float", [](auto... a) { pixrows::floatRow<float>(a...); });
+    checkStreamedRows<Ipp8u, float>("8u to float", [](auto... a) { pixrows::floatRow<Ipp8u>(a...); });
+    checkStreamedRows<Ipp16u, float>("16u to float", [](auto... a) { pixrows::floatRow<Ipp16u>(a...); });
+}
+
+// Frames past the cache, whose routines stream their stores, against the
+// same routine on bands of rows small enough to take plain stores.
+TEST(ScaleRangeFloatRows, FramesPastTheCacheGiveTheBytesOfSmallBands)
+{
+    struct Route
+    {
+        const char* name;
+        cImgType::ImageTypes from, to;
+        unsigned int inBytes, outBytes;
+        cRange<double> in, out;
+        bool (*run)(const cImg&, cImg&, const cRange<double>&, const cRange<double>&);
+    };
+    const Route routes[] = {
+        {"Float32ToUInt8", cImgType::Float32, cImgType::UInt8, 4, 1, {-1, 1}, {0, 255}, scaleRangeFloat32ToUInt8},
+        {"Float32ToSInt16", cImgType::Float32, cImgType::SInt16, 4, 2, {-1, 1}, {-32768, 32767}, scaleRangeFloat32ToSInt16},
+        {"Float32ToFloat32", cImgType::Float32, cImgType::Float32, 4, 4, {-1, 1}, {0, 1}, scaleRange32f},
+        {"UInt8ToFloat32", cImgType::UInt8, cImgType::Float32, 1, 4, {0, 255}, {0, 1}, scaleRangeUInt8ToFloat32},
+        {"UInt16ToFloat32", cImgType::UInt16, cImgType::Float32, 2, 4, {0, 65535}, {0, 1}, scaleRangeUInt16ToFloat32},
+    };
+    int cache = 0;
+    ASSERT_EQ(ippGetMaxCacheSizeB(&cache), ippStsNoErr);
+    const unsigned int width = 3001, band = 61;
+    for (const Route& r : routes) {
+        const unsigned int height = unsigned(cache) / (width * (r.inBytes + r.outBytes)) + 3;
+        SCOPED_TRACE(::testing::Message() << r.name << " " << width << " x " << height);
+        ASSERT_TRUE(pixrows::streamsFrame(std::size_t(width) * height * (r.inBytes + r.outBytes)));
+        cImg src(r.from, width, height, 1);
+        for (unsigned int y = 0; y < height; ++y)
+            for (unsigned int x = 0; x < width; ++x) {
+                const unsigned int v = (x * 2654435761u + y * 40503u) >> 9;
+                if (r.from == cImgType::Float32)
+                    src.getLine<float>(y)[x] = (v % 7 == 3) ? NAN : float(v % 4001) / 1600.0f - 1.25f;
+                else if (r.from == cImgType::UInt16)
+                    src.getLine<Ipp16u>(y)[x] = Ipp16u(v);
+                else
+                    src.getLine<Ipp8u>(y)[x] = Ipp8u(v);
+            }
+        cImg dst(r.to, width, height, 1);
+        ASSERT_TRUE(r.run(src, dst, r.in, r.out));
+        for (unsigned int y0 = 0; y0 < height; y0 += band) {
+            const unsigned int rows = std::min(band, height - y0);
+            const cImg part(src, false, cRect<int>(0, int(y0), int(width), int(rows)));
+            cImg want(r.to, width, rows, 1);
+            ASSERT_TRUE(r.run(part, want, r.in, r.out));
+            for (unsigned int y = 0; y < rows; ++y)
+                ASSERT_EQ(std::memcmp(dst.getConstLine<unsigned char>(y0 + y), want.getConstLine<unsigned char>(y), width * r.outBytes), 0)
+                    << "row " << y0 + y;
+        }
+    }
+}

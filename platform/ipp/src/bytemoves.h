@@ -6,9 +6,10 @@
 // 64 pixels; each 64-byte output vector is one byte permute of the one or
 // two source vectors it draws on. The partial steps at either end of a row
 // load and store under masks, so no byte outside the row is read or
-// written. Frames larger than half the last-level cache may be written with
-// streamed stores: such a frame leaves the cache before anyone reads it
-// again, and a streamed line is not read from memory before it is written.
+// written. A call whose source and output together pass half the
+// last-level cache may write with streamed stores: its output leaves the
+// cache before anyone reads it again, and a streamed line is not read from
+// memory before it is written.
 #include "cpu.h"
 
 #ifdef __x86_64__
@@ -79,8 +80,8 @@ inline int pixelsBeforeLine(const void* d, int outPixel)
     return -1;
 }
 
-// Whether a call writing this many bytes streams its stores.
-inline bool streamsPastCache(std::size_t bytesWritten) { return bytesWritten > lastLevelCacheBytes() / 2; }
+// Whether a call reading and writing this many bytes in all streams its stores.
+inline bool streamsPastCache(std::size_t bytesMoved) { return bytesMoved > lastLevelCacheBytes() / 2; }
 
 #ifdef __x86_64__
 

@@ -73,7 +73,8 @@ __attribute__((target("avx2"))) inline int ac4ToC3Avx2(const Ipp8u* s, Ipp8u* d,
 #endif
 
 // The image through the byte move L where the processor has it (rows without
-// padding as one run, streamed stores fenced before the call returns);
+// padding as one run; streamed stores, for an image too large for the
+// cache, fenced before the call returns);
 // otherwise plain(), the family's other form, does the whole call.
 template <bytemoves::Layout L, typename Plain>
 IppStatus byteMove(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi, Plain plain)
@@ -81,7 +82,7 @@ IppStatus byteMove(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiS
 #ifdef __x86_64__
     if (bytemoves::canRun()) {
         const std::size_t bytes = roi.width > 0 && roi.height > 0
-                                      ? std::size_t(roi.width) * std::size_t(roi.height) * bytemoves::outBytes(L)
+                                      ? std::size_t(roi.width) * std::size_t(roi.height) * (bytemoves::inBytes(L) + bytemoves::outBytes(L))
                                       : 0;
         const bool stream = bytemoves::streamsPastCache(bytes);
         const IppStatus st = forRuns(src, srcStep, bytemoves::inBytes(L), dst, dstStep, bytemoves::outBytes(L), roi,

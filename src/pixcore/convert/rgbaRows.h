@@ -11,7 +11,6 @@
 
 #include "fetchAhead.h"
 
-#include <ipp/ippcore.h>
 #include <ipp/ippi.h>
 
 #include <cstddef>
@@ -34,19 +33,6 @@ inline RgbaForm bestRgbaForm()
         return __builtin_cpu_supports("ssse3") ? RgbaForm::Sse : RgbaForm::Plain;
     }();
     return form;
-}
-
-// Whether a frame of this many output bytes is written with streamed
-// stores: when it outgrows half the largest cache (the machine's other
-// work holds the rest), it would leave the cache before anyone reads it,
-// and a streamed line is not read from memory before it is written.
-inline bool streamsFrame(std::size_t bytes)
-{
-    static const std::size_t cache = [] {
-        int size = 0;
-        return ippGetMaxCacheSizeB(&size) == ippStsNoErr && size > 0 ? std::size_t(size) : std::size_t(8) << 20;
-    }();
-    return bytes > cache / 2;
 }
 
 inline void greyToRgbaTail(const Ipp8u* s, Ipp8u* d, int from, int width)
@@ -253,7 +239,7 @@ inline void toRgbaRowsAvx512(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, Ipp
         for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep)
             toRgbaRowAvx512<Q>(s, d, roi.width, stream);
     if (stream)
-        _mm_sfence();
+        fenceStreams();
 }
 
 // The rows in the given form (one the processor has); stream applies to

@@ -369,8 +369,11 @@ bool scaleRangeUInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>&
         return convertRange<Ipp16u, Ipp32f>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = mulSteps(ip, fp);
+    const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (2 + 4));
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp32f>(y), int(n), k);
+        pixrows::floatRow(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+    if (stream)
+        pixrows::fenceStreams();
     return true;
 }
 
@@ -501,8 +504,11 @@ bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& 
         return convertRange<Ipp8u, Ipp32f>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = mulSteps(ip, fp);
+    const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (1 + 4));
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp8u>(y), dst.getLine<Ipp32f>(y), int(n), k);
+        pixrows::floatRow(src.getConstLine<Ipp8u>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+    if (stream)
+        pixrows::fenceStreams();
     return true;
 }
 
@@ -528,7 +534,7 @@ bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const c
             ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roi);
         else
             pixrows::greyToRgbaRows(pixrows::bestRgbaForm(), s.ptr, s.step, d.ptr, d.step, roi,
-                                    pixrows::streamsFrame(std::size_t(width) * dst.getHeight() * 4));
+                                    pixrows::streamsFrame(std::size_t(width) * dst.getHeight() * (1 + 4)));
         return true;
     }
     Scratch<Ipp8u> work(width);
@@ -588,7 +594,7 @@ bool colourToColour(const cImg& src, cImg& dst, const cRange<double>& in, const 
         const IppiSize roi = roiOf(width, int(dst.getHeight()));
         if (SrcChannels == 3)
             pixrows::rgbToRgbaRows(pixrows::bestRgbaForm(), s.ptr, s.step, d.ptr, d.step, roi,
-                                   pixrows::streamsFrame(std::size_t(width) * dst.getHeight() * 4));
+                                   pixrows::streamsFrame(std::size_t(width) * dst.getHeight() * (3 + 4)));
         else
             ippiCopy_8u_AC4C3R(s.ptr, s.step, d.ptr, d.step, roi);
         return true;
@@ -736,8 +742,11 @@ bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cR
         return convertRange<Ipp32f, TDst>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = divSteps(p);
+    const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (4 + sizeof(TDst)));
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::float32Row<TDst>(src.getConstLine<Ipp32f>(y), dst.getLine<TDst>(y), int(n), k);
+        pixrows::float32Row<TDst>(src.getConstLine<Ipp32f>(y), dst.getLine<TDst>(y), int(n), k, stream);
+    if (stream)
+        pixrows::fenceStreams();
     return true;
 }
 
@@ -775,7 +784,12 @@ bool scaleRange32f(const cImg& src, cImg& dst, const cRange<double>& in, const c
     // Clamp, subtract, divide and add fused per row.
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = divSteps(p);
+    // Rewritten in place, the lines are in the cache already: no streaming.
+    const bool stream = src.getConstLine<Ipp32f>(0) != dst.getConstLine<Ipp32f>(0)
+                        && pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (4 + 4));
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp32f>(y), dst.getLine<Ipp32f>(y), int(n), k);
+        pixrows::floatRow(src.getConstLine<Ipp32f>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+    if (stream)
+        pixrows::fenceStreams();
     return true;
 }
