@@ -546,7 +546,7 @@ TEST(ScaleRangeFloatRows, StreamedRowsGiveThePlainRowsBytesAtEveryLengthAndOffse
 
 // Frames past the cache, whose routines stream their stores, against the
 // same routine on bands of rows small enough to take plain stores.
-TEST(ScaleRangeFloatRows, FramesPastTheCacheGiveTheBytesOfSmallBands)
+TEST(ScaleRangeStreamedFrames, FramesPastTheCacheGiveTheBytesOfBandsThatTakePlainStores)
 {
     struct Route
     {
@@ -562,6 +562,7 @@ TEST(ScaleRangeFloatRows, FramesPastTheCacheGiveTheBytesOfSmallBands)
         {"Float32ToFloat32", cImgType::Float32, cImgType::Float32, 4, 4, {-1, 1}, {0, 1}, scaleRange32f},
         {"UInt8ToFloat32", cImgType::UInt8, cImgType::Float32, 1, 4, {0, 255}, {0, 1}, scaleRangeUInt8ToFloat32},
         {"UInt16ToFloat32", cImgType::UInt16, cImgType::Float32, 2, 4, {0, 65535}, {0, 1}, scaleRangeUInt16ToFloat32},
+        {"UInt8ToUInt16", cImgType::UInt8, cImgType::UInt16, 1, 2, {0, 255}, {0, 65535}, scaleRangeUInt8ToUInt16},
     };
     int cache = 0;
     ASSERT_EQ(ippGetMaxCacheSizeB(&cache), ippStsNoErr);
@@ -581,16 +582,24 @@ TEST(ScaleRangeFloatRows, FramesPastTheCacheGiveTheBytesOfSmallBands)
                 else
                     src.getLine<Ipp8u>(y)[x] = Ipp8u(v);
             }
+        // Into a whole image and into a view three pixels into a wider one,
+        // whose rows start off the stores' lines.
         cImg dst(r.to, width, height, 1);
         ASSERT_TRUE(r.run(src, dst, r.in, r.out));
+        cImg wider(r.to, width + 8, height, 1);
+        cImg inside(wider, false, cRect<int>(3, 0, int(width), int(height)));
+        ASSERT_TRUE(r.run(src, inside, r.in, r.out));
         for (unsigned int y0 = 0; y0 < height; y0 += band) {
             const unsigned int rows = std::min(band, height - y0);
             const cImg part(src, false, cRect<int>(0, int(y0), int(width), int(rows)));
             cImg want(r.to, width, rows, 1);
             ASSERT_TRUE(r.run(part, want, r.in, r.out));
-            for (unsigned int y = 0; y < rows; ++y)
+            for (unsigned int y = 0; y < rows; ++y) {
                 ASSERT_EQ(std::memcmp(dst.getConstLine<unsigned char>(y0 + y), want.getConstLine<unsigned char>(y), width * r.outBytes), 0)
                     << "row " << y0 + y;
+                ASSERT_EQ(std::memcmp(inside.getConstLine<unsigned char>(y0 + y), want.getConstLine<unsigned char>(y), width * r.outBytes), 0)
+                    << "view row " << y0 + y;
+            }
         }
     }
 }

@@ -405,7 +405,10 @@ namespace {
 // A plain scale from bytes to 16 bits (no clamp, no offsets) in one pass: the
 // 32-bit product rounded to nearest, ties to even, then saturated, which are
 // the multiply step's rules.
-void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSize roi, unsigned int mulC, int shift)
+// stream: the vector stores are streamed from the first 16-byte line of
+// each row on (the values before it the scalar way); the caller fences.
+void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSize roi, unsigned int mulC, int shift,
+                        bool stream)
 {
     // Powers of two common to the multiplier and the shift change no value
     // (257 is reached as 32896 >> 7): dropping them often leaves no shift at all.
@@ -436,8 +439,30 @@ void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSiz
         return _mm_xor_si128(_mm_packs_epi32(a, b), _mm_set1_epi16(short(0x8000)));
     };
     const std::uint64_t half = shift > 0 ? std::uint64_t(1) << (shift - 1) : 0;
+    const auto scalar = [&](Ipp8u v) {
+        const std::uint64_t p = std::uint64_t(v) * mulC;
+        std::uint64_t q = p >> shift;
+        if (shift > 0) {
+            const std::uint64_t r = p & ((half << 1) - 1);
+            if (r > half || (r == half && (q & 1)))
+                ++q;
+        }
+        return q > 65535 ? Ipp16u(65535) : Ipp16u(q);
+    };
     for (int y = 0; y < roi.height; ++y, s += sStep, d = reinterpret_cast<Ipp16u*>(reinterpret_cast<Ipp8u*>(d) + dStep)) {
         int x = 0;
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(d);
+        const int head = int(((16 - at % 16) % 16) / 2);
+        if (stream && at % 2 == 0 && head + 16 <= roi.width) {
+            for (; x < head; ++x)
+                d[x] = scalar(s[x]);
+            for (; x + 16 <= roi.width; x += 16) {
+                pixrows::fetchAhead(s + x);
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+                _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), scaled(_mm_unpacklo_epi8(v, zero)));
+                _mm_stream_si128(reinterpret_cast<__m128i*>(d + x + 8), scaled(_mm_unpackhi_epi8(v, zero)));
+            }
+        }
         for (; x + 16 <= roi.width; x += 16) {
             pixrows::fetchAhead(s + x);
             pixrows::fetchAheadForWrite(d + x);
@@ -445,16 +470,8 @@ void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSiz
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), scaled(_mm_unpacklo_epi8(v, zero)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8), scaled(_mm_unpackhi_epi8(v, zero)));
         }
-        for (; x < roi.width; ++x) {
-            const std::uint64_t p = std::uint64_t(s[x]) * mulC;
-            std::uint64_t q = p >> shift;
-            if (shift > 0) {
-                const std::uint64_t r = p & ((half << 1) - 1);
-                if (r > half || (r == half && (q & 1)))
-                    ++q;
-            }
-            d[x] = q > 65535 ? 65535 : Ipp16u(q);
-        }
+        for (; x < roi.width; ++x)
+            d[x] = scalar(s[x]);
     }
 }
 
@@ -470,11 +487,14 @@ bool scaleRangeUInt8ToUInt16(const cImg& src, cImg& dst, const cRange<double>& i
         return convertRange<Ipp8u, Ipp16u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     if (!p.clamp && !p.sub && !p.add && p.shift < 31) {
+        const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (1 + 2));
         forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
             const auto s = srcRows<Ipp8u>(src, y);
             auto d = dstRows<Ipp16u>(dst, y);
-            scaleBytesTo16Rows(s.ptr, s.step, d.ptr, d.step, roiOf(n, rows), p.mul ? p.mulC : 1u, p.mul ? p.shift : 0);
+            scaleBytesTo16Rows(s.ptr, s.step, d.ptr, d.step, roiOf(n, rows), p.mul ? p.mulC : 1u, p.mul ? p.shift : 0, stream);
         });
+        if (stream)
+            pixrows::fenceStreams();
         return true;
     }
     Scratch<Ipp8u> work(n);
