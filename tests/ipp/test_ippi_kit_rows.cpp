@@ -479,7 +479,7 @@ TEST(KitRows, ByteMovesOfFramesPastTheCacheFollowTheRule)
         for (int pad : {0, 3}) {
             const int width = int(ippkit::lastLevelCacheBytes() / (std::size_t(height) * (m.in + m.out))) + 17;
             SCOPED_TRACE(std::string(m.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
-            ASSERT_TRUE(ippkit::bytemoves::streamsPastCache(std::size_t(width) * height * (m.in + m.out)));
+            ASSERT_TRUE(ippkit::streamsPastCache(std::size_t(width) * height * (m.in + m.out)));
             Plane<Ipp8u> src(width, height, m.in, pad), dst(width, height, m.out, pad);
             for (int y = 0; y < height; ++y)
                 for (long long i = 0; i < (long long)width * m.in; ++i)
@@ -493,3 +493,82 @@ TEST(KitRows, ByteMovesOfFramesPastTheCacheFollowTheRule)
 }
 
 } // namespace
+
+namespace {
+
+// Nearest with ties to even, NaN to 0, saturated: the conversions' rule.
+template <typename D>
+D nearestRule(float v)
+{
+    if (v != v)
+        return 0;
+    const double lo = std::numeric_limits<D>::min(), hi = std::numeric_limits<D>::max();
+    const double r = std::nearbyint(double(v));
+    return D(r < lo ? lo : (r > hi ? hi : r));
+}
+
+float floatAt(long long i, int y)
+{
+    const unsigned v = unsigned((i * 2654435761u + unsigned(y) * 40503u) >> 7);
+    switch (v % 11) {
+    case 0: return std::numeric_limits<float>::quiet_NaN();
+    case 1: return (v & 1) ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    case 2: return float(int(v % 600) - 300) + 0.5f; // ties
+    case 3: return float(v % 140000) - 70000.0f;    // past either end
+    default: return float(v % 70000) / 7.0f - 1000.0f;
+    }
+}
+
+// A conversion of S into D over a frame past the cache: run(src, srcStep,
+// dst, dstStep, roi), the source from make(x, y), each value by rule.
+template <typename S, typename D, typename Run, typename Make, typename Rule>
+void checkPastTheCache(const char* name, Run run, Make make, Rule rule)
+{
+    const int height = 4;
+    for (int pad : {0, 4, 6}) {
+        const int width = int(ippkit::lastLevelCacheBytes() / (std::size_t(height) * (sizeof(S) + sizeof(D)))) + 19;
+        SCOPED_TRACE(std::string(name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
+        ASSERT_TRUE(ippkit::streamsPastCache(std::size_t(width) * height * (sizeof(S) + sizeof(D))));
+        Plane<S> src(width, height, 1, pad == 6 ? 8 : pad);
+        Plane<D> dst(width, height, 1, pad);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                src.set(x, y, 0, make(x, y));
+        ASSERT_EQ(run(reinterpret_cast<const S*>(src.bytes.data()), src.step, reinterpret_cast<D*>(dst.bytes.data()), dst.step, src.roi()),
+                  ippStsNoErr);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(dst.get(x, y, 0), rule(src.get(x, y, 0))) << x << "," << y << " from " << +src.get(x, y, 0);
+        EXPECT_TRUE(dst.padIntact());
+    }
+}
+
+template <typename D>
+void checkFromFloatPastTheCache(const char* name, IppStatus (*run)(const Ipp32f*, int, D*, int, IppiSize, IppRoundMode))
+{
+    checkPastTheCache<Ipp32f, D>(
+        name, [run](const Ipp32f* s, int ss, D* d, int ds, IppiSize r) { return run(s, ss, d, ds, r, ippRndNear); },
+        [](int x, int y) { return floatAt(x, y); }, nearestRule<D>);
+}
+
+template <typename S>
+void checkToFloatPastTheCache(const char* name, IppStatus (*run)(const S*, int, Ipp32f*, int, IppiSize))
+{
+    checkPastTheCache<S, Ipp32f>(
+        name, run, [](int x, int y) { return S((x * 2654435761u + unsigned(y) * 40503u) >> 9); }, [](S v) { return float(v); });
+}
+
+} // namespace
+
+// Frames large enough that the conversions stream their stores; pads of 4
+// and 6 bytes put the rows at many offsets to the stores' lines (6 puts
+// float rows off their element grid, which then take plain stores).
+TEST(KitRows, ConversionsOfFramesPastTheCacheFollowTheRule)
+{
+    checkFromFloatPastTheCache<Ipp8u>("Convert_32f8u_C1R", ippiConvert_32f8u_C1R);
+    checkFromFloatPastTheCache<Ipp8s>("Convert_32f8s_C1R", ippiConvert_32f8s_C1R);
+    checkFromFloatPastTheCache<Ipp16u>("Convert_32f16u_C1R", ippiConvert_32f16u_C1R);
+    checkFromFloatPastTheCache<Ipp16s>("Convert_32f16s_C1R", ippiConvert_32f16s_C1R);
+    checkToFloatPastTheCache<Ipp8u>("Convert_8u32f_C1R", ippiConvert_8u32f_C1R);
+    checkToFloatPastTheCache<Ipp16u>("Convert_16u32f_C1R", ippiConvert_16u32f_C1R);
+}

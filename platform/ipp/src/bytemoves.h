@@ -69,20 +69,6 @@ struct MoveOf
     static constexpr Move value = makeMove(L);
 };
 
-// The first pixel of a row whose output starts a 64-byte line; -1 where
-// none of the first 64 does (a four-byte pixel off the 4-byte grid).
-inline int pixelsBeforeLine(const void* d, int outPixel)
-{
-    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(d);
-    for (int h = 0; h < 64; ++h)
-        if (((a + std::uintptr_t(outPixel) * std::uintptr_t(h)) & 63) == 0)
-            return h;
-    return -1;
-}
-
-// Whether a call reading and writing this many bytes in all streams its stores.
-inline bool streamsPastCache(std::size_t bytesMoved) { return bytesMoved > lastLevelCacheBytes() / 2; }
-
 #ifdef __x86_64__
 
 inline bool canRun() { return widestIsa() == Isa::Avx512 && hasAvx512vbmi(); }
@@ -157,7 +143,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) inline void move
                             _mm512_loadu_si512(m.index[3])};
     std::ptrdiff_t x = 0;
     if (stream) {
-        const int head = pixelsBeforeLine(d, out);
+        const int head = elementsBeforeLine(d, out, 64);
         stream = head >= 0 && n >= head + 64;
         if (stream && head > 0) {
             step<L, true, false>(s, d, head, idx);

@@ -84,7 +84,7 @@ IppStatus byteMove(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiS
         const std::size_t bytes = roi.width > 0 && roi.height > 0
                                       ? std::size_t(roi.width) * std::size_t(roi.height) * (bytemoves::inBytes(L) + bytemoves::outBytes(L))
                                       : 0;
-        const bool stream = bytemoves::streamsPastCache(bytes);
+        const bool stream = streamsPastCache(bytes);
         const IppStatus st = forRuns(src, srcStep, bytemoves::inBytes(L), dst, dstStep, bytemoves::outBytes(L), roi,
                                      [stream](const Ipp8u* s, Ipp8u* d, int pixels) {
                                          bytemoves::moveRow<L>(s, d, pixels, stream);

@@ -164,6 +164,24 @@ inline std::size_t lastLevelCacheBytes()
     return bytes;
 }
 
+// Whether a call reading and writing this many bytes in all writes with
+// streamed stores: past half the last-level cache its output leaves the
+// cache before anyone reads it again, and a streamed line is not read from
+// memory before it is written. Such a call fences before it returns.
+inline bool streamsPastCache(std::size_t bytesMoved) { return bytesMoved > lastLevelCacheBytes() / 2; }
+
+// The elements of elementBytes each from p on before the first one that
+// starts a line of lineBytes (a power of two); -1 where none does (p off
+// the element grid). Three-byte pixels may take up to lineBytes - 1.
+inline int elementsBeforeLine(const void* p, int elementBytes, int lineBytes)
+{
+    const std::size_t at = reinterpret_cast<std::size_t>(p);
+    for (int h = 0; h < lineBytes; ++h)
+        if (((at + std::size_t(h) * std::size_t(elementBytes)) & std::size_t(lineBytes - 1)) == 0)
+            return h;
+    return -1;
+}
+
 } // namespace ippkit
 
 #endif
