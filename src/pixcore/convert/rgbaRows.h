@@ -26,7 +26,7 @@ enum class RgbaForm { Plain, Sse, Avx2, Avx512 };
 inline RgbaForm bestRgbaForm()
 {
     static const RgbaForm form = [] {
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
             return RgbaForm::Avx512;
         if (__builtin_cpu_supports("avx2"))
             return RgbaForm::Avx2;
