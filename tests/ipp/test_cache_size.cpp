@@ -1,7 +1,10 @@
 #include "cpu.h"
 
+#include <ipp/ippcore.h>
+
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +84,17 @@ TEST_F(FakeCacheTree, NoTreeGivesNothingAndTheKitsFigureIsPlausible)
     // Where the kernel describes the caches, the kit takes its figure.
     if (const std::size_t kernel = ippkit::largestCacheBytesIn("/sys/devices/system/cpu/cpu0/cache"))
         EXPECT_EQ(bytes, kernel);
+}
+
+// Callers outside the kit ask through the entry point: the same figure,
+// clipped to an int.
+TEST(KitCacheSize, TheEntryPointGivesTheKitsFigureAndRefusesNull)
+{
+    int bytes = -1;
+    ASSERT_EQ(ippGetMaxCacheSizeB(&bytes), ippStsNoErr);
+    const std::size_t kit = ippkit::lastLevelCacheBytes();
+    EXPECT_EQ(std::size_t(bytes), kit > std::size_t(INT_MAX) ? std::size_t(INT_MAX) : kit);
+    EXPECT_EQ(ippGetMaxCacheSizeB(nullptr), ippStsNullPtrErr);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The kit's faster row forms against rules written here: constants per
 // channel and a copied alpha in blocks of whole pixels, constant sets as one
-// block, byte counting of the histogram and of Otsu's level, and RGB to grey.
+// block, byte counting of the histogram and of Otsu's level, RGB to grey, and
+// the byte moves between layouts (grey into three or four channels, four
+// channels into three) with and without streamed stores.
 // Widths 1..67 meet every tail of the vector loops; images with and without
 // padding, the pads never written.
+#include "bytemoves.h"
 #include "kitPlane.h"
 #include "threshold.h"
 
@@ -382,4 +385,190 @@ TEST(KitRows, RgbToGrayAtEveryWidthPaddedAndNot)
             }
 }
 
+// The byte moves: destination byte i of pixel x and the source byte it takes.
+struct MoveRow
+{
+    const char* name;
+    int in, out;
+    ippkit::bytemoves::Layout layout;
+    IppStatus (*run)(const Ipp8u*, int, Ipp8u*, int, IppiSize);
+};
+
+const MoveRow kMoves[] = {
+    {"Dup_8u_C1C3R", 1, 3, ippkit::bytemoves::Layout::GreyToThree, ippiDup_8u_C1C3R},
+    {"Dup_8u_C1C4R", 1, 4, ippkit::bytemoves::Layout::GreyToFour, ippiDup_8u_C1C4R},
+    {"Copy_8u_AC4C3R", 4, 3, ippkit::bytemoves::Layout::FourToThree, ippiCopy_8u_AC4C3R},
+};
+
+int movedFrom(const MoveRow& m, int i) { return m.in == 1 ? i / m.out : m.in * (i / m.out) + i % m.out; }
+
+Ipp8u moveByte(long long i, int y) { return Ipp8u((i * 2654435761u + unsigned(y) * 40503u) >> 13); }
+
+TEST(KitRows, ByteMovesBetweenLayoutsAtEveryWidthPaddedAndNot)
+{
+    std::vector<int> widths;
+    for (int w = 1; w <= 67; ++w)
+        widths.push_back(w);
+    for (int w : {127, 128, 129, 200, 1000, 4099})
+        widths.push_back(w);
+    for (const MoveRow& m : kMoves)
+        for (int pad : {5, 64, 0}) // padded first: a row running long shows in its pad
+            for (int width : widths) {
+                SCOPED_TRACE(std::string(m.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
+                Plane<Ipp8u> src(width, 3, m.in, pad), dst(width, 3, m.out, pad);
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < width * m.in; ++i)
+                        src.row(y)[i] = moveByte(i, y);
+                ASSERT_EQ(m.run(src.data(), src.step, dst.data(), dst.step, src.roi()), ippStsNoErr);
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < width * m.out; ++i)
+                        ASSERT_EQ(int(dst.row(y)[i]), int(src.row(y)[movedFrom(m, i)])) << "byte " << i << " row " << y;
+                EXPECT_TRUE(dst.padIntact());
+                EXPECT_TRUE(src.padIntact());
+            }
+}
+
+// The AVX-512 rows themselves, streamed or not, into a destination at every
+// offset from a 64-byte line: the head before the first whole line, the
+// streamed lines and the tail meet every length. Bytes around the row keep
+// their fill.
+TEST(KitRows, ByteMoveRowsStreamedOrNotFromEveryLineOffset)
+{
+    if (!ippkit::bytemoves::canRun())
+        GTEST_SKIP() << "no AVX-512 VBMI here (or capped by ORV_IPP_TARGET)";
+    const unsigned char fill = 0x5a;
+    for (const MoveRow& m : kMoves)
+        for (bool stream : {false, true})
+            for (int n : {1, 63, 64, 65, 127, 128, 129, 130, 191, 300})
+                for (int offset = 0; offset < 64; ++offset) {
+                    SCOPED_TRACE(std::string(m.name) + " n " + std::to_string(n) + " offset " + std::to_string(offset) +
+                                 (stream ? " streamed" : ""));
+                    std::vector<unsigned char> s(std::size_t(n) * m.in);
+                    for (std::size_t i = 0; i < s.size(); ++i)
+                        s[i] = moveByte(long(i), 1);
+                    std::vector<unsigned char> buffer(std::size_t(n) * m.out + 256, fill);
+                    unsigned char* line = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(buffer.data()) + 63) & ~std::uintptr_t(63));
+                    unsigned char* d = line + offset;
+                    switch (m.layout) {
+                    case ippkit::bytemoves::Layout::GreyToThree:
+                        ippkit::bytemoves::moveRow<ippkit::bytemoves::Layout::GreyToThree>(s.data(), d, n, stream);
+                        break;
+                    case ippkit::bytemoves::Layout::GreyToFour:
+                        ippkit::bytemoves::moveRow<ippkit::bytemoves::Layout::GreyToFour>(s.data(), d, n, stream);
+                        break;
+                    case ippkit::bytemoves::Layout::FourToThree:
+                        ippkit::bytemoves::moveRow<ippkit::bytemoves::Layout::FourToThree>(s.data(), d, n, stream);
+                        break;
+                    }
+                    ippkit::bytemoves::fenceStreams();
+                    for (unsigned char* p = buffer.data(); p < d; ++p)
+                        ASSERT_EQ(*p, fill) << "before the row at " << (d - p);
+                    for (int i = 0; i < n * m.out; ++i)
+                        ASSERT_EQ(int(d[i]), int(s[std::size_t(movedFrom(m, i))])) << "byte " << i;
+                    for (unsigned char* p = d + n * m.out; p < buffer.data() + buffer.size(); ++p)
+                        ASSERT_EQ(*p, fill) << "past the row at " << (p - d - n * m.out);
+                }
+}
+
+// A frame large enough that the entry points stream their stores, with and
+// without padding.
+TEST(KitRows, ByteMovesOfFramesPastTheCacheFollowTheRule)
+{
+    const int height = 8;
+    for (const MoveRow& m : kMoves)
+        for (int pad : {0, 3}) {
+            const int width = int(ippkit::lastLevelCacheBytes() / (std::size_t(height) * (m.in + m.out))) + 17;
+            SCOPED_TRACE(std::string(m.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
+            ASSERT_TRUE(ippkit::streamsPastCache(std::size_t(width) * height * (m.in + m.out)));
+            Plane<Ipp8u> src(width, height, m.in, pad), dst(width, height, m.out, pad);
+            for (int y = 0; y < height; ++y)
+                for (long long i = 0; i < (long long)width * m.in; ++i)
+                    src.row(y)[i] = moveByte(i, y);
+            ASSERT_EQ(m.run(src.data(), src.step, dst.data(), dst.step, src.roi()), ippStsNoErr);
+            for (int y = 0; y < height; ++y)
+                for (long long i = 0; i < (long long)width * m.out; ++i)
+                    ASSERT_EQ(int(dst.row(y)[i]), int(src.row(y)[movedFrom(m, int(i))])) << "byte " << i << " row " << y;
+            EXPECT_TRUE(dst.padIntact());
+        }
+}
+
 } // namespace
+
+namespace {
+
+// Nearest with ties to even, NaN to 0, saturated: the conversions' rule.
+template <typename D>
+D nearestRule(float v)
+{
+    if (v != v)
+        return 0;
+    const double lo = std::numeric_limits<D>::min(), hi = std::numeric_limits<D>::max();
+    const double r = std::nearbyint(double(v));
+    return D(r < lo ? lo : (r > hi ? hi : r));
+}
+
+float floatAt(long long i, int y)
+{
+    const unsigned v = unsigned((i * 2654435761u + unsigned(y) * 40503u) >> 7);
+    switch (v % 11) {
+    case 0: return std::numeric_limits<float>::quiet_NaN();
+    case 1: return (v & 1) ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    case 2: return float(int(v % 600) - 300) + 0.5f; // ties
+    case 3: return float(v % 140000) - 70000.0f;    // past either end
+    default: return float(v % 70000) / 7.0f - 1000.0f;
+    }
+}
+
+// A conversion of S into D over a frame past the cache: run(src, srcStep,
+// dst, dstStep, roi), the source from make(x, y), each value by rule.
+template <typename S, typename D, typename Run, typename Make, typename Rule>
+void checkPastTheCache(const char* name, Run run, Make make, Rule rule)
+{
+    const int height = 4;
+    for (int pad : {0, 4, 6}) {
+        const int width = int(ippkit::lastLevelCacheBytes() / (std::size_t(height) * (sizeof(S) + sizeof(D)))) + 19;
+        SCOPED_TRACE(std::string(name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
+        ASSERT_TRUE(ippkit::streamsPastCache(std::size_t(width) * height * (sizeof(S) + sizeof(D))));
+        Plane<S> src(width, height, 1, pad == 6 ? 8 : pad);
+        Plane<D> dst(width, height, 1, pad);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                src.set(x, y, 0, make(x, y));
+        ASSERT_EQ(run(reinterpret_cast<const S*>(src.bytes.data()), src.step, reinterpret_cast<D*>(dst.bytes.data()), dst.step, src.roi()),
+                  ippStsNoErr);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(dst.get(x, y, 0), rule(src.get(x, y, 0))) << x << "," << y << " from " << +src.get(x, y, 0);
+        EXPECT_TRUE(dst.padIntact());
+    }
+}
+
+template <typename D>
+void checkFromFloatPastTheCache(const char* name, IppStatus (*run)(const Ipp32f*, int, D*, int, IppiSize, IppRoundMode))
+{
+    checkPastTheCache<Ipp32f, D>(
+        name, [run](const Ipp32f* s, int ss, D* d, int ds, IppiSize r) { return run(s, ss, d, ds, r, ippRndNear); },
+        [](int x, int y) { return floatAt(x, y); }, nearestRule<D>);
+}
+
+template <typename S>
+void checkToFloatPastTheCache(const char* name, IppStatus (*run)(const S*, int, Ipp32f*, int, IppiSize))
+{
+    checkPastTheCache<S, Ipp32f>(
+        name, run, [](int x, int y) { return S((x * 2654435761u + unsigned(y) * 40503u) >> 9); }, [](S v) { return float(v); });
+}
+
+} // namespace
+
+// Frames large enough that the conversions stream their stores; pads of 4
+// and 6 bytes put the rows at many offsets to the stores' lines (6 puts
+// float rows off their element grid, which then take plain stores).
+TEST(KitRows, ConversionsOfFramesPastTheCacheFollowTheRule)
+{
+    checkFromFloatPastTheCache<Ipp8u>("Convert_32f8u_C1R", ippiConvert_32f8u_C1R);
+    checkFromFloatPastTheCache<Ipp8s>("Convert_32f8s_C1R", ippiConvert_32f8s_C1R);
+    checkFromFloatPastTheCache<Ipp16u>("Convert_32f16u_C1R", ippiConvert_32f16u_C1R);
+    checkFromFloatPastTheCache<Ipp16s>("Convert_32f16s_C1R", ippiConvert_32f16s_C1R);
+    checkToFloatPastTheCache<Ipp8u>("Convert_8u32f_C1R", ippiConvert_8u32f_C1R);
+    checkToFloatPastTheCache<Ipp16u>("Convert_16u32f_C1R", ippiConvert_16u32f_C1R);
+}

@@ -1,11 +1,15 @@
 // The kit-based range routines: the fixed-point constant, the block
-// pipeline against whole-image kit calls, and the in-place Float32 form.
+// pipeline against whole-image kit calls, the display copies between colour
+// layouts in every row form, and the in-place Float32 form.
 #include "test_convertSupport.h"
 
 #include "pixcore/cImg.h"
 
 #include "basecore/cRect.h"
 #include "pixcore/scaleRange.h"
+
+#include "convert/floatRows.h"
+#include "convert/rgbaRows.h"
 
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 using namespace convtest;
@@ -245,6 +250,115 @@ TEST(ScaleRangeDisplayCopies, FourChannelRowsKeepEveryPixelAtEveryWidth)
     }
 }
 
+// Each row form of the copies into four channels that this processor runs,
+// streamed or not, over images with and without padding, into destinations
+// at every pixel offset from a 64-byte line (and one off the 4-byte grid,
+// which must not stream): every byte of the view as the rule says, every
+// byte around it as it was.
+TEST(ScaleRangeDisplayCopies, EveryRowFormIntoFourChannelsAtEveryWidthAndLineOffset)
+{
+    using pixrows::RgbaForm;
+    std::vector<RgbaForm> forms = {RgbaForm::Plain, RgbaForm::Sse};
+    if (__builtin_cpu_supports("avx2"))
+        forms.push_back(RgbaForm::Avx2);
+    if (pixrows::bestRgbaForm() == RgbaForm::Avx512)
+        forms.push_back(RgbaForm::Avx512);
+    std::vector<int> widths;
+    for (int w = 1; w <= 67; ++w)
+        widths.push_back(w);
+    for (int w : {128, 301, 1000})
+        widths.push_back(w);
+    const int height = 3;
+    const unsigned char guard = 0x5a;
+    for (int in : {1, 3})
+        for (RgbaForm form : forms)
+            for (bool stream : {false, true})
+                for (bool padded : {false, true})
+                    for (int width : widths)
+                        for (int offset : {0, 4, 20, 60, 2}) {
+                            if (offset != 0 && offset != 2 && width > 67 && width != 301)
+                                continue;
+                            SCOPED_TRACE(::testing::Message() << (in == 1 ? "grey" : "rgb") << " form " << int(form) << " stream "
+                                                              << stream << " padded " << padded << " width " << width << " offset "
+                                                              << offset);
+                            const int sStep = width * in + (padded ? 7 : 0);
+                            const int dStep = 4 * width + (padded ? 12 : 0);
+                            std::vector<unsigned char> src(std::size_t(sStep) * height);
+                            for (std::size_t i = 0; i < src.size(); ++i)
+                                src[i] = static_cast<unsigned char>((i * 2654435761u) >> 11);
+                            std::vector<unsigned char> buffer(std::size_t(dStep) * height + 256, guard);
+                            unsigned char* line = reinterpret_cast<unsigned char*>(
+                                (reinterpret_cast<std::uintptr_t>(buffer.data()) + 63) & ~std::uintptr_t(63));
+                            unsigned char* dst = line + offset;
+                            const IppiSize roi{width, height};
+                            if (in == 1)
+                                pixrows::greyToRgbaRows(form, src.data(), sStep, dst, dStep, roi, stream);
+                            else
+                                pixrows::rgbToRgbaRows(form, src.data(), sStep, dst, dStep, roi, stream);
+                            for (unsigned char* p = buffer.data(); p < buffer.data() + buffer.size(); ++p) {
+                                const std::ptrdiff_t at = p - dst;
+                                const int y = at >= 0 ? int(at / dStep) : -1, i = at >= 0 ? int(at % dStep) : -1;
+                                if (y < 0 || y >= height || i >= 4 * width) {
+                                    ASSERT_EQ(*p, guard) << "written outside the view at " << at;
+                                    continue;
+                                }
+                                const int x = i / 4, c = i % 4;
+                                const unsigned char want = c == 3 ? 255 : src[std::size_t(y) * sStep + std::size_t(x) * in + (in == 1 ? 0 : c)];
+                                ASSERT_EQ(*p, want) << "pixel " << x << " channel " << c << " row " << y;
+                            }
+                        }
+}
+
+// The layout changes as whole routines on continuous frames, one of them
+// past half of any cache this code runs on (so it streams where the rows can),
+// and on a view whose rows lie apart: grey and colour into three and four
+// channels and four into three, each byte by the rule.
+TEST(ScaleRangeDisplayCopies, LayoutChangesOfWholeFramesAndViewsFollowTheRule)
+{
+    struct Route
+    {
+        const char* name;
+        cImgType::ImageTypes from, to;
+        bool (*run)(const cImg&, cImg&, const cRange<double>&, const cRange<double>&);
+    };
+    const Route routes[] = {
+        {"UInt8ToRGB24", cImgType::UInt8, cImgType::RGB24, scaleRangeUInt8ToRGB24},
+        {"UInt8ToRGB32", cImgType::UInt8, cImgType::RGB32, scaleRangeUInt8ToRGB32},
+        {"RGB24ToRGB32", cImgType::RGB24, cImgType::RGB32, scaleRangeRGB24ToRGB32},
+        {"RGB32ToRGB24", cImgType::RGB32, cImgType::RGB24, scaleRangeRGB32ToRGB24},
+    };
+    const auto channelsOf = [](cImgType::ImageTypes t) { return t == cImgType::UInt8 ? 1u : (t == cImgType::RGB24 ? 3u : 4u); };
+    struct Size
+    {
+        unsigned int width, height;
+        bool view;
+    };
+    const Size sizes[] = {{37, 5, false}, {37, 5, true}, {4096, 2200, false}, {1000, 9, true}};
+    const cRange<double> full(0, 255);
+    for (const Route& r : routes)
+        for (const Size& z : sizes) {
+            SCOPED_TRACE(::testing::Message() << r.name << " " << z.width << " x " << z.height << (z.view ? " view" : ""));
+            const unsigned int in = channelsOf(r.from), out = channelsOf(r.to);
+            const auto value = [](unsigned x, unsigned y, unsigned c) { return static_cast<unsigned char>((x * 7 + y * 131 + c * 57 + (x >> 8)) & 0xff); };
+            const cImg big = makeImg<unsigned char>(r.from, z.width + 6, z.height + 2, in, value);
+            const cImg src = z.view ? cImg(big, false, cRect<int>(5, 1, int(z.width), int(z.height)))
+                                    : makeImg<unsigned char>(r.from, z.width, z.height, in, value);
+            const unsigned int dx = z.view ? 5 : 0, dy = z.view ? 1 : 0;
+            cImg dst(r.to, z.width, z.height, out);
+            ASSERT_TRUE(r.run(src, dst, full, full));
+            ASSERT_EQ(dst.getWidth(), z.width);
+            ASSERT_EQ(dst.getHeight(), z.height);
+            for (unsigned int y = 0; y < z.height; ++y) {
+                const unsigned char* d = dst.getConstLine<unsigned char>(y);
+                for (unsigned int x = 0; x < z.width; ++x)
+                    for (unsigned int c = 0; c < out; ++c) {
+                        const unsigned char want = c == 3 ? 255 : value(x + dx, y + dy, in == 1 ? 0 : c);
+                        ASSERT_EQ(d[x * out + c], want) << x << "," << y << " channel " << c;
+                    }
+            }
+        }
+}
+
 TEST(ScaleRangeBlocks, UInt8ToUInt16ScaleMatchesKitCalls)
 {
     // Factors with and without a rounding shift, one with exact ties (a factor
@@ -398,3 +512,124 @@ TEST(ScaleRangeToFloat, FusedRowsMatchWholeImageKitCalls)
 }
 
 } // namespace
+
+namespace {
+
+// A row of one conversion twice, streamed and not, into destinations at
+// every element offset from a 32-byte line: the streamed row must give the
+// plain row's bytes and leave every byte around the row as it was.
+template <typename S, typename D, typename Row>
+void checkStreamedRows(const char* name, Row row)
+{
+    pixrows::FloatSteps clamped;
+    clamped.lo = -0.5f;
+    clamped.hi = 200.0f;
+    clamped.sub = true;
+    clamped.subC = -0.5f;
+    clamped.divC = 0.75f;
+    clamped.add = true;
+    clamped.addC = 3.0f;
+    pixrows::FloatSteps scaled;
+    scaled.mul = true;
+    scaled.mulC = 0.37f;
+    const pixrows::FloatSteps stepSets[] = {clamped, scaled};
+    const unsigned char guard = 0x5a;
+    for (const pixrows::FloatSteps& k : stepSets)
+        for (int count : {1, 15, 16, 17, 31, 32, 33, 47, 48, 67, 300})
+            for (int offset = 0; offset * int(sizeof(D)) < 32; ++offset) {
+                SCOPED_TRACE(::testing::Message() << name << " count " << count << " offset " << offset << (k.mul ? " scaled" : " clamped"));
+                std::vector<S> src(static_cast<std::size_t>(count));
+                for (int i = 0; i < count; ++i)
+                    src[std::size_t(i)] = static_cast<S>(std::is_floating_point<S>::value ? (i % 13 == 5 ? NAN : i * 1.75f - 20.0f)
+                                                                                           : float((i * 37) % 251));
+                std::vector<unsigned char> plain(count * sizeof(D) + 128, guard), streamed(plain);
+                const auto at = [offset](std::vector<unsigned char>& b) {
+                    const std::uintptr_t line = (reinterpret_cast<std::uintptr_t>(b.data()) + 31) & ~std::uintptr_t(31);
+                    return reinterpret_cast<D*>(line + offset * sizeof(D));
+                };
+                row(src.data(), at(plain), count, k, false);
+                row(src.data(), at(streamed), count, k, true);
+                pixrows::fenceStreams();
+                const std::size_t bytes = count * sizeof(D);
+                ASSERT_EQ(std::memcmp(at(plain), at(streamed), bytes), 0);
+                const std::size_t first = reinterpret_cast<unsigned char*>(at(streamed)) - streamed.data();
+                for (std::size_t i = 0; i < streamed.size(); ++i) {
+                    if (i < first || i >= first + bytes) {
+                        ASSERT_EQ(streamed[i], guard) << "written outside the row at " << i;
+                    }
+                }
+            }
+}
+
+} // namespace
+
+TEST(ScaleRangeFloatRows, StreamedRowsGiveThePlainRowsBytesAtEveryLengthAndOffset)
+{
+    checkStreamedRows<float, Ipp8u>("to 8u", [](auto... a) { pixrows::float32Row<Ipp8u>(a...); });
+    checkStreamedRows<float, Ipp8s>("to 8s", [](auto... a) { pixrows::float32Row<Ipp8s>(a...); });
+    checkStreamedRows<float, Ipp16s>("to 16s", [](auto... a) { pixrows::float32Row<Ipp16s>(a...); });
+    checkStreamedRows<float, Ipp16u>("to 16u", [](auto... a) { pixrows::float32Row<Ipp16u>(a...); });
+    checkStreamedRows<float, float>("float", [](auto... a) { pixrows::floatRow<float>(a...); });
+    checkStreamedRows<Ipp8u, float>("8u to float", [](auto... a) { pixrows::floatRow<Ipp8u>(a...); });
+    checkStreamedRows<Ipp16u, float>("16u to float", [](auto... a) { pixrows::floatRow<Ipp16u>(a...); });
+}
+
+// Frames past the cache, whose routines stream their stores, against the
+// same routine on bands of rows small enough to take plain stores.
+TEST(ScaleRangeStreamedFrames, FramesPastTheCacheGiveTheBytesOfBandsThatTakePlainStores)
+{
+    struct Route
+    {
+        const char* name;
+        cImgType::ImageTypes from, to;
+        unsigned int inBytes, outBytes;
+        cRange<double> in, out;
+        bool (*run)(const cImg&, cImg&, const cRange<double>&, const cRange<double>&);
+    };
+    const Route routes[] = {
+        {"Float32ToUInt8", cImgType::Float32, cImgType::UInt8, 4, 1, {-1, 1}, {0, 255}, scaleRangeFloat32ToUInt8},
+        {"Float32ToSInt16", cImgType::Float32, cImgType::SInt16, 4, 2, {-1, 1}, {-32768, 32767}, scaleRangeFloat32ToSInt16},
+        {"Float32ToFloat32", cImgType::Float32, cImgType::Float32, 4, 4, {-1, 1}, {0, 1}, scaleRange32f},
+        {"UInt8ToFloat32", cImgType::UInt8, cImgType::Float32, 1, 4, {0, 255}, {0, 1}, scaleRangeUInt8ToFloat32},
+        {"UInt16ToFloat32", cImgType::UInt16, cImgType::Float32, 2, 4, {0, 65535}, {0, 1}, scaleRangeUInt16ToFloat32},
+        {"UInt8ToUInt16", cImgType::UInt8, cImgType::UInt16, 1, 2, {0, 255}, {0, 65535}, scaleRangeUInt8ToUInt16},
+    };
+    int cache = 0;
+    ASSERT_EQ(ippGetMaxCacheSizeB(&cache), ippStsNoErr);
+    const unsigned int width = 3001, band = 61;
+    for (const Route& r : routes) {
+        const unsigned int height = unsigned(cache) / (width * (r.inBytes + r.outBytes)) + 3;
+        SCOPED_TRACE(::testing::Message() << r.name << " " << width << " x " << height);
+        ASSERT_TRUE(pixrows::streamsFrame(std::size_t(width) * height * (r.inBytes + r.outBytes)));
+        cImg src(r.from, width, height, 1);
+        for (unsigned int y = 0; y < height; ++y)
+            for (unsigned int x = 0; x < width; ++x) {
+                const unsigned int v = (x * 2654435761u + y * 40503u) >> 9;
+                if (r.from == cImgType::Float32)
+                    src.getLine<float>(y)[x] = (v % 7 == 3) ? NAN : float(v % 4001) / 1600.0f - 1.25f;
+                else if (r.from == cImgType::UInt16)
+                    src.getLine<Ipp16u>(y)[x] = Ipp16u(v);
+                else
+                    src.getLine<Ipp8u>(y)[x] = Ipp8u(v);
+            }
+        // Into a whole image and into a view three pixels into a wider one,
+        // whose rows start off the stores' lines.
+        cImg dst(r.to, width, height, 1);
+        ASSERT_TRUE(r.run(src, dst, r.in, r.out));
+        cImg wider(r.to, width + 8, height, 1);
+        cImg inside(wider, false, cRect<int>(3, 0, int(width), int(height)));
+        ASSERT_TRUE(r.run(src, inside, r.in, r.out));
+        for (unsigned int y0 = 0; y0 < height; y0 += band) {
+            const unsigned int rows = std::min(band, height - y0);
+            const cImg part(src, false, cRect<int>(0, int(y0), int(width), int(rows)));
+            cImg want(r.to, width, rows, 1);
+            ASSERT_TRUE(r.run(part, want, r.in, r.out));
+            for (unsigned int y = 0; y < rows; ++y) {
+                ASSERT_EQ(std::memcmp(dst.getConstLine<unsigned char>(y0 + y), want.getConstLine<unsigned char>(y), width * r.outBytes), 0)
+                    << "row " << y0 + y;
+                ASSERT_EQ(std::memcmp(inside.getConstLine<unsigned char>(y0 + y), want.getConstLine<unsigned char>(y), width * r.outBytes), 0)
+                    << "view row " << y0 + y;
+            }
+        }
+    }
+}

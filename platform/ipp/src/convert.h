@@ -2,7 +2,9 @@
 #define IPP_SRC_CONVERT_H
 
 // Data-type conversion family. Exact widenings and the saturating 16u to 8u
-// go through cv::Mat::convertTo (no scale, no shift: exact there too); float
+// go through cv::Mat::convertTo (no scale, no shift: exact there too), but
+// for frames past the cache the widenings to float and the nearest rounding
+// from float take streamed stores in rows of our own; float
 // to integer is hand-written because OpenCV maps NaN, infinities and huge
 // values to the type's minimum or to 0. The nearest-rounding row loop must
 // vectorise (marked; checked by the ipp_vectorised test): clamp, NaN select
@@ -109,7 +111,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i nearest8Avx2(const
     return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(v, lo), hi));
 }
 
-template <typename D>
+// Stream: d + x lies on a line of the store's width for x a multiple of 16.
+template <typename D, bool Stream = false>
 __attribute__((target("avx2"))) int nearestRowAvx2(const Ipp32f* s, D* d, int pixels)
 {
     constexpr bool isSigned = std::numeric_limits<D>::is_signed;
@@ -123,22 +126,105 @@ __attribute__((target("avx2"))) int nearestRowAvx2(const Ipp32f* s, D* d, int pi
         // The packs work per 128-bit half; the permute puts the halves back in order.
         const __m256i w = _mm256_permute4x64_epi64(isSigned ? _mm256_packs_epi32(a, b) : _mm256_packus_epi32(a, b), 0xD8);
         if (sizeof(D) == 2) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), w);
+            if (Stream)
+                _mm256_stream_si256(reinterpret_cast<__m256i*>(d + x), w);
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), w);
         } else {
             const __m128i l = _mm256_castsi256_si128(w), h = _mm256_extracti128_si256(w, 1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), isSigned ? _mm_packs_epi16(l, h) : _mm_packus_epi16(l, h));
+            const __m128i bytes = isSigned ? _mm_packs_epi16(l, h) : _mm_packus_epi16(l, h);
+            if (Stream)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), bytes);
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), bytes);
         }
+    }
+    return x;
+}
+
+// Bytes or 16-bit values widened to floats (exact), 16 a step, with
+// streamed stores: d + x lies on a 32-byte line for x a multiple of 16.
+template <typename S>
+__attribute__((target("avx2"))) int toFloatRowStreamedAvx2(const S* s, Ipp32f* d, int pixels)
+{
+    int x = 0;
+    for (; x + 16 <= pixels; x += 16) {
+        fetchAhead(s + x);
+        __m256i a, b;
+        if (sizeof(S) == 1) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            a = _mm256_cvtepu8_epi32(v);
+            b = _mm256_cvtepu8_epi32(_mm_srli_si128(v, 8));
+        } else {
+            a = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
+            b = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x + 8)));
+        }
+        _mm256_stream_ps(d + x, _mm256_cvtepi32_ps(a));
+        _mm256_stream_ps(d + x + 8, _mm256_cvtepi32_ps(b));
     }
     return x;
 }
 
 #endif
 
+// A row with streamed wide stores: plain(x0, x1) does values [x0, x1) the
+// plain way, wide(s, d, n) the values it can from its line on and answers
+// how many. D's wide stores are lineBytes wide.
+template <typename S, typename D, typename Plain, typename Wide>
+inline void streamedRow(const S* s, D* d, int pixels, int lineBytes, Plain plain, Wide wide)
+{
+    int head = elementsBeforeLine(d, int(sizeof(D)), lineBytes);
+    if (head < 0 || head > pixels)
+        head = pixels;
+    plain(0, head);
+    const int x0 = head + wide(s + head, d + head, pixels - head);
+    plain(x0, pixels);
+}
+
+// The exact widenings to float: OpenCV's, but a frame past the cache takes
+// rows of ours with streamed stores.
+template <typename S>
+IppStatus convertToFloat(const S* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi)
+{
+#ifdef __x86_64__
+    if (hasAvx2() && roi.width > 0 && roi.height > 0
+        && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * (sizeof(S) + sizeof(Ipp32f)))) {
+        const IppStatus st = forRuns(src, srcStep, int(sizeof(S)), dst, dstStep, 4, roi, [](const S* s, Ipp32f* d, int pixels) {
+            streamedRow(s, d, pixels, 32,
+                        [s, d](int x0, int x1) {
+                            for (int x = x0; x < x1; ++x)
+                                d[x] = static_cast<Ipp32f>(s[x]);
+                        },
+                        [](const S* ws, Ipp32f* wd, int n) { return toFloatRowStreamedAvx2(ws, wd, n); });
+        });
+        _mm_sfence();
+        return st;
+    }
+#endif
+    return convertExact(src, srcStep, dst, dstStep, roi);
+}
+
 template <typename D>
 IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, IppiSize roi, IppRoundMode mode)
 {
     if (mode != ippRndZero && mode != ippRndNear && mode != ippRndFinancial)
         return ippStsBadArgErr;
+#ifdef __x86_64__
+    // Nearest rounding of a frame past the cache streams its wide stores.
+    if (mode == ippRndNear && hasAvx2() && roi.width > 0 && roi.height > 0
+        && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * (sizeof(Ipp32f) + sizeof(D)))) {
+        const IppStatus st = forRuns(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [](const Ipp32f* s, D* d, int pixels) {
+            streamedRow(s, d, pixels, sizeof(D) == 1 ? 16 : 32,
+                        [s, d](int x0, int x1) {
+                            for (int x = x0; x < x1; ++x)
+                                d[x] = floatToNearest<D>(s[x]);
+                        },
+                        [](const Ipp32f* ws, D* wd, int n) { return nearestRowAvx2<D, true>(ws, wd, n); });
+        });
+        _mm_sfence();
+        return st;
+    }
+#endif
     return forRuns(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [mode](const Ipp32f* s, D* d, int pixels) {
         if (mode == ippRndNear) {
             int x0 = 0;

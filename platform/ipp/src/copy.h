@@ -4,7 +4,10 @@
 // Copy family: whole pixels, channel selections, duplication, channel set
 // and channel order. Images without padding are copied as one block; views
 // row by row. The loop that must vectorise (marked; checked by the
-// ipp_vectorised test) is the duplication into four channels.
+// ipp_vectorised test) is the duplication into four channels. With AVX-512
+// VBMI the duplications and the four-to-three copy run as byte moves
+// (bytemoves.h) instead.
+#include "bytemoves.h"
 #include "image.h"
 #include "wide.h"
 
@@ -69,6 +72,31 @@ __attribute__((target("avx2"))) inline int ac4ToC3Avx2(const Ipp8u* s, Ipp8u* d,
 }
 #endif
 
+// The image through the byte move L where the processor has it (rows without
+// padding as one run; streamed stores, for an image too large for the
+// cache, fenced before the call returns);
+// otherwise plain(), the family's other form, does the whole call.
+template <bytemoves::Layout L, typename Plain>
+IppStatus byteMove(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi, Plain plain)
+{
+#ifdef __x86_64__
+    if (bytemoves::canRun()) {
+        const std::size_t bytes = roi.width > 0 && roi.height > 0
+                                      ? std::size_t(roi.width) * std::size_t(roi.height) * (bytemoves::inBytes(L) + bytemoves::outBytes(L))
+                                      : 0;
+        const bool stream = streamsPastCache(bytes);
+        const IppStatus st = forRuns(src, srcStep, bytemoves::inBytes(L), dst, dstStep, bytemoves::outBytes(L), roi,
+                                     [stream](const Ipp8u* s, Ipp8u* d, int pixels) {
+                                         bytemoves::moveRow<L>(s, d, pixels, stream);
+                                     });
+        if (stream)
+            bytemoves::fenceStreams();
+        return st;
+    }
+#endif
+    return plain();
+}
+
 // The colour channels of a three-channel pixel into a four-channel one, its
 // fourth channel kept.
 inline IppStatus copyC3AC4(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
@@ -88,43 +116,49 @@ inline IppStatus copyC3AC4(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstSte
 
 inline IppStatus copyAC4C3(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
 {
-    const int width = roi.width;
-    return forRows(src, srcStep, 4, dst, dstStep, 3, roi, [width](const Ipp8u* s, Ipp8u* d) {
-        int x = 0;
+    return byteMove<bytemoves::Layout::FourToThree>(src, srcStep, dst, dstStep, roi, [&] {
+        const int width = roi.width;
+        return forRows(src, srcStep, 4, dst, dstStep, 3, roi, [width](const Ipp8u* s, Ipp8u* d) {
+            int x = 0;
 #ifdef __x86_64__
-        if (hasAvx2())
-            x = ac4ToC3Avx2(s, d, width);
+            if (hasAvx2())
+                x = ac4ToC3Avx2(s, d, width);
 #endif
-        for (; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                d[3 * x + c] = s[4 * x + c];
+            for (; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    d[3 * x + c] = s[4 * x + c];
+        });
     });
 }
 
 // One byte into all three channels: OpenCV's grey to RGB is exactly this.
 inline IppStatus dup3(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
 {
-    if (IppStatus st = checkImage(roi, src, dst))
-        return st;
-    if (!stepHolds(srcStep, roi, 1) || !stepHolds(dstStep, roi, 3))
-        return ippStsStepErr;
-    const cv::Mat s(roi.height, roi.width, CV_8UC1, const_cast<Ipp8u*>(src), static_cast<std::size_t>(srcStep));
-    cv::Mat d(roi.height, roi.width, CV_8UC3, dst, static_cast<std::size_t>(dstStep));
-    cv::cvtColor(s, d, cv::COLOR_GRAY2RGB);
-    return ippStsNoErr;
+    return byteMove<bytemoves::Layout::GreyToThree>(src, srcStep, dst, dstStep, roi, [&] {
+        if (IppStatus st = checkImage(roi, src, dst))
+            return st;
+        if (!stepHolds(srcStep, roi, 1) || !stepHolds(dstStep, roi, 3))
+            return ippStsStepErr;
+        const cv::Mat s(roi.height, roi.width, CV_8UC1, const_cast<Ipp8u*>(src), static_cast<std::size_t>(srcStep));
+        cv::Mat d(roi.height, roi.width, CV_8UC3, dst, static_cast<std::size_t>(dstStep));
+        cv::cvtColor(s, d, cv::COLOR_GRAY2RGB);
+        return ippStsNoErr;
+    });
 }
 
 // One byte into all four channels of a pixel: shifts of a widened value,
 // which vectorise (cv::mixChannels takes a slower general path for this).
 inline IppStatus dup4(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
 {
-    return forRuns(src, srcStep, 1, dst, dstStep, 4, roi, [](const Ipp8u* s, Ipp8u* d, int pixels) {
+    return byteMove<bytemoves::Layout::GreyToFour>(src, srcStep, dst, dstStep, roi, [&] {
+        return forRuns(src, srcStep, 1, dst, dstStep, 4, roi, [](const Ipp8u* s, Ipp8u* d, int pixels) {
 #pragma omp simd
-        for (std::ptrdiff_t x = 0; x < pixels; ++x) { // must vectorise
-            const unsigned v = s[x];
-            const unsigned quad = v | (v << 8) | (v << 16) | (v << 24);
-            std::memcpy(d + 4 * x, &quad, 4);
-        }
+            for (std::ptrdiff_t x = 0; x < pixels; ++x) { // must vectorise
+                const unsigned v = s[x];
+                const unsigned quad = v | (v << 8) | (v << 16) | (v << 24);
+                std::memcpy(d + 4 * x, &quad, 4);
+            }
+        });
     });
 }
 

@@ -1,6 +1,9 @@
-// Status texts and the aligned allocator.
+// Status texts, the aligned allocator and the cache size.
+#include "cpu.h"
+
 #include <ipp/ippcore.h>
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -71,4 +74,13 @@ Ipp8u* ippsMalloc_8u(int len)
 void ippsFree(void* ptr)
 {
     std::free(ptr);
+}
+
+IppStatus ippGetMaxCacheSizeB(int* pSizeByte)
+{
+    if (!pSizeByte)
+        return ippStsNullPtrErr;
+    const std::size_t bytes = ippkit::lastLevelCacheBytes();
+    *pSizeByte = bytes > std::size_t(INT_MAX) ? INT_MAX : int(bytes);
+    return ippStsNoErr;
 }

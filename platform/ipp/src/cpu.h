@@ -36,10 +36,19 @@ inline bool hasFma()
     static const bool has = __builtin_cpu_supports("fma");
     return has;
 }
+
+// Byte permutes across a whole 64-byte vector, for rows that also need
+// the AVX-512 set above.
+inline bool hasAvx512vbmi()
+{
+    static const bool has = __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
 #else
 inline bool hasAvx2() { return false; }
 inline bool hasFma() { return false; }
 inline bool hasAvx512bw() { return false; }
+inline bool hasAvx512vbmi() { return false; }
 #endif
 
 // The widest instruction set a family's row loops run in: the processor's best, or
@@ -153,6 +162,24 @@ inline std::size_t lastLevelCacheBytes()
         return std::size_t(8) << 20;
     }();
     return bytes;
+}
+
+// Whether a call reading and writing this many bytes in all writes with
+// streamed stores: past half the last-level cache its output leaves the
+// cache before anyone reads it again, and a streamed line is not read from
+// memory before it is written. Such a call fences before it returns.
+inline bool streamsPastCache(std::size_t bytesMoved) { return bytesMoved > lastLevelCacheBytes() / 2; }
+
+// The elements of elementBytes each from p on before the first one that
+// starts a line of lineBytes (a power of two); -1 where none does (p off
+// the element grid). Three-byte pixels may take up to lineBytes - 1.
+inline int elementsBeforeLine(const void* p, int elementBytes, int lineBytes)
+{
+    const std::size_t at = reinterpret_cast<std::size_t>(p);
+    for (int h = 0; h < lineBytes; ++h)
+        if (((at + std::size_t(h) * std::size_t(elementBytes)) & std::size_t(lineBytes - 1)) == 0)
+            return h;
+    return -1;
 }
 
 } // namespace ippkit

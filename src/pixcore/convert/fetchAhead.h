@@ -3,10 +3,14 @@
 // kilobytes ahead of the loop: on the machines measured the hardware
 // prefetcher alone leaves a pass over a frame that does not fit the caches
 // well short of the memory bandwidth.
-// A hint faults nothing, so it may point past the end of the image.
+// A hint faults nothing, so it may point past the end of the image. Rows
+// over a frame too large for the cache may stream their stores instead.
 // Internal to pixcore.
 
+#include <ipp/ippcore.h>
+
 #include <cstddef>
+#include <emmintrin.h>
 
 namespace pixrows {
 
@@ -24,5 +28,23 @@ inline void fetchAheadForWrite(void* p)
 {
     __builtin_prefetch(static_cast<char*>(p) + kFetchAheadBytes, 1, 3);
 }
+
+// Whether a routine reading and writing this many bytes in all writes with
+// streamed stores: when they pass half the largest cache (the machine's
+// other work holds the rest), its output would leave the cache before
+// anyone reads it, and a streamed line is not read from memory before it is
+// written. The routine fences (fenceStreams) before it returns.
+inline bool streamsFrame(std::size_t bytes)
+{
+    static const std::size_t cache = [] {
+        int size = 0;
+        return ippGetMaxCacheSizeB(&size) == ippStsNoErr && size > 0 ? std::size_t(size) : std::size_t(8) << 20;
+    }();
+    return bytes > cache / 2;
+}
+
+// Streamed stores are weakly ordered: the frame may go to another thread
+// as soon as the routine returns.
+inline void fenceStreams() { _mm_sfence(); }
 
 } // namespace pixrows

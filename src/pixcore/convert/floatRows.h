@@ -41,13 +41,16 @@ struct FloatSteps
     float addC = 0;
 };
 
-// For D = unsigned char, signed char, short and unsigned short.
+// For D = unsigned char, signed char, short and unsigned short. stream: the
+// wide part of the row may write with streamed stores (for a frame too large
+// for the cache; see streamsFrame), which the caller fences after its last
+// row.
 template <typename D>
-void float32Row(const float* src, D* dst, int count, const FloatSteps& steps);
+void float32Row(const float* src, D* dst, int count, const FloatSteps& steps, bool stream = false);
 
-// The same steps into floats, from floats (dst may be src) or from 8- or
-// 16-bit unsigned values, converted first.
+// The same steps into floats, from floats (dst may be src, then without
+// streaming) or from 8- or 16-bit unsigned values, converted first.
 template <typename S>
-void floatRow(const S* src, float* dst, int count, const FloatSteps& steps);
+void floatRow(const S* src, float* dst, int count, const FloatSteps& steps, bool stream = false);
 
 } // namespace pixrows

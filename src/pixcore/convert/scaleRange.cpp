@@ -11,6 +11,7 @@
 #include "../display/displayKernels.h"
 #include "fetchAhead.h"
 #include "floatRows.h"
+#include "rgbaRows.h"
 
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
@@ -368,8 +369,11 @@ bool scaleRangeUInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>&
         return convertRange<Ipp16u, Ipp32f>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = mulSteps(ip, fp);
+    const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (2 + 4));
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp32f>(y), int(n), k);
+        pixrows::floatRow(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+    if (stream)
+        pixrows::fenceStreams();
     return true;
 }
 
@@ -401,7 +405,10 @@ namespace {
 // A plain scale from bytes to 16 bits (no clamp, no offsets) in one pass: the
 // 32-bit product rounded to nearest, ties to even, then saturated, which are
 // the multiply step's rules.
-void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSize roi, unsigned int mulC, int shift)
+// stream: the vector stores are streamed from the first 16-byte line of
+// each row on (the values before it the scalar way); the caller fences.
+void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSize roi, unsigned int mulC, int shift,
+                        bool stream)
 {
     // Powers of two common to the multiplier and the shift change no value
     // (257 is reached as 32896 >> 7): dropping them often leaves no shift at all.
@@ -432,8 +439,30 @@ void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSiz
         return _mm_xor_si128(_mm_packs_epi32(a, b), _mm_set1_epi16(short(0x8000)));
     };
     const std::uint64_t half = shift > 0 ? std::uint64_t(1) << (shift - 1) : 0;
+    const auto scalar = [&](Ipp8u v) {
+        const std::uint64_t p = std::uint64_t(v) * mulC;
+        std::uint64_t q = p >> shift;
+        if (shift > 0) {
+            const std::uint64_t r = p & ((half << 1) - 1);
+            if (r > half || (r == half && (q & 1)))
+                ++q;
+        }
+        return q > 65535 ? Ipp16u(65535) : Ipp16u(q);
+    };
     for (int y = 0; y < roi.height; ++y, s += sStep, d = reinterpret_cast<Ipp16u*>(reinterpret_cast<Ipp8u*>(d) + dStep)) {
         int x = 0;
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(d);
+        const int head = int(((16 - at % 16) % 16) / 2);
+        if (stream && at % 2 == 0 && head + 16 <= roi.width) {
+            for (; x < head; ++x)
+                d[x] = scalar(s[x]);
+            for (; x + 16 <= roi.width; x += 16) {
+                pixrows::fetchAhead(s + x);
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+                _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), scaled(_mm_unpacklo_epi8(v, zero)));
+                _mm_stream_si128(reinterpret_cast<__m128i*>(d + x + 8), scaled(_mm_unpackhi_epi8(v, zero)));
+            }
+        }
         for (; x + 16 <= roi.width; x += 16) {
             pixrows::fetchAhead(s + x);
             pixrows::fetchAheadForWrite(d + x);
@@ -441,16 +470,8 @@ void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSiz
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), scaled(_mm_unpacklo_epi8(v, zero)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8), scaled(_mm_unpackhi_epi8(v, zero)));
         }
-        for (; x < roi.width; ++x) {
-            const std::uint64_t p = std::uint64_t(s[x]) * mulC;
-            std::uint64_t q = p >> shift;
-            if (shift > 0) {
-                const std::uint64_t r = p & ((half << 1) - 1);
-                if (r > half || (r == half && (q & 1)))
-                    ++q;
-            }
-            d[x] = q > 65535 ? 65535 : Ipp16u(q);
-        }
+        for (; x < roi.width; ++x)
+            d[x] = scalar(s[x]);
     }
 }
 
@@ -466,11 +487,14 @@ bool scaleRangeUInt8ToUInt16(const cImg& src, cImg& dst, const cRange<double>& i
         return convertRange<Ipp8u, Ipp16u>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     if (!p.clamp && !p.sub && !p.add && p.shift < 31) {
+        const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (1 + 2));
         forBlocks(dst.getHeight(), std::size_t(n) * 2, [&](unsigned int y, int rows) {
             const auto s = srcRows<Ipp8u>(src, y);
             auto d = dstRows<Ipp16u>(dst, y);
-            scaleBytesTo16Rows(s.ptr, s.step, d.ptr, d.step, roiOf(n, rows), p.mul ? p.mulC : 1u, p.mul ? p.shift : 0);
+            scaleBytesTo16Rows(s.ptr, s.step, d.ptr, d.step, roiOf(n, rows), p.mul ? p.mulC : 1u, p.mul ? p.shift : 0, stream);
         });
+        if (stream)
+            pixrows::fenceStreams();
         return true;
     }
     Scratch<Ipp8u> work(n);
@@ -500,140 +524,15 @@ bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& 
         return convertRange<Ipp8u, Ipp32f>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = mulSteps(ip, fp);
+    const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (1 + 4));
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp8u>(y), dst.getLine<Ipp32f>(y), int(n), k);
+        pixrows::floatRow(src.getConstLine<Ipp8u>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+    if (stream)
+        pixrows::fenceStreams();
     return true;
 }
 
 namespace {
-
-// One pass per row for the display copies into four channels with alpha 255.
-// The vectoriser leaves these byte loops scalar at -O2, so the wide paths are
-// spelt out: unpacking is baseline SSE2, the three-to-four byte shuffle needs
-// SSSE3 and is picked at run time.
-void greyToRgbaTail(const Ipp8u* s, Ipp8u* d, int from, int width)
-{
-    for (int x = from; x < width; ++x) {
-        const Ipp8u g = s[x];
-        d[4 * x] = g;
-        d[4 * x + 1] = g;
-        d[4 * x + 2] = g;
-        d[4 * x + 3] = 255;
-    }
-}
-
-// Where AVX2 is present the rows take 32-byte stores and no software
-// prefetch: on the machine measured the hints cost more issue slots than the
-// hardware prefetcher leaves to win on these plain streams.
-__attribute__((target("avx2"))) void greyToRgbaRowsAvx2(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
-{
-    // Both lanes hold the same 16 grey bytes; each mask spreads four of them
-    // per lane into grey, grey, grey, zero, and the alpha is or-ed in.
-    const __m256i spreadLo = _mm256_setr_epi8(0, 0, 0, -1, 1, 1, 1, -1, 2, 2, 2, -1, 3, 3, 3, -1,
-                                              4, 4, 4, -1, 5, 5, 5, -1, 6, 6, 6, -1, 7, 7, 7, -1);
-    const __m256i spreadHi = _mm256_setr_epi8(8, 8, 8, -1, 9, 9, 9, -1, 10, 10, 10, -1, 11, 11, 11, -1,
-                                              12, 12, 12, -1, 13, 13, 13, -1, 14, 14, 14, -1, 15, 15, 15, -1);
-    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
-        int x = 0;
-        for (; x + 16 <= roi.width; x += 16) {
-            const __m256i g = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)));
-            __m256i* o = reinterpret_cast<__m256i*>(d + 4 * x);
-            _mm256_storeu_si256(o, _mm256_or_si256(_mm256_shuffle_epi8(g, spreadLo), alpha));
-            _mm256_storeu_si256(o + 1, _mm256_or_si256(_mm256_shuffle_epi8(g, spreadHi), alpha));
-        }
-        greyToRgbaTail(s, d, x, roi.width);
-    }
-}
-
-void greyToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        greyToRgbaRowsAvx2(s, sStep, d, dStep, roi);
-        return;
-    }
-    const __m128i alpha = _mm_set1_epi8(char(0xFF));
-    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
-        int x = 0;
-        for (; x + 16 <= roi.width; x += 16) {
-            pixrows::fetchAhead(s + x);
-            pixrows::fetchAheadForWrite(d + 4 * x);
-            const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-            const __m128i ggLo = _mm_unpacklo_epi8(g, g), ggHi = _mm_unpackhi_epi8(g, g);
-            const __m128i gaLo = _mm_unpacklo_epi8(g, alpha), gaHi = _mm_unpackhi_epi8(g, alpha);
-            __m128i* o = reinterpret_cast<__m128i*>(d + 4 * x);
-            _mm_storeu_si128(o, _mm_unpacklo_epi16(ggLo, gaLo));
-            _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(ggLo, gaLo));
-            _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(ggHi, gaHi));
-            _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(ggHi, gaHi));
-        }
-        greyToRgbaTail(s, d, x, roi.width);
-    }
-}
-
-void rgbToRgbaTail(const Ipp8u* s, Ipp8u* d, int from, int width)
-{
-    for (int x = from; x < width; ++x) {
-        d[4 * x] = s[3 * x];
-        d[4 * x + 1] = s[3 * x + 1];
-        d[4 * x + 2] = s[3 * x + 2];
-        d[4 * x + 3] = 255;
-    }
-}
-
-__attribute__((target("ssse3"))) void rgbToRgbaRowsWide(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
-{
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
-        int x = 0;
-        // Each load takes 16 bytes for 4 pixels' 12: stop while 4 spare bytes remain in the row.
-        for (; x + 6 <= roi.width; x += 4) {
-            pixrows::fetchAhead(s + 3 * x);
-            pixrows::fetchAheadForWrite(d + 4 * x);
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * x));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
-        }
-        rgbToRgbaTail(s, d, x, roi.width);
-    }
-}
-
-__attribute__((target("avx2"))) void rgbToRgbaRowsAvx2(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
-{
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
-                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep) {
-        int x = 0;
-        // Each lane loads 16 bytes for 4 pixels' 12, the upper one 12 bytes on:
-        // 8 pixels take bytes 0..27, so stop while 2 spare pixels remain in the row.
-        for (; x + 10 <= roi.width; x += 8) {
-            const Ipp8u* p = s + 3 * x;
-            const __m256i v = _mm256_inserti128_si256(
-                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12)), 1);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), _mm256_or_si256(_mm256_shuffle_epi8(v, spread), alpha));
-        }
-        rgbToRgbaTail(s, d, x, roi.width);
-    }
-}
-
-void rgbToRgbaRows(const Ipp8u* s, int sStep, Ipp8u* d, int dStep, IppiSize roi)
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        rgbToRgbaRowsAvx2(s, sStep, d, dStep, roi);
-        return;
-    }
-    static const bool wide = __builtin_cpu_supports("ssse3");
-    if (wide) {
-        rgbToRgbaRowsWide(s, sStep, d, dStep, roi);
-        return;
-    }
-    for (int y = 0; y < roi.height; ++y, s += sStep, d += dStep)
-        rgbToRgbaTail(s, d, 0, roi.width);
-}
 
 // UInt8 to a colour type: clamp, duplicate the grey value into the colour
 // channels, alpha 255, then the 8-bit steps on the colour channels.
@@ -645,10 +544,17 @@ bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const c
     IntPlan p;
     const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
     const unsigned int width = dst.getWidth();
-    if (Channels == 3 && !exact && leavesBytes(p)) {
+    if (!exact && leavesBytes(p)) {
+        // The layout step alone, as one call over the image: its rows take
+        // a continuous image as one run and may stream a large frame.
         const auto s = srcRows<Ipp8u>(src, 0);
         auto d = dstRows<Ipp8u>(dst, 0);
-        ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roiOf(width, int(dst.getHeight())));
+        const IppiSize roi = roiOf(width, int(dst.getHeight()));
+        if (Channels == 3)
+            ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roi);
+        else
+            pixrows::greyToRgbaRows(pixrows::bestRgbaForm(), s.ptr, s.step, d.ptr, d.step, roi,
+                                    pixrows::streamsFrame(std::size_t(width) * dst.getHeight() * (1 + 4)));
         return true;
     }
     Scratch<Ipp8u> work(width);
@@ -664,7 +570,7 @@ bool uint8ToColour(const cImg& src, cImg& dst, const cRange<double>& in, const c
         if (Channels == 3) {
             ippiDup_8u_C1C3R(s.ptr, s.step, d.ptr, d.step, roi);
         } else {
-            greyToRgbaRows(s.ptr, s.step, d.ptr, d.step, roi);
+            pixrows::greyToRgbaRows(pixrows::bestRgbaForm(), s.ptr, s.step, d.ptr, d.step, roi, false);
         }
         if (!exact)
             ops8u(p, d.ptr, d.step, roi, Channels, true);
@@ -701,6 +607,18 @@ bool colourToColour(const cImg& src, cImg& dst, const cRange<double>& in, const 
     const bool exact = !makeIntPlan(in, out, 255.0, 255.0, 128, p);
     const bool clamp = p.clamp && !exact;
     const unsigned int width = dst.getWidth();
+    if (SrcChannels != DstChannels && !exact && leavesBytes(p)) {
+        // The layout change alone, as one call over the image (see uint8ToColour).
+        const auto s = srcRows<Ipp8u>(src, 0);
+        auto d = dstRows<Ipp8u>(dst, 0);
+        const IppiSize roi = roiOf(width, int(dst.getHeight()));
+        if (SrcChannels == 3)
+            pixrows::rgbToRgbaRows(pixrows::bestRgbaForm(), s.ptr, s.step, d.ptr, d.step, roi,
+                                   pixrows::streamsFrame(std::size_t(width) * dst.getHeight() * (3 + 4)));
+        else
+            ippiCopy_8u_AC4C3R(s.ptr, s.step, d.ptr, d.step, roi);
+        return true;
+    }
     Scratch<Ipp8u> work(width * SrcChannels);
     forBlocks(dst.getHeight(), std::size_t(width) * (SrcChannels > DstChannels ? SrcChannels : DstChannels), [&](unsigned int y, int rows) {
         const IppiSize roi = roiOf(width, rows);
@@ -725,7 +643,7 @@ bool colourToColour(const cImg& src, cImg& dst, const cRange<double>& in, const 
                 s = {w.ptr, w.step};
             }
             if (SrcChannels == 3) {
-                rgbToRgbaRows(s.ptr, s.step, d.ptr, d.step, roi);
+                pixrows::rgbToRgbaRows(pixrows::bestRgbaForm(), s.ptr, s.step, d.ptr, d.step, roi, false);
             } else {
                 ippiCopy_8u_AC4C3R(s.ptr, s.step, d.ptr, d.step, roi);
             }
@@ -844,8 +762,11 @@ bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cR
         return convertRange<Ipp32f, TDst>(src, dst, in, out);
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = divSteps(p);
+    const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (4 + sizeof(TDst)));
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::float32Row<TDst>(src.getConstLine<Ipp32f>(y), dst.getLine<TDst>(y), int(n), k);
+        pixrows::float32Row<TDst>(src.getConstLine<Ipp32f>(y), dst.getLine<TDst>(y), int(n), k, stream);
+    if (stream)
+        pixrows::fenceStreams();
     return true;
 }
 
@@ -883,7 +804,12 @@ bool scaleRange32f(const cImg& src, cImg& dst, const cRange<double>& in, const c
     // Clamp, subtract, divide and add fused per row.
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = divSteps(p);
+    // Rewritten in place, the lines are in the cache already: no streaming.
+    const bool stream = src.getConstLine<Ipp32f>(0) != dst.getConstLine<Ipp32f>(0)
+                        && pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (4 + 4));
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp32f>(y), dst.getLine<Ipp32f>(y), int(n), k);
+        pixrows::floatRow(src.getConstLine<Ipp32f>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+    if (stream)
+        pixrows::fenceStreams();
     return true;
 }

@@ -13,4 +13,8 @@ IPPAPI(void, ippFree, (void* ptr))
 IPPAPI(Ipp8u*, ippsMalloc_8u, (int len))
 IPPAPI(void, ippsFree, (void* ptr))
 
+/* The largest cache one processor sees, in bytes (a cache shared by several
+   processors counted once; at most INT_MAX). */
+IPPAPI(IppStatus, ippGetMaxCacheSizeB, (int* pSizeByte))
+
 #endif
