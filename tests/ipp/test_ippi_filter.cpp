@@ -250,6 +250,68 @@ TEST(IppiRankFilters, LongMasksAgainstTheReference)
     }
 }
 
+// A strip's rows against the same rows of the whole image (from row
+// `above` on), and its pad; wrong counts on from the caller's checks.
+template <typename T>
+void expectStripRows(Plane<T>& strip, Plane<T>& whole, int above, int wrong)
+{
+    for (int y = 0; y < strip.height; ++y)
+        for (int x = 0; x < strip.width; ++x)
+            for (int c = 0; c < strip.channels; ++c)
+                if (strip.at(x, y, c) != whole.at(x, y + above, c) && ++wrong <= 3)
+                    ADD_FAILURE() << "strip at " << x << "," << y << "," << c;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(strip.padIntact());
+}
+
+// Every mask height from 1 to 9 (the folds of up to 8 lines are compiled
+// for their count, and integer rows go in pairs sharing their common mask
+// rows, with the last row alone on odd heights), images of odd and even
+// heights wider than a vector block, and strips that read the rows next to
+// them from memory giving the same rows as the whole image.
+template <typename T>
+void checkRankHeights(int channels, const Run<T, T>& run, bool isMax)
+{
+    const IppiSize masks[] = {{1, 2}, {7, 3}, {3, 4}, {8, 5}, {2, 6}, {7, 7}, {9, 8}, {4, 9}, {6, 1}};
+    const T value[4] = {T(7), T(3), T(1), T(5)};
+    const Ref<T> ref = rankRef<T>(isMax);
+    for (IppiSize mask : masks)
+        for (int width : {5, 70})
+            for (int height = 1; height <= 12; ++height)
+                for (int border : kBorders) {
+                    const std::string where = std::to_string(mask.width) + "x" + std::to_string(mask.height) + " on "
+                                              + std::to_string(width) + "x" + std::to_string(height) + " border " + std::to_string(border);
+                    SCOPED_TRACE(where);
+                    Plane<T> src(width, height, channels), whole(width, height, channels);
+                    fillRandom(src, unsigned(mask.height * 1009 + height * 31 + width + border));
+                    ASSERT_EQ(run(src.data(), src.step, whole.data(), whole.step, src.roi(), mask, border, value), ippStsNoErr);
+                    int wrong = 0;
+                    for (int y = 0; y < height; ++y)
+                        for (int x = 0; x < width; ++x)
+                            for (int c = 0; c < channels; ++c)
+                                if (double(whole.at(x, y, c)) != ref(src, x, y, c, mask, border, double(value[c])) && ++wrong <= 3)
+                                    ADD_FAILURE() << "at " << x << "," << y << "," << c;
+                    EXPECT_TRUE(whole.padIntact());
+                    const int above = (mask.height - 1) / 2, rows = height - (mask.height - 1);
+                    if (rows < 1)
+                        continue;
+                    Plane<T> strip(width, rows, channels);
+                    ASSERT_EQ(run(&src.at(0, above, 0), src.step, strip.data(), strip.step, {width, rows}, mask,
+                                  border | ippBorderInMemTop | ippBorderInMemBottom, value),
+                              ippStsNoErr);
+                    expectStripRows(strip, whole, above, wrong);
+                }
+}
+
+TEST(IppiRankFilters, EveryMaskHeightOnOddAndEvenImagesAndStripsAgainstTheReference)
+{
+    checkRankHeights<Ipp8u>(1, rankRun<Ipp8u>(ippiFilterMaxBorderGetBufferSize, ipp8u, 1, ippiFilterMaxBorder_8u_C1R, byValue), true);
+    checkRankHeights<Ipp16s>(1, rankRun<Ipp16s>(ippiFilterMinBorderGetBufferSize, ipp16s, 1, ippiFilterMinBorder_16s_C1R, byValue), false);
+    checkRankHeights<Ipp16u>(1, rankRun<Ipp16u>(ippiFilterMaxBorderGetBufferSize, ipp16u, 1, ippiFilterMaxBorder_16u_C1R, byValue), true);
+    checkRankHeights<Ipp32f>(1, rankRun<Ipp32f>(ippiFilterMaxBorderGetBufferSize, ipp32f, 1, ippiFilterMaxBorder_32f_C1R, byValue), true);
+    checkRankHeights<Ipp8u>(4, rankRun<Ipp8u>(ippiFilterMinBorderGetBufferSize, ipp8u, 4, ippiFilterMinBorder_8u_C4R, byPointer), false);
+}
+
 TEST(IppiBoxFilter, EveryEntryAgainstTheReference)
 {
     {
@@ -526,13 +588,7 @@ void checkRowsTogether(IppDataType type,
                     if (rows >= mask.height) {
                         Plane<T> strip(width, rows, C);
                         run(above, rows, ippBorderInMemTop | ippBorderInMemBottom, strip);
-                        for (int y = 0; y < rows; ++y)
-                            for (int x = 0; x < width; ++x)
-                                for (int c = 0; c < C; ++c)
-                                    if (strip.at(x, y, c) != whole.at(x, y + above, c) && ++wrong <= 3)
-                                        ADD_FAILURE() << "strip at " << x << "," << y << "," << c;
-                        EXPECT_EQ(wrong, 0);
-                        EXPECT_TRUE(strip.padIntact());
+                        expectStripRows(strip, whole, above, wrong);
                     }
                 }
 }

@@ -53,6 +53,9 @@ IppStatus filter(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
         return ippStsNullPtrErr;
     if (spec->magic != kMagic || spec->channels != Channels || bytesOfType(spec->dataType) != int(sizeof(T)))
         return ippStsContextMatchErr;
+    if constexpr (std::is_same<T, float>::value)
+        return filterBordered<double>(src, srcStep, dst, dstStep, roi, Channels, spec->kernel, spec->width, spec->height, border,
+                                      value, buffer, ToFloat());
     const IppRoundMode mode = spec->roundMode;
     return filterBordered<double>(src, srcStep, dst, dstStep, roi, Channels, spec->kernel, spec->width, spec->height, border,
                                   value, buffer, [mode](double s) { return rounded<T>(s, mode); });

@@ -61,24 +61,44 @@ constexpr int kMaxLines = 64;
 
 // out[k] = the extreme of lines[0][k], lines[1][k], ... (count >= 2),
 // folded in that order: a block of every line in registers, one store.
-template <bool IsMax, typename T>
+// Counts up to 8 go through a copy for that count (Count), whose lines'
+// addresses stay in registers and whose fold is unrolled.
+template <bool IsMax, typename T, int Count = 0>
 inline void foldLines(const T* const* lines, int count, T* out, int n)
 {
+    if constexpr (Count == 0) {
+        switch (count) {
+        case 2: return foldLines<IsMax, T, 2>(lines, count, out, n);
+        case 3: return foldLines<IsMax, T, 3>(lines, count, out, n);
+        case 4: return foldLines<IsMax, T, 4>(lines, count, out, n);
+        case 5: return foldLines<IsMax, T, 5>(lines, count, out, n);
+        case 6: return foldLines<IsMax, T, 6>(lines, count, out, n);
+        case 7: return foldLines<IsMax, T, 7>(lines, count, out, n);
+        case 8: return foldLines<IsMax, T, 8>(lines, count, out, n);
+        default: break;
+        }
+    }
+    const int total = Count ? Count : count;
+    const T* fixed[Count ? Count : 1];
+    for (int j = 0; j < Count; ++j)
+        fixed[j] = lines[j];
+    const T* const* in = Count ? fixed : lines;
     using B = Block<T>;
     int k = 0;
     for (; k + B::kLanes <= n; k += B::kLanes) {
         typename B::Type m, v;
-        B::load(m, lines[0] + k);
-        for (int j = 1; j < count; ++j) {
-            B::load(v, lines[j] + k);
+        B::load(m, in[0] + k);
+#pragma GCC unroll 8
+        for (int j = 1; j < total; ++j) {
+            B::load(v, in[j] + k);
             m = IsMax ? (m > v ? m : v) : (m < v ? m : v);
         }
         B::store(out + k, m);
     }
     for (; k < n; ++k) {
-        T m = lines[0][k];
-        for (int j = 1; j < count; ++j)
-            m = pick<IsMax>(m, lines[j][k]);
+        T m = in[0][k];
+        for (int j = 1; j < total; ++j)
+            m = pick<IsMax>(m, in[j][k]);
         out[k] = m;
     }
 }
@@ -98,6 +118,10 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
     const RowSources<T> rows(src, srcStep, roi, channels, m, border, value, plane);
     const int n = roi.width * channels;
     T* const scratch = reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 0));
+    // Integer extremes take their terms in any order (a float's depends on
+    // where a NaN is), so output rows go in pairs that share mask rows.
+    T* const shared = reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 1));
+    const bool pairs = std::is_integral<T>::value && mask.height >= 3 && mask.height <= kMaxLines;
     // The loops take locals: the closure is in memory, and stores through
     // a byte pointer could change it.
     onWidestIsa([&, n](auto) {
@@ -105,8 +129,52 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
         T* const centre = column + static_cast<std::size_t>(m.left) * channels;
         const int height = roi.height, maskWidth = mask.width, maskHeight = mask.height, c = channels, step = dstStep;
         T* const base = dst;
+        T* const common = shared;
         const T* lines[kMaxLines];
+        // Output row y from the column extremes in centre: the margins,
+        // then the extreme of the mask's columns.
+        const auto across = [&](int y) {
+            rows.fillMargins(column, rows.value());
+            T* out = rowAt(base, step, y);
+            if (maskWidth == 1) {
+                std::copy(centre, centre + n, out);
+                return;
+            }
+            if (maskWidth <= kMaxLines) {
+                const T* taps[kMaxLines];
+                for (int i = 0; i < maskWidth; ++i)
+                    taps[i] = column + static_cast<std::size_t>(i) * c;
+                foldLines<IsMax>(taps, maskWidth, out, n);
+                return;
+            }
+            const T* next = column + c;
+#pragma omp simd
+            for (int k = 0; k < n; ++k)
+                out[k] = pick<IsMax>(column[k], next[k]);
+            for (int i = 2; i < maskWidth; ++i) {
+                const T* in = column + static_cast<std::size_t>(i) * c;
+#pragma omp simd
+                for (int k = 0; k < n; ++k)
+                    out[k] = pick<IsMax>(out[k], in[k]);
+            }
+        };
         for (int y = 0; y < height; ++y) {
+            if (pairs && y + 1 < height) {
+                // Rows y and y + 1 share the mask rows between the first of
+                // y's and the last of y + 1's: their extreme once, then one
+                // more row for each.
+                for (int j = 1; j < maskHeight; ++j)
+                    lines[j - 1] = rows.row(y + j);
+                foldLines<IsMax>(lines, maskHeight - 1, common, n);
+                const T* two[2] = {rows.row(y), common};
+                foldLines<IsMax>(two, 2, centre, n);
+                across(y);
+                two[0] = common;
+                two[1] = rows.row(y + maskHeight);
+                foldLines<IsMax>(two, 2, centre, n);
+                across(++y);
+                continue;
+            }
             const T* first = rows.row(y);
             if (maskHeight == 1) {
                 std::copy(first, first + n, centre);
@@ -126,28 +194,7 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
                         centre[k] = pick<IsMax>(centre[k], in[k]);
                 }
             }
-            rows.fillMargins(column, rows.value());
-            T* out = rowAt(base, step, y);
-            if (maskWidth == 1) {
-                std::copy(centre, centre + n, out);
-                continue;
-            }
-            if (maskWidth <= kMaxLines) {
-                for (int i = 0; i < maskWidth; ++i)
-                    lines[i] = column + static_cast<std::size_t>(i) * c;
-                foldLines<IsMax>(lines, maskWidth, out, n);
-                continue;
-            }
-            const T* next = column + c;
-#pragma omp simd
-            for (int k = 0; k < n; ++k)
-                out[k] = pick<IsMax>(column[k], next[k]);
-            for (int i = 2; i < maskWidth; ++i) {
-                const T* in = column + static_cast<std::size_t>(i) * c;
-#pragma omp simd
-                for (int k = 0; k < n; ++k)
-                    out[k] = pick<IsMax>(out[k], in[k]);
-            }
+            across(y);
         }
     });
     return ippStsNoErr;

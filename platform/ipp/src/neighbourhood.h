@@ -311,6 +311,13 @@ private:
 constexpr int kRowsAtOnce = 4;
 constexpr int kRowBlock = 48;
 
+// The finish of sums whose result is the nearest float: the multi-row sums
+// then write their registers straight to the destination rows.
+struct ToFloat
+{
+    float operator()(double v) const { return static_cast<float>(v); }
+};
+
 #ifdef __x86_64__
 #define IPPKIT_AVX512 "avx512f,avx512bw,avx512vl,avx512dq,avx2"
 
@@ -410,10 +417,14 @@ __attribute__((target(IPPKIT_AVX512), always_inline)) inline void addToRows(__m5
 // (row j, then column i), zero weights skipped, so every sum has the bits
 // of the one-row loop. Hands each block to emit(k, sums) (sums[o][e],
 // e < kRowBlock) and returns the elements done.
+//
+// With `direct` (the destination's kRowsAtOnce rows), the sums go there as
+// the nearest floats instead, each block from the registers, and emit gets
+// null for them.
 template <bool Fused, typename T, typename Emit>
 __attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsAvx512(const T* const* lines, int channels, const unsigned char* rows,
                                                                   const double (*weights)[kRowsAtOnce], int kw, int kh, int n,
-                                                                  Emit& emit)
+                                                                  Emit& emit, float* const* direct = nullptr)
 {
     constexpr int R = kRowsAtOnce, Q = kRowBlock / 8;
     static_assert(R == 4, "one case per set of rows");
@@ -446,6 +457,15 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsAvx512(const T* cons
 #undef IPPKIT_ROWS_CASE
             default: break;
             }
+        }
+        if (direct) {
+#pragma GCC unroll 4
+            for (int o = 0; o < R; ++o)
+#pragma GCC unroll 8
+                for (int q = 0; q < Q; ++q)
+                    _mm256_storeu_ps(direct[o] + k + 8 * q, _mm512_maskz_cvtpd_ps(0xFF, a[o][q]));
+            emit(k, nullptr);
+            continue;
         }
 #pragma GCC unroll 4
         for (int o = 0; o < R; ++o)
@@ -639,6 +659,8 @@ void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, 
                             if (upcoming[o])
                                 for (std::size_t b = std::size_t(k) * sizeof(T); b < std::size_t(k + kRowBlock) * sizeof(T); b += 64)
                                     __builtin_prefetch(upcoming[o] + b, 0, 3);
+                            if (!block)
+                                continue;
                             D* to = outs[o] + k;
                             const double* from = block[o];
 #pragma omp simd
@@ -646,8 +668,11 @@ void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, 
                                 to[q] = last(from[q]);
                         }
                     };
-                    const int done = fused ? sumTapRowsAvx512<true>(lines, c, sets, weights, width, rows, n, emit)
-                                           : sumTapRowsAvx512<false>(lines, c, sets, weights, width, rows, n, emit);
+                    float* const* direct = nullptr;
+                    if constexpr (std::is_same<Finish, ToFloat>::value)
+                        direct = outs;
+                    const int done = fused ? sumTapRowsAvx512<true>(lines, c, sets, weights, width, rows, n, emit, direct)
+                                           : sumTapRowsAvx512<false>(lines, c, sets, weights, width, rows, n, emit, direct);
                     if (done < n)
                         for (int o = 0; o < R; ++o)
                             oneRow(y + o, done);
