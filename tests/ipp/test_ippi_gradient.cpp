@@ -1,7 +1,10 @@
 // The kit's gradient vectors against OpenCV's Sobel, Scharr and filter2D
 // with magnitude and angle, over type, kernel, mask and border; the colour
 // forms' channel choice; the colour gradient to grey by hand; refusals.
+#include "angle.h"
+#include "cpu.h"
 #include "kitPlane.h"
+#include "rootLanes.h"
 
 #include <ipp/ipp.h>
 
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -270,6 +274,93 @@ TEST(KitGradient, StripsReadTheRowsAroundThemOnlyWhereTheFlagsSay)
     expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp8u, Ipp16s>("8u16s", CV_8U, KIT_OF(8u16s_C1R, Ipp8u, Ipp16s), ipp8u);
     expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp32f, Ipp32f>("32f", CV_32F, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
 }
+
+TEST(KitGradient, TheByteKernelsGiveEveryOutputAtEveryWidthAroundTheVectorSteps)
+{
+    // Every width up to a few vector steps of each instruction set, so each
+    // tail length meets each kernel and border; the angle is the kit's own
+    // scalar rule of OpenCV's derivatives to the bit.
+    struct Row
+    {
+        Kernel kernel;
+        IppiBorderType border;
+        Ipp8u value;
+    };
+    const Row rows[] = {{Sobel, ippBorderRepl, 0}, {Sobel, ippBorderConst, 0}, {Scharr, ippBorderConst, 250},
+                        {Scharr, ippBorderRepl, 0}, {Prewitt, ippBorderConst, 7}, {Prewitt, ippBorderRepl, 0}};
+    for (const Row& row : rows)
+        for (IppNormType norm : {ippNormL1, ippNormL2})
+            for (int h : {1, 2, 3, 5})
+                for (int w = 1; w <= 70; ++w) {
+                    SCOPED_TRACE("kernel " + std::to_string(row.kernel) + " border " + std::to_string(row.border) + " value "
+                                 + std::to_string(row.value) + " norm " + std::to_string(norm) + " " + std::to_string(w) + "x"
+                                 + std::to_string(h));
+                    Plane<Ipp8u> src = noisy<Ipp8u>(w, h, 1, 256, unsigned(w * 7 + h));
+                    Plane<Ipp16s> gx(w, h, 1), gy(w, h, 1), mag(w, h, 1);
+                    Plane<Ipp32f> ang(w, h, 1);
+                    int size = 0;
+                    ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), ippMskSize3x3, ipp8u, 1, &size), ippStsNoErr);
+                    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+                    auto* fn = row.kernel == Sobel    ? ippiGradientVectorSobel_8u16s_C1R
+                               : row.kernel == Scharr ? ippiGradientVectorScharr_8u16s_C1R
+                                                      : ippiGradientVectorPrewitt_8u16s_C1R;
+                    ASSERT_EQ(fn(src.data(), src.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step, ang.data(), ang.step,
+                                 src.roi(), ippMskSize3x3, norm, row.border, row.value, buffer.data()),
+                              ippStsNoErr);
+                    cv::Mat padded, dx, dy;
+                    cv::copyMakeBorder(matOf(src, CV_8U), padded, 1, 1, 1, 1,
+                                       row.border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT, cv::Scalar(row.value));
+                    reference(padded, row.kernel, 3, cv::BORDER_REPLICATE, CV_16S, dx, dy);
+                    const cv::Rect inner(1, 1, w, h);
+                    ASSERT_EQ(cv::norm(dx(inner), matOf(gx, CV_16S), cv::NORM_INF), 0.0);
+                    ASSERT_EQ(cv::norm(dy(inner), matOf(gy, CV_16S), cv::NORM_INF), 0.0);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const float fx = gx.at(x, y, 0), fy = gy.at(x, y, 0);
+                            const double m = norm == ippNormL1 ? std::fabs(fx) + std::fabs(fy) : std::sqrt(double(fx) * fx + double(fy) * fy);
+                            ASSERT_EQ(mag.at(x, y, 0), Ipp16s(std::nearbyint(m))) << x << "," << y;
+                            const float a = ippkit::atan2Approx(fy, fx);
+                            ASSERT_EQ(ang.at(x, y, 0), a == -float(M_PI) ? float(M_PI) : a) << x << "," << y;
+                        }
+                    ASSERT_TRUE(gx.padIntact() && gy.padIntact() && mag.padIntact() && ang.padIntact());
+                }
+}
+
+#ifdef __x86_64__
+__attribute__((target("avx512f"))) void rootLanes(const std::int32_t* s, std::int32_t* out)
+{
+    _mm512_storeu_si512(out, ippkit::roundedRootLanes(_mm512_loadu_si512(s)));
+}
+
+TEST(KitGradient, TheRootLanesRoundTheExactRootOfEverySumOnBothSidesOfEachHalfway)
+{
+    if (!ippkit::hasAvx512bw())
+        GTEST_SKIP() << "no AVX-512 here";
+    // Each k's halfway points lie between k^2 - k and k^2 - k + 1 and between
+    // k^2 + k and k^2 + k + 1; every k up to the largest sum of two squared
+    // 16-bit values, and every sum the 3 x 3 byte kernels reach.
+    std::vector<std::int32_t> sums;
+    for (std::int64_t k = 0; k <= 46341; ++k)
+        for (std::int64_t s : {k * k - k, k * k - k + 1, k * k, k * k + k, k * k + k + 1})
+            if (s >= 0 && s <= 2LL * 32767 * 32767)
+                sums.push_back(std::int32_t(s));
+    for (std::int32_t s = 0; s <= 2 * 4080 * 4080; ++s)
+        sums.push_back(s);
+    while (sums.size() % 16)
+        sums.push_back(0);
+    long long wrong = 0;
+    for (std::size_t i = 0; i < sums.size(); i += 16) {
+        std::int32_t out[16];
+        rootLanes(&sums[i], out);
+        for (int j = 0; j < 16; ++j) {
+            const std::int32_t expected = std::int32_t(std::nearbyint(std::sqrt(double(sums[i + j]))));
+            if (out[j] != expected && ++wrong <= 3)
+                ADD_FAILURE() << "root of " << sums[i + j] << ": " << out[j] << " against " << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+#endif
 
 TEST(KitGradient, AStepToTheRightOrDownIsPositiveAndOnlyWantedOutputsAreWritten)
 {

@@ -9,6 +9,10 @@
 // two infinities, NaN for a NaN.
 #include <cmath>
 
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
 namespace ippkit {
 
 inline float atan2Approx(float y, float x)
@@ -38,6 +42,45 @@ inline float atan2Approx(float y, float x)
     r = std::copysign(r, y);
     return x != x || y != y ? x + y : r;
 }
+
+#ifdef __x86_64__
+// Sixteen gradient angles of integer-valued dy and dx (|v| < 2^24, as the
+// integer derivatives give them): atan2Approx's value in every lane, which
+// for these is never -pi. Integers never meet the cases that need its
+// extra selects (NaN, infinities, negative zeros, quotients of zero by
+// zero), so the quotient's divisor is at least 1 and the signs are the
+// plain comparisons.
+__attribute__((target("avx512f,avx512dq"))) inline __m512 atan2IntegerLanes(__m512 y, __m512 x)
+{
+    // The masked forms with every lane set: GCC 12's plain ones start from
+    // an undefined register and warn under -Wall.
+    const __mmask16 all = 0xffff;
+    const __m512 signBit = _mm512_castsi512_ps(_mm512_set1_epi32(int(0x80000000u)));
+    const __m512 ax = _mm512_andnot_ps(signBit, x), ay = _mm512_andnot_ps(signBit, y);
+    const __mmask16 swap = _mm512_cmp_ps_mask(ax, ay, _CMP_LT_OQ);
+    const __m512 hi = _mm512_maskz_max_ps(all, ax, ay), lo = _mm512_maskz_min_ps(all, ax, ay);
+    const __mmask16 upper = _mm512_cmp_ps_mask(lo, _mm512_mul_ps(_mm512_set1_ps(0.414213562373095f), hi), _CMP_GT_OQ);
+    const __m512 num = _mm512_mask_sub_ps(lo, upper, lo, hi);
+    // Zero only at the origin, whose quotient is then 0 / 1 = 0, as there.
+    const __m512 den = _mm512_maskz_max_ps(all, _mm512_mask_add_ps(hi, upper, lo, hi), _mm512_set1_ps(1.0f));
+    const __m512 t = _mm512_div_ps(num, den);
+    const __m512 t2 = _mm512_mul_ps(t, t);
+    __m512 p = _mm512_set1_ps(-0.060263052365912374f);
+    p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(0.1056982881025639f));
+    p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(-0.14239532670272484f));
+    p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(0.19998183041131562f));
+    p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(-0.33333306893050196f));
+    p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(0.9999999993712282f));
+    const __m512 base = _mm512_maskz_mov_ps(upper, _mm512_set1_ps(0.785398163397448f));
+    __m512 r = _mm512_add_ps(base, _mm512_mul_ps(t, p));
+    r = _mm512_mask_sub_ps(r, swap, _mm512_set1_ps(1.57079632679490f), r);
+    const __m512 pi = _mm512_set1_ps(3.14159265358979f);
+    r = _mm512_mask_sub_ps(r, _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ), pi, r);
+    // r is never negative here: the sign is y's. It is pi only for a zero
+    // y, so the result is never -pi.
+    return _mm512_or_ps(r, _mm512_and_ps(y, signBit));
+}
+#endif
 
 } // namespace ippkit
 

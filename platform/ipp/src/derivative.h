@@ -141,6 +141,53 @@ inline bool derivativesInPlace(const Ipp8u* src, int srcStep, IppiSize rows, int
     return true;
 }
 
+// The vertical weights (a, b, a) of a 3 x 3 kernel whose dx is
+// [-1 0 1] along the row and dy the same down the column; 0 for a kernel
+// or mask without them.
+struct Weights3
+{
+    int a = 0, b = 0;
+};
+
+inline Weights3 weights3Of(int kernel, int mask)
+{
+    if (mask != ippMskSize3x3)
+        return {};
+    switch (kernel) {
+    case ippFilterSobel: return {1, 2};
+    case ippFilterScharr: return {3, 10};
+    case kPrewitt: return {1, 1};
+    default: return {};
+    }
+}
+
+// dx and dy of one row of bytes for the 3 x 3 weights, from the rows up,
+// mid and down (each of w pixels): the exact integer sums OpenCV's
+// kernels give. Beyond the row's ends a pixel is the row's own end pixel
+// (replicate) or value.
+template <int A, int B>
+inline void pairRow3(const Ipp8u* up, const Ipp8u* mid, const Ipp8u* down, int w, bool replicate, int value, Ipp16s* dx, Ipp16s* dy)
+{
+    const auto at = [&](const Ipp8u* r, int x) -> int {
+        if (x >= 0 && x < w)
+            return r[x];
+        return replicate ? r[x < 0 ? 0 : w - 1] : value;
+    };
+    const auto end = [&](int x) {
+        const int l = x - 1, r = x + 1;
+        dx[x] = Ipp16s(A * (at(up, r) - at(up, l)) + B * (at(mid, r) - at(mid, l)) + A * (at(down, r) - at(down, l)));
+        dy[x] = Ipp16s(A * (at(down, l) - at(up, l)) + B * (at(down, x) - at(up, x)) + A * (at(down, r) - at(up, r)));
+    };
+    end(0);
+#pragma omp simd
+    for (int x = 1; x < w - 1; ++x) {
+        dx[x] = Ipp16s(A * (up[x + 1] - up[x - 1]) + B * (mid[x + 1] - mid[x - 1]) + A * (down[x + 1] - down[x - 1]));
+        dy[x] = Ipp16s(A * (down[x - 1] - up[x - 1]) + B * (down[x] - up[x]) + A * (down[x + 1] - up[x + 1]));
+    }
+    if (w > 1)
+        end(w - 1);
+}
+
 } // namespace deriv
 } // namespace ippkit
 

@@ -2,12 +2,14 @@
 // angle of the wanted outputs) and the colour gradient to grey.
 #include "angle.h"
 #include "derivative.h"
+#include "rootLanes.h"
 #include "roundbyte.h"
 #include "wide.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 using namespace ippkit;
 
@@ -38,13 +40,16 @@ IppStatus querySize(IppiSize roi, IppiMaskSize mask, int channels, int* pSize)
 template <typename D>
 D magnitudeOf(float dx, float dy, bool l1)
 {
-    const float m = l1 ? std::fabs(dx) + std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
     if constexpr (std::is_same<D, Ipp16s>::value) {
-        // Nearest, ties to even, and saturated; m is never negative.
-        const float v = m < 32767.0f ? m : 32767.0f;
-        return Ipp16s((v + 12582912.0f) - 12582912.0f);
+        // Nearest, ties to even, and saturated; m is never negative. The
+        // sums are integers whose squares add up past float's exact range
+        // (Scharr's reach more than doubles it), so the root is taken in
+        // double, where the sum is exact and the rounding then right.
+        const double m = l1 ? double(std::fabs(dx) + std::fabs(dy)) : std::sqrt(double(dx) * dx + double(dy) * dy);
+        const double v = m < 32767.0 ? m : 32767.0;
+        return Ipp16s((v + 6755399441055744.0) - 6755399441055744.0);
     } else {
-        return m;
+        return l1 ? std::fabs(dx) + std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
     }
 }
 
@@ -78,6 +83,86 @@ void gradientRow(const S* gx, const S* gy, int w, D* mag, Ipp32f* angle, bool l1
     }
 }
 
+#ifdef __x86_64__
+#define GRADIENT_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq"))) inline
+
+// Sixteen pixels of gradientRowAvx512 from x on, the lanes of m only; a
+// full step stores without a mask: masked and narrowing stores to memory
+// are slow on some processors. (The zero-masked forms keep GCC 12 from
+// warning of its plain forms' undefined start.)
+template <bool Full>
+GRADIENT_AVX512 void gradientLanes(const Ipp16s* gx, const Ipp16s* gy, int x, __mmask16 m, Ipp16s* mag, Ipp32f* angle, bool l1)
+{
+    const __m512i ix = _mm512_maskz_cvtepi16_epi32(m, _mm256_maskz_loadu_epi16(m, gx + x));
+    const __m512i iy = _mm512_maskz_cvtepi16_epi32(m, _mm256_maskz_loadu_epi16(m, gy + x));
+    const __m512 fx = _mm512_maskz_cvtepi32_ps(m, ix), fy = _mm512_maskz_cvtepi32_ps(m, iy);
+    if (mag) {
+        const __m512i r = l1 ? _mm512_add_epi32(_mm512_maskz_abs_epi32(m, ix), _mm512_maskz_abs_epi32(m, iy))
+                             : roundedRootLanes(_mm512_add_epi32(_mm512_mullo_epi32(ix, ix), _mm512_mullo_epi32(iy, iy)));
+        const __m256i m16 = _mm512_maskz_cvtsepi32_epi16(m, r);
+        if (Full)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(mag + x), m16);
+        else
+            _mm256_mask_storeu_epi16(mag + x, m, m16);
+    }
+    if (angle) {
+        const __m512 a = atan2IntegerLanes(fy, fx);
+        if (Full)
+            _mm512_storeu_ps(angle + x, a);
+        else
+            _mm512_mask_storeu_ps(angle + x, m, a);
+    }
+}
+
+// gradientRow for 16-bit sums on AVX-512, the same values: sixteen pixels
+// a step, the last one masked.
+GRADIENT_AVX512 void gradientRowAvx512(const Ipp16s* gx, const Ipp16s* gy, int w, Ipp16s* mag, Ipp32f* angle, bool l1)
+{
+    int x = 0;
+    for (; x + 16 <= w; x += 16)
+        gradientLanes<true>(gx, gy, x, __mmask16(0xffff), mag, angle, l1);
+    if (x < w)
+        gradientLanes<false>(gx, gy, x, __mmask16((1u << (w - x)) - 1), mag, angle, l1);
+}
+#undef GRADIENT_AVX512
+#endif
+
+// One channel of bytes with a 3 x 3 kernel, row by row: the derivatives
+// straight from the source rows (or the in-memory rows, the replicated edge
+// rows or a row of the constant), then magnitude and angle while the two
+// rows of sums are still in the first-level cache. lines holds two rows of
+// sums for the outputs not wanted and the row of the constant.
+template <int A, int B>
+void bytePairs3(const Ipp8u* src, int srcStep, Ipp16s* pGx, int gxStep, Ipp16s* pGy, int gyStep, Ipp16s* pMag, int magStep,
+                Ipp32f* pAngle, int angleStep, IppiSize roi, bool l1, int border, Ipp8u value, unsigned char* constant,
+                Ipp16s* lineX, Ipp16s* lineY)
+{
+    const int w = roi.width, h = roi.height;
+    const bool replicate = border & ippBorderRepl;
+    if (!replicate)
+        std::memset(constant, value, static_cast<std::size_t>(w));
+    const auto rowOf = [&](int y) {
+        const Ipp8u* row = nbh::sourceRow(src, srcStep, h, border, y);
+        return row ? row : constant;
+    };
+    onWidestIsa([&](auto isa) {
+        for (int y = 0; y < h; ++y) {
+            Ipp16s* gx = pGx ? rowAt(pGx, gxStep, y) : lineX;
+            Ipp16s* gy = pGy ? rowAt(pGy, gyStep, y) : lineY;
+            deriv::pairRow3<A, B>(rowOf(y - 1), rowOf(y), rowOf(y + 1), w, replicate, value, gx, gy);
+            Ipp16s* mag = pMag ? rowAt(pMag, magStep, y) : nullptr;
+            Ipp32f* angle = pAngle ? rowAt(pAngle, angleStep, y) : nullptr;
+#ifdef __x86_64__
+            if constexpr (decltype(isa)::value == Isa::Avx512) {
+                gradientRowAvx512(gx, gy, w, mag, angle, l1);
+                continue;
+            }
+#endif
+            gradientRow(gx, gy, w, mag, angle, l1);
+        }
+    });
+}
+
 template <typename T, typename D>
 IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxStep, D* pGy, int gyStep, D* pMag, int magStep,
                          Ipp32f* pAngle, int angleStep, IppiSize roi, IppiMaskSize mask, IppNormType norm, IppiBorderType border,
@@ -101,6 +186,29 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
     if (!pBuffer)
         return ippStsNullPtrErr;
     T* plane = reinterpret_cast<T*>(nbh::aligned(pBuffer));
+    unsigned char* sums = reinterpret_cast<unsigned char*>(plane) + deriv::paddedBytes<T>(roi, reach, channels);
+    const std::size_t sumBytes =
+        nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
+    const bool l1 = norm == ippNormL1;
+    if constexpr (std::is_same<T, Ipp8u>::value && std::is_same<D, Ipp16s>::value) {
+        const deriv::Weights3 k = deriv::weights3Of(kernel, mask);
+        if (channels == 1 && k.a) {
+            auto* lineX = reinterpret_cast<Ipp16s*>(sums);
+            auto* lineY = reinterpret_cast<Ipp16s*>(sums + sumBytes);
+            auto* constant = reinterpret_cast<unsigned char*>(plane);
+            const auto run = [&](auto a, auto b) {
+                bytePairs3<decltype(a)::value, decltype(b)::value>(pSrc, srcStep, pGx, gxStep, pGy, gyStep, pMag, magStep, pAngle, angleStep, roi, l1, border, *value, constant, lineX,
+                      lineY);
+            };
+            if (k.b == 2)
+                run(std::integral_constant<int, 1>(), std::integral_constant<int, 2>());
+            else if (k.b == 10)
+                run(std::integral_constant<int, 3>(), std::integral_constant<int, 10>());
+            else
+                run(std::integral_constant<int, 1>(), std::integral_constant<int, 1>());
+            return ippStsNoErr;
+        }
+    }
     // Where OpenCV's border is the kit's, the kernels read the source and
     // the rows around each band in place; only another constant needs the
     // padded copy, or a source step OpenCV cannot take (not whole elements).
@@ -108,11 +216,7 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
     int top = 0;
     const cv::Mat source = cvBorder >= 0 ? deriv::sourceInMemory(pSrc, srcStep, roi, channels, reach, border, top)
                                          : deriv::padSource(pSrc, srcStep, roi, channels, reach, border, value, plane);
-    unsigned char* sums = reinterpret_cast<unsigned char*>(plane) + deriv::paddedBytes<T>(roi, reach, channels);
-    const std::size_t sumBytes =
-        nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
     const int type = CV_MAKETYPE(deriv::depthOf<SumOf<T>>(), channels);
-    const bool l1 = norm == ippNormL1;
     // Bands of about half a million pixels bound the scratch the
     // derivatives pass through; one kernel call per band stays cheap beside
     // its work. One-channel derivatives
