@@ -89,27 +89,24 @@ bool standardOf(IppiSize roi, IppPointPolar delta, double minTheta, double maxTh
 }
 
 // Bytes of the work buffer: the counts, the two tables, room for every
-// cell as a maximum, and a block of points twice (as found, interleaved).
+// cell as a maximum, a block of points twice (as found, interleaved) and
+// their positions at one angle.
 long long standardBytes(const Standard& s)
 {
-    return 4 * (s.counts + 2LL * s.angles + static_cast<long long>(s.angles) * s.rhos + 4LL * kPointBlock) + 64;
+    return 4 * (s.counts + 2LL * s.angles + static_cast<long long>(s.angles) * s.rhos + 5LL * kPointBlock) + 64;
 }
 
 #ifdef __x86_64__
-// One angle's votes, sixteen roundings at once; the counts go one by one.
-// Returns how many points it took.
-__attribute__((target("avx512f"))) inline int castVotesAvx512(const float* xs, const float* ys, int count, float c, float sn, int* row)
+// One angle's rounded positions of the points, sixteen at once, into at;
+// returns how many points it took.
+__attribute__((target("avx512f"))) inline int positionsAvx512(const float* xs, const float* ys, int count, float c, float sn, int* at)
 {
     const __mmask16 all = 0xffff;
     const __m512 vc = _mm512_set1_ps(c), vs = _mm512_set1_ps(sn);
     int k = 0;
-    for (; k + 16 <= count; k += 16) {
-        alignas(64) int at[16];
-        _mm512_store_si512(at, _mm512_maskz_cvtps_epi32(all, _mm512_add_ps(_mm512_mul_ps(_mm512_loadu_ps(xs + k), vc),
-                                                                           _mm512_mul_ps(_mm512_loadu_ps(ys + k), vs))));
-        for (int i = 0; i < 16; ++i)
-            ++row[at[i]];
-    }
+    for (; k + 16 <= count; k += 16)
+        _mm512_storeu_si512(at + k, _mm512_maskz_cvtps_epi32(all, _mm512_add_ps(_mm512_mul_ps(_mm512_loadu_ps(xs + k), vc),
+                                                                                _mm512_mul_ps(_mm512_loadu_ps(ys + k), vs))));
     return k;
 }
 #endif
@@ -120,7 +117,7 @@ __attribute__((target("avx512f"))) inline int castVotesAvx512(const float* xs, c
 // through in sixteen interleaved streams from far parts of the block
 // instead (into xi, yi), so that votes close in time fall apart.
 void castVotes(const float* xs, const float* ys, int count, const Standard& s, const float* tabCos, const float* tabSin, int* accum,
-               float* xi, float* yi)
+               float* xi, float* yi, int* at)
 {
     const int stride = count / 16;
     for (int j = 0; j < stride; ++j)
@@ -138,8 +135,13 @@ void castVotes(const float* xs, const float* ys, int count, const Standard& s, c
             const float c = tabCos[n], sn = tabSin[n];
             int k = 0;
 #ifdef __x86_64__
-            if constexpr (decltype(isa)::value == Isa::Avx512)
-                k = castVotesAvx512(xs, ys, count, c, sn, row);
+            if constexpr (decltype(isa)::value == Isa::Avx512) {
+                // The positions first, then the counts from them: the
+                // increments then never wait for a rounding.
+                k = positionsAvx512(xs, ys, count, c, sn, at);
+                for (int i = 0; i < k; ++i)
+                    ++row[at[i]];
+            }
 #endif
             for (; k < count; ++k)
                 ++row[std::lrint(xs[k] * c + ys[k] * sn)];
@@ -158,6 +160,7 @@ IppStatus houghStandard(const Ipp8u* pSrc, int srcStep, IppiSize roi, IppPointPo
     int* maxima = reinterpret_cast<int*>(tabCos + s.angles);
     float* xs = reinterpret_cast<float*>(maxima + static_cast<std::ptrdiff_t>(s.angles) * s.rhos);
     float* ys = xs + kPointBlock; // then the interleaved pair
+    int* at = reinterpret_cast<int*>(ys + 3 * kPointBlock);
     std::memset(accum, 0, static_cast<std::size_t>(s.counts) * sizeof(int));
     const float irho = 1 / delta.rho;
     float ang = float(minTheta);
@@ -185,13 +188,13 @@ IppStatus houghStandard(const Ipp8u* pSrc, int srcStep, IppiSize roi, IppPointPo
                     xs[points] = float(x);
                     ys[points] = float(y);
                     if (++points == kPointBlock) {
-                        castVotes(xs, ys, points, s, tabCos, tabSin, accum, xs + 2 * kPointBlock, ys + 2 * kPointBlock);
+                        castVotes(xs, ys, points, s, tabCos, tabSin, accum, xs + 2 * kPointBlock, ys + 2 * kPointBlock, at);
                         points = 0;
                     }
                 }
         }
     }
-    castVotes(xs, ys, points, s, tabCos, tabSin, accum, xs + 2 * kPointBlock, ys + 2 * kPointBlock);
+    castVotes(xs, ys, points, s, tabCos, tabSin, accum, xs + 2 * kPointBlock, ys + 2 * kPointBlock, at);
     // The local maxima; their order is the sort's alone (ties go to the
     // lower cell), whatever order they are found in.
     int found = 0;
