@@ -3,6 +3,7 @@
 // transform) by columns and then the rows' lower envelopes.
 #include "image.h"
 #include "neighbourhood.h"
+#include "wide.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -276,8 +277,12 @@ void envelopeRow(Ipp32f* row, int w, const EnvelopeRows& e)
         while (j < k && e.crossNum[j + 1] < std::int64_t(q) * e.crossDen[j + 1])
             ++j;
         const std::int64_t dx = q - e.v[j];
-        row[q] = std::sqrt(float(dx * dx + e.f[e.v[j]]));
+        row[q] = float(dx * dx + e.f[e.v[j]]);
     }
+    // The roots in a pass of their own, which vectorises.
+#pragma omp simd
+    for (int q = 0; q < w; ++q)
+        row[q] = std::sqrt(row[q]);
 }
 
 } // namespace
@@ -316,7 +321,7 @@ IppStatus ippiTrueDistanceTransformGetBufferSize_8u32f_C1R(IppiSize roi, int* pS
     return ippStsNoErr;
 }
 
-IppStatus ippiTrueDistanceTransform_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi, Ipp8u* pBuffer)
+IPP_WIDE IppStatus ippiTrueDistanceTransform_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi, Ipp8u* pBuffer)
 {
     if (IppStatus st = checkPair(pSrc, srcStep, 1, pDst, dstStep, 4, roi))
         return st;
