@@ -68,10 +68,14 @@ __attribute__((target("avx512f,avx512dq"))) void integerLanes(const float* y, co
     _mm512_storeu_ps(out, ippkit::atan2IntegerLanes(_mm512_loadu_ps(y), _mm512_loadu_ps(x)));
 }
 
-TEST(KitAngle, TheIntegerLanesGiveTheScalarAngleOfEveryPairTheByteKernelsMake)
+__attribute__((target("avx2"))) void integerLanesAvx2(const float* y, const float* x, float* out)
 {
-    if (!ippkit::hasAvx512bw())
-        GTEST_SKIP() << "no AVX-512 here";
+    for (int half = 0; half < 16; half += 8)
+        _mm256_storeu_ps(out + half, ippkit::atan2IntegerLanesAvx2(_mm256_loadu_ps(y + half), _mm256_loadu_ps(x + half)));
+}
+
+void expectScalarAnglesOfEveryPair(void (*lanes)(const float*, const float*, float*))
+{
     // Every pair up to the 3 x 3 Scharr's reach on bytes, sixteen dx a step
     // beside one dy, the lanes in turn shifted through the row.
     const int reach = 16 * 255;
@@ -83,7 +87,7 @@ TEST(KitAngle, TheIntegerLanesGiveTheScalarAngleOfEveryPairTheByteKernelsMake)
                 y[i] = float(dy);
                 x[i] = float(dx0 + i);
             }
-            integerLanes(y, x, out);
+            lanes(y, x, out);
             for (int i = 0; i < 16; ++i) {
                 const float a = ippkit::atan2Approx(y[i], x[i]);
                 if (std::memcmp(&out[i], a == -float(M_PI) ? &kPi : &a, sizeof(float)) != 0 && ++wrong <= 3)
@@ -91,6 +95,16 @@ TEST(KitAngle, TheIntegerLanesGiveTheScalarAngleOfEveryPairTheByteKernelsMake)
             }
         }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(KitAngle, TheIntegerLanesGiveTheScalarAngleOfEveryPairTheByteKernelsMake)
+{
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
+        if (wide ? !ippkit::hasAvx512bw() : !ippkit::hasAvx2())
+            continue;
+        expectScalarAnglesOfEveryPair(wide ? integerLanes : integerLanesAvx2);
+    }
 }
 #endif
 

@@ -332,10 +332,15 @@ __attribute__((target("avx512f"))) void rootLanes(const std::int32_t* s, std::in
     _mm512_storeu_si512(out, ippkit::roundedRootLanes(_mm512_loadu_si512(s)));
 }
 
-TEST(KitGradient, TheRootLanesRoundTheExactRootOfEverySumOnBothSidesOfEachHalfway)
+__attribute__((target("avx2"))) void rootLanesAvx2(const std::int32_t* s, std::int32_t* out)
 {
-    if (!ippkit::hasAvx512bw())
-        GTEST_SKIP() << "no AVX-512 here";
+    for (int half = 0; half < 16; half += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + half),
+                            ippkit::roundedRootLanesAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + half))));
+}
+
+void expectRootsOfEverySum(void (*lanes)(const std::int32_t*, std::int32_t*))
+{
     // Each k's halfway points lie between k^2 - k and k^2 - k + 1 and between
     // k^2 + k and k^2 + k + 1; every k up to the largest sum of two squared
     // 16-bit values, and every sum the 3 x 3 byte kernels reach.
@@ -351,7 +356,7 @@ TEST(KitGradient, TheRootLanesRoundTheExactRootOfEverySumOnBothSidesOfEachHalfwa
     long long wrong = 0;
     for (std::size_t i = 0; i < sums.size(); i += 16) {
         std::int32_t out[16];
-        rootLanes(&sums[i], out);
+        lanes(&sums[i], out);
         for (int j = 0; j < 16; ++j) {
             const std::int32_t expected = std::int32_t(std::nearbyint(std::sqrt(double(sums[i + j]))));
             if (out[j] != expected && ++wrong <= 3)
@@ -359,6 +364,16 @@ TEST(KitGradient, TheRootLanesRoundTheExactRootOfEverySumOnBothSidesOfEachHalfwa
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(KitGradient, TheRootLanesRoundTheExactRootOfEverySumOnBothSidesOfEachHalfway)
+{
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
+        if (wide ? !ippkit::hasAvx512bw() : !ippkit::hasAvx2())
+            continue;
+        expectRootsOfEverySum(wide ? rootLanes : rootLanesAvx2);
+    }
 }
 #endif
 

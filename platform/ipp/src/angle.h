@@ -15,6 +15,10 @@
 
 namespace ippkit {
 
+// The odd polynomial's coefficients, from t^11 down to t.
+constexpr float kAtanTerms[6] = {-0.060263052365912374f, 0.1056982881025639f, -0.14239532670272484f,
+                                 0.19998183041131562f,   -0.33333306893050196f, 0.9999999993712282f};
+
 inline float atan2Approx(float y, float x)
 {
     constexpr float kPi = 3.14159265358979f, kHalfPi = 1.57079632679490f, kQuarterPi = 0.785398163397448f;
@@ -30,12 +34,9 @@ inline float atan2Approx(float y, float x)
     const float t = exact ? 0.0f : num / den;
     const float base = upper || (lo == hi && hi > 0) ? kQuarterPi : 0.0f;
     const float t2 = t * t;
-    float p = -0.060263052365912374f;
-    p = p * t2 + 0.1056982881025639f;
-    p = p * t2 - 0.14239532670272484f;
-    p = p * t2 + 0.19998183041131562f;
-    p = p * t2 - 0.33333306893050196f;
-    p = p * t2 + 0.9999999993712282f;
+    float p = kAtanTerms[0];
+    for (int i = 1; i < 6; ++i)
+        p = p * t2 + kAtanTerms[i];
     float r = base + t * p;
     r = ax < ay ? kHalfPi - r : r;
     r = std::copysign(1.0f, x) < 0 ? kPi - r : r;
@@ -65,12 +66,9 @@ __attribute__((target("avx512f,avx512dq"))) inline __m512 atan2IntegerLanes(__m5
     const __m512 den = _mm512_maskz_max_ps(all, _mm512_mask_add_ps(hi, upper, lo, hi), _mm512_set1_ps(1.0f));
     const __m512 t = _mm512_div_ps(num, den);
     const __m512 t2 = _mm512_mul_ps(t, t);
-    __m512 p = _mm512_set1_ps(-0.060263052365912374f);
-    p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(0.1056982881025639f));
-    p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(-0.14239532670272484f));
-    p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(0.19998183041131562f));
-    p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(-0.33333306893050196f));
-    p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(0.9999999993712282f));
+    __m512 p = _mm512_set1_ps(kAtanTerms[0]);
+    for (int i = 1; i < 6; ++i)
+        p = _mm512_add_ps(_mm512_mul_ps(p, t2), _mm512_set1_ps(kAtanTerms[i]));
     const __m512 base = _mm512_maskz_mov_ps(upper, _mm512_set1_ps(0.785398163397448f));
     __m512 r = _mm512_add_ps(base, _mm512_mul_ps(t, p));
     r = _mm512_mask_sub_ps(r, swap, _mm512_set1_ps(1.57079632679490f), r);
@@ -79,6 +77,29 @@ __attribute__((target("avx512f,avx512dq"))) inline __m512 atan2IntegerLanes(__m5
     // r is never negative here: the sign is y's. It is pi only for a zero
     // y, so the result is never -pi.
     return _mm512_or_ps(r, _mm512_and_ps(y, signBit));
+}
+
+// atan2IntegerLanes in eight AVX2 lanes, the same operations.
+__attribute__((target("avx2"))) inline __m256 atan2IntegerLanesAvx2(__m256 y, __m256 x)
+{
+    const __m256 signBit = _mm256_castsi256_ps(_mm256_set1_epi32(int(0x80000000u)));
+    const __m256 ax = _mm256_andnot_ps(signBit, x), ay = _mm256_andnot_ps(signBit, y);
+    const __m256 swap = _mm256_cmp_ps(ax, ay, _CMP_LT_OQ);
+    const __m256 hi = _mm256_max_ps(ax, ay), lo = _mm256_min_ps(ax, ay);
+    const __m256 upper = _mm256_cmp_ps(lo, _mm256_mul_ps(_mm256_set1_ps(0.414213562373095f), hi), _CMP_GT_OQ);
+    const __m256 num = _mm256_blendv_ps(lo, _mm256_sub_ps(lo, hi), upper);
+    const __m256 den = _mm256_max_ps(_mm256_blendv_ps(hi, _mm256_add_ps(lo, hi), upper), _mm256_set1_ps(1.0f));
+    const __m256 t = _mm256_div_ps(num, den);
+    const __m256 t2 = _mm256_mul_ps(t, t);
+    __m256 p = _mm256_set1_ps(kAtanTerms[0]);
+    for (int i = 1; i < 6; ++i)
+        p = _mm256_add_ps(_mm256_mul_ps(p, t2), _mm256_set1_ps(kAtanTerms[i]));
+    const __m256 base = _mm256_and_ps(upper, _mm256_set1_ps(0.785398163397448f));
+    __m256 r = _mm256_add_ps(base, _mm256_mul_ps(t, p));
+    r = _mm256_blendv_ps(r, _mm256_sub_ps(_mm256_set1_ps(1.57079632679490f), r), swap);
+    const __m256 negative = _mm256_cmp_ps(x, _mm256_setzero_ps(), _CMP_LT_OQ);
+    r = _mm256_blendv_ps(r, _mm256_sub_ps(_mm256_set1_ps(3.14159265358979f), r), negative);
+    return _mm256_or_ps(r, _mm256_and_ps(y, signBit));
 }
 #endif
 

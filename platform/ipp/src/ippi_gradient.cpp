@@ -125,6 +125,33 @@ GRADIENT_AVX512 void gradientRowAvx512(const Ipp16s* gx, const Ipp16s* gy, int w
         gradientLanes<false>(gx, gy, x, __mmask16((1u << (w - x)) - 1), mag, angle, l1);
 }
 #undef GRADIENT_AVX512
+
+// gradientRow for 16-bit sums on AVX2, the same values: eight pixels a
+// step, the rest one by one.
+__attribute__((target("avx2"))) inline void gradientRowAvx2(const Ipp16s* gx, const Ipp16s* gy, int w, Ipp16s* mag, Ipp32f* angle,
+                                                            bool l1)
+{
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i ix = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gx + x)));
+        const __m256i iy = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gy + x)));
+        if (mag) {
+            const __m256i r = l1 ? _mm256_add_epi32(_mm256_abs_epi32(ix), _mm256_abs_epi32(iy))
+                                 : roundedRootLanesAvx2(_mm256_add_epi32(_mm256_mullo_epi32(ix, ix), _mm256_mullo_epi32(iy, iy)));
+            // Two halves packed with saturation: the lanes stay in order.
+            const __m128i packed = _mm_packs_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(mag + x), packed);
+        }
+        if (angle)
+            _mm256_storeu_ps(angle + x, atan2IntegerLanesAvx2(_mm256_cvtepi32_ps(iy), _mm256_cvtepi32_ps(ix)));
+    }
+    for (; x < w; ++x) {
+        if (mag)
+            mag[x] = magnitudeOf<Ipp16s>(float(gx[x]), float(gy[x]), l1);
+        if (angle)
+            angle[x] = angleOf(float(gx[x]), float(gy[x]));
+    }
+}
 #endif
 
 // One channel of bytes with a 3 x 3 kernel, row by row: the derivatives
@@ -155,6 +182,10 @@ void bytePairs3(const Ipp8u* src, int srcStep, Ipp16s* pGx, int gxStep, Ipp16s* 
 #ifdef __x86_64__
             if constexpr (decltype(isa)::value == Isa::Avx512) {
                 gradientRowAvx512(gx, gy, w, mag, angle, l1);
+                continue;
+            }
+            if constexpr (decltype(isa)::value == Isa::Avx2) {
+                gradientRowAvx2(gx, gy, w, mag, angle, l1);
                 continue;
             }
 #endif

@@ -25,6 +25,19 @@ __attribute__((target("avx512f"))) inline __m512i roundedRootLanes(__m512i s)
     return _mm512_mask_sub_epi32(r, _mm512_mask_cmple_epi32_mask(positive, s, _mm512_sub_epi32(square, r)), r, one);
 }
 
+// roundedRootLanes in eight AVX2 lanes, the same steps.
+__attribute__((target("avx2"))) inline __m256i roundedRootLanesAvx2(__m256i s)
+{
+    __m256i r = _mm256_cvtps_epi32(_mm256_sqrt_ps(_mm256_cvtepi32_ps(s)));
+    const __m256i square = _mm256_mullo_epi32(r, r);
+    const __m256i one = _mm256_set1_epi32(1);
+    // A true comparison is -1 in every bit: subtracting it adds one.
+    r = _mm256_sub_epi32(r, _mm256_cmpgt_epi32(s, _mm256_add_epi32(square, r)));
+    const __m256i positive = _mm256_cmpgt_epi32(r, _mm256_setzero_si256());
+    const __m256i atMost = _mm256_xor_si256(_mm256_cmpgt_epi32(s, _mm256_sub_epi32(square, r)), _mm256_set1_epi32(-1));
+    return _mm256_sub_epi32(r, _mm256_and_si256(_mm256_and_si256(positive, atMost), one));
+}
+
 } // namespace ippkit
 #endif
 
