@@ -283,35 +283,39 @@ TEST(KitGradient, TheByteKernelsGiveEveryOutputAtEveryWidthAroundTheVectorSteps)
     struct Row
     {
         Kernel kernel;
+        IppiMaskSize mask;
         IppiBorderType border;
         Ipp8u value;
     };
-    const Row rows[] = {{Sobel, ippBorderRepl, 0}, {Sobel, ippBorderConst, 0}, {Scharr, ippBorderConst, 250},
-                        {Scharr, ippBorderRepl, 0}, {Prewitt, ippBorderConst, 7}, {Prewitt, ippBorderRepl, 0}};
+    const Row rows[] = {{Sobel, ippMskSize3x3, ippBorderRepl, 0},    {Sobel, ippMskSize3x3, ippBorderConst, 0},
+                        {Scharr, ippMskSize3x3, ippBorderConst, 250}, {Scharr, ippMskSize3x3, ippBorderRepl, 0},
+                        {Prewitt, ippMskSize3x3, ippBorderConst, 7},  {Prewitt, ippMskSize3x3, ippBorderRepl, 0},
+                        {Sobel, ippMskSize5x5, ippBorderRepl, 0},    {Sobel, ippMskSize5x5, ippBorderConst, 201}};
     for (const Row& row : rows)
         for (IppNormType norm : {ippNormL1, ippNormL2})
             for (int h : {1, 2, 3, 5})
                 for (int w = 1; w <= 70; ++w) {
-                    SCOPED_TRACE("kernel " + std::to_string(row.kernel) + " border " + std::to_string(row.border) + " value "
+                    SCOPED_TRACE("kernel " + std::to_string(row.kernel) + " mask " + std::to_string(row.mask) + " border " + std::to_string(row.border) + " value "
                                  + std::to_string(row.value) + " norm " + std::to_string(norm) + " " + std::to_string(w) + "x"
                                  + std::to_string(h));
                     Plane<Ipp8u> src = noisy<Ipp8u>(w, h, 1, 256, unsigned(w * 7 + h));
                     Plane<Ipp16s> gx(w, h, 1), gy(w, h, 1), mag(w, h, 1);
                     Plane<Ipp32f> ang(w, h, 1);
                     int size = 0;
-                    ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), ippMskSize3x3, ipp8u, 1, &size), ippStsNoErr);
+                    ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), row.mask, ipp8u, 1, &size), ippStsNoErr);
                     std::vector<Ipp8u> buffer(static_cast<size_t>(size));
                     auto* fn = row.kernel == Sobel    ? ippiGradientVectorSobel_8u16s_C1R
                                : row.kernel == Scharr ? ippiGradientVectorScharr_8u16s_C1R
                                                       : ippiGradientVectorPrewitt_8u16s_C1R;
                     ASSERT_EQ(fn(src.data(), src.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step, ang.data(), ang.step,
-                                 src.roi(), ippMskSize3x3, norm, row.border, row.value, buffer.data()),
+                                 src.roi(), row.mask, norm, row.border, row.value, buffer.data()),
                               ippStsNoErr);
+                    const int reach = row.mask == ippMskSize5x5 ? 2 : 1;
                     cv::Mat padded, dx, dy;
-                    cv::copyMakeBorder(matOf(src, CV_8U), padded, 1, 1, 1, 1,
+                    cv::copyMakeBorder(matOf(src, CV_8U), padded, reach, reach, reach, reach,
                                        row.border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT, cv::Scalar(row.value));
-                    reference(padded, row.kernel, 3, cv::BORDER_REPLICATE, CV_16S, dx, dy);
-                    const cv::Rect inner(1, 1, w, h);
+                    reference(padded, row.kernel, 2 * reach + 1, cv::BORDER_REPLICATE, CV_16S, dx, dy);
+                    const cv::Rect inner(reach, reach, w, h);
                     ASSERT_EQ(cv::norm(dx(inner), matOf(gx, CV_16S), cv::NORM_INF), 0.0);
                     ASSERT_EQ(cv::norm(dy(inner), matOf(gy, CV_16S), cv::NORM_INF), 0.0);
                     for (int y = 0; y < h; ++y)

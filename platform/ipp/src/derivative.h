@@ -141,51 +141,77 @@ inline bool derivativesInPlace(const Ipp8u* src, int srcStep, IppiSize rows, int
     return true;
 }
 
-// The vertical weights (a, b, a) of a 3 x 3 kernel whose dx is
-// [-1 0 1] along the row and dy the same down the column; 0 for a kernel
-// or mask without them.
-struct Weights3
+// The separable kernels the byte rows compute themselves: smoothing
+// across the derivative's direction, differences along it (dx is
+// diff along the row times smooth down the column, dy the transpose).
+struct Sobel3
 {
-    int a = 0, b = 0;
+    static constexpr int reach = 1;
+    static constexpr int smooth[3] = {1, 2, 1}, diff[3] = {-1, 0, 1};
+};
+struct Scharr3
+{
+    static constexpr int reach = 1;
+    static constexpr int smooth[3] = {3, 10, 3}, diff[3] = {-1, 0, 1};
+};
+struct Prewitt3
+{
+    static constexpr int reach = 1;
+    static constexpr int smooth[3] = {1, 1, 1}, diff[3] = {-1, 0, 1};
+};
+struct Sobel5
+{
+    static constexpr int reach = 2;
+    static constexpr int smooth[5] = {1, 4, 6, 4, 1}, diff[5] = {-1, -2, 0, 2, 1};
 };
 
-inline Weights3 weights3Of(int kernel, int mask)
+// dx and dy of one row of bytes for kernel K from its 2 * K::reach + 1
+// rows (each of w pixels): the exact integer sums OpenCV's kernels give.
+// Beyond the row's ends a pixel is the row's own end pixel (replicate) or
+// value.
+template <typename K>
+inline void pairRow(const Ipp8u* const* rows, int w, bool replicate, int value, Ipp16s* dx, Ipp16s* dy)
 {
-    if (mask != ippMskSize3x3)
-        return {};
-    switch (kernel) {
-    case ippFilterSobel: return {1, 2};
-    case ippFilterScharr: return {3, 10};
-    case kPrewitt: return {1, 1};
-    default: return {};
-    }
-}
-
-// dx and dy of one row of bytes for the 3 x 3 weights, from the rows up,
-// mid and down (each of w pixels): the exact integer sums OpenCV's
-// kernels give. Beyond the row's ends a pixel is the row's own end pixel
-// (replicate) or value.
-template <int A, int B>
-inline void pairRow3(const Ipp8u* up, const Ipp8u* mid, const Ipp8u* down, int w, bool replicate, int value, Ipp16s* dx, Ipp16s* dy)
-{
-    const auto at = [&](const Ipp8u* r, int x) -> int {
+    constexpr int r = K::reach, n = 2 * K::reach + 1;
+    const auto pair = [&](int x, auto pixel) {
+        int sx = 0, sy = 0;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int v = pixel(rows[j], x + i - r);
+                sx += K::smooth[j] * K::diff[i] * v;
+                sy += K::diff[j] * K::smooth[i] * v;
+            }
+        dx[x] = Ipp16s(sx);
+        dy[x] = Ipp16s(sy);
+    };
+    const auto bordered = [&](const Ipp8u* row, int x) -> int {
         if (x >= 0 && x < w)
-            return r[x];
-        return replicate ? r[x < 0 ? 0 : w - 1] : value;
+            return row[x];
+        return replicate ? row[x < 0 ? 0 : w - 1] : value;
     };
-    const auto end = [&](int x) {
-        const int l = x - 1, r = x + 1;
-        dx[x] = Ipp16s(A * (at(up, r) - at(up, l)) + B * (at(mid, r) - at(mid, l)) + A * (at(down, r) - at(down, l)));
-        dy[x] = Ipp16s(A * (at(down, l) - at(up, l)) + B * (at(down, x) - at(up, x)) + A * (at(down, r) - at(up, r)));
-    };
-    end(0);
+    const int first = std::min(r, w), last = std::max(first, w - r);
+    for (int x = 0; x < first; ++x)
+        pair(x, bordered);
+    // The inner pixels: every tap spelled out, so the row vectorises.
+    const Ipp8u* in[n];
+    for (int j = 0; j < n; ++j)
+        in[j] = rows[j] - r;
 #pragma omp simd
-    for (int x = 1; x < w - 1; ++x) {
-        dx[x] = Ipp16s(A * (up[x + 1] - up[x - 1]) + B * (mid[x + 1] - mid[x - 1]) + A * (down[x + 1] - down[x - 1]));
-        dy[x] = Ipp16s(A * (down[x - 1] - up[x - 1]) + B * (down[x] - up[x]) + A * (down[x + 1] - up[x + 1]));
+    for (int x = first; x < last; ++x) {
+        int sx = 0, sy = 0;
+#pragma GCC unroll 5
+        for (int j = 0; j < n; ++j)
+#pragma GCC unroll 5
+            for (int i = 0; i < n; ++i) {
+                const int v = in[j][x + i];
+                sx += K::smooth[j] * K::diff[i] * v;
+                sy += K::diff[j] * K::smooth[i] * v;
+            }
+        dx[x] = Ipp16s(sx);
+        dy[x] = Ipp16s(sy);
     }
-    if (w > 1)
-        end(w - 1);
+    for (int x = last; x < w; ++x)
+        pair(x, bordered);
 }
 
 } // namespace deriv

@@ -154,29 +154,30 @@ __attribute__((target("avx2"))) inline void gradientRowAvx2(const Ipp16s* gx, co
 }
 #endif
 
-// One channel of bytes with a 3 x 3 kernel, row by row: the derivatives
-// straight from the source rows (or the in-memory rows, the replicated edge
-// rows or a row of the constant), then magnitude and angle while the two
-// rows of sums are still in the first-level cache. lines holds two rows of
-// sums for the outputs not wanted and the row of the constant.
-template <int A, int B>
-void bytePairs3(const Ipp8u* src, int srcStep, Ipp16s* pGx, int gxStep, Ipp16s* pGy, int gyStep, Ipp16s* pMag, int magStep,
-                Ipp32f* pAngle, int angleStep, IppiSize roi, bool l1, int border, Ipp8u value, unsigned char* constant,
-                Ipp16s* lineX, Ipp16s* lineY)
+// One channel of bytes, row by row: the derivatives straight from the
+// source rows (or the in-memory rows, the replicated edge rows or a row of
+// the constant), then magnitude and angle while the two rows of sums are
+// still in the first-level cache. lineX and lineY take the sums of the
+// outputs not wanted, constant the row of the constant.
+template <typename K>
+void bytePairs(const Ipp8u* src, int srcStep, Ipp16s* pGx, int gxStep, Ipp16s* pGy, int gyStep, Ipp16s* pMag, int magStep,
+               Ipp32f* pAngle, int angleStep, IppiSize roi, bool l1, int border, Ipp8u value, unsigned char* constant, Ipp16s* lineX,
+               Ipp16s* lineY)
 {
     const int w = roi.width, h = roi.height;
     const bool replicate = border & ippBorderRepl;
     if (!replicate)
         std::memset(constant, value, static_cast<std::size_t>(w));
-    const auto rowOf = [&](int y) {
-        const Ipp8u* row = nbh::sourceRow(src, srcStep, h, border, y);
-        return row ? row : constant;
-    };
     onWidestIsa([&](auto isa) {
         for (int y = 0; y < h; ++y) {
+            const Ipp8u* rows[2 * K::reach + 1];
+            for (int j = 0; j <= 2 * K::reach; ++j) {
+                const Ipp8u* row = nbh::sourceRow(src, srcStep, h, border, y + j - K::reach);
+                rows[j] = row ? row : constant;
+            }
             Ipp16s* gx = pGx ? rowAt(pGx, gxStep, y) : lineX;
             Ipp16s* gy = pGy ? rowAt(pGy, gyStep, y) : lineY;
-            deriv::pairRow3<A, B>(rowOf(y - 1), rowOf(y), rowOf(y + 1), w, replicate, value, gx, gy);
+            deriv::pairRow<K>(rows, w, replicate, value, gx, gy);
             Ipp16s* mag = pMag ? rowAt(pMag, magStep, y) : nullptr;
             Ipp32f* angle = pAngle ? rowAt(pAngle, angleStep, y) : nullptr;
 #ifdef __x86_64__
@@ -222,22 +223,20 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
         nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
     const bool l1 = norm == ippNormL1;
     if constexpr (std::is_same<T, Ipp8u>::value && std::is_same<D, Ipp16s>::value) {
-        const deriv::Weights3 k = deriv::weights3Of(kernel, mask);
-        if (channels == 1 && k.a) {
-            auto* lineX = reinterpret_cast<Ipp16s*>(sums);
-            auto* lineY = reinterpret_cast<Ipp16s*>(sums + sumBytes);
-            auto* constant = reinterpret_cast<unsigned char*>(plane);
-            const auto run = [&](auto a, auto b) {
-                bytePairs3<decltype(a)::value, decltype(b)::value>(pSrc, srcStep, pGx, gxStep, pGy, gyStep, pMag, magStep, pAngle, angleStep, roi, l1, border, *value, constant, lineX,
-                      lineY);
+        if (channels == 1) {
+            const auto run = [&](auto kernelTag) {
+                bytePairs<decltype(kernelTag)>(pSrc, srcStep, pGx, gxStep, pGy, gyStep, pMag, magStep, pAngle, angleStep, roi, l1, border,
+                                               *value, reinterpret_cast<unsigned char*>(plane), reinterpret_cast<Ipp16s*>(sums),
+                                               reinterpret_cast<Ipp16s*>(sums + sumBytes));
+                return ippStsNoErr;
             };
-            if (k.b == 2)
-                run(std::integral_constant<int, 1>(), std::integral_constant<int, 2>());
-            else if (k.b == 10)
-                run(std::integral_constant<int, 3>(), std::integral_constant<int, 10>());
-            else
-                run(std::integral_constant<int, 1>(), std::integral_constant<int, 1>());
-            return ippStsNoErr;
+            if (reach == 2)
+                return run(deriv::Sobel5());
+            if (kernel == ippFilterSobel)
+                return run(deriv::Sobel3());
+            if (kernel == ippFilterScharr)
+                return run(deriv::Scharr3());
+            return run(deriv::Prewitt3());
         }
     }
     // Where OpenCV's border is the kit's, the kernels read the source and
