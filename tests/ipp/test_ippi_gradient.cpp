@@ -43,6 +43,15 @@ cv::Mat matOf(Plane<T>& p, int depth)
 
 enum Kernel { Sobel, Scharr, Prewitt };
 
+// A row of the kernel tables.
+struct KernelCase
+{
+    Kernel kernel;
+    IppiMaskSize mask;
+    IppiBorderType border;
+    IppNormType norm;
+};
+
 // OpenCV's derivatives of the whole image.
 void reference(const cv::Mat& src, Kernel k, int ksize, int border, int depth, cv::Mat& dx, cv::Mat& dy)
 {
@@ -62,13 +71,7 @@ void reference(const cv::Mat& src, Kernel k, int ksize, int border, int depth, c
 template <typename T, typename D, typename Fn>
 void expectGradients(const char* type, int depth, double scale, Fn kit, IppDataType dataType)
 {
-    struct Row
-    {
-        Kernel kernel;
-        IppiMaskSize mask;
-        IppiBorderType border;
-        IppNormType norm;
-    };
+    using Row = KernelCase;
     const Row rows[] = {{Sobel, ippMskSize3x3, ippBorderConst, ippNormL1}, {Sobel, ippMskSize5x5, ippBorderRepl, ippNormL2},
                         {Scharr, ippMskSize3x3, ippBorderRepl, ippNormL1}, {Scharr, ippMskSize3x3, ippBorderConst, ippNormL2},
                         {Prewitt, ippMskSize3x3, ippBorderConst, ippNormL2}, {Prewitt, ippMskSize3x3, ippBorderRepl, ippNormL1}};
@@ -275,6 +278,55 @@ TEST(KitGradient, StripsReadTheRowsAroundThemOnlyWhereTheFlagsSay)
     expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp32f, Ipp32f>("32f", CV_32F, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
 }
 
+// The four outputs of a byte form's call.
+struct ByteOutputs
+{
+    Plane<Ipp16s> gx, gy, mag;
+    Plane<Ipp32f> ang;
+    ByteOutputs(int w, int h) : gx(w, h, 1), gy(w, h, 1), mag(w, h, 1), ang(w, h, 1) {}
+    bool padIntact() const { return gx.padIntact() && gy.padIntact() && mag.padIntact() && ang.padIntact(); }
+};
+
+// The byte form of the kernel (one channel or three, as the source has)
+// with every output, and OpenCV's derivatives of the source padded by the
+// border (the constant per channel): the ROI lies at (reach, reach) there.
+void runBytes(Plane<Ipp8u>& src, Kernel k, IppiMaskSize mask, IppNormType norm, IppiBorderType border, const Ipp8u* values,
+              ByteOutputs& out, cv::Mat& dx, cv::Mat& dy, int& reach)
+{
+    int size = 0;
+    ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), mask, ipp8u, src.channels, &size), ippStsNoErr);
+    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+    IppStatus st;
+    if (src.channels == 1) {
+        auto* fn = k == Sobel ? ippiGradientVectorSobel_8u16s_C1R : k == Scharr ? ippiGradientVectorScharr_8u16s_C1R
+                                                                                : ippiGradientVectorPrewitt_8u16s_C1R;
+        st = fn(src.data(), src.step, out.gx.data(), out.gx.step, out.gy.data(), out.gy.step, out.mag.data(), out.mag.step, out.ang.data(),
+                out.ang.step, src.roi(), mask, norm, border, values[0], buffer.data());
+    } else {
+        auto* fn = k == Sobel ? ippiGradientVectorSobel_8u16s_C3C1R : k == Scharr ? ippiGradientVectorScharr_8u16s_C3C1R
+                                                                                  : ippiGradientVectorPrewitt_8u16s_C3C1R;
+        st = fn(src.data(), src.step, out.gx.data(), out.gx.step, out.gy.data(), out.gy.step, out.mag.data(), out.mag.step, out.ang.data(),
+                out.ang.step, src.roi(), mask, norm, border, values, buffer.data());
+    }
+    ASSERT_EQ(st, ippStsNoErr);
+    reach = mask == ippMskSize5x5 ? 2 : 1;
+    cv::Mat padded;
+    cv::copyMakeBorder(matOf(src, CV_8U), padded, reach, reach, reach, reach,
+                       border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT,
+                       cv::Scalar(values[0], values[src.channels > 1 ? 1 : 0], values[src.channels > 1 ? 2 : 0]));
+    reference(padded, k, 2 * reach + 1, cv::BORDER_REPLICATE, CV_16S, dx, dy);
+}
+
+// Pixel (x, y)'s magnitude and angle of the derivatives fx and fy: the
+// root rounded from the exact value, the kit's scalar angle to the bit.
+void expectMagnitudeAndAngle(ByteOutputs& out, int x, int y, double fx, double fy, IppNormType norm)
+{
+    const double m = norm == ippNormL1 ? std::fabs(fx) + std::fabs(fy) : std::sqrt(fx * fx + fy * fy);
+    ASSERT_EQ(out.mag.at(x, y, 0), Ipp16s(std::nearbyint(m))) << x << "," << y;
+    const float a = ippkit::atan2Approx(float(fy), float(fx));
+    ASSERT_EQ(out.ang.at(x, y, 0), a == -float(M_PI) ? float(M_PI) : a) << x << "," << y;
+}
+
 TEST(KitGradient, TheByteKernelsGiveEveryOutputAtEveryWidthAroundTheVectorSteps)
 {
     // Every width up to a few vector steps of each instruction set, so each
@@ -299,34 +351,17 @@ TEST(KitGradient, TheByteKernelsGiveEveryOutputAtEveryWidthAroundTheVectorSteps)
                                  + std::to_string(row.value) + " norm " + std::to_string(norm) + " " + std::to_string(w) + "x"
                                  + std::to_string(h));
                     Plane<Ipp8u> src = noisy<Ipp8u>(w, h, 1, 256, unsigned(w * 7 + h));
-                    Plane<Ipp16s> gx(w, h, 1), gy(w, h, 1), mag(w, h, 1);
-                    Plane<Ipp32f> ang(w, h, 1);
-                    int size = 0;
-                    ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), row.mask, ipp8u, 1, &size), ippStsNoErr);
-                    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
-                    auto* fn = row.kernel == Sobel    ? ippiGradientVectorSobel_8u16s_C1R
-                               : row.kernel == Scharr ? ippiGradientVectorScharr_8u16s_C1R
-                                                      : ippiGradientVectorPrewitt_8u16s_C1R;
-                    ASSERT_EQ(fn(src.data(), src.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step, ang.data(), ang.step,
-                                 src.roi(), row.mask, norm, row.border, row.value, buffer.data()),
-                              ippStsNoErr);
-                    const int reach = row.mask == ippMskSize5x5 ? 2 : 1;
-                    cv::Mat padded, dx, dy;
-                    cv::copyMakeBorder(matOf(src, CV_8U), padded, reach, reach, reach, reach,
-                                       row.border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT, cv::Scalar(row.value));
-                    reference(padded, row.kernel, 2 * reach + 1, cv::BORDER_REPLICATE, CV_16S, dx, dy);
+                    ByteOutputs out(w, h);
+                    cv::Mat dx, dy;
+                    int reach = 0;
+                    ASSERT_NO_FATAL_FAILURE(runBytes(src, row.kernel, row.mask, norm, row.border, &row.value, out, dx, dy, reach));
                     const cv::Rect inner(reach, reach, w, h);
-                    ASSERT_EQ(cv::norm(dx(inner), matOf(gx, CV_16S), cv::NORM_INF), 0.0);
-                    ASSERT_EQ(cv::norm(dy(inner), matOf(gy, CV_16S), cv::NORM_INF), 0.0);
+                    ASSERT_EQ(cv::norm(dx(inner), matOf(out.gx, CV_16S), cv::NORM_INF), 0.0);
+                    ASSERT_EQ(cv::norm(dy(inner), matOf(out.gy, CV_16S), cv::NORM_INF), 0.0);
                     for (int y = 0; y < h; ++y)
-                        for (int x = 0; x < w; ++x) {
-                            const float fx = gx.at(x, y, 0), fy = gy.at(x, y, 0);
-                            const double m = norm == ippNormL1 ? std::fabs(fx) + std::fabs(fy) : std::sqrt(double(fx) * fx + double(fy) * fy);
-                            ASSERT_EQ(mag.at(x, y, 0), Ipp16s(std::nearbyint(m))) << x << "," << y;
-                            const float a = ippkit::atan2Approx(fy, fx);
-                            ASSERT_EQ(ang.at(x, y, 0), a == -float(M_PI) ? float(M_PI) : a) << x << "," << y;
-                        }
-                    ASSERT_TRUE(gx.padIntact() && gy.padIntact() && mag.padIntact() && ang.padIntact());
+                        for (int x = 0; x < w; ++x)
+                            ASSERT_NO_FATAL_FAILURE(expectMagnitudeAndAngle(out, x, y, out.gx.at(x, y, 0), out.gy.at(x, y, 0), norm));
+                    ASSERT_TRUE(out.padIntact());
                 }
 }
 
@@ -430,6 +465,53 @@ TEST(KitGradient, TheColourFormTakesTheStrongestChannelAndTheLowestOnTies)
                                                   nullptr, 0, src.roi(), ippMskSize3x3, ippNormL1, ippBorderRepl, zeros, buffer.data()),
               ippStsNoErr);
     EXPECT_EQ(gx.at(2, 2, 0), 80);
+}
+
+TEST(KitGradient, TheColourFormsTakeEachPixelsStrongestChannelAtEveryWidth)
+{
+    // Each channel's derivatives from OpenCV on a padded copy (a constant
+    // border of another value per channel), the channel by the norm's
+    // measure (the lowest on ties, which the small value range makes
+    // common), and its values, magnitude and angle.
+    using Row = KernelCase;
+    const Row rows[] = {{Sobel, ippMskSize3x3, ippBorderRepl, ippNormL1},    {Sobel, ippMskSize3x3, ippBorderConst, ippNormL2},
+                        {Scharr, ippMskSize3x3, ippBorderConst, ippNormL1},  {Prewitt, ippMskSize3x3, ippBorderRepl, ippNormL2},
+                        {Sobel, ippMskSize5x5, ippBorderRepl, ippNormL2},    {Sobel, ippMskSize5x5, ippBorderConst, ippNormL1}};
+    const Ipp8u values[3] = {40, 0, 220};
+    for (const Row& row : rows)
+        for (int h : {1, 2, 4})
+            for (int w = 1; w <= 40; ++w) {
+                SCOPED_TRACE("kernel " + std::to_string(row.kernel) + " mask " + std::to_string(row.mask) + " border "
+                             + std::to_string(row.border) + " norm " + std::to_string(row.norm) + " " + std::to_string(w) + "x"
+                             + std::to_string(h));
+                Plane<Ipp8u> src = noisy<Ipp8u>(w, h, 3, 6, unsigned(w * 5 + h));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < 3; ++c)
+                            src.at(x, y, c) = Ipp8u(src.at(x, y, c) * 40);
+                ByteOutputs out(w, h);
+                cv::Mat dx, dy;
+                int reach = 0;
+                ASSERT_NO_FATAL_FAILURE(runBytes(src, row.kernel, row.mask, row.norm, row.border, values, out, dx, dy, reach));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const cv::Vec3s vx = dx.at<cv::Vec3s>(y + reach, x + reach), vy = dy.at<cv::Vec3s>(y + reach, x + reach);
+                        int best = 0;
+                        long long bestMeasure = -1;
+                        for (int c = 0; c < 3; ++c) {
+                            const long long m = row.norm == ippNormL1 ? std::abs(vx[c]) + std::abs(vy[c])
+                                                                      : (long long)vx[c] * vx[c] + (long long)vy[c] * vy[c];
+                            if (m > bestMeasure) {
+                                bestMeasure = m;
+                                best = c;
+                            }
+                        }
+                        ASSERT_EQ(out.gx.at(x, y, 0), vx[best]) << x << "," << y;
+                        ASSERT_EQ(out.gy.at(x, y, 0), vy[best]) << x << "," << y;
+                        ASSERT_NO_FATAL_FAILURE(expectMagnitudeAndAngle(out, x, y, vx[best], vy[best], row.norm));
+                    }
+                ASSERT_TRUE(out.padIntact());
+            }
 }
 
 TEST(KitGradient, TheColourGradientToGreyCombinesTheSixDerivativesByTheNorm)

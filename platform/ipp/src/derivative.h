@@ -166,52 +166,51 @@ struct Sobel5
 };
 
 // dx and dy of one row of bytes for kernel K from its 2 * K::reach + 1
-// rows (each of w pixels): the exact integer sums OpenCV's kernels give.
-// Beyond the row's ends a pixel is the row's own end pixel (replicate) or
-// value.
-template <typename K>
-inline void pairRow(const Ipp8u* const* rows, int w, bool replicate, int value, Ipp16s* dx, Ipp16s* dy)
+// rows (each of w pixels of C interleaved channels, the sums interleaved
+// alike): the exact integer sums OpenCV's kernels give. Beyond the row's
+// ends a pixel is the row's own end pixel (replicate) or value (one per
+// channel).
+template <typename K, int C = 1>
+inline void pairRow(const Ipp8u* const* rows, int w, bool replicate, const Ipp8u* value, Ipp16s* dx, Ipp16s* dy)
 {
     constexpr int r = K::reach, n = 2 * K::reach + 1;
-    const auto pair = [&](int x, auto pixel) {
-        int sx = 0, sy = 0;
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                const int v = pixel(rows[j], x + i - r);
-                sx += K::smooth[j] * K::diff[i] * v;
-                sy += K::diff[j] * K::smooth[i] * v;
-            }
-        dx[x] = Ipp16s(sx);
-        dy[x] = Ipp16s(sy);
-    };
-    const auto bordered = [&](const Ipp8u* row, int x) -> int {
-        if (x >= 0 && x < w)
-            return row[x];
-        return replicate ? row[x < 0 ? 0 : w - 1] : value;
+    const auto bordered = [&](int x) {
+        for (int c = 0; c < C; ++c) {
+            int sx = 0, sy = 0;
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const int at = x + i - r;
+                    const int v = at >= 0 && at < w ? rows[j][at * C + c] : replicate ? rows[j][(at < 0 ? 0 : w - 1) * C + c] : value[c];
+                    sx += K::smooth[j] * K::diff[i] * v;
+                    sy += K::diff[j] * K::smooth[i] * v;
+                }
+            dx[x * C + c] = Ipp16s(sx);
+            dy[x * C + c] = Ipp16s(sy);
+        }
     };
     const int first = std::min(r, w), last = std::max(first, w - r);
     for (int x = 0; x < first; ++x)
-        pair(x, bordered);
+        bordered(x);
     // The inner pixels: every tap spelled out, so the row vectorises.
     const Ipp8u* in[n];
     for (int j = 0; j < n; ++j)
-        in[j] = rows[j] - r;
+        in[j] = rows[j] - r * C;
 #pragma omp simd
-    for (int x = first; x < last; ++x) {
+    for (int e = first * C; e < last * C; ++e) {
         int sx = 0, sy = 0;
 #pragma GCC unroll 5
         for (int j = 0; j < n; ++j)
 #pragma GCC unroll 5
             for (int i = 0; i < n; ++i) {
-                const int v = in[j][x + i];
+                const int v = in[j][e + i * C];
                 sx += K::smooth[j] * K::diff[i] * v;
                 sy += K::diff[j] * K::smooth[i] * v;
             }
-        dx[x] = Ipp16s(sx);
-        dy[x] = Ipp16s(sy);
+        dx[e] = Ipp16s(sx);
+        dy[e] = Ipp16s(sy);
     }
     for (int x = last; x < w; ++x)
-        pair(x, bordered);
+        bordered(x);
 }
 
 } // namespace deriv

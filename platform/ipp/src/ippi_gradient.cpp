@@ -154,20 +154,22 @@ __attribute__((target("avx2"))) inline void gradientRowAvx2(const Ipp16s* gx, co
 }
 #endif
 
-// One channel of bytes, row by row: the derivatives straight from the
+// Bytes of C channels, row by row: the derivatives straight from the
 // source rows (or the in-memory rows, the replicated edge rows or a row of
-// the constant), then magnitude and angle while the two rows of sums are
-// still in the first-level cache. lineX and lineY take the sums of the
-// outputs not wanted, constant the row of the constant.
-template <typename K>
+// the constant), then magnitude and angle while the rows of sums are still
+// in the first-level cache. lineX and lineY take the sums of the outputs
+// not wanted, sumsX and sumsY (C > 1) every channel's, constant the row of
+// the constant.
+template <typename K, int C>
 void bytePairs(const Ipp8u* src, int srcStep, Ipp16s* pGx, int gxStep, Ipp16s* pGy, int gyStep, Ipp16s* pMag, int magStep,
-               Ipp32f* pAngle, int angleStep, IppiSize roi, bool l1, int border, Ipp8u value, unsigned char* constant, Ipp16s* lineX,
-               Ipp16s* lineY)
+               Ipp32f* pAngle, int angleStep, IppiSize roi, bool l1, int border, const Ipp8u* value, unsigned char* constant,
+               Ipp16s* lineX, Ipp16s* lineY, Ipp16s* sumsX, Ipp16s* sumsY)
 {
     const int w = roi.width, h = roi.height;
     const bool replicate = border & ippBorderRepl;
     if (!replicate)
-        std::memset(constant, value, static_cast<std::size_t>(w));
+        for (int x = 0; x < w; ++x)
+            std::memcpy(constant + static_cast<std::size_t>(x) * C, value, C);
     onWidestIsa([&](auto isa) {
         for (int y = 0; y < h; ++y) {
             const Ipp8u* rows[2 * K::reach + 1];
@@ -177,7 +179,26 @@ void bytePairs(const Ipp8u* src, int srcStep, Ipp16s* pGx, int gxStep, Ipp16s* p
             }
             Ipp16s* gx = pGx ? rowAt(pGx, gxStep, y) : lineX;
             Ipp16s* gy = pGy ? rowAt(pGy, gyStep, y) : lineY;
-            deriv::pairRow<K>(rows, w, replicate, value, gx, gy);
+            if constexpr (C == 1) {
+                deriv::pairRow<K>(rows, w, replicate, value, gx, gy);
+            } else {
+                deriv::pairRow<K, C>(rows, w, replicate, value, sumsX, sumsY);
+                for (int x = 0; x < w; ++x) {
+                    // The channel of the largest magnitude, the lowest on
+                    // ties; the squares of byte sums add up exactly in int.
+                    int best = 0, bestMag = -1;
+                    for (int c = 0; c < C; ++c) {
+                        const int ix = sumsX[x * C + c], iy = sumsY[x * C + c];
+                        const int m = l1 ? std::abs(ix) + std::abs(iy) : ix * ix + iy * iy;
+                        if (m > bestMag) {
+                            bestMag = m;
+                            best = c;
+                        }
+                    }
+                    gx[x] = sumsX[x * C + best];
+                    gy[x] = sumsY[x * C + best];
+                }
+            }
             Ipp16s* mag = pMag ? rowAt(pMag, magStep, y) : nullptr;
             Ipp32f* angle = pAngle ? rowAt(pAngle, angleStep, y) : nullptr;
 #ifdef __x86_64__
@@ -223,21 +244,31 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
         nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
     const bool l1 = norm == ippNormL1;
     if constexpr (std::is_same<T, Ipp8u>::value && std::is_same<D, Ipp16s>::value) {
-        if (channels == 1) {
-            const auto run = [&](auto kernelTag) {
-                bytePairs<decltype(kernelTag)>(pSrc, srcStep, pGx, gxStep, pGy, gyStep, pMag, magStep, pAngle, angleStep, roi, l1, border,
-                                               *value, reinterpret_cast<unsigned char*>(plane), reinterpret_cast<Ipp16s*>(sums),
-                                               reinterpret_cast<Ipp16s*>(sums + sumBytes));
-                return ippStsNoErr;
-            };
-            if (reach == 2)
-                return run(deriv::Sobel5());
-            if (kernel == ippFilterSobel)
-                return run(deriv::Sobel3());
-            if (kernel == ippFilterScharr)
-                return run(deriv::Scharr3());
-            return run(deriv::Prewitt3());
-        }
+        // The work buffer holds a padded frame and two frames of sums: here
+        // the row of the constant leads the first; one channel's unwanted
+        // rows of sums start the two others. Three channels' rows of sums
+        // take those instead, the chosen ones follow the constant.
+        auto* constant = reinterpret_cast<unsigned char*>(plane);
+        auto* first = reinterpret_cast<Ipp16s*>(sums);
+        auto* second = reinterpret_cast<Ipp16s*>(sums + sumBytes);
+        auto* afterConstant = reinterpret_cast<Ipp16s*>(constant + ((3 * roi.width + 1) & ~1));
+        const auto run = [&](auto kernelTag, auto channelsTag) {
+            constexpr int c = decltype(channelsTag)::value;
+            bytePairs<decltype(kernelTag), c>(pSrc, srcStep, pGx, gxStep, pGy, gyStep, pMag, magStep, pAngle, angleStep, roi, l1, border,
+                                              value, constant, c == 1 ? first : afterConstant,
+                                              c == 1 ? second : afterConstant + roi.width, first, second);
+            return ippStsNoErr;
+        };
+        const auto withChannels = [&](auto kernelTag) {
+            return channels == 1 ? run(kernelTag, std::integral_constant<int, 1>()) : run(kernelTag, std::integral_constant<int, 3>());
+        };
+        if (reach == 2)
+            return withChannels(deriv::Sobel5());
+        if (kernel == ippFilterSobel)
+            return withChannels(deriv::Sobel3());
+        if (kernel == ippFilterScharr)
+            return withChannels(deriv::Scharr3());
+        return withChannels(deriv::Prewitt3());
     }
     // Where OpenCV's border is the kit's, the kernels read the source and
     // the rows around each band in place; only another constant needs the
@@ -247,57 +278,26 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
     const cv::Mat source = cvBorder >= 0 ? deriv::sourceInMemory(pSrc, srcStep, roi, channels, reach, border, top)
                                          : deriv::padSource(pSrc, srcStep, roi, channels, reach, border, value, plane);
     const int type = CV_MAKETYPE(deriv::depthOf<SumOf<T>>(), channels);
-    // Bands of about half a million pixels bound the scratch the
-    // derivatives pass through; one kernel call per band stays cheap beside
-    // its work. One-channel derivatives
-    // have the outputs' type and land in the outputs themselves where those
-    // are wanted.
+    // The other types (one channel, sums in floats) through OpenCV's
+    // kernels, in bands of about half a million pixels that bound the
+    // scratch; one kernel call per band stays cheap beside its work. The
+    // derivatives have the outputs' type and land in the outputs
+    // themselves where those are wanted.
     const int band = std::max(1, std::min(roi.height, (1 << 19) / roi.width));
-    const bool direct = channels == 1;
     for (int y0 = 0; y0 < roi.height; y0 += band) {
         const int rows = std::min(band, roi.height - y0);
-        cv::Mat dx = direct && pGx ? cv::Mat(rows, roi.width, type, rowAt(pGx, gxStep, y0), static_cast<std::size_t>(gxStep))
-                                   : cv::Mat(rows, roi.width, type, sums);
-        cv::Mat dy = direct && pGy ? cv::Mat(rows, roi.width, type, rowAt(pGy, gyStep, y0), static_cast<std::size_t>(gyStep))
-                                   : cv::Mat(rows, roi.width, type, sums + sumBytes);
+        cv::Mat dx = pGx ? cv::Mat(rows, roi.width, type, rowAt(pGx, gxStep, y0), static_cast<std::size_t>(gxStep))
+                         : cv::Mat(rows, roi.width, type, sums);
+        cv::Mat dy = pGy ? cv::Mat(rows, roi.width, type, rowAt(pGy, gyStep, y0), static_cast<std::size_t>(gyStep))
+                         : cv::Mat(rows, roi.width, type, sums + sumBytes);
         if (cvBorder >= 0)
             deriv::derivativesOf(source.rowRange(top + y0, top + y0 + rows), reach, kernel, dx, dy, cvBorder);
         else
             deriv::derivatives(source.rowRange(y0, y0 + rows + 2 * reach), reach, kernel, dx, dy);
         for (int r = 0; r < rows; ++r) {
             const int y = y0 + r;
-            const SumOf<T>* gx = dx.ptr<SumOf<T>>(r);
-            const SumOf<T>* gy = dy.ptr<SumOf<T>>(r);
-            D* mag = pMag ? rowAt(pMag, magStep, y) : nullptr;
-            Ipp32f* angle = pAngle ? rowAt(pAngle, angleStep, y) : nullptr;
-            if (direct) {
-                gradientRow(gx, gy, roi.width, mag, angle, l1);
-                continue;
-            }
-            D* outX = pGx ? rowAt(pGx, gxStep, y) : nullptr;
-            D* outY = pGy ? rowAt(pGy, gyStep, y) : nullptr;
-            for (int x = 0; x < roi.width; ++x) {
-                // The channel of the largest magnitude, the lowest on ties.
-                int best = 0;
-                float bestMag = -1.0f;
-                for (int c = 0; c < channels; ++c) {
-                    const float fx = float(gx[x * channels + c]), fy = float(gy[x * channels + c]);
-                    const float m = l1 ? std::fabs(fx) + std::fabs(fy) : fx * fx + fy * fy;
-                    if (m > bestMag) {
-                        bestMag = m;
-                        best = c;
-                    }
-                }
-                const SumOf<T> vx = gx[x * channels + best], vy = gy[x * channels + best];
-                if (outX)
-                    outX[x] = D(vx);
-                if (outY)
-                    outY[x] = D(vy);
-                if (mag)
-                    mag[x] = magnitudeOf<D>(float(vx), float(vy), l1);
-                if (angle)
-                    angle[x] = angleOf(float(vx), float(vy));
-            }
+            gradientRow(dx.ptr<SumOf<T>>(r), dy.ptr<SumOf<T>>(r), roi.width, pMag ? rowAt(pMag, magStep, y) : nullptr,
+                        pAngle ? rowAt(pAngle, angleStep, y) : nullptr, l1);
         }
     }
     return ippStsNoErr;
