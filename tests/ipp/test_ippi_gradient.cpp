@@ -174,6 +174,7 @@ TEST(KitGradient, EachOutputAloneEqualsItsValueInTheFullCallAcrossBands)
 {
     expectEachOutputAloneAsInTheFullCall<Ipp8u, Ipp16s>("8u16s", CV_8U, 256, KIT_OF(8u16s_C1R, Ipp8u, Ipp16s), ipp8u);
     expectEachOutputAloneAsInTheFullCall<Ipp32f, Ipp32f>("32f", CV_32F, 100, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
+    expectEachOutputAloneAsInTheFullCall<Ipp16s, Ipp32f>("16s32f", CV_16S, 60000, KIT_OF(16s32f_C1R, Ipp16s, Ipp32f), ipp16s);
 }
 
 TEST(KitGradient, TheReplicatedSobelPairOfBytesEqualsOpenCvsInBandsOfEveryHeight)
@@ -228,7 +229,8 @@ void expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay(const char* type, int
     };
     const Row rows[] = {{Sobel, ippMskSize3x3, ippBorderRepl, T(0)},   {Sobel, ippMskSize5x5, ippBorderRepl, T(0)},
                         {Sobel, ippMskSize5x5, ippBorderConst, T(0)},  {Sobel, ippMskSize3x3, ippBorderConst, T(9)},
-                        {Scharr, ippMskSize3x3, ippBorderConst, T(0)}, {Prewitt, ippMskSize3x3, ippBorderRepl, T(0)}};
+                        {Scharr, ippMskSize3x3, ippBorderConst, T(0)}, {Prewitt, ippMskSize3x3, ippBorderRepl, T(0)},
+                        {Sobel, ippMskSize5x5, ippBorderConst, T(1000)}};
     const int flags[] = {0, ippBorderInMemTop, ippBorderInMemBottom, ippBorderInMemTop | ippBorderInMemBottom};
     // Odd widths; the wide one makes bands of one row inside the strip.
     const IppiSize images[] = {{37, 29}, {(1 << 18) + 5, 12}};
@@ -276,6 +278,8 @@ TEST(KitGradient, StripsReadTheRowsAroundThemOnlyWhereTheFlagsSay)
 {
     expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp8u, Ipp16s>("8u16s", CV_8U, KIT_OF(8u16s_C1R, Ipp8u, Ipp16s), ipp8u);
     expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp32f, Ipp32f>("32f", CV_32F, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
+    expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp16u, Ipp32f>("16u32f", CV_16U, KIT_OF(16u32f_C1R, Ipp16u, Ipp32f), ipp16u);
+    expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp16s, Ipp32f>("16s32f", CV_16S, KIT_OF(16s32f_C1R, Ipp16s, Ipp32f), ipp16s);
 }
 
 // The four outputs of a byte form's call.

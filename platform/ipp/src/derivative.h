@@ -165,13 +165,13 @@ struct Sobel5
     static constexpr int smooth[5] = {1, 4, 6, 4, 1}, diff[5] = {-1, -2, 0, 2, 1};
 };
 
-// dx and dy of one row of bytes for kernel K from its 2 * K::reach + 1
-// rows (each of w pixels of C interleaved channels, the sums interleaved
-// alike): the exact integer sums OpenCV's kernels give. Beyond the row's
-// ends a pixel is the row's own end pixel (replicate) or value (one per
-// channel).
-template <typename K, int C = 1>
-inline void pairRow(const Ipp8u* const* rows, int w, bool replicate, const Ipp8u* value, Ipp16s* dx, Ipp16s* dy)
+// dx and dy of one row of integers (bytes or words) for kernel K from its
+// 2 * K::reach + 1 rows (each of w pixels of C interleaved channels, the
+// sums interleaved alike): the exact integer sums OpenCV's kernels give,
+// which float sums hold exactly too for words. Beyond the row's ends a
+// pixel is the row's own end pixel (replicate) or value (one per channel).
+template <typename K, int C = 1, typename T, typename D>
+inline void pairRow(const T* const* rows, int w, bool replicate, const T* value, D* dx, D* dy)
 {
     constexpr int r = K::reach, n = 2 * K::reach + 1;
     const auto bordered = [&](int x) {
@@ -184,15 +184,15 @@ inline void pairRow(const Ipp8u* const* rows, int w, bool replicate, const Ipp8u
                     sx += K::smooth[j] * K::diff[i] * v;
                     sy += K::diff[j] * K::smooth[i] * v;
                 }
-            dx[x * C + c] = Ipp16s(sx);
-            dy[x * C + c] = Ipp16s(sy);
+            dx[x * C + c] = D(sx);
+            dy[x * C + c] = D(sy);
         }
     };
     const int first = std::min(r, w), last = std::max(first, w - r);
     for (int x = 0; x < first; ++x)
         bordered(x);
     // The inner pixels: every tap spelled out, so the row vectorises.
-    const Ipp8u* in[n];
+    const T* in[n];
     for (int j = 0; j < n; ++j)
         in[j] = rows[j] - r * C;
 #pragma omp simd
@@ -206,8 +206,8 @@ inline void pairRow(const Ipp8u* const* rows, int w, bool replicate, const Ipp8u
                 sx += K::smooth[j] * K::diff[i] * v;
                 sy += K::diff[j] * K::smooth[i] * v;
             }
-        dx[e] = Ipp16s(sx);
-        dy[e] = Ipp16s(sy);
+        dx[e] = D(sx);
+        dy[e] = D(sy);
     }
     for (int x = last; x < w; ++x)
         bordered(x);

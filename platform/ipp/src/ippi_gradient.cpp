@@ -154,34 +154,34 @@ __attribute__((target("avx2"))) inline void gradientRowAvx2(const Ipp16s* gx, co
 }
 #endif
 
-// Bytes of C channels, row by row: the derivatives straight from the
-// source rows (or the in-memory rows, the replicated edge rows or a row of
-// the constant), then magnitude and angle while the rows of sums are still
-// in the first-level cache. lineX and lineY take the sums of the outputs
-// not wanted, sumsX and sumsY (C > 1) every channel's, constant the row of
-// the constant.
-template <typename K, int C>
-void bytePairs(const Ipp8u* src, int srcStep, Ipp16s* pGx, int gxStep, Ipp16s* pGy, int gyStep, Ipp16s* pMag, int magStep,
-               Ipp32f* pAngle, int angleStep, IppiSize roi, bool l1, int border, const Ipp8u* value, unsigned char* constant,
-               Ipp16s* lineX, Ipp16s* lineY, Ipp16s* sumsX, Ipp16s* sumsY)
+// Integers (bytes of C channels, or words) row by row: the derivatives
+// straight from the source rows (or the in-memory rows, the replicated
+// edge rows or a row of the constant), then magnitude and angle while the
+// rows of sums are still in the first-level cache. lineX and lineY take
+// the sums of the outputs not wanted, sumsX and sumsY (C > 1) every
+// channel's, constant the row of the constant.
+template <typename K, int C, typename T, typename D>
+void integerPairs(const T* src, int srcStep, D* pGx, int gxStep, D* pGy, int gyStep, D* pMag, int magStep, Ipp32f* pAngle,
+                  int angleStep, IppiSize roi, bool l1, int border, const T* value, T* constant, D* lineX, D* lineY, Ipp16s* sumsX,
+                  Ipp16s* sumsY)
 {
     const int w = roi.width, h = roi.height;
     const bool replicate = border & ippBorderRepl;
     if (!replicate)
         for (int x = 0; x < w; ++x)
-            std::memcpy(constant + static_cast<std::size_t>(x) * C, value, C);
+            std::memcpy(constant + static_cast<std::size_t>(x) * C, value, C * sizeof(T));
     onWidestIsa([&](auto isa) {
         for (int y = 0; y < h; ++y) {
-            const Ipp8u* rows[2 * K::reach + 1];
+            const T* rows[2 * K::reach + 1];
             for (int j = 0; j <= 2 * K::reach; ++j) {
-                const Ipp8u* row = nbh::sourceRow(src, srcStep, h, border, y + j - K::reach);
+                const T* row = nbh::sourceRow(src, srcStep, h, border, y + j - K::reach);
                 rows[j] = row ? row : constant;
             }
-            Ipp16s* gx = pGx ? rowAt(pGx, gxStep, y) : lineX;
-            Ipp16s* gy = pGy ? rowAt(pGy, gyStep, y) : lineY;
+            D* gx = pGx ? rowAt(pGx, gxStep, y) : lineX;
+            D* gy = pGy ? rowAt(pGy, gyStep, y) : lineY;
             if constexpr (C == 1) {
                 deriv::pairRow<K>(rows, w, replicate, value, gx, gy);
-            } else {
+            } else if constexpr (std::is_same<D, Ipp16s>::value) {
                 deriv::pairRow<K, C>(rows, w, replicate, value, sumsX, sumsY);
                 for (int x = 0; x < w; ++x) {
                     // The channel of the largest magnitude, the lowest on
@@ -199,14 +199,14 @@ void bytePairs(const Ipp8u* src, int srcStep, Ipp16s* pGx, int gxStep, Ipp16s* p
                     gy[x] = sumsY[x * C + best];
                 }
             }
-            Ipp16s* mag = pMag ? rowAt(pMag, magStep, y) : nullptr;
+            D* mag = pMag ? rowAt(pMag, magStep, y) : nullptr;
             Ipp32f* angle = pAngle ? rowAt(pAngle, angleStep, y) : nullptr;
 #ifdef __x86_64__
-            if constexpr (decltype(isa)::value == Isa::Avx512) {
+            if constexpr (std::is_same<D, Ipp16s>::value && decltype(isa)::value == Isa::Avx512) {
                 gradientRowAvx512(gx, gy, w, mag, angle, l1);
                 continue;
             }
-            if constexpr (decltype(isa)::value == Isa::Avx2) {
+            if constexpr (std::is_same<D, Ipp16s>::value && decltype(isa)::value == Isa::Avx2) {
                 gradientRowAvx2(gx, gy, w, mag, angle, l1);
                 continue;
             }
@@ -243,24 +243,28 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
     const std::size_t sumBytes =
         nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
     const bool l1 = norm == ippNormL1;
-    if constexpr (std::is_same<T, Ipp8u>::value && std::is_same<D, Ipp16s>::value) {
+    if constexpr (!std::is_same<T, Ipp32f>::value) {
         // The work buffer holds a padded frame and two frames of sums: here
         // the row of the constant leads the first; one channel's unwanted
         // rows of sums start the two others. Three channels' rows of sums
         // take those instead, the chosen ones follow the constant.
-        auto* constant = reinterpret_cast<unsigned char*>(plane);
-        auto* first = reinterpret_cast<Ipp16s*>(sums);
-        auto* second = reinterpret_cast<Ipp16s*>(sums + sumBytes);
-        auto* afterConstant = reinterpret_cast<Ipp16s*>(constant + ((3 * roi.width + 1) & ~1));
+        T* constant = plane;
+        auto* first = reinterpret_cast<D*>(sums);
+        auto* second = reinterpret_cast<D*>(sums + sumBytes);
+        auto* afterConstant = reinterpret_cast<D*>(reinterpret_cast<unsigned char*>(constant) + ((3 * roi.width + 1) & ~1));
         const auto run = [&](auto kernelTag, auto channelsTag) {
             constexpr int c = decltype(channelsTag)::value;
-            bytePairs<decltype(kernelTag), c>(pSrc, srcStep, pGx, gxStep, pGy, gyStep, pMag, magStep, pAngle, angleStep, roi, l1, border,
-                                              value, constant, c == 1 ? first : afterConstant,
-                                              c == 1 ? second : afterConstant + roi.width, first, second);
+            integerPairs<decltype(kernelTag), c>(pSrc, srcStep, pGx, gxStep, pGy, gyStep, pMag, magStep, pAngle, angleStep, roi, l1,
+                                                 border, value, constant, c == 1 ? first : afterConstant,
+                                                 c == 1 ? second : afterConstant + roi.width, reinterpret_cast<Ipp16s*>(first),
+                                                 reinterpret_cast<Ipp16s*>(second));
             return ippStsNoErr;
         };
         const auto withChannels = [&](auto kernelTag) {
-            return channels == 1 ? run(kernelTag, std::integral_constant<int, 1>()) : run(kernelTag, std::integral_constant<int, 3>());
+            if constexpr (std::is_same<T, Ipp8u>::value)
+                if (channels == 3)
+                    return run(kernelTag, std::integral_constant<int, 3>());
+            return run(kernelTag, std::integral_constant<int, 1>());
         };
         if (reach == 2)
             return withChannels(deriv::Sobel5());
