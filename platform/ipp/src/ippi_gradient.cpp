@@ -282,8 +282,8 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
     const cv::Mat source = cvBorder >= 0 ? deriv::sourceInMemory(pSrc, srcStep, roi, channels, reach, border, top)
                                          : deriv::padSource(pSrc, srcStep, roi, channels, reach, border, value, plane);
     const int type = CV_MAKETYPE(deriv::depthOf<SumOf<T>>(), channels);
-    // The other types (one channel, sums in floats) through OpenCV's
-    // kernels, in bands of about half a million pixels that bound the
+    // Float sources (one channel) through OpenCV's kernels, whose order of
+    // float sums is theirs, in bands of about half a million pixels that bound the
     // scratch; one kernel call per band stays cheap beside its work. The
     // derivatives have the outputs' type and land in the outputs
     // themselves where those are wanted.
