@@ -109,7 +109,30 @@ __attribute__((target("avx512f"))) inline int positionsAvx512(const float* xs, c
                                                                                 _mm512_mul_ps(_mm512_loadu_ps(ys + k), vs))));
     return k;
 }
+
+// positionsAvx512 eight at a time.
+__attribute__((target("avx2"))) inline int positionsAvx2(const float* xs, const float* ys, int count, float c, float sn, int* at)
+{
+    const __m256 vc = _mm256_set1_ps(c), vs = _mm256_set1_ps(sn);
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + k),
+                            _mm256_cvtps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(xs + k), vc), _mm256_mul_ps(_mm256_loadu_ps(ys + k), vs))));
+    return k;
+}
 #endif
+
+// OpenCV's rounding of a position: to nearest, ties to even (the
+// processor's conversion; lrint would be a library call here, as it may
+// set errno).
+inline int roundPosition(float v)
+{
+#ifdef __x86_64__
+    return _mm_cvt_ss2si(_mm_set_ss(v));
+#else
+    return int(std::lrint(v));
+#endif
+}
 
 // The votes of count points for every angle. Neighbouring points often
 // vote for one count (a row of edge pixels at angles near pi/2), and
@@ -133,18 +156,19 @@ void castVotes(const float* xs, const float* ys, int count, const Standard& s, c
         for (int n = 0; n < s.angles; ++n) {
             int* row = accum + static_cast<std::ptrdiff_t>(n + 1) * (s.rhos + 2) + 1 + (s.rhos - 1) / 2;
             const float c = tabCos[n], sn = tabSin[n];
+            // The positions first, then the counts from them: the
+            // increments then never wait for a rounding.
             int k = 0;
 #ifdef __x86_64__
-            if constexpr (decltype(isa)::value == Isa::Avx512) {
-                // The positions first, then the counts from them: the
-                // increments then never wait for a rounding.
+            if constexpr (decltype(isa)::value == Isa::Avx512)
                 k = positionsAvx512(xs, ys, count, c, sn, at);
-                for (int i = 0; i < k; ++i)
-                    ++row[at[i]];
-            }
+            if constexpr (decltype(isa)::value == Isa::Avx2)
+                k = positionsAvx2(xs, ys, count, c, sn, at);
 #endif
             for (; k < count; ++k)
-                ++row[std::lrint(xs[k] * c + ys[k] * sn)];
+                at[k] = roundPosition(xs[k] * c + ys[k] * sn);
+            for (k = 0; k < count; ++k)
+                ++row[at[k]];
         }
     });
 }
