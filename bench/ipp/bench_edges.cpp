@@ -100,7 +100,9 @@ void BM_HoughLine(benchmark::State& state)
 {
     Frames& f = frames();
     std::vector<IppPointPolar> lines(1000);
-    std::vector<Ipp8u> buffer(64);
+    int size = 0;
+    ippiHoughLineGetSize_8u_C1R(kRoi, kDelta, 1000, &size);
+    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
     std::vector<cv::Vec2f> peer;
     int count = 0;
     benchpeer::runAlternating(

@@ -2,6 +2,7 @@
 // sweep of integer derivatives as the 8-bit kernels give them, random
 // floats over many magnitudes, and the special values.
 #include "angle.h"
+#include "cpu.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <random>
 
 namespace {
+
+const float kPi = float(M_PI);
 
 // Distance in units in the last place, across zero too.
 std::int64_t ulpsBetween(float a, float b)
@@ -58,5 +61,51 @@ TEST(KitAngle, KeepsTheLibrarysSpecialValues)
     EXPECT_TRUE(std::isnan(ippkit::atan2Approx(NAN, 1.f)));
     EXPECT_TRUE(std::isnan(ippkit::atan2Approx(0.f, NAN)));
 }
+
+#ifdef __x86_64__
+__attribute__((target("avx512f,avx512dq"))) void integerLanes(const float* y, const float* x, float* out)
+{
+    _mm512_storeu_ps(out, ippkit::atan2IntegerLanes(_mm512_loadu_ps(y), _mm512_loadu_ps(x)));
+}
+
+__attribute__((target("avx2"))) void integerLanesAvx2(const float* y, const float* x, float* out)
+{
+    for (int half = 0; half < 16; half += 8)
+        _mm256_storeu_ps(out + half, ippkit::atan2IntegerLanesAvx2(_mm256_loadu_ps(y + half), _mm256_loadu_ps(x + half)));
+}
+
+void expectScalarAnglesOfEveryPair(void (*lanes)(const float*, const float*, float*))
+{
+    // Every pair up to the 3 x 3 Scharr's reach on bytes, sixteen dx a step
+    // beside one dy, the lanes in turn shifted through the row.
+    const int reach = 16 * 255;
+    long long wrong = 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx0 = -reach; dx0 <= reach; dx0 += 16) {
+            alignas(64) float y[16], x[16], out[16];
+            for (int i = 0; i < 16; ++i) {
+                y[i] = float(dy);
+                x[i] = float(dx0 + i);
+            }
+            lanes(y, x, out);
+            for (int i = 0; i < 16; ++i) {
+                const float a = ippkit::atan2Approx(y[i], x[i]);
+                if (std::memcmp(&out[i], a == -float(M_PI) ? &kPi : &a, sizeof(float)) != 0 && ++wrong <= 3)
+                    ADD_FAILURE() << "dy " << dy << " dx " << x[i] << ": " << out[i] << " against " << a;
+            }
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(KitAngle, TheIntegerLanesGiveTheScalarAngleOfEveryPairTheByteKernelsMake)
+{
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
+        if (wide ? !ippkit::hasAvx512bw() : !ippkit::hasAvx2())
+            continue;
+        expectScalarAnglesOfEveryPair(wide ? integerLanes : integerLanesAvx2);
+    }
+}
+#endif
 
 } // namespace

@@ -282,6 +282,54 @@ TEST(KitDistance, TheExactTransformFindsALoneZeroAnywhereAndNoneInThePad)
     }
 }
 
+TEST(KitDistance, TheExactTransformEqualsOpenCvsPreciseOneOverShapesAndDensities)
+{
+    // From a lone zero to dense noise, zeros along one column or one row
+    // only (the other passes then find nothing), wide rows whose parabola
+    // crossings lie close to whole numbers, and the sizes of one pixel.
+    struct Row
+    {
+        const char* name;
+        int w, h;
+        double density; // of zero pixels
+        int column, row; // a line of zeros as well, or -1
+    };
+    const Row rows[] = {{"one pixel", 1, 1, 1.0, -1, -1},        {"one column", 1, 40, 0.05, -1, -1},
+                        {"one row", 40, 1, 0.05, -1, -1},        {"lone zeros", 61, 43, 0.002, -1, -1},
+                        {"dense", 64, 48, 0.4, -1, -1},          {"a zero column", 50, 30, 0.0, 17, -1},
+                        {"a zero row", 50, 30, 0.0, -1, 29},     {"wide and sparse", 3001, 37, 0.0004, -1, -1},
+                        {"tall and sparse", 23, 2500, 0.0005, -1, -1}, {"frame sized", 1920, 1080, 0.0001, -1, -1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Plane<Ipp8u> src(row.w, row.h, 1);
+        cv::RNG rng(unsigned(row.w * 7 + row.h));
+        bool any = false;
+        for (int y = 0; y < row.h; ++y)
+            for (int x = 0; x < row.w; ++x) {
+                const bool zero = rng.uniform(0.0, 1.0) < row.density || x == row.column || y == row.row;
+                src.at(x, y, 0) = zero ? 0 : Ipp8u(rng.uniform(1, 256));
+                any = any || zero;
+            }
+        if (!any)
+            src.at(row.w / 3, row.h / 2, 0) = 0;
+        Plane<Ipp32f> dst(row.w, row.h, 1);
+        int size = 0;
+        ASSERT_EQ(ippiTrueDistanceTransformGetBufferSize_8u32f_C1R(src.roi(), &size), ippStsNoErr);
+        std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+        ASSERT_EQ(ippiTrueDistanceTransform_8u32f_C1R(src.data(), src.step, dst.data(), dst.step, src.roi(), buffer.data()), ippStsNoErr);
+        cv::Mat expected;
+        cv::distanceTransform(cv::Mat(row.h, row.w, CV_8U, src.data(), size_t(src.step)), expected, cv::DIST_L2, cv::DIST_MASK_PRECISE,
+                              CV_32F);
+        int wrong = 0;
+        for (int y = 0; y < row.h; ++y)
+            for (int x = 0; x < row.w; ++x)
+                if (dst.at(x, y, 0) != expected.at<float>(y, x) && ++wrong <= 3)
+                    ADD_FAILURE() << x << "," << y << ": " << dst.at(x, y, 0) << " against " << expected.at<float>(y, x);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(dst.padIntact());
+    }
+}
+
 TEST(KitDistance, TheExactTransformIsTheRootOfTheIntegerSquaredDistance)
 {
     Plane<Ipp8u> src = centreZero(9, 7);

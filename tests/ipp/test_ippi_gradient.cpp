@@ -1,7 +1,10 @@
 // The kit's gradient vectors against OpenCV's Sobel, Scharr and filter2D
 // with magnitude and angle, over type, kernel, mask and border; the colour
 // forms' channel choice; the colour gradient to grey by hand; refusals.
+#include "angle.h"
+#include "cpu.h"
 #include "kitPlane.h"
+#include "rootLanes.h"
 
 #include <ipp/ipp.h>
 
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -39,6 +43,15 @@ cv::Mat matOf(Plane<T>& p, int depth)
 
 enum Kernel { Sobel, Scharr, Prewitt };
 
+// A row of the kernel tables.
+struct KernelCase
+{
+    Kernel kernel;
+    IppiMaskSize mask;
+    IppiBorderType border;
+    IppNormType norm;
+};
+
 // OpenCV's derivatives of the whole image.
 void reference(const cv::Mat& src, Kernel k, int ksize, int border, int depth, cv::Mat& dx, cv::Mat& dy)
 {
@@ -58,13 +71,7 @@ void reference(const cv::Mat& src, Kernel k, int ksize, int border, int depth, c
 template <typename T, typename D, typename Fn>
 void expectGradients(const char* type, int depth, double scale, Fn kit, IppDataType dataType)
 {
-    struct Row
-    {
-        Kernel kernel;
-        IppiMaskSize mask;
-        IppiBorderType border;
-        IppNormType norm;
-    };
+    using Row = KernelCase;
     const Row rows[] = {{Sobel, ippMskSize3x3, ippBorderConst, ippNormL1}, {Sobel, ippMskSize5x5, ippBorderRepl, ippNormL2},
                         {Scharr, ippMskSize3x3, ippBorderRepl, ippNormL1}, {Scharr, ippMskSize3x3, ippBorderConst, ippNormL2},
                         {Prewitt, ippMskSize3x3, ippBorderConst, ippNormL2}, {Prewitt, ippMskSize3x3, ippBorderRepl, ippNormL1}};
@@ -167,6 +174,7 @@ TEST(KitGradient, EachOutputAloneEqualsItsValueInTheFullCallAcrossBands)
 {
     expectEachOutputAloneAsInTheFullCall<Ipp8u, Ipp16s>("8u16s", CV_8U, 256, KIT_OF(8u16s_C1R, Ipp8u, Ipp16s), ipp8u);
     expectEachOutputAloneAsInTheFullCall<Ipp32f, Ipp32f>("32f", CV_32F, 100, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
+    expectEachOutputAloneAsInTheFullCall<Ipp16s, Ipp32f>("16s32f", CV_16S, 60000, KIT_OF(16s32f_C1R, Ipp16s, Ipp32f), ipp16s);
 }
 
 TEST(KitGradient, TheReplicatedSobelPairOfBytesEqualsOpenCvsInBandsOfEveryHeight)
@@ -221,7 +229,8 @@ void expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay(const char* type, int
     };
     const Row rows[] = {{Sobel, ippMskSize3x3, ippBorderRepl, T(0)},   {Sobel, ippMskSize5x5, ippBorderRepl, T(0)},
                         {Sobel, ippMskSize5x5, ippBorderConst, T(0)},  {Sobel, ippMskSize3x3, ippBorderConst, T(9)},
-                        {Scharr, ippMskSize3x3, ippBorderConst, T(0)}, {Prewitt, ippMskSize3x3, ippBorderRepl, T(0)}};
+                        {Scharr, ippMskSize3x3, ippBorderConst, T(0)}, {Prewitt, ippMskSize3x3, ippBorderRepl, T(0)},
+                        {Sobel, ippMskSize5x5, ippBorderConst, T(1000)}};
     const int flags[] = {0, ippBorderInMemTop, ippBorderInMemBottom, ippBorderInMemTop | ippBorderInMemBottom};
     // Odd widths; the wide one makes bands of one row inside the strip.
     const IppiSize images[] = {{37, 29}, {(1 << 18) + 5, 12}};
@@ -269,7 +278,147 @@ TEST(KitGradient, StripsReadTheRowsAroundThemOnlyWhereTheFlagsSay)
 {
     expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp8u, Ipp16s>("8u16s", CV_8U, KIT_OF(8u16s_C1R, Ipp8u, Ipp16s), ipp8u);
     expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp32f, Ipp32f>("32f", CV_32F, KIT_OF(32f_C1R, Ipp32f, Ipp32f), ipp32f);
+    expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp16u, Ipp32f>("16u32f", CV_16U, KIT_OF(16u32f_C1R, Ipp16u, Ipp32f), ipp16u);
+    expectStripsReadTheRowsAroundThemOnlyWhereTheFlagsSay<Ipp16s, Ipp32f>("16s32f", CV_16S, KIT_OF(16s32f_C1R, Ipp16s, Ipp32f), ipp16s);
 }
+
+// The four outputs of a byte form's call.
+struct ByteOutputs
+{
+    Plane<Ipp16s> gx, gy, mag;
+    Plane<Ipp32f> ang;
+    ByteOutputs(int w, int h) : gx(w, h, 1), gy(w, h, 1), mag(w, h, 1), ang(w, h, 1) {}
+    bool padIntact() const { return gx.padIntact() && gy.padIntact() && mag.padIntact() && ang.padIntact(); }
+};
+
+// The byte form of the kernel (one channel or three, as the source has)
+// with every output, and OpenCV's derivatives of the source padded by the
+// border (the constant per channel): the ROI lies at (reach, reach) there.
+void runBytes(Plane<Ipp8u>& src, Kernel k, IppiMaskSize mask, IppNormType norm, IppiBorderType border, const Ipp8u* values,
+              ByteOutputs& out, cv::Mat& dx, cv::Mat& dy, int& reach)
+{
+    int size = 0;
+    ASSERT_EQ(ippiGradientVectorGetBufferSize(src.roi(), mask, ipp8u, src.channels, &size), ippStsNoErr);
+    std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+    IppStatus st;
+    if (src.channels == 1) {
+        auto* fn = k == Sobel ? ippiGradientVectorSobel_8u16s_C1R : k == Scharr ? ippiGradientVectorScharr_8u16s_C1R
+                                                                                : ippiGradientVectorPrewitt_8u16s_C1R;
+        st = fn(src.data(), src.step, out.gx.data(), out.gx.step, out.gy.data(), out.gy.step, out.mag.data(), out.mag.step, out.ang.data(),
+                out.ang.step, src.roi(), mask, norm, border, values[0], buffer.data());
+    } else {
+        auto* fn = k == Sobel ? ippiGradientVectorSobel_8u16s_C3C1R : k == Scharr ? ippiGradientVectorScharr_8u16s_C3C1R
+                                                                                  : ippiGradientVectorPrewitt_8u16s_C3C1R;
+        st = fn(src.data(), src.step, out.gx.data(), out.gx.step, out.gy.data(), out.gy.step, out.mag.data(), out.mag.step, out.ang.data(),
+                out.ang.step, src.roi(), mask, norm, border, values, buffer.data());
+    }
+    ASSERT_EQ(st, ippStsNoErr);
+    reach = mask == ippMskSize5x5 ? 2 : 1;
+    cv::Mat padded;
+    cv::copyMakeBorder(matOf(src, CV_8U), padded, reach, reach, reach, reach,
+                       border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT,
+                       cv::Scalar(values[0], values[src.channels > 1 ? 1 : 0], values[src.channels > 1 ? 2 : 0]));
+    reference(padded, k, 2 * reach + 1, cv::BORDER_REPLICATE, CV_16S, dx, dy);
+}
+
+// Pixel (x, y)'s magnitude and angle of the derivatives fx and fy: the
+// root rounded from the exact value, the kit's scalar angle to the bit.
+void expectMagnitudeAndAngle(ByteOutputs& out, int x, int y, double fx, double fy, IppNormType norm)
+{
+    const double m = norm == ippNormL1 ? std::fabs(fx) + std::fabs(fy) : std::sqrt(fx * fx + fy * fy);
+    ASSERT_EQ(out.mag.at(x, y, 0), Ipp16s(std::nearbyint(m))) << x << "," << y;
+    const float a = ippkit::atan2Approx(float(fy), float(fx));
+    ASSERT_EQ(out.ang.at(x, y, 0), a == -float(M_PI) ? float(M_PI) : a) << x << "," << y;
+}
+
+TEST(KitGradient, TheByteKernelsGiveEveryOutputAtEveryWidthAroundTheVectorSteps)
+{
+    // Every width up to a few vector steps of each instruction set, so each
+    // tail length meets each kernel and border; the angle is the kit's own
+    // scalar rule of OpenCV's derivatives to the bit.
+    struct Row
+    {
+        Kernel kernel;
+        IppiMaskSize mask;
+        IppiBorderType border;
+        Ipp8u value;
+    };
+    const Row rows[] = {{Sobel, ippMskSize3x3, ippBorderRepl, 0},    {Sobel, ippMskSize3x3, ippBorderConst, 0},
+                        {Scharr, ippMskSize3x3, ippBorderConst, 250}, {Scharr, ippMskSize3x3, ippBorderRepl, 0},
+                        {Prewitt, ippMskSize3x3, ippBorderConst, 7},  {Prewitt, ippMskSize3x3, ippBorderRepl, 0},
+                        {Sobel, ippMskSize5x5, ippBorderRepl, 0},    {Sobel, ippMskSize5x5, ippBorderConst, 201}};
+    for (const Row& row : rows)
+        for (IppNormType norm : {ippNormL1, ippNormL2})
+            for (int h : {1, 2, 3, 5})
+                for (int w = 1; w <= 70; ++w) {
+                    SCOPED_TRACE("kernel " + std::to_string(row.kernel) + " mask " + std::to_string(row.mask) + " border " + std::to_string(row.border) + " value "
+                                 + std::to_string(row.value) + " norm " + std::to_string(norm) + " " + std::to_string(w) + "x"
+                                 + std::to_string(h));
+                    Plane<Ipp8u> src = noisy<Ipp8u>(w, h, 1, 256, unsigned(w * 7 + h));
+                    ByteOutputs out(w, h);
+                    cv::Mat dx, dy;
+                    int reach = 0;
+                    ASSERT_NO_FATAL_FAILURE(runBytes(src, row.kernel, row.mask, norm, row.border, &row.value, out, dx, dy, reach));
+                    const cv::Rect inner(reach, reach, w, h);
+                    ASSERT_EQ(cv::norm(dx(inner), matOf(out.gx, CV_16S), cv::NORM_INF), 0.0);
+                    ASSERT_EQ(cv::norm(dy(inner), matOf(out.gy, CV_16S), cv::NORM_INF), 0.0);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            ASSERT_NO_FATAL_FAILURE(expectMagnitudeAndAngle(out, x, y, out.gx.at(x, y, 0), out.gy.at(x, y, 0), norm));
+                    ASSERT_TRUE(out.padIntact());
+                }
+}
+
+#ifdef __x86_64__
+__attribute__((target("avx512f"))) void rootLanes(const std::int32_t* s, std::int32_t* out)
+{
+    _mm512_storeu_si512(out, ippkit::roundedRootLanes(_mm512_loadu_si512(s)));
+}
+
+__attribute__((target("avx2"))) void rootLanesAvx2(const std::int32_t* s, std::int32_t* out)
+{
+    for (int half = 0; half < 16; half += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + half),
+                            ippkit::roundedRootLanesAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + half))));
+}
+
+void expectRootsOfEverySum(void (*lanes)(const std::int32_t*, std::int32_t*))
+{
+    // Each k's halfway points lie between k^2 - k and k^2 - k + 1 and between
+    // k^2 + k and k^2 + k + 1; every k up to the largest sum of two squared
+    // 16-bit values, and every sum the 3 x 3 byte kernels reach.
+    std::vector<std::int32_t> sums;
+    for (std::int64_t k = 0; k <= 46341; ++k)
+        for (std::int64_t s : {k * k - k, k * k - k + 1, k * k, k * k + k, k * k + k + 1})
+            if (s >= 0 && s <= 2LL * 32767 * 32767)
+                sums.push_back(std::int32_t(s));
+    for (std::int32_t s = 0; s <= 2 * 4080 * 4080; ++s)
+        sums.push_back(s);
+    while (sums.size() % 16)
+        sums.push_back(0);
+    long long wrong = 0;
+    for (std::size_t i = 0; i < sums.size(); i += 16) {
+        std::int32_t out[16];
+        lanes(&sums[i], out);
+        for (int j = 0; j < 16; ++j) {
+            const std::int32_t expected = std::int32_t(std::nearbyint(std::sqrt(double(sums[i + j]))));
+            if (out[j] != expected && ++wrong <= 3)
+                ADD_FAILURE() << "root of " << sums[i + j] << ": " << out[j] << " against " << expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(KitGradient, TheRootLanesRoundTheExactRootOfEverySumOnBothSidesOfEachHalfway)
+{
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "AVX-512" : "AVX2");
+        if (wide ? !ippkit::hasAvx512bw() : !ippkit::hasAvx2())
+            continue;
+        expectRootsOfEverySum(wide ? rootLanes : rootLanesAvx2);
+    }
+}
+#endif
 
 TEST(KitGradient, AStepToTheRightOrDownIsPositiveAndOnlyWantedOutputsAreWritten)
 {
@@ -320,6 +469,53 @@ TEST(KitGradient, TheColourFormTakesTheStrongestChannelAndTheLowestOnTies)
                                                   nullptr, 0, src.roi(), ippMskSize3x3, ippNormL1, ippBorderRepl, zeros, buffer.data()),
               ippStsNoErr);
     EXPECT_EQ(gx.at(2, 2, 0), 80);
+}
+
+TEST(KitGradient, TheColourFormsTakeEachPixelsStrongestChannelAtEveryWidth)
+{
+    // Each channel's derivatives from OpenCV on a padded copy (a constant
+    // border of another value per channel), the channel by the norm's
+    // measure (the lowest on ties, which the small value range makes
+    // common), and its values, magnitude and angle.
+    using Row = KernelCase;
+    const Row rows[] = {{Sobel, ippMskSize3x3, ippBorderRepl, ippNormL1},    {Sobel, ippMskSize3x3, ippBorderConst, ippNormL2},
+                        {Scharr, ippMskSize3x3, ippBorderConst, ippNormL1},  {Prewitt, ippMskSize3x3, ippBorderRepl, ippNormL2},
+                        {Sobel, ippMskSize5x5, ippBorderRepl, ippNormL2},    {Sobel, ippMskSize5x5, ippBorderConst, ippNormL1}};
+    const Ipp8u values[3] = {40, 0, 220};
+    for (const Row& row : rows)
+        for (int h : {1, 2, 4})
+            for (int w = 1; w <= 40; ++w) {
+                SCOPED_TRACE("kernel " + std::to_string(row.kernel) + " mask " + std::to_string(row.mask) + " border "
+                             + std::to_string(row.border) + " norm " + std::to_string(row.norm) + " " + std::to_string(w) + "x"
+                             + std::to_string(h));
+                Plane<Ipp8u> src = noisy<Ipp8u>(w, h, 3, 6, unsigned(w * 5 + h));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < 3; ++c)
+                            src.at(x, y, c) = Ipp8u(src.at(x, y, c) * 40);
+                ByteOutputs out(w, h);
+                cv::Mat dx, dy;
+                int reach = 0;
+                ASSERT_NO_FATAL_FAILURE(runBytes(src, row.kernel, row.mask, row.norm, row.border, values, out, dx, dy, reach));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const cv::Vec3s vx = dx.at<cv::Vec3s>(y + reach, x + reach), vy = dy.at<cv::Vec3s>(y + reach, x + reach);
+                        int best = 0;
+                        long long bestMeasure = -1;
+                        for (int c = 0; c < 3; ++c) {
+                            const long long m = row.norm == ippNormL1 ? std::abs(vx[c]) + std::abs(vy[c])
+                                                                      : (long long)vx[c] * vx[c] + (long long)vy[c] * vy[c];
+                            if (m > bestMeasure) {
+                                bestMeasure = m;
+                                best = c;
+                            }
+                        }
+                        ASSERT_EQ(out.gx.at(x, y, 0), vx[best]) << x << "," << y;
+                        ASSERT_EQ(out.gy.at(x, y, 0), vy[best]) << x << "," << y;
+                        ASSERT_NO_FATAL_FAILURE(expectMagnitudeAndAngle(out, x, y, vx[best], vy[best], row.norm));
+                    }
+                ASSERT_TRUE(out.padIntact());
+            }
 }
 
 TEST(KitGradient, TheColourGradientToGreyCombinesTheSixDerivativesByTheNorm)

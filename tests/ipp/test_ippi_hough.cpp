@@ -64,6 +64,59 @@ TEST(KitHough, TheStandardTransformIsOpenCvsInItsOrderAndCutToTheCapacity)
     EXPECT_TRUE(standard(empty, 5, 10, ippStsNoErr).empty());
 }
 
+TEST(KitHough, TheStandardTransformEqualsOpenCvsOverDensitiesSizesStepsAndThresholds)
+{
+    // Random edge pixels from sparse to dense (the densest large image holds
+    // several blocks of points), drawn lines among them, steps of rho and
+    // theta that round the table sizes either way; every line, in order.
+    struct Image
+    {
+        int w, h;
+        double density;
+    };
+    const Image images[] = {{1, 1, 1.0}, {17, 5, 0.3}, {200, 100, 0.02}, {640, 480, 0.05}, {700, 300, 0.5}};
+    const IppPointPolar deltas[] = {kDelta, {0.5f, float(CV_PI / 360)}, {3.0f, 0.05f}, {1.7f, 0.3f}, {40.0f, 1.0f}};
+    for (const Image& image : images) {
+        Plane<Ipp8u> src = lines(image.w, image.h, {{0, image.h / 2, image.w - 1, image.h / 3}, {image.w / 4, 0, image.w / 3, image.h - 1}});
+        cv::RNG rng(unsigned(image.w * 31 + image.h));
+        for (int y = 0; y < image.h; ++y)
+            for (int x = 0; x < image.w; ++x)
+                if (rng.uniform(0.0, 1.0) < image.density)
+                    src.at(x, y, 0) = Ipp8u(rng.uniform(1, 256));
+        const cv::Mat m(image.h, image.w, CV_8U, src.data(), size_t(src.step));
+        for (const IppPointPolar& delta : deltas)
+            for (int threshold : {1, 12, 150}) {
+                SCOPED_TRACE(std::to_string(image.w) + "x" + std::to_string(image.h) + " density " + std::to_string(image.density)
+                             + " rho " + std::to_string(delta.rho) + " theta " + std::to_string(delta.theta) + " threshold "
+                             + std::to_string(threshold));
+                std::vector<cv::Vec2f> expected;
+                cv::HoughLines(m, expected, delta.rho, delta.theta, threshold);
+                int size = 0;
+                ASSERT_EQ(ippiHoughLineGetSize_8u_C1R(src.roi(), delta, 1, &size), ippStsNoErr);
+                std::vector<Ipp8u> buffer(static_cast<size_t>(size));
+                const int capacity = int(expected.size()) + 1;
+                std::vector<IppPointPolar> found(static_cast<size_t>(capacity));
+                int count = -1;
+                ASSERT_EQ(ippiHoughLine_8u32f_C1R(src.data(), src.step, src.roi(), delta, threshold, found.data(), capacity, &count,
+                                                  buffer.data()),
+                          ippStsNoErr);
+                ASSERT_EQ(count, int(expected.size()));
+                for (int i = 0; i < count; ++i)
+                    ASSERT_TRUE(found[size_t(i)].rho == expected[size_t(i)][0] && found[size_t(i)].theta == expected[size_t(i)][1])
+                        << i << ": " << found[size_t(i)].rho << ", " << found[size_t(i)].theta << " against " << expected[size_t(i)][0]
+                        << ", " << expected[size_t(i)][1];
+                if (count > 1) {
+                    // Cut: the strongest ones, in the same order.
+                    ASSERT_EQ(ippiHoughLine_8u32f_C1R(src.data(), src.step, src.roi(), delta, threshold, found.data(), count / 2, &count,
+                                                      buffer.data()),
+                              ippStsDstSizeLessExpected);
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_TRUE(found[size_t(i)].rho == expected[size_t(i)][0] && found[size_t(i)].theta == expected[size_t(i)][1]) << i;
+                }
+            }
+    }
+}
+
 TEST(KitHough, TheRegionFormKeepsTheLinesWithinBothBounds)
 {
     Plane<Ipp8u> src = lines(200, 100, {{0, 50, 199, 50}, {0, 20, 199, 20}, {30, 0, 30, 99}});

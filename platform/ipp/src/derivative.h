@@ -141,6 +141,78 @@ inline bool derivativesInPlace(const Ipp8u* src, int srcStep, IppiSize rows, int
     return true;
 }
 
+// The separable kernels the byte rows compute themselves: smoothing
+// across the derivative's direction, differences along it (dx is
+// diff along the row times smooth down the column, dy the transpose).
+struct Sobel3
+{
+    static constexpr int reach = 1;
+    static constexpr int smooth[3] = {1, 2, 1}, diff[3] = {-1, 0, 1};
+};
+struct Scharr3
+{
+    static constexpr int reach = 1;
+    static constexpr int smooth[3] = {3, 10, 3}, diff[3] = {-1, 0, 1};
+};
+struct Prewitt3
+{
+    static constexpr int reach = 1;
+    static constexpr int smooth[3] = {1, 1, 1}, diff[3] = {-1, 0, 1};
+};
+struct Sobel5
+{
+    static constexpr int reach = 2;
+    static constexpr int smooth[5] = {1, 4, 6, 4, 1}, diff[5] = {-1, -2, 0, 2, 1};
+};
+
+// dx and dy of one row of integers (bytes or words) for kernel K from its
+// 2 * K::reach + 1 rows (each of w pixels of C interleaved channels, the
+// sums interleaved alike): the exact integer sums OpenCV's kernels give,
+// which float sums hold exactly too for words. Beyond the row's ends a
+// pixel is the row's own end pixel (replicate) or value (one per channel).
+template <typename K, int C = 1, typename T, typename D>
+inline void pairRow(const T* const* rows, int w, bool replicate, const T* value, D* dx, D* dy)
+{
+    constexpr int r = K::reach, n = 2 * K::reach + 1;
+    const auto bordered = [&](int x) {
+        for (int c = 0; c < C; ++c) {
+            int sx = 0, sy = 0;
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const int at = x + i - r;
+                    const int v = at >= 0 && at < w ? rows[j][at * C + c] : replicate ? rows[j][(at < 0 ? 0 : w - 1) * C + c] : value[c];
+                    sx += K::smooth[j] * K::diff[i] * v;
+                    sy += K::diff[j] * K::smooth[i] * v;
+                }
+            dx[x * C + c] = D(sx);
+            dy[x * C + c] = D(sy);
+        }
+    };
+    const int first = std::min(r, w), last = std::max(first, w - r);
+    for (int x = 0; x < first; ++x)
+        bordered(x);
+    // The inner pixels: every tap spelled out, so the row vectorises.
+    const T* in[n];
+    for (int j = 0; j < n; ++j)
+        in[j] = rows[j] - r * C;
+#pragma omp simd
+    for (int e = first * C; e < last * C; ++e) {
+        int sx = 0, sy = 0;
+#pragma GCC unroll 5
+        for (int j = 0; j < n; ++j)
+#pragma GCC unroll 5
+            for (int i = 0; i < n; ++i) {
+                const int v = in[j][e + i * C];
+                sx += K::smooth[j] * K::diff[i] * v;
+                sy += K::diff[j] * K::smooth[i] * v;
+            }
+        dx[e] = D(sx);
+        dy[e] = D(sy);
+    }
+    for (int x = last; x < w; ++x)
+        bordered(x);
+}
+
 } // namespace deriv
 } // namespace ippkit
 

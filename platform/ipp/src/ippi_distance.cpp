@@ -1,12 +1,18 @@
 // Distance transforms: the two-pass chamfer method with the mask's steps,
-// and the exact Euclidean distance through OpenCV's precise transform.
+// and the exact Euclidean distance (the values of OpenCV's precise
+// transform) by columns and then the rows' lower envelopes.
 #include "image.h"
+#include "neighbourhood.h"
+#include "wide.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -196,6 +202,89 @@ IppStatus distance(const Ipp8u* pSrc, int srcStep, D* pDst, int dstStep, IppiSiz
     return ippStsNoErr;
 }
 
+// The exact transform, separable: the distance to the nearest zero pixel of
+// each column first (in the destination, as floats, which hold such
+// counts exactly), then along each row the lower envelope of the parabolas
+// (q - x)^2 + g(x)^2 over the columns x that have a zero, all in integers:
+// the envelope's crossings are compared as fractions, so the squared
+// distance is the exact minimum and its float root that of the integer.
+struct EnvelopeRows
+{
+    std::int64_t* f;         // g(x)^2 of a row, or -1 for a column without a zero
+    std::int32_t* v;         // the envelope's columns
+    std::int64_t* crossNum;  // where parabola k takes over from k - 1,
+    std::int64_t* crossDen;  // as a fraction with a positive denominator
+};
+
+long long envelopeBytes(int width) { return 64 + static_cast<long long>(width + 1) * (8 + 4 + 8 + 8) + 4 * 64; }
+
+constexpr float kNoZero = 1e30f;
+
+void columnDistances(const Ipp8u* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi)
+{
+    const int w = roi.width;
+    for (int y = 0; y < roi.height; ++y) {
+        const Ipp8u* in = rowAt(src, srcStep, y);
+        Ipp32f* out = rowAt(dst, dstStep, y);
+        const Ipp32f* above = y ? rowAt(dst, dstStep, y - 1) : nullptr;
+        if (above) {
+#pragma omp simd
+            for (int x = 0; x < w; ++x)
+                out[x] = in[x] == 0 ? 0.0f : std::min(above[x] + 1.0f, kNoZero);
+        } else {
+#pragma omp simd
+            for (int x = 0; x < w; ++x)
+                out[x] = in[x] == 0 ? 0.0f : kNoZero;
+        }
+    }
+    for (int y = roi.height - 2; y >= 0; --y) {
+        Ipp32f* out = rowAt(dst, dstStep, y);
+        const Ipp32f* below = rowAt(dst, dstStep, y + 1);
+#pragma omp simd
+        for (int x = 0; x < w; ++x)
+            out[x] = std::min(out[x], below[x] + 1.0f);
+    }
+}
+
+void envelopeRow(Ipp32f* row, int w, const EnvelopeRows& e)
+{
+    for (int x = 0; x < w; ++x)
+        e.f[x] = row[x] < kNoZero ? std::int64_t(row[x]) * std::int64_t(row[x]) : -1;
+    int k = -1;
+    for (int q = 0; q < w; ++q) {
+        if (e.f[q] < 0)
+            continue;
+        std::int64_t num = 0, den = 1;
+        while (k >= 0) {
+            const std::int64_t p = e.v[k];
+            num = (e.f[q] + std::int64_t(q) * q) - (e.f[p] + p * p);
+            den = 2 * (q - p);
+            // q's crossing with the top at or before the top's own: the top
+            // is nowhere the lowest.
+            if (k > 0 && num * e.crossDen[k] <= e.crossNum[k] * den) {
+                --k;
+                continue;
+            }
+            break;
+        }
+        ++k;
+        e.v[k] = q;
+        e.crossNum[k] = num;
+        e.crossDen[k] = den;
+    }
+    int j = 0;
+    for (int q = 0; q < w; ++q) {
+        while (j < k && e.crossNum[j + 1] < std::int64_t(q) * e.crossDen[j + 1])
+            ++j;
+        const std::int64_t dx = q - e.v[j];
+        row[q] = float(dx * dx + e.f[e.v[j]]);
+    }
+    // The roots in a pass of their own, which vectorises.
+#pragma omp simd
+    for (int q = 0; q < w; ++q)
+        row[q] = std::sqrt(row[q]);
+}
+
 } // namespace
 
 IppStatus ippiGetDistanceTransformMask_32f(int kerSize, IppiNorm norm, Ipp32f* pMetrics) { return maskOf(kerSize, norm, pMetrics); }
@@ -225,18 +314,19 @@ IppStatus ippiTrueDistanceTransformGetBufferSize_8u32f_C1R(IppiSize roi, int* pS
     *pSize = 0;
     if (checkRoi(roi))
         return ippStsSizeErr;
-    // OpenCV keeps its own scratch: the buffer only has to exist.
-    *pSize = 64;
+    const long long bytes = envelopeBytes(roi.width);
+    if (bytes > INT_MAX)
+        return ippStsSizeErr;
+    *pSize = int(bytes);
     return ippStsNoErr;
 }
 
-IppStatus ippiTrueDistanceTransform_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi, Ipp8u* pBuffer)
+IPP_WIDE IppStatus ippiTrueDistanceTransform_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi, Ipp8u* pBuffer)
 {
     if (IppStatus st = checkPair(pSrc, srcStep, 1, pDst, dstStep, 4, roi))
         return st;
     if (!pBuffer)
         return ippStsNullPtrErr;
-    const cv::Mat src(roi.height, roi.width, CV_8U, const_cast<Ipp8u*>(pSrc), static_cast<std::size_t>(srcStep));
     cv::Mat dst(roi.height, roi.width, CV_32F, pDst, static_cast<std::size_t>(dstStep));
     // Without a zero pixel OpenCV gives its own large value; ours is FLT_MAX.
     // The search ends at the first zero, which a distance input has early.
@@ -247,6 +337,13 @@ IppStatus ippiTrueDistanceTransform_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ip
         dst.setTo(FLT_MAX);
         return ippStsNoErr;
     }
-    cv::distanceTransform(src, dst, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    columnDistances(pSrc, srcStep, pDst, dstStep, roi);
+    auto* base = reinterpret_cast<unsigned char*>(nbh::aligned(pBuffer));
+    const std::size_t ints = static_cast<std::size_t>(nbh::alignUp(4LL * (roi.width + 1)));
+    const std::size_t longs = static_cast<std::size_t>(nbh::alignUp(8LL * (roi.width + 1)));
+    const EnvelopeRows e{reinterpret_cast<std::int64_t*>(base), reinterpret_cast<std::int32_t*>(base + longs),
+                         reinterpret_cast<std::int64_t*>(base + longs + ints), reinterpret_cast<std::int64_t*>(base + 2 * longs + ints)};
+    for (int y = 0; y < roi.height; ++y)
+        envelopeRow(rowAt(pDst, dstStep, y), roi.width, e);
     return ippStsNoErr;
 }

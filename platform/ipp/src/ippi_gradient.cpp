@@ -2,12 +2,14 @@
 // angle of the wanted outputs) and the colour gradient to grey.
 #include "angle.h"
 #include "derivative.h"
+#include "rootLanes.h"
 #include "roundbyte.h"
 #include "wide.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 using namespace ippkit;
 
@@ -38,13 +40,16 @@ IppStatus querySize(IppiSize roi, IppiMaskSize mask, int channels, int* pSize)
 template <typename D>
 D magnitudeOf(float dx, float dy, bool l1)
 {
-    const float m = l1 ? std::fabs(dx) + std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
     if constexpr (std::is_same<D, Ipp16s>::value) {
-        // Nearest, ties to even, and saturated; m is never negative.
-        const float v = m < 32767.0f ? m : 32767.0f;
-        return Ipp16s((v + 12582912.0f) - 12582912.0f);
+        // Nearest, ties to even, and saturated; m is never negative. The
+        // sums are integers whose squares add up past float's exact range
+        // (Scharr's reach more than doubles it), so the root is taken in
+        // double, where the sum is exact and the rounding then right.
+        const double m = l1 ? double(std::fabs(dx) + std::fabs(dy)) : std::sqrt(double(dx) * dx + double(dy) * dy);
+        const double v = m < 32767.0 ? m : 32767.0;
+        return Ipp16s((v + 6755399441055744.0) - 6755399441055744.0);
     } else {
-        return m;
+        return l1 ? std::fabs(dx) + std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
     }
 }
 
@@ -78,6 +83,139 @@ void gradientRow(const S* gx, const S* gy, int w, D* mag, Ipp32f* angle, bool l1
     }
 }
 
+#ifdef __x86_64__
+#define GRADIENT_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq"))) inline
+
+// Sixteen pixels of gradientRowAvx512 from x on, the lanes of m only; a
+// full step stores without a mask: masked and narrowing stores to memory
+// are slow on some processors. (The zero-masked forms keep GCC 12 from
+// warning of its plain forms' undefined start.)
+template <bool Full>
+GRADIENT_AVX512 void gradientLanes(const Ipp16s* gx, const Ipp16s* gy, int x, __mmask16 m, Ipp16s* mag, Ipp32f* angle, bool l1)
+{
+    const __m512i ix = _mm512_maskz_cvtepi16_epi32(m, _mm256_maskz_loadu_epi16(m, gx + x));
+    const __m512i iy = _mm512_maskz_cvtepi16_epi32(m, _mm256_maskz_loadu_epi16(m, gy + x));
+    const __m512 fx = _mm512_maskz_cvtepi32_ps(m, ix), fy = _mm512_maskz_cvtepi32_ps(m, iy);
+    if (mag) {
+        const __m512i r = l1 ? _mm512_add_epi32(_mm512_maskz_abs_epi32(m, ix), _mm512_maskz_abs_epi32(m, iy))
+                             : roundedRootLanes(_mm512_add_epi32(_mm512_mullo_epi32(ix, ix), _mm512_mullo_epi32(iy, iy)));
+        const __m256i m16 = _mm512_maskz_cvtsepi32_epi16(m, r);
+        if (Full)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(mag + x), m16);
+        else
+            _mm256_mask_storeu_epi16(mag + x, m, m16);
+    }
+    if (angle) {
+        const __m512 a = atan2IntegerLanes(fy, fx);
+        if (Full)
+            _mm512_storeu_ps(angle + x, a);
+        else
+            _mm512_mask_storeu_ps(angle + x, m, a);
+    }
+}
+
+// gradientRow for 16-bit sums on AVX-512, the same values: sixteen pixels
+// a step, the last one masked.
+GRADIENT_AVX512 void gradientRowAvx512(const Ipp16s* gx, const Ipp16s* gy, int w, Ipp16s* mag, Ipp32f* angle, bool l1)
+{
+    int x = 0;
+    for (; x + 16 <= w; x += 16)
+        gradientLanes<true>(gx, gy, x, __mmask16(0xffff), mag, angle, l1);
+    if (x < w)
+        gradientLanes<false>(gx, gy, x, __mmask16((1u << (w - x)) - 1), mag, angle, l1);
+}
+#undef GRADIENT_AVX512
+
+// gradientRow for 16-bit sums on AVX2, the same values: eight pixels a
+// step, the rest one by one.
+__attribute__((target("avx2"))) inline void gradientRowAvx2(const Ipp16s* gx, const Ipp16s* gy, int w, Ipp16s* mag, Ipp32f* angle,
+                                                            bool l1)
+{
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i ix = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gx + x)));
+        const __m256i iy = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(gy + x)));
+        if (mag) {
+            const __m256i r = l1 ? _mm256_add_epi32(_mm256_abs_epi32(ix), _mm256_abs_epi32(iy))
+                                 : roundedRootLanesAvx2(_mm256_add_epi32(_mm256_mullo_epi32(ix, ix), _mm256_mullo_epi32(iy, iy)));
+            // Two halves packed with saturation: the lanes stay in order.
+            const __m128i packed = _mm_packs_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(mag + x), packed);
+        }
+        if (angle)
+            _mm256_storeu_ps(angle + x, atan2IntegerLanesAvx2(_mm256_cvtepi32_ps(iy), _mm256_cvtepi32_ps(ix)));
+    }
+    for (; x < w; ++x) {
+        if (mag)
+            mag[x] = magnitudeOf<Ipp16s>(float(gx[x]), float(gy[x]), l1);
+        if (angle)
+            angle[x] = angleOf(float(gx[x]), float(gy[x]));
+    }
+}
+#endif
+
+// Integers (bytes of C channels, or words) row by row: the derivatives
+// straight from the source rows (or the in-memory rows, the replicated
+// edge rows or a row of the constant), then magnitude and angle while the
+// rows of sums are still in the first-level cache. lineX and lineY take
+// the sums of the outputs not wanted, sumsX and sumsY (C > 1) every
+// channel's, constant the row of the constant.
+template <typename K, int C, typename T, typename D>
+void integerPairs(const T* src, int srcStep, D* pGx, int gxStep, D* pGy, int gyStep, D* pMag, int magStep, Ipp32f* pAngle,
+                  int angleStep, IppiSize roi, bool l1, int border, const T* value, T* constant, D* lineX, D* lineY, Ipp16s* sumsX,
+                  Ipp16s* sumsY)
+{
+    const int w = roi.width, h = roi.height;
+    const bool replicate = border & ippBorderRepl;
+    if (!replicate)
+        for (int x = 0; x < w; ++x)
+            std::memcpy(constant + static_cast<std::size_t>(x) * C, value, C * sizeof(T));
+    onWidestIsa([&](auto isa) {
+        for (int y = 0; y < h; ++y) {
+            const T* rows[2 * K::reach + 1];
+            for (int j = 0; j <= 2 * K::reach; ++j) {
+                const T* row = nbh::sourceRow(src, srcStep, h, border, y + j - K::reach);
+                rows[j] = row ? row : constant;
+            }
+            D* gx = pGx ? rowAt(pGx, gxStep, y) : lineX;
+            D* gy = pGy ? rowAt(pGy, gyStep, y) : lineY;
+            if constexpr (C == 1) {
+                deriv::pairRow<K>(rows, w, replicate, value, gx, gy);
+            } else if constexpr (std::is_same<D, Ipp16s>::value) {
+                deriv::pairRow<K, C>(rows, w, replicate, value, sumsX, sumsY);
+                for (int x = 0; x < w; ++x) {
+                    // The channel of the largest magnitude, the lowest on
+                    // ties; the squares of byte sums add up exactly in int.
+                    int best = 0, bestMag = -1;
+                    for (int c = 0; c < C; ++c) {
+                        const int ix = sumsX[x * C + c], iy = sumsY[x * C + c];
+                        const int m = l1 ? std::abs(ix) + std::abs(iy) : ix * ix + iy * iy;
+                        if (m > bestMag) {
+                            bestMag = m;
+                            best = c;
+                        }
+                    }
+                    gx[x] = sumsX[x * C + best];
+                    gy[x] = sumsY[x * C + best];
+                }
+            }
+            D* mag = pMag ? rowAt(pMag, magStep, y) : nullptr;
+            Ipp32f* angle = pAngle ? rowAt(pAngle, angleStep, y) : nullptr;
+#ifdef __x86_64__
+            if constexpr (std::is_same<D, Ipp16s>::value && decltype(isa)::value == Isa::Avx512) {
+                gradientRowAvx512(gx, gy, w, mag, angle, l1);
+                continue;
+            }
+            if constexpr (std::is_same<D, Ipp16s>::value && decltype(isa)::value == Isa::Avx2) {
+                gradientRowAvx2(gx, gy, w, mag, angle, l1);
+                continue;
+            }
+#endif
+            gradientRow(gx, gy, w, mag, angle, l1);
+        }
+    });
+}
+
 template <typename T, typename D>
 IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxStep, D* pGy, int gyStep, D* pMag, int magStep,
                          Ipp32f* pAngle, int angleStep, IppiSize roi, IppiMaskSize mask, IppNormType norm, IppiBorderType border,
@@ -101,6 +239,41 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
     if (!pBuffer)
         return ippStsNullPtrErr;
     T* plane = reinterpret_cast<T*>(nbh::aligned(pBuffer));
+    unsigned char* sums = reinterpret_cast<unsigned char*>(plane) + deriv::paddedBytes<T>(roi, reach, channels);
+    const std::size_t sumBytes =
+        nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
+    const bool l1 = norm == ippNormL1;
+    if constexpr (!std::is_same<T, Ipp32f>::value) {
+        // The work buffer holds a padded frame and two frames of sums: here
+        // the row of the constant leads the first; one channel's unwanted
+        // rows of sums start the two others. Three channels' rows of sums
+        // take those instead, the chosen ones follow the constant.
+        T* constant = plane;
+        auto* first = reinterpret_cast<D*>(sums);
+        auto* second = reinterpret_cast<D*>(sums + sumBytes);
+        auto* afterConstant = reinterpret_cast<D*>(reinterpret_cast<unsigned char*>(constant) + ((3 * roi.width + 1) & ~1));
+        const auto run = [&](auto kernelTag, auto channelsTag) {
+            constexpr int c = decltype(channelsTag)::value;
+            integerPairs<decltype(kernelTag), c>(pSrc, srcStep, pGx, gxStep, pGy, gyStep, pMag, magStep, pAngle, angleStep, roi, l1,
+                                                 border, value, constant, c == 1 ? first : afterConstant,
+                                                 c == 1 ? second : afterConstant + roi.width, reinterpret_cast<Ipp16s*>(first),
+                                                 reinterpret_cast<Ipp16s*>(second));
+            return ippStsNoErr;
+        };
+        const auto withChannels = [&](auto kernelTag) {
+            if constexpr (std::is_same<T, Ipp8u>::value)
+                if (channels == 3)
+                    return run(kernelTag, std::integral_constant<int, 3>());
+            return run(kernelTag, std::integral_constant<int, 1>());
+        };
+        if (reach == 2)
+            return withChannels(deriv::Sobel5());
+        if (kernel == ippFilterSobel)
+            return withChannels(deriv::Sobel3());
+        if (kernel == ippFilterScharr)
+            return withChannels(deriv::Scharr3());
+        return withChannels(deriv::Prewitt3());
+    }
     // Where OpenCV's border is the kit's, the kernels read the source and
     // the rows around each band in place; only another constant needs the
     // padded copy, or a source step OpenCV cannot take (not whole elements).
@@ -108,62 +281,27 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
     int top = 0;
     const cv::Mat source = cvBorder >= 0 ? deriv::sourceInMemory(pSrc, srcStep, roi, channels, reach, border, top)
                                          : deriv::padSource(pSrc, srcStep, roi, channels, reach, border, value, plane);
-    unsigned char* sums = reinterpret_cast<unsigned char*>(plane) + deriv::paddedBytes<T>(roi, reach, channels);
-    const std::size_t sumBytes =
-        nbh::alignUp(static_cast<long long>(roi.width) * roi.height * channels * static_cast<long long>(sizeof(SumOf<T>)));
     const int type = CV_MAKETYPE(deriv::depthOf<SumOf<T>>(), channels);
-    const bool l1 = norm == ippNormL1;
-    // Bands of about half a million pixels bound the scratch the
-    // derivatives pass through; one kernel call per band stays cheap beside
-    // its work. One-channel derivatives
-    // have the outputs' type and land in the outputs themselves where those
-    // are wanted.
+    // Float sources (one channel) through OpenCV's kernels, whose order of
+    // float sums is theirs, in bands of about half a million pixels that bound the
+    // scratch; one kernel call per band stays cheap beside its work. The
+    // derivatives have the outputs' type and land in the outputs
+    // themselves where those are wanted.
     const int band = std::max(1, std::min(roi.height, (1 << 19) / roi.width));
-    const bool direct = channels == 1;
     for (int y0 = 0; y0 < roi.height; y0 += band) {
         const int rows = std::min(band, roi.height - y0);
-        cv::Mat dx = direct && pGx ? cv::Mat(rows, roi.width, type, rowAt(pGx, gxStep, y0), static_cast<std::size_t>(gxStep))
-                                   : cv::Mat(rows, roi.width, type, sums);
-        cv::Mat dy = direct && pGy ? cv::Mat(rows, roi.width, type, rowAt(pGy, gyStep, y0), static_cast<std::size_t>(gyStep))
-                                   : cv::Mat(rows, roi.width, type, sums + sumBytes);
+        cv::Mat dx = pGx ? cv::Mat(rows, roi.width, type, rowAt(pGx, gxStep, y0), static_cast<std::size_t>(gxStep))
+                         : cv::Mat(rows, roi.width, type, sums);
+        cv::Mat dy = pGy ? cv::Mat(rows, roi.width, type, rowAt(pGy, gyStep, y0), static_cast<std::size_t>(gyStep))
+                         : cv::Mat(rows, roi.width, type, sums + sumBytes);
         if (cvBorder >= 0)
             deriv::derivativesOf(source.rowRange(top + y0, top + y0 + rows), reach, kernel, dx, dy, cvBorder);
         else
             deriv::derivatives(source.rowRange(y0, y0 + rows + 2 * reach), reach, kernel, dx, dy);
         for (int r = 0; r < rows; ++r) {
             const int y = y0 + r;
-            const SumOf<T>* gx = dx.ptr<SumOf<T>>(r);
-            const SumOf<T>* gy = dy.ptr<SumOf<T>>(r);
-            D* mag = pMag ? rowAt(pMag, magStep, y) : nullptr;
-            Ipp32f* angle = pAngle ? rowAt(pAngle, angleStep, y) : nullptr;
-            if (direct) {
-                gradientRow(gx, gy, roi.width, mag, angle, l1);
-                continue;
-            }
-            D* outX = pGx ? rowAt(pGx, gxStep, y) : nullptr;
-            D* outY = pGy ? rowAt(pGy, gyStep, y) : nullptr;
-            for (int x = 0; x < roi.width; ++x) {
-                // The channel of the largest magnitude, the lowest on ties.
-                int best = 0;
-                float bestMag = -1.0f;
-                for (int c = 0; c < channels; ++c) {
-                    const float fx = float(gx[x * channels + c]), fy = float(gy[x * channels + c]);
-                    const float m = l1 ? std::fabs(fx) + std::fabs(fy) : fx * fx + fy * fy;
-                    if (m > bestMag) {
-                        bestMag = m;
-                        best = c;
-                    }
-                }
-                const SumOf<T> vx = gx[x * channels + best], vy = gy[x * channels + best];
-                if (outX)
-                    outX[x] = D(vx);
-                if (outY)
-                    outY[x] = D(vy);
-                if (mag)
-                    mag[x] = magnitudeOf<D>(float(vx), float(vy), l1);
-                if (angle)
-                    angle[x] = angleOf(float(vx), float(vy));
-            }
+            gradientRow(dx.ptr<SumOf<T>>(r), dy.ptr<SumOf<T>>(r), roi.width, pMag ? rowAt(pMag, magStep, y) : nullptr,
+                        pAngle ? rowAt(pAngle, angleStep, y) : nullptr, l1);
         }
     }
     return ippStsNoErr;

@@ -1,12 +1,19 @@
-// Hough lines through OpenCV's standard and probabilistic transforms, cut
-// to the caller's capacity. OpenCV keeps its own accumulator, so the work
-// buffers only have to exist.
+// Hough lines as OpenCV's standard and probabilistic transforms, cut to the
+// caller's capacity. The standard one is computed here in the work buffer;
+// the probabilistic one (and a standard one too large for a buffer) is
+// OpenCV's, which keeps its own accumulator, so there the work buffers only
+// have to exist.
+#include "cpu.h"
 #include "image.h"
+#include "neighbourhood.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace ippkit;
@@ -52,6 +59,190 @@ IppStatus checkLines(const Ipp8u* pSrc, int srcStep, IppiSize roi, IppPointPolar
     return deltaValid(delta) && threshold > 0 ? ippStsNoErr : ippStsBadArgErr;
 }
 
+// The standard transform as OpenCV's: its accumulator of (angles + 2) rows
+// of (rhos + 2) counts, its trigonometric tables and rounding, its local
+// maxima and their order; the votes are cast angle by angle over blocks of
+// points, so that each angle's row of counts stays in cache while the
+// points pass (OpenCV casts every angle of one point before the next, a
+// miss in a frame-sized accumulator per vote). The counts are the same.
+struct Standard
+{
+    int angles = 0, rhos = 0;
+    long long counts = 0; // (angles + 2) * (rhos + 2)
+};
+
+constexpr int kPointBlock = 1 << 15;
+
+// The transform's sizes for the image and the angles [minTheta, maxTheta),
+// false where the work would not fit the buffer a size query can answer
+// (then OpenCV runs it with its own).
+bool standardOf(IppiSize roi, IppPointPolar delta, double minTheta, double maxTheta, Standard& s)
+{
+    const double angles = std::nearbyint((maxTheta - minTheta) / double(delta.theta));
+    const float rhos = std::nearbyint(float((roi.width + roi.height) * 2 + 1) / delta.rho);
+    if (!(angles >= 1 && angles < 1 << 20 && rhos >= 1 && rhos < 1 << 24))
+        return false;
+    s.angles = int(angles);
+    s.rhos = int(rhos);
+    s.counts = static_cast<long long>(s.angles + 2) * (s.rhos + 2);
+    return s.counts < (1LL << 26);
+}
+
+// Bytes of the work buffer: the counts, the two tables, room for every
+// cell as a maximum, a block of points twice (as found, interleaved) and
+// their positions at one angle.
+long long standardBytes(const Standard& s)
+{
+    return 4 * (s.counts + 2LL * s.angles + static_cast<long long>(s.angles) * s.rhos + 5LL * kPointBlock) + 64;
+}
+
+#ifdef __x86_64__
+// One angle's rounded positions of the points, sixteen at once, into at;
+// returns how many points it took.
+__attribute__((target("avx512f"))) inline int positionsAvx512(const float* xs, const float* ys, int count, float c, float sn, int* at)
+{
+    const __mmask16 all = 0xffff;
+    const __m512 vc = _mm512_set1_ps(c), vs = _mm512_set1_ps(sn);
+    int k = 0;
+    for (; k + 16 <= count; k += 16)
+        _mm512_storeu_si512(at + k, _mm512_maskz_cvtps_epi32(all, _mm512_add_ps(_mm512_mul_ps(_mm512_loadu_ps(xs + k), vc),
+                                                                                _mm512_mul_ps(_mm512_loadu_ps(ys + k), vs))));
+    return k;
+}
+
+// positionsAvx512 eight at a time.
+__attribute__((target("avx2"))) inline int positionsAvx2(const float* xs, const float* ys, int count, float c, float sn, int* at)
+{
+    const __m256 vc = _mm256_set1_ps(c), vs = _mm256_set1_ps(sn);
+    int k = 0;
+    for (; k + 8 <= count; k += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + k),
+                            _mm256_cvtps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(xs + k), vc), _mm256_mul_ps(_mm256_loadu_ps(ys + k), vs))));
+    return k;
+}
+#endif
+
+// OpenCV's rounding of a position: to nearest, ties to even (the
+// processor's conversion; lrint would be a library call here, as it may
+// set errno).
+inline int roundPosition(float v)
+{
+#ifdef __x86_64__
+    return _mm_cvt_ss2si(_mm_set_ss(v));
+#else
+    return int(std::lrint(v));
+#endif
+}
+
+// The votes of count points for every angle. Neighbouring points often
+// vote for one count (a row of edge pixels at angles near pi/2), and
+// increments of one count in a row wait for each other; the points go
+// through in sixteen interleaved streams from far parts of the block
+// instead (into xi, yi), so that votes close in time fall apart.
+void castVotes(const float* xs, const float* ys, int count, const Standard& s, const float* tabCos, const float* tabSin, int* accum,
+               float* xi, float* yi, int* at)
+{
+    const int stride = count / 16;
+    for (int j = 0; j < stride; ++j)
+        for (int i = 0; i < 16; ++i) {
+            xi[j * 16 + i] = xs[i * stride + j];
+            yi[j * 16 + i] = ys[i * stride + j];
+        }
+    std::copy(xs + 16 * stride, xs + count, xi + 16 * stride);
+    std::copy(ys + 16 * stride, ys + count, yi + 16 * stride);
+    xs = xi;
+    ys = yi;
+    onWidestIsa([&](auto isa) {
+        for (int n = 0; n < s.angles; ++n) {
+            int* row = accum + static_cast<std::ptrdiff_t>(n + 1) * (s.rhos + 2) + 1 + (s.rhos - 1) / 2;
+            const float c = tabCos[n], sn = tabSin[n];
+            // The positions first, then the counts from them: the
+            // increments then never wait for a rounding.
+            int k = 0;
+#ifdef __x86_64__
+            if constexpr (decltype(isa)::value == Isa::Avx512)
+                k = positionsAvx512(xs, ys, count, c, sn, at);
+            if constexpr (decltype(isa)::value == Isa::Avx2)
+                k = positionsAvx2(xs, ys, count, c, sn, at);
+#endif
+            for (; k < count; ++k)
+                at[k] = roundPosition(xs[k] * c + ys[k] * sn);
+            for (k = 0; k < count; ++k)
+                ++row[at[k]];
+        }
+    });
+}
+
+// The lines of the transform over [minTheta, maxTheta) in OpenCV's order,
+// cut to the capacity.
+IppStatus houghStandard(const Ipp8u* pSrc, int srcStep, IppiSize roi, IppPointPolar delta, int threshold, double minTheta,
+                        const Standard& s, IppPointPolar* pLine, int maxLineCount, int* pLineCount, Ipp8u* pBuffer)
+{
+    auto* accum = reinterpret_cast<int*>(nbh::aligned(pBuffer));
+    float* tabSin = reinterpret_cast<float*>(accum + s.counts);
+    float* tabCos = tabSin + s.angles;
+    int* maxima = reinterpret_cast<int*>(tabCos + s.angles);
+    float* xs = reinterpret_cast<float*>(maxima + static_cast<std::ptrdiff_t>(s.angles) * s.rhos);
+    float* ys = xs + kPointBlock; // then the interleaved pair
+    int* at = reinterpret_cast<int*>(ys + 3 * kPointBlock);
+    std::memset(accum, 0, static_cast<std::size_t>(s.counts) * sizeof(int));
+    const float irho = 1 / delta.rho;
+    float ang = float(minTheta);
+    for (int n = 0; n < s.angles; ang += delta.theta, ++n) {
+        tabSin[n] = float(std::sin(double(ang)) * irho);
+        tabCos[n] = float(std::cos(double(ang)) * irho);
+    }
+    int points = 0;
+    for (int y = 0; y < roi.height; ++y) {
+        const Ipp8u* row = rowAt(pSrc, srcStep, y);
+        int x = 0;
+        // Edge maps are mostly zero: eight bytes at a time where they are.
+        for (; x < roi.width; ) {
+            if (x + 8 <= roi.width) {
+                std::uint64_t word;
+                std::memcpy(&word, row + x, 8);
+                if (word == 0) {
+                    x += 8;
+                    continue;
+                }
+            }
+            const int end = std::min(x + 8, roi.width);
+            for (; x < end; ++x)
+                if (row[x]) {
+                    xs[points] = float(x);
+                    ys[points] = float(y);
+                    if (++points == kPointBlock) {
+                        castVotes(xs, ys, points, s, tabCos, tabSin, accum, xs + 2 * kPointBlock, ys + 2 * kPointBlock, at);
+                        points = 0;
+                    }
+                }
+        }
+    }
+    castVotes(xs, ys, points, s, tabCos, tabSin, accum, xs + 2 * kPointBlock, ys + 2 * kPointBlock, at);
+    // The local maxima; their order is the sort's alone (ties go to the
+    // lower cell), whatever order they are found in.
+    int found = 0;
+    for (int n = 0; n < s.angles; ++n)
+        for (int r = 0; r < s.rhos; ++r) {
+            const int base = (n + 1) * (s.rhos + 2) + r + 1;
+            const int v = accum[base];
+            if (v > threshold && v > accum[base - 1] && v >= accum[base + 1] && v > accum[base - s.rhos - 2]
+                && v >= accum[base + s.rhos + 2])
+                maxima[found++] = base;
+        }
+    const auto stronger = [accum](int a, int b) { return accum[a] > accum[b] || (accum[a] == accum[b] && a < b); };
+    const int kept = std::min(found, maxLineCount);
+    std::partial_sort(maxima, maxima + kept, maxima + found, stronger);
+    for (int i = 0; i < kept; ++i) {
+        const int idx = maxima[i];
+        const int n = idx / (s.rhos + 2) - 1;
+        const int r = idx - (n + 1) * (s.rhos + 2) - 1;
+        pLine[i] = IppPointPolar{(float(r) - float(s.rhos - 1) * 0.5f) * delta.rho, float(minTheta) + float(n) * delta.theta};
+    }
+    *pLineCount = kept;
+    return found > kept ? ippStsDstSizeLessExpected : ippStsNoErr;
+}
+
 } // namespace
 
 IppStatus ippiHoughLineGetSize_8u_C1R(IppiSize roi, IppPointPolar delta, int maxLineCount, int* pBufSize)
@@ -63,7 +254,8 @@ IppStatus ippiHoughLineGetSize_8u_C1R(IppiSize roi, IppPointPolar delta, int max
         return ippStsSizeErr;
     if (!deltaValid(delta))
         return ippStsBadArgErr;
-    *pBufSize = kBufferBytes;
+    Standard s;
+    *pBufSize = standardOf(roi, delta, 0, CV_PI, s) ? int(standardBytes(s)) : kBufferBytes;
     return ippStsNoErr;
 }
 
@@ -72,6 +264,9 @@ IppStatus ippiHoughLine_8u32f_C1R(const Ipp8u* pSrc, int srcStep, IppiSize roi, 
 {
     if (IppStatus st = checkLines(pSrc, srcStep, roi, delta, threshold, pLine, maxLineCount, pLineCount, pBuffer))
         return st;
+    Standard s;
+    if (standardOf(roi, delta, 0, CV_PI, s))
+        return houghStandard(pSrc, srcStep, roi, delta, threshold, 0, s, pLine, maxLineCount, pLineCount, pBuffer);
     std::vector<cv::Vec2f> lines;
     cv::HoughLines(imageOf(pSrc, srcStep, roi), lines, delta.rho, delta.theta, threshold);
     return deliver(lines, pLine, maxLineCount, pLineCount);
