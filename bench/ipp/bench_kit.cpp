@@ -100,6 +100,15 @@ void add(std::string name, std::string peer, bool cvInside, double bytes, std::f
 
 const double kPix = double(kW) * kH;
 
+// What decides whether some entry points call OpenCV inside or run rows of
+// their own (the kit's own rule, asked of the processor the same way).
+bool cpuHasAvx2() { return __builtin_cpu_supports("avx2"); }
+bool cpuHasAvx512Vbmi()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")
+        && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+}
+
 void addArithmetic()
 {
     static cv::Mat a8 = frame(CV_8U), b8 = a8.clone();
@@ -179,8 +188,10 @@ void addConversions()
         add(name, "convertTo", inside, bytes, std::move(ours), [&src, depth] { src.convertTo(e, depth); });
     };
     conv("Convert_8u16u_C1R", 3 * kPix, true, [] { ippiConvert_8u16u_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp16u>(d16), st(d16), kRoi); }, s8, CV_16U);
-    conv("Convert_8u32f_C1R", 5 * kPix, true, [] { ippiConvert_8u32f_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp32f>(df), st(df), kRoi); }, s8, CV_32F);
-    conv("Convert_16u32f_C1R", 6 * kPix, true, [] { ippiConvert_16u32f_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp32f>(df), st(df), kRoi); }, s16, CV_32F);
+    // A 4K frame passes the cache: the widenings to float then run rows of
+    // the kit's own with streamed stores where AVX2 is present.
+    conv("Convert_8u32f_C1R", 5 * kPix, !cpuHasAvx2(), [] { ippiConvert_8u32f_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp32f>(df), st(df), kRoi); }, s8, CV_32F);
+    conv("Convert_16u32f_C1R", 6 * kPix, !cpuHasAvx2(), [] { ippiConvert_16u32f_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp32f>(df), st(df), kRoi); }, s16, CV_32F);
     conv("Convert_16u8u_C1R", 3 * kPix, true, [] { ippiConvert_16u8u_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp8u>(d8), st(d8), kRoi); }, s16, CV_8U);
     conv("Convert_32f8u_C1R", 5 * kPix, false, [] { ippiConvert_32f8u_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp8u>(d8), st(d8), kRoi, ippRndNear); }, sf, CV_8U);
     conv("Convert_32f8s_C1R", 5 * kPix, false, [] { ippiConvert_32f8s_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp8s>(d8s), st(d8s), kRoi, ippRndNear); }, sf, CV_8S);
@@ -213,7 +224,8 @@ void addCopies()
     add("Copy_8u_C3AC4R", "mixChannels", true, 7 * kPix,
         [] { ippiCopy_8u_C3AC4R(cpx<Ipp8u>(s8c3), st(s8c3), px<Ipp8u>(d8c4), st(d8c4), kRoi); },
         [] { static cv::Mat t = s8c4.clone(); const int ft[] = {0, 0, 1, 1, 2, 2}; cv::mixChannels(&s8c3, 1, &t, 1, ft, 3); });
-    add("Dup_8u_C1C3R", "cvtColor(GRAY2RGB)", true, 4 * kPix,
+    // With AVX-512 VBMI the duplication is the kit's own byte permute.
+    add("Dup_8u_C1C3R", "cvtColor(GRAY2RGB)", !cpuHasAvx512Vbmi(), 4 * kPix,
         [] { ippiDup_8u_C1C3R(cpx<Ipp8u>(s8), st(s8), px<Ipp8u>(d8c3), st(d8c3), kRoi); },
         [] { cv::cvtColor(s8, e, cv::COLOR_GRAY2RGB); });
     add("Dup_8u_C1C4R", "cvtColor(GRAY2RGBA)", false, 5 * kPix,
