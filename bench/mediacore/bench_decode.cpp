@@ -56,17 +56,18 @@ void BM_DecodeToRGB24(benchmark::State& state)
     bool every = true;
     const auto ours = [&every] { every = decodeAll() == kFrames && every; };
     if (state.range(0) == 0)
-        benchpeer::runWithPeer(state, "ffmpeg -threads 0 -i f.mp4 -f null -", ours, [] {
+        benchpeer::runPairs(state, "ffmpeg -threads 0 -i f.mp4 -f null -", ours, [] {
             runTool({"-threads", "0", "-i", testFile(), "-f", "null", "-"});
         });
     else
-        benchpeer::runWithPeer(state, "ffmpeg -threads 0 -i f.mp4 -pix_fmt rgb24 -f null -", ours, [] {
+        benchpeer::runPairs(state, "ffmpeg -threads 0 -i f.mp4 -pix_fmt rgb24 -f null -", ours, [] {
             runTool({"-threads", "0", "-i", testFile(), "-pix_fmt", "rgb24", "-f", "null", "-"});
         });
     if (!every)
         state.SkipWithError("the reader did not give every frame");
 }
 
-BENCHMARK(BM_DecodeToRGB24)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// One decoding of each side per round, in turns.
+BENCHMARK(BM_DecodeToRGB24)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 } // namespace

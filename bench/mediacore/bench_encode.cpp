@@ -88,13 +88,14 @@ void BM_EncodeMpeg4(benchmark::State& state)
     const QString ours = input().dir.filePath(QStringLiteral("ours.avi"));
     const QString peer = input().dir.filePath(QStringLiteral("out.avi"));
     bool every = true;
-    benchpeer::runWithPeer(
+    benchpeer::runPairs(
         state, "ffmpeg -f rawvideo -pix_fmt rgb24 -s 1920x1080 -i frames.rgb -c:v mpeg4 -q:v 2 out.avi",
         [&] { every = encodeOurs(ours) && every; }, [&] { every = encodeTool(peer) && every; });
     if (!every)
         state.SkipWithError("an encoder refused the frames");
 }
 
-BENCHMARK(BM_EncodeMpeg4)->Unit(benchmark::kMillisecond)->Iterations(2);
+// One encoding of each side per round, in turns.
+BENCHMARK(BM_EncodeMpeg4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace

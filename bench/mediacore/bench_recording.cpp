@@ -5,7 +5,7 @@
 //   the same file;
 // - the image recorder station's cost per frame (1280 x 720 RGB24, mpeg4,
 //   delivered with direct recording) against cFFMpegWriter::writeFrame
-//   called directly on the same frames.
+//   called directly on the same frames, in wall-clock and in CPU time.
 #include "benchMain.h"
 #include "benchStationWorld.h"
 #include "benchPeer.h"
@@ -34,7 +34,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -103,14 +105,14 @@ bool recordPeer()
 void BM_RawRecording(benchmark::State& state)
 {
     bool every = true;
-    benchpeer::runWithPeer(
+    benchpeer::runPairs(
         state, "QFile::write of the same bytes", [&] { every = recordOurs() && every; },
         [&] { every = recordPeer() && every; });
     if (!every)
         state.SkipWithError("a recording failed");
     state.counters["goal_ratio_at_least"] = 0.7;
 }
-BENCHMARK(BM_RawRecording)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawRecording)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
 
 void BM_RawPlayback(benchmark::State& state)
 {
@@ -196,52 +198,121 @@ cMapObj encoderSettings()
     return settings;
 }
 
+// The recorder station fed by a source port (direct recording: the station
+// encodes on the sender's thread) and the writer called directly, each a
+// whole recording of the same frames from opening to closing.
+class RecorderRow
+{
+public:
+    RecorderRow()
+    {
+        static const bool registered = cStation::registercStation(QStringLiteral("mediacoreBench/frameSource"),
+                                                                  [] { return new FrameSource(); });
+        (void)registered;
+        cReg::instance().setData(new cDataValObj<bool>(true, 0), QStringLiteral("globals/dataflow/directRecording"));
+        m_source = dynamic_cast<FrameSource*>(m_flow.add("mediacoreBench/frameSource", "src"));
+        cMapObj params = encoderSettings();
+        params.setSubObject(new cDataValObj<QString>(folder().filePath(QStringLiteral("station.avi")), 0),
+                            QStringLiteral("filename"), true);
+        m_recorder = dynamic_cast<cRecorderStation*>(
+            m_flow.project->addStation(QStringLiteral("sink/imgRecorder"), QStringLiteral("rec"), &params));
+        m_ready = m_source && m_recorder
+                  && m_flow.project->createChannel(QStringLiteral("src.img"), QStringLiteral("rec.img"));
+        m_flow.noHistory();
+    }
+
+    bool ready() const { return m_ready; }
+
+    void recordThroughStation()
+    {
+        m_every = m_recorder->startRecordingLocked() && m_every;
+        for (int k = 0; k < kFrames; ++k) {
+            m_source->img.send(frames()[size_t(k) % frames().size()], cBufferStamp(m_stamp));
+            m_source->img.sendFinish(cBufferStamp(m_stamp));
+            m_stamp += 40000000;
+        }
+        m_every = m_recorder->currentDataCount() == kFrames && m_every;
+        m_recorder->stopRecordingLocked();
+    }
+
+    void recordDirectly()
+    {
+        const cMapObj settings = encoderSettings();
+        cFFMpegWriter writer;
+        m_every = writer.open(folder().filePath(QStringLiteral("direct.avi")), frames().front(), &settings) && m_every;
+        for (int k = 0; k < kFrames; ++k)
+            m_every = writer.writeFrame(frames()[size_t(k) % frames().size()], unsigned(k)) && m_every;
+        writer.close();
+    }
+
+    // Each side's recordings in turns, the order swapped every round; the
+    // ratio is the median over the rounds, with the lowest and highest.
+    void run(benchmark::State& state, const char* i_label, double (*i_clock)())
+    {
+        const auto timed = [i_clock](auto i_body) {
+            return benchpeer::cSide{[i_clock, i_body](long i_runs) {
+                const double start = i_clock();
+                for (long k = 0; k < i_runs; ++k)
+                    i_body();
+                return i_clock() - start;
+            }};
+        };
+        benchpeer::cTurns how;
+        how.spread = benchpeer::ESpread::range;
+        how.showRounds = true;
+        benchpeer::runInTurns(state, i_label, timed([this] { recordThroughStation(); }),
+                              {{"ratio", timed([this] { recordDirectly(); })}}, how);
+        if (!m_every)
+            state.SkipWithError("a recording failed");
+        const double ratio = state.counters["ratio"];
+        state.counters["overhead_percent"] = (1.0 / ratio - 1.0) * 100.0;
+        state.counters["overhead_percent_least"] = (1.0 / state.counters["ratio_high"] - 1.0) * 100.0;
+        state.counters["overhead_percent_most"] = (1.0 / state.counters["ratio_low"] - 1.0) * 100.0;
+        state.counters["goal_overhead_percent_at_most"] = 5.0;
+    }
+
+private:
+    benchworld::World m_flow;
+    FrameSource* m_source = nullptr;
+    cRecorderStation* m_recorder = nullptr;
+    bool m_ready = false;
+    bool m_every = true;
+    qint64 m_stamp = 0;
+};
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Every thread's, the encoder's own threads too: less moved by the
+// machine's load than the wall clock.
+double processCpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
 void BM_ImageRecorderStationPerFrame(benchmark::State& state)
 {
-    static const bool registered = cStation::registercStation(QStringLiteral("mediacoreBench/frameSource"),
-                                                              [] { return new FrameSource(); });
-    (void)registered;
-    cReg::instance().setData(new cDataValObj<bool>(true, 0), QStringLiteral("globals/dataflow/directRecording"));
-    benchworld::World flow;
-    auto* source = dynamic_cast<FrameSource*>(flow.add("mediacoreBench/frameSource", "src"));
-    cMapObj params = encoderSettings();
-    params.setSubObject(new cDataValObj<QString>(folder().filePath(QStringLiteral("station.avi")), 0),
-                        QStringLiteral("filename"), true);
-    auto* recorder = dynamic_cast<cRecorderStation*>(
-        flow.project->addStation(QStringLiteral("sink/imgRecorder"), QStringLiteral("rec"), &params));
-    if (!source || !recorder || !flow.project->createChannel(QStringLiteral("src.img"), QStringLiteral("rec.img"))) {
+    RecorderRow row;
+    if (!row.ready()) {
         state.SkipWithError("no flow");
         return;
     }
-    flow.noHistory();
-    qint64 stamp = 0;
-    unsigned int written = 0;
-    bool every = true;
-    benchpeer::runWithPeer(
-        state, "cFFMpegWriter::writeFrame called directly",
-        [&] {
-            every = recorder->startRecordingLocked() && every;
-            for (int k = 0; k < kFrames; ++k) {
-                source->img.send(frames()[size_t(k) % frames().size()], cBufferStamp(stamp));
-                source->img.sendFinish(cBufferStamp(stamp));
-                stamp += 40000000;
-            }
-            written += recorder->currentDataCount();
-            recorder->stopRecordingLocked();
-        },
-        [&] {
-            const cMapObj settings = encoderSettings();
-            cFFMpegWriter writer;
-            every = writer.open(folder().filePath(QStringLiteral("direct.avi")), frames().front(), &settings) && every;
-            for (int k = 0; k < kFrames; ++k)
-                every = writer.writeFrame(frames()[size_t(k) % frames().size()], unsigned(k)) && every;
-            writer.close();
-        });
-    if (!every || written != kFrames * unsigned(state.iterations()))
-        state.SkipWithError("a recording failed");
-    state.counters["overhead_percent"] = (1.0 / state.counters["ratio"] - 1.0) * 100.0;
-    state.counters["goal_overhead_percent_at_most"] = 5.0;
+    row.run(state, "vs cFFMpegWriter::writeFrame called directly, wall clock, median of turns", &wallSeconds);
 }
-BENCHMARK(BM_ImageRecorderStationPerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImageRecorderStationPerFrame)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
+
+void BM_ImageRecorderStationCpuPerFrame(benchmark::State& state)
+{
+    RecorderRow row;
+    if (!row.ready()) {
+        state.SkipWithError("no flow");
+        return;
+    }
+    row.run(state, "vs cFFMpegWriter::writeFrame called directly, process CPU time, median of turns",
+            &processCpuSeconds);
+}
+BENCHMARK(BM_ImageRecorderStationCpuPerFrame)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
 
 } // namespace

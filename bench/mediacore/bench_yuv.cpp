@@ -53,12 +53,12 @@ void yuv(benchmark::State& state, bool i_420)
     };
     if (state.range(0) == 0) {
         // OpenCV's 4:2:2 planar code is not offered; its 4:2:0 one serves both.
-        benchpeer::runWithPeer(state, "cv::cvtColor(COLOR_YUV2RGB_I420)", ours, [&] {
+        benchpeer::runPairedWithPeer(state, "cv::cvtColor(COLOR_YUV2RGB_I420)", ours, [&] {
             cv::cvtColor(packed.rowRange(0, kH * 3 / 2), out, cv::COLOR_YUV2RGB_I420);
             benchmark::DoNotOptimize(out.data);
         });
     } else {
-        benchpeer::runWithPeer(state, "memcpy of the output bytes", ours, [&] {
+        benchpeer::runPairedWithPeer(state, "memcpy of the output bytes", ours, [&] {
             std::memcpy(f.copy.data(), f.rgb.data(), f.rgb.size());
             benchmark::DoNotOptimize(f.copy.data());
         });
@@ -68,7 +68,9 @@ void yuv(benchmark::State& state, bool i_420)
 void BM_YUV420ToRGB(benchmark::State& state) { yuv(state, true); }
 void BM_YUV422ToRGB(benchmark::State& state) { yuv(state, false); }
 
-BENCHMARK(BM_YUV420ToRGB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YUV422ToRGB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Rounds of samples of each side in turns: a block of each drifts apart
+// with the machine's load.
+BENCHMARK(BM_YUV420ToRGB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
+BENCHMARK(BM_YUV422ToRGB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(31)->UseManualTime();
 
 } // namespace

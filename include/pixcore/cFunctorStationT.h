@@ -73,6 +73,18 @@ void sendMade(cOPort<cImg>& io_out, cBufferStamp i_stamp, Make&& i_make)
     io_out.send(buffer, result, i_stamp);
 }
 
+// As sendMade, the result carrying i_input's image attributes.
+template <typename Make>
+void sendMadeFrom(cOPort<cImg>& io_out, cBufferStamp i_stamp, const cImg& i_input, Make&& i_make)
+{
+    sendMade(io_out, i_stamp, [&] {
+        cImg result = i_make();
+        if (result.isValid())
+            result.copyImgAttr(i_input);
+        return result;
+    });
+}
+
 } // namespace pixcoreFrame
 
 // Two inputs.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 using namespace intensitytest;
 
@@ -172,6 +173,31 @@ TEST(LutApplyStation, ValuesWithoutLevelsBelongToZeroOneTwo)
     const cImg second = rig.out->items()[1].value;
     for (int v : {0, 3, 8, 9, 10, 200})
         EXPECT_EQ(at(second, v % 16, v / 16), v < 9 ? 100 + v : v) << v;
+}
+
+// A receiver that lets go of each mapped image gets the next one in the same
+// pixels: the station takes its buffer before it maps.
+TEST(LutApplyStation, EveryMappedImageGoesIntoThePixelsOfTheLastOneWhenItsReceiverLetGoOfThat)
+{
+    StationRig rig("ipp/image/intensityTransform/lut");
+    auto* tables = rig.tables<QVector<int>>("pixtest/intTableFeeder", false);
+    QVector<int> reversed;
+    for (int i = 0; i < 256; ++i)
+        reversed.append(255 - i);
+    const cImg in = makeImage(cImgType::UInt8, 16, 16, [](int x, int y, int) { return x + 16 * y; });
+    std::set<const unsigned char*> pixels;
+    for (int frame = 0; frame < 8; ++frame) {
+        tables->send(tables->o1, reversed, frame);
+        rig.images->send(rig.images->o1, in, frame);
+        rig.world.run();
+        ASSERT_EQ(rig.out->items().size(), 1) << frame << " " << rig.errors().toStdString();
+        const cImg out = rig.out->items()[0].value;
+        for (int v : {0, 7, 130, 254})
+            ASSERT_EQ(at(out, v % 16, v / 16), 255 - v) << frame << " " << v;
+        pixels.insert(out.getConstPixel<unsigned char>(0, 0));
+        rig.out->clear();
+    }
+    EXPECT_EQ(pixels.size(), 1u);
 }
 
 TEST(LutApplyStation, LevelsAndValuesOfDifferentSizesSendNothing)

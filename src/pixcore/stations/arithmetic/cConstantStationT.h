@@ -63,11 +63,7 @@ protected:
             return;
         const cImg& input = m_group.template getValue<0>();
         i_update();
-        cImg result = this->m_functor(input);
-        if (!result.isValid())
-            return;
-        result.copyImgAttr(input);
-        m_out.send(result, m_group.getStamp());
+        pixcoreFrame::sendMadeFrom(m_out, m_group.getStamp(), input, [&] { return this->m_functor(input); });
     }
 
     // A "value" buffer replaces the constant; without one the constant stays.

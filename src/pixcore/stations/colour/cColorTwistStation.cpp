@@ -22,9 +22,5 @@ void cColorTwistStation::process()
     // A received matrix stays, right or wrong, until the next one.
     if (m_group.getPort<1>().receivesData())
         m_functor.twist = m_group.getValue<1>();
-    cImg result = m_functor(input);
-    if (!result.isValid())
-        return;
-    result.copyImgAttr(input);
-    m_out.send(result, m_group.getStamp());
+    pixcoreFrame::sendMadeFrom(m_out, m_group.getStamp(), input, [&] { return m_functor(input); });
 }

@@ -20,9 +20,6 @@ void cColormapFunctorStation::process()
         return;
     const cImg& input = m_group.getValue<0>();
     const int count = m_group.getBuffer<1>() ? m_group.getValue<1>() : 0;
-    cImg result = m_functor(input, count > 0 ? unsigned(count) : 0u);
-    if (!result.isValid())
-        return;
-    result.copyImgAttr(input);
-    m_out.send(result, m_group.getStamp());
+    pixcoreFrame::sendMadeFrom(m_out, m_group.getStamp(), input,
+                               [&] { return m_functor(input, count > 0 ? unsigned(count) : 0u); });
 }

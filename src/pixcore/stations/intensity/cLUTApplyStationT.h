@@ -50,23 +50,23 @@ public:
         const cImg& img = m_group.template getValue<0>();
         const V& values = m_group.template getValue<1>();
         V levels = m_group.template getValue<2>();
-        cImg result;
-        if constexpr (perChannel) {
-            // Fewer tables than channels reach the functor as missing ones,
-            // which it reports as tables of different sizes.
-            const int channels = img.isValid() ? int(img.getNumChannels()) : 0;
-            result = m_functor(img, values.size() >= channels ? values.constData() : nullptr,
-                               levels.size() >= channels ? levels.constData() : nullptr);
-        } else {
-            // Without levels the values belong to 0, 1, ..., n - 1.
-            if (levels.isEmpty()) {
-                levels.resize(values.size());
-                for (int i = 0; i < levels.size(); ++i)
-                    levels[i] = typename V::value_type(i);
+        pixcoreFrame::sendMade(m_out, m_group.getStamp(), [&]() -> cImg {
+            if constexpr (perChannel) {
+                // Fewer tables than channels reach the functor as missing
+                // ones, which it reports as tables of different sizes.
+                const int channels = img.isValid() ? int(img.getNumChannels()) : 0;
+                return m_functor(img, values.size() >= channels ? values.constData() : nullptr,
+                                 levels.size() >= channels ? levels.constData() : nullptr);
+            } else {
+                // Without levels the values belong to 0, 1, ..., n - 1.
+                if (levels.isEmpty()) {
+                    levels.resize(values.size());
+                    for (int i = 0; i < levels.size(); ++i)
+                        levels[i] = typename V::value_type(i);
+                }
+                return m_functor(img, values, levels);
             }
-            result = m_functor(img, values, levels);
-        }
-        m_out.send(result, m_group.getStamp());
+        });
     }
 
 protected:

@@ -33,11 +33,7 @@ public:
         if (m_group.template getPort<1>().receivesData())
             this->m_functor.seed = m_group.template getValue<1>();
         const cImg& input = m_group.template getValue<0>();
-        cImg result = this->m_functor(input);
-        if (!result.isValid())
-            return;
-        result.copyImgAttr(input);
-        m_out.send(result, m_group.getStamp());
+        pixcoreFrame::sendMadeFrom(m_out, m_group.getStamp(), input, [&] { return this->m_functor(input); });
     }
 
 private:

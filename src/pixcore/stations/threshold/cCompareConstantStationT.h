@@ -30,11 +30,7 @@ public:
         const cImg& input = m_group.template getValue<0>();
         if (m_group.template getPort<1>().receivesData())
             this->m_functor.constant = m_group.template getValue<1>();
-        cImg result = this->m_functor(input);
-        if (!result.isValid())
-            return;
-        result.copyImgAttr(input);
-        m_out.send(result, m_group.getStamp());
+        pixcoreFrame::sendMadeFrom(m_out, m_group.getStamp(), input, [&] { return this->m_functor(input); });
     }
 
 protected:
