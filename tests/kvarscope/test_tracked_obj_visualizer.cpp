@@ -27,8 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace pixtest;
@@ -512,6 +515,161 @@ TEST_F(TrackedObjVisualizer, InfoShowsOnlyWhenVisibleAndFittingInTheZoomsFont)
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(text->getText().toString(), QString());
     info->setChecked(false);
+}
+
+// The station's real use: lists arrive on a worker while the GUI thread
+// paints, reading the drawn items under their lock. A reader holding the
+// lock of the items sees every track, its geometry and its info text, as one
+// list drew them, never some items moved and others not yet.
+TEST_F(TrackedObjVisualizer, APainterOnAnotherThreadSeesEveryTrackAsOneListDrewIt)
+{
+    constexpr int kTracks = 4;
+    constexpr int kLists = 300;
+    // Track i of list k; the height changes the info text with each list.
+    // The first track starts too far left for its box, which shows once the
+    // track has come far enough in.
+    auto objectAt = [](int i_track, int i_list) {
+        const double x = (i_track == 0 ? -2700.0 : -450.0 + 300.0 * i_track) + 3.0 * i_list;
+        TrackedObject o = object(i_track + 1, x, 1200.0 + 2.0 * i_list, 2500.0 + 4.0 * i_list);
+        o.height = 1500 + 10 * i_list;
+        return o;
+    };
+    auto listAt = [&](int i_list) {
+        QVector<TrackedObject> objects;
+        for (int i = 0; i < kTracks; ++i)
+            objects.append(objectAt(i, i_list));
+        // A track that comes and goes: its items are sent and deleted while
+        // the others move.
+        if (i_list % 2 == 1)
+            objects.append(object(99, 0, 1300, 2600));
+        return listOf(objects);
+    };
+    struct Drawn
+    {
+        c2DPoint<int> foot;
+        c2DPoint<int> head;
+        cRect<int> box;
+        bool info;
+        QString text;
+        bool operator==(const Drawn& i_other) const
+        {
+            return foot == i_other.foot && head == i_other.head && box == i_other.box && info == i_other.info &&
+                   text == i_other.text;
+        }
+    };
+    // What each list draws, track by track.
+    std::vector<std::array<Drawn, kTracks>> expected(kLists);
+    int boxesShown = 0;
+    for (int k = 0; k < kLists; ++k)
+        for (int i = 0; i < kTracks; ++i) {
+            const TrackedObject o = objectAt(i, k);
+            Drawn& d = expected[size_t(k)][size_t(i)];
+            d.foot = projected(calibration, float(o.position.getX()), 0.0f, float(o.position.getZ()));
+            d.head = projected(calibration, float(o.position.getX()), float(o.position.getY()),
+                               float(o.position.getZ()));
+            d.info = TrackedObjListVisualizerStation::infoBoxRect(d.foot, 1.0f, d.box);
+            d.text = d.info ? TrackedObjListVisualizerStation::makeInfoText(o) : QString();
+            boxesShown += d.info ? 1 : 0;
+        }
+    ASSERT_GT(boxesShown, 0) << "some boxes must show, so that texts change with the moves";
+    ASSERT_LT(boxesShown, kLists * kTracks) << "some boxes must hide, so that texts are cleared too";
+
+    QAction* infoAction = cMainWindow::instance().getAction(QStringLiteral("actionToggleInfo"));
+    infoAction->setChecked(true);
+    station->toggleInfo();
+    sendCalib();
+    sendList(listAt(0));
+    ASSERT_EQ(station->getEntryCount(), kTracks);
+    // The painter's own references, as a viewer holds them.
+    struct Items
+    {
+        QExplicitlySharedDataPointer<cCircleViscomT<int>> foot;
+        QExplicitlySharedDataPointer<cCircleViscomT<int>> head;
+        QExplicitlySharedDataPointer<cLineViscomT<int>> line;
+        QExplicitlySharedDataPointer<cRoundRectViscomT<int>> box;
+        QExplicitlySharedDataPointer<cTextViscom> text;
+    };
+    std::vector<Items> items;
+    for (const TrackedObjVisItem& entry : station->getEntries())
+        items.push_back(Items{entry.footCircle, entry.headCircle, entry.heightLine, entry.infoBox, entry.infoText});
+    struct RepaintFlag : cViscomViewerLink
+    {
+        void requestRepaint() override { ++requests; }
+        std::atomic<int> requests{0};
+    };
+    auto link = std::make_shared<RepaintFlag>();
+    for (const Items& i : items)
+        for (cViscom* v : {static_cast<cViscom*>(i.foot.data()), static_cast<cViscom*>(i.head.data()),
+                           static_cast<cViscom*>(i.line.data()), static_cast<cViscom*>(i.box.data()),
+                           static_cast<cViscom*>(i.text.data())})
+            v->attachViewer(link);
+
+    std::atomic<bool> painting{false};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        while (!painting.load())
+            std::this_thread::yield();
+        for (int k = 1; k < kLists; ++k)
+            sendList(listAt(k), 10 + k);
+        done = true;
+    });
+
+    int paints = 0, halfMoved = 0, unknown = 0;
+    std::vector<int> listsSeen;
+    auto paint = [&] {
+        std::array<Drawn, kTracks> seen;
+        {
+            const cViscomUpdate hold(*items[0].foot);
+            for (int i = 0; i < kTracks; ++i) {
+                const Items& it = items[size_t(i)];
+                const cCircle<int> foot = it.foot->getCircle();
+                const cViscomSnapshot text = it.text->snapshot();
+                Drawn& d = seen[size_t(i)];
+                d.foot = c2DPoint<int>(foot.getX(), foot.getY());
+                const cCircle<int> head = it.head->getCircle();
+                d.head = c2DPoint<int>(head.getX(), head.getY());
+                d.box = it.box->getRect();
+                d.info = it.box->isVisible();
+                d.text = text.text;
+                // The line joins this track's foot and head.
+                if (it.line->getLine() != c2DLine<int>(d.foot, d.head))
+                    ++halfMoved;
+            }
+        }
+        // Each item on its own, as the viewer caches them between paints.
+        for (const Items& it : items) {
+            it.line->snapshot();
+            it.box->snapshot();
+        }
+        ++paints;
+        int list = -1;
+        for (int k = 0; k < kLists && list < 0; ++k)
+            if (expected[size_t(k)] == seen)
+                list = k;
+        if (list < 0) {
+            bool anyTrack = false;
+            for (int k = 0; k < kLists && !anyTrack; ++k)
+                anyTrack = expected[size_t(k)][0] == seen[0];
+            ++(anyTrack ? halfMoved : unknown);
+        } else if (listsSeen.empty() || listsSeen.back() != list) {
+            listsSeen.push_back(list);
+        }
+    };
+    paint();
+    painting = true;
+    while (!done.load())
+        paint();
+    worker.join();
+    paint();
+    infoAction->setChecked(false);
+    station->toggleInfo();
+
+    EXPECT_EQ(halfMoved, 0) << "of " << paints << " paints";
+    EXPECT_EQ(unknown, 0) << "of " << paints << " paints";
+    ASSERT_FALSE(listsSeen.empty());
+    EXPECT_EQ(listsSeen.back(), kLists - 1);
+    EXPECT_TRUE(std::is_sorted(listsSeen.begin(), listsSeen.end())) << "a paint went back to an older list";
+    EXPECT_GT(link->requests.load(), 0);
 }
 
 TEST_F(TrackedObjVisualizer, MsfModeSendsOnlyTheFootCircleOfANewTrack)
