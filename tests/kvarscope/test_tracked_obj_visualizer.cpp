@@ -1,7 +1,8 @@
 // The tracked-object visualizer: which overlay items a list sends, how
 // existing tracks are updated in place and gone ones deleted, the class
 // colours, the info box, the MSF mode, the toggles, groups from the message
-// recording, the queue of debug patches and the samples saved from them.
+// recording, the queue of debug patches and the samples saved from them, and
+// a viewer painting on another thread while lists arrive.
 
 #include "kvarscope/geometry/TRVX_Projection.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
@@ -12,6 +13,7 @@
 #include "traceCapture.h"
 #include "viscomLines.h"
 
+#include "viewcore/cImageWidget.h"
 #include "viewcore/cMainWindow.h"
 #include "viewcore/cViscomViewerLink.h"
 
@@ -19,6 +21,7 @@
 #include "basecore/cVectorObj.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
@@ -519,8 +522,9 @@ TEST_F(TrackedObjVisualizer, InfoShowsOnlyWhenVisibleAndFittingInTheZoomsFont)
 
 // The station's real use: lists arrive on a worker while the GUI thread
 // paints, reading the drawn items under their lock. A reader holding the
-// lock of the items sees every track, its geometry and its info text, as one
-// list drew them, never some items moved and others not yet.
+// items' lock, and the viewer's own paint, see every track, its geometry and
+// its info text, as one list drew them, never some items moved and others
+// not yet.
 TEST_F(TrackedObjVisualizer, APainterOnAnotherThreadSeesEveryTrackAsOneListDrewIt)
 {
     constexpr int kTracks = 4;
@@ -604,6 +608,52 @@ TEST_F(TrackedObjVisualizer, APainterOnAnotherThreadSeesEveryTrackAsOneListDrewI
                            static_cast<cViscom*>(i.text.data())})
             v->attachViewer(link);
 
+    // The viewer itself shows them too, each track's items in the order sent.
+    cImageWidget widget;
+    for (const Items& i : items)
+        for (cViscom* v : {static_cast<cViscom*>(i.foot.data()), static_cast<cViscom*>(i.head.data()),
+                           static_cast<cViscom*>(i.line.data()), static_cast<cViscom*>(i.box.data()),
+                           static_cast<cViscom*>(i.text.data())})
+            widget.postViscom(QExplicitlySharedDataPointer<cViscom>(v), -1);
+    QCoreApplication::sendPostedEvents(&widget, QEvent::MetaCall);
+    ASSERT_EQ(widget.overlaySnapshots().size(), 5 * kTracks);
+    // The paint's view of a track: its snapshots' geometry and text.
+    auto shotOf = [](const Drawn& i_drawn) {
+        std::array<cViscomSnapshot, 5> shots;
+        shots[0].rect = cCircleViscomT<int>(cCircle<int>(i_drawn.foot, 8), "f", QPen(), QBrush(), 0).snapshot().rect;
+        shots[1].rect = cCircleViscomT<int>(cCircle<int>(i_drawn.head, 13), "h", QPen(), QBrush(), 0).snapshot().rect;
+        shots[2].points = cLineViscomT<int>(c2DLine<int>(i_drawn.foot, i_drawn.head), "l", QPen(), 0).snapshot().points;
+        shots[3].rect = cRoundRectViscomT<int>(i_drawn.box, "b", 6.0, 6.0, Qt::AbsoluteSize, QPen(), QBrush(), 0)
+                            .snapshot()
+                            .rect;
+        shots[3].visible = i_drawn.info;
+        shots[4].text = i_drawn.text;
+        return shots;
+    };
+    std::vector<std::array<std::array<cViscomSnapshot, 5>, kTracks>> expectedShots(kLists);
+    for (int k = 0; k < kLists; ++k)
+        for (int i = 0; i < kTracks; ++i)
+            expectedShots[size_t(k)][size_t(i)] = shotOf(expected[size_t(k)][size_t(i)]);
+    // Item j of a track: the circles' and the box's rectangles, the line's
+    // end points, whether the box shows, the text.
+    auto sameShot = [](int j, const cViscomSnapshot& i_seen, const cViscomSnapshot& i_drawn) {
+        switch (j) {
+        case 2: return i_seen.points == i_drawn.points;
+        case 3: return i_seen.rect == i_drawn.rect && i_seen.visible == i_drawn.visible;
+        case 4: return i_seen.text == i_drawn.text;
+        default: return i_seen.rect == i_drawn.rect;
+        }
+    };
+    // Whether the paint shows every track as list k drew it.
+    auto paintShows = [&](const QVector<cViscomSnapshot>& i_shots, int k) {
+        for (int i = 0; i < kTracks; ++i)
+            for (int j = 0; j < 5; ++j)
+                if (!sameShot(j, i_shots.at(5 * i + j), expectedShots[size_t(k)][size_t(i)][size_t(j)]))
+                    return false;
+        return true;
+    };
+    int widgetHalfMoved = 0;
+
     std::atomic<bool> painting{false};
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -636,11 +686,12 @@ TEST_F(TrackedObjVisualizer, APainterOnAnotherThreadSeesEveryTrackAsOneListDrewI
                     ++halfMoved;
             }
         }
-        // Each item on its own, as the viewer caches them between paints.
-        for (const Items& it : items) {
-            it.line->snapshot();
-            it.box->snapshot();
-        }
+        // The viewer's paint: every track whole, all from one list.
+        const QVector<cViscomSnapshot> shots = widget.overlaySnapshots();
+        bool whole = false;
+        for (int k = 0; k < kLists && !whole; ++k)
+            whole = paintShows(shots, k);
+        widgetHalfMoved += whole ? 0 : 1;
         ++paints;
         int list = -1;
         for (int k = 0; k < kLists && list < 0; ++k)
@@ -665,6 +716,7 @@ TEST_F(TrackedObjVisualizer, APainterOnAnotherThreadSeesEveryTrackAsOneListDrewI
     station->toggleInfo();
 
     EXPECT_EQ(halfMoved, 0) << "of " << paints << " paints";
+    EXPECT_EQ(widgetHalfMoved, 0) << "of " << paints << " paints";
     EXPECT_EQ(unknown, 0) << "of " << paints << " paints";
     ASSERT_FALSE(listsSeen.empty());
     EXPECT_EQ(listsSeen.back(), kLists - 1);
