@@ -1,7 +1,8 @@
 // The tracked-object visualizer: which overlay items a list sends, how
 // existing tracks are updated in place and gone ones deleted, the class
 // colours, the info box, the MSF mode, the toggles, groups from the message
-// recording, the queue of debug patches and the samples saved from them.
+// recording, the queue of debug patches and the samples saved from them, and
+// a viewer painting on another thread while lists arrive.
 
 #include "kvarscope/geometry/TRVX_Projection.h"
 #include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
@@ -12,6 +13,7 @@
 #include "traceCapture.h"
 #include "viscomLines.h"
 
+#include "viewcore/cImageWidget.h"
 #include "viewcore/cMainWindow.h"
 #include "viewcore/cViscomViewerLink.h"
 
@@ -19,6 +21,7 @@
 #include "basecore/cVectorObj.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
@@ -27,8 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace pixtest;
@@ -512,6 +518,210 @@ TEST_F(TrackedObjVisualizer, InfoShowsOnlyWhenVisibleAndFittingInTheZoomsFont)
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(text->getText().toString(), QString());
     info->setChecked(false);
+}
+
+// The station's real use: lists arrive on a worker while the GUI thread
+// paints, reading the drawn items under their lock. A reader holding the
+// items' lock, and the viewer's own paint, see every track, its geometry and
+// its info text, as one list drew them, never some items moved and others
+// not yet.
+TEST_F(TrackedObjVisualizer, APainterOnAnotherThreadSeesEveryTrackAsOneListDrewIt)
+{
+    constexpr int kTracks = 4;
+    constexpr int kLists = 300;
+    // Track i of list k; the height changes the info text with each list.
+    // The first track starts too far left for its box, which shows once the
+    // track has come far enough in.
+    auto objectAt = [](int i_track, int i_list) {
+        const double x = (i_track == 0 ? -2700.0 : -450.0 + 300.0 * i_track) + 3.0 * i_list;
+        TrackedObject o = object(i_track + 1, x, 1200.0 + 2.0 * i_list, 2500.0 + 4.0 * i_list);
+        o.height = 1500 + 10 * i_list;
+        return o;
+    };
+    auto listAt = [&](int i_list) {
+        QVector<TrackedObject> objects;
+        for (int i = 0; i < kTracks; ++i)
+            objects.append(objectAt(i, i_list));
+        // A track that comes and goes: its items are sent and deleted while
+        // the others move.
+        if (i_list % 2 == 1)
+            objects.append(object(99, 0, 1300, 2600));
+        return listOf(objects);
+    };
+    struct Drawn
+    {
+        c2DPoint<int> foot;
+        c2DPoint<int> head;
+        cRect<int> box;
+        bool info;
+        QString text;
+        bool operator==(const Drawn& i_other) const
+        {
+            return foot == i_other.foot && head == i_other.head && box == i_other.box && info == i_other.info &&
+                   text == i_other.text;
+        }
+    };
+    // What each list draws, track by track.
+    std::vector<std::array<Drawn, kTracks>> expected(kLists);
+    int boxesShown = 0;
+    for (int k = 0; k < kLists; ++k)
+        for (int i = 0; i < kTracks; ++i) {
+            const TrackedObject o = objectAt(i, k);
+            Drawn& d = expected[size_t(k)][size_t(i)];
+            d.foot = projected(calibration, float(o.position.getX()), 0.0f, float(o.position.getZ()));
+            d.head = projected(calibration, float(o.position.getX()), float(o.position.getY()),
+                               float(o.position.getZ()));
+            d.info = TrackedObjListVisualizerStation::infoBoxRect(d.foot, 1.0f, d.box);
+            d.text = d.info ? TrackedObjListVisualizerStation::makeInfoText(o) : QString();
+            boxesShown += d.info ? 1 : 0;
+        }
+    ASSERT_GT(boxesShown, 0) << "some boxes must show, so that texts change with the moves";
+    ASSERT_LT(boxesShown, kLists * kTracks) << "some boxes must hide, so that texts are cleared too";
+
+    QAction* infoAction = cMainWindow::instance().getAction(QStringLiteral("actionToggleInfo"));
+    infoAction->setChecked(true);
+    station->toggleInfo();
+    sendCalib();
+    sendList(listAt(0));
+    ASSERT_EQ(station->getEntryCount(), kTracks);
+    // The painter's own references, as a viewer holds them.
+    struct Items
+    {
+        QExplicitlySharedDataPointer<cCircleViscomT<int>> foot;
+        QExplicitlySharedDataPointer<cCircleViscomT<int>> head;
+        QExplicitlySharedDataPointer<cLineViscomT<int>> line;
+        QExplicitlySharedDataPointer<cRoundRectViscomT<int>> box;
+        QExplicitlySharedDataPointer<cTextViscom> text;
+    };
+    std::vector<Items> items;
+    for (const TrackedObjVisItem& entry : station->getEntries())
+        items.push_back(Items{entry.footCircle, entry.headCircle, entry.heightLine, entry.infoBox, entry.infoText});
+    struct RepaintFlag : cViscomViewerLink
+    {
+        void requestRepaint() override { ++requests; }
+        std::atomic<int> requests{0};
+    };
+    auto link = std::make_shared<RepaintFlag>();
+    for (const Items& i : items)
+        for (cViscom* v : {static_cast<cViscom*>(i.foot.data()), static_cast<cViscom*>(i.head.data()),
+                           static_cast<cViscom*>(i.line.data()), static_cast<cViscom*>(i.box.data()),
+                           static_cast<cViscom*>(i.text.data())})
+            v->attachViewer(link);
+
+    // The viewer itself shows them too, each track's items in the order sent.
+    cImageWidget widget;
+    for (const Items& i : items)
+        for (cViscom* v : {static_cast<cViscom*>(i.foot.data()), static_cast<cViscom*>(i.head.data()),
+                           static_cast<cViscom*>(i.line.data()), static_cast<cViscom*>(i.box.data()),
+                           static_cast<cViscom*>(i.text.data())})
+            widget.postViscom(QExplicitlySharedDataPointer<cViscom>(v), -1);
+    QCoreApplication::sendPostedEvents(&widget, QEvent::MetaCall);
+    ASSERT_EQ(widget.overlaySnapshots().size(), 5 * kTracks);
+    // The paint's view of a track: its snapshots' geometry and text.
+    auto shotOf = [](const Drawn& i_drawn) {
+        std::array<cViscomSnapshot, 5> shots;
+        shots[0].rect = cCircleViscomT<int>(cCircle<int>(i_drawn.foot, 8), "f", QPen(), QBrush(), 0).snapshot().rect;
+        shots[1].rect = cCircleViscomT<int>(cCircle<int>(i_drawn.head, 13), "h", QPen(), QBrush(), 0).snapshot().rect;
+        shots[2].points = cLineViscomT<int>(c2DLine<int>(i_drawn.foot, i_drawn.head), "l", QPen(), 0).snapshot().points;
+        shots[3].rect = cRoundRectViscomT<int>(i_drawn.box, "b", 6.0, 6.0, Qt::AbsoluteSize, QPen(), QBrush(), 0)
+                            .snapshot()
+                            .rect;
+        shots[3].visible = i_drawn.info;
+        shots[4].text = i_drawn.text;
+        return shots;
+    };
+    std::vector<std::array<std::array<cViscomSnapshot, 5>, kTracks>> expectedShots(kLists);
+    for (int k = 0; k < kLists; ++k)
+        for (int i = 0; i < kTracks; ++i)
+            expectedShots[size_t(k)][size_t(i)] = shotOf(expected[size_t(k)][size_t(i)]);
+    // Item j of a track: the circles' and the box's rectangles, the line's
+    // end points, whether the box shows, the text.
+    auto sameShot = [](int j, const cViscomSnapshot& i_seen, const cViscomSnapshot& i_drawn) {
+        switch (j) {
+        case 2: return i_seen.points == i_drawn.points;
+        case 3: return i_seen.rect == i_drawn.rect && i_seen.visible == i_drawn.visible;
+        case 4: return i_seen.text == i_drawn.text;
+        default: return i_seen.rect == i_drawn.rect;
+        }
+    };
+    // Whether the paint shows every track as list k drew it.
+    auto paintShows = [&](const QVector<cViscomSnapshot>& i_shots, int k) {
+        for (int i = 0; i < kTracks; ++i)
+            for (int j = 0; j < 5; ++j)
+                if (!sameShot(j, i_shots.at(5 * i + j), expectedShots[size_t(k)][size_t(i)][size_t(j)]))
+                    return false;
+        return true;
+    };
+    int widgetHalfMoved = 0;
+
+    std::atomic<bool> painting{false};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        while (!painting.load())
+            std::this_thread::yield();
+        for (int k = 1; k < kLists; ++k)
+            sendList(listAt(k), 10 + k);
+        done = true;
+    });
+
+    int paints = 0, halfMoved = 0, unknown = 0;
+    std::vector<int> listsSeen;
+    auto paint = [&] {
+        std::array<Drawn, kTracks> seen;
+        {
+            const cViscomUpdate hold(*items[0].foot);
+            for (int i = 0; i < kTracks; ++i) {
+                const Items& it = items[size_t(i)];
+                const cCircle<int> foot = it.foot->getCircle();
+                const cViscomSnapshot text = it.text->snapshot();
+                Drawn& d = seen[size_t(i)];
+                d.foot = c2DPoint<int>(foot.getX(), foot.getY());
+                const cCircle<int> head = it.head->getCircle();
+                d.head = c2DPoint<int>(head.getX(), head.getY());
+                d.box = it.box->getRect();
+                d.info = it.box->isVisible();
+                d.text = text.text;
+                // The line joins this track's foot and head.
+                if (it.line->getLine() != c2DLine<int>(d.foot, d.head))
+                    ++halfMoved;
+            }
+        }
+        // The viewer's paint: every track whole, all from one list.
+        const QVector<cViscomSnapshot> shots = widget.overlaySnapshots();
+        bool whole = false;
+        for (int k = 0; k < kLists && !whole; ++k)
+            whole = paintShows(shots, k);
+        widgetHalfMoved += whole ? 0 : 1;
+        ++paints;
+        int list = -1;
+        for (int k = 0; k < kLists && list < 0; ++k)
+            if (expected[size_t(k)] == seen)
+                list = k;
+        if (list < 0) {
+            bool anyTrack = false;
+            for (int k = 0; k < kLists && !anyTrack; ++k)
+                anyTrack = expected[size_t(k)][0] == seen[0];
+            ++(anyTrack ? halfMoved : unknown);
+        } else if (listsSeen.empty() || listsSeen.back() != list) {
+            listsSeen.push_back(list);
+        }
+    };
+    paint();
+    painting = true;
+    while (!done.load())
+        paint();
+    worker.join();
+    paint();
+    infoAction->setChecked(false);
+    station->toggleInfo();
+
+    EXPECT_EQ(halfMoved, 0) << "of " << paints << " paints";
+    EXPECT_EQ(widgetHalfMoved, 0) << "of " << paints << " paints";
+    EXPECT_EQ(unknown, 0) << "of " << paints << " paints";
+    ASSERT_FALSE(listsSeen.empty());
+    EXPECT_EQ(listsSeen.back(), kLists - 1);
+    EXPECT_TRUE(std::is_sorted(listsSeen.begin(), listsSeen.end())) << "a paint went back to an older list";
+    EXPECT_GT(link->requests.load(), 0);
 }
 
 TEST_F(TrackedObjVisualizer, MsfModeSendsOnlyTheFootCircleOfANewTrack)

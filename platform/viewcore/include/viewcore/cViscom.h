@@ -78,6 +78,8 @@ public:
     // whose own lock nobody shares yet.
     void shareLockOf(cViscom& i_holder);
     bool sharesLockWith(const cViscom& i_other) const { return m_lock == i_other.m_lock; }
+    // Whether any other object shares this object's lock.
+    bool isLockShared() const { return m_lock->shared.load(std::memory_order_acquire); }
 
 protected:
     typedef std::vector<std::shared_ptr<cViscomViewerLink>> ViewerLinks;
@@ -136,6 +138,8 @@ private:
         std::mutex mutex;
         std::atomic<std::thread::id> updateThread{};
         int updateDepth = 0;
+        // Set once a second object takes the lock; never cleared.
+        std::atomic<bool> shared{false};
         std::vector<cViscom*> changed;
     };
 

@@ -1,6 +1,7 @@
 #include "viewcore/cImageWidget.h"
 
 #include "viewcore/cViewerCapture.h"
+#include "viewcore/cViscomUpdate.h"
 #include "viewcore/cViscomViewerLink.h"
 
 #include "pixcore/cImageTypeFactory.h"
@@ -314,15 +315,35 @@ QVector<cViscomSnapshot> cImageWidget::overlaySnapshots() const
         cViscomSnapshot shot;
         quint64 sequence;
     };
+    auto refresh = [](const Shown& i_shown) {
+        if (!i_shown.snapshotValid || i_shown.snapshot.revision != i_shown.viscom->getRevision()) {
+            i_shown.snapshot = i_shown.viscom->snapshot();
+            i_shown.snapshotValid = true;
+        }
+    };
+    // Objects sharing a lock change as one, so they are read under one hold
+    // of it, their revisions too: a paint never shows some of them changed
+    // and the others not yet. One lock is held at a time.
+    std::vector<char> read(m_shown.size(), 0);
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        const Shown& shown = m_shown[i];
+        if (read[i])
+            continue;
+        if (!shown.viscom->isLockShared()) {
+            refresh(shown);
+            continue;
+        }
+        const cViscomUpdate hold(*shown.viscom);
+        for (size_t j = i; j < m_shown.size(); ++j)
+            if (!read[j] && m_shown[j].viscom->sharesLockWith(*shown.viscom)) {
+                refresh(m_shown[j]);
+                read[j] = 1;
+            }
+    }
     std::vector<Entry> entries;
     entries.reserve(m_shown.size());
-    for (const Shown& shown : m_shown) {
-        if (!shown.snapshotValid || shown.snapshot.revision != shown.viscom->getRevision()) {
-            shown.snapshot = shown.viscom->snapshot();
-            shown.snapshotValid = true;
-        }
+    for (const Shown& shown : m_shown)
         entries.push_back(Entry{shown.snapshot, shown.sequence});
-    }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.shot.z != b.shot.z)
             return a.shot.z < b.shot.z;

@@ -103,6 +103,7 @@ void cViscom::shareLockOf(cViscom& i_holder)
         return;
     Q_ASSERT(!m_lockHolder && m_ownLock.updateDepth == 0);
     root->ref.ref();
+    root->m_lock->shared.store(true, std::memory_order_release);
     m_lockHolder = root;
     m_lock = root->m_lock;
 }
