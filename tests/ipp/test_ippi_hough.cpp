@@ -29,6 +29,22 @@ Plane<Ipp8u> lines(int w, int h, const std::vector<cv::Vec4i>& segments)
     return p;
 }
 
+struct Image
+{
+    int w, h;
+    double density;
+};
+
+// Random edge pixels of any value over the image's share of its pixels.
+void scatter(Plane<Ipp8u>& src, const Image& image, unsigned seed)
+{
+    cv::RNG rng(seed);
+    for (int y = 0; y < image.h; ++y)
+        for (int x = 0; x < image.w; ++x)
+            if (rng.uniform(0.0, 1.0) < image.density)
+                src.at(x, y, 0) = Ipp8u(rng.uniform(1, 256));
+}
+
 std::vector<IppPointPolar> standard(Plane<Ipp8u>& src, int threshold, int capacity, IppStatus expected)
 {
     int size = 0;
@@ -69,20 +85,11 @@ TEST(KitHough, TheStandardTransformEqualsOpenCvsOverDensitiesSizesStepsAndThresh
     // Random edge pixels from sparse to dense (the densest large image holds
     // several blocks of points), drawn lines among them, steps of rho and
     // theta that round the table sizes either way; every line, in order.
-    struct Image
-    {
-        int w, h;
-        double density;
-    };
     const Image images[] = {{1, 1, 1.0}, {17, 5, 0.3}, {200, 100, 0.02}, {640, 480, 0.05}, {700, 300, 0.5}};
     const IppPointPolar deltas[] = {kDelta, {0.5f, float(CV_PI / 360)}, {3.0f, 0.05f}, {1.7f, 0.3f}, {40.0f, 1.0f}};
     for (const Image& image : images) {
         Plane<Ipp8u> src = lines(image.w, image.h, {{0, image.h / 2, image.w - 1, image.h / 3}, {image.w / 4, 0, image.w / 3, image.h - 1}});
-        cv::RNG rng(unsigned(image.w * 31 + image.h));
-        for (int y = 0; y < image.h; ++y)
-            for (int x = 0; x < image.w; ++x)
-                if (rng.uniform(0.0, 1.0) < image.density)
-                    src.at(x, y, 0) = Ipp8u(rng.uniform(1, 256));
+        scatter(src, image, unsigned(image.w * 31 + image.h));
         const cv::Mat m(image.h, image.w, CV_8U, src.data(), size_t(src.step));
         for (const IppPointPolar& delta : deltas)
             for (int threshold : {1, 12, 150}) {
@@ -177,6 +184,58 @@ TEST(KitHough, TheProbabilisticTransformGivesTheSameSegmentsOnEveryCall)
     EXPECT_EQ(n1, 2);
     EXPECT_STREQ(ippGetStatusString(ippStsDstSizeLessExpected),
                  "ippStsDstSizeLessExpected: destination holds fewer entries than were found");
+}
+
+TEST(KitHough, TheProbabilisticTransformEqualsOpenCvsOverDensitiesSizesStepsAndGaps)
+{
+    // Drawn lines in random edge pixels (one just short of the last angle);
+    // steps of rho from fine to coarse
+    // (the coarsest on the long image needs full-width counts), thresholds,
+    // lengths and gaps that find many segments or none; every segment, in
+    // order.
+    const Image images[] = {{1, 1, 1.0}, {23, 7, 0.3}, {320, 240, 0.03}, {640, 360, 0.15}, {3000, 16, 0.05}};
+    const IppPointPolar deltas[] = {kDelta, {0.5f, float(CV_PI / 360)}, {3.0f, 0.05f}, {1.7f, 0.3f}, {8.0f, 0.2f}};
+    struct Walk
+    {
+        int threshold, length, gap;
+    };
+    const Walk walks[] = {{1, 0, 0}, {10, 10, 3}, {40, 30, 1}, {200, 5, 10}};
+    for (const Image& image : images) {
+        Plane<Ipp8u> src = lines(image.w, image.h,
+                                 {{0, image.h / 2, image.w - 1, image.h / 3}, {image.w / 4, 0, image.w / 3, image.h - 1},
+                                  {0, 0, image.w - 1, image.h - 1}, {image.w / 2, image.h - 1, image.w - 1, 0},
+                                  {image.w / 2, 0, image.w / 2 + 3, image.h - 1}});
+        scatter(src, image, unsigned(image.w * 17 + image.h));
+        const cv::Mat m(image.h, image.w, CV_8U, src.data(), size_t(src.step));
+        for (const IppPointPolar& delta : deltas) {
+            int specSize = 0, size = 0;
+            ASSERT_EQ(ippiHoughProbLineGetSize_8u_C1R(src.roi(), delta, &specSize, &size), ippStsNoErr);
+            std::vector<Ipp8u> spec(static_cast<size_t>(specSize)), buffer(static_cast<size_t>(size));
+            auto* pSpec = reinterpret_cast<IppiHoughProbSpec*>(spec.data());
+            ASSERT_EQ(ippiHoughProbLineInit_8u32f_C1R(src.roi(), delta, ippAlgHintNone, pSpec), ippStsNoErr);
+            for (const Walk& walk : walks) {
+                SCOPED_TRACE(std::to_string(image.w) + "x" + std::to_string(image.h) + " density " + std::to_string(image.density)
+                             + " rho " + std::to_string(delta.rho) + " theta " + std::to_string(delta.theta) + " threshold "
+                             + std::to_string(walk.threshold) + " length " + std::to_string(walk.length) + " gap "
+                             + std::to_string(walk.gap));
+                std::vector<cv::Vec4i> expected;
+                cv::HoughLinesP(m, expected, delta.rho, delta.theta, walk.threshold, walk.length, walk.gap);
+                const int capacity = int(expected.size()) + 1;
+                std::vector<IppiPoint> found(2 * static_cast<size_t>(capacity));
+                int count = -1;
+                ASSERT_EQ(ippiHoughProbLine_8u32f_C1R(src.data(), src.step, src.roi(), walk.threshold, walk.length, walk.gap, found.data(),
+                                                      capacity, &count, buffer.data(), pSpec),
+                          ippStsNoErr);
+                ASSERT_EQ(count, int(expected.size()));
+                for (int i = 0; i < count; ++i) {
+                    const IppiPoint a = found[2 * size_t(i)], b = found[2 * size_t(i) + 1];
+                    const cv::Vec4i& e = expected[size_t(i)];
+                    ASSERT_TRUE(a.x == e[0] && a.y == e[1] && b.x == e[2] && b.y == e[3])
+                        << i << ": " << a.x << "," << a.y << " " << b.x << "," << b.y << " against " << e;
+                }
+            }
+        }
+    }
 }
 
 TEST(KitHough, RefusesCapacitiesStepsAndForeignSpecifications)

@@ -1,8 +1,8 @@
 // Hough lines as OpenCV's standard and probabilistic transforms, cut to the
 // caller's capacity. The standard one is computed here in the work buffer;
-// the probabilistic one (and a standard one too large for a buffer) is
-// OpenCV's, which keeps its own accumulator, so there the work buffers only
-// have to exist.
+// the probabilistic one here too, in arrays of its own (as OpenCV keeps
+// them: their size depends on the points), so its work buffer only has to
+// exist; a standard one too large for a buffer is OpenCV's.
 #include "cpu.h"
 #include "image.h"
 #include "neighbourhood.h"
@@ -297,6 +297,200 @@ IppStatus ippiHoughLine_Region_8u32f_C1R(const Ipp8u* pSrc, int srcStep, IppiSiz
     return deliver(kept, pLine, maxLineCount, pLineCount);
 }
 
+namespace {
+
+// The probabilistic transform as OpenCV's: its tables, its random order of
+// the points (the same generator and seed), its walks along a found line and
+// the votes it takes back. Only the counts differ in width: 16 bits where no
+// count can leave that range, which halves the accumulator the votes miss in.
+// A count never exceeds the points of one cell's strip, nor falls below its
+// negative (the votes taken back): at most about sqrt(2) * rho + 1 points of
+// a row (or column) round to one position, so the strip holds at most that
+// many times the longer side.
+struct Probabilistic
+{
+    int width = 0, height = 0, angles = 0, rhos = 0;
+    std::vector<float> tabCos, tabSin;
+    std::vector<int> rowOf; // each angle's offset of position 0 in the counts
+};
+
+bool probabilisticOf(IppiSize roi, IppPointPolar delta, Probabilistic& p)
+{
+    const float irho = 1 / delta.rho;
+    const double angles = std::nearbyint(CV_PI / double(delta.theta));
+    const float rhos = std::nearbyint(float((roi.width + roi.height) * 2 + 1) / delta.rho);
+    if (!(angles >= 1 && angles < 1 << 16 && rhos >= 1 && angles * rhos < double(1LL << 31)))
+        return false;
+    p.width = roi.width;
+    p.height = roi.height;
+    p.angles = int(angles);
+    p.rhos = int(rhos);
+    const int pad = (p.angles + 15) / 16 * 16;
+    p.tabCos.assign(std::size_t(pad), 0.f);
+    p.tabSin.assign(std::size_t(pad), 0.f);
+    p.rowOf.assign(std::size_t(pad), 0);
+    for (int n = 0; n < p.angles; ++n) {
+        p.tabCos[std::size_t(n)] = float(std::cos(double(n) * double(delta.theta)) * irho);
+        p.tabSin[std::size_t(n)] = float(std::sin(double(n) * double(delta.theta)) * irho);
+        p.rowOf[std::size_t(n)] = n * p.rhos + (p.rhos - 1) / 2;
+    }
+    return true;
+}
+
+bool narrowCountsFit(const Probabilistic& p, float rho)
+{
+    const double perLine = std::floor(1.5 * double(rho)) + 2;
+    return perLine * std::max(p.width, p.height) <= 32767;
+}
+
+// Every angle's cell of the point (x, y), as indices into the counts.
+void cellsOf(const Probabilistic& p, int x, int y, int* at)
+{
+    onWidestIsa([&](auto isa) {
+        int n = 0;
+#ifdef __x86_64__
+        if constexpr (decltype(isa)::value == Isa::Avx512)
+            n = positionsAvx512(p.tabCos.data(), p.tabSin.data(), p.angles, float(x), float(y), at);
+        if constexpr (decltype(isa)::value == Isa::Avx2)
+            n = positionsAvx2(p.tabCos.data(), p.tabSin.data(), p.angles, float(x), float(y), at);
+#endif
+        for (; n < p.angles; ++n)
+            at[n] = roundPosition(p.tabCos[std::size_t(n)] * float(x) + p.tabSin[std::size_t(n)] * float(y));
+        for (n = 0; n < p.angles; ++n)
+            at[n] += p.rowOf[std::size_t(n)];
+    });
+}
+
+template <typename Count>
+void houghProbabilistic(const Ipp8u* pSrc, int srcStep, const Probabilistic& p, int threshold, int lineLength, int lineGap,
+                        std::vector<cv::Vec4i>& lines)
+{
+    const int width = p.width, height = p.height;
+    std::vector<Count> accum(static_cast<std::size_t>(p.angles) * p.rhos, Count(0));
+    std::vector<Ipp8u> mask(static_cast<std::size_t>(width) * height);
+    std::vector<cv::Point> points;
+    for (int y = 0; y < height; ++y) {
+        const Ipp8u* row = pSrc + static_cast<std::ptrdiff_t>(y) * srcStep;
+        Ipp8u* m = mask.data() + static_cast<std::ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            m[x] = row[x] != 0;
+            if (row[x])
+                points.emplace_back(x, y);
+        }
+    }
+    std::vector<int> at(p.rowOf.size()), next(p.rowOf.size());
+    cv::Point nextPoint(-1, -1);
+    const int shift = 16;
+    Count* counts = accum.data();
+    // The order of the points depends on their number alone, so it is drawn
+    // ahead: the points, their mask bytes and the next point's counts are
+    // fetched before they are needed, as all are misses in frame-sized
+    // arrays.
+    constexpr int kAhead = 32, kMaskAhead = 8;
+    int order[kAhead];
+    cv::RNG rng(~std::uint64_t(0));
+    const int total = int(points.size());
+    int drawn = 0;
+    const auto draw = [&] {
+        order[drawn % kAhead] = rng.uniform(0, total - drawn);
+        ++drawn;
+    };
+    while (drawn < std::min(total, kAhead))
+        draw();
+    for (int t = 0, count = total; count > 0; ++t, --count) {
+        const int idx = order[t % kAhead];
+        if (drawn < total)
+            draw();
+        if (t + kAhead - 1 < drawn)
+            __builtin_prefetch(&points[std::size_t(order[(t + kAhead - 1) % kAhead])]);
+        if (t + kMaskAhead < drawn) {
+            const cv::Point q = points[std::size_t(order[(t + kMaskAhead) % kAhead])];
+            __builtin_prefetch(&mask[std::size_t(q.y) * width + q.x]);
+        }
+        const cv::Point point = points[std::size_t(idx)];
+        points[std::size_t(idx)] = points[std::size_t(count - 1)];
+        if (!mask[std::size_t(point.y) * width + point.x])
+            continue;
+        if (point == nextPoint)
+            at.swap(next);
+        else
+            cellsOf(p, point.x, point.y, at.data());
+        nextPoint = cv::Point(-1, -1);
+        if (t + 1 < drawn) {
+            const cv::Point q = points[std::size_t(order[(t + 1) % kAhead])];
+            if (mask[std::size_t(q.y) * width + q.x]) {
+                cellsOf(p, q.x, q.y, next.data());
+                for (int n = 0; n < p.angles; ++n)
+                    __builtin_prefetch(&counts[next[std::size_t(n)]], 1);
+                nextPoint = q;
+            }
+        }
+        int maxVal = threshold - 1, maxN = 0;
+        for (int n = 0; n < p.angles; ++n) {
+            const int val = ++counts[at[std::size_t(n)]];
+            if (maxVal < val) {
+                maxVal = val;
+                maxN = n;
+            }
+        }
+        if (maxVal < threshold)
+            continue;
+
+        // Walk both ways along the line in fixed point, the major axis by
+        // whole pixels.
+        const float a = -p.tabSin[std::size_t(maxN)], b = p.tabCos[std::size_t(maxN)];
+        int x0 = point.x, y0 = point.y, dx0, dy0;
+        const bool xMajor = std::fabs(a) > std::fabs(b);
+        if (xMajor) {
+            dx0 = a > 0 ? 1 : -1;
+            dy0 = roundPosition(b * (1 << shift) / std::fabs(a));
+            y0 = (y0 << shift) + (1 << (shift - 1));
+        } else {
+            dy0 = b > 0 ? 1 : -1;
+            dx0 = roundPosition(a * (1 << shift) / std::fabs(b));
+            x0 = (x0 << shift) + (1 << (shift - 1));
+        }
+        cv::Point end[2];
+        for (int k = 0; k < 2; ++k) {
+            int gap = 0, x = x0, y = y0;
+            const int dx = k ? -dx0 : dx0, dy = k ? -dy0 : dy0;
+            for (;; x += dx, y += dy) {
+                const int j1 = xMajor ? x : x >> shift, i1 = xMajor ? y >> shift : y;
+                if (j1 < 0 || j1 >= width || i1 < 0 || i1 >= height)
+                    break;
+                if (mask[std::size_t(i1) * width + j1]) {
+                    gap = 0;
+                    end[k] = cv::Point(j1, i1);
+                } else if (++gap > lineGap)
+                    break;
+            }
+        }
+        const bool good = std::abs(end[1].x - end[0].x) >= lineLength || std::abs(end[1].y - end[0].y) >= lineLength;
+        for (int k = 0; k < 2; ++k) {
+            int x = x0, y = y0;
+            const int dx = k ? -dx0 : dx0, dy = k ? -dy0 : dy0;
+            for (;; x += dx, y += dy) {
+                const int j1 = xMajor ? x : x >> shift, i1 = xMajor ? y >> shift : y;
+                Ipp8u& m = mask[std::size_t(i1) * width + j1];
+                if (m) {
+                    if (good) {
+                        cellsOf(p, j1, i1, at.data());
+                        for (int n = 0; n < p.angles; ++n)
+                            --counts[at[std::size_t(n)]];
+                    }
+                    m = 0;
+                }
+                if (i1 == end[k].y && j1 == end[k].x)
+                    break;
+            }
+        }
+        if (good)
+            lines.emplace_back(end[0].x, end[0].y, end[1].x, end[1].y);
+    }
+}
+
+} // namespace
+
 IppStatus ippiHoughProbLineGetSize_8u_C1R(IppiSize roi, IppPointPolar delta, int* pSpecSize, int* pBufSize)
 {
     if (!pSpecSize || !pBufSize)
@@ -336,9 +530,15 @@ IppStatus ippiHoughProbLine_8u32f_C1R(const Ipp8u* pSrc, int srcStep, IppiSize r
         return ippStsSizeErr;
     if (lineLength < 0 || lineGap < 0)
         return ippStsBadArgErr;
-    // OpenCV seeds the pixel order with a fixed value on every call.
+    // The pixel order is seeded with a fixed value on every call.
     std::vector<cv::Vec4i> lines;
-    cv::HoughLinesP(imageOf(pSrc, srcStep, roi), lines, pSpec->delta.rho, pSpec->delta.theta, threshold, lineLength, lineGap);
+    Probabilistic p;
+    if (!probabilisticOf(roi, pSpec->delta, p))
+        cv::HoughLinesP(imageOf(pSrc, srcStep, roi), lines, pSpec->delta.rho, pSpec->delta.theta, threshold, lineLength, lineGap);
+    else if (narrowCountsFit(p, pSpec->delta.rho))
+        houghProbabilistic<std::int16_t>(pSrc, srcStep, p, threshold, lineLength, lineGap, lines);
+    else
+        houghProbabilistic<int>(pSrc, srcStep, p, threshold, lineLength, lineGap, lines);
     const std::size_t n = std::min(lines.size(), static_cast<std::size_t>(maxLineCount));
     for (std::size_t i = 0; i < n; ++i) {
         pLine[2 * i] = IppiPoint{lines[i][0], lines[i][1]};
