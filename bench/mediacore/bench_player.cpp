@@ -42,6 +42,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -265,6 +267,27 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// The process's page faults and context switches (every thread's), summed
+// over a side's turns: where its CPU time goes besides the frames' work.
+struct KernelCounts
+{
+    long faults = 0;
+    long switches = 0;
+
+    static KernelCounts now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return {usage.ru_minflt + usage.ru_majflt, usage.ru_nvcsw + usage.ru_nivcsw};
+    }
+    void addSince(const KernelCounts& i_start)
+    {
+        const KernelCounts end = now();
+        faults += end.faults - i_start.faults;
+        switches += end.switches - i_start.switches;
+    }
+};
+
 // Every frame of the file on each side, from the making of the flow (the
 // project, the station, the opening of the file) or of the reader to the
 // last frame: the station's set-up counts against it.
@@ -272,21 +295,25 @@ void BM_StationCpuPerFrame(benchmark::State& state)
 {
     const QString file = largeVideo();
     bool every = true;
+    KernelCounts ours, peer;
     benchpeer::cTurns how;
     how.warmUp = false;
     how.spread = benchpeer::ESpread::quartiles;
     benchpeer::runInTurns(
         state, "a bare getImage loop, 3840 x 2160, process CPU time per frame, median of turns",
         benchpeer::selfTimedSide([&] {
+            const KernelCounts counts = KernelCounts::now();
             const double start = processCpuSeconds();
             PlayerFlow flow(file, 0.0);
             flow.play(kLargeFrames);
             flow.waitUntilStopped();
             const double seconds = processCpuSeconds() - start;
+            ours.addSince(counts);
             every = flow.sink->count.load() == kLargeFrames && every;
             return seconds / kLargeFrames;
         }),
         {{"ratio", benchpeer::selfTimedSide([&] {
+              const KernelCounts counts = KernelCounts::now();
               const double start = processCpuSeconds();
               std::unique_ptr<cVideoReader> reader(cVideoReader::createReader(QString()));
               reader->open(file, file);
@@ -294,12 +321,20 @@ void BM_StationCpuPerFrame(benchmark::State& state)
               while (reader->getImage().isValid())
                   ++n;
               every = n == kLargeFrames && every;
-              return (processCpuSeconds() - start) / kLargeFrames;
+              const double seconds = processCpuSeconds() - start;
+              reader.reset();
+              peer.addSince(counts);
+              return seconds / kLargeFrames;
           })}},
         how);
     if (!every)
         state.SkipWithError("a side did not give every frame");
     perFrameCounters(state, "cpu_ms_per_frame", "peer_cpu_ms_per_frame");
+    const double frames = double(kLargeFrames) * double(state.iterations());
+    state.counters["faults_per_frame"] = double(ours.faults) / frames;
+    state.counters["peer_faults_per_frame"] = double(peer.faults) / frames;
+    state.counters["switches_per_frame"] = double(ours.switches) / frames;
+    state.counters["peer_switches_per_frame"] = double(peer.switches) / frames;
 }
 BENCHMARK(BM_StationCpuPerFrame)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 

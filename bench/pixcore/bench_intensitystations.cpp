@@ -95,11 +95,11 @@ void BM_Convert16uTo8u(benchmark::State& state)
     cv::Mat peer;
     cImgConvertFunctor f;
     f.inputRange = cRange<double>(0, 4095);
-    benchpeer::runWithPeer(
+    benchpeer::runAlternating(
         state, "convertTo with scale", [&] { benchmark::DoNotOptimize(f(in).getWidth()); },
         [&] { src.convertTo(peer, CV_8U, 255.0 / 4095.0); });
 }
-BENCHMARK(BM_Convert16uTo8u)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert16uTo8u)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ConverterStation(benchmark::State& state)
 {

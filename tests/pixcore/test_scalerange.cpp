@@ -115,6 +115,36 @@ TEST(ScaleRangeBlocks, UInt16ToUInt8RowsOfEveryTailMatchKitCalls)
     }
 }
 
+// Every 16-bit value once, through ranges whose shifts cover the vector rows'
+// span (16 to 24 and either side) and whose products meet exact ties
+// (32768 onto bytes is 127.5), against the kit's separate steps.
+TEST(ScaleRangeBlocks, EveryUInt16ValueMapsAsTheKitStepsDo)
+{
+    struct Case { const char* name; double in0, in1, out0, out1; };
+    const Case cases[] = {
+        {"full range onto bytes, shift 24, ties", 0, 65535, 0, 255},
+        {"12-bit camera range, shift 20", 0, 4095, 0, 255},
+        {"shift 16, ties (factor 3/4)", 0, 340, 0, 255},
+        {"shift 16, sums past 16 bits after the add", 0, 65535, 60000, 120000},
+        {"shift 17 with an offset", 0, 1000, 3, 258},
+        {"clamp both ends, add past 255", 1000, 50000, 100, 400},
+        {"narrow input, shift 14", 100, 200, 0, 255},
+        {"small offset, shift 26", 0, 65535, 200, 255},
+    };
+    const cImg src = makeImg<unsigned short>(cImgType::UInt16, 256, 256, 1, [](unsigned x, unsigned y, unsigned) {
+        return static_cast<unsigned short>(y * 256u + x);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cRange<double> in(c.in0, c.in1), out(c.out0, c.out1);
+        cImg dst(cImgType::UInt8, 256, 256, 1);
+        ASSERT_TRUE(scaleRangeUInt16ToUInt8(src, dst, in, out));
+        const std::vector<unsigned char> got = pixelBytes(dst), want = uint16ToUInt8ByWholeImage(src, in, out);
+        for (std::size_t v = 0; v < got.size(); ++v)
+            ASSERT_EQ(int(got[v]), int(want[v])) << "value " << v;
+    }
+}
+
 TEST(ScaleRangeBlocks, Float32ToUInt8MatchesWholeImageKitCalls)
 {
     const unsigned int w = 129, h = 40;

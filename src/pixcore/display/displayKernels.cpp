@@ -4,6 +4,7 @@
 #include "displayKernels.h"
 
 #include "../convert/fetchAhead.h"
+#include "../convert/rowIsa.h"
 #include "../convert/floatRows.h"
 
 #include <cmath>
@@ -122,6 +123,47 @@ __attribute__((target("avx2"))) int uint16Avx2(const unsigned short* src, unsign
     return x;
 }
 
+// Thirty-two values a step in 16-bit lanes, for 16 <= k <= 24 (s = k - 16):
+// the product's high and low halves as in the AVX2 rows, the low half's
+// carry and the tie's odd bit as masks. For s >= 1 the bias's low half is
+// all ones, so the low half carries unless it is 0 and the quotient even.
+// The saturating narrowing gives the bound of 255 after the add.
+template <bool Full>
+__attribute__((target("avx512f,avx512bw"))) int uint16Avx512(const unsigned short* src, unsigned char* dst, int count,
+                                                              unsigned int lower, unsigned int m, int k,
+                                                              unsigned int hi, unsigned int add)
+{
+    const int s = k - 16;
+    const unsigned int bias = (1u << (k - 1)) - 1u;
+    const __m512i low = _mm512_set1_epi16(short(lower)), to = _mm512_set1_epi16(short(hi)),
+                  mul = _mm512_set1_epi16(short(m)), biasHigh = _mm512_set1_epi16(short(bias >> 16)),
+                  oddBit = _mm512_set1_epi16(short(1u << s)), one = _mm512_set1_epi16(1),
+                  plus = _mm512_set1_epi16(short(add > 65535u ? 65535u : add)), half = _mm512_set1_epi16(short(0x8000));
+    const __m128i shift = _mm_cvtsi32_si128(s);
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        __m512i v = _mm512_loadu_si512(src + x);
+        if (Full)
+            v = _mm512_min_epu16(v, to);
+        v = _mm512_subs_epu16(v, low);
+        const __m512i high = _mm512_mulhi_epu16(v, mul), lo = _mm512_mullo_epi16(v, mul);
+        const __mmask32 odd = _mm512_test_epi16_mask(high, oddBit);
+        const __mmask32 carry = s > 0 ? __mmask32(_mm512_test_epi16_mask(lo, lo) | odd)
+                                      : __mmask32(_mm512_cmpgt_epu16_mask(lo, half)
+                                                  | (_mm512_cmpeq_epi16_mask(lo, half) & odd));
+        __m512i sum = _mm512_adds_epu16(high, biasHigh);
+        sum = _mm512_mask_adds_epu16(sum, carry, sum, one);
+        __m512i q = _mm512_srl_epi16(sum, shift);
+        if (Full)
+            q = _mm512_adds_epu16(q, plus);
+        // The masked form: the plain one trips a maybe-uninitialised warning in
+        // the compiler's own header.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+                            _mm512_maskz_cvtusepi16_epi8(__mmask32(0xFFFFFFFFu), q));
+    }
+    return x;
+}
+
 // Sixteen products of a byte difference and m <= 255 for k < 16: each
 // fits a 16-bit lane, and so do its low bits plus one. Ties to even: q + 1
 // where r + (q & 1) > half, tested as max(r + (q & 1), half + 1) being the
@@ -159,11 +201,8 @@ __attribute__((target("avx2"))) int uint8Avx2(const unsigned char* src, unsigned
     return x;
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+bool hasAvx2() { return pixrows::widestRows() >= pixrows::RowIsa::Avx2; }
+bool hasAvx512bw() { return pixrows::widestRows() == pixrows::RowIsa::Avx512; }
 #endif
 
 } // namespace
@@ -196,7 +235,9 @@ void displayRowUInt16(const unsigned short* src, unsigned char* dst, int count, 
 {
     int x0 = 0;
 #ifdef __x86_64__
-    if (k >= 16 && k <= 24 && hasAvx2())
+    if (k >= 16 && k <= 24 && hasAvx512bw())
+        x0 = uint16Avx512<false>(src, dst, count, lower, m, k, 65535, 0);
+    else if (k >= 16 && k <= 24 && hasAvx2())
         x0 = uint16Avx2<false>(src, dst, count, lower, m, k, 65535, 0);
 #endif
     uint16Rest(src + x0, dst + x0, count - x0, lower, m, k);
@@ -207,7 +248,9 @@ void rowUInt16ToBytes(const unsigned short* src, unsigned char* dst, int count, 
 {
     int x0 = 0;
 #ifdef __x86_64__
-    if (k >= 16 && k <= 24 && hasAvx2())
+    if (k >= 16 && k <= 24 && hasAvx512bw())
+        x0 = uint16Avx512<true>(src, dst, count, lower, m, k, hi, add);
+    else if (k >= 16 && k <= 24 && hasAvx2())
         x0 = uint16Avx2<true>(src, dst, count, lower, m, k, hi, add);
 #endif
     uint16RestFull(src + x0, dst + x0, count - x0, lower, m, k, hi, add);

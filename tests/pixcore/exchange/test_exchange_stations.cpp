@@ -14,6 +14,8 @@
 
 #include "basecore/c2DPoint.h"
 
+#include <set>
+
 using namespace exchangetest;
 
 namespace {
@@ -234,6 +236,38 @@ TEST_F(ExchangeStation, CopyUsesTheMaskOnlyWhenOneIsConnected)
 class MaskedCopyStation : public StationTest
 {
 };
+
+// A receiver that lets go of each copy before the next frame gets every copy
+// in the same pixels, still in cache, in the plain and in the masked form: a
+// result made before its buffer lets go of the last one would need a second
+// frame's pixels, in turn.
+TEST_F(MaskedCopyStation, ACopyGoesIntoThePixelsOfTheLastOneWhenItsReceiverLetGoOfThat)
+{
+    auto out = station("ipp/image/dataExchange/copy", {"img", "mask"}).first();
+    param<cRect<int>>("roi") = cRect<int>(2, 1, 40, 30);
+    const cImg image = noise(cImgType::UInt8, 64, 48);
+    const cImg mask = makeImage(cImgType::UInt8, 64, 48, [](int x, int, int) { return x % 2; });
+    for (const bool masked : {false, true}) {
+        SCOPED_TRACE(masked ? "masked" : "plain");
+        std::set<const unsigned char*> pixels;
+        for (int frame = 0; frame < 12; ++frame) {
+            const qint64 stamp = (masked ? 100 : 0) + frame;
+            if (masked)
+                send(image, mask, stamp);
+            else
+                send(image, cImg(), stamp);
+            world.run();
+            ASSERT_EQ(out->items().size(), 1) << frame;
+            const cImg copied = out->items().first().value;
+            EXPECT_EQ(copied.getSize(), QSize(40, 30));
+            EXPECT_EQ(at(copied, 1, 0), at(image, 3, 1));
+            EXPECT_EQ(at(copied, 0, 0), masked ? 0 : at(image, 2, 1));
+            pixels.insert(copied.getConstPixel<unsigned char>(0, 0));
+            out->clear();
+        }
+        EXPECT_EQ(pixels.size(), 1u);
+    }
+}
 
 TEST_F(MaskedCopyStation, AConnectedMaskCutsThePixelsAndABadOneIsReported)
 {

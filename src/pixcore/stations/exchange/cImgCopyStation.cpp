@@ -22,8 +22,8 @@ void cImgCopyStation::process()
 {
     if (!m_out.requestsData())
         return;
-    const cImg& mask = m_group.getValue<1>();
-    cImg result = mask.isValid() ? m_functor(m_group.getValue<0>(), mask) : m_functor(m_group.getValue<0>());
-    if (result.isValid())
-        m_out.send(result, m_group.getStamp());
+    pixcoreFrame::sendMade(m_out, m_group.getStamp(), [this] {
+        const cImg& mask = m_group.getValue<1>();
+        return mask.isValid() ? m_functor(m_group.getValue<0>(), mask) : m_functor(m_group.getValue<0>());
+    });
 }
