@@ -11,12 +11,12 @@
 //   >= 0.95) and the process's thread count during the run against the
 //   workers plus the pool's maximum plus the threads there before.
 #include "benchPeer.h"
-#include "mallocCount.h"
 
 #include "pixcore/cConvertRGBToHSVFunctor.h"
 #include "pixcore/cImg.h"
 
 #include "benchImagePath.h"
+#include "benchStationFunctor.h"
 #include "cvtColorPeer.h"
 
 #include <benchmark/benchmark.h>
@@ -99,30 +99,18 @@ void BM_HSVStationAgainstCvtColor(benchmark::State& state)
 }
 BENCHMARK(BM_HSVStationAgainstCvtColor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// range(0) threads; the allocations of one warm frame of each side.
+// range(0) threads, station and functor in turns; the allocations of one
+// warm frame of each side.
 void BM_HSVStationAgainstFunctor(benchmark::State& state)
 {
     const int threads = threadsOf(int(state.range(0)));
-    const cImg& frame = bigFrame();
     StationPath path(kHSV, false, "s.img", paramsFor(threads).c_str());
     cConvertRGBToHSVFunctor functor;
     functor.numThreads = threads;
-    path.once(frame);
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    benchpeer::runWithPeer(
-        state, "the functor called directly", [&] { path.once(frame); },
-        [&] { benchmark::DoNotOptimize(functor(frame).getWidth()); });
-    orvtest::MallocCount count;
-    path.once(frame);
-    state.counters["station_allocs"] = double(count.stop());
-    orvtest::MallocCount direct;
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    state.counters["functor_allocs"] = double(direct.stop());
+    benchworld::runStationPairedWithFunctor(state, path, bigFrame(), functor);
     state.counters["numThreads"] = threads;
-    if (path.sink->received == 0)
-        state.SkipWithError("nothing arrived");
 }
-BENCHMARK(BM_HSVStationAgainstFunctor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HSVStationAgainstFunctor)->Arg(1)->Arg(0)->Iterations(41)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int processThreads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
