@@ -51,13 +51,16 @@ Frames& frames()
 
 int st(const cv::Mat& m) { return int(m.step); }
 
+// Both sides write the same sums into the same memory: two outputs of a
+// frame's size each would differ in where their pages lie, and the row is
+// bound by its stores.
 void BM_Integral(benchmark::State& state)
 {
     Frames& f = frames();
     cv::Mat out(kH + 1, kW + 1, CV_32SC1);
     benchpeer::runAgainst(
         state, "vs cv::integral", [&] { ippiIntegral_8u32s_C1R(f.u8.data, st(f.u8), out.ptr<Ipp32s>(), st(out), kRoi, 0); },
-        [&] { cv::integral(f.u8, f.peer, CV_32S); });
+        [&] { cv::integral(f.u8, out, CV_32S); });
 }
 BENCHMARK(BM_Integral)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -44,6 +44,17 @@ public:
     std::atomic<long> received{0};
 };
 
+// "bench/feeder" and "bench/sink", once.
+inline void registerPathStations()
+{
+    static const bool registered = [] {
+        cStation::registercStation(QStringLiteral("bench/feeder"), [] { return new ImageFeeder; });
+        cStation::registercStation(QStringLiteral("bench/sink"), [] { return new ImageSink; });
+        return true;
+    }();
+    (void)registered;
+}
+
 // Feeder "f", station "s" with the parameters given, sink "r"; one image
 // input (named i_input) or two ("img1", "img2").
 struct StationPath
@@ -51,12 +62,7 @@ struct StationPath
     StationPath(const char* i_path, bool i_twoInputs, const char* i_input = "s.img", const char* i_params = "{}")
         : twoInputs(i_twoInputs)
     {
-        static const bool registered = [] {
-            cStation::registercStation(QStringLiteral("bench/feeder"), [] { return new ImageFeeder; });
-            cStation::registercStation(QStringLiteral("bench/sink"), [] { return new ImageSink; });
-            return true;
-        }();
-        (void)registered;
+        registerPathStations();
         cMapObj params;
         if (!params.readString(QString::fromLatin1(i_params))) {
             std::fprintf(stderr, "bad parameters %s\n", i_params);

@@ -9,14 +9,17 @@
 //   threading mode -1, each fed by a thread of its own, with "numThreads" 0
 //   against the same graphs at 1: aggregate frames per second (goal: ratio
 //   >= 0.95) and the process's thread count during the run against the
-//   workers plus the pool's maximum plus the threads there before.
+//   workers plus the pool's maximum plus the threads there before;
+// - the packed 4:2:2 split and pack stations against their functors.
 #include "benchPeer.h"
-#include "mallocCount.h"
 
 #include "pixcore/cConvertRGBToHSVFunctor.h"
 #include "pixcore/cImg.h"
+#include "pixcore/cYUV422PixelToPlanarFunctor.h"
+#include "pixcore/cYUV422PlanarToPixelFunctor.h"
 
 #include "benchImagePath.h"
+#include "benchStationFunctor.h"
 #include "cvtColorPeer.h"
 
 #include <benchmark/benchmark.h>
@@ -39,17 +42,21 @@ using benchworld::StationPath;
 const char* const kHSV = "ipp/image/colorConversion/RGBToHSV";
 const char* const kCMYK = "ipp/image/colorConversion/RGBToCMYK";
 
+// Bytes in a fixed pattern.
+cImg patterned(cImgType::ImageTypes i_type, unsigned i_width, unsigned i_height, unsigned i_channels)
+{
+    cImg made(i_type, i_width, i_height, i_channels);
+    for (unsigned y = 0; y < i_height; ++y) {
+        unsigned char* row = made.getLine<unsigned char>(y);
+        for (unsigned x = 0; x < i_width * i_channels; ++x)
+            row[x] = static_cast<unsigned char>((x * 7 + y * 13) % 251);
+    }
+    return made;
+}
+
 const cImg& bigFrame()
 {
-    static const cImg image = [] {
-        cImg made(cImgType::RGB24, 3840, 2160, 3);
-        for (unsigned y = 0; y < 2160; ++y) {
-            unsigned char* row = made.getLine<unsigned char>(y);
-            for (unsigned x = 0; x < 3840 * 3; ++x)
-                row[x] = static_cast<unsigned char>((x * 7 + y * 13) % 251);
-        }
-        return made;
-    }();
+    static const cImg image = patterned(cImgType::RGB24, 3840, 2160, 3);
     return image;
 }
 
@@ -99,30 +106,98 @@ void BM_HSVStationAgainstCvtColor(benchmark::State& state)
 }
 BENCHMARK(BM_HSVStationAgainstCvtColor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// range(0) threads; the allocations of one warm frame of each side.
+// range(0) threads, station and functor in turns; the allocations of one
+// warm frame of each side.
 void BM_HSVStationAgainstFunctor(benchmark::State& state)
 {
     const int threads = threadsOf(int(state.range(0)));
-    const cImg& frame = bigFrame();
     StationPath path(kHSV, false, "s.img", paramsFor(threads).c_str());
     cConvertRGBToHSVFunctor functor;
     functor.numThreads = threads;
-    path.once(frame);
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    benchpeer::runWithPeer(
-        state, "the functor called directly", [&] { path.once(frame); },
-        [&] { benchmark::DoNotOptimize(functor(frame).getWidth()); });
-    orvtest::MallocCount count;
-    path.once(frame);
-    state.counters["station_allocs"] = double(count.stop());
-    orvtest::MallocCount direct;
-    benchmark::DoNotOptimize(functor(frame).getWidth());
-    state.counters["functor_allocs"] = double(direct.stop());
+    benchworld::runStationPairedWithFunctor(state, path, bigFrame(), functor);
     state.counters["numThreads"] = threads;
-    if (path.sink->received == 0)
+}
+BENCHMARK(BM_HSVStationAgainstFunctor)->Arg(1)->Arg(0)->Iterations(41)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The packed 4:2:2 stations on a 3840 x 2160 frame (an 8-bit image of twice
+// the height): the split into planes and the packing of those planes, each
+// through feeders and sinks of its own, in turns with its functor.
+struct Yuv422Chain
+{
+    Yuv422Chain(const char* i_path, const QStringList& i_inputs, const QStringList& i_outputs)
+    {
+        benchworld::registerPathStations();
+        if (!world.project->addStation(QString::fromLatin1(i_path), QStringLiteral("s"), &params)) {
+            std::fprintf(stderr, "no station %s\n", i_path);
+            std::abort();
+        }
+        for (const QString& in : i_inputs) {
+            const QByteArray feeder = "f" + in.toLatin1();
+            feeders.push_back(static_cast<benchworld::ImageFeeder*>(world.add("bench/feeder", feeder.constData())));
+            world.join((feeder + ".o1").constData(), ("s." + in.toLatin1()).constData());
+        }
+        for (const QString& out : i_outputs) {
+            const QByteArray sink = "r" + out.toLatin1();
+            sinks.push_back(static_cast<benchworld::ImageSink*>(world.add("bench/sink", sink.constData())));
+            world.join(("s." + out.toLatin1()).constData(), (sink + ".img").constData());
+        }
+        world.noHistory();
+    }
+    void once(const std::vector<cImg>& i_inputs)
+    {
+        const cBufferStamp stamp(++stampValue, 0);
+        for (std::size_t i = 0; i < feeders.size(); ++i) {
+            feeders[i]->o1.send(i_inputs[i], stamp);
+            feeders[i]->o1.sendFinish(stamp);
+        }
+        flowcoreInternal::runPendingExecutions(*world.project);
+    }
+
+    cMapObj params;
+    benchworld::World world;
+    std::vector<benchworld::ImageFeeder*> feeders;
+    std::vector<benchworld::ImageSink*> sinks;
+    qint64 stampValue = 0;
+};
+
+const cImg& packedFrame()
+{
+    static const cImg image = patterned(cImgType::UInt8, 3840, 4320, 1);
+    return image;
+}
+
+void BM_YUV422SplitStationAgainstFunctor(benchmark::State& state)
+{
+    Yuv422Chain chain("ipp/image/colorConversion/YUV422PixelToPlanar", {QStringLiteral("img")},
+                      {QStringLiteral("Y"), QStringLiteral("U"), QStringLiteral("V")});
+    const std::vector<cImg> inputs{packedFrame()};
+    cYUV422PixelToPlanarFunctor functor;
+    benchpeer::runPairedWithPeer(
+        state, "the functor called directly", [&] { chain.once(inputs); },
+        [&] {
+            cImg y, u, v;
+            functor(inputs[0], y, u, v);
+            benchmark::DoNotOptimize(v.getWidth());
+        });
+    if (chain.sinks[2]->received == 0)
         state.SkipWithError("nothing arrived");
 }
-BENCHMARK(BM_HSVStationAgainstFunctor)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_YUV422SplitStationAgainstFunctor)->Iterations(41)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_YUV422PackStationAgainstFunctor(benchmark::State& state)
+{
+    Yuv422Chain chain("ipp/image/colorConversion/YUV422PlanarToPixel",
+                      {QStringLiteral("Y"), QStringLiteral("U"), QStringLiteral("V")}, {QStringLiteral("YUV422")});
+    std::vector<cImg> planes(3);
+    cYUV422PixelToPlanarFunctor()(packedFrame(), planes[0], planes[1], planes[2]);
+    cYUV422PlanarToPixelFunctor functor;
+    benchpeer::runPairedWithPeer(
+        state, "the functor called directly", [&] { chain.once(planes); },
+        [&] { benchmark::DoNotOptimize(functor(planes[0], planes[1], planes[2]).getWidth()); });
+    if (chain.sinks[0]->received == 0)
+        state.SkipWithError("nothing arrived");
+}
+BENCHMARK(BM_YUV422PackStationAgainstFunctor)->Iterations(41)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int processThreads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 

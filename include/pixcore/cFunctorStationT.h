@@ -47,6 +47,34 @@ inline void publishParams(cImgFunctor& io_functor, cMapObj& io_params)
     io_functor.refreshParams(&io_params);
 }
 
+// A buffer of io_out that has let go of its last frame, held until it is
+// sent; given back unsent when it goes out of scope first (a throw).
+class cEmptiedBuffer
+{
+public:
+    explicit cEmptiedBuffer(cOPort<cImg>& io_out) : m_out(io_out), m_buffer(io_out.takeEmptiedBuffer()) {}
+    ~cEmptiedBuffer()
+    {
+        if (m_buffer)
+            m_buffer->releaseAndUnrefBufferAtPort();
+    }
+    cEmptiedBuffer(const cEmptiedBuffer&) = delete;
+    cEmptiedBuffer& operator=(const cEmptiedBuffer&) = delete;
+
+    // False when the wait for a buffer was interrupted.
+    explicit operator bool() const { return m_buffer != nullptr; }
+    void send(const cImg& i_image, cBufferStamp i_stamp)
+    {
+        cBufferT<cImg>* buffer = m_buffer;
+        m_buffer = nullptr;
+        m_out.send(buffer, i_image, i_stamp);
+    }
+
+private:
+    cOPort<cImg>& m_out;
+    cBufferT<cImg>* m_buffer;
+};
+
 // Sends the image i_make returns, if valid, through a buffer that let go of
 // its last frame before i_make runs: the result then reuses pixels that are
 // still in cache instead of a second frame's worth. A throw gives the
@@ -54,23 +82,12 @@ inline void publishParams(cImgFunctor& io_functor, cMapObj& io_params)
 template <typename Make>
 void sendMade(cOPort<cImg>& io_out, cBufferStamp i_stamp, Make&& i_make)
 {
-    struct Held
-    {
-        cBufferT<cImg>* buffer;
-        ~Held()
-        {
-            if (buffer)
-                buffer->releaseAndUnrefBufferAtPort();
-        }
-    } held{io_out.takeEmptiedBuffer()};
-    if (!held.buffer)
+    cEmptiedBuffer held(io_out);
+    if (!held)
         return;
     const cImg result = i_make();
-    if (!result.isValid())
-        return;
-    cBufferT<cImg>* buffer = held.buffer;
-    held.buffer = nullptr;
-    io_out.send(buffer, result, i_stamp);
+    if (result.isValid())
+        held.send(result, i_stamp);
 }
 
 // As sendMade, the result carrying i_input's image attributes.

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace filtertest;
 using namespace pixtest;
@@ -198,6 +199,43 @@ TEST_F(Yuv422Station, PlanesPackIntoOneFrameWithTheGroupsStamp)
     ASSERT_EQ(out->items().size(), 1);
     EXPECT_EQ(out->items().first().stamp, 6);
     EXPECT_TRUE(equalPixels(out->items().first().value, packed));
+}
+
+// Receivers that let go of each result before the next frame get every
+// result in the pixels of the last ones: a result made before its buffer lets
+// go of the last one would need a second frame's pixels, in turn. (U and V
+// have one size: they may trade their pixels.)
+TEST_F(Yuv422Station, EachResultGoesIntoThePixelsOfTheLastOnesWhenItsReceiverLetGoOfThose)
+{
+    world.add("ipp/image/colorConversion/YUV422PixelToPlanar", "split");
+    world.add("ipp/image/colorConversion/YUV422PlanarToPixel", "pack");
+    ASSERT_TRUE(world.join("f.o1", "split.img"));
+    QList<Recorder<cImg>*> outs;
+    for (const char* name : {"Y", "U", "V"}) {
+        const QByteArray recorder = QByteArray("r") + name;
+        outs.append(world.add<Recorder<cImg>>("pixtest/imageRecorder", recorder.constData()));
+        ASSERT_TRUE(world.join((QByteArray("split.") + name).constData(), (recorder + ".in").constData()));
+        ASSERT_TRUE(world.join((QByteArray("split.") + name).constData(), (QByteArray("pack.") + name).constData()));
+    }
+    outs.append(world.add<Recorder<cImg>>("pixtest/imageRecorder", "packed"));
+    ASSERT_TRUE(world.join("pack.YUV422", "packed.in"));
+    std::set<const unsigned char*> planePixels, packedPixels;
+    for (int frame = 0; frame < 12; ++frame) {
+        const cImg packed = bytes(16, 8, unsigned(frame));
+        feeder->send(feeder->o1, packed, frame);
+        world.run();
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(outs[i]->items().size(), 1) << frame << " " << i;
+            const cImg result = outs[i]->items().first().value;
+            (i < 3 ? planePixels : packedPixels).insert(result.getConstPixel<unsigned char>(0, 0));
+            if (i == 3)
+                EXPECT_TRUE(equalPixels(result, packed)) << frame;
+            outs[i]->clear();
+        }
+    }
+    EXPECT_EQ(planePixels.size(), 3u);
+    EXPECT_EQ(packedPixels.size(), 1u);
+    EXPECT_TRUE(lines.errors().isEmpty()) << lines.errors().join('\n').toStdString();
 }
 
 } // namespace

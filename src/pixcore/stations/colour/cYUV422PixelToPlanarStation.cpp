@@ -13,9 +13,15 @@ cYUV422PixelToPlanarStation::~cYUV422PixelToPlanarStation() = default;
 
 void cYUV422PixelToPlanarStation::process(cBufferT<cImg>* i_buffer)
 {
-    cImg y, u, v;
-    m_functor(i_buffer->getValue(), y, u, v);
-    m_y.send(y, i_buffer->getStamp());
-    m_u.send(u, i_buffer->getStamp());
-    m_v.send(v, i_buffer->getStamp());
+    // Each plane's buffer lets go of its last plane before the new ones are
+    // made, so that they reuse those pixels.
+    pixcoreFrame::cEmptiedBuffer y(m_y), u(m_u), v(m_v);
+    if (!y || !u || !v)
+        return;
+    cImg yPlane, uPlane, vPlane;
+    m_functor(i_buffer->getValue(), yPlane, uPlane, vPlane);
+    const cBufferStamp stamp = i_buffer->getStamp();
+    y.send(yPlane, stamp);
+    u.send(uPlane, stamp);
+    v.send(vPlane, stamp);
 }

@@ -13,6 +13,7 @@ cYUV422PlanarToPixelStation::~cYUV422PlanarToPixelStation() = default;
 
 void cYUV422PlanarToPixelStation::process()
 {
-    const cBufferStamp stamp = m_group.getStamp();
-    m_out.send(m_functor(m_group.getValue<0>(), m_group.getValue<1>(), m_group.getValue<2>()), stamp);
+    pixcoreFrame::sendMade(m_out, m_group.getStamp(), [this] {
+        return m_functor(m_group.getValue<0>(), m_group.getValue<1>(), m_group.getValue<2>());
+    });
 }
