@@ -187,12 +187,12 @@ void addConversions()
                    int depth) {
         add(name, "convertTo", inside, bytes, std::move(ours), [&src, depth] { src.convertTo(e, depth); });
     };
-    conv("Convert_8u16u_C1R", 3 * kPix, true, [] { ippiConvert_8u16u_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp16u>(d16), st(d16), kRoi); }, s8, CV_16U);
-    // A 4K frame passes the cache: the widenings to float then run rows of
-    // the kit's own with streamed stores where AVX2 is present.
+    // A 4K frame passes the cache: the widenings and the 16u to 8u then run
+    // rows of the kit's own with streamed stores where AVX2 is present.
+    conv("Convert_8u16u_C1R", 3 * kPix, !cpuHasAvx2(), [] { ippiConvert_8u16u_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp16u>(d16), st(d16), kRoi); }, s8, CV_16U);
     conv("Convert_8u32f_C1R", 5 * kPix, !cpuHasAvx2(), [] { ippiConvert_8u32f_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp32f>(df), st(df), kRoi); }, s8, CV_32F);
     conv("Convert_16u32f_C1R", 6 * kPix, !cpuHasAvx2(), [] { ippiConvert_16u32f_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp32f>(df), st(df), kRoi); }, s16, CV_32F);
-    conv("Convert_16u8u_C1R", 3 * kPix, true, [] { ippiConvert_16u8u_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp8u>(d8), st(d8), kRoi); }, s16, CV_8U);
+    conv("Convert_16u8u_C1R", 3 * kPix, !cpuHasAvx2(), [] { ippiConvert_16u8u_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp8u>(d8), st(d8), kRoi); }, s16, CV_8U);
     conv("Convert_32f8u_C1R", 5 * kPix, false, [] { ippiConvert_32f8u_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp8u>(d8), st(d8), kRoi, ippRndNear); }, sf, CV_8U);
     conv("Convert_32f8s_C1R", 5 * kPix, false, [] { ippiConvert_32f8s_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp8s>(d8s), st(d8s), kRoi, ippRndNear); }, sf, CV_8S);
     conv("Convert_32f16u_C1R", 6 * kPix, false, [] { ippiConvert_32f16u_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp16u>(d16), st(d16), kRoi, ippRndNear); }, sf, CV_16U);

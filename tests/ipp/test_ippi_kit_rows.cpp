@@ -2,10 +2,12 @@
 // channel and a copied alpha in blocks of whole pixels, constant sets as one
 // block, byte counting of the histogram and of Otsu's level, RGB to grey, and
 // the byte moves between layouts (grey into three or four channels, four
-// channels into three) with and without streamed stores.
+// channels into three) with and without streamed stores, and the streamed
+// conversions of frames past the cache.
 // Widths 1..67 meet every tail of the vector loops; images with and without
 // padding, the pads never written.
 #include "bytemoves.h"
+#include "convert.h"
 #include "kitPlane.h"
 #include "threshold.h"
 
@@ -519,6 +521,19 @@ float floatAt(long long i, int y)
     }
 }
 
+// 16-bit values below 256, up to 32767 and past it (where a signed pack
+// would take them to 0).
+Ipp16u shortAt(int x, int y)
+{
+    const unsigned v = unsigned((unsigned(x) * 2654435761u + unsigned(y) * 40503u) >> 7);
+    switch (v % 4) {
+    case 0: return Ipp16u(v % 256);
+    case 1: return Ipp16u(255 + v % 3);
+    case 2: return Ipp16u(v % 32768);
+    default: return Ipp16u(32768 + v % 32768);
+    }
+}
+
 // A conversion of S into D over a frame past the cache: run(src, srcStep,
 // dst, dstStep, roi), the source from make(x, y), each value by rule.
 template <typename S, typename D, typename Run, typename Make, typename Rule>
@@ -571,4 +586,55 @@ TEST(KitRows, ConversionsOfFramesPastTheCacheFollowTheRule)
     checkFromFloatPastTheCache<Ipp16s>("Convert_32f16s_C1R", ippiConvert_32f16s_C1R);
     checkToFloatPastTheCache<Ipp8u>("Convert_8u32f_C1R", ippiConvert_8u32f_C1R);
     checkToFloatPastTheCache<Ipp16u>("Convert_16u32f_C1R", ippiConvert_16u32f_C1R);
+    checkPastTheCache<Ipp8u, Ipp16u>(
+        "Convert_8u16u_C1R", ippiConvert_8u16u_C1R, [](int x, int y) { return Ipp8u((x * 2654435761u + unsigned(y) * 40503u) >> 9); },
+        [](Ipp8u v) { return Ipp16u(v); });
+    checkPastTheCache<Ipp16u, Ipp8u>("Convert_16u8u_C1R", ippiConvert_16u8u_C1R, shortAt,
+                                     [](Ipp16u v) { return Ipp8u(v > 255 ? 255 : v); });
+}
+
+namespace {
+
+// The streamed byte and 16-bit rows at every width and every element
+// offset from a 32-byte line (the head before the first line, the streamed
+// lines, the tail), the elements around the row keeping their fill.
+template <typename S, typename D, typename Make, typename Rule>
+void checkStreamedRowFromEveryOffset(const char* name, Make make, Rule rule)
+{
+    std::vector<int> widths;
+    for (int n = 1; n <= 67; ++n)
+        widths.push_back(n);
+    for (int n : {95, 96, 97, 1000, 4099})
+        widths.push_back(n);
+    const D fill = D(0x5a);
+    for (int n : widths)
+        for (int offset = 0; offset < int(32 / sizeof(D)); ++offset) {
+            SCOPED_TRACE(std::string(name) + " n " + std::to_string(n) + " offset " + std::to_string(offset));
+            std::vector<S> s(std::size_t(n) + 1);
+            for (int i = 0; i < n; ++i)
+                s[std::size_t(i) + 1] = make(i, n);
+            std::vector<D> buffer(std::size_t(n) + 128, fill);
+            D* line = reinterpret_cast<D*>((reinterpret_cast<std::uintptr_t>(buffer.data()) + 63) & ~std::uintptr_t(63));
+            D* d = line + offset;
+            // The source one element off its own alignment, as in a padded view.
+            ippkit::bytesAndShortsRowStreamed(s.data() + 1, d, n);
+            _mm_sfence();
+            for (D* p = buffer.data(); p < d; ++p)
+                ASSERT_EQ(*p, fill) << "before the row at " << (d - p);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(d[i], rule(s[std::size_t(i) + 1])) << "at " << i << " from " << +s[std::size_t(i) + 1];
+            for (D* p = d + n; p < buffer.data() + buffer.size(); ++p)
+                ASSERT_EQ(*p, fill) << "past the row at " << (p - d - n);
+        }
+}
+
+} // namespace
+
+TEST(KitRows, ByteAndShortRowsStreamedFromEveryLineOffset)
+{
+    if (!ippkit::hasAvx2())
+        GTEST_SKIP() << "no AVX2 here";
+    checkStreamedRowFromEveryOffset<Ipp8u, Ipp16u>(
+        "8u to 16u", [](int i, int n) { return Ipp8u(i * 37 + n); }, [](Ipp8u v) { return Ipp16u(v); });
+    checkStreamedRowFromEveryOffset<Ipp16u, Ipp8u>("16u to 8u", shortAt, [](Ipp16u v) { return Ipp8u(v > 255 ? 255 : v); });
 }

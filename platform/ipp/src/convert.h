@@ -3,8 +3,8 @@
 
 // Data-type conversion family. Exact widenings and the saturating 16u to 8u
 // go through cv::Mat::convertTo (no scale, no shift: exact there too), but
-// for frames past the cache the widenings to float and the nearest rounding
-// from float take streamed stores in rows of our own; float
+// for frames past the cache the widenings, the 16u to 8u and the nearest
+// rounding from float take streamed stores in rows of our own; float
 // to integer is hand-written because OpenCV maps NaN, infinities and huge
 // values to the type's minimum or to 0. The nearest-rounding row loop must
 // vectorise (marked; checked by the ipp_vectorised test): clamp, NaN select
@@ -165,6 +165,31 @@ __attribute__((target("avx2"))) int toFloatRowStreamedAvx2(const S* s, Ipp32f* d
     return x;
 }
 
+// Bytes widened to 16-bit values or 16-bit values saturated to bytes, 32
+// a step, with streamed stores: d + x lies on a 32-byte line for x a
+// multiple of 32. The pack treats its input as signed, so the 16-bit
+// values are held to 255 first.
+template <typename S, typename D>
+__attribute__((target("avx2"))) int exactRowStreamedAvx2(const S* s, D* d, int pixels)
+{
+    static_assert(sizeof(S) + sizeof(D) == 3, "bytes to 16 bits or back");
+    int x = 0;
+    for (; x + 32 <= pixels; x += 32) {
+        fetchAhead(s + x);
+        if (sizeof(S) == 1) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(d + x), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(d + x + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
+        } else {
+            const __m256i top = _mm256_set1_epi16(255);
+            const __m256i a = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)), top);
+            const __m256i b = _mm256_min_epu16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 16)), top);
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(d + x), _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+        }
+    }
+    return x;
+}
+
 #endif
 
 // A row with streamed wide stores: plain(x0, x1) does values [x0, x1) the
@@ -181,25 +206,67 @@ inline void streamedRow(const S* s, D* d, int pixels, int lineBytes, Plain plain
     plain(x0, pixels);
 }
 
+#ifdef __x86_64__
+// One row with streamed stores of lineBytes: value(v) converts one value,
+// wide(s, d, n) as many as it can.
+template <typename S, typename D, typename Value, typename Wide>
+inline void convertRowStreamed(const S* s, D* d, int pixels, int lineBytes, Value value, Wide wide)
+{
+    streamedRow(s, d, pixels, lineBytes,
+                [s, d, value](int x0, int x1) {
+                    for (int x = x0; x < x1; ++x)
+                        d[x] = value(s[x]);
+                },
+                wide);
+}
+
+// Bytes to 16 bits or back (saturating), one row, streamed.
+template <typename S, typename D>
+inline void bytesAndShortsRowStreamed(const S* s, D* d, int pixels)
+{
+    convertRowStreamed(s, d, pixels, 32, [](S v) { return static_cast<D>(v > S(255) ? S(255) : v); },
+                       [](const S* ws, D* wd, int n) { return exactRowStreamedAvx2(ws, wd, n); });
+}
+
+// A frame past the cache converted by row(s, d, pixels), which streams.
+template <typename S, typename D, typename Row>
+IppStatus convertStreamed(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi, Row row)
+{
+    const IppStatus st = forRuns(src, srcStep, int(sizeof(S)), dst, dstStep, int(sizeof(D)), roi, row);
+    _mm_sfence();
+    return st;
+}
+
+template <typename S, typename D>
+bool streamsConversion(IppiSize roi)
+{
+    return hasAvx2() && roi.width > 0 && roi.height > 0
+           && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * (sizeof(S) + sizeof(D)));
+}
+#endif
+
 // The exact widenings to float: OpenCV's, but a frame past the cache takes
 // rows of ours with streamed stores.
 template <typename S>
 IppStatus convertToFloat(const S* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi)
 {
 #ifdef __x86_64__
-    if (hasAvx2() && roi.width > 0 && roi.height > 0
-        && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * (sizeof(S) + sizeof(Ipp32f)))) {
-        const IppStatus st = forRuns(src, srcStep, int(sizeof(S)), dst, dstStep, 4, roi, [](const S* s, Ipp32f* d, int pixels) {
-            streamedRow(s, d, pixels, 32,
-                        [s, d](int x0, int x1) {
-                            for (int x = x0; x < x1; ++x)
-                                d[x] = static_cast<Ipp32f>(s[x]);
-                        },
-                        [](const S* ws, Ipp32f* wd, int n) { return toFloatRowStreamedAvx2(ws, wd, n); });
+    if (streamsConversion<S, Ipp32f>(roi))
+        return convertStreamed(src, srcStep, dst, dstStep, roi, [](const S* s, Ipp32f* d, int pixels) {
+            convertRowStreamed(s, d, pixels, 32, [](S v) { return static_cast<Ipp32f>(v); },
+                               [](const S* ws, Ipp32f* wd, int n) { return toFloatRowStreamedAvx2(ws, wd, n); });
         });
-        _mm_sfence();
-        return st;
-    }
+#endif
+    return convertExact(src, srcStep, dst, dstStep, roi);
+}
+
+// Bytes to 16 bits and back (saturating): likewise.
+template <typename S, typename D>
+IppStatus convertBytesAndShorts(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi)
+{
+#ifdef __x86_64__
+    if (streamsConversion<S, D>(roi))
+        return convertStreamed(src, srcStep, dst, dstStep, roi, bytesAndShortsRowStreamed<S, D>);
 #endif
     return convertExact(src, srcStep, dst, dstStep, roi);
 }
@@ -211,19 +278,11 @@ IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, 
         return ippStsBadArgErr;
 #ifdef __x86_64__
     // Nearest rounding of a frame past the cache streams its wide stores.
-    if (mode == ippRndNear && hasAvx2() && roi.width > 0 && roi.height > 0
-        && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * (sizeof(Ipp32f) + sizeof(D)))) {
-        const IppStatus st = forRuns(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [](const Ipp32f* s, D* d, int pixels) {
-            streamedRow(s, d, pixels, sizeof(D) == 1 ? 16 : 32,
-                        [s, d](int x0, int x1) {
-                            for (int x = x0; x < x1; ++x)
-                                d[x] = floatToNearest<D>(s[x]);
-                        },
-                        [](const Ipp32f* ws, D* wd, int n) { return nearestRowAvx2<D, true>(ws, wd, n); });
+    if (mode == ippRndNear && streamsConversion<Ipp32f, D>(roi))
+        return convertStreamed(src, srcStep, dst, dstStep, roi, [](const Ipp32f* s, D* d, int pixels) {
+            convertRowStreamed(s, d, pixels, sizeof(D) == 1 ? 16 : 32, [](Ipp32f v) { return floatToNearest<D>(v); },
+                               [](const Ipp32f* ws, D* wd, int n) { return nearestRowAvx2<D, true>(ws, wd, n); });
         });
-        _mm_sfence();
-        return st;
-    }
 #endif
     return forRuns(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [mode](const Ipp32f* s, D* d, int pixels) {
         if (mode == ippRndNear) {
