@@ -705,6 +705,70 @@ TEST(IppiEdgeFilters, SobelIsOpenCvsTo16sInside)
             EXPECT_EQ(dst.at(x, y, 0), d.at<Ipp16s>(y, x)) << x << "," << y;
 }
 
+// The byte derivatives against OpenCV's over widths around the vector
+// steps and the shortest heights, for every border the entries take: the
+// in-memory rows come from a taller matrix that OpenCV reads the same way.
+TEST(IppiEdgeFilters, ByteDerivativesAreOpenCvs)
+{
+    using Entry = EdgeFn<Ipp8u, Ipp16s>;
+    struct Case
+    {
+        const char* name;
+        Entry fn;
+        IppiMaskSize mask;
+        bool scharr;
+        int dx, sign; // OpenCV's derivative (dx, 1 - dx), negated for the vertical masks
+    };
+    const Case cases[] = {
+        {"SobelHoriz 3", ippiFilterSobelHorizBorder_8u16s_C1R, ippMskSize3x3, false, 0, 1},
+        {"SobelVert 3", ippiFilterSobelVertBorder_8u16s_C1R, ippMskSize3x3, false, 1, -1},
+        {"SobelHoriz 5", ippiFilterSobelHorizBorder_8u16s_C1R, ippMskSize5x5, false, 0, 1},
+        {"SobelVert 5", ippiFilterSobelVertBorder_8u16s_C1R, ippMskSize5x5, false, 1, -1},
+        {"ScharrHoriz", ippiFilterScharrHorizMaskBorder_8u16s_C1R, ippMskSize3x3, true, 0, 1},
+        {"ScharrVert", ippiFilterScharrVertMaskBorder_8u16s_C1R, ippMskSize3x3, true, 1, -1},
+    };
+    struct Border
+    {
+        int kit, cv;
+        bool inMemory;
+    };
+    const Border borders[] = {
+        {ippBorderRepl, cv::BORDER_REPLICATE, false},
+        {ippBorderConst, cv::BORDER_CONSTANT, false},
+        {ippBorderMirror, cv::BORDER_REFLECT_101, false},
+        {ippBorderMirrorR, cv::BORDER_REFLECT, false},
+        {ippBorderRepl | ippBorderInMemTop | ippBorderInMemBottom, cv::BORDER_REPLICATE, true},
+    };
+    const int widths[] = {1, 2, 3, 4, 5, 6, 15, 16, 17, 31, 32, 33, 34, 63, 64, 65, 66, 67, 129};
+    constexpr int kExtra = 2; // rows above and below the ROI for the in-memory borders
+    for (const Case& c : cases)
+        for (const Border& b : borders)
+            for (int w : widths)
+                for (int h = 1; h <= 5; ++h) {
+                    SCOPED_TRACE(std::string(c.name) + " border " + std::to_string(b.kit) + " " + std::to_string(w) + "x" + std::to_string(h));
+                    Plane<Ipp8u> whole(w, h + 2 * kExtra, 1);
+                    fillRandom(whole, unsigned(w * 7 + h * 131 + b.kit));
+                    const cv::Mat all(h + 2 * kExtra, w, CV_8UC1, whole.data(), size_t(whole.step));
+                    const cv::Mat roi = b.inMemory ? all.rowRange(kExtra, kExtra + h) : all.rowRange(kExtra, kExtra + h).clone();
+                    const Ipp8u* src = whole.data() + kExtra * whole.step;
+                    cv::Mat expected;
+                    if (c.scharr)
+                        cv::Scharr(roi, expected, CV_16S, c.dx, 1 - c.dx, 1, 0, b.cv);
+                    else
+                        cv::Sobel(roi, expected, CV_16S, c.dx, 1 - c.dx, c.mask == ippMskSize5x5 ? 5 : 3, 1, 0, b.cv);
+                    int size = 0;
+                    ASSERT_EQ(ippiFilterSobelHorizBorderGetBufferSize({w, h}, c.mask, ipp8u, ipp16s, 1, &size), ippStsNoErr);
+                    std::vector<Ipp8u> buffer(size_t(std::max(size, 1)));
+                    Plane<Ipp16s> dst(w, h, 1);
+                    ASSERT_EQ(c.fn(src, whole.step, dst.data(), dst.step, {w, h}, c.mask, IppiBorderType(b.kit), 0, buffer.data()), ippStsNoErr);
+                    int wrong = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            if (dst.at(x, y, 0) != c.sign * expected.at<Ipp16s>(y, x) && ++wrong <= 3)
+                                ADD_FAILURE() << "at " << x << "," << y << ": " << dst.at(x, y, 0) << " against " << c.sign * expected.at<Ipp16s>(y, x);
+                }
+}
+
 TEST(IppiEdgeFilters, RefusedMasksAndTypes)
 {
     int size = 9;

@@ -1,6 +1,7 @@
 // First-derivative edge filters with border: fixed integer kernels over
 // the padded plane; integer sources sum exactly and saturate to 16s, floats
 // sum in double.
+#include "derivative.h"
 #include "neighbourhood.h"
 
 #include <algorithm>
@@ -108,6 +109,93 @@ IppStatus separableEdge(const Kernel& kernel, const T* src, int srcStep, D* dst,
     return ippStsNoErr;
 }
 
+// One derivative of a kernel's factor tables: along the row (the vertical
+// masks, whose left column is the positive one) or down the column.
+template <typename K, bool AlongRow>
+struct OneWay
+{
+    static constexpr int reach = K::reach, n = 2 * K::reach + 1;
+    static constexpr int across(int i) { return AlongRow ? -K::diff[i] : K::smooth[i]; }
+    static constexpr int down(int j) { return AlongRow ? K::smooth[j] : K::diff[j]; }
+};
+
+// One row of bytes to words from the n rows around it in a single pass:
+// every tap a constant, so the zero ones vanish and the inner pixels run
+// in 16-bit lanes (exact: no partial sum of these kernels passes 96 x 255).
+// Beyond the row's ends a pixel is the one the rule maps it to, or value.
+template <typename W>
+inline void oneWayRow(const Ipp8u* const* rows, int w, int rule, Ipp8u value, Ipp16s* out)
+{
+    constexpr int r = W::reach, n = W::n;
+    const auto bordered = [&](int x) {
+        int sum = 0;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int at = sourceIndex(x + i - r, w, rule);
+                sum += W::down(j) * W::across(i) * (at < 0 ? value : rows[j][at]);
+            }
+        out[x] = static_cast<Ipp16s>(sum);
+    };
+    const int first = std::min(r, w), last = std::max(first, w - r);
+    for (int x = 0; x < first; ++x)
+        bordered(x);
+    const Ipp8u* in[n];
+    for (int j = 0; j < n; ++j)
+        in[j] = rows[j] - r;
+#pragma omp simd
+    for (int x = first; x < last; ++x) {
+        short sum = 0;
+#pragma GCC unroll 5
+        for (int j = 0; j < n; ++j)
+#pragma GCC unroll 5
+            for (int i = 0; i < n; ++i)
+                sum = static_cast<short>(sum + static_cast<short>(W::down(j) * W::across(i)) * static_cast<short>(in[j][x + i]));
+        out[x] = sum;
+    }
+    for (int x = last; x < w; ++x)
+        bordered(x);
+}
+
+template <typename W>
+IppStatus oneWayEdge(const Ipp8u* src, int srcStep, Ipp16s* dst, int dstStep, IppiSize roi, int border, Ipp8u value, Ipp8u* buffer)
+{
+    if (IppStatus st = checkBordered(src, srcStep, 1, dst, dstStep, int(sizeof(Ipp16s)), roi, border, buffer))
+        return st;
+    const Margins m = centred(W::n, W::n);
+    const RowSources<Ipp8u> rows(src, srcStep, roi, 1, m, border, &value, aligned(buffer));
+    const int rule = ruleOf(border);
+    onWidestIsa([&](auto) {
+        for (int y = 0; y < roi.height; ++y) {
+            const Ipp8u* window[W::n];
+            for (int j = 0; j < W::n; ++j)
+                window[j] = rows.row(y + j);
+            oneWayRow<W>(window, roi.width, rule, value, rowAt(dst, dstStep, y));
+        }
+    });
+    return ippStsNoErr;
+}
+
+// The derivative masks of bytes to words in one pass; false for the others.
+inline bool oneWayOf(Edge which, int mask, const Ipp8u* src, int srcStep, Ipp16s* dst, int dstStep, IppiSize roi, int border,
+                     Ipp8u value, Ipp8u* buffer, IppStatus& status)
+{
+    using namespace deriv;
+    const bool three = mask == ippMskSize3x3;
+    const auto run = [&](auto way) {
+        status = oneWayEdge<decltype(way)>(src, srcStep, dst, dstStep, roi, border, value, buffer);
+        return true;
+    };
+    switch (which) {
+    case SobelHoriz: return three ? run(OneWay<Sobel3, false>()) : run(OneWay<Sobel5, false>());
+    case SobelVert: return three ? run(OneWay<Sobel3, true>()) : run(OneWay<Sobel5, true>());
+    case ScharrHoriz: return run(OneWay<Scharr3, false>());
+    case ScharrVert: return run(OneWay<Scharr3, true>());
+    case PrewittHoriz: return three && run(OneWay<Prewitt3, false>());
+    case PrewittVert: return three && run(OneWay<Prewitt3, true>());
+    default: return false;
+    }
+}
+
 template <typename T, typename D>
 IppStatus edge(Edge which, const T* src, int srcStep, D* dst, int dstStep, IppiSize roi, IppiMaskSize mask, IppiBorderType border,
                T value, Ipp8u* buffer)
@@ -121,13 +209,17 @@ IppStatus edge(Edge which, const T* src, int srcStep, D* dst, int dstStep, IppiS
     if constexpr (std::is_floating_point<T>::value)
         return filterBordered<double>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
                                       buffer, [](double s) { return static_cast<D>(s); });
-    else if constexpr (std::is_same<T, Ipp8u>::value)
+    else if constexpr (std::is_same<T, Ipp8u>::value) {
+        IppStatus status = ippStsNoErr;
+        if constexpr (std::is_same<D, Ipp16s>::value)
+            if (oneWayOf(which, mask, src, srcStep, dst, dstStep, roi, border, value, buffer, status))
+                return status;
         // |sum| <= 96 x 255 for every kernel here, and a column's at most
         // 16 x 255: exact in 16 bits, which gives twice the lanes of 32.
         return kernel.separable ? separableEdge<short>(kernel, src, srcStep, dst, dstStep, roi, border, value, buffer)
                                 : filterBordered<short>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
                                      buffer, [](short s) { return saturateSum<D>(s); });
-    else
+    } else
         // |sum| <= 96 x 32768: exact in 32 bits.
         return kernel.separable ? separableEdge<int>(kernel, src, srcStep, dst, dstStep, roi, border, value, buffer)
                                 : filterBordered<int>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
