@@ -1,7 +1,9 @@
-// Corner detectors. Harris: cv::cornerHarris for Sobel and Scharr, whose
-// derivative scaling is the kit's; the central difference by hand over two
-// planes of the caller's buffer and the destination, with cv::boxFilter for
-// the window. FAST-N: the segment test and the arc score on 16, 32 or 64
+// Corner detectors. Harris: for Sobel and Scharr cv::cornerHarris's
+// response (its derivative scaling is the kit's), made row by row over
+// rings of rows in the caller's buffer for windows up to 16, by
+// cv::cornerHarris itself for wider ones; the central difference by hand
+// over two planes of the caller's buffer and the destination, with
+// cv::boxFilter for the window. FAST-N: the segment test and the arc score on 16, 32 or 64
 // centres at once (compass points, then the arcs beyond the threshold, then
 // the scores of the sides with corners), the suppression over three rows
 // of scores and their corners' columns in the caller's buffer; without it
