@@ -1,7 +1,7 @@
 // The kit's corner detectors against OpenCV on one 3840 x 2160 frame, one
-// thread both sides: Harris against cv::cornerHarris (the kit calls it for
-// Sobel and Scharr, so the row shows what the kit adds; the central
-// difference is the kit's own), and FAST-9 on the 16-pixel ring without
+// thread both sides: Harris against cv::cornerHarris (the kit makes the
+// same response row by row in one pass; the central difference row is
+// against cv::cornerHarris's Sobel 3x3), and FAST-9 on the 16-pixel ring without
 // suppression against cv::FAST TYPE_9_16 (which then scores nothing, while
 // the kit writes every corner's score image). Buffers and the spec are made
 // once, before the runs; ratio = peer / ours (above 1: we are faster).

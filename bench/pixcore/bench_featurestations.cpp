@@ -4,8 +4,7 @@
 // "normalizeRange" the station sends the raw response, so the row measures
 // the frame alone; with the default range it also maps the response, its
 // own work beyond the functor. Each row counts the allocator calls of one
-// warm frame on the calling thread; cv::cornerHarris makes and frees its
-// derivative and product planes inside OpenCV at every call.
+// warm frame on the calling thread.
 #include "benchCheckerFrame.h"
 #include "benchPeer.h"
 #include "mallocCount.h"

@@ -104,6 +104,70 @@ void expectOpenCvHarris()
 TEST(KitHarris, SobelAndScharrAreOpenCvsResponseOnBytes) { expectOpenCvHarris<Ipp8u>(); }
 TEST(KitHarris, SobelAndScharrAreOpenCvsResponseOnFloats) { expectOpenCvHarris<Ipp32f>(); }
 
+// The response is made row by row over rings of rows: every size from one
+// pixel to past a few vector widths, windows from 1 to past the rows that
+// are kept (the widest goes through cv::cornerHarris), each kernel and
+// border; a constant border of another value equals cv::cornerHarris on
+// the image less that value (its derivatives are the same).
+struct SizedHarrisCase
+{
+    int w, h;
+    IppiDifferentialKernel filter;
+    IppiMaskSize mask;
+    int aperture;
+    int window;
+    IppiBorderType border;
+    int value;
+};
+
+const SizedHarrisCase kSizedCases[] = {
+    {1, 1, ippFilterSobel, ippMskSize3x3, 3, 3, ippBorderRepl, 0},
+    {1, 1, ippFilterSobel, ippMskSize5x5, 5, 2, ippBorderConst, 0},
+    {2, 3, ippFilterScharr, ippMskSize3x3, -1, 5, ippBorderConst, 40},
+    {7, 1, ippFilterSobel, ippMskSize5x5, 5, 3, ippBorderRepl, 0},
+    {1, 9, ippFilterSobel, ippMskSize3x3, 3, 4, ippBorderConst, 0},
+    {15, 4, ippFilterSobel, ippMskSize3x3, 3, 1, ippBorderRepl, 0},
+    {16, 16, ippFilterSobel, ippMskSize5x5, 5, 7, ippBorderConst, 255},
+    {17, 6, ippFilterScharr, ippMskSize3x3, -1, 2, ippBorderRepl, 0},
+    {33, 20, ippFilterSobel, ippMskSize3x3, 3, 16, ippBorderRepl, 0},
+    {33, 20, ippFilterSobel, ippMskSize3x3, 3, 17, ippBorderConst, 0},
+    {64, 11, ippFilterSobel, ippMskSize5x5, 5, 6, ippBorderRepl, 0},
+    {79, 13, ippFilterScharr, ippMskSize3x3, -1, 3, ippBorderConst, 7},
+    {131, 5, ippFilterSobel, ippMskSize3x3, 3, 9, ippBorderConst, 0},
+    {257, 3, ippFilterSobel, ippMskSize5x5, 5, 3, ippBorderConst, 120},
+};
+
+template <typename T>
+void expectSizedHarris()
+{
+    constexpr bool bytes = std::is_same<T, Ipp8u>::value;
+    for (const SizedHarrisCase& c : kSizedCases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " filter " << c.filter << " aperture " << c.aperture << " window "
+                                          << c.window << " border " << c.border << " value " << c.value);
+        Plane<T> src = noise<T>(c.w, c.h, 31u * unsigned(c.w) + unsigned(c.h), bytes ? 5 : 8);
+        if (!bytes)
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    src.at(x, y, 0) = src.at(x, y, 0) * 0.37f - 20.0f;
+        Plane<Ipp32f> dst(c.w, c.h, 1, 20);
+        ASSERT_EQ(runHarris<T>(src, dst, c.filter, c.mask, c.window, 0.06f, 1.5f, c.border, T(c.value)), ippStsNoErr);
+        cv::Mat shifted;
+        matOf(src).convertTo(shifted, CV_32F, bytes ? 1.0 / 255.0 : 1.0, -double(c.value) / (bytes ? 255.0 : 1.0));
+        cv::Mat expected;
+        cv::cornerHarris(shifted, expected, c.window, c.aperture, 0.06,
+                         c.border == ippBorderRepl ? cv::BORDER_REPLICATE : cv::BORDER_CONSTANT);
+        double largest = 0;
+        cv::minMaxLoc(cv::abs(expected), nullptr, &largest);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_NEAR(dst.at(x, y, 0), 1.5 * expected.at<float>(y, x), 1.5 * largest * 1e-6) << x << "," << y;
+        EXPECT_TRUE(dst.padIntact());
+    }
+}
+
+TEST(KitHarris, EverySizeWindowAndBorderValueIsOpenCvsResponseOnBytes) { expectSizedHarris<Ipp8u>(); }
+TEST(KitHarris, EverySizeWindowAndBorderValueIsOpenCvsResponseOnFloats) { expectSizedHarris<Ipp32f>(); }
+
 // The rule written out: derivatives of the bordered image, products summed
 // over the window with 0 (const) or the edge's products (repl) outside.
 std::vector<double> referenceHarris(const std::vector<double>& img, int w, int h, bool central, int window, double k, bool repl,

@@ -1,7 +1,9 @@
-// Corner detectors. Harris: cv::cornerHarris for Sobel and Scharr, whose
-// derivative scaling is the kit's; the central difference by hand over two
-// planes of the caller's buffer and the destination, with cv::boxFilter for
-// the window. FAST-N: the segment test and the arc score on 16, 32 or 64
+// Corner detectors. Harris: for Sobel and Scharr cv::cornerHarris's
+// response (its derivative scaling is the kit's), made row by row over
+// rings of rows in the caller's buffer for windows up to 16, by
+// cv::cornerHarris itself for wider ones; the central difference by hand
+// over two planes of the caller's buffer and the destination, with
+// cv::boxFilter for the window. FAST-N: the segment test and the arc score on 16, 32 or 64
 // centres at once (compass points, then the arcs beyond the threshold, then
 // the scores of the sides with corners), the suppression over three rows
 // of scores and their corners' columns in the caller's buffer; without it
@@ -97,6 +99,253 @@ void centralDiff(const T* src, int srcStep, IppiSize roi, int border, T value, f
     }
 }
 
+// The fused response: each source row's horizontal derivative and
+// smoothing once, the vertical ones into a row of the three products, the
+// window's vertical and horizontal sums over a ring of product rows, the
+// response, while the rows are in cache (cv::cornerHarris makes five
+// frame-sized planes and three passes over them). The same kernels, scale
+// and borders as cv::cornerHarris: the source's border for the
+// derivatives, the products' border (0 or the edge row) for the window.
+constexpr int kFusedWindow = 16;
+
+struct DerivKernel
+{
+    int radius;
+    float diff[5], smooth[5];
+};
+
+DerivKernel derivKernelOf(int aperture)
+{
+    if (aperture == 5)
+        return {2, {-1, -2, 0, 2, 1}, {1, 4, 6, 4, 1}};
+    if (aperture < 0)
+        return {1, {-1, 0, 1}, {3, 10, 3}};
+    return {1, {-1, 0, 1}, {1, 2, 1}};
+}
+
+int radiusOfMask(int mask) { return mask == ippMskSize5x5 ? 2 : 1; }
+
+long long floatRowBytes(long long n) { return nbh::alignUp(n * 4); }
+
+// The fused response's rows: the bordered source row, 2r + 1 rows each of
+// horizontal derivatives and smoothings, a ring of window rows of the three
+// products, their vertical sums and the window sums.
+long long fusedBytes(int width, int radius, int window)
+{
+    const long long w = width, padded = w + window - 1;
+    return floatRowBytes(w + 2 * radius) + 2 * (2 * radius + 1) * floatRowBytes(w) + 3LL * window * floatRowBytes(padded)
+           + 3 * floatRowBytes(padded) + 3 * floatRowBytes(w);
+}
+
+struct FusedHarris
+{
+    int width, height, window;
+    DerivKernel kernel;
+    float scale, k, outScale, value;
+    bool repl;
+};
+
+template <typename T>
+__attribute__((always_inline)) inline void fusedHarrisBody(const T* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const FusedHarris& f,
+                                                             unsigned char* buffer)
+{
+    const int w = f.width, h = f.height, r = f.kernel.radius, taps = 2 * r + 1, wnd = f.window;
+    const int before = wnd / 2, after = wnd - 1 - before;
+    const long long padded = static_cast<long long>(w) + wnd - 1;
+    unsigned char* at = buffer;
+    auto take = [&at](long long floats) {
+        float* p = reinterpret_cast<float*>(at);
+        at += floatRowBytes(floats);
+        return p;
+    };
+    float* line = take(w + 2 * r);
+    float *hd[5], *hs[5];
+    for (int i = 0; i < taps; ++i) {
+        hd[i] = take(w);
+        hs[i] = take(w);
+    }
+    float* ring[3][kFusedWindow];
+    for (int i = 0; i < wnd; ++i)
+        for (int p = 0; p < 3; ++p)
+            ring[p][i] = take(padded);
+    float* vsum[3] = {take(padded), take(padded), take(padded)};
+    float* sum[3] = {take(w), take(w), take(w)};
+
+    // Horizontal passes of source row sy (any row, the border's rule outside).
+    auto sourceRow = [&](int sy) __attribute__((always_inline)) {
+        const int slot = (sy + r) % taps;
+        float* d = hd[slot];
+        float* s = hs[slot];
+        if ((sy < 0 || sy >= h) && !f.repl) {
+            // A row of the border value: no derivative across it.
+            float ss = 0;
+            for (int i = 0; i < taps; ++i)
+                ss += f.kernel.smooth[i] * f.value;
+            for (int x = 0; x < w; ++x) {
+                d[x] = 0.0f;
+                s[x] = ss;
+            }
+            return;
+        }
+        const T* row = rowAt(pSrc, srcStep, std::clamp(sy, 0, h - 1));
+#pragma omp simd
+        for (int x = 0; x < w; ++x)
+            line[r + x] = float(row[x]);
+        for (int i = 1; i <= r; ++i) {
+            line[r - i] = f.repl ? line[r] : f.value;
+            line[r + w - 1 + i] = f.repl ? line[r + w - 1] : f.value;
+        }
+        if (r == 1) {
+            const float s0 = f.kernel.smooth[0], s1 = f.kernel.smooth[1];
+#pragma omp simd
+            for (int x = 0; x < w; ++x) {
+                d[x] = line[x + 2] - line[x];
+                s[x] = s0 * line[x] + s1 * line[x + 1] + s0 * line[x + 2];
+            }
+        } else {
+#pragma omp simd
+            for (int x = 0; x < w; ++x) {
+                d[x] = (line[x + 4] - line[x]) + 2.0f * (line[x + 3] - line[x + 1]);
+                s[x] = (line[x] + line[x + 4]) + 4.0f * (line[x + 1] + line[x + 3]) + 6.0f * line[x + 2];
+            }
+        }
+    };
+
+    // Derivatives of row y into the ring's products, bordered for the window.
+    auto productRow = [&](int y) __attribute__((always_inline)) {
+        float* a = ring[0][y % wnd] + before;
+        float* b = ring[1][y % wnd] + before;
+        float* c = ring[2][y % wnd] + before;
+        const float* d[5];
+        const float* s[5];
+        for (int i = 0; i < taps; ++i) {
+            d[i] = hd[(y + i) % taps];
+            s[i] = hs[(y + i) % taps];
+        }
+        const float sc = f.scale;
+        if (r == 1) {
+            const float s0 = f.kernel.smooth[0], s1 = f.kernel.smooth[1];
+#pragma omp simd
+            for (int x = 0; x < w; ++x) {
+                const float dx = sc * (s0 * d[0][x] + s1 * d[1][x] + s0 * d[2][x]);
+                const float dy = sc * (s[2][x] - s[0][x]);
+                a[x] = dx * dx;
+                b[x] = dx * dy;
+                c[x] = dy * dy;
+            }
+        } else {
+#pragma omp simd
+            for (int x = 0; x < w; ++x) {
+                const float dx = sc * ((d[0][x] + d[4][x]) + 4.0f * (d[1][x] + d[3][x]) + 6.0f * d[2][x]);
+                const float dy = sc * ((s[4][x] - s[0][x]) + 2.0f * (s[3][x] - s[1][x]));
+                a[x] = dx * dx;
+                b[x] = dx * dy;
+                c[x] = dy * dy;
+            }
+        }
+        for (float* p : {a, b, c})
+            for (int i = 1; i <= std::max(before, after); ++i) {
+                if (i <= before)
+                    p[-i] = f.repl ? p[0] : 0.0f;
+                if (i <= after)
+                    p[w - 1 + i] = f.repl ? p[w - 1] : 0.0f;
+            }
+    };
+
+    // The window sums and the response of output row oy.
+    auto responseRow = [&](int oy) __attribute__((always_inline)) {
+        for (int p = 0; p < 3; ++p) {
+            float* v = vsum[p];
+            bool first = true;
+            for (int j = 0; j < wnd; ++j) {
+                int cy = oy - before + j;
+                if (cy < 0 || cy >= h) {
+                    if (!f.repl)
+                        continue;
+                    cy = std::clamp(cy, 0, h - 1);
+                }
+                const float* src = ring[p][cy % wnd];
+                if (first) {
+                    std::memcpy(v, src, size_t(padded) * 4);
+                    first = false;
+                } else {
+#pragma omp simd
+                    for (long long x = 0; x < padded; ++x)
+                        v[x] += src[x];
+                }
+            }
+            float* out = sum[p];
+            std::memcpy(out, v, size_t(w) * 4);
+            for (int j = 1; j < wnd; ++j) {
+                const float* src = v + j;
+#pragma omp simd
+                for (int x = 0; x < w; ++x)
+                    out[x] += src[x];
+            }
+        }
+        Ipp32f* dst = rowAt(pDst, dstStep, oy);
+        const float* a = sum[0];
+        const float* b = sum[1];
+        const float* c = sum[2];
+        const float k = f.k, os = f.outScale;
+#pragma omp simd
+        for (int x = 0; x < w; ++x) {
+            const float t = a[x] + c[x];
+            dst[x] = os * (a[x] * c[x] - b[x] * b[x] - k * t * t);
+        }
+    };
+
+    for (int sy = -r; sy < r; ++sy)
+        sourceRow(sy);
+    int next = 0;
+    for (int y = 0; y < h; ++y) {
+        sourceRow(y + r);
+        productRow(y);
+        for (; next < h && next + after <= y; ++next)
+            responseRow(next);
+    }
+    for (; next < h; ++next)
+        responseRow(next);
+}
+
+template <typename T>
+void fusedHarrisPlain(const T* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const FusedHarris& f, unsigned char* buffer)
+{
+    fusedHarrisBody(pSrc, srcStep, pDst, dstStep, f, buffer);
+}
+
+#ifdef __x86_64__
+template <typename T>
+__attribute__((target("avx2"))) void fusedHarrisAvx2(const T* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const FusedHarris& f,
+                                                     unsigned char* buffer)
+{
+    fusedHarrisBody(pSrc, srcStep, pDst, dstStep, f, buffer);
+}
+
+template <typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2"))) void
+fusedHarrisAvx512(const T* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const FusedHarris& f, unsigned char* buffer)
+{
+    fusedHarrisBody(pSrc, srcStep, pDst, dstStep, f, buffer);
+}
+#endif
+
+template <typename T>
+void fusedHarris(const T* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const FusedHarris& f, unsigned char* buffer)
+{
+#ifdef __x86_64__
+    switch (widestIsa()) {
+    case Isa::Avx512:
+        return fusedHarrisAvx512(pSrc, srcStep, pDst, dstStep, f, buffer);
+    case Isa::Avx2:
+        return fusedHarrisAvx2(pSrc, srcStep, pDst, dstStep, f, buffer);
+    case Isa::Baseline:
+        break;
+    }
+#endif
+    fusedHarrisPlain(pSrc, srcStep, pDst, dstStep, f, buffer);
+}
+
 template <typename T>
 IppStatus harris(const T* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi, IppiDifferentialKernel filter,
                  IppiMaskSize mask, Ipp32u window, float k, float scale, IppiBorderType border, T value, Ipp8u* pBuffer)
@@ -135,6 +384,18 @@ IppStatus harris(const T* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize
             response(ix, dst, iy, k, scale);
             return ippStsNoErr;
         }
+        if (blockSize <= kFusedWindow) {
+            // cv::cornerHarris's derivative scale.
+            double derivScale = double(1 << ((aperture > 0 ? aperture : 3) - 1)) * blockSize;
+            if (aperture < 0)
+                derivScale *= 2.0;
+            if (bytes)
+                derivScale *= 255.0;
+            const FusedHarris f{roi.width,   roi.height, blockSize, derivKernelOf(aperture), float(1.0 / derivScale), k, scale,
+                                float(value), border == ippBorderRepl};
+            fusedHarris(pSrc, srcStep, pDst, dstStep, f, plane);
+            return ippStsNoErr;
+        }
         const cv::Mat src(roi.height, roi.width, depth, const_cast<T*>(pSrc), static_cast<size_t>(srcStep));
         if (value == T(0) || border == ippBorderRepl) {
             cv::cornerHarris(src, dst, blockSize, aperture, double(k), cvBorder);
@@ -170,7 +431,9 @@ IppStatus ippiHarrisCornerGetBufferSize(IppiSize roi, IppiMaskSize mask, Ipp32u 
         return ippStsMaskSizeErr;
     if ((dataType != ipp8u && dataType != ipp32f) || numChannels != 1)
         return ippStsBadArgErr;
-    return nbh::answerSize(2 * floatPlaneBytes(roi), pBufferSize);
+    const int window = int(avgWndSize);
+    const long long fused = window <= kFusedWindow ? fusedBytes(roi.width, radiusOfMask(mask), window) : 0;
+    return nbh::answerSize(std::max(2 * floatPlaneBytes(roi), fused), pBufferSize);
 }
 
 IppStatus ippiHarrisCorner_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roi,

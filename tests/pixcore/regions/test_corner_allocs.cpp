@@ -28,9 +28,9 @@ cImg squares(cImgType::ImageTypes i_type, int i_w, int i_h)
     return makeImage(i_type, i_w, i_h, [](int x, int y, int) { return x >= 8 && x < 18 && y >= 6 && y < 16 ? 30.0 : 200.0; });
 }
 
-// Warm calls make only what each call asks for: for Harris what OpenCV's
-// response makes inside itself (the result comes from the image pool, the
-// work buffer is kept), for FAST the spec and its release.
+// Warm calls make only what each call asks for: for Harris nothing, where
+// OpenCV's response makes its planes at every call (the result comes from
+// the image pool, the work buffer is kept), for FAST the spec and its release.
 TEST(CornerAllocations, WarmCallsAllocateOnlyTheirPerCallSpec)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -64,7 +64,7 @@ TEST(CornerAllocations, WarmCallsAllocateOnlyTheirPerCallSpec)
         openCvHarris(*source);
         const long peer = counted([&] { openCvHarris(*source); });
         EXPECT_GT(peer, 0);
-        EXPECT_EQ(counted([&] { harris(*source); }), peer);
+        EXPECT_EQ(counted([&] { harris(*source); }), 0);
     }
     EXPECT_EQ(counted([&] { fast(bytes, cornerImg, scoreImg, &list); }), 2);
 }
