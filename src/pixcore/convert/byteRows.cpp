@@ -5,6 +5,7 @@
 #include "pixcore/cImageConverter.h"
 
 #include "fetchAhead.h"
+#include "rowIsa.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,11 +163,7 @@ __attribute__((target("avx2"))) std::size_t rowAvx2(const double* s, unsigned ch
     return x;
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+bool hasAvx2() { return pixrows::widestRows() >= pixrows::RowIsa::Avx2; }
 #endif
 
 template <typename T>

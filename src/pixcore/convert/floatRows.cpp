@@ -7,6 +7,7 @@
 #include "floatRows.h"
 
 #include "fetchAhead.h"
+#include "rowIsa.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -176,11 +177,7 @@ RowFn<D> pickRow(int index, std::integer_sequence<int, I...>)
     return rows[index];
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+bool hasAvx2() { return pixrows::widestRows() >= pixrows::RowIsa::Avx2; }
 #endif
 
 // The wide rows' index for a set of steps: streamed 16, clamp 8, subtract 4,

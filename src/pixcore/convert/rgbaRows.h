@@ -10,6 +10,7 @@
 // tests run each. Internal to pixcore.
 
 #include "fetchAhead.h"
+#include "rowIsa.h"
 
 #include <ipp/ippi.h>
 
@@ -26,9 +27,10 @@ enum class RgbaForm { Plain, Sse, Avx2, Avx512 };
 inline RgbaForm bestRgbaForm()
 {
     static const RgbaForm form = [] {
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl"))
+        const RowIsa widest = widestRows();
+        if (widest == RowIsa::Avx512)
             return RgbaForm::Avx512;
-        if (__builtin_cpu_supports("avx2"))
+        if (widest == RowIsa::Avx2)
             return RgbaForm::Avx2;
         return __builtin_cpu_supports("ssse3") ? RgbaForm::Sse : RgbaForm::Plain;
     }();

@@ -15,8 +15,10 @@ inline RowIsa widestRows()
 {
 #ifdef __x86_64__
     static const RowIsa isa = [] {
-        // The AVX-512 rows use F and BW.
-        const RowIsa best = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? RowIsa::Avx512
+        // The AVX-512 rows use F, BW and VL.
+        const RowIsa best = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                    __builtin_cpu_supports("avx512vl")
+                                ? RowIsa::Avx512
                             : __builtin_cpu_supports("avx2")                                         ? RowIsa::Avx2
                                                                                                      : RowIsa::Baseline;
         const char* cap = std::getenv("ORV_IPP_TARGET");

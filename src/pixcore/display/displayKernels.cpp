@@ -356,7 +356,7 @@ inline unsigned char sint16Byte(short v, const SInt16Rows& k)
 #ifdef __x86_64__
 bool hasAvx2Fma()
 {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool has = pixrows::widestRows() >= pixrows::RowIsa::Avx2 && __builtin_cpu_supports("fma");
     return has;
 }
 

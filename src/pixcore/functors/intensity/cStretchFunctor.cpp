@@ -6,6 +6,7 @@
 #include "../filter/filterSupport.h"
 #include "../functorChecks.h"
 #include "../workBuffer.h"
+#include "../../convert/rowIsa.h"
 
 #include <ipp/ippi.h>
 
@@ -68,11 +69,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i scaledAvx2(__m256i
     return _mm256_set_m128i(b, a);
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+bool hasAvx2() { return pixrows::widestRows() >= pixrows::RowIsa::Avx2; }
 
 // Sixteen pixels at a time; returns the pixels done. The same double
 // product and truncation as the rule; below the minimum the negative
