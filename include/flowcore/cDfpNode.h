@@ -137,6 +137,8 @@ private:
     // enabled flag.
     friend class cStation;
 
+    void warnIfUnreadable(const cObj& i_declared, const cObj& i_given, const QString& i_key) const;
+
     cMapObj m_params;
     cMapObj m_portParams;
     cMapObj m_defaultParams;

@@ -7,6 +7,7 @@
 #include "flowcore/cOPort.h"
 
 #include "basecore/cErrorPos.h"
+#include "basecore/cRect.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,9 +31,11 @@ public:
         : TestNode(i_parent, i_name)
     {
         getParams()[QStringLiteral("level")].setRefData(level, cObj::ObjFlagNone);
+        getParams()[QStringLiteral("region")].setRefData(region, cObj::ObjFlagNone);
     }
 
     int level = 0;
+    cRect<int> region{1, 2, 3, 4};
 };
 
 class NodeTest : public ::testing::Test
@@ -74,7 +77,7 @@ TEST_F(NodeTest, InitializeAppliesDeclaredParametersAndTheSwitches)
          }},
         {"empty map enables the node once", "{}", true, {}, {true}, true, false,
          [](const DeclaringNode& node) {
-             EXPECT_EQ(node.getParams().getKeys(), QStringList{QStringLiteral("level")});
+             EXPECT_EQ(node.getParams().getKeys(), (QStringList{QStringLiteral("level"), QStringLiteral("region")}));
          }},
         {"enabled false emits nothing", "{enabled = false;}", true, {}, {}, false, false, nullptr},
         {"enabled true under an enabled graph", "{enabled = true;}", true, {}, {true}, true, false, nullptr},
@@ -88,6 +91,22 @@ TEST_F(NodeTest, InitializeAppliesDeclaredParametersAndTheSwitches)
          nullptr},
         {"a declared leaf lands in its member", "{level = 7;}", true, {}, {true}, true, false,
          [](const DeclaringNode& node) { EXPECT_EQ(node.level, 7); }},
+        {"a number in text is no number: it warns", "{level = \"7\";}", true,
+         {QStringLiteral("Warning: n parameter level cannot be read from 7 (a sint32 is expected); it keeps 0.")},
+         {true}, true, false, [](const DeclaringNode& node) { EXPECT_EQ(node.level, 0); }},
+        {"a rectangle lands in its member", "{region = cIntRect(5, 6, 7, 8);}", true, {}, {true}, true, false,
+         [](const DeclaringNode& node) { EXPECT_EQ(node.region, cRect<int>(5, 6, 7, 8)); }},
+        {"text a rectangle cannot read warns and keeps the value", "{region = \"5, 6, 7, 8\"; level = 3;}", true,
+         {QStringLiteral("Warning: n parameter region cannot be read from 5, 6, 7, 8 (a cIntRect is expected); "
+                         "it keeps cIntRect(1, 2, 3, 4).")},
+         {true}, true, false,
+         [](const DeclaringNode& node) {
+             EXPECT_EQ(node.region, cRect<int>(1, 2, 3, 4));
+             EXPECT_EQ(node.level, 3);
+         }},
+        {"a word a number cannot read warns", "{level = \"seven\";}", true,
+         {QStringLiteral("Warning: n parameter level cannot be read from seven (a sint32 is expected); it keeps 0.")},
+         {true}, true, false, [](const DeclaringNode& node) { EXPECT_EQ(node.level, 0); }},
     };
 
     for (const InitializeCase& row : cases) {

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMetaType>
 
+#include <memory>
 #include <mutex>
 #include <unordered_set>
 
@@ -144,6 +145,21 @@ bool isLiveNode(const cDfpNode* i_node)
     return liveNodes().nodes.count(i_node) != 0;
 }
 
+// A given value the declared leaf cannot read (text for a rectangle, say)
+// leaves the declared value in place; the merge would drop it without a word.
+void cDfpNode::warnIfUnreadable(const cObj& i_declared, const cObj& i_given, const QString& i_key) const
+{
+    if (i_declared.isContainer())
+        return;
+    const std::unique_ptr<cObj> probe(i_declared.clone());
+    if (!probe || probe->assign(i_given))
+        return;
+    cTracer::cerr << "Warning: " << m_name << " parameter " << i_key << " cannot be read from "
+                  << i_given.toString(false) << " (a " << i_declared.getObjType().getName()
+                  << " is expected); it keeps " << i_declared.toString(false) << ".";
+    cTracer::cerr.endMessage(__FILE__, __LINE__);
+}
+
 void cDfpNode::initialize(const cMapObj& i_params)
 {
     cMapObj scratch(i_params);
@@ -153,8 +169,13 @@ void cDfpNode::initialize(const cMapObj& i_params)
         if (key == kHidden || key == kEnabled)
             continue;
         const cObj* entry = i_params.getSubObject(key);
-        if (entry->isContainer() || m_params.getSubObject(key)->isValid())
+        if (entry->isContainer())
             continue;
+        const cObj* declared = m_params.getSubObject(key);
+        if (declared->isValid()) {
+            warnIfUnreadable(*declared, *entry, key);
+            continue;
+        }
         cTracer::cerr << "Warning: " << m_name << " parameter " << key << " not defined!";
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         scratch.remove(key);
