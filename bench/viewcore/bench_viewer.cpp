@@ -1,10 +1,13 @@
 // The image viewer's costs: presenting and painting a frame with overlay
 // objects against a QLabel showing a converted pixmap (and a memcpy of the
-// frame as the bandwidth limit), a 60 Hz source through "view/img", and an
-// overlay's text changed from a worker against a mutex-guarded string.
+// frame as the bandwidth limit), a 60 Hz source through "view/img", an
+// overlay's text changed from a worker against a mutex-guarded string, and
+// the paint's reading of objects that share a lock against reading each
+// under its own hold.
 
 #include "benchWidgets.h"
 #include "benchPeer.h"
+#include "mallocCount.h"
 
 #include "viewcore/cImageViewerStation.h"
 #include "viewcore/cImageWidget.h"
@@ -13,6 +16,7 @@
 #include "viewcore/cRectViscomT.h"
 #include "viewcore/cTextViscom.h"
 #include "viewcore/cViscom.h"
+#include "viewcore/cViscomUpdate.h"
 
 #include "flowcore/cDataSourceStation.h"
 #include "flowcore/cProject.h"
@@ -29,6 +33,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -234,6 +239,94 @@ void setTextFromWorker(benchmark::State& state)
     QCoreApplication::processEvents();
 }
 
+// What a paint reads of its overlays: a station's hundred tracks of five
+// items sharing one lock, moved as one list before every read, and twenty
+// objects of other senders, each with its own lock. Ours is the viewer's
+// read (the objects of a lock under one hold of it); the peer reads the same
+// objects one hold each, as a read without that rule would, and sorts them
+// the same way. Both take new snapshots of the moved items.
+void overlayReadWithSharedLocks(benchmark::State& state)
+{
+    constexpr int kTracks = 100;
+    cImageWidget widget;
+    const QExplicitlySharedDataPointer<cViscom> holder(new cViscom(QString(), QPen(Qt::NoPen), QBrush(), 0));
+    std::vector<QExplicitlySharedDataPointer<cCircleViscomT<int>>> circles;
+    std::vector<QExplicitlySharedDataPointer<cViscom>> all;
+    const QPen pen(Qt::yellow, 2);
+    for (int t = 0; t < kTracks; ++t) {
+        const QString name = QStringLiteral("track%1").arg(t);
+        for (int k = 0; k < 5; ++k) {
+            cViscom* item = nullptr;
+            if (k < 3) {
+                auto* circle = new cCircleViscomT<int>(cCircle<int>(10 * t, 10 * k, 8), name, pen, QBrush(), 0);
+                circles.emplace_back(circle);
+                item = circle;
+            } else if (k == 3) {
+                item = new cLineViscomT<int>(c2DLine<int>(10 * t, 0, 10 * t, 40), name, pen, 0);
+            } else {
+                item = new cTextViscom(QString(), name, cRect<int>(10 * t, 50, 60, 20), pen, 1);
+            }
+            item->shareLockOf(*holder);
+            all.emplace_back(item);
+        }
+    }
+    for (int i = 0; i < 20; ++i)
+        all.emplace_back(new cRectViscomT<int>(cRect<int>(5 * i, 300, 40, 20), "other", pen, QBrush(), 0));
+    for (const auto& viscom : all)
+        widget.postViscom(viscom, -1);
+    QCoreApplication::sendPostedEvents(&widget, QEvent::MetaCall);
+
+    int step = 0;
+    auto moveTracks = [&] {
+        ++step;
+        const cViscomUpdate scope(*holder);
+        for (size_t i = 0; i < circles.size(); ++i)
+            circles[i]->setCircle(cCircle<int>(int(i) + (step & 7), 20, 8), scope);
+    };
+    struct Entry
+    {
+        cViscomSnapshot shot;
+        quint64 sequence;
+    };
+    std::vector<cViscomSnapshot> peerShots(all.size());
+    std::vector<bool> peerValid(all.size(), false);
+    long objects = 0;
+    benchpeer::runAlternatingWithPeer(
+        state, "each object read under its own hold of its lock",
+        [&] {
+            moveTracks();
+            objects += widget.overlaySnapshots().size();
+        },
+        [&] {
+            moveTracks();
+            for (size_t i = 0; i < all.size(); ++i)
+                if (!peerValid[i] || peerShots[i].revision != all[i]->getRevision()) {
+                    peerShots[i] = all[i]->snapshot();
+                    peerValid[i] = true;
+                }
+            std::vector<Entry> entries;
+            entries.reserve(all.size());
+            for (size_t i = 0; i < all.size(); ++i)
+                entries.push_back(Entry{peerShots[i], quint64(i)});
+            std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+                if (a.shot.z != b.shot.z)
+                    return a.shot.z < b.shot.z;
+                return a.sequence < b.sequence;
+            });
+            QVector<cViscomSnapshot> result;
+            result.reserve(int(entries.size()));
+            for (Entry& entry : entries)
+                result.append(std::move(entry.shot));
+            objects += result.size();
+        });
+    state.counters["ratio_ours_over_peer"] = 1.0 / state.counters["ratio"];
+    moveTracks();
+    orvtest::MallocCount count;
+    objects += widget.overlaySnapshots().size();
+    state.counters["allocs_per_read"] = double(count.stop());
+    benchmark::DoNotOptimize(objects);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(presentAndPaint, RGB24_1to1, cImgType::RGB24, false)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -244,3 +337,4 @@ BENCHMARK_CAPTURE(presentAndPaint, UInt8_1to1, cImgType::UInt8, false)->Arg(0)->
 BENCHMARK_CAPTURE(presentAndPaint, UInt8_fit960, cImgType::UInt8, true)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(source60Hz)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(setTextFromWorker)->Unit(benchmark::kMicrosecond);
+BENCHMARK(overlayReadWithSharedLocks)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);

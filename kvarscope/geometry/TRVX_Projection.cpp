@@ -51,6 +51,30 @@ void rayPointToWorld(const TRVX_Vec3& r, float s, const TRVX_Pose& pose, TRVX_Ve
     TRVX_CameraToWorld(c, w, pose);
 }
 
+// c = Rᵀ w + t, reading Rᵀ from R's columns where it lies: the products and
+// sums of transposing, multiplying and adding, in their order, without the
+// matrix copies and calls that cost a projection more than its arithmetic.
+inline void worldToCamera(const TRVX_Vec3& w, TRVX_Vec3& c, const TRVX_Pose& pose)
+{
+    const float* R = pose.R;
+    const TRVX_Vec3 in = w;
+    const TRVX_Vec3 t = pose.t;
+    const float x = R[0] * in.x + R[3] * in.y + R[6] * in.z;
+    const float y = R[1] * in.x + R[4] * in.y + R[7] * in.z;
+    const float z = R[2] * in.x + R[5] * in.y + R[8] * in.z;
+    c.x = x + t.x;
+    c.y = y + t.y;
+    c.z = z + t.z;
+}
+
+inline bool cameraToPixel(const TRVX_Vec3& c, TRVX_Vec2& pixel, const TRVX_Intrinsics& intrinsics)
+{
+    const float z = std::max(c.z, 50.0f);
+    pixel.x = intrinsics.focal * c.x / z + intrinsics.cx;
+    pixel.y = intrinsics.focal * c.y / z + intrinsics.cy;
+    return c.z > 50.0f;
+}
+
 } // namespace
 
 bool TRVX_IntrinsicsFromParams(const s_INTERN_RELATIVE_CALIB_t& internal, TRVX_Intrinsics& intrinsics)
@@ -108,11 +132,7 @@ bool TRVX_FloorOrigin(const TRVX_Pose& pose, const TRVX_Intrinsics&, const TRVX_
 
 bool TRVX_WorldToCamera(const TRVX_Vec3& w, TRVX_Vec3& c, const TRVX_Pose& pose)
 {
-    float Rt[9];
-    TRVX_Mat3Transpose(pose.R, Rt);
-    TRVX_Vec3 rotated;
-    TRVX_Mat3MulVec(Rt, w, rotated);
-    TRVX_Vec3Add(rotated, pose.t, c);
+    worldToCamera(w, c, pose);
     return true;
 }
 
@@ -126,18 +146,15 @@ bool TRVX_CameraToWorld(const TRVX_Vec3& c, TRVX_Vec3& w, const TRVX_Pose& pose)
 
 bool TRVX_CameraToPixel(const TRVX_Vec3& c, TRVX_Vec2& pixel, const TRVX_Intrinsics& intrinsics)
 {
-    const float z = std::max(c.z, 50.0f);
-    pixel.x = intrinsics.focal * c.x / z + intrinsics.cx;
-    pixel.y = intrinsics.focal * c.y / z + intrinsics.cy;
-    return c.z > 50.0f;
+    return cameraToPixel(c, pixel, intrinsics);
 }
 
 bool TRVX_ProjectToPixel(const TRVX_Vec3& w, TRVX_Vec2& pixel, const TRVX_Pose& pose,
                          const TRVX_Intrinsics& intrinsics)
 {
     TRVX_Vec3 c;
-    TRVX_WorldToCamera(w, c, pose);
-    return TRVX_CameraToPixel(c, pixel, intrinsics);
+    worldToCamera(w, c, pose);
+    return cameraToPixel(c, pixel, intrinsics);
 }
 
 bool TRVX_PixelDepthToCamera(const TRVX_Vec2& pixel, float z, TRVX_Vec3& c, const TRVX_Intrinsics& intrinsics)

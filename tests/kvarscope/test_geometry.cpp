@@ -11,6 +11,9 @@
 
 #include <QRectF>
 
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -250,3 +253,61 @@ TEST(SensorGeometry, FloorRectangleBecomesAnImageQuadrilateral)
 }
 
 } // namespace
+
+// Projections run for every tracked object of every list: each must give the
+// very bits of rotating by the transposed pose, adding its offset and
+// dividing by the depth, whatever pose, point or alias it is given.
+TEST(SensorGeometry, AProjectionGivesTheBitsOfTransposingMultiplyingAndAdding)
+{
+    struct Row
+    {
+        const char* name;
+        sIP_ExtCalib_Params_t mounting;
+        bool secondMode;
+    };
+    const Row rows[] = {
+        {"mode 1, looking down", mounted(3000, 0, 0), false},
+        {"mode 1, both angles", mounted(2800, 17.5f, -8.25f), false},
+        {"mode 2, tilted", mounted(3200, 30, 5), true},
+        {"mode 2, steep", mounted(4100, -52, 71), true},
+    };
+    TRVX_Intrinsics intrinsics;
+    intrinsics.focal = 270.5f;
+    intrinsics.cx = 319.25f;
+    intrinsics.cy = 241.75f;
+    auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    unsigned seed = 12345;
+    auto next = [&seed](float low, float high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + (high - low) * float((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TRVX_Pose pose;
+        ASSERT_TRUE(row.secondMode ? secondModePose(row.mounting, pose) : TRVX_RotationFromAngles(row.mounting, pose));
+        // An offset in every axis, so that each sum is checked.
+        pose.t = vec(next(-900, 900), next(-900, 900), next(-900, 900));
+        float Rt[9];
+        TRVX_Mat3Transpose(pose.R, Rt);
+        for (int k = 0; k < 400; ++k) {
+            const TRVX_Vec3 w = vec(next(-4000, 4000), next(-500, 2500), next(-4000, 4000));
+            TRVX_Vec3 rotated, expected;
+            TRVX_Mat3MulVec(Rt, w, rotated);
+            TRVX_Vec3Add(rotated, pose.t, expected);
+            TRVX_Vec3 c;
+            ASSERT_TRUE(TRVX_WorldToCamera(w, c, pose));
+            ASSERT_TRUE(same(c.x, expected.x) && same(c.y, expected.y) && same(c.z, expected.z)) << k;
+            // The point given as its own output.
+            TRVX_Vec3 inPlace = w;
+            TRVX_WorldToCamera(inPlace, inPlace, pose);
+            ASSERT_TRUE(same(inPlace.x, expected.x) && same(inPlace.y, expected.y) && same(inPlace.z, expected.z))
+                << k;
+
+            const float z = std::max(expected.z, 50.0f);
+            TRVX_Vec2 p;
+            EXPECT_EQ(TRVX_ProjectToPixel(w, p, pose, intrinsics), expected.z > 50.0f) << k;
+            ASSERT_TRUE(same(p.x, intrinsics.focal * expected.x / z + intrinsics.cx)) << k;
+            ASSERT_TRUE(same(p.y, intrinsics.focal * expected.y / z + intrinsics.cy)) << k;
+        }
+    }
+}

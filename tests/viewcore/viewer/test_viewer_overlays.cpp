@@ -15,6 +15,7 @@
 #include "viewcore/cTextViscom.h"
 #include "viewcore/cViscom.h"
 #include "viewcore/cViscomPort.h"
+#include "viewcore/cViscomUpdate.h"
 
 #include "viewer_support.h"
 
@@ -159,6 +160,52 @@ TEST_F(ViewerFixture, PaintOrderIsZThenSendOrderAndResendsMoveLast)
     // Hidden objects keep their place and are marked.
     first->hide();
     EXPECT_FALSE(capture.objectsNamed("first").first().visible);
+}
+
+// Objects of two shared locks, interleaved with objects of their own: every
+// read after a change shows each object as it is now, read after read.
+TEST_F(ViewerFixture, ObjectsSharingALockShowTheirChangesAtEveryRead)
+{
+    const Ptr holderA(new cViscom(QString(), redPen(), QBrush(), 0));
+    const Ptr holderB(new cViscom(QString(), redPen(), QBrush(), 0));
+    std::vector<QExplicitlySharedDataPointer<cRectViscomT<int>>> rects;
+    const char* const names[] = {"a0", "own0", "b0", "a1", "own1", "b1", "a2"};
+    for (const char* name : names) {
+        auto* rect = new cRectViscomT<int>(cRect<int>(0, 0, 5, 5), name, redPen(), QBrush(), 0);
+        if (name[0] == 'a')
+            rect->shareLockOf(*holderA);
+        else if (name[0] == 'b')
+            rect->shareLockOf(*holderB);
+        rects.emplace_back(rect);
+        widget.postViscom(Ptr(rect), -1);
+    }
+    presentNow(widget);
+    for (int step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        // Group A moves as one (each change inside the scope only marks);
+        // B and the others only at every other step.
+        {
+            const cViscomUpdate scope(*holderA);
+            for (const auto& rect : rects)
+                if (rect->getName().startsWith('a'))
+                    rect->setRect(cRect<int>(step, 0, 5, 5));
+        }
+        if (step % 2 == 0) {
+            const cViscomUpdate scope(*holderB);
+            for (const auto& rect : rects)
+                if (rect->getName().startsWith('b'))
+                    rect->setRect(cRect<int>(10 * step, 0, 5, 5));
+            rects[1]->setRect(cRect<int>(0, step, 5, 5));
+        }
+        const QVector<cViscomSnapshot> shots = widget.overlaySnapshots();
+        ASSERT_EQ(shots.size(), int(rects.size()));
+        for (int i = 0; i < shots.size(); ++i) {
+            const cRect<int> now = rects[size_t(i)]->getRect();
+            EXPECT_EQ(shots[i].name, rects[size_t(i)]->getName());
+            EXPECT_EQ(shots[i].rect.left(), now.getLeft()) << shots[i].name.toStdString();
+            EXPECT_EQ(shots[i].rect.top(), now.getTop()) << shots[i].name.toStdString();
+        }
+    }
 }
 
 TEST_F(ViewerFixture, DeletesRemoveByNameInArrivalOrder)

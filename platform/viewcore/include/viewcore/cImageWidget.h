@@ -130,6 +130,8 @@ private:
         // The last snapshot, taken again only when the object changed.
         mutable cViscomSnapshot snapshot;
         mutable bool snapshotValid = false;
+        // Read already in the current pass, with the objects sharing its lock.
+        mutable bool readWithLock = false;
     };
 
     void schedulePresent();

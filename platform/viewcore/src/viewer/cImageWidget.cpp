@@ -323,11 +323,12 @@ QVector<cViscomSnapshot> cImageWidget::overlaySnapshots() const
     };
     // Objects sharing a lock change as one, so they are read under one hold
     // of it, their revisions too: a paint never shows some of them changed
-    // and the others not yet. One lock is held at a time.
-    std::vector<char> read(m_shown.size(), 0);
+    // and the others not yet. One lock is held at a time. The marks live in
+    // the shown objects, so a paint allocates nothing for them; the pass
+    // below clears them again.
     for (size_t i = 0; i < m_shown.size(); ++i) {
         const Shown& shown = m_shown[i];
-        if (read[i])
+        if (shown.readWithLock)
             continue;
         if (!shown.viscom->isLockShared()) {
             refresh(shown);
@@ -335,15 +336,17 @@ QVector<cViscomSnapshot> cImageWidget::overlaySnapshots() const
         }
         const cViscomUpdate hold(*shown.viscom);
         for (size_t j = i; j < m_shown.size(); ++j)
-            if (!read[j] && m_shown[j].viscom->sharesLockWith(*shown.viscom)) {
+            if (!m_shown[j].readWithLock && m_shown[j].viscom->sharesLockWith(*shown.viscom)) {
                 refresh(m_shown[j]);
-                read[j] = 1;
+                m_shown[j].readWithLock = true;
             }
     }
     std::vector<Entry> entries;
     entries.reserve(m_shown.size());
-    for (const Shown& shown : m_shown)
+    for (const Shown& shown : m_shown) {
+        shown.readWithLock = false;
         entries.push_back(Entry{shown.snapshot, shown.sequence});
+    }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (a.shot.z != b.shot.z)
             return a.shot.z < b.shot.z;
