@@ -124,21 +124,18 @@ struct Rings
     static constexpr int kScratchRows = 14;
 };
 
-// The curve at three rows of indices, n each: plain loads, one at a time
+// The curve at n indices (whole vectors, so a multiple of 4): plain loads, one at a time
 // (a vectoriser would make gathers of them).
 __attribute__((noinline, optimize("no-tree-vectorize"))) inline void lookUp(const float* curve, const std::int32_t* index,
                                                                                int n, float* values)
 {
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
+    for (int k = 0; k < n; k += 4) {
         const std::int32_t i0 = index[k], i1 = index[k + 1], i2 = index[k + 2], i3 = index[k + 3];
         values[k] = curve[i0];
         values[k + 1] = curve[i1];
         values[k + 2] = curve[i2];
         values[k + 3] = curve[i3];
     }
-    for (; k < n; ++k)
-        values[k] = curve[index[k]];
 }
 
 #ifdef __x86_64__
