@@ -164,12 +164,19 @@ private:
 
     // Mosaic row r of the region (mirrored into the image) as floats, the
     // columns green reads: -3 .. width + 2 at most.
+    static constexpr int kAhead = 8;
     void loadSamples(int r)
     {
         const T* s = rowAt(m_src, m_srcStep, bayer::mirror(m_first + r, m_size.height));
         float* out = m_r.samples.row(r);
         const int begin = m_c0 - 3, end = m_c1 + 3;
         const int inside0 = std::max(begin, 0), inside1 = std::min(end, w());
+        // The row a few rows on, so that its lines are on their way: each
+        // strip reads only a piece of every row, which the processor does
+        // not foresee.
+        const auto* ahead = reinterpret_cast<const char*>(rowAt(m_src, m_srcStep, bayer::mirror(m_first + r + kAhead, m_size.height)));
+        for (int b = int(sizeof(T)) * inside0; b < int(sizeof(T)) * inside1; b += 64)
+            __builtin_prefetch(ahead + b);
         for (int x = begin; x < inside0; ++x)
             out[x] = float(s[bayer::mirror(x, w())]);
 #pragma omp simd
