@@ -138,7 +138,15 @@ public:
                 if (i - 5 >= -1 && i - 5 < rows + 1)
                     choose(i - 5);
                 if (i - 6 >= 0)
+                {
+                    // The result's row a few rows on is asked for as well.
+                    if (i - 6 + kAhead < rows) {
+                        const auto* ahead = reinterpret_cast<const char*>(rowAt(dst, dstStep, i - 6 + kAhead) + 3 * m_x0);
+                        for (int b = 0; b < 3 * int(sizeof(T)) * (m_x1 - m_x0); b += 64)
+                            __builtin_prefetch(ahead + b, 1);
+                    }
                     refine(i - 6, rowAt(dst, dstStep, i - 6));
+                }
             }
         }
     }
@@ -451,7 +459,9 @@ private:
         // Rounded to nearest, ties to even, by adding and taking away 2^23
         // (as nearbyint in the processor's mode, for 0 .. 2^23).
         const float shift = 8388608.0f;
-        for (int x = m_x0; x < m_x1; x += W) {
+        // Locals: stores of bytes could change the members, as the compiler sees it.
+        const int x0 = m_x0, x1 = m_x1;
+        for (int x = x0; x < x1; x += W) {
             const I isGreen = greenLanes(x, parity);
             const F sample = load<F>(samples + x);
             const F gx = isGreen ? sample : load<F>(g + x);
@@ -465,7 +475,7 @@ private:
             const F rb = (clampToTop(outBlue) + shift) - shift;
 #ifdef AHD_AVX512
             if constexpr (W == 16) {
-                storePixels16(out + 3 * x, rr, rg, rb, std::min(16, m_x1 - x));
+                storePixels16(out + 3 * x, rr, rg, rb, std::min(16, x1 - x));
                 continue;
             }
 #endif
