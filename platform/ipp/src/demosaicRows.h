@@ -158,7 +158,7 @@ private:
     // The other colour of region row r: red or blue.
     int rowColour(int r) const { return bayer::colourAt(m_grid, 1 - greenParity(r), m_first + r); }
     // Lanes of green pixels among columns x .. x + W - 1.
-    static I greenLanes(int x, int parity) { return (columnsFrom<I, W>(x) & 1) == parity; }
+    static I greenLanes(std::ptrdiff_t x, int parity) { return (columnsFrom<I, W>(int(x & 1)) & 1) == parity; }
 
     // Columns -1 and width of a row, where [begin, end) reaches the
     // image's edges, as their mirrors inside it.
@@ -208,7 +208,7 @@ private:
         float* dh = m_r.diffH.row(r);
         float* dv = m_r.diffV.row(r);
         const int parity = greenParity(r);
-        for (int x = m_c0 - 1; x < m_c1 + 1; x += W) {
+        for (std::ptrdiff_t x = m_c0 - 1; x < m_c1 + 1; x += W) {
             const F c = load<F>(mid + x);
             const F l = load<F>(mid + x - 1), rt = load<F>(mid + x + 1);
             const F h = (l + rt) * 0.5f + (2.0f * c - load<F>(mid + x - 2) - load<F>(mid + x + 2)) * 0.25f;
@@ -252,8 +252,8 @@ private:
         std::int32_t* ix = m_r.index;
         std::int32_t* iy = ix + count;
         std::int32_t* iz = iy + count;
-        for (int k = 0; k < n; k += W) {
-            const int x = m_c0 + k;
+        for (std::ptrdiff_t k = 0; k < n; k += W) {
+            const std::ptrdiff_t x = m_c0 + k;
             const F gx = load<F>(g + x);
             const F along = clampToTop(gx + (load<F>(dm + x - 1) + load<F>(dm + x + 1)) * 0.5f);
             const F across = clampToTop(gx + (load<F>(du + x) + load<F>(dd + x)) * 0.5f);
@@ -281,8 +281,8 @@ private:
         float* lum = lab[0].row(r);
         float* ca = lab[1].row(r);
         float* cb = lab[2].row(r);
-        for (int k = 0; k < n; k += W) {
-            const int x = m_c0 + k;
+        for (std::ptrdiff_t k = 0; k < n; k += W) {
+            const std::ptrdiff_t x = m_c0 + k;
             const F vx = load<F>(fx + k), vy = load<F>(fy + k), vz = load<F>(fz + k);
             store(lum + x, 116.0f * vy - 16.0f);
             store(ca + x, 500.0f * (vx - vy));
@@ -295,7 +295,7 @@ private:
     // No lambdas in the steps: they would not be built for the instruction set.
     static AHD_INLINE F chroma(const F& a, const F& b, const F& qa, const F& qb) { return (a - qa) * (a - qa) + (b - qb) * (b - qb); }
     static AHD_INLINE F dist(const F& a, const F& b) { return magnitude<F, I>(a - b); }
-    static AHD_INLINE F choice(const I& horizontal, const I& vertical, const float* a, const float* b, int x)
+    static AHD_INLINE F choice(const I& horizontal, const I& vertical, const float* a, const float* b, std::ptrdiff_t x)
     {
         const F p = load<F>(a + x), q = load<F>(b + x);
         return horizontal ? p : (vertical ? q : (p + q) * 0.5f);
@@ -306,7 +306,7 @@ private:
     // way round, so each pair of neighbours is compared once.
     static void pairDifferences(const float* const* lab, const float* const* q, int begin, int end, float* lum, float* chr)
     {
-        for (int x = begin; x < end; x += W) {
+        for (std::ptrdiff_t x = begin; x < end; x += W) {
             store(lum + x, dist(load<F>(lab[0] + x), load<F>(q[0] + x)));
             store(chr + x, chroma(load<F>(lab[1] + x), load<F>(lab[2] + x), load<F>(q[1] + x), load<F>(q[2] + x)));
         }
@@ -341,7 +341,7 @@ private:
 
     // The four neighbours' differences of pixel x from its pairs.
     static AHD_INLINE void around(const float* lum, const float* chr, const float* upL, const float* upC, const float* downL,
-                                  const float* downC, int x, F* l, F* c)
+                                  const float* downC, std::ptrdiff_t x, F* l, F* c)
     {
         l[0] = load<F>(lum + x - 1), l[1] = load<F>(lum + x), l[2] = load<F>(upL + x), l[3] = load<F>(downL + x);
         c[0] = load<F>(chr + x - 1), c[1] = load<F>(chr + x), c[2] = load<F>(upC + x), c[3] = load<F>(downC + x);
@@ -365,7 +365,7 @@ private:
         const float *upLV = m_r.downLV.row(r - 1), *upCV = m_r.downCV.row(r - 1), *dnLV = m_r.downLV.row(r), *dnCV = m_r.downCV.row(r);
         float* countH = m_r.scratch(3);
         float* countV = m_r.scratch(4);
-        for (int x = begin; x < end; x += W) {
+        for (std::ptrdiff_t x = begin; x < end; x += W) {
             F lh[4], ch[4], lv[4], cv[4];
             around(lumH, chrH, upLH, upCH, dnLH, dnCH, x, lh, ch);
             around(lumV, chrV, upLV, upCV, dnLV, dnCV, x, lv, cv);
@@ -380,7 +380,7 @@ private:
         const int sum0 = std::max(m_x0 - 1, 0), sum1 = std::min(m_x1 + 1, w());
         float* sumH = m_r.homoH.row(r);
         float* sumV = m_r.homoV.row(r);
-        for (int x = sum0; x < sum1; x += W) {
+        for (std::ptrdiff_t x = sum0; x < sum1; x += W) {
             store(sumH + x, load<F>(countH + x - 1) + load<F>(countH + x) + load<F>(countH + x + 1));
             store(sumV + x, load<F>(countV + x - 1) + load<F>(countV + x) + load<F>(countV + x + 1));
         }
@@ -398,7 +398,7 @@ private:
         float* g = m_r.green.row(r);
         float* rg = m_r.redGreen.row(r);
         float* bg = m_r.blueGreen.row(r);
-        for (int x = begin; x < end; x += W) {
+        for (std::ptrdiff_t x = begin; x < end; x += W) {
             const F h = load<F>(hu + x) + load<F>(hm + x) + load<F>(hd + x);
             const F v = load<F>(vu + x) + load<F>(vm + x) + load<F>(vd + x);
             const I horizontal = h > v, vertical = v > h;
@@ -420,7 +420,7 @@ private:
         const float* u = plane.row(r - 1);
         const float* m = plane.row(r);
         const float* d = plane.row(r + 1);
-        for (int x = m_x0 - 1; x < m_x1 + 1; x += W) {
+        for (std::ptrdiff_t x = m_x0 - 1; x < m_x1 + 1; x += W) {
             const F a = load<F>(u + x), b = load<F>(m + x), c = load<F>(d + x);
             const F ab = lower(a, b), ba = upper(a, b);
             store(lo + x, lower(ab, c));
@@ -432,7 +432,7 @@ private:
     // The median of the 3 x 3 values around each column, from the sorted
     // columns: the median of the highest low, the median middle and the
     // lowest high.
-    static AHD_INLINE F median9(const float* lo, const float* mid, const float* hi, int x)
+    static AHD_INLINE F median9(const float* lo, const float* mid, const float* hi, std::ptrdiff_t x)
     {
         const F l = upper(upper(load<F>(lo + x - 1), load<F>(lo + x)), load<F>(lo + x + 1));
         const F h = lower(lower(load<F>(hi + x - 1), load<F>(hi + x)), load<F>(hi + x + 1));
@@ -461,7 +461,7 @@ private:
         const float shift = 8388608.0f;
         // Locals: stores of bytes could change the members, as the compiler sees it.
         const int x0 = m_x0, x1 = m_x1;
-        for (int x = x0; x < x1; x += W) {
+        for (std::ptrdiff_t x = x0; x < x1; x += W) {
             const I isGreen = greenLanes(x, parity);
             const F sample = load<F>(samples + x);
             const F gx = isGreen ? sample : load<F>(g + x);
@@ -475,7 +475,7 @@ private:
             const F rb = (clampToTop(outBlue) + shift) - shift;
 #ifdef AHD_AVX512
             if constexpr (W == 16) {
-                storePixels16(out + 3 * x, rr, rg, rb, std::min(16, x1 - x));
+                storePixels16(out + 3 * x, rr, rg, rb, int(std::min<std::ptrdiff_t>(16, x1 - x)));
                 continue;
             }
 #endif
