@@ -151,7 +151,9 @@ namespace avx512 {
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace avx2 {
+#define AHD_AVX2
 #include "demosaicRows.h"
+#undef AHD_AVX2
 }
 #pragma GCC pop_options
 #endif

@@ -101,6 +101,69 @@ AHD_INLINE void storePixels16(T* out, const F& r, const F& g, const F& b, int n)
 #pragma GCC diagnostic pop
 #endif
 
+#ifdef AHD_AVX2
+// The byte shuffles that interleave eight pixels of E-byte samples from
+// three planes: output byte o is byte o % E of element o / E, pixel
+// o / E / 3 of channel o / E % 3; 16 output bytes a chunk.
+template <int E>
+struct InterleavePicks
+{
+    static constexpr int kBytes = 24 * E; // of eight pixels
+    static constexpr int kChunks = (kBytes + 15) / 16;
+    alignas(16) std::uint8_t pick[kChunks][3][16];
+    constexpr InterleavePicks() : pick()
+    {
+        for (int k = 0; k < kChunks; ++k)
+            for (int c = 0; c < 3; ++c)
+                for (int b = 0; b < 16; ++b) {
+                    const int o = 16 * k + b, j = o / E;
+                    pick[k][c][b] = o < kBytes && j % 3 == c ? std::uint8_t(j / 3 * E + o % E) : 0x80;
+                }
+    }
+};
+
+// Eight whole-number floats as unsigned words.
+AHD_INLINE __m128i words8(const float* p)
+{
+    const __m256i i = _mm256_cvttps_epi32(_mm256_loadu_ps(p));
+    return _mm_packus_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
+}
+
+// Rows of whole-number floats (0 .. the type's top) as interleaved pixels,
+// eight at a time: each 16 bytes of output gather their bytes from the
+// three planes by byte shuffles. Returns the pixels done; writes nothing
+// past them.
+template <typename T>
+inline int storePixels8(const float* reds, const float* greens, const float* blues, int n, T* out)
+{
+    constexpr int E = int(sizeof(T));
+    using Picks = InterleavePicks<E>;
+    constexpr int kBytes = Picks::kBytes, kChunks = Picks::kChunks;
+    static constexpr Picks picks{};
+    __m128i pick[kChunks][3];
+    for (int k = 0; k < kChunks; ++k)
+        for (int c = 0; c < 3; ++c)
+            pick[k][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(picks.pick[k][c]));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m128i plane[3] = {words8(reds + x), words8(greens + x), words8(blues + x)};
+        if (E == 1)
+            for (__m128i& q : plane)
+                q = _mm_packus_epi16(q, q);
+        auto* d = reinterpret_cast<std::uint8_t*>(out + 3 * x);
+        for (int k = 0; k < kChunks; ++k) {
+            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(plane[0], pick[k][0]), _mm_shuffle_epi8(plane[1], pick[k][1])),
+                                           _mm_shuffle_epi8(plane[2], pick[k][2]));
+            if (16 * (k + 1) <= kBytes)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), v);
+            else
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16 * k), v);
+        }
+    }
+    return x;
+}
+#endif
+
 template <typename T, int W>
 class Strips
 {
@@ -485,7 +548,11 @@ private:
         }
         if (W == 16)
             return;
-        for (int x = m_x0; x < m_x1; ++x) {
+        int done = x0;
+#ifdef AHD_AVX2
+        done += storePixels8(reds + x0, greens + x0, blues + x0, x1 - x0, out + 3 * x0);
+#endif
+        for (int x = done; x < x1; ++x) {
             out[3 * x] = T(reds[x]);
             out[3 * x + 1] = T(greens[x]);
             out[3 * x + 2] = T(blues[x]);
