@@ -6,7 +6,8 @@
 // steps, each a few rows behind the one before, so that every step reads
 // the rows around its own from small rings that stay in the processor's
 // cache: the mosaic as floats (6 rows beyond the region each side,
-// mirrored at the image's edges), green along rows and along columns,
+// mirrored at the image's edges, through a row of the caller's temporary
+// image), green along rows and along columns,
 // red and blue of each direction with their CIELab, the homogeneity of
 // each direction, the chosen colours, and their 3 x 3 median of colour
 // differences. Every result pixel so depends on the mirrored mosaic alone,
@@ -16,8 +17,9 @@
 // Each step is one loop over W lanes of GCC vectors: 16 in the AVX-512
 // build, 8 in the AVX2 one, 4 (SSE2) in the plain one. Every lane does the
 // same float operations in the same order, without fused multiply-adds,
-// so every build gives the same bits. The CIELab curve is a table read by
-// plain loads (gathers are slower here).
+// so every build gives the same bits (a 3 x 3 median is one value, however
+// it is found; no step makes -0 or NaN). The CIELab curve is a table read
+// by plain loads (gathers are slower here).
 #include "bayer.h"
 #include "cpu.h"
 
@@ -44,6 +46,9 @@ constexpr int kStripColumns = 1024;
 // running past the strip's end.
 constexpr int kPad = 32;
 constexpr int kRowFloats = kStripColumns + 2 * kPad;
+// Rows of the caller's temporary image (width + 6 samples each): the
+// mosaic rows pass through them, mirrored 3 columns out.
+constexpr int kTmpRows = 30;
 
 // CIELab's f(t) over t in [0, 1] at 1/65536 steps.
 inline const float* labCurve()
@@ -170,7 +175,7 @@ IppStatus demosaic(const T* src, IppiRect roi, IppiSize size, int srcStep, T* ds
         return st;
     if (roi.x != 0 || roi.width != size.width)
         return ippStsBadArgErr;
-    if (!stepHolds(tmpStep, IppiSize{size.width + 6, 30}, int(sizeof(T))))
+    if (!stepHolds(tmpStep, IppiSize{size.width + 6, kTmpRows}, int(sizeof(T))))
         return ippStsStepErr;
     Rings rings;
     try {
@@ -180,10 +185,10 @@ IppStatus demosaic(const T* src, IppiRect roi, IppiSize size, int srcStep, T* ds
     }
     switch (widestIsa()) {
 #ifdef __x86_64__
-    case Isa::Avx512: avx512::run<T, 16>(src, size, srcStep, grid, rings, roi, dst, dstStep); break;
-    case Isa::Avx2: avx2::run<T, 8>(src, size, srcStep, grid, rings, roi, dst, dstStep); break;
+    case Isa::Avx512: avx512::run<T, 16>(src, size, srcStep, grid, tmp, tmpStep, rings, roi, dst, dstStep); break;
+    case Isa::Avx2: avx2::run<T, 8>(src, size, srcStep, grid, tmp, tmpStep, rings, roi, dst, dstStep); break;
 #endif
-    default: plain::run<T, 4>(src, size, srcStep, grid, rings, roi, dst, dstStep); break;
+    default: plain::run<T, 4>(src, size, srcStep, grid, tmp, tmpStep, rings, roi, dst, dstStep); break;
     }
     return ippStsNoErr;
 }

@@ -171,8 +171,9 @@ class Strips
     using I = typename Lanes<W>::I;
 
 public:
-    Strips(const T* src, IppiSize size, int srcStep, int grid, Rings& rings)
-        : m_src(src), m_size(size), m_srcStep(srcStep), m_grid(grid), m_r(rings), m_top(float(std::numeric_limits<T>::max()))
+    Strips(const T* src, IppiSize size, int srcStep, int grid, T* tmp, int tmpStep, Rings& rings)
+        : m_src(src), m_size(size), m_srcStep(srcStep), m_grid(grid), m_tmp(tmp), m_tmpStep(tmpStep), m_r(rings),
+          m_top(float(std::numeric_limits<T>::max()))
     {
     }
 
@@ -234,12 +235,12 @@ private:
     }
 
     // Mosaic row r of the region (mirrored into the image) as floats, the
-    // columns green reads: -3 .. width + 2 at most.
+    // columns green reads: -3 .. width + 2 at most, mirrored into a row of
+    // the caller's temporary image first.
     static constexpr int kAhead = 8;
     void loadSamples(int r)
     {
         const T* s = rowAt(m_src, m_srcStep, bayer::mirror(m_first + r, m_size.height));
-        float* out = m_r.samples.row(r);
         const int begin = m_c0 - 3, end = m_c1 + 3;
         const int inside0 = std::max(begin, 0), inside1 = std::min(end, w());
         // The row a few rows on, so that its lines are on their way: each
@@ -248,13 +249,16 @@ private:
         const auto* ahead = reinterpret_cast<const char*>(rowAt(m_src, m_srcStep, bayer::mirror(m_first + r + kAhead, m_size.height)));
         for (int b = int(sizeof(T)) * inside0; b < int(sizeof(T)) * inside1; b += 64)
             __builtin_prefetch(ahead + b);
+        T* t = rowAt(m_tmp, m_tmpStep, ((r % kTmpRows) + kTmpRows) % kTmpRows) + 3;
         for (int x = begin; x < inside0; ++x)
-            out[x] = float(s[bayer::mirror(x, w())]);
-#pragma omp simd
-        for (int x = inside0; x < inside1; ++x)
-            out[x] = float(s[x]);
+            t[x] = s[bayer::mirror(x, w())];
+        std::memcpy(t + inside0, s + inside0, std::size_t(inside1 - inside0) * sizeof(T));
         for (int x = inside1; x < end; ++x)
-            out[x] = float(s[bayer::mirror(x, w())]);
+            t[x] = s[bayer::mirror(x, w())];
+        float* out = m_r.samples.row(r);
+#pragma omp simd
+        for (int x = begin; x < end; ++x)
+            out[x] = float(t[x]);
     }
 
     // Green along the row and along the column, corrected by the curvature
@@ -563,6 +567,8 @@ private:
     IppiSize m_size;
     int m_srcStep;
     int m_grid;
+    T* m_tmp;
+    int m_tmpStep;
     Rings& m_r;
     float m_top;
     int m_first = 0;
@@ -572,9 +578,10 @@ private:
 
 // Region rows roi.y .. roi.y + roi.height - 1 into dst (the region's first row).
 template <typename T, int W>
-__attribute__((noinline)) void run(const T* src, IppiSize size, int srcStep, int grid, Rings& rings, IppiRect roi, T* dst, int dstStep)
+__attribute__((noinline)) void run(const T* src, IppiSize size, int srcStep, int grid, T* tmp, int tmpStep, Rings& rings, IppiRect roi,
+                                   T* dst, int dstStep)
 {
-    Strips<T, W>(src, size, srcStep, grid, rings).run(roi.y, roi.height, dst, dstStep);
+    Strips<T, W>(src, size, srcStep, grid, tmp, tmpStep, rings).run(roi.y, roi.height, dst, dstStep);
 }
 
 #undef AHD_INLINE
