@@ -146,12 +146,16 @@ __attribute__((noinline, optimize("no-tree-vectorize"))) inline void lookUp(cons
 #ifdef __x86_64__
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512vl,avx512dq,avx2")
+// GCC 12's AVX-512 intrinsics start from undefined registers and warn of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 namespace avx512 {
 // The rows' AVX-512 intrinsics (the pragma sets no macros).
 #define AHD_AVX512
 #include "demosaicRows.h"
 #undef AHD_AVX512
 }
+#pragma GCC diagnostic pop
 #pragma GCC pop_options
 #pragma GCC push_options
 #pragma GCC target("avx2")

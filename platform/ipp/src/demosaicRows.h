@@ -29,17 +29,42 @@ AHD_INLINE void store(float* p, const V& v)
     std::memcpy(p, &v, sizeof v);
 }
 
-// As the processor's MIN and MAX: the first operand where the comparison
-// holds, else the second.
+// The processor's MIN and MAX, which give the first operand where the
+// comparison holds, else the second (a < b ? a : b, a > b ? a : b): one
+// instruction each, which GCC does not always find in the selects.
 template <class V>
 AHD_INLINE V lower(const V& a, const V& b)
 {
+#ifdef AHD_AVX512
+    if constexpr (sizeof(V) == 64)
+        return V(_mm512_min_ps(__m512(a), __m512(b)));
+#endif
+#ifdef AHD_AVX2
+    if constexpr (sizeof(V) == 32)
+        return V(_mm256_min_ps(__m256(a), __m256(b)));
+#endif
+#ifdef __x86_64__
+    if constexpr (sizeof(V) == 16)
+        return V(_mm_min_ps(__m128(a), __m128(b)));
+#endif
     return a < b ? a : b;
 }
 
 template <class V>
 AHD_INLINE V upper(const V& a, const V& b)
 {
+#ifdef AHD_AVX512
+    if constexpr (sizeof(V) == 64)
+        return V(_mm512_max_ps(__m512(a), __m512(b)));
+#endif
+#ifdef AHD_AVX2
+    if constexpr (sizeof(V) == 32)
+        return V(_mm256_max_ps(__m256(a), __m256(b)));
+#endif
+#ifdef __x86_64__
+    if constexpr (sizeof(V) == 16)
+        return V(_mm_max_ps(__m128(a), __m128(b)));
+#endif
     return a > b ? a : b;
 }
 
@@ -65,9 +90,6 @@ AHD_INLINE I columnsFrom(int x)
 }
 
 #ifdef AHD_AVX512
-// GCC 12's conversions start from an undefined register and warn of it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 // Sixteen pixels of whole-number floats (0 .. the type's top) as n <= 16
 // interleaved pixels of T: the words of the three planes picked into
 // place, then narrowed for bytes; nothing written past pixel n.
@@ -98,7 +120,6 @@ AHD_INLINE void storePixels16(T* out, const F& r, const F& g, const F& b, int n)
         _mm256_mask_storeu_epi8(out + 32, m1, _mm512_cvtepi16_epi8(second));
     }
 }
-#pragma GCC diagnostic pop
 #endif
 
 #ifdef AHD_AVX2
@@ -291,7 +312,9 @@ private:
         }
     }
 
-    AHD_INLINE F clampToTop(const F& v) const { return lower(upper(v, F{} + 0.0f), F{} + m_top); }
+    // Vectors of the type's top, made once per row: stores of floats could
+    // change m_top, as the compiler sees it.
+    static AHD_INLINE F clampTo(const F& v, const F& top) { return lower(upper(v, F{} + 0.0f), top); }
 
     // The curve's index of t, clamped to 0 .. 1.
     static AHD_INLINE I curveIndex(const F& t)
@@ -305,6 +328,7 @@ private:
     void colours(int r, const Ring& greens, const Ring& diffs, const Ring& reds, const Ring& blues, const Ring* lab)
     {
         const float scale = 1.0f / m_top;
+        const F top = F{} + m_top;
         const float* mid = m_r.samples.row(r);
         const float* g = greens.row(r);
         const float* du = diffs.row(r - 1);
@@ -322,10 +346,10 @@ private:
         for (std::ptrdiff_t k = 0; k < n; k += W) {
             const std::ptrdiff_t x = m_c0 + k;
             const F gx = load<F>(g + x);
-            const F along = clampToTop(gx + (load<F>(dm + x - 1) + load<F>(dm + x + 1)) * 0.5f);
-            const F across = clampToTop(gx + (load<F>(du + x) + load<F>(dd + x)) * 0.5f);
+            const F along = clampTo(gx + (load<F>(dm + x - 1) + load<F>(dm + x + 1)) * 0.5f, top);
+            const F across = clampTo(gx + (load<F>(du + x) + load<F>(dd + x)) * 0.5f, top);
             const F diagonal =
-                clampToTop(gx + (load<F>(du + x - 1) + load<F>(du + x + 1) + load<F>(dd + x - 1) + load<F>(dd + x + 1)) * 0.25f);
+                clampTo(gx + (load<F>(du + x - 1) + load<F>(du + x + 1) + load<F>(dd + x - 1) + load<F>(dd + x + 1)) * 0.25f, top);
             const I isGreen = greenLanes(x, parity);
             const F own = isGreen ? along : load<F>(mid + x);
             const F other = isGreen ? across : diagonal;
@@ -512,6 +536,7 @@ private:
     // of their difference to green around the pixel.
     void refine(int r, T* out)
     {
+        const F top = F{} + m_top;
         float *rlo = m_r.scratch(5), *rmid = m_r.scratch(6), *rhi = m_r.scratch(7);
         float *blo = m_r.scratch(8), *bmid = m_r.scratch(9), *bhi = m_r.scratch(10);
         sortColumns(m_r.redGreen, r, rlo, rmid, rhi);
@@ -537,9 +562,9 @@ private:
             const I measured = isGreen == 0;
             const F outRed = redRow ? (measured ? sample : red) : red;
             const F outBlue = redRow ? blue : (measured ? sample : blue);
-            const F rr = (clampToTop(outRed) + shift) - shift;
-            const F rg = (clampToTop(gx) + shift) - shift;
-            const F rb = (clampToTop(outBlue) + shift) - shift;
+            const F rr = (clampTo(outRed, top) + shift) - shift;
+            const F rg = (clampTo(gx, top) + shift) - shift;
+            const F rb = (clampTo(outBlue, top) + shift) - shift;
 #ifdef AHD_AVX512
             if constexpr (W == 16) {
                 storePixels16(out + 3 * x, rr, rg, rb, int(std::min<std::ptrdiff_t>(16, x1 - x)));
