@@ -29,43 +29,37 @@ AHD_INLINE void store(float* p, const V& v)
     std::memcpy(p, &v, sizeof v);
 }
 
-// The processor's MIN and MAX, which give the first operand where the
-// comparison holds, else the second (a < b ? a : b, a > b ? a : b): one
-// instruction each, which GCC does not always find in the selects.
-template <class V>
-AHD_INLINE V lower(const V& a, const V& b)
+// The processor's MIN (Max false) and MAX, which give the first operand
+// where the comparison holds, else the second (a < b ? a : b, a > b ? a :
+// b): one instruction each, which GCC does not always find in the selects.
+template <bool Max, class V>
+AHD_INLINE V extreme(const V& a, const V& b)
 {
 #ifdef AHD_AVX512
     if constexpr (sizeof(V) == 64)
-        return V(_mm512_min_ps(__m512(a), __m512(b)));
+        return Max ? V(_mm512_max_ps(__m512(a), __m512(b))) : V(_mm512_min_ps(__m512(a), __m512(b)));
 #endif
 #ifdef AHD_AVX2
     if constexpr (sizeof(V) == 32)
-        return V(_mm256_min_ps(__m256(a), __m256(b)));
+        return Max ? V(_mm256_max_ps(__m256(a), __m256(b))) : V(_mm256_min_ps(__m256(a), __m256(b)));
 #endif
 #ifdef __x86_64__
     if constexpr (sizeof(V) == 16)
-        return V(_mm_min_ps(__m128(a), __m128(b)));
+        return Max ? V(_mm_max_ps(__m128(a), __m128(b))) : V(_mm_min_ps(__m128(a), __m128(b)));
 #endif
-    return a < b ? a : b;
+    return Max ? (a > b ? a : b) : (a < b ? a : b);
+}
+
+template <class V>
+AHD_INLINE V lower(const V& a, const V& b)
+{
+    return extreme<false>(a, b);
 }
 
 template <class V>
 AHD_INLINE V upper(const V& a, const V& b)
 {
-#ifdef AHD_AVX512
-    if constexpr (sizeof(V) == 64)
-        return V(_mm512_max_ps(__m512(a), __m512(b)));
-#endif
-#ifdef AHD_AVX2
-    if constexpr (sizeof(V) == 32)
-        return V(_mm256_max_ps(__m256(a), __m256(b)));
-#endif
-#ifdef __x86_64__
-    if constexpr (sizeof(V) == 16)
-        return V(_mm_max_ps(__m128(a), __m128(b)));
-#endif
-    return a > b ? a : b;
+    return extreme<true>(a, b);
 }
 
 template <class F, class I>
