@@ -236,7 +236,8 @@ private:
     int greenParity(int r) const { return bayer::colourAt(m_grid, 0, m_first + r) == bayer::Green ? 0 : 1; }
     // The other colour of region row r: red or blue.
     int rowColour(int r) const { return bayer::colourAt(m_grid, 1 - greenParity(r), m_first + r); }
-    // Lanes of green pixels among columns x .. x + W - 1.
+    // Lanes of green pixels among columns x .. x + W - 1 (and among those of
+    // every vector W columns on).
     static I greenLanes(std::ptrdiff_t x, int parity) { return (columnsFrom<I, W>(int(x & 1)) & 1) == parity; }
 
     // Columns -1 and width of a row, where [begin, end) reaches the
@@ -290,13 +291,14 @@ private:
         float* dh = m_r.diffH.row(r);
         float* dv = m_r.diffV.row(r);
         const int parity = greenParity(r);
+        // W is even: every vector of the row starts at the same parity.
+        const I isGreen = greenLanes(m_c0 - 1, parity);
         for (std::ptrdiff_t x = m_c0 - 1; x < m_c1 + 1; x += W) {
             const F c = load<F>(mid + x);
             const F l = load<F>(mid + x - 1), rt = load<F>(mid + x + 1);
             const F h = (l + rt) * 0.5f + (2.0f * c - load<F>(mid + x - 2) - load<F>(mid + x + 2)) * 0.25f;
             const F u = load<F>(up + x), d = load<F>(down + x);
             const F v = (u + d) * 0.5f + (2.0f * c - load<F>(up2 + x) - load<F>(down2 + x)) * 0.25f;
-            const I isGreen = greenLanes(x, parity);
             const F hh = isGreen ? c : lower(upper(h, lower(l, rt)), upper(l, rt));
             const F vv = isGreen ? c : lower(upper(v, lower(u, d)), upper(u, d));
             store(gh + x, hh);
@@ -337,6 +339,7 @@ private:
         std::int32_t* ix = m_r.index;
         std::int32_t* iy = ix + count;
         std::int32_t* iz = iy + count;
+        const I isGreen = greenLanes(m_c0, parity);
         for (std::ptrdiff_t k = 0; k < n; k += W) {
             const std::ptrdiff_t x = m_c0 + k;
             const F gx = load<F>(g + x);
@@ -344,7 +347,6 @@ private:
             const F across = clampTo(gx + (load<F>(du + x) + load<F>(dd + x)) * 0.5f, top);
             const F diagonal =
                 clampTo(gx + (load<F>(du + x - 1) + load<F>(du + x + 1) + load<F>(dd + x - 1) + load<F>(dd + x + 1)) * 0.25f, top);
-            const I isGreen = greenLanes(x, parity);
             const F own = isGreen ? along : load<F>(mid + x);
             const F other = isGreen ? across : diagonal;
             const F rd = redRow ? own : other;
@@ -547,8 +549,8 @@ private:
         const float shift = 8388608.0f;
         // Locals: stores of bytes could change the members, as the compiler sees it.
         const int x0 = m_x0, x1 = m_x1;
+        const I isGreen = greenLanes(x0, parity);
         for (std::ptrdiff_t x = x0; x < x1; x += W) {
-            const I isGreen = greenLanes(x, parity);
             const F sample = load<F>(samples + x);
             const F gx = isGreen ? sample : load<F>(g + x);
             const F red = gx + median9(rlo, rmid, rhi, x);
