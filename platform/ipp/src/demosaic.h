@@ -49,6 +49,10 @@ constexpr int kRowFloats = kStripColumns + 2 * kPad;
 // Rows of the caller's temporary image (width + 6 samples each): the
 // mosaic rows pass through them, mirrored 3 columns out.
 constexpr int kTmpRows = 30;
+// The curve's three index rows of a strip (whole vectors of its columns and
+// 3 more each side) fit the index storage and the scratch rows they are
+// looked up into.
+static_assert(3 * ((kStripColumns + 6 + 15) / 16 * 16) <= 3 * kRowFloats - kPad, "curve rows too long");
 
 // CIELab's f(t) over t in [0, 1] at 1/65536 steps.
 inline const float* labCurve()

@@ -273,7 +273,7 @@ private:
             t[x] = s[bayer::mirror(x, w())];
         float* out = m_r.samples.row(r);
 #pragma omp simd
-        for (int x = begin; x < end; ++x)
+        for (int x = begin; x < end; ++x) // must vectorise
             out[x] = float(t[x]);
     }
 
