@@ -1,7 +1,8 @@
 // The kit's Bayer conversions and palette look-up against OpenCV on one
-// 3840 x 2160 frame, one thread both sides: the bilinear conversion against
-// cv::cvtColor, the adaptive demosaicing against OpenCV's VNG demosaicing
-// (the nearest edge-aware method it has), and the palette against
+// 3840 x 2160 frame, one thread both sides (the adaptive demosaicing also on
+// every thread): the bilinear conversion against cv::cvtColor, the adaptive
+// demosaicing against OpenCV's VNG demosaicing (the nearest edge-aware
+// method it has), and the palette against
 // cv::applyColorMap with a user palette. Each row runs both in alternating
 // pairs and reports the median ratio peer / ours.
 #include "benchPeer.h"
@@ -11,8 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,7 +30,6 @@ struct Frames
     cv::Mat u8 = cv::Mat(kH, kW, CV_8UC1), u16 = cv::Mat(kH, kW, CV_16UC1);
     cv::Mat rgb = cv::Mat(kH, kW, CV_8UC3), rgb16 = cv::Mat(kH, kW, CV_16UC3), peer;
     cv::Mat palette = cv::Mat(256, 1, CV_8UC3);
-    std::vector<Ipp8u> tmp8 = std::vector<Ipp8u>(std::size_t(kW + 6) * 30);
     Frames()
     {
         cv::RNG rng(5);
@@ -65,18 +68,64 @@ void BM_CFAToRGB_16u(benchmark::State& state)
 }
 BENCHMARK(BM_CFAToRGB_16u)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_DemosaicAHD_8u(benchmark::State& state)
+// The adaptive demosaicing split into horizontal regions, each with its
+// own temporary image, as the demosaicing station does: on one thread, or
+// one region per ideal thread on OpenCV's pool, which then also runs VNG.
+// OpenCV's VNG takes bytes only: the 16-bit rows are timed against it on
+// the 8-bit frame of the same size.
+template <typename T, typename Demosaic>
+void demosaicAgainstVng(benchmark::State& state, Demosaic i_demosaic, const cv::Mat& i_src, cv::Mat& i_dst, int i_threads)
 {
     Frames& f = frames();
+    const int regions = i_threads;
+    std::vector<std::vector<T>> tmps(std::size_t(regions), std::vector<T>(std::size_t(kW + 6) * 30));
+    const int rows = kH / regions;
+    auto region = [&](int k) {
+        const int first = k * rows, count = k == regions - 1 ? kH - first : rows;
+        i_demosaic(i_src.ptr<T>(), IppiRect{0, first, kW, count}, kSize, st(i_src), i_dst.ptr<T>(first), st(i_dst), ippiBayerBGGR,
+                   tmps[std::size_t(k)].data(), int((kW + 6) * sizeof(T)));
+    };
+    cv::setNumThreads(i_threads);
     benchpeer::runAlternating(
         state, "cv::cvtColor BayerRG2RGB_VNG",
         [&] {
-            ippiDemosaicAHD_8u_C1C3R(f.u8.ptr<Ipp8u>(), kWhole, kSize, st(f.u8), f.rgb.ptr<Ipp8u>(), st(f.rgb), ippiBayerBGGR,
-                                     f.tmp8.data(), kW + 6);
+            if (regions == 1)
+                region(0);
+            else
+                cv::parallel_for_(cv::Range(0, regions), [&](const cv::Range& r) {
+                    for (int k = r.start; k < r.end; ++k)
+                        region(k);
+                }, regions);
         },
         [&] { cv::cvtColor(f.u8, f.peer, cv::COLOR_BayerRG2RGB_VNG); });
+    cv::setNumThreads(1);
+}
+
+int idealThreads() { return std::max(1, int(std::thread::hardware_concurrency())); }
+
+void BM_DemosaicAHD_8u(benchmark::State& state)
+{
+    demosaicAgainstVng<Ipp8u>(state, ippiDemosaicAHD_8u_C1C3R, frames().u8, frames().rgb, 1);
 }
 BENCHMARK(BM_DemosaicAHD_8u)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DemosaicAHD_16u(benchmark::State& state)
+{
+    demosaicAgainstVng<Ipp16u>(state, ippiDemosaicAHD_16u_C1C3R, frames().u16, frames().rgb16, 1);
+}
+BENCHMARK(BM_DemosaicAHD_16u)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DemosaicAHD_8u_IdealThreads(benchmark::State& state)
+{
+    demosaicAgainstVng<Ipp8u>(state, ippiDemosaicAHD_8u_C1C3R, frames().u8, frames().rgb, idealThreads());
+}
+BENCHMARK(BM_DemosaicAHD_8u_IdealThreads)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DemosaicAHD_16u_IdealThreads(benchmark::State& state)
+{
+    demosaicAgainstVng<Ipp16u>(state, ippiDemosaicAHD_16u_C1C3R, frames().u16, frames().rgb16, idealThreads());
+}
+BENCHMARK(BM_DemosaicAHD_16u_IdealThreads)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LUTPalette_8u(benchmark::State& state)
 {

@@ -204,6 +204,51 @@ TEST(IppiDemosaicAHD, ImagesStayBitForBitAsPinned)
     EXPECT_EQ(demosaicDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 640, 480), 0x38f233b79f4dd97aull);
 }
 
+// Regions of larger mosaics, each written where it belongs in a whole
+// result: widths on both sides of the vector lengths and strips, regions
+// starting at odd and even rows near the top, inside and at the bottom,
+// and 16-bit mosaics of a 12-bit camera besides full-range ones.
+template <typename T>
+std::uint64_t regionDigest(Demosaic<T> i_f, unsigned i_mask)
+{
+    struct Case
+    {
+        int width, height;
+        std::vector<std::pair<int, int>> regions; // first row, rows
+    };
+    const Case cases[] = {
+        {47, 33, {{0, 33}}},
+        {64, 9, {{0, 9}}},
+        {65, 12, {{0, 5}, {5, 7}}},
+        {97, 40, {{0, 1}, {1, 2}, {3, 17}, {20, 20}}},
+        {255, 23, {{0, 23}}},
+        {257, 30, {{0, 11}, {11, 19}}},
+        {301, 61, {{0, 6}, {6, 29}, {35, 25}, {60, 1}}},
+        {513, 17, {{0, 16}, {16, 1}}},
+        {1031, 70, {{0, 57}, {57, 13}}},
+    };
+    std::uint64_t h = 14695981039346656037ull;
+    for (int g = 0; g < 4; ++g)
+        for (const Case& c : cases) {
+            Plane<T> src(c.width, c.height, 1, int(sizeof(T)) * (c.width % 4)), dst(c.width, c.height, 3, 2 * int(sizeof(T)));
+            kitfill::fillBits(src, std::uint32_t(77 * g + c.width));
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    src.at(x, y, 0) = T(src.at(x, y, 0) & i_mask);
+            for (const auto& region : c.regions)
+                EXPECT_EQ(runAhd<T>(i_f, src, {0, region.first, c.width, region.second}, dst, kGrids[g]), ippStsNoErr);
+            h = digestOf(dst, h);
+        }
+    return h;
+}
+
+TEST(IppiDemosaicAHD, RegionsOfWideMosaicsStayBitForBitAsPinned)
+{
+    EXPECT_EQ(regionDigest<Ipp8u>(ippiDemosaicAHD_8u_C1C3R, 0xff), 0xc6fb76d724718de3ull);
+    EXPECT_EQ(regionDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 0xffff), 0x0ed2b1342e091a3full);
+    EXPECT_EQ(regionDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 0x0fff), 0x60a557e07b3b0235ull);
+}
+
 TEST(IppiDemosaicAHD, KeepsEachSampleAndFollowsSmoothGreyRamps)
 {
     const int w = 24, h = 20;

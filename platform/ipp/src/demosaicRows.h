@@ -1,0 +1,608 @@
+// The steps of the adaptive demosaicing over W lanes, for demosaic.h to
+// include once per instruction set inside a namespace of its own (and a
+// target pragma): GCC lowers vector operations for the instruction set of
+// the function that holds them, so every function here, the small helpers
+// too, must be built for the set it runs in. No include guard, on purpose.
+
+#define AHD_INLINE __attribute__((always_inline)) inline
+
+template <int W>
+struct Lanes
+{
+    typedef float F __attribute__((vector_size(4 * W)));
+    typedef std::int32_t I __attribute__((vector_size(4 * W)));
+};
+
+#define AHD_INLINE __attribute__((always_inline)) inline
+
+template <class V>
+AHD_INLINE V load(const float* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+AHD_INLINE void store(float* p, const V& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// The processor's MIN (Max false) and MAX, which give the first operand
+// where the comparison holds, else the second (a < b ? a : b, a > b ? a :
+// b): one instruction each, which GCC does not always find in the selects.
+template <bool Max, class V>
+AHD_INLINE V extreme(const V& a, const V& b)
+{
+#ifdef AHD_AVX512
+    if constexpr (sizeof(V) == 64)
+        return Max ? V(_mm512_max_ps(__m512(a), __m512(b))) : V(_mm512_min_ps(__m512(a), __m512(b)));
+#endif
+#ifdef AHD_AVX2
+    if constexpr (sizeof(V) == 32)
+        return Max ? V(_mm256_max_ps(__m256(a), __m256(b))) : V(_mm256_min_ps(__m256(a), __m256(b)));
+#endif
+#ifdef __x86_64__
+    if constexpr (sizeof(V) == 16)
+        return Max ? V(_mm_max_ps(__m128(a), __m128(b))) : V(_mm_min_ps(__m128(a), __m128(b)));
+#endif
+    return Max ? (a > b ? a : b) : (a < b ? a : b);
+}
+
+template <class V>
+AHD_INLINE V lower(const V& a, const V& b)
+{
+    return extreme<false>(a, b);
+}
+
+template <class V>
+AHD_INLINE V upper(const V& a, const V& b)
+{
+    return extreme<true>(a, b);
+}
+
+template <class F, class I>
+AHD_INLINE F magnitude(const F& v)
+{
+    I bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7fffffff;
+    F r;
+    std::memcpy(&r, &bits, sizeof r);
+    return r;
+}
+
+// Lane j is column x + j.
+template <class I, int W>
+AHD_INLINE I columnsFrom(int x)
+{
+    I c;
+    for (int j = 0; j < W; ++j)
+        c[j] = x + j;
+    return c;
+}
+
+#ifdef AHD_AVX512
+// Sixteen pixels of whole-number floats (0 .. the type's top) as n <= 16
+// interleaved pixels of T: the words of the three planes picked into
+// place, then narrowed for bytes; nothing written past pixel n.
+template <typename T, class F>
+AHD_INLINE void storePixels16(T* out, const F& r, const F& g, const F& b, int n)
+{
+    // Word o of the 48 is channel o % 3 of pixel o / 3: word o / 3 of the
+    // first source (red, then green) or of the second (blue at 32 ..).
+    alignas(64) static constexpr std::uint16_t kFirst[32] = {
+        0, 16, 32, 1, 17, 33, 2, 18, 34, 3, 19, 35, 4, 20, 36, 5, 21, 37, 6, 22, 38, 7, 23, 39, 8, 24, 40, 9, 25, 41, 10, 26};
+    alignas(64) static constexpr std::uint16_t kSecond[32] = {
+        42, 11, 27, 43, 12, 28, 44, 13, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const __m256i rw = _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(__m512(r)));
+    const __m256i gw = _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(__m512(g)));
+    const __m256i bw = _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(__m512(b)));
+    const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(rw), gw, 1);
+    const __m512i blue = _mm512_castsi256_si512(bw);
+    const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
+    const __m512i second = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kSecond), blue);
+    const int words = 3 * n;
+    const __mmask32 m0 = words >= 32 ? ~__mmask32(0) : __mmask32((1u << words) - 1);
+    const __mmask32 m1 = words <= 32 ? 0 : __mmask32((1u << (words - 32)) - 1);
+    if constexpr (sizeof(T) == 2) {
+        _mm512_mask_storeu_epi16(out, m0, first);
+        _mm512_mask_storeu_epi16(out + 32, m1, second);
+    } else {
+        _mm256_mask_storeu_epi8(out, m0, _mm512_cvtepi16_epi8(first));
+        _mm256_mask_storeu_epi8(out + 32, m1, _mm512_cvtepi16_epi8(second));
+    }
+}
+#endif
+
+#ifdef AHD_AVX2
+// The byte shuffles that interleave eight pixels of E-byte samples from
+// three planes: output byte o is byte o % E of element o / E, pixel
+// o / E / 3 of channel o / E % 3; 16 output bytes a chunk.
+template <int E>
+struct InterleavePicks
+{
+    static constexpr int kBytes = 24 * E; // of eight pixels
+    static constexpr int kChunks = (kBytes + 15) / 16;
+    alignas(16) std::uint8_t pick[kChunks][3][16];
+    constexpr InterleavePicks() : pick()
+    {
+        for (int k = 0; k < kChunks; ++k)
+            for (int c = 0; c < 3; ++c)
+                for (int b = 0; b < 16; ++b) {
+                    const int o = 16 * k + b, j = o / E;
+                    pick[k][c][b] = o < kBytes && j % 3 == c ? std::uint8_t(j / 3 * E + o % E) : 0x80;
+                }
+    }
+};
+
+// Eight whole-number floats as unsigned words.
+AHD_INLINE __m128i words8(const float* p)
+{
+    const __m256i i = _mm256_cvttps_epi32(_mm256_loadu_ps(p));
+    return _mm_packus_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
+}
+
+// Rows of whole-number floats (0 .. the type's top) as interleaved pixels,
+// eight at a time: each 16 bytes of output gather their bytes from the
+// three planes by byte shuffles. Returns the pixels done; writes nothing
+// past them.
+template <typename T>
+inline int storePixels8(const float* reds, const float* greens, const float* blues, int n, T* out)
+{
+    constexpr int E = int(sizeof(T));
+    using Picks = InterleavePicks<E>;
+    constexpr int kBytes = Picks::kBytes, kChunks = Picks::kChunks;
+    static constexpr Picks picks{};
+    __m128i pick[kChunks][3];
+    for (int k = 0; k < kChunks; ++k)
+        for (int c = 0; c < 3; ++c)
+            pick[k][c] = _mm_load_si128(reinterpret_cast<const __m128i*>(picks.pick[k][c]));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m128i plane[3] = {words8(reds + x), words8(greens + x), words8(blues + x)};
+        if (E == 1)
+            for (__m128i& q : plane)
+                q = _mm_packus_epi16(q, q);
+        auto* d = reinterpret_cast<std::uint8_t*>(out + 3 * x);
+        for (int k = 0; k < kChunks; ++k) {
+            const __m128i v = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(plane[0], pick[k][0]), _mm_shuffle_epi8(plane[1], pick[k][1])),
+                                           _mm_shuffle_epi8(plane[2], pick[k][2]));
+            if (16 * (k + 1) <= kBytes)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), v);
+            else
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16 * k), v);
+        }
+    }
+    return x;
+}
+#endif
+
+template <typename T, int W>
+class Strips
+{
+    using F = typename Lanes<W>::F;
+    using I = typename Lanes<W>::I;
+
+public:
+    Strips(const T* src, IppiSize size, int srcStep, int grid, T* tmp, int tmpStep, Rings& rings)
+        : m_src(src), m_size(size), m_srcStep(srcStep), m_grid(grid), m_tmp(tmp), m_tmpStep(tmpStep), m_r(rings),
+          m_top(float(std::numeric_limits<T>::max()))
+    {
+    }
+
+    // Result rows first .. first + rows - 1 into dst (the row of `first`).
+    void run(int first, int rows, T* dst, int dstStep)
+    {
+        m_first = first;
+        for (int x0 = 0; x0 < w(); x0 += kStripColumns) {
+            m_x0 = x0;
+            m_x1 = std::min(x0 + kStripColumns, w());
+            m_r.startStrip(x0);
+            // Colours and CIELab on the strip and 3 columns each side,
+            // green one more, the mosaic two more again.
+            m_c0 = std::max(m_x0 - 3, 0);
+            m_c1 = std::min(m_x1 + 3, w());
+            for (int i = -6; i < rows + 6; ++i) {
+                loadSamples(i);
+                if (i - 2 >= -4 && i - 2 < rows + 4)
+                    greens(i - 2);
+                if (i - 3 >= -3 && i - 3 < rows + 3) {
+                    colours(i - 3, m_r.greenH, m_r.diffH, m_r.redH, m_r.blueH, m_r.labH);
+                    colours(i - 3, m_r.greenV, m_r.diffV, m_r.redV, m_r.blueV, m_r.labV);
+                }
+                if (i - 4 >= -2 && i - 4 < rows + 2)
+                    homogeneity(i - 4);
+                if (i - 5 >= -1 && i - 5 < rows + 1)
+                    choose(i - 5);
+                if (i - 6 >= 0)
+                {
+                    // The result's row a few rows on is asked for as well.
+                    if (i - 6 + kAhead < rows) {
+                        const auto* ahead = reinterpret_cast<const char*>(rowAt(dst, dstStep, i - 6 + kAhead) + 3 * m_x0);
+                        for (int b = 0; b < 3 * int(sizeof(T)) * (m_x1 - m_x0); b += 64)
+                            __builtin_prefetch(ahead + b, 1);
+                    }
+                    refine(i - 6, rowAt(dst, dstStep, i - 6));
+                }
+            }
+        }
+    }
+
+private:
+    int w() const { return m_size.width; }
+    // Column x of region row r is green when x & 1 equals this.
+    int greenParity(int r) const { return bayer::colourAt(m_grid, 0, m_first + r) == bayer::Green ? 0 : 1; }
+    // The other colour of region row r: red or blue.
+    int rowColour(int r) const { return bayer::colourAt(m_grid, 1 - greenParity(r), m_first + r); }
+    // Lanes of green pixels among columns x .. x + W - 1 (and among those of
+    // every vector W columns on).
+    static I greenLanes(std::ptrdiff_t x, int parity) { return (columnsFrom<I, W>(int(x & 1)) & 1) == parity; }
+
+    // Columns -1 and width of a row, where [begin, end) reaches the
+    // image's edges, as their mirrors inside it.
+    void mirrorEdges(float* row, int begin, int end) const
+    {
+        if (begin == 0)
+            row[-1] = row[bayer::mirror(-1, w())];
+        if (end == w())
+            row[w()] = row[bayer::mirror(w(), w())];
+    }
+
+    // Mosaic row r of the region (mirrored into the image) as floats, the
+    // columns green reads: -3 .. width + 2 at most, mirrored into a row of
+    // the caller's temporary image first.
+    static constexpr int kAhead = 8;
+    void loadSamples(int r)
+    {
+        const T* s = rowAt(m_src, m_srcStep, bayer::mirror(m_first + r, m_size.height));
+        const int begin = m_c0 - 3, end = m_c1 + 3;
+        const int inside0 = std::max(begin, 0), inside1 = std::min(end, w());
+        // The row a few rows on, so that its lines are on their way: each
+        // strip reads only a piece of every row, which the processor does
+        // not foresee.
+        const auto* ahead = reinterpret_cast<const char*>(rowAt(m_src, m_srcStep, bayer::mirror(m_first + r + kAhead, m_size.height)));
+        for (int b = int(sizeof(T)) * inside0; b < int(sizeof(T)) * inside1; b += 64)
+            __builtin_prefetch(ahead + b);
+        T* t = rowAt(m_tmp, m_tmpStep, ((r % kTmpRows) + kTmpRows) % kTmpRows) + 3;
+        for (int x = begin; x < inside0; ++x)
+            t[x] = s[bayer::mirror(x, w())];
+        std::memcpy(t + inside0, s + inside0, std::size_t(inside1 - inside0) * sizeof(T));
+        for (int x = inside1; x < end; ++x)
+            t[x] = s[bayer::mirror(x, w())];
+        float* out = m_r.samples.row(r);
+#pragma omp simd
+        for (int x = begin; x < end; ++x) // must vectorise
+            out[x] = float(t[x]);
+    }
+
+    // Green along the row and along the column, corrected by the curvature
+    // of the pixel's own colour and kept between its two green neighbours.
+    void greens(int r)
+    {
+        const float* up2 = m_r.samples.row(r - 2);
+        const float* up = m_r.samples.row(r - 1);
+        const float* mid = m_r.samples.row(r);
+        const float* down = m_r.samples.row(r + 1);
+        const float* down2 = m_r.samples.row(r + 2);
+        float* gh = m_r.greenH.row(r);
+        float* gv = m_r.greenV.row(r);
+        float* dh = m_r.diffH.row(r);
+        float* dv = m_r.diffV.row(r);
+        const int parity = greenParity(r);
+        // W is even: every vector of the row starts at the same parity.
+        const I isGreen = greenLanes(m_c0 - 1, parity);
+        for (std::ptrdiff_t x = m_c0 - 1; x < m_c1 + 1; x += W) {
+            const F c = load<F>(mid + x);
+            const F l = load<F>(mid + x - 1), rt = load<F>(mid + x + 1);
+            const F h = (l + rt) * 0.5f + (2.0f * c - load<F>(mid + x - 2) - load<F>(mid + x + 2)) * 0.25f;
+            const F u = load<F>(up + x), d = load<F>(down + x);
+            const F v = (u + d) * 0.5f + (2.0f * c - load<F>(up2 + x) - load<F>(down2 + x)) * 0.25f;
+            const F hh = isGreen ? c : lower(upper(h, lower(l, rt)), upper(l, rt));
+            const F vv = isGreen ? c : lower(upper(v, lower(u, d)), upper(u, d));
+            store(gh + x, hh);
+            store(gv + x, vv);
+            store(dh + x, c - hh);
+            store(dv + x, c - vv);
+        }
+    }
+
+    // Vectors of the type's top, made once per row: stores of floats could
+    // change m_top, as the compiler sees it.
+    static AHD_INLINE F clampTo(const F& v, const F& top) { return lower(upper(v, F{} + 0.0f), top); }
+
+    // The curve's index of t, clamped to 0 .. 1.
+    static AHD_INLINE I curveIndex(const F& t)
+    {
+        const F clamped = lower(upper(t, F{} + 0.0f), F{} + 1.0f);
+        return __builtin_convertvector(clamped * 65536.0f + 0.5f, I);
+    }
+
+    // Red and blue of one direction from its colour differences, then the
+    // direction's CIELab.
+    void colours(int r, const Ring& greens, const Ring& diffs, const Ring& reds, const Ring& blues, const Ring* lab)
+    {
+        const float scale = 1.0f / m_top;
+        const F top = F{} + m_top;
+        const float* mid = m_r.samples.row(r);
+        const float* g = greens.row(r);
+        const float* du = diffs.row(r - 1);
+        const float* dm = diffs.row(r);
+        const float* dd = diffs.row(r + 1);
+        const bool redRow = rowColour(r) == bayer::Red;
+        float* red = reds.row(r);
+        float* blue = blues.row(r);
+        const int parity = greenParity(r);
+        const int n = m_c1 - m_c0;
+        const int count = (n + W - 1) / W * W;
+        std::int32_t* ix = m_r.index;
+        std::int32_t* iy = ix + count;
+        std::int32_t* iz = iy + count;
+        const I isGreen = greenLanes(m_c0, parity);
+        for (std::ptrdiff_t k = 0; k < n; k += W) {
+            const std::ptrdiff_t x = m_c0 + k;
+            const F gx = load<F>(g + x);
+            const F along = clampTo(gx + (load<F>(dm + x - 1) + load<F>(dm + x + 1)) * 0.5f, top);
+            const F across = clampTo(gx + (load<F>(du + x) + load<F>(dd + x)) * 0.5f, top);
+            const F diagonal =
+                clampTo(gx + (load<F>(du + x - 1) + load<F>(du + x + 1) + load<F>(dd + x - 1) + load<F>(dd + x + 1)) * 0.25f, top);
+            const F own = isGreen ? along : load<F>(mid + x);
+            const F other = isGreen ? across : diagonal;
+            const F rd = redRow ? own : other;
+            const F bl = redRow ? other : own;
+            store(red + x, rd);
+            store(blue + x, bl);
+            const F rs = rd * scale, gs = gx * scale, bs = bl * scale;
+            const I cx = curveIndex((0.412453f * rs + 0.357580f * gs + 0.180423f * bs) / 0.950456f);
+            const I cy = curveIndex(0.212671f * rs + 0.715160f * gs + 0.072169f * bs);
+            const I cz = curveIndex((0.019334f * rs + 0.119193f * gs + 0.950227f * bs) / 1.088754f);
+            std::memcpy(ix + k, &cx, sizeof cx);
+            std::memcpy(iy + k, &cy, sizeof cy);
+            std::memcpy(iz + k, &cz, sizeof cz);
+        }
+        float* fx = m_r.scratch(0) + m_x0; // from column 0 of the scratch row
+        lookUp(labCurve(), ix, 3 * count, fx);
+        const float* fy = fx + count;
+        const float* fz = fy + count;
+        float* lum = lab[0].row(r);
+        float* ca = lab[1].row(r);
+        float* cb = lab[2].row(r);
+        for (std::ptrdiff_t k = 0; k < n; k += W) {
+            const std::ptrdiff_t x = m_c0 + k;
+            const F vx = load<F>(fx + k), vy = load<F>(fy + k), vz = load<F>(fz + k);
+            store(lum + x, 116.0f * vy - 16.0f);
+            store(ca + x, 500.0f * (vx - vy));
+            store(cb + x, 200.0f * (vy - vz));
+        }
+        for (int c = 0; c < 3; ++c)
+            mirrorEdges(lab[c].row(r), m_c0, m_c1);
+    }
+
+    // No lambdas in the steps: they would not be built for the instruction set.
+    static AHD_INLINE F chroma(const F& a, const F& b, const F& qa, const F& qb) { return (a - qa) * (a - qa) + (b - qb) * (b - qb); }
+    static AHD_INLINE F dist(const F& a, const F& b) { return magnitude<F, I>(a - b); }
+    static AHD_INLINE F choice(const I& horizontal, const I& vertical, const float* a, const float* b, std::ptrdiff_t x)
+    {
+        const F p = load<F>(a + x), q = load<F>(b + x);
+        return horizontal ? p : (vertical ? q : (p + q) * 0.5f);
+    }
+
+    // Luminance and chroma differences of pixel x of rows (l, a, b) to
+    // pixel x of rows (ql, qa, qb), for x in [begin, end): the same either
+    // way round, so each pair of neighbours is compared once.
+    static void pairDifferences(const float* const* lab, const float* const* q, int begin, int end, float* lum, float* chr)
+    {
+        for (std::ptrdiff_t x = begin; x < end; x += W) {
+            store(lum + x, dist(load<F>(lab[0] + x), load<F>(q[0] + x)));
+            store(chr + x, chroma(load<F>(lab[1] + x), load<F>(lab[2] + x), load<F>(q[1] + x), load<F>(q[2] + x)));
+        }
+    }
+
+    // One direction's pairs around row r: along the row into (lum, chr)
+    // at x for x and x + 1, and down from row r into its ring row r.
+    void pairsOf(const Ring* lab, int r, int begin, int end, float* lum, float* chr, const Ring& downL, const Ring& downC)
+    {
+        const float* row[3] = {lab[0].row(r), lab[1].row(r), lab[2].row(r)};
+        const float* right[3] = {row[0] + 1, row[1] + 1, row[2] + 1};
+        pairDifferences(row, right, begin - 1, end, lum, chr);
+        downPairs(lab, r, begin, end, downL, downC);
+    }
+
+    void downPairs(const Ring* lab, int r, int begin, int end, const Ring& downL, const Ring& downC)
+    {
+        const float* row[3] = {lab[0].row(r), lab[1].row(r), lab[2].row(r)};
+        const float* below[3] = {lab[0].row(r + 1), lab[1].row(r + 1), lab[2].row(r + 1)};
+        pairDifferences(row, below, begin, end, downL.row(r), downC.row(r));
+    }
+
+    // How many of a pixel's four neighbours lie within (epsL, epsC), as a
+    // float: left, right, above, below.
+    static AHD_INLINE F within(const F* lum, const F* chr, const F& epsL, const F& epsC)
+    {
+        // Each true comparison is -1.
+        const I n = ((lum[0] <= epsL) & (chr[0] <= epsC)) + ((lum[1] <= epsL) & (chr[1] <= epsC))
+                    + ((lum[2] <= epsL) & (chr[2] <= epsC)) + ((lum[3] <= epsL) & (chr[3] <= epsC));
+        return __builtin_convertvector(-n, F);
+    }
+
+    // The four neighbours' differences of pixel x from its pairs.
+    static AHD_INLINE void around(const float* lum, const float* chr, const float* upL, const float* upC, const float* downL,
+                                  const float* downC, std::ptrdiff_t x, F* l, F* c)
+    {
+        l[0] = load<F>(lum + x - 1), l[1] = load<F>(lum + x), l[2] = load<F>(upL + x), l[3] = load<F>(downL + x);
+        c[0] = load<F>(chr + x - 1), c[1] = load<F>(chr + x), c[2] = load<F>(upC + x), c[3] = load<F>(downC + x);
+    }
+
+    // Per direction, how many of the four neighbours lie within the
+    // luminance and chroma differences that the smoother direction shows,
+    // summed over the pixel's row and the columns beside it.
+    void homogeneity(int r)
+    {
+        const int begin = std::max(m_x0 - 2, 0), end = std::min(m_x1 + 2, w());
+        float *lumH = m_r.scratch(0), *chrH = m_r.scratch(1), *lumV = m_r.scratch(2), *chrV = m_r.scratch(5);
+        // The first row needs the pairs down from the row above it too.
+        if (r == -2) {
+            downPairs(m_r.labH, r - 1, begin, end, m_r.downLH, m_r.downCH);
+            downPairs(m_r.labV, r - 1, begin, end, m_r.downLV, m_r.downCV);
+        }
+        pairsOf(m_r.labH, r, begin, end, lumH, chrH, m_r.downLH, m_r.downCH);
+        pairsOf(m_r.labV, r, begin, end, lumV, chrV, m_r.downLV, m_r.downCV);
+        const float *upLH = m_r.downLH.row(r - 1), *upCH = m_r.downCH.row(r - 1), *dnLH = m_r.downLH.row(r), *dnCH = m_r.downCH.row(r);
+        const float *upLV = m_r.downLV.row(r - 1), *upCV = m_r.downCV.row(r - 1), *dnLV = m_r.downLV.row(r), *dnCV = m_r.downCV.row(r);
+        float* countH = m_r.scratch(3);
+        float* countV = m_r.scratch(4);
+        for (std::ptrdiff_t x = begin; x < end; x += W) {
+            F lh[4], ch[4], lv[4], cv[4];
+            around(lumH, chrH, upLH, upCH, dnLH, dnCH, x, lh, ch);
+            around(lumV, chrV, upLV, upCV, dnLV, dnCV, x, lv, cv);
+            const F epsL = lower(upper(lh[0], lh[1]), upper(lv[2], lv[3]));
+            const F epsC = lower(upper(ch[0], ch[1]), upper(cv[2], cv[3]));
+            store(countH + x, within(lh, ch, epsL, epsC));
+            store(countV + x, within(lv, cv, epsL, epsC));
+        }
+        mirrorEdges(countH, begin, end);
+        mirrorEdges(countV, begin, end);
+        // Sums of small whole numbers: exact in any order.
+        const int sum0 = std::max(m_x0 - 1, 0), sum1 = std::min(m_x1 + 1, w());
+        float* sumH = m_r.homoH.row(r);
+        float* sumV = m_r.homoV.row(r);
+        for (std::ptrdiff_t x = sum0; x < sum1; x += W) {
+            store(sumH + x, load<F>(countH + x - 1) + load<F>(countH + x) + load<F>(countH + x + 1));
+            store(sumV + x, load<F>(countV + x - 1) + load<F>(countV + x) + load<F>(countV + x + 1));
+        }
+    }
+
+    // The colours of the direction more homogeneous around the pixel (the
+    // mean of both on a tie), kept as green and differences to green.
+    void choose(int r)
+    {
+        const int begin = std::max(m_x0 - 1, 0), end = std::min(m_x1 + 1, w());
+        const float *hu = m_r.homoH.row(r - 1), *hm = m_r.homoH.row(r), *hd = m_r.homoH.row(r + 1);
+        const float *vu = m_r.homoV.row(r - 1), *vm = m_r.homoV.row(r), *vd = m_r.homoV.row(r + 1);
+        const float *aR = m_r.redH.row(r), *aG = m_r.greenH.row(r), *aB = m_r.blueH.row(r);
+        const float *bR = m_r.redV.row(r), *bG = m_r.greenV.row(r), *bB = m_r.blueV.row(r);
+        float* g = m_r.green.row(r);
+        float* rg = m_r.redGreen.row(r);
+        float* bg = m_r.blueGreen.row(r);
+        for (std::ptrdiff_t x = begin; x < end; x += W) {
+            const F h = load<F>(hu + x) + load<F>(hm + x) + load<F>(hd + x);
+            const F v = load<F>(vu + x) + load<F>(vm + x) + load<F>(vd + x);
+            const I horizontal = h > v, vertical = v > h;
+            const F red = choice(horizontal, vertical, aR, bR, x), green = choice(horizontal, vertical, aG, bG, x);
+            const F blue = choice(horizontal, vertical, aB, bB, x);
+            store(g + x, green);
+            store(rg + x, red - green);
+            store(bg + x, blue - green);
+        }
+        mirrorEdges(g, begin, end);
+        mirrorEdges(rg, begin, end);
+        mirrorEdges(bg, begin, end);
+    }
+
+    // The three rows of a plane around row r, each column sorted: lowest,
+    // middle, highest, over the strip and one column each side.
+    void sortColumns(const Ring& plane, int r, float* lo, float* mid, float* hi)
+    {
+        const float* u = plane.row(r - 1);
+        const float* m = plane.row(r);
+        const float* d = plane.row(r + 1);
+        for (std::ptrdiff_t x = m_x0 - 1; x < m_x1 + 1; x += W) {
+            const F a = load<F>(u + x), b = load<F>(m + x), c = load<F>(d + x);
+            const F ab = lower(a, b), ba = upper(a, b);
+            store(lo + x, lower(ab, c));
+            store(hi + x, upper(ba, c));
+            store(mid + x, upper(ab, lower(ba, c)));
+        }
+    }
+
+    // The median of the 3 x 3 values around each column, from the sorted
+    // columns: the median of the highest low, the median middle and the
+    // lowest high.
+    static AHD_INLINE F median9(const float* lo, const float* mid, const float* hi, std::ptrdiff_t x)
+    {
+        const F l = upper(upper(load<F>(lo + x - 1), load<F>(lo + x)), load<F>(lo + x + 1));
+        const F h = lower(lower(load<F>(hi + x - 1), load<F>(hi + x)), load<F>(hi + x + 1));
+        const F a = load<F>(mid + x - 1), b = load<F>(mid + x), c = load<F>(mid + x + 1);
+        const F m = upper(lower(a, b), lower(upper(a, b), c));
+        return upper(lower(l, m), lower(upper(l, m), h));
+    }
+
+    // The measured sample stays; the other two follow green plus the median
+    // of their difference to green around the pixel.
+    void refine(int r, T* out)
+    {
+        const F top = F{} + m_top;
+        float *rlo = m_r.scratch(5), *rmid = m_r.scratch(6), *rhi = m_r.scratch(7);
+        float *blo = m_r.scratch(8), *bmid = m_r.scratch(9), *bhi = m_r.scratch(10);
+        sortColumns(m_r.redGreen, r, rlo, rmid, rhi);
+        sortColumns(m_r.blueGreen, r, blo, bmid, bhi);
+        const float* g = m_r.green.row(r);
+        const float* samples = m_r.samples.row(r);
+        const int parity = greenParity(r);
+        const bool redRow = rowColour(r) == bayer::Red;
+        float* reds = m_r.scratch(11);
+        float* greens = m_r.scratch(12);
+        float* blues = m_r.scratch(13);
+        // Rounded to nearest, ties to even, by adding and taking away 2^23
+        // (as nearbyint in the processor's mode, for 0 .. 2^23).
+        const float shift = 8388608.0f;
+        // Locals: stores of bytes could change the members, as the compiler sees it.
+        const int x0 = m_x0, x1 = m_x1;
+        const I isGreen = greenLanes(x0, parity);
+        for (std::ptrdiff_t x = x0; x < x1; x += W) {
+            const F sample = load<F>(samples + x);
+            const F gx = isGreen ? sample : load<F>(g + x);
+            const F red = gx + median9(rlo, rmid, rhi, x);
+            const F blue = gx + median9(blo, bmid, bhi, x);
+            const I measured = isGreen == 0;
+            const F outRed = redRow ? (measured ? sample : red) : red;
+            const F outBlue = redRow ? blue : (measured ? sample : blue);
+            const F rr = (clampTo(outRed, top) + shift) - shift;
+            const F rg = (clampTo(gx, top) + shift) - shift;
+            const F rb = (clampTo(outBlue, top) + shift) - shift;
+#ifdef AHD_AVX512
+            if constexpr (W == 16) {
+                storePixels16(out + 3 * x, rr, rg, rb, int(std::min<std::ptrdiff_t>(16, x1 - x)));
+                continue;
+            }
+#endif
+            store(reds + x, rr);
+            store(greens + x, rg);
+            store(blues + x, rb);
+        }
+        if (W == 16)
+            return;
+        int done = x0;
+#ifdef AHD_AVX2
+        done += storePixels8(reds + x0, greens + x0, blues + x0, x1 - x0, out + 3 * x0);
+#endif
+        for (int x = done; x < x1; ++x) {
+            out[3 * x] = T(reds[x]);
+            out[3 * x + 1] = T(greens[x]);
+            out[3 * x + 2] = T(blues[x]);
+        }
+    }
+
+    const T* m_src;
+    IppiSize m_size;
+    int m_srcStep;
+    int m_grid;
+    T* m_tmp;
+    int m_tmpStep;
+    Rings& m_r;
+    float m_top;
+    int m_first = 0;
+    int m_x0 = 0, m_x1 = 0;
+    int m_c0 = 0, m_c1 = 0;
+};
+
+// Region rows roi.y .. roi.y + roi.height - 1 into dst (the region's first row).
+template <typename T, int W>
+__attribute__((noinline)) void run(const T* src, IppiSize size, int srcStep, int grid, T* tmp, int tmpStep, Rings& rings, IppiRect roi,
+                                   T* dst, int dstStep)
+{
+    Strips<T, W>(src, size, srcStep, grid, tmp, tmpStep, rings).run(roi.y, roi.height, dst, dstStep);
+}
+
+#undef AHD_INLINE
