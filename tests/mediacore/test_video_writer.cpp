@@ -327,10 +327,11 @@ namespace {
 class GuardedPixels
 {
 public:
-    GuardedPixels(unsigned int i_rowBytes, unsigned int i_pitch, unsigned int i_height)
+    GuardedPixels(unsigned int i_pitch, unsigned int i_height)
     {
         const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        const size_t bytes = size_t(i_pitch) * (i_height - 1) + i_rowBytes;
+        // Every line whole, the last one's slack included.
+        const size_t bytes = size_t(i_pitch) * i_height;
         m_length = (bytes + page - 1) / page * page + page;
         void* map = mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (map == MAP_FAILED)
@@ -340,7 +341,7 @@ public:
         if (mprotect(guard, page, PROT_NONE) != 0)
             return;
         // The pitch's slack behind the last row stays readable.
-        m_pixels = guard - bytes - (i_pitch - i_rowBytes);
+        m_pixels = guard - bytes;
     }
     ~GuardedPixels()
     {
@@ -396,7 +397,7 @@ TEST_F(VideoWriter, FramesEndingAtTheEndOfReadableMemoryAreWrittenWithoutReading
         std::vector<std::unique_ptr<GuardedPixels>> memory;
         std::vector<cImg> images;
         for (int i = 0; i < frames; ++i) {
-            memory.emplace_back(new GuardedPixels(rowBytes, pitch, row.height));
+            memory.emplace_back(new GuardedPixels(pitch, row.height));
             ASSERT_NE(memory.back()->pixels(), nullptr);
             const cImg source = pattern(row.type, row.channels, i, row.width, row.height);
             for (unsigned int y = 0; y < row.height; ++y)
