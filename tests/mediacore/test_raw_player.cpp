@@ -10,6 +10,7 @@
 #include "mediacore/cImagePlayer.h"
 #include "mediacore/cPlayerFactory.h"
 #include "mediacore/cRawPlayer.h"
+#include "mediacore/internal/cRawFileStream.h"
 
 #include "flowcore/cOPort.h"
 
@@ -190,8 +191,8 @@ TEST_F(RawPlayers, EachSendIsOneGroupNumberedByItsFirstRecordHoweverGroupsAndSiz
         Group group{qint64(g) * kMs, records.size(), {}};
         const int count = g % 5 == 0 ? 3 : g % 3 == 0 ? 2 : 1;
         for (int r = 0; r < count; ++r) {
-            // Every 37th group holds a record past the 64 KiB window.
-            const int size = (g % 37 == 5 && r == 0) ? 70000 + g : 1 + (g * 13 + r * 101) % 700;
+            // Every 37th group holds a record larger than the read window.
+            const int size = (g % 37 == 5 && r == 0) ? cRawFileStream::WindowSize + 100 + g : 1 + (g * 13 + r * 101) % 700;
             QByteArray bytes(size, Qt::Uninitialized);
             for (int k = 0; k < size; ++k)
                 bytes[k] = char(g * 7 + r * 3 + k);

@@ -37,6 +37,10 @@ public:
     static constexpr qint64 HeaderValuesSize = 24;
     // QDataStream::Qt_5_4.
     static constexpr int DataStreamVersion = 16;
+    // Records are read through a window of this many bytes of the file; a
+    // quarter of a megabyte means few reads, which matters while the system
+    // writes other files back.
+    static constexpr int WindowSize = 1 << 18;
 
     typedef QList<QPair<qint64, QByteArray>> Records;
     // The same kept in one block: many groups read into one.
@@ -154,7 +158,6 @@ private:
     mutable QByteArray m_indexEntries;
     mutable bool m_indexPending = false;
 
-    static constexpr int WindowSize = 1 << 16;
     QByteArray m_window;
     qint64 m_windowStart = 0; // file position of the window's first byte
     int m_windowUsed = 0;
