@@ -6,7 +6,10 @@
 //   10,000 index entries;
 // - the cache station's cost per image ("Streaming", no recording, 3840 x
 //   2160 images and four message inputs) against the same image and
-//   messages hopping to a bare sink.
+//   messages hopping to a bare sink; each image shares its stamp with its
+//   messages. Two rows: the messages handled before their image (sent, run,
+//   then the image), and all five queued together, where the executions
+//   queued last run first, so that the image waits for the next one.
 // The files lie in /dev/shm: memory, as a local disk at its best.
 #include "benchMain.h"
 #include "benchPeer.h"
@@ -224,12 +227,14 @@ struct StationFlow
         target->start(QFlags<EStartReason>(StartReasonFirstStart));
     }
     ~StationFlow() { target->stop(); }
-    void cycle(const cImg& i_image, const cMsg& i_message)
+    void cycle(const cImg& i_image, const cMsg& i_message, bool i_messagesFirst)
     {
         for (cOPort<cMsg>& port : source->msg) {
             port.send(i_message, cBufferStamp(stamp));
             port.sendFinish(cBufferStamp(stamp));
         }
+        if (i_messagesFirst)
+            flowcoreInternal::runPendingExecutions(*world.project);
         source->img.send(i_image, cBufferStamp(stamp));
         source->img.sendFinish(cBufferStamp(stamp));
         flowcoreInternal::runPendingExecutions(*world.project);
@@ -257,12 +262,13 @@ void BM_CacheStationPerImage(benchmark::State& state)
     const cImg image(cImgType::RGB24, 3840, 2160, 3);
     const cMsg message(cMsg::Msg, 1, QStringLiteral("state"), 0.0);
     const int images = 1000;
+    const bool messagesFirst = state.range(0) == 1;
     StationFlow ours("sink/cache");
     StationFlow peer("mediacoreBench/bareSink");
     const auto turn = [&](StationFlow& io_flow) {
         const double start = threadCpuSeconds();
         for (int k = 0; k < images; ++k)
-            io_flow.cycle(image, message);
+            io_flow.cycle(image, message, messagesFirst);
         return threadCpuSeconds() - start;
     };
     benchpeer::cTurns how;
@@ -273,6 +279,13 @@ void BM_CacheStationPerImage(benchmark::State& state)
     state.counters["overhead_percent"] = (1.0 / state.counters["ratio"] - 1.0) * 100.0;
     state.counters["goal_overhead_percent_at_most"] = 5.0;
 }
-BENCHMARK(BM_CacheStationPerImage)->Unit(benchmark::kMillisecond)->Iterations(300)->UseManualTime();
+// 1: the messages run before their image; 0: all five queued together.
+BENCHMARK(BM_CacheStationPerImage)
+    ->ArgName("messagesFirst")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300)
+    ->UseManualTime();
 
 } // namespace

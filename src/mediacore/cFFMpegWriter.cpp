@@ -292,18 +292,7 @@ bool cFFMpegWriter::writeFrame(const cImg& i_image, unsigned int i_index)
         return false;
     if (!m_scaler && !makeScaler())
         return false;
-    if (!writableFrame())
-        return false;
-    // The image's rows go to the scaler as a frame of their own, borrowed:
-    // the buffer's release does nothing.
-    m_source->format = m_sourceFormat;
-    m_source->width = int(m_width);
-    m_source->height = int(m_height);
-    m_source->data[0] = const_cast<uint8_t*>(i_image.getConstPixelPrivate(0, 0));
-    m_source->linesize[0] = int(i_image.getYPitch());
-    m_source->buf[0] = av_buffer_create(m_source->data[0], int(i_image.getYPitch() * m_height),
-                                        [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
-    if (!m_source->buf[0])
+    if (!writableFrame() || !sourceFrame(i_image))
         return false;
     const int scaled = sws_scale_frame(m_scaler, m_frame, m_source);
     av_frame_unref(m_source);
@@ -314,6 +303,41 @@ bool cFFMpegWriter::writeFrame(const cImg& i_image, unsigned int i_index)
     if (avcodec_send_frame(m_codec, m_frame) < 0)
         return false;
     return writePackets();
+}
+
+bool cFFMpegWriter::sourceFrame(const cImg& i_image)
+{
+    // The scaler's vector reads run up to this far past a row's last pixel.
+    // Within a row that lands in the next one; behind the last row it lands
+    // inside the image's memory only when its line leaves that much room. A
+    // view may end where its buffer ends, whatever its pitch.
+    const int slack = AV_INPUT_BUFFER_PADDING_SIZE;
+    const int rowBytes = av_image_get_linesize(AVPixelFormat(m_sourceFormat), int(m_width), 0);
+    if (rowBytes <= 0)
+        return false;
+    const uint8_t* pixels = i_image.getConstPixelPrivate(0, 0);
+    int pitch = int(i_image.getYPitch());
+    if (!i_image.isCompact() || qint64(pitch) < qint64(rowBytes) + slack) {
+        if (!m_padded) {
+            m_paddedPitch = FFALIGN(rowBytes + slack, 64);
+            m_padded = static_cast<uint8_t*>(av_malloc(size_t(m_paddedPitch) * m_height));
+            if (!m_padded)
+                return false;
+        }
+        av_image_copy_plane(m_padded, m_paddedPitch, pixels, pitch, rowBytes, int(m_height));
+        pixels = m_padded;
+        pitch = m_paddedPitch;
+    }
+    // The rows go to the scaler as a frame of their own, borrowed: the
+    // buffer's release does nothing.
+    m_source->format = m_sourceFormat;
+    m_source->width = int(m_width);
+    m_source->height = int(m_height);
+    m_source->data[0] = const_cast<uint8_t*>(pixels);
+    m_source->linesize[0] = pitch;
+    m_source->buf[0] = av_buffer_create(m_source->data[0], int(qint64(pitch) * m_height), [](void*, uint8_t*) {},
+                                        nullptr, AV_BUFFER_FLAG_READONLY);
+    return m_source->buf[0] != nullptr;
 }
 
 bool cFFMpegWriter::makeScaler()
@@ -412,6 +436,8 @@ void cFFMpegWriter::release()
     av_frame_free(&m_frame);
     av_frame_free(&m_source);
     av_buffer_pool_uninit(&m_pool);
+    av_freep(&m_padded);
+    m_paddedPitch = 0;
 }
 
 QStringList cFFMpegWriter::getEncoderNames(const QString& i_file, QString& io_codec)

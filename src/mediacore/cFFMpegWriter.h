@@ -60,6 +60,10 @@ private:
     bool makeScaler();
     // m_frame with buffers the encoder holds no more.
     bool writableFrame();
+    // m_source as the scaler's view of the image: its own rows when they
+    // leave room for the scaler's vector reads behind them, else a copy in
+    // the padded rows of m_padded.
+    bool sourceFrame(const cImg& i_image);
 
     const AVCodec* m_encoder = nullptr;
     AVFormatContext* m_format = nullptr;
@@ -72,6 +76,10 @@ private:
     AVBufferPool* m_pool = nullptr;
     // The image handed to the scaler, its rows borrowed.
     AVFrame* m_source = nullptr;
+    // Rows with room behind each for images without it, made at the first
+    // such image of a file and kept for the next.
+    uint8_t* m_padded = nullptr;
+    int m_paddedPitch = 0;
     AVPacket* m_packet = nullptr;
     bool m_swapRgb = false;
     int m_sourceFormat = -1;

@@ -77,9 +77,27 @@ cRawFileStream::Records cRawFileReader::readRecords()
     return records;
 }
 
+bool cRawFileReader::readGroupsInto(cRawFileStream::RecordBatch& io_records, cRawFileStream::Spares* io_spares,
+                                    int i_maxGroups, qint64 i_maxBytes, std::vector<cRawFileStream::Group>& io_groups,
+                                    int i_nextFrame)
+{
+    const size_t first = io_groups.size();
+    int begin = int(io_records.size());
+    if (!m_stream.readGroups(io_records, io_spares, i_maxGroups, i_maxBytes, io_groups))
+        return false;
+    for (size_t i = first; i < io_groups.size(); ++i) {
+        cRawFileStream::Group& group = io_groups[i];
+        group.frame = recordNumberAt(group.at, i_nextFrame);
+        i_nextFrame = group.frame + (group.end - begin);
+        begin = group.end;
+    }
+    m_currentStamp = io_groups.back().stamp;
+    return true;
+}
+
 bool cRawFileReader::readRecordsInto(cRawFileStream::RecordBatch& io_records, cRawFileStream::Spares* io_spares)
 {
-    const int before = io_records.size();
+    const size_t before = io_records.size();
     m_stream.readRecordsAtStamp(io_records, io_spares);
     if (io_records.size() == before)
         return false;

@@ -21,6 +21,36 @@ bool fitsLatin1(const QString& i_text)
     return true;
 }
 
+// A new record at the list's end, its payload still null.
+inline QByteArray& appendRecord(cRawFileStream::Records& io_records, qint64 i_stamp)
+{
+    io_records.append(qMakePair(i_stamp, QByteArray()));
+    return io_records.last().second;
+}
+
+inline QByteArray& appendRecord(cRawFileStream::RecordBatch& io_records, qint64 i_stamp)
+{
+    io_records.emplace_back(i_stamp, QByteArray());
+    return io_records.back().second;
+}
+
+inline void removeLastRecord(cRawFileStream::Records& io_records)
+{
+    io_records.removeLast();
+}
+
+inline void removeLastRecord(cRawFileStream::RecordBatch& io_records)
+{
+    io_records.pop_back();
+}
+
+// Ends a reading section: the window's bytes are trusted only within one.
+struct cUntrust
+{
+    bool& trusted;
+    ~cUntrust() { trusted = false; }
+};
+
 } // namespace
 
 cRawFileStream::cRawFileStream()
@@ -59,10 +89,15 @@ qint64 cRawFileStream::size() const
     return stream.device() ? stream.device()->size() : 0;
 }
 
-qint64 cRawFileStream::scaled(qint64 i_stamp) const
+// Inline: every record's stamp passes here, and most files store
+// nanoseconds already.
+inline qint64 cRawFileStream::scaled(qint64 i_stamp) const
 {
-    if (version != MicrosecondVersion)
-        return i_stamp;
+    return version == MicrosecondVersion ? fromMicroseconds(i_stamp) : i_stamp;
+}
+
+qint64 cRawFileStream::fromMicroseconds(qint64 i_stamp)
+{
     // Truncated toward zero, saturating at the ends of the range.
     const double product = double(i_stamp) * 1000.0;
     if (product >= 9223372036854775807.0)
@@ -328,6 +363,10 @@ bool cRawFileStream::fillWindow(qint64 i_at, int i_bytes)
         if (got > 0)
             m_windowLength += int(got);
     }
+    // The device now stands at the window's end: within this reading its
+    // bytes need no further look at the device.
+    if (m_windowLength > 0 && device->pos() == m_windowStart + m_windowLength)
+        m_windowTrusted = true;
     return m_windowLength >= i_bytes;
 }
 
@@ -339,8 +378,9 @@ void cRawFileStream::releaseWindow()
     m_windowLength = 0;
 }
 
+// Inline into the group's reading: it runs once for every record.
 template <typename List>
-bool cRawFileStream::readPayload(qint64 i_stamp, List& io_records, Spares* io_spares)
+inline bool cRawFileStream::readPayload(qint64 i_stamp, List& io_records, Spares* io_spares)
 {
     // The record's bytes as QDataStream has them (length, then the bytes;
     // 0xFFFFFFFF is null), checked against the bytes up to the index.
@@ -358,21 +398,23 @@ bool cRawFileStream::readPayload(qint64 i_stamp, List& io_records, Spares* io_sp
     m_windowUsed += 4;
     // Made in its place in the list: no copy of the array to count up and
     // down again.
-    io_records.append(typename List::value_type(i_stamp, QByteArray()));
+    QByteArray& payload = appendRecord(io_records, i_stamp);
     if (null)
         return true;
-    QByteArray& payload = io_records.last().second;
+    bool spared = false;
     if (io_spares && !io_spares->empty()) {
         // A spare that is too small or shared goes; the next one handed back
-        // may fit.
+        // may fit. Records of one size, the usual case, need no resize.
         QByteArray& spare = io_spares->back();
         if (spare.isDetached() && spare.capacity() >= int(length)) {
             payload.swap(spare);
-            payload.resize(int(length));
+            if (payload.size() != int(length))
+                payload.resize(int(length));
+            spared = true;
         }
         io_spares->pop_back();
     }
-    if (payload.isNull())
+    if (!spared)
         payload = QByteArray(int(length), Qt::Uninitialized);
     const int inWindow = std::min<int>(int(length), m_windowLength - m_windowUsed);
     std::memcpy(payload.data(), m_window.constData() + m_windowUsed, size_t(inWindow));
@@ -381,7 +423,7 @@ bool cRawFileStream::readPayload(qint64 i_stamp, List& io_records, Spares* io_sp
         // Larger than the window: the rest straight from the file.
         const qint64 rest = qint64(length) - inWindow;
         if (stream.device()->read(payload.data() + inWindow, rest) != rest) {
-            io_records.removeLast();
+            removeLastRecord(io_records);
             m_windowLength = 0;
             stream.setStatus(QDataStream::ReadPastEnd);
             return false;
@@ -400,25 +442,32 @@ void cRawFileStream::seekToRecordAt(qint64 i_at)
     stream.device()->seek(i_at);
 }
 
-template <typename List>
-bool cRawFileStream::readGroup(List& io_records, Spares* io_spares)
+bool cRawFileStream::beginReading(qint64& o_at)
 {
-    QIODevice* device = stream.device();
     // A damaged record ends reading until the next positioning.
-    if (!device || stream.status() != QDataStream::Ok)
+    if (!stream.device() || stream.status() != QDataStream::Ok)
         return false;
     bool windowHolds = false;
-    const qint64 at = recordPosition(windowHolds);
-    if (at + 8 > indexOffset)
+    o_at = recordPosition(windowHolds);
+    if (o_at + 8 > indexOffset)
         return false;
-    m_lastGroupAt = at;
     m_windowTrusted = windowHolds;
-    struct Untrust
-    {
-        bool& trusted;
-        ~Untrust() { trusted = false; }
-    } untrust{m_windowTrusted};
-    if (!ensureWindow(at, 8)) {
+    return true;
+}
+
+void cRawFileStream::endReading(bool i_ok)
+{
+    // The file's records are read: its window is not needed any more. The
+    // window's place is the next record's, whichever way the last was read.
+    if (i_ok && m_windowStart + m_windowUsed >= indexOffset)
+        releaseWindow();
+}
+
+template <typename List>
+bool cRawFileStream::readGroupAt(qint64 i_at, List& io_records, Spares* io_spares)
+{
+    m_lastGroupAt = i_at;
+    if (!ensureWindow(i_at, 8)) {
         stream.setStatus(QDataStream::ReadPastEnd);
         return false;
     }
@@ -447,11 +496,45 @@ bool cRawFileStream::readGroup(List& io_records, Spares* io_spares)
         m_windowUsed += 8;
         ok = readPayload(stamp, io_records, io_spares);
     }
-    // The file's records are read: its window is not needed any more. The
-    // window's place is the next record's, whichever way the last was read.
-    if (ok && m_windowStart + m_windowUsed >= indexOffset)
-        releaseWindow();
     return ok;
+}
+
+template <typename List>
+bool cRawFileStream::readGroup(List& io_records, Spares* io_spares)
+{
+    qint64 at = 0;
+    if (!beginReading(at))
+        return false;
+    cUntrust untrust{m_windowTrusted};
+    const bool ok = readGroupAt(at, io_records, io_spares);
+    endReading(ok);
+    return ok;
+}
+
+bool cRawFileStream::readGroups(RecordBatch& io_records, Spares* io_spares, int i_maxGroups, qint64 i_maxBytes,
+                                std::vector<Group>& io_groups)
+{
+    qint64 at = 0;
+    if (!beginReading(at))
+        return false;
+    cUntrust untrust{m_windowTrusted};
+    const size_t first = io_groups.size();
+    qint64 bytes = 0;
+    bool ok = true;
+    for (int groups = 0; ok && groups < i_maxGroups && bytes < i_maxBytes && at + 8 <= indexOffset; ++groups) {
+        const size_t begin = io_records.size();
+        ok = readGroupAt(at, io_records, io_spares);
+        // A group cut off by a damaged record still counts with what it has;
+        // reading ends there.
+        if (io_records.size() == begin)
+            break;
+        io_groups.push_back(Group{int(io_records.size()), io_records[begin].first, at, -1});
+        for (size_t i = begin; i < io_records.size(); ++i)
+            bytes += io_records[i].second.size();
+        at = m_windowStart + m_windowUsed;
+    }
+    endReading(ok);
+    return io_groups.size() > first;
 }
 
 bool cRawFileStream::readRecordsAtStamp(Records& io_records)

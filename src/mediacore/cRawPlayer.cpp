@@ -112,7 +112,7 @@ bool cRawPlayer::prepareData()
     const int frame = reader->getRecordNumber();
     d->clearRecords();
     reader->readRecordsInto(d->batch, &d->spares);
-    d->preparedEnd = d->batch.size();
+    d->preparedEnd = int(d->batch.size());
     m_requestedStamp = reader->getCurrentStamp();
     if (d->hasPrepared()) {
         m_requestedFrame = frame;

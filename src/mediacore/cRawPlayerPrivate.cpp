@@ -35,18 +35,9 @@ void cRawPlayerPrivate::readAhead(int i_nextFrame)
     // and the next preparation meets it again.
     const int maxGroups = 64;
     const qint64 maxBytes = 1 << 20;
-    qint64 bytes = 0;
     ahead.clear();
     aheadNext = 0;
     ahead.reserve(maxGroups);
-    while (currentReader && int(ahead.size()) < maxGroups && bytes < maxBytes) {
-        const int begin = batch.size();
-        if (!currentReader->readRecordsInto(batch, &spares))
-            break;
-        const int frame = currentReader->getLastGroupRecordNumber(i_nextFrame);
-        for (int i = begin; i < batch.size(); ++i)
-            bytes += batch.at(i).second.size();
-        ahead.push_back(Group{batch.size(), currentReader->getCurrentStamp(), frame});
-        i_nextFrame = frame + (batch.size() - begin);
-    }
+    if (currentReader)
+        currentReader->readGroupsInto(batch, &spares, maxGroups, maxBytes, ahead, i_nextFrame);
 }

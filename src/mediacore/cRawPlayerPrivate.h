@@ -34,12 +34,7 @@ public:
     cRawFileStream::Spares spares;
     int preparedBegin = 0;
     int preparedEnd = 0;
-    struct Group
-    {
-        int end; // behind its last record in batch
-        qint64 stamp;
-        int frame;
-    };
+    typedef cRawFileStream::Group Group;
     // Handed out from aheadNext on; the storage stays from one reading to
     // the next.
     std::vector<Group> ahead;

@@ -136,7 +136,7 @@ TEST_F(RawFile, EqualStampsAreIndexedLatestFirstAndReadAsOneGroup)
 
 TEST_F(RawFile, RecordsOfAnySizeReadWholeWhereverTheyLieInTheFile)
 {
-    // The reader takes records from a 64 KiB window of the file: records
+    // The reader takes records from a window of the file: records
     // that cross its end, are larger than it, or start right where it ends
     // must come whole, in groups, and positionings must not read from an old
     // window.
@@ -146,7 +146,7 @@ TEST_F(RawFile, RecordsOfAnySizeReadWholeWhereverTheyLieInTheFile)
             b[i] = char(i_seed + i * 7);
         return b;
     };
-    const int window = 1 << 16;
+    const int window = cRawFileStream::WindowSize;
     QList<QPair<qint64, QByteArray>> records{
         {10, bytes(100, 1)},
         // The next record starts where the first window ends.
@@ -202,7 +202,7 @@ TEST_F(RawFile, ARecordCutOffBehindTheReadersBackIsNotDelivered)
     // A record larger than the reader's window is read in two steps; when
     // the file shrank since it was opened, the second comes short, and
     // neither the record nor a part of it may come out.
-    const int window = 1 << 16;
+    const int window = cRawFileStream::WindowSize;
     const QList<QPair<qint64, QByteArray>> records{
         {10, QByteArray(100, 'a')}, {20, QByteArray(3 * window + 5, 'b')}, {30, QByteArray(10, 'c')}};
     const QString file = write("shrinking.bin", records);

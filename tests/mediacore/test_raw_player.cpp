@@ -10,6 +10,7 @@
 #include "mediacore/cImagePlayer.h"
 #include "mediacore/cPlayerFactory.h"
 #include "mediacore/cRawPlayer.h"
+#include "mediacore/internal/cRawFileStream.h"
 
 #include "flowcore/cOPort.h"
 
@@ -170,6 +171,63 @@ TEST_F(RawPlayers, AGroupOfEqualStampsIsOneStep)
     EXPECT_EQ(p->seen.last(), QByteArray("c"));
     EXPECT_EQ(frame, 2);
     EXPECT_EQ(stamp, 7);
+}
+
+// Groups are read many at a time ahead of their sends; each send must still
+// be exactly one group, numbered by its first record, wherever the groups
+// and the records larger than the read window fall, from the start and
+// from a positioning.
+TEST_F(RawPlayers, EachSendIsOneGroupNumberedByItsFirstRecordHoweverGroupsAndSizesFall)
+{
+    struct Group
+    {
+        qint64 stamp;
+        int first; // record number
+        QList<QByteArray> payloads;
+    };
+    QList<Group> groups;
+    QList<QPair<qint64, QByteArray>> records;
+    for (int g = 0; g < 300; ++g) {
+        Group group{qint64(g) * kMs, records.size(), {}};
+        const int count = g % 5 == 0 ? 3 : g % 3 == 0 ? 2 : 1;
+        for (int r = 0; r < count; ++r) {
+            // Every 37th group holds a record larger than the read window.
+            const int size = (g % 37 == 5 && r == 0) ? cRawFileStream::WindowSize + 100 + g : 1 + (g * 13 + r * 101) % 700;
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (int k = 0; k < size; ++k)
+                bytes[k] = char(g * 7 + r * 3 + k);
+            group.payloads.append(bytes);
+            records.append({group.stamp, bytes});
+        }
+        groups.append(group);
+    }
+    const QString file = record("groups.bin", records);
+    struct Row
+    {
+        const char* name;
+        int fromGroup; // -1: from the start
+    };
+    for (const Row& row : {Row{"from the start", -1}, Row{"from a positioning", 112}}) {
+        SCOPED_TRACE(row.name);
+        auto p = player<PayloadPlayer>({file});
+        p->start();
+        int g = 0;
+        if (row.fromGroup >= 0) {
+            g = row.fromGroup;
+            ASSERT_TRUE(p->setFrame(groups[g].first));
+        }
+        qint64 stamp = -1;
+        int frame = -1;
+        for (; g < groups.size(); ++g) {
+            SCOPED_TRACE(g);
+            const int before = p->seen.size();
+            ASSERT_TRUE(p->sendData(stamp, frame));
+            EXPECT_EQ(frame, groups[g].first);
+            EXPECT_EQ(stamp, groups[g].stamp);
+            ASSERT_EQ(p->seen.mid(before), groups[g].payloads);
+        }
+        EXPECT_FALSE(p->sendData(stamp, frame));
+    }
 }
 
 TEST_F(RawPlayers, AStreamWithAFileWithoutRecordsDoesNotOpen)

@@ -16,7 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -311,5 +317,117 @@ TEST_F(VideoWriter, TheFilterListHasOneSortedEntryPerDescriptionWithAviAsDefault
     for (const QString& filter : filters) {
         EXPECT_TRUE(filter.contains(QStringLiteral(" (*."))) << filter.toStdString();
         EXPECT_FALSE(filter.startsWith(QLatin1Char('(')));
+    }
+}
+
+namespace {
+
+// Pixels whose last row ends where readable memory ends: the page behind
+// them is mapped without access, so any read past the image faults.
+class GuardedPixels
+{
+public:
+    GuardedPixels(unsigned int i_pitch, unsigned int i_height)
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        // Every line whole, the last one's slack included.
+        const size_t bytes = size_t(i_pitch) * i_height;
+        m_length = (bytes + page - 1) / page * page + page;
+        void* map = mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            return;
+        m_map = static_cast<unsigned char*>(map);
+        unsigned char* guard = m_map + m_length - page;
+        if (mprotect(guard, page, PROT_NONE) != 0)
+            return;
+        // The pitch's slack behind the last row stays readable.
+        m_pixels = guard - bytes;
+    }
+    ~GuardedPixels()
+    {
+        if (m_map)
+            munmap(m_map, m_length);
+    }
+    unsigned char* pixels() const { return m_pixels; }
+
+private:
+    unsigned char* m_map = nullptr;
+    size_t m_length = 0;
+    unsigned char* m_pixels = nullptr;
+};
+
+} // namespace
+
+// A frame's rows go to the scaler in place only when the pixels have room
+// for its vector reads behind the last row; other frames must not make it
+// read past their memory.
+TEST_F(VideoWriter, FramesEndingAtTheEndOfReadableMemoryAreWrittenWithoutReadingPastThem)
+{
+    struct Row
+    {
+        const char* name;
+        const char* codec;
+        const char* file;
+        cImgType::ImageTypes type;
+        unsigned int channels;
+        unsigned int bytesPerPixel;
+        unsigned int width;
+        unsigned int height;
+        unsigned int slack; // bytes of pitch behind each row
+        bool lossless;
+    };
+    const Row rows[] = {
+        {"RGB24 into mpeg4", "mpeg4", "rgb.avi", cImgType::RGB24, 3, 3, 642, 34, 0, false},
+        {"RGB24 into mpeg4, padded rows", "mpeg4", "rgbpad.avi", cImgType::RGB24, 3, 3, 642, 34, 64, false},
+        {"RGB24 into ffv1", "ffv1", "rgb.mkv", cImgType::RGB24, 3, 3, 333, 21, 0, true},
+        {"RGB32 into ffv1", "ffv1", "rgba.mkv", cImgType::RGB32, 4, 4, 333, 21, 0, false},
+        {"RGB32 into ffv1, padded rows", "ffv1", "rgbapad.mkv", cImgType::RGB32, 4, 4, 333, 21, 64, false},
+        {"UInt8 into mpeg4", "mpeg4", "gray.avi", cImgType::UInt8, 1, 1, 642, 34, 0, false},
+        {"UInt8 into mpeg4, padded rows", "mpeg4", "graypad.avi", cImgType::UInt8, 1, 1, 642, 34, 64, false},
+        {"UInt8 into ffv1", "ffv1", "gray.mkv", cImgType::UInt8, 1, 1, 333, 21, 0, true},
+        {"UInt16 into ffv1", "ffv1", "gray16.mkv", cImgType::UInt16, 1, 2, 333, 21, 0, true},
+        {"RGB24 into raw AVI rows", "rawvideo", "raw.avi", cImgType::RGB24, 3, 3, 333, 21, 0, true},
+        {"RGB24 into raw AVI rows, padded rows", "rawvideo", "rawpad.avi", cImgType::RGB24, 3, 3, 333, 21, 64, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const unsigned int rowBytes = row.width * row.bytesPerPixel;
+        const unsigned int pitch = rowBytes + row.slack;
+        const int frames = 3;
+        std::vector<std::unique_ptr<GuardedPixels>> memory;
+        std::vector<cImg> images;
+        for (int i = 0; i < frames; ++i) {
+            memory.emplace_back(new GuardedPixels(pitch, row.height));
+            ASSERT_NE(memory.back()->pixels(), nullptr);
+            const cImg source = pattern(row.type, row.channels, i, row.width, row.height);
+            for (unsigned int y = 0; y < row.height; ++y)
+                std::memcpy(memory.back()->pixels() + size_t(y) * pitch, source.getConstPixelPrivate(0, y), rowBytes);
+            images.emplace_back(row.type, row.width, row.height, row.bytesPerPixel, pitch, memory.back()->pixels(),
+                                std::function<void(void*)>(), row.channels);
+        }
+        const QString file = path(row.file);
+        const cMapObj settings = writerSettings(QLatin1String(row.codec), 25.0);
+        {
+            cFFMpegWriter writer;
+            ASSERT_TRUE(writer.open(file, images.front(), &settings));
+            for (int i = 0; i < frames; ++i)
+                ASSERT_TRUE(writer.writeFrame(images[size_t(i)], unsigned(i)));
+            writer.close();
+        }
+        auto reader = openReader(file);
+        for (int i = 0; i < frames; ++i) {
+            SCOPED_TRACE(i);
+            const cImg img = reader->getImage();
+            ASSERT_TRUE(img.isValid());
+            ASSERT_EQ(img.getWidth(), row.width);
+            ASSERT_EQ(img.getHeight(), row.height);
+            if (!row.lossless)
+                continue;
+            const cImg expected = pattern(row.type, row.channels, i, row.width, row.height);
+            for (unsigned int y = 0; y < row.height; ++y)
+                ASSERT_EQ(0, memcmp(img.getConstPixelPrivate(0, y), expected.getConstPixelPrivate(0, y), rowBytes))
+                    << "row " << y;
+        }
+        EXPECT_FALSE(reader->getImage().isValid());
     }
 }

@@ -32,6 +32,10 @@ public:
     // The next group appended, its payloads in spares where they fit; false
     // when there was none.
     bool readRecordsInto(cRawFileStream::RecordBatch& io_records, cRawFileStream::Spares* io_spares = nullptr);
+    // Groups appended as the stream's readGroups does, each with its record
+    // number; i_nextFrame is the number the first should have.
+    bool readGroupsInto(cRawFileStream::RecordBatch& io_records, cRawFileStream::Spares* io_spares, int i_maxGroups,
+                        qint64 i_maxBytes, std::vector<cRawFileStream::Group>& io_groups, int i_nextFrame);
     // The place in writing order of the record at the file position (the
     // number of records before it); i_expected, when it is that place,
     // spares the search.

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QVector>
 
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -36,10 +37,24 @@ public:
     static constexpr qint64 HeaderValuesSize = 24;
     // QDataStream::Qt_5_4.
     static constexpr int DataStreamVersion = 16;
+    // Records are read through a window of this many bytes of the file; a
+    // quarter of a megabyte means few reads, which matters while the system
+    // writes other files back.
+    static constexpr int WindowSize = 1 << 18;
 
     typedef QList<QPair<qint64, QByteArray>> Records;
     // The same kept in one block: many groups read into one.
-    typedef QVector<QPair<qint64, QByteArray>> RecordBatch;
+    typedef std::vector<std::pair<qint64, QByteArray>> RecordBatch;
+    // One group of a batch: behind its last record, its stamp, the file
+    // position of its first record, and its record number (left to the
+    // caller).
+    struct Group
+    {
+        int end;
+        qint64 stamp;
+        qint64 at;
+        int frame;
+    };
     // Payload storage handed back for the next records of a batch: a spare
     // that nobody else shares and that has room takes the next payload, so
     // that a steady playback allocates nothing per record.
@@ -67,6 +82,12 @@ public:
     // The records at the current position that share one stamp.
     bool readRecordsAtStamp(Records& io_records);
     bool readRecordsAtStamp(RecordBatch& io_records, Spares* io_spares = nullptr);
+    // Group after group appended while fewer than i_maxGroups groups and
+    // i_maxBytes payload bytes are read, each marked in io_groups (frame
+    // left as -1); the device is looked at once for all of them. False when
+    // no group was read.
+    bool readGroups(RecordBatch& io_records, Spares* io_spares, int i_maxGroups, qint64 i_maxBytes,
+                    std::vector<Group>& io_groups);
     bool isAtEnd() const;
     // Where the group read last began (-1 before the first).
     qint64 lastGroupPosition() const { return m_lastGroupAt; }
@@ -102,6 +123,7 @@ private:
     qint64 size() const;
     // A stamp as stored, in nanoseconds.
     qint64 scaled(qint64 i_stamp) const;
+    static qint64 fromMicroseconds(qint64 i_stamp);
     // Reads a u32 length and checks it against the bytes up to i_end;
     // the stream stays before the length.
     bool checkedLength(qint64 i_end) const;
@@ -117,6 +139,15 @@ private:
     bool readPayload(qint64 i_stamp, List& io_records, Spares* io_spares);
     template <typename List>
     bool readGroup(List& io_records, Spares* io_spares);
+    // Where the records are read from on: false at their end or after a
+    // damaged record. The window's bytes are trusted from then on while it
+    // stands where the device is; the caller ends that with Untrust.
+    bool beginReading(qint64& o_at);
+    // The group at i_at (the window's place), the window trusted or not.
+    template <typename List>
+    bool readGroupAt(qint64 i_at, List& io_records, Spares* io_spares);
+    // Behind the records the window is not needed any more.
+    void endReading(bool i_ok);
     bool readIndex();
     bool readOffsetList();
     // Rebuilds index and offsets of a file that was never closed.
@@ -127,7 +158,6 @@ private:
     mutable QByteArray m_indexEntries;
     mutable bool m_indexPending = false;
 
-    static constexpr int WindowSize = 1 << 16;
     QByteArray m_window;
     qint64 m_windowStart = 0; // file position of the window's first byte
     int m_windowUsed = 0;
