@@ -199,6 +199,21 @@ TEST_F(TrackedObjVisualizer, ANewTrackSendsItsItemsThenIsUpdatedInPlaceAndDelete
     EXPECT_EQ(station->getEntryCount(), 0);
 }
 
+
+// The station moves its entries in place; a copy of them taken earlier (by
+// the parameter view, say) keeps what it held.
+TEST_F(TrackedObjVisualizer, ACopyOfTheEntriesKeepsWhatItHeldWhenTheNextListMovesThem)
+{
+    sendCalib();
+    sendList(listOf({object(7, 100, 1200, 2500)}), 10);
+    const QVector<TrackedObjVisItem> before = station->getEntries();
+    ASSERT_EQ(before.size(), 1);
+    const c2DPoint<int> foot = before.first().shown.foot;
+    sendList(listOf({object(7, 400, 1200, 2500)}), 20);
+    EXPECT_NE(station->getEntries().first().shown.foot, foot);
+    EXPECT_EQ(before.first().shown.foot, foot);
+    EXPECT_EQ(before.first().drawnIn + 1, station->getEntries().first().drawnIn);
+}
 TEST_F(TrackedObjVisualizer, EveryTracksItemsShareOneLockAndEachIsToldOncePerList)
 {
     struct CountingLink : cViscomViewerLink
