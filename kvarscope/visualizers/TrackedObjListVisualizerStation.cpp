@@ -419,7 +419,8 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
     drawing.zoom = m_zoomFactor;
     drawing.settings = m_lastDrawing.settings;
     if (drawing.footRadius != m_lastDrawing.footRadius || drawing.boxWidth != m_lastDrawing.boxWidth ||
-        drawing.boxHeight != m_lastDrawing.boxHeight)
+        drawing.boxHeight != m_lastDrawing.boxHeight || drawing.info != m_lastDrawing.info ||
+        !(drawing.zoom == m_lastDrawing.zoom))
         ++drawing.settings;
     m_lastDrawing = drawing;
     {
@@ -541,10 +542,13 @@ Q_ALWAYS_INLINE void TrackedObjListVisualizerStation::drawTrackedObject(int i_in
     TrackedObjVisItem& entry = *found;
     markDrawn(entry);
     TrackedObjVisShown& was = entry.shown;
-    // Most tracks of a list keep their class, the list's settings and their
-    // box hidden: then only the foot and the head can change, compared here
-    // once, and the box is placed again only when the foot moved.
-    if (!(i_drawing.info || was.info) && was.colour == colour && was.settings == i_drawing.settings) {
+    // Most tracks of a list keep their class, the list's settings and what
+    // their info text says: then only the foot and the head can change,
+    // compared here once, and the box is placed again (and may show or hide)
+    // only when the foot moved.
+    if (was.colour == colour && was.settings == i_drawing.settings &&
+        (!was.info ||
+         (was.textHeight == i_object.height / 10 && was.textDwell == quint32(i_object.dwell) / 20u))) {
         const bool footMoved = was.foot != foot;
         const bool headMoved = was.head != head;
         if (!(footMoved || headMoved))
@@ -562,7 +566,11 @@ Q_ALWAYS_INLINE void TrackedObjListVisualizerStation::drawTrackedObject(int i_in
             return;
         was.foot = foot;
         cRect<int> box;
-        infoBoxRect(foot, i_drawing.boxWidth, i_drawing.boxHeight, box);
+        if ((infoBoxRect(foot, i_drawing.boxWidth, i_drawing.boxHeight, box) && i_drawing.info) != was.info) {
+            // The box shows or hides: the rest of the change as for any other.
+            updateEntry(entry, shownFor(i_object, foot, head, colour, i_drawing), i_object);
+            return;
+        }
         if (box != was.box) {
             entry.infoBox->setRect(box, scope);
             entry.infoText->setBackGroundRect(box.translated(8, 5), scope);

@@ -83,8 +83,9 @@ struct TrackedObjVisShown
     // dwell in its units, so that a list compares numbers, not texts.
     qint32 textHeight = 0;
     quint32 textDwell = 0;
-    // The number of the list settings (foot radius, box size) drawn with:
-    // while they hold, a track whose foot stays keeps its box.
+    // The number of the list settings (foot radius, box size, info shown,
+    // zoom) drawn with: while they hold, a track whose foot stays keeps its
+    // box as it was.
     quint64 settings = 0;
 };
 
@@ -199,7 +200,8 @@ private:
         int boxHeight = 0;
         bool info = false;
         float zoom = 1.0f;
-        // Counts the changes of the radius and the box size.
+        // Counts the changes of the radius, the box size, the info flag and
+        // the zoom.
         quint64 settings = 0;
     };
     // The state a track drawn from i_object with the list's settings shows.
