@@ -251,8 +251,9 @@ BENCHMARK(DebugPatches);
 
 // Id 31: the sensor's tracked objects, the RS edition's 72-byte records
 // (500 objects) and the M edition's 100-byte records (100 objects). Both
-// sides fill a record whose vector has reached its size; the allocation row
-// counts the decoder's allocator calls for one warm message.
+// sides fill a record whose vector has reached its size, in turns (blocks
+// of 16 messages each) so that the load of a shared machine cancels; the
+// allocation row counts the decoder's allocator calls for one warm message.
 template <typename Packed>
 void trackedObjectsRow(benchmark::State& state, bool i_rs, int i_objects, int i_state, int i_height, int i_extra1,
                        int i_extra2)
@@ -300,7 +301,7 @@ void trackedObjectsRow(benchmark::State& state, bool i_rs, int i_objects, int i_
     };
     decode();
     plainRead();
-    benchpeer::runWithPeer(state, "memcpy + copy loop", decode, plainRead);
+    benchpeer::runAlternatingWithPeer(state, "memcpy + copy loop", decode, plainRead);
     state.counters["records_per_s"] = benchmark::Counter(double(i_objects), benchmark::Counter::kIsIterationInvariantRate);
     orvtest::MallocCount count;
     decode();
@@ -310,12 +311,12 @@ void trackedObjectsRow(benchmark::State& state, bool i_rs, int i_objects, int i_
 }
 
 void TrackedObjectsRS72(benchmark::State& state) { trackedObjectsRow<PackedObject72>(state, true, 500, 60, 64, 68, -1); }
-BENCHMARK(TrackedObjectsRS72);
+BENCHMARK(TrackedObjectsRS72)->UseManualTime()->Iterations(2000);
 
 void TrackedObjectsM100(benchmark::State& state)
 {
     trackedObjectsRow<PackedObject100>(state, false, 100, 64, 68, -1, 72);
 }
-BENCHMARK(TrackedObjectsM100);
+BENCHMARK(TrackedObjectsM100)->UseManualTime()->Iterations(2000);
 
 } // namespace

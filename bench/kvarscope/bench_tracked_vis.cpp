@@ -3,12 +3,14 @@
 // station, receiver on "viscom", each list's execution run on the
 // benchmark's thread), against the same two projections per object called
 // directly (goal: at most 1.3x), the two alternating in blocks. The
-// allocation row counts one warm list.
+// allocation row counts one warm list. The second row shows the info boxes
+// (those that fit, about one track in nine here), whose texts stay.
 
 #include "kvarscope/TrackedObjectList.h"
 #include "kvarscope/geometry/StereoCalibration_flt.h"
 #include "kvarscope/geometry/TRVX_Projection.h"
 #include "kvarscope/kvarscopeLibrary.h"
+#include "kvarscope/visualizers/TrackedObjListVisualizerStation.h"
 
 #include "benchKvarStations.h"
 #include "benchWidgets.h"
@@ -16,10 +18,12 @@
 #include "benchStationWorld.h"
 #include "mallocCount.h"
 
+#include "viewcore/cMainWindow.h"
 #include "viewcore/cViscom.h"
 
 #include "flowcore/internal/projectRuntime.h"
 
+#include <QAction>
 #include <QExplicitlySharedDataPointer>
 
 #include <benchmark/benchmark.h>
@@ -57,7 +61,7 @@ TrackedObjectList listAt(int i_step)
     return list;
 }
 
-void BM_TrackedObjectVisualizerInPlace(benchmark::State& state)
+void trackedObjectsInPlace(benchmark::State& state, bool i_info)
 {
     // A call into the library keeps it linked, and its start-up registers
     // the station.
@@ -72,8 +76,16 @@ void BM_TrackedObjectVisualizerInPlace(benchmark::State& state)
     benchworld::World world;
     auto* calib = static_cast<ValueFeeder<StereoCalibration_flt>*>(world.add("bench/calibFeeder", "fc"));
     auto* lists = static_cast<ValueFeeder<TrackedObjectList>*>(world.add("bench/listFeeder", "fl"));
-    if (!world.add("KVAR/TrackedObjListVisualizer", "s")) {
+    auto* visualizer = dynamic_cast<TrackedObjListVisualizerStation*>(world.add("KVAR/TrackedObjListVisualizer", "s"));
+    if (!visualizer) {
         state.SkipWithError("KVAR/TrackedObjListVisualizer is not registered");
+        return;
+    }
+    if (QAction* info = cMainWindow::instance().getAction(QStringLiteral("actionToggleInfo")))
+        info->setChecked(i_info);
+    visualizer->toggleInfo();
+    if (visualizer->isInfoVisible() != i_info) {
+        state.SkipWithError("the info boxes could not be switched");
         return;
     }
     auto* sink = static_cast<ViscomSink*>(world.add("bench/viscomSink", "r"));
@@ -115,6 +127,10 @@ void BM_TrackedObjectVisualizerInPlace(benchmark::State& state)
     if (sink->received == 0)
         state.SkipWithError("nothing arrived on viscom");
 }
+void BM_TrackedObjectVisualizerInPlace(benchmark::State& state) { trackedObjectsInPlace(state, false); }
 BENCHMARK(BM_TrackedObjectVisualizerInPlace)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_TrackedObjectVisualizerInPlaceWithInfo(benchmark::State& state) { trackedObjectsInPlace(state, true); }
+BENCHMARK(BM_TrackedObjectVisualizerInPlaceWithInfo)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

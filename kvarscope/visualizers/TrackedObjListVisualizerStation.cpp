@@ -399,6 +399,8 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
         return;
     }
     ++m_listNumber;
+    // The entries are changed through plain pointers from here on.
+    m_entries.detach();
     m_drawnEntries = 0;
     m_nextEntry = 0;
     m_sampleCandidates.clear();
@@ -415,6 +417,12 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
     drawing.boxHeight = infoBoxHeight(m_zoomFactor);
     drawing.info = m_infoVisible;
     drawing.zoom = m_zoomFactor;
+    drawing.settings = m_lastDrawing.settings;
+    if (drawing.footRadius != m_lastDrawing.footRadius || drawing.boxWidth != m_lastDrawing.boxWidth ||
+        drawing.boxHeight != m_lastDrawing.boxHeight || drawing.info != m_lastDrawing.info ||
+        !(drawing.zoom == m_lastDrawing.zoom))
+        ++drawing.settings;
+    m_lastDrawing = drawing;
     {
         // However the drawing ends, the list's hold of the lock ends with it.
         struct CloseListUpdate
@@ -425,8 +433,9 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
         // Tracks drawn before move in place under one hold of the lock; then
         // what the list sends, in its order: the items of new tracks and the
         // result circles. Read only: the list is shared with its buffer.
-        for (int k = 0; k < objects.size(); ++k)
-            drawTrackedObject(k, objects.at(k), drawing);
+        const TrackedObject* const object = objects.constData();
+        for (int k = 0, n = objects.size(); k < n; ++k)
+            drawTrackedObject(k, object[k], drawing);
         sendNewTracksAndResults();
     }
     // Mostly every track is still there.
@@ -445,16 +454,16 @@ void TrackedObjListVisualizerStation::setClassColours(int i_colour)
     m_weakBrush = &m_classWeakBrushes[index];
 }
 
-int TrackedObjListVisualizerStation::searchEntry(qint32 i_trackId)
+TrackedObjVisItem* TrackedObjListVisualizerStation::searchEntry(qint32 i_trackId)
 {
     // A track has one entry at most, so any match is the last one.
-    const TrackedObjVisItem* const first = m_entries.constData();
+    TrackedObjVisItem* const first = const_cast<TrackedObjVisItem*>(m_entries.constData());
     int found = -1;
     for (int i = m_entries.size() - 1; i >= 0 && found < 0; --i)
         if (first[i].trackId == i_trackId)
             found = i;
     m_nextEntry = found + 1;
-    return found;
+    return found < 0 ? nullptr : first + found;
 }
 
 void TrackedObjListVisualizerStation::moveEntry(TrackedObjVisItem& io_entry, const TrackedObjVisShown& i_now)
@@ -485,23 +494,34 @@ void TrackedObjListVisualizerStation::moveEntry(TrackedObjVisItem& io_entry, con
     was.box = i_now.box;
 }
 
-void TrackedObjListVisualizerStation::drawTrackedObject(int i_index, const TrackedObject& i_object,
-                                                        const ListDrawing& i_drawing)
+TrackedObjVisShown TrackedObjListVisualizerStation::shownFor(const TrackedObject& i_object,
+                                                             const c2DPoint<int>& i_foot, const c2DPoint<int>& i_head,
+                                                             int i_colour, const ListDrawing& i_drawing)
+{
+    TrackedObjVisShown now;
+    now.foot = i_foot;
+    now.head = i_head;
+    now.footRadius = i_drawing.footRadius;
+    now.colour = i_colour;
+    now.info = infoBoxRect(i_foot, i_drawing.boxWidth, i_drawing.boxHeight, now.box) && i_drawing.info;
+    now.fontZoom = i_drawing.zoom;
+    now.textHeight = i_object.height / 10;
+    now.textDwell = quint32(i_object.dwell) / 20u;
+    now.settings = i_drawing.settings;
+    return now;
+}
+
+// Inlined into the list's loop: it runs for every object of every list.
+Q_ALWAYS_INLINE void TrackedObjListVisualizerStation::drawTrackedObject(int i_index, const TrackedObject& i_object,
+                                                                        const ListDrawing& i_drawing)
 {
     const TRVX_Vec3 p{float(i_object.position.getX()), float(i_object.position.getY()), float(i_object.position.getZ())};
     const TRVX_Vec3 footWorld = i_drawing.floorFoot ? TRVX_Vec3{p.x, 0.0f, p.z} : TRVX_Vec3{p.x, p.y, i_drawing.footHeight};
     TRVX_Vec2 footPixel{0.0f, 0.0f}, headPixel{0.0f, 0.0f};
     TRVX_ProjectToPixel(footWorld, footPixel, m_calibration.pose, m_calibration.intrinsics);
     TRVX_ProjectToPixel(p, headPixel, m_calibration.pose, m_calibration.intrinsics);
-
-    TrackedObjVisShown now;
-    now.foot = truncated(footPixel);
-    now.head = truncated(headPixel);
-    now.footRadius = i_drawing.footRadius;
-    now.colour = colourIndex(i_object.objectClass);
-    now.info = infoBoxRect(now.foot, i_drawing.boxWidth, i_drawing.boxHeight, now.box) && i_drawing.info;
-    now.fontZoom = i_drawing.zoom;
-    m_footPoints[size_t(i_index)] = now.foot;
+    const c2DPoint<int> foot = truncated(footPixel), head = truncated(headPixel);
+    m_footPoints[size_t(i_index)] = foot;
 
     if (m_extractPatches) {
         const c2DPoint<float> footPoint(footPixel.x, footPixel.y), headPoint(headPixel.x, headPixel.y);
@@ -513,23 +533,52 @@ void TrackedObjListVisualizerStation::drawTrackedObject(int i_index, const Track
         m_sampleCandidates.append(SampleCandidate{i_object.trackId, footPoint, headPoint});
     }
 
-    const int found = findEntry(i_object.trackId);
-    if (found < 0) {
-        m_newTracks.push_back(NewTrack{i_index, now});
+    const int colour = colourIndex(i_object.objectClass);
+    TrackedObjVisItem* const found = findEntry(i_object.trackId);
+    if (!found) {
+        m_newTracks.push_back(NewTrack{i_index, shownFor(i_object, foot, head, colour, i_drawing)});
         return;
     }
-    // Read through the constant list (no detach check); the entry is this
-    // station's own.
-    TrackedObjVisItem& entry = const_cast<TrackedObjVisItem&>(m_entries.constData()[found]);
+    TrackedObjVisItem& entry = *found;
     markDrawn(entry);
-    // Most tracks of a list either stay or move with their box hidden and
-    // their class kept: then there is no text to make or compare, nothing to
-    // colour or show.
-    if (!now.info && !entry.shown.info && entry.text.isEmpty() && entry.shown.colour == now.colour) {
-        moveEntry(entry, now);
+    TrackedObjVisShown& was = entry.shown;
+    // Most tracks of a list keep their class, the list's settings and what
+    // their info text says: then only the foot and the head can change,
+    // compared here once, and the box is placed again (and may show or hide)
+    // only when the foot moved.
+    if (was.colour == colour && was.settings == i_drawing.settings &&
+        (!was.info ||
+         (was.textHeight == i_object.height / 10 && was.textDwell == quint32(i_object.dwell) / 20u))) {
+        const bool footMoved = was.foot != foot;
+        const bool headMoved = was.head != head;
+        if (!(footMoved || headMoved))
+            return;
+        // The list changes as one, so the viewer never paints it half moved;
+        // the scope holds the items' lock, so the moves only mark them.
+        const cViscomUpdate& scope = listUpdate();
+        if (footMoved)
+            entry.footCircle->setCircle(cCircle<int>(foot, was.footRadius), scope);
+        if (headMoved)
+            entry.headCircle->setCircle(cCircle<int>(head, 13), scope);
+        entry.heightLine->setLine(c2DLine<int>(foot, head), scope);
+        was.head = head;
+        if (!footMoved)
+            return;
+        was.foot = foot;
+        cRect<int> box;
+        if ((infoBoxRect(foot, i_drawing.boxWidth, i_drawing.boxHeight, box) && i_drawing.info) != was.info) {
+            // The box shows or hides: the rest of the change as for any other.
+            updateEntry(entry, shownFor(i_object, foot, head, colour, i_drawing), i_object);
+            return;
+        }
+        if (box != was.box) {
+            entry.infoBox->setRect(box, scope);
+            entry.infoText->setBackGroundRect(box.translated(8, 5), scope);
+            was.box = box;
+        }
         return;
     }
-    updateEntry(entry, now, i_object);
+    updateEntry(entry, shownFor(i_object, foot, head, colour, i_drawing), i_object);
 }
 
 void TrackedObjListVisualizerStation::sendNewTracksAndResults()
@@ -544,9 +593,8 @@ void TrackedObjListVisualizerStation::sendNewTracksAndResults()
         if (next != m_newTracks.cend() && next->index == k) {
             setClassColours(next->now.colour);
             // A track listed twice has its entry from its first place on.
-            const int found = findEntry(object.trackId);
-            if (found >= 0)
-                updateEntry(m_entries[found], next->now, object);
+            if (TrackedObjVisItem* const found = findEntry(object.trackId))
+                updateEntry(*found, next->now, object);
             else
                 addEntry(object, next->now);
             ++next;
@@ -626,12 +674,14 @@ void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, c
     const bool colourChanged = was.colour != i_now.colour;
     const bool infoChanged = was.info != i_now.info;
     // A hidden box's text is empty, so it is cleared once, when it hides;
-    // the sizes first, as most lists change no text.
-    QString text;
-    if (i_now.info)
-        text = makeInfoText(i_object);
-    const bool textChanged = io_entry.text.size() != text.size() || (i_now.info && io_entry.text != text);
+    // a shown one changes with the numbers it shows (the id is the track's).
+    const bool textChanged = i_now.info ? !was.info || was.textHeight != i_now.textHeight ||
+                                              was.textDwell != i_now.textDwell
+                                        : !io_entry.text.isEmpty();
     const bool fontChanged = i_now.info && !(was.fontZoom == i_now.fontZoom);
+    was.settings = i_now.settings;
+    was.textHeight = i_now.textHeight;
+    was.textDwell = i_now.textDwell;
     if (!(colourChanged || infoChanged || textChanged || fontChanged))
         return;
 
@@ -646,8 +696,8 @@ void TrackedObjListVisualizerStation::updateEntry(TrackedObjVisItem& io_entry, c
     if (infoChanged)
         io_entry.infoBox->setVisible(i_now.info);
     if (textChanged) {
-        io_entry.infoText->setText(text);
-        io_entry.text = text;
+        io_entry.text = i_now.info ? makeInfoText(i_object) : QString();
+        io_entry.infoText->setText(io_entry.text);
     }
     if (fontChanged)
         io_entry.infoText->setFont(m_infoFont);

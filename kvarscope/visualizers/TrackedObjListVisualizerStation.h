@@ -79,6 +79,14 @@ struct TrackedObjVisShown
     bool info = false;
     // The zoom factor of the info text's font.
     float fontZoom = 1.0f;
+    // What the info text says beside the track's id: the height and the
+    // dwell in its units, so that a list compares numbers, not texts.
+    qint32 textHeight = 0;
+    quint32 textDwell = 0;
+    // The number of the list settings (foot radius, box size, info shown,
+    // zoom) drawn with: while they hold, a track whose foot stays keeps its
+    // box as it was.
+    quint64 settings = 0;
 };
 
 // The overlay items of one drawn track; the viewer holds further references
@@ -163,15 +171,17 @@ private:
     void extractPatches(const QVector<DebugPatch>& i_patches);
     bool saveSample(const DebugPatch& i_patch, const SampleCandidate& i_candidate);
 
-    // The index of the track's entry, -1 when it has none. Lists mostly keep
-    // their order, so the entry after the last one found is tried first.
-    int findEntry(qint32 i_trackId)
+    // The track's entry, null when it has none. Lists mostly keep their
+    // order, so the entry after the last one found is tried first. The
+    // entries are this station's own (made unshared as each list starts).
+    TrackedObjVisItem* findEntry(qint32 i_trackId)
     {
-        if (m_nextEntry < m_entries.size() && m_entries.constData()[m_nextEntry].trackId == i_trackId)
-            return m_nextEntry++;
+        TrackedObjVisItem* const first = const_cast<TrackedObjVisItem*>(m_entries.constData());
+        if (m_nextEntry < m_entries.size() && first[m_nextEntry].trackId == i_trackId)
+            return first + m_nextEntry++;
         return searchEntry(i_trackId);
     }
-    int searchEntry(qint32 i_trackId);
+    TrackedObjVisItem* searchEntry(qint32 i_trackId);
     // Counts the entries the current list draws, each once.
     void markDrawn(TrackedObjVisItem& io_entry)
     {
@@ -190,7 +200,13 @@ private:
         int boxHeight = 0;
         bool info = false;
         float zoom = 1.0f;
+        // Counts the changes of the radius, the box size, the info flag and
+        // the zoom.
+        quint64 settings = 0;
     };
+    // The state a track drawn from i_object with the list's settings shows.
+    static TrackedObjVisShown shownFor(const TrackedObject& i_object, const c2DPoint<int>& i_foot,
+                                       const c2DPoint<int>& i_head, int i_colour, const ListDrawing& i_drawing);
     // Projects object i_index of the list and moves its track's items, or
     // keeps it for sendNewTracksAndResults when the track has none yet.
     void drawTrackedObject(int i_index, const TrackedObject& i_object, const ListDrawing& i_drawing);
@@ -234,6 +250,8 @@ private:
     // The lists drawn so far, and the entries the current one drew.
     quint64 m_listNumber = 0;
     int m_drawnEntries = 0;
+    // The settings the last list was drawn with.
+    ListDrawing m_lastDrawing;
     QVector<GroupRecord> m_groupRecords;
     // The foot points of the list being drawn, in its order.
     std::vector<c2DPoint<int>> m_footPoints;

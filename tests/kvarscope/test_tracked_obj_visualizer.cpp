@@ -199,6 +199,21 @@ TEST_F(TrackedObjVisualizer, ANewTrackSendsItsItemsThenIsUpdatedInPlaceAndDelete
     EXPECT_EQ(station->getEntryCount(), 0);
 }
 
+
+// The station moves its entries in place; a copy of them taken earlier (by
+// the parameter view, say) keeps what it held.
+TEST_F(TrackedObjVisualizer, ACopyOfTheEntriesKeepsWhatItHeldWhenTheNextListMovesThem)
+{
+    sendCalib();
+    sendList(listOf({object(7, 100, 1200, 2500)}), 10);
+    const QVector<TrackedObjVisItem> before = station->getEntries();
+    ASSERT_EQ(before.size(), 1);
+    const c2DPoint<int> foot = before.first().shown.foot;
+    sendList(listOf({object(7, 400, 1200, 2500)}), 20);
+    EXPECT_NE(station->getEntries().first().shown.foot, foot);
+    EXPECT_EQ(before.first().shown.foot, foot);
+    EXPECT_EQ(before.first().drawnIn + 1, station->getEntries().first().drawnIn);
+}
 TEST_F(TrackedObjVisualizer, EveryTracksItemsShareOneLockAndEachIsToldOncePerList)
 {
     struct CountingLink : cViscomViewerLink
@@ -518,6 +533,43 @@ TEST_F(TrackedObjVisualizer, InfoShowsOnlyWhenVisibleAndFittingInTheZoomsFont)
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(text->getText().toString(), QString());
     info->setChecked(false);
+}
+
+// With the info shown, a track that walks to where its box no longer fits
+// hides box and text, and shows them again with its text where it fits.
+TEST_F(TrackedObjVisualizer, AMovingTracksBoxHidesWhereItNoLongerFitsAndShowsWhereItFitsAgain)
+{
+    sendCalib();
+    QAction* info = cMainWindow::instance().getAction(QStringLiteral("actionToggleInfo"));
+    info->setChecked(true);
+    station->toggleInfo();
+    world.run();
+    const TrackedObject inside = object(5, 600, 1000, 2500);
+    TrackedObject atTheEdge = inside;
+    atTheEdge.position = c3DPoint<double>(-2800, 1000, 2500);
+    cRect<int> box;
+    ASSERT_TRUE(TrackedObjListVisualizerStation::infoBoxRect(projected(calibration, 600, 0, 2500), 1.0f, box));
+    ASSERT_FALSE(TrackedObjListVisualizerStation::infoBoxRect(projected(calibration, -2800, 0, 2500), 1.0f, box))
+        << "the fixture's second point must leave no room for the box";
+    sendList(listOf({inside}));
+    const TrackedObjVisItem& entry = station->getEntries().first();
+    ASSERT_TRUE(entry.infoBox->isVisible());
+    const struct
+    {
+        const TrackedObject& object;
+        bool shown;
+    } steps[] = {{atTheEdge, false}, {atTheEdge, false}, {inside, true}, {inside, true}, {atTheEdge, false}};
+    int step = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(step++);
+        sendList(listOf({s.object}));
+        EXPECT_EQ(entry.infoBox->isVisible(), s.shown);
+        EXPECT_EQ(entry.infoText->getText().toString(),
+                  s.shown ? TrackedObjListVisualizerStation::makeInfoText(s.object) : QString());
+        EXPECT_EQ(entry.footCircle->getCircle().getX(), projected(calibration, float(s.object.position.getX()), 0, 2500).getX());
+    }
+    info->setChecked(false);
+    station->toggleInfo();
 }
 
 // The station's real use: lists arrive on a worker while the GUI thread

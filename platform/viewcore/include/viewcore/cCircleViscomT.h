@@ -19,7 +19,10 @@ public:
     cCircle<T> getCircle() const { return this->getShape(); }
     void setCircle(const cCircle<T>& i_circle) { this->setShape(i_circle); }
     // Inside this thread's open update scope i_scope (see cViscom::changeIn).
-    void setCircle(const cCircle<T>& i_circle, const cViscomUpdate& i_scope) { this->setShape(i_circle, i_scope); }
+    Q_ALWAYS_INLINE void setCircle(const cCircle<T>& i_circle, const cViscomUpdate& i_scope)
+    {
+        this->setShape(i_circle, i_scope);
+    }
 
 protected:
     void fillSnapshot(cViscomSnapshot& io_snapshot) const override;

@@ -17,7 +17,10 @@ public:
     c2DLine<T> getLine() const { return this->getShape(); }
     void setLine(const c2DLine<T>& i_line) { this->setShape(i_line); }
     // Inside this thread's open update scope i_scope (see cViscom::changeIn).
-    void setLine(const c2DLine<T>& i_line, const cViscomUpdate& i_scope) { this->setShape(i_line, i_scope); }
+    Q_ALWAYS_INLINE void setLine(const c2DLine<T>& i_line, const cViscomUpdate& i_scope)
+    {
+        this->setShape(i_line, i_scope);
+    }
 
 protected:
     void fillSnapshot(cViscomSnapshot& io_snapshot) const override;

@@ -21,7 +21,10 @@ public:
     cRect<T> getRect() const { return this->getShape(); }
     void setRect(const cRect<T>& i_rect) { this->setShape(i_rect); }
     // Inside this thread's open update scope i_scope (see cViscom::changeIn).
-    void setRect(const cRect<T>& i_rect, const cViscomUpdate& i_scope) { this->setShape(i_rect, i_scope); }
+    Q_ALWAYS_INLINE void setRect(const cRect<T>& i_rect, const cViscomUpdate& i_scope)
+    {
+        this->setShape(i_rect, i_scope);
+    }
 
 protected:
     void fillSnapshot(cViscomSnapshot& io_snapshot) const override;

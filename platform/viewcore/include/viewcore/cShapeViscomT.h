@@ -42,7 +42,7 @@ protected:
     {
         change([&] { m_shape = i_shape; });
     }
-    void setShape(const Shape& i_shape, const cViscomUpdate& i_scope)
+    Q_ALWAYS_INLINE void setShape(const Shape& i_shape, const cViscomUpdate& i_scope)
     {
         this->changeIn(i_scope, [&] { m_shape = i_shape; });
     }

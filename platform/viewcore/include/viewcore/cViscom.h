@@ -109,16 +109,23 @@ protected:
     // The same inside this thread's open scope i_scope: an object of the
     // scope's lock only marks the change, without asking which thread holds
     // the lock; any other object changes as above.
+    // Inlined into every setter, as a list moves hundreds of items per
+    // scope; the other objects' way stays out of line.
     template <typename F>
-    void changeIn(const cViscomUpdate& i_scope, F&& i_change)
+    Q_ALWAYS_INLINE void changeIn(const cViscomUpdate& i_scope, F&& i_change)
     {
-        if (m_lock != i_scope.getObject().m_lock) {
-            change(std::forward<F>(i_change));
+        if (Q_UNLIKELY(m_lock != i_scope.getObject().m_lock)) {
+            changeOutsideScope(std::forward<F>(i_change));
             return;
         }
         Q_ASSERT(isUpdatingHere());
         i_change();
         markChanged();
+    }
+    template <typename F>
+    Q_NEVER_INLINE void changeOutsideScope(F&& i_change)
+    {
+        change(std::forward<F>(i_change));
     }
     // The object's lock; an empty one where this thread's update scope
     // holds it already.
