@@ -50,9 +50,9 @@ public:
     cOPortBase* makeExport(cOPortBase* i_inner, cDfpNode* i_node, const QString& i_name) override;
     bool hasDirectCallback() const override { return bool(m_directCallback); }
     cBufferConverterBase* makeBufferConverter(const std::type_info& i_source) override;
-    void receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter,
+    void receiveBuffer(cBufferSpan i_buffers, cBufferConverterBase* i_converter,
                        bool i_audit) override;
-    void receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+    void receiveFinish(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                        const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async) override;
 
     // The list callback takes over one reference of every buffer it gets;
@@ -102,14 +102,14 @@ cBufferConverterBase* cIPort<T>::makeBufferConverter(const std::type_info& i_sou
 }
 
 template <typename T>
-void cIPort<T>::receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit)
+void cIPort<T>::receiveBuffer(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit)
 {
     deliver<cBufferT<T>>(i_buffers, i_converter, i_audit, m_directCallback, m_bufferListCallback,
                          [](const cBufferT<T>&) { return true; });
 }
 
 template <typename T>
-void cIPort<T>::receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+void cIPort<T>::receiveFinish(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                               const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async)
 {
     deliverFinish<cBufferT<T>>(i_buffers, i_converter, i_audit, i_stamp, i_sender, i_async, m_directCallback,

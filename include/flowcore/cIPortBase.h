@@ -22,6 +22,23 @@ class cBufferConverterBase;
 class cOPortBase;
 class cPortGroupBase;
 
+// The buffers of one delivery where the sender keeps them; valid for the
+// call it is given to.
+class cBufferSpan
+{
+public:
+    cBufferSpan(cBuffer* const* i_data, int i_size) : m_data(i_data), m_size(i_size) {}
+    cBuffer* const* begin() const { return m_data; }
+    cBuffer* const* end() const { return m_data + m_size; }
+    int size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    cBuffer* at(int i_index) const { return m_data[i_index]; }
+
+private:
+    cBuffer* const* m_data;
+    int m_size;
+};
+
 class FLOWCORE_EXPORT cIPortBase : public cPortBase
 {
     Q_OBJECT
@@ -40,12 +57,12 @@ public:
     virtual ReceiverList getReceiver(const std::type_info& i_senderType) const;
     virtual bool hasDirectCallback() const = 0;
     virtual cBufferConverterBase* makeBufferConverter(const std::type_info& i_source) = 0;
-    virtual void receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter,
+    virtual void receiveBuffer(cBufferSpan i_buffers, cBufferConverterBase* i_converter,
                                bool i_audit) = 0;
     // A sender's finish with what it sent since its last one: the buffers,
     // then the stamp (unless a direct callback takes them). A typed port
     // bound to a port group hands the group both in one call.
-    virtual void receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+    virtual void receiveFinish(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                                const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async);
 
     void init(cDfpNode* i_node, cPortGroupBase* i_group, const QString& i_name);
@@ -72,14 +89,14 @@ protected:
     // i_accept sees each typed buffer first, and one it refuses is released
     // without reaching a callback.
     template <typename B, typename Accept>
-    void deliver(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+    void deliver(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                  const std::function<void(B*)>& i_direct, const std::function<void(const QList<B*>&)>& i_list,
                  Accept&& i_accept);
     // The finish's typed buffers and the stamp it passes on (null when it
     // passes none) to i_group at once; i_accept as above. Without i_group,
     // or with a direct callback, the buffers and the stamp go apart.
     template <typename B, typename Accept>
-    void deliverFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+    void deliverFinish(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                        const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async,
                        const std::function<void(B*)>& i_direct,
                        const std::function<void(B* const*, int, const cBufferStamp*, bool)>& i_group,
@@ -111,7 +128,7 @@ private:
     template <typename B, typename Accept>
     B* typedOf(cBuffer* i_buffer, cBufferConverterBase* i_converter, bool i_audit, bool i_history, Accept& i_accept);
     template <typename B, typename Accept, typename Use>
-    void withTypedList(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+    void withTypedList(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                        Accept& i_accept, Use&& i_use);
     cBufferStamp findMasterStamp(bool& o_found);
     PendingSender& pendingOf(const cOPortBase* i_sender);

@@ -86,7 +86,7 @@ B* cIPortBase::typedOf(cBuffer* i_buffer, cBufferConverterBase* i_converter, boo
 }
 
 template <typename B, typename Accept, typename Use>
-void cIPortBase::withTypedList(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+void cIPortBase::withTypedList(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                                Accept& i_accept, Use&& i_use)
 {
     const bool audit = i_audit && isAudit();
@@ -106,7 +106,7 @@ void cIPortBase::withTypedList(const QList<cBuffer*>& i_buffers, cBufferConverte
 }
 
 template <typename B, typename Accept>
-void cIPortBase::deliver(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+void cIPortBase::deliver(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                          const std::function<void(B*)>& i_direct,
                          const std::function<void(const QList<B*>&)>& i_list, Accept&& i_accept)
 {
@@ -155,7 +155,7 @@ void cIPortBase::passStamp(const cBufferStamp& i_stamp, const cOPortBase* i_send
 }
 
 template <typename B, typename Accept>
-void cIPortBase::deliverFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+void cIPortBase::deliverFinish(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                                const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async,
                                const std::function<void(B*)>& i_direct,
                                const std::function<void(B* const*, int, const cBufferStamp*, bool)>& i_group,

@@ -175,8 +175,10 @@ private:
     std::atomic<bool> m_interrupted{false};
 
     // Sent since the last finish; each entry with the references it carries.
+    // Vectors: a send appends and a finish empties them without a call into
+    // the list code, and they keep their storage.
     mutable cBriefMutex m_sentMutex;
-    QList<cBuffer*> m_sent;
+    std::vector<cBuffer*> m_sent;
     std::vector<int> m_sentRefs;
     std::atomic<int> m_sentCount{0};
 

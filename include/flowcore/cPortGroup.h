@@ -178,7 +178,7 @@ public:
     {
         for (int n = i_index; n > 0; --n)
             std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
-        m_first = int((size_t(m_first) + 1) % m_sets.size());
+        m_first = int((size_t(m_first) + 1) & (m_sets.size() - 1));
         --m_count;
     }
     void removeFirst() { removeAt(0); }
@@ -192,7 +192,9 @@ private:
         ++m_count;
         return m_sets[slot(m_count - 1)];
     }
-    size_t slot(int i_index) const { return (size_t(m_first) + size_t(i_index)) % m_sets.size(); }
+    // The ring's size is a power of two (see grow()): a mask, not a division,
+    // finds a slot.
+    size_t slot(int i_index) const { return (size_t(m_first) + size_t(i_index)) & (m_sets.size() - 1); }
     void grow()
     {
         std::rotate(m_sets.begin(), m_sets.begin() + m_first, m_sets.end());
@@ -301,6 +303,9 @@ public:
     // One queued execution, on a worker; the caller holds no lock of the group.
     template <std::size_t I>
     bool execute();
+    // execute<I>() of the given group, as the queue calls it.
+    template <std::size_t I>
+    static bool executeGroup(cPortGroupBase* i_group);
 
     // Per-buffer forms of the processing function; only a one-input group
     // binds them.

@@ -711,9 +711,8 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
                     m_dropping.store(1);
                 // Under the buffer mutex, as every write and the check's read.
                 m_ready.store(false, std::memory_order_relaxed);
-                std::function<bool()> execution = [this] { return execute<I>(); };
                 if (m_station)
-                    m_station->add2CallbackQueue(std::move(execution), this, m_stamp.getStamp());
+                    m_station->add2CallbackQueue(&executeGroup<I>, this, m_stamp.getStamp());
                 return;
             }
         }
@@ -835,6 +834,14 @@ bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
         m_executionEnded.notify_all();
     }
     return result;
+}
+
+template <typename... T>
+template <std::size_t I>
+bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::executeGroup(
+    cPortGroupBase* i_group)
+{
+    return static_cast<cPortGroupBaseT*>(i_group)->template execute<I>();
 }
 
 template <typename... T>

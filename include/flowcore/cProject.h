@@ -59,6 +59,7 @@ public:
 
     // Hands an execution to the queue of the group's thread group; any thread.
     void add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp);
+    void add2CallbackQueue(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp);
 
     // The backup of this installation: the settings folder, "autosave_",
     // the hash of the executable path, "_", the process id, ".cgraph".

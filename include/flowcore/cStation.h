@@ -60,6 +60,9 @@ public:
     // was inserted into (the current project for a station outside one);
     // any thread. Without a project the execution is dropped.
     void add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp);
+    // The same for an execution that is a plain function of its group: no
+    // callable is made, moved and destroyed per execution.
+    void add2CallbackQueue(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp);
 
     // False, with a line on the error channel and the first factory kept,
     // when the name is taken.

@@ -58,9 +58,9 @@ public:
     // Images the list does not accept are traced and released here, on the
     // direct road too; so is every buffer that reaches a port without
     // callbacks.
-    void receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter,
+    void receiveBuffer(cBufferSpan i_buffers, cBufferConverterBase* i_converter,
                        bool i_audit) override;
-    void receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+    void receiveFinish(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                        const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async) override;
 
     // The list callback takes over one reference of every buffer it gets;

@@ -201,6 +201,12 @@ void cProject::add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroup
         d->enqueueCallback(std::move(i_execution), i_group, i_stamp);
 }
 
+void cProject::add2CallbackQueue(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp)
+{
+    if (d)
+        d->enqueueCallback(i_execute, i_group, i_stamp);
+}
+
 // ---------------------------------------------------------------------------
 // Data sources
 

@@ -167,7 +167,7 @@ void cIPortBase::receiveStamp(const cBufferStamp& i_stamp, const cOPortBase* i_s
     });
 }
 
-void cIPortBase::receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+void cIPortBase::receiveFinish(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                                const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async)
 {
     receiveBuffer(i_buffers, i_converter, i_audit);

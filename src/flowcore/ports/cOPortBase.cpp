@@ -70,6 +70,9 @@ cOPortBase::cOPortBase(cDfpNode* i_node, const QString& i_name, unsigned int i_p
     , m_spinNs(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
 {
     getParams()["async"].setRefData(m_async, cObj::ObjFlagNone);
+    // A finish usually follows a few sends: room for them from the start.
+    m_sent.reserve(16);
+    m_sentRefs.reserve(16);
     init(i_node, i_name);
 }
 
@@ -335,7 +338,8 @@ struct cOPortBase::cDeferredWakes::cList
 
 namespace {
 
-thread_local cOPortBase::cDeferredWakes::cList t_deferredWakes;
+// Initial-exec, as the workers' state: one load, no look-up call per scope.
+thread_local cOPortBase::cDeferredWakes::cList t_deferredWakes __attribute__((tls_model("initial-exec")));
 
 } // namespace
 
@@ -483,10 +487,10 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
     if (count > 0) {
         constexpr auto relaxed = std::memory_order_relaxed;
         std::lock_guard<cBriefMutex> lock(m_sentMutex);
-        m_sent.append(i_buffer);
+        m_sent.push_back(i_buffer);
         m_sentRefs.push_back(receivers);
-        m_sentCount.store(m_sent.size(), relaxed);
-        m_oldestSent.store(m_sent.first()->getStamp().getStamp(), relaxed);
+        m_sentCount.store(int(m_sent.size()), relaxed);
+        m_oldestSent.store(m_sent.front()->getStamp().getStamp(), relaxed);
         m_newestSent.store(i_buffer->getStamp().getStamp(), relaxed);
     }
 
@@ -555,11 +559,7 @@ void cOPortBase::disconnectNotify(const QMetaMethod& i_signal)
 
 void cOPortBase::clearSentLocked()
 {
-    // Erased rather than cleared: the lists keep their capacity.
-    if (m_sent.isDetached())
-        m_sent.erase(m_sent.begin(), m_sent.end());
-    else
-        m_sent = QList<cBuffer*>();
+    m_sent.clear();
     m_sentRefs.clear();
     constexpr auto relaxed = std::memory_order_relaxed;
     m_sentCount.store(0, relaxed);
@@ -595,17 +595,18 @@ void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
     const cBufferStamp passed = passedStamp(i_stamp);
     const bool receiverAudits = !m_audit;
     std::lock_guard<cBriefMutex> lock(m_sentMutex);
+    const cBufferSpan sent(m_sent.data(), int(m_sent.size()));
     for (const Receiver& receiver : m_receivers)
-        receiver.first->receiveFinish(m_sent, receiver.second, receiverAudits, passed, this, m_async);
+        receiver.first->receiveFinish(sent, receiver.second, receiverAudits, passed, this, m_async);
     clearSentLocked();
 }
 
 void cOPortBase::releaseOutBuffers()
 {
     std::lock_guard<cBriefMutex> lock(m_sentMutex);
-    for (int i = 0; i < m_sent.size(); ++i) {
-        cBuffer* buffer = m_sent.at(i);
-        const int refs = m_sentRefs[size_t(i)];
+    for (size_t i = 0; i < m_sent.size(); ++i) {
+        cBuffer* buffer = m_sent[i];
+        const int refs = m_sentRefs[i];
         // Every reference the entry carries, one per receiver it was sent to.
         if (buffer->changeRefs(-refs) == refs) {
             cOPortBase* owner = buffer->getParentPort();

@@ -72,7 +72,8 @@ QString readHistoryPath()
     return path;
 }
 
-bool runExecution(const std::function<bool()>& i_function, const cPortGroupBase* i_group)
+bool runExecution(bool (*i_execute)(cPortGroupBase*), const std::function<bool()>& i_function,
+                  cPortGroupBase* i_group)
 {
     auto report = [&](cError::ErrorLevel i_level, const QString& i_text) {
         QString origin;
@@ -84,7 +85,7 @@ bool runExecution(const std::function<bool()>& i_function, const cPortGroupBase*
         emit cProjectManager::instance().exceptionOccured(error);
     };
     try {
-        return i_function();
+        return i_execute ? i_execute(i_group) : i_function();
     } catch (const SEHException& e) {
         report(cError::ErrorLevelSEHException, e.what());
     } catch (const std::exception& e) {

@@ -64,6 +64,9 @@ struct cWorkerWake
 
 struct CallbackEntry
 {
+    // A port group's execution is a plain function of the group; anything
+    // else queued is a callable.
+    bool (*execute)(cPortGroupBase*) = nullptr;
     std::function<bool()> function;
     cPortGroupBase* group = nullptr;
     qint64 stamp = 0;
@@ -81,11 +84,15 @@ struct FLOWCORE_EXPORT CallbackQueue
     CallbackQueue();
 
     void enqueue(std::function<bool()>&& i_function, cPortGroupBase* i_group, qint64 i_stamp);
+    void enqueue(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp);
     int pending() const;
     // Moves the earliest entry out; false when none. Caller holds mutex.
     bool takeLocked(CallbackEntry& o_entry);
     // Puts an entry that already has its arrival number in. Caller holds mutex.
     void pushLocked(CallbackEntry&& io_entry);
+    // Under the lock: a new entry with the next arrival number, and a wake.
+    template <typename Fill>
+    void enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp);
     // Wakes every waiting worker (stop, end of a freeze). Caller holds mutex.
     void wakeAllLocked();
 
@@ -188,6 +195,7 @@ public:
 
     // Thread groups and workers.
     void enqueueCallback(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp);
+    void enqueueCallback(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp);
     void buildThreadGroups(int i_threadingMode);
     void startWorkers();
     void stopWorkers();
@@ -295,6 +303,9 @@ private:
     void startSources(int i_cycles);
     void stopSources();
     void freezeSources(bool i_freeze);
+    // Both forms of enqueueCallback; i_fill puts the execution into an entry.
+    template <typename Fill>
+    void enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp);
     // The group of the station that owns the port group; 0 without one.
     static int stationThreadGroup(const cPortGroupBase* i_group);
 

@@ -78,7 +78,10 @@ struct OwnWorker
     int group = -1;
     int claim = 2;
 };
-thread_local OwnWorker tl_own;
+// Initial-exec: the library is loaded with the program, so the worker state
+// is one load relative to the thread pointer instead of a call to the
+// dynamic linker's look-up on every execution.
+thread_local OwnWorker tl_own __attribute__((tls_model("initial-exec")));
 
 // The heap order: a is later than b.
 struct Later
@@ -123,29 +126,56 @@ namespace {
 // queued meanwhile comes first (see run()). Its arrival number is taken now,
 // so that its place among equal stamps is the one it would have had in the
 // queue.
-void keepForOwnWorker(OwnWorker& io_own, std::function<bool()>&& i_function, cPortGroupBase* i_group,
-                      qint64 i_stamp)
+template <typename Fill>
+void keepForOwnWorker(OwnWorker& io_own, Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp)
 {
     CallbackEntry& held = *io_own.held;
-    held.function = std::move(i_function);
+    i_fill(held);
     held.group = i_group;
     held.stamp = i_stamp;
     held.arrival = io_own.queue->arrivals.fetch_add(1) + 1;
     io_own.claim = 1;
 }
 
+// What an entry runs, for both forms of an execution.
+struct FillFunction
+{
+    std::function<bool()>& function;
+    void operator()(CallbackEntry& o_entry) const
+    {
+        o_entry.execute = nullptr;
+        o_entry.function = std::move(function);
+    }
+};
+struct FillExecute
+{
+    bool (*execute)(cPortGroupBase*);
+    void operator()(CallbackEntry& o_entry) const { o_entry.execute = execute; }
+};
+
 } // namespace
 
 void CallbackQueue::enqueue(std::function<bool()>&& i_function, cPortGroupBase* i_group, qint64 i_stamp)
 {
+    enqueueWith(FillFunction{i_function}, i_group, i_stamp);
+}
+
+void CallbackQueue::enqueue(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp)
+{
+    enqueueWith(FillExecute{i_execute}, i_group, i_stamp);
+}
+
+template <typename Fill>
+void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp)
+{
     OwnWorker& own = tl_own;
     if (own.queue == this && own.claim == 0) {
-        keepForOwnWorker(own, std::move(i_function), i_group, i_stamp);
+        keepForOwnWorker(own, i_fill, i_group, i_stamp);
         return;
     }
     std::lock_guard<cBriefMutex> lock(mutex);
     CallbackEntry entry;
-    entry.function = std::move(i_function);
+    i_fill(entry);
     entry.group = i_group;
     entry.stamp = i_stamp;
     entry.arrival = arrivals.fetch_add(1) + 1;
@@ -378,7 +408,7 @@ bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRu
 
     OwnWorker& own = tl_own;
     own.claim = 0;
-    const bool ok = runExecution(io_entry.function, io_entry.group);
+    const bool ok = runExecution(io_entry.execute, io_entry.function, io_entry.group);
     const bool holds = own.claim == 1;
     own.claim = 2;
 
@@ -447,6 +477,17 @@ bool cProjectPrivate::hasQueue(int i_group) const
 
 void cProjectPrivate::enqueueCallback(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp)
 {
+    enqueueWith(FillFunction{i_execution}, i_group, i_stamp);
+}
+
+void cProjectPrivate::enqueueCallback(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp)
+{
+    enqueueWith(FillExecute{i_execute}, i_group, i_stamp);
+}
+
+template <typename Fill>
+void cProjectPrivate::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp)
+{
     const int group = stationThreadGroup(i_group);
     // An execution queueing for its own worker's group: that queue lives
     // while its worker runs, so neither the table nor its lock is needed. Not
@@ -454,12 +495,12 @@ void cProjectPrivate::enqueueCallback(std::function<bool()>&& i_execution, cPort
     OwnWorker& own = tl_own;
     if (own.claim == 0 && own.group == group && own.queue
         && own.state->load(std::memory_order_relaxed) == cMessageQueueThread::Busy) {
-        keepForOwnWorker(own, std::move(i_execution), i_group, i_stamp);
+        keepForOwnWorker(own, i_fill, i_group, i_stamp);
         return;
     }
     if (unsigned(group) < unsigned(FastGroups)) {
         if (CallbackQueue* queue = m_fastQueues[group].load(std::memory_order_acquire)) {
-            queue->enqueue(std::move(i_execution), i_group, i_stamp);
+            queue->enqueueWith(i_fill, i_group, i_stamp);
             return;
         }
     }
@@ -474,7 +515,7 @@ void cProjectPrivate::enqueueCallback(std::function<bool()>&& i_execution, cPort
             cTracer::cerr.endMessage(__FILE__, __LINE__);
         }
         if (queue) {
-            queue->enqueue(std::move(i_execution), i_group, i_stamp);
+            queue->enqueueWith(i_fill, i_group, i_stamp);
             return;
         }
     }
@@ -486,7 +527,7 @@ void cProjectPrivate::enqueueCallback(std::function<bool()>&& i_execution, cPort
         queue = newQueueLocked();
         publishQueuesLocked();
     }
-    queue->enqueue(std::move(i_execution), i_group, i_stamp);
+    queue->enqueueWith(i_fill, i_group, i_stamp);
 }
 
 QSet<int> cProjectPrivate::collectThreadGroups() const
@@ -750,7 +791,7 @@ int cProjectPrivate::runPendingExecutions()
         if (!found)
             return count;
         m_shared->runningExecutions.fetch_add(1);
-        if (!runExecution(entry.function, entry.group))
+        if (!runExecution(entry.execute, entry.function, entry.group))
             emit stopSignal(EStopReasons(StopReasonEndOfData));
         entry = CallbackEntry();
         m_shared->runningExecutions.fetch_sub(1);

@@ -36,7 +36,9 @@ qint64 coarseMonotonicMs();
 
 // An execution that lets an exception escape would end the process from a
 // worker thread; it counts as one that could not be processed.
-bool runExecution(const std::function<bool()>& i_function, const cPortGroupBase* i_group);
+// i_execute, when given, is called with the group instead of i_function.
+bool runExecution(bool (*i_execute)(cPortGroupBase*), const std::function<bool()>& i_function,
+                  cPortGroupBase* i_group);
 
 // Called by a worker's execution before it waits for something another
 // execution must do (a free buffer): an entry the worker kept for itself goes

@@ -85,3 +85,13 @@ void cStation::add2CallbackQueue(std::function<bool()>&& i_execution, cPortGroup
         return;
     project->add2CallbackQueue(std::move(i_execution), i_group, i_stamp);
 }
+
+void cStation::add2CallbackQueue(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp)
+{
+    cProject* project = m_project.load(std::memory_order_acquire);
+    if (!project)
+        project = getProject();
+    if (!project)
+        return;
+    project->add2CallbackQueue(i_execute, i_group, i_stamp);
+}

@@ -101,13 +101,13 @@ bool cIPort<cImg>::checkDynamicData(const cImg& i_img) const
     return false;
 }
 
-void cIPort<cImg>::receiveBuffer(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit)
+void cIPort<cImg>::receiveBuffer(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit)
 {
     deliver<cBufferT<cImg>>(i_buffers, i_converter, i_audit, m_directCallback, m_bufferListCallback,
                             [this](const cBufferT<cImg>& i_image) { return checkDynamicData(i_image.getValue()); });
 }
 
-void cIPort<cImg>::receiveFinish(const QList<cBuffer*>& i_buffers, cBufferConverterBase* i_converter, bool i_audit,
+void cIPort<cImg>::receiveFinish(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,
                                  const cBufferStamp& i_stamp, const cOPortBase* i_sender, bool i_async)
 {
     deliverFinish<cBufferT<cImg>>(i_buffers, i_converter, i_audit, i_stamp, i_sender, i_async, m_directCallback,

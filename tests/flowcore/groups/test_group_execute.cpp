@@ -80,6 +80,53 @@ TEST(PortGroupExecute, AGroupFunctionSeesNoBufferOfAnInputThatDeliveredNothing)
     EXPECT_EQ(station.secondValue.first(), 0.0);
 }
 
+// Two inputs with ids, processed by a function that takes the id: each
+// execution is told the id of the input whose delivery completed its stamp.
+class IdPairStation : public GroupTestStation
+{
+public:
+    IdPairStation() : group(this, &IdPairStation::process, spec("a", 7), spec("b", 9)) {}
+    static cIPortSpec spec(const char* i_name, int i_id)
+    {
+        cIPortSpec made(i_name);
+        made.id = i_id;
+        return made;
+    }
+    void process(int i_id) { ids.append(i_id); }
+
+    cPortGroup<double, double> group;
+    QList<int> ids;
+};
+
+TEST(PortGroupExecute, AnIdFunctionIsToldTheInputWhoseDeliveryCompletedTheStamp)
+{
+    struct Case
+    {
+        const char* what;
+        bool firstOnA;
+        int id;
+    };
+    const Case cases[] = {
+        {"a first, b completes", true, 9},
+        {"b first, a completes", false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GroupWorld world;
+        IdPairStation& station = world.station<IdPairStation>(QStringLiteral("s"));
+        cOPort<double>& a = world.source(QStringLiteral("srcA"));
+        cOPort<double>& b = world.source(QStringLiteral("srcB"));
+        world.connect(a, station.group.getPort<0>());
+        world.connect(b, station.group.getPort<1>());
+        world.prepare();
+        GroupWorld::send(c.firstOnA ? a : b, 10);
+        EXPECT_EQ(world.pending(), 0);
+        GroupWorld::send(c.firstOnA ? b : a, 10);
+        EXPECT_EQ(world.run(), 1);
+        EXPECT_EQ(station.ids, QList<int>{c.id});
+    }
+}
+
 TEST(PortGroupExecute, AnExceptionIsReportedAndTheGroupGoesOn)
 {
     struct Case

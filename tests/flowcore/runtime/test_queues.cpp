@@ -19,7 +19,7 @@ namespace {
 
 class QueuesTest : public RuntimeFixture
 {
-protected:
+public:
     // Records the label of every execution, under a lock: workers call it.
     std::function<bool()> recorder(int i_label, bool i_result = true)
     {
@@ -369,6 +369,61 @@ TEST_F(QueuesTest, AnEntryForAnotherGroupRunsOnThatGroupsWorker)
         EXPECT_EQ(groupOf(inner.load()), c.to);
     }
     runtime()->stopWorkers();
+}
+
+// The two forms of a queued execution: a plain function of a port group, as
+// the groups queue theirs, and a callable. One queue orders both by stamp,
+// each entry runs its own form, and an entry a worker keeps for itself runs
+// the form it was given, whatever form the entry kept before it had.
+QueuesTest* g_queuesTest = nullptr;
+std::function<void()> g_insideGroupExecution;
+
+bool recordGroupExecution(cPortGroupBase*)
+{
+    if (g_insideGroupExecution)
+        g_insideGroupExecution();
+    return g_queuesTest->recorder(10)();
+}
+
+TEST_F(QueuesTest, GroupExecutionsAndCallablesRunEachInItsOwnFormInOneStampOrder)
+{
+    auto* sink = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("sink")));
+    g_queuesTest = this;
+    g_insideGroupExecution = nullptr;
+    // Queued from this thread, run on it.
+    runtime()->enqueueCallback(recorder(3), nullptr, 30);
+    runtime()->enqueueCallback(&recordGroupExecution, &sink->group, 10);
+    runtime()->enqueueCallback(recorder(2), nullptr, 20);
+    runtime()->enqueueCallback(&recordGroupExecution, &sink->group, 40);
+    EXPECT_EQ(runtime()->runPendingExecutions(), 4);
+    EXPECT_EQ(ran(), (QList<int>{10, 2, 3, 10}));
+
+    // On a worker: a callable keeps a group execution for the worker, which
+    // in turn keeps a callable, which keeps a group execution again.
+    order.clear();
+    runtime()->buildThreadGroups(1);
+    runtime()->startWorkers();
+    std::atomic<int> nested{0};
+    g_insideGroupExecution = [&] {
+        if (nested.fetch_add(1) == 0)
+            runtime()->enqueueCallback(
+                [this, sink] {
+                    runtime()->enqueueCallback(&recordGroupExecution, &sink->group, 80);
+                    return recorder(2)();
+                },
+                &sink->group, 70);
+    };
+    runtime()->enqueueCallback(
+        [this, sink] {
+            runtime()->enqueueCallback(&recordGroupExecution, &sink->group, 60);
+            return recorder(1)();
+        },
+        &sink->group, 50);
+    EXPECT_TRUE(waitUntil([&] { return ran().size() >= 4 && runtime()->isIdle(); }));
+    EXPECT_EQ(ran(), (QList<int>{1, 10, 2, 10}));
+    runtime()->stopWorkers();
+    g_insideGroupExecution = nullptr;
+    g_queuesTest = nullptr;
 }
 
 } // namespace
