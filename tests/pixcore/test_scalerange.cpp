@@ -365,15 +365,25 @@ TEST(ScaleRangeBlocks, UInt8ToUInt16ScaleMatchesKitCalls)
 {
     // Factors with and without a rounding shift, one with exact ties (a factor
     // of 1.5 puts every odd byte on a half), one above the 16-bit top, and
-    // widths with tails.
+    // every width to 67 and past the widest rows' step, into a view inside a
+    // wider image whose pixels around it must stay.
+    std::vector<unsigned int> widths;
+    for (unsigned int width = 1; width <= 67; ++width)
+        widths.push_back(width);
+    for (unsigned int width : {127u, 128u, 129u, 301u})
+        widths.push_back(width);
     for (double top : {255.0, 1000.0, 382.5, 65535.0, 4095.0, 65535.0 * 3}) {
-        for (unsigned int width : {7u, 16u, 301u}) {
+        for (unsigned int width : widths) {
             SCOPED_TRACE(::testing::Message() << top << " " << width);
             const cImg src = makeImg<unsigned char>(cImgType::UInt8, width, 5, 1,
                                                     [](unsigned x, unsigned y, unsigned) { return static_cast<unsigned char>((x * 7 + y * 53) & 0xff); });
             const cRange<double> in(0, 255), out(0, top);
-            cImg dst(cImgType::UInt16, width, 5, 1);
+            cImg wider = makeImg<unsigned short>(cImgType::UInt16, width + 7, 5, 1, [](unsigned, unsigned, unsigned) { return 0x5a5a; });
+            cImg dst(wider, false, cRect<int>(3, 0, int(width), 5));
             ASSERT_TRUE(scaleRangeUInt8ToUInt16(src, dst, in, out));
+            for (unsigned int y = 0; y < 5; ++y)
+                for (unsigned int x : {0u, 1u, 2u, width + 3, width + 4, width + 5, width + 6})
+                    ASSERT_EQ(px<unsigned short>(wider, x, y), 0x5a5a) << "written outside the view at " << x << "," << y;
 
             std::vector<Ipp16u> want(size_t(width) * 5);
             const IppiSize roi{int(width), 5};

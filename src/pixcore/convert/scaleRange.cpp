@@ -12,6 +12,7 @@
 #include "fetchAhead.h"
 #include "floatRows.h"
 #include "rgbaRows.h"
+#include "rowIsa.h"
 
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
@@ -402,11 +403,69 @@ bool scaleRangeUInt8ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in
 
 namespace {
 
+#define PIXCORE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2")))
+
+// 32 products of 16-bit values and m with the multiply step's rules: without
+// a shift the low half, saturated where the high half is not 0; with one the
+// 32-bit product rounded to nearest, ties to even (the shifted-out bits plus
+// the bias and the odd bit carry into the result), then saturated. The
+// zero-masked forms with every lane set are the plain instructions (GCC 12
+// warns about the undefined source of the unmasked ones).
+PIXCORE_AVX512 __attribute__((always_inline)) inline __m512i rounded32(__m512i v, __m128i count, __m512i bias)
+{
+    const __mmask16 all = 0xFFFF;
+    const __m512i odd = _mm512_maskz_and_epi32(all, _mm512_maskz_srl_epi32(all, v, count), _mm512_set1_epi32(1));
+    v = _mm512_maskz_srl_epi32(all, _mm512_maskz_add_epi32(all, v, _mm512_maskz_add_epi32(all, bias, odd)), count);
+    return _mm512_maskz_min_epu32(all, v, _mm512_set1_epi32(65535));
+}
+
+PIXCORE_AVX512 __attribute__((always_inline)) inline __m512i scaled32(__m512i w, __m512i m, int shift, __m128i count, __m512i bias)
+{
+    const __mmask32 all = 0xFFFFFFFF;
+    const __m512i lo = _mm512_maskz_mullo_epi16(all, w, m), hi = _mm512_maskz_mulhi_epu16(all, w, m);
+    if (shift == 0)
+        return _mm512_mask_mov_epi16(lo, _mm512_test_epi16_mask(hi, hi), _mm512_set1_epi16(-1));
+    // The unpacks and the pack work per 128-bit lane alike, so the order holds.
+    const __m512i a = rounded32(_mm512_maskz_unpacklo_epi16(all, lo, hi), count, bias);
+    const __m512i b = rounded32(_mm512_maskz_unpackhi_epi16(all, lo, hi), count, bias);
+    return _mm512_maskz_packus_epi32(all, a, b);
+}
+
+// The scale of scaleBytesTo16Rows, 64 values a step with AVX-512; returns
+// the values done. Stream: d lies on a 64-byte line.
+template <bool Stream>
+PIXCORE_AVX512 int scaleBytesTo16RowAvx512(const Ipp8u* s, Ipp16u* d, int n, unsigned int mulC, int shift)
+{
+    const __mmask32 all = 0xFFFFFFFF;
+    const __m512i m = _mm512_set1_epi16(static_cast<short>(mulC));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m512i bias = _mm512_set1_epi32(shift > 0 ? (1 << (shift - 1)) - 1 : 0);
+    int x = 0;
+    for (; x + 64 <= n; x += 64) {
+        pixrows::fetchAhead(s + x);
+        if (!Stream) {
+            pixrows::fetchAheadForWrite(d + x);
+            pixrows::fetchAheadForWrite(d + x + 32);
+        }
+        const __m512i a = scaled32(_mm512_maskz_cvtepu8_epi16(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x))), m, shift, count, bias);
+        const __m512i b = scaled32(_mm512_maskz_cvtepu8_epi16(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 32))), m, shift, count, bias);
+        if (Stream) {
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), a);
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x + 32), b);
+        } else {
+            _mm512_storeu_si512(d + x, a);
+            _mm512_storeu_si512(d + x + 32, b);
+        }
+    }
+    return x;
+}
+
 // A plain scale from bytes to 16 bits (no clamp, no offsets) in one pass: the
 // 32-bit product rounded to nearest, ties to even, then saturated, which are
 // the multiply step's rules.
 // stream: the vector stores are streamed from the first 16-byte line of
-// each row on (the values before it the scalar way); the caller fences.
+// each row on (64-byte with AVX-512; the values before it the scalar way);
+// the caller fences.
 void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSize roi, unsigned int mulC, int shift,
                         bool stream)
 {
@@ -449,11 +508,23 @@ void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSiz
         }
         return q > 65535 ? Ipp16u(65535) : Ipp16u(q);
     };
+    const bool avx512 = pixrows::widestRows() >= pixrows::RowIsa::Avx512;
     for (int y = 0; y < roi.height; ++y, s += sStep, d = reinterpret_cast<Ipp16u*>(reinterpret_cast<Ipp8u*>(d) + dStep)) {
         int x = 0;
         const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(d);
         const int head = int(((16 - at % 16) % 16) / 2);
-        if (stream && at % 2 == 0 && head + 16 <= roi.width) {
+        if (avx512) {
+            // The wide row first, streamed from the first 64-byte line on;
+            // the 16-byte steps and the scalar rule take what it leaves.
+            const int head64 = int(((64 - at % 64) % 64) / 2);
+            if (stream && at % 2 == 0 && head64 + 64 <= roi.width) {
+                for (; x < head64; ++x)
+                    d[x] = scalar(s[x]);
+                x += scaleBytesTo16RowAvx512<true>(s + x, d + x, roi.width - x, mulC, shift);
+            } else {
+                x = scaleBytesTo16RowAvx512<false>(s, d, roi.width, mulC, shift);
+            }
+        } else if (stream && at % 2 == 0 && head + 16 <= roi.width) {
             for (; x < head; ++x)
                 d[x] = scalar(s[x]);
             for (; x + 16 <= roi.width; x += 16) {
