@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -226,7 +227,11 @@ Reciprocal reciprocalOf(const FloatSteps& k)
         return rc;
     rc.ok = true;
     rc.r = 1.0f / k.divC;
-    rc.bound = std::ldexp(1.0f, 27 + std::ilogb(d));
+    // 2^(27 + e) from d's exponent field (d is normal here).
+    std::uint32_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    bits = ((bits >> 23) + 27) << 23;
+    std::memcpy(&rc.bound, &bits, sizeof bits);
     // A clamp whose ends stay within the bound after the subtraction bounds
     // the dividend itself (the subtraction rounds monotonically).
     const bool clamp = k.lo != -std::numeric_limits<float>::infinity() || k.hi != std::numeric_limits<float>::infinity();

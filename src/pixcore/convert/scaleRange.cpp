@@ -19,11 +19,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <emmintrin.h>
 #include <immintrin.h>
 #include <tmmintrin.h>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -189,6 +191,15 @@ Rows<T> dstRows(cImg& img, unsigned int y)
     return {img.getLine<T>(y), static_cast<int>(img.getYPitch())};
 }
 
+// Line y of a block's rows: asking the image for every line checks its
+// record each time, which the rows of a whole frame need not pay.
+template <typename T>
+T* lineOf(const Rows<T>& rows, unsigned int y)
+{
+    using Byte = typename std::conditional<std::is_const<T>::value, const unsigned char, unsigned char>::type;
+    return reinterpret_cast<T*>(reinterpret_cast<Byte*>(rows.ptr) + std::ptrdiff_t(y) * rows.step);
+}
+
 // Scratch rows for one block, packed. The memory is kept per thread between
 // calls: a fresh block of this size would be mapped and faulted in anew.
 template <typename T>
@@ -330,8 +341,10 @@ bool scaleRangeUInt16ToUInt8(const cImg& src, cImg& dst, const cRange<double>& i
     // The threshold's lower bound is the subtracted value (both the input
     // range's minimum), so the subtraction's saturation at 0 stands for it.
     const unsigned int hi = p.clamp ? p.hi : 65535u;
+    const auto s = srcRows<Ipp16u>(src, 0);
+    const auto d = dstRows<Ipp8u>(dst, 0);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixdisplay::rowUInt16ToBytes(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp8u>(y), int(n), hi,
+        pixdisplay::rowUInt16ToBytes(lineOf(s, y), lineOf(d, y), int(n), hi,
                                      p.sub ? p.subC : 0u, p.mul ? p.mulC : 1u, p.mul ? p.shift : 0, p.add ? p.addC : 0u);
     return true;
 }
@@ -371,8 +384,10 @@ bool scaleRangeUInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>&
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = mulSteps(ip, fp);
     const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (2 + 4));
+    const auto s = srcRows<Ipp16u>(src, 0);
+    const auto d = dstRows<Ipp32f>(dst, 0);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+        pixrows::floatRow(lineOf(s, y), lineOf(d, y), int(n), k, stream);
     if (stream)
         pixrows::fenceStreams();
     return true;
@@ -596,8 +611,10 @@ bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& 
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = mulSteps(ip, fp);
     const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (1 + 4));
+    const auto s = srcRows<Ipp8u>(src, 0);
+    const auto d = dstRows<Ipp32f>(dst, 0);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp8u>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+        pixrows::floatRow(lineOf(s, y), lineOf(d, y), int(n), k, stream);
     if (stream)
         pixrows::fenceStreams();
     return true;
@@ -834,8 +851,10 @@ bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = divSteps(p);
     const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (4 + sizeof(TDst)));
+    const auto s = srcRows<Ipp32f>(src, 0);
+    const auto d = dstRows<TDst>(dst, 0);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::float32Row<TDst>(src.getConstLine<Ipp32f>(y), dst.getLine<TDst>(y), int(n), k, stream);
+        pixrows::float32Row<TDst>(lineOf(s, y), lineOf(d, y), int(n), k, stream);
     if (stream)
         pixrows::fenceStreams();
     return true;
@@ -878,8 +897,12 @@ bool scaleRange32f(const cImg& src, cImg& dst, const cRange<double>& in, const c
     // Rewritten in place, the lines are in the cache already: no streaming.
     const bool stream = src.getConstLine<Ipp32f>(0) != dst.getConstLine<Ipp32f>(0)
                         && pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (4 + 4));
+    // The destination's line first: for dst being src it makes the one
+    // record private before the source's line is read.
+    const auto d = dstRows<Ipp32f>(dst, 0);
+    const auto s = srcRows<Ipp32f>(src, 0);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp32f>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+        pixrows::floatRow(lineOf(s, y), lineOf(d, y), int(n), k, stream);
     if (stream)
         pixrows::fenceStreams();
     return true;
