@@ -243,8 +243,15 @@ float floatAt(int i)
 template <typename D>
 void checkFloatWidths(IppStatus (*fn)(const Ipp32f*, int, D*, int, IppiSize, IppRoundMode))
 {
+    // Every width to 67, then past the widest rows' step (64 values) and
+    // twice it with every tail.
+    std::vector<int> widths;
+    for (int width = 1; width <= 67; ++width)
+        widths.push_back(width);
+    for (int width : {95, 127, 128, 129, 191, 1000})
+        widths.push_back(width);
     for (int pad : {0, 3})
-        for (int width = 1; width <= 67; ++width) {
+        for (int width : widths) {
             SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
             View<Ipp32f> s(width, 3, pad);
             View<D> d(width, 3, pad);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace convtest;
 
@@ -24,7 +25,8 @@ struct ByteRule
 // Plain scales, ties (0.5 steps), constants no single float holds, a clamp
 // narrower than the type, saturation at both ends, and a scale (1.275) whose
 // halves single precision rounds otherwise than double, so the 16-bit rows
-// take the double path.
+// take the double path; input ranges whose ends map past the bytes (the
+// rows then leave the clamp out) and ends that map inside them.
 const ByteRule kRules[] = {
     {"Default", -32768, 32767, 0, 255},
     {"Thirds", 0, 100, 0, 300},
@@ -35,6 +37,9 @@ const ByteRule kRules[] = {
     {"BeyondBothEnds", -50, 50, -300, 600},
     {"WideOut", -3, 3, -1e9, 1e9},
     {"HalvesSinglePrecisionMisses", 0, 200, 0, 255},
+    {"FloatDefault", -1, 1, 0, 255},
+    {"EndsInsideTheBytes", -1, 1, 10, 200.5},
+    {"EndsJustShortOfTheBytes", -1, 1, 0.5, 254.49},
 };
 
 cMapObj paramsOf(const ByteRule& r) { return bothRanges(r.inMin, r.inMax, r.outMin, r.outMax); }
@@ -97,7 +102,12 @@ TEST_P(ToBytes, DoubleRowsOfEveryTailAndViews)
 {
     const ByteRule& r = GetParam();
     const cMapObj params = paramsOf(r);
-    for (unsigned int width = 1; width <= 67; ++width) {
+    std::vector<unsigned int> widths;
+    for (unsigned int width = 1; width <= 67; ++width)
+        widths.push_back(width);
+    for (unsigned int width : {95u, 96u, 97u, 300u})
+        widths.push_back(width);
+    for (unsigned int width : widths) {
         SCOPED_TRACE(width);
         const cImg big = makeImg<double>(cImgType::Float64, width + 3, 5, 1,
                                          [&](unsigned x, unsigned y, unsigned) { return doubleValue(x, y, r); });

@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -363,15 +365,25 @@ TEST(ScaleRangeBlocks, UInt8ToUInt16ScaleMatchesKitCalls)
 {
     // Factors with and without a rounding shift, one with exact ties (a factor
     // of 1.5 puts every odd byte on a half), one above the 16-bit top, and
-    // widths with tails.
+    // every width to 67 and past the widest rows' step, into a view inside a
+    // wider image whose pixels around it must stay.
+    std::vector<unsigned int> widths;
+    for (unsigned int width = 1; width <= 67; ++width)
+        widths.push_back(width);
+    for (unsigned int width : {127u, 128u, 129u, 301u})
+        widths.push_back(width);
     for (double top : {255.0, 1000.0, 382.5, 65535.0, 4095.0, 65535.0 * 3}) {
-        for (unsigned int width : {7u, 16u, 301u}) {
+        for (unsigned int width : widths) {
             SCOPED_TRACE(::testing::Message() << top << " " << width);
             const cImg src = makeImg<unsigned char>(cImgType::UInt8, width, 5, 1,
                                                     [](unsigned x, unsigned y, unsigned) { return static_cast<unsigned char>((x * 7 + y * 53) & 0xff); });
             const cRange<double> in(0, 255), out(0, top);
-            cImg dst(cImgType::UInt16, width, 5, 1);
+            cImg wider = makeImg<unsigned short>(cImgType::UInt16, width + 7, 5, 1, [](unsigned, unsigned, unsigned) { return 0x5a5a; });
+            cImg dst(wider, false, cRect<int>(3, 0, int(width), 5));
             ASSERT_TRUE(scaleRangeUInt8ToUInt16(src, dst, in, out));
+            for (unsigned int y = 0; y < 5; ++y)
+                for (unsigned int x : {0u, 1u, 2u, width + 3, width + 4, width + 5, width + 6})
+                    ASSERT_EQ(px<unsigned short>(wider, x, y), 0x5a5a) << "written outside the view at " << x << "," << y;
 
             std::vector<Ipp16u> want(size_t(width) * 5);
             const IppiSize roi{int(width), 5};
@@ -562,6 +574,168 @@ void checkStreamedRows(const char* name, Row row)
 }
 
 } // namespace
+
+namespace {
+
+// The rule of the Float32 rows into integers, written out: clamp (a NaN
+// passes), subtract, divide or multiply, add, each rounded as a float, then
+// NaN to 0, saturation at the type's ends and the nearest integer, ties to even.
+template <typename D>
+D plainIntegerRule(float v, const pixrows::FloatSteps& k)
+{
+    float c = v < k.lo ? k.lo : (v > k.hi ? k.hi : v);
+    if (k.sub)
+        c = c - k.subC;
+    c = k.mul ? c * k.mulC : c / k.divC;
+    if (k.add)
+        c = c + k.addC;
+    if (std::isnan(c))
+        return 0;
+    if (c <= float(std::numeric_limits<D>::min()))
+        return std::numeric_limits<D>::min();
+    if (c >= float(std::numeric_limits<D>::max()))
+        return std::numeric_limits<D>::max();
+    return static_cast<D>(std::nearbyint(c));
+}
+
+struct IntegerSteps
+{
+    const char* name;
+    double lo, hi; // infinite: no clamp on that side
+    double subC, divC, addC; // 0: no subtraction, no addition
+    double mulC = 0; // set: multiplies in place of the division
+};
+
+pixrows::FloatSteps floatStepsOf(const IntegerSteps& r)
+{
+    pixrows::FloatSteps k;
+    k.lo = float(r.lo);
+    k.hi = float(r.hi);
+    k.sub = r.subC != 0;
+    k.subC = float(r.subC);
+    k.mul = r.mulC != 0;
+    k.mulC = float(r.mulC);
+    k.divC = float(r.divC);
+    k.add = r.addC != 0;
+    k.addC = float(r.addC);
+    return k;
+}
+
+// Values that test a set of steps into D: the float specials, the clamp's
+// ends, runs of neighbouring floats around the inputs whose result lies on a
+// half (where ties go to even and where one unit in the last place of the
+// quotient changes the integer) at both saturation ends and across the
+// range, and random bit patterns of every exponent.
+template <typename D>
+std::vector<float> integerRowInputs(const pixrows::FloatSteps& k)
+{
+    const float inf = std::numeric_limits<float>::infinity(), big = std::numeric_limits<float>::max();
+    std::vector<float> v = {std::nanf(""), -std::nanf(""), inf, -inf, big, -big, 1e30f, -1e30f, 1e-40f, -1e-40f,
+                            0.0f, -0.0f, 1e-20f, -1e-20f, k.lo, k.hi, 0.5f, -0.5f, 1.5f, 2.5f};
+    const double lo = double(std::numeric_limits<D>::min()), hi = double(std::numeric_limits<D>::max());
+    const double stride = sizeof(D) == 1 ? 1 : 97;
+    std::vector<double> halves = {lo - 1.5, lo - 0.5, lo + 0.5, hi - 0.5, hi + 0.5, hi + 1.5, -0.5, 0.5};
+    for (double h = lo + 0.5; h < hi; h += stride)
+        halves.push_back(h);
+    for (double h : halves) {
+        // The input whose quotient is h, as nearly as a double gives it.
+        const double scaled = k.mul ? (h - k.addC * k.add) / k.mulC : (h - k.addC * k.add) * k.divC;
+        float x = float(scaled + (k.sub ? k.subC : 0.0f));
+        for (int i = 0; i < 6; ++i)
+            x = std::nextafter(x, -inf);
+        for (int i = 0; i < 13; ++i, x = std::nextafter(x, inf))
+            v.push_back(x);
+    }
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        float x;
+        std::memcpy(&x, &state, sizeof x);
+        v.push_back(x);
+    }
+    return v;
+}
+
+template <typename D>
+void checkIntegerRows(const IntegerSteps& r)
+{
+    SCOPED_TRACE(r.name);
+    const pixrows::FloatSteps k = floatStepsOf(r);
+    const std::vector<float> in = integerRowInputs<D>(k);
+    // The whole list as one row, plain and streamed.
+    for (bool stream : {false, true}) {
+        std::vector<D> got(in.size());
+        pixrows::float32Row<D>(in.data(), got.data(), int(in.size()), k, stream);
+        pixrows::fenceStreams();
+        for (std::size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(int(got[i]), int(plainIntegerRule<D>(in[i], k)))
+                << "value " << in[i] << " at " << i << (stream ? " streamed" : "");
+    }
+    // Every width up to 67 and a few longer, into rows at every element
+    // offset from a 64-byte line inside a guarded buffer.
+    const unsigned char guard = 0xa5;
+    for (int width : {1, 2, 3, 5, 7, 8, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 66, 67, 127, 128, 129, 300, 1021})
+        for (int offset = 0; offset * int(sizeof(D)) < 64; offset += (width < 60 ? 1 : 7))
+            for (bool stream : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "width " << width << " offset " << offset << (stream ? " streamed" : ""));
+                const float* src = in.data() + (width * 7 + offset) % int(in.size() - std::size_t(width));
+                std::vector<unsigned char> buffer(std::size_t(width) * sizeof(D) + 192, guard);
+                const std::uintptr_t line = (reinterpret_cast<std::uintptr_t>(buffer.data()) + 63) & ~std::uintptr_t(63);
+                D* dst = reinterpret_cast<D*>(line + std::uintptr_t(offset) * sizeof(D));
+                pixrows::float32Row<D>(src, dst, width, k, stream);
+                pixrows::fenceStreams();
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(int(dst[x]), int(plainIntegerRule<D>(src[x], k))) << "value " << src[x] << " at " << x;
+                const std::size_t first = reinterpret_cast<unsigned char*>(dst) - buffer.data();
+                for (std::size_t i = 0; i < buffer.size(); ++i)
+                    if (i < first || i >= first + std::size_t(width) * sizeof(D))
+                        ASSERT_EQ(buffer[i], guard) << "written outside the row at " << i;
+            }
+}
+
+} // namespace
+
+// The Float32 rows into each integer type against the rule written out, over
+// the default ranges, clamps open on one or both sides, odd divisors and
+// offsets, and constants the fast division does not take (a divisor past
+// its range, an offset past 2^24, an offset on a half, a multiplier).
+TEST(ScaleRangeFloatRows, IntegerRowsFollowThePlainRuleAtTiesEndsEveryWidthAndOffset)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const IntegerSteps table[] = {
+        {"[-1, 1] onto [0, 255]", -1, 1, -1, 2.0 / 255, 0},
+        {"[-1, 1] onto [-128, 127]", -1, 1, -1, 2.0 / 255, -128},
+        {"[-1, 1] onto [-32768, 32767]", -1, 1, -1, 2.0 / 65535, -32768},
+        {"[-1, 1] onto [0, 65535]", -1, 1, -1, 2.0 / 65535, 0},
+        {"no clamp, odd divisor and offsets", -inf, inf, 7.3, 1.37, -3.25},
+        {"clamp below only, small divisor", 0, inf, 0, 0.003, 0},
+        {"clamp above only, large divisor", -inf, 1e6, -5, 3000.5, 11},
+        {"clamp within the bound", -3, 1e30, 0, 1.0 / 4096, 0},
+        {"divisor one, offset on a half", -inf, inf, 0, 1, 0.5},
+        {"divisor below 2^-20", -inf, inf, 0, 1e-7, 0},
+        {"divisor above 2^20", -inf, inf, 0, 3e6, 1},
+        {"offset past 2^24", -inf, inf, 0, 0.75, 3e7},
+        {"multiplier", -inf, inf, 2, 1, 1, 0.37},
+    };
+    for (const IntegerSteps& r : table) {
+        {
+            SCOPED_TRACE("to 8u");
+            checkIntegerRows<Ipp8u>(r);
+        }
+        {
+            SCOPED_TRACE("to 8s");
+            checkIntegerRows<Ipp8s>(r);
+        }
+        {
+            SCOPED_TRACE("to 16s");
+            checkIntegerRows<Ipp16s>(r);
+        }
+        {
+            SCOPED_TRACE("to 16u");
+            checkIntegerRows<Ipp16u>(r);
+        }
+    }
+}
 
 TEST(ScaleRangeFloatRows, StreamedRowsGiveThePlainRowsBytesAtEveryLengthAndOffset)
 {

@@ -6,7 +6,8 @@
 // for frames past the cache the widenings, the 16u to 8u and the nearest
 // rounding from float take streamed stores in rows of our own; float
 // to integer is hand-written because OpenCV maps NaN, infinities and huge
-// values to the type's minimum or to 0. The nearest-rounding row loop must
+// values to the type's minimum or to 0 (rows of AVX2 and AVX-512 as
+// ORV_IPP_TARGET allows). The nearest-rounding row loop must
 // vectorise (marked; checked by the ipp_vectorised test): clamp, NaN select
 // and the 1.5 * 2^23 rounding are all branch-free selects.
 #include "cpu.h"
@@ -138,6 +139,59 @@ __attribute__((target("avx2"))) int nearestRowAvx2(const Ipp32f* s, D* d, int pi
             else
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), bytes);
         }
+    }
+    return x;
+}
+
+// The same rule 64 bytes a step with AVX-512 (64 values into bytes, 32 into
+// 16-bit values). Only the upper end is clamped as a float: below it the
+// conversion is exact up to 2^31, a NaN and everything beyond it convert to
+// the lowest int, and the saturating packs take those to the lower end (the
+// signed targets zero a NaN's lane first). The packs interleave the 128-bit
+// lanes; one permute puts the values back in order. The zero-masked forms
+// with every lane set are the plain instructions (GCC 12 warns about the
+// undefined source of the unmasked ones).
+template <typename D>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512dq"), always_inline)) inline __m512i nearest16Avx512(const Ipp32f* p, __m512 hi)
+{
+    const __mmask16 all = 0xFFFF;
+    const __m512 v = _mm512_maskz_min_ps(all, hi, _mm512_loadu_ps(p));
+    return _mm512_maskz_cvtps_epi32(std::numeric_limits<D>::is_signed ? _mm512_cmp_ps_mask(v, v, _CMP_ORD_Q) : all, v);
+}
+
+// Stream: d + x lies on a 64-byte line for x a multiple of the step.
+template <typename D, bool Stream = false>
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512dq"))) int nearestRowAvx512(const Ipp32f* s, D* d, int pixels)
+{
+    constexpr bool isSigned = std::numeric_limits<D>::is_signed;
+    constexpr int step = 64 / int(sizeof(D));
+    const __m512 hi = _mm512_set1_ps(static_cast<float>(std::numeric_limits<D>::max()));
+    const __m512i byteOrder = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m512i shortOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    int x = 0;
+    for (; x + step <= pixels; x += step) {
+        const Ipp32f* p = s + x;
+        __m512i w;
+        if (sizeof(D) == 1) {
+            fetchAhead(p);
+            fetchAhead(p + 16);
+            fetchAhead(p + 32);
+            fetchAhead(p + 48);
+            // Into bytes the first pack is signed for every target: the
+            // second one reads its input as signed.
+            const __m512i ab = _mm512_packs_epi32(nearest16Avx512<D>(p, hi), nearest16Avx512<D>(p + 16, hi));
+            const __m512i ce = _mm512_packs_epi32(nearest16Avx512<D>(p + 32, hi), nearest16Avx512<D>(p + 48, hi));
+            w = _mm512_maskz_permutexvar_epi32(0xFFFF, byteOrder, isSigned ? _mm512_packs_epi16(ab, ce) : _mm512_packus_epi16(ab, ce));
+        } else {
+            fetchAhead(p);
+            fetchAhead(p + 16);
+            const __m512i a = nearest16Avx512<D>(p, hi), b = nearest16Avx512<D>(p + 16, hi);
+            w = _mm512_maskz_permutexvar_epi64(0xFF, shortOrder, isSigned ? _mm512_packs_epi32(a, b) : _mm512_packus_epi32(a, b));
+        }
+        if (Stream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), w);
+        else
+            _mm512_storeu_si512(reinterpret_cast<__m512i*>(d + x), w);
     }
     return x;
 }
@@ -278,17 +332,27 @@ IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, 
         return ippStsBadArgErr;
 #ifdef __x86_64__
     // Nearest rounding of a frame past the cache streams its wide stores.
-    if (mode == ippRndNear && streamsConversion<Ipp32f, D>(roi))
+    const Isa isa = widestIsa();
+    if (mode == ippRndNear && isa != Isa::Baseline && streamsConversion<Ipp32f, D>(roi)) {
+        if (isa == Isa::Avx512)
+            return convertStreamed(src, srcStep, dst, dstStep, roi, [](const Ipp32f* s, D* d, int pixels) {
+                convertRowStreamed(s, d, pixels, 64, [](Ipp32f v) { return floatToNearest<D>(v); },
+                                   [](const Ipp32f* ws, D* wd, int n) { return nearestRowAvx512<D, true>(ws, wd, n); });
+            });
         return convertStreamed(src, srcStep, dst, dstStep, roi, [](const Ipp32f* s, D* d, int pixels) {
             convertRowStreamed(s, d, pixels, sizeof(D) == 1 ? 16 : 32, [](Ipp32f v) { return floatToNearest<D>(v); },
                                [](const Ipp32f* ws, D* wd, int n) { return nearestRowAvx2<D, true>(ws, wd, n); });
         });
+    }
 #endif
     return forRuns(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [mode](const Ipp32f* s, D* d, int pixels) {
         if (mode == ippRndNear) {
             int x0 = 0;
 #ifdef __x86_64__
-            if (hasAvx2())
+            const Isa isa = widestIsa();
+            if (isa == Isa::Avx512)
+                x0 = nearestRowAvx512<D>(s, d, pixels);
+            else if (isa == Isa::Avx2)
                 x0 = nearestRowAvx2<D>(s, d, pixels);
 #endif
 #pragma omp simd

@@ -1,5 +1,5 @@
-// The double rule of convertRange onto bytes, four values per step with AVX2
-// where the processor has it. Each value takes the same double operations as
+// The double rule of convertRange onto bytes, four values per operation with
+// AVX2 where the processor has it, eight with AVX-512. Each value takes the same double operations as
 // the scalar rule (no fused multiply-add: the target leaves FMA off), so the
 // bytes are the same; the caller finishes the row with the scalar rule.
 #include "pixcore/cImageConverter.h"
@@ -21,18 +21,24 @@ namespace {
 #ifdef __x86_64__
 struct WideMap
 {
-    __m256d inMin, inMax, scale, outMin, half, zero, top;
+    __m256d inMin, inMax, scale, outMin, half, top;
 };
 
 // min(inMax, v) and max(inMin, v) give v for a NaN, as the scalar clamp does.
-// Then y + 0.5 truncated is qRound64 for y > 0; the max with zero takes a NaN
-// and everything at or below zero to 0, the min with 255 saturates.
+// Then y + 0.5 truncated is qRound64 for y > 0, and min(255, t) saturates
+// above, passing a NaN. Below, the truncation gives 0 or a negative int, and
+// a NaN the lowest int: the saturating packs take all of those to 0.
+// Without Clamp the input range's ends must map to 0 and 255 (see
+// clampSaturates); adding an outMin of 0 changes no value.
+template <bool Clamp = true, bool Add = true>
 __attribute__((target("avx2"), always_inline)) inline __m128i mapped4(__m256d v, const WideMap& k)
 {
-    v = _mm256_max_pd(k.inMin, _mm256_min_pd(k.inMax, v));
-    const __m256d y = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(v, k.inMin), k.scale), k.outMin);
-    const __m256d t = _mm256_min_pd(_mm256_max_pd(_mm256_add_pd(y, k.half), k.zero), k.top);
-    return _mm256_cvttpd_epi32(t);
+    if (Clamp)
+        v = _mm256_max_pd(k.inMin, _mm256_min_pd(k.inMax, v));
+    __m256d y = _mm256_mul_pd(_mm256_sub_pd(v, k.inMin), k.scale);
+    if (Add)
+        y = _mm256_add_pd(y, k.outMin);
+    return _mm256_cvttpd_epi32(_mm256_min_pd(k.top, _mm256_add_pd(y, k.half)));
 }
 
 __attribute__((target("avx2"), always_inline)) inline __m128i packed16(__m128i a, __m128i b, __m128i c, __m128i d)
@@ -43,7 +49,7 @@ __attribute__((target("avx2"), always_inline)) inline __m128i packed16(__m128i a
 __attribute__((target("avx2"))) WideMap wideOf(const ByteMap& m)
 {
     return {_mm256_set1_pd(m.inMin), _mm256_set1_pd(m.inMax), _mm256_set1_pd(m.scale), _mm256_set1_pd(m.outMin),
-            _mm256_set1_pd(0.5),     _mm256_setzero_pd(),      _mm256_set1_pd(255.0)};
+            _mm256_set1_pd(0.5),     _mm256_set1_pd(255.0)};
 }
 
 // The sixteen values of s as four groups of four doubles.
@@ -70,19 +76,21 @@ struct NarrowMap
     bool clamp;
 };
 
+template <bool Clamp>
 __attribute__((target("avx2"), always_inline)) inline __m256i narrow8(__m256i v, const NarrowMap& k)
 {
     __m256 x = _mm256_cvtepi32_ps(v);
-    if (k.clamp)
+    if (Clamp)
         x = _mm256_max_ps(k.inMin, _mm256_min_ps(k.inMax, x));
     return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(x, k.scale), k.c));
 }
 
+template <bool Clamp>
 __attribute__((target("avx2"), always_inline)) inline __m128i narrow16(const short* s, const NarrowMap& k)
 {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    const __m256i a = narrow8(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v)), k);
-    const __m256i b = narrow8(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1)), k);
+    const __m256i a = narrow8<Clamp>(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(v)), k);
+    const __m256i b = narrow8<Clamp>(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1)), k);
     const __m256i w = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
     return _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
 }
@@ -107,7 +115,7 @@ __attribute__((target("avx2"))) bool narrowHolds(const ByteMap& m)
     for (int v = -32768; v < 32768; v += 16) {
         for (int i = 0; i < 16; ++i)
             all[i] = static_cast<short>(v + i);
-        const __m128i diff = _mm_xor_si128(narrow16(all, f), exact16(all, k));
+        const __m128i diff = _mm_xor_si128(f.clamp ? narrow16<true>(all, f) : narrow16<false>(all, f), exact16(all, k));
         if (!_mm_testz_si128(diff, diff))
             return false;
     }
@@ -128,18 +136,21 @@ bool narrowHoldsCached(const ByteMap& m)
     return holds;
 }
 
-__attribute__((target("avx2"))) std::size_t rowAvx2(const short* s, unsigned char* d, std::size_t n, const ByteMap& m)
+template <bool Clamp>
+__attribute__((target("avx2"))) std::size_t narrowRowAvx2(const short* s, unsigned char* d, std::size_t n, const NarrowMap& f)
 {
     std::size_t x = 0;
-    if (narrowHoldsCached(m)) {
-        const NarrowMap f = narrowOf(m);
-        for (; x + 16 <= n; x += 16) {
-            pixrows::fetchAhead(s + x);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), narrow16(s + x, f));
-        }
-        return x;
+    for (; x + 16 <= n; x += 16) {
+        pixrows::fetchAhead(s + x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), narrow16<Clamp>(s + x, f));
     }
+    return x;
+}
+
+__attribute__((target("avx2"))) std::size_t exactRowAvx2(const short* s, unsigned char* d, std::size_t n, const ByteMap& m)
+{
     const WideMap k = wideOf(m);
+    std::size_t x = 0;
     for (; x + 16 <= n; x += 16) {
         pixrows::fetchAhead(s + x);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), exact16(s + x, k));
@@ -147,20 +158,136 @@ __attribute__((target("avx2"))) std::size_t rowAvx2(const short* s, unsigned cha
     return x;
 }
 
-__attribute__((target("avx2"))) std::size_t rowAvx2(const double* s, unsigned char* d, std::size_t n, const ByteMap& m)
+#define PIXROWS_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2")))
+
+// The single-precision map sixteen values an operation with AVX-512, 64 a
+// step: the same operations and the same saturating packs as narrow16, so
+// the same bytes; the packs interleave the 128-bit lanes and one permute
+// puts the values back in order. The zero-masked forms with every lane set
+// are the plain instructions (GCC 12 warns about the undefined source of
+// the unmasked ones).
+template <bool Clamp>
+PIXROWS_AVX512 __attribute__((always_inline)) inline __m512i narrowInts16(__m256i shorts, __m512 inMin, __m512 inMax, __m512 scale, __m512 c)
+{
+    const __mmask16 all = 0xFFFF;
+    __m512 x = _mm512_maskz_cvtepi32_ps(all, _mm512_maskz_cvtepi16_epi32(all, shorts));
+    if (Clamp)
+        x = _mm512_maskz_max_ps(all, inMin, _mm512_maskz_min_ps(all, inMax, x));
+    return _mm512_maskz_cvttps_epi32(all, _mm512_add_ps(_mm512_mul_ps(x, scale), c));
+}
+
+template <bool Clamp>
+PIXROWS_AVX512 std::size_t narrowRowAvx512(const short* s, unsigned char* d, std::size_t n, const ByteMap& m)
+{
+    const double c = m.outMin + 0.5 - m.inMin * m.scale;
+    const __m512 inMin = _mm512_set1_ps(static_cast<float>(m.inMin)), inMax = _mm512_set1_ps(static_cast<float>(m.inMax));
+    const __m512 scale = _mm512_set1_ps(static_cast<float>(m.scale)), k = _mm512_set1_ps(static_cast<float>(c));
+    const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    std::size_t x = 0;
+    for (; x + 64 <= n; x += 64) {
+        pixrows::fetchAhead(s + x);
+        pixrows::fetchAhead(s + x + 32);
+        const __m256i* p = reinterpret_cast<const __m256i*>(s + x);
+        const __m512i a = narrowInts16<Clamp>(_mm256_loadu_si256(p), inMin, inMax, scale, k);
+        const __m512i b = narrowInts16<Clamp>(_mm256_loadu_si256(p + 1), inMin, inMax, scale, k);
+        const __m512i e = narrowInts16<Clamp>(_mm256_loadu_si256(p + 2), inMin, inMax, scale, k);
+        const __m512i f = narrowInts16<Clamp>(_mm256_loadu_si256(p + 3), inMin, inMax, scale, k);
+        const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(a, b), _mm512_packs_epi32(e, f));
+        _mm512_storeu_si512(d + x, _mm512_maskz_permutexvar_epi32(0xFFFF, order, bytes));
+    }
+    return x;
+}
+
+std::size_t rowAvx2(const short* s, unsigned char* d, std::size_t n, const ByteMap& m)
+{
+    if (!narrowHoldsCached(m))
+        return exactRowAvx2(s, d, n, m);
+    const NarrowMap f = narrowOf(m);
+    if (pixrows::widestRows() >= pixrows::RowIsa::Avx512)
+        return f.clamp ? narrowRowAvx512<true>(s, d, n, m) : narrowRowAvx512<false>(s, d, n, m);
+    return f.clamp ? narrowRowAvx2<true>(s, d, n, f) : narrowRowAvx2<false>(s, d, n, f);
+}
+
+template <bool Clamp, bool Add>
+__attribute__((target("avx2"))) std::size_t doubleRowAvx2(const double* s, unsigned char* d, std::size_t n, const ByteMap& m)
 {
     const WideMap k = wideOf(m);
     std::size_t x = 0;
     for (; x + 16 <= n; x += 16) {
         pixrows::fetchAhead(s + x);
         pixrows::fetchAhead(s + x + 8);
-        const __m128i a = mapped4(_mm256_loadu_pd(s + x), k);
-        const __m128i b = mapped4(_mm256_loadu_pd(s + x + 4), k);
-        const __m128i c = mapped4(_mm256_loadu_pd(s + x + 8), k);
-        const __m128i e = mapped4(_mm256_loadu_pd(s + x + 12), k);
+        const __m128i a = mapped4<Clamp, Add>(_mm256_loadu_pd(s + x), k);
+        const __m128i b = mapped4<Clamp, Add>(_mm256_loadu_pd(s + x + 4), k);
+        const __m128i c = mapped4<Clamp, Add>(_mm256_loadu_pd(s + x + 8), k);
+        const __m128i e = mapped4<Clamp, Add>(_mm256_loadu_pd(s + x + 12), k);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), packed16(a, b, c, e));
     }
     return x;
+}
+
+// The same map eight doubles an operation with AVX-512, 32 values a step:
+// the same operations in the same order, so the same bytes. The zero-masked
+// forms with every lane set are the plain instructions (GCC 12 warns about
+// the undefined source of the unmasked ones).
+
+struct WideMap512
+{
+    __m512d inMin, inMax, scale, outMin, half, top;
+};
+
+template <bool Clamp, bool Add>
+PIXROWS_AVX512 __attribute__((always_inline)) inline __m256i mapped8(const double* p, const WideMap512& k)
+{
+    const __mmask8 all = 0xFF;
+    __m512d v = _mm512_loadu_pd(p);
+    if (Clamp)
+        v = _mm512_maskz_max_pd(all, k.inMin, _mm512_maskz_min_pd(all, k.inMax, v));
+    __m512d y = _mm512_mul_pd(_mm512_sub_pd(v, k.inMin), k.scale);
+    if (Add)
+        y = _mm512_add_pd(y, k.outMin);
+    return _mm512_maskz_cvttpd_epi32(all, _mm512_maskz_min_pd(all, k.top, _mm512_add_pd(y, k.half)));
+}
+
+template <bool Clamp, bool Add>
+PIXROWS_AVX512 std::size_t doubleRowAvx512(const double* s, unsigned char* d, std::size_t n, const ByteMap& m)
+{
+    const WideMap512 k{_mm512_set1_pd(m.inMin), _mm512_set1_pd(m.inMax), _mm512_set1_pd(m.scale),
+                       _mm512_set1_pd(m.outMin), _mm512_set1_pd(0.5), _mm512_set1_pd(255.0)};
+    std::size_t x = 0;
+    for (; x + 32 <= n; x += 32) {
+        const double* p = s + x;
+        for (int i = 0; i < 4; ++i)
+            pixrows::fetchAhead(p + 8 * i);
+        // The packs of packed16 on 256 bits: they interleave the 128-bit
+        // halves, which the permute puts back in order.
+        const __m256i ab = _mm256_packs_epi32(mapped8<Clamp, Add>(p, k), mapped8<Clamp, Add>(p + 8, k));
+        const __m256i ce = _mm256_packs_epi32(mapped8<Clamp, Add>(p + 16, k), mapped8<Clamp, Add>(p + 24, k));
+        const __m256i bytes = _mm256_packus_epi16(ab, ce);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+    }
+    return x;
+}
+
+// Whether the clamp to the input range changes no byte: the range's ends map
+// to 0 and 255 with a positive scale, so everything beyond them saturates as
+// the ends do (each step rounds monotonically). A NaN passes either way.
+bool clampSaturates(const ByteMap& m)
+{
+    const auto byteOf = [&m](double v) { return storeMapped<unsigned char>((v - m.inMin) * m.scale + m.outMin); };
+    return m.scale > 0 && byteOf(m.inMin) == 0 && byteOf(m.inMax) == 255;
+}
+
+std::size_t rowAvx2(const double* s, unsigned char* d, std::size_t n, const ByteMap& m)
+{
+    using Row = std::size_t (*)(const double*, unsigned char*, std::size_t, const ByteMap&);
+    const bool clamp = !clampSaturates(m), add = m.outMin != 0.0;
+    const bool avx512 = pixrows::widestRows() >= pixrows::RowIsa::Avx512;
+    static const Row rows[2][4] = {
+        {doubleRowAvx2<false, false>, doubleRowAvx2<false, true>, doubleRowAvx2<true, false>, doubleRowAvx2<true, true>},
+        {doubleRowAvx512<false, false>, doubleRowAvx512<false, true>, doubleRowAvx512<true, false>,
+         doubleRowAvx512<true, true>}};
+    return rows[avx512][(clamp ? 2 : 0) | (add ? 1 : 0)](s, d, n, m);
 }
 
 bool hasAvx2() { return pixrows::widestRows() >= pixrows::RowIsa::Avx2; }

@@ -1,6 +1,8 @@
 // The fused Float32 conversion rows: sixteen values at a time with AVX2 where
-// the processor has it, the rest by the scalar steps in a loop that must
-// vectorise. The vector rows are made for each set of steps, so that a row
+// the processor has it (64 bytes of integers a step with AVX-512), the rest
+// by the scalar steps in a loop that must vectorise. Into integers the
+// division runs as multiplications with an exact correction, which gives
+// the quotient the division rounds to (see Reciprocal). The vector rows are made for each set of steps, so that a row
 // runs only the steps it has, with its constants held in registers. A row
 // of a frame past the cache may take streamed stores from its first line of
 // the store width on; the values before it go the scalar way.
@@ -9,7 +11,9 @@
 #include "fetchAhead.h"
 #include "rowIsa.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -91,11 +95,35 @@ __attribute__((target("avx2"), always_inline)) inline __m256i steps8Avx2(const f
     return _mm256_cvtps_epi32(v);
 }
 
+// Sixteen 32-bit integers a, b saturated into D and stored at dst (on a line
+// of the store's width when streamed). The packs work per 128-bit half; the
+// permute puts the halves in order. Into bytes the first pack is signed for
+// every target, since the second one reads its input as signed.
+template <typename D, bool Stream>
+__attribute__((target("avx2"), always_inline)) inline void storeSaturated16Avx2(D* dst, __m256i a, __m256i b)
+{
+    constexpr bool isSigned = std::numeric_limits<D>::is_signed;
+    const __m256i w =
+        _mm256_permute4x64_epi64(isSigned || sizeof(D) == 1 ? _mm256_packs_epi32(a, b) : _mm256_packus_epi32(a, b), 0xD8);
+    if (sizeof(D) == 2) {
+        if (Stream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(dst), w);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), w);
+    } else {
+        const __m128i l = _mm256_castsi256_si128(w), h = _mm256_extracti128_si256(w, 1);
+        const __m128i bytes = isSigned ? _mm_packs_epi16(l, h) : _mm_packus_epi16(l, h);
+        if (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst), bytes);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
+    }
+}
+
 // Stream: dst + x lies on a line of the store's width for x a multiple of 16.
 template <typename D, bool Clamp, bool Sub, bool Mul, bool Add, bool Stream>
 __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count, const FloatSteps& steps)
 {
-    constexpr bool isSigned = std::numeric_limits<D>::is_signed;
     const WideSteps k = wideSteps<Mul>(steps, static_cast<float>(std::numeric_limits<D>::min()),
                                        static_cast<float>(std::numeric_limits<D>::max()));
     int x = 0;
@@ -103,21 +131,7 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
         fetchAhead(src + x);
         const __m256i a = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x, k);
         const __m256i b = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x + 8, k);
-        // The packs work per 128-bit half; the permute puts the halves in order.
-        const __m256i w = _mm256_permute4x64_epi64(isSigned ? _mm256_packs_epi32(a, b) : _mm256_packus_epi32(a, b), 0xD8);
-        if (sizeof(D) == 2) {
-            if (Stream)
-                _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), w);
-            else
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), w);
-        } else {
-            const __m128i l = _mm256_castsi256_si128(w), h = _mm256_extracti128_si256(w, 1);
-            const __m128i bytes = isSigned ? _mm_packs_epi16(l, h) : _mm_packus_epi16(l, h);
-            if (Stream)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x), bytes);
-            else
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), bytes);
-        }
+        storeSaturated16Avx2<D, Stream>(dst + x, a, b);
     }
     return x;
 }
@@ -177,7 +191,198 @@ RowFn<D> pickRow(int index, std::integer_sequence<int, I...>)
     return rows[index];
 }
 
+// ---- division by the constant as multiplications ----
+//
+// With r = RN(1/d): q0 = RN(a r) is within two units in the last place of
+// a/d, q1 = RN(q0 + RN(a - q0 d) r) within one, and from such a q1 the
+// residual a - q1 d is exact in a fused multiply-add and RN(q1 + (a - q1 d) r)
+// is RN(a/d) itself (Markstein's correction), as long as nothing underflows
+// or overflows. The rows hold that by their constants and one clamp:
+// - |d| in [2^-20, 2^20];
+// - the dividend held to |a| <= 2^(27 + e), d in [2^e, 2^(e+1)): a larger one
+//   gives |a/d| > 2^26, which saturates after any offset up to 2^24 as the
+//   bound does, with its sign (infinities too; a NaN passes the clamp);
+// - |a| < 2^-60, where the residual could underflow, leaves every quotient
+//   the steps make within 2^-37 of 0, and the row is taken only where every
+//   value in that band gives the same integer after the offset.
+// The integers then need no clamp as floats: the quotients lie within
+// 2^28 and the saturating packs narrow them.
+
+struct Reciprocal
+{
+    bool ok = false;
+    float r = 0, bound = 0;
+    bool bounded = false; // the dividend needs the clamp to the bound
+};
+
+template <typename D>
+Reciprocal reciprocalOf(const FloatSteps& k)
+{
+    Reciprocal rc;
+    const float d = std::fabs(k.divC);
+    if (k.mul || !(d >= 0x1p-20f && d <= 0x1p20f) || (k.add && !(std::fabs(k.addC) <= 0x1p24f)))
+        return rc;
+    const float tiny = 0x1p-37f;
+    if (nearestOf<D>(k.add ? -tiny + k.addC : -tiny) != nearestOf<D>(k.add ? tiny + k.addC : tiny))
+        return rc;
+    rc.ok = true;
+    rc.r = 1.0f / k.divC;
+    // 2^(27 + e) from d's exponent field (d is normal here).
+    std::uint32_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    bits = ((bits >> 23) + 27) << 23;
+    std::memcpy(&rc.bound, &bits, sizeof bits);
+    // A clamp whose ends stay within the bound after the subtraction bounds
+    // the dividend itself (the subtraction rounds monotonically).
+    const bool clamp = k.lo != -std::numeric_limits<float>::infinity() || k.hi != std::numeric_limits<float>::infinity();
+    const float lo = k.sub ? k.lo - k.subC : k.lo, hi = k.sub ? k.hi - k.subC : k.hi;
+    rc.bounded = !(clamp && lo >= -rc.bound && hi <= rc.bound);
+    return rc;
+}
+
+#define PIXROWS_FMA_AVX2 __attribute__((target("avx2,fma")))
+#define PIXROWS_FMA_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2,fma")))
+
+template <typename D>
+using RecipFn = int (*)(const float*, D*, int, const FloatSteps&, const Reciprocal&);
+
+// Eight quotients, AVX2 with FMA. The bound is always applied here.
+template <bool Clamp, bool Sub, bool Add>
+PIXROWS_FMA_AVX2 __attribute__((always_inline)) inline __m256 quotient8(__m256 v, const WideSteps& k, __m256 r, __m256 bound)
+{
+    if (Clamp)
+        v = _mm256_min_ps(k.hi, _mm256_max_ps(k.lo, v));
+    if (Sub)
+        v = _mm256_sub_ps(v, k.sub);
+    v = _mm256_min_ps(bound, _mm256_max_ps(_mm256_sub_ps(_mm256_setzero_ps(), bound), v));
+    __m256 q = _mm256_mul_ps(v, r);
+    q = _mm256_fmadd_ps(_mm256_fnmadd_ps(q, k.scale, v), r, q);
+    q = _mm256_fmadd_ps(_mm256_fnmadd_ps(q, k.scale, v), r, q);
+    if (Add)
+        q = _mm256_add_ps(q, k.add);
+    return q;
+}
+
+// The nearest integers of eight quotients: a NaN converts to the lowest
+// int, which the unsigned packs take to 0; the signed targets zero it first.
+template <typename D>
+PIXROWS_FMA_AVX2 __attribute__((always_inline)) inline __m256i integers8(__m256 q)
+{
+    if (std::numeric_limits<D>::is_signed)
+        q = _mm256_and_ps(q, _mm256_cmp_ps(q, q, _CMP_ORD_Q));
+    return _mm256_cvtps_epi32(q);
+}
+
+// Stream: dst + x lies on a line of the store's width for x a multiple of 16.
+template <typename D, bool Clamp, bool Sub, bool Add, bool Stream>
+PIXROWS_FMA_AVX2 int recipRowAvx2(const float* src, D* dst, int count, const FloatSteps& steps, const Reciprocal& rc)
+{
+    const WideSteps k = wideSteps<false>(steps);
+    const __m256 r = _mm256_set1_ps(rc.r), bound = _mm256_set1_ps(rc.bound);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        fetchAhead(src + x);
+        const __m256i a = integers8<D>(quotient8<Clamp, Sub, Add>(_mm256_loadu_ps(src + x), k, r, bound));
+        const __m256i b = integers8<D>(quotient8<Clamp, Sub, Add>(_mm256_loadu_ps(src + x + 8), k, r, bound));
+        storeSaturated16Avx2<D, Stream>(dst + x, a, b);
+    }
+    return x;
+}
+
+struct Wide512
+{
+    __m512 lo, hi, sub, d, r, bound, negBound, add;
+};
+
+// The zero-masked forms with every lane set are the plain instructions;
+// GCC 12 warns about the undefined source of the unmasked intrinsics.
+constexpr __mmask16 kAll16 = 0xFFFF;
+
+template <bool Clamp, bool Sub, bool Bound, bool Add>
+PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512i integers16(const float* p, const Wide512& k, bool isSigned)
+{
+    __m512 v = _mm512_loadu_ps(p);
+    if (Clamp)
+        v = _mm512_maskz_min_ps(kAll16, k.hi, _mm512_maskz_max_ps(kAll16, k.lo, v));
+    if (Sub)
+        v = _mm512_sub_ps(v, k.sub);
+    if (Bound)
+        v = _mm512_maskz_min_ps(kAll16, k.bound, _mm512_maskz_max_ps(kAll16, k.negBound, v));
+    __m512 q = _mm512_mul_ps(v, k.r);
+    q = _mm512_fmadd_ps(_mm512_fnmadd_ps(q, k.d, v), k.r, q);
+    q = _mm512_fmadd_ps(_mm512_fnmadd_ps(q, k.d, v), k.r, q);
+    if (Add)
+        q = _mm512_add_ps(q, k.add);
+    if (isSigned)
+        return _mm512_maskz_cvtps_epi32(_mm512_cmp_ps_mask(q, q, _CMP_ORD_Q), q);
+    return _mm512_maskz_cvtps_epi32(kAll16, q);
+}
+
+// 64 bytes a step: 64 values into bytes, 32 into 16-bit values. The packs
+// interleave the 128-bit lanes; one permute puts the values back in order.
+// Stream: dst + x lies on a 64-byte line for x a multiple of a step.
+template <typename D, bool Clamp, bool Sub, bool Bound, bool Add, bool Stream>
+PIXROWS_FMA_AVX512 int recipRowAvx512(const float* src, D* dst, int count, const FloatSteps& steps, const Reciprocal& rc)
+{
+    constexpr bool isSigned = std::numeric_limits<D>::is_signed;
+    constexpr int step = 64 / int(sizeof(D));
+    const Wide512 k{_mm512_set1_ps(steps.lo), _mm512_set1_ps(steps.hi),     _mm512_set1_ps(steps.subC),
+                    _mm512_set1_ps(steps.divC), _mm512_set1_ps(rc.r),      _mm512_set1_ps(rc.bound),
+                    _mm512_set1_ps(-rc.bound), _mm512_set1_ps(steps.addC)};
+    const __m512i byteOrder = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m512i shortOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    int x = 0;
+    for (; x + step <= count; x += step) {
+        const float* p = src + x;
+        __m512i w;
+        if (sizeof(D) == 1) {
+            fetchAhead(p);
+            fetchAhead(p + 16);
+            fetchAhead(p + 32);
+            fetchAhead(p + 48);
+            const __m512i a = integers16<Clamp, Sub, Bound, Add>(p, k, isSigned);
+            const __m512i b = integers16<Clamp, Sub, Bound, Add>(p + 16, k, isSigned);
+            const __m512i c = integers16<Clamp, Sub, Bound, Add>(p + 32, k, isSigned);
+            const __m512i e = integers16<Clamp, Sub, Bound, Add>(p + 48, k, isSigned);
+            const __m512i ab = _mm512_packs_epi32(a, b), ce = _mm512_packs_epi32(c, e);
+            w = _mm512_maskz_permutexvar_epi32(kAll16, byteOrder, isSigned ? _mm512_packs_epi16(ab, ce) : _mm512_packus_epi16(ab, ce));
+        } else {
+            fetchAhead(p);
+            fetchAhead(p + 16);
+            const __m512i a = integers16<Clamp, Sub, Bound, Add>(p, k, isSigned);
+            const __m512i b = integers16<Clamp, Sub, Bound, Add>(p + 16, k, isSigned);
+            w = _mm512_maskz_permutexvar_epi64(__mmask8(0xFF), shortOrder, isSigned ? _mm512_packs_epi32(a, b) : _mm512_packus_epi32(a, b));
+        }
+        if (Stream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + x), w);
+        else
+            _mm512_storeu_si512(reinterpret_cast<__m512i*>(dst + x), w);
+    }
+    return x;
+}
+
+// Index bits: streamed 16, clamp 8, subtract 4, bound 2 (AVX-512 only), add 1.
+template <typename D, int I>
+constexpr RecipFn<D> recipRowOf(bool avx512)
+{
+    return avx512 ? &recipRowAvx512<D, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0, (I & 16) != 0>
+                  : &recipRowAvx2<D, (I & 8) != 0, (I & 4) != 0, (I & 1) != 0, (I & 16) != 0>;
+}
+
+template <typename D, int... I>
+RecipFn<D> pickRecipRow(bool avx512, int index, std::integer_sequence<int, I...>)
+{
+    static const RecipFn<D> wide[] = {recipRowOf<D, I>(true)...};
+    static const RecipFn<D> narrow[] = {recipRowOf<D, I>(false)...};
+    return avx512 ? wide[index] : narrow[index];
+}
+
 bool hasAvx2() { return pixrows::widestRows() >= pixrows::RowIsa::Avx2; }
+bool hasFma()
+{
+    static const bool has = __builtin_cpu_supports("fma");
+    return has;
+}
 #endif
 
 // The wide rows' index for a set of steps: streamed 16, clamp 8, subtract 4,
@@ -189,33 +394,78 @@ int indexOf(const FloatSteps& k, bool stream)
     return (stream ? 16 : 0) | (clamp ? 8 : 0) | (k.sub ? 4 : 0) | (k.mul ? 2 : 0) | (k.add ? 1 : 0);
 }
 
-// The first values of a row the wide path takes (none without AVX2).
+// The wide part of a row for one set of steps: its row function with plain
+// and with streamed stores, the values it takes a step and the width of its
+// stores' lines. No wide part without AVX2.
 template <typename S, typename D>
-int wideRow(const S* src, D* dst, int count, const FloatSteps& k, bool stream)
+struct WidePath
 {
+    bool any = false;
+    FloatSteps k;
+    int index = 0; // of the rows in pickRow, toFloatWide or pickRecipRow
 #ifdef __x86_64__
-    if (hasAvx2()) {
-        if constexpr (std::is_same<S, float>::value)
-            return pickRow<D>(indexOf(k, stream), std::make_integer_sequence<int, 32>())(src, dst, count, k);
-        else
-            return toFloatWide(src, dst, count, k, indexOf(k, stream), std::make_integer_sequence<int, 32>());
+    Reciprocal rc;
+    bool avx512 = false;
+#endif
+    int lineBytes = 16 * sizeof(D) > 32 ? 32 : 16 * int(sizeof(D));
+    int step = 16;
+
+    int run(const S* src, D* dst, int count, bool stream) const
+    {
+#ifdef __x86_64__
+        const int i = index | (stream ? 16 : 0);
+        if (!any)
+            return 0;
+        if constexpr (!std::is_same<S, float>::value) {
+            return toFloatWide(src, dst, count, k, i, std::make_integer_sequence<int, 32>());
+        } else {
+            if constexpr (!std::is_same<D, float>::value)
+                if (rc.ok)
+                    return pickRecipRow<D>(avx512, i, std::make_integer_sequence<int, 32>())(src, dst, count, k, rc);
+            return pickRow<D>(i, std::make_integer_sequence<int, 32>())(src, dst, count, k);
+        }
+#endif
+        (void)src;
+        (void)dst;
+        (void)count;
+        (void)stream;
+        return 0;
+    }
+};
+
+template <typename S, typename D>
+WidePath<S, D> widePath(const FloatSteps& k)
+{
+    WidePath<S, D> w;
+    w.k = k;
+#ifdef __x86_64__
+    if (!hasAvx2())
+        return w;
+    w.any = true;
+    w.index = indexOf(k, false);
+    if constexpr (std::is_same<S, float>::value && !std::is_same<D, float>::value) {
+        const Reciprocal rc = reciprocalOf<D>(k);
+        if (rc.ok && hasFma()) {
+            w.rc = rc;
+            w.avx512 = pixrows::widestRows() >= pixrows::RowIsa::Avx512;
+            w.index = (w.index & ~2) | (w.avx512 && rc.bounded ? 2 : 0);
+            if (w.avx512) {
+                w.lineBytes = 64;
+                w.step = 64 / int(sizeof(D));
+            }
+        }
     }
 #endif
-    (void)src;
-    (void)dst;
-    (void)count;
-    (void)k;
-    (void)stream;
-    return 0;
+    return w;
 }
 
 // Where a streamed row starts its wide part: the values before the first
-// line of the wide stores' width (16 values), or -1 where none of the first
-// 16 lies on one (dst off its element grid) and the row takes plain stores.
+// line of the wide stores' width, or -1 where dst is off its element grid
+// and the row takes plain stores.
 template <typename D>
-int streamStart(const D* dst)
+int streamStart(const D* dst, int lineBytes)
 {
-    constexpr std::uintptr_t line = 16 * sizeof(D) > 32 ? 32 : 16 * sizeof(D);
+    const std::uintptr_t line = std::uintptr_t(lineBytes);
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(dst);
     if (at % sizeof(D) != 0)
         return -1;
@@ -227,17 +477,18 @@ int streamStart(const D* dst)
 template <typename S, typename D, typename Convert>
 void anyRow(const S* src, D* dst, int count, const FloatSteps& k, bool stream, Convert convert)
 {
+    const WidePath<S, D> wide = widePath<S, D>(k);
     int head = 0;
-    if (stream) {
-        head = streamStart(dst);
-        stream = head >= 0 && count - head >= 16;
+    if (stream && wide.any) {
+        head = streamStart(dst, wide.lineBytes);
+        stream = head >= 0 && count - head >= wide.step;
         if (!stream)
             head = 0;
     }
 #pragma omp simd
     for (int x = 0; x < head; ++x)
         dst[x] = convert(x);
-    const int x0 = head + wideRow(src + head, dst + head, count - head, k, stream);
+    const int x0 = head + wide.run(src + head, dst + head, count - head, stream);
 #pragma omp simd
     for (int x = x0; x < count; ++x)
         dst[x] = convert(x);

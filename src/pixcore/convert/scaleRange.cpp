@@ -12,17 +12,20 @@
 #include "fetchAhead.h"
 #include "floatRows.h"
 #include "rgbaRows.h"
+#include "rowIsa.h"
 
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <emmintrin.h>
 #include <immintrin.h>
 #include <tmmintrin.h>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -188,6 +191,15 @@ Rows<T> dstRows(cImg& img, unsigned int y)
     return {img.getLine<T>(y), static_cast<int>(img.getYPitch())};
 }
 
+// Line y of a block's rows: asking the image for every line checks its
+// record each time, which the rows of a whole frame need not pay.
+template <typename T>
+T* lineOf(const Rows<T>& rows, unsigned int y)
+{
+    using Byte = typename std::conditional<std::is_const<T>::value, const unsigned char, unsigned char>::type;
+    return reinterpret_cast<T*>(reinterpret_cast<Byte*>(rows.ptr) + std::ptrdiff_t(y) * rows.step);
+}
+
 // Scratch rows for one block, packed. The memory is kept per thread between
 // calls: a fresh block of this size would be mapped and faulted in anew.
 template <typename T>
@@ -329,8 +341,10 @@ bool scaleRangeUInt16ToUInt8(const cImg& src, cImg& dst, const cRange<double>& i
     // The threshold's lower bound is the subtracted value (both the input
     // range's minimum), so the subtraction's saturation at 0 stands for it.
     const unsigned int hi = p.clamp ? p.hi : 65535u;
+    const auto s = srcRows<Ipp16u>(src, 0);
+    const auto d = dstRows<Ipp8u>(dst, 0);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixdisplay::rowUInt16ToBytes(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp8u>(y), int(n), hi,
+        pixdisplay::rowUInt16ToBytes(lineOf(s, y), lineOf(d, y), int(n), hi,
                                      p.sub ? p.subC : 0u, p.mul ? p.mulC : 1u, p.mul ? p.shift : 0, p.add ? p.addC : 0u);
     return true;
 }
@@ -370,8 +384,10 @@ bool scaleRangeUInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>&
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = mulSteps(ip, fp);
     const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (2 + 4));
+    const auto s = srcRows<Ipp16u>(src, 0);
+    const auto d = dstRows<Ipp32f>(dst, 0);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp16u>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+        pixrows::floatRow(lineOf(s, y), lineOf(d, y), int(n), k, stream);
     if (stream)
         pixrows::fenceStreams();
     return true;
@@ -402,11 +418,69 @@ bool scaleRangeUInt8ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in
 
 namespace {
 
+#define PIXCORE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2")))
+
+// 32 products of 16-bit values and m with the multiply step's rules: without
+// a shift the low half, saturated where the high half is not 0; with one the
+// 32-bit product rounded to nearest, ties to even (the shifted-out bits plus
+// the bias and the odd bit carry into the result), then saturated. The
+// zero-masked forms with every lane set are the plain instructions (GCC 12
+// warns about the undefined source of the unmasked ones).
+PIXCORE_AVX512 __attribute__((always_inline)) inline __m512i rounded32(__m512i v, __m128i count, __m512i bias)
+{
+    const __mmask16 all = 0xFFFF;
+    const __m512i odd = _mm512_maskz_and_epi32(all, _mm512_maskz_srl_epi32(all, v, count), _mm512_set1_epi32(1));
+    v = _mm512_maskz_srl_epi32(all, _mm512_maskz_add_epi32(all, v, _mm512_maskz_add_epi32(all, bias, odd)), count);
+    return _mm512_maskz_min_epu32(all, v, _mm512_set1_epi32(65535));
+}
+
+PIXCORE_AVX512 __attribute__((always_inline)) inline __m512i scaled32(__m512i w, __m512i m, int shift, __m128i count, __m512i bias)
+{
+    const __mmask32 all = 0xFFFFFFFF;
+    const __m512i lo = _mm512_maskz_mullo_epi16(all, w, m), hi = _mm512_maskz_mulhi_epu16(all, w, m);
+    if (shift == 0)
+        return _mm512_mask_mov_epi16(lo, _mm512_test_epi16_mask(hi, hi), _mm512_set1_epi16(-1));
+    // The unpacks and the pack work per 128-bit lane alike, so the order holds.
+    const __m512i a = rounded32(_mm512_maskz_unpacklo_epi16(all, lo, hi), count, bias);
+    const __m512i b = rounded32(_mm512_maskz_unpackhi_epi16(all, lo, hi), count, bias);
+    return _mm512_maskz_packus_epi32(all, a, b);
+}
+
+// The scale of scaleBytesTo16Rows, 64 values a step with AVX-512; returns
+// the values done. Stream: d lies on a 64-byte line.
+template <bool Stream>
+PIXCORE_AVX512 int scaleBytesTo16RowAvx512(const Ipp8u* s, Ipp16u* d, int n, unsigned int mulC, int shift)
+{
+    const __mmask32 all = 0xFFFFFFFF;
+    const __m512i m = _mm512_set1_epi16(static_cast<short>(mulC));
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m512i bias = _mm512_set1_epi32(shift > 0 ? (1 << (shift - 1)) - 1 : 0);
+    int x = 0;
+    for (; x + 64 <= n; x += 64) {
+        pixrows::fetchAhead(s + x);
+        if (!Stream) {
+            pixrows::fetchAheadForWrite(d + x);
+            pixrows::fetchAheadForWrite(d + x + 32);
+        }
+        const __m512i a = scaled32(_mm512_maskz_cvtepu8_epi16(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x))), m, shift, count, bias);
+        const __m512i b = scaled32(_mm512_maskz_cvtepu8_epi16(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 32))), m, shift, count, bias);
+        if (Stream) {
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), a);
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x + 32), b);
+        } else {
+            _mm512_storeu_si512(d + x, a);
+            _mm512_storeu_si512(d + x + 32, b);
+        }
+    }
+    return x;
+}
+
 // A plain scale from bytes to 16 bits (no clamp, no offsets) in one pass: the
 // 32-bit product rounded to nearest, ties to even, then saturated, which are
 // the multiply step's rules.
 // stream: the vector stores are streamed from the first 16-byte line of
-// each row on (the values before it the scalar way); the caller fences.
+// each row on (64-byte with AVX-512; the values before it the scalar way);
+// the caller fences.
 void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSize roi, unsigned int mulC, int shift,
                         bool stream)
 {
@@ -449,11 +523,23 @@ void scaleBytesTo16Rows(const Ipp8u* s, int sStep, Ipp16u* d, int dStep, IppiSiz
         }
         return q > 65535 ? Ipp16u(65535) : Ipp16u(q);
     };
+    const bool avx512 = pixrows::widestRows() >= pixrows::RowIsa::Avx512;
     for (int y = 0; y < roi.height; ++y, s += sStep, d = reinterpret_cast<Ipp16u*>(reinterpret_cast<Ipp8u*>(d) + dStep)) {
         int x = 0;
         const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(d);
         const int head = int(((16 - at % 16) % 16) / 2);
-        if (stream && at % 2 == 0 && head + 16 <= roi.width) {
+        if (avx512) {
+            // The wide row first, streamed from the first 64-byte line on;
+            // the 16-byte steps and the scalar rule take what it leaves.
+            const int head64 = int(((64 - at % 64) % 64) / 2);
+            if (stream && at % 2 == 0 && head64 + 64 <= roi.width) {
+                for (; x < head64; ++x)
+                    d[x] = scalar(s[x]);
+                x += scaleBytesTo16RowAvx512<true>(s + x, d + x, roi.width - x, mulC, shift);
+            } else {
+                x = scaleBytesTo16RowAvx512<false>(s, d, roi.width, mulC, shift);
+            }
+        } else if (stream && at % 2 == 0 && head + 16 <= roi.width) {
             for (; x < head; ++x)
                 d[x] = scalar(s[x]);
             for (; x + 16 <= roi.width; x += 16) {
@@ -525,8 +611,10 @@ bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& 
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = mulSteps(ip, fp);
     const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (1 + 4));
+    const auto s = srcRows<Ipp8u>(src, 0);
+    const auto d = dstRows<Ipp32f>(dst, 0);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp8u>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+        pixrows::floatRow(lineOf(s, y), lineOf(d, y), int(n), k, stream);
     if (stream)
         pixrows::fenceStreams();
     return true;
@@ -763,8 +851,10 @@ bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     const unsigned int n = dst.getWidth() * dst.getNumChannels();
     const pixrows::FloatSteps k = divSteps(p);
     const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (4 + sizeof(TDst)));
+    const auto s = srcRows<Ipp32f>(src, 0);
+    const auto d = dstRows<TDst>(dst, 0);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::float32Row<TDst>(src.getConstLine<Ipp32f>(y), dst.getLine<TDst>(y), int(n), k, stream);
+        pixrows::float32Row<TDst>(lineOf(s, y), lineOf(d, y), int(n), k, stream);
     if (stream)
         pixrows::fenceStreams();
     return true;
@@ -807,8 +897,12 @@ bool scaleRange32f(const cImg& src, cImg& dst, const cRange<double>& in, const c
     // Rewritten in place, the lines are in the cache already: no streaming.
     const bool stream = src.getConstLine<Ipp32f>(0) != dst.getConstLine<Ipp32f>(0)
                         && pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (4 + 4));
+    // The destination's line first: for dst being src it makes the one
+    // record private before the source's line is read.
+    const auto d = dstRows<Ipp32f>(dst, 0);
+    const auto s = srcRows<Ipp32f>(src, 0);
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::floatRow(src.getConstLine<Ipp32f>(y), dst.getLine<Ipp32f>(y), int(n), k, stream);
+        pixrows::floatRow(lineOf(s, y), lineOf(d, y), int(n), k, stream);
     if (stream)
         pixrows::fenceStreams();
     return true;
