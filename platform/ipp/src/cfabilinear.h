@@ -11,9 +11,9 @@
 // Each output row is one pass over its three source rows. The vector rows
 // average in the element's own width: (a + b + 1) >> 1 is the processor's
 // rounding average, and the mean of four is the average of two such
-// averages less the one they rounded up too far (both halves' sums odd
-// between them and their averages' sum odd), so no lane widens. The plain
-// row computes the same sums in int.
+// averages, less one where a pair's sum was odd and the two averages' sum
+// is odd (there the three roundings overshoot), so no lane widens. The
+// plain row computes the same sums in int.
 #include "bayer.h"
 #include "cpu.h"
 #include "image.h"
@@ -209,7 +209,7 @@ template <> struct Lanes<Ipp16u, 256>
 #define IPP_CFA_MEAN4(L, one, s, t, ab, cd)                                                                                          \
     L::sub(L::avg(s, t), and_(xor_(s, t), and_(or_(ab, cd), one)))
 
-// Pixels x0 .. x0 + n - 1 of the row; every lane's neighbours are inside it.
+// Pixels x .. x + n - 1 of the row; every lane's neighbours are inside it.
 #define IPP_CFA_BLOCK(TARGET, T, Bits, set1)                                                                                         \
     TARGET inline void block(const Interleave& t, const T* up, const T* mid, const T* down, T* o, int x, RowKind kind)               \
     {                                                                                                                                \
