@@ -435,7 +435,8 @@ TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
         whole.values[0].push_back(float(gen() % 500));
     }
     // Up to 256 levels are searched in the lanes, at every depth of the
-    // search; evenly spaced levels one power of two apart divide by a product.
+    // search; evenly spaced levels one power of two apart divide by a
+    // product; levels 0, 1, 2, ... need no search.
     const auto evenly = [&](int count, float from, float step) {
         Table<Ipp32f> t{{{}}, {{}}};
         for (int k = 0; k < count; ++k) {
@@ -445,7 +446,7 @@ TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
         return t;
     };
     const Table<Ipp32f> bytes = evenly(256, 0, 1), halves = evenly(129, -20, 0.5f), quarterSteps = evenly(3, 1, 0.25f),
-                        threes = evenly(40, -7, 3);
+                        threes = evenly(40, -7, 3), firstTen = evenly(10, 0, 1);
     const Table<Ipp32f> full = randomTable<Ipp32f>(1, 256, gen), past = randomTable<Ipp32f>(1, 257, gen);
     const Table<Ipp32f> sixteen = randomTable<Ipp32f>(1, 16, gen), five = randomTable<Ipp32f>(1, 5, gen),
                         thirtyThree = randomTable<Ipp32f>(1, 33, gen);
@@ -458,6 +459,7 @@ TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
                            {"129 levels a half apart", &halves, true},
                            {"3 levels a quarter apart", &quarterSteps, true},
                            {"40 levels three apart", &threes, true},
+                           {"levels 0 .. 9", &firstTen, true},
                            {"256 spread levels", &full, true},
                            {"257 spread levels", &past, true},
                            {"16 spread levels", &sixteen, true},

@@ -90,11 +90,13 @@ __attribute__((target("avx512f,avx512dq"), noinline)) inline int lut32fAvx512(co
 // the lanes over the levels laid out as a complete binary tree (node i's
 // children at 2i and 2i + 1; the nodes of depth m are the 2^m entries from
 // 2^m on), each step a permute over that depth's nodes, and the entries a
-// sample needs are permutes over the tables as well.
+// sample needs are permutes over the tables as well. The levels 0 .. n - 1
+// (what a table without levels of its own gets) need no search.
 struct LutSearchTables
 {
     int depth = 0;                 // steps of the search; 2^depth leaves
     double invStep = 0;            // 1 / (lv[k + 1] - lv[k]) where that is one power of two, else 0
+    bool identity = false;         // lv[k] is k
     alignas(64) Ipp32f nodes[256]; // node i at i (0 unused); +inf past the levels
     alignas(64) Ipp32f lv[256 + 16], vl[256 + 16];
 };
@@ -119,6 +121,9 @@ inline void makeSearchTables(const Ipp32f* lv, const Ipp32f* vl, int n, LutSearc
     for (int k = 1; k + 1 < n && even; ++k)
         even = double(lv[k + 1]) - double(lv[k]) == step;
     t.invStep = even ? 1 / step : 0;
+    t.identity = true;
+    for (int k = 0; k < n && t.identity; ++k)
+        t.identity = lv[k] == Ipp32f(k);
     for (Ipp32f& node : t.nodes)
         node = 0;
     // In order over the nodes: the j-th visited takes level j (from 1).
@@ -213,10 +218,13 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fSearchAvx512(const Ipp32f* s,
             _mm512_storeu_ps(d + x, v);
             continue;
         }
-        const __m512i k = lutDescend<Depth>(t.nodes, v);
+        // Levels 0, 1, 2, ... put v in interval trunc(v); lanes outside
+        // [lv[0], lv[n - 1]) may pick any entry.
+        const __m512i k = t.identity ? _mm512_maskz_cvttps_epi32(0xFFFF, v) : lutDescend<Depth>(t.nodes, v);
         __m512 r;
         if constexpr (Linear) {
-            const __m512 l0 = lutPick<bits>(t.lv, k), v0 = lutPick<bits>(t.vl, k), v1 = lutPick<bits>(t.vl + 1, k);
+            const __m512 l0 = t.identity ? _mm512_maskz_cvtepi32_ps(0xFFFF, k) : lutPick<bits>(t.lv, k);
+            const __m512 v0 = lutPick<bits>(t.vl, k), v1 = lutPick<bits>(t.vl + 1, k);
             const __m512 l1 = t.invStep != 0 ? l0 : lutPick<bits>(t.lv + 1, k);
             r = _mm512_maskz_insertf32x8(0xFFFF, _mm512_maskz_insertf32x8(0xFFFF, _mm512_setzero_ps(), lutLine<0>(t, v, l0, l1, v0, v1), 0),
                                          lutLine<1>(t, v, l0, l1, v0, v1), 1);
