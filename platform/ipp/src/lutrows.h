@@ -159,6 +159,20 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutPick(const Ipp32f
     }
 }
 
+// lutPick over a table held in registers, 16 entries a register.
+template <int Bits>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutPickHeld(const __m512* table, __m512i idx)
+{
+    if constexpr (Bits <= 4) {
+        return _mm512_maskz_permutexvar_ps(0xFFFF, idx, table[0]);
+    } else if constexpr (Bits == 5) {
+        return _mm512_permutex2var_ps(table[0], idx, table[1]);
+    } else {
+        const __mmask16 high = _mm512_test_epi32_mask(idx, _mm512_set1_epi32(1 << (Bits - 1)));
+        return _mm512_mask_blend_ps(high, lutPickHeld<Bits - 1>(table, idx), lutPickHeld<Bits - 1>(table + (1 << (Bits - 5)), idx));
+    }
+}
+
 // One step down from the nodes i of depth m: right where the node is at
 // most v.
 template <int M>
@@ -210,6 +224,12 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fSearchAvx512(const Ipp32f* s,
 {
     constexpr int bits = Depth < 4 ? 4 : Depth;
     const __m512 first = _mm512_set1_ps(t.lv[0]), last = _mm512_set1_ps(t.lv[255 + 16]);
+    // The values stay in registers (the compiler cannot keep entries it
+    // reads through a pointer that the stores might change).
+    constexpr int held = (1 << bits) / 16;
+    __m512 values[held];
+    for (int i = 0; i < held; ++i)
+        values[i] = _mm512_loadu_ps(t.vl + 16 * i);
     int x = 0;
     for (; x + 16 <= n; x += 16) {
         const __m512 v = _mm512_loadu_ps(s + x);
@@ -224,12 +244,13 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fSearchAvx512(const Ipp32f* s,
         __m512 r;
         if constexpr (Linear) {
             const __m512 l0 = t.identity ? _mm512_maskz_cvtepi32_ps(0xFFFF, k) : lutPick<bits>(t.lv, k);
-            const __m512 v0 = lutPick<bits>(t.vl, k), v1 = lutPick<bits>(t.vl + 1, k);
+            // Lanes inside have k + 1 < n; the others may wrap.
+            const __m512 v0 = lutPickHeld<bits>(values, k), v1 = lutPickHeld<bits>(values, _mm512_add_epi32(k, _mm512_set1_epi32(1)));
             const __m512 l1 = t.invStep != 0 ? l0 : lutPick<bits>(t.lv + 1, k);
             r = _mm512_maskz_insertf32x8(0xFFFF, _mm512_maskz_insertf32x8(0xFFFF, _mm512_setzero_ps(), lutLine<0>(t, v, l0, l1, v0, v1), 0),
                                          lutLine<1>(t, v, l0, l1, v0, v1), 1);
         } else {
-            r = lutPick<bits>(t.vl, k);
+            r = lutPickHeld<bits>(values, k);
         }
         _mm512_storeu_ps(d + x, _mm512_mask_mov_ps(v, in, r));
     }
