@@ -142,28 +142,15 @@ inline void makeSearchTables(const Ipp32f* lv, const Ipp32f* vl, int n, LutSearc
 
 #define IPP_LUT_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl")))
 
-// Entry idx of the 2^bits entries from table on: one permute up to 16
-// entries (the index's low 4 bits), two registers' permute for 32 (its low
-// 5 bits), above that the halves' entries blended on the index's top bit.
-template <int Bits>
-IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutPick(const Ipp32f* table, __m512i idx)
-{
-    if constexpr (Bits <= 4) {
-        // maskz: GCC 12 warns of the plain form's undefined source.
-        return _mm512_maskz_permutexvar_ps(0xFFFF, idx, _mm512_loadu_ps(table));
-    } else if constexpr (Bits == 5) {
-        return _mm512_permutex2var_ps(_mm512_loadu_ps(table), idx, _mm512_loadu_ps(table + 16));
-    } else {
-        const __mmask16 high = _mm512_test_epi32_mask(idx, _mm512_set1_epi32(1 << (Bits - 1)));
-        return _mm512_mask_blend_ps(high, lutPick<Bits - 1>(table, idx), lutPick<Bits - 1>(table + (1 << (Bits - 1)), idx));
-    }
-}
-
-// lutPick over a table held in registers, 16 entries a register.
+// Entry idx of the 2^bits entries of a table held 16 a register: one
+// permute up to 16 entries (the index's low 4 bits), two registers'
+// permute for 32 (its low 5 bits), above that the halves' entries blended
+// on the index's top bit.
 template <int Bits>
 IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutPickHeld(const __m512* table, __m512i idx)
 {
     if constexpr (Bits <= 4) {
+        // maskz: GCC 12 warns of the plain form's undefined source.
         return _mm512_maskz_permutexvar_ps(0xFFFF, idx, table[0]);
     } else if constexpr (Bits == 5) {
         return _mm512_permutex2var_ps(table[0], idx, table[1]);
@@ -171,6 +158,17 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutPickHeld(const __
         const __mmask16 high = _mm512_test_epi32_mask(idx, _mm512_set1_epi32(1 << (Bits - 1)));
         return _mm512_mask_blend_ps(high, lutPickHeld<Bits - 1>(table, idx), lutPickHeld<Bits - 1>(table + (1 << (Bits - 5)), idx));
     }
+}
+
+// The same over a table in memory.
+template <int Bits>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutPick(const Ipp32f* table, __m512i idx)
+{
+    constexpr int held = Bits <= 4 ? 1 : (1 << Bits) / 16;
+    __m512 r[held];
+    for (int i = 0; i < held; ++i)
+        r[i] = _mm512_loadu_ps(table + 16 * i);
+    return lutPickHeld<Bits>(r, idx);
 }
 
 // One step down from the nodes i of depth m: right where the node is at
