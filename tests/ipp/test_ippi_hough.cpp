@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -235,6 +236,56 @@ TEST(KitHough, TheProbabilisticTransformEqualsOpenCvsOverDensitiesSizesStepsAndG
                 }
             }
         }
+    }
+}
+
+// A rho step past the image's range of positions, or an angle step past
+// pi, leaves the transform no cell: every form finds no line (OpenCV's
+// probabilistic transform wrote into its empty counts there).
+TEST(KitHough, StepsThatLeaveNoCellFindNoLines)
+{
+    struct Row
+    {
+        const char* name;
+        int w, h;
+        IppPointPolar delta;
+    };
+    const Row rows[] = {
+        {"1 x 1, rho 40", 1, 1, {40.0f, float(CV_PI / 180)}},
+        {"10 x 10, rho 100", 10, 10, {100.0f, float(CV_PI / 180)}},
+        {"300 x 2, rho 2000", 300, 2, {2000.0f, 0.05f}},
+        {"10 x 10, theta 7", 10, 10, {1.0f, 7.0f}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Plane<Ipp8u> src(row.w, row.h, 1);
+        std::fill(src.bytes.begin(), src.bytes.end(), Ipp8u(255));
+        int size = 0, specSize = 0;
+        ASSERT_EQ(ippiHoughLineGetSize_8u_C1R(src.roi(), row.delta, 8, &size), ippStsNoErr);
+        std::vector<Ipp8u> buffer(static_cast<size_t>(std::max(size, 1)));
+        std::vector<IppPointPolar> found(8);
+        int count = -1;
+        EXPECT_EQ(ippiHoughLine_8u32f_C1R(src.data(), src.step, src.roi(), row.delta, 1, found.data(), 8, &count, buffer.data()),
+                  ippStsNoErr);
+        EXPECT_EQ(count, 0);
+        if (row.delta.theta < 3.0f) {
+            IppPointPolar region[2] = {{-1000.0f, 0.0f}, {1000.0f, 3.0f}};
+            count = -1;
+            EXPECT_EQ(ippiHoughLine_Region_8u32f_C1R(src.data(), src.step, src.roi(), found.data(), region, 8, &count, row.delta, 1,
+                                                     buffer.data()),
+                      ippStsNoErr);
+            EXPECT_EQ(count, 0);
+        }
+        ASSERT_EQ(ippiHoughProbLineGetSize_8u_C1R(src.roi(), row.delta, &specSize, &size), ippStsNoErr);
+        std::vector<Ipp8u> spec(static_cast<size_t>(specSize)), probBuffer(static_cast<size_t>(size));
+        auto* pSpec = reinterpret_cast<IppiHoughProbSpec*>(spec.data());
+        ASSERT_EQ(ippiHoughProbLineInit_8u32f_C1R(src.roi(), row.delta, ippAlgHintNone, pSpec), ippStsNoErr);
+        std::vector<IppiPoint> points(16);
+        count = -1;
+        EXPECT_EQ(ippiHoughProbLine_8u32f_C1R(src.data(), src.step, src.roi(), 1, 0, 0, points.data(), 8, &count, probBuffer.data(),
+                                              pSpec),
+                  ippStsNoErr);
+        EXPECT_EQ(count, 0);
     }
 }
 

@@ -434,11 +434,37 @@ TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
         whole.levels[0].push_back(float(k) * 0.7f);
         whole.values[0].push_back(float(gen() % 500));
     }
+    // Up to 256 levels are searched in the lanes, at every depth of the
+    // search; evenly spaced levels one power of two apart divide by a
+    // product; levels 0, 1, 2, ... need no search.
+    const auto evenly = [&](int count, float from, float step) {
+        Table<Ipp32f> t{{{}}, {{}}};
+        for (int k = 0; k < count; ++k) {
+            t.levels[0].push_back(from + float(k) * step);
+            t.values[0].push_back(float(gen() % 4000) / 8 - 250);
+        }
+        return t;
+    };
+    const Table<Ipp32f> bytes = evenly(256, 0, 1), halves = evenly(129, -20, 0.5f), quarterSteps = evenly(3, 1, 0.25f),
+                        threes = evenly(40, -7, 3), firstTen = evenly(10, 0, 1);
+    const Table<Ipp32f> full = randomTable<Ipp32f>(1, 256, gen), past = randomTable<Ipp32f>(1, 257, gen);
+    const Table<Ipp32f> sixteen = randomTable<Ipp32f>(1, 16, gen), five = randomTable<Ipp32f>(1, 5, gen),
+                        thirtyThree = randomTable<Ipp32f>(1, 33, gen);
     struct Case { const char* name; const Table<Ipp32f>* table; bool nearLevels; };
     const Case tables[] = {{"levels packed near 0", &clustered, false},
                            {"200 spread levels", &spread, false},
                            {"two levels", &few, false},
-                           {"samples a step either side of even levels", &whole, true}};
+                           {"samples a step either side of even levels", &whole, true},
+                           {"256 levels one apart", &bytes, true},
+                           {"129 levels a half apart", &halves, true},
+                           {"3 levels a quarter apart", &quarterSteps, true},
+                           {"40 levels three apart", &threes, true},
+                           {"levels 0 .. 9", &firstTen, true},
+                           {"256 spread levels", &full, true},
+                           {"257 spread levels", &past, true},
+                           {"16 spread levels", &sixteen, true},
+                           {"5 spread levels", &five, true},
+                           {"33 spread levels", &thirtyThree, false}};
     std::vector<int> widths;
     for (int w = 1; w <= 40; ++w)
         widths.push_back(w);

@@ -2,7 +2,9 @@
 // caller's capacity. The standard one is computed here in the work buffer;
 // the probabilistic one here too, in arrays of its own (as OpenCV keeps
 // them: their size depends on the points), so its work buffer only has to
-// exist; a standard one too large for a buffer is OpenCV's.
+// exist; a standard one too large for a buffer is OpenCV's. Steps so
+// coarse that the transform has no cell find no line, here, without
+// OpenCV (whose probabilistic transform writes into its empty counts).
 #include "cpu.h"
 #include "image.h"
 #include "neighbourhood.h"
@@ -59,6 +61,31 @@ IppStatus checkLines(const Ipp8u* pSrc, int srcStep, IppiSize roi, IppPointPolar
     return deltaValid(delta) && threshold > 0 ? ippStsNoErr : ippStsBadArgErr;
 }
 
+// The transform's cells over an angle span, as OpenCV counts them: angles
+// and positions (both may round to none).
+struct Cells
+{
+    double angles = 0;
+    float rhos = 0;
+};
+
+Cells cellsOf(IppiSize roi, IppPointPolar delta, double span)
+{
+    return {std::nearbyint(span / double(delta.theta)), std::nearbyint(float((roi.width + roi.height) * 2 + 1) / delta.rho)};
+}
+
+bool hasCells(const Cells& c) { return c.angles >= 1 && c.rhos >= 1; }
+
+// Whether OpenCV's own counts, sized in int, can be had for cells beyond the
+// kit's limits; else such a call reports the memory it cannot have.
+bool openCvCanCount(const Cells& c) { return (c.angles + 2) * (double(c.rhos) + 2) < double(1 << 29); }
+
+IppStatus noLines(int* pLineCount)
+{
+    *pLineCount = 0;
+    return ippStsNoErr;
+}
+
 // The standard transform as OpenCV's: its accumulator of (angles + 2) rows
 // of (rhos + 2) counts, its trigonometric tables and rounding, its local
 // maxima and their order; the votes are cast angle by angle over blocks of
@@ -78,9 +105,10 @@ constexpr int kPointBlock = 1 << 15;
 // (then OpenCV runs it with its own).
 bool standardOf(IppiSize roi, IppPointPolar delta, double minTheta, double maxTheta, Standard& s)
 {
-    const double angles = std::nearbyint((maxTheta - minTheta) / double(delta.theta));
-    const float rhos = std::nearbyint(float((roi.width + roi.height) * 2 + 1) / delta.rho);
-    if (!(angles >= 1 && angles < 1 << 20 && rhos >= 1 && rhos < 1 << 24))
+    const Cells c = cellsOf(roi, delta, maxTheta - minTheta);
+    const double angles = c.angles;
+    const float rhos = c.rhos;
+    if (!(hasCells(c) && angles < 1 << 20 && rhos < 1 << 24))
         return false;
     s.angles = int(angles);
     s.rhos = int(rhos);
@@ -267,8 +295,17 @@ IppStatus ippiHoughLine_8u32f_C1R(const Ipp8u* pSrc, int srcStep, IppiSize roi, 
     Standard s;
     if (standardOf(roi, delta, 0, CV_PI, s))
         return houghStandard(pSrc, srcStep, roi, delta, threshold, 0, s, pLine, maxLineCount, pLineCount, pBuffer);
+    const Cells c = cellsOf(roi, delta, CV_PI);
+    if (!hasCells(c))
+        return noLines(pLineCount);
+    if (!openCvCanCount(c))
+        return ippStsMemAllocErr;
     std::vector<cv::Vec2f> lines;
-    cv::HoughLines(imageOf(pSrc, srcStep, roi), lines, delta.rho, delta.theta, threshold);
+    try {
+        cv::HoughLines(imageOf(pSrc, srcStep, roi), lines, delta.rho, delta.theta, threshold);
+    } catch (const std::exception&) {
+        return ippStsMemAllocErr;
+    }
     return deliver(lines, pLine, maxLineCount, pLineCount);
 }
 
@@ -284,11 +321,18 @@ IppStatus ippiHoughLine_Region_8u32f_C1R(const Ipp8u* pSrc, int srcStep, IppiSiz
     if (!(lower.rho <= upper.rho) || !(upper.theta - lower.theta >= delta.theta) || !std::isfinite(lower.theta)
         || !std::isfinite(upper.theta))
         return ippStsBadArgErr;
+    const Cells c = cellsOf(roi, delta, double(upper.theta) - double(lower.theta));
+    if (!hasCells(c))
+        return noLines(pLineCount);
+    if (!openCvCanCount(c))
+        return ippStsMemAllocErr;
     std::vector<cv::Vec2f> found;
     try {
         cv::HoughLines(imageOf(pSrc, srcStep, roi), found, delta.rho, delta.theta, threshold, 0, 0, lower.theta, upper.theta);
     } catch (const cv::Exception&) {
         return ippStsBadArgErr;
+    } catch (const std::exception&) {
+        return ippStsMemAllocErr;
     }
     std::vector<cv::Vec2f> kept;
     for (const cv::Vec2f& line : found)
@@ -317,9 +361,10 @@ struct Probabilistic
 bool probabilisticOf(IppiSize roi, IppPointPolar delta, Probabilistic& p)
 {
     const float irho = 1 / delta.rho;
-    const double angles = std::nearbyint(CV_PI / double(delta.theta));
-    const float rhos = std::nearbyint(float((roi.width + roi.height) * 2 + 1) / delta.rho);
-    if (!(angles >= 1 && angles < 1 << 16 && rhos >= 1 && angles * rhos < double(1LL << 31)))
+    const Cells c = cellsOf(roi, delta, CV_PI);
+    const double angles = c.angles;
+    const float rhos = c.rhos;
+    if (!(hasCells(c) && angles < 1 << 16 && angles * rhos < double(1LL << 31)))
         return false;
     p.width = roi.width;
     p.height = roi.height;
@@ -533,9 +578,18 @@ IppStatus ippiHoughProbLine_8u32f_C1R(const Ipp8u* pSrc, int srcStep, IppiSize r
     // The pixel order is seeded with a fixed value on every call.
     std::vector<cv::Vec4i> lines;
     Probabilistic p;
-    if (!probabilisticOf(roi, pSpec->delta, p))
-        cv::HoughLinesP(imageOf(pSrc, srcStep, roi), lines, pSpec->delta.rho, pSpec->delta.theta, threshold, lineLength, lineGap);
-    else if (narrowCountsFit(p, pSpec->delta.rho))
+    if (!probabilisticOf(roi, pSpec->delta, p)) {
+        const Cells c = cellsOf(roi, pSpec->delta, CV_PI);
+        if (!hasCells(c))
+            return noLines(pLineCount);
+        if (!openCvCanCount(c))
+            return ippStsMemAllocErr;
+        try {
+            cv::HoughLinesP(imageOf(pSrc, srcStep, roi), lines, pSpec->delta.rho, pSpec->delta.theta, threshold, lineLength, lineGap);
+        } catch (const std::exception&) {
+            return ippStsMemAllocErr;
+        }
+    } else if (narrowCountsFit(p, pSpec->delta.rho))
         houghProbabilistic<std::int16_t>(pSrc, srcStep, p, threshold, lineLength, lineGap, lines);
     else
         houghProbabilistic<int>(pSrc, srcStep, p, threshold, lineLength, lineGap, lines);

@@ -8,7 +8,8 @@
 // whose table keeps one entry a block where it is constant over aligned
 // blocks.
 // Float data keeps its levels and values and finds the interval of every
-// pixel from its bucket (vector rows for nearest and linear).
+// pixel from its bucket (vector rows for nearest and linear), or up to 256
+// levels by a search in the lanes.
 // Interpolation is in double; integer results are rounded to nearest with
 // ties to even and saturated.
 #include "cpu.h"
@@ -384,12 +385,21 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     const Ipp32f first = lv[0], last = lv[n - 1];
     const double scale = buckets / (double(last) - double(first));
     IppStatus status = ippStsNoErr;
+#ifdef __x86_64__
+    // Up to 256 levels the AVX-512 rows search the levels in their lanes.
+    LutSearchTables search;
+    const bool searched = widestIsa() == Isa::Avx512 && n <= 256 && (mode == ippNearest || mode == ippLinear);
+    if (searched)
+        makeSearchTables(lv, vl, n, search);
+#endif
     onWidestIsa([&](auto target) {
-        status = forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [=](const Ipp32f* s, Ipp32f* d, int pixels) {
+        status = forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [=, &search](const Ipp32f* s, Ipp32f* d, int pixels) {
             int x = 0;
 #ifdef __x86_64__
             if constexpr (decltype(target)::value == Isa::Avx512) {
-                if (mode == ippNearest)
+                if (searched)
+                    x = mode == ippNearest ? lut32fSearch<false>(s, d, pixels, search) : lut32fSearch<true>(s, d, pixels, search);
+                else if (mode == ippNearest)
                     x = lut32fAvx512<false>(s, d, pixels, lv, vl, n, index, buckets);
                 else if (mode == ippLinear)
                     x = lut32fAvx512<true>(s, d, pixels, lv, vl, n, index, buckets);

@@ -9,6 +9,10 @@
 // here gathers are slower than four loads at a time.)
 #include <ipp/ippi.h>
 
+#include <cmath>
+#include <limits>
+#include <utility>
+
 #ifdef __x86_64__
 #include <immintrin.h>
 #endif
@@ -81,6 +85,191 @@ __attribute__((target("avx512f,avx512dq"), noinline)) inline int lut32fAvx512(co
     }
     return x;
 }
+
+// Up to 256 levels need no gather: the interval is found by a search in
+// the lanes over the levels laid out as a complete binary tree (node i's
+// children at 2i and 2i + 1; the nodes of depth m are the 2^m entries from
+// 2^m on), each step a permute over that depth's nodes, and the entries a
+// sample needs are permutes over the tables as well. The levels 0 .. n - 1
+// (what a table without levels of its own gets) need no search.
+struct LutSearchTables
+{
+    int depth = 0;                 // steps of the search; 2^depth leaves
+    double invStep = 0;            // 1 / (lv[k + 1] - lv[k]) where that is one power of two, else 0
+    bool identity = false;         // lv[k] is k
+    alignas(64) Ipp32f nodes[256]; // node i at i (0 unused); +inf past the levels
+    alignas(64) Ipp32f lv[256 + 16], vl[256 + 16];
+};
+
+// The tables for n rising levels lv with values vl, 2 <= n <= 256: the
+// tree holds levels 1 .. 2^depth - 1 in order, so that a descent that goes
+// right where a node is at most v ends at leaf k with lv[k] <= v <
+// lv[k + 1] for any v in [lv[0], lv[n - 1]).
+inline void makeSearchTables(const Ipp32f* lv, const Ipp32f* vl, int n, LutSearchTables& t)
+{
+    t.depth = 1;
+    while ((1 << t.depth) < n)
+        ++t.depth;
+    const int leaves = 1 << t.depth;
+    for (int k = 0; k < 256 + 16; ++k) {
+        t.lv[k] = k < n ? lv[k] : lv[n - 1];
+        t.vl[k] = k < n ? vl[k] : vl[n - 1];
+    }
+    const double step = double(lv[1]) - double(lv[0]);
+    int exponent = 0;
+    bool even = std::isfinite(step) && std::frexp(step, &exponent) == 0.5;
+    for (int k = 1; k + 1 < n && even; ++k)
+        even = double(lv[k + 1]) - double(lv[k]) == step;
+    t.invStep = even ? 1 / step : 0;
+    t.identity = true;
+    for (int k = 0; k < n && t.identity; ++k)
+        t.identity = lv[k] == Ipp32f(k);
+    for (Ipp32f& node : t.nodes)
+        node = 0;
+    // In order over the nodes: the j-th visited takes level j (from 1).
+    int j = 1, i = 1, stack[9], top = 0;
+    while (true) {
+        for (; i < leaves; i = 2 * i)
+            stack[top++] = i;
+        if (top == 0)
+            break;
+        i = stack[--top];
+        t.nodes[i] = j < n ? lv[j] : std::numeric_limits<Ipp32f>::infinity();
+        ++j;
+        i = 2 * i + 1;
+    }
+}
+
+#define IPP_LUT_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl")))
+
+// Entry idx of the 2^bits entries of a table held 16 a register: one
+// permute up to 16 entries (the index's low 4 bits), two registers'
+// permute for 32 (its low 5 bits), above that the halves' entries blended
+// on the index's top bit.
+template <int Bits>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutPickHeld(const __m512* table, __m512i idx)
+{
+    if constexpr (Bits <= 4) {
+        // maskz: GCC 12 warns of the plain form's undefined source.
+        return _mm512_maskz_permutexvar_ps(0xFFFF, idx, table[0]);
+    } else if constexpr (Bits == 5) {
+        return _mm512_permutex2var_ps(table[0], idx, table[1]);
+    } else {
+        const __mmask16 high = _mm512_test_epi32_mask(idx, _mm512_set1_epi32(1 << (Bits - 1)));
+        return _mm512_mask_blend_ps(high, lutPickHeld<Bits - 1>(table, idx), lutPickHeld<Bits - 1>(table + (1 << (Bits - 5)), idx));
+    }
+}
+
+// The same over a table in memory.
+template <int Bits>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutPick(const Ipp32f* table, __m512i idx)
+{
+    constexpr int held = Bits <= 4 ? 1 : (1 << Bits) / 16;
+    __m512 r[held];
+    for (int i = 0; i < held; ++i)
+        r[i] = _mm512_loadu_ps(table + 16 * i);
+    return lutPickHeld<Bits>(r, idx);
+}
+
+// One step down from the nodes i of depth m: right where the node is at
+// most v.
+template <int M>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512i lutStep(const Ipp32f* nodes, __m512 v, __m512i i)
+{
+    const __m512 node = lutPick<(M < 4 ? 0 : M)>(nodes + (M < 4 ? 0 : 1 << M), i);
+    const __mmask16 right = _mm512_cmp_ps_mask(node, v, _CMP_LE_OQ);
+    i = _mm512_add_epi32(i, i);
+    return _mm512_mask_add_epi32(i, right, i, _mm512_set1_epi32(1));
+}
+
+template <int... M>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512i lutSteps(const Ipp32f* nodes, __m512 v, std::integer_sequence<int, M...>)
+{
+    __m512i i = _mm512_set1_epi32(1);
+    ((i = lutStep<M>(nodes, v, i)), ...);
+    return i;
+}
+
+// The leaf of every lane: depth steps down the tree.
+template <int Depth>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512i lutDescend(const Ipp32f* nodes, __m512 v)
+{
+    return _mm512_sub_epi32(lutSteps(nodes, v, std::make_integer_sequence<int, Depth>()), _mm512_set1_epi32(1 << Depth));
+}
+
+// Lanes 8 H .. 8 H + 7 of v0 + (v - l0) (v1 - v0) / (l1 - l0) in double, as
+// the plain loop computes it; over levels one power of two apart the
+// division is the exact product with the step's inverse.
+template <int H>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512d lutWide(__m512 f)
+{
+    return _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_extractf32x8_ps(0xFF, f, H));
+}
+
+template <int H>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m256 lutLine(const LutSearchTables& t, __m512 v, __m512 l0, __m512 l1, __m512 v0,
+                                                                    __m512 v1)
+{
+    const __m512d dl0 = lutWide<H>(l0), dv0 = lutWide<H>(v0);
+    const __m512d p = _mm512_mul_pd(_mm512_sub_pd(lutWide<H>(v), dl0), _mm512_sub_pd(lutWide<H>(v1), dv0));
+    const __m512d q = t.invStep != 0 ? _mm512_mul_pd(p, _mm512_set1_pd(t.invStep)) : _mm512_div_pd(p, _mm512_sub_pd(lutWide<H>(l1), dl0));
+    return _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(dv0, q));
+}
+
+// Floats through the search tables, nearest or linear, as lut32fAvx512.
+template <bool Linear, int Depth>
+IPP_LUT_AVX512 __attribute__((noinline)) int lut32fSearchAvx512(const Ipp32f* s, Ipp32f* d, int n, const LutSearchTables& t)
+{
+    constexpr int bits = Depth < 4 ? 4 : Depth;
+    const __m512 first = _mm512_set1_ps(t.lv[0]), last = _mm512_set1_ps(t.lv[255 + 16]);
+    // The values stay in registers (the compiler cannot keep entries it
+    // reads through a pointer that the stores might change).
+    constexpr int held = (1 << bits) / 16;
+    __m512 values[held];
+    for (int i = 0; i < held; ++i)
+        values[i] = _mm512_loadu_ps(t.vl + 16 * i);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m512 v = _mm512_loadu_ps(s + x);
+        const __mmask16 in = _mm512_cmp_ps_mask(v, first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, last, _CMP_LT_OQ);
+        if (in == 0) {
+            _mm512_storeu_ps(d + x, v);
+            continue;
+        }
+        // Levels 0, 1, 2, ... put v in interval trunc(v); lanes outside
+        // [lv[0], lv[n - 1]) may pick any entry.
+        const __m512i k = t.identity ? _mm512_maskz_cvttps_epi32(0xFFFF, v) : lutDescend<Depth>(t.nodes, v);
+        __m512 r;
+        if constexpr (Linear) {
+            const __m512 l0 = t.identity ? _mm512_maskz_cvtepi32_ps(0xFFFF, k) : lutPick<bits>(t.lv, k);
+            // Lanes inside have k + 1 < n; the others may wrap.
+            const __m512 v0 = lutPickHeld<bits>(values, k), v1 = lutPickHeld<bits>(values, _mm512_add_epi32(k, _mm512_set1_epi32(1)));
+            const __m512 l1 = t.invStep != 0 ? l0 : lutPick<bits>(t.lv + 1, k);
+            r = _mm512_maskz_insertf32x8(0xFFFF, _mm512_maskz_insertf32x8(0xFFFF, _mm512_setzero_ps(), lutLine<0>(t, v, l0, l1, v0, v1), 0),
+                                         lutLine<1>(t, v, l0, l1, v0, v1), 1);
+        } else {
+            r = lutPickHeld<bits>(values, k);
+        }
+        _mm512_storeu_ps(d + x, _mm512_mask_mov_ps(v, in, r));
+    }
+    return x;
+}
+
+template <bool Linear>
+inline int lut32fSearch(const Ipp32f* s, Ipp32f* d, int n, const LutSearchTables& t)
+{
+    switch (t.depth) {
+    case 1: return lut32fSearchAvx512<Linear, 1>(s, d, n, t);
+    case 2: return lut32fSearchAvx512<Linear, 2>(s, d, n, t);
+    case 3: return lut32fSearchAvx512<Linear, 3>(s, d, n, t);
+    case 4: return lut32fSearchAvx512<Linear, 4>(s, d, n, t);
+    case 5: return lut32fSearchAvx512<Linear, 5>(s, d, n, t);
+    case 6: return lut32fSearchAvx512<Linear, 6>(s, d, n, t);
+    case 7: return lut32fSearchAvx512<Linear, 7>(s, d, n, t);
+    default: return lut32fSearchAvx512<Linear, 8>(s, d, n, t);
+    }
+}
+#undef IPP_LUT_AVX512
 #endif
 
 } // namespace ippkit
