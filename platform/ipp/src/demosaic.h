@@ -51,10 +51,10 @@ constexpr int kRowFloats = kStripColumns + 2 * kPad;
 // Rows of the caller's temporary image (width + 6 samples each): the
 // mosaic rows pass through them, mirrored 3 columns out.
 constexpr int kTmpRows = 30;
-// The curve's three index rows of a strip (whole vectors of its columns and
-// 3 more each side) fit the index storage and the scratch rows they are
-// looked up into.
-static_assert(3 * ((kStripColumns + 6 + 15) / 16 * 16) <= 3 * kRowFloats - kPad, "curve rows too long");
+// A curve index row of a strip (whole vectors of its columns and 3 more
+// each side) fits a row of the index storage, and of the scratch rows from
+// the strip's first column on.
+static_assert((kStripColumns + 6 + 15) / 16 * 16 <= kRowFloats - kPad, "curve rows too long");
 
 // CIELab's f(t) over t in [0, 1] at 1/65536 steps.
 inline const float* labCurve()
@@ -96,7 +96,7 @@ struct Rings
     Ring green, redGreen, blueGreen;         // 4 rows: chosen green and differences to it
     Ring one;                                // scratch rows of a step, below
     float* scratch(int k) const { return one.base + std::ptrdiff_t(k) * kRowFloats + one.shift; }
-    std::int32_t* index = nullptr;           // three rows of curve indices
+    std::int32_t* index = nullptr;           // three rows of curve indices, kRowFloats apart
 
     void reserve()
     {

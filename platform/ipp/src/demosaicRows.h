@@ -316,7 +316,9 @@ private:
         const int parity = greenParity(r);
         // W is even: every vector of the row starts at the same parity.
         const I isGreen = greenLanes(m_c0 - 1, parity);
-        for (std::ptrdiff_t x = m_c0 - 1; x < m_c1 + 1; x += W) {
+        // Locals: stores could change the members, as the compiler sees it.
+        const std::ptrdiff_t begin = m_c0 - 1, end = m_c1 + 1;
+        for (std::ptrdiff_t x = begin; x < end; x += W) {
             const F c = load<F>(mid + x);
             const F l = load<F>(mid + x - 1), rt = load<F>(mid + x + 1);
             const F h = (l + rt) * 0.5f + (2.0f * c - load<F>(mid + x - 2) - load<F>(mid + x + 2)) * 0.25f;
@@ -360,14 +362,16 @@ private:
         float* red = reds.row(r);
         float* blue = blues.row(r);
         const int parity = greenParity(r);
-        const int n = m_c1 - m_c0;
-        const int count = (n + W - 1) / W * W;
-        std::int32_t* ix = m_r.index;
-        std::int32_t* iy = ix + count;
-        std::int32_t* iz = iy + count;
-        const I isGreen = greenLanes(m_c0, parity);
+        // Locals, and rows a constant apart: stores could change the
+        // members, as the compiler sees it, and fewer pointers stay in
+        // registers.
+        const std::ptrdiff_t c0 = m_c0, n = m_c1 - m_c0;
+        const int count = int((n + W - 1) / W * W);
+        constexpr std::ptrdiff_t kNext = kRowFloats;
+        std::int32_t* index = m_r.index;
+        const I isGreen = greenLanes(c0, parity);
         for (std::ptrdiff_t k = 0; k < n; k += W) {
-            const std::ptrdiff_t x = m_c0 + k;
+            const std::ptrdiff_t x = c0 + k;
             const F gx = load<F>(g + x);
             const F along = clampTo(gx + (load<F>(dm + x - 1) + load<F>(dm + x + 1)) * 0.5f, top);
             const F across = clampTo(gx + (load<F>(du + x) + load<F>(dd + x)) * 0.5f, top);
@@ -383,14 +387,13 @@ private:
             const I cx = curveIndex((0.412453f * rs + 0.357580f * gs + 0.180423f * bs) / 0.950456f);
             const I cy = curveIndex(0.212671f * rs + 0.715160f * gs + 0.072169f * bs);
             const I cz = curveIndex((0.019334f * rs + 0.119193f * gs + 0.950227f * bs) / 1.088754f);
-            std::memcpy(ix + k, &cx, sizeof cx);
-            std::memcpy(iy + k, &cy, sizeof cy);
-            std::memcpy(iz + k, &cz, sizeof cz);
+            std::memcpy(index + k, &cx, sizeof cx);
+            std::memcpy(index + kNext + k, &cy, sizeof cy);
+            std::memcpy(index + 2 * kNext + k, &cz, sizeof cz);
         }
-        float* fx = m_r.scratch(0) + m_x0; // from column 0 of the scratch row
-        lookUp(labCurve(), ix, 3 * count, fx);
-        const float* fy = fx + count;
-        const float* fz = fy + count;
+        float* values = m_r.scratch(0) + m_x0; // from column 0 of the scratch rows
+        for (int c = 0; c < 3; ++c)
+            lookUp(labCurve(), index + c * kNext, count, values + c * kNext);
         float* lum = lab[0].row(r);
         float* ca = lab[1].row(r);
         float* cb = lab[2].row(r);
@@ -399,15 +402,15 @@ private:
         float *nextLum = nextL.row(r), *nextChr = nextC.row(r);
         F before[3] = {};
         for (std::ptrdiff_t k = 0; k < n; k += W) {
-            const std::ptrdiff_t x = m_c0 + k;
-            const F vx = load<F>(fx + k), vy = load<F>(fy + k), vz = load<F>(fz + k);
+            const std::ptrdiff_t x = c0 + k;
+            const F vx = load<F>(values + k), vy = load<F>(values + kNext + k), vz = load<F>(values + 2 * kNext + k);
             const F at[3] = {116.0f * vy - 16.0f, 500.0f * (vx - vy), 200.0f * (vy - vz)};
             store(lum + x, at[0]);
             store(ca + x, at[1]);
             store(cb + x, at[2]);
             store(downLum + x, dist(load<F>(lumUp + x), at[0]));
             store(downChr + x, chroma(load<F>(caUp + x), load<F>(cbUp + x), at[1], at[2]));
-            // The first vector's pair at m_c0 - 1 is never read.
+            // The first vector's pair at c0 - 1 is never read.
             const F left[3] = {previousLanes<F, I>(before[0], at[0]), previousLanes<F, I>(before[1], at[1]),
                                previousLanes<F, I>(before[2], at[2])};
             store(nextLum + x - 1, dist(left[0], at[0]));
@@ -518,7 +521,8 @@ private:
         const float* u = plane.row(r - 1);
         const float* m = plane.row(r);
         const float* d = plane.row(r + 1);
-        for (std::ptrdiff_t x = m_x0 - 1; x < m_x1 + 1; x += W) {
+        const std::ptrdiff_t begin = m_x0 - 1, end = m_x1 + 1; // locals, as above
+        for (std::ptrdiff_t x = begin; x < end; x += W) {
             const F a = load<F>(u + x), b = load<F>(m + x), c = load<F>(d + x);
             const F ab = lower(a, b), ba = upper(a, b);
             store(lo + x, lower(ab, c));
