@@ -8,11 +8,13 @@
 // cache: the mosaic as floats (6 rows beyond the region each side,
 // mirrored at the image's edges, through a row of the caller's temporary
 // image), green along rows and along columns,
-// red and blue of each direction with their CIELab, the homogeneity of
-// each direction, the chosen colours, and their 3 x 3 median of colour
-// differences. Every result pixel so depends on the mirrored mosaic alone,
-// never on where a strip or a region starts. Columns -1 and width of the
-// CIELab, homogeneity and chosen planes are mirrored.
+// red and blue of each direction with their CIELab and its differences
+// to the pixels on the left and above, the homogeneity of each direction,
+// the chosen colours, and their 3 x 3 median of colour differences. Every
+// result pixel so depends on the mirrored mosaic alone, never on where a
+// strip or a region starts. Columns -1 and width of the CIELab's
+// differences along the row, the homogeneity and chosen planes are
+// mirrored.
 //
 // Each step is one loop over W lanes of GCC vectors: 16 in the AVX-512
 // build, 8 in the AVX2 one, 4 (SSE2) in the plain one. Every lane does the
@@ -49,10 +51,10 @@ constexpr int kRowFloats = kStripColumns + 2 * kPad;
 // Rows of the caller's temporary image (width + 6 samples each): the
 // mosaic rows pass through them, mirrored 3 columns out.
 constexpr int kTmpRows = 30;
-// The curve's three index rows of a strip (whole vectors of its columns and
-// 3 more each side) fit the index storage and the scratch rows they are
-// looked up into.
-static_assert(3 * ((kStripColumns + 6 + 15) / 16 * 16) <= 3 * kRowFloats - kPad, "curve rows too long");
+// A curve index row of a strip (whole vectors of its columns and 3 more
+// each side) fits a row of the index storage, and of the scratch rows from
+// the strip's first column on.
+static_assert((kStripColumns + 6 + 15) / 16 * 16 <= kRowFloats - kPad, "curve rows too long");
 
 // CIELab's f(t) over t in [0, 1] at 1/65536 steps.
 inline const float* labCurve()
@@ -87,13 +89,14 @@ struct Rings
     Ring samples;                            // 8 rows: the mosaic as floats
     Ring greenH, greenV, diffH, diffV;       // 4 rows: green, mosaic minus green
     Ring redH, blueH, redV, blueV;           // 4 rows
-    Ring labH[3], labV[3];                   // 4 rows
+    Ring labH[3], labV[3];                   // 2 rows
     Ring downLH, downCH, downLV, downCV;     // 2 rows: differences to the row below
+    Ring nextLH, nextCH, nextLV, nextCV;     // 2 rows: differences to the next column
     Ring homoH, homoV;                       // 4 rows: counts summed over 3 columns
     Ring green, redGreen, blueGreen;         // 4 rows: chosen green and differences to it
     Ring one;                                // scratch rows of a step, below
     float* scratch(int k) const { return one.base + std::ptrdiff_t(k) * kRowFloats + one.shift; }
-    std::int32_t* index = nullptr;           // three rows of curve indices
+    std::int32_t* index = nullptr;           // three rows of curve indices, kRowFloats apart
 
     void reserve()
     {
@@ -103,8 +106,8 @@ struct Rings
         struct Span { Ring* ring; int rows; };
         const Span spans[] = {
             {&samples, 8}, {&greenH, 4}, {&greenV, 4}, {&diffH, 4}, {&diffV, 4}, {&redH, 4}, {&blueH, 4}, {&redV, 4},
-            {&blueV, 4}, {&labH[0], 4}, {&labH[1], 4}, {&labH[2], 4}, {&labV[0], 4}, {&labV[1], 4}, {&labV[2], 4},
-            {&downLH, 2}, {&downCH, 2}, {&downLV, 2}, {&downCV, 2}, {&homoH, 4}, {&homoV, 4}, {&green, 4}, {&redGreen, 4}, {&blueGreen, 4}, {&one, kScratchRows},
+            {&blueV, 4}, {&labH[0], 2}, {&labH[1], 2}, {&labH[2], 2}, {&labV[0], 2}, {&labV[1], 2}, {&labV[2], 2},
+            {&downLH, 2}, {&downCH, 2}, {&downLV, 2}, {&downCV, 2}, {&nextLH, 2}, {&nextCH, 2}, {&nextLV, 2}, {&nextCV, 2}, {&homoH, 4}, {&homoV, 4}, {&green, 4}, {&redGreen, 4}, {&blueGreen, 4}, {&one, kScratchRows},
         };
         std::size_t total = 3 * kRowFloats;
         for (const Span& sp : spans)
@@ -123,7 +126,7 @@ struct Rings
     void startStrip(int x0)
     {
         for (Ring* r : {&samples, &greenH, &greenV, &diffH, &diffV, &redH, &blueH, &redV, &blueV, &labH[0], &labH[1], &labH[2],
-                        &labV[0], &labV[1], &labV[2], &downLH, &downCH, &downLV, &downCV, &homoH, &homoV, &green, &redGreen, &blueGreen, &one})
+                        &labV[0], &labV[1], &labV[2], &downLH, &downCH, &downLV, &downCV, &nextLH, &nextCH, &nextLV, &nextCV, &homoH, &homoV, &green, &redGreen, &blueGreen, &one})
             r->shift = kPad - x0;
     }
 

@@ -179,6 +179,29 @@ inline int storePixels8(const float* reds, const float* greens, const float* blu
 }
 #endif
 
+// Lanes x - 1 .. x + W - 2 from the vectors at x - W and x.
+template <class F, class I>
+AHD_INLINE F previousLanes(const F& before, const F& at)
+{
+#ifdef AHD_AVX512
+    if constexpr (sizeof(F) == 64)
+        return F(_mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(__m512(at)), _mm512_castps_si512(__m512(before)), 15)));
+#endif
+#ifdef AHD_AVX2
+    if constexpr (sizeof(F) == 32) {
+        const __m256i halves = _mm256_castps_si256(_mm256_permute2f128_ps(__m256(before), __m256(at), 0x21));
+        return F(_mm256_castsi256_ps(_mm256_alignr_epi8(_mm256_castps_si256(__m256(at)), halves, 12)));
+    }
+#endif
+    if constexpr (sizeof(F) == 16)
+        return __builtin_shuffle(before, at, I{3, 4, 5, 6});
+    F v;
+    v[0] = before[sizeof(F) / 4 - 1];
+    for (std::size_t j = 1; j < sizeof(F) / 4; ++j)
+        v[j] = at[j - 1];
+    return v;
+}
+
 template <typename T, int W>
 class Strips
 {
@@ -209,8 +232,8 @@ public:
                 if (i - 2 >= -4 && i - 2 < rows + 4)
                     greens(i - 2);
                 if (i - 3 >= -3 && i - 3 < rows + 3) {
-                    colours(i - 3, m_r.greenH, m_r.diffH, m_r.redH, m_r.blueH, m_r.labH);
-                    colours(i - 3, m_r.greenV, m_r.diffV, m_r.redV, m_r.blueV, m_r.labV);
+                    colours(i - 3, m_r.greenH, m_r.diffH, m_r.redH, m_r.blueH, m_r.labH, m_r.nextLH, m_r.nextCH, m_r.downLH, m_r.downCH);
+                    colours(i - 3, m_r.greenV, m_r.diffV, m_r.redV, m_r.blueV, m_r.labV, m_r.nextLV, m_r.nextCV, m_r.downLV, m_r.downCV);
                 }
                 if (i - 4 >= -2 && i - 4 < rows + 2)
                     homogeneity(i - 4);
@@ -293,7 +316,9 @@ private:
         const int parity = greenParity(r);
         // W is even: every vector of the row starts at the same parity.
         const I isGreen = greenLanes(m_c0 - 1, parity);
-        for (std::ptrdiff_t x = m_c0 - 1; x < m_c1 + 1; x += W) {
+        // Locals: stores could change the members, as the compiler sees it.
+        const std::ptrdiff_t begin = m_c0 - 1, end = m_c1 + 1;
+        for (std::ptrdiff_t x = begin; x < end; x += W) {
             const F c = load<F>(mid + x);
             const F l = load<F>(mid + x - 1), rt = load<F>(mid + x + 1);
             const F h = (l + rt) * 0.5f + (2.0f * c - load<F>(mid + x - 2) - load<F>(mid + x + 2)) * 0.25f;
@@ -320,8 +345,11 @@ private:
     }
 
     // Red and blue of one direction from its colour differences, then the
-    // direction's CIELab.
-    void colours(int r, const Ring& greens, const Ring& diffs, const Ring& reds, const Ring& blues, const Ring* lab)
+    // direction's CIELab with its luminance and chroma differences to the
+    // pixel on the left (at that pixel's column) and to the pixel above (in
+    // the row above).
+    void colours(int r, const Ring& greens, const Ring& diffs, const Ring& reds, const Ring& blues, const Ring* lab, const Ring& nextL,
+                 const Ring& nextC, const Ring& downL, const Ring& downC)
     {
         const float scale = 1.0f / m_top;
         const F top = F{} + m_top;
@@ -334,14 +362,16 @@ private:
         float* red = reds.row(r);
         float* blue = blues.row(r);
         const int parity = greenParity(r);
-        const int n = m_c1 - m_c0;
-        const int count = (n + W - 1) / W * W;
-        std::int32_t* ix = m_r.index;
-        std::int32_t* iy = ix + count;
-        std::int32_t* iz = iy + count;
-        const I isGreen = greenLanes(m_c0, parity);
+        // Locals, and rows a constant apart: stores could change the
+        // members, as the compiler sees it, and fewer pointers stay in
+        // registers.
+        const std::ptrdiff_t c0 = m_c0, n = m_c1 - m_c0;
+        const int count = int((n + W - 1) / W * W);
+        constexpr std::ptrdiff_t kNext = kRowFloats;
+        std::int32_t* index = m_r.index;
+        const I isGreen = greenLanes(c0, parity);
         for (std::ptrdiff_t k = 0; k < n; k += W) {
-            const std::ptrdiff_t x = m_c0 + k;
+            const std::ptrdiff_t x = c0 + k;
             const F gx = load<F>(g + x);
             const F along = clampTo(gx + (load<F>(dm + x - 1) + load<F>(dm + x + 1)) * 0.5f, top);
             const F across = clampTo(gx + (load<F>(du + x) + load<F>(dd + x)) * 0.5f, top);
@@ -357,26 +387,45 @@ private:
             const I cx = curveIndex((0.412453f * rs + 0.357580f * gs + 0.180423f * bs) / 0.950456f);
             const I cy = curveIndex(0.212671f * rs + 0.715160f * gs + 0.072169f * bs);
             const I cz = curveIndex((0.019334f * rs + 0.119193f * gs + 0.950227f * bs) / 1.088754f);
-            std::memcpy(ix + k, &cx, sizeof cx);
-            std::memcpy(iy + k, &cy, sizeof cy);
-            std::memcpy(iz + k, &cz, sizeof cz);
+            std::memcpy(index + k, &cx, sizeof cx);
+            std::memcpy(index + kNext + k, &cy, sizeof cy);
+            std::memcpy(index + 2 * kNext + k, &cz, sizeof cz);
         }
-        float* fx = m_r.scratch(0) + m_x0; // from column 0 of the scratch row
-        lookUp(labCurve(), ix, 3 * count, fx);
-        const float* fy = fx + count;
-        const float* fz = fy + count;
+        float* values = m_r.scratch(0) + m_x0; // from column 0 of the scratch rows
+        for (int c = 0; c < 3; ++c)
+            lookUp(labCurve(), index + c * kNext, count, values + c * kNext);
         float* lum = lab[0].row(r);
         float* ca = lab[1].row(r);
         float* cb = lab[2].row(r);
+        const float *lumUp = lab[0].row(r - 1), *caUp = lab[1].row(r - 1), *cbUp = lab[2].row(r - 1);
+        float *downLum = downL.row(r - 1), *downChr = downC.row(r - 1);
+        float *nextLum = nextL.row(r), *nextChr = nextC.row(r);
+        F before[3] = {};
         for (std::ptrdiff_t k = 0; k < n; k += W) {
-            const std::ptrdiff_t x = m_c0 + k;
-            const F vx = load<F>(fx + k), vy = load<F>(fy + k), vz = load<F>(fz + k);
-            store(lum + x, 116.0f * vy - 16.0f);
-            store(ca + x, 500.0f * (vx - vy));
-            store(cb + x, 200.0f * (vy - vz));
+            const std::ptrdiff_t x = c0 + k;
+            const F vx = load<F>(values + k), vy = load<F>(values + kNext + k), vz = load<F>(values + 2 * kNext + k);
+            const F at[3] = {116.0f * vy - 16.0f, 500.0f * (vx - vy), 200.0f * (vy - vz)};
+            store(lum + x, at[0]);
+            store(ca + x, at[1]);
+            store(cb + x, at[2]);
+            store(downLum + x, dist(load<F>(lumUp + x), at[0]));
+            store(downChr + x, chroma(load<F>(caUp + x), load<F>(cbUp + x), at[1], at[2]));
+            // The first vector's pair at c0 - 1 is never read.
+            const F left[3] = {previousLanes<F, I>(before[0], at[0]), previousLanes<F, I>(before[1], at[1]),
+                               previousLanes<F, I>(before[2], at[2])};
+            store(nextLum + x - 1, dist(left[0], at[0]));
+            store(nextChr + x - 1, chroma(left[1], left[2], at[1], at[2]));
+            for (int c = 0; c < 3; ++c)
+                before[c] = at[c];
         }
-        for (int c = 0; c < 3; ++c)
-            mirrorEdges(lab[c].row(r), m_c0, m_c1);
+        // Pixel -1 is pixel 1 and pixel width is width - 2, so the pairs
+        // there are the pairs beside them; a one-column image has none.
+        for (float* row : {nextLum, nextChr}) {
+            if (m_c0 == 0)
+                row[-1] = w() > 1 ? row[0] : 0.0f;
+            if (m_c1 == w())
+                row[w() - 1] = w() > 1 ? row[w() - 2] : 0.0f;
+        }
     }
 
     // No lambdas in the steps: they would not be built for the instruction set.
@@ -386,34 +435,6 @@ private:
     {
         const F p = load<F>(a + x), q = load<F>(b + x);
         return horizontal ? p : (vertical ? q : (p + q) * 0.5f);
-    }
-
-    // Luminance and chroma differences of pixel x of rows (l, a, b) to
-    // pixel x of rows (ql, qa, qb), for x in [begin, end): the same either
-    // way round, so each pair of neighbours is compared once.
-    static void pairDifferences(const float* const* lab, const float* const* q, int begin, int end, float* lum, float* chr)
-    {
-        for (std::ptrdiff_t x = begin; x < end; x += W) {
-            store(lum + x, dist(load<F>(lab[0] + x), load<F>(q[0] + x)));
-            store(chr + x, chroma(load<F>(lab[1] + x), load<F>(lab[2] + x), load<F>(q[1] + x), load<F>(q[2] + x)));
-        }
-    }
-
-    // One direction's pairs around row r: along the row into (lum, chr)
-    // at x for x and x + 1, and down from row r into its ring row r.
-    void pairsOf(const Ring* lab, int r, int begin, int end, float* lum, float* chr, const Ring& downL, const Ring& downC)
-    {
-        const float* row[3] = {lab[0].row(r), lab[1].row(r), lab[2].row(r)};
-        const float* right[3] = {row[0] + 1, row[1] + 1, row[2] + 1};
-        pairDifferences(row, right, begin - 1, end, lum, chr);
-        downPairs(lab, r, begin, end, downL, downC);
-    }
-
-    void downPairs(const Ring* lab, int r, int begin, int end, const Ring& downL, const Ring& downC)
-    {
-        const float* row[3] = {lab[0].row(r), lab[1].row(r), lab[2].row(r)};
-        const float* below[3] = {lab[0].row(r + 1), lab[1].row(r + 1), lab[2].row(r + 1)};
-        pairDifferences(row, below, begin, end, downL.row(r), downC.row(r));
     }
 
     // How many of a pixel's four neighbours lie within (epsL, epsC), as a
@@ -440,14 +461,7 @@ private:
     void homogeneity(int r)
     {
         const int begin = std::max(m_x0 - 2, 0), end = std::min(m_x1 + 2, w());
-        float *lumH = m_r.scratch(0), *chrH = m_r.scratch(1), *lumV = m_r.scratch(2), *chrV = m_r.scratch(5);
-        // The first row needs the pairs down from the row above it too.
-        if (r == -2) {
-            downPairs(m_r.labH, r - 1, begin, end, m_r.downLH, m_r.downCH);
-            downPairs(m_r.labV, r - 1, begin, end, m_r.downLV, m_r.downCV);
-        }
-        pairsOf(m_r.labH, r, begin, end, lumH, chrH, m_r.downLH, m_r.downCH);
-        pairsOf(m_r.labV, r, begin, end, lumV, chrV, m_r.downLV, m_r.downCV);
+        const float *lumH = m_r.nextLH.row(r), *chrH = m_r.nextCH.row(r), *lumV = m_r.nextLV.row(r), *chrV = m_r.nextCV.row(r);
         const float *upLH = m_r.downLH.row(r - 1), *upCH = m_r.downCH.row(r - 1), *dnLH = m_r.downLH.row(r), *dnCH = m_r.downCH.row(r);
         const float *upLV = m_r.downLV.row(r - 1), *upCV = m_r.downCV.row(r - 1), *dnLV = m_r.downLV.row(r), *dnCV = m_r.downCV.row(r);
         float* countH = m_r.scratch(3);
@@ -507,7 +521,8 @@ private:
         const float* u = plane.row(r - 1);
         const float* m = plane.row(r);
         const float* d = plane.row(r + 1);
-        for (std::ptrdiff_t x = m_x0 - 1; x < m_x1 + 1; x += W) {
+        const std::ptrdiff_t begin = m_x0 - 1, end = m_x1 + 1; // locals, as above
+        for (std::ptrdiff_t x = begin; x < end; x += W) {
             const F a = load<F>(u + x), b = load<F>(m + x), c = load<F>(d + x);
             const F ab = lower(a, b), ba = upper(a, b);
             store(lo + x, lower(ab, c));
