@@ -829,6 +829,35 @@ inline D fromDouble(double v)
     }
 }
 
+#ifdef __x86_64__
+// One pass of separable double sums in registers: out[k] for k < n, 32
+// elements at a time, each from 0 over the lines in order with a product
+// and an add per line (weight w[j], or 1 with w null), as the plain loop
+// does. Returns the elements done; the caller sums the rest.
+template <typename T>
+__attribute__((target(IPPKIT_AVX512))) inline int sumLinesAvx512(const T* const* lines, const double* w, int count, double* out, int n)
+{
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        __m512d a[4];
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q)
+            a[q] = _mm512_setzero_pd();
+        for (int j = 0; j < count; ++j) {
+            const __m512d wj = _mm512_set1_pd(w ? w[j] : 1.0);
+            const T* p = lines[j] + k;
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q)
+                a[q] = _mm512_add_pd(a[q], _mm512_mul_pd(wj, eightAsDouble(p + 8 * q)));
+        }
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q)
+            _mm512_storeu_pd(out + k + 8 * q, a[q]);
+    }
+    return k;
+}
+#endif
+
 // Separable sums over the mask, a row at a time: column[k] is the sum of
 // the mask's rows at padded position k (each row weighted by wy, or 1 with
 // wy null), sums[k] that of the mask's columns (weights wx, or 1); then
@@ -875,18 +904,41 @@ void separableRows(const RowSources<T>& rows, IppiSize roi, int channels, IppiSi
     foldDown([&](int) { return rows.value(); }, atValue, channels);
     // The loops take locals: the closure is in memory, and stores through
     // a byte pointer could change it.
-    onWidestIsa([&, n](auto) {
+    onWidestIsa([&, n](auto target) {
+        (void)target;
         const int height = roi.height, maskWidth = mask.width, c = channels;
         const Acc* const across = wx;
         Acc* const col = column;
         Acc* const total = sums;
         Acc* const centre = col + static_cast<std::size_t>(m.left) * c;
         for (int y = 0; y < height; ++y) {
-            foldDown([&](int j) { return rows.row(y + j); }, centre, n);
+            // Elements of each pass summed in registers.
+            int down = 0, along = 0;
+#ifdef __x86_64__
+            if constexpr (decltype(target)::value == Isa::Avx512 && std::is_same<Acc, double>::value) {
+                if (mask.height <= kMaxTaps) {
+                    const T* lines[kMaxTaps];
+                    for (int j = 0; j < mask.height; ++j)
+                        lines[j] = rows.row(y + j);
+                    down = sumLinesAvx512(lines, wy, mask.height, centre, n);
+                }
+            }
+#endif
+            foldDown([&](int j) { return rows.row(y + j) + down; }, centre + down, n - down);
             rows.fillMargins(col, atValue);
+#ifdef __x86_64__
+            if constexpr (decltype(target)::value == Isa::Avx512 && std::is_same<Acc, double>::value) {
+                if (maskWidth <= kMaxTaps) {
+                    const double* lines[kMaxTaps];
+                    for (int i = 0; i < maskWidth; ++i)
+                        lines[i] = col + static_cast<std::size_t>(i) * c;
+                    along = sumLinesAvx512(lines, across, maskWidth, total, n);
+                }
+            }
+#endif
             bool started = false;
             if (!exact)
-                for (int k = 0; k < n; ++k)
+                for (int k = along; k < n; ++k)
                     total[k] = 0;
             for (int i = 0; i < maskWidth; ++i) {
                 const Acc* in = col + static_cast<std::size_t>(i) * c;
@@ -899,7 +951,7 @@ void separableRows(const RowSources<T>& rows, IppiSize roi, int channels, IppiSi
                         total[k] = w * in[k];
                 } else {
 #pragma omp simd
-                    for (int k = 0; k < n; ++k)
+                    for (int k = along; k < n; ++k)
                         total[k] += w * in[k];
                 }
                 started = true;
