@@ -2,9 +2,11 @@
 // "ipp/image/filtering/maxFilter" and "ipp/image/filtering/sobel" in a
 // project (feeder, station, receiver) against the station's functor called
 // directly on the same frame (goal: the station costs at most 5 % more),
-// and the box filter's functor with "numThreads" 4 against 1. Each row also
-// counts the allocator calls of one warm frame (goal 0) on the calling
-// thread. The box filter's tasks keep Qt's: each QtConcurrent::run makes its
+// the two sides in turns (benchworld::runStationPairedWithFunctor), so
+// that the load of a shared machine drifting between two blocks of runs
+// does not show as overhead, and the box filter's functor with
+// "numThreads" 4 against 1. Each row also counts the allocator calls of one
+// warm frame (goal 0) on the calling thread. The box filter's tasks keep Qt's: each QtConcurrent::run makes its
 // task, its future's state with two wait conditions and a pool queue entry,
 // freed again with the future (about 12 calls a task), and the
 // synchronizer's list holds each future in a node of its own (about 11).
@@ -42,14 +44,14 @@ void stationAgainstFunctor(benchmark::State& state, const char* i_station)
     const cImg frame = bigFrame();
     StationPath chain(i_station, false);
     F functor;
-    benchworld::runStationAgainstFunctor(state, chain, frame, functor);
+    benchworld::runStationPairedWithFunctor(state, chain, frame, functor);
 }
 
 void BM_MaxFilterStation(benchmark::State& state) { stationAgainstFunctor<cFilterMaxFunctor>(state, "ipp/image/filtering/maxFilter"); }
-BENCHMARK(BM_MaxFilterStation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MaxFilterStation)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
 void BM_SobelStation(benchmark::State& state) { stationAgainstFunctor<cSobelFunctor>(state, "ipp/image/filtering/sobel"); }
-BENCHMARK(BM_SobelStation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SobelStation)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
 
 void BM_BoxFilterFourTasks(benchmark::State& state)
 {

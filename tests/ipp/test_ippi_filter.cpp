@@ -533,11 +533,12 @@ void checkRowsTogether(IppDataType type,
         std::vector<float> k;
     };
     std::vector<Kernel> kernels = {{"5x5 with zeros", {5, 5}, true, {}}, {"3x3", {3, 3}, false, {}}, {"2x3", {2, 3}, false, {}},
-                                   {"7x1", {7, 1}, false, {}}, {"1x6 with zeros", {1, 6}, true, {}}};
+                                   {"7x1", {7, 1}, false, {}}, {"1x6 with zeros", {1, 6}, true, {}},
+                                   {"7x7 with zeros", {7, 7}, true, {}}, {"9x2", {9, 2}, false, {}}};
     for (Kernel& kernel : kernels)
         for (int i = 0; i < kernel.size.width * kernel.size.height; ++i)
             kernel.k.push_back(kernel.zeros && i % 5 == 3 ? 0.0f : float((i * 37) % 23 - 11) / 9.7f);
-    const int widths[] = {1, 5, 31, 32, 33, 40, 47, 48, 49, 63, 64, 65, 95, 96, 97, 131};
+    const int widths[] = {1, 5, 31, 32, 33, 39, 40, 41, 47, 48, 49, 63, 64, 65, 79, 80, 81, 95, 96, 97, 119, 120, 121, 131};
     const T value[4] = {T(7), T(3), T(1), T(5)};
     for (const Kernel& kernel : kernels)
         for (int width : widths)

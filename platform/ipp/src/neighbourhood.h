@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -173,6 +174,13 @@ void fillRowMargins(A* line, int w, int c, Margins m, int rule, const V* value)
     }
 }
 
+// The elements from one ring slot to the next for padded rows of len
+// elements: whole 64-byte lines even for bytes, so that every slot starts
+// on a line (slots of at most eight-byte elements from an aligned start),
+// with a vector of eight elements to spare after the row, which the
+// aligned loads of the multi-row sums read past its end.
+inline std::size_t ringStride(std::size_t len) { return (len + 8 + 63) / 64 * 64; }
+
 // The padded rows a mask of `count` rows reads, each built once into a ring
 // of `count` rows, so the rows stay in cache and the image is copied once.
 // Slots of another type S hold the padded row converted (exactly) from a
@@ -184,11 +192,13 @@ class RowRing
 public:
     // With extraRows, room for that many more rows, so that the windows
     // of as many more output rows stay in the ring together.
+    // With aligned, every slot starts on a 64-byte line (slots from an
+    // aligned start, ringStride apart).
     RowRing(const T* src, int srcStep, IppiSize roi, int channels, Margins m, int border, const T* value, S* slots, T* line = nullptr,
-            int extraRows = 0)
+            int extraRows = 0, bool aligned = false)
         : m_src(src), m_srcStep(srcStep), m_roi(roi), m_channels(channels), m_margins(m), m_border(border), m_value(value),
           m_slots(slots), m_line(line), m_count(m.top + m.bottom + 1 + extraRows),
-          m_rowLen(static_cast<std::size_t>(roi.width + m.left + m.right) * channels)
+          m_rowLen(static_cast<std::size_t>(roi.width + m.left + m.right) * channels), m_stride(aligned ? ringStride(m_rowLen) : m_rowLen)
     {
     }
 
@@ -229,7 +239,7 @@ public:
     int windows() const { return m_count - m_margins.top - m_margins.bottom; }
 
 private:
-    S* slot(int py) const { return m_slots + m_rowLen * static_cast<std::size_t>(py % m_count); }
+    S* slot(int py) const { return m_slots + m_stride * static_cast<std::size_t>(py % m_count); }
 
     const T* m_src;
     int m_srcStep;
@@ -242,6 +252,7 @@ private:
     T* m_line;
     int m_count;
     std::size_t m_rowLen;
+    std::size_t m_stride;
     int m_next = 0;
 };
 
@@ -306,10 +317,11 @@ private:
 };
 
 // The output rows a block of the multi-row sums below covers, and the
-// elements of each row it takes at a time: 24 accumulators and six source
-// vectors, as many registers as fit beside the weight.
+// elements of each row it takes at a time: 20 accumulators, six source
+// vectors and the five shifted from them, as many registers as fit beside
+// the weight.
 constexpr int kRowsAtOnce = 4;
-constexpr int kRowBlock = 48;
+constexpr int kRowBlock = 40;
 
 // The finish of sums whose result is the nearest float: the multi-row sums
 // then write their registers straight to the destination rows.
@@ -407,6 +419,45 @@ __attribute__((target(IPPKIT_AVX512), always_inline)) inline void addToRows(__m5
         }
 }
 
+// addToRows for the set of rows given at run time.
+template <bool Fused, int Q>
+__attribute__((target(IPPKIT_AVX512), always_inline)) inline void addToSet(__m512d (*a)[Q], int set, const double* w, const __m512d* v)
+{
+    switch (set) {
+#define IPPKIT_ROWS_CASE(m)                                                                                                        \
+    case m: addToRows<Fused, m, Q>(a, w, v); break;
+        IPPKIT_ROWS_CASE(1) IPPKIT_ROWS_CASE(2) IPPKIT_ROWS_CASE(3) IPPKIT_ROWS_CASE(4) IPPKIT_ROWS_CASE(5)
+        IPPKIT_ROWS_CASE(6) IPPKIT_ROWS_CASE(7) IPPKIT_ROWS_CASE(8) IPPKIT_ROWS_CASE(9) IPPKIT_ROWS_CASE(10)
+        IPPKIT_ROWS_CASE(11) IPPKIT_ROWS_CASE(12) IPPKIT_ROWS_CASE(13) IPPKIT_ROWS_CASE(14) IPPKIT_ROWS_CASE(15)
+#undef IPPKIT_ROWS_CASE
+    default: break;
+    }
+}
+
+// A block's sums of the multi-row sums below, at element k: as nearest
+// floats straight into the destination rows `direct`, or through block
+// to emit.
+template <int Q, typename Emit>
+__attribute__((target(IPPKIT_AVX512), always_inline)) inline void finishRows(__m512d (*a)[Q], int k, float* const* direct,
+                                                                             double (*block)[kRowBlock], Emit& emit)
+{
+    if (direct) {
+#pragma GCC unroll 4
+        for (int o = 0; o < kRowsAtOnce; ++o)
+#pragma GCC unroll 8
+            for (int q = 0; q < Q; ++q)
+                _mm256_storeu_ps(direct[o] + k + 8 * q, _mm512_maskz_cvtpd_ps(0xFF, a[o][q]));
+        emit(k, nullptr);
+        return;
+    }
+#pragma GCC unroll 4
+    for (int o = 0; o < kRowsAtOnce; ++o)
+#pragma GCC unroll 8
+        for (int q = 0; q < Q; ++q)
+            _mm512_store_pd(block[o] + 8 * q, a[o][q]);
+    emit(k, static_cast<const double(*)[kRowBlock]>(block));
+}
+
 // The same double sums for kRowsAtOnce output rows at once, kRowBlock
 // elements of each: output row o reads padded rows lines[o .. o + kh - 1],
 // tap (i, j) at element offset i x channels. Each source vector is loaded
@@ -447,34 +498,99 @@ __attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsAvx512(const T* cons
 #pragma GCC unroll 8
             for (int q = 0; q < Q; ++q)
                 v[q] = eightAsDouble(p + 8 * q);
-            const double* w = weights[s];
-            switch (set) {
-#define IPPKIT_ROWS_CASE(m)                                                                                                        \
-    case m: addToRows<Fused, m, Q>(a, w, v); break;
-                IPPKIT_ROWS_CASE(1) IPPKIT_ROWS_CASE(2) IPPKIT_ROWS_CASE(3) IPPKIT_ROWS_CASE(4) IPPKIT_ROWS_CASE(5)
-                IPPKIT_ROWS_CASE(6) IPPKIT_ROWS_CASE(7) IPPKIT_ROWS_CASE(8) IPPKIT_ROWS_CASE(9) IPPKIT_ROWS_CASE(10)
-                IPPKIT_ROWS_CASE(11) IPPKIT_ROWS_CASE(12) IPPKIT_ROWS_CASE(13) IPPKIT_ROWS_CASE(14) IPPKIT_ROWS_CASE(15)
-#undef IPPKIT_ROWS_CASE
-            default: break;
-            }
+            addToSet<Fused, Q>(a, set, weights[s], v);
         }
-        if (direct) {
-#pragma GCC unroll 4
-            for (int o = 0; o < R; ++o)
+        finishRows<Q>(a, k, direct, block, emit);
+    }
+    return k;
+}
+
+// Eight elements from element Off of the two vectors lo, hi (Off < 8).
+// (The zero-masked form with every lane taken, as in eightAsDouble.)
+template <int Off>
+__attribute__((target(IPPKIT_AVX512), always_inline)) inline __m512d shiftedBy(__m512d lo, __m512d hi)
+{
+    if constexpr (Off == 0)
+        return lo;
+    else
+        return _mm512_castsi512_pd(_mm512_maskz_alignr_epi64(0xFF, _mm512_castpd_si512(hi), _mm512_castpd_si512(lo), Off));
+}
+
+// Tap I of a padded row's block in the multi-row sums below: its vectors
+// shifted out of the row's whole ones, added to the rows of its set.
+template <bool Fused, int I, int Q>
+__attribute__((target(IPPKIT_AVX512), always_inline)) inline void addShiftedTap(__m512d (*a)[Q], const __m512d* whole, int set,
+                                                                                const double* w)
+{
+    if (set == 0)
+        return;
+    __m512d v[Q];
 #pragma GCC unroll 8
-                for (int q = 0; q < Q; ++q)
-                    _mm256_storeu_ps(direct[o] + k + 8 * q, _mm512_maskz_cvtpd_ps(0xFF, a[o][q]));
-            emit(k, nullptr);
-            continue;
-        }
+    for (int q = 0; q < Q; ++q)
+        v[q] = shiftedBy<I>(whole[q], whole[q + 1]);
+    addToSet<Fused, Q>(a, set, w, v);
+}
+
+template <bool Fused, int Q, int... I>
+__attribute__((target(IPPKIT_AVX512), always_inline)) inline void addShiftedTaps(__m512d (*a)[Q], const __m512d* whole,
+                                                                                 const unsigned char* sets,
+                                                                                 const double (*weights)[kRowsAtOnce],
+                                                                                 std::integer_sequence<int, I...>)
+{
+    (addShiftedTap<Fused, I, Q>(a, whole, sets[I], weights[I]), ...);
+}
+
+// sumTapRowsAvx512 for one channel, a mask Kw wide (Kw <= 8) and padded
+// rows that start on 64-byte lines: each padded row's block is loaded once,
+// as whole aligned vectors, and the taps' vectors are shifted out of them
+// in registers (unaligned loads straddle two lines and cost the load port
+// twice). The same sums in the same order; a padded row is read up to
+// eight elements past its end.
+template <bool Fused, int Kw, typename T, typename Emit>
+__attribute__((target(IPPKIT_AVX512))) inline int sumAlignedTapRowsAvx512(const T* const* lines, const unsigned char* rows,
+                                                                         const double (*weights)[kRowsAtOnce], int kh, int n,
+                                                                         Emit& emit, float* const* direct = nullptr)
+{
+    constexpr int R = kRowsAtOnce, Q = kRowBlock / 8;
+    static_assert(R == 4 && Kw <= 8, "one case per set of rows; taps within two vectors");
+    alignas(64) double block[R][kRowBlock];
+    int k = 0;
+    for (; k + kRowBlock <= n; k += kRowBlock) {
+        __m512d a[R][Q];
 #pragma GCC unroll 4
         for (int o = 0; o < R; ++o)
 #pragma GCC unroll 8
             for (int q = 0; q < Q; ++q)
-                _mm512_store_pd(block[o] + 8 * q, a[o][q]);
-        emit(k, block);
+                a[o][q] = _mm512_setzero_pd();
+        for (int r = 0; r < kh + R - 1; ++r) {
+            const T* p = lines[r] + k;
+            __m512d whole[Q + 1];
+#pragma GCC unroll 8
+            for (int q = 0; q <= Q; ++q)
+                whole[q] = eightAsDouble(p + 8 * q);
+            addShiftedTaps<Fused, Q>(a, whole, rows + r * Kw, weights + r * Kw, std::make_integer_sequence<int, Kw>());
+        }
+        finishRows<Q>(a, k, direct, block, emit);
     }
     return k;
+}
+
+// The register sums of one block row: the aligned form for one channel and
+// masks 3, 5 or 7 wide, else the one that loads each tap.
+template <bool Fused, typename T, typename Emit>
+__attribute__((target(IPPKIT_AVX512))) inline int sumTapRowsOfAvx512(const T* const* lines, int channels, const unsigned char* rows,
+                                                                    const double (*weights)[kRowsAtOnce], int kw, int kh, int n,
+                                                                    Emit& emit, float* const* direct)
+{
+    if (channels == 1) {
+        switch (kw) {
+        case 3: return sumAlignedTapRowsAvx512<Fused, 3>(lines, rows, weights, kh, n, emit, direct);
+        case 5: return sumAlignedTapRowsAvx512<Fused, 5>(lines, rows, weights, kh, n, emit, direct);
+        case 7: return sumAlignedTapRowsAvx512<Fused, 7>(lines, rows, weights, kh, n, emit, direct);
+        default: break;
+        }
+    }
+    return sumTapRowsAvx512<Fused>(lines, channels, rows, weights, kw, kh, n, emit, direct);
 }
 
 // The same sums of double lines with fused multiply-adds (exact products
@@ -671,8 +787,8 @@ void correlate(Ring& ring, IppiSize roi, int channels, const K* kernel, int kw, 
                     float* const* direct = nullptr;
                     if constexpr (std::is_same<Finish, ToFloat>::value)
                         direct = outs;
-                    const int done = fused ? sumTapRowsAvx512<true>(lines, c, sets, weights, width, rows, n, emit, direct)
-                                           : sumTapRowsAvx512<false>(lines, c, sets, weights, width, rows, n, emit, direct);
+                    const int done = fused ? sumTapRowsOfAvx512<true>(lines, c, sets, weights, width, rows, n, emit, direct)
+                                           : sumTapRowsOfAvx512<false>(lines, c, sets, weights, width, rows, n, emit, direct);
                     if (done < n)
                         for (int o = 0; o < R; ++o)
                             oneRow(y + o, done);
@@ -712,6 +828,35 @@ inline D fromDouble(double v)
         return static_cast<D>(static_cast<int>(c));
     }
 }
+
+#ifdef __x86_64__
+// One pass of separable double sums in registers: out[k] for k < n, 32
+// elements at a time, each from 0 over the lines in order with a product
+// and an add per line (weight w[j], or 1 with w null), as the plain loop
+// does. Returns the elements done; the caller sums the rest.
+template <typename T>
+__attribute__((target(IPPKIT_AVX512))) inline int sumLinesAvx512(const T* const* lines, const double* w, int count, double* out, int n)
+{
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        __m512d a[4];
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q)
+            a[q] = _mm512_setzero_pd();
+        for (int j = 0; j < count; ++j) {
+            const __m512d wj = _mm512_set1_pd(w ? w[j] : 1.0);
+            const T* p = lines[j] + k;
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q)
+                a[q] = _mm512_add_pd(a[q], _mm512_mul_pd(wj, eightAsDouble(p + 8 * q)));
+        }
+#pragma GCC unroll 4
+        for (int q = 0; q < 4; ++q)
+            _mm512_storeu_pd(out + k + 8 * q, a[q]);
+    }
+    return k;
+}
+#endif
 
 // Separable sums over the mask, a row at a time: column[k] is the sum of
 // the mask's rows at padded position k (each row weighted by wy, or 1 with
@@ -759,18 +904,41 @@ void separableRows(const RowSources<T>& rows, IppiSize roi, int channels, IppiSi
     foldDown([&](int) { return rows.value(); }, atValue, channels);
     // The loops take locals: the closure is in memory, and stores through
     // a byte pointer could change it.
-    onWidestIsa([&, n](auto) {
+    onWidestIsa([&, n](auto target) {
+        (void)target;
         const int height = roi.height, maskWidth = mask.width, c = channels;
         const Acc* const across = wx;
         Acc* const col = column;
         Acc* const total = sums;
         Acc* const centre = col + static_cast<std::size_t>(m.left) * c;
         for (int y = 0; y < height; ++y) {
-            foldDown([&](int j) { return rows.row(y + j); }, centre, n);
+            // Elements of each pass summed in registers.
+            int down = 0, along = 0;
+#ifdef __x86_64__
+            if constexpr (decltype(target)::value == Isa::Avx512 && std::is_same<Acc, double>::value) {
+                if (mask.height <= kMaxTaps) {
+                    const T* lines[kMaxTaps];
+                    for (int j = 0; j < mask.height; ++j)
+                        lines[j] = rows.row(y + j);
+                    down = sumLinesAvx512(lines, wy, mask.height, centre, n);
+                }
+            }
+#endif
+            foldDown([&](int j) { return rows.row(y + j) + down; }, centre + down, n - down);
             rows.fillMargins(col, atValue);
+#ifdef __x86_64__
+            if constexpr (decltype(target)::value == Isa::Avx512 && std::is_same<Acc, double>::value) {
+                if (maskWidth <= kMaxTaps) {
+                    const double* lines[kMaxTaps];
+                    for (int i = 0; i < maskWidth; ++i)
+                        lines[i] = col + static_cast<std::size_t>(i) * c;
+                    along = sumLinesAvx512(lines, across, maskWidth, total, n);
+                }
+            }
+#endif
             bool started = false;
             if (!exact)
-                for (int k = 0; k < n; ++k)
+                for (int k = along; k < n; ++k)
                     total[k] = 0;
             for (int i = 0; i < maskWidth; ++i) {
                 const Acc* in = col + static_cast<std::size_t>(i) * c;
@@ -783,7 +951,7 @@ void separableRows(const RowSources<T>& rows, IppiSize roi, int channels, IppiSi
                         total[k] = w * in[k];
                 } else {
 #pragma omp simd
-                    for (int k = 0; k < n; ++k)
+                    for (int k = along; k < n; ++k)
                         total[k] += w * in[k];
                 }
                 started = true;
@@ -826,7 +994,9 @@ inline IppStatus paddedSize(IppiSize roi, int kw, int kh, int bytes, int channel
     const long long plane = alignUp(pw * (static_cast<long long>(roi.height) + m.top + m.bottom) * channels * bytes);
     // The plane, two scratch lines, then for sums in double a ring of
     // padded rows of doubles: the windows of kRowsAtOnce output rows.
-    const long long ring = doubleRows ? alignUp(pw * channels * (static_cast<long long>(kh) + kRowsAtOnce - 1) * 8) : 0;
+    const long long ring =
+        doubleRows ? alignUp(static_cast<long long>(ringStride(static_cast<std::size_t>(pw * channels))) * (static_cast<long long>(kh) + kRowsAtOnce - 1) * 8)
+                   : 0;
     return answerSize(plane + 2 * alignUp(pw * channels * kLaneBytes) + ring, pSize);
 }
 
@@ -859,10 +1029,21 @@ IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSiz
         // Double sums read rows converted once, not once per weight; the
         // AVX-512 rows sum several output rows at once, whose windows the
         // ring then holds together.
-        const int extra = widestIsa() == Isa::Avx512 ? kRowsAtOnce - 1 : 0;
-        RowRing<T, double> ring(src, srcStep, roi, channels, m, border, value,
-                                reinterpret_cast<double*>(scratchOf(plane, roi, m, channels, 2)),
-                                reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 1)), extra);
+        const bool wide = widestIsa() == Isa::Avx512;
+        const int extra = wide ? kRowsAtOnce - 1 : 0;
+        unsigned char* slots = scratchOf(plane, roi, m, channels, 2);
+        if constexpr (std::is_same<T, float>::value) {
+            if (wide) {
+                // Floats convert in registers as cheaply as doubles load,
+                // so the ring copies the rows as they are: half the bytes,
+                // and no pass that converts them.
+                RowRing<T> ring(src, srcStep, roi, channels, m, border, value, reinterpret_cast<T*>(slots), nullptr, extra, true);
+                correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, acc, finish);
+                return ippStsNoErr;
+            }
+        }
+        RowRing<T, double> ring(src, srcStep, roi, channels, m, border, value, reinterpret_cast<double*>(slots),
+                                reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 1)), extra, true);
         correlate<T, D, Acc>(ring, roi, channels, kernel, kw, kh, dst, dstStep, acc, finish);
     } else {
         RowRing<T> ring(src, srcStep, roi, channels, m, border, value, plane);
