@@ -1,7 +1,9 @@
 // Encoding 300 RGB24 1080p frames with the FFmpeg writer (mpeg4, qscale 2)
 // against the ffmpeg tool encoding the same bytes with the same settings.
 // Thirty distinct frames repeat ten times on both sides, so the raw input
-// stays small.
+// stays small. Our side's CPU per 300 frames is printed too: the calling
+// thread's (it scales the rows the scaler's threads do not take and copies
+// whatever it copies) and the whole process's (encoder and scaler threads).
 #include "benchPeer.h"
 
 #include "cFFMpegWriter.h"
@@ -16,7 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -56,7 +62,37 @@ const Input& input()
     return s_input;
 }
 
-bool encodeOurs(const QString& i_file)
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// CPU seconds of one encoding of ours: the calling thread's and the process's.
+struct cCpu
+{
+    std::vector<double> thread;
+    std::vector<double> process;
+};
+
+double median(std::vector<double> i_values)
+{
+    if (i_values.empty())
+        return 0.0;
+    std::nth_element(i_values.begin(), i_values.begin() + long(i_values.size() / 2), i_values.end());
+    return i_values[i_values.size() / 2];
+}
+
+bool encodeOurs(const QString& i_file, cCpu& io_cpu)
 {
     cMapObj settings;
     settings.setSubObject(new cDataValObj<QString>(QStringLiteral("mpeg4"), 0), QStringLiteral("codec/name"), true);
@@ -66,9 +102,13 @@ bool encodeOurs(const QString& i_file)
     if (!writer.open(i_file, input().frames.front(), &settings))
         return false;
     bool ok = true;
+    const double thread = threadSeconds();
+    const double process = processSeconds();
     for (int k = 0; k < kFrames; ++k)
         ok = writer.writeFrame(input().frames[size_t(k % kDistinct)], unsigned(k)) && ok;
     writer.close();
+    io_cpu.thread.push_back(threadSeconds() - thread);
+    io_cpu.process.push_back(processSeconds() - process);
     return ok;
 }
 
@@ -88,9 +128,12 @@ void BM_EncodeMpeg4(benchmark::State& state)
     const QString ours = input().dir.filePath(QStringLiteral("ours.avi"));
     const QString peer = input().dir.filePath(QStringLiteral("out.avi"));
     bool every = true;
+    cCpu cpu;
     benchpeer::runPairs(
         state, "ffmpeg -f rawvideo -pix_fmt rgb24 -s 1920x1080 -i frames.rgb -c:v mpeg4 -q:v 2 out.avi",
-        [&] { every = encodeOurs(ours) && every; }, [&] { every = encodeTool(peer) && every; });
+        [&] { every = encodeOurs(ours, cpu) && every; }, [&] { every = encodeTool(peer) && every; });
+    state.counters["ours_thread_cpu_ms"] = median(cpu.thread) * 1e3;
+    state.counters["ours_process_cpu_ms"] = median(cpu.process) * 1e3;
     if (!every)
         state.SkipWithError("an encoder refused the frames");
 }

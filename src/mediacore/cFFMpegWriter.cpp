@@ -22,9 +22,11 @@ extern "C" {
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -292,11 +294,7 @@ bool cFFMpegWriter::writeFrame(const cImg& i_image, unsigned int i_index)
         return false;
     if (!m_scaler && !makeScaler())
         return false;
-    if (!writableFrame() || !sourceFrame(i_image))
-        return false;
-    const int scaled = sws_scale_frame(m_scaler, m_frame, m_source);
-    av_frame_unref(m_source);
-    if (scaled < 0)
+    if (!writableFrame() || !scaleImage(i_image))
         return false;
     m_frame->quality = m_codec->global_quality;
     m_frame->pts = i_index;
@@ -305,39 +303,72 @@ bool cFFMpegWriter::writeFrame(const cImg& i_image, unsigned int i_index)
     return writePackets();
 }
 
-bool cFFMpegWriter::sourceFrame(const cImg& i_image)
+bool cFFMpegWriter::scaleImage(const cImg& i_image)
 {
     // The scaler's vector reads run up to this far past a row's last pixel.
-    // Within a row that lands in the next one; behind the last row it lands
-    // inside the image's memory only when its line leaves that much room. A
-    // view may end where its buffer ends, whatever its pitch.
+    // Within the image that lands in the rows below; behind the last row it
+    // lands inside the image's memory only when its line leaves that much
+    // room. A view may end where its buffer ends, whatever its pitch.
     const int slack = AV_INPUT_BUFFER_PADDING_SIZE;
     const int rowBytes = av_image_get_linesize(AVPixelFormat(m_sourceFormat), int(m_width), 0);
     if (rowBytes <= 0)
         return false;
     const uint8_t* pixels = i_image.getConstPixelPrivate(0, 0);
-    int pitch = int(i_image.getYPitch());
-    if (!i_image.isCompact() || qint64(pitch) < qint64(rowBytes) + slack) {
-        if (!m_padded) {
-            m_paddedPitch = FFALIGN(rowBytes + slack, 64);
-            m_padded = static_cast<uint8_t*>(av_malloc(size_t(m_paddedPitch) * m_height));
-            if (!m_padded)
-                return false;
-        }
-        av_image_copy_plane(m_padded, m_paddedPitch, pixels, pitch, rowBytes, int(m_height));
-        pixels = m_padded;
-        pitch = m_paddedPitch;
+    const int pitch = int(i_image.getYPitch());
+    const int height = int(m_height);
+    if (i_image.isCompact() && qint64(pitch) >= qint64(rowBytes) + slack)
+        return scaleRows(pixels, pitch, 0, height);
+
+    // Only the last rows lack that room: the scaler takes the rows above
+    // them in place and the rest from padded rows. A row's reads reach this
+    // many rows below it, and the scaler reads source rows ahead of those it
+    // needs, as far as its line ring holds (four rows in our tests; sixteen
+    // leave room for larger filters).
+    const int below = (slack + pitch - 1) / pitch;
+    const int reach = 16;
+    int split = 0;
+    if (m_sliceAlign > 0 && height % m_sliceAlign == 0)
+        split = (height - below - reach) / m_sliceAlign * m_sliceAlign;
+    split = std::max(split, 0);
+    const int from = std::max(split - reach, 0);
+    if (!m_padded) {
+        // Whole-height rows so that the scaler finds every row where it looks
+        // for it. Cleared: at odd widths the scaler's half-width chroma takes
+        // one pixel behind the row into the last column, and that pixel is
+        // to be the same in every frame.
+        m_paddedPitch = FFALIGN(rowBytes + slack, 64);
+        m_padded = static_cast<uint8_t*>(av_mallocz(size_t(m_paddedPitch) * m_height));
+        if (!m_padded)
+            return false;
     }
+    av_image_copy_plane(m_padded + qint64(from) * m_paddedPitch, m_paddedPitch, pixels + qint64(from) * pitch, pitch,
+                        rowBytes, height - from);
+    if (split > 0 && !scaleRows(pixels, pitch, 0, split))
+        return false;
+    return scaleRows(m_padded, m_paddedPitch, split, height - split);
+}
+
+bool cFFMpegWriter::scaleRows(const uint8_t* i_pixels, int i_pitch, int i_first, int i_count)
+{
     // The rows go to the scaler as a frame of their own, borrowed: the
     // buffer's release does nothing.
     m_source->format = m_sourceFormat;
     m_source->width = int(m_width);
     m_source->height = int(m_height);
-    m_source->data[0] = const_cast<uint8_t*>(pixels);
-    m_source->linesize[0] = pitch;
-    m_source->buf[0] = av_buffer_create(m_source->data[0], int(qint64(pitch) * m_height), [](void*, uint8_t*) {},
+    m_source->data[0] = const_cast<uint8_t*>(i_pixels);
+    m_source->linesize[0] = i_pitch;
+    m_source->buf[0] = av_buffer_create(m_source->data[0], int(qint64(i_pitch) * m_height), [](void*, uint8_t*) {},
                                         nullptr, AV_BUFFER_FLAG_READONLY);
-    return m_source->buf[0] != nullptr;
+    if (!m_source->buf[0])
+        return false;
+    int result = sws_frame_start(m_scaler, m_frame, m_source);
+    if (result >= 0)
+        result = sws_send_slice(m_scaler, 0, m_height);
+    if (result >= 0)
+        result = sws_receive_slice(m_scaler, unsigned(i_first), unsigned(i_count));
+    sws_frame_end(m_scaler);
+    av_frame_unref(m_source);
+    return result >= 0;
 }
 
 bool cFFMpegWriter::makeScaler()
@@ -364,6 +395,12 @@ bool cFFMpegWriter::makeScaler()
         m_scaler = nullptr;
         return false;
     }
+    // Rows of the frame can be scaled apart only in whole chroma rows, and
+    // not at all where the scaler carries its rounding error from row to row
+    // (paletted and few-bit outputs): those frames go through it whole.
+    const AVPixFmtDescriptor* output = av_pix_fmt_desc_get(m_codec->pix_fmt);
+    const bool diffused = !output || (output->flags & AV_PIX_FMT_FLAG_PAL) || output->comp[0].depth < 8;
+    m_sliceAlign = diffused ? 0 : int(sws_receive_slice_alignment(m_scaler));
     return true;
 }
 
@@ -438,6 +475,7 @@ void cFFMpegWriter::release()
     av_buffer_pool_uninit(&m_pool);
     av_freep(&m_padded);
     m_paddedPitch = 0;
+    m_sliceAlign = 0;
 }
 
 QStringList cFFMpegWriter::getEncoderNames(const QString& i_file, QString& io_codec)

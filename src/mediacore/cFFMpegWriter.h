@@ -60,10 +60,13 @@ private:
     bool makeScaler();
     // m_frame with buffers the encoder holds no more.
     bool writableFrame();
-    // m_source as the scaler's view of the image: its own rows when they
-    // leave room for the scaler's vector reads behind them, else a copy in
-    // the padded rows of m_padded.
-    bool sourceFrame(const cImg& i_image);
+    // Scales the image into m_frame: in place where its rows leave room for
+    // the scaler's vector reads behind them, the last rows from a copy in the
+    // padded rows of m_padded.
+    bool scaleImage(const cImg& i_image);
+    // Scales the frame's rows i_first to i_first + i_count - 1 from the
+    // source rows at i_pixels.
+    bool scaleRows(const uint8_t* i_pixels, int i_pitch, int i_first, int i_count);
 
     const AVCodec* m_encoder = nullptr;
     AVFormatContext* m_format = nullptr;
@@ -76,10 +79,13 @@ private:
     AVBufferPool* m_pool = nullptr;
     // The image handed to the scaler, its rows borrowed.
     AVFrame* m_source = nullptr;
-    // Rows with room behind each for images without it, made at the first
-    // such image of a file and kept for the next.
+    // Rows with room behind each for the last rows of images without it,
+    // made at the first such image of a file and kept for the next.
     uint8_t* m_padded = nullptr;
     int m_paddedPitch = 0;
+    // The row count the frame's parts are scaled in multiples of; 0 when
+    // the scaler takes the frame only whole.
+    int m_sliceAlign = 0;
     AVPacket* m_packet = nullptr;
     bool m_swapRgb = false;
     int m_sourceFormat = -1;

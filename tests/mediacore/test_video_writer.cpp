@@ -358,74 +358,93 @@ private:
 
 } // namespace
 
-// A frame's rows go to the scaler in place only when the pixels have room
-// for its vector reads behind the last row; other frames must not make it
-// read past their memory.
+// Frames whose last row ends where readable memory ends must not make the
+// scaler read past them, and must come out as the same frames do from
+// pixels with room behind every row (which the scaler takes whole): the
+// same pictures decoded from both files, every pixel, and for lossless
+// encoders the pictures written.
 TEST_F(VideoWriter, FramesEndingAtTheEndOfReadableMemoryAreWrittenWithoutReadingPastThem)
 {
     struct Row
     {
         const char* name;
         const char* codec;
-        const char* file;
+        const char* extension;
         cImgType::ImageTypes type;
         unsigned int channels;
         unsigned int bytesPerPixel;
         unsigned int width;
         unsigned int height;
-        unsigned int slack; // bytes of pitch behind each row
         bool lossless;
     };
     const Row rows[] = {
-        {"RGB24 into mpeg4", "mpeg4", "rgb.avi", cImgType::RGB24, 3, 3, 642, 34, 0, false},
-        {"RGB24 into mpeg4, padded rows", "mpeg4", "rgbpad.avi", cImgType::RGB24, 3, 3, 642, 34, 64, false},
-        {"RGB24 into ffv1", "ffv1", "rgb.mkv", cImgType::RGB24, 3, 3, 333, 21, 0, true},
-        {"RGB32 into ffv1", "ffv1", "rgba.mkv", cImgType::RGB32, 4, 4, 333, 21, 0, false},
-        {"RGB32 into ffv1, padded rows", "ffv1", "rgbapad.mkv", cImgType::RGB32, 4, 4, 333, 21, 64, false},
-        {"UInt8 into mpeg4", "mpeg4", "gray.avi", cImgType::UInt8, 1, 1, 642, 34, 0, false},
-        {"UInt8 into mpeg4, padded rows", "mpeg4", "graypad.avi", cImgType::UInt8, 1, 1, 642, 34, 64, false},
-        {"UInt8 into ffv1", "ffv1", "gray.mkv", cImgType::UInt8, 1, 1, 333, 21, 0, true},
-        {"UInt16 into ffv1", "ffv1", "gray16.mkv", cImgType::UInt16, 1, 2, 333, 21, 0, true},
-        {"RGB24 into raw AVI rows", "rawvideo", "raw.avi", cImgType::RGB24, 3, 3, 333, 21, 0, true},
-        {"RGB24 into raw AVI rows, padded rows", "rawvideo", "rawpad.avi", cImgType::RGB24, 3, 3, 333, 21, 64, true},
+        {"RGB24 into mpeg4", "mpeg4", "avi", cImgType::RGB24, 3, 3, 642, 34, false},
+        // An odd width is left out where chroma is subsampled: the scaler
+        // takes the pixel behind a row into the last chroma column, which
+        // in place is the next row's first.
+        {"RGB24 into mpeg4, odd height", "mpeg4", "avi", cImgType::RGB24, 3, 3, 642, 35, false},
+        {"RGB24 into ffv1, odd size", "ffv1", "mkv", cImgType::RGB24, 3, 3, 333, 61, true},
+        {"RGB24 into mpeg4, 1080p", "mpeg4", "avi", cImgType::RGB24, 3, 3, 1920, 1080, false},
+        {"RGB24 into ffv1", "ffv1", "mkv", cImgType::RGB24, 3, 3, 333, 21, true},
+        {"RGB32 into ffv1", "ffv1", "mkv", cImgType::RGB32, 4, 4, 333, 21, false},
+        {"RGB32 into mpeg4", "mpeg4", "avi", cImgType::RGB32, 4, 4, 334, 22, false},
+        {"UInt8 into mpeg4", "mpeg4", "avi", cImgType::UInt8, 1, 1, 642, 34, false},
+        {"UInt8 into mpeg4, odd size", "mpeg4", "avi", cImgType::UInt8, 1, 1, 643, 33, false},
+        {"UInt8 into ffv1", "ffv1", "mkv", cImgType::UInt8, 1, 1, 333, 21, true},
+        {"UInt8 into ffv1, rows shorter than the scaler's reads", "ffv1", "mkv", cImgType::UInt8, 1, 1, 17, 61, true},
+        {"UInt16 into ffv1", "ffv1", "mkv", cImgType::UInt16, 1, 2, 333, 21, true},
+        {"RGB24 into raw AVI rows", "rawvideo", "avi", cImgType::RGB24, 3, 3, 333, 21, true},
     };
+    const int frames = 3;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const unsigned int rowBytes = row.width * row.bytesPerPixel;
-        const unsigned int pitch = rowBytes + row.slack;
-        const int frames = 3;
-        std::vector<std::unique_ptr<GuardedPixels>> memory;
-        std::vector<cImg> images;
-        for (int i = 0; i < frames; ++i) {
-            memory.emplace_back(new GuardedPixels(pitch, row.height));
-            ASSERT_NE(memory.back()->pixels(), nullptr);
-            const cImg source = pattern(row.type, row.channels, i, row.width, row.height);
-            for (unsigned int y = 0; y < row.height; ++y)
-                std::memcpy(memory.back()->pixels() + size_t(y) * pitch, source.getConstPixelPrivate(0, y), rowBytes);
-            images.emplace_back(row.type, row.width, row.height, row.bytesPerPixel, pitch, memory.back()->pixels(),
-                                std::function<void(void*)>(), row.channels);
-        }
-        const QString file = path(row.file);
         const cMapObj settings = writerSettings(QLatin1String(row.codec), 25.0);
-        {
+        // The frames from pixels with i_slack bytes behind each row.
+        const auto write = [&](unsigned int i_slack, const char* i_file) {
+            const unsigned int pitch = rowBytes + i_slack;
+            std::vector<std::unique_ptr<GuardedPixels>> memory;
+            std::vector<cImg> images;
+            for (int i = 0; i < frames; ++i) {
+                memory.emplace_back(new GuardedPixels(pitch, row.height));
+                if (!memory.back()->pixels())
+                    return QString();
+                const cImg source = pattern(row.type, row.channels, i, row.width, row.height);
+                for (unsigned int y = 0; y < row.height; ++y)
+                    std::memcpy(memory.back()->pixels() + size_t(y) * pitch, source.getConstPixelPrivate(0, y),
+                                rowBytes);
+                images.emplace_back(row.type, row.width, row.height, row.bytesPerPixel, pitch,
+                                    memory.back()->pixels(), std::function<void(void*)>(), row.channels);
+            }
+            const QString file = path(i_file) + QLatin1Char('.') + QLatin1String(row.extension);
             cFFMpegWriter writer;
-            ASSERT_TRUE(writer.open(file, images.front(), &settings));
+            if (!writer.open(file, images.front(), &settings))
+                return QString();
+            bool ok = true;
             for (int i = 0; i < frames; ++i)
-                ASSERT_TRUE(writer.writeFrame(images[size_t(i)], unsigned(i)));
+                ok = writer.writeFrame(images[size_t(i)], unsigned(i)) && ok;
             writer.close();
-        }
-        auto reader = openReader(file);
+            return ok ? file : QString();
+        };
+        const QString tight = write(0, "tight");
+        const QString roomy = write(64, "roomy");
+        ASSERT_FALSE(tight.isEmpty());
+        ASSERT_FALSE(roomy.isEmpty());
+        auto reader = openReader(tight);
+        auto reference = openReader(roomy);
         for (int i = 0; i < frames; ++i) {
             SCOPED_TRACE(i);
             const cImg img = reader->getImage();
+            const cImg expected = row.lossless ? pattern(row.type, row.channels, i, row.width, row.height)
+                                               : reference->getImage();
             ASSERT_TRUE(img.isValid());
+            ASSERT_TRUE(expected.isValid());
             ASSERT_EQ(img.getWidth(), row.width);
             ASSERT_EQ(img.getHeight(), row.height);
-            if (!row.lossless)
-                continue;
-            const cImg expected = pattern(row.type, row.channels, i, row.width, row.height);
+            ASSERT_EQ(expected.getWidth(), row.width);
+            const unsigned int bytes = img.getWidth() * img.getXPitch();
             for (unsigned int y = 0; y < row.height; ++y)
-                ASSERT_EQ(0, memcmp(img.getConstPixelPrivate(0, y), expected.getConstPixelPrivate(0, y), rowBytes))
+                ASSERT_EQ(0, memcmp(img.getConstPixelPrivate(0, y), expected.getConstPixelPrivate(0, y), bytes))
                     << "row " << y;
         }
         EXPECT_FALSE(reader->getImage().isValid());
