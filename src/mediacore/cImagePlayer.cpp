@@ -196,12 +196,14 @@ bool cImagePlayer::sendData(qint64& o_stamp, int& o_frame)
     d->image = cImg();
     m_requestedStamp = -1;
     m_requestedFrame = -1;
-    // The next frame is decoded while this one goes out: asked for first,
-    // then sent without the player's lock, which the decoding holds.
+    // Sent without the player's lock, which the decoding holds, and only
+    // then the next frame asked for: a decoder woken first can take the
+    // processor from this thread, or the one the receiver wakes on, just
+    // when the frame is due (a paced frame came late by milliseconds).
     lock.unlock();
-    m_requestCondition.notify_all();
     d->imagePort->send(image, stamp);
     d->imagePort->sendFinish(stamp);
+    m_requestCondition.notify_all();
     return true;
 }
 
