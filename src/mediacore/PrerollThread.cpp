@@ -36,15 +36,6 @@ public:
         m_job = std::move(i_job);
         m_wake.notify_one();
     }
-    void quit()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
-            m_wake.notify_one();
-        }
-        m_thread.join();
-    }
 
 private:
     void loop();
@@ -53,23 +44,18 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     cJob m_job;
-    bool m_quit = false;
     std::thread m_thread; // last: it starts once the rest is there
 };
 
 class cKeptThreads
 {
 public:
+    // Never destroyed: a player left running at exit must not hold up the
+    // exit in a join, and an idle thread just waits until the process ends.
     static cKeptThreads& instance()
     {
-        static cKeptThreads threads;
-        return threads;
-    }
-    ~cKeptThreads()
-    {
-        // Players are gone by now; every thread waits for a job.
-        for (const std::unique_ptr<cKeptThread>& thread : m_all)
-            thread->quit();
+        static cKeptThreads* threads = new cKeptThreads;
+        return *threads;
     }
 
     void run(cJob&& i_job)
@@ -106,9 +92,7 @@ void cKeptThread::loop()
         cJob job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_job.work || m_quit; });
-            if (!m_job.work)
-                return;
+            m_wake.wait(lock, [this] { return bool(m_job.work); });
             job = std::move(m_job);
             m_job = cJob();
         }
