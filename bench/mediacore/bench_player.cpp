@@ -2,7 +2,7 @@
 // station:
 // - pacing: 300 frames of a 30 fps video, the arrival times on a steady
 //   clock against the 33.3 ms grid, beside a sleep_until loop on the same
-//   grid (the p99 deviations and their difference in ms);
+//   grid, in rounds (the median p99 deviations and their difference in ms);
 // - per-frame overhead: a 3840 x 2160 video played as fast as it goes,
 //   against a bare getImage loop of the reader over the same frames, in
 //   wall time between arrivals, and in the whole process's CPU time per
@@ -184,32 +184,43 @@ double p99DeviationMs(const std::vector<Clock::time_point>& i_arrivals, int i_co
     return deviations[size_t(std::ceil(0.99 * double(deviations.size()))) - 1] * 1e-6;
 }
 
+// Rounds of one paced playback and one sleep_until loop, in turns: a
+// p99 of 300 frames turns on its three worst ones, so one round alone says
+// little on a shared machine. Each side's sample is its p99 in seconds.
 void BM_PacingAt30FramesPerSecond(benchmark::State& state)
 {
     const QString file = pacedVideo();
     const double period = 1e9 / 30.0;
-    double ours = 0, peer = 0;
-    for (auto _ : state) {
-        {
+    benchpeer::cTurns how;
+    how.warmUp = false;
+    how.spread = benchpeer::ESpread::range;
+    how.showOursTime = true;
+    benchpeer::runInTurns(
+        state, "vs sleep_until on the same grid, median of rounds",
+        benchpeer::selfTimedSide([&] {
             PlayerFlow flow(file, 1.0);
             flow.play(kPacedFrames);
-            ours = p99DeviationMs(flow.sink->arrivals, kPacedFrames, period);
-        }
-        std::vector<Clock::time_point> ticks(kPacedFrames);
-        const Clock::time_point start = Clock::now();
-        for (int k = 0; k < kPacedFrames; ++k) {
-            std::this_thread::sleep_until(start + std::chrono::nanoseconds(qint64(k * period)));
-            ticks[size_t(k)] = Clock::now();
-        }
-        peer = p99DeviationMs(ticks, kPacedFrames, period);
-    }
-    state.SetLabel("vs sleep_until on the same grid");
+            return p99DeviationMs(flow.sink->arrivals, kPacedFrames, period) * 1e-3;
+        }),
+        {{"ratio", benchpeer::selfTimedSide([&] {
+              std::vector<Clock::time_point> ticks(kPacedFrames);
+              const Clock::time_point start = Clock::now();
+              for (int k = 0; k < kPacedFrames; ++k) {
+                  std::this_thread::sleep_until(start + std::chrono::nanoseconds(qint64(k * period)));
+                  ticks[size_t(k)] = Clock::now();
+              }
+              return p99DeviationMs(ticks, kPacedFrames, period) * 1e-3;
+          })}},
+        how);
+    const double ours = state.counters["ours_us"] * 1e-3, peer = state.counters["peer_us"] * 1e-3;
+    state.counters.erase("ours_us");
+    state.counters.erase("peer_us");
     state.counters["p99_ms"] = ours;
     state.counters["peer_p99_ms"] = peer;
     state.counters["difference_ms"] = ours - peer;
-    state.counters["ratio"] = ours > 0 ? peer / ours : 0.0;
+    state.counters["goal_difference_ms_at_most"] = 1.0;
 }
-BENCHMARK(BM_PacingAt30FramesPerSecond)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacingAt30FramesPerSecond)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Frames from the tenth to the last, so that opening and the first decodes
 // are left out on both sides.

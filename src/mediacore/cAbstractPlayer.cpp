@@ -14,12 +14,6 @@
 #include <exception>
 #include <thread>
 
-void PrerollThread::run()
-{
-    const seTranslatorScope faults;
-    m_player->threadRun();
-}
-
 cAbstractPlayer::cAbstractPlayer(const QStringList& i_files, cMultiPlayerStation* i_station)
     : m_fileName(i_files.value(0)), m_files(i_files), m_station(i_station), m_prerollThread(new PrerollThread(this))
 {
@@ -92,7 +86,7 @@ void cAbstractPlayer::start()
     // A thread that ended by itself may still be on its way out; a start
     // before it is gone would be ignored.
     m_prerollThread->wait();
-    m_prerollThread->start(QThread::InheritPriority);
+    m_prerollThread->start();
     while (m_threadState.load() == 0)
         std::this_thread::yield();
 }
@@ -111,10 +105,9 @@ void cAbstractPlayer::stopThread()
         m_dataReady.notify_all();
     }
     m_prerollThread->wait();
-    // The thread's last step is a notify under the mutex. QThread::wait of a
-    // thread already gone returns through Qt's own lock, which ThreadSanitizer
-    // does not see; taking the mutex once orders that step before whatever
-    // follows, such as destroying the conditions.
+    // The thread's last step is a notify under the mutex; taking the mutex
+    // once more orders that step before whatever follows, such as destroying
+    // the conditions, whichever way the wait learnt of the end.
     std::lock_guard<std::mutex> lock(m_mutex);
 }
 

@@ -11,6 +11,7 @@
 #include "basecore/cMsgFileIO.h"
 #include "basecore/cTracer.h"
 #include "flowcore/cDataflowTime.h"
+#include "flowcore/cProject.h"
 #include "pixcore/cImgMirrorFunctor.h"
 
 #include <QDir>
@@ -196,12 +197,21 @@ bool cImagePlayer::sendData(qint64& o_stamp, int& o_frame)
     d->image = cImg();
     m_requestedStamp = -1;
     m_requestedFrame = -1;
-    // The next frame is decoded while this one goes out: asked for first,
-    // then sent without the player's lock, which the decoding holds.
+    // Sent without the player's lock, which the decoding holds. Played as
+    // fast as it goes, the next frame is asked for first, so that its
+    // decoding overlaps the send. Played against the clock, it is asked for
+    // only once the frame is out: a decoder woken first can take the
+    // processor from this thread, or the one the receiver wakes on, just
+    // when the frame is due (paced frames came late by milliseconds).
+    const cProject* project = m_station ? m_station->getProject() : nullptr;
+    const bool paced = project && project->getTimeScale() > 0.0;
     lock.unlock();
-    m_requestCondition.notify_all();
+    if (!paced)
+        m_requestCondition.notify_all();
     d->imagePort->send(image, stamp);
     d->imagePort->sendFinish(stamp);
+    if (paced)
+        m_requestCondition.notify_all();
     return true;
 }
 

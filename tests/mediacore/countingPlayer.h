@@ -13,6 +13,7 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace playertest {
 
@@ -79,6 +80,10 @@ public:
     // Every send of every counting player: file and stamp, in order.
     static inline QList<QPair<QString, qint64>>* sent = nullptr;
     bool throwInPrepare = false;
+    // A write through a null pointer in prepareData: a hardware fault.
+    bool faultInPrepare = false;
+    // The thread of the last preparation (written under the player's lock).
+    std::thread::id preparedOn;
     int frames = 5;
     // The frames the player reports; -1: as many as it has.
     int claimedFrames = -1;
@@ -86,8 +91,13 @@ public:
 protected:
     bool prepareData() override
     {
+        preparedOn = std::this_thread::get_id();
         if (throwInPrepare)
             throw std::runtime_error("prepare broke");
+        if (faultInPrepare) {
+            volatile int* volatile nowhere = nullptr;
+            *nowhere = 1;
+        }
         if (!isPreparing())
             return true;
         if (m_next >= frames) {

@@ -44,7 +44,18 @@ protected:
         player->setRange(cRange<qint64>(0, qint64(player->getDuration())), cRange<qint64>(0, player->getNumFrames()));
         return player;
     }
+    // Every error record reported from now on, in order.
+    const QList<cError>& collectErrors()
+    {
+        QObject::connect(&cProjectManager::instance(), &cProjectManager::exceptionOccured, &m_errorContext,
+                         [this](const cError& e) { m_errors << e; }, Qt::DirectConnection);
+        return m_errors;
+    }
     cMultiPlayerStation* station = nullptr;
+
+private:
+    QList<cError> m_errors;
+    QObject m_errorContext;
 };
 
 } // namespace
@@ -157,10 +168,7 @@ TEST_F(Players, AnExceptionWhilePreparingIsOneErrorRecordFromTheFirstFile)
 {
     auto player = counting();
     player->throwInPrepare = true;
-    QList<cError> errors;
-    QObject context;
-    QObject::connect(&cProjectManager::instance(), &cProjectManager::exceptionOccured, &context,
-                     [&](const cError& e) { errors << e; }, Qt::DirectConnection);
+    const QList<cError>& errors = collectErrors();
     player->start();
     ASSERT_TRUE(waitUntil([&] { return !player->isThreadRunning(); }));
     ASSERT_EQ(errors.size(), 1);
@@ -169,6 +177,64 @@ TEST_F(Players, AnExceptionWhilePreparingIsOneErrorRecordFromTheFirstFile)
     qint64 stamp;
     int frame;
     EXPECT_FALSE(player->sendData(stamp, frame));
+}
+
+// The preparations run on threads the process keeps: the one that ended
+// last is lent to the next start, of the same player or another, and
+// players running at once each have their own.
+TEST_F(Players, APreparationRunsOnTheKeptThreadThatEndedLastAndPlayersAtOnceOnTheirOwn)
+{
+    auto first = counting();
+    auto second = counting();
+    first->start();
+    second->start();
+    // getStamp waits for the first preparation under the player's lock.
+    ASSERT_EQ(first->getStamp(), 0);
+    ASSERT_EQ(second->getStamp(), 0);
+    const std::thread::id one = first->preparedOn, two = second->preparedOn;
+    EXPECT_NE(one, two);
+    EXPECT_NE(one, std::this_thread::get_id());
+    second->stop();
+    first->stop();
+
+    struct Row
+    {
+        const char* name;
+        CountingPlayer* player;
+        std::thread::id expected;
+        bool keepsRunning;
+    };
+    auto third = counting();
+    for (const Row& row : {Row{"a new player: the one ended last", third.get(), one, false},
+                           Row{"a player started again: the same", second.get(), one, true},
+                           Row{"while that one runs: the one ended before", first.get(), two, true}}) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.player->setFrame(0));
+        row.player->start();
+        ASSERT_EQ(row.player->getStamp(), 0);
+        EXPECT_EQ(row.player->preparedOn, row.expected);
+        if (!row.keepsRunning)
+            row.player->stop();
+    }
+    first->stop();
+    second->stop();
+}
+
+// A kept thread translates hardware faults on every run it is lent for.
+TEST_F(Players, AHardwareFaultWhilePreparingIsOneErrorRecordOnEveryRun)
+{
+    auto player = counting();
+    player->faultInPrepare = true;
+    const QList<cError>& errors = collectErrors();
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        player->start();
+        ASSERT_TRUE(waitUntil([&] { return !player->isThreadRunning(); }));
+        player->stop();
+        ASSERT_EQ(errors.size(), run);
+        EXPECT_EQ(errors.last().getErrorLevel(), cError::ErrorLevelSEHException);
+        EXPECT_EQ(errors.last().getOrigin(), QStringLiteral("first.tst"));
+    }
 }
 
 TEST_F(Players, TwoVideosPlayAsOneStreamAndPositionAcrossTheFiles)
