@@ -327,6 +327,11 @@ private:
     QList<CallbackQueue*> m_spareQueues;
     QList<cMessageQueueThread*> m_workers;
     cCallbackSemaphore* m_startSemaphore = nullptr;
+    // Started workers wait here until every worker of the start is running;
+    // fifteen threads yielding in a loop meanwhile cost thousands of
+    // context switches per start.
+    std::mutex m_goMutex;
+    std::condition_variable m_goChanged;
     std::shared_ptr<cRuntimeShared> m_shared;
     QElapsedTimer m_executionTimer;
     QMap<cStation*, std::shared_ptr<cThreadWatch>> m_runningStations;

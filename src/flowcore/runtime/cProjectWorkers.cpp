@@ -262,6 +262,11 @@ cProjectPrivate::cMessageQueueThread::~cMessageQueueThread()
 void cProjectPrivate::cMessageQueueThread::requestStop()
 {
     m_stop.store(1);
+    // A worker still waiting for the start's go sees the flag under this lock.
+    {
+        std::lock_guard<std::mutex> lock(m_runtime->m_goMutex);
+    }
+    m_runtime->m_goChanged.notify_all();
     // Under the queue's lock: a worker checks the flag under it before it
     // goes to sleep, and wakes are only given while it is held.
     if (CallbackQueue* queue = m_runtime->queueFor(m_group)) {
@@ -277,8 +282,10 @@ void cProjectPrivate::cMessageQueueThread::run()
     m_wake.dispatcher = QAbstractEventDispatcher::instance();
     m_stop.store(0);
     startSemaphore->release();
-    while (!m_go.load() && !m_stop.load())
-        QThread::yieldCurrentThread();
+    {
+        std::unique_lock<std::mutex> lock(m_runtime->m_goMutex);
+        m_runtime->m_goChanged.wait(lock, [this] { return m_go.load() || m_stop.load(); });
+    }
 
     const std::shared_ptr<cRuntimeShared> shared = m_shared;
     const std::shared_ptr<std::atomic<int>> running =
@@ -639,8 +646,12 @@ void cProjectPrivate::startWorkers()
     }
     if (!m_workers.isEmpty())
         m_startSemaphore->tryAcquire(m_workers.size(), -1);
-    for (cMessageQueueThread* worker : qAsConst(m_workers))
-        worker->m_go.store(1);
+    {
+        std::lock_guard<std::mutex> lock(m_goMutex);
+        for (cMessageQueueThread* worker : qAsConst(m_workers))
+            worker->m_go.store(1);
+    }
+    m_goChanged.notify_all();
 }
 
 void cProjectPrivate::stopWorkers()
