@@ -507,6 +507,33 @@ TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
         }
 }
 
+// Over levels 0 .. n - 1 a line's point a tiny sample past level 0 may
+// lie a hair past a float midpoint: the double arithmetic rounds it onto
+// the midpoint and then to even, one rounding to float would go up. Such a
+// sample among samples of later intervals, in a whole vector block, keeps
+// the double result.
+TEST(LutKit, FloatLinesOverUnitLevelsRoundTwiceLikeTheDoubleRule)
+{
+    struct Case { float first, second, sample; };
+    const Case cases[] = {{1, 60, 0x1.15b1e6p-30f}, {2, 61, 0x1.15b1e6p-29f}, {4, 63, 0x1.15b1e6p-28f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " to " << c.second);
+        const Table<Ipp32f> t{{{0.f, 1.f, 2.f, 3.f}}, {{c.first, c.second, 5.f, 9.f}}};
+        std::vector<unsigned char> spec;
+        ASSERT_EQ(makeSpec<Ipp32f>(ippLinear, 1, t, spec), ippStsNoErr);
+        const std::vector<double> lv = asDouble(t.levels[0]), vl = asDouble(t.values[0]);
+        std::vector<float> in(32), out(32);
+        for (std::size_t x = 0; x < in.size(); ++x)
+            in[x] = 1.f + float(x % 16) / 8;
+        in[5] = c.sample;
+        ASSERT_EQ(ippiLUT_32f_C1R(in.data(), 128, out.data(), 128, IppiSize{32, 1}, reinterpret_cast<IppiLUT_Spec*>(spec.data())),
+                  ippStsNoErr);
+        EXPECT_EQ(out[5], c.first);
+        for (std::size_t x = 0; x < in.size(); ++x)
+            EXPECT_EQ(out[x], ruleResult<Ipp32f>(ippLinear, lv, vl, in[x])) << "sample " << x << ": " << in[x];
+    }
+}
+
 TEST(LutKit, HandComputedTiesAndEnds)
 {
     // Linear between (0, 0) and (2, 1) meets 0.5 at 1: ties go to even; the

@@ -9,7 +9,9 @@
 // here gathers are slower than four loads at a time.)
 #include <ipp/ippi.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -97,8 +99,10 @@ struct LutSearchTables
     int depth = 0;                 // steps of the search; 2^depth leaves
     double invStep = 0;            // 1 / (lv[k + 1] - lv[k]) where that is one power of two, else 0
     bool identity = false;         // lv[k] is k
+    bool steps = false;            // every vl[k + 1] - vl[k] in double is a float, held in dv
+    bool exactLines = false;       // over levels 0 .. n - 1, lines from samples >= 1 are exact in double
     alignas(64) Ipp32f nodes[256]; // node i at i (0 unused); +inf past the levels
-    alignas(64) Ipp32f lv[256 + 16], vl[256 + 16];
+    alignas(64) Ipp32f lv[256 + 16], vl[256 + 16], dv[256 + 16];
 };
 
 // The tables for n rising levels lv with values vl, 2 <= n <= 256: the
@@ -124,6 +128,42 @@ inline void makeSearchTables(const Ipp32f* lv, const Ipp32f* vl, int n, LutSearc
     t.identity = true;
     for (int k = 0; k < n && t.identity; ++k)
         t.identity = lv[k] == Ipp32f(k);
+    // The line's rise as the plain loop takes it, double(vl[k + 1]) -
+    // double(vl[k]); where each is a float, one float entry replaces the
+    // second value and the subtraction, with the same double operands.
+    t.steps = true;
+    for (int k = 0; k < 256 + 16; ++k) {
+        const double rise = k + 1 < n ? double(vl[k + 1]) - double(vl[k]) : 0;
+        t.dv[k] = Ipp32f(rise);
+        t.steps = t.steps && double(t.dv[k]) == rise;
+    }
+    // Values that are multiples of 2^-a below 2^b in magnitude, a + b <=
+    // 23: a rise is a float, and for a sample v >= 1 the offset f = v - k
+    // is a multiple of 2^-23, so the line's point vl[k] + f * rise, which
+    // lies between two values, is a multiple of 2^(-23 - a) below 2^b: at
+    // most 46 bits, exact in double. The plain loop's double arithmetic
+    // then rounds once, to float, as one float fused multiply-add does.
+    // (Below 1 the offset may be far finer: vl = 1, 60 and v = 0x1.15b1e6p-30
+    // give 1 through double but the next float up through one rounding.)
+    int fine = 0, wide = -1000;
+    bool finite = true;
+    for (int k = 0; k < n; ++k) {
+        if (!std::isfinite(vl[k])) {
+            finite = false;
+            break;
+        }
+        if (vl[k] == 0)
+            continue;
+        int e = 0;
+        const double m = std::frexp(double(vl[k]), &e);
+        long long bits = std::llabs(static_cast<long long>(std::ldexp(m, 24)));
+        int low = e - 24;
+        for (; (bits & 1) == 0; bits >>= 1)
+            ++low;
+        fine = std::max(fine, -low);
+        wide = std::max(wide, e);
+    }
+    t.exactLines = t.identity && t.steps && finite && fine + wide <= 23;
     for (Ipp32f& node : t.nodes)
         node = 0;
     // In order over the nodes: the j-th visited takes level j (from 1).
@@ -206,6 +246,16 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512d lutWide(__m512 f)
     return _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_extractf32x8_ps(0xFF, f, H));
 }
 
+// The same over the levels 0 .. n - 1 with the rises held as floats: the
+// offset f = v - k is exact in float (v itself below 1, else k <= v < 2 k),
+// so double(f) is the double v - lv[k] of the plain loop, the rise is its
+// double rise, the step 1 divides by nothing, and the sum is the loop's.
+template <int H>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m256 lutUnitLine(__m512 f, __m512 v0, __m512 rise)
+{
+    return _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(lutWide<H>(v0), _mm512_mul_pd(lutWide<H>(f), lutWide<H>(rise))));
+}
+
 template <int H>
 IPP_LUT_AVX512 __attribute__((always_inline)) inline __m256 lutLine(const LutSearchTables& t, __m512 v, __m512 l0, __m512 l1, __m512 v0,
                                                                     __m512 v1)
@@ -241,6 +291,17 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fSearchAvx512(const Ipp32f* s,
         const __m512i k = t.identity ? _mm512_maskz_cvttps_epi32(0xFFFF, v) : lutDescend<Depth>(t.nodes, v);
         __m512 r;
         if constexpr (Linear) {
+            if (t.identity && t.steps) {
+                const __m512 f = _mm512_sub_ps(v, _mm512_maskz_cvtepi32_ps(0xFFFF, k));
+                const __m512 v0 = lutPickHeld<bits>(values, k), rise = lutPick<bits>(t.dv, k);
+                if (t.exactLines && _mm512_mask_cmp_ps_mask(in, v, _mm512_set1_ps(1), _CMP_LT_OQ) == 0)
+                    r = _mm512_fmadd_ps(f, rise, v0);
+                else
+                    r = _mm512_maskz_insertf32x8(0xFFFF, _mm512_maskz_insertf32x8(0xFFFF, _mm512_setzero_ps(), lutUnitLine<0>(f, v0, rise), 0),
+                                             lutUnitLine<1>(f, v0, rise), 1);
+                _mm512_storeu_ps(d + x, _mm512_mask_mov_ps(v, in, r));
+                continue;
+            }
             const __m512 l0 = t.identity ? _mm512_maskz_cvtepi32_ps(0xFFFF, k) : lutPick<bits>(t.lv, k);
             // Lanes inside have k + 1 < n; the others may wrap.
             const __m512 v0 = lutPickHeld<bits>(values, k), v1 = lutPickHeld<bits>(values, _mm512_add_epi32(k, _mm512_set1_epi32(1)));
