@@ -273,7 +273,7 @@ TEST(KitYuv422, PackRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
     };
     const Form forms[] = {{Isa::Baseline, 0, ippkit::packRow<Isa::Baseline>},
                           {Isa::Avx2, 32, ippkit::packRow<Isa::Avx2>},
-                          {Isa::Avx512, 64, ippkit::packRow<Isa::Avx512>}};
+                          {Isa::Avx512, ippkit::hasAvx512vbmi() ? 64 : 32, ippkit::packRow<Isa::Avx512>}};
     alignas(64) static Ipp8u out[64 + 4 * kMaxPairs + 64];
     for (const Form& f : forms) {
         if (f.isa > ippkit::widestIsa())

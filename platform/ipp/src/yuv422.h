@@ -334,19 +334,34 @@ __attribute__((target("avx2"), always_inline)) inline void packStepAvx2(const Ip
     }
 }
 
-// Thirty-two pairs a vector, the same way at 64 bytes: the lanes of the
-// two unpacks go out as lo0 hi0 lo1 hi1 and lo2 hi2 lo3 hi3.
+// Thirty-two pairs a vector with byte permutes: the U and V rows side by
+// side in one vector, each 64 output bytes (pairs 0-15, then 16-31) one
+// permute of it and the Y row. A processor without the permutes takes the
+// AVX2 steps.
+struct PackPicks
+{
+    alignas(64) Ipp8u lo[64], hi[64];
+    constexpr PackPicks() : lo(), hi()
+    {
+        for (int k = 0; k < 64; ++k) {
+            const int pair = k / 4, at[4] = {2 * pair, 64 + pair, 2 * pair + 1, 96 + pair};
+            lo[k] = Ipp8u(at[k % 4]);
+            hi[k] = Ipp8u(at[k % 4] + (k % 2 ? 16 : 32));
+        }
+    }
+};
+inline constexpr PackPicks kPackPicks;
+
 template <bool Stream>
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline void packStepAvx512(const Ipp8u* py, const Ipp8u* pu,
-                                                                                    const Ipp8u* pv, Ipp8u* d)
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void packStepVbmi(const Ipp8u* py, const Ipp8u* pu,
+                                                                                             const Ipp8u* pv, Ipp8u* d)
 {
     const __m512i y = _mm512_loadu_si512(py);
-    const __m512i u = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pu)));
-    const __m512i v = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pv)));
-    const __m512i uv = _mm512_or_si512(u, _mm512_slli_epi16(v, 8));
-    const __m512i lo = _mm512_unpacklo_epi8(y, uv), hi = _mm512_unpackhi_epi8(y, uv);
-    const __m512i first = _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), hi);
-    const __m512i second = _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), hi);
+    // Masked forms, as GCC 12 warns of the plain ones' undefined lanes.
+    const __m512i uv = _mm512_mask_broadcast_i64x4(_mm512_maskz_loadu_epi64(0x0F, pu), 0xF0,
+                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pv)));
+    const __m512i first = _mm512_permutex2var_epi8(y, _mm512_load_si512(kPackPicks.lo), uv);
+    const __m512i second = _mm512_permutex2var_epi8(y, _mm512_load_si512(kPackPicks.hi), uv);
     if constexpr (Stream) {
         _mm512_stream_si512(reinterpret_cast<__m512i*>(d), first);
         _mm512_stream_si512(reinterpret_cast<__m512i*>(d + 64), second);
@@ -386,11 +401,11 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t packRowAvx2(const Ipp8u* p
 }
 
 template <bool Stream>
-__attribute__((target("avx512f,avx512bw"))) inline std::ptrdiff_t packRowAvx512(const Ipp8u* py, const Ipp8u* pu,
-                                                                                const Ipp8u* pv, Ipp8u* d,
-                                                                                std::ptrdiff_t pairs)
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline std::ptrdiff_t packRowVbmi(const Ipp8u* py, const Ipp8u* pu,
+                                                                                        const Ipp8u* pv, Ipp8u* d,
+                                                                                        std::ptrdiff_t pairs)
 {
-    return packSteps<Stream>(py, pu, pv, d, pairs, 32, packStepAvx512<Stream>);
+    return packSteps<Stream>(py, pu, pv, d, pairs, 32, packStepVbmi<Stream>);
 }
 #endif
 
@@ -405,10 +420,11 @@ inline bool packRow(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, Ipp8u* d,
     bool streamed = false;
 #ifdef __x86_64__
     if constexpr (I != Isa::Baseline) {
-        constexpr std::ptrdiff_t kStep = I == Isa::Avx512 ? 64 : 32;
-        streamed = i_stream && reinterpret_cast<std::uintptr_t>(d) % 4 == 0 && 16 + kStep <= pairs;
-        if constexpr (I == Isa::Avx512)
-            i = streamed ? packRowAvx512<true>(py, pu, pv, d, pairs) : packRowAvx512<false>(py, pu, pv, d, pairs);
+        const bool permutes = I == Isa::Avx512 && hasAvx512vbmi();
+        const std::ptrdiff_t step = permutes ? 64 : 32;
+        streamed = i_stream && reinterpret_cast<std::uintptr_t>(d) % 4 == 0 && 16 + step <= pairs;
+        if (permutes)
+            i = streamed ? packRowVbmi<true>(py, pu, pv, d, pairs) : packRowVbmi<false>(py, pu, pv, d, pairs);
         else
             i = streamed ? packRowAvx2<true>(py, pu, pv, d, pairs) : packRowAvx2<false>(py, pu, pv, d, pairs);
     }
