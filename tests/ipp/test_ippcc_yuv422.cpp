@@ -131,11 +131,12 @@ TEST(KitYuv422, SplitAndPackAreExactByteMoves)
     });
 }
 
-// The pack at every width up to 67 and at 130: none to four 16-pair vector
-// steps with every length of the scalar rest, once in planes that end where
-// the pixels end (a load past them leaves the buffer) and once in views
-// with padding on every side (a store past them changes the padding).
-TEST(KitYuv422, PackOfEveryWidthIsTheByteRule)
+// The pack and the split back at every width up to 67 and at 130: none to
+// four vector steps with every length of the scalar rest, once in planes
+// that end where the pixels end (a load past them leaves the buffer) and
+// once in views with padding on every side (a store past them changes the
+// padding).
+TEST(KitYuv422, PackAndSplitOfEveryWidthAreTheByteRule)
 {
     std::vector<int> widths;
     for (int w = 1; w <= 67; ++w)
@@ -168,7 +169,83 @@ TEST(KitYuv422, PackOfEveryWidthIsTheByteRule)
                 }
             }
             EXPECT_TRUE(packed.plane.padIntact());
+            // And split back into planes of their own: the same planes.
+            View y2(width, l.height, 1, l), u2(std::max(half, 1), l.height, 1, l), v2(std::max(half, 1), l.height, 1, l);
+            Ipp8u* back[3] = {y2.at(0, 0), u2.at(0, 0), v2.at(0, 0)};
+            int backSteps[3] = {y2.step(), u2.step(), v2.step()};
+            ASSERT_EQ(ippiYCbCr422_8u_C2P3R(packed.at(0, 0), packed.step(), back, backSteps, {width, l.height}), ippStsNoErr);
+            for (int r = 0; r < l.height; ++r) {
+                ASSERT_TRUE(std::equal(y.at(0, r), y.at(width, r), y2.at(0, r))) << "Y of row " << r;
+                ASSERT_TRUE(std::equal(u.at(0, r), u.at(half, r), u2.at(0, r))) << "U of row " << r;
+                ASSERT_TRUE(std::equal(v.at(0, r), v.at(half, r), v2.at(0, r))) << "V of row " << r;
+            }
+            EXPECT_TRUE(y2.plane.padIntact());
+            EXPECT_TRUE(u2.plane.padIntact());
+            EXPECT_TRUE(v2.plane.padIntact());
         }
+}
+
+// The split's rows in every instruction set this processor runs, with and
+// without bypassing the cache: Y and chroma outputs at offsets that meet
+// each form's store boundaries together, apart or never (an odd Y
+// address), every tail after the last whole step. The row must bypass the
+// cache exactly where its first Y boundary is one of both chroma rows'
+// too; every byte must be the rule's, with none written beside the rows.
+TEST(KitYuv422, SplitRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
+{
+    using ippkit::Isa;
+    constexpr std::ptrdiff_t kMaxPairs = 64 + 2 * 32 + 40;
+    std::vector<Ipp8u> src(4 * kMaxPairs);
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = byteAt(int(i), 0, 3);
+    const bool permutes = ippkit::hasAvx512vbmi();
+    struct Form
+    {
+        Isa isa;
+        std::ptrdiff_t step; // pairs of one vector step of the widest row
+        bool (*row)(const Ipp8u*, Ipp8u*, Ipp8u*, Ipp8u*, std::ptrdiff_t, bool);
+    };
+    const Form forms[] = {{Isa::Baseline, 0, ippkit::splitRow<Isa::Baseline>},
+                          {Isa::Avx2, 16, ippkit::splitRow<Isa::Avx2>},
+                          {Isa::Avx512, permutes ? 32 : 16, ippkit::splitRow<Isa::Avx512>}};
+    struct Offsets
+    {
+        int y, u, v;
+    };
+    const Offsets offsets[] = {{0, 0, 0}, {0, 32, 16}, {2, 31, 63}, {4, 14, 46}, {34, 15, 47}, {62, 1, 33},
+                               {32, 16, 48}, {0, 8, 0}, {6, 3, 3}, {1, 0, 0}};
+    alignas(64) static Ipp8u y[64 + 2 * kMaxPairs + 64], u[64 + kMaxPairs + 64], v[64 + kMaxPairs + 64];
+    const auto untouched = [](const Ipp8u* from, const Ipp8u* to) { return std::all_of(from, to, [](Ipp8u b) { return b == 0xA5; }); };
+    for (const Form& f : forms) {
+        if (f.isa > ippkit::widestIsa())
+            continue;
+        for (bool stream : {false, true})
+            for (const Offsets& o : offsets)
+                for (std::ptrdiff_t pairs = 0; pairs <= kMaxPairs; ++pairs) {
+                    SCOPED_TRACE(testing::Message() << "isa " << int(f.isa) << " stream " << stream << " offsets " << o.y << ", "
+                                                    << o.u << ", " << o.v << " pairs " << pairs);
+                    for (Ipp8u* p : {std::begin(y), std::begin(u), std::begin(v)})
+                        std::fill(p, p + (p == y ? sizeof y : sizeof u), Ipp8u(0xA5));
+                    Ipp8u *dy = y + o.y, *du = u + o.u, *dv = v + o.v;
+                    const bool streamed = f.row(src.data(), dy, du, dv, pairs, stream);
+                    bool canStream = false;
+                    if (stream && f.isa != Isa::Baseline && o.y % 2 == 0) {
+                        const int head = (2 * int(f.step) - o.y % (2 * int(f.step))) % (2 * int(f.step)) / 2;
+                        canStream = (o.u + head) % f.step == 0 && (o.v + head) % f.step == 0 && head + f.step <= pairs;
+                    }
+                    ASSERT_EQ(streamed, canStream);
+                    for (std::ptrdiff_t i = 0; i < pairs; ++i) {
+                        const Ipp8u got[4] = {dy[2 * i], du[i], dy[2 * i + 1], dv[i]};
+                        ASSERT_TRUE(std::equal(got, got + 4, src.data() + 4 * i)) << "pair " << i;
+                    }
+                    ASSERT_TRUE(untouched(y, dy) && untouched(dy + 2 * pairs, std::end(y)));
+                    ASSERT_TRUE(untouched(u, du) && untouched(du + pairs, std::end(u)));
+                    ASSERT_TRUE(untouched(v, dv) && untouched(dv + pairs, std::end(v)));
+                }
+    }
+#ifdef __x86_64__
+    _mm_sfence();
+#endif
 }
 
 // The pack's rows in every instruction set this processor runs, with and
@@ -196,7 +273,7 @@ TEST(KitYuv422, PackRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
     };
     const Form forms[] = {{Isa::Baseline, 0, ippkit::packRow<Isa::Baseline>},
                           {Isa::Avx2, 32, ippkit::packRow<Isa::Avx2>},
-                          {Isa::Avx512, 64, ippkit::packRow<Isa::Avx512>}};
+                          {Isa::Avx512, ippkit::hasAvx512vbmi() ? 64 : 32, ippkit::packRow<Isa::Avx512>}};
     alignas(64) static Ipp8u out[64 + 4 * kMaxPairs + 64];
     for (const Form& f : forms) {
         if (f.isa > ippkit::widestIsa())
@@ -227,8 +304,9 @@ TEST(KitYuv422, PackRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
 // A frame too large to keep in the cache beside its planes, so that the
 // entry point bypasses the cache: an odd width (its last pixel's U of 128),
 // an output step that moves each row's start by four bytes within a cache
-// line and planes with steps of their own. The same bytes as the rule.
-TEST(KitYuv422, APackTooLargeForTheCacheIsTheByteRule)
+// line and planes with steps of their own. The same bytes as the rule,
+// and the same planes split back.
+TEST(KitYuv422, APackAndSplitTooLargeForTheCacheAreTheByteRule)
 {
     const int width = 3841, half = width / 2;
     const int height = int(ippkit::lastLevelCacheBytes() / (2 * 4 * std::size_t(width))) + 5;
@@ -254,6 +332,18 @@ TEST(KitYuv422, APackTooLargeForTheCacheIsTheByteRule)
         }
     }
     EXPECT_TRUE(packed.padIntact());
+    // Split back, bypassing the cache as well, into planes whose rows meet
+    // the stores' boundaries in turn: the planes packed.
+    Plane<Ipp8u> y2(width, height, 1, 1), u2(half, height, 1, 0), v2(half, height, 1, 32);
+    Ipp8u* back[3] = {y2.data(), u2.data(), v2.data()};
+    int backSteps[3] = {y2.step, u2.step, v2.step};
+    ASSERT_EQ(ippiYCbCr422_8u_C2P3R(packed.data(), packed.step, back, backSteps, {width, height}), ippStsNoErr);
+    for (int r = 0; r < height; ++r) {
+        ASSERT_TRUE(std::equal(y.row(r), y.row(r) + width, y2.row(r))) << "Y of row " << r;
+        ASSERT_TRUE(std::equal(u.row(r), u.row(r) + half, u2.row(r))) << "U of row " << r;
+        ASSERT_TRUE(std::equal(v.row(r), v.row(r) + half, v2.row(r))) << "V of row " << r;
+    }
+    EXPECT_TRUE(y2.padIntact() && u2.padIntact() && v2.padIntact());
 }
 
 TEST(KitYuv422, BadArgumentsWriteNothing)

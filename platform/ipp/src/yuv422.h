@@ -112,6 +112,162 @@ inline bool planeStepsHold(const int step[3], IppiSize roi)
     return stepHolds(step[0], roi, 1) && chromaHolds(step[1]) && chromaHolds(step[2]);
 }
 
+// Whether a pack streams its output past the cache: when the planes and
+// the frame together do not fit in half the last-level cache (the machine's
+// other work holds the rest), the frame would only push the planes out and
+// be read back from memory anyway.
+inline bool packStreams(IppiSize roi)
+{
+    const std::size_t pixels = std::size_t(roi.width > 0 ? roi.width : 0) * std::size_t(roi.height > 0 ? roi.height : 0);
+    return 4 * pixels > lastLevelCacheBytes() / 2;
+}
+
+// Pairs [from, to) of a row into the planes, one at a time.
+inline void splitPairs(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv, std::ptrdiff_t from, std::ptrdiff_t to)
+{
+#pragma omp simd
+    for (std::ptrdiff_t i = from; i < to; ++i) {
+        py[2 * i] = s[4 * i];
+        pu[i] = s[4 * i + 1];
+        py[2 * i + 1] = s[4 * i + 2];
+        pv[i] = s[4 * i + 3];
+    }
+}
+
+#ifdef __x86_64__
+// Sixteen pairs a step: each 128-bit lane's four pairs sorted into eight
+// Y, four U and four V bytes; the two loads' Y quarters and chroma halves
+// joined by unpacks, then put in order across the lanes.
+template <bool Stream>
+__attribute__((target("avx2"), always_inline)) inline void splitStepAvx2(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv)
+{
+    const __m256i sort = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 5, 9, 13, 3, 7, 11, 15));
+    const __m256i a = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), sort);
+    const __m256i b = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32)), sort);
+    const __m256i y = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
+    const __m256i uv = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, b), _mm256_setr_epi32(0, 4, 2, 6, 1, 5, 3, 7));
+    if constexpr (Stream) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(py), y);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(pu), _mm256_castsi256_si128(uv));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(pv), _mm256_extracti128_si256(uv, 1));
+    } else {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(py), y);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pu), _mm256_castsi256_si128(uv));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pv), _mm256_extracti128_si256(uv, 1));
+    }
+}
+
+// Thirty-two pairs a step: two byte permutes over both 64-byte loads, one
+// taking the Y bytes, one the U bytes into the low half and the V bytes
+// into the high half. (Zero-masked extracts: GCC 12 warns of the plain
+// forms' undefined lanes.)
+struct SplitPicks
+{
+    alignas(64) Ipp8u y[64], uv[64];
+    constexpr SplitPicks() : y(), uv()
+    {
+        for (int j = 0; j < 64; ++j) {
+            y[j] = Ipp8u(2 * j);
+            uv[j] = Ipp8u(j < 32 ? 4 * j + 1 : 4 * (j - 32) + 3);
+        }
+    }
+};
+inline constexpr SplitPicks kSplitPicks;
+
+template <bool Stream>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void splitStepAvx512(const Ipp8u* s, Ipp8u* py,
+                                                                                                Ipp8u* pu, Ipp8u* pv)
+{
+    const __m512i a = _mm512_loadu_si512(s), b = _mm512_loadu_si512(s + 64);
+    const __m512i y = _mm512_permutex2var_epi8(a, _mm512_load_si512(kSplitPicks.y), b);
+    const __m512i uv = _mm512_permutex2var_epi8(a, _mm512_load_si512(kSplitPicks.uv), b);
+    if constexpr (Stream) {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(py), y);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(pu), _mm512_maskz_extracti64x4_epi64(0xF, uv, 0));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(pv), _mm512_maskz_extracti64x4_epi64(0xF, uv, 1));
+    } else {
+        _mm512_storeu_si512(py, y);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pu), _mm512_maskz_extracti64x4_epi64(0xF, uv, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pv), _mm512_maskz_extracti64x4_epi64(0xF, uv, 1));
+    }
+}
+
+// The vector steps of one row, i_vector pairs a step; returns the pairs
+// done. Streamed, the steps start where the Y output meets a boundary of
+// its store's width, the pairs before it going the plain way.
+template <bool Stream, typename Step>
+__attribute__((always_inline)) inline std::ptrdiff_t splitSteps(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv,
+                                                                std::ptrdiff_t from, std::ptrdiff_t pairs,
+                                                                std::ptrdiff_t i_vector, Step step)
+{
+    std::ptrdiff_t i = from;
+    if constexpr (Stream) {
+        i = std::ptrdiff_t((-reinterpret_cast<std::uintptr_t>(py) & std::uintptr_t(2 * i_vector - 1)) / 2);
+        splitPairs(s, py, pu, pv, 0, i);
+    }
+    for (; i + i_vector <= pairs; i += i_vector)
+        step(s + 4 * i, py + 2 * i, pu + i, pv + i);
+    return i;
+}
+
+// Whether a row's vector steps of i_vector pairs can bypass the cache:
+// with its Y output on an even address, the first Y boundary must be a
+// boundary of both chroma rows' stores too, and a whole step must lie past
+// it.
+inline bool splitCanStream(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, std::ptrdiff_t pairs, std::ptrdiff_t i_vector)
+{
+    const std::uintptr_t y = reinterpret_cast<std::uintptr_t>(py);
+    if (y % 2)
+        return false;
+    const std::ptrdiff_t head = std::ptrdiff_t((-y & std::uintptr_t(2 * i_vector - 1)) / 2);
+    const auto chromaMeets = [&](const Ipp8u* p) { return (reinterpret_cast<std::uintptr_t>(p + head) % std::uintptr_t(i_vector)) == 0; };
+    return chromaMeets(pu) && chromaMeets(pv) && head + i_vector <= pairs;
+}
+
+__attribute__((target("avx2"))) inline std::ptrdiff_t splitRowAvx2(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv,
+                                                                   std::ptrdiff_t from, std::ptrdiff_t pairs, bool i_stream)
+{
+    return i_stream ? splitSteps<true>(s, py, pu, pv, from, pairs, 16, splitStepAvx2<true>)
+                    : splitSteps<false>(s, py, pu, pv, from, pairs, 16, splitStepAvx2<false>);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline std::ptrdiff_t splitRowAvx512(const Ipp8u* s, Ipp8u* py,
+                                                                                           Ipp8u* pu, Ipp8u* pv,
+                                                                                           std::ptrdiff_t pairs,
+                                                                                           bool i_stream)
+{
+    return i_stream ? splitSteps<true>(s, py, pu, pv, 0, pairs, 32, splitStepAvx512<true>)
+                    : splitSteps<false>(s, py, pu, pv, 0, pairs, 32, splitStepAvx512<false>);
+}
+#endif
+
+// One row of the split in instruction set I: the byte permutes where the
+// processor has them, the AVX2 steps after them or alone, and the pairs
+// left one at a time. With i_stream the widest steps bypass the cache
+// where splitCanStream allows. Returns whether any store did.
+template <Isa I>
+inline bool splitRow(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv, std::ptrdiff_t pairs, bool i_stream)
+{
+    std::ptrdiff_t i = 0;
+    bool streamed = false;
+#ifdef __x86_64__
+    if constexpr (I != Isa::Baseline) {
+        if (I == Isa::Avx512 && hasAvx512vbmi()) {
+            streamed = i_stream && splitCanStream(py, pu, pv, pairs, 32);
+            i = splitRowAvx512(s, py, pu, pv, pairs, streamed);
+            i = splitRowAvx2(s, py, pu, pv, i, pairs, false);
+        } else {
+            streamed = i_stream && splitCanStream(py, pu, pv, pairs, 16);
+            i = splitRowAvx2(s, py, pu, pv, 0, pairs, streamed);
+        }
+    }
+#else
+    (void)i_stream;
+#endif
+    splitPairs(s, py, pu, pv, i, pairs);
+    return streamed;
+}
+
 inline IppStatus yuv422ToPlanes(const Ipp8u* src, int srcStep, Ipp8u* const dst[3], const int dstStep[3], IppiSize roi)
 {
     if (IppStatus st = checkImage(roi, src, dst, dstStep))
@@ -121,21 +277,24 @@ inline IppStatus yuv422ToPlanes(const Ipp8u* src, int srcStep, Ipp8u* const dst[
     if (!stepHolds(srcStep, roi, 2) || !planeStepsHold(dstStep, roi))
         return ippStsStepErr;
     const std::ptrdiff_t pairs = roi.width / 2;
-    for (int y = 0; y < roi.height; ++y) {
-        const Ipp8u* s = rowAt(src, srcStep, y);
-        Ipp8u* py = rowAt(dst[0], dstStep[0], y);
-        Ipp8u* pu = rowAt(dst[1], dstStep[1], y);
-        Ipp8u* pv = rowAt(dst[2], dstStep[2], y);
-#pragma omp simd
-        for (std::ptrdiff_t i = 0; i < pairs; ++i) {
-            py[2 * i] = s[4 * i];
-            pu[i] = s[4 * i + 1];
-            py[2 * i + 1] = s[4 * i + 2];
-            pv[i] = s[4 * i + 3];
+    // The split moves as many bytes as the pack, so it bypasses the cache
+    // on the same terms.
+    const bool stream = packStreams(roi);
+    onWidestIsa([&](auto isa) {
+        bool streamed = false;
+        for (int y = 0; y < roi.height; ++y) {
+            const Ipp8u* s = rowAt(src, srcStep, y);
+            Ipp8u* py = rowAt(dst[0], dstStep[0], y);
+            streamed |= splitRow<decltype(isa)::value>(s, py, rowAt(dst[1], dstStep[1], y), rowAt(dst[2], dstStep[2], y),
+                                                       pairs, stream);
+            if (roi.width & 1)
+                py[2 * pairs] = s[4 * pairs];
         }
-        if (roi.width & 1)
-            py[2 * pairs] = s[4 * pairs];
-    }
+#ifdef __x86_64__
+        if (streamed)
+            _mm_sfence();
+#endif
+    });
     return ippStsNoErr;
 }
 
@@ -175,19 +334,34 @@ __attribute__((target("avx2"), always_inline)) inline void packStepAvx2(const Ip
     }
 }
 
-// Thirty-two pairs a vector, the same way at 64 bytes: the lanes of the
-// two unpacks go out as lo0 hi0 lo1 hi1 and lo2 hi2 lo3 hi3.
+// Thirty-two pairs a vector with byte permutes: the U and V rows side by
+// side in one vector, each 64 output bytes (pairs 0-15, then 16-31) one
+// permute of it and the Y row. A processor without the permutes takes the
+// AVX2 steps.
+struct PackPicks
+{
+    alignas(64) Ipp8u lo[64], hi[64];
+    constexpr PackPicks() : lo(), hi()
+    {
+        for (int k = 0; k < 64; ++k) {
+            const int pair = k / 4, at[4] = {2 * pair, 64 + pair, 2 * pair + 1, 96 + pair};
+            lo[k] = Ipp8u(at[k % 4]);
+            hi[k] = Ipp8u(at[k % 4] + (k % 2 ? 16 : 32));
+        }
+    }
+};
+inline constexpr PackPicks kPackPicks;
+
 template <bool Stream>
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline void packStepAvx512(const Ipp8u* py, const Ipp8u* pu,
-                                                                                    const Ipp8u* pv, Ipp8u* d)
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void packStepVbmi(const Ipp8u* py, const Ipp8u* pu,
+                                                                                             const Ipp8u* pv, Ipp8u* d)
 {
     const __m512i y = _mm512_loadu_si512(py);
-    const __m512i u = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pu)));
-    const __m512i v = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pv)));
-    const __m512i uv = _mm512_or_si512(u, _mm512_slli_epi16(v, 8));
-    const __m512i lo = _mm512_unpacklo_epi8(y, uv), hi = _mm512_unpackhi_epi8(y, uv);
-    const __m512i first = _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), hi);
-    const __m512i second = _mm512_permutex2var_epi64(lo, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), hi);
+    // Masked forms, as GCC 12 warns of the plain ones' undefined lanes.
+    const __m512i uv = _mm512_mask_broadcast_i64x4(_mm512_maskz_loadu_epi64(0x0F, pu), 0xF0,
+                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pv)));
+    const __m512i first = _mm512_permutex2var_epi8(y, _mm512_load_si512(kPackPicks.lo), uv);
+    const __m512i second = _mm512_permutex2var_epi8(y, _mm512_load_si512(kPackPicks.hi), uv);
     if constexpr (Stream) {
         _mm512_stream_si512(reinterpret_cast<__m512i*>(d), first);
         _mm512_stream_si512(reinterpret_cast<__m512i*>(d + 64), second);
@@ -227,11 +401,11 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t packRowAvx2(const Ipp8u* p
 }
 
 template <bool Stream>
-__attribute__((target("avx512f,avx512bw"))) inline std::ptrdiff_t packRowAvx512(const Ipp8u* py, const Ipp8u* pu,
-                                                                                const Ipp8u* pv, Ipp8u* d,
-                                                                                std::ptrdiff_t pairs)
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline std::ptrdiff_t packRowVbmi(const Ipp8u* py, const Ipp8u* pu,
+                                                                                        const Ipp8u* pv, Ipp8u* d,
+                                                                                        std::ptrdiff_t pairs)
 {
-    return packSteps<Stream>(py, pu, pv, d, pairs, 32, packStepAvx512<Stream>);
+    return packSteps<Stream>(py, pu, pv, d, pairs, 32, packStepVbmi<Stream>);
 }
 #endif
 
@@ -246,10 +420,11 @@ inline bool packRow(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, Ipp8u* d,
     bool streamed = false;
 #ifdef __x86_64__
     if constexpr (I != Isa::Baseline) {
-        constexpr std::ptrdiff_t kStep = I == Isa::Avx512 ? 64 : 32;
-        streamed = i_stream && reinterpret_cast<std::uintptr_t>(d) % 4 == 0 && 16 + kStep <= pairs;
-        if constexpr (I == Isa::Avx512)
-            i = streamed ? packRowAvx512<true>(py, pu, pv, d, pairs) : packRowAvx512<false>(py, pu, pv, d, pairs);
+        const bool permutes = I == Isa::Avx512 && hasAvx512vbmi();
+        const std::ptrdiff_t step = permutes ? 64 : 32;
+        streamed = i_stream && reinterpret_cast<std::uintptr_t>(d) % 4 == 0 && 16 + step <= pairs;
+        if (permutes)
+            i = streamed ? packRowVbmi<true>(py, pu, pv, d, pairs) : packRowVbmi<false>(py, pu, pv, d, pairs);
         else
             i = streamed ? packRowAvx2<true>(py, pu, pv, d, pairs) : packRowAvx2<false>(py, pu, pv, d, pairs);
     }
@@ -258,16 +433,6 @@ inline bool packRow(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, Ipp8u* d,
 #endif
     packPairs(py, pu, pv, d, i, pairs);
     return streamed;
-}
-
-// Whether a pack streams its output past the cache: when the planes and
-// the frame together do not fit in half the last-level cache (the machine's
-// other work holds the rest), the frame would only push the planes out and
-// be read back from memory anyway.
-inline bool packStreams(IppiSize roi)
-{
-    const std::size_t pixels = std::size_t(roi.width > 0 ? roi.width : 0) * std::size_t(roi.height > 0 ? roi.height : 0);
-    return 4 * pixels > lastLevelCacheBytes() / 2;
 }
 
 // i_stream: whether the rows' vector stores may bypass the cache (the entry
