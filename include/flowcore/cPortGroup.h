@@ -296,9 +296,17 @@ public:
     }
 
     // The check; the caller holds the buffer mutex. I only chooses which
-    // execute<I> is queued.
+    // execute<I> is queued. Most checks, the one after every execution
+    // among them, find no stamp pending: that look is inline, the rest is
+    // not, so that it costs no full call.
     template <std::size_t I>
-    void checkInputs();
+    void checkInputs()
+    {
+        if (anyStampPending(std::index_sequence_for<T...>()))
+            checkPendingInputs<I>();
+    }
+    template <std::size_t I>
+    [[gnu::noinline]] void checkPendingInputs();
 
     // One queued execution, on a worker; the caller holds no lock of the group.
     template <std::size_t I>

@@ -31,17 +31,23 @@
 
 namespace flowcoreGroup {
 
-// Drops the first n entries of a queue's list; all of them (the usual case)
-// without moving anything.
 template <typename V>
-void eraseFront(V& io_list, int i_count)
+[[gnu::noinline]] void eraseSomeFront(V& io_list, int i_count)
+{
+    io_list.erase(io_list.begin(), io_list.begin() + i_count);
+}
+
+// Drops the first n entries of a queue's list; all of them (the usual case)
+// without moving anything, and without a call.
+template <typename V>
+[[gnu::always_inline]] inline void eraseFront(V& io_list, int i_count)
 {
     if (i_count <= 0)
         return;
     if (i_count == io_list.size())
         io_list.clear();
     else
-        io_list.erase(io_list.begin(), io_list.begin() + i_count);
+        eraseSomeFront(io_list, i_count);
 }
 
 } // namespace flowcoreGroup
@@ -674,7 +680,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t I>
-void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::checkInputs()
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::checkPendingInputs()
 {
     const auto all = std::index_sequence_for<T...>();
     const int dropping = m_dropping.load();

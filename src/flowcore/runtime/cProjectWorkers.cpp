@@ -347,7 +347,8 @@ void cProjectPrivate::cMessageQueueThread::run()
                     || held.stamp < queue->earliestStamp.load(std::memory_order_relaxed))) {
                 // Nothing is queued, or nothing as early: the entry kept is
                 // what the queue would give now. An equal stamp goes through
-                // the queue, which orders equal stamps by arrival.
+                // the queue, which gives the later arrival of equal stamps
+                // first.
                 entry = std::move(held);
                 held.function = nullptr;
                 continue;
