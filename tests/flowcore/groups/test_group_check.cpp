@@ -58,6 +58,7 @@ struct CheckCase
     QList<qint64> forwarded;
     QStringList dropped;
     int keptOn0 = 0; // buffers input 0 still holds at the end
+    bool connect0 = true; // input 0 has a sender when there are sends
 };
 
 const auto optional = [](cIPortSpec& s) { s.required = false; };
@@ -86,6 +87,9 @@ TEST(PortGroupCheck, ExecutesSkipsOrWaitsPerStamp)
          {{0, 10, 1}}, 1, 0, {{-1, {-1}, {}}}, {-1}, {}},
         {"an idle group of optional inputs executes once and not again", 2, spec("i0", optional),
          spec("i1", optional), false, false, {{0, 10, 0, true}}, 1, 0, {{10, {}, {}}}, {10}, {}},
+        {"an optional input 0 without a sender: input 1 alone drives the stamps", 2, spec("i0", optional),
+         spec("i1"), true, false, {{1, 10, 1}, {1, 20, 1}}, 1, 0, {{10, {}, {10}}, {20, {}, {20}}}, {10, 20}, {},
+         0, false},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,7 +127,7 @@ TEST(PortGroupCheck, ExecutesSkipsOrWaitsPerStamp)
         PortCollector<double> downstream;
         downstream.attach(sink);
         world.connect(out, sink);
-        if (!c.sends.isEmpty() && !c.sends.first().direct)
+        if (c.connect0 && !c.sends.isEmpty() && !c.sends.first().direct)
             world.connect(src0, *in0);
         if (c.feed1)
             world.connect(src1, *in1);
