@@ -687,9 +687,11 @@ void checkIntegerRows(const IntegerSteps& r)
                 for (int x = 0; x < width; ++x)
                     ASSERT_EQ(int(dst[x]), int(plainIntegerRule<D>(src[x], k))) << "value " << src[x] << " at " << x;
                 const std::size_t first = reinterpret_cast<unsigned char*>(dst) - buffer.data();
-                for (std::size_t i = 0; i < buffer.size(); ++i)
-                    if (i < first || i >= first + std::size_t(width) * sizeof(D))
+                for (std::size_t i = 0; i < buffer.size(); ++i) {
+                    if (i < first || i >= first + std::size_t(width) * sizeof(D)) {
                         ASSERT_EQ(buffer[i], guard) << "written outside the row at " << i;
+                    }
+                }
             }
 }
 

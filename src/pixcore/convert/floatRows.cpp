@@ -12,6 +12,7 @@
 #include "rowIsa.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -475,9 +476,8 @@ int streamStart(const D* dst, int lineBytes)
 // The row: plain steps before the streamed part, the wide rows, plain steps
 // for the rest; convert(x) is the scalar form of value x.
 template <typename S, typename D, typename Convert>
-void anyRow(const S* src, D* dst, int count, const FloatSteps& k, bool stream, Convert convert)
+void anyRowOn(const WidePath<S, D>& wide, const S* src, D* dst, int count, bool stream, Convert convert)
 {
-    const WidePath<S, D> wide = widePath<S, D>(k);
     int head = 0;
     if (stream && wide.any) {
         head = streamStart(dst, wide.lineBytes);
@@ -494,13 +494,34 @@ void anyRow(const S* src, D* dst, int count, const FloatSteps& k, bool stream, C
         dst[x] = convert(x);
 }
 
+template <typename S, typename D, typename Convert>
+void anyRow(const S* src, D* dst, int count, const FloatSteps& k, bool stream, Convert convert)
+{
+    anyRowOn(widePath<S, D>(k), src, dst, count, stream, convert);
+}
+
 } // namespace
 
 template <typename D>
 void float32Row(const float* src, D* dst, int count, const FloatSteps& steps, bool stream)
 {
+    float32Rows(src, 0, dst, 0, count, 1, steps, stream);
+}
+
+template <typename D>
+void float32Rows(const float* src, int srcStep, D* dst, int dstStep, int count, int rows, const FloatSteps& steps,
+                 bool stream)
+{
     const FloatSteps k = steps;
-    anyRow(src, dst, count, k, stream, [src, &k](int x) { return nearestOf<D>(stepsOf(src[x], k)); });
+    // The path (the reciprocal and its checks, the processor's rows) is the
+    // same for every row of the block.
+    const WidePath<float, D> wide = widePath<float, D>(k);
+    for (int y = 0; y < rows; ++y) {
+        const float* s =
+            reinterpret_cast<const float*>(reinterpret_cast<const unsigned char*>(src) + std::ptrdiff_t(y) * srcStep);
+        D* d = reinterpret_cast<D*>(reinterpret_cast<unsigned char*>(dst) + std::ptrdiff_t(y) * dstStep);
+        anyRowOn(wide, s, d, count, stream, [s, &k](int x) { return nearestOf<D>(stepsOf(s[x], k)); });
+    }
 }
 
 template <typename S>
@@ -518,5 +539,9 @@ template void float32Row<unsigned char>(const float*, unsigned char*, int, const
 template void float32Row<signed char>(const float*, signed char*, int, const FloatSteps&, bool);
 template void float32Row<short>(const float*, short*, int, const FloatSteps&, bool);
 template void float32Row<unsigned short>(const float*, unsigned short*, int, const FloatSteps&, bool);
+template void float32Rows<unsigned char>(const float*, int, unsigned char*, int, int, int, const FloatSteps&, bool);
+template void float32Rows<signed char>(const float*, int, signed char*, int, int, int, const FloatSteps&, bool);
+template void float32Rows<short>(const float*, int, short*, int, int, int, const FloatSteps&, bool);
+template void float32Rows<unsigned short>(const float*, int, unsigned short*, int, int, int, const FloatSteps&, bool);
 
 } // namespace pixrows

@@ -47,6 +47,11 @@ struct FloatSteps
 // row.
 template <typename D>
 void float32Row(const float* src, D* dst, int count, const FloatSteps& steps, bool stream = false);
+// The same over rows rows, srcStep and dstStep bytes apart: the path is
+// chosen once for the block.
+template <typename D>
+void float32Rows(const float* src, int srcStep, D* dst, int dstStep, int count, int rows, const FloatSteps& steps,
+                 bool stream = false);
 
 // The same steps into floats, from floats (dst may be src, then without
 // streaming) or from 8- or 16-bit unsigned values, converted first.

@@ -853,8 +853,7 @@ bool float32ToInt(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (4 + sizeof(TDst)));
     const auto s = srcRows<Ipp32f>(src, 0);
     const auto d = dstRows<TDst>(dst, 0);
-    for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixrows::float32Row<TDst>(lineOf(s, y), lineOf(d, y), int(n), k, stream);
+    pixrows::float32Rows<TDst>(s.ptr, s.step, d.ptr, d.step, int(n), int(dst.getHeight()), k, stream);
     if (stream)
         pixrows::fenceStreams();
     return true;
