@@ -6,6 +6,8 @@
 
 #include "basecore/cMapObj.h"
 
+#include <vector>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzzsupport::init();
@@ -24,6 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         // Every group once; a group holds at least one record.
         for (int guard = 0; guard <= count && !reader.readRecords().isEmpty(); ++guard) {
+        }
+    }
+    // The player's read-ahead: several groups a pass, payloads into spares.
+    if (reader.seekToFirstRecord()) {
+        cRawFileStream::RecordBatch batch;
+        cRawFileStream::Spares spares;
+        std::vector<cRawFileStream::Group> groups;
+        int next = 0;
+        for (int guard = 0; guard <= count; ++guard) {
+            groups.clear();
+            if (!reader.readGroupsInto(batch, &spares, 3, 1 << 16, groups, next))
+                break;
+            next += int(batch.size());
+            for (auto& record : batch)
+                spares.push_back(std::move(record.second));
+            batch.clear();
         }
     }
     return 0;
