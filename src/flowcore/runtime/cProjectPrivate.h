@@ -59,6 +59,10 @@ struct cWorkerWake
 
     std::atomic<bool> woken{false};
     std::atomic<bool> blocking{false};
+    // False from the worker's listing as idle until its waker is done with
+    // the dispatcher: a worker that sees woken may end at once, and its
+    // thread then deletes the dispatcher the waker is about to call.
+    std::atomic<bool> wakerDone{true};
     QAbstractEventDispatcher* dispatcher = nullptr;
 };
 

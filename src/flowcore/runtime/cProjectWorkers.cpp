@@ -111,6 +111,7 @@ void cWorkerWake::wake()
     woken.store(true);
     if (blocking.load())
         dispatcher->wakeUp();
+    wakerDone.store(true, std::memory_order_release);
 }
 
 CallbackQueue::CallbackQueue()
@@ -316,6 +317,7 @@ void cProjectPrivate::cMessageQueueThread::run()
                 break;
             if (shared->frozen.load() || !queue->takeLocked(entry)) {
                 m_wake.woken.store(false);
+                m_wake.wakerDone.store(false, std::memory_order_relaxed);
                 queue->idle.push_back(&m_wake);
                 lock.unlock();
                 // An idle worker looks for work briefly before it sleeps: a
@@ -390,6 +392,10 @@ void cProjectPrivate::cMessageQueueThread::run()
     // idle only while it waits, and whoever wakes it takes it off the list.
     // One that a cancelled stop abandoned may end after its queue is gone.
     own = OwnWorker();
+    // The thread's end deletes the dispatcher: the last waker first lets go
+    // of it (a few instructions).
+    while (!m_wake.wakerDone.load(std::memory_order_acquire))
+        flowcoreSync::relaxCpu();
 }
 
 bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRuntimeShared& io_shared)

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QSet>
 
+#include <atomic>
+#include <thread>
+
 using namespace runtimetest;
 
 namespace {
@@ -232,6 +235,58 @@ TEST_F(WorkersTest, IdleWorkersSleepWithoutWakingUp)
         if (!row.stopped) {
             project->stopProject(EStopReasons(StopReasonUser));
             ASSERT_TRUE(waitStopped());
+        }
+    }
+}
+
+// A stop wakes the workers of a group one after another, and a worker that
+// ends lets its thread delete the event dispatcher it sleeps in. Whoever
+// wakes a worker must be done with that dispatcher before the worker's
+// thread ends, however the two meet: the worker still asleep, or awake just
+// as its last execution returned. (Under ThreadSanitizer the waker's call
+// into a dispatcher already deleted shows as a race.)
+TEST_F(WorkersTest, AStopWakesEveryWorkerWithoutTouchingWhatAnEndedWorkerLeft)
+{
+    struct Row
+    {
+        const char* name;
+        int workers;
+        // How long the workers are left idle before the stop.
+        int idleMs;
+    };
+    const Row rows[] = {
+        {"one worker, stopped as its execution returns", 1, 0},
+        {"four workers, stopped as their executions return", 4, 0},
+        {"four workers, stopped asleep", 4, 3},
+    };
+    add(QStringLiteral("runtimeTest/plain"), QStringLiteral("plain"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int cycle = 0; cycle < 100; ++cycle) {
+            runtime()->buildThreadGroups(row.workers);
+            ASSERT_EQ(runtime()->getWorkers().size(), row.workers);
+            runtime()->startWorkers();
+            std::atomic<bool> release{false};
+            std::atomic<int> returned{0};
+            for (int n = 0; n < row.workers; ++n)
+                runtime()->enqueueCallback(
+                    [&] {
+                        while (!release.load())
+                            std::this_thread::yield();
+                        returned.fetch_add(1);
+                        return true;
+                    },
+                    nullptr, n);
+            // Every worker inside an execution, then all let go at once.
+            ASSERT_TRUE(waitUntil([&] { return runtime()->runningExecutions() == row.workers; }));
+            release.store(true);
+            if (row.idleMs > 0) {
+                ASSERT_TRUE(waitUntil([&] { return returned.load() == row.workers; }));
+                QThread::msleep(row.idleMs);
+            }
+            runtime()->stopWorkers();
+            EXPECT_EQ(returned.load(), row.workers);
+            EXPECT_EQ(runtime()->pendingExecutions(), 0);
         }
     }
 }
