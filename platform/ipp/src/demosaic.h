@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -70,6 +71,33 @@ inline const float* labCurve()
     return curve.data();
 }
 
+// Floats from a 64-byte boundary, zeros when first grown.
+class AlignedFloats
+{
+public:
+    AlignedFloats() = default;
+    AlignedFloats(const AlignedFloats&) = delete;
+    AlignedFloats& operator=(const AlignedFloats&) = delete;
+    ~AlignedFloats() { std::free(m_data); }
+    std::size_t size() const { return m_size; }
+    float* data() const { return m_data; }
+    void resize(std::size_t n)
+    {
+        const std::size_t bytes = (n * sizeof(float) + 63) / 64 * 64;
+        auto* grown = static_cast<float*>(std::aligned_alloc(64, bytes));
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        std::memset(grown, 0, bytes);
+        std::free(m_data);
+        m_data = grown;
+        m_size = n;
+    }
+
+private:
+    float* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
 // Rows of one plane of a strip, `mask + 1` of them in a ring; row(r)[x]
 // for the image's column x.
 struct Ring
@@ -101,8 +129,9 @@ struct Rings
     void reserve()
     {
         // Zeros at first: a vector running past a row's end then reads
-        // finite values only.
-        static thread_local std::vector<float> storage;
+        // finite values only. Rows start at a cache line, so that the
+        // loads and stores at a strip's vectors do not straddle two.
+        static thread_local AlignedFloats storage;
         struct Span { Ring* ring; int rows; };
         const Span spans[] = {
             {&samples, 8}, {&greenH, 4}, {&greenV, 4}, {&diffH, 4}, {&diffV, 4}, {&redH, 4}, {&blueH, 4}, {&redV, 4},
@@ -152,7 +181,7 @@ __attribute__((noinline, optimize("no-tree-vectorize"))) inline void lookUp(cons
 
 #ifdef __x86_64__
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vl,avx512dq,avx2")
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512dq,avx2,fma")
 // GCC 12's AVX-512 intrinsics start from undefined registers and warn of it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

@@ -344,6 +344,82 @@ private:
         return __builtin_convertvector(clamped * 65536.0f + 0.5f, I);
     }
 
+    // What one direction's colour and CIELab passes over a row read and
+    // write: rows a constant apart and locals, as stores could change the
+    // members, as the compiler sees it, and fewer pointers stay in
+    // registers.
+    struct ColourRow
+    {
+        float scale;
+        F top;
+        I isGreen;
+        bool redRow;
+        std::ptrdiff_t c0;
+        const float *mid, *g, *du, *dm, *dd;
+        float *red, *blue;
+        std::int32_t* index;
+        const float* curve;
+        const float* values;
+        float *lum, *ca, *cb;
+        const float *lumUp, *caUp, *cbUp;
+        float *downLum, *downChr, *nextLum, *nextChr;
+    };
+    static constexpr std::ptrdiff_t kNext = kRowFloats;
+
+    // Red and blue of vector k from the colour differences, and the
+    // curve's indices of their CIELab.
+    static AHD_INLINE void colourIndices(const ColourRow& c, std::ptrdiff_t k)
+    {
+        const std::ptrdiff_t x = c.c0 + k;
+        const F top = c.top;
+        const F gx = load<F>(c.g + x);
+        const F along = clampTo(gx + (load<F>(c.dm + x - 1) + load<F>(c.dm + x + 1)) * 0.5f, top);
+        const F across = clampTo(gx + (load<F>(c.du + x) + load<F>(c.dd + x)) * 0.5f, top);
+        const F diagonal = clampTo(
+            gx + (load<F>(c.du + x - 1) + load<F>(c.du + x + 1) + load<F>(c.dd + x - 1) + load<F>(c.dd + x + 1)) * 0.25f, top);
+        const F own = c.isGreen ? along : load<F>(c.mid + x);
+        const F other = c.isGreen ? across : diagonal;
+        const F rd = c.redRow ? own : other;
+        const F bl = c.redRow ? other : own;
+        store(c.red + x, rd);
+        store(c.blue + x, bl);
+        const F rs = rd * c.scale, gs = gx * c.scale, bs = bl * c.scale;
+        const I cx = curveIndex(quotient(0.412453f * rs + 0.357580f * gs + 0.180423f * bs, kWhiteX, kInverseWhiteX));
+        const I cy = curveIndex(0.212671f * rs + 0.715160f * gs + 0.072169f * bs);
+        const I cz = curveIndex(quotient(0.019334f * rs + 0.119193f * gs + 0.950227f * bs, kWhiteZ, kInverseWhiteZ));
+        std::memcpy(c.index + k, &cx, sizeof cx);
+        std::memcpy(c.index + kNext + k, &cy, sizeof cy);
+        std::memcpy(c.index + 2 * kNext + k, &cz, sizeof cz);
+    }
+
+    // The CIELab of vector k and its differences to the pixels on the
+    // left and above; `before` holds the previous vector's.
+    static AHD_INLINE void labPairs(const ColourRow& c, F* before, std::ptrdiff_t k)
+    {
+        const std::ptrdiff_t x = c.c0 + k;
+        F vx, vy, vz;
+        if (kCurveInLanes) {
+            vx = curveAt(c.curve, c.index + k);
+            vy = curveAt(c.curve, c.index + kNext + k);
+            vz = curveAt(c.curve, c.index + 2 * kNext + k);
+        } else {
+            vx = load<F>(c.values + k), vy = load<F>(c.values + kNext + k), vz = load<F>(c.values + 2 * kNext + k);
+        }
+        const F at[3] = {116.0f * vy - 16.0f, 500.0f * (vx - vy), 200.0f * (vy - vz)};
+        store(c.lum + x, at[0]);
+        store(c.ca + x, at[1]);
+        store(c.cb + x, at[2]);
+        store(c.downLum + x, dist(load<F>(c.lumUp + x), at[0]));
+        store(c.downChr + x, chroma(load<F>(c.caUp + x), load<F>(c.cbUp + x), at[1], at[2]));
+        // The first vector's pair at c0 - 1 is never read.
+        const F left[3] = {previousLanes<F, I>(before[0], at[0]), previousLanes<F, I>(before[1], at[1]),
+                           previousLanes<F, I>(before[2], at[2])};
+        store(c.nextLum + x - 1, dist(left[0], at[0]));
+        store(c.nextChr + x - 1, chroma(left[1], left[2], at[1], at[2]));
+        for (int j = 0; j < 3; ++j)
+            before[j] = at[j];
+    }
+
     // Red and blue of one direction from its colour differences, then the
     // direction's CIELab with its luminance and chroma differences to the
     // pixel on the left (at that pixel's column) and to the pixel above (in
@@ -351,73 +427,45 @@ private:
     void colours(int r, const Ring& greens, const Ring& diffs, const Ring& reds, const Ring& blues, const Ring* lab, const Ring& nextL,
                  const Ring& nextC, const Ring& downL, const Ring& downC)
     {
-        const float scale = 1.0f / m_top;
-        const F top = F{} + m_top;
-        const float* mid = m_r.samples.row(r);
-        const float* g = greens.row(r);
-        const float* du = diffs.row(r - 1);
-        const float* dm = diffs.row(r);
-        const float* dd = diffs.row(r + 1);
-        const bool redRow = rowColour(r) == bayer::Red;
-        float* red = reds.row(r);
-        float* blue = blues.row(r);
-        const int parity = greenParity(r);
-        // Locals, and rows a constant apart: stores could change the
-        // members, as the compiler sees it, and fewer pointers stay in
-        // registers.
-        const std::ptrdiff_t c0 = m_c0, n = m_c1 - m_c0;
-        const int count = int((n + W - 1) / W * W);
-        constexpr std::ptrdiff_t kNext = kRowFloats;
-        std::int32_t* index = m_r.index;
-        const I isGreen = greenLanes(c0, parity);
-        for (std::ptrdiff_t k = 0; k < n; k += W) {
-            const std::ptrdiff_t x = c0 + k;
-            const F gx = load<F>(g + x);
-            const F along = clampTo(gx + (load<F>(dm + x - 1) + load<F>(dm + x + 1)) * 0.5f, top);
-            const F across = clampTo(gx + (load<F>(du + x) + load<F>(dd + x)) * 0.5f, top);
-            const F diagonal =
-                clampTo(gx + (load<F>(du + x - 1) + load<F>(du + x + 1) + load<F>(dd + x - 1) + load<F>(dd + x + 1)) * 0.25f, top);
-            const F own = isGreen ? along : load<F>(mid + x);
-            const F other = isGreen ? across : diagonal;
-            const F rd = redRow ? own : other;
-            const F bl = redRow ? other : own;
-            store(red + x, rd);
-            store(blue + x, bl);
-            const F rs = rd * scale, gs = gx * scale, bs = bl * scale;
-            const I cx = curveIndex((0.412453f * rs + 0.357580f * gs + 0.180423f * bs) / 0.950456f);
-            const I cy = curveIndex(0.212671f * rs + 0.715160f * gs + 0.072169f * bs);
-            const I cz = curveIndex((0.019334f * rs + 0.119193f * gs + 0.950227f * bs) / 1.088754f);
-            std::memcpy(index + k, &cx, sizeof cx);
-            std::memcpy(index + kNext + k, &cy, sizeof cy);
-            std::memcpy(index + 2 * kNext + k, &cz, sizeof cz);
-        }
-        float* values = m_r.scratch(0) + m_x0; // from column 0 of the scratch rows
-        for (int c = 0; c < 3; ++c)
-            lookUp(labCurve(), index + c * kNext, count, values + c * kNext);
-        float* lum = lab[0].row(r);
-        float* ca = lab[1].row(r);
-        float* cb = lab[2].row(r);
-        const float *lumUp = lab[0].row(r - 1), *caUp = lab[1].row(r - 1), *cbUp = lab[2].row(r - 1);
-        float *downLum = downL.row(r - 1), *downChr = downC.row(r - 1);
-        float *nextLum = nextL.row(r), *nextChr = nextC.row(r);
+        ColourRow c;
+        c.scale = 1.0f / m_top;
+        c.top = F{} + m_top;
+        c.isGreen = greenLanes(m_c0, greenParity(r));
+        c.redRow = rowColour(r) == bayer::Red;
+        c.c0 = m_c0;
+        c.mid = m_r.samples.row(r);
+        c.g = greens.row(r);
+        c.du = diffs.row(r - 1);
+        c.dm = diffs.row(r);
+        c.dd = diffs.row(r + 1);
+        c.red = reds.row(r);
+        c.blue = blues.row(r);
+        c.index = m_r.index;
+        c.curve = labCurve();
+        c.values = m_r.scratch(0) + m_x0; // from column 0 of the scratch rows
+        c.lum = lab[0].row(r);
+        c.ca = lab[1].row(r);
+        c.cb = lab[2].row(r);
+        c.lumUp = lab[0].row(r - 1);
+        c.caUp = lab[1].row(r - 1);
+        c.cbUp = lab[2].row(r - 1);
+        c.downLum = downL.row(r - 1);
+        c.downChr = downC.row(r - 1);
+        float* nextLum = c.nextLum = nextL.row(r);
+        float* nextChr = c.nextChr = nextC.row(r);
+        const std::ptrdiff_t n = m_c1 - m_c0;
         F before[3] = {};
-        for (std::ptrdiff_t k = 0; k < n; k += W) {
-            const std::ptrdiff_t x = c0 + k;
-            const F vx = load<F>(values + k), vy = load<F>(values + kNext + k), vz = load<F>(values + 2 * kNext + k);
-            const F at[3] = {116.0f * vy - 16.0f, 500.0f * (vx - vy), 200.0f * (vy - vz)};
-            store(lum + x, at[0]);
-            store(ca + x, at[1]);
-            store(cb + x, at[2]);
-            store(downLum + x, dist(load<F>(lumUp + x), at[0]));
-            store(downChr + x, chroma(load<F>(caUp + x), load<F>(cbUp + x), at[1], at[2]));
-            // The first vector's pair at c0 - 1 is never read.
-            const F left[3] = {previousLanes<F, I>(before[0], at[0]), previousLanes<F, I>(before[1], at[1]),
-                               previousLanes<F, I>(before[2], at[2])};
-            store(nextLum + x - 1, dist(left[0], at[0]));
-            store(nextChr + x - 1, chroma(left[1], left[2], at[1], at[2]));
-            for (int c = 0; c < 3; ++c)
-                before[c] = at[c];
+        // Two passes: one loop that also looked the curve up, a vector
+        // behind, measured no faster.
+        for (std::ptrdiff_t k = 0; k < n; k += W)
+            colourIndices(c, k);
+        if (!kCurveInLanes) {
+            const int count = int((n + W - 1) / W * W);
+            for (int j = 0; j < 3; ++j)
+                lookUp(c.curve, c.index + j * kNext, count, m_r.scratch(0) + m_x0 + j * kNext);
         }
+        for (std::ptrdiff_t k = 0; k < n; k += W)
+            labPairs(c, before, k);
         // Pixel -1 is pixel 1 and pixel width is width - 2, so the pairs
         // there are the pairs beside them; a one-column image has none.
         for (float* row : {nextLum, nextChr}) {
@@ -426,6 +474,63 @@ private:
             if (m_c1 == w())
                 row[w() - 1] = w() > 1 ? row[w() - 2] : 0.0f;
         }
+    }
+
+#ifdef AHD_AVX512
+    static constexpr bool kCurveInLanes = W == 16;
+#else
+    static constexpr bool kCurveInLanes = false;
+#endif
+
+    // The curve at four indices, two read at a time, as lanes: each value
+    // is loaded straight into its lane.
+    static AHD_INLINE __m128 curveAt4(const float* curve, const std::int32_t* index)
+    {
+        std::uint64_t a, b;
+        std::memcpy(&a, index, sizeof a);
+        std::memcpy(&b, index + 2, sizeof b);
+        __m128 v = _mm_load_ss(curve + std::uint32_t(a));
+        // GCC loads into a register first and inserts it; one instruction does both.
+        asm("vinsertps $0x10, %1, %0, %0" : "+x"(v) : "m"(curve[a >> 32]));
+        asm("vinsertps $0x20, %1, %0, %0" : "+x"(v) : "m"(curve[std::uint32_t(b)]));
+        asm("vinsertps $0x30, %1, %0, %0" : "+x"(v) : "m"(curve[b >> 32]));
+        return v;
+    }
+
+    // The curve at W indices (plain loads: gathers are slower here).
+    static AHD_INLINE F curveAt(const float* curve, const std::int32_t* index)
+    {
+#ifdef AHD_AVX512
+        if constexpr (sizeof(F) == 64) {
+            const __m256 low = _mm256_set_m128(curveAt4(curve, index + 4), curveAt4(curve, index));
+            const __m256 high = _mm256_set_m128(curveAt4(curve, index + 12), curveAt4(curve, index + 8));
+            return F(_mm512_insertf32x8(_mm512_castps256_ps512(low), high, 1));
+        }
+#endif
+        F v;
+        for (int j = 0; j < W; ++j)
+            v[j] = curve[index[j]];
+        return v;
+    }
+
+    // The white point's X and Z, and their reciprocals rounded to floats.
+    static constexpr float kWhiteX = 0.950456f, kInverseWhiteX = 1.0f / kWhiteX;
+    static constexpr float kWhiteZ = 1.088754f, kInverseWhiteZ = 1.0f / kWhiteZ;
+
+    // x / c rounded once. With fused multiply-adds, the product by 1 / c
+    // corrected by its remainder: for both white-point divisors this is
+    // the rounded quotient of every float from 2^-31 up to 2 (checked one
+    // by one), and the colours stay within 0 .. 1.2.
+    static AHD_INLINE F quotient(const F& x, float c, [[maybe_unused]] float inverse)
+    {
+#ifdef AHD_AVX512
+        if constexpr (sizeof(F) == 64) {
+            const __m512 q = _mm512_mul_ps(__m512(x), _mm512_set1_ps(inverse));
+            const __m512 rest = _mm512_fnmadd_ps(q, _mm512_set1_ps(c), __m512(x));
+            return F(_mm512_fmadd_ps(rest, _mm512_set1_ps(inverse), q));
+        }
+#endif
+        return x / c;
     }
 
     // No lambdas in the steps: they would not be built for the instruction set.
