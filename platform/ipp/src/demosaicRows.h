@@ -84,11 +84,11 @@ AHD_INLINE I columnsFrom(int x)
 }
 
 #ifdef AHD_AVX512
-// Sixteen pixels of whole-number floats (0 .. the type's top) as n <= 16
-// interleaved pixels of T: the words of the three planes picked into
-// place, then narrowed for bytes; nothing written past pixel n.
-template <typename T, class F>
-AHD_INLINE void storePixels16(T* out, const F& r, const F& g, const F& b, int n)
+// Sixteen pixels of whole numbers (0 or more) as n <= 16 interleaved
+// pixels of T, each held at the type's top: the words of the three planes
+// picked into place, then narrowed for bytes; nothing written past pixel n.
+template <typename T>
+AHD_INLINE void storePixels16(T* out, __m512i r, __m512i g, __m512i b, int n)
 {
     // Word o of the 48 is channel o % 3 of pixel o / 3: word o / 3 of the
     // first source (red, then green) or of the second (blue at 32 ..).
@@ -96,9 +96,9 @@ AHD_INLINE void storePixels16(T* out, const F& r, const F& g, const F& b, int n)
         0, 16, 32, 1, 17, 33, 2, 18, 34, 3, 19, 35, 4, 20, 36, 5, 21, 37, 6, 22, 38, 7, 23, 39, 8, 24, 40, 9, 25, 41, 10, 26};
     alignas(64) static constexpr std::uint16_t kSecond[32] = {
         42, 11, 27, 43, 12, 28, 44, 13, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const __m256i rw = _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(__m512(r)));
-    const __m256i gw = _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(__m512(g)));
-    const __m256i bw = _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(__m512(b)));
+    const __m256i rw = _mm512_cvtusepi32_epi16(r);
+    const __m256i gw = _mm512_cvtusepi32_epi16(g);
+    const __m256i bw = _mm512_cvtusepi32_epi16(b);
     const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(rw), gw, 1);
     const __m512i blue = _mm512_castsi256_si512(bw);
     const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
@@ -110,8 +110,8 @@ AHD_INLINE void storePixels16(T* out, const F& r, const F& g, const F& b, int n)
         _mm512_mask_storeu_epi16(out, m0, first);
         _mm512_mask_storeu_epi16(out + 32, m1, second);
     } else {
-        _mm256_mask_storeu_epi8(out, m0, _mm512_cvtepi16_epi8(first));
-        _mm256_mask_storeu_epi8(out + 32, m1, _mm512_cvtepi16_epi8(second));
+        _mm256_mask_storeu_epi8(out, m0, _mm512_cvtusepi16_epi8(first));
+        _mm256_mask_storeu_epi8(out + 32, m1, _mm512_cvtusepi16_epi8(second));
     }
 }
 #endif
@@ -340,6 +340,15 @@ private:
     // The curve's index of t, clamped to 0 .. 1.
     static AHD_INLINE I curveIndex(const F& t)
     {
+#ifdef AHD_AVX512
+        if constexpr (sizeof(F) == 64) {
+            // t is never below 0 (no colour is), and t * 65536 is exact, so
+            // one fused step gives the same sum; above 1 the truncated index
+            // is 65536 or more, so holding the index gives clamping t.
+            const __m512 at = _mm512_fmadd_ps(__m512(t), _mm512_set1_ps(65536.0f), _mm512_set1_ps(0.5f));
+            return I(_mm512_min_epi32(_mm512_cvttps_epi32(at), _mm512_set1_epi32(65536)));
+        }
+#endif
         const F clamped = lower(upper(t, F{} + 0.0f), F{} + 1.0f);
         return __builtin_convertvector(clamped * 65536.0f + 0.5f, I);
     }
@@ -678,15 +687,21 @@ private:
             const I measured = isGreen == 0;
             const F outRed = redRow ? (measured ? sample : red) : red;
             const F outBlue = redRow ? blue : (measured ? sample : blue);
-            const F rr = (clampTo(outRed, top) + shift) - shift;
-            const F rg = (clampTo(gx, top) + shift) - shift;
-            const F rb = (clampTo(outBlue, top) + shift) - shift;
 #ifdef AHD_AVX512
             if constexpr (W == 16) {
-                storePixels16(out + 3 * x, rr, rg, rb, int(std::min<std::ptrdiff_t>(16, x1 - x)));
+                // Rounded in the processor's mode and then held within 0 ..
+                // the top, as the clamp and the 2^23 round trip below
+                // (both bounds are whole numbers).
+                const __m512i zero = _mm512_setzero_si512();
+                storePixels16(out + 3 * x, _mm512_max_epi32(_mm512_cvtps_epi32(__m512(outRed)), zero),
+                              _mm512_max_epi32(_mm512_cvtps_epi32(__m512(gx)), zero),
+                              _mm512_max_epi32(_mm512_cvtps_epi32(__m512(outBlue)), zero), int(std::min<std::ptrdiff_t>(16, x1 - x)));
                 continue;
             }
 #endif
+            const F rr = (clampTo(outRed, top) + shift) - shift;
+            const F rg = (clampTo(gx, top) + shift) - shift;
+            const F rb = (clampTo(outBlue, top) + shift) - shift;
             store(reds + x, rr);
             store(greens + x, rg);
             store(blues + x, rb);
