@@ -160,9 +160,8 @@ struct Rings
     }
 
     // Scratch rows: the curve's values (3), a homogeneity row before its
-    // column sums (2), the sorted columns of the differences (6), the
-    // result's three colours (3).
-    static constexpr int kScratchRows = 14;
+    // column sums (2), the result's three colours (3).
+    static constexpr int kScratchRows = 8;
 };
 
 // The curve at n indices (whole vectors, so a multiple of 4): plain loads, one at a time

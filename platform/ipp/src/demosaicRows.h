@@ -179,27 +179,48 @@ inline int storePixels8(const float* reds, const float* greens, const float* blu
 }
 #endif
 
+// Lanes K .. K + W - 1 of the W + W lanes of a and then b (0 < K < W).
+template <int K, class F, class I>
+AHD_INLINE F lanesFrom(const F& a, const F& b)
+{
+    constexpr int kW = int(sizeof(F) / 4);
+    static_assert(K > 0 && K < kW, "a shift within the pair");
+#ifdef AHD_AVX512
+    if constexpr (kW == 16)
+        return F(_mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(__m512(b)), _mm512_castps_si512(__m512(a)), K)));
+#endif
+#ifdef AHD_AVX2
+    if constexpr (kW == 8) {
+        // a's high half and b's low half; the byte shifts stay within halves.
+        const __m256i middle = _mm256_castps_si256(_mm256_permute2f128_ps(__m256(a), __m256(b), 0x21));
+        if constexpr (K < 4)
+            return F(_mm256_castsi256_ps(_mm256_alignr_epi8(middle, _mm256_castps_si256(__m256(a)), 4 * K)));
+        else if constexpr (K == 4)
+            return F(_mm256_castsi256_ps(middle));
+        else
+            return F(_mm256_castsi256_ps(_mm256_alignr_epi8(_mm256_castps_si256(__m256(b)), middle, 4 * (K - 4))));
+    }
+#endif
+    if constexpr (kW == 4)
+        return __builtin_shuffle(a, b, I{K, K + 1, K + 2, K + 3});
+    F v;
+    for (int j = 0; j < kW; ++j)
+        v[j] = j + K < kW ? a[j + K] : b[j + K - kW];
+    return v;
+}
+
 // Lanes x - 1 .. x + W - 2 from the vectors at x - W and x.
 template <class F, class I>
 AHD_INLINE F previousLanes(const F& before, const F& at)
 {
-#ifdef AHD_AVX512
-    if constexpr (sizeof(F) == 64)
-        return F(_mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(__m512(at)), _mm512_castps_si512(__m512(before)), 15)));
-#endif
-#ifdef AHD_AVX2
-    if constexpr (sizeof(F) == 32) {
-        const __m256i halves = _mm256_castps_si256(_mm256_permute2f128_ps(__m256(before), __m256(at), 0x21));
-        return F(_mm256_castsi256_ps(_mm256_alignr_epi8(_mm256_castps_si256(__m256(at)), halves, 12)));
-    }
-#endif
-    if constexpr (sizeof(F) == 16)
-        return __builtin_shuffle(before, at, I{3, 4, 5, 6});
-    F v;
-    v[0] = before[sizeof(F) / 4 - 1];
-    for (std::size_t j = 1; j < sizeof(F) / 4; ++j)
-        v[j] = at[j - 1];
-    return v;
+    return lanesFrom<int(sizeof(F) / 4) - 1, F, I>(before, at);
+}
+
+// Lanes x + 1 .. x + W from the vectors at x and x + W.
+template <class F, class I>
+AHD_INLINE F nextLanes(const F& at, const F& after)
+{
+    return lanesFrom<1, F, I>(at, after);
 }
 
 template <typename T, int W>
@@ -628,31 +649,26 @@ private:
         mirrorEdges(bg, begin, end);
     }
 
-    // The three rows of a plane around row r, each column sorted: lowest,
-    // middle, highest, over the strip and one column each side.
-    void sortColumns(const Ring& plane, int r, float* lo, float* mid, float* hi)
+    // A vector's columns of the three rows around a row, each sorted.
+    struct Sorted
     {
-        const float* u = plane.row(r - 1);
-        const float* m = plane.row(r);
-        const float* d = plane.row(r + 1);
-        const std::ptrdiff_t begin = m_x0 - 1, end = m_x1 + 1; // locals, as above
-        for (std::ptrdiff_t x = begin; x < end; x += W) {
-            const F a = load<F>(u + x), b = load<F>(m + x), c = load<F>(d + x);
-            const F ab = lower(a, b), ba = upper(a, b);
-            store(lo + x, lower(ab, c));
-            store(hi + x, upper(ba, c));
-            store(mid + x, upper(ab, lower(ba, c)));
-        }
+        F lo, mid, hi;
+    };
+    static AHD_INLINE Sorted sortColumns(const float* u, const float* m, const float* d, std::ptrdiff_t x)
+    {
+        const F a = load<F>(u + x), b = load<F>(m + x), c = load<F>(d + x);
+        const F ab = lower(a, b), ba = upper(a, b);
+        return {lower(ab, c), upper(ab, lower(ba, c)), upper(ba, c)};
     }
 
-    // The median of the 3 x 3 values around each column, from the sorted
-    // columns: the median of the highest low, the median middle and the
-    // lowest high.
-    static AHD_INLINE F median9(const float* lo, const float* mid, const float* hi, std::ptrdiff_t x)
+    // The median of the 3 x 3 values around each lane of the vector `at`,
+    // from the sorted columns of it and the vectors before and after: the
+    // median of the highest low, the median middle and the lowest high.
+    static AHD_INLINE F median9(const Sorted& before, const Sorted& at, const Sorted& after)
     {
-        const F l = upper(upper(load<F>(lo + x - 1), load<F>(lo + x)), load<F>(lo + x + 1));
-        const F h = lower(lower(load<F>(hi + x - 1), load<F>(hi + x)), load<F>(hi + x + 1));
-        const F a = load<F>(mid + x - 1), b = load<F>(mid + x), c = load<F>(mid + x + 1);
+        const F l = upper(upper(previousLanes<F, I>(before.lo, at.lo), at.lo), nextLanes<F, I>(at.lo, after.lo));
+        const F h = lower(lower(previousLanes<F, I>(before.hi, at.hi), at.hi), nextLanes<F, I>(at.hi, after.hi));
+        const F a = previousLanes<F, I>(before.mid, at.mid), b = at.mid, c = nextLanes<F, I>(at.mid, after.mid);
         const F m = upper(lower(a, b), lower(upper(a, b), c));
         return upper(lower(l, m), lower(upper(l, m), h));
     }
@@ -662,28 +678,34 @@ private:
     void refine(int r, T* out)
     {
         const F top = F{} + m_top;
-        float *rlo = m_r.scratch(5), *rmid = m_r.scratch(6), *rhi = m_r.scratch(7);
-        float *blo = m_r.scratch(8), *bmid = m_r.scratch(9), *bhi = m_r.scratch(10);
-        sortColumns(m_r.redGreen, r, rlo, rmid, rhi);
-        sortColumns(m_r.blueGreen, r, blo, bmid, bhi);
+        const float *ru = m_r.redGreen.row(r - 1), *rm = m_r.redGreen.row(r), *rd = m_r.redGreen.row(r + 1);
+        const float *bu = m_r.blueGreen.row(r - 1), *bm = m_r.blueGreen.row(r), *bd = m_r.blueGreen.row(r + 1);
         const float* g = m_r.green.row(r);
         const float* samples = m_r.samples.row(r);
         const int parity = greenParity(r);
         const bool redRow = rowColour(r) == bayer::Red;
-        float* reds = m_r.scratch(11);
-        float* greens = m_r.scratch(12);
-        float* blues = m_r.scratch(13);
+        float* reds = m_r.scratch(5);
+        float* greens = m_r.scratch(6);
+        float* blues = m_r.scratch(7);
         // Rounded to nearest, ties to even, by adding and taking away 2^23
         // (as nearbyint in the processor's mode, for 0 .. 2^23).
         const float shift = 8388608.0f;
         // Locals: stores of bytes could change the members, as the compiler sees it.
         const int x0 = m_x0, x1 = m_x1;
         const I isGreen = greenLanes(x0, parity);
+        // The sorted columns of three vectors in registers, the last of
+        // them a vector ahead: the column before the strip and the one after
+        // it are in the rows, and the lanes further out are never used.
+        Sorted redBefore = sortColumns(ru, rm, rd, x0 - W), redAt = sortColumns(ru, rm, rd, x0);
+        Sorted blueBefore = sortColumns(bu, bm, bd, x0 - W), blueAt = sortColumns(bu, bm, bd, x0);
         for (std::ptrdiff_t x = x0; x < x1; x += W) {
+            const Sorted redAfter = sortColumns(ru, rm, rd, x + W), blueAfter = sortColumns(bu, bm, bd, x + W);
             const F sample = load<F>(samples + x);
             const F gx = isGreen ? sample : load<F>(g + x);
-            const F red = gx + median9(rlo, rmid, rhi, x);
-            const F blue = gx + median9(blo, bmid, bhi, x);
+            const F red = gx + median9(redBefore, redAt, redAfter);
+            const F blue = gx + median9(blueBefore, blueAt, blueAfter);
+            redBefore = redAt, redAt = redAfter;
+            blueBefore = blueAt, blueAt = blueAfter;
             const I measured = isGreen == 0;
             const F outRed = redRow ? (measured ? sample : red) : red;
             const F outBlue = redRow ? blue : (measured ? sample : blue);
