@@ -179,6 +179,69 @@ inline int storePixels8(const float* reds, const float* greens, const float* blu
 }
 #endif
 
+#ifdef AHD_AVX512
+// The curve's straight part at eight indices, in double as the table.
+AHD_INLINE __m256 straightCurve(__m256i index)
+{
+    const __m512d t = _mm512_mul_pd(_mm512_cvtepi32_pd(index), _mm512_set1_pd(1.0 / 65536.0));
+    return _mm512_cvtpd_ps(_mm512_add_pd(_mm512_mul_pd(t, _mm512_set1_pd(7.787)), _mm512_set1_pd(16.0 / 116.0)));
+}
+
+// The curve's values at 16 indices worked out, bit for bit the table's:
+// the cube root's piece of t (kCubeRootPieces), then one step towards
+// t's root from the remainder t - y^3, taken nearly exactly with fused
+// multiply-adds, and divided by 3 y^2 through a refined reciprocal; the
+// result rounds once. Indices on the straight part, rare in most
+// images, take the table's own double arithmetic.
+AHD_INLINE __m512 curveOf(__m512i index)
+{
+    const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(index), _mm512_set1_ps(1.0f / 65536.0f));
+    const __m512i bits = _mm512_castps_si512(t);
+    // The exponent's low three bits and the mantissa's top two pick the
+    // piece (the permutes read an index's low five bits).
+    const __m512i piece = _mm512_srli_epi32(bits, 21);
+    const __m512 m = _mm512_castsi512_ps(_mm512_or_si512(_mm512_and_si512(bits, _mm512_set1_epi32(0x1fffff)), _mm512_set1_epi32(0x3f800000)));
+    const __m512 v = _mm512_sub_ps(m, _mm512_set1_ps(1.125f));
+    __m512 y = _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[4]), piece, _mm512_load_ps(kCubeRootPieces[4] + 16));
+    for (int d = 3; d >= 0; --d)
+        y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[d]), piece, _mm512_load_ps(kCubeRootPieces[d] + 16)));
+    // t - y^3 = (t - q) - qe - pe y, with y^2 = p + pe and p y = q + qe exactly.
+    const __m512 p = _mm512_mul_ps(y, y);
+    const __m512 pe = _mm512_fmsub_ps(y, y, p);
+    const __m512 q = _mm512_mul_ps(p, y);
+    const __m512 qe = _mm512_fmsub_ps(p, y, q);
+    const __m512 rest = _mm512_fnmadd_ps(pe, y, _mm512_sub_ps(_mm512_sub_ps(t, q), qe));
+    __m512 inverse = _mm512_rcp14_ps(q);
+    inverse = _mm512_fmadd_ps(inverse, _mm512_fnmadd_ps(q, inverse, _mm512_set1_ps(1.0f)), inverse);
+    const __m512 step = _mm512_mul_ps(_mm512_mul_ps(rest, inverse), _mm512_set1_ps(1.0f / 3.0f));
+    __m512 value = _mm512_fmadd_ps(y, step, y);
+    const __mmask16 straight = _mm512_cmple_epi32_mask(index, _mm512_set1_epi32(kCurveStraightEnd));
+    if (straight) {
+        const __m512 line = _mm512_insertf32x8(_mm512_castps256_ps512(straightCurve(_mm512_castsi512_si256(index))),
+                                               straightCurve(_mm512_extracti64x4_epi64(index, 1)), 1);
+        value = _mm512_mask_blend_ps(straight, value, line);
+    }
+    return value;
+}
+#endif
+
+// x / c rounded once. With fused multiply-adds, the product by 1 / c
+// corrected by its remainder: for both white-point divisors this is
+// the rounded quotient of every float from 2^-31 up to 2 (checked one
+// by one), and the colours stay within 0 .. 1.2.
+template <class F>
+AHD_INLINE F quotient(const F& x, float c, [[maybe_unused]] float inverse)
+{
+#ifdef AHD_AVX512
+    if constexpr (sizeof(F) == 64) {
+        const __m512 q = _mm512_mul_ps(__m512(x), _mm512_set1_ps(inverse));
+        const __m512 rest = _mm512_fnmadd_ps(q, _mm512_set1_ps(c), __m512(x));
+        return F(_mm512_fmadd_ps(rest, _mm512_set1_ps(inverse), q));
+    }
+#endif
+    return x / c;
+}
+
 // Lanes K .. K + W - 1 of the W + W lanes of a and then b (0 < K < W).
 template <int K, class F, class I>
 AHD_INLINE F lanesFrom(const F& a, const F& b)
@@ -428,7 +491,17 @@ private:
     {
         const std::ptrdiff_t x = c.c0 + k;
         F vx, vy, vz;
-        if (kCurveInLanes) {
+        if (kCurveWorkedOut) {
+#ifdef AHD_AVX512
+            I ix, iy, iz;
+            std::memcpy(&ix, c.index + k, sizeof ix);
+            std::memcpy(&iy, c.index + kNext + k, sizeof iy);
+            std::memcpy(&iz, c.index + 2 * kNext + k, sizeof iz);
+            vx = F(curveOf(__m512i(ix)));
+            vy = F(curveOf(__m512i(iy)));
+            vz = F(curveOf(__m512i(iz)));
+#endif
+        } else if (kCurveInLanes) {
             vx = curveAt(c.curve, c.index + k);
             vy = curveAt(c.curve, c.index + kNext + k);
             vz = curveAt(c.curve, c.index + 2 * kNext + k);
@@ -508,7 +581,12 @@ private:
 
 #ifdef AHD_AVX512
     static constexpr bool kCurveInLanes = W == 16;
+    // Bytes spread their curve indices over the whole table, so that most
+    // look-ups miss the first-level cache; working the curve out is faster
+    // for them. The 16-bit rows of a 12-bit camera read a small part of it.
+    static constexpr bool kCurveWorkedOut = W == 16 && sizeof(T) == 1;
 #else
+    static constexpr bool kCurveWorkedOut = false;
     static constexpr bool kCurveInLanes = false;
 #endif
 
@@ -526,6 +604,7 @@ private:
         asm("vinsertps $0x30, %1, %0, %0" : "+x"(v) : "m"(curve[b >> 32]));
         return v;
     }
+
 
     // The curve at W indices (plain loads: gathers are slower here).
     static AHD_INLINE F curveAt(const float* curve, const std::int32_t* index)
@@ -546,22 +625,6 @@ private:
     // The white point's X and Z, and their reciprocals rounded to floats.
     static constexpr float kWhiteX = 0.950456f, kInverseWhiteX = 1.0f / kWhiteX;
     static constexpr float kWhiteZ = 1.088754f, kInverseWhiteZ = 1.0f / kWhiteZ;
-
-    // x / c rounded once. With fused multiply-adds, the product by 1 / c
-    // corrected by its remainder: for both white-point divisors this is
-    // the rounded quotient of every float from 2^-31 up to 2 (checked one
-    // by one), and the colours stay within 0 .. 1.2.
-    static AHD_INLINE F quotient(const F& x, float c, [[maybe_unused]] float inverse)
-    {
-#ifdef AHD_AVX512
-        if constexpr (sizeof(F) == 64) {
-            const __m512 q = _mm512_mul_ps(__m512(x), _mm512_set1_ps(inverse));
-            const __m512 rest = _mm512_fnmadd_ps(q, _mm512_set1_ps(c), __m512(x));
-            return F(_mm512_fmadd_ps(rest, _mm512_set1_ps(inverse), q));
-        }
-#endif
-        return x / c;
-    }
 
     // No lambdas in the steps: they would not be built for the instruction set.
     static AHD_INLINE F chroma(const F& a, const F& b, const F& qa, const F& qb) { return (a - qa) * (a - qa) + (b - qb) * (b - qb); }
