@@ -279,6 +279,29 @@ TEST(IppiDemosaicAHD, ClippedAndDarkAreasStayBitForBitAsPinned)
     EXPECT_EQ(clippedAndDarkDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 0xffff), 0x7c3e62a21d4bdca5ull);
 }
 
+// Mosaics wider than a strip of the rows (4096 columns), so that a strip
+// starts inside the image and the last one is of any length.
+template <typename T>
+std::uint64_t wideDigest(Demosaic<T> i_f)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (int g = 0; g < 4; ++g)
+        for (const int width : {4095, 4096, 4097, 4111, 8210}) {
+            const int height = 9;
+            Plane<T> src(width, height, 1), dst(width, height, 3);
+            kitfill::fillBits(src, std::uint32_t(31 * g + width));
+            EXPECT_EQ(runAhd<T>(i_f, src, {0, 0, width, height}, dst, kGrids[g]), ippStsNoErr);
+            h = digestOf(dst, h);
+        }
+    return h;
+}
+
+TEST(IppiDemosaicAHD, MosaicsWiderThanAStripStayBitForBitAsPinned)
+{
+    EXPECT_EQ(wideDigest<Ipp8u>(ippiDemosaicAHD_8u_C1C3R), 0x367e33b0ee538ea1ull);
+    EXPECT_EQ(wideDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R), 0x4fec1766022a8d3bull);
+}
+
 TEST(IppiDemosaicAHD, KeepsEachSampleAndFollowsSmoothGreyRamps)
 {
     const int w = 24, h = 20;

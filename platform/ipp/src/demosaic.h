@@ -4,8 +4,7 @@
 // Adaptive homogeneity-directed demosaicing, written out. The region goes
 // by strips of columns; each strip runs down the region's rows through six
 // steps, each a few rows behind the one before, so that every step reads
-// the rows around its own from small rings that stay in the processor's
-// cache: the mosaic as floats (6 rows beyond the region each side,
+// the rows around its own from rings of a few rows each: the mosaic as floats (6 rows beyond the region each side,
 // mirrored at the image's edges, through a row of the caller's temporary
 // image), green along rows and along columns,
 // red and blue of each direction with their CIELab and its differences
@@ -18,10 +17,13 @@
 //
 // Each step is one loop over W lanes of GCC vectors: 16 in the AVX-512
 // build, 8 in the AVX2 one, 4 (SSE2) in the plain one. Every lane does the
-// same float operations in the same order, without fused multiply-adds,
-// so every build gives the same bits (a 3 x 3 median is one value, however
-// it is found; no step makes -0 or NaN). The CIELab curve is a table read
-// by plain loads (gathers are slower here).
+// same float operations in the same order, without fused multiply-adds
+// except where a fused form is shown to give the same result (the
+// white-point quotients, the curve indices), so every build gives the same
+// bits (a 3 x 3 median is one value, however it is found; no step makes -0
+// or NaN). The CIELab curve is a table read by plain loads (gathers are
+// slower here); the AVX-512 rows for bytes work its values out instead,
+// bit for bit.
 #include "bayer.h"
 #include "cpu.h"
 
@@ -42,8 +44,11 @@ namespace ippkit {
 namespace ahd {
 
 // Columns of a strip: even, so that the grid's phase is the same in every
-// strip.
-constexpr int kStripColumns = 1024;
+// strip. A 4K row is one strip: each step then reads whole rows, which the
+// processor streams in ahead by itself, and no columns at the strips'
+// edges are worked twice (measured faster than strips of 1024, 2048 or
+// 3072 columns, although the rings then outgrow the second-level cache).
+constexpr int kStripColumns = 4096;
 // Floats kept before a strip's first column and after its last in every
 // row: the 6 columns the steps reach out, and room for a last vector
 // running past the strip's end.
