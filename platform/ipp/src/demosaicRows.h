@@ -323,16 +323,11 @@ public:
                     homogeneity(i - 4);
                 if (i - 5 >= -1 && i - 5 < rows + 1)
                     choose(i - 5);
+                // The result's rows are not requested ahead: with whole
+                // rows as strips that measured slower than leaving them to
+                // the processor.
                 if (i - 6 >= 0)
-                {
-                    // The result's row a few rows on is asked for as well.
-                    if (i - 6 + kAhead < rows) {
-                        const auto* ahead = reinterpret_cast<const char*>(rowAt(dst, dstStep, i - 6 + kAhead) + 3 * m_x0);
-                        for (int b = 0; b < 3 * int(sizeof(T)) * (m_x1 - m_x0); b += 64)
-                            __builtin_prefetch(ahead + b, 1);
-                    }
                     refine(i - 6, rowAt(dst, dstStep, i - 6));
-                }
             }
         }
     }
@@ -366,9 +361,10 @@ private:
         const T* s = rowAt(m_src, m_srcStep, bayer::mirror(m_first + r, m_size.height));
         const int begin = m_c0 - 3, end = m_c1 + 3;
         const int inside0 = std::max(begin, 0), inside1 = std::min(end, w());
-        // The row a few rows on, so that its lines are on their way: each
-        // strip reads only a piece of every row, which the processor does
-        // not foresee.
+        // The row a few rows on, so that its lines are on their way: a
+        // strip of a wide image reads only a piece of every row, which the
+        // processor does not foresee, and the rows mirrored at the bottom
+        // run backwards.
         const auto* ahead = reinterpret_cast<const char*>(rowAt(m_src, m_srcStep, bayer::mirror(m_first + r + kAhead, m_size.height)));
         for (int b = int(sizeof(T)) * inside0; b < int(sizeof(T)) * inside1; b += 64)
             __builtin_prefetch(ahead + b);
