@@ -202,9 +202,12 @@ AHD_INLINE __m512 curveOf(__m512i index)
     const __m512i piece = _mm512_srli_epi32(bits, 21);
     const __m512 m = _mm512_castsi512_ps(_mm512_or_si512(_mm512_and_si512(bits, _mm512_set1_epi32(0x1fffff)), _mm512_set1_epi32(0x3f800000)));
     const __m512 v = _mm512_sub_ps(m, _mm512_set1_ps(1.125f));
+    // Written out: GCC keeps a loop over the degrees as a loop.
     __m512 y = _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[4]), piece, _mm512_load_ps(kCubeRootPieces[4] + 16));
-    for (int d = 3; d >= 0; --d)
-        y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[d]), piece, _mm512_load_ps(kCubeRootPieces[d] + 16)));
+    y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[3]), piece, _mm512_load_ps(kCubeRootPieces[3] + 16)));
+    y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[2]), piece, _mm512_load_ps(kCubeRootPieces[2] + 16)));
+    y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[1]), piece, _mm512_load_ps(kCubeRootPieces[1] + 16)));
+    y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[0]), piece, _mm512_load_ps(kCubeRootPieces[0] + 16)));
     // t - y^3 = (t - q) - qe - pe y, with y^2 = p + pe and p y = q + qe exactly.
     const __m512 p = _mm512_mul_ps(y, y);
     const __m512 pe = _mm512_fmsub_ps(y, y, p);
