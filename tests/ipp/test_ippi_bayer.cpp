@@ -249,6 +249,59 @@ TEST(IppiDemosaicAHD, RegionsOfWideMosaicsStayBitForBitAsPinned)
     EXPECT_EQ(regionDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 0x0fff), 0x60a557e07b3b0235ull);
 }
 
+// Mosaics of 8 x 8 blocks, each clipped (within two steps of the top),
+// nearly black or random, so that both ends of the CIELab curve and its
+// straight part near black are read, not only its middle.
+template <typename T>
+std::uint64_t clippedAndDarkDigest(Demosaic<T> i_f, unsigned i_top)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (int g = 0; g < 4; ++g)
+        for (const int width : {37, 130, 1100}) {
+            const int height = 21;
+            Plane<T> src(width, height, 1), dst(width, height, 3);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const std::uint32_t block = kitfill::mix(std::uint32_t(1000 * g + 64 * (y / 8) + x / 8));
+                    const std::uint32_t v = kitfill::mix(std::uint32_t((y * width + x) * 4 + g));
+                    const unsigned kind = block % 3;
+                    src.at(x, y, 0) = T(kind == 0 ? i_top - v % 3 : kind == 1 ? v % 4 : v & i_top);
+                }
+            EXPECT_EQ(runAhd<T>(i_f, src, {0, 0, width, height}, dst, kGrids[g]), ippStsNoErr);
+            h = digestOf(dst, h);
+        }
+    return h;
+}
+
+TEST(IppiDemosaicAHD, ClippedAndDarkAreasStayBitForBitAsPinned)
+{
+    EXPECT_EQ(clippedAndDarkDigest<Ipp8u>(ippiDemosaicAHD_8u_C1C3R, 0xff), 0xe0fd8439cbaa430aull);
+    EXPECT_EQ(clippedAndDarkDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, 0xffff), 0x7c3e62a21d4bdca5ull);
+}
+
+// Mosaics wider than a strip of the rows (4096 columns), so that a strip
+// starts inside the image and the last one is of any length.
+template <typename T>
+std::uint64_t wideDigest(Demosaic<T> i_f)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (int g = 0; g < 4; ++g)
+        for (const int width : {4095, 4096, 4097, 4111, 8210}) {
+            const int height = 9;
+            Plane<T> src(width, height, 1), dst(width, height, 3);
+            kitfill::fillBits(src, std::uint32_t(31 * g + width));
+            EXPECT_EQ(runAhd<T>(i_f, src, {0, 0, width, height}, dst, kGrids[g]), ippStsNoErr);
+            h = digestOf(dst, h);
+        }
+    return h;
+}
+
+TEST(IppiDemosaicAHD, MosaicsWiderThanAStripStayBitForBitAsPinned)
+{
+    EXPECT_EQ(wideDigest<Ipp8u>(ippiDemosaicAHD_8u_C1C3R), 0x367e33b0ee538ea1ull);
+    EXPECT_EQ(wideDigest<Ipp16u>(ippiDemosaicAHD_16u_C1C3R), 0x4fec1766022a8d3bull);
+}
+
 TEST(IppiDemosaicAHD, KeepsEachSampleAndFollowsSmoothGreyRamps)
 {
     const int w = 24, h = 20;

@@ -4,8 +4,7 @@
 // Adaptive homogeneity-directed demosaicing, written out. The region goes
 // by strips of columns; each strip runs down the region's rows through six
 // steps, each a few rows behind the one before, so that every step reads
-// the rows around its own from small rings that stay in the processor's
-// cache: the mosaic as floats (6 rows beyond the region each side,
+// the rows around its own from rings of a few rows each: the mosaic as floats (6 rows beyond the region each side,
 // mirrored at the image's edges, through a row of the caller's temporary
 // image), green along rows and along columns,
 // red and blue of each direction with their CIELab and its differences
@@ -18,16 +17,20 @@
 //
 // Each step is one loop over W lanes of GCC vectors: 16 in the AVX-512
 // build, 8 in the AVX2 one, 4 (SSE2) in the plain one. Every lane does the
-// same float operations in the same order, without fused multiply-adds,
-// so every build gives the same bits (a 3 x 3 median is one value, however
-// it is found; no step makes -0 or NaN). The CIELab curve is a table read
-// by plain loads (gathers are slower here).
+// same float operations in the same order, without fused multiply-adds
+// except where a fused form is shown to give the same result (the
+// white-point quotients, the curve indices), so every build gives the same
+// bits (a 3 x 3 median is one value, however it is found; no step makes -0
+// or NaN). The CIELab curve is a table read by plain loads (gathers are
+// slower here); the AVX-512 rows for bytes work its values out instead,
+// bit for bit.
 #include "bayer.h"
 #include "cpu.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -41,8 +44,11 @@ namespace ippkit {
 namespace ahd {
 
 // Columns of a strip: even, so that the grid's phase is the same in every
-// strip.
-constexpr int kStripColumns = 1024;
+// strip. A 4K row is one strip: each step then reads whole rows, which the
+// processor streams in ahead by itself, and no columns at the strips'
+// edges are worked twice (measured faster than strips of 1024, 2048 or
+// 3072 columns, although the rings then outgrow the second-level cache).
+constexpr int kStripColumns = 4096;
 // Floats kept before a strip's first column and after its last in every
 // row: the 6 columns the steps reach out, and room for a last vector
 // running past the strip's end.
@@ -69,6 +75,89 @@ inline const float* labCurve()
     }();
     return curve.data();
 }
+
+// The curve's last index on its straight part (t <= 0.008856).
+constexpr int kCurveStraightEnd = 580;
+static_assert(kCurveStraightEnd / 65536.0 <= 0.008856 && (kCurveStraightEnd + 1) / 65536.0 > 0.008856, "the curve's bend");
+
+// The cube root of t over [2^-7, 1] in 32 pieces, for rows that work the
+// curve out instead of reading it: piece 4 k + j holds the t of exponent
+// k - 7 whose mantissa starts with the two bits j, and is the polynomial
+// sum c[d][4 k + j] v^d in v = m - 1.125, m the mantissa with those two
+// bits cleared (1 <= m < 1.25). Chebyshev interpolants of degree 4 (in
+// long double, rounded to floats); with the one correction the rows make,
+// every curve entry from the bend on is met within 3.4e-7 of an ulp before
+// rounding, where the nearest entry to a rounding boundary is 4.2e-6 of
+// an ulp from it.
+alignas(64) inline constexpr float kCubeRootPieces[5][32] = {
+    {0x1.a6a58ep-3, 0x1.c3e274p-3, 0x1.ddc2ecp-3, 0x1.f51a62p-3,
+     0x1.0a403p-2, 0x1.1cab62p-2, 0x1.2cf888p-2, 0x1.3bacd6p-2,
+     0x1.4f7474p-2, 0x1.66a93ap-2, 0x1.7b3312p-2, 0x1.8db9ccp-2,
+     0x1.a6a58ep-2, 0x1.c3e274p-2, 0x1.ddc2ecp-2, 0x1.f51a62p-2,
+     0x1.0a403p-1, 0x1.1cab62p-1, 0x1.2cf888p-1, 0x1.3bacd6p-1,
+     0x1.4f7474p-1, 0x1.66a93ap-1, 0x1.7b3312p-1, 0x1.8db9ccp-1,
+     0x1.a6a58ep-1, 0x1.c3e274p-1, 0x1.ddc2ecp-1, 0x1.f51a62p-1,
+     0x1.0a403p+0, 0x1.1cab62p+0, 0x1.2cf888p+0, 0x1.3bacd6p+0},
+    {0x1.f4e994p-5, 0x1.b630b6p-5, 0x1.88024cp-5, 0x1.6456fap-5,
+     0x1.3b8e18p-4, 0x1.140ae6p-4, 0x1.ede67ep-5, 0x1.c0f5cp-5,
+     0x1.8d930ep-4, 0x1.5bcab6p-4, 0x1.372342p-4, 0x1.1ad3bap-4,
+     0x1.f4e994p-4, 0x1.b630b6p-4, 0x1.88024cp-4, 0x1.6456fap-4,
+     0x1.3b8e18p-3, 0x1.140ae6p-3, 0x1.ede67ep-4, 0x1.c0f5cp-4,
+     0x1.8d930ep-3, 0x1.5bcab6p-3, 0x1.372342p-3, 0x1.1ad3bap-3,
+     0x1.f4e994p-3, 0x1.b630b6p-3, 0x1.88024cp-3, 0x1.6456fap-3,
+     0x1.3b8e18p-2, 0x1.140ae6p-2, 0x1.ede67ep-3, 0x1.c0f5cp-3},
+    {-0x1.28d5d4p-6, -0x1.a8e922p-7, -0x1.41a5e2p-7, -0x1.facb4p-8,
+     -0x1.75fd2ep-6, -0x1.0bad4cp-6, -0x1.954044p-7, -0x1.3f429ap-7,
+     -0x1.d73254p-6, -0x1.514078p-6, -0x1.fe9596p-7, -0x1.923e1cp-7,
+     -0x1.28d5d4p-5, -0x1.a8e922p-6, -0x1.41a5e2p-6, -0x1.facb4p-7,
+     -0x1.75fd2ep-5, -0x1.0bad4cp-5, -0x1.954044p-6, -0x1.3f429ap-6,
+     -0x1.d73254p-5, -0x1.514078p-5, -0x1.fe9596p-6, -0x1.923e1cp-6,
+     -0x1.28d5d4p-4, -0x1.a8e922p-5, -0x1.41a5e2p-5, -0x1.facb4p-6,
+     -0x1.75fd2ep-4, -0x1.0bad4cp-4, -0x1.954044p-5, -0x1.3f429ap-5},
+    {0x1.27671ep-7, 0x1.591b6p-8, 0x1.b9754p-9, 0x1.2d2406p-9,
+     0x1.742f2ap-7, 0x1.b2ceb8p-8, 0x1.1619e2p-8, 0x1.7b69dcp-9,
+     0x1.d4ec38p-7, 0x1.11e95cp-7, 0x1.5e62acp-8, 0x1.de07f4p-9,
+     0x1.27671ep-6, 0x1.591b6p-7, 0x1.b9754p-8, 0x1.2d2406p-8,
+     0x1.742f2ap-6, 0x1.b2ceb8p-7, 0x1.1619e2p-7, 0x1.7b69dcp-8,
+     0x1.d4ec38p-6, 0x1.11e95cp-6, 0x1.5e62acp-7, 0x1.de07f4p-8,
+     0x1.27671ep-5, 0x1.591b6p-6, 0x1.b9754p-7, 0x1.2d2406p-7,
+     0x1.742f2ap-5, 0x1.b2ceb8p-6, 0x1.1619e2p-6, 0x1.7b69dcp-7},
+    {-0x1.5e8c92p-8, -0x1.4eee8p-9, -0x1.6a70dp-10, -0x1.ac7bbp-11,
+     -0x1.b9aa08p-8, -0x1.a5fcc8p-9, -0x1.c8a58ap-10, -0x1.0ded7p-10,
+     -0x1.163b24p-7, -0x1.09d5dep-8, -0x1.1fab5cp-9, -0x1.54165ap-10,
+     -0x1.5e8c92p-7, -0x1.4eee8p-8, -0x1.6a70dp-9, -0x1.ac7bbp-10,
+     -0x1.b9aa08p-7, -0x1.a5fcc8p-8, -0x1.c8a58ap-9, -0x1.0ded7p-9,
+     -0x1.163b24p-6, -0x1.09d5dep-7, -0x1.1fab5cp-8, -0x1.54165ap-9,
+     -0x1.5e8c92p-6, -0x1.4eee8p-7, -0x1.6a70dp-8, -0x1.ac7bbp-9,
+     -0x1.b9aa08p-6, -0x1.a5fcc8p-7, -0x1.c8a58ap-8, -0x1.0ded7p-8}
+};
+
+// Floats from a 64-byte boundary, zeros when first grown.
+class AlignedFloats
+{
+public:
+    AlignedFloats() = default;
+    AlignedFloats(const AlignedFloats&) = delete;
+    AlignedFloats& operator=(const AlignedFloats&) = delete;
+    ~AlignedFloats() { std::free(m_data); }
+    std::size_t size() const { return m_size; }
+    float* data() const { return m_data; }
+    void resize(std::size_t n)
+    {
+        const std::size_t bytes = (n * sizeof(float) + 63) / 64 * 64;
+        auto* grown = static_cast<float*>(std::aligned_alloc(64, bytes));
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        std::memset(grown, 0, bytes);
+        std::free(m_data);
+        m_data = grown;
+        m_size = n;
+    }
+
+private:
+    float* m_data = nullptr;
+    std::size_t m_size = 0;
+};
 
 // Rows of one plane of a strip, `mask + 1` of them in a ring; row(r)[x]
 // for the image's column x.
@@ -101,8 +190,9 @@ struct Rings
     void reserve()
     {
         // Zeros at first: a vector running past a row's end then reads
-        // finite values only.
-        static thread_local std::vector<float> storage;
+        // finite values only. Rows start at a cache line, so that the
+        // loads and stores at a strip's vectors do not straddle two.
+        static thread_local AlignedFloats storage;
         struct Span { Ring* ring; int rows; };
         const Span spans[] = {
             {&samples, 8}, {&greenH, 4}, {&greenV, 4}, {&diffH, 4}, {&diffV, 4}, {&redH, 4}, {&blueH, 4}, {&redV, 4},
@@ -131,9 +221,8 @@ struct Rings
     }
 
     // Scratch rows: the curve's values (3), a homogeneity row before its
-    // column sums (2), the sorted columns of the differences (6), the
-    // result's three colours (3).
-    static constexpr int kScratchRows = 14;
+    // column sums (2), the result's three colours (3).
+    static constexpr int kScratchRows = 8;
 };
 
 // The curve at n indices (whole vectors, so a multiple of 4): plain loads, one at a time
@@ -152,7 +241,7 @@ __attribute__((noinline, optimize("no-tree-vectorize"))) inline void lookUp(cons
 
 #ifdef __x86_64__
 #pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vl,avx512dq,avx2")
+#pragma GCC target("avx512f,avx512bw,avx512vl,avx512dq,avx2,fma")
 // GCC 12's AVX-512 intrinsics start from undefined registers and warn of it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

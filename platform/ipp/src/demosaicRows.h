@@ -84,11 +84,11 @@ AHD_INLINE I columnsFrom(int x)
 }
 
 #ifdef AHD_AVX512
-// Sixteen pixels of whole-number floats (0 .. the type's top) as n <= 16
-// interleaved pixels of T: the words of the three planes picked into
-// place, then narrowed for bytes; nothing written past pixel n.
-template <typename T, class F>
-AHD_INLINE void storePixels16(T* out, const F& r, const F& g, const F& b, int n)
+// Sixteen pixels of whole numbers (0 or more) as n <= 16 interleaved
+// pixels of T, each held at the type's top: the words of the three planes
+// picked into place, then narrowed for bytes; nothing written past pixel n.
+template <typename T>
+AHD_INLINE void storePixels16(T* out, __m512i r, __m512i g, __m512i b, int n)
 {
     // Word o of the 48 is channel o % 3 of pixel o / 3: word o / 3 of the
     // first source (red, then green) or of the second (blue at 32 ..).
@@ -96,9 +96,9 @@ AHD_INLINE void storePixels16(T* out, const F& r, const F& g, const F& b, int n)
         0, 16, 32, 1, 17, 33, 2, 18, 34, 3, 19, 35, 4, 20, 36, 5, 21, 37, 6, 22, 38, 7, 23, 39, 8, 24, 40, 9, 25, 41, 10, 26};
     alignas(64) static constexpr std::uint16_t kSecond[32] = {
         42, 11, 27, 43, 12, 28, 44, 13, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const __m256i rw = _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(__m512(r)));
-    const __m256i gw = _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(__m512(g)));
-    const __m256i bw = _mm512_cvtepi32_epi16(_mm512_cvttps_epi32(__m512(b)));
+    const __m256i rw = _mm512_cvtusepi32_epi16(r);
+    const __m256i gw = _mm512_cvtusepi32_epi16(g);
+    const __m256i bw = _mm512_cvtusepi32_epi16(b);
     const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(rw), gw, 1);
     const __m512i blue = _mm512_castsi256_si512(bw);
     const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
@@ -110,8 +110,8 @@ AHD_INLINE void storePixels16(T* out, const F& r, const F& g, const F& b, int n)
         _mm512_mask_storeu_epi16(out, m0, first);
         _mm512_mask_storeu_epi16(out + 32, m1, second);
     } else {
-        _mm256_mask_storeu_epi8(out, m0, _mm512_cvtepi16_epi8(first));
-        _mm256_mask_storeu_epi8(out + 32, m1, _mm512_cvtepi16_epi8(second));
+        _mm256_mask_storeu_epi8(out, m0, _mm512_cvtusepi16_epi8(first));
+        _mm256_mask_storeu_epi8(out + 32, m1, _mm512_cvtusepi16_epi8(second));
     }
 }
 #endif
@@ -179,27 +179,114 @@ inline int storePixels8(const float* reds, const float* greens, const float* blu
 }
 #endif
 
+#ifdef AHD_AVX512
+// The curve's straight part at eight indices, in double as the table.
+AHD_INLINE __m256 straightCurve(__m256i index)
+{
+    const __m512d t = _mm512_mul_pd(_mm512_cvtepi32_pd(index), _mm512_set1_pd(1.0 / 65536.0));
+    return _mm512_cvtpd_ps(_mm512_add_pd(_mm512_mul_pd(t, _mm512_set1_pd(7.787)), _mm512_set1_pd(16.0 / 116.0)));
+}
+
+// The curve's values at 16 indices worked out, bit for bit the table's:
+// the cube root's piece of t (kCubeRootPieces), then one step towards
+// t's root from the remainder t - y^3, taken nearly exactly with fused
+// multiply-adds, and divided by 3 y^2 through a refined reciprocal; the
+// result rounds once. Indices on the straight part, rare in most
+// images, take the table's own double arithmetic.
+AHD_INLINE __m512 curveOf(__m512i index)
+{
+    const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(index), _mm512_set1_ps(1.0f / 65536.0f));
+    const __m512i bits = _mm512_castps_si512(t);
+    // The exponent's low three bits and the mantissa's top two pick the
+    // piece (the permutes read an index's low five bits).
+    const __m512i piece = _mm512_srli_epi32(bits, 21);
+    const __m512 m = _mm512_castsi512_ps(_mm512_or_si512(_mm512_and_si512(bits, _mm512_set1_epi32(0x1fffff)), _mm512_set1_epi32(0x3f800000)));
+    const __m512 v = _mm512_sub_ps(m, _mm512_set1_ps(1.125f));
+    // Written out: GCC keeps a loop over the degrees as a loop.
+    __m512 y = _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[4]), piece, _mm512_load_ps(kCubeRootPieces[4] + 16));
+    y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[3]), piece, _mm512_load_ps(kCubeRootPieces[3] + 16)));
+    y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[2]), piece, _mm512_load_ps(kCubeRootPieces[2] + 16)));
+    y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[1]), piece, _mm512_load_ps(kCubeRootPieces[1] + 16)));
+    y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[0]), piece, _mm512_load_ps(kCubeRootPieces[0] + 16)));
+    // t - y^3 = (t - q) - qe - pe y, with y^2 = p + pe and p y = q + qe exactly.
+    const __m512 p = _mm512_mul_ps(y, y);
+    const __m512 pe = _mm512_fmsub_ps(y, y, p);
+    const __m512 q = _mm512_mul_ps(p, y);
+    const __m512 qe = _mm512_fmsub_ps(p, y, q);
+    const __m512 rest = _mm512_fnmadd_ps(pe, y, _mm512_sub_ps(_mm512_sub_ps(t, q), qe));
+    __m512 inverse = _mm512_rcp14_ps(q);
+    inverse = _mm512_fmadd_ps(inverse, _mm512_fnmadd_ps(q, inverse, _mm512_set1_ps(1.0f)), inverse);
+    const __m512 step = _mm512_mul_ps(_mm512_mul_ps(rest, inverse), _mm512_set1_ps(1.0f / 3.0f));
+    __m512 value = _mm512_fmadd_ps(y, step, y);
+    const __mmask16 straight = _mm512_cmple_epi32_mask(index, _mm512_set1_epi32(kCurveStraightEnd));
+    if (straight) {
+        const __m512 line = _mm512_insertf32x8(_mm512_castps256_ps512(straightCurve(_mm512_castsi512_si256(index))),
+                                               straightCurve(_mm512_extracti64x4_epi64(index, 1)), 1);
+        value = _mm512_mask_blend_ps(straight, value, line);
+    }
+    return value;
+}
+#endif
+
+// x / c rounded once. With fused multiply-adds, the product by 1 / c
+// corrected by its remainder: for both white-point divisors this is
+// the rounded quotient of every float from 2^-31 up to 2 (checked one
+// by one), and the colours stay within 0 .. 1.2.
+template <class F>
+AHD_INLINE F quotient(const F& x, float c, [[maybe_unused]] float inverse)
+{
+#ifdef AHD_AVX512
+    if constexpr (sizeof(F) == 64) {
+        const __m512 q = _mm512_mul_ps(__m512(x), _mm512_set1_ps(inverse));
+        const __m512 rest = _mm512_fnmadd_ps(q, _mm512_set1_ps(c), __m512(x));
+        return F(_mm512_fmadd_ps(rest, _mm512_set1_ps(inverse), q));
+    }
+#endif
+    return x / c;
+}
+
+// Lanes K .. K + W - 1 of the W + W lanes of a and then b (0 < K < W).
+template <int K, class F, class I>
+AHD_INLINE F lanesFrom(const F& a, const F& b)
+{
+    constexpr int kW = int(sizeof(F) / 4);
+    static_assert(K > 0 && K < kW, "a shift within the pair");
+#ifdef AHD_AVX512
+    if constexpr (kW == 16)
+        return F(_mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(__m512(b)), _mm512_castps_si512(__m512(a)), K)));
+#endif
+#ifdef AHD_AVX2
+    if constexpr (kW == 8) {
+        // a's high half and b's low half; the byte shifts stay within halves.
+        const __m256i middle = _mm256_castps_si256(_mm256_permute2f128_ps(__m256(a), __m256(b), 0x21));
+        if constexpr (K < 4)
+            return F(_mm256_castsi256_ps(_mm256_alignr_epi8(middle, _mm256_castps_si256(__m256(a)), 4 * K)));
+        else if constexpr (K == 4)
+            return F(_mm256_castsi256_ps(middle));
+        else
+            return F(_mm256_castsi256_ps(_mm256_alignr_epi8(_mm256_castps_si256(__m256(b)), middle, 4 * (K - 4))));
+    }
+#endif
+    if constexpr (kW == 4)
+        return __builtin_shuffle(a, b, I{K, K + 1, K + 2, K + 3});
+    F v;
+    for (int j = 0; j < kW; ++j)
+        v[j] = j + K < kW ? a[j + K] : b[j + K - kW];
+    return v;
+}
+
 // Lanes x - 1 .. x + W - 2 from the vectors at x - W and x.
 template <class F, class I>
 AHD_INLINE F previousLanes(const F& before, const F& at)
 {
-#ifdef AHD_AVX512
-    if constexpr (sizeof(F) == 64)
-        return F(_mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(__m512(at)), _mm512_castps_si512(__m512(before)), 15)));
-#endif
-#ifdef AHD_AVX2
-    if constexpr (sizeof(F) == 32) {
-        const __m256i halves = _mm256_castps_si256(_mm256_permute2f128_ps(__m256(before), __m256(at), 0x21));
-        return F(_mm256_castsi256_ps(_mm256_alignr_epi8(_mm256_castps_si256(__m256(at)), halves, 12)));
-    }
-#endif
-    if constexpr (sizeof(F) == 16)
-        return __builtin_shuffle(before, at, I{3, 4, 5, 6});
-    F v;
-    v[0] = before[sizeof(F) / 4 - 1];
-    for (std::size_t j = 1; j < sizeof(F) / 4; ++j)
-        v[j] = at[j - 1];
-    return v;
+    return lanesFrom<int(sizeof(F) / 4) - 1, F, I>(before, at);
+}
+
+// Lanes x + 1 .. x + W from the vectors at x and x + W.
+template <class F, class I>
+AHD_INLINE F nextLanes(const F& at, const F& after)
+{
+    return lanesFrom<1, F, I>(at, after);
 }
 
 template <typename T, int W>
@@ -239,16 +326,11 @@ public:
                     homogeneity(i - 4);
                 if (i - 5 >= -1 && i - 5 < rows + 1)
                     choose(i - 5);
+                // The result's rows are not requested ahead: with whole
+                // rows as strips that measured slower than leaving them to
+                // the processor.
                 if (i - 6 >= 0)
-                {
-                    // The result's row a few rows on is asked for as well.
-                    if (i - 6 + kAhead < rows) {
-                        const auto* ahead = reinterpret_cast<const char*>(rowAt(dst, dstStep, i - 6 + kAhead) + 3 * m_x0);
-                        for (int b = 0; b < 3 * int(sizeof(T)) * (m_x1 - m_x0); b += 64)
-                            __builtin_prefetch(ahead + b, 1);
-                    }
                     refine(i - 6, rowAt(dst, dstStep, i - 6));
-                }
             }
         }
     }
@@ -282,9 +364,10 @@ private:
         const T* s = rowAt(m_src, m_srcStep, bayer::mirror(m_first + r, m_size.height));
         const int begin = m_c0 - 3, end = m_c1 + 3;
         const int inside0 = std::max(begin, 0), inside1 = std::min(end, w());
-        // The row a few rows on, so that its lines are on their way: each
-        // strip reads only a piece of every row, which the processor does
-        // not foresee.
+        // The row a few rows on, so that its lines are on their way: a
+        // strip of a wide image reads only a piece of every row, which the
+        // processor does not foresee, and the rows mirrored at the bottom
+        // run backwards.
         const auto* ahead = reinterpret_cast<const char*>(rowAt(m_src, m_srcStep, bayer::mirror(m_first + r + kAhead, m_size.height)));
         for (int b = int(sizeof(T)) * inside0; b < int(sizeof(T)) * inside1; b += 64)
             __builtin_prefetch(ahead + b);
@@ -340,8 +423,105 @@ private:
     // The curve's index of t, clamped to 0 .. 1.
     static AHD_INLINE I curveIndex(const F& t)
     {
+#ifdef AHD_AVX512
+        if constexpr (sizeof(F) == 64) {
+            // t * 65536 is exact, so one fused step gives the same sum; past
+            // 1 the truncated index is 65536 or more and below 0 it is 0 or
+            // less, so holding the index gives clamping t (a NaN, which no
+            // step makes, would be index 0 either way: its conversion is
+            // the lowest integer).
+            const __m512 at = _mm512_fmadd_ps(__m512(t), _mm512_set1_ps(65536.0f), _mm512_set1_ps(0.5f));
+            return I(_mm512_max_epi32(_mm512_min_epi32(_mm512_cvttps_epi32(at), _mm512_set1_epi32(65536)), _mm512_setzero_si512()));
+        }
+#endif
         const F clamped = lower(upper(t, F{} + 0.0f), F{} + 1.0f);
         return __builtin_convertvector(clamped * 65536.0f + 0.5f, I);
+    }
+
+    // What one direction's colour and CIELab passes over a row read and
+    // write: rows a constant apart and locals, as stores could change the
+    // members, as the compiler sees it, and fewer pointers stay in
+    // registers.
+    struct ColourRow
+    {
+        float scale;
+        F top;
+        I isGreen;
+        bool redRow;
+        std::ptrdiff_t c0;
+        const float *mid, *g, *du, *dm, *dd;
+        float *red, *blue;
+        std::int32_t* index;
+        const float* curve;
+        const float* values;
+        float *lum, *ca, *cb;
+        const float *lumUp, *caUp, *cbUp;
+        float *downLum, *downChr, *nextLum, *nextChr;
+    };
+    static constexpr std::ptrdiff_t kNext = kRowFloats;
+
+    // Red and blue of vector k from the colour differences, and the
+    // curve's indices of their CIELab.
+    static AHD_INLINE void colourIndices(const ColourRow& c, std::ptrdiff_t k)
+    {
+        const std::ptrdiff_t x = c.c0 + k;
+        const F top = c.top;
+        const F gx = load<F>(c.g + x);
+        const F along = clampTo(gx + (load<F>(c.dm + x - 1) + load<F>(c.dm + x + 1)) * 0.5f, top);
+        const F across = clampTo(gx + (load<F>(c.du + x) + load<F>(c.dd + x)) * 0.5f, top);
+        const F diagonal = clampTo(
+            gx + (load<F>(c.du + x - 1) + load<F>(c.du + x + 1) + load<F>(c.dd + x - 1) + load<F>(c.dd + x + 1)) * 0.25f, top);
+        const F own = c.isGreen ? along : load<F>(c.mid + x);
+        const F other = c.isGreen ? across : diagonal;
+        const F rd = c.redRow ? own : other;
+        const F bl = c.redRow ? other : own;
+        store(c.red + x, rd);
+        store(c.blue + x, bl);
+        const F rs = rd * c.scale, gs = gx * c.scale, bs = bl * c.scale;
+        const I cx = curveIndex(quotient(0.412453f * rs + 0.357580f * gs + 0.180423f * bs, kWhiteX, kInverseWhiteX));
+        const I cy = curveIndex(0.212671f * rs + 0.715160f * gs + 0.072169f * bs);
+        const I cz = curveIndex(quotient(0.019334f * rs + 0.119193f * gs + 0.950227f * bs, kWhiteZ, kInverseWhiteZ));
+        std::memcpy(c.index + k, &cx, sizeof cx);
+        std::memcpy(c.index + kNext + k, &cy, sizeof cy);
+        std::memcpy(c.index + 2 * kNext + k, &cz, sizeof cz);
+    }
+
+    // The CIELab of vector k and its differences to the pixels on the
+    // left and above; `before` holds the previous vector's.
+    static AHD_INLINE void labPairs(const ColourRow& c, F* before, std::ptrdiff_t k)
+    {
+        const std::ptrdiff_t x = c.c0 + k;
+        F vx, vy, vz;
+        if (kCurveWorkedOut) {
+#ifdef AHD_AVX512
+            I ix, iy, iz;
+            std::memcpy(&ix, c.index + k, sizeof ix);
+            std::memcpy(&iy, c.index + kNext + k, sizeof iy);
+            std::memcpy(&iz, c.index + 2 * kNext + k, sizeof iz);
+            vx = F(curveOf(__m512i(ix)));
+            vy = F(curveOf(__m512i(iy)));
+            vz = F(curveOf(__m512i(iz)));
+#endif
+        } else if (kCurveInLanes) {
+            vx = curveAt(c.curve, c.index + k);
+            vy = curveAt(c.curve, c.index + kNext + k);
+            vz = curveAt(c.curve, c.index + 2 * kNext + k);
+        } else {
+            vx = load<F>(c.values + k), vy = load<F>(c.values + kNext + k), vz = load<F>(c.values + 2 * kNext + k);
+        }
+        const F at[3] = {116.0f * vy - 16.0f, 500.0f * (vx - vy), 200.0f * (vy - vz)};
+        store(c.lum + x, at[0]);
+        store(c.ca + x, at[1]);
+        store(c.cb + x, at[2]);
+        store(c.downLum + x, dist(load<F>(c.lumUp + x), at[0]));
+        store(c.downChr + x, chroma(load<F>(c.caUp + x), load<F>(c.cbUp + x), at[1], at[2]));
+        // The first vector's pair at c0 - 1 is never read.
+        const F left[3] = {previousLanes<F, I>(before[0], at[0]), previousLanes<F, I>(before[1], at[1]),
+                           previousLanes<F, I>(before[2], at[2])};
+        store(c.nextLum + x - 1, dist(left[0], at[0]));
+        store(c.nextChr + x - 1, chroma(left[1], left[2], at[1], at[2]));
+        for (int j = 0; j < 3; ++j)
+            before[j] = at[j];
     }
 
     // Red and blue of one direction from its colour differences, then the
@@ -351,73 +531,45 @@ private:
     void colours(int r, const Ring& greens, const Ring& diffs, const Ring& reds, const Ring& blues, const Ring* lab, const Ring& nextL,
                  const Ring& nextC, const Ring& downL, const Ring& downC)
     {
-        const float scale = 1.0f / m_top;
-        const F top = F{} + m_top;
-        const float* mid = m_r.samples.row(r);
-        const float* g = greens.row(r);
-        const float* du = diffs.row(r - 1);
-        const float* dm = diffs.row(r);
-        const float* dd = diffs.row(r + 1);
-        const bool redRow = rowColour(r) == bayer::Red;
-        float* red = reds.row(r);
-        float* blue = blues.row(r);
-        const int parity = greenParity(r);
-        // Locals, and rows a constant apart: stores could change the
-        // members, as the compiler sees it, and fewer pointers stay in
-        // registers.
-        const std::ptrdiff_t c0 = m_c0, n = m_c1 - m_c0;
-        const int count = int((n + W - 1) / W * W);
-        constexpr std::ptrdiff_t kNext = kRowFloats;
-        std::int32_t* index = m_r.index;
-        const I isGreen = greenLanes(c0, parity);
-        for (std::ptrdiff_t k = 0; k < n; k += W) {
-            const std::ptrdiff_t x = c0 + k;
-            const F gx = load<F>(g + x);
-            const F along = clampTo(gx + (load<F>(dm + x - 1) + load<F>(dm + x + 1)) * 0.5f, top);
-            const F across = clampTo(gx + (load<F>(du + x) + load<F>(dd + x)) * 0.5f, top);
-            const F diagonal =
-                clampTo(gx + (load<F>(du + x - 1) + load<F>(du + x + 1) + load<F>(dd + x - 1) + load<F>(dd + x + 1)) * 0.25f, top);
-            const F own = isGreen ? along : load<F>(mid + x);
-            const F other = isGreen ? across : diagonal;
-            const F rd = redRow ? own : other;
-            const F bl = redRow ? other : own;
-            store(red + x, rd);
-            store(blue + x, bl);
-            const F rs = rd * scale, gs = gx * scale, bs = bl * scale;
-            const I cx = curveIndex((0.412453f * rs + 0.357580f * gs + 0.180423f * bs) / 0.950456f);
-            const I cy = curveIndex(0.212671f * rs + 0.715160f * gs + 0.072169f * bs);
-            const I cz = curveIndex((0.019334f * rs + 0.119193f * gs + 0.950227f * bs) / 1.088754f);
-            std::memcpy(index + k, &cx, sizeof cx);
-            std::memcpy(index + kNext + k, &cy, sizeof cy);
-            std::memcpy(index + 2 * kNext + k, &cz, sizeof cz);
-        }
-        float* values = m_r.scratch(0) + m_x0; // from column 0 of the scratch rows
-        for (int c = 0; c < 3; ++c)
-            lookUp(labCurve(), index + c * kNext, count, values + c * kNext);
-        float* lum = lab[0].row(r);
-        float* ca = lab[1].row(r);
-        float* cb = lab[2].row(r);
-        const float *lumUp = lab[0].row(r - 1), *caUp = lab[1].row(r - 1), *cbUp = lab[2].row(r - 1);
-        float *downLum = downL.row(r - 1), *downChr = downC.row(r - 1);
-        float *nextLum = nextL.row(r), *nextChr = nextC.row(r);
+        ColourRow c;
+        c.scale = 1.0f / m_top;
+        c.top = F{} + m_top;
+        c.isGreen = greenLanes(m_c0, greenParity(r));
+        c.redRow = rowColour(r) == bayer::Red;
+        c.c0 = m_c0;
+        c.mid = m_r.samples.row(r);
+        c.g = greens.row(r);
+        c.du = diffs.row(r - 1);
+        c.dm = diffs.row(r);
+        c.dd = diffs.row(r + 1);
+        c.red = reds.row(r);
+        c.blue = blues.row(r);
+        c.index = m_r.index;
+        c.curve = labCurve();
+        c.values = m_r.scratch(0) + m_x0; // from column 0 of the scratch rows
+        c.lum = lab[0].row(r);
+        c.ca = lab[1].row(r);
+        c.cb = lab[2].row(r);
+        c.lumUp = lab[0].row(r - 1);
+        c.caUp = lab[1].row(r - 1);
+        c.cbUp = lab[2].row(r - 1);
+        c.downLum = downL.row(r - 1);
+        c.downChr = downC.row(r - 1);
+        float* nextLum = c.nextLum = nextL.row(r);
+        float* nextChr = c.nextChr = nextC.row(r);
+        const std::ptrdiff_t n = m_c1 - m_c0;
         F before[3] = {};
-        for (std::ptrdiff_t k = 0; k < n; k += W) {
-            const std::ptrdiff_t x = c0 + k;
-            const F vx = load<F>(values + k), vy = load<F>(values + kNext + k), vz = load<F>(values + 2 * kNext + k);
-            const F at[3] = {116.0f * vy - 16.0f, 500.0f * (vx - vy), 200.0f * (vy - vz)};
-            store(lum + x, at[0]);
-            store(ca + x, at[1]);
-            store(cb + x, at[2]);
-            store(downLum + x, dist(load<F>(lumUp + x), at[0]));
-            store(downChr + x, chroma(load<F>(caUp + x), load<F>(cbUp + x), at[1], at[2]));
-            // The first vector's pair at c0 - 1 is never read.
-            const F left[3] = {previousLanes<F, I>(before[0], at[0]), previousLanes<F, I>(before[1], at[1]),
-                               previousLanes<F, I>(before[2], at[2])};
-            store(nextLum + x - 1, dist(left[0], at[0]));
-            store(nextChr + x - 1, chroma(left[1], left[2], at[1], at[2]));
-            for (int c = 0; c < 3; ++c)
-                before[c] = at[c];
+        // Two passes: one loop that also looked the curve up, a vector
+        // behind, measured no faster.
+        for (std::ptrdiff_t k = 0; k < n; k += W)
+            colourIndices(c, k);
+        if (!kCurveInLanes) {
+            const int count = int((n + W - 1) / W * W);
+            for (int j = 0; j < 3; ++j)
+                lookUp(c.curve, c.index + j * kNext, count, m_r.scratch(0) + m_x0 + j * kNext);
         }
+        for (std::ptrdiff_t k = 0; k < n; k += W)
+            labPairs(c, before, k);
         // Pixel -1 is pixel 1 and pixel width is width - 2, so the pairs
         // there are the pairs beside them; a one-column image has none.
         for (float* row : {nextLum, nextChr}) {
@@ -427,6 +579,53 @@ private:
                 row[w() - 1] = w() > 1 ? row[w() - 2] : 0.0f;
         }
     }
+
+#ifdef AHD_AVX512
+    static constexpr bool kCurveInLanes = W == 16;
+    // Bytes spread their curve indices over the whole table, so that most
+    // look-ups miss the first-level cache; working the curve out is faster
+    // for them. The 16-bit rows of a 12-bit camera read a small part of it.
+    static constexpr bool kCurveWorkedOut = W == 16 && sizeof(T) == 1;
+#else
+    static constexpr bool kCurveWorkedOut = false;
+    static constexpr bool kCurveInLanes = false;
+#endif
+
+    // The curve at four indices, two read at a time, as lanes: each value
+    // is loaded straight into its lane.
+    static AHD_INLINE __m128 curveAt4(const float* curve, const std::int32_t* index)
+    {
+        std::uint64_t a, b;
+        std::memcpy(&a, index, sizeof a);
+        std::memcpy(&b, index + 2, sizeof b);
+        __m128 v = _mm_load_ss(curve + std::uint32_t(a));
+        // GCC loads into a register first and inserts it; one instruction does both.
+        asm("vinsertps $0x10, %1, %0, %0" : "+x"(v) : "m"(curve[a >> 32]));
+        asm("vinsertps $0x20, %1, %0, %0" : "+x"(v) : "m"(curve[std::uint32_t(b)]));
+        asm("vinsertps $0x30, %1, %0, %0" : "+x"(v) : "m"(curve[b >> 32]));
+        return v;
+    }
+
+
+    // The curve at W indices (plain loads: gathers are slower here).
+    static AHD_INLINE F curveAt(const float* curve, const std::int32_t* index)
+    {
+#ifdef AHD_AVX512
+        if constexpr (sizeof(F) == 64) {
+            const __m256 low = _mm256_set_m128(curveAt4(curve, index + 4), curveAt4(curve, index));
+            const __m256 high = _mm256_set_m128(curveAt4(curve, index + 12), curveAt4(curve, index + 8));
+            return F(_mm512_insertf32x8(_mm512_castps256_ps512(low), high, 1));
+        }
+#endif
+        F v;
+        for (int j = 0; j < W; ++j)
+            v[j] = curve[index[j]];
+        return v;
+    }
+
+    // The white point's X and Z, and their reciprocals rounded to floats.
+    static constexpr float kWhiteX = 0.950456f, kInverseWhiteX = 1.0f / kWhiteX;
+    static constexpr float kWhiteZ = 1.088754f, kInverseWhiteZ = 1.0f / kWhiteZ;
 
     // No lambdas in the steps: they would not be built for the instruction set.
     static AHD_INLINE F chroma(const F& a, const F& b, const F& qa, const F& qb) { return (a - qa) * (a - qa) + (b - qb) * (b - qb); }
@@ -514,31 +713,26 @@ private:
         mirrorEdges(bg, begin, end);
     }
 
-    // The three rows of a plane around row r, each column sorted: lowest,
-    // middle, highest, over the strip and one column each side.
-    void sortColumns(const Ring& plane, int r, float* lo, float* mid, float* hi)
+    // A vector's columns of the three rows around a row, each sorted.
+    struct Sorted
     {
-        const float* u = plane.row(r - 1);
-        const float* m = plane.row(r);
-        const float* d = plane.row(r + 1);
-        const std::ptrdiff_t begin = m_x0 - 1, end = m_x1 + 1; // locals, as above
-        for (std::ptrdiff_t x = begin; x < end; x += W) {
-            const F a = load<F>(u + x), b = load<F>(m + x), c = load<F>(d + x);
-            const F ab = lower(a, b), ba = upper(a, b);
-            store(lo + x, lower(ab, c));
-            store(hi + x, upper(ba, c));
-            store(mid + x, upper(ab, lower(ba, c)));
-        }
+        F lo, mid, hi;
+    };
+    static AHD_INLINE Sorted sortColumns(const float* u, const float* m, const float* d, std::ptrdiff_t x)
+    {
+        const F a = load<F>(u + x), b = load<F>(m + x), c = load<F>(d + x);
+        const F ab = lower(a, b), ba = upper(a, b);
+        return {lower(ab, c), upper(ab, lower(ba, c)), upper(ba, c)};
     }
 
-    // The median of the 3 x 3 values around each column, from the sorted
-    // columns: the median of the highest low, the median middle and the
-    // lowest high.
-    static AHD_INLINE F median9(const float* lo, const float* mid, const float* hi, std::ptrdiff_t x)
+    // The median of the 3 x 3 values around each lane of the vector `at`,
+    // from the sorted columns of it and the vectors before and after: the
+    // median of the highest low, the median middle and the lowest high.
+    static AHD_INLINE F median9(const Sorted& before, const Sorted& at, const Sorted& after)
     {
-        const F l = upper(upper(load<F>(lo + x - 1), load<F>(lo + x)), load<F>(lo + x + 1));
-        const F h = lower(lower(load<F>(hi + x - 1), load<F>(hi + x)), load<F>(hi + x + 1));
-        const F a = load<F>(mid + x - 1), b = load<F>(mid + x), c = load<F>(mid + x + 1);
+        const F l = upper(upper(previousLanes<F, I>(before.lo, at.lo), at.lo), nextLanes<F, I>(at.lo, after.lo));
+        const F h = lower(lower(previousLanes<F, I>(before.hi, at.hi), at.hi), nextLanes<F, I>(at.hi, after.hi));
+        const F a = previousLanes<F, I>(before.mid, at.mid), b = at.mid, c = nextLanes<F, I>(at.mid, after.mid);
         const F m = upper(lower(a, b), lower(upper(a, b), c));
         return upper(lower(l, m), lower(upper(l, m), h));
     }
@@ -548,40 +742,52 @@ private:
     void refine(int r, T* out)
     {
         const F top = F{} + m_top;
-        float *rlo = m_r.scratch(5), *rmid = m_r.scratch(6), *rhi = m_r.scratch(7);
-        float *blo = m_r.scratch(8), *bmid = m_r.scratch(9), *bhi = m_r.scratch(10);
-        sortColumns(m_r.redGreen, r, rlo, rmid, rhi);
-        sortColumns(m_r.blueGreen, r, blo, bmid, bhi);
+        const float *ru = m_r.redGreen.row(r - 1), *rm = m_r.redGreen.row(r), *rd = m_r.redGreen.row(r + 1);
+        const float *bu = m_r.blueGreen.row(r - 1), *bm = m_r.blueGreen.row(r), *bd = m_r.blueGreen.row(r + 1);
         const float* g = m_r.green.row(r);
         const float* samples = m_r.samples.row(r);
         const int parity = greenParity(r);
         const bool redRow = rowColour(r) == bayer::Red;
-        float* reds = m_r.scratch(11);
-        float* greens = m_r.scratch(12);
-        float* blues = m_r.scratch(13);
+        float* reds = m_r.scratch(5);
+        float* greens = m_r.scratch(6);
+        float* blues = m_r.scratch(7);
         // Rounded to nearest, ties to even, by adding and taking away 2^23
         // (as nearbyint in the processor's mode, for 0 .. 2^23).
         const float shift = 8388608.0f;
         // Locals: stores of bytes could change the members, as the compiler sees it.
         const int x0 = m_x0, x1 = m_x1;
         const I isGreen = greenLanes(x0, parity);
+        // The sorted columns of three vectors in registers, the last of
+        // them a vector ahead: the column before the strip and the one after
+        // it are in the rows, and the lanes further out are never used.
+        Sorted redBefore = sortColumns(ru, rm, rd, x0 - W), redAt = sortColumns(ru, rm, rd, x0);
+        Sorted blueBefore = sortColumns(bu, bm, bd, x0 - W), blueAt = sortColumns(bu, bm, bd, x0);
         for (std::ptrdiff_t x = x0; x < x1; x += W) {
+            const Sorted redAfter = sortColumns(ru, rm, rd, x + W), blueAfter = sortColumns(bu, bm, bd, x + W);
             const F sample = load<F>(samples + x);
             const F gx = isGreen ? sample : load<F>(g + x);
-            const F red = gx + median9(rlo, rmid, rhi, x);
-            const F blue = gx + median9(blo, bmid, bhi, x);
+            const F red = gx + median9(redBefore, redAt, redAfter);
+            const F blue = gx + median9(blueBefore, blueAt, blueAfter);
+            redBefore = redAt, redAt = redAfter;
+            blueBefore = blueAt, blueAt = blueAfter;
             const I measured = isGreen == 0;
             const F outRed = redRow ? (measured ? sample : red) : red;
             const F outBlue = redRow ? blue : (measured ? sample : blue);
-            const F rr = (clampTo(outRed, top) + shift) - shift;
-            const F rg = (clampTo(gx, top) + shift) - shift;
-            const F rb = (clampTo(outBlue, top) + shift) - shift;
 #ifdef AHD_AVX512
             if constexpr (W == 16) {
-                storePixels16(out + 3 * x, rr, rg, rb, int(std::min<std::ptrdiff_t>(16, x1 - x)));
+                // Rounded in the processor's mode and then held within 0 ..
+                // the top, as the clamp and the 2^23 round trip below
+                // (both bounds are whole numbers).
+                const __m512i zero = _mm512_setzero_si512();
+                storePixels16(out + 3 * x, _mm512_max_epi32(_mm512_cvtps_epi32(__m512(outRed)), zero),
+                              _mm512_max_epi32(_mm512_cvtps_epi32(__m512(gx)), zero),
+                              _mm512_max_epi32(_mm512_cvtps_epi32(__m512(outBlue)), zero), int(std::min<std::ptrdiff_t>(16, x1 - x)));
                 continue;
             }
 #endif
+            const F rr = (clampTo(outRed, top) + shift) - shift;
+            const F rg = (clampTo(gx, top) + shift) - shift;
+            const F rb = (clampTo(outBlue, top) + shift) - shift;
             store(reds + x, rr);
             store(greens + x, rg);
             store(blues + x, rb);
