@@ -5,8 +5,8 @@
 // samples (d may be s), returns how many it did in whole blocks, and leaves
 // the rest to the plain loop. A block's samples are all read before its
 // results are stored, so a row may run in place. The rows stay out of
-// line, whole runs at a time. (The 16-bit tables keep their plain loop:
-// here gathers are slower than four loads at a time.)
+// line, whole runs at a time. (Sixteen-bit tables look entries up one by
+// one, here faster than gathers; lut16rows.h has the rows of their lines.)
 #include <ipp/ippi.h>
 
 #include <algorithm>

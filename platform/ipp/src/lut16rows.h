@@ -1,0 +1,162 @@
+#ifndef IPP_SRC_LUT16ROWS_H
+#define IPP_SRC_LUT16ROWS_H
+
+// Sixteen-bit tables that are a line over each aligned block of 2^s values
+// (linear levels on a grid of 2^s, and the kept values outside the levels)
+// hold one 32-bit entry a block: the block's first value q and the rise
+// per value S in 2^-s, packed as q << 14 | S (q in [-2^17, 2^17), S in
+// [-2^13, 2^13)). Value v = block start + j is the round-half-even of
+// (q 2^s + j S) / 2^s, saturated; every term stays below 2^30. Grids of
+// 16 and wider make at most 4096 entries (16 KB), which stay in the
+// nearest cache where the whole table (128 KB) does not.
+//
+// The rows take 16 (AVX-512) or 8 (AVX2) pixels a step: entries inserted
+// one by one as 32-bit words (their indices extracted from 64-bit loads of
+// the source), the arithmetic in 32-bit lanes. They return how many
+// pixels they did; the caller looks the rest up in the whole table. A
+// step reads all its pixels before it stores, so the rows run in place.
+#include <ipp/ippi.h>
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
+namespace ippkit {
+
+constexpr int kLutLineMinShift = 4;
+constexpr int kLutLineMaxShift = 12;
+constexpr int kLutLineSlopeBits = 14;
+
+inline Ipp32s lutLinePack(long long q, long long slope)
+{
+    return Ipp32s((std::uint32_t(q) << kLutLineSlopeBits) | (std::uint32_t(slope) & ((1u << kLutLineSlopeBits) - 1)));
+}
+
+inline bool lutLineFits(long long q, long long slope)
+{
+    return q >= -(1LL << 17) && q < (1LL << 17) && slope >= -(1LL << 13) && slope < (1LL << 13);
+}
+
+// The unsaturated value at offset j of the block of entry e.
+inline int lutLineValue(Ipp32s e, int j, int shift)
+{
+    const int q = e >> kLutLineSlopeBits;
+    const int slope = int(std::uint32_t(e) << (32 - kLutLineSlopeBits)) >> (32 - kLutLineSlopeBits);
+    const int n = q * (1 << shift) + j * slope;
+    return (n + (1 << (shift - 1)) - 1 + ((n >> shift) & 1)) >> shift;
+}
+
+#ifdef __x86_64__
+// The rows pick each entry's index out of a 64-bit word of four pixels
+// with one bit-field extract (BMI1; every processor with AVX2 has it, but
+// the rows ask).
+inline bool lutLinesRun() { return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx2"); }
+
+#define IPP_LUT16_TARGET "bmi,avx2"
+#define IPP_LUT16_AVX512 "bmi,avx2,avx512f,avx512bw,avx512vl,avx512dq"
+
+// Extract controls (start | length << 8) of the four block indices in a
+// 64-bit word of four pixels' v - lowest.
+struct LutLineFields
+{
+    std::uint64_t c0, c1, c2;
+    unsigned top;
+    explicit LutLineFields(unsigned shift)
+        : c0(shift | (16 - shift) << 8), c1((16 + shift) | (16 - shift) << 8), c2((32 + shift) | (16 - shift) << 8), top(48 + shift)
+    {
+    }
+};
+
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lutLineWord(const T* s)
+{
+    constexpr std::uint64_t flip = std::is_signed<T>::value ? 0x8000800080008000ull : 0;
+    std::uint64_t w;
+    std::memcpy(&w, s, 8);
+    return w ^ flip;
+}
+
+// The entries of four pixels in one vector's 32-bit lanes, inserted one
+// after the other.
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lutLineFour(const Ipp32s* table, const T* s,
+                                                                                   const LutLineFields& f)
+{
+    const std::uint64_t w = lutLineWord(s);
+    __m128i r = _mm_cvtsi32_si128(table[__builtin_ia32_bextr_u64(w, f.c0)]);
+    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c1)], 1);
+    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c2)], 2);
+    return _mm_insert_epi32(r, table[w >> f.top], 3);
+}
+
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutLineEight(const Ipp32s* table, const T* s,
+                                                                                    const LutLineFields& f)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, s, f)), lutLineFour(table, s + 4, f), 1);
+}
+
+template <typename T>
+__attribute__((target(IPP_LUT16_AVX512), noinline)) int lut16LinesAvx512(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
+{
+    // maskz forms: GCC 12 warns of the plain forms' undefined source.
+    const __mmask16 all = 0xFFFF;
+    const LutLineFields fields(shift);
+    const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
+    const __m512i low = _mm512_set1_epi32((1 << shift) - 1), qBits = _mm512_set1_epi32(-(1 << kLutLineSlopeBits));
+    const __m512i bias = _mm512_set1_epi32((1 << (shift - 1)) - 1), one = _mm512_set1_epi32(1);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const __m512i e = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutLineEight(table, s + x, fields)),
+                                                   lutLineEight(table, s + x + 8, fields), 1);
+        // The offset in the block: the flip of a signed pixel's top bit never reaches it.
+        const __m512i j = _mm512_and_si512(_mm512_maskz_cvtepu16_epi32(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x))), low);
+        // q 2^s, by the packed word's top bits shifted down to it.
+        const __m512i base = _mm512_maskz_sra_epi32(all, _mm512_and_si512(e, qBits), qCount);
+        const __m512i slope = _mm512_maskz_srai_epi32(all, _mm512_maskz_slli_epi32(all, e, 32 - kLutLineSlopeBits), 32 - kLutLineSlopeBits);
+        const __m512i v = _mm512_add_epi32(base, _mm512_maskz_mullo_epi32(all, j, slope));
+        const __m512i odd = _mm512_and_si512(_mm512_maskz_sra_epi32(all, v, count), one);
+        const __m512i r = _mm512_maskz_sra_epi32(all, _mm512_add_epi32(_mm512_add_epi32(v, bias), odd), count);
+        __m256i out;
+        if constexpr (std::is_signed<T>::value)
+            out = _mm512_maskz_cvtsepi32_epi16(all, r);
+        else
+            out = _mm512_maskz_cvtusepi32_epi16(all, _mm512_maskz_max_epi32(all, r, _mm512_setzero_si512()));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), out);
+    }
+    return x;
+}
+
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesAvx2(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
+{
+    const LutLineFields fields(shift);
+    const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
+    const __m256i low = _mm256_set1_epi32((1 << shift) - 1), qBits = _mm256_set1_epi32(-(1 << kLutLineSlopeBits));
+    const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1), one = _mm256_set1_epi32(1);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i e = lutLineEight(table, s + x, fields);
+        const __m256i j = _mm256_and_si256(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x))), low);
+        const __m256i base = _mm256_sra_epi32(_mm256_and_si256(e, qBits), qCount);
+        const __m256i slope = _mm256_srai_epi32(_mm256_slli_epi32(e, 32 - kLutLineSlopeBits), 32 - kLutLineSlopeBits);
+        const __m256i v = _mm256_add_epi32(base, _mm256_mullo_epi32(j, slope));
+        const __m256i odd = _mm256_and_si256(_mm256_sra_epi32(v, count), one);
+        const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
+        const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
+        const __m128i out = std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+    }
+    return x;
+}
+#undef IPP_LUT16_TARGET
+#undef IPP_LUT16_AVX512
+#endif
+
+} // namespace ippkit
+
+#endif
