@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -504,6 +505,65 @@ TEST(LutKit, SixteenBitLinearTablesOnGridsFollowTheRule)
 {
     checkLineTables<Ipp16u>();
     checkLineTables<Ipp16s>();
+}
+
+// A frame past any last-level cache (two planes of 32 MB) takes streamed
+// stores, which start on a line: rows two bytes longer than their pixels
+// move every row's start against the lines. The whole table, equal
+// blocks and lines, new and in place, both signs, against the rule at
+// every pixel.
+TEST(LutKit, SixteenBitFramesPastTheCacheFollowTheRuleInEveryRow)
+{
+    struct Row { const char* name; bool isSigned; int mode; int step; bool inPlace; };
+    const Row rows[] = {
+        {"whole table, 16u", false, ippLinear, 1, false},
+        {"equal blocks, 16s in place", true, ippNearest, 16, true},
+        {"lines, 16u in place", false, ippLinear, 16, true},
+        {"lines, 16s", true, ippLinear, 256, false},
+    };
+    const auto check = [](const Row& r, auto type) {
+        using T = decltype(type);
+        constexpr int lowest = std::numeric_limits<T>::lowest();
+        std::mt19937 gen(43);
+        std::uniform_int_distribution<int> value(lowest - 40, lowest + 65575);
+        std::vector<Ipp32s> levels, values;
+        // At most 65536 levels: a grid of one stops at the top value.
+        for (long long v = lowest; v <= lowest + 65536LL - (r.step == 1); v += r.step) {
+            levels.push_back(Ipp32s(v));
+            values.push_back(r.step == 1 ? value(gen) : Ipp32s(values.empty() ? 40000 + lowest : values.back() + int(gen() % 201) - 100));
+        }
+        const Table<T> t{{levels}, {values}};
+        std::vector<T> want(65536);
+        const std::vector<double> lv = asDouble(levels), vl = asDouble(values);
+        for (int i = 0; i < 65536; ++i)
+            want[std::size_t(i)] = ruleResult<T>(r.mode, lv, vl, T(lowest + i));
+        std::vector<unsigned char> spec;
+        ASSERT_EQ(makeSpec<T>(r.mode, 1, t, spec), ippStsNoErr);
+        Plane<T> src(4099, 4100, 1, 2);
+        kitfill::fillBits(src, 7u);
+        const Plane<T> before = src;
+        std::unique_ptr<Plane<T>> dst;
+        if (!r.inPlace)
+            dst = std::make_unique<Plane<T>>(4099, 4100, 1, 2);
+        Plane<T>& out = r.inPlace ? src : *dst;
+        ASSERT_EQ(apply<T>(1, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+        int wrong = 0;
+        for (int y = 0; y < src.height; ++y)
+            for (int x = 0; x < src.width; ++x) {
+                const T in = before.get(x, y, 0), got = out.get(x, y, 0);
+                if (got != want[std::size_t(int(in) - lowest)] && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << " of row " << y << " value " << in << " gives " << got;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(out.padIntact());
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.isSigned)
+            check(r, Ipp16s());
+        else
+            check(r, Ipp16u());
+    }
 }
 
 // Float rows go 16 samples at a time, the rest one by one: widths up to

@@ -390,10 +390,11 @@ inline unsigned lut16Index(T v, unsigned shift)
 }
 
 // One run of 16-bit lookups: eight entry loads go into one vector for one
-// 16-byte store, their indices taken from two 64-bit loads of the source.
-// The entry loads set the pace: four at a time (one 64-bit store), stores
-// past the cache and vector gathers were all slower on random data. The
-// inserts are written out: left to itself the compiler merged entries in
+// 16-byte store, their indices taken from two 64-bit loads of the source
+// (the plain form, for processors without AVX2 and the ends of runs; the
+// rows of lut16rows.h take the rest). The entry loads set the pace: four
+// at a time (one 64-bit store) and vector gathers were slower on random
+// data. The inserts are written out: left to itself the compiler merged entries in
 // general registers and spilled halves of them, which made every group
 // wait for a stored word to be read back wider. In place a group's source
 // is read before it is written.
@@ -442,14 +443,37 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
         return ippStsContextMatchErr;
     const unsigned shift = unsigned(h.shift);
 #ifdef __x86_64__
-    if (h.lineShift != 0 && widestIsa() != Isa::Baseline && lutLinesRun()) {
+    if (widestIsa() != Isa::Baseline && lut16RowsRun()) {
         const Ipp32s* lines = reinterpret_cast<const Ipp32s*>(reinterpret_cast<const Ipp8u*>(pSpec) + h.lineOffset);
         const unsigned lineShift = unsigned(h.lineShift);
         const bool wide = widestIsa() == Isa::Avx512;
-        return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
-            const int x = wide ? lut16LinesAvx512(s, d, pixels, lines, lineShift) : lut16LinesAvx2(s, d, pixels, lines, lineShift);
+        const bool stream = streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
+        // One row form for the whole call: what it does in steps, the rest
+        // one by one.
+        const auto row = [=](const T* s, T* d, int pixels, auto streamed) {
+            constexpr bool Stream = decltype(streamed)::value;
+            if (lineShift == 0)
+                return lut16EntriesRow<T, Stream>(s, d, pixels, table, shift);
+            return wide ? lut16LinesAvx512<T, Stream>(s, d, pixels, lines, lineShift) : lut16LinesAvx2<T, Stream>(s, d, pixels, lines, lineShift);
+        };
+        const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
+            int x = 0;
+            if (stream) {
+                // Streamed steps start on a line of their store's width.
+                const int lineBytes = lineShift != 0 && wide ? 32 : 16;
+                int head = elementsBeforeLine(d, int(sizeof(T)), lineBytes);
+                if (head < 0 || head > pixels)
+                    head = pixels;
+                lut16Run(s, d, head, table, shift);
+                x = head + row(s + head, d + head, pixels - head, std::true_type());
+            } else {
+                x = row(s, d, pixels, std::false_type());
+            }
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
+        if (stream)
+            _mm_sfence();
+        return st;
     }
 #endif
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,

@@ -10,11 +10,17 @@
 // 16 and wider make at most 4096 entries (16 KB), which stay in the
 // nearest cache where the whole table (128 KB) does not.
 //
-// The rows take 16 (AVX-512) or 8 (AVX2) pixels a step: entries inserted
-// one by one as 32-bit words (their indices extracted from 64-bit loads of
-// the source), the arithmetic in 32-bit lanes. They return how many
-// pixels they did; the caller looks the rest up in the whole table. A
-// step reads all its pixels before it stores, so the rows run in place.
+// Rows with AVX2 and BMI1 for every 16-bit table: each entry's index is
+// one bit-field extract from a 64-bit load of four pixels, each entry one
+// insert into a vector. The whole (or block-compacted) table takes eight
+// pixels a step, the lines 16 (AVX-512) or 8 (AVX2) with the arithmetic
+// in 32-bit lanes. The rows return how many pixels they did; the caller
+// looks the rest up one by one. A step reads all its pixels before it
+// stores, so the rows run in place. On frames past the cache the rows
+// stream their stores (every step's destination then starts a line of the
+// store's width) and ask for the source ahead.
+#include "fetchahead.h"
+
 #include <ipp/ippi.h>
 
 #include <cstdint>
@@ -51,28 +57,27 @@ inline int lutLineValue(Ipp32s e, int j, int shift)
 }
 
 #ifdef __x86_64__
-// The rows pick each entry's index out of a 64-bit word of four pixels
-// with one bit-field extract (BMI1; every processor with AVX2 has it, but
-// the rows ask).
-inline bool lutLinesRun() { return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx2"); }
+// Every processor with AVX2 has BMI1, but the rows ask.
+inline bool lut16RowsRun() { return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx2"); }
 
 #define IPP_LUT16_TARGET "bmi,avx2"
 #define IPP_LUT16_AVX512 "bmi,avx2,avx512f,avx512bw,avx512vl,avx512dq"
 
-// Extract controls (start | length << 8) of the four block indices in a
-// 64-bit word of four pixels' v - lowest.
-struct LutLineFields
+// Extract controls (start | length << 8) of the entry indices in a 64-bit
+// word of four pixels' v - lowest, for entries of 2^shift values; the top
+// field needs only the shift.
+struct Lut16Fields
 {
     std::uint64_t c0, c1, c2;
     unsigned top;
-    explicit LutLineFields(unsigned shift)
+    explicit Lut16Fields(unsigned shift)
         : c0(shift | (16 - shift) << 8), c1((16 + shift) | (16 - shift) << 8), c2((32 + shift) | (16 - shift) << 8), top(48 + shift)
     {
     }
 };
 
 template <typename T>
-__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lutLineWord(const T* s)
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lut16Word(const T* s)
 {
     constexpr std::uint64_t flip = std::is_signed<T>::value ? 0x8000800080008000ull : 0;
     std::uint64_t w;
@@ -80,13 +85,53 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lu
     return w ^ flip;
 }
 
-// The entries of four pixels in one vector's 32-bit lanes, inserted one
-// after the other.
-template <typename T>
-__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lutLineFour(const Ipp32s* table, const T* s,
-                                                                                   const LutLineFields& f)
+template <bool Stream>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline void lut16Store(void* d, __m128i v)
 {
-    const std::uint64_t w = lutLineWord(s);
+    if constexpr (Stream)
+        _mm_stream_si128(static_cast<__m128i*>(d), v);
+    else
+        _mm_storeu_si128(static_cast<__m128i*>(d), v);
+}
+
+template <bool Stream>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline void lut16Store(void* d, __m256i v)
+{
+    if constexpr (Stream)
+        _mm256_stream_si256(static_cast<__m256i*>(d), v);
+    else
+        _mm256_storeu_si256(static_cast<__m256i*>(d), v);
+}
+
+// Eight entries of a table of 16-bit values, four pixels' words at a time.
+template <typename T, bool Stream>
+__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T* s, T* d, int n, const T* table, unsigned shift)
+{
+    const Lut16Fields f(shift);
+    const auto at = [table](std::uint64_t i) { return int(table[i]); };
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        if (Stream && x % 32 == 0)
+            fetchAhead(s + x);
+        const std::uint64_t a = lut16Word(s + x), b = lut16Word(s + x + 4);
+        __m128i r = _mm_cvtsi32_si128(at(__builtin_ia32_bextr_u64(a, f.c0)));
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c1)), 1);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c2)), 2);
+        r = _mm_insert_epi16(r, at(a >> f.top), 3);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c0)), 4);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c1)), 5);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c2)), 6);
+        r = _mm_insert_epi16(r, at(b >> f.top), 7);
+        lut16Store<Stream>(d + x, r);
+    }
+    return x;
+}
+
+// The packed lines of four pixels in one vector's 32-bit lanes.
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lutLineFour(const Ipp32s* table, const T* s, const Lut16Fields& f)
+{
+    const std::uint64_t w = lut16Word(s);
     __m128i r = _mm_cvtsi32_si128(table[__builtin_ia32_bextr_u64(w, f.c0)]);
     r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c1)], 1);
     r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c2)], 2);
@@ -94,23 +139,24 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lutLineF
 }
 
 template <typename T>
-__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutLineEight(const Ipp32s* table, const T* s,
-                                                                                    const LutLineFields& f)
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutLineEight(const Ipp32s* table, const T* s, const Lut16Fields& f)
 {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, s, f)), lutLineFour(table, s + 4, f), 1);
 }
 
-template <typename T>
+template <typename T, bool Stream>
 __attribute__((target(IPP_LUT16_AVX512), noinline)) int lut16LinesAvx512(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
 {
     // maskz forms: GCC 12 warns of the plain forms' undefined source.
     const __mmask16 all = 0xFFFF;
-    const LutLineFields fields(shift);
+    const Lut16Fields fields(shift);
     const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
     const __m512i low = _mm512_set1_epi32((1 << shift) - 1), qBits = _mm512_set1_epi32(-(1 << kLutLineSlopeBits));
     const __m512i bias = _mm512_set1_epi32((1 << (shift - 1)) - 1), one = _mm512_set1_epi32(1);
     int x = 0;
     for (; x + 16 <= n; x += 16) {
+        if (Stream && x % 32 == 0)
+            fetchAhead(s + x);
         const __m512i e = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutLineEight(table, s + x, fields)),
                                                    lutLineEight(table, s + x + 8, fields), 1);
         // The offset in the block: the flip of a signed pixel's top bit never reaches it.
@@ -126,20 +172,22 @@ __attribute__((target(IPP_LUT16_AVX512), noinline)) int lut16LinesAvx512(const T
             out = _mm512_maskz_cvtsepi32_epi16(all, r);
         else
             out = _mm512_maskz_cvtusepi32_epi16(all, _mm512_maskz_max_epi32(all, r, _mm512_setzero_si512()));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), out);
+        lut16Store<Stream>(d + x, out);
     }
     return x;
 }
 
-template <typename T>
+template <typename T, bool Stream>
 __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesAvx2(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
 {
-    const LutLineFields fields(shift);
+    const Lut16Fields fields(shift);
     const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
     const __m256i low = _mm256_set1_epi32((1 << shift) - 1), qBits = _mm256_set1_epi32(-(1 << kLutLineSlopeBits));
     const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1), one = _mm256_set1_epi32(1);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
+        if (Stream && x % 32 == 0)
+            fetchAhead(s + x);
         const __m256i e = lutLineEight(table, s + x, fields);
         const __m256i j = _mm256_and_si256(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x))), low);
         const __m256i base = _mm256_sra_epi32(_mm256_and_si256(e, qBits), qCount);
@@ -148,8 +196,7 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesAvx2(const T* 
         const __m256i odd = _mm256_and_si256(_mm256_sra_epi32(v, count), one);
         const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
         const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
-        const __m128i out = std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+        lut16Store<Stream>(d + x, std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi));
     }
     return x;
 }
