@@ -64,15 +64,15 @@ inline bool lut16RowsRun() { return __builtin_cpu_supports("bmi") && __builtin_c
 #define IPP_LUT16_AVX512 "bmi,avx2,avx512f,avx512bw,avx512vl,avx512dq"
 
 // Extract controls (start | length << 8) of the entry indices in a 64-bit
-// word of four pixels' v - lowest, for entries of 2^shift values; the top
-// field needs only the shift.
+// word of four pixels' v - lowest, for entries of 2^shift values. (The top
+// field by a shift would take the count register each time.)
 struct Lut16Fields
 {
-    std::uint64_t c0, c1, c2;
-    unsigned top;
+    std::uint64_t c[4];
     explicit Lut16Fields(unsigned shift)
-        : c0(shift | (16 - shift) << 8), c1((16 + shift) | (16 - shift) << 8), c2((32 + shift) | (16 - shift) << 8), top(48 + shift)
     {
+        for (unsigned k = 0; k < 4; ++k)
+            c[k] = (16 * k + shift) | (16 - shift) << 8;
     }
 };
 
@@ -114,14 +114,14 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T*
         if (Stream && x % 32 == 0)
             fetchAhead(s + x);
         const std::uint64_t a = lut16Word(s + x), b = lut16Word(s + x + 4);
-        __m128i r = _mm_cvtsi32_si128(at(__builtin_ia32_bextr_u64(a, f.c0)));
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c1)), 1);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c2)), 2);
-        r = _mm_insert_epi16(r, at(a >> f.top), 3);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c0)), 4);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c1)), 5);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c2)), 6);
-        r = _mm_insert_epi16(r, at(b >> f.top), 7);
+        __m128i r = _mm_cvtsi32_si128(at(__builtin_ia32_bextr_u64(a, f.c[0])));
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[1])), 1);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[2])), 2);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[3])), 3);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[0])), 4);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[1])), 5);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[2])), 6);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[3])), 7);
         lut16Store<Stream>(d + x, r);
     }
     return x;
@@ -132,10 +132,10 @@ template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lutLineFour(const Ipp32s* table, const T* s, const Lut16Fields& f)
 {
     const std::uint64_t w = lut16Word(s);
-    __m128i r = _mm_cvtsi32_si128(table[__builtin_ia32_bextr_u64(w, f.c0)]);
-    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c1)], 1);
-    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c2)], 2);
-    return _mm_insert_epi32(r, table[w >> f.top], 3);
+    __m128i r = _mm_cvtsi32_si128(table[__builtin_ia32_bextr_u64(w, f.c[0])]);
+    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[1])], 1);
+    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[2])], 2);
+    return _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[3])], 3);
 }
 
 template <typename T>
