@@ -667,6 +667,60 @@ TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
 // the midpoint and then to even, one rounding to float would go up. Such a
 // sample among samples of later intervals, in a whole vector block, keeps
 // the double result.
+// Past 256 levels the rows start from a sample's bucket, whose float
+// product may round it into the next bucket, past a level on the bucket's
+// edge: every level and the floats either side of it (two steps each way),
+// over levels a third apart, levels at uneven places, and levels on the
+// edges of 4096 even parts of their span (the buckets of up to 2048
+// levels), samples in shuffled order, nearest and linear, against the rule.
+TEST(LutKit, FloatSamplesBesideLevelsPastTwoHundredFiftySixLevelsFindTheirIntervals)
+{
+    std::mt19937 gen(47);
+    Table<Ipp32f> thirds{{{}}, {{}}}, edges{{{}}, {{}}};
+    for (int k = 0; k < 300; ++k) {
+        thirds.levels[0].push_back(float(k) / 3);
+        thirds.values[0].push_back(float(gen() % 1000) / 4);
+    }
+    const double lo = -32.25, hi = 227.75;
+    for (int part = 0; part < 4096; part += 13)
+        edges.levels[0].push_back(float(lo + part * ((hi - lo) / 4096)));
+    edges.levels[0].push_back(float(hi));
+    for (std::size_t k = 0; k < edges.levels[0].size(); ++k)
+        edges.values[0].push_back(float(gen() % 1000) / 4);
+    const Table<Ipp32f> uneven = randomTable<Ipp32f>(1, 700, gen);
+    for (const Table<Ipp32f>* t : std::initializer_list<const Table<Ipp32f>*>{&thirds, &edges, &uneven})
+        for (int mode : {ippNearest, ippLinear}) {
+            SCOPED_TRACE(testing::Message() << t->levels[0].size() << " levels, mode " << mode);
+            std::vector<unsigned char> spec;
+            ASSERT_EQ(makeSpec<Ipp32f>(mode, 1, *t, spec), ippStsNoErr);
+            std::vector<float> samples;
+            for (float level : t->levels[0]) {
+                float below = level, above = level;
+                samples.push_back(level);
+                for (int step = 0; step < 2; ++step) {
+                    below = std::nextafter(below, -std::numeric_limits<float>::infinity());
+                    above = std::nextafter(above, std::numeric_limits<float>::infinity());
+                    samples.push_back(below);
+                    samples.push_back(above);
+                }
+            }
+            std::shuffle(samples.begin(), samples.end(), gen);
+            std::vector<float> out(samples.size());
+            const IppiSize roi{int(samples.size()), 1};
+            const int step = int(samples.size() * sizeof(float));
+            ASSERT_EQ(ippiLUT_32f_C1R(samples.data(), step, out.data(), step, roi, reinterpret_cast<IppiLUT_Spec*>(spec.data())),
+                      ippStsNoErr);
+            const std::vector<double> lv = asDouble(t->levels[0]), vl = asDouble(t->values[0]);
+            int wrong = 0;
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                const float want = ruleResult<Ipp32f>(mode, lv, vl, samples[i]);
+                if (std::memcmp(&out[i], &want, 4) != 0 && ++wrong <= 5)
+                    ADD_FAILURE() << "sample " << samples[i] << " gives " << out[i] << ", not " << want;
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
 TEST(LutKit, FloatLinesOverUnitLevelsRoundTwiceLikeTheDoubleRule)
 {
     struct Case { float first, second, sample; };

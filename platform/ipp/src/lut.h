@@ -76,7 +76,10 @@ inline int lutElementSize(IppDataType type) { return type == ipp8u ? 1 : type ==
 // Float data: the span of the levels cut into even buckets, each knowing
 // the interval its start lies in, so that a pixel's search covers the few
 // levels of its bucket.
-inline int lutBuckets(int nLevels) { return 2 * nLevels; }
+// Past 256 levels the vector rows look intervals up by bucket, and with at
+// least 16 buckets a level a sample mostly needs no step from its bucket's
+// interval (4096 of them, 16 KB, up to 2048 levels).
+inline int lutBuckets(int nLevels) { return nLevels > 256 ? std::max(2 * nLevels, 4096) : 2 * nLevels; }
 
 // Bytes of the tables of one channel.
 inline long long lutTableBytes(IppDataType type, int nLevels)
@@ -513,9 +516,9 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
                 if (searched)
                     x = mode == ippNearest ? lut32fSearch<false>(s, d, pixels, search) : lut32fSearch<true>(s, d, pixels, search);
                 else if (mode == ippNearest)
-                    x = lut32fAvx512<false>(s, d, pixels, lv, vl, n, index, buckets);
+                    x = lut32fLanes<false>(s, d, pixels, lv, vl, n, index, buckets);
                 else if (mode == ippLinear)
-                    x = lut32fAvx512<true>(s, d, pixels, lv, vl, n, index, buckets);
+                    x = lut32fLanes<true>(s, d, pixels, lv, vl, n, index, buckets);
             }
 #else
             (void)target;
