@@ -13,6 +13,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -161,5 +162,34 @@ void BM_Lut32f(benchmark::State& state)
         });
 }
 BENCHMARK(BM_Lut32f)->Args({ippLinear, 256, 0})->Args({ippLinear, 256, 1})->Args({ippNearest, 256, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Levels spread unevenly (closer towards the top, as a gamma curve's
+// samples), n of them over 0 .. 255, against memcpy: the search in the
+// lanes and the line in double with its division.
+void BM_Lut32fSpread(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const auto mode = IppiInterpolationType(state.range(0));
+    const int n = int(state.range(1));
+    const cv::Mat src = randomFrame(CV_32FC1, 0, 255);
+    cv::Mat dst(kH, kW, CV_32FC1), peer(kH, kW, CV_32FC1);
+    Spec<Ipp32f> s;
+    for (int k = 0; k < n; ++k) {
+        const double t = double(k) / (n - 1);
+        s.levels.push_back(Ipp32f(255 * std::sqrt(t)));
+        s.values.push_back(Ipp32f(255 * (1 - t) * (1 - t) + 0.1 * k));
+    }
+    int count[1] = {n};
+    int size = 0;
+    ippiLUT_GetSize(mode, ipp32f, ippC1, kRoi, count, &size);
+    s.bytes.resize(std::size_t(size));
+    const Ipp32f* v[1] = {s.values.data()};
+    const Ipp32f* l[1] = {s.levels.data()};
+    ippiLUT_Init_32f(mode, ippC1, kRoi, v, l, count, s.get());
+    benchpeer::runAlternating(
+        state, "memcpy", [&] { ippiLUT_32f_C1R(src.ptr<Ipp32f>(), st(src), dst.ptr<Ipp32f>(), st(dst), kRoi, s.get()); },
+        [&] { copyFrame(src, peer); });
+}
+BENCHMARK(BM_Lut32fSpread)->Args({ippLinear, 256})->Args({ippLinear, 64})->Args({ippNearest, 256})->Args({ippLinear, 1024})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

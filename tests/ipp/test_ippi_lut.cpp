@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -26,9 +27,8 @@ double ruleValue(int mode, const std::vector<double>& lv, const std::vector<doub
     const int n = int(lv.size());
     if (!(x >= lv.front() && x < lv.back()))
         return x;
-    int k = 0;
-    while (x >= lv[std::size_t(k + 1)])
-        ++k;
+    // The last level at or below x.
+    const int k = int(std::upper_bound(lv.begin(), lv.end(), x) - lv.begin()) - 1;
     if (mode == ippNearest)
         return vl[std::size_t(k)];
     if (mode == ippLinear)
@@ -324,10 +324,10 @@ TEST(LutKit, ByteRowsOfEveryWidthFollowTheTable)
 // up to 19 and around 32 reach the groups and their seams, padded and
 // continuous, new and in place; want(v) is the pixel v becomes.
 template <typename T, typename Want>
-void checkSixteenBitRowsOf(const Table<T>& t, Want want, std::mt19937& gen)
+void checkSixteenBitRowsOf(const Table<T>& t, Want want, std::mt19937& gen, int mode = ippNearest)
 {
     std::vector<unsigned char> spec;
-    ASSERT_EQ(makeSpec<T>(ippNearest, 1, t, spec), ippStsNoErr);
+    ASSERT_EQ(makeSpec<T>(mode, 1, t, spec), ippStsNoErr);
     std::vector<int> widths;
     for (int w = 1; w <= 19; ++w)
         widths.push_back(w);
@@ -409,6 +409,161 @@ TEST(LutKit, SixteenBitTablesOfEqualBlocksFollowTheRule)
 {
     checkBlockTables<Ipp16u>();
     checkBlockTables<Ipp16s>();
+}
+
+// Every 16-bit value once, in a 256 x 256 image (row y holds 256 y ..
+// 256 y + 255 from the lowest on), new and in place, against the rule.
+template <typename T>
+void checkEveryValue(int mode, const Table<T>& t)
+{
+    std::vector<unsigned char> spec;
+    ASSERT_EQ(makeSpec<T>(mode, 1, t, spec), ippStsNoErr);
+    const std::vector<double> lv = asDouble(t.levels[0]), vl = asDouble(t.values[0]);
+    constexpr int lowest = std::numeric_limits<T>::lowest();
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "new image");
+        Plane<T> src(256, 256, 1), dst(256, 256, 1);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                src.set(x, y, 0, T(lowest + 256 * y + x));
+        Plane<T>& out = inPlace ? src : dst;
+        ASSERT_EQ(apply<T>(1, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const T in = T(lowest + 256 * y + x);
+                const T want = ruleResult<T>(mode, lv, vl, in);
+                if (out.get(x, y, 0) != want && ++wrong <= 5)
+                    ADD_FAILURE() << "value " << in << " gives " << out.get(x, y, 0) << ", not " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(out.padIntact());
+    }
+}
+
+// Linear levels on a grid of 2^s are a line over every aligned block of
+// 2^s values, and so are the values kept outside the levels; the rows
+// compute such tables from one packed line a block. Every row is checked
+// at every value and over rows of every width around the vector steps:
+// grids of 16 to 4096 and wider (blocks inside an interval), rises that
+// end in ties of both parities, values past both ends of the type (the
+// lines saturate), the widest rise a line holds and the first it does
+// not, levels inside the values and reaching past them, and grids the
+// lines cannot hold (finer than 16, a level off the grid, an odd rise
+// over a block half an interval long), which keep the whole table.
+template <typename T>
+void checkLineTables()
+{
+    std::mt19937 gen(41);
+    constexpr long long lowest = std::numeric_limits<T>::lowest();
+    struct Grid
+    {
+        const char* name;
+        int step;             // between levels
+        long long first, end; // levels first, first + step, ... up to end, from the lowest
+        int riseLo, riseHi;   // each rise drawn from this range, times riseStep; or the two in turns
+        int riseStep;
+        bool inTurns;
+        long long start;      // the first level's value, from the lowest
+        int moved;            // a level moved by one, or -1
+    };
+    const Grid grids[] = {
+        {"grid of 16 over every value, falling past the top", 16, 0, 65536, -16, -16, 1, false, 65536, -1},
+        {"grid of 16, random rises", 16, 0, 65536, -300, 300, 1, false, 30000, -1},
+        {"grid of 16, odd rises that tie", 16, 0, 65536, 7, -5, 1, true, 30001, -1},
+        {"grid of 32 inside the values", 32, 1024, 60000, -2000, 2000, 1, false, 1000, -1},
+        {"grid of 256 reaching past both ends", 256, -512, 66048, -4000, 4000, 1, false, 20000, -1},
+        {"grid of 4096", 4096, 0, 65536, -8000, 8000, 1, false, 32768, -1},
+        {"grid of 8192: blocks of 4096 inside, even rises", 8192, 0, 65536, -2000, 2000, 2, false, 32768, -1},
+        {"grid of 8192: an odd rise keeps the whole table", 8192, 0, 65536, 1001, 1001, 1, false, 0, -1},
+        {"grid of 16, the widest rises a line holds", 16, 0, 65536, 8191, -8192, 1, true, 32768, -1},
+        {"grid of 16, rises past what a line holds", 16, 0, 65536, 8192, -8192, 1, true, 32768, -1},
+        {"grid of 16, values far past the type", 16, 0, 65536, -16, -16, 1, false, 150000, -1},
+        {"grid of 8 keeps the whole table", 8, 0, 65536, -100, 100, 1, false, 30000, -1},
+        {"grid of 16 with a level moved", 16, 0, 65536, -100, 100, 1, false, 30000, 7},
+    };
+    for (const Grid& g : grids) {
+        SCOPED_TRACE(g.name);
+        std::vector<Ipp32s> levels, values;
+        std::uniform_int_distribution<int> rise(std::min(g.riseLo, g.riseHi), std::max(g.riseLo, g.riseHi));
+        long long value = lowest + g.start;
+        for (long long v = g.first; v <= g.end; v += g.step) {
+            levels.push_back(Ipp32s(lowest + v));
+            values.push_back(Ipp32s(value));
+            value += g.inTurns ? (levels.size() % 2 ? g.riseLo : g.riseHi) : g.riseStep * rise(gen);
+        }
+        if (g.moved >= 0)
+            levels[std::size_t(g.moved)] += 1;
+        const Table<T> t{{levels}, {values}};
+        checkEveryValue<T>(ippLinear, t);
+        const std::vector<double> lv = asDouble(levels), vl = asDouble(values);
+        checkSixteenBitRowsOf(t, [&](T in) { return ruleResult<T>(ippLinear, lv, vl, in); }, gen, ippLinear);
+    }
+}
+
+TEST(LutKit, SixteenBitLinearTablesOnGridsFollowTheRule)
+{
+    checkLineTables<Ipp16u>();
+    checkLineTables<Ipp16s>();
+}
+
+// A frame past any last-level cache (two planes of 32 MB) takes streamed
+// stores, which start on a line: rows two bytes longer than their pixels
+// move every row's start against the lines. The whole table, equal
+// blocks and lines, new and in place, both signs, against the rule at
+// every pixel.
+TEST(LutKit, SixteenBitFramesPastTheCacheFollowTheRuleInEveryRow)
+{
+    struct Row { const char* name; bool isSigned; int mode; int step; bool inPlace; };
+    const Row rows[] = {
+        {"whole table, 16u", false, ippLinear, 1, false},
+        {"equal blocks, 16s in place", true, ippNearest, 16, true},
+        {"lines, 16u in place", false, ippLinear, 16, true},
+        {"lines, 16s", true, ippLinear, 256, false},
+    };
+    const auto check = [](const Row& r, auto type) {
+        using T = decltype(type);
+        constexpr int lowest = std::numeric_limits<T>::lowest();
+        std::mt19937 gen(43);
+        std::uniform_int_distribution<int> value(lowest - 40, lowest + 65575);
+        std::vector<Ipp32s> levels, values;
+        // At most 65536 levels: a grid of one stops at the top value.
+        for (long long v = lowest; v <= lowest + 65536LL - (r.step == 1); v += r.step) {
+            levels.push_back(Ipp32s(v));
+            values.push_back(r.step == 1 ? value(gen) : Ipp32s(values.empty() ? 40000 + lowest : values.back() + int(gen() % 201) - 100));
+        }
+        const Table<T> t{{levels}, {values}};
+        std::vector<T> want(65536);
+        const std::vector<double> lv = asDouble(levels), vl = asDouble(values);
+        for (int i = 0; i < 65536; ++i)
+            want[std::size_t(i)] = ruleResult<T>(r.mode, lv, vl, T(lowest + i));
+        std::vector<unsigned char> spec;
+        ASSERT_EQ(makeSpec<T>(r.mode, 1, t, spec), ippStsNoErr);
+        Plane<T> src(4099, 4100, 1, 2);
+        kitfill::fillBits(src, 7u);
+        const Plane<T> before = src;
+        std::unique_ptr<Plane<T>> dst;
+        if (!r.inPlace)
+            dst = std::make_unique<Plane<T>>(4099, 4100, 1, 2);
+        Plane<T>& out = r.inPlace ? src : *dst;
+        ASSERT_EQ(apply<T>(1, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+        int wrong = 0;
+        for (int y = 0; y < src.height; ++y)
+            for (int x = 0; x < src.width; ++x) {
+                const T in = before.get(x, y, 0), got = out.get(x, y, 0);
+                if (got != want[std::size_t(int(in) - lowest)] && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << " of row " << y << " value " << in << " gives " << got;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(out.padIntact());
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.isSigned)
+            check(r, Ipp16s());
+        else
+            check(r, Ipp16u());
+    }
 }
 
 // Float rows go 16 samples at a time, the rest one by one: widths up to
@@ -512,6 +667,60 @@ TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
 // the midpoint and then to even, one rounding to float would go up. Such a
 // sample among samples of later intervals, in a whole vector block, keeps
 // the double result.
+// Past 256 levels the rows start from a sample's bucket, whose float
+// product may round it into the next bucket, past a level on the bucket's
+// edge: every level and the floats either side of it (two steps each way),
+// over levels a third apart, levels at uneven places, and levels on the
+// edges of 4096 even parts of their span (the buckets of up to 2048
+// levels), samples in shuffled order, nearest and linear, against the rule.
+TEST(LutKit, FloatSamplesBesideLevelsPastTwoHundredFiftySixLevelsFindTheirIntervals)
+{
+    std::mt19937 gen(47);
+    Table<Ipp32f> thirds{{{}}, {{}}}, edges{{{}}, {{}}};
+    for (int k = 0; k < 300; ++k) {
+        thirds.levels[0].push_back(float(k) / 3);
+        thirds.values[0].push_back(float(gen() % 1000) / 4);
+    }
+    const double lo = -32.25, hi = 227.75;
+    for (int part = 0; part < 4096; part += 13)
+        edges.levels[0].push_back(float(lo + part * ((hi - lo) / 4096)));
+    edges.levels[0].push_back(float(hi));
+    for (std::size_t k = 0; k < edges.levels[0].size(); ++k)
+        edges.values[0].push_back(float(gen() % 1000) / 4);
+    const Table<Ipp32f> uneven = randomTable<Ipp32f>(1, 700, gen);
+    for (const Table<Ipp32f>* t : std::initializer_list<const Table<Ipp32f>*>{&thirds, &edges, &uneven})
+        for (int mode : {ippNearest, ippLinear}) {
+            SCOPED_TRACE(testing::Message() << t->levels[0].size() << " levels, mode " << mode);
+            std::vector<unsigned char> spec;
+            ASSERT_EQ(makeSpec<Ipp32f>(mode, 1, *t, spec), ippStsNoErr);
+            std::vector<float> samples;
+            for (float level : t->levels[0]) {
+                float below = level, above = level;
+                samples.push_back(level);
+                for (int step = 0; step < 2; ++step) {
+                    below = std::nextafter(below, -std::numeric_limits<float>::infinity());
+                    above = std::nextafter(above, std::numeric_limits<float>::infinity());
+                    samples.push_back(below);
+                    samples.push_back(above);
+                }
+            }
+            std::shuffle(samples.begin(), samples.end(), gen);
+            std::vector<float> out(samples.size());
+            const IppiSize roi{int(samples.size()), 1};
+            const int step = int(samples.size() * sizeof(float));
+            ASSERT_EQ(ippiLUT_32f_C1R(samples.data(), step, out.data(), step, roi, reinterpret_cast<IppiLUT_Spec*>(spec.data())),
+                      ippStsNoErr);
+            const std::vector<double> lv = asDouble(t->levels[0]), vl = asDouble(t->values[0]);
+            int wrong = 0;
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                const float want = ruleResult<Ipp32f>(mode, lv, vl, samples[i]);
+                if (std::memcmp(&out[i], &want, 4) != 0 && ++wrong <= 5)
+                    ADD_FAILURE() << "sample " << samples[i] << " gives " << out[i] << ", not " << want;
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
 TEST(LutKit, FloatLinesOverUnitLevelsRoundTwiceLikeTheDoubleRule)
 {
     struct Case { float first, second, sample; };

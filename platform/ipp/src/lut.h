@@ -6,7 +6,8 @@
 // holds), so the lookup copies entries: byte shuffles for bytes of one
 // table (cv::LUT when channels differ), eight loads at a time for 16 bits,
 // whose table keeps one entry a block where it is constant over aligned
-// blocks.
+// blocks; a linear 16-bit table that is a line over aligned blocks also
+// keeps one packed line a block (lut16rows.h) for the vector rows.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear), or up to 256
 // levels by a search in the lanes.
@@ -14,6 +15,7 @@
 // ties to even and saturated.
 #include "cpu.h"
 #include "image.h"
+#include "lut16rows.h"
 #include "lutbytes.h"
 #include "lutrows.h"
 
@@ -44,11 +46,17 @@ struct LutHeader
     Ipp32s nLevels; // float data: the level count of its one channel
     Ipp32s dataOffset;
     Ipp32s shift; // 16-bit data: the table holds one entry per 2^shift values
+    Ipp32s lineShift; // 16-bit linear data: the packed lines are one per 2^lineShift values; 0: none
+    Ipp32s lineOffset; // where they start
 };
 
 constexpr Ipp8u kLutMagic[4] = {'L', 'U', 'T', 'K'};
 // Room for moving the tables to their alignment.
 constexpr int kLutSlack = 8;
+// The packed lines of a 16-bit linear table start on a cache line after
+// the whole table.
+constexpr int kLutLineAlign = 64;
+constexpr long long kLutLineBytes = 4LL * (65536 >> kLutLineMinShift) + kLutLineAlign;
 
 inline int channelCount(IppChannels ch) { return ch == ippC1 ? 1 : ch == ippC3 ? 3 : ch == ippC4 ? 4 : 0; }
 
@@ -68,7 +76,10 @@ inline int lutElementSize(IppDataType type) { return type == ipp8u ? 1 : type ==
 // Float data: the span of the levels cut into even buckets, each knowing
 // the interval its start lies in, so that a pixel's search covers the few
 // levels of its bucket.
-inline int lutBuckets(int nLevels) { return 2 * nLevels; }
+// Past 256 levels the vector rows look intervals up by bucket, and with at
+// least 16 buckets a level a sample mostly needs no step from its bucket's
+// interval (4096 of them, 16 KB, up to 2048 levels).
+inline int lutBuckets(int nLevels) { return nLevels > 256 ? std::max(2 * nLevels, 4096) : 2 * nLevels; }
 
 // Bytes of the tables of one channel.
 inline long long lutTableBytes(IppDataType type, int nLevels)
@@ -110,6 +121,8 @@ inline IppStatus lutGetSize(IppiInterpolationType interpolation, IppDataType typ
             return ippStsBadArgErr;
         bytes += lutTableBytes(type, nLevels[c]);
     }
+    if ((type == ipp16u || type == ipp16s) && interpolation == ippLinear)
+        bytes += kLutLineBytes;
     *pSpecSize = int(bytes);
     return ippStsNoErr;
 }
@@ -147,7 +160,8 @@ inline bool levelsRise(const L* lv, int n)
     return true;
 }
 
-inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset, int shift = 0)
+inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset, int shift = 0,
+                        int lineShift = 0, int lineOffset = 0)
 {
     LutHeader h;
     std::memcpy(h.magic, kLutMagic, 4);
@@ -157,7 +171,17 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
     h.nLevels = nLevels;
     h.dataOffset = offset;
     h.shift = shift;
+    h.lineShift = lineShift;
+    h.lineOffset = lineOffset;
     std::memcpy(pSpec, &h, sizeof(h));
+}
+
+// Where the packed lines of a 16-bit table at dataOffset start.
+inline int lutLineOffset(const void* base, int dataOffset)
+{
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(dataOffset) + 65536 * 2;
+    const std::uintptr_t aligned = (start + kLutLineAlign - 1) / kLutLineAlign * kLutLineAlign;
+    return int(aligned - reinterpret_cast<std::uintptr_t>(base));
 }
 
 // The header of a specification made for type and channels, at the address
@@ -167,6 +191,9 @@ inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int c
     std::memcpy(&h, pSpec, sizeof(h));
     if (std::memcmp(h.magic, kLutMagic, 4) != 0 || h.type != type || h.channels != channels
         || h.dataOffset != alignedOffset(pSpec, lutElementSize(type)) || h.shift < 0 || h.shift > 15)
+        return nullptr;
+    if (h.lineShift != 0
+        && (h.lineShift < kLutLineMinShift || h.lineShift > kLutLineMaxShift || h.lineOffset != lutLineOffset(pSpec, h.dataOffset)))
         return nullptr;
     return reinterpret_cast<const Ipp8u*>(pSpec) + h.dataOffset;
 }
@@ -188,6 +215,51 @@ int compactBlocks(T* table)
     for (int b = 1; b < (65536 >> shift); ++b)
         table[b] = table[b << shift];
     return shift;
+}
+
+// A 16-bit linear table t (index v - lowest) that is a line over every
+// aligned block of 2^s values, s the largest power of two (at most 2^12)
+// that every level inside the type's values lies on from the lowest: the
+// blocks then never straddle a level. Writes one packed line a block
+// (lut16rows.h) and returns s, or 0 when the grid is finer than 2^4, a
+// block's start or rise is not a whole multiple of 2^-s, or a line does
+// not fit its entry. Every value the lines give is checked against t, so
+// the vector rows give exactly the table's bits.
+template <typename T>
+int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, Ipp32s* lines)
+{
+    constexpr long long lowest = std::numeric_limits<T>::lowest();
+    int s = kLutLineMaxShift;
+    for (int k = 0; k < count; ++k) {
+        const long long u = lv[k] - lowest;
+        if (u > 0 && u < 65536)
+            s = std::min(s, __builtin_ctzll(static_cast<unsigned long long>(u)));
+    }
+    if (s < kLutLineMinShift)
+        return 0;
+    int k = 0;
+    for (int b = 0; b < (65536 >> s); ++b) {
+        const long long v0 = lowest + (static_cast<long long>(b) << s);
+        long long q = v0, slope = 1LL << s;
+        if (v0 >= lv[0] && v0 < lv[count - 1]) {
+            while (v0 >= lv[k + 1])
+                ++k;
+            const long long span = static_cast<long long>(lv[k + 1]) - lv[k];
+            const long long rise = static_cast<long long>(vl[k + 1]) - vl[k];
+            const long long along = (v0 - lv[k]) * rise;
+            if ((rise << s) % span != 0 || along % span != 0)
+                return 0;
+            slope = (rise << s) / span;
+            q = vl[k] + along / span;
+        }
+        if (!lutLineFits(q, slope))
+            return 0;
+        lines[b] = lutLinePack(q, slope);
+    }
+    for (int i = 0; i < 65536; ++i)
+        if (saturate<T>(lutLineValue(lines[i >> s], i & ((1 << s) - 1), s)) != t[i])
+            return 0;
+    return s;
 }
 
 // Integer types: one dense table per channel, index v - lowest.
@@ -232,10 +304,19 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
                                                : roundSaturate<T>(lutInterpolate(interpolation, lv, vl, count, k, double(v)));
         }
     }
-    int shift = 0;
-    if constexpr (sizeof(T) == 2)
+    int shift = 0, lineShift = 0, lineOffset = 0;
+    if constexpr (sizeof(T) == 2) {
+        if (interpolation == ippLinear) {
+            lineOffset = lutLineOffset(pSpec, offset);
+            lineShift = packLines(tables, pLevels[0], pValues[0], nLevels[0],
+                                  reinterpret_cast<Ipp32s*>(reinterpret_cast<Ipp8u*>(pSpec) + lineOffset));
+        }
         shift = compactBlocks(tables);
-    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift);
+        // Equal blocks make the smaller table.
+        if (shift != 0 || lineShift == 0)
+            lineShift = lineOffset = 0;
+    }
+    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset);
     return ippStsNoErr;
 }
 
@@ -312,10 +393,11 @@ inline unsigned lut16Index(T v, unsigned shift)
 }
 
 // One run of 16-bit lookups: eight entry loads go into one vector for one
-// 16-byte store, their indices taken from two 64-bit loads of the source.
-// The entry loads set the pace: four at a time (one 64-bit store), stores
-// past the cache and vector gathers were all slower on random data. The
-// inserts are written out: left to itself the compiler merged entries in
+// 16-byte store, their indices taken from two 64-bit loads of the source
+// (the plain form, for processors without AVX2 and the ends of runs; the
+// rows of lut16rows.h take the rest). The entry loads set the pace: four
+// at a time (one 64-bit store) and vector gathers were slower on random
+// data. The inserts are written out: left to itself the compiler merged entries in
 // general registers and spilled halves of them, which made every group
 // wait for a stored word to be read back wider. In place a group's source
 // is read before it is written.
@@ -363,6 +445,40 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     if (table == nullptr)
         return ippStsContextMatchErr;
     const unsigned shift = unsigned(h.shift);
+#ifdef __x86_64__
+    if (widestIsa() != Isa::Baseline && lut16RowsRun()) {
+        const Ipp32s* lines = reinterpret_cast<const Ipp32s*>(reinterpret_cast<const Ipp8u*>(pSpec) + h.lineOffset);
+        const unsigned lineShift = unsigned(h.lineShift);
+        const bool wide = widestIsa() == Isa::Avx512;
+        const bool stream = streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
+        // One row form for the whole call: what it does in steps, the rest
+        // one by one.
+        const auto row = [=](const T* s, T* d, int pixels, auto streamed) {
+            constexpr bool Stream = decltype(streamed)::value;
+            if (lineShift == 0)
+                return lut16EntriesRow<T, Stream>(s, d, pixels, table, shift);
+            return wide ? lut16LinesAvx512<T, Stream>(s, d, pixels, lines, lineShift) : lut16LinesAvx2<T, Stream>(s, d, pixels, lines, lineShift);
+        };
+        const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
+            int x = 0;
+            if (stream) {
+                // Streamed steps start on a line of their store's width.
+                const int lineBytes = lineShift != 0 && wide ? 32 : 16;
+                int head = elementsBeforeLine(d, int(sizeof(T)), lineBytes);
+                if (head < 0 || head > pixels)
+                    head = pixels;
+                lut16Run(s, d, head, table, shift);
+                x = head + row(s + head, d + head, pixels - head, std::true_type());
+            } else {
+                x = row(s, d, pixels, std::false_type());
+            }
+            lut16Run(s + x, d + x, pixels - x, table, shift);
+        });
+        if (stream)
+            _mm_sfence();
+        return st;
+    }
+#endif
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
                    [table, shift](const T* s, T* d, int pixels) { lut16Run(s, d, pixels, table, shift); });
 }
@@ -400,9 +516,9 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
                 if (searched)
                     x = mode == ippNearest ? lut32fSearch<false>(s, d, pixels, search) : lut32fSearch<true>(s, d, pixels, search);
                 else if (mode == ippNearest)
-                    x = lut32fAvx512<false>(s, d, pixels, lv, vl, n, index, buckets);
+                    x = lut32fLanes<false>(s, d, pixels, lv, vl, n, index, buckets);
                 else if (mode == ippLinear)
-                    x = lut32fAvx512<true>(s, d, pixels, lv, vl, n, index, buckets);
+                    x = lut32fLanes<true>(s, d, pixels, lv, vl, n, index, buckets);
             }
 #else
             (void)target;

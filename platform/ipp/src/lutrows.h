@@ -5,13 +5,14 @@
 // samples (d may be s), returns how many it did in whole blocks, and leaves
 // the rest to the plain loop. A block's samples are all read before its
 // results are stored, so a row may run in place. The rows stay out of
-// line, whole runs at a time. (The 16-bit tables keep their plain loop:
-// here gathers are slower than four loads at a time.)
+// line, whole runs at a time. (Sixteen-bit tables look entries up one by
+// one, here faster than gathers; lut16rows.h has the rows of their lines.)
 #include <ipp/ippi.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -22,71 +23,120 @@
 namespace ippkit {
 
 #ifdef __x86_64__
-// Floats through n rising levels lv with values vl, nearest or linear.
-// Samples outside [lv[0], lv[n - 1]) and NaN keep their value. The bucket
-// of a sample gives a first interval (index, buckets as at Init); steps up
-// and down settle it by the levels themselves, as the plain loop does.
-// Linear arithmetic is the plain loop's double arithmetic, in the same
-// order, eight lanes at a time.
+#define IPP_LUT_LANES __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"), always_inline)) inline
+
+// The pairs (t[k], t[k + 1]) of four lanes' k into one vector's 64-bit lanes.
+IPP_LUT_LANES __m256i lutPairs(const Ipp32f* t, const int* k)
+{
+    long long p[4];
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&p[i], t + k[i], 8);
+    return _mm256_setr_epi64x(p[0], p[1], p[2], p[3]);
+}
+
+// The buckets of 16 samples from s: any bucket in range will do for a
+// sample inside the levels (the steps find its interval), 0 for the others.
+IPP_LUT_LANES void lutBucketsOf(const Ipp32f* s, __m512 first, __m512 last, __m512 scale, __m512i zero, __m512i top, int* out)
+{
+    const __mmask16 all = 0xFFFF;
+    const __m512 v = _mm512_loadu_ps(s);
+    const __mmask16 in = _mm512_cmp_ps_mask(v, first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, last, _CMP_LT_OQ);
+    const __m512i j = _mm512_maskz_cvttps_epi32(all, _mm512_mul_ps(_mm512_sub_ps(v, first), scale));
+    _mm512_store_si512(out, _mm512_maskz_min_epi32(in, _mm512_maskz_max_epi32(all, j, zero), top));
+}
+
+// Lanes 8 h .. 8 h + 7 of f in double.
+IPP_LUT_LANES __m512d lutHalf(__m512 f, int h)
+{
+    return _mm512_cvtps_pd(h == 0 ? _mm512_castps512_ps256(f) : _mm512_extractf32x8_ps(f, 1));
+}
+
+// Floats through n rising levels lv with values vl by their buckets (index,
+// buckets as at Init), nearest or linear; samples outside [lv[0], lv[n - 1])
+// and NaN keep their value. Each sample's interval is found one lane at a
+// time: its bucket's first interval and at most one step up without a
+// branch; a block with a lane still outside its interval steps its lanes
+// by the levels as the plain loop does. The interval's two levels and two
+// values are read as two 64-bit pairs per lane and inserted into vectors
+// (gathers are slower here). Linear arithmetic is the plain loop's double
+// arithmetic, in the same order.
 template <bool Linear>
-__attribute__((target("avx512f,avx512dq"), noinline)) inline int lut32fAvx512(const Ipp32f* s, Ipp32f* d, int n,
-                                                                               const Ipp32f* lv, const Ipp32f* vl, int nLevels,
-                                                                               const Ipp32s* index, int buckets)
+__attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"), noinline)) int lut32fLanes(const Ipp32f* s, Ipp32f* d, int n,
+                                                                                         const Ipp32f* lv, const Ipp32f* vl,
+                                                                                         int nLevels, const Ipp32s* index,
+                                                                                         int buckets)
 {
     const __m512 first = _mm512_set1_ps(lv[0]), last = _mm512_set1_ps(lv[nLevels - 1]);
     const __m512 scale = _mm512_set1_ps(float(buckets / (double(lv[nLevels - 1]) - double(lv[0]))));
-    const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1), top = _mm512_set1_epi32(buckets - 1);
-    const __mmask16 all = 0xFFFF;
-    const __m512 zeroFloats = _mm512_setzero_ps();
+    const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi32(buckets - 1);
+    // Even 32-bit lanes of a and b, then the odd ones: the first and the
+    // second element of each pair, lanes in order.
+    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odds = _mm512_add_epi32(evens, _mm512_set1_epi32(1));
+    // The buckets of a block, stored a block ahead: the lanes' loads then
+    // find the store written, not waiting in the store queue (a vector
+    // store does not forward to the scalar loads).
+    alignas(64) int buckets2[2][16];
+    if (n >= 16)
+        lutBucketsOf(s, first, last, scale, zero, top, buckets2[0]);
     int x = 0;
-    for (; x + 16 <= n; x += 16) {
+    for (int b = 0; x + 16 <= n; x += 16, b ^= 1) {
+        if (x + 32 <= n)
+            lutBucketsOf(s + x + 16, first, last, scale, zero, top, buckets2[b ^ 1]);
         const __m512 v = _mm512_loadu_ps(s + x);
         const __mmask16 in = _mm512_cmp_ps_mask(v, first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, last, _CMP_LT_OQ);
         if (in == 0) {
             _mm512_storeu_ps(d + x, v);
             continue;
         }
-        // Any bucket in range will do: the steps below find the interval.
-        __m512i j = _mm512_maskz_cvttps_epi32(all, _mm512_mul_ps(_mm512_sub_ps(v, first), scale));
-        j = _mm512_maskz_min_epi32(all, _mm512_maskz_max_epi32(all, j, zero), top);
-        __m512i k = _mm512_mask_i32gather_epi32(zero, in, j, index, 4);
-        __m512 below = _mm512_mask_i32gather_ps(first, in, k, lv, 4);
-        __m512 above = _mm512_mask_i32gather_ps(last, in, _mm512_add_epi32(k, one), lv, 4);
-        // v < lv[n - 1] stops the climb below the last interval, v >= lv[0] the descent at the first.
-        for (__mmask16 up = _mm512_mask_cmp_ps_mask(in, v, above, _CMP_GE_OQ); up != 0;
-             up = _mm512_mask_cmp_ps_mask(in, v, above, _CMP_GE_OQ)) {
-            k = _mm512_mask_add_epi32(k, up, k, one);
-            below = _mm512_mask_mov_ps(below, up, above);
-            above = _mm512_mask_i32gather_ps(above, up, _mm512_add_epi32(k, one), lv, 4);
+        const int* bucket = buckets2[b];
+        alignas(64) int k[16];
+        // A bucket mostly holds at most one level: one step up without a
+        // branch; lanes that need more are settled below.
+        for (int i = 0; i < 16; ++i) {
+            const int kk = index[bucket[i]];
+            k[i] = kk + (int(kk + 2 < nLevels) & int(s[x + i] >= lv[kk + 1]));
         }
-        for (__mmask16 down = _mm512_mask_cmp_ps_mask(in, v, below, _CMP_LT_OQ); down != 0;
-             down = _mm512_mask_cmp_ps_mask(in, v, below, _CMP_LT_OQ)) {
-            k = _mm512_mask_sub_epi32(k, down, k, one);
-            above = _mm512_mask_mov_ps(above, down, below);
-            below = _mm512_mask_i32gather_ps(below, down, k, lv, 4);
+        __m512i lAB = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(lv, k)), lutPairs(lv, k + 4), 1);
+        __m512i lCD = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(lv, k + 8)), lutPairs(lv, k + 12), 1);
+        // Inside the levels lv[k] <= v < lv[k + 1] holds for the last
+        // interval at once.
+        const __mmask16 off = _mm512_mask_cmp_ps_mask(in, v, _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, evens, lCD)), _CMP_LT_OQ)
+                            | _mm512_mask_cmp_ps_mask(in, v, _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, odds, lCD)), _CMP_GE_OQ);
+        if (off != 0) {
+            for (int i = 0; i < 16; ++i) {
+                const Ipp32f sample = s[x + i];
+                int kk = k[i];
+                while (kk + 2 < nLevels && sample >= lv[kk + 1])
+                    ++kk;
+                while (kk > 0 && sample < lv[kk])
+                    --kk;
+                k[i] = kk;
+            }
+            lAB = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(lv, k)), lutPairs(lv, k + 4), 1);
+            lCD = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(lv, k + 8)), lutPairs(lv, k + 12), 1);
         }
-        const __m512 v0 = _mm512_mask_i32gather_ps(v, in, k, vl, 4);
+        const __m512i vAB = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(vl, k)), lutPairs(vl, k + 4), 1);
+        const __m512i vCD = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(vl, k + 8)), lutPairs(vl, k + 12), 1);
+        const __m512 v0 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(vAB, evens, vCD));
         __m512 r = v0;
         if constexpr (Linear) {
-            const __m512 v1 = _mm512_mask_i32gather_ps(v, in, _mm512_add_epi32(k, one), vl, 4);
-            // Lanes 0 .. 7, then 8 .. 15, widened to double.
-            const __m512 f[5] = {v, below, above, v0, v1};
+            const __m512 l0 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, evens, lCD));
+            const __m512 l1 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, odds, lCD));
+            const __m512 v1 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(vAB, odds, vCD));
             __m256 halves[2];
             for (int h = 0; h < 2; ++h) {
-                __m512d w[5];
-                for (int i = 0; i < 5; ++i)
-                    w[i] = _mm512_maskz_cvtps_pd(0xFF, h == 0 ? _mm512_maskz_extractf32x8_ps(0xFF, f[i], 0)
-                                                              : _mm512_maskz_extractf32x8_ps(0xFF, f[i], 1));
-                const __m512d t = _mm512_div_pd(_mm512_mul_pd(_mm512_sub_pd(w[0], w[1]), _mm512_sub_pd(w[4], w[3])),
-                                                _mm512_sub_pd(w[2], w[1]));
-                halves[h] = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(w[3], t));
+                const __m512d dl0 = lutHalf(l0, h), dv0 = lutHalf(v0, h);
+                const __m512d p = _mm512_mul_pd(_mm512_sub_pd(lutHalf(v, h), dl0), _mm512_sub_pd(lutHalf(v1, h), dv0));
+                halves[h] = _mm512_cvtpd_ps(_mm512_add_pd(dv0, _mm512_div_pd(p, _mm512_sub_pd(lutHalf(l1, h), dl0))));
             }
-            r = _mm512_maskz_insertf32x8(all, _mm512_maskz_insertf32x8(all, zeroFloats, halves[0], 0), halves[1], 1);
+            r = _mm512_insertf32x8(_mm512_castps256_ps512(halves[0]), halves[1], 1);
         }
         _mm512_storeu_ps(d + x, _mm512_mask_mov_ps(v, in, r));
     }
     return x;
 }
+#undef IPP_LUT_LANES
 
 // Up to 256 levels need no gather: the interval is found by a search in
 // the lanes over the levels laid out as a complete binary tree (node i's
@@ -266,7 +316,7 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline __m256 lutLine(const LutSea
     return _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(dv0, q));
 }
 
-// Floats through the search tables, nearest or linear, as lut32fAvx512.
+// Floats through the search tables, nearest or linear, as lut32fLanes.
 template <bool Linear, int Depth>
 IPP_LUT_AVX512 __attribute__((noinline)) int lut32fSearchAvx512(const Ipp32f* s, Ipp32f* d, int n, const LutSearchTables& t)
 {

@@ -1,0 +1,209 @@
+#ifndef IPP_SRC_LUT16ROWS_H
+#define IPP_SRC_LUT16ROWS_H
+
+// Sixteen-bit tables that are a line over each aligned block of 2^s values
+// (linear levels on a grid of 2^s, and the kept values outside the levels)
+// hold one 32-bit entry a block: the block's first value q and the rise
+// per value S in 2^-s, packed as q << 14 | S (q in [-2^17, 2^17), S in
+// [-2^13, 2^13)). Value v = block start + j is the round-half-even of
+// (q 2^s + j S) / 2^s, saturated; every term stays below 2^30. Grids of
+// 16 and wider make at most 4096 entries (16 KB), which stay in the
+// nearest cache where the whole table (128 KB) does not.
+//
+// Rows with AVX2 and BMI1 for every 16-bit table: each entry's index is
+// one bit-field extract from a 64-bit load of four pixels, each entry one
+// insert into a vector. The whole (or block-compacted) table takes eight
+// pixels a step, the lines 16 (AVX-512) or 8 (AVX2) with the arithmetic
+// in 32-bit lanes. The rows return how many pixels they did; the caller
+// looks the rest up one by one. A step reads all its pixels before it
+// stores, so the rows run in place. On frames past the cache the rows
+// stream their stores (every step's destination then starts a line of the
+// store's width) and ask for the source ahead.
+#include "fetchahead.h"
+
+#include <ipp/ippi.h>
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
+
+namespace ippkit {
+
+constexpr int kLutLineMinShift = 4;
+constexpr int kLutLineMaxShift = 12;
+constexpr int kLutLineSlopeBits = 14;
+
+inline Ipp32s lutLinePack(long long q, long long slope)
+{
+    return Ipp32s((std::uint32_t(q) << kLutLineSlopeBits) | (std::uint32_t(slope) & ((1u << kLutLineSlopeBits) - 1)));
+}
+
+inline bool lutLineFits(long long q, long long slope)
+{
+    return q >= -(1LL << 17) && q < (1LL << 17) && slope >= -(1LL << 13) && slope < (1LL << 13);
+}
+
+// The unsaturated value at offset j of the block of entry e.
+inline int lutLineValue(Ipp32s e, int j, int shift)
+{
+    const int q = e >> kLutLineSlopeBits;
+    const int slope = int(std::uint32_t(e) << (32 - kLutLineSlopeBits)) >> (32 - kLutLineSlopeBits);
+    const int n = q * (1 << shift) + j * slope;
+    return (n + (1 << (shift - 1)) - 1 + ((n >> shift) & 1)) >> shift;
+}
+
+#ifdef __x86_64__
+// Every processor with AVX2 has BMI1, but the rows ask.
+inline bool lut16RowsRun() { return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx2"); }
+
+#define IPP_LUT16_TARGET "bmi,avx2"
+#define IPP_LUT16_AVX512 "bmi,avx2,avx512f,avx512bw,avx512vl,avx512dq"
+
+// Extract controls (start | length << 8) of the entry indices in a 64-bit
+// word of four pixels' v - lowest, for entries of 2^shift values. (The top
+// field by a shift would take the count register each time.)
+struct Lut16Fields
+{
+    std::uint64_t c[4];
+    explicit Lut16Fields(unsigned shift)
+    {
+        for (unsigned k = 0; k < 4; ++k)
+            c[k] = (16 * k + shift) | (16 - shift) << 8;
+    }
+};
+
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lut16Word(const T* s)
+{
+    constexpr std::uint64_t flip = std::is_signed<T>::value ? 0x8000800080008000ull : 0;
+    std::uint64_t w;
+    std::memcpy(&w, s, 8);
+    return w ^ flip;
+}
+
+template <bool Stream>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline void lut16Store(void* d, __m128i v)
+{
+    if constexpr (Stream)
+        _mm_stream_si128(static_cast<__m128i*>(d), v);
+    else
+        _mm_storeu_si128(static_cast<__m128i*>(d), v);
+}
+
+template <bool Stream>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline void lut16Store(void* d, __m256i v)
+{
+    if constexpr (Stream)
+        _mm256_stream_si256(static_cast<__m256i*>(d), v);
+    else
+        _mm256_storeu_si256(static_cast<__m256i*>(d), v);
+}
+
+// Eight entries of a table of 16-bit values, four pixels' words at a time.
+template <typename T, bool Stream>
+__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T* s, T* d, int n, const T* table, unsigned shift)
+{
+    const Lut16Fields f(shift);
+    const auto at = [table](std::uint64_t i) { return int(table[i]); };
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        if (Stream && x % 32 == 0)
+            fetchAhead(s + x);
+        const std::uint64_t a = lut16Word(s + x), b = lut16Word(s + x + 4);
+        __m128i r = _mm_cvtsi32_si128(at(__builtin_ia32_bextr_u64(a, f.c[0])));
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[1])), 1);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[2])), 2);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[3])), 3);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[0])), 4);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[1])), 5);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[2])), 6);
+        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[3])), 7);
+        lut16Store<Stream>(d + x, r);
+    }
+    return x;
+}
+
+// The packed lines of four pixels in one vector's 32-bit lanes.
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lutLineFour(const Ipp32s* table, const T* s, const Lut16Fields& f)
+{
+    const std::uint64_t w = lut16Word(s);
+    __m128i r = _mm_cvtsi32_si128(table[__builtin_ia32_bextr_u64(w, f.c[0])]);
+    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[1])], 1);
+    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[2])], 2);
+    return _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[3])], 3);
+}
+
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutLineEight(const Ipp32s* table, const T* s, const Lut16Fields& f)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, s, f)), lutLineFour(table, s + 4, f), 1);
+}
+
+template <typename T, bool Stream>
+__attribute__((target(IPP_LUT16_AVX512), noinline)) int lut16LinesAvx512(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
+{
+    // maskz forms: GCC 12 warns of the plain forms' undefined source.
+    const __mmask16 all = 0xFFFF;
+    const Lut16Fields fields(shift);
+    const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
+    const __m512i low = _mm512_set1_epi32((1 << shift) - 1), qBits = _mm512_set1_epi32(-(1 << kLutLineSlopeBits));
+    const __m512i bias = _mm512_set1_epi32((1 << (shift - 1)) - 1), one = _mm512_set1_epi32(1);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        if (Stream && x % 32 == 0)
+            fetchAhead(s + x);
+        const __m512i e = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutLineEight(table, s + x, fields)),
+                                                   lutLineEight(table, s + x + 8, fields), 1);
+        // The offset in the block: the flip of a signed pixel's top bit never reaches it.
+        const __m512i j = _mm512_and_si512(_mm512_maskz_cvtepu16_epi32(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x))), low);
+        // q 2^s, by the packed word's top bits shifted down to it.
+        const __m512i base = _mm512_maskz_sra_epi32(all, _mm512_and_si512(e, qBits), qCount);
+        const __m512i slope = _mm512_maskz_srai_epi32(all, _mm512_maskz_slli_epi32(all, e, 32 - kLutLineSlopeBits), 32 - kLutLineSlopeBits);
+        const __m512i v = _mm512_add_epi32(base, _mm512_maskz_mullo_epi32(all, j, slope));
+        const __m512i odd = _mm512_and_si512(_mm512_maskz_sra_epi32(all, v, count), one);
+        const __m512i r = _mm512_maskz_sra_epi32(all, _mm512_add_epi32(_mm512_add_epi32(v, bias), odd), count);
+        __m256i out;
+        if constexpr (std::is_signed<T>::value)
+            out = _mm512_maskz_cvtsepi32_epi16(all, r);
+        else
+            out = _mm512_maskz_cvtusepi32_epi16(all, _mm512_maskz_max_epi32(all, r, _mm512_setzero_si512()));
+        lut16Store<Stream>(d + x, out);
+    }
+    return x;
+}
+
+template <typename T, bool Stream>
+__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesAvx2(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
+{
+    const Lut16Fields fields(shift);
+    const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
+    const __m256i low = _mm256_set1_epi32((1 << shift) - 1), qBits = _mm256_set1_epi32(-(1 << kLutLineSlopeBits));
+    const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1), one = _mm256_set1_epi32(1);
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        if (Stream && x % 32 == 0)
+            fetchAhead(s + x);
+        const __m256i e = lutLineEight(table, s + x, fields);
+        const __m256i j = _mm256_and_si256(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x))), low);
+        const __m256i base = _mm256_sra_epi32(_mm256_and_si256(e, qBits), qCount);
+        const __m256i slope = _mm256_srai_epi32(_mm256_slli_epi32(e, 32 - kLutLineSlopeBits), 32 - kLutLineSlopeBits);
+        const __m256i v = _mm256_add_epi32(base, _mm256_mullo_epi32(j, slope));
+        const __m256i odd = _mm256_and_si256(_mm256_sra_epi32(v, count), one);
+        const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
+        const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
+        lut16Store<Stream>(d + x, std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi));
+    }
+    return x;
+}
+#undef IPP_LUT16_TARGET
+#undef IPP_LUT16_AVX512
+#endif
+
+} // namespace ippkit
+
+#endif
