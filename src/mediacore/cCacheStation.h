@@ -102,6 +102,10 @@ private:
     template <typename T>
     void queueEntry(Queue<T>& io_queue, unsigned int i_bit, const T& i_value, qint64 i_stamp);
     bool inputsCaughtUp(qint64 i_stamp) const;
+    // Closes the packets of the waiting images, oldest first, as far as the
+    // other inputs have come.
+    void closeCaughtUp();
+    // The first waiting image's packet goes to the store.
     void closePacket();
     bool keepsNothing() const;
     // The output "status" requests data.
@@ -143,8 +147,11 @@ private:
     std::array<Queue<cMsg>, Inputs> m_messageQueues;
     std::array<Queue<QByteArray>, Inputs> m_dataQueues;
     qint64 m_imageState = -2;
-    std::array<qint64, Inputs> m_messageStates{{-2, -2, -2, -2}};
-    std::array<qint64, Inputs> m_dataStates{{-2, -2, -2, -2}};
+    // How far each input has come, messages first, then byte arrays: the
+    // stamp of its last cycle, -1 before the first, and for an input without
+    // a sender the largest stamp, so that an image has everything it waits
+    // for when no state is below its stamp.
+    std::array<qint64, 2 * Inputs> m_inputStates{};
     // Bit i: message queue i, bit Inputs + i: byte-array queue i, set for a
     // queue holding two entries or more, so that the image cycle's drop
     // checks look only at queues that can span anything. A bit may stay set
