@@ -189,6 +189,7 @@ void cCacheStation::start(QFlags<EStartReason> i_reason)
         for (auto& queue : m_dataQueues)
             queue.clear();
         m_spanning = 0;
+        m_bytesQueued = false;
         emptyStore();
         m_imageState = m_imageGroup->getPort<0>().receivesData() ? -1 : -2;
         for (int i = 0; i < Inputs; ++i) {
@@ -309,8 +310,14 @@ inline void cCacheStation::dropPacket(qint64 i_stamp)
 {
     for (Queue<cMsg>& queue : m_messageQueues)
         dropUpTo(queue, i_stamp);
-    for (Queue<QByteArray>& queue : m_dataQueues)
+    if (!m_bytesQueued)
+        return;
+    bool left = false;
+    for (Queue<QByteArray>& queue : m_dataQueues) {
         dropUpTo(queue, i_stamp);
+        left = left || !queue.empty();
+    }
+    m_bytesQueued = left;
 }
 
 // Kept short and in one piece: it runs for every image.
@@ -347,15 +354,25 @@ inline void cCacheStation::closeCaughtUp()
     // images before it close as they would ahead of it.
     if (m_spanning != 0)
         dropChecks();
-    if (!m_imageQueue.empty())
+    if (!m_imageQueue.empty()) {
         closeCaughtUp();
-    if (m_imageQueue.empty() && keepsNothing() && inputsCaughtUp(stamp)) {
+        if (!m_imageQueue.empty()) {
+            // An image before this one still waits, so this one does too.
+            m_imageQueue.emplace_back(buffer->getValue(), stamp);
+            return;
+        }
+    }
+    if (!inputsCaughtUp(stamp)) {
+        m_imageQueue.emplace_back(buffer->getValue(), stamp);
+        return;
+    }
+    if (keepsNothing()) {
         // Its packet would close at once and be dropped.
         dropPacket(stamp);
         return;
     }
     m_imageQueue.emplace_back(buffer->getValue(), stamp);
-    closeCaughtUp();
+    closePacket();
 }
 
 template <typename T>
@@ -375,6 +392,7 @@ inline void cCacheStation::queueEntry(Queue<T>& io_queue, unsigned int i_bit, co
 
 void cCacheStation::processData(int i_input, cBufferT<QByteArray>* i_buffer)
 {
+    m_bytesQueued = true;
     queueEntry(m_dataQueues[size_t(i_input)], 1u << (Inputs + i_input), i_buffer->getValue(),
                i_buffer->getStamp().getStamp());
     m_inputStates[size_t(Inputs + i_input)] = stateOf(m_dataGroups[size_t(i_input)]->getStamp().getStamp());

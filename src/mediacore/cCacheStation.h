@@ -157,6 +157,10 @@ private:
     // checks look only at queues that can span anything. A bit may stay set
     // a while after its queue shrank; the checks clear it.
     unsigned int m_spanning = 0;
+    // Set when a byte array is queued and cleared when the drop of a packet
+    // finds every byte-array queue empty, so that a flow without byte arrays
+    // does not look at their queues on every image.
+    bool m_bytesQueued = false;
     int m_maxAllowedTimeDiff = 1000;
     std::vector<DataPacket> m_writing;
     std::thread m_writer;
