@@ -191,7 +191,6 @@ void cCacheStation::start(QFlags<EStartReason> i_reason)
         m_spanning = 0;
         m_bytesQueued = false;
         emptyStore();
-        m_imageState = m_imageGroup->getPort<0>().receivesData() ? -1 : -2;
         for (int i = 0; i < Inputs; ++i) {
             m_inputStates[size_t(i)] = stateOf(m_messageGroups[size_t(i)]->getPort<0>().receivesData() ? -1 : -2);
             m_inputStates[size_t(Inputs + i)] = stateOf(m_dataGroups[size_t(i)]->getPort<0>().receivesData() ? -1 : -2);
@@ -340,7 +339,6 @@ inline void cCacheStation::closeCaughtUp()
     if (!buffer)
         return;
     const qint64 stamp = buffer->getStamp().getStamp();
-    m_imageState = m_imageGroup->getStamp().getStamp();
     const qint64 limit = qint64(m_maxAllowedTimeDiff) * 1000000;
     if (__builtin_expect(limit < 0 || (!m_imageQueue.empty() && stamp - m_imageQueue.front().stamp > limit), 0)) {
         // The image queue is dropped with this image in it.

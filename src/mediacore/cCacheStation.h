@@ -49,9 +49,11 @@ public:
     {
         Entry() = default;
         // Lets a queue make its entry in place, with one copy of the value.
-        Entry(const T& i_value, qint64 i_stamp) : value(i_value), stamp(i_stamp) {}
-        T value;
+        Entry(const T& i_value, qint64 i_stamp) : stamp(i_stamp), value(i_value) {}
+        // The stamp first: it is written before the value's copy is made,
+        // so that less has to be kept across that call.
         qint64 stamp = 0;
+        T value;
     };
     struct DataPacket
     {
@@ -146,7 +148,6 @@ private:
     Queue<cImg> m_imageQueue;
     std::array<Queue<cMsg>, Inputs> m_messageQueues;
     std::array<Queue<QByteArray>, Inputs> m_dataQueues;
-    qint64 m_imageState = -2;
     // How far each input has come, messages first, then byte arrays: the
     // stamp of its last cycle, -1 before the first, and for an input without
     // a sender the largest stamp, so that an image has everything it waits
