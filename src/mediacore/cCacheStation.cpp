@@ -282,12 +282,14 @@ void cCacheStation::recordingStarted()
 
 inline bool cCacheStation::inputsCaughtUp(qint64 i_stamp) const
 {
-    // Two chains of minima, so that they run side by side.
+    // A tree of minima by value (std::min's references would pick
+    // addresses first, then load).
     static_assert(std::tuple_size<decltype(m_inputStates)>::value == 8, "four message and four byte-array inputs");
+    const auto least = [](qint64 i_a, qint64 i_b) { return i_a < i_b ? i_a : i_b; };
     const qint64* states = m_inputStates.data();
-    const qint64 low = std::min(std::min(states[0], states[2]), std::min(states[4], states[6]));
-    const qint64 high = std::min(std::min(states[1], states[3]), std::min(states[5], states[7]));
-    return std::min(low, high) >= i_stamp;
+    const qint64 low = least(least(states[0], states[2]), least(states[4], states[6]));
+    const qint64 high = least(least(states[1], states[3]), least(states[5], states[7]));
+    return least(low, high) >= i_stamp;
 }
 
 // requestsData asks the station's and every parent's enabled flag first;
