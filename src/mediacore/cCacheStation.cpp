@@ -343,7 +343,13 @@ inline void cCacheStation::closeCaughtUp()
     const qint64 stamp = buffer->getStamp().getStamp();
     const qint64 limit = qint64(m_maxAllowedTimeDiff) * 1000000;
     if (__builtin_expect(limit < 0 || (!m_imageQueue.empty() && stamp - m_imageQueue.front().stamp > limit), 0)) {
-        // The image queue is dropped with this image in it.
+        // The image queue is dropped with this image in it (a negative
+        // limit drops every queue, even an empty one).
+        if (m_imageQueue.empty() && keepsNothing() && inputsCaughtUp(stamp)) {
+            dropChecks();
+            dropPacket(stamp);
+            return;
+        }
         m_imageQueue.emplace_back(buffer->getValue(), stamp);
         dropChecks();
         closeCaughtUp();
