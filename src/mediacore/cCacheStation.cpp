@@ -110,6 +110,14 @@ void clearLists(std::array<std::vector<cCacheStation::Entry<T>>, cCacheStation::
 
 cCacheStation::cCacheStation()
 {
+    static_assert(Inputs == 4, "one processing function per input");
+    using MessageFunction = void (cCacheStation::*)(cBufferT<cMsg>*);
+    using DataFunction = void (cCacheStation::*)(cBufferT<QByteArray>*);
+    static const MessageFunction messageFunctions[Inputs] = {
+        &cCacheStation::processMessageAt<0>, &cCacheStation::processMessageAt<1>,
+        &cCacheStation::processMessageAt<2>, &cCacheStation::processMessageAt<3>};
+    static const DataFunction dataFunctions[Inputs] = {&cCacheStation::processDataAt<0>, &cCacheStation::processDataAt<1>,
+                                                       &cCacheStation::processDataAt<2>, &cCacheStation::processDataAt<3>};
     m_status.reset(new cOPort<QString>(this, QStringLiteral("status"), 50000));
     cIPortSpec image(QStringLiteral("img0"));
     image.id = 0;
@@ -119,14 +127,14 @@ cCacheStation::cCacheStation()
     for (int i = 0; i < Inputs; ++i) {
         cIPortSpec spec(QStringLiteral("msg%1").arg(i));
         spec.id = i;
-        m_messageGroups[size_t(i)].reset(new cPortGroup<cMsg>(this, &cCacheStation::processMessage, spec));
+        m_messageGroups[size_t(i)].reset(new cPortGroup<cMsg>(this, messageFunctions[i], spec));
         m_messageGroups[size_t(i)]->registerOutPorts({});
         m_messageOuts[size_t(i)].reset(new cOPort<cMsg>(this, spec.name, kPool));
     }
     for (int i = 0; i < Inputs; ++i) {
         cIPortSpec spec(QStringLiteral("data%1").arg(i));
         spec.id = i;
-        m_dataGroups[size_t(i)].reset(new cPortGroup<QByteArray>(this, &cCacheStation::processData, spec));
+        m_dataGroups[size_t(i)].reset(new cPortGroup<QByteArray>(this, dataFunctions[i], spec));
         m_dataGroups[size_t(i)]->registerOutPorts({});
         m_dataOuts[size_t(i)].reset(new cOPort<QByteArray>(this, spec.name, kPool));
     }
@@ -389,19 +397,31 @@ inline void cCacheStation::queueEntry(Queue<T>& io_queue, unsigned int i_bit, co
     io_queue.emplace_back(i_value, i_stamp);
 }
 
-[[gnu::hot]] void cCacheStation::processMessage(int i_input, cBufferT<cMsg>* i_buffer)
+inline void cCacheStation::processMessage(int i_input, cBufferT<cMsg>* i_buffer)
 {
     // The state first: less to keep across the copy's call.
     m_inputStates[size_t(i_input)] = stateOf(m_messageGroups[size_t(i_input)]->getStamp().getStamp());
     queueEntry(m_messageQueues[size_t(i_input)], 1u << i_input, i_buffer->getValue(), i_buffer->getStamp().getStamp());
 }
 
-void cCacheStation::processData(int i_input, cBufferT<QByteArray>* i_buffer)
+inline void cCacheStation::processData(int i_input, cBufferT<QByteArray>* i_buffer)
 {
     m_bytesQueued = true;
     queueEntry(m_dataQueues[size_t(i_input)], 1u << (Inputs + i_input), i_buffer->getValue(),
                i_buffer->getStamp().getStamp());
     m_inputStates[size_t(Inputs + i_input)] = stateOf(m_dataGroups[size_t(i_input)]->getStamp().getStamp());
+}
+
+template <int I>
+[[gnu::hot]] void cCacheStation::processMessageAt(cBufferT<cMsg>* i_buffer)
+{
+    processMessage(I, i_buffer);
+}
+
+template <int I>
+void cCacheStation::processDataAt(cBufferT<QByteArray>* i_buffer)
+{
+    processData(I, i_buffer);
 }
 
 template <typename T>

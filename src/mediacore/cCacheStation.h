@@ -90,6 +90,12 @@ private:
     void processImage(int i_input);
     // Called for each buffer of a cycle: a list of the cycle's buffers
     // would be a copy, two atomic operations on every cycle of every input.
+    // One function per input, so that the input's queue and state are
+    // fixed places and the group passes no index.
+    template <int I>
+    void processMessageAt(cBufferT<cMsg>* i_buffer);
+    template <int I>
+    void processDataAt(cBufferT<QByteArray>* i_buffer);
     void processMessage(int i_input, cBufferT<cMsg>* i_buffer);
     void processData(int i_input, cBufferT<QByteArray>* i_buffer);
     void dropChecks();
