@@ -317,6 +317,7 @@ inline bool cCacheStation::keepsNothing() const
 
 inline void cCacheStation::dropPacket(qint64 i_stamp)
 {
+#pragma GCC unroll 4
     for (Queue<cMsg>& queue : m_messageQueues)
         dropUpTo(queue, i_stamp);
     if (!m_bytesQueued)
