@@ -14,6 +14,7 @@
 #include <QMetaEnum>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -38,22 +39,35 @@ void moveUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp,
     io_queue.erase(io_queue.begin() + qint64(kept), io_queue.end());
 }
 
+template <typename T>
+[[gnu::noinline, gnu::cold]] void dropEveryUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp)
+{
+    io_queue.erase(std::remove_if(io_queue.begin(), io_queue.end(),
+                                  [i_stamp](const cCacheStation::Entry<T>& i_entry) { return i_entry.stamp <= i_stamp; }),
+                   io_queue.end());
+}
+
 // Drops the entries not later than i_stamp, the rest keep their order.
-// Inline, with the common cases first: this runs for every queue on every
-// image.
+// This runs for every queue on every image: an empty queue or one entry
+// inline, a longer queue out of line, so that the image's path stays short.
 template <typename T>
 inline void dropUpTo(std::vector<cCacheStation::Entry<T>>& io_queue, qint64 i_stamp)
 {
     if (io_queue.empty())
         return;
-    if (io_queue.size() == 1) {
+    if (io_queue.begin() + 1 == io_queue.end()) {
         if (io_queue.front().stamp <= i_stamp)
-            io_queue.clear();
+            io_queue.pop_back();
         return;
     }
-    io_queue.erase(std::remove_if(io_queue.begin(), io_queue.end(),
-                                  [i_stamp](const cCacheStation::Entry<T>& i_entry) { return i_entry.stamp <= i_stamp; }),
-                   io_queue.end());
+    dropEveryUpTo(io_queue, i_stamp);
+}
+
+// An input's state for the caught-up check: a sender's stamp, or for an
+// input without a sender (-2) a stamp no image passes.
+inline qint64 stateOf(qint64 i_stamp)
+{
+    return i_stamp < -1 ? std::numeric_limits<qint64>::max() : i_stamp;
 }
 
 template <typename T>
@@ -96,6 +110,14 @@ void clearLists(std::array<std::vector<cCacheStation::Entry<T>>, cCacheStation::
 
 cCacheStation::cCacheStation()
 {
+    static_assert(Inputs == 4, "one processing function per input");
+    using MessageFunction = void (cCacheStation::*)(cBufferT<cMsg>*);
+    using DataFunction = void (cCacheStation::*)(cBufferT<QByteArray>*);
+    static const MessageFunction messageFunctions[Inputs] = {
+        &cCacheStation::processMessageAt<0>, &cCacheStation::processMessageAt<1>,
+        &cCacheStation::processMessageAt<2>, &cCacheStation::processMessageAt<3>};
+    static const DataFunction dataFunctions[Inputs] = {&cCacheStation::processDataAt<0>, &cCacheStation::processDataAt<1>,
+                                                       &cCacheStation::processDataAt<2>, &cCacheStation::processDataAt<3>};
     m_status.reset(new cOPort<QString>(this, QStringLiteral("status"), 50000));
     cIPortSpec image(QStringLiteral("img0"));
     image.id = 0;
@@ -105,18 +127,19 @@ cCacheStation::cCacheStation()
     for (int i = 0; i < Inputs; ++i) {
         cIPortSpec spec(QStringLiteral("msg%1").arg(i));
         spec.id = i;
-        m_messageGroups[size_t(i)].reset(new cPortGroup<cMsg>(this, &cCacheStation::processMessage, spec));
+        m_messageGroups[size_t(i)].reset(new cPortGroup<cMsg>(this, messageFunctions[i], spec));
         m_messageGroups[size_t(i)]->registerOutPorts({});
         m_messageOuts[size_t(i)].reset(new cOPort<cMsg>(this, spec.name, kPool));
     }
     for (int i = 0; i < Inputs; ++i) {
         cIPortSpec spec(QStringLiteral("data%1").arg(i));
         spec.id = i;
-        m_dataGroups[size_t(i)].reset(new cPortGroup<QByteArray>(this, &cCacheStation::processData, spec));
+        m_dataGroups[size_t(i)].reset(new cPortGroup<QByteArray>(this, dataFunctions[i], spec));
         m_dataGroups[size_t(i)]->registerOutPorts({});
         m_dataOuts[size_t(i)].reset(new cOPort<QByteArray>(this, spec.name, kPool));
     }
 
+    m_inputStates.fill(stateOf(-2));
     getParams()[QStringLiteral("cacheSize")].setRefData(m_cacheSize, cObj::ObjFlagNone);
     getParams()[QStringLiteral("maxDuration")].setRefData(m_maxDuration, cObj::ObjFlagNone);
     getParams()[kMode].setRefData(m_mode, cObj::ObjFlagNone);
@@ -174,11 +197,11 @@ void cCacheStation::start(QFlags<EStartReason> i_reason)
         for (auto& queue : m_dataQueues)
             queue.clear();
         m_spanning = 0;
+        m_bytesQueued = false;
         emptyStore();
-        m_imageState = m_imageGroup->getPort<0>().receivesData() ? -1 : -2;
         for (int i = 0; i < Inputs; ++i) {
-            m_messageStates[size_t(i)] = m_messageGroups[size_t(i)]->getPort<0>().receivesData() ? -1 : -2;
-            m_dataStates[size_t(i)] = m_dataGroups[size_t(i)]->getPort<0>().receivesData() ? -1 : -2;
+            m_inputStates[size_t(i)] = stateOf(m_messageGroups[size_t(i)]->getPort<0>().receivesData() ? -1 : -2);
+            m_inputStates[size_t(Inputs + i)] = stateOf(m_dataGroups[size_t(i)]->getPort<0>().receivesData() ? -1 : -2);
         }
     }
     m_recorders.clear();
@@ -263,26 +286,108 @@ void cCacheStation::recordingStarted()
     });
 }
 
-void cCacheStation::processImage(int)
+// The tests the station makes on every image, inline before their use.
+
+inline bool cCacheStation::inputsCaughtUp(qint64 i_stamp) const
+{
+    // A tree of minima by value (std::min's references would pick
+    // addresses first, then load).
+    static_assert(std::tuple_size<decltype(m_inputStates)>::value == 8, "four message and four byte-array inputs");
+    const auto least = [](qint64 i_a, qint64 i_b) { return i_a < i_b ? i_a : i_b; };
+    const qint64* states = m_inputStates.data();
+    const qint64 low = least(least(states[0], states[2]), least(states[4], states[6]));
+    const qint64 high = least(least(states[1], states[3]), least(states[5], states[7]));
+    return least(low, high) >= i_stamp;
+}
+
+// requestsData asks the station's and every parent's enabled flag first;
+// an output without receivers or audit answers no at once.
+inline bool cCacheStation::statusWanted() const
+{
+    return (m_status->isConnected() || m_status->isAudit()) && m_status->requestsData();
+}
+
+// Streaming without a recording keeps nothing: a packet's image and the
+// entries up to it are dropped where they wait, without the trip through the
+// store that would empty it a moment later.
+inline bool cCacheStation::keepsNothing() const
+{
+    return m_activeMode == Streaming && !m_recording.load() && m_packets.empty() && !statusWanted();
+}
+
+inline void cCacheStation::dropPacket(qint64 i_stamp)
+{
+#pragma GCC unroll 4
+    for (Queue<cMsg>& queue : m_messageQueues)
+        dropUpTo(queue, i_stamp);
+    if (!m_bytesQueued)
+        return;
+    bool left = false;
+    for (Queue<QByteArray>& queue : m_dataQueues) {
+        dropUpTo(queue, i_stamp);
+        left = left || !queue.empty();
+    }
+    m_bytesQueued = left;
+}
+
+// Kept short and in one piece: it runs for every image.
+inline void cCacheStation::closeCaughtUp()
+{
+    while (!m_imageQueue.empty() && inputsCaughtUp(m_imageQueue.front().stamp)) {
+        if (keepsNothing()) {
+            const qint64 stamp = m_imageQueue.front().stamp;
+            popFront(m_imageQueue);
+            dropPacket(stamp);
+        } else {
+            closePacket();
+        }
+    }
+}
+
+[[gnu::hot]] void cCacheStation::processImage(int)
 {
     cBufferT<cImg>* buffer = m_imageGroup->getBuffer<0>();
     if (!buffer)
         return;
     const qint64 stamp = buffer->getStamp().getStamp();
-    m_imageState = m_imageGroup->getStamp().getStamp();
-    if (m_imageQueue.empty() && keepsNothing() && inputsCaughtUp(stamp)) {
-        // Its packet would close at once and be dropped.
+    const qint64 limit = qint64(m_maxAllowedTimeDiff) * 1000000;
+    if (__builtin_expect(limit < 0 || (!m_imageQueue.empty() && stamp - m_imageQueue.front().stamp > limit), 0)) {
+        // The image queue is dropped with this image in it (a negative
+        // limit drops every queue, even an empty one).
+        if (m_imageQueue.empty() && keepsNothing() && inputsCaughtUp(stamp)) {
+            dropChecks();
+            dropPacket(stamp);
+            return;
+        }
+        m_imageQueue.emplace_back(buffer->getValue(), stamp);
         dropChecks();
+        closeCaughtUp();
+        return;
+    }
+    // The image queue spans no more than allowed, with this image or
+    // without: the other queues are checked as if it had joined, and the
+    // images before it close as they would ahead of it.
+    if (m_spanning != 0)
+        dropChecks();
+    if (!m_imageQueue.empty()) {
+        closeCaughtUp();
+        if (!m_imageQueue.empty()) {
+            // An image before this one still waits, so this one does too.
+            m_imageQueue.emplace_back(buffer->getValue(), stamp);
+            return;
+        }
+    }
+    if (!inputsCaughtUp(stamp)) {
+        m_imageQueue.emplace_back(buffer->getValue(), stamp);
+        return;
+    }
+    if (keepsNothing()) {
+        // Its packet would close at once and be dropped.
         dropPacket(stamp);
         return;
     }
     m_imageQueue.emplace_back(buffer->getValue(), stamp);
-    dropChecks();
-    while (!m_imageQueue.empty()) {
-        if (!inputsCaughtUp(m_imageQueue.front().stamp))
-            return;
-        closePacket();
-    }
+    closePacket();
 }
 
 template <typename T>
@@ -293,17 +398,31 @@ inline void cCacheStation::queueEntry(Queue<T>& io_queue, unsigned int i_bit, co
     io_queue.emplace_back(i_value, i_stamp);
 }
 
-void cCacheStation::processMessage(int i_input, cBufferT<cMsg>* i_buffer)
+inline void cCacheStation::processMessage(int i_input, cBufferT<cMsg>* i_buffer)
 {
+    // The state first: less to keep across the copy's call.
+    m_inputStates[size_t(i_input)] = stateOf(m_messageGroups[size_t(i_input)]->getStamp().getStamp());
     queueEntry(m_messageQueues[size_t(i_input)], 1u << i_input, i_buffer->getValue(), i_buffer->getStamp().getStamp());
-    m_messageStates[size_t(i_input)] = m_messageGroups[size_t(i_input)]->getStamp().getStamp();
 }
 
-void cCacheStation::processData(int i_input, cBufferT<QByteArray>* i_buffer)
+inline void cCacheStation::processData(int i_input, cBufferT<QByteArray>* i_buffer)
 {
+    m_bytesQueued = true;
     queueEntry(m_dataQueues[size_t(i_input)], 1u << (Inputs + i_input), i_buffer->getValue(),
                i_buffer->getStamp().getStamp());
-    m_dataStates[size_t(i_input)] = m_dataGroups[size_t(i_input)]->getStamp().getStamp();
+    m_inputStates[size_t(Inputs + i_input)] = stateOf(m_dataGroups[size_t(i_input)]->getStamp().getStamp());
+}
+
+template <int I>
+[[gnu::hot]] void cCacheStation::processMessageAt(cBufferT<cMsg>* i_buffer)
+{
+    processMessage(I, i_buffer);
+}
+
+template <int I>
+void cCacheStation::processDataAt(cBufferT<QByteArray>* i_buffer)
+{
+    processData(I, i_buffer);
 }
 
 template <typename T>
@@ -353,48 +472,8 @@ void cCacheStation::dropFirstTooLong(std::array<Queue<T>, Inputs>& io_queues, in
     }
 }
 
-bool cCacheStation::inputsCaughtUp(qint64 i_stamp) const
-{
-    for (int i = 0; i < Inputs; ++i) {
-        const qint64 message = m_messageStates[size_t(i)];
-        const qint64 data = m_dataStates[size_t(i)];
-        if ((message >= -1 && message < i_stamp) || (data >= -1 && data < i_stamp))
-            return false;
-    }
-    return true;
-}
-
-// Streaming without a recording keeps nothing: a packet's image and the
-// entries up to it are dropped where they wait, without the trip through the
-// store that would empty it a moment later.
-bool cCacheStation::keepsNothing() const
-{
-    return m_activeMode == Streaming && !m_recording.load() && m_packets.empty() && !statusWanted();
-}
-
-// requestsData asks the station's and every parent's enabled flag first;
-// an output without receivers or audit answers no at once.
-bool cCacheStation::statusWanted() const
-{
-    return (m_status->isConnected() || m_status->isAudit()) && m_status->requestsData();
-}
-
-void cCacheStation::dropPacket(qint64 i_stamp)
-{
-    for (int i = 0; i < Inputs; ++i) {
-        dropUpTo(m_messageQueues[size_t(i)], i_stamp);
-        dropUpTo(m_dataQueues[size_t(i)], i_stamp);
-    }
-}
-
 void cCacheStation::closePacket()
 {
-    if (keepsNothing()) {
-        const qint64 stamp = m_imageQueue.front().stamp;
-        popFront(m_imageQueue);
-        dropPacket(stamp);
-        return;
-    }
     if (m_spare.empty()) {
         m_packets.emplace_back();
     } else {

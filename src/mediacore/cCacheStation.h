@@ -49,9 +49,11 @@ public:
     {
         Entry() = default;
         // Lets a queue make its entry in place, with one copy of the value.
-        Entry(const T& i_value, qint64 i_stamp) : value(i_value), stamp(i_stamp) {}
-        T value;
+        Entry(const T& i_value, qint64 i_stamp) : stamp(i_stamp), value(i_value) {}
+        // The stamp first: it is written before the value's copy is made,
+        // so that less has to be kept across that call.
         qint64 stamp = 0;
+        T value;
     };
     struct DataPacket
     {
@@ -88,6 +90,12 @@ private:
     void processImage(int i_input);
     // Called for each buffer of a cycle: a list of the cycle's buffers
     // would be a copy, two atomic operations on every cycle of every input.
+    // One function per input, so that the input's queue and state are
+    // fixed places and the group passes no index.
+    template <int I>
+    void processMessageAt(cBufferT<cMsg>* i_buffer);
+    template <int I>
+    void processDataAt(cBufferT<QByteArray>* i_buffer);
     void processMessage(int i_input, cBufferT<cMsg>* i_buffer);
     void processData(int i_input, cBufferT<QByteArray>* i_buffer);
     void dropChecks();
@@ -102,6 +110,10 @@ private:
     template <typename T>
     void queueEntry(Queue<T>& io_queue, unsigned int i_bit, const T& i_value, qint64 i_stamp);
     bool inputsCaughtUp(qint64 i_stamp) const;
+    // Closes the packets of the waiting images, oldest first, as far as the
+    // other inputs have come.
+    void closeCaughtUp();
+    // The first waiting image's packet goes to the store.
     void closePacket();
     bool keepsNothing() const;
     // The output "status" requests data.
@@ -142,14 +154,20 @@ private:
     Queue<cImg> m_imageQueue;
     std::array<Queue<cMsg>, Inputs> m_messageQueues;
     std::array<Queue<QByteArray>, Inputs> m_dataQueues;
-    qint64 m_imageState = -2;
-    std::array<qint64, Inputs> m_messageStates{{-2, -2, -2, -2}};
-    std::array<qint64, Inputs> m_dataStates{{-2, -2, -2, -2}};
+    // How far each input has come, messages first, then byte arrays: the
+    // stamp of its last cycle, -1 before the first, and for an input without
+    // a sender the largest stamp, so that an image has everything it waits
+    // for when no state is below its stamp.
+    std::array<qint64, 2 * Inputs> m_inputStates{};
     // Bit i: message queue i, bit Inputs + i: byte-array queue i, set for a
     // queue holding two entries or more, so that the image cycle's drop
     // checks look only at queues that can span anything. A bit may stay set
     // a while after its queue shrank; the checks clear it.
     unsigned int m_spanning = 0;
+    // Set when a byte array is queued and cleared when the drop of a packet
+    // finds every byte-array queue empty, so that a flow without byte arrays
+    // does not look at their queues on every image.
+    bool m_bytesQueued = false;
     int m_maxAllowedTimeDiff = 1000;
     std::vector<DataPacket> m_writing;
     std::thread m_writer;

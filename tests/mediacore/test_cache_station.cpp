@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <initializer_list>
 #include <mutex>
 
@@ -66,14 +68,73 @@ public:
     cPortGroup<QString> statusGroup{this, &CacheCollector::text, "status"};
 };
 
+// A sender on every input of the cache station.
+class FullSource : public cStation
+{
+public:
+    cOPort<cImg> img{this, QStringLiteral("img"), 64};
+    std::array<cOPort<cMsg>, 4> msg{{{this, QStringLiteral("msg0"), 64},
+                                     {this, QStringLiteral("msg1"), 64},
+                                     {this, QStringLiteral("msg2"), 64},
+                                     {this, QStringLiteral("msg3"), 64}}};
+    std::array<cOPort<QByteArray>, 4> data{{{this, QStringLiteral("data0"), 64},
+                                            {this, QStringLiteral("data1"), 64},
+                                            {this, QStringLiteral("data2"), 64},
+                                            {this, QStringLiteral("data3"), 64}}};
+};
+
 void registerTestStations()
 {
+    static const bool full =
+        cStation::registercStation(QStringLiteral("mediacoreCacheTest/fullSource"), [] { return new FullSource(); });
+    (void)full;
     static const bool done = cStation::registercStation(QStringLiteral("mediacoreCacheTest/source"),
                                                         [] { return new CacheSource(); })
                              && cStation::registercStation(QStringLiteral("mediacoreCacheTest/collector"),
                                                            [] { return new CacheCollector(); });
     (void)done;
 }
+
+// A cache in "Streaming" between the test's source and a collector, its
+// images and one input passed through, and a raw recorder on another output
+// so that the project has a recording to start.
+struct StreamingFlow
+{
+    StreamingFlow(const char* i_input, bool i_bytes)
+    {
+        src = world.add<CacheSource>("mediacoreCacheTest/source", "src");
+        station = world.add<cCacheStation>("sink/cache", "cache", "{mode = \"Streaming\";}");
+        out = world.add<CacheCollector>("mediacoreCacheTest/collector", "out");
+        world.add<cRawRecorderStation>("sink/binaryRecorder", "rec",
+                                       QStringLiteral("{filename = \"%1\";}").arg(dir.filePath("r.bin")).toUtf8());
+        const QByteArray from = QByteArray("src.") + i_input;
+        const QByteArray to = QByteArray("cache.") + i_input;
+        EXPECT_TRUE(world.join("src.img", "cache.img0"));
+        EXPECT_TRUE(world.join(from.constData(), to.constData()));
+        EXPECT_TRUE(world.join("cache.img0", "out.img"));
+        EXPECT_TRUE(world.join(to.constData(), i_bytes ? "out.data" : "out.msg"));
+        EXPECT_TRUE(world.join(i_bytes ? "cache.data1" : "cache.data0", "rec.data"));
+        QCoreApplication::sendPostedEvents();
+        station->start(QFlags<EStartReason>(StartReasonFirstStart));
+    }
+    ~StreamingFlow()
+    {
+        world.project->stopRecording();
+        station->destroy();
+    }
+    void image(qint64 i_stamp)
+    {
+        src->img.send(cImg(cImgType::UInt8, 8, 4, 1), cBufferStamp(i_stamp));
+        src->img.sendFinish(cBufferStamp(i_stamp));
+        world.run();
+    }
+
+    orvtest::StationWorld world;
+    QTemporaryDir dir;
+    CacheSource* src = nullptr;
+    cCacheStation* station = nullptr;
+    CacheCollector* out = nullptr;
+};
 
 class CacheStation : public ::testing::Test
 {
@@ -437,6 +498,152 @@ TEST_F(CacheStation, StreamingForgetsWhatEachInputHadUpToAnImageUntilARecordingR
             EXPECT_EQ(out->messages, (std::vector<qint64>{350 * kMs, 400 * kMs}));
         own.project->stopRecording();
         station->destroy();
+    }
+}
+
+// Every input counts, messages and byte arrays alike, and an input without
+// a sender holds nothing back: the image's packet closes at the first image
+// cycle after the last of its inputs has come as far as the image.
+TEST_F(CacheStation, AnImageWaitsUntilEachConnectedInputHasComeAsFarAsIt)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<const char*> inputs; // the last one lags
+    };
+    const Row rows[] = {
+        {"msg0", {"msg0"}},   {"msg1", {"msg1"}},   {"msg2", {"msg2"}},   {"msg3", {"msg3"}},
+        {"data0", {"data0"}}, {"data1", {"data1"}}, {"data2", {"data2"}}, {"data3", {"data3"}},
+        {"msg2 keeps up, data1 lags", {"msg2", "data1"}},
+        {"data3 keeps up, msg0 lags", {"data3", "msg0"}},
+        {"all but msg3 keep up", {"msg0", "msg1", "msg2", "data0", "data1", "data2", "data3", "msg3"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        orvtest::StationWorld own;
+        auto* src = own.add<FullSource>("mediacoreCacheTest/fullSource", "src");
+        auto* station = own.add<cCacheStation>("sink/cache", "cache", "{cacheSize = 100.0;}");
+        ASSERT_TRUE(own.join("src.img", "cache.img0"));
+        for (const char* input : row.inputs) {
+            const QByteArray from = QByteArray("src.") + input;
+            const QByteArray to = QByteArray("cache.") + input;
+            ASSERT_TRUE(own.join(from.constData(), to.constData()));
+        }
+        QCoreApplication::sendPostedEvents();
+        station->start(QFlags<EStartReason>(StartReasonFirstStart));
+        auto entry = [&](const char* i_input, qint64 i_stamp) {
+            const int k = i_input[std::strlen(i_input) - 1] - '0';
+            if (i_input[0] == 'd') {
+                src->data[size_t(k)].send(QByteArray("d"), cBufferStamp(i_stamp));
+                src->data[size_t(k)].sendFinish(cBufferStamp(i_stamp));
+            } else {
+                src->msg[size_t(k)].send(cMsg(cMsg::Msg, 1, QStringLiteral("m"), 0.0), cBufferStamp(i_stamp));
+                src->msg[size_t(k)].sendFinish(cBufferStamp(i_stamp));
+            }
+            own.run();
+        };
+        auto picture = [&](qint64 i_stamp) {
+            src->img.send(cImg(cImgType::UInt8, 8, 4, 1), cBufferStamp(i_stamp));
+            src->img.sendFinish(cBufferStamp(i_stamp));
+            own.run();
+        };
+        for (const char* input : row.inputs)
+            entry(input, 50 * kMs);
+        picture(100 * kMs);
+        EXPECT_EQ(station->getPacketCount(), 0);
+        for (size_t i = 0; i + 1 < row.inputs.size(); ++i)
+            entry(row.inputs[i], 100 * kMs);
+        picture(200 * kMs);
+        EXPECT_EQ(station->getPacketCount(), 0) << "the lagging input is still at 50 ms";
+        entry(row.inputs.back(), 100 * kMs);
+        picture(300 * kMs);
+        // The image at 100 ms closes; the one at 200 ms waits for every input.
+        EXPECT_EQ(station->getPacketCount(), 1);
+        for (const char* input : row.inputs)
+            entry(input, 300 * kMs);
+        picture(400 * kMs);
+        EXPECT_EQ(station->getPacketCount(), 3);
+        station->destroy();
+    }
+}
+
+// While nothing is kept, an image drops the entries up to its stamp from a
+// queue that holds several and keeps the later ones, in order, for the next
+// image.
+TEST_F(CacheStation, StreamingDropsUpToTheImageFromALongerQueueAndKeepsTheLaterEntriesInOrder)
+{
+    struct Row
+    {
+        const char* input;
+        bool bytes;
+    };
+    const Row rows[] = {{"msg1", false}, {"data3", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.input);
+        StreamingFlow flow(row.input, row.bytes);
+        auto entry = [&](qint64 i_stamp) {
+            if (row.bytes) {
+                flow.src->data3.send(QByteArray::number(i_stamp / kMs), cBufferStamp(i_stamp));
+                flow.src->data3.sendFinish(cBufferStamp(i_stamp));
+            } else {
+                flow.src->msg1.send(cMsg(cMsg::Msg, unsigned(i_stamp / kMs), QStringLiteral("m"), 0.0),
+                                    cBufferStamp(i_stamp));
+                flow.src->msg1.sendFinish(cBufferStamp(i_stamp));
+            }
+            flow.world.run();
+        };
+        for (qint64 t : {50, 80, 150, 160})
+            entry(t * kMs);
+        flow.image(100 * kMs);
+        EXPECT_EQ(flow.station->getPacketCount(), 0);
+        ASSERT_TRUE(flow.world.project->startRecording());
+        entry(200 * kMs);
+        flow.image(200 * kMs);
+        EXPECT_EQ(flow.out->images, (std::vector<qint64>{200 * kMs}));
+        if (row.bytes) {
+            EXPECT_EQ(flow.out->data, (QList<QByteArray>{"150", "160", "200"}));
+        } else {
+            EXPECT_EQ(flow.out->messages, (std::vector<qint64>{150 * kMs, 160 * kMs, 200 * kMs}));
+            EXPECT_EQ(flow.out->messageIds, (std::vector<unsigned>{150u, 160u, 200u}));
+        }
+    }
+}
+
+// An entry stamped like the image belongs to the image's packet and goes
+// with it, however many wait before it; later ones wait for the next image.
+TEST_F(CacheStation, StreamingDropsWhatIsStampedLikeTheImageWithIt)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<qint64> before; // msg0's stamps before the image at 100 ms
+        std::vector<qint64> forwarded;
+    };
+    const Row rows[] = {
+        {"one, at the image's stamp", {100}, {200}},
+        {"two, the last at the image's stamp", {90, 100}, {200}},
+        {"at the stamp and after it", {100, 150}, {150, 200}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StreamingFlow flow("msg0", false);
+        auto cycle = [&](const std::vector<qint64>& i_messages, qint64 i_image) {
+            for (qint64 t : i_messages) {
+                flow.src->msg0.send(cMsg(cMsg::Msg, 1, QStringLiteral("m"), 0.0), cBufferStamp(t * kMs));
+                flow.src->msg0.sendFinish(cBufferStamp(t * kMs));
+                flow.world.run();
+            }
+            flow.image(i_image * kMs);
+        };
+        cycle(row.before, 100);
+        EXPECT_EQ(flow.station->getPacketCount(), 0);
+        ASSERT_TRUE(flow.world.project->startRecording());
+        cycle({200}, 200);
+        std::vector<qint64> forwarded;
+        for (qint64 t : row.forwarded)
+            forwarded.push_back(t * kMs);
+        EXPECT_EQ(flow.out->images, (std::vector<qint64>{200 * kMs}));
+        EXPECT_EQ(flow.out->messages, forwarded);
     }
 }
 
