@@ -578,7 +578,7 @@ Q_ALWAYS_INLINE void TrackedObjListVisualizerStation::drawTrackedObject(int i_in
             entry->footCircle->setCircle(cCircle<int>(foot, was.footRadius), scope);
         if (headMoved)
             entry->headCircle->setCircle(cCircle<int>(head, 13), scope);
-        entry->heightLine->setLine(c2DLine<int>(foot, head), scope);
+        entry->heightLine->setLine(foot, head, scope);
         was.head = head;
         if (!footMoved)
             return;

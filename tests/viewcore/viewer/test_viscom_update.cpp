@@ -265,6 +265,12 @@ TEST(ViscomUpdate, SettersGivenTheScopeMarkObjectsOfItsLockAndChangeOthersPlainl
          [] { return new cLineViscomT<int>(c2DLine<int>(c2DPoint<int>(0, 0), c2DPoint<int>(1, 1)), "l", QPen(), 0); },
          [&](cViscom& o) { static_cast<cLineViscomT<int>&>(o).setLine(movedLine); },
          [&](cViscom& o, const cViscomUpdate& s) { static_cast<cLineViscomT<int>&>(o).setLine(movedLine, s); }},
+        {"line from its two points",
+         [] { return new cLineViscomT<int>(c2DLine<int>(c2DPoint<int>(0, 0), c2DPoint<int>(1, 1)), "l", QPen(), 0); },
+         [&](cViscom& o) { static_cast<cLineViscomT<int>&>(o).setLine(movedLine); },
+         [&](cViscom& o, const cViscomUpdate& s) {
+             static_cast<cLineViscomT<int>&>(o).setLine(movedLine.getStartPoint(), movedLine.getEndPoint(), s);
+         }},
         {"round rect",
          [] {
              return new cRoundRectViscomT<int>(cRect<int>(0, 0, 65, 45), "r", 6.0, 6.0, Qt::AbsoluteSize,

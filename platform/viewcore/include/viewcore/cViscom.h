@@ -155,8 +155,10 @@ private:
     {
         return m_lock->updateThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
-    // Inside the scope: the object joins the scope's changed list once.
-    void markChanged()
+    // Inside the scope: the object joins the scope's changed list once. In
+    // every scoped setter, whole: the list keeps its room from scope to
+    // scope, so the append is a store.
+    Q_ALWAYS_INLINE void markChanged()
     {
         if (m_updateChanged)
             return;
