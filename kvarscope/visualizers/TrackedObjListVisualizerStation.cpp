@@ -574,10 +574,11 @@ Q_ALWAYS_INLINE void TrackedObjListVisualizerStation::drawTrackedObject(int i_in
         if (!io_pass.scope)
             io_pass.scope = &listUpdate();
         const cViscomUpdate& scope = *io_pass.scope;
+        // The circles keep their radii (the foot's is part of the settings).
         if (footMoved)
-            entry->footCircle->setCircle(cCircle<int>(foot, was.footRadius), scope);
+            entry->footCircle->setCenter(foot, scope);
         if (headMoved)
-            entry->headCircle->setCircle(cCircle<int>(head, 13), scope);
+            entry->headCircle->setCenter(head, scope);
         entry->heightLine->setLine(foot, head, scope);
         was.head = head;
         if (!footMoved)
