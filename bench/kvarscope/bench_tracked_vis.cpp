@@ -3,8 +3,11 @@
 // station, receiver on "viscom", each list's execution run on the
 // benchmark's thread), against the same two projections per object called
 // directly (goal: at most 1.3x), the two alternating in blocks. The
-// allocation row counts one warm list. The second row shows the info boxes
-// (those that fit, about one track in nine here), whose texts stay.
+// allocation row counts one warm list. The info rows show the info boxes
+// (those that fit, about one track in nine here), whose texts stay. The
+// "Handler" rows run the same flow but time only processTrackedObjects
+// itself, called by its group with the buffer as the flow hands it: the
+// delivery of the list and the finish around it stay untimed.
 
 #include "kvarscope/TrackedObjectList.h"
 #include "kvarscope/geometry/StereoCalibration_flt.h"
@@ -61,7 +64,10 @@ TrackedObjectList listAt(int i_step)
     return list;
 }
 
-void trackedObjectsInPlace(benchmark::State& state, bool i_info)
+// What a row's time covers.
+enum class ETimed { delivery, handler };
+
+void trackedObjectsInPlace(benchmark::State& state, bool i_info, ETimed i_timed)
 {
     // A call into the library keeps it linked, and its start-up registers
     // the station.
@@ -99,6 +105,16 @@ void trackedObjectsInPlace(benchmark::State& state, bool i_info)
     calib->send(calibration, ++stampValue);
     flowcoreInternal::runPendingExecutions(*world.project);
 
+    // The one-input group calls the handler per buffer.
+    auto* group = static_cast<cPortGroup<TrackedObjectList>*>(kvarbench::groupOfInput(*visualizer, "trackedObjList"));
+    if (!group) {
+        state.SkipWithError("the visualizer's list group was not found");
+        return;
+    }
+    double handlerSeconds = 0;
+    if (i_timed == ETimed::handler)
+        kvarbench::timeHandler(group->m_processFunctionBuffer, handlerSeconds);
+
     const TrackedObjectList prepared[2] = {listAt(0), listAt(1)};
     int step = 0;
     auto station = [&] {
@@ -119,7 +135,12 @@ void trackedObjectsInPlace(benchmark::State& state, bool i_info)
     };
     station(); // the first list makes the items; later ones update them
     station();
-    benchpeer::runAlternatingWithPeer(state, "the projections called directly", station, projections);
+    if (i_timed == ETimed::delivery) {
+        benchpeer::runAlternatingWithPeer(state, "the projections called directly", station, projections);
+    } else {
+        kvarbench::runHandlerWithPeer(state, "processTrackedObjects alone vs the projections called directly",
+                                      handlerSeconds, station, projections);
+    }
     state.counters["ratio_ours_over_projections"] = 1.0 / state.counters["ratio"];
     orvtest::MallocCount count;
     station();
@@ -127,10 +148,25 @@ void trackedObjectsInPlace(benchmark::State& state, bool i_info)
     if (sink->received == 0)
         state.SkipWithError("nothing arrived on viscom");
 }
-void BM_TrackedObjectVisualizerInPlace(benchmark::State& state) { trackedObjectsInPlace(state, false); }
+void BM_TrackedObjectVisualizerInPlace(benchmark::State& state) { trackedObjectsInPlace(state, false, ETimed::delivery); }
 BENCHMARK(BM_TrackedObjectVisualizerInPlace)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
-void BM_TrackedObjectVisualizerInPlaceWithInfo(benchmark::State& state) { trackedObjectsInPlace(state, true); }
+void BM_TrackedObjectVisualizerInPlaceWithInfo(benchmark::State& state)
+{
+    trackedObjectsInPlace(state, true, ETimed::delivery);
+}
 BENCHMARK(BM_TrackedObjectVisualizerInPlaceWithInfo)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_TrackedObjectVisualizerHandlerInPlace(benchmark::State& state)
+{
+    trackedObjectsInPlace(state, false, ETimed::handler);
+}
+BENCHMARK(BM_TrackedObjectVisualizerHandlerInPlace)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_TrackedObjectVisualizerHandlerInPlaceWithInfo(benchmark::State& state)
+{
+    trackedObjectsInPlace(state, true, ETimed::handler);
+}
+BENCHMARK(BM_TrackedObjectVisualizerHandlerInPlaceWithInfo)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,9 +1,11 @@
 // The data manager's frame through the data flow: ten counting lines of
 // three classes and an information panel, all five inputs sent and the
 // frame's execution run from the project's queue, against copying the image
-// into a canvas of the same size alone, the two in turns. Then the rebuild
-// of the same layout, with the number of items it sends. Both count the
-// allocations of one warm frame.
+// into a canvas of the same size alone, the two in turns; the same with
+// only processVisData itself timed, called by its group with the buffers as
+// the flow hands them (the delivery of the five inputs and the finishes
+// around it untimed). Then the rebuild of the same layout, with the number
+// of items it sends. Each counts the allocations of one warm frame.
 
 #include "kvarscope/visualizers/VisDataManagerStation.h"
 #include "kvarscope/visualizers/VisDataResources.h"
@@ -86,7 +88,7 @@ struct DataManagerWorld
         images = static_cast<Feeder<cImg>*>(world.add("bench/imgFeeder", "fi"));
         headers = static_cast<Feeder<cMapObj>*>(world.add("bench/mapFeeder", "fh"));
         globals = static_cast<Feeder<QMap<QString, QVariant>>*>(world.add("bench/globalsFeeder", "fp"));
-        world.add("KVAR/VisDataManagerStation", "dm");
+        manager = world.add("KVAR/VisDataManagerStation", "dm");
         canvas = static_cast<Sink<cImg>*>(world.add("bench/imgSink", "canvas"));
         items = static_cast<Sink<QExplicitlySharedDataPointer<cViscom>>*>(world.add("bench/viscomSink", "items"));
         world.join("fl.o1", "dm.mlcVisData");
@@ -129,6 +131,7 @@ struct DataManagerWorld
     void run() { flowcoreInternal::runPendingExecutions(*world.project); }
 
     benchworld::World world;
+    cStation* manager = nullptr;
     Feeder<MultilineCountingVisDataList>* lines = nullptr;
     Feeder<ZoneMonitoringVisDataList>* zones = nullptr;
     Feeder<ZoneOccupancyVisDataList>* occupancy = nullptr;
@@ -143,30 +146,50 @@ struct DataManagerWorld
     qint64 stamp = 1;
 };
 
-void FrameWithoutRebuild(benchmark::State& state)
+// What a row's time covers.
+enum class ETimed { delivery, handler };
+
+void frameWithoutRebuild(benchmark::State& state, ETimed i_timed)
 {
     (void)kWidgets;
     DataManagerWorld w;
+    double handlerSeconds = 0;
+    if (i_timed == ETimed::handler) {
+        cPortGroupBase* group = w.manager ? kvarbench::groupOfInput(*w.manager, "mlcVisData") : nullptr;
+        if (!group) {
+            state.SkipWithError("the data manager's panel group was not found");
+            return;
+        }
+        kvarbench::timeHandler(kvarbench::GroupFunction::of(*group), handlerSeconds);
+    }
     w.frame(true);
     if (w.canvas->received != 1 || w.items->received == 0) {
         state.SkipWithError("the data manager sent no panels");
         return;
     }
     cImg canvas(cImgType::UInt8, 640 + 3 * 240, 480, 1);
+    const auto copy = [&] {
+        canvas.copyFrom(w.image, c2DPoint<int>(0, 0));
+        benchmark::DoNotOptimize(canvas.getConstPixel<uchar>(0, 0));
+    };
     // In turns, so that the load of a shared machine changing between the
     // two sides cancels over the rounds.
-    benchpeer::runAlternatingWithPeer(
-        state, "copying the image into the canvas", [&] { w.frame(false); },
-        [&] {
-            canvas.copyFrom(w.image, c2DPoint<int>(0, 0));
-            benchmark::DoNotOptimize(canvas.getConstPixel<uchar>(0, 0));
-        });
+    if (i_timed == ETimed::delivery) {
+        benchpeer::runAlternatingWithPeer(state, "copying the image into the canvas", [&] { w.frame(false); }, copy);
+    } else {
+        kvarbench::runHandlerWithPeer(state, "processVisData alone vs copying the image into the canvas",
+                                      handlerSeconds, [&] { w.frame(false); }, copy);
+    }
     state.counters["ratio_ours_over_copy"] = 1.0 / state.counters["ratio"];
     orvtest::MallocCount count;
     w.frame(false);
     state.counters["allocs_per_frame"] = double(count.stop());
 }
+void FrameWithoutRebuild(benchmark::State& state) { frameWithoutRebuild(state, ETimed::delivery); }
 BENCHMARK(FrameWithoutRebuild)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void ProcessVisDataWithoutRebuild(benchmark::State& state) { frameWithoutRebuild(state, ETimed::handler); }
+BENCHMARK(ProcessVisDataWithoutRebuild)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 void Rebuild(benchmark::State& state)
 {

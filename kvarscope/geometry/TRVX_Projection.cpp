@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -67,11 +69,23 @@ inline void worldToCamera(const TRVX_Vec3& w, TRVX_Vec3& c, const TRVX_Pose& pos
     c.z = z + t.z;
 }
 
+// The pixel in one 8-byte store, which forwards to a caller reading it as a
+// pair as well as one coordinate at a time (two 4-byte stores would not
+// forward to the pair).
+inline void storePixel(float x, float y, TRVX_Vec2& pixel)
+{
+    static_assert(sizeof(TRVX_Vec2) == 2 * sizeof(std::uint32_t), "a pixel is its two coordinates");
+    std::uint32_t bitsX, bitsY;
+    std::memcpy(&bitsX, &x, sizeof bitsX);
+    std::memcpy(&bitsY, &y, sizeof bitsY);
+    const std::uint64_t both = std::uint64_t(bitsX) | std::uint64_t(bitsY) << 32;
+    std::memcpy(static_cast<void*>(&pixel), &both, sizeof both);
+}
+
 inline bool cameraToPixel(const TRVX_Vec3& c, TRVX_Vec2& pixel, const TRVX_Intrinsics& intrinsics)
 {
     const float z = std::max(c.z, 50.0f);
-    pixel.x = intrinsics.focal * c.x / z + intrinsics.cx;
-    pixel.y = intrinsics.focal * c.y / z + intrinsics.cy;
+    storePixel(intrinsics.focal * c.x / z + intrinsics.cx, intrinsics.focal * c.y / z + intrinsics.cy, pixel);
     return c.z > 50.0f;
 }
 

@@ -434,8 +434,13 @@ void TrackedObjListVisualizerStation::processTrackedObjects(cBufferT<TrackedObje
         // what the list sends, in its order: the items of new tracks and the
         // result circles. Read only: the list is shared with its buffer.
         const TrackedObject* const object = objects.constData();
+        TrackedObjVisItem* const first = const_cast<TrackedObjVisItem*>(m_entries.constData());
+        ListPass pass{first,          first,           first + m_entries.size(), m_footPoints.data(), m_listNumber, 0,
+                      m_extractPatches, nullptr};
         for (int k = 0, n = objects.size(); k < n; ++k)
-            drawTrackedObject(k, object[k], drawing);
+            drawTrackedObject(k, object[k], drawing, pass);
+        m_drawnEntries += pass.drawn;
+        m_nextEntry = int(pass.next - first);
         sendNewTracksAndResults();
     }
     // Mostly every track is still there.
@@ -513,7 +518,8 @@ TrackedObjVisShown TrackedObjListVisualizerStation::shownFor(const TrackedObject
 
 // Inlined into the list's loop: it runs for every object of every list.
 Q_ALWAYS_INLINE void TrackedObjListVisualizerStation::drawTrackedObject(int i_index, const TrackedObject& i_object,
-                                                                        const ListDrawing& i_drawing)
+                                                                        const ListDrawing& i_drawing,
+                                                                        ListPass& io_pass)
 {
     const TRVX_Vec3 p{float(i_object.position.getX()), float(i_object.position.getY()), float(i_object.position.getZ())};
     const TRVX_Vec3 footWorld = i_drawing.floorFoot ? TRVX_Vec3{p.x, 0.0f, p.z} : TRVX_Vec3{p.x, p.y, i_drawing.footHeight};
@@ -521,9 +527,9 @@ Q_ALWAYS_INLINE void TrackedObjListVisualizerStation::drawTrackedObject(int i_in
     TRVX_ProjectToPixel(footWorld, footPixel, m_calibration.pose, m_calibration.intrinsics);
     TRVX_ProjectToPixel(p, headPixel, m_calibration.pose, m_calibration.intrinsics);
     const c2DPoint<int> foot = truncated(footPixel), head = truncated(headPixel);
-    m_footPoints[size_t(i_index)] = foot;
+    io_pass.feet[i_index] = foot;
 
-    if (m_extractPatches) {
+    if (Q_UNLIKELY(io_pass.extract)) {
         const c2DPoint<float> footPoint(footPixel.x, footPixel.y), headPoint(headPixel.x, headPixel.y);
         for (SampleCandidate& candidate : m_sampleCandidates)
             if (candidate.trackId == i_object.trackId) {
@@ -534,14 +540,24 @@ Q_ALWAYS_INLINE void TrackedObjListVisualizerStation::drawTrackedObject(int i_in
     }
 
     const int colour = colourIndex(i_object.objectClass);
-    TrackedObjVisItem* const found = findEntry(i_object.trackId);
-    if (!found) {
-        m_newTracks.push_back(NewTrack{i_index, shownFor(i_object, foot, head, colour, i_drawing)});
-        return;
+    // Lists mostly keep their order: the entry after the last one found.
+    TrackedObjVisItem* entry = io_pass.next;
+    if (entry != io_pass.end && entry->trackId == i_object.trackId) {
+        ++io_pass.next;
+    } else {
+        entry = searchEntry(i_object.trackId);
+        io_pass.next = io_pass.first + m_nextEntry;
+        if (!entry) {
+            m_newTracks.push_back(NewTrack{i_index, shownFor(i_object, foot, head, colour, i_drawing)});
+            return;
+        }
     }
-    TrackedObjVisItem& entry = *found;
-    markDrawn(entry);
-    TrackedObjVisShown& was = entry.shown;
+    // Counted once, however often the list names the track.
+    if (entry->drawnIn != io_pass.number) {
+        entry->drawnIn = io_pass.number;
+        ++io_pass.drawn;
+    }
+    TrackedObjVisShown& was = entry->shown;
     // Most tracks of a list keep their class, the list's settings and what
     // their info text says: then only the foot and the head can change,
     // compared here once, and the box is placed again (and may show or hide)
@@ -555,12 +571,15 @@ Q_ALWAYS_INLINE void TrackedObjListVisualizerStation::drawTrackedObject(int i_in
             return;
         // The list changes as one, so the viewer never paints it half moved;
         // the scope holds the items' lock, so the moves only mark them.
-        const cViscomUpdate& scope = listUpdate();
+        if (!io_pass.scope)
+            io_pass.scope = &listUpdate();
+        const cViscomUpdate& scope = *io_pass.scope;
+        // The circles keep their radii (the foot's is part of the settings).
         if (footMoved)
-            entry.footCircle->setCircle(cCircle<int>(foot, was.footRadius), scope);
+            entry->footCircle->setCenter(foot, scope);
         if (headMoved)
-            entry.headCircle->setCircle(cCircle<int>(head, 13), scope);
-        entry.heightLine->setLine(c2DLine<int>(foot, head), scope);
+            entry->headCircle->setCenter(head, scope);
+        entry->heightLine->setLine(foot, head, scope);
         was.head = head;
         if (!footMoved)
             return;
@@ -568,17 +587,17 @@ Q_ALWAYS_INLINE void TrackedObjListVisualizerStation::drawTrackedObject(int i_in
         cRect<int> box;
         if ((infoBoxRect(foot, i_drawing.boxWidth, i_drawing.boxHeight, box) && i_drawing.info) != was.info) {
             // The box shows or hides: the rest of the change as for any other.
-            updateEntry(entry, shownFor(i_object, foot, head, colour, i_drawing), i_object);
+            updateEntry(*entry, shownFor(i_object, foot, head, colour, i_drawing), i_object);
             return;
         }
         if (box != was.box) {
-            entry.infoBox->setRect(box, scope);
-            entry.infoText->setBackGroundRect(box.translated(8, 5), scope);
+            entry->infoBox->setRect(box, scope);
+            entry->infoText->setBackGroundRect(box.translated(8, 5), scope);
             was.box = box;
         }
         return;
     }
-    updateEntry(entry, shownFor(i_object, foot, head, colour, i_drawing), i_object);
+    updateEntry(*entry, shownFor(i_object, foot, head, colour, i_drawing), i_object);
 }
 
 void TrackedObjListVisualizerStation::sendNewTracksAndResults()

@@ -204,12 +204,32 @@ private:
         // the zoom.
         quint64 settings = 0;
     };
+    // Where the loop over a list's objects stands, in locals of the loop:
+    // the entries' stores cannot alias them, so they stay in registers.
+    struct ListPass
+    {
+        // Where the next object's entry is looked for first, the entries'
+        // bounds (unchanged while the loop runs: new tracks wait for it).
+        TrackedObjVisItem* next;
+        TrackedObjVisItem* first;
+        TrackedObjVisItem* end;
+        // The list's foot points, in its order.
+        c2DPoint<int>* feet;
+        quint64 number;
+        // The entries drawn so far.
+        int drawn;
+        bool extract;
+        // The list's update scope once a track has opened it; it stays open
+        // until the loop ends, as nothing is sent before.
+        const cViscomUpdate* scope;
+    };
     // The state a track drawn from i_object with the list's settings shows.
     static TrackedObjVisShown shownFor(const TrackedObject& i_object, const c2DPoint<int>& i_foot,
                                        const c2DPoint<int>& i_head, int i_colour, const ListDrawing& i_drawing);
     // Projects object i_index of the list and moves its track's items, or
     // keeps it for sendNewTracksAndResults when the track has none yet.
-    void drawTrackedObject(int i_index, const TrackedObject& i_object, const ListDrawing& i_drawing);
+    void drawTrackedObject(int i_index, const TrackedObject& i_object, const ListDrawing& i_drawing,
+                           ListPass& io_pass);
     void sendNewTracksAndResults();
     void addEntry(const TrackedObject& i_object, const TrackedObjVisShown& i_now);
     void sendResults(qint32 i_trackId, const c2DPoint<int>& i_foot);

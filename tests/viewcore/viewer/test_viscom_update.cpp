@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -242,6 +243,42 @@ TEST(ViscomUpdate, ObjectsSharingALockChangeAsOneAndOnlyTheChangedAreTold)
     EXPECT_EQ(first.link->requests.load(), 2);
 }
 
+// However many objects of one lock a scope changes (the scope's record of
+// them grows on the way), each is told once and steps its revision once;
+// the next scope starts from none.
+TEST(ViscomUpdate, EveryObjectAScopeChangesIsToldOnceHoweverMany)
+{
+    for (const int count : {1, 15, 16, 17, 33, 100}) {
+        SCOPED_TRACE(count);
+        Watched holder(circle());
+        std::vector<std::unique_ptr<Watched>> sharers;
+        std::vector<quint64> before;
+        for (int i = 0; i < count; ++i) {
+            sharers.push_back(std::make_unique<Watched>(circle()));
+            sharers.back()->object->shareLockOf(*holder.object);
+            before.push_back(sharers.back()->object->getRevision());
+        }
+        for (int pass = 1; pass <= 2; ++pass) {
+            {
+                const cViscomUpdate update(*holder.object);
+                // Each twice, the second time after all the others.
+                for (int round = 0; round < 2; ++round)
+                    for (int i = 0; i < count; ++i)
+                        static_cast<cCircleViscomT<int>&>(*sharers[size_t(i)]->object)
+                            .setCenter(c2DPoint<int>(i, pass + round), update);
+            }
+            for (int i = 0; i < count; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(sharers[size_t(i)]->link->requests.load(), pass);
+                EXPECT_EQ(sharers[size_t(i)]->object->getRevision(), before[size_t(i)] + quint64(pass));
+                const cCircle<int> c = static_cast<cCircleViscomT<int>&>(*sharers[size_t(i)]->object).getCircle();
+                EXPECT_EQ(c.getCenter(), c2DPoint<int>(i, pass + 1));
+            }
+            EXPECT_EQ(holder.link->requests.load(), 0);
+        }
+    }
+}
+
 // The setters that take the open scope: on an object of the scope's lock the
 // same state as the plain setter, told once when the scope closes; on an
 // object of another lock a plain change, told at once.
@@ -261,10 +298,24 @@ TEST(ViscomUpdate, SettersGivenTheScopeMarkObjectsOfItsLockAndChangeOthersPlainl
         {"circle", [] { return circle(); },
          [&](cViscom& o) { static_cast<cCircleViscomT<int>&>(o).setCircle(movedCircle); },
          [&](cViscom& o, const cViscomUpdate& s) { static_cast<cCircleViscomT<int>&>(o).setCircle(movedCircle, s); }},
+        {"circle's centre", [] { return circle(); },
+         [&](cViscom& o) {
+             auto& c = static_cast<cCircleViscomT<int>&>(o);
+             c.setCircle(cCircle<int>(movedCircle.getCenter(), c.getCircle().getRadius()));
+         },
+         [&](cViscom& o, const cViscomUpdate& s) {
+             static_cast<cCircleViscomT<int>&>(o).setCenter(movedCircle.getCenter(), s);
+         }},
         {"line",
          [] { return new cLineViscomT<int>(c2DLine<int>(c2DPoint<int>(0, 0), c2DPoint<int>(1, 1)), "l", QPen(), 0); },
          [&](cViscom& o) { static_cast<cLineViscomT<int>&>(o).setLine(movedLine); },
          [&](cViscom& o, const cViscomUpdate& s) { static_cast<cLineViscomT<int>&>(o).setLine(movedLine, s); }},
+        {"line from its two points",
+         [] { return new cLineViscomT<int>(c2DLine<int>(c2DPoint<int>(0, 0), c2DPoint<int>(1, 1)), "l", QPen(), 0); },
+         [&](cViscom& o) { static_cast<cLineViscomT<int>&>(o).setLine(movedLine); },
+         [&](cViscom& o, const cViscomUpdate& s) {
+             static_cast<cLineViscomT<int>&>(o).setLine(movedLine.getStartPoint(), movedLine.getEndPoint(), s);
+         }},
         {"round rect",
          [] {
              return new cRoundRectViscomT<int>(cRect<int>(0, 0, 65, 45), "r", 6.0, 6.0, Qt::AbsoluteSize,

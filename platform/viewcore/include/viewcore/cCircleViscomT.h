@@ -23,6 +23,11 @@ public:
     {
         this->setShape(i_circle, i_scope);
     }
+    // The centre alone, inside the open scope i_scope; the radius stays.
+    Q_ALWAYS_INLINE void setCenter(const c2DPoint<T>& i_center, const cViscomUpdate& i_scope)
+    {
+        this->editShape(i_scope, [&](cCircle<T>& io_circle) { io_circle.setCenter(i_center); });
+    }
 
 protected:
     void fillSnapshot(cViscomSnapshot& io_snapshot) const override;

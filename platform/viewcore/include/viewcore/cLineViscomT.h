@@ -21,6 +21,15 @@ public:
     {
         this->setShape(i_line, i_scope);
     }
+    // The line from i_start to i_end, inside the open scope i_scope: for
+    // points just computed, without a line built in between.
+    Q_ALWAYS_INLINE void setLine(const c2DPoint<T>& i_start, const c2DPoint<T>& i_end, const cViscomUpdate& i_scope)
+    {
+        this->editShape(i_scope, [&](c2DLine<T>& io_line) {
+            io_line.setStartPoint(i_start);
+            io_line.setEndPoint(i_end);
+        });
+    }
 
 protected:
     void fillSnapshot(cViscomSnapshot& io_snapshot) const override;

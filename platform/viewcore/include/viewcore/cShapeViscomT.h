@@ -46,6 +46,15 @@ protected:
     {
         this->changeIn(i_scope, [&] { m_shape = i_shape; });
     }
+    // The same, with the shape changed where it lies by i_edit: the parts a
+    // caller just computed go into it one by one. A whole shape built first
+    // and then copied would be read back as one wide load from the smaller
+    // stores that built it, which the processor cannot forward.
+    template <typename Edit>
+    Q_ALWAYS_INLINE void editShape(const cViscomUpdate& i_scope, Edit&& i_edit)
+    {
+        this->changeIn(i_scope, [&] { i_edit(m_shape); });
+    }
     // For fillSnapshot, which runs under the lock.
     const Shape& heldShape() const { return m_shape; }
 

@@ -147,7 +147,11 @@ private:
         int updateDepth = 0;
         // Set once a second object takes the lock; never cleared.
         std::atomic<bool> shared{false};
-        std::vector<cViscom*> changed;
+        // The changed objects: an array that only grows, so that an append
+        // inside a setter is a compare and a store.
+        std::unique_ptr<cViscom*[]> changed;
+        int changedCount = 0;
+        int changedRoom = 0;
     };
 
     // Only the thread that stored its id reads it back as its own.
@@ -155,14 +159,21 @@ private:
     {
         return m_lock->updateThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
     }
-    // Inside the scope: the object joins the scope's changed list once.
-    void markChanged()
+    // Inside the scope: the object joins the scope's changed list once. In
+    // every scoped setter, whole: the list keeps its room from scope to
+    // scope, so the append is a store.
+    Q_ALWAYS_INLINE void markChanged()
     {
         if (m_updateChanged)
             return;
         m_updateChanged = true;
-        m_lock->changed.push_back(this);
+        LockState& state = *m_lock;
+        if (Q_UNLIKELY(state.changedCount == state.changedRoom))
+            growChanged(state);
+        state.changed[state.changedCount++] = this;
     }
+    // Doubles the room of the changed objects, keeping them.
+    static void growChanged(LockState& io_state);
     void beginUpdate();
     void endUpdate();
     // Under the lock, the only place that writes the revision.

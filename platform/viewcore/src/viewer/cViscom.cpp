@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 const char* kindName(cViscomSnapshot::EKind i_kind)
@@ -268,7 +270,16 @@ void cViscom::beginUpdate()
     state.mutex.lock();
     state.updateThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     state.updateDepth = 1;
-    state.changed.clear();
+    state.changedCount = 0;
+}
+
+void cViscom::growChanged(LockState& io_state)
+{
+    const int room = std::max(16, 2 * io_state.changedRoom);
+    std::unique_ptr<cViscom*[]> grown(new cViscom*[size_t(room)]);
+    std::copy(io_state.changed.get(), io_state.changed.get() + io_state.changedCount, grown.get());
+    io_state.changed = std::move(grown);
+    io_state.changedRoom = room;
 }
 
 void cViscom::endUpdate()
@@ -277,13 +288,15 @@ void cViscom::endUpdate()
     if (--state.updateDepth > 0)
         return;
     ViewerLinks links;
-    for (cViscom* changed : state.changed) {
+    cViscom* const* const objects = state.changed.get();
+    for (int n = 0, count = state.changedCount; n < count; ++n) {
+        cViscom* const changed = objects[n];
         changed->m_updateChanged = false;
         changed->stepRevision();
         if (!changed->m_viewers.empty())
             changed->appendHeldViewers(links);
     }
-    state.changed.clear();
+    state.changedCount = 0;
     state.updateThread.store(std::thread::id(), std::memory_order_relaxed);
     state.mutex.unlock();
     notify(links);
