@@ -317,7 +317,6 @@ inline bool cCacheStation::keepsNothing() const
 
 inline void cCacheStation::dropPacket(qint64 i_stamp)
 {
-#pragma GCC unroll 4
     for (Queue<cMsg>& queue : m_messageQueues)
         dropUpTo(queue, i_stamp);
     if (!m_bytesQueued)
@@ -344,7 +343,7 @@ inline void cCacheStation::closeCaughtUp()
     }
 }
 
-[[gnu::hot]] void cCacheStation::processImage(int)
+void cCacheStation::processImage(int)
 {
     cBufferT<cImg>* buffer = m_imageGroup->getBuffer<0>();
     if (!buffer)
@@ -414,7 +413,7 @@ inline void cCacheStation::processData(int i_input, cBufferT<QByteArray>* i_buff
 }
 
 template <int I>
-[[gnu::hot]] void cCacheStation::processMessageAt(cBufferT<cMsg>* i_buffer)
+void cCacheStation::processMessageAt(cBufferT<cMsg>* i_buffer)
 {
     processMessage(I, i_buffer);
 }
