@@ -52,7 +52,9 @@ private:
 class QAbstractEventDispatcher;
 
 // How an idle worker is woken: it spins briefly on the flag, then waits in
-// its event loop, which also serves the events posted to its thread.
+// its event loop, which also serves the events posted to its thread; the
+// thread's dispatcher (cWorkerEventDispatcher) sleeps on a futex, so the
+// wake is one system call.
 struct cWorkerWake
 {
     void wake();

@@ -2,6 +2,7 @@
 // runs.
 #include "runtime/cProjectPrivate.h"
 
+#include "runtime/cWorkerEventDispatcher.h"
 #include "runtime/runtimeSupport.h"
 
 #include "flowcore/SEHException.h"
@@ -643,6 +644,9 @@ void cProjectPrivate::startWorkers()
     m_startSemaphore = new cCallbackSemaphore;
     for (cMessageQueueThread* worker : qAsConst(m_workers)) {
         worker->m_go.store(0);
+        // The thread deletes its dispatcher when it ends.
+        if (!worker->eventDispatcher())
+            worker->setEventDispatcher(new cWorkerEventDispatcher);
         worker->start(QThread::InheritPriority);
     }
     if (!m_workers.isEmpty())
