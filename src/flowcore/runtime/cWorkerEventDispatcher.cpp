@@ -85,12 +85,15 @@ bool cWorkerEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags i_flag
             woken = m_woken.exchange(0) != 0;
         }
     }
-    // What woke the thread is served in this pass rather than the next.
+    // A wake returns at once: most are for an execution, which the worker
+    // then takes straight away, with the caches as cold as a sleep leaves
+    // them. What was posted is sent by the next pass, as Qt's own
+    // dispatchers do.
     if (woken)
-        QCoreApplication::sendPostedEvents();
+        return true;
     if (timers)
         sent += activateTimers();
-    return woken || sent > 0;
+    return sent > 0;
 }
 
 bool cWorkerEventDispatcher::hasPendingEvents()
