@@ -58,9 +58,14 @@ class QAbstractEventDispatcher;
 struct cWorkerWake
 {
     void wake();
+    // Until no wake is under way: the thread's dispatcher goes with the
+    // thread, and a waker that found the worker blocking calls it after the
+    // worker may already have seen the flag.
+    void settle() const;
 
     std::atomic<bool> woken{false};
     std::atomic<bool> blocking{false};
+    std::atomic<int> waking{0};
     QAbstractEventDispatcher* dispatcher = nullptr;
 };
 

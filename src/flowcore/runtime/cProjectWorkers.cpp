@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 using runtimeSupport::forEachStation;
 using runtimeSupport::runExecution;
@@ -109,9 +110,17 @@ void cWorkerWake::wake()
     // Paired with the sleeper's store of blocking and load of woken: one of
     // the two sees the other, so no wake is lost and a spinning worker is
     // never woken through the kernel.
+    waking.fetch_add(1);
     woken.store(true);
     if (blocking.load())
         dispatcher->wakeUp();
+    waking.fetch_sub(1, std::memory_order_release);
+}
+
+void cWorkerWake::settle() const
+{
+    while (waking.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
 }
 
 CallbackQueue::CallbackQueue()
@@ -391,6 +400,7 @@ void cProjectPrivate::cMessageQueueThread::run()
     // idle only while it waits, and whoever wakes it takes it off the list.
     // One that a cancelled stop abandoned may end after its queue is gone.
     own = OwnWorker();
+    m_wake.settle();
 }
 
 bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRuntimeShared& io_shared)
