@@ -85,6 +85,12 @@ struct OwnWorker
 // dynamic linker's look-up on every execution.
 thread_local OwnWorker tl_own __attribute__((tls_model("initial-exec")));
 
+// How long an idle worker looks for work before it sleeps. The thread's
+// dispatcher goes to sleep within a microsecond or two; Qt's own took
+// several more, in which a wake cost no trip through the kernel, and a
+// producer that reacts to an execution's end often comes just then.
+constexpr std::chrono::microseconds IdleSpinTime{6};
+
 // The heap order: a is later than b.
 struct Later
 {
@@ -333,7 +339,7 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // wake-up through the kernel. Briefly, since a graph may have
                 // more workers than the machine has processors.
                 runtimeSupport::spinUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
-                                          runtimeSupport::ShortSpinTime);
+                                          IdleSpinTime);
                 m_wake.blocking.store(true);
                 while (!m_wake.woken.load())
                     loop.processEvents(QEventLoop::WaitForMoreEvents);
