@@ -52,17 +52,20 @@ private:
 class QAbstractEventDispatcher;
 
 // How an idle worker is woken: it spins briefly on the flag, then waits in
-// its event loop, which also serves the events posted to its thread.
+// its event loop, which also serves the events posted to its thread; the
+// thread's dispatcher (cWorkerEventDispatcher) sleeps on a futex, so the
+// wake is one system call.
 struct cWorkerWake
 {
     void wake();
+    // Until no wake is under way: the thread's dispatcher goes with the
+    // thread, and a waker that found the worker blocking calls it after the
+    // worker may already have seen the flag.
+    void settle() const;
 
     std::atomic<bool> woken{false};
     std::atomic<bool> blocking{false};
-    // False from the worker's listing as idle until its waker is done with
-    // the dispatcher: a worker that sees woken may end at once, and its
-    // thread then deletes the dispatcher the waker is about to call.
-    std::atomic<bool> wakerDone{true};
+    std::atomic<int> waking{0};
     QAbstractEventDispatcher* dispatcher = nullptr;
 };
 

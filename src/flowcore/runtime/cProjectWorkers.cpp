@@ -2,6 +2,7 @@
 // runs.
 #include "runtime/cProjectPrivate.h"
 
+#include "runtime/cWorkerEventDispatcher.h"
 #include "runtime/runtimeSupport.h"
 
 #include "flowcore/SEHException.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 using runtimeSupport::forEachStation;
 using runtimeSupport::runExecution;
@@ -83,6 +85,12 @@ struct OwnWorker
 // dynamic linker's look-up on every execution.
 thread_local OwnWorker tl_own __attribute__((tls_model("initial-exec")));
 
+// How long an idle worker looks for work before it sleeps. The thread's
+// dispatcher goes to sleep within a microsecond or two; Qt's own took
+// several more, in which a wake cost no trip through the kernel, and a
+// producer that reacts to an execution's end often comes just then.
+constexpr std::chrono::microseconds IdleSpinTime{6};
+
 // The heap order: a is later than b.
 struct Later
 {
@@ -108,10 +116,17 @@ void cWorkerWake::wake()
     // Paired with the sleeper's store of blocking and load of woken: one of
     // the two sees the other, so no wake is lost and a spinning worker is
     // never woken through the kernel.
+    waking.fetch_add(1);
     woken.store(true);
     if (blocking.load())
         dispatcher->wakeUp();
-    wakerDone.store(true, std::memory_order_release);
+    waking.fetch_sub(1, std::memory_order_release);
+}
+
+void cWorkerWake::settle() const
+{
+    while (waking.load(std::memory_order_acquire) != 0)
+        std::this_thread::yield();
 }
 
 CallbackQueue::CallbackQueue()
@@ -317,7 +332,6 @@ void cProjectPrivate::cMessageQueueThread::run()
                 break;
             if (shared->frozen.load() || !queue->takeLocked(entry)) {
                 m_wake.woken.store(false);
-                m_wake.wakerDone.store(false, std::memory_order_relaxed);
                 queue->idle.push_back(&m_wake);
                 lock.unlock();
                 // An idle worker looks for work briefly before it sleeps: a
@@ -325,7 +339,7 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // wake-up through the kernel. Briefly, since a graph may have
                 // more workers than the machine has processors.
                 runtimeSupport::spinUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
-                                          runtimeSupport::ShortSpinTime);
+                                          IdleSpinTime);
                 m_wake.blocking.store(true);
                 while (!m_wake.woken.load())
                     loop.processEvents(QEventLoop::WaitForMoreEvents);
@@ -392,10 +406,7 @@ void cProjectPrivate::cMessageQueueThread::run()
     // idle only while it waits, and whoever wakes it takes it off the list.
     // One that a cancelled stop abandoned may end after its queue is gone.
     own = OwnWorker();
-    // The thread's end deletes the dispatcher: the last waker first lets go
-    // of it (a few instructions).
-    while (!m_wake.wakerDone.load(std::memory_order_acquire))
-        flowcoreSync::relaxCpu();
+    m_wake.settle();
 }
 
 bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRuntimeShared& io_shared)
@@ -649,6 +660,9 @@ void cProjectPrivate::startWorkers()
     m_startSemaphore = new cCallbackSemaphore;
     for (cMessageQueueThread* worker : qAsConst(m_workers)) {
         worker->m_go.store(0);
+        // The thread deletes its dispatcher when it ends.
+        if (!worker->eventDispatcher())
+            worker->setEventDispatcher(new cWorkerEventDispatcher);
         worker->start(QThread::InheritPriority);
     }
     if (!m_workers.isEmpty())

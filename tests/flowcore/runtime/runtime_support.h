@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -130,6 +131,22 @@ inline void registerTestStations()
 }
 
 using orvtest::waitUntil;
+
+// Queues i_work as an execution of thread group 0 with the next stamp and
+// waits on the GUI thread until a worker has run it; false on time-out.
+inline bool runOnWorker(cProjectPrivate* i_runtime, qint64& io_stamp, const std::function<void()>& i_work,
+                        int i_limitMs = 10000)
+{
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    i_runtime->enqueueCallback(
+        [i_work, done] {
+            i_work();
+            done->store(true);
+            return true;
+        },
+        nullptr, ++io_stamp);
+    return waitUntil([&] { return done->load(); }, i_limitMs);
+}
 
 inline cTracer& startStopTracer()
 {

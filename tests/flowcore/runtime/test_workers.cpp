@@ -8,6 +8,10 @@
 #include <QMap>
 #include <QPointer>
 #include <QSet>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -237,6 +241,51 @@ TEST_F(WorkersTest, IdleWorkersSleepWithoutWakingUp)
             ASSERT_TRUE(waitStopped());
         }
     }
+}
+
+TEST_F(WorkersTest, IdleWorkersWaitingAlsoForAFarTimerOrAQuietPipeSleepWithoutWakingUpAndWakeForAnExecution)
+{
+    struct Row
+    {
+        const char* name;
+        bool timer;
+        bool pipe;
+    };
+    const Row rows[] = {{"a timer due in a minute", true, false},
+                        {"a read notifier on a quiet pipe", false, true},
+                        {"both", true, true}};
+    stationsIn({0});
+    runtime()->buildThreadGroups(0);
+    runtime()->startWorkers();
+    ASSERT_EQ(runtime()->getWorkers().size(), 1);
+    qint64 stamp = 0;
+    auto onWorker = [&](const std::function<void()>& i_work) { return runOnWorker(runtime(), stamp, i_work, 5000); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int fds[2] = {-1, -1};
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+        QObject* owner = nullptr;
+        ASSERT_TRUE(onWorker([&] {
+            owner = new QObject;
+            if (row.timer)
+                owner->startTimer(60000);
+            if (row.pipe)
+                new QSocketNotifier(fds[0], QSocketNotifier::Read, owner);
+        }));
+        QThread::msleep(200);
+        const QMap<QString, qint64> before = workerSwitches();
+        QThread::sleep(1);
+        const QMap<QString, qint64> after = workerSwitches();
+        ASSERT_EQ(before.size(), 1);
+        EXPECT_EQ(after.first() - before.first(), 0);
+        // The wait ends for a queued execution, not for the timer.
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(onWorker([] {})) << "execution " << i;
+        ASSERT_TRUE(onWorker([&] { delete owner; }));
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    runtime()->stopWorkers();
 }
 
 // A stop wakes the workers of a group one after another, and a worker that
