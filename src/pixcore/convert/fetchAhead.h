@@ -22,6 +22,16 @@ inline void fetchAhead(const void* p)
     __builtin_prefetch(static_cast<const char*>(p) + kFetchAheadBytes, 0, 3);
 }
 
+// The same in a row that may stream its stores: a streamed row asks for
+// nothing ahead, since the requests slowed such passes here (the prefetcher
+// keeps up with one read stream once the stores leave the cache alone).
+template <bool Stream>
+inline void fetchAheadUnlessStreamed(const void* p)
+{
+    if (!Stream)
+        fetchAhead(p);
+}
+
 // The same for a destination the loop writes 64 bytes of per call: the
 // line is then owned before the stores reach it.
 inline void fetchAheadForWrite(void* p)

@@ -129,7 +129,7 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
                                        static_cast<float>(std::numeric_limits<D>::max()));
     int x = 0;
     for (; x + 16 <= count; x += 16) {
-        fetchAhead(src + x);
+        fetchAheadUnlessStreamed<Stream>(src + x);
         const __m256i a = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x, k);
         const __m256i b = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x + 8, k);
         storeSaturated16Avx2<D, Stream>(dst + x, a, b);
@@ -139,7 +139,9 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
 
 // Floats out: the conversion, then the steps, stored as they are (dst may be
 // src when both are floats).
-// Streamed stores take no prefetch for write: the lines are not read.
+// Streamed stores take no prefetch for write: the lines are not read. The
+// source is still asked for ahead (measured: these rows, whose output is
+// most of their bytes, lose without it).
 template <typename S, bool Clamp, bool Sub, bool Mul, bool Add, bool Stream>
 __attribute__((target("avx2"))) int toFloatRowAvx2(const S* src, float* dst, int count, const FloatSteps& steps)
 {
@@ -282,7 +284,7 @@ PIXROWS_FMA_AVX2 int recipRowAvx2(const float* src, D* dst, int count, const Flo
     const __m256 r = _mm256_set1_ps(rc.r), bound = _mm256_set1_ps(rc.bound);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
-        fetchAhead(src + x);
+        fetchAheadUnlessStreamed<Stream>(src + x);
         const __m256i a = integers8<D>(quotient8<Clamp, Sub, Add>(_mm256_loadu_ps(src + x), k, r, bound));
         const __m256i b = integers8<D>(quotient8<Clamp, Sub, Add>(_mm256_loadu_ps(src + x + 8), k, r, bound));
         storeSaturated16Avx2<D, Stream>(dst + x, a, b);
@@ -337,10 +339,10 @@ PIXROWS_FMA_AVX512 int recipRowAvx512(const float* src, D* dst, int count, const
         const float* p = src + x;
         __m512i w;
         if (sizeof(D) == 1) {
-            fetchAhead(p);
-            fetchAhead(p + 16);
-            fetchAhead(p + 32);
-            fetchAhead(p + 48);
+            fetchAheadUnlessStreamed<Stream>(p);
+            fetchAheadUnlessStreamed<Stream>(p + 16);
+            fetchAheadUnlessStreamed<Stream>(p + 32);
+            fetchAheadUnlessStreamed<Stream>(p + 48);
             const __m512i a = integers16<Clamp, Sub, Bound, Add>(p, k, isSigned);
             const __m512i b = integers16<Clamp, Sub, Bound, Add>(p + 16, k, isSigned);
             const __m512i c = integers16<Clamp, Sub, Bound, Add>(p + 32, k, isSigned);
@@ -348,8 +350,8 @@ PIXROWS_FMA_AVX512 int recipRowAvx512(const float* src, D* dst, int count, const
             const __m512i ab = _mm512_packs_epi32(a, b), ce = _mm512_packs_epi32(c, e);
             w = _mm512_maskz_permutexvar_epi32(kAll16, byteOrder, isSigned ? _mm512_packs_epi16(ab, ce) : _mm512_packus_epi16(ab, ce));
         } else {
-            fetchAhead(p);
-            fetchAhead(p + 16);
+            fetchAheadUnlessStreamed<Stream>(p);
+            fetchAheadUnlessStreamed<Stream>(p + 16);
             const __m512i a = integers16<Clamp, Sub, Bound, Add>(p, k, isSigned);
             const __m512i b = integers16<Clamp, Sub, Bound, Add>(p + 16, k, isSigned);
             w = _mm512_maskz_permutexvar_epi64(__mmask8(0xFF), shortOrder, isSigned ? _mm512_packs_epi32(a, b) : _mm512_packus_epi32(a, b));
