@@ -3,17 +3,17 @@
 // the scalar rule (no fused multiply-add: the target leaves FMA off), so the
 // bytes are the same; the scalar rule does what the wide steps leave of a
 // row. A frame too large for the cache writes past it with streamed stores
-// from each row's first line of the stores' width on: its bytes would leave
-// the cache before anyone read them, and a streamed line is not read from
-// memory before it is written.
+// on each row's whole 64-byte lines: its bytes would leave the cache before
+// anyone read them, and a streamed line is not read from memory before it
+// is written.
 #include "pixcore/cImageConverter.h"
 
 #include "fetchAhead.h"
+#include "packStores.h"
 #include "rowIsa.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -269,15 +269,9 @@ PIXROWS_AVX512 std::size_t doubleRowAvx512(const double* s, unsigned char* d, st
         const double* p = s + x;
         for (int i = 0; i < 4; ++i)
             pixrows::fetchAheadUnlessStreamed<Stream>(p + 8 * i);
-        // The packs of packed16 on 256 bits: they interleave the 128-bit
-        // halves, which the permute puts back in order.
-        const __m256i ab = _mm256_packs_epi32(mapped8<Clamp, Add>(p, k), mapped8<Clamp, Add>(p + 8, k));
-        const __m256i ce = _mm256_packs_epi32(mapped8<Clamp, Add>(p + 16, k), mapped8<Clamp, Add>(p + 24, k));
-        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, ce), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-        if (Stream)
-            _mm256_stream_si256(reinterpret_cast<__m256i*>(d + x), bytes);
-        else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), bytes);
+        // The packs of packed16 on 256 bits.
+        pixrows::storeBytes32<Stream>(d + x, mapped8<Clamp, Add>(p, k), mapped8<Clamp, Add>(p + 8, k),
+                                      mapped8<Clamp, Add>(p + 16, k), mapped8<Clamp, Add>(p + 24, k));
     }
     return x;
 }
@@ -295,13 +289,12 @@ bool clampSaturates(const ByteMap& m)
 template <typename T>
 using WideRow = std::size_t (*)(const T*, unsigned char*, std::size_t, const ByteMap&);
 
-// The wide steps of a frame's rows: with plain and with streamed stores,
-// and the streamed stores' width (a row streams from its first line of it).
+// The wide steps of a frame's rows, with plain and with streamed stores (each
+// step stores 16, 32 or 64 bytes, so whole lines end on a step).
 template <typename T>
 struct WideRows
 {
     WideRow<T> plain = nullptr, streamed = nullptr;
-    std::size_t line = 16;
 };
 
 #ifdef __x86_64__
@@ -310,20 +303,20 @@ WideRows<short> wideRowsOf(const short*, const ByteMap& m)
     if (pixrows::widestRows() < pixrows::RowIsa::Avx2)
         return {};
     if (!narrowHoldsCached(m))
-        return {exactRowAvx2<false>, exactRowAvx2<true>, 16};
+        return {exactRowAvx2<false>, exactRowAvx2<true>};
     const bool clamp = narrowOf(m).clamp;
     if (pixrows::widestRows() >= pixrows::RowIsa::Avx512)
-        return clamp ? WideRows<short>{narrowRowAvx512<true, false>, narrowRowAvx512<true, true>, 64}
-                     : WideRows<short>{narrowRowAvx512<false, false>, narrowRowAvx512<false, true>, 64};
-    return clamp ? WideRows<short>{narrowRowAvx2<true, false>, narrowRowAvx2<true, true>, 16}
-                 : WideRows<short>{narrowRowAvx2<false, false>, narrowRowAvx2<false, true>, 16};
+        return clamp ? WideRows<short>{narrowRowAvx512<true, false>, narrowRowAvx512<true, true>}
+                     : WideRows<short>{narrowRowAvx512<false, false>, narrowRowAvx512<false, true>};
+    return clamp ? WideRows<short>{narrowRowAvx2<true, false>, narrowRowAvx2<true, true>}
+                 : WideRows<short>{narrowRowAvx2<false, false>, narrowRowAvx2<false, true>};
 }
 
 template <bool Clamp, bool Add>
 WideRows<double> doubleRows(bool avx512)
 {
-    return avx512 ? WideRows<double>{doubleRowAvx512<Clamp, Add, false>, doubleRowAvx512<Clamp, Add, true>, 32}
-                  : WideRows<double>{doubleRowAvx2<Clamp, Add, false>, doubleRowAvx2<Clamp, Add, true>, 16};
+    return avx512 ? WideRows<double>{doubleRowAvx512<Clamp, Add, false>, doubleRowAvx512<Clamp, Add, true>}
+                  : WideRows<double>{doubleRowAvx2<Clamp, Add, false>, doubleRowAvx2<Clamp, Add, true>};
 }
 
 WideRows<double> wideRowsOf(const double*, const ByteMap& m)
@@ -344,8 +337,8 @@ WideRows<T> wideRowsOf(const T*, const ByteMap&)
 }
 #endif
 
-// Every row: the values before the first streamed line and those the wide
-// steps leave by the scalar rule.
+// Every row: the wide steps where they fit, the scalar rule for the rest;
+// streamed only on the row's whole 64-byte lines.
 template <typename T>
 void mapRows(const T* s, std::size_t sPitch, unsigned char* d, std::size_t dPitch, std::size_t n, std::size_t rows,
              const ByteMap& m, ByteStores stores)
@@ -358,20 +351,14 @@ void mapRows(const T* s, std::size_t sPitch, unsigned char* d, std::size_t dPitc
     for (std::size_t y = 0; y < rows; ++y) {
         const T* sr = reinterpret_cast<const T*>(reinterpret_cast<const unsigned char*>(s) + y * sPitch);
         unsigned char* dr = d + y * dPitch;
-        std::size_t x = 0;
-        if (wide.plain) {
-            const std::size_t head = (wide.line - reinterpret_cast<std::uintptr_t>(dr) % wide.line) % wide.line;
-            if (stream && head + wide.line <= n) {
-                for (; x < head; ++x)
-                    dr[x] = mappedValue<unsigned char>(double(sr[x]), m.inMin, m.inMax, m.scale, m.outMin);
-                x += wide.streamed(sr + x, dr + x, n - x, m);
-                streamed = true;
-            } else {
-                x = wide.plain(sr, dr, n, m);
-            }
-        }
-        for (; x < n; ++x)
-            dr[x] = mappedValue<unsigned char>(double(sr[x]), m.inMin, m.inMax, m.scale, m.outMin);
+        const auto part = [&](WideRow<T> row, std::size_t from, std::size_t to) {
+            std::size_t x = from + (row ? row(sr + from, dr + from, to - from, m) : 0);
+            for (; x < to; ++x)
+                dr[x] = mappedValue<unsigned char>(double(sr[x]), m.inMin, m.inMax, m.scale, m.outMin);
+        };
+        streamed |= pixrows::storeRow(
+            dr, n, 1, stream, [&](std::size_t from, std::size_t to) { part(wide.plain, from, to); },
+            [&](std::size_t from, std::size_t to) { part(wide.streamed, from, to); });
     }
     if (streamed)
         pixrows::fenceStreams();

@@ -4,8 +4,8 @@
 // division runs as multiplications with an exact correction, which gives
 // the quotient the division rounds to (see Reciprocal). The vector rows are made for each set of steps, so that a row
 // runs only the steps it has, with its constants held in registers. A row
-// of a frame past the cache may take streamed stores from its first line of
-// the store width on; the values before it go the scalar way.
+// of a frame past the cache may take streamed stores on its whole 64-byte
+// lines (pixrows::storeRow).
 #include "floatRows.h"
 
 #include "fetchAhead.h"
@@ -398,8 +398,8 @@ int indexOf(const FloatSteps& k, bool stream)
 }
 
 // The wide part of a row for one set of steps: its row function with plain
-// and with streamed stores, the values it takes a step and the width of its
-// stores' lines. No wide part without AVX2.
+// and with streamed stores (a step stores 16, 32 or 64 bytes, so whole lines
+// end on a step). No wide part without AVX2.
 template <typename S, typename D>
 struct WidePath
 {
@@ -410,8 +410,6 @@ struct WidePath
     Reciprocal rc;
     bool avx512 = false;
 #endif
-    int lineBytes = 16 * sizeof(D) > 32 ? 32 : 16 * int(sizeof(D));
-    int step = 16;
 
     int run(const S* src, D* dst, int count, bool stream) const
     {
@@ -452,48 +450,27 @@ WidePath<S, D> widePath(const FloatSteps& k)
             w.rc = rc;
             w.avx512 = pixrows::widestRows() >= pixrows::RowIsa::Avx512;
             w.index = (w.index & ~2) | (w.avx512 && rc.bounded ? 2 : 0);
-            if (w.avx512) {
-                w.lineBytes = 64;
-                w.step = 64 / int(sizeof(D));
-            }
         }
     }
 #endif
     return w;
 }
 
-// Where a streamed row starts its wide part: the values before the first
-// line of the wide stores' width, or -1 where dst is off its element grid
-// and the row takes plain stores.
-template <typename D>
-int streamStart(const D* dst, int lineBytes)
-{
-    const std::uintptr_t line = std::uintptr_t(lineBytes);
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(dst);
-    if (at % sizeof(D) != 0)
-        return -1;
-    return int(((line - at % line) % line) / sizeof(D));
-}
-
-// The row: plain steps before the streamed part, the wide rows, plain steps
-// for the rest; convert(x) is the scalar form of value x.
+// The row: the wide rows where they fit, convert(x) (the scalar form of value
+// x) for the rest; streamed only on the row's whole 64-byte lines.
 template <typename S, typename D, typename Convert>
 void anyRowOn(const WidePath<S, D>& wide, const S* src, D* dst, int count, bool stream, Convert convert)
 {
-    int head = 0;
-    if (stream && wide.any) {
-        head = streamStart(dst, wide.lineBytes);
-        stream = head >= 0 && count - head >= wide.step;
-        if (!stream)
-            head = 0;
-    }
+    const auto part = [&](bool streamed, std::size_t from, std::size_t to) {
+        const int x0 = int(from) + wide.run(src + from, dst + from, int(to - from), streamed);
 #pragma omp simd
-    for (int x = 0; x < head; ++x)
-        dst[x] = convert(x);
-    const int x0 = head + wide.run(src + head, dst + head, count - head, stream);
-#pragma omp simd
-    for (int x = x0; x < count; ++x)
-        dst[x] = convert(x);
+        for (int x = x0; x < int(to); ++x)
+            dst[x] = convert(x);
+    };
+    pixrows::storeRow(
+        dst, std::size_t(count), sizeof(D), stream && wide.any,
+        [&](std::size_t from, std::size_t to) { part(false, from, to); },
+        [&](std::size_t from, std::size_t to) { part(true, from, to); });
 }
 
 template <typename S, typename D, typename Convert>
