@@ -401,8 +401,14 @@ void displayRowFloat64(const double* src, unsigned char* dst, int count, double 
 #ifdef __x86_64__
     if (hasAvx2()) {
         const bool avx512 = hasAvx512bw();
+        // The AVX-512 row leaves up to 31 values, the AVX2 row (the same
+        // bits) less than 16 of them.
         const auto part = [&](Float64Row row, std::size_t from, std::size_t to) {
-            rest(from + std::size_t(row(src + from, dst + from, int(to - from), mn, mx, a, base, s)), to);
+            std::size_t x = from + std::size_t(row(src + from, dst + from, int(to - from), mn, mx, a, base, s));
+            if (avx512)
+                x += std::size_t((a != 1.0 ? float64RowAvx2<true, false> : float64RowAvx2<false, false>)(
+                    src + x, dst + x, int(to - x), mn, mx, a, base, s));
+            rest(x, to);
         };
         const bool halved = a != 1.0;
         pixrows::storeRow(
