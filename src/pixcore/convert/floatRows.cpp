@@ -303,14 +303,22 @@ struct Wide512
 // GCC 12 warns about the undefined source of the unmasked intrinsics.
 constexpr __mmask16 kAll16 = 0xFFFF;
 
-template <bool Clamp, bool Sub, bool Bound, bool Add>
-PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512i integers16(const float* p, const Wide512& k, bool isSigned)
+// Sixteen values loaded, clamped and less the subtrahend.
+template <bool Clamp, bool Sub>
+PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512 clamped16(const float* p, const Wide512& k)
 {
     __m512 v = _mm512_loadu_ps(p);
     if (Clamp)
         v = _mm512_maskz_min_ps(kAll16, k.hi, _mm512_maskz_max_ps(kAll16, k.lo, v));
     if (Sub)
         v = _mm512_sub_ps(v, k.sub);
+    return v;
+}
+
+template <bool Clamp, bool Sub, bool Bound, bool Add>
+PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512i integers16(const float* p, const Wide512& k, bool isSigned)
+{
+    __m512 v = clamped16<Clamp, Sub>(p, k);
     if (Bound)
         v = _mm512_maskz_min_ps(kAll16, k.bound, _mm512_maskz_max_ps(kAll16, k.negBound, v));
     __m512 q = _mm512_mul_ps(v, k.r);
@@ -330,12 +338,7 @@ PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512i integers16(cons
 template <bool Clamp, bool Sub, bool Add>
 PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512i products16(const float* p, const Wide512& k, bool isSigned)
 {
-    __m512 v = _mm512_loadu_ps(p);
-    if (Clamp)
-        v = _mm512_maskz_min_ps(kAll16, k.hi, _mm512_maskz_max_ps(kAll16, k.lo, v));
-    if (Sub)
-        v = _mm512_sub_ps(v, k.sub);
-    v = _mm512_mul_ps(v, k.r);
+    __m512 v = _mm512_mul_ps(clamped16<Clamp, Sub>(p, k), k.r);
     if (Add)
         v = _mm512_add_ps(v, k.add);
     if (isSigned)
