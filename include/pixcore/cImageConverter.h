@@ -50,16 +50,34 @@ inline TDst storeMapped(double y)
     }
 }
 
-// The constants of the rule below for a row mapped onto bytes.
+// One value by the rule below: clamped to [inMin, inMax] (upper bound first;
+// a NaN passes), mapped in double, stored as TDst.
+template <typename TDst>
+inline TDst mappedValue(double v, double inMin, double inMax, double scale, double outMin)
+{
+    v = v > inMax ? inMax : v;
+    v = v < inMin ? inMin : v;
+    return storeMapped<TDst>((v - inMin) * scale + outMin);
+}
+
+// The constants of the rule below for rows mapped onto bytes.
 struct ByteMap
 {
     double inMin, inMax, scale, outMin;
 };
 
-// Maps the first values of a row by that rule, as many as the wide path
-// takes (possibly none); returns how many. The caller maps the rest.
-PIXCORE_EXPORT std::size_t mapRowToBytes(const short* s, unsigned char* d, std::size_t n, const ByteMap& m);
-PIXCORE_EXPORT std::size_t mapRowToBytes(const double* s, unsigned char* d, std::size_t n, const ByteMap& m);
+// How a frame's rows store: streamed past the cache when the frame is too
+// large for it (automatic), or always one way (for the tests).
+enum class ByteStores { Automatic, Plain, Streamed };
+
+// Maps rows rows of n values each by that rule, the rows sPitch and dPitch
+// bytes apart, in one pass; streamed stores are fenced before it returns.
+PIXCORE_EXPORT void mapRowsToBytes(const short* s, std::size_t sPitch, unsigned char* d, std::size_t dPitch,
+                                   std::size_t n, std::size_t rows, const ByteMap& m,
+                                   ByteStores stores = ByteStores::Automatic);
+PIXCORE_EXPORT void mapRowsToBytes(const double* s, std::size_t sPitch, unsigned char* d, std::size_t dPitch,
+                                   std::size_t n, std::size_t rows, const ByteMap& m,
+                                   ByteStores stores = ByteStores::Automatic);
 
 inline bool reportInvalidRange()
 {
@@ -102,10 +120,7 @@ bool convertRange(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     const double scale = outSpan / inSpan;
     const double outMin = out.getMin();
     auto map = [=](TSrc value) {
-        double v = static_cast<double>(value);
-        v = v > inMax ? inMax : v;
-        v = v < inMin ? inMin : v;
-        return pixconvert::storeMapped<TDst>((v - inMin) * scale + outMin);
+        return pixconvert::mappedValue<TDst>(static_cast<double>(value), inMin, inMax, scale, outMin);
     };
     const std::size_t count = static_cast<std::size_t>(width) * channels;
     if (width == 0 || height == 0)
@@ -113,17 +128,12 @@ bool convertRange(const cImg& src, cImg& dst, const cRange<double>& in, const cR
     const unsigned char* s = src.getConstLine<unsigned char>(0);
     unsigned char* d = dst.getLine<unsigned char>(0);
     const std::size_t sPitch = src.getYPitch(), dPitch = dst.getYPitch();
-    // Rows of 16-bit signed or double values onto bytes take the wide path
-    // first, which a table look-up per value would be slower than.
+    // Rows of 16-bit signed or double values onto bytes take the wide path,
+    // which a table look-up per value would be slower than.
     if constexpr (std::is_same<TDst, unsigned char>::value
                   && (std::is_same<TSrc, short>::value || std::is_same<TSrc, double>::value)) {
-        const pixconvert::ByteMap m{inMin, inMax, scale, outMin};
-        for (unsigned int y = 0; y < height; ++y) {
-            const TSrc* sr = reinterpret_cast<const TSrc*>(s + y * sPitch);
-            TDst* dr = reinterpret_cast<TDst*>(d + y * dPitch);
-            for (std::size_t k = pixconvert::mapRowToBytes(sr, dr, count, m); k < count; ++k)
-                dr[k] = map(sr[k]);
-        }
+        pixconvert::mapRowsToBytes(reinterpret_cast<const TSrc*>(s), sPitch, d, dPitch, count, height,
+                                   pixconvert::ByteMap{inMin, inMax, scale, outMin});
         return true;
     }
     // Sources of up to 16 bits map through a table of every value when the

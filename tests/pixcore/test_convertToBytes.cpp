@@ -6,9 +6,12 @@
 
 #include "basecore/cRect.h"
 
+#include "pixcore/cImageConverter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -122,6 +125,73 @@ TEST_P(ToBytes, DoubleRowsOfEveryTailAndViews)
                 }
         }
     }
+}
+
+pixconvert::ByteMap byteMapOf(const ByteRule& r)
+{
+    return {r.inMin, r.inMax, (r.outMax - r.outMin) / (r.inMax - r.inMin), r.outMin};
+}
+
+const pixconvert::ByteStores kStores[] = {pixconvert::ByteStores::Plain, pixconvert::ByteStores::Streamed};
+
+// Rows of values into a buffer whose rows start at an offset within a
+// 64-byte line, padded on both sides: every byte of the rows against the
+// rule, every byte around them kept.
+template <typename T, typename Value>
+void checkRowsAt(const ByteRule& r, std::size_t n, std::size_t rows, std::size_t offset, pixconvert::ByteStores stores,
+                 Value value)
+{
+    const std::size_t sPitch = n + 3, dPitch = n + 64 + 5;
+    std::vector<T> src(sPitch * rows);
+    for (std::size_t y = 0; y < rows; ++y)
+        for (std::size_t x = 0; x < sPitch; ++x)
+            src[y * sPitch + x] = value(unsigned(x), unsigned(y));
+    const unsigned char guard = 0xA5;
+    std::vector<unsigned char> buffer(dPitch * rows + 256, guard);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(buffer.data());
+    unsigned char* d = buffer.data() + ((64 - at % 64) % 64) + 64 + offset;
+    pixconvert::mapRowsToBytes(src.data(), sPitch * sizeof(T), d, dPitch, n, rows, byteMapOf(r), stores);
+    int wrong = 0;
+    for (std::size_t i = 0; i < buffer.size(); ++i) {
+        const std::ptrdiff_t k = std::ptrdiff_t(i) - (d - buffer.data());
+        const bool inRow = k >= 0 && std::size_t(k) < dPitch * rows && std::size_t(k) % dPitch < n;
+        const unsigned char want = inRow ? expected(double(src[std::size_t(k) / dPitch * sPitch + std::size_t(k) % dPitch]), r) : guard;
+        if (buffer[i] != want && ++wrong <= 3)
+            ADD_FAILURE() << "width " << n << " offset " << offset << " streamed " << (stores == pixconvert::ByteStores::Streamed)
+                          << ": byte " << k << (inRow ? " of a row" : " beside the rows") << " is " << int(buffer[i])
+                          << ", want " << int(want);
+    }
+    ASSERT_EQ(wrong, 0);
+}
+
+// The frame form both ways of storing, rows of every tail length from every
+// offset that meets a store line's boundary (16, 32 and 64 bytes) or misses it.
+TEST_P(ToBytes, RowsStoredPlainOrStreamedFromEveryLineOffsetAreTheRule)
+{
+    const ByteRule& r = GetParam();
+    std::vector<std::size_t> widths;
+    for (std::size_t n = 1; n <= 67; ++n)
+        widths.push_back(n);
+    for (std::size_t n : {95u, 96u, 97u, 127u, 128u, 129u, 300u})
+        widths.push_back(n);
+    for (pixconvert::ByteStores stores : kStores)
+        for (std::size_t offset : {0u, 1u, 7u, 16u, 31u, 32u, 48u, 63u})
+            for (std::size_t n : widths) {
+                checkRowsAt<double>(r, n, 3, offset, stores, [&](unsigned x, unsigned y) { return doubleValue(x, y, r); });
+                checkRowsAt<short>(r, n, 3, offset, stores, [](unsigned x, unsigned y) {
+                    return static_cast<short>(static_cast<int>((x * 40503u + y * 9973u) & 0xffffu) - 32768);
+                });
+            }
+}
+
+// Every 16-bit value in rows that stream, from two offsets.
+TEST_P(ToBytes, EverySixteenBitValueStreamed)
+{
+    const ByteRule& r = GetParam();
+    for (std::size_t offset : {0u, 5u})
+        checkRowsAt<short>(r, 65536, 2, offset, pixconvert::ByteStores::Streamed, [](unsigned x, unsigned y) {
+            return static_cast<short>(static_cast<int>((x + 5 * y) & 0xffff) - 32768);
+        });
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, ToBytes, ::testing::ValuesIn(kRules),

@@ -718,6 +718,9 @@ TEST(ScaleRangeFloatRows, IntegerRowsFollowThePlainRuleAtTiesEndsEveryWidthAndOf
         {"divisor above 2^20", -inf, inf, 0, 3e6, 1},
         {"offset past 2^24", -inf, inf, 0, 0.75, 3e7},
         {"multiplier", -inf, inf, 2, 1, 1, 0.37},
+        {"multiplier, clamp on both sides", -1, 1, 0, 1, 0, 127.5},
+        {"multiplier after a subtraction, as the display", -inf, inf, -0.25, 1, 0, 255.0 / 1.5},
+        {"multiplier past every target", -inf, inf, 0, 1, 0, 3e7},
     };
     for (const IntegerSteps& r : table) {
         {

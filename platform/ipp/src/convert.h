@@ -121,7 +121,7 @@ __attribute__((target("avx2"))) int nearestRowAvx2(const Ipp32f* s, D* d, int pi
     const __m256 hi = _mm256_set1_ps(static_cast<float>(std::numeric_limits<D>::max()));
     int x = 0;
     for (; x + 16 <= pixels; x += 16) {
-        fetchAhead(s + x);
+        fetchAheadUnlessStreamed<Stream>(s + x);
         const __m256i a = nearest8Avx2<D>(s + x, lo, hi);
         const __m256i b = nearest8Avx2<D>(s + x + 8, lo, hi);
         // The packs work per 128-bit half; the permute puts the halves back in order.
@@ -173,18 +173,18 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq"))) int nearestRowAvx5
         const Ipp32f* p = s + x;
         __m512i w;
         if (sizeof(D) == 1) {
-            fetchAhead(p);
-            fetchAhead(p + 16);
-            fetchAhead(p + 32);
-            fetchAhead(p + 48);
+            fetchAheadUnlessStreamed<Stream>(p);
+            fetchAheadUnlessStreamed<Stream>(p + 16);
+            fetchAheadUnlessStreamed<Stream>(p + 32);
+            fetchAheadUnlessStreamed<Stream>(p + 48);
             // Into bytes the first pack is signed for every target: the
             // second one reads its input as signed.
             const __m512i ab = _mm512_packs_epi32(nearest16Avx512<D>(p, hi), nearest16Avx512<D>(p + 16, hi));
             const __m512i ce = _mm512_packs_epi32(nearest16Avx512<D>(p + 32, hi), nearest16Avx512<D>(p + 48, hi));
             w = _mm512_maskz_permutexvar_epi32(0xFFFF, byteOrder, isSigned ? _mm512_packs_epi16(ab, ce) : _mm512_packus_epi16(ab, ce));
         } else {
-            fetchAhead(p);
-            fetchAhead(p + 16);
+            fetchAheadUnlessStreamed<Stream>(p);
+            fetchAheadUnlessStreamed<Stream>(p + 16);
             const __m512i a = nearest16Avx512<D>(p, hi), b = nearest16Avx512<D>(p + 16, hi);
             w = _mm512_maskz_permutexvar_epi64(0xFF, shortOrder, isSigned ? _mm512_packs_epi32(a, b) : _mm512_packus_epi32(a, b));
         }

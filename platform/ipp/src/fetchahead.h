@@ -17,6 +17,23 @@ inline void fetchAhead(const void* p)
     __builtin_prefetch(static_cast<const char*>(p) + kFetchAheadBytes, 0, 3);
 }
 
+// The same in a row that may stream its stores: streamed rows ask for
+// nothing ahead (measured: the requests slowed the streamed conversions).
+template <bool Stream>
+inline void fetchAheadUnlessStreamed(const void* p)
+{
+    if (!Stream)
+        fetchAhead(p);
+}
+
+// The same at a distance of Bytes: passes over several read streams at once
+// (the 4:2:2 moves) keep them nearer.
+template <std::ptrdiff_t Bytes>
+inline void fetchAheadBy(const void* p)
+{
+    __builtin_prefetch(static_cast<const char*>(p) + Bytes, 0, 3);
+}
+
 } // namespace ippkit
 
 #endif

@@ -1,10 +1,15 @@
 // The double rule of convertRange onto bytes, four values per operation with
 // AVX2 where the processor has it, eight with AVX-512. Each value takes the same double operations as
 // the scalar rule (no fused multiply-add: the target leaves FMA off), so the
-// bytes are the same; the caller finishes the row with the scalar rule.
+// bytes are the same; the scalar rule does what the wide steps leave of a
+// row. A frame too large for the cache writes past it with streamed stores
+// on each row's whole 64-byte lines: its bytes would leave the cache before
+// anyone read them, and a streamed line is not read from memory before it
+// is written.
 #include "pixcore/cImageConverter.h"
 
 #include "fetchAhead.h"
+#include "packStores.h"
 #include "rowIsa.h"
 
 #include <algorithm>
@@ -136,24 +141,36 @@ bool narrowHoldsCached(const ByteMap& m)
     return holds;
 }
 
-template <bool Clamp>
-__attribute__((target("avx2"))) std::size_t narrowRowAvx2(const short* s, unsigned char* d, std::size_t n, const NarrowMap& f)
+// Sixteen bytes at d, streamed (d on a 16-byte line) or not.
+template <bool Stream>
+__attribute__((target("avx2"), always_inline)) inline void store16(unsigned char* d, __m128i v)
 {
+    if (Stream)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(d), v);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+}
+
+template <bool Clamp, bool Stream>
+__attribute__((target("avx2"))) std::size_t narrowRowAvx2(const short* s, unsigned char* d, std::size_t n, const ByteMap& m)
+{
+    const NarrowMap f = narrowOf(m);
     std::size_t x = 0;
     for (; x + 16 <= n; x += 16) {
-        pixrows::fetchAhead(s + x);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), narrow16<Clamp>(s + x, f));
+        pixrows::fetchAheadUnlessStreamed<Stream>(s + x);
+        store16<Stream>(d + x, narrow16<Clamp>(s + x, f));
     }
     return x;
 }
 
+template <bool Stream>
 __attribute__((target("avx2"))) std::size_t exactRowAvx2(const short* s, unsigned char* d, std::size_t n, const ByteMap& m)
 {
     const WideMap k = wideOf(m);
     std::size_t x = 0;
     for (; x + 16 <= n; x += 16) {
-        pixrows::fetchAhead(s + x);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), exact16(s + x, k));
+        pixrows::fetchAheadUnlessStreamed<Stream>(s + x);
+        store16<Stream>(d + x, exact16(s + x, k));
     }
     return x;
 }
@@ -176,7 +193,7 @@ PIXROWS_AVX512 __attribute__((always_inline)) inline __m512i narrowInts16(__m256
     return _mm512_maskz_cvttps_epi32(all, _mm512_add_ps(_mm512_mul_ps(x, scale), c));
 }
 
-template <bool Clamp>
+template <bool Clamp, bool Stream>
 PIXROWS_AVX512 std::size_t narrowRowAvx512(const short* s, unsigned char* d, std::size_t n, const ByteMap& m)
 {
     const double c = m.outMin + 0.5 - m.inMin * m.scale;
@@ -185,42 +202,36 @@ PIXROWS_AVX512 std::size_t narrowRowAvx512(const short* s, unsigned char* d, std
     const __m512i order = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     std::size_t x = 0;
     for (; x + 64 <= n; x += 64) {
-        pixrows::fetchAhead(s + x);
-        pixrows::fetchAhead(s + x + 32);
+        pixrows::fetchAheadUnlessStreamed<Stream>(s + x);
+        pixrows::fetchAheadUnlessStreamed<Stream>(s + x + 32);
         const __m256i* p = reinterpret_cast<const __m256i*>(s + x);
         const __m512i a = narrowInts16<Clamp>(_mm256_loadu_si256(p), inMin, inMax, scale, k);
         const __m512i b = narrowInts16<Clamp>(_mm256_loadu_si256(p + 1), inMin, inMax, scale, k);
         const __m512i e = narrowInts16<Clamp>(_mm256_loadu_si256(p + 2), inMin, inMax, scale, k);
         const __m512i f = narrowInts16<Clamp>(_mm256_loadu_si256(p + 3), inMin, inMax, scale, k);
         const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(a, b), _mm512_packs_epi32(e, f));
-        _mm512_storeu_si512(d + x, _mm512_maskz_permutexvar_epi32(0xFFFF, order, bytes));
+        const __m512i ordered = _mm512_maskz_permutexvar_epi32(0xFFFF, order, bytes);
+        if (Stream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), ordered);
+        else
+            _mm512_storeu_si512(d + x, ordered);
     }
     return x;
 }
 
-std::size_t rowAvx2(const short* s, unsigned char* d, std::size_t n, const ByteMap& m)
-{
-    if (!narrowHoldsCached(m))
-        return exactRowAvx2(s, d, n, m);
-    const NarrowMap f = narrowOf(m);
-    if (pixrows::widestRows() >= pixrows::RowIsa::Avx512)
-        return f.clamp ? narrowRowAvx512<true>(s, d, n, m) : narrowRowAvx512<false>(s, d, n, m);
-    return f.clamp ? narrowRowAvx2<true>(s, d, n, f) : narrowRowAvx2<false>(s, d, n, f);
-}
-
-template <bool Clamp, bool Add>
+template <bool Clamp, bool Add, bool Stream>
 __attribute__((target("avx2"))) std::size_t doubleRowAvx2(const double* s, unsigned char* d, std::size_t n, const ByteMap& m)
 {
     const WideMap k = wideOf(m);
     std::size_t x = 0;
     for (; x + 16 <= n; x += 16) {
-        pixrows::fetchAhead(s + x);
-        pixrows::fetchAhead(s + x + 8);
+        pixrows::fetchAheadUnlessStreamed<Stream>(s + x);
+        pixrows::fetchAheadUnlessStreamed<Stream>(s + x + 8);
         const __m128i a = mapped4<Clamp, Add>(_mm256_loadu_pd(s + x), k);
         const __m128i b = mapped4<Clamp, Add>(_mm256_loadu_pd(s + x + 4), k);
         const __m128i c = mapped4<Clamp, Add>(_mm256_loadu_pd(s + x + 8), k);
         const __m128i e = mapped4<Clamp, Add>(_mm256_loadu_pd(s + x + 12), k);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), packed16(a, b, c, e));
+        store16<Stream>(d + x, packed16(a, b, c, e));
     }
     return x;
 }
@@ -248,7 +259,7 @@ PIXROWS_AVX512 __attribute__((always_inline)) inline __m256i mapped8(const doubl
     return _mm512_maskz_cvttpd_epi32(all, _mm512_maskz_min_pd(all, k.top, _mm512_add_pd(y, k.half)));
 }
 
-template <bool Clamp, bool Add>
+template <bool Clamp, bool Add, bool Stream>
 PIXROWS_AVX512 std::size_t doubleRowAvx512(const double* s, unsigned char* d, std::size_t n, const ByteMap& m)
 {
     const WideMap512 k{_mm512_set1_pd(m.inMin), _mm512_set1_pd(m.inMax), _mm512_set1_pd(m.scale),
@@ -257,14 +268,10 @@ PIXROWS_AVX512 std::size_t doubleRowAvx512(const double* s, unsigned char* d, st
     for (; x + 32 <= n; x += 32) {
         const double* p = s + x;
         for (int i = 0; i < 4; ++i)
-            pixrows::fetchAhead(p + 8 * i);
-        // The packs of packed16 on 256 bits: they interleave the 128-bit
-        // halves, which the permute puts back in order.
-        const __m256i ab = _mm256_packs_epi32(mapped8<Clamp, Add>(p, k), mapped8<Clamp, Add>(p + 8, k));
-        const __m256i ce = _mm256_packs_epi32(mapped8<Clamp, Add>(p + 16, k), mapped8<Clamp, Add>(p + 24, k));
-        const __m256i bytes = _mm256_packus_epi16(ab, ce);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
-                            _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+            pixrows::fetchAheadUnlessStreamed<Stream>(p + 8 * i);
+        // The packs of packed16 on 256 bits.
+        pixrows::storeBytes32<Stream>(d + x, mapped8<Clamp, Add>(p, k), mapped8<Clamp, Add>(p + 8, k),
+                                      mapped8<Clamp, Add>(p + 16, k), mapped8<Clamp, Add>(p + 24, k));
     }
     return x;
 }
@@ -277,46 +284,98 @@ bool clampSaturates(const ByteMap& m)
     const auto byteOf = [&m](double v) { return storeMapped<unsigned char>((v - m.inMin) * m.scale + m.outMin); };
     return m.scale > 0 && byteOf(m.inMin) == 0 && byteOf(m.inMax) == 255;
 }
-
-std::size_t rowAvx2(const double* s, unsigned char* d, std::size_t n, const ByteMap& m)
-{
-    using Row = std::size_t (*)(const double*, unsigned char*, std::size_t, const ByteMap&);
-    const bool clamp = !clampSaturates(m), add = m.outMin != 0.0;
-    const bool avx512 = pixrows::widestRows() >= pixrows::RowIsa::Avx512;
-    static const Row rows[2][4] = {
-        {doubleRowAvx2<false, false>, doubleRowAvx2<false, true>, doubleRowAvx2<true, false>, doubleRowAvx2<true, true>},
-        {doubleRowAvx512<false, false>, doubleRowAvx512<false, true>, doubleRowAvx512<true, false>,
-         doubleRowAvx512<true, true>}};
-    return rows[avx512][(clamp ? 2 : 0) | (add ? 1 : 0)](s, d, n, m);
-}
-
-bool hasAvx2() { return pixrows::widestRows() >= pixrows::RowIsa::Avx2; }
 #endif
 
 template <typename T>
-std::size_t mapRow(const T* s, unsigned char* d, std::size_t n, const ByteMap& m)
+using WideRow = std::size_t (*)(const T*, unsigned char*, std::size_t, const ByteMap&);
+
+// The wide steps of a frame's rows, with plain and with streamed stores (each
+// step stores 16, 32 or 64 bytes, so whole lines end on a step).
+template <typename T>
+struct WideRows
 {
+    WideRow<T> plain = nullptr, streamed = nullptr;
+};
+
 #ifdef __x86_64__
-    if (hasAvx2())
-        return rowAvx2(s, d, n, m);
+WideRows<short> wideRowsOf(const short*, const ByteMap& m)
+{
+    if (pixrows::widestRows() < pixrows::RowIsa::Avx2)
+        return {};
+    if (!narrowHoldsCached(m))
+        return {exactRowAvx2<false>, exactRowAvx2<true>};
+    const bool clamp = narrowOf(m).clamp;
+    if (pixrows::widestRows() >= pixrows::RowIsa::Avx512)
+        return clamp ? WideRows<short>{narrowRowAvx512<true, false>, narrowRowAvx512<true, true>}
+                     : WideRows<short>{narrowRowAvx512<false, false>, narrowRowAvx512<false, true>};
+    return clamp ? WideRows<short>{narrowRowAvx2<true, false>, narrowRowAvx2<true, true>}
+                 : WideRows<short>{narrowRowAvx2<false, false>, narrowRowAvx2<false, true>};
+}
+
+template <bool Clamp, bool Add>
+WideRows<double> doubleRows(bool avx512)
+{
+    return avx512 ? WideRows<double>{doubleRowAvx512<Clamp, Add, false>, doubleRowAvx512<Clamp, Add, true>}
+                  : WideRows<double>{doubleRowAvx2<Clamp, Add, false>, doubleRowAvx2<Clamp, Add, true>};
+}
+
+WideRows<double> wideRowsOf(const double*, const ByteMap& m)
+{
+    if (pixrows::widestRows() < pixrows::RowIsa::Avx2)
+        return {};
+    const bool clamp = !clampSaturates(m), add = m.outMin != 0.0;
+    const bool avx512 = pixrows::widestRows() >= pixrows::RowIsa::Avx512;
+    if (clamp)
+        return add ? doubleRows<true, true>(avx512) : doubleRows<true, false>(avx512);
+    return add ? doubleRows<false, true>(avx512) : doubleRows<false, false>(avx512);
+}
+#else
+template <typename T>
+WideRows<T> wideRowsOf(const T*, const ByteMap&)
+{
+    return {};
+}
 #endif
-    (void)s;
-    (void)d;
-    (void)n;
-    (void)m;
-    return 0;
+
+// Every row: the wide steps where they fit, the scalar rule for the rest;
+// streamed only on the row's whole 64-byte lines.
+template <typename T>
+void mapRows(const T* s, std::size_t sPitch, unsigned char* d, std::size_t dPitch, std::size_t n, std::size_t rows,
+             const ByteMap& m, ByteStores stores)
+{
+    const WideRows<T> wide = wideRowsOf(s, m);
+    const bool stream = wide.plain
+                        && (stores == ByteStores::Streamed
+                            || (stores == ByteStores::Automatic && pixrows::streamsFrame(n * rows * (sizeof(T) + 1))));
+    bool streamed = false;
+    for (std::size_t y = 0; y < rows; ++y) {
+        const T* sr = reinterpret_cast<const T*>(reinterpret_cast<const unsigned char*>(s) + y * sPitch);
+        unsigned char* dr = d + y * dPitch;
+        const auto part = [&](WideRow<T> row, std::size_t from, std::size_t to) {
+            std::size_t x = from + (row ? row(sr + from, dr + from, to - from, m) : 0);
+            for (; x < to; ++x)
+                dr[x] = mappedValue<unsigned char>(double(sr[x]), m.inMin, m.inMax, m.scale, m.outMin);
+        };
+        streamed |= pixrows::storeRow(
+            dr, n, 1, stream, [&](std::size_t from, std::size_t to) { part(wide.plain, from, to); },
+            [&](std::size_t from, std::size_t to) { part(wide.streamed, from, to); });
+    }
+    if (streamed)
+        pixrows::fenceStreams();
 }
 
 } // namespace
 
-std::size_t mapRowToBytes(const short* s, unsigned char* d, std::size_t n, const ByteMap& m)
+void mapRowsToBytes(const short* s, std::size_t sPitch, unsigned char* d, std::size_t dPitch, std::size_t n,
+                    std::size_t rows, const ByteMap& m, ByteStores stores)
 {
-    return mapRow(s, d, n, m);
+    mapRows(s, sPitch, d, dPitch, n, rows, m, stores);
 }
 
-std::size_t mapRowToBytes(const double* s, unsigned char* d, std::size_t n, const ByteMap& m)
+void mapRowsToBytes(const double* s, std::size_t sPitch, unsigned char* d, std::size_t dPitch, std::size_t n,
+                    std::size_t rows, const ByteMap& m, ByteStores stores)
 {
-    return mapRow(s, d, n, m);
+    mapRows(s, sPitch, d, dPitch, n, rows, m, stores);
 }
 
 } // namespace pixconvert

@@ -4,8 +4,8 @@
 // division runs as multiplications with an exact correction, which gives
 // the quotient the division rounds to (see Reciprocal). The vector rows are made for each set of steps, so that a row
 // runs only the steps it has, with its constants held in registers. A row
-// of a frame past the cache may take streamed stores from its first line of
-// the store width on; the values before it go the scalar way.
+// of a frame past the cache may take streamed stores on its whole 64-byte
+// lines (pixrows::storeRow).
 #include "floatRows.h"
 
 #include "fetchAhead.h"
@@ -129,7 +129,7 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
                                        static_cast<float>(std::numeric_limits<D>::max()));
     int x = 0;
     for (; x + 16 <= count; x += 16) {
-        fetchAhead(src + x);
+        fetchAheadUnlessStreamed<Stream>(src + x);
         const __m256i a = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x, k);
         const __m256i b = steps8Avx2<D, Clamp, Sub, Mul, Add>(src + x + 8, k);
         storeSaturated16Avx2<D, Stream>(dst + x, a, b);
@@ -139,7 +139,9 @@ __attribute__((target("avx2"))) int rowAvx2(const float* src, D* dst, int count,
 
 // Floats out: the conversion, then the steps, stored as they are (dst may be
 // src when both are floats).
-// Streamed stores take no prefetch for write: the lines are not read.
+// Streamed stores take no prefetch for write: the lines are not read. The
+// source is still asked for ahead (measured: these rows, whose output is
+// most of their bytes, lose without it).
 template <typename S, bool Clamp, bool Sub, bool Mul, bool Add, bool Stream>
 __attribute__((target("avx2"))) int toFloatRowAvx2(const S* src, float* dst, int count, const FloatSteps& steps)
 {
@@ -282,7 +284,7 @@ PIXROWS_FMA_AVX2 int recipRowAvx2(const float* src, D* dst, int count, const Flo
     const __m256 r = _mm256_set1_ps(rc.r), bound = _mm256_set1_ps(rc.bound);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
-        fetchAhead(src + x);
+        fetchAheadUnlessStreamed<Stream>(src + x);
         const __m256i a = integers8<D>(quotient8<Clamp, Sub, Add>(_mm256_loadu_ps(src + x), k, r, bound));
         const __m256i b = integers8<D>(quotient8<Clamp, Sub, Add>(_mm256_loadu_ps(src + x + 8), k, r, bound));
         storeSaturated16Avx2<D, Stream>(dst + x, a, b);
@@ -290,23 +292,33 @@ PIXROWS_FMA_AVX2 int recipRowAvx2(const float* src, D* dst, int count, const Flo
     return x;
 }
 
+// d and r: the divisor and its reciprocal, or for the multiplying rows the
+// factor in r; low and top: the target's range (multiplying rows only).
 struct Wide512
 {
-    __m512 lo, hi, sub, d, r, bound, negBound, add;
+    __m512 lo, hi, sub, d, r, bound, negBound, add, low, top;
 };
 
 // The zero-masked forms with every lane set are the plain instructions;
 // GCC 12 warns about the undefined source of the unmasked intrinsics.
 constexpr __mmask16 kAll16 = 0xFFFF;
 
-template <bool Clamp, bool Sub, bool Bound, bool Add>
-PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512i integers16(const float* p, const Wide512& k, bool isSigned)
+// Sixteen values loaded, clamped and less the subtrahend.
+template <bool Clamp, bool Sub>
+PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512 clamped16(const float* p, const Wide512& k)
 {
     __m512 v = _mm512_loadu_ps(p);
     if (Clamp)
         v = _mm512_maskz_min_ps(kAll16, k.hi, _mm512_maskz_max_ps(kAll16, k.lo, v));
     if (Sub)
         v = _mm512_sub_ps(v, k.sub);
+    return v;
+}
+
+template <bool Clamp, bool Sub, bool Bound, bool Add>
+PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512i integers16(const float* p, const Wide512& k, bool isSigned)
+{
+    __m512 v = clamped16<Clamp, Sub>(p, k);
     if (Bound)
         v = _mm512_maskz_min_ps(kAll16, k.bound, _mm512_maskz_max_ps(kAll16, k.negBound, v));
     __m512 q = _mm512_mul_ps(v, k.r);
@@ -319,17 +331,50 @@ PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512i integers16(cons
     return _mm512_maskz_cvtps_epi32(kAll16, q);
 }
 
+// The multiplying steps of steps8Avx2, sixteen values at a time: the same
+// operations in the same order, so the same integers. The product is not
+// bounded, so the saturation to the target's range comes before the
+// conversion (a NaN becomes the lower end, and 0 first for signed targets).
+template <bool Clamp, bool Sub, bool Add>
+PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512i products16(const float* p, const Wide512& k, bool isSigned)
+{
+    __m512 v = _mm512_mul_ps(clamped16<Clamp, Sub>(p, k), k.r);
+    if (Add)
+        v = _mm512_add_ps(v, k.add);
+    if (isSigned)
+        v = _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(v, v, _CMP_ORD_Q), v);
+    v = _mm512_maskz_min_ps(kAll16, _mm512_maskz_max_ps(kAll16, v, k.low), k.top);
+    return _mm512_maskz_cvtps_epi32(kAll16, v);
+}
+
+template <bool Mul, bool Clamp, bool Sub, bool Bound, bool Add>
+PIXROWS_FMA_AVX512 __attribute__((always_inline)) inline __m512i ints16(const float* p, const Wide512& k, bool isSigned)
+{
+    if constexpr (Mul)
+        return products16<Clamp, Sub, Add>(p, k, isSigned);
+    else
+        return integers16<Clamp, Sub, Bound, Add>(p, k, isSigned);
+}
+
 // 64 bytes a step: 64 values into bytes, 32 into 16-bit values. The packs
 // interleave the 128-bit lanes; one permute puts the values back in order.
-// Stream: dst + x lies on a 64-byte line for x a multiple of a step.
-template <typename D, bool Clamp, bool Sub, bool Bound, bool Add, bool Stream>
+// Stream: dst + x lies on a 64-byte line for x a multiple of a step. Mul:
+// the steps multiply (rc is then not read), else they divide through rc.
+template <typename D, bool Clamp, bool Sub, bool Bound, bool Add, bool Stream, bool Mul = false>
 PIXROWS_FMA_AVX512 int recipRowAvx512(const float* src, D* dst, int count, const FloatSteps& steps, const Reciprocal& rc)
 {
     constexpr bool isSigned = std::numeric_limits<D>::is_signed;
     constexpr int step = 64 / int(sizeof(D));
-    const Wide512 k{_mm512_set1_ps(steps.lo), _mm512_set1_ps(steps.hi),     _mm512_set1_ps(steps.subC),
-                    _mm512_set1_ps(steps.divC), _mm512_set1_ps(rc.r),      _mm512_set1_ps(rc.bound),
-                    _mm512_set1_ps(-rc.bound), _mm512_set1_ps(steps.addC)};
+    const Wide512 k{_mm512_set1_ps(steps.lo),
+                    _mm512_set1_ps(steps.hi),
+                    _mm512_set1_ps(steps.subC),
+                    _mm512_set1_ps(steps.divC),
+                    _mm512_set1_ps(Mul ? steps.mulC : rc.r),
+                    _mm512_set1_ps(rc.bound),
+                    _mm512_set1_ps(-rc.bound),
+                    _mm512_set1_ps(steps.addC),
+                    _mm512_set1_ps(static_cast<float>(std::numeric_limits<D>::min())),
+                    _mm512_set1_ps(static_cast<float>(std::numeric_limits<D>::max()))};
     const __m512i byteOrder = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     const __m512i shortOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
     int x = 0;
@@ -337,21 +382,21 @@ PIXROWS_FMA_AVX512 int recipRowAvx512(const float* src, D* dst, int count, const
         const float* p = src + x;
         __m512i w;
         if (sizeof(D) == 1) {
-            fetchAhead(p);
-            fetchAhead(p + 16);
-            fetchAhead(p + 32);
-            fetchAhead(p + 48);
-            const __m512i a = integers16<Clamp, Sub, Bound, Add>(p, k, isSigned);
-            const __m512i b = integers16<Clamp, Sub, Bound, Add>(p + 16, k, isSigned);
-            const __m512i c = integers16<Clamp, Sub, Bound, Add>(p + 32, k, isSigned);
-            const __m512i e = integers16<Clamp, Sub, Bound, Add>(p + 48, k, isSigned);
+            fetchAheadUnlessStreamed<Stream>(p);
+            fetchAheadUnlessStreamed<Stream>(p + 16);
+            fetchAheadUnlessStreamed<Stream>(p + 32);
+            fetchAheadUnlessStreamed<Stream>(p + 48);
+            const __m512i a = ints16<Mul, Clamp, Sub, Bound, Add>(p, k, isSigned);
+            const __m512i b = ints16<Mul, Clamp, Sub, Bound, Add>(p + 16, k, isSigned);
+            const __m512i c = ints16<Mul, Clamp, Sub, Bound, Add>(p + 32, k, isSigned);
+            const __m512i e = ints16<Mul, Clamp, Sub, Bound, Add>(p + 48, k, isSigned);
             const __m512i ab = _mm512_packs_epi32(a, b), ce = _mm512_packs_epi32(c, e);
             w = _mm512_maskz_permutexvar_epi32(kAll16, byteOrder, isSigned ? _mm512_packs_epi16(ab, ce) : _mm512_packus_epi16(ab, ce));
         } else {
-            fetchAhead(p);
-            fetchAhead(p + 16);
-            const __m512i a = integers16<Clamp, Sub, Bound, Add>(p, k, isSigned);
-            const __m512i b = integers16<Clamp, Sub, Bound, Add>(p + 16, k, isSigned);
+            fetchAheadUnlessStreamed<Stream>(p);
+            fetchAheadUnlessStreamed<Stream>(p + 16);
+            const __m512i a = ints16<Mul, Clamp, Sub, Bound, Add>(p, k, isSigned);
+            const __m512i b = ints16<Mul, Clamp, Sub, Bound, Add>(p + 16, k, isSigned);
             w = _mm512_maskz_permutexvar_epi64(__mmask8(0xFF), shortOrder, isSigned ? _mm512_packs_epi32(a, b) : _mm512_packus_epi32(a, b));
         }
         if (Stream)
@@ -378,6 +423,16 @@ RecipFn<D> pickRecipRow(bool avx512, int index, std::integer_sequence<int, I...>
     return avx512 ? wide[index] : narrow[index];
 }
 
+// The multiplying AVX-512 rows; index bits as for pickRow (streamed 16,
+// clamp 8, subtract 4, add 1; the multiply bit 2 is always set).
+template <typename D, int... I>
+RecipFn<D> pickMulRow512(int index, std::integer_sequence<int, I...>)
+{
+    static const RecipFn<D> rows[] = {
+        &recipRowAvx512<D, (I & 8) != 0, (I & 4) != 0, false, (I & 1) != 0, (I & 16) != 0, true>...};
+    return rows[index];
+}
+
 bool hasAvx2() { return pixrows::widestRows() >= pixrows::RowIsa::Avx2; }
 bool hasFma()
 {
@@ -396,8 +451,8 @@ int indexOf(const FloatSteps& k, bool stream)
 }
 
 // The wide part of a row for one set of steps: its row function with plain
-// and with streamed stores, the values it takes a step and the width of its
-// stores' lines. No wide part without AVX2.
+// and with streamed stores (a step stores 16, 32 or 64 bytes, so whole lines
+// end on a step). No wide part without AVX2.
 template <typename S, typename D>
 struct WidePath
 {
@@ -407,9 +462,8 @@ struct WidePath
 #ifdef __x86_64__
     Reciprocal rc;
     bool avx512 = false;
+    bool mul512 = false; // the multiplying AVX-512 rows into integers
 #endif
-    int lineBytes = 16 * sizeof(D) > 32 ? 32 : 16 * int(sizeof(D));
-    int step = 16;
 
     int run(const S* src, D* dst, int count, bool stream) const
     {
@@ -420,9 +474,21 @@ struct WidePath
         if constexpr (!std::is_same<S, float>::value) {
             return toFloatWide(src, dst, count, k, i, std::make_integer_sequence<int, 32>());
         } else {
-            if constexpr (!std::is_same<D, float>::value)
-                if (rc.ok)
-                    return pickRecipRow<D>(avx512, i, std::make_integer_sequence<int, 32>())(src, dst, count, k, rc);
+            // The AVX-512 rows leave up to a step of 64 bytes, which the AVX2
+            // rows (the same bits) narrow to less than 16 values.
+            if constexpr (!std::is_same<D, float>::value) {
+                const auto seq = std::make_integer_sequence<int, 32>();
+                if (rc.ok) {
+                    int x = pickRecipRow<D>(avx512, i, seq)(src, dst, count, k, rc);
+                    if (avx512)
+                        x += pickRecipRow<D>(false, i, seq)(src + x, dst + x, count - x, k, rc);
+                    return x;
+                }
+                if (mul512) {
+                    const int x = pickMulRow512<D>(i, seq)(src, dst, count, k, rc);
+                    return x + pickRow<D>(i, seq)(src + x, dst + x, count - x, k);
+                }
+            }
             return pickRow<D>(i, std::make_integer_sequence<int, 32>())(src, dst, count, k);
         }
 #endif
@@ -450,48 +516,28 @@ WidePath<S, D> widePath(const FloatSteps& k)
             w.rc = rc;
             w.avx512 = pixrows::widestRows() >= pixrows::RowIsa::Avx512;
             w.index = (w.index & ~2) | (w.avx512 && rc.bounded ? 2 : 0);
-            if (w.avx512) {
-                w.lineBytes = 64;
-                w.step = 64 / int(sizeof(D));
-            }
         }
+        w.mul512 = k.mul && hasFma() && pixrows::widestRows() >= pixrows::RowIsa::Avx512;
     }
 #endif
     return w;
 }
 
-// Where a streamed row starts its wide part: the values before the first
-// line of the wide stores' width, or -1 where dst is off its element grid
-// and the row takes plain stores.
-template <typename D>
-int streamStart(const D* dst, int lineBytes)
-{
-    const std::uintptr_t line = std::uintptr_t(lineBytes);
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(dst);
-    if (at % sizeof(D) != 0)
-        return -1;
-    return int(((line - at % line) % line) / sizeof(D));
-}
-
-// The row: plain steps before the streamed part, the wide rows, plain steps
-// for the rest; convert(x) is the scalar form of value x.
+// The row: the wide rows where they fit, convert(x) (the scalar form of value
+// x) for the rest; streamed only on the row's whole 64-byte lines.
 template <typename S, typename D, typename Convert>
 void anyRowOn(const WidePath<S, D>& wide, const S* src, D* dst, int count, bool stream, Convert convert)
 {
-    int head = 0;
-    if (stream && wide.any) {
-        head = streamStart(dst, wide.lineBytes);
-        stream = head >= 0 && count - head >= wide.step;
-        if (!stream)
-            head = 0;
-    }
+    const auto part = [&](bool streamed, std::size_t from, std::size_t to) {
+        const int x0 = int(from) + wide.run(src + from, dst + from, int(to - from), streamed);
 #pragma omp simd
-    for (int x = 0; x < head; ++x)
-        dst[x] = convert(x);
-    const int x0 = head + wide.run(src + head, dst + head, count - head, stream);
-#pragma omp simd
-    for (int x = x0; x < count; ++x)
-        dst[x] = convert(x);
+        for (int x = x0; x < int(to); ++x)
+            dst[x] = convert(x);
+    };
+    pixrows::storeRow(
+        dst, std::size_t(count), sizeof(D), stream && wide.any,
+        [&](std::size_t from, std::size_t to) { part(false, from, to); },
+        [&](std::size_t from, std::size_t to) { part(true, from, to); });
 }
 
 template <typename S, typename D, typename Convert>

@@ -343,9 +343,12 @@ bool scaleRangeUInt16ToUInt8(const cImg& src, cImg& dst, const cRange<double>& i
     const unsigned int hi = p.clamp ? p.hi : 65535u;
     const auto s = srcRows<Ipp16u>(src, 0);
     const auto d = dstRows<Ipp8u>(dst, 0);
+    const bool stream = pixrows::streamsFrame(std::size_t(n) * dst.getHeight() * (2 + 1));
     for (unsigned int y = 0; y < dst.getHeight(); ++y)
-        pixdisplay::rowUInt16ToBytes(lineOf(s, y), lineOf(d, y), int(n), hi,
-                                     p.sub ? p.subC : 0u, p.mul ? p.mulC : 1u, p.mul ? p.shift : 0, p.add ? p.addC : 0u);
+        pixdisplay::rowUInt16ToBytes(lineOf(s, y), lineOf(d, y), int(n), hi, p.sub ? p.subC : 0u, p.mul ? p.mulC : 1u,
+                                     p.mul ? p.shift : 0, p.add ? p.addC : 0u, stream);
+    if (stream)
+        pixrows::fenceStreams();
     return true;
 }
 

@@ -1,11 +1,15 @@
 // The fused display rows. The integer rows are built with an AVX2 copy beside
 // the baseline one (the same code, the same bytes); the Float32 row is the
 // conversions' fused row without a clamp. The row loops must vectorise.
+// Rows of frames too large for the cache may stream their wide stores on the
+// row's whole 64-byte lines (see pixrows::storeRow); the caller fences after
+// its last row.
 #include "displayKernels.h"
 
 #include "../convert/fetchAhead.h"
 #include "../convert/rowIsa.h"
 #include "../convert/floatRows.h"
+#include "../convert/packStores.h"
 
 #include <cmath>
 
@@ -86,7 +90,7 @@ namespace {
 // saturates at 65535, which still shifts to at least 255 for k <= 24.
 // The clamp at hi comes first; add goes on after the shift, where a
 // value of at most 255 plus add saturates at 65535 in the lane and then at 255.
-template <bool Full>
+template <bool Full, bool Stream>
 __attribute__((target("avx2"))) int uint16Avx2(const unsigned short* src, unsigned char* dst, int count,
                                                unsigned int lower, unsigned int m, int k, unsigned int hi,
                                                unsigned int add)
@@ -103,7 +107,7 @@ __attribute__((target("avx2"))) int uint16Avx2(const unsigned short* src, unsign
     const __m128i shift = _mm_cvtsi32_si128(k - 16);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
-        pixrows::fetchAhead(src + x);
+        pixrows::fetchAheadUnlessStreamed<Stream>(src + x);
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         if (Full)
             v = _mm256_min_epu16(v, to);
@@ -118,7 +122,10 @@ __attribute__((target("avx2"))) int uint16Avx2(const unsigned short* src, unsign
         if (Full)
             q = _mm256_min_epu16(_mm256_adds_epu16(q, plus), top);
         const __m128i b = _mm_packus_epi16(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), b);
+        if (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x), b);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), b);
     }
     return x;
 }
@@ -128,7 +135,7 @@ __attribute__((target("avx2"))) int uint16Avx2(const unsigned short* src, unsign
 // carry and the tie's odd bit as masks. For s >= 1 the bias's low half is
 // all ones, so the low half carries unless it is 0 and the quotient even.
 // The saturating narrowing gives the bound of 255 after the add.
-template <bool Full>
+template <bool Full, bool Stream>
 __attribute__((target("avx512f,avx512bw"))) int uint16Avx512(const unsigned short* src, unsigned char* dst, int count,
                                                               unsigned int lower, unsigned int m, int k,
                                                               unsigned int hi, unsigned int add)
@@ -158,8 +165,11 @@ __attribute__((target("avx512f,avx512bw"))) int uint16Avx512(const unsigned shor
             q = _mm512_adds_epu16(q, plus);
         // The masked form: the plain one trips a maybe-uninitialised warning in
         // the compiler's own header.
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
-                            _mm512_maskz_cvtusepi16_epi8(__mmask32(0xFFFFFFFFu), q));
+        const __m256i b = _mm512_maskz_cvtusepi16_epi8(__mmask32(0xFFFFFFFFu), q);
+        if (Stream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), b);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), b);
     }
     return x;
 }
@@ -230,40 +240,58 @@ PIX_WIDE static void uint16RestFull(const unsigned short* src, unsigned char* ds
     scaledRow<unsigned short, unsigned int, true>(src, dst, count, lower, m, k, hi, add);
 }
 
-void displayRowUInt16(const unsigned short* src, unsigned char* dst, int count, unsigned int lower, unsigned int m,
-                      int k)
+namespace {
+
+// A row of 16-bit values onto bytes: the 16-bit lanes where 16 <= k <= 24,
+// streamed on the row's whole lines where stream asks; rest(from, to) maps
+// the values the lanes leave.
+template <bool Full, typename Rest>
+void uint16Row(const unsigned short* src, unsigned char* dst, int count, unsigned int lower, unsigned int m, int k,
+               unsigned int hi, unsigned int add, bool stream, Rest rest)
 {
-    int x0 = 0;
 #ifdef __x86_64__
-    if (k >= 16 && k <= 24 && hasAvx512bw())
-        x0 = uint16Avx512<false>(src, dst, count, lower, m, k, 65535, 0);
-    else if (k >= 16 && k <= 24 && hasAvx2())
-        x0 = uint16Avx2<false>(src, dst, count, lower, m, k, 65535, 0);
+    if (k >= 16 && k <= 24 && hasAvx2()) {
+        using Row = int (*)(const unsigned short*, unsigned char*, int, unsigned int, unsigned int, int, unsigned int,
+                            unsigned int);
+        const bool wide = hasAvx512bw();
+        const auto part = [&](Row row, std::size_t from, std::size_t to) {
+            rest(int(from) + row(src + from, dst + from, int(to - from), lower, m, k, hi, add), int(to));
+        };
+        pixrows::storeRow(
+            dst, std::size_t(count), 1, stream,
+            [&](std::size_t from, std::size_t to) { part(wide ? uint16Avx512<Full, false> : uint16Avx2<Full, false>, from, to); },
+            [&](std::size_t from, std::size_t to) { part(wide ? uint16Avx512<Full, true> : uint16Avx2<Full, true>, from, to); });
+        return;
+    }
 #endif
-    uint16Rest(src + x0, dst + x0, count - x0, lower, m, k);
+    (void)lower, (void)m, (void)hi, (void)add, (void)stream, (void)src, (void)dst;
+    rest(0, count);
+}
+
+} // namespace
+
+void displayRowUInt16(const unsigned short* src, unsigned char* dst, int count, unsigned int lower, unsigned int m,
+                      int k, bool stream)
+{
+    uint16Row<false>(src, dst, count, lower, m, k, 65535, 0, stream,
+                     [&](int from, int to) { uint16Rest(src + from, dst + from, to - from, lower, m, k); });
 }
 
 void rowUInt16ToBytes(const unsigned short* src, unsigned char* dst, int count, unsigned int hi, unsigned int lower,
-                      unsigned int m, int k, unsigned int add)
+                      unsigned int m, int k, unsigned int add, bool stream)
 {
-    int x0 = 0;
-#ifdef __x86_64__
-    if (k >= 16 && k <= 24 && hasAvx512bw())
-        x0 = uint16Avx512<true>(src, dst, count, lower, m, k, hi, add);
-    else if (k >= 16 && k <= 24 && hasAvx2())
-        x0 = uint16Avx2<true>(src, dst, count, lower, m, k, hi, add);
-#endif
-    uint16RestFull(src + x0, dst + x0, count - x0, lower, m, k, hi, add);
+    uint16Row<true>(src, dst, count, lower, m, k, hi, add, stream,
+                    [&](int from, int to) { uint16RestFull(src + from, dst + from, to - from, lower, m, k, hi, add); });
 }
 
-void displayRowFloat32(const float* src, unsigned char* dst, int count, float lower, float factor)
+void displayRowFloat32(const float* src, unsigned char* dst, int count, float lower, float factor, bool stream)
 {
     pixrows::FloatSteps steps;
     steps.sub = true;
     steps.subC = lower;
     steps.mul = true;
     steps.mulC = factor;
-    pixrows::float32Row<unsigned char>(src, dst, count, steps);
+    pixrows::float32Row<unsigned char>(src, dst, count, steps, stream);
 }
 
 namespace {
@@ -292,7 +320,7 @@ __attribute__((target("avx2"), always_inline)) inline __m128i float64Avx2(const 
     return _mm256_cvttpd_epi32(_mm256_add_pd(r, _mm256_set1_pd(0.5)));
 }
 
-template <bool Halved>
+template <bool Halved, bool Stream>
 __attribute__((target("avx2"))) int float64RowAvx2(const double* src, unsigned char* dst, int count, double mn,
                                                    double mx, double a, double base, double s)
 {
@@ -300,32 +328,102 @@ __attribute__((target("avx2"))) int float64RowAvx2(const double* src, unsigned c
                   vbase = _mm256_set1_pd(base), vs = _mm256_set1_pd(s);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
-        pixrows::fetchAhead(src + x);
-        pixrows::fetchAhead(src + x + 8);
+        pixrows::fetchAheadUnlessStreamed<Stream>(src + x);
+        pixrows::fetchAheadUnlessStreamed<Stream>(src + x + 8);
         const __m128i i0 = float64Avx2<Halved>(src + x, vmn, vmx, va, vbase, vs);
         const __m128i i1 = float64Avx2<Halved>(src + x + 4, vmn, vmx, va, vbase, vs);
         const __m128i i2 = float64Avx2<Halved>(src + x + 8, vmn, vmx, va, vbase, vs);
         const __m128i i3 = float64Avx2<Halved>(src + x + 12, vmn, vmx, va, vbase, vs);
         const __m128i b = _mm_packus_epi16(_mm_packs_epi32(i0, i1), _mm_packs_epi32(i2, i3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), b);
+        if (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x), b);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), b);
     }
     return x;
+}
+
+#define PIX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2")))
+
+// The same operations eight doubles at a time, 32 values a step. The
+// zero-masked forms with every lane set are the plain instructions (GCC 12
+// warns about the undefined source of the unmasked ones).
+template <bool Halved>
+PIX_AVX512 __attribute__((always_inline)) inline __m256i float64Avx512(const double* p, __m512d mn, __m512d mx,
+                                                                      __m512d a, __m512d base, __m512d s)
+{
+    const __mmask8 all = 0xFF;
+    const __m512d c = _mm512_maskz_max_pd(all, _mm512_maskz_min_pd(all, _mm512_loadu_pd(p), mx), mn);
+    const __m512d q = _mm512_mul_pd(_mm512_sub_pd(Halved ? _mm512_mul_pd(c, a) : c, base), s);
+    const __m512d r = _mm512_maskz_min_pd(_mm512_cmp_pd_mask(q, _mm512_setzero_pd(), _CMP_GT_OQ), q, _mm512_set1_pd(255.0));
+    return _mm512_maskz_cvttpd_epi32(all, _mm512_add_pd(r, _mm512_set1_pd(0.5)));
+}
+
+template <bool Halved, bool Stream>
+PIX_AVX512 int float64RowAvx512(const double* src, unsigned char* dst, int count, double mn, double mx, double a,
+                                double base, double s)
+{
+    const __m512d vmn = _mm512_set1_pd(mn), vmx = _mm512_set1_pd(mx), va = _mm512_set1_pd(a),
+                  vbase = _mm512_set1_pd(base), vs = _mm512_set1_pd(s);
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const double* p = src + x;
+        for (int i = 0; i < 4; ++i)
+            pixrows::fetchAheadUnlessStreamed<Stream>(p + 8 * i);
+        pixrows::storeBytes32<Stream>(dst + x, float64Avx512<Halved>(p, vmn, vmx, va, vbase, vs),
+                                      float64Avx512<Halved>(p + 8, vmn, vmx, va, vbase, vs),
+                                      float64Avx512<Halved>(p + 16, vmn, vmx, va, vbase, vs),
+                                      float64Avx512<Halved>(p + 24, vmn, vmx, va, vbase, vs));
+    }
+    return x;
+}
+
+using Float64Row = int (*)(const double*, unsigned char*, int, double, double, double, double, double);
+
+template <bool Halved>
+Float64Row float64Row(bool avx512, bool stream)
+{
+    if (avx512)
+        return stream ? float64RowAvx512<Halved, true> : float64RowAvx512<Halved, false>;
+    return stream ? float64RowAvx2<Halved, true> : float64RowAvx2<Halved, false>;
 }
 #endif
 
 } // namespace
 
 void displayRowFloat64(const double* src, unsigned char* dst, int count, double mn, double mx, double a, double base,
-                       double s)
+                       double s, bool stream)
 {
-    int x0 = 0;
+    const auto rest = [&](std::size_t from, std::size_t to) {
+        for (std::size_t x = from; x < to; ++x)
+            dst[x] = float64Byte(src[x], mn, mx, a, base, s);
+    };
 #ifdef __x86_64__
-    if (hasAvx2())
-        x0 = a == 1.0 ? float64RowAvx2<false>(src, dst, count, mn, mx, a, base, s)
-                      : float64RowAvx2<true>(src, dst, count, mn, mx, a, base, s);
+    if (hasAvx2()) {
+        const bool avx512 = hasAvx512bw();
+        // The AVX-512 row leaves up to 31 values, the AVX2 row (the same
+        // bits) less than 16 of them.
+        const auto part = [&](Float64Row row, std::size_t from, std::size_t to) {
+            std::size_t x = from + std::size_t(row(src + from, dst + from, int(to - from), mn, mx, a, base, s));
+            if (avx512)
+                x += std::size_t((a != 1.0 ? float64RowAvx2<true, false> : float64RowAvx2<false, false>)(
+                    src + x, dst + x, int(to - x), mn, mx, a, base, s));
+            rest(x, to);
+        };
+        const bool halved = a != 1.0;
+        pixrows::storeRow(
+            dst, std::size_t(count), 1, stream,
+            [&](std::size_t from, std::size_t to) {
+                part(halved ? float64Row<true>(avx512, false) : float64Row<false>(avx512, false), from, to);
+            },
+            [&](std::size_t from, std::size_t to) {
+                part(halved ? float64Row<true>(avx512, true) : float64Row<false>(avx512, true), from, to);
+            });
+        return;
+    }
 #endif
-    for (int x = x0; x < count; ++x)
-        dst[x] = float64Byte(src[x], mn, mx, a, base, s);
+    (void)stream;
+    rest(0, std::size_t(count));
 }
 
 namespace {
@@ -381,8 +479,10 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256i words16(__m256
 }
 
 // Thirty-two values a step: clamp, approximate, patch, then one pack to
-// bytes and one permutation back into the values' order.
-__attribute__((target("avx2,fma"))) int sint16Avx2(const SInt16Rows& k, const short* src, unsigned char* dst, int count)
+// bytes and one permutation back into the values' order. Streamed, dst
+// lies on a 32-byte line.
+template <bool Stream>
+__attribute__((target("avx2,fma"))) void sint16Avx2(const SInt16Rows& k, const short* src, unsigned char* dst, int count)
 {
     const __m256i lo = _mm256_set1_epi16(k.lo), hi = _mm256_set1_epi16(k.hi);
     const __m256 r = _mm256_set1_ps(k.r), d = _mm256_set1_ps(k.d);
@@ -395,18 +495,20 @@ __attribute__((target("avx2,fma"))) int sint16Avx2(const SInt16Rows& k, const sh
     }
     int x = 0;
     for (; x + 32 <= count; x += 32) {
-        pixrows::fetchAhead(src + x);
+        pixrows::fetchAheadUnlessStreamed<Stream>(src + x);
         const __m256i c0 = _mm256_min_epi16(_mm256_max_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), lo), hi);
         const __m256i c1 =
             _mm256_min_epi16(_mm256_max_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 16)), lo), hi);
         const __m256i bytes = _mm256_packus_epi16(words16(c0, r, d, patches, at, to), words16(c1, r, d, patches, at, to));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_permutevar8x32_epi32(bytes, order));
+        if (Stream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_permutevar8x32_epi32(bytes, order));
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_permutevar8x32_epi32(bytes, order));
     }
     // The rest in the same instruction set, so that the scalar fma is one
     // instruction too.
     for (; x < count; ++x)
         dst[x] = sint16Byte(src[x], k);
-    return x;
 }
 
 // The patches of a plan: every clamped value whose byte the lanes miss.
@@ -451,12 +553,15 @@ bool planSInt16(const unsigned char* table, short lo, short hi, double mn, doubl
 #endif
 }
 
-void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count)
+void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count, bool stream)
 {
 #ifdef __x86_64__
-    sint16Avx2(plan, src, dst, count);
+    pixrows::storeRow(
+        dst, std::size_t(count), 1, stream,
+        [&](std::size_t from, std::size_t to) { sint16Avx2<false>(plan, src + from, dst + from, int(to - from)); },
+        [&](std::size_t from, std::size_t to) { sint16Avx2<true>(plan, src + from, dst + from, int(to - from)); });
 #else
-    (void)plan, (void)src, (void)dst, (void)count;
+    (void)plan, (void)src, (void)dst, (void)count, (void)stream;
 #endif
 }
 

@@ -9,9 +9,12 @@ namespace pixdisplay {
 
 // v = max(s - lower, 0); v * m * 2^-k rounded to nearest, ties to even;
 // saturated to 255. 0 <= k <= 31; m <= 255 for the bytes.
+// stream (here and below): the row's vector stores may bypass the cache, for
+// a frame too large for it (see pixrows::streamsFrame); the caller fences
+// after its last row.
 void displayRowUInt8(const unsigned char* src, unsigned char* dst, int count, unsigned int lower, unsigned int m, int k);
 void displayRowUInt16(const unsigned short* src, unsigned char* dst, int count, unsigned int lower, unsigned int m,
-                      int k);
+                      int k, bool stream = false);
 
 // The conversion's form: min(s, hi) first (hi <= 65535), then as above, then
 // add (at most 65535) with the saturation to 255: the kit's threshold,
@@ -19,16 +22,16 @@ void displayRowUInt16(const unsigned short* src, unsigned char* dst, int count, 
 // whose lower bound is the subtracted value (the subtraction's saturation at
 // 0 is then that bound). m <= 65535.
 void rowUInt16ToBytes(const unsigned short* src, unsigned char* dst, int count, unsigned int hi, unsigned int lower,
-                      unsigned int m, int k, unsigned int add);
+                      unsigned int m, int k, unsigned int add, bool stream = false);
 
 // (s - lower) * factor in single precision, then nearest with ties to even,
 // NaN giving 0, saturated to [0, 255].
-void displayRowFloat32(const float* src, unsigned char* dst, int count, float lower, float factor);
+void displayRowFloat32(const float* src, unsigned char* dst, int count, float lower, float factor, bool stream = false);
 
 // c = min(v, mx) then max(c, mn) (NaN becomes mx); q = (c * a - base) * s;
 // 0 unless q > 0, at most 255; then + 0.5 truncated (qRound of q).
 void displayRowFloat64(const double* src, unsigned char* dst, int count, double mn, double mx, double a, double base,
-                       double s);
+                       double s, bool stream = false);
 
 // The display of 16-bit signed values in vector lanes: v clamped to
 // [lo, hi] (hi >= lo + 2), then trunc(fma(c, r, d)) in single precision,
@@ -49,6 +52,6 @@ struct SInt16Rows
 // than kPatches values differ from the approximation, or without AVX2 and
 // FMA (the table then serves).
 bool planSInt16(const unsigned char* table, short lo, short hi, double mn, double div, bool round, SInt16Rows& plan);
-void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count);
+void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count, bool stream = false);
 
 } // namespace pixdisplay

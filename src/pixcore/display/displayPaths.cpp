@@ -1,6 +1,8 @@
 #include "displayPaths.h"
 #include "displayKernels.h"
 
+#include "../convert/fetchAhead.h"
+
 #include <ipp/ippi.h>
 
 #include <algorithm>
@@ -17,6 +19,24 @@ IppiSize roiOf(const cImg& img)
 int stepOf(const cImg& img)
 {
     return int(img.getYPitch());
+}
+
+// Whether the display of img streams its rows past the cache: the image's
+// values and the bytes shown together are too large for it.
+template <typename T>
+bool displayStreams(const cImg& img)
+{
+    return pixrows::streamsFrame(std::size_t(img.getWidth()) * img.getHeight() * (sizeof(T) * img.getNumChannels() + 1));
+}
+
+// Runs the rows of a display, streamed or not, and fences what streamed.
+template <typename T, typename Row>
+void displayRows(const cImg& img, unsigned int channel, QImage& out, Row row)
+{
+    const bool stream = displayStreams<T>(img);
+    byRows<T>(img, channel, out, [&](const T* s, uchar* d, int n) { row(s, d, n, stream); });
+    if (stream)
+        pixrows::fenceStreams();
 }
 
 } // namespace
@@ -82,7 +102,8 @@ bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short 
     if (!last.holds)
         return false;
     const SInt16Rows& plan = last.plan;
-    byRows<short>(img, channel, out, [&](const short* src, uchar* dst, int count) { rowSInt16(plan, src, dst, count); });
+    displayRows<short>(img, channel, out,
+                       [&](const short* src, uchar* dst, int count, bool stream) { rowSInt16(plan, src, dst, count, stream); });
     return true;
 }
 
@@ -127,8 +148,8 @@ void mapUnsigned16(const cImg& img, unsigned int channel, const cRange<double>& 
     int k = 0;
     unsignedMultiplier(255.0 / (range.getMax() - range.getMin()), 32768, 65535, m, k);
     const unsigned int lower = truncTo<unsigned short>(range.getMin());
-    byRows<unsigned short>(img, channel, out, [&](const unsigned short* s, uchar* d, int n) {
-        displayRowUInt16(s, d, n, lower, m, k);
+    displayRows<unsigned short>(img, channel, out, [&](const unsigned short* s, uchar* d, int n, bool stream) {
+        displayRowUInt16(s, d, n, lower, m, k, stream);
     });
 }
 
@@ -139,7 +160,8 @@ void mapFloat32(const cImg& img, unsigned int channel, const cRange<double>& ran
     // so values above the bound saturate to 255 and the bound itself (0
     // times infinity, NaN) converts to 0.
     const float factor = static_cast<float>(255.0 / (range.getMax() - range.getMin()));
-    byRows<float>(img, channel, out, [&](const float* s, uchar* d, int n) { displayRowFloat32(s, d, n, lower, factor); });
+    displayRows<float>(img, channel, out,
+                       [&](const float* s, uchar* d, int n, bool stream) { displayRowFloat32(s, d, n, lower, factor, stream); });
 }
 
 void mapFloat64(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)
@@ -165,8 +187,9 @@ void mapFloat64(const cImg& img, unsigned int channel, const cRange<double>& ran
         }
         return;
     }
-    byRows<double>(img, channel, out,
-                   [&](const double* src, uchar* dst, int n) { displayRowFloat64(src, dst, n, mn, mx, a, base, s); });
+    displayRows<double>(img, channel, out, [&](const double* src, uchar* dst, int n, bool stream) {
+        displayRowFloat64(src, dst, n, mn, mx, a, base, s, stream);
+    });
 }
 
 void fillUInt8(cImg& img, unsigned char v)

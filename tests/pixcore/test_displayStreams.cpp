@@ -1,0 +1,161 @@
+// The display rows with streamed stores against the same rows storing the
+// plain way (whose bytes the display tables pin to the rules): rows of
+// every tail length from every offset within a 64-byte line, where the
+// streamed part covers whole lines only and the rest goes the plain way;
+// no byte beside the row is written.
+#include "convert/fetchAhead.h"
+#include "display/displayPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One display row: src holds count values of the case's type.
+struct StreamCase
+{
+    std::string name;
+    std::size_t valueBytes;
+    std::function<void(const void* src, unsigned char* dst, int count, bool stream)> row;
+};
+
+std::vector<StreamCase> streamCases()
+{
+    std::vector<StreamCase> cases;
+    // The unsigned 16-bit rows at the lanes' shifts 16, 20 and 24 and one
+    // below them, plain and with the conversion's clamp and addition.
+    for (int k : {15, 16, 20, 24}) {
+        const unsigned int m = k == 15 ? 40000u : 65535u - unsigned(k) * 1000u;
+        cases.push_back({"UInt16 k " + std::to_string(k), 2, [m, k](const void* s, unsigned char* d, int n, bool stream) {
+                             pixdisplay::displayRowUInt16(static_cast<const unsigned short*>(s), d, n, 300, m, k, stream);
+                         }});
+        cases.push_back({"UInt16ToBytes k " + std::to_string(k), 2,
+                         [m, k](const void* s, unsigned char* d, int n, bool stream) {
+                             pixdisplay::rowUInt16ToBytes(static_cast<const unsigned short*>(s), d, n, 50000, 300, m, k, 7,
+                                                          stream);
+                         }});
+    }
+    cases.push_back({"Float32", 4, [](const void* s, unsigned char* d, int n, bool stream) {
+                         pixdisplay::displayRowFloat32(static_cast<const float*>(s), d, n, -0.25f, 255.0f / 1.5f, stream);
+                     }});
+    // A plain span and one taken in halves (factor 0.5).
+    cases.push_back({"Float64", 8, [](const void* s, unsigned char* d, int n, bool stream) {
+                         pixdisplay::displayRowFloat64(static_cast<const double*>(s), d, n, -1.0, 1.0, 1.0, -1.0, 127.5,
+                                                       stream);
+                     }});
+    cases.push_back({"Float64 halved", 8, [](const void* s, unsigned char* d, int n, bool stream) {
+                         const double mn = -1e308, mx = 1e308, a = 0.5;
+                         pixdisplay::displayRowFloat64(static_cast<const double*>(s), d, n, mn, mx, a, mn * a,
+                                                       255.0 / (mx * a - mn * a), stream);
+                     }});
+    // SInt16 through a plan with patches (a span the lanes miss a few values
+    // of), where the processor's rows make one.
+    static const pixdisplay::SInt16Rows plan = [] {
+        const short lo = -1441, hi = 1244;
+        const double mn = -1441.2, div = (1244.8 - mn) / 255.0;
+        std::vector<unsigned char> table(std::size_t(hi - lo) + 1);
+        for (int v = lo + 1; v < hi; ++v)
+            table[std::size_t(v - lo)] = pixdisplay::perPixelValue<short>(short(v), lo, hi, mn, div, true);
+        pixdisplay::SInt16Rows p;
+        if (!pixdisplay::planSInt16(table.data(), lo, hi, mn, div, true, p))
+            p = pixdisplay::SInt16Rows();
+        return p;
+    }();
+    if (plan.hi != plan.lo)
+        cases.push_back({"SInt16", 2, [](const void* s, unsigned char* d, int n, bool stream) {
+                             pixdisplay::rowSInt16(plan, static_cast<const short*>(s), d, n, stream);
+                         }});
+    return cases;
+}
+
+// count values of the case's type: integers over the whole type, floating
+// values mostly in [-2, 2] with NaN and both infinities among them.
+std::vector<unsigned char> valuesOf(const StreamCase& c, int count, std::mt19937& rng)
+{
+    std::vector<unsigned char> bytes(std::size_t(count) * c.valueBytes);
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t r = rng();
+        const double f = r % 13 == 0   ? std::numeric_limits<double>::quiet_NaN()
+                         : r % 13 == 1 ? std::numeric_limits<double>::infinity()
+                         : r % 13 == 2 ? -std::numeric_limits<double>::infinity()
+                                       : std::uniform_real_distribution<double>(-2.0, 2.0)(rng);
+        unsigned char* at = bytes.data() + std::size_t(i) * c.valueBytes;
+        if (c.valueBytes == 2) {
+            const std::uint16_t v = std::uint16_t(r >> 7);
+            std::memcpy(at, &v, 2);
+        } else if (c.valueBytes == 4) {
+            const float v = float(f);
+            std::memcpy(at, &v, 4);
+        } else {
+            std::memcpy(at, &f, 8);
+        }
+    }
+    return bytes;
+}
+
+TEST(ScaleRangeDisplayStreams, StreamedRowsGiveThePlainRowsBytesAtEveryWidthAndLineOffset)
+{
+    std::vector<int> widths;
+    for (int n = 1; n <= 67; ++n)
+        widths.push_back(n);
+    for (int n : {127, 128, 129, 191, 200, 257, 300})
+        widths.push_back(n);
+    std::mt19937 rng(46);
+    const unsigned char guard = 0xA5;
+    for (const StreamCase& c : streamCases()) {
+        for (int n : widths) {
+            const std::vector<unsigned char> src = valuesOf(c, n, rng);
+            std::vector<unsigned char> plain(static_cast<std::size_t>(n));
+            c.row(src.data(), plain.data(), n, false);
+            for (std::size_t offset = 0; offset < 64; ++offset) {
+                std::vector<unsigned char> buffer(std::size_t(n) + 192, guard);
+                const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(buffer.data());
+                unsigned char* d = buffer.data() + (64 - at % 64) % 64 + offset;
+                c.row(src.data(), d, n, true);
+                pixrows::fenceStreams();
+                int wrong = 0;
+                for (std::size_t i = 0; i < buffer.size(); ++i) {
+                    const std::ptrdiff_t k = std::ptrdiff_t(i) - (d - buffer.data());
+                    const bool inRow = k >= 0 && k < n;
+                    const unsigned char want = inRow ? plain[std::size_t(k)] : guard;
+                    if (buffer[i] != want && ++wrong <= 3)
+                        ADD_FAILURE() << c.name << ", width " << n << ", offset " << offset << ": byte " << k
+                                      << (inRow ? "" : " beside the row") << " is " << int(buffer[i]) << ", want "
+                                      << int(want);
+                }
+                ASSERT_EQ(wrong, 0);
+            }
+        }
+    }
+}
+
+// Where a streamed row stores past the cache: whole 64-byte lines on the
+// element grid, none in a row too short to hold one.
+TEST(ScaleRangeDisplayStreams, WholeLinesOfARow)
+{
+    alignas(64) static unsigned char line[512];
+    struct Case
+    {
+        std::size_t offset, count, elemBytes, begin, end;
+    };
+    const Case cases[] = {
+        {0, 64, 1, 0, 64},   {0, 63, 1, 0, 0},    {1, 127, 1, 63, 127}, {1, 126, 1, 0, 0},  {16, 3840, 1, 48, 3824},
+        {32, 96, 1, 32, 96}, {2, 100, 2, 31, 95}, {1, 100, 2, 0, 0},   {60, 40, 4, 1, 33}, {8, 200, 8, 7, 199},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "offset " << c.offset << ", " << c.count << " values of " << c.elemBytes);
+        const pixrows::WholeLines lines = pixrows::wholeLinesOf(line + c.offset, c.count, c.elemBytes);
+        EXPECT_EQ(lines.end - lines.begin == 0 ? 0 : lines.begin, c.begin);
+        EXPECT_EQ(lines.end - lines.begin == 0 ? 0 : lines.end, c.end);
+    }
+}
+
+} // namespace
