@@ -131,8 +131,14 @@ private:
     void pushUsedLocked(cBuffer* i_buffer);
 
     // The stamp as receivers see it: asynchronous ports send no time, data
-    // sources are moved by "sendTimeOffset" and get the project time.
-    cBufferStamp passedStamp(const cBufferStamp& i_stamp) const;
+    // sources are moved by "sendTimeOffset" and get the project time. Most
+    // ports pass it as it is, and look at no more than two flags for that.
+    bool changesStamps() const { return m_async || m_dataSource; }
+    cBufferStamp passedStamp(const cBufferStamp& i_stamp) const
+    {
+        return changesStamps() ? changedStamp(i_stamp) : i_stamp;
+    }
+    cBufferStamp changedStamp(const cBufferStamp& i_stamp) const;
     void debugLine(const QString& i_text) const;
     void clearSentLocked();
     // Leaves the wake-up of this port's producer to the thread's open

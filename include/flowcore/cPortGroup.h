@@ -117,10 +117,13 @@ struct cIPortQueue
             oldestBufferStamp.store(buffers.first()->getStamp().getStamp(), relaxed);
         }
     }
-    void updateStamps()
+    // A stamp announced is stored in the total order of the execution that
+    // releases without the lock (see cPortGroupBaseT::execute): one of the
+    // two then sees the other and checks.
+    void updateStamps(std::memory_order i_countOrder = std::memory_order_relaxed)
     {
         constexpr auto relaxed = std::memory_order_relaxed;
-        stampCount.store(unsigned(stamps.size()), relaxed);
+        stampCount.store(unsigned(stamps.size()), i_countOrder);
         if (stamps.isEmpty()) {
             newestStamp.store(NoStamp, relaxed);
             oldestStamp.store(NoStamp, relaxed);
@@ -157,6 +160,14 @@ public:
     void append(B* const* i_buffers, int i_count)
     {
         QList<B*>& set = appendStale();
+        // Most takes hold as many buffers as the slot's last one did: only
+        // the entries change.
+        if (set.size() == i_count && set.isDetached()) {
+            const auto entries = set.begin();
+            for (int n = 0; n < i_count; ++n)
+                entries[n] = i_buffers[n];
+            return;
+        }
         // Shared with a copy a processing function kept: that copy stays
         // as it is.
         if (!set.isDetached())
@@ -356,6 +367,10 @@ protected:
     std::atomic<int> m_running{0};
     std::atomic<int> m_clearing{0};
     std::condition_variable m_executionEnded;
+    // Added to m_running while an execution gives its sets back without the
+    // buffer mutex: a clear that has stopped waiting for the executions
+    // leaves the sets alone until that is over.
+    static constexpr int ReleasingUnlocked = 1 << 20;
 
 private:
     // Under the buffer mutex.
@@ -392,6 +407,12 @@ private:
     static void releaseAllSets(L& io_sets);
     template <std::size_t... I>
     bool anyStampPending(std::index_sequence<I...>) const;
+    template <std::size_t... I>
+    bool anyHeld(std::index_sequence<I...>) const;
+    template <std::size_t... I>
+    bool anyStampAnnounced(std::index_sequence<I...>) const;
+    template <std::size_t I>
+    void releaseAndCheck();
     template <std::size_t... I>
     bool anyTimeless(std::index_sequence<I...>) const;
     template <std::size_t... I>

@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -90,7 +91,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
             --at;
         stamps.insert(at + 1, i_stamp);
     }
-    queue.updateStamps();
+    queue.updateStamps(std::memory_order_seq_cst);
     queue.async = i_async;
 }
 
@@ -146,6 +147,10 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     m_clearing.fetch_add(1);
     m_executionEnded.wait_for(lock, std::chrono::seconds(5), [this] { return m_running.load() == 0; });
     const bool frontInUse = m_running.load() != 0;
+    // A run that did not end in time may be giving back its sets without the
+    // mutex just now; that takes a moment and waits for nothing of ours.
+    while (m_running.load() >= ReleasingUnlocked)
+        std::this_thread::yield();
     clearSenderLocked(i_sender, frontInUse, std::index_sequence_for<T...>());
     m_clearing.fetch_sub(1);
 }
@@ -547,6 +552,24 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 template <typename... T>
 template <std::size_t... I>
 bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::anyHeld(
+    std::index_sequence<I...>) const
+{
+    return (!std::get<I>(m_held).isEmpty() || ...);
+}
+
+template <typename... T>
+template <std::size_t... I>
+bool
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::anyStampAnnounced(
+    std::index_sequence<I...>) const
+{
+    return ((std::get<I>(m_queues).stampCount.load() != 0) || ...);
+}
+
+template <typename... T>
+template <std::size_t... I>
+bool
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::anyTimeless(
     std::index_sequence<I...>) const
 {
@@ -708,7 +731,7 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
             if (data) {
                 // Delayed sets move to the new time; the first take after a
                 // reset, or one without time, has nothing to move them by.
-                if (carriesTime(m_previousStamp) && carriesTime(m_stamp))
+                if (anyHeld(all) && carriesTime(m_previousStamp) && carriesTime(m_stamp))
                     shiftAll(m_stamp - m_previousStamp, all);
                 forEachInput(all, candidate, 1);
                 // enableDropping() over the inputs themselves, without a
@@ -726,7 +749,7 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
             continue;
         forEachInput(all, candidate, 2);
         if (dropping != 1)
-            for (cOPortBase* port : m_outPorts)
+            for (cOPortBase* port : qAsConst(m_outPorts))
                 port->sendFinish(m_stamp);
     }
 }
@@ -820,26 +843,61 @@ bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
         report<I>(cError::ErrorLevelUnknownException, QString(), 1219);
     }
 
-    for (cOPortBase* out : m_outPorts)
+    for (cOPortBase* out : qAsConst(m_outPorts))
         out->sendFinish(m_stamp);
 
+    releaseAndCheck<I>();
+    return result;
+}
+
+template <typename... T>
+template <std::size_t I>
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseAndCheck()
+{
+    const auto all = std::index_sequence_for<T...>();
+    // While the group is not ready its sets are this execution's alone: no
+    // check takes into them, and a clear waits for the executions counted.
+    // So they go back without the buffer mutex, which is taken only when a
+    // stamp came in meanwhile and needs the check. Ready is stored before the
+    // stamps are looked at, and a delivery stores its stamp before it looks
+    // at ready, both in one total order: at least one of the two checks.
+    m_running.fetch_add(ReleasingUnlocked);
+    bool released = false;
+    if (m_clearing.load() == 0) {
+        releaseAllProcessed(all);
+        m_ready.store(true);
+        if (!anyStampAnnounced(all)) {
+            // The next execution of this group may have started meanwhile;
+            // each counts itself. A clear that counted itself first waits
+            // for this one.
+            if (m_running.fetch_sub(ReleasingUnlocked + 1) == ReleasingUnlocked + 1 && m_clearing.load() != 0) {
+                std::lock_guard<std::mutex> lock(m_bufferMutex);
+                m_executionEnded.notify_all();
+            }
+            return;
+        }
+        m_running.fetch_sub(ReleasingUnlocked);
+        released = true;
+    } else {
+        m_running.fetch_sub(ReleasingUnlocked);
+    }
     {
-        // A producer waiting for what this execution gives back comes next
-        // for this group's lock: it is woken once the lock is free, and the
-        // pool it waits on lives until this execution is no longer counted.
+        // A producer waiting for what this execution gives back or drops
+        // comes next for this group's lock: it is woken once the lock is
+        // free, and the pool it waits on lives until this execution is no
+        // longer counted.
         cOPortBase::cDeferredWakes wakes;
         cBriefLock lock(m_bufferMutex);
-        releaseAllProcessed(std::index_sequence_for<T...>());
-        m_ready.store(true, std::memory_order_relaxed);
+        if (!released) {
+            releaseAllProcessed(all);
+            m_ready.store(true);
+        }
         checkInputs<I>();
     }
-    // The next execution of this group may have started meanwhile; each
-    // counts itself. A clear that counted itself first waits for this one.
     if (m_running.fetch_sub(1) == 1 && m_clearing.load() != 0) {
         std::lock_guard<std::mutex> lock(m_bufferMutex);
         m_executionEnded.notify_all();
     }
-    return result;
 }
 
 template <typename... T>

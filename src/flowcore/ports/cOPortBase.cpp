@@ -422,7 +422,7 @@ void cOPortBase::debugLine(const QString& i_text) const
     channel.endMessage(__FILE__, __LINE__);
 }
 
-cBufferStamp cOPortBase::passedStamp(const cBufferStamp& i_stamp) const
+cBufferStamp cOPortBase::changedStamp(const cBufferStamp& i_stamp) const
 {
     if (m_async)
         return cBufferStamp();
@@ -472,7 +472,8 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
         return;
     }
 
-    i_buffer->setStamp(passedStamp(i_buffer->getStamp()));
+    if (changesStamps())
+        i_buffer->setStamp(changedStamp(i_buffer->getStamp()));
     QString text;
     if (m_audit) {
         text = i_buffer->toString();
@@ -495,7 +496,7 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
     }
 
     // Views listen to few ports: a signal nobody hears costs nothing here.
-    for (cPortBase* link : getOutwardLinks()) {
+    for (cPortBase* link : qAsConst(getOutwardLinks())) {
         cOPortBase* border = static_cast<cOPortBase*>(link);
         if (border->isAudit() && maybeHeard(border->m_sentTextHeard) && border->isHeard(border->m_sentTextHeard, sentTextSignal()))
             emit border->dataSent(text);

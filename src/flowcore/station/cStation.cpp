@@ -1,5 +1,7 @@
 #include "flowcore/cStation.h"
 
+#include "runtime/cProjectPrivate.h"
+
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 
@@ -93,5 +95,7 @@ void cStation::add2CallbackQueue(bool (*i_execute)(cPortGroupBase*), cPortGroupB
         project = getProject();
     if (!project)
         return;
-    project->add2CallbackQueue(i_execute, i_group, i_stamp);
+    // Straight to the runtime: this runs once per execution.
+    if (cProjectPrivate* runtime = cProjectPrivate::of(project))
+        runtime->enqueueCallback(i_execute, i_group, i_stamp);
 }

@@ -336,6 +336,51 @@ TEST(PortGroupExecute, OnlyTheInputMutexIsHeldWhileProcessing)
     EXPECT_FALSE(inputMutexFree);
 }
 
+// An execution after which no stamp waits gives its sets back and ends
+// without the group's buffer mutex: here another thread holds it all the
+// while. The pool shows what came back; a delay keeps its sets.
+TEST(PortGroupExecute, AnExecutionWithNothingPendingEndsWhileTheGroupsLockIsHeldElsewhere)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned int delay;
+        int buffersPerStamp;
+        int stamps;
+    };
+    const Case cases[] = {
+        {"one buffer, no delay", 0, 1, 1},
+        {"three buffers, no delay", 0, 3, 1},
+        {"one buffer, delay one: the set stays held", 1, 1, 1},
+        {"two stamps one after the other, delay one", 1, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupWorld world;
+        cIPortSpec spec("in");
+        spec.delay = c.delay;
+        PerSetStation& station = world.station<PerSetStation>(QStringLiteral("s"), spec);
+        cOPort<double>& source = world.source(QStringLiteral("src"));
+        world.connect(source, station.group.getPort<0>());
+        world.prepare();
+        for (int n = 0; n < c.stamps; ++n) {
+            GroupWorld::send(source, 10 * (n + 1), c.buffersPerStamp);
+            std::mutex& buffers = station.group.getBufferMutex();
+            std::unique_lock<std::mutex> held(buffers);
+            std::future<int> ran = std::async(std::launch::async, [&] { return world.run(); });
+            const bool ended = ran.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            held.unlock();
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(ran.get(), 1);
+        }
+        ASSERT_EQ(station.sets.size(), c.stamps);
+        EXPECT_EQ(station.sets.last().size(), c.buffersPerStamp);
+        EXPECT_TRUE(station.group.isReady());
+        EXPECT_EQ(station.group.getHeldSetCount<0>(), int(c.delay));
+        EXPECT_EQ(source.getUsedBufferCount(), int(c.delay) * c.buffersPerStamp);
+    }
+}
+
 // Two groups of one station share its input mutex: their processing never
 // overlaps, even with one worker each.
 class TwoGroupStation : public GroupTestStation
