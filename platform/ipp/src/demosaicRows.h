@@ -208,16 +208,15 @@ AHD_INLINE __m512 curveOf(__m512i index)
     y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[2]), piece, _mm512_load_ps(kCubeRootPieces[2] + 16)));
     y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[1]), piece, _mm512_load_ps(kCubeRootPieces[1] + 16)));
     y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[0]), piece, _mm512_load_ps(kCubeRootPieces[0] + 16)));
-    // t - y^3 = (t - q) - qe - pe y, with y^2 = p + pe and p y = q + qe exactly.
+    // t - y^3 = (t - p y) - pe y with y^2 = p + pe exactly, the first
+    // difference rounded once by a fused step; then divided by 3 y^2
+    // through a refined reciprocal of p.
     const __m512 p = _mm512_mul_ps(y, y);
     const __m512 pe = _mm512_fmsub_ps(y, y, p);
-    const __m512 q = _mm512_mul_ps(p, y);
-    const __m512 qe = _mm512_fmsub_ps(p, y, q);
-    const __m512 rest = _mm512_fnmadd_ps(pe, y, _mm512_sub_ps(_mm512_sub_ps(t, q), qe));
-    __m512 inverse = _mm512_rcp14_ps(q);
-    inverse = _mm512_fmadd_ps(inverse, _mm512_fnmadd_ps(q, inverse, _mm512_set1_ps(1.0f)), inverse);
-    const __m512 step = _mm512_mul_ps(_mm512_mul_ps(rest, inverse), _mm512_set1_ps(1.0f / 3.0f));
-    __m512 value = _mm512_fmadd_ps(y, step, y);
+    const __m512 rest = _mm512_fnmadd_ps(pe, y, _mm512_fnmadd_ps(p, y, t));
+    __m512 inverse = _mm512_rcp14_ps(p);
+    inverse = _mm512_fmadd_ps(inverse, _mm512_fnmadd_ps(p, inverse, _mm512_set1_ps(1.0f)), inverse);
+    __m512 value = _mm512_fmadd_ps(_mm512_mul_ps(rest, inverse), _mm512_set1_ps(1.0f / 3.0f), y);
     const __mmask16 straight = _mm512_cmple_epi32_mask(index, _mm512_set1_epi32(kCurveStraightEnd));
     if (straight) {
         const __m512 line = _mm512_insertf32x8(_mm512_castps256_ps512(straightCurve(_mm512_castsi512_si256(index))),
