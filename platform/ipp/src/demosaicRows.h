@@ -424,13 +424,12 @@ private:
     {
 #ifdef AHD_AVX512
         if constexpr (sizeof(F) == 64) {
-            // t * 65536 is exact, so one fused step gives the same sum; past
-            // 1 the truncated index is 65536 or more and below 0 it is 0 or
-            // less, so holding the index gives clamping t (a NaN, which no
-            // step makes, would be index 0 either way: its conversion is
-            // the lowest integer).
+            // t * 65536 is exact, so one fused step gives the same sum. The
+            // colours lie within 0 .. the top, so t is 0 or more and at
+            // most 1 (its largest, at white, rounds to 1 exactly), and the
+            // truncated index already lies within 0 .. 65536.
             const __m512 at = _mm512_fmadd_ps(__m512(t), _mm512_set1_ps(65536.0f), _mm512_set1_ps(0.5f));
-            return I(_mm512_max_epi32(_mm512_min_epi32(_mm512_cvttps_epi32(at), _mm512_set1_epi32(65536)), _mm512_setzero_si512()));
+            return I(_mm512_cvttps_epi32(at));
         }
 #endif
         const F clamped = lower(upper(t, F{} + 0.0f), F{} + 1.0f);
