@@ -346,7 +346,8 @@ private:
 
     // Columns -1 and width of a row, where [begin, end) reaches the
     // image's edges, as their mirrors inside it.
-    void mirrorEdges(float* row, int begin, int end) const
+    template <typename E>
+    void mirrorEdges(E* row, int begin, int end) const
     {
         if (begin == 0)
             row[-1] = row[bayer::mirror(-1, w())];
@@ -634,14 +635,13 @@ private:
         return horizontal ? p : (vertical ? q : (p + q) * 0.5f);
     }
 
-    // How many of a pixel's four neighbours lie within (epsL, epsC), as a
-    // float: left, right, above, below.
-    static AHD_INLINE F within(const F* lum, const F* chr, const F& epsL, const F& epsC)
+    // How many of a pixel's four neighbours lie within (epsL, epsC),
+    // negated: left, right, above, below.
+    static AHD_INLINE I within(const F* lum, const F* chr, const F& epsL, const F& epsC)
     {
         // Each true comparison is -1.
-        const I n = ((lum[0] <= epsL) & (chr[0] <= epsC)) + ((lum[1] <= epsL) & (chr[1] <= epsC))
-                    + ((lum[2] <= epsL) & (chr[2] <= epsC)) + ((lum[3] <= epsL) & (chr[3] <= epsC));
-        return __builtin_convertvector(-n, F);
+        return ((lum[0] <= epsL) & (chr[0] <= epsC)) + ((lum[1] <= epsL) & (chr[1] <= epsC)) + ((lum[2] <= epsL) & (chr[2] <= epsC))
+               + ((lum[3] <= epsL) & (chr[3] <= epsC));
     }
 
     // The four neighbours' differences of pixel x from its pairs.
@@ -653,35 +653,40 @@ private:
     }
 
     // Per direction, how many of the four neighbours lie within the
-    // luminance and chroma differences that the smoother direction shows,
-    // summed over the pixel's row and the columns beside it.
+    // luminance and chroma differences that the smoother direction shows;
+    // kept as the vertical count less the horizontal one, summed over the
+    // pixel's row and the columns beside it (small whole numbers, which
+    // the choice needs only compared with 0).
     void homogeneity(int r)
     {
         const int begin = std::max(m_x0 - 2, 0), end = std::min(m_x1 + 2, w());
         const float *lumH = m_r.nextLH.row(r), *chrH = m_r.nextCH.row(r), *lumV = m_r.nextLV.row(r), *chrV = m_r.nextCV.row(r);
         const float *upLH = m_r.downLH.row(r - 1), *upCH = m_r.downCH.row(r - 1), *dnLH = m_r.downLH.row(r), *dnCH = m_r.downCH.row(r);
         const float *upLV = m_r.downLV.row(r - 1), *upCV = m_r.downCV.row(r - 1), *dnLV = m_r.downLV.row(r), *dnCV = m_r.downCV.row(r);
-        float* countH = m_r.scratch(3);
-        float* countV = m_r.scratch(4);
+        auto* counts = reinterpret_cast<std::int32_t*>(m_r.scratch(3));
         for (std::ptrdiff_t x = begin; x < end; x += W) {
             F lh[4], ch[4], lv[4], cv[4];
             around(lumH, chrH, upLH, upCH, dnLH, dnCH, x, lh, ch);
             around(lumV, chrV, upLV, upCV, dnLV, dnCV, x, lv, cv);
             const F epsL = lower(upper(lh[0], lh[1]), upper(lv[2], lv[3]));
             const F epsC = lower(upper(ch[0], ch[1]), upper(cv[2], cv[3]));
-            store(countH + x, within(lh, ch, epsL, epsC));
-            store(countV + x, within(lv, cv, epsL, epsC));
+            const I difference = within(lh, ch, epsL, epsC) - within(lv, cv, epsL, epsC);
+            std::memcpy(counts + x, &difference, sizeof difference);
         }
-        mirrorEdges(countH, begin, end);
-        mirrorEdges(countV, begin, end);
-        // Sums of small whole numbers: exact in any order.
+        mirrorEdges(counts, begin, end);
         const int sum0 = std::max(m_x0 - 1, 0), sum1 = std::min(m_x1 + 1, w());
-        float* sumH = m_r.homoH.row(r);
-        float* sumV = m_r.homoV.row(r);
+        auto* sums = reinterpret_cast<std::int32_t*>(m_r.homo.row(r));
         for (std::ptrdiff_t x = sum0; x < sum1; x += W) {
-            store(sumH + x, load<F>(countH + x - 1) + load<F>(countH + x) + load<F>(countH + x + 1));
-            store(sumV + x, load<F>(countV + x - 1) + load<F>(countV + x) + load<F>(countV + x + 1));
+            const I sum = loadInts(counts + x - 1) + loadInts(counts + x) + loadInts(counts + x + 1);
+            std::memcpy(sums + x, &sum, sizeof sum);
         }
+    }
+
+    static AHD_INLINE I loadInts(const std::int32_t* p)
+    {
+        I v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
     }
 
     // The colours of the direction more homogeneous around the pixel (the
@@ -689,17 +694,17 @@ private:
     void choose(int r)
     {
         const int begin = std::max(m_x0 - 1, 0), end = std::min(m_x1 + 1, w());
-        const float *hu = m_r.homoH.row(r - 1), *hm = m_r.homoH.row(r), *hd = m_r.homoH.row(r + 1);
-        const float *vu = m_r.homoV.row(r - 1), *vm = m_r.homoV.row(r), *vd = m_r.homoV.row(r + 1);
+        const auto* su = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r - 1));
+        const auto* sm = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r));
+        const auto* sd = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r + 1));
         const float *aR = m_r.redH.row(r), *aG = m_r.greenH.row(r), *aB = m_r.blueH.row(r);
         const float *bR = m_r.redV.row(r), *bG = m_r.greenV.row(r), *bB = m_r.blueV.row(r);
         float* g = m_r.green.row(r);
         float* rg = m_r.redGreen.row(r);
         float* bg = m_r.blueGreen.row(r);
         for (std::ptrdiff_t x = begin; x < end; x += W) {
-            const F h = load<F>(hu + x) + load<F>(hm + x) + load<F>(hd + x);
-            const F v = load<F>(vu + x) + load<F>(vm + x) + load<F>(vd + x);
-            const I horizontal = h > v, vertical = v > h;
+            const I s = loadInts(su + x) + loadInts(sm + x) + loadInts(sd + x);
+            const I horizontal = s < 0, vertical = s > 0;
             const F red = choice(horizontal, vertical, aR, bR, x), green = choice(horizontal, vertical, aG, bG, x);
             const F blue = choice(horizontal, vertical, aB, bB, x);
             store(g + x, green);
