@@ -467,11 +467,13 @@ private:
         const F top = c.top;
         const F gx = load<F>(c.g + x);
         const F along = clampTo(gx + (load<F>(c.dm + x - 1) + load<F>(c.dm + x + 1)) * 0.5f, top);
-        const F across = clampTo(gx + (load<F>(c.du + x) + load<F>(c.dd + x)) * 0.5f, top);
-        const F diagonal = clampTo(
-            gx + (load<F>(c.du + x - 1) + load<F>(c.du + x + 1) + load<F>(c.dd + x - 1) + load<F>(c.dd + x + 1)) * 0.25f, top);
+        // The other colour from the rows above and below on green pixels,
+        // from the four diagonal neighbours elsewhere: picked before the
+        // sum with green and its clamp, which then run once.
+        const F across = (load<F>(c.du + x) + load<F>(c.dd + x)) * 0.5f;
+        const F diagonal = (load<F>(c.du + x - 1) + load<F>(c.du + x + 1) + load<F>(c.dd + x - 1) + load<F>(c.dd + x + 1)) * 0.25f;
         const F own = c.isGreen ? along : load<F>(c.mid + x);
-        const F other = c.isGreen ? across : diagonal;
+        const F other = clampTo(gx + (c.isGreen ? across : diagonal), top);
         const F rd = c.redRow ? own : other;
         const F bl = c.redRow ? other : own;
         store(c.red + x, rd);
@@ -644,6 +646,37 @@ private:
                + ((lum[3] <= epsL) & (chr[3] <= epsC));
     }
 
+#ifdef AHD_AVX512
+    // One neighbour's comparisons of both directions as masks, the
+    // chroma's only where the luminance's holds, added to the count
+    // difference: 1 for the vertical direction, -1 for the horizontal one.
+    static AHD_INLINE __m512i countNeighbour(__m512i n, const F& lh, const F& ch, const F& lv, const F& cv, const F& epsL, const F& epsC)
+    {
+        const __m512i one = _mm512_set1_epi32(1);
+        const __mmask16 h = _mm512_mask_cmp_ps_mask(_mm512_cmp_ps_mask(__m512(lh), __m512(epsL), _CMP_LE_OQ), __m512(ch), __m512(epsC), _CMP_LE_OQ);
+        const __mmask16 v = _mm512_mask_cmp_ps_mask(_mm512_cmp_ps_mask(__m512(lv), __m512(epsL), _CMP_LE_OQ), __m512(cv), __m512(epsC), _CMP_LE_OQ);
+        const __m512i less = _mm512_mask_sub_epi32(n, h, n, one);
+        return _mm512_mask_add_epi32(less, v, less, one);
+    }
+#endif
+
+    // How many of the four neighbours lie within (epsL, epsC) in the
+    // vertical direction, less how many do in the horizontal one.
+    static AHD_INLINE I countDifference(const F* lh, const F* ch, const F* lv, const F* cv, const F& epsL, const F& epsC)
+    {
+#ifdef AHD_AVX512
+        if constexpr (W == 16) {
+            __m512i n = _mm512_setzero_si512();
+            n = countNeighbour(n, lh[0], ch[0], lv[0], cv[0], epsL, epsC);
+            n = countNeighbour(n, lh[1], ch[1], lv[1], cv[1], epsL, epsC);
+            n = countNeighbour(n, lh[2], ch[2], lv[2], cv[2], epsL, epsC);
+            n = countNeighbour(n, lh[3], ch[3], lv[3], cv[3], epsL, epsC);
+            return I(n);
+        }
+#endif
+        return within(lh, ch, epsL, epsC) - within(lv, cv, epsL, epsC);
+    }
+
     // The four neighbours' differences of pixel x from its pairs.
     static AHD_INLINE void around(const float* lum, const float* chr, const float* upL, const float* upC, const float* downL,
                                   const float* downC, std::ptrdiff_t x, F* l, F* c)
@@ -670,7 +703,7 @@ private:
             around(lumV, chrV, upLV, upCV, dnLV, dnCV, x, lv, cv);
             const F epsL = lower(upper(lh[0], lh[1]), upper(lv[2], lv[3]));
             const F epsC = lower(upper(ch[0], ch[1]), upper(cv[2], cv[3]));
-            const I difference = within(lh, ch, epsL, epsC) - within(lv, cv, epsL, epsC);
+            const I difference = countDifference(lh, ch, lv, cv, epsL, epsC);
             std::memcpy(counts + x, &difference, sizeof difference);
         }
         mirrorEdges(counts, begin, end);
