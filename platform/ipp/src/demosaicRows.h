@@ -84,34 +84,46 @@ AHD_INLINE I columnsFrom(int x)
 }
 
 #ifdef AHD_AVX512
-// Sixteen pixels of whole numbers (0 or more) as n <= 16 interleaved
-// pixels of T, each held at the type's top: the words of the three planes
-// picked into place, then narrowed for bytes; nothing written past pixel n.
+// Sixteen pixels of whole numbers as n <= 16 interleaved pixels of T, each
+// held within 0 .. the type's top: the words of the three planes picked
+// into place, then for bytes narrowed; nothing written past pixel n.
 template <typename T>
 AHD_INLINE void storePixels16(T* out, __m512i r, __m512i g, __m512i b, int n)
 {
-    // Word o of the 48 is channel o % 3 of pixel o / 3: word o / 3 of the
-    // first source (red, then green) or of the second (blue at 32 ..).
-    alignas(64) static constexpr std::uint16_t kFirst[32] = {
-        0, 16, 32, 1, 17, 33, 2, 18, 34, 3, 19, 35, 4, 20, 36, 5, 21, 37, 6, 22, 38, 7, 23, 39, 8, 24, 40, 9, 25, 41, 10, 26};
-    alignas(64) static constexpr std::uint16_t kSecond[32] = {
-        42, 11, 27, 43, 12, 28, 44, 13, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const __m256i rw = _mm512_cvtusepi32_epi16(r);
-    const __m256i gw = _mm512_cvtusepi32_epi16(g);
-    const __m256i bw = _mm512_cvtusepi32_epi16(b);
-    const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(rw), gw, 1);
-    const __m512i blue = _mm512_castsi256_si512(bw);
-    const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
-    const __m512i second = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kSecond), blue);
     const int words = 3 * n;
-    const __mmask32 m0 = words >= 32 ? ~__mmask32(0) : __mmask32((1u << words) - 1);
-    const __mmask32 m1 = words <= 32 ? 0 : __mmask32((1u << (words - 32)) - 1);
-    if constexpr (sizeof(T) == 2) {
+    if constexpr (sizeof(T) == 1) {
+        // Within -255 .. 510, so the words hold them as they are. The
+        // narrowing packs 8 words of each source per 16 bytes: word o of
+        // the output (channel o % 3 of pixel o / 3) is word 8 k + j of the
+        // first source for o = 16 k + j, of the second for o = 16 k + 8 + j.
+        alignas(64) static constexpr std::uint16_t kFirst[32] = {
+            0, 16, 32, 1, 17, 33, 2, 18, 21, 37, 6, 22, 38, 7, 23, 39, 42, 11, 27, 43, 12, 28, 44, 13, 0, 0, 0, 0, 0, 0, 0, 0};
+        alignas(64) static constexpr std::uint16_t kSecond[32] = {
+            34, 3, 19, 35, 4, 20, 36, 5, 8, 24, 40, 9, 25, 41, 10, 26, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0};
+        const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(r)), _mm512_cvtepi32_epi16(g), 1);
+        const __m512i blue = _mm512_castsi256_si512(_mm512_cvtepi32_epi16(b));
+        const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
+        const __m512i second = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kSecond), blue);
+        _mm512_mask_storeu_epi8(out, words >= 48 ? __mmask64(0xffffffffffff) : (__mmask64(1) << words) - 1, _mm512_packus_epi16(first, second));
+    } else {
+        // Word o of the 48 is channel o % 3 of pixel o / 3: word o / 3 of the
+        // first source (red, then green) or of the second (blue at 32 ..).
+        alignas(64) static constexpr std::uint16_t kFirst[32] = {
+            0, 16, 32, 1, 17, 33, 2, 18, 34, 3, 19, 35, 4, 20, 36, 5, 21, 37, 6, 22, 38, 7, 23, 39, 8, 24, 40, 9, 25, 41, 10, 26};
+        alignas(64) static constexpr std::uint16_t kSecond[32] = {
+            42, 11, 27, 43, 12, 28, 44, 13, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const __m512i zero = _mm512_setzero_si512();
+        const __m256i rw = _mm512_cvtusepi32_epi16(_mm512_max_epi32(r, zero));
+        const __m256i gw = _mm512_cvtusepi32_epi16(_mm512_max_epi32(g, zero));
+        const __m256i bw = _mm512_cvtusepi32_epi16(_mm512_max_epi32(b, zero));
+        const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(rw), gw, 1);
+        const __m512i blue = _mm512_castsi256_si512(bw);
+        const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
+        const __m512i second = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kSecond), blue);
+        const __mmask32 m0 = words >= 32 ? ~__mmask32(0) : __mmask32((1u << words) - 1);
+        const __mmask32 m1 = words <= 32 ? 0 : __mmask32((1u << (words - 32)) - 1);
         _mm512_mask_storeu_epi16(out, m0, first);
         _mm512_mask_storeu_epi16(out + 32, m1, second);
-    } else {
-        _mm256_mask_storeu_epi8(out, m0, _mm512_cvtusepi16_epi8(first));
-        _mm256_mask_storeu_epi8(out + 32, m1, _mm512_cvtusepi16_epi8(second));
     }
 }
 #endif
@@ -814,10 +826,8 @@ private:
                 // Rounded in the processor's mode and then held within 0 ..
                 // the top, as the clamp and the 2^23 round trip below
                 // (both bounds are whole numbers).
-                const __m512i zero = _mm512_setzero_si512();
-                storePixels16(out + 3 * x, _mm512_max_epi32(_mm512_cvtps_epi32(__m512(outRed)), zero),
-                              _mm512_max_epi32(_mm512_cvtps_epi32(__m512(gx)), zero),
-                              _mm512_max_epi32(_mm512_cvtps_epi32(__m512(outBlue)), zero), int(std::min<std::ptrdiff_t>(16, x1 - x)));
+                storePixels16(out + 3 * x, _mm512_cvtps_epi32(__m512(outRed)), _mm512_cvtps_epi32(__m512(gx)),
+                              _mm512_cvtps_epi32(__m512(outBlue)), int(std::min<std::ptrdiff_t>(16, x1 - x)));
                 continue;
             }
 #endif
