@@ -181,7 +181,7 @@ struct Rings
     Ring labH[3], labV[3];                   // 2 rows
     Ring downLH, downCH, downLV, downCV;     // 2 rows: differences to the row below
     Ring nextLH, nextCH, nextLV, nextCV;     // 2 rows: differences to the next column
-    Ring homoH, homoV;                       // 4 rows: counts summed over 3 columns
+    Ring homo;                               // 4 rows: count differences summed over 3 columns
     Ring green, redGreen, blueGreen;         // 4 rows: chosen green and differences to it
     Ring one;                                // scratch rows of a step, below
     float* scratch(int k) const { return one.base + std::ptrdiff_t(k) * kRowFloats + one.shift; }
@@ -197,7 +197,7 @@ struct Rings
         const Span spans[] = {
             {&samples, 8}, {&greenH, 4}, {&greenV, 4}, {&diffH, 4}, {&diffV, 4}, {&redH, 4}, {&blueH, 4}, {&redV, 4},
             {&blueV, 4}, {&labH[0], 2}, {&labH[1], 2}, {&labH[2], 2}, {&labV[0], 2}, {&labV[1], 2}, {&labV[2], 2},
-            {&downLH, 2}, {&downCH, 2}, {&downLV, 2}, {&downCV, 2}, {&nextLH, 2}, {&nextCH, 2}, {&nextLV, 2}, {&nextCV, 2}, {&homoH, 4}, {&homoV, 4}, {&green, 4}, {&redGreen, 4}, {&blueGreen, 4}, {&one, kScratchRows},
+            {&downLH, 2}, {&downCH, 2}, {&downLV, 2}, {&downCV, 2}, {&nextLH, 2}, {&nextCH, 2}, {&nextLV, 2}, {&nextCV, 2}, {&homo, 4}, {&green, 4}, {&redGreen, 4}, {&blueGreen, 4}, {&one, kScratchRows},
         };
         std::size_t total = 3 * kRowFloats;
         for (const Span& sp : spans)
@@ -216,12 +216,12 @@ struct Rings
     void startStrip(int x0)
     {
         for (Ring* r : {&samples, &greenH, &greenV, &diffH, &diffV, &redH, &blueH, &redV, &blueV, &labH[0], &labH[1], &labH[2],
-                        &labV[0], &labV[1], &labV[2], &downLH, &downCH, &downLV, &downCV, &nextLH, &nextCH, &nextLV, &nextCV, &homoH, &homoV, &green, &redGreen, &blueGreen, &one})
+                        &labV[0], &labV[1], &labV[2], &downLH, &downCH, &downLV, &downCV, &nextLH, &nextCH, &nextLV, &nextCV, &homo, &green, &redGreen, &blueGreen, &one})
             r->shift = kPad - x0;
     }
 
     // Scratch rows: the curve's values (3), a homogeneity row before its
-    // column sums (2), the result's three colours (3).
+    // column sums (1, and 1 unused), the result's three colours (3).
     static constexpr int kScratchRows = 8;
 };
 

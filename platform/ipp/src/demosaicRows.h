@@ -84,34 +84,46 @@ AHD_INLINE I columnsFrom(int x)
 }
 
 #ifdef AHD_AVX512
-// Sixteen pixels of whole numbers (0 or more) as n <= 16 interleaved
-// pixels of T, each held at the type's top: the words of the three planes
-// picked into place, then narrowed for bytes; nothing written past pixel n.
+// Sixteen pixels of whole numbers as n <= 16 interleaved pixels of T, each
+// held within 0 .. the type's top: the words of the three planes picked
+// into place, then for bytes narrowed; nothing written past pixel n.
 template <typename T>
 AHD_INLINE void storePixels16(T* out, __m512i r, __m512i g, __m512i b, int n)
 {
-    // Word o of the 48 is channel o % 3 of pixel o / 3: word o / 3 of the
-    // first source (red, then green) or of the second (blue at 32 ..).
-    alignas(64) static constexpr std::uint16_t kFirst[32] = {
-        0, 16, 32, 1, 17, 33, 2, 18, 34, 3, 19, 35, 4, 20, 36, 5, 21, 37, 6, 22, 38, 7, 23, 39, 8, 24, 40, 9, 25, 41, 10, 26};
-    alignas(64) static constexpr std::uint16_t kSecond[32] = {
-        42, 11, 27, 43, 12, 28, 44, 13, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const __m256i rw = _mm512_cvtusepi32_epi16(r);
-    const __m256i gw = _mm512_cvtusepi32_epi16(g);
-    const __m256i bw = _mm512_cvtusepi32_epi16(b);
-    const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(rw), gw, 1);
-    const __m512i blue = _mm512_castsi256_si512(bw);
-    const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
-    const __m512i second = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kSecond), blue);
     const int words = 3 * n;
-    const __mmask32 m0 = words >= 32 ? ~__mmask32(0) : __mmask32((1u << words) - 1);
-    const __mmask32 m1 = words <= 32 ? 0 : __mmask32((1u << (words - 32)) - 1);
-    if constexpr (sizeof(T) == 2) {
+    if constexpr (sizeof(T) == 1) {
+        // Within -255 .. 510, so the words hold them as they are. The
+        // narrowing packs 8 words of each source per 16 bytes: word o of
+        // the output (channel o % 3 of pixel o / 3) is word 8 k + j of the
+        // first source for o = 16 k + j, of the second for o = 16 k + 8 + j.
+        alignas(64) static constexpr std::uint16_t kFirst[32] = {
+            0, 16, 32, 1, 17, 33, 2, 18, 21, 37, 6, 22, 38, 7, 23, 39, 42, 11, 27, 43, 12, 28, 44, 13, 0, 0, 0, 0, 0, 0, 0, 0};
+        alignas(64) static constexpr std::uint16_t kSecond[32] = {
+            34, 3, 19, 35, 4, 20, 36, 5, 8, 24, 40, 9, 25, 41, 10, 26, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0};
+        const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(r)), _mm512_cvtepi32_epi16(g), 1);
+        const __m512i blue = _mm512_castsi256_si512(_mm512_cvtepi32_epi16(b));
+        const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
+        const __m512i second = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kSecond), blue);
+        _mm512_mask_storeu_epi8(out, words >= 48 ? __mmask64(0xffffffffffff) : (__mmask64(1) << words) - 1, _mm512_packus_epi16(first, second));
+    } else {
+        // Word o of the 48 is channel o % 3 of pixel o / 3: word o / 3 of the
+        // first source (red, then green) or of the second (blue at 32 ..).
+        alignas(64) static constexpr std::uint16_t kFirst[32] = {
+            0, 16, 32, 1, 17, 33, 2, 18, 34, 3, 19, 35, 4, 20, 36, 5, 21, 37, 6, 22, 38, 7, 23, 39, 8, 24, 40, 9, 25, 41, 10, 26};
+        alignas(64) static constexpr std::uint16_t kSecond[32] = {
+            42, 11, 27, 43, 12, 28, 44, 13, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const __m512i zero = _mm512_setzero_si512();
+        const __m256i rw = _mm512_cvtusepi32_epi16(_mm512_max_epi32(r, zero));
+        const __m256i gw = _mm512_cvtusepi32_epi16(_mm512_max_epi32(g, zero));
+        const __m256i bw = _mm512_cvtusepi32_epi16(_mm512_max_epi32(b, zero));
+        const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(rw), gw, 1);
+        const __m512i blue = _mm512_castsi256_si512(bw);
+        const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
+        const __m512i second = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kSecond), blue);
+        const __mmask32 m0 = words >= 32 ? ~__mmask32(0) : __mmask32((1u << words) - 1);
+        const __mmask32 m1 = words <= 32 ? 0 : __mmask32((1u << (words - 32)) - 1);
         _mm512_mask_storeu_epi16(out, m0, first);
         _mm512_mask_storeu_epi16(out + 32, m1, second);
-    } else {
-        _mm256_mask_storeu_epi8(out, m0, _mm512_cvtusepi16_epi8(first));
-        _mm256_mask_storeu_epi8(out + 32, m1, _mm512_cvtusepi16_epi8(second));
     }
 }
 #endif
@@ -208,16 +220,15 @@ AHD_INLINE __m512 curveOf(__m512i index)
     y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[2]), piece, _mm512_load_ps(kCubeRootPieces[2] + 16)));
     y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[1]), piece, _mm512_load_ps(kCubeRootPieces[1] + 16)));
     y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[0]), piece, _mm512_load_ps(kCubeRootPieces[0] + 16)));
-    // t - y^3 = (t - q) - qe - pe y, with y^2 = p + pe and p y = q + qe exactly.
+    // t - y^3 = (t - p y) - pe y with y^2 = p + pe exactly, the first
+    // difference rounded once by a fused step; then divided by 3 y^2
+    // through a refined reciprocal of p.
     const __m512 p = _mm512_mul_ps(y, y);
     const __m512 pe = _mm512_fmsub_ps(y, y, p);
-    const __m512 q = _mm512_mul_ps(p, y);
-    const __m512 qe = _mm512_fmsub_ps(p, y, q);
-    const __m512 rest = _mm512_fnmadd_ps(pe, y, _mm512_sub_ps(_mm512_sub_ps(t, q), qe));
-    __m512 inverse = _mm512_rcp14_ps(q);
-    inverse = _mm512_fmadd_ps(inverse, _mm512_fnmadd_ps(q, inverse, _mm512_set1_ps(1.0f)), inverse);
-    const __m512 step = _mm512_mul_ps(_mm512_mul_ps(rest, inverse), _mm512_set1_ps(1.0f / 3.0f));
-    __m512 value = _mm512_fmadd_ps(y, step, y);
+    const __m512 rest = _mm512_fnmadd_ps(pe, y, _mm512_fnmadd_ps(p, y, t));
+    __m512 inverse = _mm512_rcp14_ps(p);
+    inverse = _mm512_fmadd_ps(inverse, _mm512_fnmadd_ps(p, inverse, _mm512_set1_ps(1.0f)), inverse);
+    __m512 value = _mm512_fmadd_ps(_mm512_mul_ps(rest, inverse), _mm512_set1_ps(1.0f / 3.0f), y);
     const __mmask16 straight = _mm512_cmple_epi32_mask(index, _mm512_set1_epi32(kCurveStraightEnd));
     if (straight) {
         const __m512 line = _mm512_insertf32x8(_mm512_castps256_ps512(straightCurve(_mm512_castsi512_si256(index))),
@@ -347,7 +358,8 @@ private:
 
     // Columns -1 and width of a row, where [begin, end) reaches the
     // image's edges, as their mirrors inside it.
-    void mirrorEdges(float* row, int begin, int end) const
+    template <typename E>
+    void mirrorEdges(E* row, int begin, int end) const
     {
         if (begin == 0)
             row[-1] = row[bayer::mirror(-1, w())];
@@ -425,13 +437,12 @@ private:
     {
 #ifdef AHD_AVX512
         if constexpr (sizeof(F) == 64) {
-            // t * 65536 is exact, so one fused step gives the same sum; past
-            // 1 the truncated index is 65536 or more and below 0 it is 0 or
-            // less, so holding the index gives clamping t (a NaN, which no
-            // step makes, would be index 0 either way: its conversion is
-            // the lowest integer).
+            // t * 65536 is exact, so one fused step gives the same sum. The
+            // colours lie within 0 .. the top, so t is 0 or more and at
+            // most 1 (its largest, at white, rounds to 1 exactly), and the
+            // truncated index already lies within 0 .. 65536.
             const __m512 at = _mm512_fmadd_ps(__m512(t), _mm512_set1_ps(65536.0f), _mm512_set1_ps(0.5f));
-            return I(_mm512_max_epi32(_mm512_min_epi32(_mm512_cvttps_epi32(at), _mm512_set1_epi32(65536)), _mm512_setzero_si512()));
+            return I(_mm512_cvttps_epi32(at));
         }
 #endif
         const F clamped = lower(upper(t, F{} + 0.0f), F{} + 1.0f);
@@ -468,11 +479,13 @@ private:
         const F top = c.top;
         const F gx = load<F>(c.g + x);
         const F along = clampTo(gx + (load<F>(c.dm + x - 1) + load<F>(c.dm + x + 1)) * 0.5f, top);
-        const F across = clampTo(gx + (load<F>(c.du + x) + load<F>(c.dd + x)) * 0.5f, top);
-        const F diagonal = clampTo(
-            gx + (load<F>(c.du + x - 1) + load<F>(c.du + x + 1) + load<F>(c.dd + x - 1) + load<F>(c.dd + x + 1)) * 0.25f, top);
+        // The other colour from the rows above and below on green pixels,
+        // from the four diagonal neighbours elsewhere: picked before the
+        // sum with green and its clamp, which then run once.
+        const F across = (load<F>(c.du + x) + load<F>(c.dd + x)) * 0.5f;
+        const F diagonal = (load<F>(c.du + x - 1) + load<F>(c.du + x + 1) + load<F>(c.dd + x - 1) + load<F>(c.dd + x + 1)) * 0.25f;
         const F own = c.isGreen ? along : load<F>(c.mid + x);
-        const F other = c.isGreen ? across : diagonal;
+        const F other = clampTo(gx + (c.isGreen ? across : diagonal), top);
         const F rd = c.redRow ? own : other;
         const F bl = c.redRow ? other : own;
         store(c.red + x, rd);
@@ -636,14 +649,44 @@ private:
         return horizontal ? p : (vertical ? q : (p + q) * 0.5f);
     }
 
-    // How many of a pixel's four neighbours lie within (epsL, epsC), as a
-    // float: left, right, above, below.
-    static AHD_INLINE F within(const F* lum, const F* chr, const F& epsL, const F& epsC)
+    // How many of a pixel's four neighbours lie within (epsL, epsC),
+    // negated: left, right, above, below.
+    static AHD_INLINE I within(const F* lum, const F* chr, const F& epsL, const F& epsC)
     {
         // Each true comparison is -1.
-        const I n = ((lum[0] <= epsL) & (chr[0] <= epsC)) + ((lum[1] <= epsL) & (chr[1] <= epsC))
-                    + ((lum[2] <= epsL) & (chr[2] <= epsC)) + ((lum[3] <= epsL) & (chr[3] <= epsC));
-        return __builtin_convertvector(-n, F);
+        return ((lum[0] <= epsL) & (chr[0] <= epsC)) + ((lum[1] <= epsL) & (chr[1] <= epsC)) + ((lum[2] <= epsL) & (chr[2] <= epsC))
+               + ((lum[3] <= epsL) & (chr[3] <= epsC));
+    }
+
+#ifdef AHD_AVX512
+    // One neighbour's comparisons of both directions as masks, the
+    // chroma's only where the luminance's holds, added to the count
+    // difference: 1 for the vertical direction, -1 for the horizontal one.
+    static AHD_INLINE __m512i countNeighbour(__m512i n, const F& lh, const F& ch, const F& lv, const F& cv, const F& epsL, const F& epsC)
+    {
+        const __m512i one = _mm512_set1_epi32(1);
+        const __mmask16 h = _mm512_mask_cmp_ps_mask(_mm512_cmp_ps_mask(__m512(lh), __m512(epsL), _CMP_LE_OQ), __m512(ch), __m512(epsC), _CMP_LE_OQ);
+        const __mmask16 v = _mm512_mask_cmp_ps_mask(_mm512_cmp_ps_mask(__m512(lv), __m512(epsL), _CMP_LE_OQ), __m512(cv), __m512(epsC), _CMP_LE_OQ);
+        const __m512i less = _mm512_mask_sub_epi32(n, h, n, one);
+        return _mm512_mask_add_epi32(less, v, less, one);
+    }
+#endif
+
+    // How many of the four neighbours lie within (epsL, epsC) in the
+    // vertical direction, less how many do in the horizontal one.
+    static AHD_INLINE I countDifference(const F* lh, const F* ch, const F* lv, const F* cv, const F& epsL, const F& epsC)
+    {
+#ifdef AHD_AVX512
+        if constexpr (W == 16) {
+            __m512i n = _mm512_setzero_si512();
+            n = countNeighbour(n, lh[0], ch[0], lv[0], cv[0], epsL, epsC);
+            n = countNeighbour(n, lh[1], ch[1], lv[1], cv[1], epsL, epsC);
+            n = countNeighbour(n, lh[2], ch[2], lv[2], cv[2], epsL, epsC);
+            n = countNeighbour(n, lh[3], ch[3], lv[3], cv[3], epsL, epsC);
+            return I(n);
+        }
+#endif
+        return within(lh, ch, epsL, epsC) - within(lv, cv, epsL, epsC);
     }
 
     // The four neighbours' differences of pixel x from its pairs.
@@ -655,35 +698,40 @@ private:
     }
 
     // Per direction, how many of the four neighbours lie within the
-    // luminance and chroma differences that the smoother direction shows,
-    // summed over the pixel's row and the columns beside it.
+    // luminance and chroma differences that the smoother direction shows;
+    // kept as the vertical count less the horizontal one, summed over the
+    // pixel's row and the columns beside it (small whole numbers, which
+    // the choice needs only compared with 0).
     void homogeneity(int r)
     {
         const int begin = std::max(m_x0 - 2, 0), end = std::min(m_x1 + 2, w());
         const float *lumH = m_r.nextLH.row(r), *chrH = m_r.nextCH.row(r), *lumV = m_r.nextLV.row(r), *chrV = m_r.nextCV.row(r);
         const float *upLH = m_r.downLH.row(r - 1), *upCH = m_r.downCH.row(r - 1), *dnLH = m_r.downLH.row(r), *dnCH = m_r.downCH.row(r);
         const float *upLV = m_r.downLV.row(r - 1), *upCV = m_r.downCV.row(r - 1), *dnLV = m_r.downLV.row(r), *dnCV = m_r.downCV.row(r);
-        float* countH = m_r.scratch(3);
-        float* countV = m_r.scratch(4);
+        auto* counts = reinterpret_cast<std::int32_t*>(m_r.scratch(3));
         for (std::ptrdiff_t x = begin; x < end; x += W) {
             F lh[4], ch[4], lv[4], cv[4];
             around(lumH, chrH, upLH, upCH, dnLH, dnCH, x, lh, ch);
             around(lumV, chrV, upLV, upCV, dnLV, dnCV, x, lv, cv);
             const F epsL = lower(upper(lh[0], lh[1]), upper(lv[2], lv[3]));
             const F epsC = lower(upper(ch[0], ch[1]), upper(cv[2], cv[3]));
-            store(countH + x, within(lh, ch, epsL, epsC));
-            store(countV + x, within(lv, cv, epsL, epsC));
+            const I difference = countDifference(lh, ch, lv, cv, epsL, epsC);
+            std::memcpy(counts + x, &difference, sizeof difference);
         }
-        mirrorEdges(countH, begin, end);
-        mirrorEdges(countV, begin, end);
-        // Sums of small whole numbers: exact in any order.
+        mirrorEdges(counts, begin, end);
         const int sum0 = std::max(m_x0 - 1, 0), sum1 = std::min(m_x1 + 1, w());
-        float* sumH = m_r.homoH.row(r);
-        float* sumV = m_r.homoV.row(r);
+        auto* sums = reinterpret_cast<std::int32_t*>(m_r.homo.row(r));
         for (std::ptrdiff_t x = sum0; x < sum1; x += W) {
-            store(sumH + x, load<F>(countH + x - 1) + load<F>(countH + x) + load<F>(countH + x + 1));
-            store(sumV + x, load<F>(countV + x - 1) + load<F>(countV + x) + load<F>(countV + x + 1));
+            const I sum = loadInts(counts + x - 1) + loadInts(counts + x) + loadInts(counts + x + 1);
+            std::memcpy(sums + x, &sum, sizeof sum);
         }
+    }
+
+    static AHD_INLINE I loadInts(const std::int32_t* p)
+    {
+        I v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
     }
 
     // The colours of the direction more homogeneous around the pixel (the
@@ -691,17 +739,17 @@ private:
     void choose(int r)
     {
         const int begin = std::max(m_x0 - 1, 0), end = std::min(m_x1 + 1, w());
-        const float *hu = m_r.homoH.row(r - 1), *hm = m_r.homoH.row(r), *hd = m_r.homoH.row(r + 1);
-        const float *vu = m_r.homoV.row(r - 1), *vm = m_r.homoV.row(r), *vd = m_r.homoV.row(r + 1);
+        const auto* su = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r - 1));
+        const auto* sm = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r));
+        const auto* sd = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r + 1));
         const float *aR = m_r.redH.row(r), *aG = m_r.greenH.row(r), *aB = m_r.blueH.row(r);
         const float *bR = m_r.redV.row(r), *bG = m_r.greenV.row(r), *bB = m_r.blueV.row(r);
         float* g = m_r.green.row(r);
         float* rg = m_r.redGreen.row(r);
         float* bg = m_r.blueGreen.row(r);
         for (std::ptrdiff_t x = begin; x < end; x += W) {
-            const F h = load<F>(hu + x) + load<F>(hm + x) + load<F>(hd + x);
-            const F v = load<F>(vu + x) + load<F>(vm + x) + load<F>(vd + x);
-            const I horizontal = h > v, vertical = v > h;
+            const I s = loadInts(su + x) + loadInts(sm + x) + loadInts(sd + x);
+            const I horizontal = s < 0, vertical = s > 0;
             const F red = choice(horizontal, vertical, aR, bR, x), green = choice(horizontal, vertical, aG, bG, x);
             const F blue = choice(horizontal, vertical, aB, bB, x);
             store(g + x, green);
@@ -778,10 +826,8 @@ private:
                 // Rounded in the processor's mode and then held within 0 ..
                 // the top, as the clamp and the 2^23 round trip below
                 // (both bounds are whole numbers).
-                const __m512i zero = _mm512_setzero_si512();
-                storePixels16(out + 3 * x, _mm512_max_epi32(_mm512_cvtps_epi32(__m512(outRed)), zero),
-                              _mm512_max_epi32(_mm512_cvtps_epi32(__m512(gx)), zero),
-                              _mm512_max_epi32(_mm512_cvtps_epi32(__m512(outBlue)), zero), int(std::min<std::ptrdiff_t>(16, x1 - x)));
+                storePixels16(out + 3 * x, _mm512_cvtps_epi32(__m512(outRed)), _mm512_cvtps_epi32(__m512(gx)),
+                              _mm512_cvtps_epi32(__m512(outBlue)), int(std::min<std::ptrdiff_t>(16, x1 - x)));
                 continue;
             }
 #endif
