@@ -247,9 +247,10 @@ int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, Ipp32s*
             const long long span = static_cast<long long>(lv[k + 1]) - lv[k];
             const long long rise = static_cast<long long>(vl[k + 1]) - vl[k];
             const long long along = (v0 - lv[k]) * rise;
-            if ((rise << s) % span != 0 || along % span != 0)
+            const long long scaled = rise * (1LL << s);
+            if (scaled % span != 0 || along % span != 0)
                 return 0;
-            slope = (rise << s) / span;
+            slope = scaled / span;
             q = vl[k] + along / span;
         }
         if (!lutLineFits(q, slope))
@@ -397,10 +398,10 @@ inline unsigned lut16Index(T v, unsigned shift)
 // (the plain form, for processors without AVX2 and the ends of runs; the
 // rows of lut16rows.h take the rest). The entry loads set the pace: four
 // at a time (one 64-bit store) and vector gathers were slower on random
-// data. The inserts are written out: left to itself the compiler merged entries in
-// general registers and spilled halves of them, which made every group
-// wait for a stored word to be read back wider. In place a group's source
-// is read before it is written.
+// data. The inserts are written out: left to itself the compiler merged
+// entries in general registers and spilled halves of them, which made
+// every group wait for a stored word to be read back wider. In place a
+// group's source is read before it is written.
 template <typename T>
 inline void lut16Run(const T* s, T* d, int pixels, const T* table, unsigned shift)
 {
