@@ -121,7 +121,8 @@ void BM_Lut16u(benchmark::State& state)
 }
 // Nearest levels every 16 values make a table of equal blocks, kept one
 // entry a block (8 KB); linear ones between the same levels change at
-// every value and keep the whole table (128 KB).
+// every value (a whole table of 128 KB) but are a line over every block,
+// kept as one packed line a block (16 KB).
 BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Args({ippLinear, 0})->Args({ippLinear, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Lut32f(benchmark::State& state)
