@@ -14,11 +14,11 @@
 // one bit-field extract from a 64-bit load of four pixels, each entry one
 // insert into a vector. Both take eight pixels a step, the lines with the
 // arithmetic in 32-bit lanes (a 16-lane AVX-512 form was no faster: the
-// inserts set the pace). The rows return how many pixels they did; the caller
-// looks the rest up one by one. A step reads all its pixels before it
-// stores, so the rows run in place. On frames past the cache the rows
-// stream their stores (every step's destination then starts a line of the
-// store's width) and ask for the source ahead.
+// inserts set the pace). The rows return how many pixels they did; the
+// caller looks the rest up one by one. A step reads all its pixels before
+// it stores, so the rows run in place. On frames past the cache the rows
+// stream their stores (every step's destination then starts a 16-byte
+// line) and ask for the source ahead.
 #include "fetchahead.h"
 
 #include <ipp/ippi.h>
@@ -146,7 +146,9 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesRow(const T* s
         if (Stream && x % 32 == 0)
             fetchAhead(s + x);
         const __m256i e = lutLineEight(table, s + x, fields);
+        // The offset in the block: the flip of a signed pixel's top bit never reaches it.
         const __m256i j = _mm256_and_si256(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x))), low);
+        // q 2^s, by the packed word's top bits shifted down to it.
         const __m256i base = _mm256_sra_epi32(_mm256_and_si256(e, qBits), qCount);
         const __m256i slope = _mm256_srai_epi32(_mm256_slli_epi32(e, 32 - kLutLineSlopeBits), 32 - kLutLineSlopeBits);
         const __m256i v = _mm256_add_epi32(base, _mm256_mullo_epi32(j, slope));
