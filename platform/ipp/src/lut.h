@@ -450,32 +450,10 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     if (widestIsa() != Isa::Baseline && lut16RowsRun()) {
         const Ipp32s* lines = reinterpret_cast<const Ipp32s*>(reinterpret_cast<const Ipp8u*>(pSpec) + h.lineOffset);
         const unsigned lineShift = unsigned(h.lineShift);
-        const bool stream = streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
-        // One row form for the whole call: what it does in steps, the rest
-        // one by one.
-        const auto row = [=](const T* s, T* d, int pixels, auto streamed) {
-            constexpr bool Stream = decltype(streamed)::value;
-            if (lineShift == 0)
-                return lut16EntriesRow<T, Stream>(s, d, pixels, table, shift);
-            return lut16LinesRow<T, Stream>(s, d, pixels, lines, lineShift);
-        };
-        const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
-            int x = 0;
-            if (stream) {
-                // Streamed steps start on a line of their 16-byte stores.
-                int head = elementsBeforeLine(d, int(sizeof(T)), 16);
-                if (head < 0 || head > pixels)
-                    head = pixels;
-                lut16Run(s, d, head, table, shift);
-                x = head + row(s + head, d + head, pixels - head, std::true_type());
-            } else {
-                x = row(s, d, pixels, std::false_type());
-            }
+        return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
+            const int x = lineShift != 0 ? lut16LinesRow(s, d, pixels, lines, lineShift) : lut16EntriesRow(s, d, pixels, table, shift);
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
-        if (stream)
-            _mm_sfence();
-        return st;
     }
 #endif
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,

@@ -16,11 +16,8 @@
 // arithmetic in 32-bit lanes (a 16-lane AVX-512 form was no faster: the
 // inserts set the pace). The rows return how many pixels they did; the
 // caller looks the rest up one by one. A step reads all its pixels before
-// it stores, so the rows run in place. On frames past the cache the rows
-// stream their stores (every step's destination then starts a 16-byte
-// line) and ask for the source ahead.
-#include "fetchahead.h"
-
+// it stores, so the rows run in place. (Streamed stores and asking for the
+// source ahead made 4K frames slower here.)
 #include <ipp/ippi.h>
 
 #include <cstdint>
@@ -84,25 +81,14 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lu
     return w ^ flip;
 }
 
-template <bool Stream>
-__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline void lut16Store(void* d, __m128i v)
-{
-    if constexpr (Stream)
-        _mm_stream_si128(static_cast<__m128i*>(d), v);
-    else
-        _mm_storeu_si128(static_cast<__m128i*>(d), v);
-}
-
 // Eight entries of a table of 16-bit values, four pixels' words at a time.
-template <typename T, bool Stream>
+template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T* s, T* d, int n, const T* table, unsigned shift)
 {
     const Lut16Fields f(shift);
     const auto at = [table](std::uint64_t i) { return int(table[i]); };
     int x = 0;
     for (; x + 8 <= n; x += 8) {
-        if (Stream && x % 32 == 0)
-            fetchAhead(s + x);
         const std::uint64_t a = lut16Word(s + x), b = lut16Word(s + x + 4);
         __m128i r = _mm_cvtsi32_si128(at(__builtin_ia32_bextr_u64(a, f.c[0])));
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[1])), 1);
@@ -112,7 +98,7 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T*
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[1])), 5);
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[2])), 6);
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[3])), 7);
-        lut16Store<Stream>(d + x, r);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
     }
     return x;
 }
@@ -134,7 +120,7 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutLineE
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, s, f)), lutLineFour(table, s + 4, f), 1);
 }
 
-template <typename T, bool Stream>
+template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesRow(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
 {
     const Lut16Fields fields(shift);
@@ -143,8 +129,6 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesRow(const T* s
     const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1), one = _mm256_set1_epi32(1);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
-        if (Stream && x % 32 == 0)
-            fetchAhead(s + x);
         const __m256i e = lutLineEight(table, s + x, fields);
         // The offset in the block: the flip of a signed pixel's top bit never reaches it.
         const __m256i j = _mm256_and_si256(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x))), low);
@@ -155,7 +139,7 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesRow(const T* s
         const __m256i odd = _mm256_and_si256(_mm256_sra_epi32(v, count), one);
         const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
         const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
-        lut16Store<Stream>(d + x, std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi));
     }
     return x;
 }
