@@ -30,16 +30,11 @@ struct Spec
     IppiLUT_Spec* get() { return reinterpret_cast<IppiLUT_Spec*>(bytes.data()); }
 };
 
-// Levels every step from lo on, values falling: a table that changes
-// every pixel.
+// The specification of the levels and values s holds.
 template <typename E>
-void fillTable(Spec<E>& s, IppDataType type, IppiInterpolationType mode, int n, double lo, double step)
+void makeSpec(Spec<E>& s, IppDataType type, IppiInterpolationType mode)
 {
-    for (int k = 0; k < n; ++k) {
-        s.levels.push_back(E(lo + k * step));
-        s.values.push_back(E(lo + (n - 1 - k) * step));
-    }
-    int count[1] = {n};
+    int count[1] = {int(s.levels.size())};
     int size = 0;
     ippiLUT_GetSize(mode, type, ippC1, kRoi, count, &size);
     s.bytes.resize(std::size_t(size));
@@ -52,6 +47,18 @@ void fillTable(Spec<E>& s, IppDataType type, IppiInterpolationType mode, int n, 
     } else {
         ippiLUT_Init_16u(mode, ippC1, kRoi, v, l, count, s.get());
     }
+}
+
+// Levels every step from lo on, values falling: a table that changes
+// every pixel.
+template <typename E>
+void fillTable(Spec<E>& s, IppDataType type, IppiInterpolationType mode, int n, double lo, double step)
+{
+    for (int k = 0; k < n; ++k) {
+        s.levels.push_back(E(lo + k * step));
+        s.values.push_back(E(lo + (n - 1 - k) * step));
+    }
+    makeSpec(s, type, mode);
 }
 
 cv::Mat randomFrame(int depth, double lo, double hi)
@@ -121,7 +128,8 @@ void BM_Lut16u(benchmark::State& state)
 }
 // Nearest levels every 16 values make a table of equal blocks, kept one
 // entry a block (8 KB); linear ones between the same levels change at
-// every value and keep the whole table (128 KB).
+// every value (a whole table of 128 KB) but are a line over every block,
+// kept as one packed line a block (16 KB).
 BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Args({ippLinear, 0})->Args({ippLinear, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Lut32f(benchmark::State& state)
@@ -179,13 +187,7 @@ void BM_Lut32fSpread(benchmark::State& state)
         s.levels.push_back(Ipp32f(255 * std::sqrt(t)));
         s.values.push_back(Ipp32f(255 * (1 - t) * (1 - t) + 0.1 * k));
     }
-    int count[1] = {n};
-    int size = 0;
-    ippiLUT_GetSize(mode, ipp32f, ippC1, kRoi, count, &size);
-    s.bytes.resize(std::size_t(size));
-    const Ipp32f* v[1] = {s.values.data()};
-    const Ipp32f* l[1] = {s.levels.data()};
-    ippiLUT_Init_32f(mode, ippC1, kRoi, v, l, count, s.get());
+    makeSpec(s, ipp32f, mode);
     benchpeer::runAlternating(
         state, "memcpy", [&] { ippiLUT_32f_C1R(src.ptr<Ipp32f>(), st(src), dst.ptr<Ipp32f>(), st(dst), kRoi, s.get()); },
         [&] { copyFrame(src, peer); });

@@ -507,11 +507,10 @@ TEST(LutKit, SixteenBitLinearTablesOnGridsFollowTheRule)
     checkLineTables<Ipp16s>();
 }
 
-// A frame past any last-level cache (two planes of 32 MB) takes streamed
-// stores, which start on a line: rows two bytes longer than their pixels
-// move every row's start against the lines. The whole table, equal
-// blocks and lines, new and in place, both signs, against the rule at
-// every pixel.
+// Frames larger than any cache (two planes of 32 MB), rows two bytes
+// longer than their pixels, so that every row starts at another place
+// against the vector steps: the whole table, equal blocks and lines, new
+// and in place, both signs, against the rule at every pixel.
 TEST(LutKit, SixteenBitFramesPastTheCacheFollowTheRuleInEveryRow)
 {
     struct Row { const char* name; bool isSigned; int mode; int step; bool inPlace; };

@@ -247,9 +247,10 @@ int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, Ipp32s*
             const long long span = static_cast<long long>(lv[k + 1]) - lv[k];
             const long long rise = static_cast<long long>(vl[k + 1]) - vl[k];
             const long long along = (v0 - lv[k]) * rise;
-            if ((rise << s) % span != 0 || along % span != 0)
+            const long long scaled = rise * (1LL << s);
+            if (scaled % span != 0 || along % span != 0)
                 return 0;
-            slope = (rise << s) / span;
+            slope = scaled / span;
             q = vl[k] + along / span;
         }
         if (!lutLineFits(q, slope))
@@ -397,10 +398,10 @@ inline unsigned lut16Index(T v, unsigned shift)
 // (the plain form, for processors without AVX2 and the ends of runs; the
 // rows of lut16rows.h take the rest). The entry loads set the pace: four
 // at a time (one 64-bit store) and vector gathers were slower on random
-// data. The inserts are written out: left to itself the compiler merged entries in
-// general registers and spilled halves of them, which made every group
-// wait for a stored word to be read back wider. In place a group's source
-// is read before it is written.
+// data. The inserts are written out: left to itself the compiler merged
+// entries in general registers and spilled halves of them, which made
+// every group wait for a stored word to be read back wider. In place a
+// group's source is read before it is written.
 template <typename T>
 inline void lut16Run(const T* s, T* d, int pixels, const T* table, unsigned shift)
 {
@@ -449,34 +450,10 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     if (widestIsa() != Isa::Baseline && lut16RowsRun()) {
         const Ipp32s* lines = reinterpret_cast<const Ipp32s*>(reinterpret_cast<const Ipp8u*>(pSpec) + h.lineOffset);
         const unsigned lineShift = unsigned(h.lineShift);
-        const bool wide = widestIsa() == Isa::Avx512;
-        const bool stream = streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
-        // One row form for the whole call: what it does in steps, the rest
-        // one by one.
-        const auto row = [=](const T* s, T* d, int pixels, auto streamed) {
-            constexpr bool Stream = decltype(streamed)::value;
-            if (lineShift == 0)
-                return lut16EntriesRow<T, Stream>(s, d, pixels, table, shift);
-            return wide ? lut16LinesAvx512<T, Stream>(s, d, pixels, lines, lineShift) : lut16LinesAvx2<T, Stream>(s, d, pixels, lines, lineShift);
-        };
-        const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
-            int x = 0;
-            if (stream) {
-                // Streamed steps start on a line of their store's width.
-                const int lineBytes = lineShift != 0 && wide ? 32 : 16;
-                int head = elementsBeforeLine(d, int(sizeof(T)), lineBytes);
-                if (head < 0 || head > pixels)
-                    head = pixels;
-                lut16Run(s, d, head, table, shift);
-                x = head + row(s + head, d + head, pixels - head, std::true_type());
-            } else {
-                x = row(s, d, pixels, std::false_type());
-            }
+        return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
+            const int x = lineShift != 0 ? lut16LinesRow(s, d, pixels, lines, lineShift) : lut16EntriesRow(s, d, pixels, table, shift);
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
-        if (stream)
-            _mm_sfence();
-        return st;
     }
 #endif
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,

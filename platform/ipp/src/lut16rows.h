@@ -12,15 +12,12 @@
 //
 // Rows with AVX2 and BMI1 for every 16-bit table: each entry's index is
 // one bit-field extract from a 64-bit load of four pixels, each entry one
-// insert into a vector. The whole (or block-compacted) table takes eight
-// pixels a step, the lines 16 (AVX-512) or 8 (AVX2) with the arithmetic
-// in 32-bit lanes. The rows return how many pixels they did; the caller
-// looks the rest up one by one. A step reads all its pixels before it
-// stores, so the rows run in place. On frames past the cache the rows
-// stream their stores (every step's destination then starts a line of the
-// store's width) and ask for the source ahead.
-#include "fetchahead.h"
-
+// insert into a vector. Both take eight pixels a step, the lines with the
+// arithmetic in 32-bit lanes (a 16-lane AVX-512 form was no faster: the
+// inserts set the pace). The rows return how many pixels they did; the
+// caller looks the rest up one by one. A step reads all its pixels before
+// it stores, so the rows run in place. (Streamed stores and asking for the
+// source ahead made 4K frames slower here.)
 #include <ipp/ippi.h>
 
 #include <cstdint>
@@ -61,7 +58,6 @@ inline int lutLineValue(Ipp32s e, int j, int shift)
 inline bool lut16RowsRun() { return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("avx2"); }
 
 #define IPP_LUT16_TARGET "bmi,avx2"
-#define IPP_LUT16_AVX512 "bmi,avx2,avx512f,avx512bw,avx512vl,avx512dq"
 
 // Extract controls (start | length << 8) of the entry indices in a 64-bit
 // word of four pixels' v - lowest, for entries of 2^shift values. (The top
@@ -85,34 +81,14 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lu
     return w ^ flip;
 }
 
-template <bool Stream>
-__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline void lut16Store(void* d, __m128i v)
-{
-    if constexpr (Stream)
-        _mm_stream_si128(static_cast<__m128i*>(d), v);
-    else
-        _mm_storeu_si128(static_cast<__m128i*>(d), v);
-}
-
-template <bool Stream>
-__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline void lut16Store(void* d, __m256i v)
-{
-    if constexpr (Stream)
-        _mm256_stream_si256(static_cast<__m256i*>(d), v);
-    else
-        _mm256_storeu_si256(static_cast<__m256i*>(d), v);
-}
-
 // Eight entries of a table of 16-bit values, four pixels' words at a time.
-template <typename T, bool Stream>
+template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T* s, T* d, int n, const T* table, unsigned shift)
 {
     const Lut16Fields f(shift);
     const auto at = [table](std::uint64_t i) { return int(table[i]); };
     int x = 0;
     for (; x + 8 <= n; x += 8) {
-        if (Stream && x % 32 == 0)
-            fetchAhead(s + x);
         const std::uint64_t a = lut16Word(s + x), b = lut16Word(s + x + 4);
         __m128i r = _mm_cvtsi32_si128(at(__builtin_ia32_bextr_u64(a, f.c[0])));
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[1])), 1);
@@ -122,7 +98,7 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T*
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[1])), 5);
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[2])), 6);
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[3])), 7);
-        lut16Store<Stream>(d + x, r);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
     }
     return x;
 }
@@ -144,41 +120,8 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutLineE
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, s, f)), lutLineFour(table, s + 4, f), 1);
 }
 
-template <typename T, bool Stream>
-__attribute__((target(IPP_LUT16_AVX512), noinline)) int lut16LinesAvx512(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
-{
-    // maskz forms: GCC 12 warns of the plain forms' undefined source.
-    const __mmask16 all = 0xFFFF;
-    const Lut16Fields fields(shift);
-    const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
-    const __m512i low = _mm512_set1_epi32((1 << shift) - 1), qBits = _mm512_set1_epi32(-(1 << kLutLineSlopeBits));
-    const __m512i bias = _mm512_set1_epi32((1 << (shift - 1)) - 1), one = _mm512_set1_epi32(1);
-    int x = 0;
-    for (; x + 16 <= n; x += 16) {
-        if (Stream && x % 32 == 0)
-            fetchAhead(s + x);
-        const __m512i e = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutLineEight(table, s + x, fields)),
-                                                   lutLineEight(table, s + x + 8, fields), 1);
-        // The offset in the block: the flip of a signed pixel's top bit never reaches it.
-        const __m512i j = _mm512_and_si512(_mm512_maskz_cvtepu16_epi32(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x))), low);
-        // q 2^s, by the packed word's top bits shifted down to it.
-        const __m512i base = _mm512_maskz_sra_epi32(all, _mm512_and_si512(e, qBits), qCount);
-        const __m512i slope = _mm512_maskz_srai_epi32(all, _mm512_maskz_slli_epi32(all, e, 32 - kLutLineSlopeBits), 32 - kLutLineSlopeBits);
-        const __m512i v = _mm512_add_epi32(base, _mm512_maskz_mullo_epi32(all, j, slope));
-        const __m512i odd = _mm512_and_si512(_mm512_maskz_sra_epi32(all, v, count), one);
-        const __m512i r = _mm512_maskz_sra_epi32(all, _mm512_add_epi32(_mm512_add_epi32(v, bias), odd), count);
-        __m256i out;
-        if constexpr (std::is_signed<T>::value)
-            out = _mm512_maskz_cvtsepi32_epi16(all, r);
-        else
-            out = _mm512_maskz_cvtusepi32_epi16(all, _mm512_maskz_max_epi32(all, r, _mm512_setzero_si512()));
-        lut16Store<Stream>(d + x, out);
-    }
-    return x;
-}
-
-template <typename T, bool Stream>
-__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesAvx2(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesRow(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
 {
     const Lut16Fields fields(shift);
     const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
@@ -186,22 +129,21 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesAvx2(const T* 
     const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1), one = _mm256_set1_epi32(1);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
-        if (Stream && x % 32 == 0)
-            fetchAhead(s + x);
         const __m256i e = lutLineEight(table, s + x, fields);
+        // The offset in the block: the flip of a signed pixel's top bit never reaches it.
         const __m256i j = _mm256_and_si256(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x))), low);
+        // q 2^s, by the packed word's top bits shifted down to it.
         const __m256i base = _mm256_sra_epi32(_mm256_and_si256(e, qBits), qCount);
         const __m256i slope = _mm256_srai_epi32(_mm256_slli_epi32(e, 32 - kLutLineSlopeBits), 32 - kLutLineSlopeBits);
         const __m256i v = _mm256_add_epi32(base, _mm256_mullo_epi32(j, slope));
         const __m256i odd = _mm256_and_si256(_mm256_sra_epi32(v, count), one);
         const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
         const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
-        lut16Store<Stream>(d + x, std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi));
     }
     return x;
 }
 #undef IPP_LUT16_TARGET
-#undef IPP_LUT16_AVX512
 #endif
 
 } // namespace ippkit

@@ -45,10 +45,20 @@ IPP_LUT_LANES void lutBucketsOf(const Ipp32f* s, __m512 first, __m512 last, __m5
     _mm512_store_si512(out, _mm512_maskz_min_epi32(in, _mm512_maskz_max_epi32(all, j, zero), top));
 }
 
-// Lanes 8 h .. 8 h + 7 of f in double.
-IPP_LUT_LANES __m512d lutHalf(__m512 f, int h)
+// Lanes 8 H .. 8 H + 7 of f in double.
+template <int H>
+IPP_LUT_LANES __m512d lutHalf(__m512 f)
 {
-    return _mm512_cvtps_pd(h == 0 ? _mm512_castps512_ps256(f) : _mm512_extractf32x8_ps(f, 1));
+    return _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_extractf32x8_ps(0xFF, f, H));
+}
+
+// The plain loop's line through lanes 8 H .. 8 H + 7, in double.
+template <int H>
+IPP_LUT_LANES __m256 lutLaneLine(__m512 v, __m512 l0, __m512 l1, __m512 v0, __m512 v1)
+{
+    const __m512d dl0 = lutHalf<H>(l0), dv0 = lutHalf<H>(v0);
+    const __m512d p = _mm512_mul_pd(_mm512_sub_pd(lutHalf<H>(v), dl0), _mm512_sub_pd(lutHalf<H>(v1), dv0));
+    return _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(dv0, _mm512_div_pd(p, _mm512_sub_pd(lutHalf<H>(l1), dl0))));
 }
 
 // Floats through n rising levels lv with values vl by their buckets (index,
@@ -97,8 +107,8 @@ __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"), noinline)) int lut3
             const int kk = index[bucket[i]];
             k[i] = kk + (int(kk + 2 < nLevels) & int(s[x + i] >= lv[kk + 1]));
         }
-        __m512i lAB = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(lv, k)), lutPairs(lv, k + 4), 1);
-        __m512i lCD = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(lv, k + 8)), lutPairs(lv, k + 12), 1);
+        __m512i lAB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(lv, k)), lutPairs(lv, k + 4), 1);
+        __m512i lCD = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(lv, k + 8)), lutPairs(lv, k + 12), 1);
         // Inside the levels lv[k] <= v < lv[k + 1] holds for the last
         // interval at once.
         const __mmask16 off = _mm512_mask_cmp_ps_mask(in, v, _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, evens, lCD)), _CMP_LT_OQ)
@@ -113,24 +123,19 @@ __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"), noinline)) int lut3
                     --kk;
                 k[i] = kk;
             }
-            lAB = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(lv, k)), lutPairs(lv, k + 4), 1);
-            lCD = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(lv, k + 8)), lutPairs(lv, k + 12), 1);
+            lAB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(lv, k)), lutPairs(lv, k + 4), 1);
+            lCD = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(lv, k + 8)), lutPairs(lv, k + 12), 1);
         }
-        const __m512i vAB = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(vl, k)), lutPairs(vl, k + 4), 1);
-        const __m512i vCD = _mm512_inserti64x4(_mm512_castsi256_si512(lutPairs(vl, k + 8)), lutPairs(vl, k + 12), 1);
+        const __m512i vAB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(vl, k)), lutPairs(vl, k + 4), 1);
+        const __m512i vCD = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(vl, k + 8)), lutPairs(vl, k + 12), 1);
         const __m512 v0 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(vAB, evens, vCD));
         __m512 r = v0;
         if constexpr (Linear) {
             const __m512 l0 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, evens, lCD));
             const __m512 l1 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, odds, lCD));
             const __m512 v1 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(vAB, odds, vCD));
-            __m256 halves[2];
-            for (int h = 0; h < 2; ++h) {
-                const __m512d dl0 = lutHalf(l0, h), dv0 = lutHalf(v0, h);
-                const __m512d p = _mm512_mul_pd(_mm512_sub_pd(lutHalf(v, h), dl0), _mm512_sub_pd(lutHalf(v1, h), dv0));
-                halves[h] = _mm512_cvtpd_ps(_mm512_add_pd(dv0, _mm512_div_pd(p, _mm512_sub_pd(lutHalf(l1, h), dl0))));
-            }
-            r = _mm512_insertf32x8(_mm512_castps256_ps512(halves[0]), halves[1], 1);
+            r = _mm512_maskz_insertf32x8(0xFFFF, _mm512_maskz_insertf32x8(0xFFFF, _mm512_setzero_ps(), lutLaneLine<0>(v, l0, l1, v0, v1), 0),
+                                         lutLaneLine<1>(v, l0, l1, v0, v1), 1);
         }
         _mm512_storeu_ps(d + x, _mm512_mask_mov_ps(v, in, r));
     }
