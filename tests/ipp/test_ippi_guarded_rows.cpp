@@ -1,0 +1,215 @@
+// Vector rows that load whole blocks must stop at the caller's buffers:
+// every buffer here sits against a page that faults, its last byte just
+// before one or its first byte just after one, so that a load past a row's
+// end or before its start ends the program. Padded planes cannot show it:
+// reads into their pads go unnoticed.
+#include <ipp/ippi.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+// `bytes` of readable, writable memory between two pages that fault.
+class GuardedBlock
+{
+public:
+    GuardedBlock(std::size_t i_bytes, bool i_atEnd)
+    {
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        const std::size_t span = (i_bytes + page - 1) / page * page;
+        m_length = span + 2 * page;
+        void* map = mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) {
+            map = nullptr;
+            return;
+        }
+        m_map = static_cast<unsigned char*>(map);
+        if (mprotect(m_map, page, PROT_NONE) != 0 || mprotect(m_map + page + span, page, PROT_NONE) != 0)
+            return;
+        m_data = i_atEnd ? m_map + page + span - i_bytes : m_map + page;
+    }
+    GuardedBlock(const GuardedBlock&) = delete;
+    GuardedBlock& operator=(const GuardedBlock&) = delete;
+    ~GuardedBlock()
+    {
+        if (m_map)
+            munmap(m_map, m_length);
+    }
+    template <typename T>
+    T* as() const
+    {
+        return reinterpret_cast<T*>(m_data);
+    }
+
+private:
+    unsigned char* m_map = nullptr;
+    unsigned char* m_data = nullptr;
+    std::size_t m_length = 0;
+};
+
+template <typename T>
+using Demosaic = IppStatus (*)(const T*, IppiRect, IppiSize, int, T*, int, IppiBayerGrid, T*, int);
+
+// Whole mosaics, a region inside and the last row alone, in every grid;
+// rows without padding, so that only the last one ends at the guard (or
+// only the first starts after it).
+template <typename T>
+void demosaicInsideGuards(Demosaic<T> i_f, int i_width, int i_height, bool i_atEnd)
+{
+    const int srcStep = i_width * int(sizeof(T)), dstStep = 3 * srcStep, tmpStep = (i_width + 6) * int(sizeof(T));
+    GuardedBlock src(std::size_t(srcStep) * std::size_t(i_height), i_atEnd);
+    GuardedBlock dst(std::size_t(dstStep) * std::size_t(i_height), i_atEnd);
+    GuardedBlock tmp(std::size_t(tmpStep) * 30, i_atEnd);
+    ASSERT_NE(src.as<T>(), nullptr);
+    ASSERT_NE(dst.as<T>(), nullptr);
+    ASSERT_NE(tmp.as<T>(), nullptr);
+    std::mt19937 gen{std::uint32_t(i_width * 31 + i_height)};
+    for (int i = 0; i < i_width * i_height; ++i)
+        src.as<T>()[i] = T(gen());
+    const IppiSize size{i_width, i_height};
+    const auto dstRow = [&](int i_y) { return reinterpret_cast<T*>(dst.as<unsigned char>() + std::size_t(dstStep) * std::size_t(i_y)); };
+    for (int g = 0; g < 4; ++g) {
+        const IppiBayerGrid grid = IppiBayerGrid(g);
+        EXPECT_EQ(i_f(src.as<T>(), {0, 0, i_width, i_height}, size, srcStep, dst.as<T>(), dstStep, grid, tmp.as<T>(), tmpStep),
+                  ippStsNoErr);
+        if (i_height > 2) {
+            EXPECT_EQ(i_f(src.as<T>(), {0, 1, i_width, i_height - 2}, size, srcStep, dstRow(1), dstStep, grid, tmp.as<T>(), tmpStep),
+                      ippStsNoErr);
+        }
+        EXPECT_EQ(i_f(src.as<T>(), {0, i_height - 1, i_width, 1}, size, srcStep, dstRow(i_height - 1), dstStep, grid, tmp.as<T>(),
+                      tmpStep),
+                  ippStsNoErr);
+    }
+}
+
+} // namespace
+
+// Widths on both sides of every vector length, and past a strip of the
+// rows with a last strip of one column and of a few.
+TEST(IppiDemosaicAHD, RowsReadAndWriteOnlyInsideTheCallersBuffers)
+{
+    std::vector<int> widths;
+    for (int width = 1; width <= 40; ++width)
+        widths.push_back(width);
+    for (int width : {47, 63, 65, 4097, 4111, 8210})
+        widths.push_back(width);
+    for (const bool atEnd : {true, false})
+        for (const int width : widths)
+            for (const int height : {1, 2, 5}) {
+                SCOPED_TRACE(testing::Message() << width << " x " << height << (atEnd ? ", at the end" : ", at the start"));
+                demosaicInsideGuards<Ipp8u>(ippiDemosaicAHD_8u_C1C3R, width, height, atEnd);
+                demosaicInsideGuards<Ipp16u>(ippiDemosaicAHD_16u_C1C3R, width, height, atEnd);
+            }
+}
+
+namespace {
+
+// A 16-bit type's entry points.
+template <typename T>
+struct Lut16
+{
+    IppDataType type;
+    IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize, const Ipp32s*[], const Ipp32s*[], int[], IppiLUT_Spec*);
+    IppStatus (*run)(const T*, int, T*, int, IppiSize, IppiLUT_Spec*);
+    IppStatus (*runInPlace)(T*, int, IppiSize, IppiLUT_Spec*);
+};
+const Lut16<Ipp16u> kLut16u{ipp16u, ippiLUT_Init_16u, ippiLUT_16u_C1R, ippiLUT_16u_C1IR};
+const Lut16<Ipp16s> kLut16s{ipp16s, ippiLUT_Init_16s, ippiLUT_16s_C1R, ippiLUT_16s_C1IR};
+
+// One 16-bit table of levels every `step` values (a grid of one: the whole
+// table; of 16 or more: lines or equal blocks), its specification and the
+// rows against guards.
+template <typename T>
+void lut16InsideGuards(const Lut16<T>& i_lut, IppiInterpolationType i_mode, int i_step, int i_width, bool i_atEnd)
+{
+    const long long lowest = std::numeric_limits<T>::lowest();
+    std::vector<Ipp32s> levels, values;
+    for (long long v = lowest; v <= lowest + 65536 - (i_step == 1); v += i_step) {
+        levels.push_back(Ipp32s(v));
+        values.push_back(Ipp32s(lowest + 100 + std::int64_t(levels.size() * 37) % 20000));
+    }
+    int count = int(levels.size());
+    const int height = 3;
+    const IppiSize roi{i_width, height};
+    int size = 0;
+    ASSERT_EQ(ippiLUT_GetSize(i_mode, i_lut.type, ippC1, roi, &count, &size), ippStsNoErr);
+    GuardedBlock spec(std::size_t(size), i_atEnd);
+    const Ipp32s* valueRows[1] = {values.data()};
+    const Ipp32s* levelRows[1] = {levels.data()};
+    ASSERT_EQ(i_lut.init(i_mode, ippC1, roi, valueRows, levelRows, &count, spec.as<IppiLUT_Spec>()), ippStsNoErr);
+    const int step = i_width * int(sizeof(T));
+    GuardedBlock src(std::size_t(step) * height, i_atEnd), dst(std::size_t(step) * height, i_atEnd);
+    std::mt19937 gen{std::uint32_t(i_width)};
+    for (int i = 0; i < i_width * height; ++i)
+        src.as<T>()[i] = T(gen());
+    EXPECT_EQ(i_lut.run(src.as<T>(), step, dst.as<T>(), step, roi, spec.as<IppiLUT_Spec>()), ippStsNoErr);
+    EXPECT_EQ(i_lut.runInPlace(src.as<T>(), step, roi, spec.as<IppiLUT_Spec>()), ippStsNoErr);
+}
+
+void lut32fInsideGuards(IppiInterpolationType i_mode, int i_levels, int i_width, bool i_atEnd)
+{
+    std::vector<Ipp32f> levels, values;
+    for (int i = 0; i < i_levels; ++i) {
+        levels.push_back(float(i) * float(i) * 0.01f);
+        values.push_back(float(i % 7));
+    }
+    const int height = 3;
+    const IppiSize roi{i_width, height};
+    int size = 0;
+    ASSERT_EQ(ippiLUT_GetSize(i_mode, ipp32f, ippC1, roi, &i_levels, &size), ippStsNoErr);
+    GuardedBlock spec(std::size_t(size), i_atEnd);
+    const Ipp32f* valueRows[1] = {values.data()};
+    const Ipp32f* levelRows[1] = {levels.data()};
+    ASSERT_EQ(ippiLUT_Init_32f(i_mode, ippC1, roi, valueRows, levelRows, &i_levels, spec.as<IppiLUT_Spec>()), ippStsNoErr);
+    const int step = i_width * 4;
+    GuardedBlock src(std::size_t(step) * height, i_atEnd), dst(std::size_t(step) * height, i_atEnd);
+    std::mt19937 gen{std::uint32_t(i_width)};
+    // Samples inside and outside the levels.
+    for (int i = 0; i < i_width * height; ++i)
+        src.as<Ipp32f>()[i] = float(gen() % 200000) * 0.01f * (i % 11 == 0 ? -1.0f : 1.0f);
+    EXPECT_EQ(ippiLUT_32f_C1R(src.as<Ipp32f>(), step, dst.as<Ipp32f>(), step, roi, spec.as<IppiLUT_Spec>()), ippStsNoErr);
+    EXPECT_EQ(ippiLUT_32f_C1IR(src.as<Ipp32f>(), step, roi, spec.as<IppiLUT_Spec>()), ippStsNoErr);
+}
+
+} // namespace
+
+// Widths past two blocks of the widest row, rows without padding, new and
+// in place, specifications against guards too.
+TEST(LutKit, RowsReadAndWriteOnlyInsideTheCallersBuffers)
+{
+    struct Row
+    {
+        const char* name;
+        IppiInterpolationType mode;
+        int step;
+    };
+    const Row rows16[] = {
+        {"whole table", ippLinear, 1},
+        {"lines on a grid of 16", ippLinear, 16},
+        {"lines on a grid of 4096", ippLinear, 4096},
+        {"equal blocks", ippNearest, 256},
+    };
+    for (const bool atEnd : {true, false})
+        for (int width = 1; width <= 70; ++width) {
+            SCOPED_TRACE(testing::Message() << "width " << width << (atEnd ? ", at the end" : ", at the start"));
+            for (const Row& r : rows16) {
+                SCOPED_TRACE(r.name);
+                lut16InsideGuards(kLut16u, r.mode, r.step, width, atEnd);
+                lut16InsideGuards(kLut16s, r.mode, r.step, width, atEnd);
+            }
+            // Searched levels (up to 256) and levels by bucket past them.
+            for (const int levels : {2, 17, 256, 257, 1000})
+                for (const IppiInterpolationType mode : {ippNearest, ippLinear}) {
+                    SCOPED_TRACE(testing::Message() << levels << " float levels");
+                    lut32fInsideGuards(mode, levels, width, atEnd);
+                }
+        }
+}
