@@ -31,11 +31,53 @@ public:
     cMsg();
     cMsg(EMsgType type, unsigned id, unsigned length, const unsigned char* bytes, double stamp);
     cMsg(EMsgType type, unsigned id, const QString& payload, double stamp);
-    cMsg(const cMsg& other);
-    cMsg(cMsg&& other) noexcept;
-    cMsg& operator=(const cMsg& other);
-    cMsg& operator=(cMsg&& other) noexcept;
-    ~cMsg();
+    // Most records carry no payload and are copied on every hop, so the plain
+    // fields are copied here and only an owned payload leaves the header.
+    cMsg(const cMsg& other)
+        : m_id(other.m_id), m_data(nullptr), m_length(0), m_stamp(other.m_stamp),
+          m_fwStamp(other.m_fwStamp), m_type(other.m_type), m_channel(other.m_channel),
+          m_aux(other.m_aux)
+    {
+        if (other.m_length != 0)
+            copyPayload(other);
+    }
+    cMsg(cMsg&& other) noexcept
+        : m_id(other.m_id), m_data(other.m_data), m_length(other.m_length),
+          m_stamp(other.m_stamp), m_fwStamp(other.m_fwStamp), m_type(other.m_type),
+          m_channel(other.m_channel), m_aux(other.m_aux)
+    {
+        other.m_data = nullptr;
+        other.m_length = 0;
+    }
+    cMsg& operator=(const cMsg& other)
+    {
+        if (this == &other)
+            return *this;
+        if (m_data)
+            release();
+        copyFields(other);
+        if (other.m_length != 0)
+            copyPayload(other);
+        return *this;
+    }
+    cMsg& operator=(cMsg&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        if (m_data)
+            release();
+        copyFields(other);
+        m_data = other.m_data;
+        m_length = other.m_length;
+        other.m_data = nullptr;
+        other.m_length = 0;
+        return *this;
+    }
+    ~cMsg()
+    {
+        if (m_data)
+            release();
+    }
 
     void setID(unsigned id) { m_id = id; }
     unsigned getID() const { return m_type == Frame ? 0xFFFFFFFFu : m_id; }
@@ -85,6 +127,17 @@ private:
     void readPayload(QDataStream& stream, quint32 length);
     bool allocate(quint64 length);
     void release();
+    void copyPayload(const cMsg& other);
+    // Everything but the payload; m_data is null exactly when m_length is 0.
+    void copyFields(const cMsg& other)
+    {
+        m_id = other.m_id;
+        m_stamp = other.m_stamp;
+        m_fwStamp = other.m_fwStamp;
+        m_type = other.m_type;
+        m_channel = other.m_channel;
+        m_aux = other.m_aux;
+    }
 
     quint32 m_id;
     unsigned char* m_data;

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "basecore/cMsg.h"
 
@@ -104,6 +106,83 @@ TEST(MsgRecord, CopyIsDeepMoveHandsOver)
     target = std::move(moved);
     EXPECT_EQ(target.getArray(), bytes);
     EXPECT_EQ(target.getType(), cMsg::Msg);
+}
+
+// Every way of handing a record on, from and onto records with and without a
+// payload: the result equals the source in every field, copies own their bytes,
+// moves take them over and leave an empty record that can be used again.
+TEST(MsgRecord, CopiesAndMovesWithAndWithoutPayload)
+{
+    enum EOp { CopyConstruct, CopyAssign, MoveConstruct, MoveAssign };
+    const auto makeSource = [](bool payload) {
+        cMsg msg = payload ? withPayload(cMsg::CAN, 0x31, QByteArray("\x0a\x0b\x0c\x0d", 4), 3.5)
+                           : cMsg(cMsg::Frame, 12, 0, nullptr, 0.5);
+        msg.setFwStamp(77);
+        msg.setChannel(4);
+        return msg;
+    };
+    const auto makeTarget = [](bool payload) {
+        return payload ? withPayload(cMsg::Zarn, 0x99, QByteArray("\x7f\x7e", 2), 9.0)
+                       : cMsg(cMsg::Verif, 5, 0, nullptr, 1.0);
+    };
+    const auto sameFields = [](const cMsg& a, const cMsg& b) {
+        return a == b && a.getStamp() == b.getStamp() && a.getFwStamp() == b.getFwStamp()
+            && a.getChannel() == b.getChannel() && a.getFrameNumber() == b.getFrameNumber()
+            && payloadOf(a) == payloadOf(b);
+    };
+    for (const EOp op : {CopyConstruct, CopyAssign, MoveConstruct, MoveAssign})
+        for (const bool sourcePayload : {false, true})
+            for (const bool targetPayload : {false, true}) {
+                if ((op == CopyConstruct || op == MoveConstruct) && targetPayload)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "op " << op << " source payload "
+                                                << sourcePayload << " target payload "
+                                                << targetPayload);
+                const cMsg expected = makeSource(sourcePayload);
+                cMsg source = makeSource(sourcePayload);
+                const unsigned char* sourceBytes = source.getArray();
+                cMsg target = makeTarget(targetPayload);
+                cMsg* result = &target;
+                std::optional<cMsg> constructed;
+                switch (op) {
+                case CopyConstruct: constructed.emplace(source); break;
+                case MoveConstruct: constructed.emplace(std::move(source)); break;
+                case CopyAssign: target = source; break;
+                case MoveAssign: target = std::move(source); break;
+                }
+                if (op == CopyConstruct || op == MoveConstruct)
+                    result = &*constructed;
+                EXPECT_TRUE(sameFields(*result, expected));
+                EXPECT_EQ(result->getArray() == nullptr, !sourcePayload);
+                if (op == CopyConstruct || op == CopyAssign) {
+                    EXPECT_TRUE(sameFields(source, expected));
+                    if (sourcePayload) {
+                        ASSERT_NE(result->getArray(), source.getArray());
+                        result->getArray()[0] = 0x55;
+                        EXPECT_EQ(source.getArray()[0], 0x0a);
+                    }
+                } else {
+                    EXPECT_EQ(result->getArray(), sourceBytes);
+                    EXPECT_EQ(source.getArray(), nullptr);
+                    EXPECT_EQ(source.getLength(), 0u);
+                    source = expected;
+                    EXPECT_TRUE(sameFields(source, expected));
+                }
+            }
+
+    for (const bool payload : {false, true}) {
+        SCOPED_TRACE(payload);
+        const cMsg expected = makeSource(payload);
+        cMsg self = makeSource(payload);
+        const unsigned char* bytes = self.getArray();
+        cMsg& alias = self;
+        self = alias;
+        EXPECT_TRUE(sameFields(self, expected));
+        EXPECT_EQ(self.getArray(), bytes);
+        self = std::move(alias);
+        EXPECT_TRUE(sameFields(self, expected));
+        EXPECT_EQ(self.getArray(), bytes);
+    }
 }
 
 TEST(MsgRecord, ComparisonIgnoresStampFirmwareAndChannel)

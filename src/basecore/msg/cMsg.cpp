@@ -158,61 +158,10 @@ cMsg::cMsg(EMsgType type, unsigned id, const QString& payload, double stamp)
     decodeData(text.constData(), text.size());
 }
 
-cMsg::cMsg(const cMsg& other)
-    : m_id(other.m_id), m_data(nullptr), m_length(0), m_stamp(other.m_stamp),
-      m_fwStamp(other.m_fwStamp), m_type(other.m_type), m_channel(other.m_channel),
-      m_aux(other.m_aux)
+void cMsg::copyPayload(const cMsg& other)
 {
-    if (other.m_length != 0 && allocate(other.m_length))
+    if (allocate(other.m_length))
         std::memcpy(m_data, other.m_data, other.m_length);
-}
-
-cMsg::cMsg(cMsg&& other) noexcept
-    : m_id(other.m_id), m_data(other.m_data), m_length(other.m_length),
-      m_stamp(other.m_stamp), m_fwStamp(other.m_fwStamp), m_type(other.m_type),
-      m_channel(other.m_channel), m_aux(other.m_aux)
-{
-    other.m_data = nullptr;
-    other.m_length = 0;
-}
-
-cMsg& cMsg::operator=(const cMsg& other)
-{
-    if (this == &other)
-        return *this;
-    release();
-    m_id = other.m_id;
-    m_stamp = other.m_stamp;
-    m_fwStamp = other.m_fwStamp;
-    m_type = other.m_type;
-    m_channel = other.m_channel;
-    m_aux = other.m_aux;
-    if (other.m_length != 0 && allocate(other.m_length))
-        std::memcpy(m_data, other.m_data, other.m_length);
-    return *this;
-}
-
-cMsg& cMsg::operator=(cMsg&& other) noexcept
-{
-    if (this == &other)
-        return *this;
-    release();
-    m_id = other.m_id;
-    m_data = other.m_data;
-    m_length = other.m_length;
-    m_stamp = other.m_stamp;
-    m_fwStamp = other.m_fwStamp;
-    m_type = other.m_type;
-    m_channel = other.m_channel;
-    m_aux = other.m_aux;
-    other.m_data = nullptr;
-    other.m_length = 0;
-    return *this;
-}
-
-cMsg::~cMsg()
-{
-    release();
 }
 
 void cMsg::release()
