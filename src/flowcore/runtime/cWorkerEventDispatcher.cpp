@@ -182,7 +182,14 @@ int cWorkerEventDispatcher::pollSockets(qint64 i_timeoutNs)
         fds.push_back({int(notifier->socket()), events, 0});
     }
     const bool wait = i_timeoutNs != 0;
-    if (wait) {
+    // Without a wake descriptor (none could be made when the first notifier
+    // came: the process was out of descriptors) a wake cannot end ppoll, so
+    // the wait goes in slices of a millisecond and looks at the word between.
+    const bool wakeByFd = wait && m_eventFd.load() >= 0;
+    constexpr qint64 SliceNs = 1000000;
+    if (wait && !wakeByFd)
+        i_timeoutNs = i_timeoutNs < 0 ? SliceNs : std::min(i_timeoutNs, SliceNs);
+    if (wakeByFd) {
         fds.push_back({m_eventFd.load(), POLLIN, 0});
         m_sleeping.store(2);
     }
@@ -191,7 +198,7 @@ int cWorkerEventDispatcher::pollSockets(qint64 i_timeoutNs)
         const timespec timeout = timespecOf(std::max<qint64>(i_timeoutNs, 0));
         ready = ::ppoll(fds.data(), nfds_t(fds.size()), i_timeoutNs < 0 ? nullptr : &timeout, nullptr);
     }
-    if (wait) {
+    if (wakeByFd) {
         m_sleeping.store(0);
         if (ready > 0 && fds.back().revents) {
             quint64 count = 0;

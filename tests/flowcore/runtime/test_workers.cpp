@@ -11,6 +11,8 @@
 #include <QSocketNotifier>
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -285,6 +287,57 @@ TEST_F(WorkersTest, IdleWorkersWaitingAlsoForAFarTimerOrAQuietPipeSleepWithoutWa
         ::close(fds[0]);
         ::close(fds[1]);
     }
+    runtime()->stopWorkers();
+}
+
+// A worker whose first socket notifier came while the process had no
+// descriptor left has nothing to be woken through in ppoll; a queued
+// execution must still reach it while it waits on that notifier.
+TEST_F(WorkersTest, AWorkerWaitingOnANotifierWithoutAWakeDescriptorStillTakesExecutions)
+{
+    stationsIn({0});
+    runtime()->buildThreadGroups(0);
+    runtime()->startWorkers();
+    ASSERT_EQ(runtime()->getWorkers().size(), 1);
+    qint64 stamp = 0;
+    auto onWorker = [&](const std::function<void()>& i_work) { return runOnWorker(runtime(), stamp, i_work, 5000); };
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    // The lowest free descriptor as the limit: none can be made meanwhile.
+    const int lowest = ::dup(fds[0]);
+    ASSERT_GE(lowest, 0);
+    ::close(lowest);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit none = old;
+    none.rlim_cur = rlim_t(lowest);
+    QObject* owner = nullptr;
+    bool noDescriptor = false;
+    ASSERT_TRUE(onWorker([&] {
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        owner = new QObject;
+        new QSocketNotifier(fds[0], QSocketNotifier::Read, owner);
+        const int probe = ::eventfd(0, EFD_CLOEXEC);
+        noDescriptor = probe < 0;
+        if (probe >= 0)
+            ::close(probe);
+        ::setrlimit(RLIMIT_NOFILE, &old);
+    }));
+    ASSERT_TRUE(noDescriptor);
+    QThread::msleep(100);
+    bool all = true;
+    for (int i = 0; i < 20 && all; ++i) {
+        all = onWorker([] {});
+        EXPECT_TRUE(all) << "execution " << i;
+    }
+    // A lost wake would leave the worker in ppoll: the pipe frees it.
+    if (!all) {
+        const char byte = 1;
+        EXPECT_EQ(::write(fds[1], &byte, 1), 1);
+    }
+    ASSERT_TRUE(onWorker([&] { delete owner; }));
+    ::close(fds[0]);
+    ::close(fds[1]);
     runtime()->stopWorkers();
 }
 
