@@ -264,7 +264,8 @@ TEST(ConvertRanges, FloatingResultsReportTheirRanges)
     ASSERT_TRUE(f64.convertTo(cImgType::Float64, dst, &params));
     EXPECT_EQ(dst.getRange(), cRange<double>(-1, 1)) << "the source type's range";
 
-    const cImg rgb(cImgType::RGB24, 2, 2, 3);
+    const cImg rgb = makeImg<unsigned char>(cImgType::RGB24, 2, 2, 3,
+                                            [](unsigned int x, unsigned int y, unsigned int c) { return (unsigned char)(x + 2 * y + 4 * c); });
     ASSERT_TRUE(rgb.convertTo(cImgType::Float32, dst));
     EXPECT_EQ(dst.getRange(), cRange<double>(0, 255));
 

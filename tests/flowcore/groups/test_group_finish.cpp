@@ -71,8 +71,9 @@ TEST(PortGroupFinish, EveryBufferOfAFinishReachesTheGroupInOrderWithItsStamp)
                 EXPECT_EQ(station.calls[call].groupStamp, 10 * s);
             }
         EXPECT_EQ(station.group.getQueuedBufferCount(&station.group.getPort<0>()), 0u);
-        if (!c.converting)
+        if (!c.converting) {
             EXPECT_EQ(sender->getUsedBufferCount(), 0);
+        }
     }
 }
 

@@ -672,8 +672,9 @@ TEST_F(NodeItems, SubGraphColourAndBody)
         EXPECT_EQ(title.red() > 150 && title.green() < 60 && title.blue() < 60, c.redTitle) << title.name().toStdString();
         const QColor body = image.pixelColor(100, 70);
         EXPECT_EQ(body != QColor(Qt::white), c.greyBody) << body.name().toStdString();
-        if (c.greyBody)
+        if (c.greyBody) {
             EXPECT_TRUE(qAbs(body.red() - body.green()) < 8 && qAbs(body.green() - body.blue()) < 8);
+        }
     }
 }
 
