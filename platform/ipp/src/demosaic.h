@@ -19,7 +19,8 @@
 // build, 8 in the AVX2 one, 4 (SSE2) in the plain one. Every lane does the
 // same float operations in the same order, without fused multiply-adds
 // except where a fused form is shown to give the same result (the
-// white-point quotients, the curve indices), so every build gives the same
+// white-point quotients, the curve indices, sums with a product by a power
+// of two, which is exact), so every build gives the same
 // bits (a 3 x 3 median is one value, however it is found; no step makes -0
 // or NaN). The CIELab curve is a table read by plain loads (gathers are
 // slower here); the AVX-512 rows for bytes work its values out instead,

@@ -73,6 +73,30 @@ AHD_INLINE F magnitude(const F& v)
     return r;
 }
 
+// a + b k for powers of two k, whose products are exact: one fused step
+// in the AVX-512 rows, the same result as the product and the sum, which
+// the other rows keep.
+template <class F>
+AHD_INLINE F plusExact(const F& a, const F& b, const F& k)
+{
+#ifdef AHD_AVX512
+    if constexpr (sizeof(F) == 64)
+        return F(_mm512_fmadd_ps(__m512(b), __m512(k), __m512(a)));
+#endif
+    return a + b * k;
+}
+
+// 2 a - b, 2 a exact: one fused step in the AVX-512 rows.
+template <class F>
+AHD_INLINE F twiceLess(const F& a, const F& b)
+{
+#ifdef AHD_AVX512
+    if constexpr (sizeof(F) == 64)
+        return F(_mm512_fmsub_ps(__m512(a), _mm512_set1_ps(2.0f), __m512(b)));
+#endif
+    return 2.0f * a - b;
+}
+
 // Lane j is column x + j.
 template <class I, int W>
 AHD_INLINE I columnsFrom(int x)
@@ -414,9 +438,9 @@ private:
         for (std::ptrdiff_t x = begin; x < end; x += W) {
             const F c = load<F>(mid + x);
             const F l = load<F>(mid + x - 1), rt = load<F>(mid + x + 1);
-            const F h = (l + rt) * 0.5f + (2.0f * c - load<F>(mid + x - 2) - load<F>(mid + x + 2)) * 0.25f;
+            const F h = plusExact((twiceLess(c, load<F>(mid + x - 2)) - load<F>(mid + x + 2)) * 0.25f, l + rt, F{} + 0.5f);
             const F u = load<F>(up + x), d = load<F>(down + x);
-            const F v = (u + d) * 0.5f + (2.0f * c - load<F>(up2 + x) - load<F>(down2 + x)) * 0.25f;
+            const F v = plusExact((twiceLess(c, load<F>(up2 + x)) - load<F>(down2 + x)) * 0.25f, u + d, F{} + 0.5f);
             const F hh = isGreen ? c : lower(upper(h, lower(l, rt)), upper(l, rt));
             const F vv = isGreen ? c : lower(upper(v, lower(u, d)), upper(u, d));
             store(gh + x, hh);
@@ -456,6 +480,7 @@ private:
         float scale;
         F top;
         I isGreen;
+        F otherScale; // 1/2 across green pixels' neighbours, 1/4 over the diagonal ones
         bool redRow;
         std::ptrdiff_t c0;
         const float *mid, *g, *du, *dm, *dd;
@@ -476,14 +501,14 @@ private:
         const std::ptrdiff_t x = c.c0 + k;
         const F top = c.top;
         const F gx = load<F>(c.g + x);
-        const F along = clampTo(gx + (load<F>(c.dm + x - 1) + load<F>(c.dm + x + 1)) * 0.5f, top);
+        const F along = clampTo(plusExact(gx, load<F>(c.dm + x - 1) + load<F>(c.dm + x + 1), F{} + 0.5f), top);
         // The other colour from the rows above and below on green pixels,
         // from the four diagonal neighbours elsewhere: picked before the
         // sum with green and its clamp, which then run once.
-        const F across = (load<F>(c.du + x) + load<F>(c.dd + x)) * 0.5f;
-        const F diagonal = (load<F>(c.du + x - 1) + load<F>(c.du + x + 1) + load<F>(c.dd + x - 1) + load<F>(c.dd + x + 1)) * 0.25f;
+        const F across = load<F>(c.du + x) + load<F>(c.dd + x);
+        const F diagonal = load<F>(c.du + x - 1) + load<F>(c.du + x + 1) + load<F>(c.dd + x - 1) + load<F>(c.dd + x + 1);
         const F own = c.isGreen ? along : load<F>(c.mid + x);
-        const F other = clampTo(gx + (c.isGreen ? across : diagonal), top);
+        const F other = clampTo(plusExact(gx, c.isGreen ? across : diagonal, c.otherScale), top);
         const F rd = c.redRow ? own : other;
         const F bl = c.redRow ? other : own;
         store(c.red + x, rd);
@@ -546,6 +571,7 @@ private:
         c.scale = 1.0f / m_top;
         c.top = F{} + m_top;
         c.isGreen = greenLanes(m_c0, greenParity(r));
+        c.otherScale = c.isGreen ? F{} + 0.5f : F{} + 0.25f;
         c.redRow = rowColour(r) == bayer::Red;
         c.c0 = m_c0;
         c.mid = m_r.samples.row(r);
