@@ -220,10 +220,10 @@ AHD_INLINE __m256 straightCurve(__m256i index)
 }
 
 // The curve's values at 16 indices worked out, bit for bit the table's:
-// the cube root's piece of t (kCubeRootPieces, degree 3), then one step towards
-// t's root from the remainder t - y^3, taken nearly exactly with fused
-// multiply-adds, and divided by 3 y^2 through a refined reciprocal; the
-// result rounds once. Indices on the straight part, rare in most
+// the cube root's cubic piece of t (kCubeRootPieces), then one step
+// towards t's root from the remainder t - y^3, taken nearly exactly with
+// fused multiply-adds, and divided by 3 y^2 through a refined reciprocal;
+// the result rounds once. Indices on the straight part, rare in most
 // images, take the table's own double arithmetic.
 AHD_INLINE __m512 curveOf(__m512i index)
 {
