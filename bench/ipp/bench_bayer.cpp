@@ -16,7 +16,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,6 +51,27 @@ Frames& frames()
 
 int st(const cv::Mat& m) { return int(m.step); }
 
+// The process's CPU time, in seconds.
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// A side timed by the process's CPU time instead of the wall clock.
+template <typename Body>
+benchpeer::cSide cpuTimedSide(Body i_body, std::function<void()> i_before)
+{
+    return {[body = std::move(i_body)](long i_runs) mutable {
+                const double start = processSeconds();
+                for (long k = 0; k < i_runs; ++k)
+                    body();
+                return processSeconds() - start;
+            },
+            std::move(i_before)};
+}
+
 void BM_CFAToRGB_8u(benchmark::State& state)
 {
     Frames& f = frames();
@@ -73,6 +97,16 @@ BENCHMARK(BM_CFAToRGB_16u)->UseManualTime()->Unit(benchmark::kMillisecond);
 // one region per ideal thread on OpenCV's pool, which then also runs VNG.
 // OpenCV's VNG takes bytes only: the 16-bit rows are timed against it on
 // the 8-bit frame of the same size.
+//
+// Before each sample of either side, untimed, OpenCV's thread count is set
+// to the row's: the kit's first call puts OpenCV on the calling thread, so
+// a row that set it only once ran on one thread when it was the first to
+// call the kit in its process. The one-thread rows time both sides by the
+// process's CPU time: both run on the calling thread, and on a shared
+// machine the wall clock also counts the time another process held the
+// processor, which differs from sample to sample. Whatever runs beside
+// them on the same core still slows both; the quartiles of the pairs show
+// how steady a row was.
 template <typename T, typename Demosaic>
 void demosaicAgainstVng(benchmark::State& state, Demosaic i_demosaic, const cv::Mat& i_src, cv::Mat& i_dst, int i_threads)
 {
@@ -85,19 +119,30 @@ void demosaicAgainstVng(benchmark::State& state, Demosaic i_demosaic, const cv::
         i_demosaic(i_src.ptr<T>(), IppiRect{0, first, kW, count}, kSize, st(i_src), i_dst.ptr<T>(first), st(i_dst), ippiBayerBGGR,
                    tmps[std::size_t(k)].data(), int((kW + 6) * sizeof(T)));
     };
-    cv::setNumThreads(i_threads);
-    benchpeer::runAlternating(
-        state, "cv::cvtColor BayerRG2RGB_VNG",
-        [&] {
-            if (regions == 1)
-                region(0);
-            else
-                cv::parallel_for_(cv::Range(0, regions), [&](const cv::Range& r) {
-                    for (int k = r.start; k < r.end; ++k)
-                        region(k);
-                }, regions);
-        },
-        [&] { cv::cvtColor(f.u8, f.peer, cv::COLOR_BayerRG2RGB_VNG); });
+    const auto ours = [&] {
+        if (regions == 1)
+            region(0);
+        else
+            cv::parallel_for_(cv::Range(0, regions), [&](const cv::Range& r) {
+                for (int k = r.start; k < r.end; ++k)
+                    region(k);
+            }, regions);
+    };
+    const auto vng = [&] { cv::cvtColor(f.u8, f.peer, cv::COLOR_BayerRG2RGB_VNG); };
+    const auto threads = [i_threads] {
+        if (cv::getNumThreads() != i_threads)
+            cv::setNumThreads(i_threads);
+    };
+    benchpeer::cTurns how;
+    how.spread = benchpeer::ESpread::quartiles;
+    how.showOursTime = true;
+    how.showRounds = true;
+    if (i_threads == 1)
+        benchpeer::runInTurns(state, "vs cv::cvtColor BayerRG2RGB_VNG, process CPU time, median of pairs", cpuTimedSide(ours, threads),
+                              {{"ratio", cpuTimedSide(vng, threads)}}, how);
+    else
+        benchpeer::runInTurns(state, "vs cv::cvtColor BayerRG2RGB_VNG, median of pairs", benchpeer::timedSide(ours, threads),
+                              {{"ratio", benchpeer::timedSide(vng, threads)}}, how);
     cv::setNumThreads(1);
 }
 
@@ -107,13 +152,13 @@ void BM_DemosaicAHD_8u(benchmark::State& state)
 {
     demosaicAgainstVng<Ipp8u>(state, ippiDemosaicAHD_8u_C1C3R, frames().u8, frames().rgb, 1);
 }
-BENCHMARK(BM_DemosaicAHD_8u)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemosaicAHD_8u)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DemosaicAHD_16u(benchmark::State& state)
 {
     demosaicAgainstVng<Ipp16u>(state, ippiDemosaicAHD_16u_C1C3R, frames().u16, frames().rgb16, 1);
 }
-BENCHMARK(BM_DemosaicAHD_16u)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemosaicAHD_16u)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_DemosaicAHD_8u_IdealThreads(benchmark::State& state)
 {

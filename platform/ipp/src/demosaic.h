@@ -19,7 +19,8 @@
 // build, 8 in the AVX2 one, 4 (SSE2) in the plain one. Every lane does the
 // same float operations in the same order, without fused multiply-adds
 // except where a fused form is shown to give the same result (the
-// white-point quotients, the curve indices), so every build gives the same
+// white-point quotients, the curve indices, sums with a product by a power
+// of two, which is exact), so every build gives the same
 // bits (a 3 x 3 median is one value, however it is found; no step makes -0
 // or NaN). The CIELab curve is a table read by plain loads (gathers are
 // slower here); the AVX-512 rows for bytes work its values out instead,
@@ -84,52 +85,46 @@ static_assert(kCurveStraightEnd / 65536.0 <= 0.008856 && (kCurveStraightEnd + 1)
 // curve out instead of reading it: piece 4 k + j holds the t of exponent
 // k - 7 whose mantissa starts with the two bits j, and is the polynomial
 // sum c[d][4 k + j] v^d in v = m - 1.125, m the mantissa with those two
-// bits cleared (1 <= m < 1.25). Chebyshev interpolants of degree 4 (in
-// long double, rounded to floats); with the one correction the rows make,
-// every curve entry from the bend on is met within 3.4e-7 of an ulp before
-// rounding, where the nearest entry to a rounding boundary is 4.2e-6 of
-// an ulp from it.
-alignas(64) inline constexpr float kCubeRootPieces[5][32] = {
-    {0x1.a6a58ep-3, 0x1.c3e274p-3, 0x1.ddc2ecp-3, 0x1.f51a62p-3,
-     0x1.0a403p-2, 0x1.1cab62p-2, 0x1.2cf888p-2, 0x1.3bacd6p-2,
-     0x1.4f7474p-2, 0x1.66a93ap-2, 0x1.7b3312p-2, 0x1.8db9ccp-2,
-     0x1.a6a58ep-2, 0x1.c3e274p-2, 0x1.ddc2ecp-2, 0x1.f51a62p-2,
-     0x1.0a403p-1, 0x1.1cab62p-1, 0x1.2cf888p-1, 0x1.3bacd6p-1,
-     0x1.4f7474p-1, 0x1.66a93ap-1, 0x1.7b3312p-1, 0x1.8db9ccp-1,
-     0x1.a6a58ep-1, 0x1.c3e274p-1, 0x1.ddc2ecp-1, 0x1.f51a62p-1,
-     0x1.0a403p+0, 0x1.1cab62p+0, 0x1.2cf888p+0, 0x1.3bacd6p+0},
-    {0x1.f4e994p-5, 0x1.b630b6p-5, 0x1.88024cp-5, 0x1.6456fap-5,
-     0x1.3b8e18p-4, 0x1.140ae6p-4, 0x1.ede67ep-5, 0x1.c0f5cp-5,
-     0x1.8d930ep-4, 0x1.5bcab6p-4, 0x1.372342p-4, 0x1.1ad3bap-4,
-     0x1.f4e994p-4, 0x1.b630b6p-4, 0x1.88024cp-4, 0x1.6456fap-4,
-     0x1.3b8e18p-3, 0x1.140ae6p-3, 0x1.ede67ep-4, 0x1.c0f5cp-4,
-     0x1.8d930ep-3, 0x1.5bcab6p-3, 0x1.372342p-3, 0x1.1ad3bap-3,
-     0x1.f4e994p-3, 0x1.b630b6p-3, 0x1.88024cp-3, 0x1.6456fap-3,
-     0x1.3b8e18p-2, 0x1.140ae6p-2, 0x1.ede67ep-3, 0x1.c0f5cp-3},
-    {-0x1.28d5d4p-6, -0x1.a8e922p-7, -0x1.41a5e2p-7, -0x1.facb4p-8,
-     -0x1.75fd2ep-6, -0x1.0bad4cp-6, -0x1.954044p-7, -0x1.3f429ap-7,
-     -0x1.d73254p-6, -0x1.514078p-6, -0x1.fe9596p-7, -0x1.923e1cp-7,
-     -0x1.28d5d4p-5, -0x1.a8e922p-6, -0x1.41a5e2p-6, -0x1.facb4p-7,
-     -0x1.75fd2ep-5, -0x1.0bad4cp-5, -0x1.954044p-6, -0x1.3f429ap-6,
-     -0x1.d73254p-5, -0x1.514078p-5, -0x1.fe9596p-6, -0x1.923e1cp-6,
-     -0x1.28d5d4p-4, -0x1.a8e922p-5, -0x1.41a5e2p-5, -0x1.facb4p-6,
-     -0x1.75fd2ep-4, -0x1.0bad4cp-4, -0x1.954044p-5, -0x1.3f429ap-5},
-    {0x1.27671ep-7, 0x1.591b6p-8, 0x1.b9754p-9, 0x1.2d2406p-9,
-     0x1.742f2ap-7, 0x1.b2ceb8p-8, 0x1.1619e2p-8, 0x1.7b69dcp-9,
-     0x1.d4ec38p-7, 0x1.11e95cp-7, 0x1.5e62acp-8, 0x1.de07f4p-9,
-     0x1.27671ep-6, 0x1.591b6p-7, 0x1.b9754p-8, 0x1.2d2406p-8,
-     0x1.742f2ap-6, 0x1.b2ceb8p-7, 0x1.1619e2p-7, 0x1.7b69dcp-8,
-     0x1.d4ec38p-6, 0x1.11e95cp-6, 0x1.5e62acp-7, 0x1.de07f4p-8,
-     0x1.27671ep-5, 0x1.591b6p-6, 0x1.b9754p-7, 0x1.2d2406p-7,
-     0x1.742f2ap-5, 0x1.b2ceb8p-6, 0x1.1619e2p-6, 0x1.7b69dcp-7},
-    {-0x1.5e8c92p-8, -0x1.4eee8p-9, -0x1.6a70dp-10, -0x1.ac7bbp-11,
-     -0x1.b9aa08p-8, -0x1.a5fcc8p-9, -0x1.c8a58ap-10, -0x1.0ded7p-10,
-     -0x1.163b24p-7, -0x1.09d5dep-8, -0x1.1fab5cp-9, -0x1.54165ap-10,
-     -0x1.5e8c92p-7, -0x1.4eee8p-8, -0x1.6a70dp-9, -0x1.ac7bbp-10,
-     -0x1.b9aa08p-7, -0x1.a5fcc8p-8, -0x1.c8a58ap-9, -0x1.0ded7p-9,
-     -0x1.163b24p-6, -0x1.09d5dep-7, -0x1.1fab5cp-8, -0x1.54165ap-9,
-     -0x1.5e8c92p-6, -0x1.4eee8p-7, -0x1.6a70dp-8, -0x1.ac7bbp-9,
-     -0x1.b9aa08p-6, -0x1.a5fcc8p-7, -0x1.c8a58ap-8, -0x1.0ded7p-8}
+// bits cleared (1 <= m < 1.25). Chebyshev interpolants of degree 3 (in
+// long double, rounded to floats), within 13 ulps of the root; the one
+// correction the rows make then meets every curve entry from the bend on
+// within 1.3e-5 of an ulp before rounding, each nearer its own value than
+// a rounding boundary by at least 4.2e-6 of an ulp (another processor's
+// reciprocal estimate, refined, could move a result by 2e-6 of an ulp at
+// most, so none can change one).
+alignas(64) inline constexpr float kCubeRootPieces[4][32] = {
+    {0x1.a6a5a4p-3, 0x1.c3e27ep-3, 0x1.ddc2f2p-3, 0x1.f51a66p-3,
+     0x1.0a403ep-2, 0x1.1cab68p-2, 0x1.2cf88cp-2, 0x1.3bacd8p-2,
+     0x1.4f7486p-2, 0x1.66a942p-2, 0x1.7b3316p-2, 0x1.8db9cep-2,
+     0x1.a6a5a4p-2, 0x1.c3e27ep-2, 0x1.ddc2f2p-2, 0x1.f51a66p-2,
+     0x1.0a403ep-1, 0x1.1cab68p-1, 0x1.2cf88cp-1, 0x1.3bacd8p-1,
+     0x1.4f7486p-1, 0x1.66a942p-1, 0x1.7b3316p-1, 0x1.8db9cep-1,
+     0x1.a6a5a4p-1, 0x1.c3e27ep-1, 0x1.ddc2f2p-1, 0x1.f51a66p-1,
+     0x1.0a403ep+0, 0x1.1cab68p+0, 0x1.2cf88cp+0, 0x1.3bacd8p+0},
+    {0x1.f4e9eap-5, 0x1.b630d6p-5, 0x1.88025cp-5, 0x1.645702p-5,
+     0x1.3b8e4ep-4, 0x1.140afap-4, 0x1.ede692p-5, 0x1.c0f5cap-5,
+     0x1.8d9352p-4, 0x1.5bcadp-4, 0x1.37235p-4, 0x1.1ad3cp-4,
+     0x1.f4e9eap-4, 0x1.b630d6p-4, 0x1.88025cp-4, 0x1.645702p-4,
+     0x1.3b8e4ep-3, 0x1.140afap-3, 0x1.ede692p-4, 0x1.c0f5cap-4,
+     0x1.8d9352p-3, 0x1.5bcadp-3, 0x1.37235p-3, 0x1.1ad3cp-3,
+     0x1.f4e9eap-3, 0x1.b630d6p-3, 0x1.88025cp-3, 0x1.645702p-3,
+     0x1.3b8e4ep-2, 0x1.140afap-2, 0x1.ede692p-3, 0x1.c0f5cap-3},
+    {-0x1.2a3438p-6, -0x1.aa37f6p-7, -0x1.425b1p-7, -0x1.fba174p-8,
+     -0x1.77b6a6p-6, -0x1.0c803ap-6, -0x1.96248cp-7, -0x1.3fc98cp-7,
+     -0x1.d95e8cp-6, -0x1.524a38p-6, -0x1.ffb532p-7, -0x1.92e82p-7,
+     -0x1.2a3438p-5, -0x1.aa37f6p-6, -0x1.425b1p-6, -0x1.fba174p-7,
+     -0x1.77b6a6p-5, -0x1.0c803ap-5, -0x1.96248cp-6, -0x1.3fc98cp-6,
+     -0x1.d95e8cp-5, -0x1.524a38p-5, -0x1.ffb532p-6, -0x1.92e82p-6,
+     -0x1.2a3438p-4, -0x1.aa37f6p-5, -0x1.425b1p-5, -0x1.fba174p-6,
+     -0x1.77b6a6p-4, -0x1.0c803ap-4, -0x1.96248cp-5, -0x1.3fc98cp-5},
+    {0x1.26f48ap-7, 0x1.58c1e4p-8, 0x1.b9235ap-9, 0x1.2cfa14p-9,
+     0x1.739eccp-7, 0x1.b25dfap-8, 0x1.15e64cp-8, 0x1.7b3504p-9,
+     0x1.d43656p-7, 0x1.11a256p-7, 0x1.5e21aep-8, 0x1.ddc562p-9,
+     0x1.26f48ap-6, 0x1.58c1e4p-7, 0x1.b9235ap-8, 0x1.2cfa14p-8,
+     0x1.739eccp-6, 0x1.b25dfap-7, 0x1.15e64cp-7, 0x1.7b3504p-8,
+     0x1.d43656p-6, 0x1.11a256p-6, 0x1.5e21aep-7, 0x1.ddc562p-8,
+     0x1.26f48ap-5, 0x1.58c1e4p-6, 0x1.b9235ap-7, 0x1.2cfa14p-7,
+     0x1.739eccp-5, 0x1.b25dfap-6, 0x1.15e64cp-6, 0x1.7b3504p-7}
 };
 
 // Floats from a 64-byte boundary, zeros when first grown.

@@ -73,6 +73,30 @@ AHD_INLINE F magnitude(const F& v)
     return r;
 }
 
+// a + b k for powers of two k, whose products are exact: one fused step
+// in the AVX-512 rows, the same result as the product and the sum, which
+// the other rows keep.
+template <class F>
+AHD_INLINE F plusExact(const F& a, const F& b, const F& k)
+{
+#ifdef AHD_AVX512
+    if constexpr (sizeof(F) == 64)
+        return F(_mm512_fmadd_ps(__m512(b), __m512(k), __m512(a)));
+#endif
+    return a + b * k;
+}
+
+// 2 a - b, 2 a exact: one fused step in the AVX-512 rows.
+template <class F>
+AHD_INLINE F twiceLess(const F& a, const F& b)
+{
+#ifdef AHD_AVX512
+    if constexpr (sizeof(F) == 64)
+        return F(_mm512_fmsub_ps(__m512(a), _mm512_set1_ps(2.0f), __m512(b)));
+#endif
+    return 2.0f * a - b;
+}
+
 // Lane j is column x + j.
 template <class I, int W>
 AHD_INLINE I columnsFrom(int x)
@@ -85,39 +109,35 @@ AHD_INLINE I columnsFrom(int x)
 
 #ifdef AHD_AVX512
 // Sixteen pixels of whole numbers as n <= 16 interleaved pixels of T, each
-// held within 0 .. the type's top: the words of the three planes picked
-// into place, then for bytes narrowed; nothing written past pixel n.
+// held within 0 .. the type's top: the three planes packed with
+// saturation, then put in pixel order; nothing written past pixel n.
 template <typename T>
 AHD_INLINE void storePixels16(T* out, __m512i r, __m512i g, __m512i b, int n)
 {
     const int words = 3 * n;
     if constexpr (sizeof(T) == 1) {
-        // Within -255 .. 510, so the words hold them as they are. The
-        // narrowing packs 8 words of each source per 16 bytes: word o of
-        // the output (channel o % 3 of pixel o / 3) is word 8 k + j of the
-        // first source for o = 16 k + j, of the second for o = 16 k + 8 + j.
-        alignas(64) static constexpr std::uint16_t kFirst[32] = {
-            0, 16, 32, 1, 17, 33, 2, 18, 21, 37, 6, 22, 38, 7, 23, 39, 42, 11, 27, 43, 12, 28, 44, 13, 0, 0, 0, 0, 0, 0, 0, 0};
-        alignas(64) static constexpr std::uint16_t kSecond[32] = {
-            34, 3, 19, 35, 4, 20, 36, 5, 8, 24, 40, 9, 25, 41, 10, 26, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0};
-        const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(r)), _mm512_cvtepi32_epi16(g), 1);
-        const __m512i blue = _mm512_castsi256_si512(_mm512_cvtepi32_epi16(b));
-        const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
-        const __m512i second = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kSecond), blue);
-        _mm512_mask_storeu_epi8(out, words >= 48 ? __mmask64(0xffffffffffff) : (__mmask64(1) << words) - 1, _mm512_packus_epi16(first, second));
+        // Within -255 .. 510: the packs to words hold them, the pack to
+        // bytes saturates them. Each 16-byte lane k then holds red, green,
+        // blue and blue again of pixels 4 k .. 4 k + 3; a byte shuffle puts
+        // the lane's pixels in order in its first 12 bytes, and a permute
+        // of double words closes the gaps.
+        alignas(64) static constexpr std::uint8_t kInLane[64] = {
+            0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80, 0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80,
+            0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80, 0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80};
+        alignas(64) static constexpr std::int32_t kLanes[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
+        const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(r, g), _mm512_packs_epi32(b, b));
+        const __m512i pixels = _mm512_permutexvar_epi32(_mm512_load_si512(kLanes), _mm512_shuffle_epi8(bytes, _mm512_load_si512(kInLane)));
+        _mm512_mask_storeu_epi8(out, words >= 48 ? __mmask64(0xffffffffffff) : (__mmask64(1) << words) - 1, pixels);
     } else {
-        // Word o of the 48 is channel o % 3 of pixel o / 3: word o / 3 of the
-        // first source (red, then green) or of the second (blue at 32 ..).
+        // The packs saturate to 0 .. 65535; 16-byte lane k of the first
+        // holds red and green of pixels 4 k .. 4 k + 3, of the second blue
+        // (twice). Word o of the 48 is channel o % 3 of pixel o / 3.
         alignas(64) static constexpr std::uint16_t kFirst[32] = {
-            0, 16, 32, 1, 17, 33, 2, 18, 34, 3, 19, 35, 4, 20, 36, 5, 21, 37, 6, 22, 38, 7, 23, 39, 8, 24, 40, 9, 25, 41, 10, 26};
+            0, 4, 32, 1, 5, 33, 2, 6, 34, 3, 7, 35, 8, 12, 40, 9, 13, 41, 10, 14, 42, 11, 15, 43, 16, 20, 48, 17, 21, 49, 18, 22};
         alignas(64) static constexpr std::uint16_t kSecond[32] = {
-            42, 11, 27, 43, 12, 28, 44, 13, 29, 45, 14, 30, 46, 15, 31, 47, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        const __m512i zero = _mm512_setzero_si512();
-        const __m256i rw = _mm512_cvtusepi32_epi16(_mm512_max_epi32(r, zero));
-        const __m256i gw = _mm512_cvtusepi32_epi16(_mm512_max_epi32(g, zero));
-        const __m256i bw = _mm512_cvtusepi32_epi16(_mm512_max_epi32(b, zero));
-        const __m512i redGreen = _mm512_inserti64x4(_mm512_castsi256_si512(rw), gw, 1);
-        const __m512i blue = _mm512_castsi256_si512(bw);
+            50, 19, 23, 51, 24, 28, 56, 25, 29, 57, 26, 30, 58, 27, 31, 59, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const __m512i redGreen = _mm512_packus_epi32(r, g);
+        const __m512i blue = _mm512_packus_epi32(b, b);
         const __m512i first = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kFirst), blue);
         const __m512i second = _mm512_permutex2var_epi16(redGreen, _mm512_load_si512(kSecond), blue);
         const __mmask32 m0 = words >= 32 ? ~__mmask32(0) : __mmask32((1u << words) - 1);
@@ -200,14 +220,17 @@ AHD_INLINE __m256 straightCurve(__m256i index)
 }
 
 // The curve's values at 16 indices worked out, bit for bit the table's:
-// the cube root's piece of t (kCubeRootPieces), then one step towards
-// t's root from the remainder t - y^3, taken nearly exactly with fused
-// multiply-adds, and divided by 3 y^2 through a refined reciprocal; the
-// result rounds once. Indices on the straight part, rare in most
+// the cube root's cubic piece of t (kCubeRootPieces), then one step
+// towards t's root from the remainder t - y^3, taken nearly exactly with
+// fused multiply-adds, and divided by 3 y^2 through a refined reciprocal;
+// the result rounds once. Indices on the straight part, rare in most
 // images, take the table's own double arithmetic.
 AHD_INLINE __m512 curveOf(__m512i index)
 {
-    const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(index), _mm512_set1_ps(1.0f / 65536.0f));
+    // t = index / 65536 by lowering the exponent of the index as a float:
+    // exact, and an integer step where a product would take a multiplier.
+    // Index 0 has no exponent to lower, but lies on the straight part.
+    const __m512 t = _mm512_castsi512_ps(_mm512_sub_epi32(_mm512_castps_si512(_mm512_cvtepi32_ps(index)), _mm512_set1_epi32(16 << 23)));
     const __m512i bits = _mm512_castps_si512(t);
     // The exponent's low three bits and the mantissa's top two pick the
     // piece (the permutes read an index's low five bits).
@@ -215,8 +238,7 @@ AHD_INLINE __m512 curveOf(__m512i index)
     const __m512 m = _mm512_castsi512_ps(_mm512_or_si512(_mm512_and_si512(bits, _mm512_set1_epi32(0x1fffff)), _mm512_set1_epi32(0x3f800000)));
     const __m512 v = _mm512_sub_ps(m, _mm512_set1_ps(1.125f));
     // Written out: GCC keeps a loop over the degrees as a loop.
-    __m512 y = _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[4]), piece, _mm512_load_ps(kCubeRootPieces[4] + 16));
-    y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[3]), piece, _mm512_load_ps(kCubeRootPieces[3] + 16)));
+    __m512 y = _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[3]), piece, _mm512_load_ps(kCubeRootPieces[3] + 16));
     y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[2]), piece, _mm512_load_ps(kCubeRootPieces[2] + 16)));
     y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[1]), piece, _mm512_load_ps(kCubeRootPieces[1] + 16)));
     y = _mm512_fmadd_ps(y, v, _mm512_permutex2var_ps(_mm512_load_ps(kCubeRootPieces[0]), piece, _mm512_load_ps(kCubeRootPieces[0] + 16)));
@@ -416,9 +438,9 @@ private:
         for (std::ptrdiff_t x = begin; x < end; x += W) {
             const F c = load<F>(mid + x);
             const F l = load<F>(mid + x - 1), rt = load<F>(mid + x + 1);
-            const F h = (l + rt) * 0.5f + (2.0f * c - load<F>(mid + x - 2) - load<F>(mid + x + 2)) * 0.25f;
+            const F h = plusExact((twiceLess(c, load<F>(mid + x - 2)) - load<F>(mid + x + 2)) * 0.25f, l + rt, F{} + 0.5f);
             const F u = load<F>(up + x), d = load<F>(down + x);
-            const F v = (u + d) * 0.5f + (2.0f * c - load<F>(up2 + x) - load<F>(down2 + x)) * 0.25f;
+            const F v = plusExact((twiceLess(c, load<F>(up2 + x)) - load<F>(down2 + x)) * 0.25f, u + d, F{} + 0.5f);
             const F hh = isGreen ? c : lower(upper(h, lower(l, rt)), upper(l, rt));
             const F vv = isGreen ? c : lower(upper(v, lower(u, d)), upper(u, d));
             store(gh + x, hh);
@@ -458,6 +480,7 @@ private:
         float scale;
         F top;
         I isGreen;
+        F otherScale; // 1/2 across green pixels' neighbours, 1/4 over the diagonal ones
         bool redRow;
         std::ptrdiff_t c0;
         const float *mid, *g, *du, *dm, *dd;
@@ -478,14 +501,14 @@ private:
         const std::ptrdiff_t x = c.c0 + k;
         const F top = c.top;
         const F gx = load<F>(c.g + x);
-        const F along = clampTo(gx + (load<F>(c.dm + x - 1) + load<F>(c.dm + x + 1)) * 0.5f, top);
+        const F along = clampTo(plusExact(gx, load<F>(c.dm + x - 1) + load<F>(c.dm + x + 1), F{} + 0.5f), top);
         // The other colour from the rows above and below on green pixels,
         // from the four diagonal neighbours elsewhere: picked before the
         // sum with green and its clamp, which then run once.
-        const F across = (load<F>(c.du + x) + load<F>(c.dd + x)) * 0.5f;
-        const F diagonal = (load<F>(c.du + x - 1) + load<F>(c.du + x + 1) + load<F>(c.dd + x - 1) + load<F>(c.dd + x + 1)) * 0.25f;
+        const F across = load<F>(c.du + x) + load<F>(c.dd + x);
+        const F diagonal = load<F>(c.du + x - 1) + load<F>(c.du + x + 1) + load<F>(c.dd + x - 1) + load<F>(c.dd + x + 1);
         const F own = c.isGreen ? along : load<F>(c.mid + x);
-        const F other = clampTo(gx + (c.isGreen ? across : diagonal), top);
+        const F other = clampTo(plusExact(gx, c.isGreen ? across : diagonal, c.otherScale), top);
         const F rd = c.redRow ? own : other;
         const F bl = c.redRow ? other : own;
         store(c.red + x, rd);
@@ -548,6 +571,7 @@ private:
         c.scale = 1.0f / m_top;
         c.top = F{} + m_top;
         c.isGreen = greenLanes(m_c0, greenParity(r));
+        c.otherScale = c.isGreen ? F{} + 0.5f : F{} + 0.25f;
         c.redRow = rowColour(r) == bayer::Red;
         c.c0 = m_c0;
         c.mid = m_r.samples.row(r);
