@@ -6,7 +6,6 @@
 // (V = 128 where one is needed); the split drops that U, the packing writes
 // U = 128 there, as no U plane sample belongs to it.
 #include "cpu.h"
-#include "fetchahead.h"
 #include "image.h"
 #include "roundbyte.h"
 #include "yuv.h"
@@ -514,16 +513,10 @@ __attribute__((always_inline)) inline std::ptrdiff_t packSteps(const Ipp8u* py, 
         i = std::ptrdiff_t((-reinterpret_cast<std::uintptr_t>(d) & 63) / 4);
         packPairs(py, pu, pv, d, 0, i);
     }
+    // No software prefetch: measured against cv::merge with each side
+    // starting from memory, asking for the three rows 2-8 KB ahead made the
+    // streamed pack 5-15 % slower.
     for (; i + 2 * i_vector <= pairs; i += 2 * i_vector) {
-        if constexpr (Stream) {
-            // Streamed, the three read streams are asked for ahead (without
-            // it the pack ran 1.2 to 1.4 times as long at this machine's
-            // load): 4 KB of Y, 2 KB of each chroma row, one request a line.
-            for (std::ptrdiff_t k = 0; k < 4 * i_vector; k += 64)
-                fetchAheadBy<4096>(py + 2 * i + k);
-            fetchAheadBy<2048>(pu + i);
-            fetchAheadBy<2048>(pv + i);
-        }
         step(py + 2 * i, pu + i, pv + i, d + 4 * i);
         step(py + 2 * i + 2 * i_vector, pu + i + i_vector, pv + i + i_vector, d + 4 * i + 4 * i_vector);
     }
