@@ -186,7 +186,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
 
 // One row of pairs with byte permutes, 32 pairs a step; the last step's
 // masked loads read none of the bytes after the row's pairs, its masked
-// stores write none. Plain stores: streamed ones measured no faster on a
+// stores write none. Plain stores: streamed ones (whole lines only, from
+// the first pair whose output starts a line) measured 7-11 % slower on a
 // 4K frame, and the next pass finds the frame's end in the cache.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void yuv422ToRgbRowAvx512(const Ipp8u* s, Ipp8u* d,
                                                                                        std::ptrdiff_t pairs)
