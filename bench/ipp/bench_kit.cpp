@@ -495,8 +495,8 @@ void addColourConversions()
 // pack and cv::merge both store past the cache.
 //
 // Every sample is one run that starts from memory: before it, untimed, a
-// read of twice the last-level cache leaves no side's data there (and
-// writes back what the side before left dirty). Samples of many runs in a
+// read of 64 MB (twice this machine's last-level cache) leaves no side's
+// data there and writes back what the side before left dirty. Samples of many runs in a
 // row let each side find its own planes in the cache from its run before
 // (both store past the cache, so the 16 MB of planes stay), a start each
 // side profits from differently and a frame from the station before need
