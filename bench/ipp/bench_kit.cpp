@@ -493,6 +493,14 @@ void addColourConversions()
 // stream, none of its shuffles, plain stores); and the output bytes stored
 // alone. A 4K frame is too large for the cache beside its planes, so the
 // pack and cv::merge both store past the cache.
+//
+// Every sample is one run that starts from memory: before it, untimed, a
+// read of 64 MB (twice this machine's last-level cache) leaves no side's
+// data there and writes back what the side before left dirty. Samples of many runs in a
+// row let each side find its own planes in the cache from its run before
+// (both store past the cache, so the 16 MB of planes stay), a start each
+// side profits from differently and a frame from the station before need
+// not have.
 void BM_YCbCr422PackPaired(benchmark::State& state)
 {
     static cv::Mat y = frame(CV_8U), u = frame(CV_8U)(cv::Rect(0, 0, kW / 2, kH)).clone(),
@@ -536,15 +544,22 @@ void BM_YCbCr422PackPaired(benchmark::State& state)
         std::memset(moved.data, 3, moved.total() * moved.elemSize());
         benchmark::DoNotOptimize(moved.data);
     };
+    static std::vector<unsigned char> elsewhere(std::size_t(64) << 20, 1);
+    const auto fromMemory = [] {
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < elsewhere.size(); i += 64)
+            sum += elsewhere[i];
+        benchmark::DoNotOptimize(sum);
+    };
     // The three in the same rounds, so that each round's ratios see one load.
     benchpeer::cTurns how;
-    how.sampleSeconds = 0.02;
+    how.runs = 1;
     how.spread = benchpeer::ESpread::quartiles;
-    how.showRunsPerSample = true;
-    benchpeer::runInTurns(state, "vs cv::merge; the same bytes streamed; memset of the output", benchpeer::timedSide(pack),
-                          {{"ratio", benchpeer::timedSide(merge)},
-                           {"stream_ratio", benchpeer::timedSide(stream)},
-                           {"store_ratio", benchpeer::timedSide(store)}},
+    benchpeer::runInTurns(state, "vs cv::merge; the same bytes streamed; memset of the output; each from memory",
+                          benchpeer::timedSide(pack, fromMemory),
+                          {{"ratio", benchpeer::timedSide(merge, fromMemory)},
+                           {"stream_ratio", benchpeer::timedSide(stream, fromMemory)},
+                           {"store_ratio", benchpeer::timedSide(store, fromMemory)}},
                           how);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(4 * kPix));
 }
@@ -566,7 +581,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(cases()[i].name.c_str(), [i](benchmark::State& s) { run(s, i); })
             ->Unit(benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark("YCbCr422_8u_P3C2R/paired", BM_YCbCr422PackPaired)
-        ->Iterations(61)
+        ->Iterations(301)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -58,6 +61,20 @@ struct View
     int step() const { return plane.step; }
 };
 
+// Every pixel of a converted view against the rule.
+void expectRgbOfRule(View& src, View& dst, int width, int height)
+{
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float Y, U, V;
+            yuvOf(src.at(0, y), x, width, Y, U, V);
+            const float du = U - 128.0f, dv = V - 128.0f;
+            ASSERT_EQ(dst.at(x, y)[0], rule(Y + 1.140f * dv)) << x << ", " << y;
+            ASSERT_EQ(dst.at(x, y)[1], rule(Y - 0.394f * du - 0.581f * dv)) << x << ", " << y;
+            ASSERT_EQ(dst.at(x, y)[2], rule(Y + 2.032f * du)) << x << ", " << y;
+        }
+}
+
 TEST(KitYuv422, ToRgbIsTheSinglePrecisionRuleRoundedToEven)
 {
     forEachLayout([](const Layout& l) {
@@ -66,19 +83,94 @@ TEST(KitYuv422, ToRgbIsTheSinglePrecisionRuleRoundedToEven)
             for (int i = 0; i < 2 * l.width; ++i)
                 src.at(0, y)[i] = byteAt(i, y, 0);
         ASSERT_EQ(ippiYUV422ToRGB_8u_C2C3R(src.at(0, 0), src.step(), dst.at(0, 0), dst.step(), {l.width, l.height}), ippStsNoErr);
-        for (int y = 0; y < l.height; ++y)
-            for (int x = 0; x < l.width; ++x) {
-                float Y, U, V;
-                yuvOf(src.at(0, y), x, l.width, Y, U, V);
-                const float du = U - 128.0f, dv = V - 128.0f;
-                ASSERT_EQ(dst.at(x, y)[0], rule(Y + 1.140f * dv)) << x << ", " << y;
-                ASSERT_EQ(dst.at(x, y)[1], rule(Y - 0.394f * du - 0.581f * dv)) << x << ", " << y;
-                ASSERT_EQ(dst.at(x, y)[2], rule(Y + 2.032f * du)) << x << ", " << y;
-            }
+        expectRgbOfRule(src, dst, l.width, l.height);
         // Only the region is written.
         EXPECT_EQ(dst.plane.at(0, 0, 0), l.left || l.top ? 0xA5 : dst.at(0, 0)[0]);
         EXPECT_TRUE(dst.plane.padIntact());
     });
+}
+
+// The conversion at every width up to 67 and at 127-130: none to four
+// steps of the widest rows with every length of their last, partial one
+// and the odd last pixel, in views that start on each byte offset of a
+// 64-byte line (3 x left bytes in) with padding on every side. No byte
+// outside the view may change.
+TEST(KitYuv422, ToRgbOfEveryWidthIsTheRuleAndWritesOnlyTheView)
+{
+    std::vector<int> widths;
+    for (int w = 1; w <= 67; ++w)
+        widths.push_back(w);
+    for (int w = 127; w <= 130; ++w)
+        widths.push_back(w);
+    for (int width : widths) {
+        const Layout l{width, 3, width % 5 + 1, width % 22, 1};
+        SCOPED_TRACE(testing::Message() << "width " << width << " at " << l.left);
+        View src(width, l.height, 2, l), dst(width, l.height, 3, l);
+        for (int y = 0; y < l.height; ++y)
+            for (int i = 0; i < 2 * width; ++i)
+                src.at(0, y)[i] = byteAt(i, y + width, 0);
+        ASSERT_EQ(ippiYUV422ToRGB_8u_C2C3R(src.at(0, 0), src.step(), dst.at(0, 0), dst.step(), {width, l.height}), ippStsNoErr);
+        expectRgbOfRule(src, dst, width, l.height);
+        for (int y = 0; y < dst.plane.height; ++y)
+            for (int i = 0; i < dst.plane.step; ++i) {
+                const bool inView = y >= l.top && y < l.top + l.height && i >= 3 * l.left && i < 3 * (l.left + width);
+                if (!inView) {
+                    ASSERT_EQ(dst.plane.bytes[std::size_t(dst.plane.step) * y + i], 0xA5) << "byte " << i << " of row " << y;
+                }
+            }
+    }
+}
+
+// `bytes` of memory whose last byte lies just before a page that faults:
+// a row that loads past its end ends the program. (Padding cannot show it:
+// reads of a pad go unnoticed.)
+class BytesBeforeAFault
+{
+public:
+    explicit BytesBeforeAFault(std::size_t i_bytes)
+    {
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE)), span = (i_bytes + page - 1) / page * page;
+        m_length = span + page;
+        void* map = mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            return;
+        m_map = static_cast<Ipp8u*>(map);
+        if (mprotect(m_map + span, page, PROT_NONE) == 0)
+            m_data = m_map + span - i_bytes;
+    }
+    BytesBeforeAFault(const BytesBeforeAFault&) = delete;
+    BytesBeforeAFault& operator=(const BytesBeforeAFault&) = delete;
+    ~BytesBeforeAFault()
+    {
+        if (m_map)
+            munmap(m_map, m_length);
+    }
+    Ipp8u* data() const { return m_data; }
+
+private:
+    Ipp8u* m_map = nullptr;
+    Ipp8u* m_data = nullptr;
+    std::size_t m_length = 0;
+};
+
+// Rows without padding whose last one ends at a faulting page, for the
+// source and the destination, at every width up to 67.
+TEST(KitYuv422, ToRgbReadsAndWritesOnlyInsideTheCallersBuffers)
+{
+    const int height = 2;
+    for (int width = 1; width <= 67; ++width) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        BytesBeforeAFault src(std::size_t(2 * width * height)), dst(std::size_t(3 * width * height));
+        ASSERT_NE(src.data(), nullptr);
+        ASSERT_NE(dst.data(), nullptr);
+        for (int i = 0; i < 2 * width * height; ++i)
+            src.data()[i] = byteAt(i, width, 2);
+        ASSERT_EQ(ippiYUV422ToRGB_8u_C2C3R(src.data(), 2 * width, dst.data(), 3 * width, {width, height}), ippStsNoErr);
+        const Ipp8u* last = src.data() + 2 * width * (height - 1);
+        float Y, U, V;
+        yuvOf(last, width - 1, width, Y, U, V);
+        EXPECT_EQ(dst.data()[3 * width * height - 1], rule(Y + 2.032f * (U - 128.0f)));
+    }
 }
 
 TEST(KitYuv422, TiesRoundToEvenAndResultsSaturate)

@@ -6,7 +6,6 @@
 // (V = 128 where one is needed); the split drops that U, the packing writes
 // U = 128 there, as no U plane sample belongs to it.
 #include "cpu.h"
-#include "fetchahead.h"
 #include "image.h"
 #include "roundbyte.h"
 #include "yuv.h"
@@ -77,6 +76,130 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t yuv422ToRgbAvx2(const Ipp8
     }
     return i;
 }
+
+// Where each of a step's 192 RGB bytes comes from. A step's pixels 0-31
+// (pairs 0-15) are the first set of vectors, 32-63 the second. In a set's
+// 16-bit lanes R and B hold the even pixels' values in order, then the odd
+// ones' (a word permute of two vectors of 32-bit lanes); G holds, in each
+// 128-bit block, its four pairs' even pixels, then their odd ones (the
+// saturating 32-to-16-bit pack). The byte packs make rg (R then G, eight
+// words of each per block) of each set and bb (the first set's B, then the
+// second's). Output vectors 0 and 2 are one permute of one set's rg and
+// bb; vector 1 is a permute of both sets' rg with bb's bytes merged in.
+struct RgbPicks
+{
+    alignas(64) Ipp8u fromRg[3][64];
+    alignas(64) Ipp8u fromB[64];
+    alignas(64) Ipp16u evenWords[32];
+    std::uint64_t bOfMiddle;
+    constexpr RgbPicks() : fromRg(), fromB(), evenWords(), bOfMiddle()
+    {
+        for (int k = 0; k < 32; ++k)
+            evenWords[k] = Ipp16u(k < 16 ? 2 * k : 2 * (k - 16) + 32);
+        for (int k = 0; k < 192; ++k) {
+            const int x = k / 3, c = k % 3, pair = x / 2, set = pair / 16, p = pair % 16, o = x % 2;
+            // R and B words: the even pixels' then the odd ones', in order; G
+            // words as the pack leaves them. The byte pack puts each block of
+            // 8 words of its first source then 8 of its second in 16 bytes.
+            const int word = c == 1 ? 8 * (p / 4) + 4 * o + p % 4 : p + 16 * o;
+            const int at = 16 * (word / 8) + word % 8, out = k / 64, j = k % 64;
+            if (out == 1) {
+                fromRg[1][j] = Ipp8u(c == 2 ? 0 : at + 8 * c + 64 * set);
+                if (c == 2) {
+                    fromB[j] = Ipp8u(at + 8 * set);
+                    bOfMiddle |= std::uint64_t(1) << j;
+                }
+            } else {
+                fromRg[out][j] = Ipp8u(c == 2 ? 64 + at + 8 * set : at + 8 * c);
+            }
+        }
+    }
+};
+inline constexpr RgbPicks kRgbPicks;
+
+// 1.5 * 2^23 + Y plus p: the sum lies in [2^23, 2^24), so it is rounded to
+// an integer, to nearest even, and its low 16 bits are Y + p rounded, as a
+// signed 16-bit value. As a fused multiply-add by 1 (the same single
+// rounding of the same sum) it runs beside the other additions, on the
+// multiplier's ports: measured 5-12 % faster.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline __m512i yPlusRoundedAvx512(__m512 biasedY, __m512 p)
+{
+    return _mm512_castps_si512(_mm512_fmadd_ps(p, _mm512_set1_ps(1.0f), biasedY));
+}
+
+// Sixteen pixel pairs of one 64-byte vector (a pair in each 32-bit lane:
+// Y0 U Y1 V) as their R, G and B in 16-bit lanes (laid out as RgbPicks
+// says). Each byte goes into a float's mantissa by one logic operation:
+// 2^23 + U and 2^23 + V less 2^23 + 128 are U' and V', and 1.5 * 2^23 + Y
+// less 1.5 * 2^23 is Y, all exact. The chroma products and G's two
+// differences are the scalar rule's single-precision operations in its
+// order. R and B are Y plus one product rounded at once (yPlusRounded):
+// the rule rounds the sum to single precision first, which for these
+// products never makes a tie of a sum that is none (every (Y, U, V) triple
+// gives the rule's byte). The byte packs saturate.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void rgbWordsOfPairsAvx512(__m512i q, __m512i& r,
+                                                                                                      __m512i& g, __m512i& b)
+{
+    const __m512i byte = _mm512_set1_epi32(0xFF), chromaBias = _mm512_set1_epi32(0x4B000000),
+                  lumaBias = _mm512_set1_epi32(0x4B400000);
+    // (a & b) | c; zero-masked forms, as GCC 12 warns of the plain ones'
+    // undefined lanes.
+    constexpr int andOr = 0xEA;
+    const __mmask16 all = 0xFFFF;
+    const __m512 y0b = _mm512_castsi512_ps(_mm512_ternarylogic_epi32(q, byte, lumaBias, andOr));
+    const __m512 y1b = _mm512_castsi512_ps(_mm512_ternarylogic_epi32(_mm512_maskz_srli_epi32(all, q, 16), byte, lumaBias, andOr));
+    const __m512 ub = _mm512_castsi512_ps(_mm512_ternarylogic_epi32(_mm512_maskz_srli_epi32(all, q, 8), byte, chromaBias, andOr));
+    const __m512 vb = _mm512_castsi512_ps(_mm512_or_si512(_mm512_maskz_srli_epi32(all, q, 24), chromaBias));
+    const __m512 lumaOffset = _mm512_set1_ps(12582912.0f), chromaOffset = _mm512_set1_ps(8388736.0f);
+    const __m512 du = _mm512_sub_ps(ub, chromaOffset), dv = _mm512_sub_ps(vb, chromaOffset);
+    const __m512 pR = _mm512_mul_ps(_mm512_set1_ps(1.140f), dv), pGu = _mm512_mul_ps(_mm512_set1_ps(0.394f), du),
+                 pGv = _mm512_mul_ps(_mm512_set1_ps(0.581f), dv), pB = _mm512_mul_ps(_mm512_set1_ps(2.032f), du);
+    const __m512 y0 = _mm512_sub_ps(y0b, lumaOffset), y1 = _mm512_sub_ps(y1b, lumaOffset);
+    const __m512i even = _mm512_load_si512(kRgbPicks.evenWords);
+    r = _mm512_permutex2var_epi16(yPlusRoundedAvx512(y0b, pR), even, yPlusRoundedAvx512(y1b, pR));
+    g = _mm512_packus_epi32(_mm512_maskz_cvtps_epi32(all, _mm512_sub_ps(_mm512_sub_ps(y0, pGu), pGv)),
+                            _mm512_maskz_cvtps_epi32(all, _mm512_sub_ps(_mm512_sub_ps(y1, pGu), pGv)));
+    b = _mm512_permutex2var_epi16(yPlusRoundedAvx512(y0b, pB), even, yPlusRoundedAvx512(y1b, pB));
+}
+
+// Thirty-two pairs from 128 bytes of pairs as 192 bytes of RGB at d, or
+// the first `bytes` of them.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void rgbStepAvx512(__m512i qa, __m512i qb, Ipp8u* d,
+                                                                                              int bytes)
+{
+    __m512i ra, ga, ba, rb, gb, bb;
+    rgbWordsOfPairsAvx512(qa, ra, ga, ba);
+    rgbWordsOfPairsAvx512(qb, rb, gb, bb);
+    const __m512i rgA = _mm512_packus_epi16(ra, ga), rgB = _mm512_packus_epi16(rb, gb), blue = _mm512_packus_epi16(ba, bb);
+    __m512i out[3];
+    out[0] = _mm512_permutex2var_epi8(rgA, _mm512_load_si512(kRgbPicks.fromRg[0]), blue);
+    out[1] = _mm512_mask_permutexvar_epi8(_mm512_permutex2var_epi8(rgA, _mm512_load_si512(kRgbPicks.fromRg[1]), rgB),
+                                          __mmask64(kRgbPicks.bOfMiddle), _mm512_load_si512(kRgbPicks.fromB), blue);
+    out[2] = _mm512_permutex2var_epi8(rgB, _mm512_load_si512(kRgbPicks.fromRg[2]), blue);
+    for (int k = 0; k < 3; ++k) {
+        if (bytes >= 64 * (k + 1))
+            _mm512_storeu_si512(d + 64 * k, out[k]);
+        else if (bytes > 64 * k)
+            _mm512_mask_storeu_epi8(d + 64 * k, __mmask64(~std::uint64_t(0) >> (64 - (bytes - 64 * k))), out[k]);
+    }
+}
+
+// One row of pairs with byte permutes, 32 pairs a step; the last step's
+// masked loads read none of the bytes after the row's pairs, its masked
+// stores write none. Plain stores: streamed ones (whole lines only, from
+// the first pair whose output starts a line) measured 7-11 % slower on a
+// 4K frame, and the next pass finds the frame's end in the cache.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void yuv422ToRgbRowAvx512(const Ipp8u* s, Ipp8u* d,
+                                                                                       std::ptrdiff_t pairs)
+{
+    std::ptrdiff_t i = 0;
+    for (; i + 32 <= pairs; i += 32)
+        rgbStepAvx512(_mm512_loadu_si512(s + 4 * i), _mm512_loadu_si512(s + 4 * i + 64), d + 6 * i, 192);
+    if (const std::ptrdiff_t n = pairs - i) {
+        const __mmask16 a = __mmask16(n >= 16 ? 0xFFFF : (1u << n) - 1), b = __mmask16(n <= 16 ? 0 : (1u << (n - 16)) - 1);
+        rgbStepAvx512(_mm512_maskz_loadu_epi32(a, s + 4 * i), _mm512_maskz_loadu_epi32(b, s + 4 * i + 64), d + 6 * i, int(6 * n));
+    }
+}
 #endif
 
 inline IppStatus yuv422ToRgb(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
@@ -86,13 +209,20 @@ inline IppStatus yuv422ToRgb(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstS
     // Pointer-sized indices: int ones keep the strided loops scalar.
     const std::ptrdiff_t pairs = roi.width / 2;
     const bool avx2 = hasAvx2();
+#ifdef __x86_64__
+    const bool permutes = widestIsa() == Isa::Avx512 && hasAvx512vbmi();
+#endif
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
         std::ptrdiff_t done = 0;
 #ifdef __x86_64__
-        if (avx2)
+        if (permutes) {
+            yuv422ToRgbRowAvx512(s, d, pairs);
+            done = pairs;
+        } else if (avx2) {
             done = yuv422ToRgbAvx2(s, d, pairs);
+        }
 #endif
 #pragma omp simd
         for (std::ptrdiff_t i = done; i < pairs; ++i) {
@@ -386,16 +516,10 @@ __attribute__((always_inline)) inline std::ptrdiff_t packSteps(const Ipp8u* py, 
         i = std::ptrdiff_t((-reinterpret_cast<std::uintptr_t>(d) & 63) / 4);
         packPairs(py, pu, pv, d, 0, i);
     }
+    // No software prefetch: measured against cv::merge with each side
+    // starting from memory, asking for the three rows 2-8 KB ahead made the
+    // streamed pack 5-15 % slower.
     for (; i + 2 * i_vector <= pairs; i += 2 * i_vector) {
-        if constexpr (Stream) {
-            // Streamed, the three read streams are asked for ahead (without
-            // it the pack ran 1.2 to 1.4 times as long at this machine's
-            // load): 4 KB of Y, 2 KB of each chroma row, one request a line.
-            for (std::ptrdiff_t k = 0; k < 4 * i_vector; k += 64)
-                fetchAheadBy<4096>(py + 2 * i + k);
-            fetchAheadBy<2048>(pu + i);
-            fetchAheadBy<2048>(pv + i);
-        }
         step(py + 2 * i, pu + i, pv + i, d + 4 * i);
         step(py + 2 * i + 2 * i_vector, pu + i + i_vector, pv + i + i_vector, d + 4 * i + 4 * i_vector);
     }
