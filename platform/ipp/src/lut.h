@@ -137,7 +137,7 @@ inline double lutInterpolate(int mode, const L* lv, const L* vl, int n, int k, d
     if (mode == ippNearest)
         return double(vl[k]);
     if (mode == ippLinear)
-        return double(vl[k]) + (x - double(lv[k])) * (double(vl[k + 1]) - double(vl[k])) / (double(lv[k + 1]) - double(lv[k]));
+        return lutLineAt(double(lv[k]), double(lv[k + 1]), double(vl[k]), double(vl[k + 1]), x);
     const int m = n < 4 ? n : 4;
     const int first = std::max(0, std::min(k - 1, n - m));
     double sum = 0.0;
@@ -484,14 +484,26 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     const bool searched = widestIsa() == Isa::Avx512 && n <= 256 && (mode == ippNearest || mode == ippLinear);
     if (searched)
         makeSearchTables(lv, vl, n, search);
+    // Deeper searches cost more than picking the entries from byte planes,
+    // 64 samples a block (the search takes the last blocks): past 64
+    // levels for lines, past 128 for the nearest value.
+    LutBytePlanes planes;
+    if (searched && n > (mode == ippLinear ? 64 : 128) && !search.identity && hasAvx512vbmi())
+        makeBytePlanes(lv, vl, n, planes);
+    const bool planed = planes.steps >= 0;
+    const double invStep = search.invStep;
 #endif
     onWidestIsa([&](auto target) {
-        status = forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [=, &search](const Ipp32f* s, Ipp32f* d, int pixels) {
+        status = forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [&](const Ipp32f* s, Ipp32f* d, int pixels) {
             int x = 0;
 #ifdef __x86_64__
             if constexpr (decltype(target)::value == Isa::Avx512) {
+                if (planed)
+                    x = mode == ippNearest ? lut32fPlanes<false>(s, d, pixels, planes, lv, vl, n, invStep)
+                                           : lut32fPlanes<true>(s, d, pixels, planes, lv, vl, n, invStep);
                 if (searched)
-                    x = mode == ippNearest ? lut32fSearch<false>(s, d, pixels, search) : lut32fSearch<true>(s, d, pixels, search);
+                    x += mode == ippNearest ? lut32fSearch<false>(s + x, d + x, pixels - x, search)
+                                            : lut32fSearch<true>(s + x, d + x, pixels - x, search);
                 else if (mode == ippNearest)
                     x = lut32fLanes<false>(s, d, pixels, lv, vl, n, index, buckets);
                 else if (mode == ippLinear)
