@@ -735,11 +735,11 @@ TEST(LutKit, FloatSamplesBesideLevelsPastTwoHundredFiftySixLevelsFindTheirInterv
         checkSamplesBesideLevels(*t, gen);
 }
 
-// From 65 to 256 levels the rows take each sample's interval from one of
-// 256 even buckets over the span and a step up over each level inside it
-// (up to three), 64 samples at a time: levels on bucket edges, buckets
-// holding one, two, three and more levels, both table halves, gamma-like
-// spread, negative and tiny spans.
+// From 17 levels (lines) or 33 (nearest) to 256 the rows take each
+// sample's interval from one of 256 even buckets over the span and a step
+// up over each level inside it (up to three), 64 samples at a time: levels
+// on bucket edges, buckets holding one, two, three and more levels, both
+// table halves, gamma-like spread, negative and tiny spans.
 TEST(LutKit, FloatSamplesBesideUpToTwoHundredFiftySixSpreadLevelsFindTheirIntervals)
 {
     std::mt19937 gen(53);
@@ -781,6 +781,8 @@ TEST(LutKit, FloatSamplesBesideUpToTwoHundredFiftySixSpreadLevelsFindTheirInterv
     const Case cases[] = {{"256 gamma levels", table(256, gamma)},
                           {"200 gamma levels", table(200, gamma)},
                           {"65 gamma levels", table(65, gamma)},
+                          {"33 gamma levels", table(33, gamma)},
+                          {"20 gamma levels", table(20, gamma)},
                           {"129 levels on bucket edges", table(129, onEdges)},
                           {"100 levels, up to two inside a bucket", table(100, crowded(3))},
                           {"150 levels, up to three inside a bucket", table(150, crowded(4))},

@@ -485,10 +485,10 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     if (searched)
         makeSearchTables(lv, vl, n, search);
     // Deeper searches cost more than picking the entries from byte planes,
-    // 64 samples a block (the search takes the last blocks): past 64
-    // levels for lines, past 128 for the nearest value.
+    // 64 samples a block (the search takes the last blocks): past 16
+    // levels for lines, past 32 for the nearest value (measured).
     LutBytePlanes planes;
-    if (searched && n > (mode == ippLinear ? 64 : 128) && !search.identity && hasAvx512vbmi())
+    if (searched && n > (mode == ippLinear ? 16 : 32) && !search.identity && hasAvx512vbmi())
         makeBytePlanes(lv, vl, n, planes);
     const bool planed = planes.steps >= 0;
     const double invStep = search.invStep;

@@ -494,8 +494,10 @@ IPP_LUT_VBMI __attribute__((always_inline)) inline __m512i lutIndexBytes(const _
 
 // Floats through the byte planes of n rising levels lv with values vl,
 // nearest or linear, 64 samples a block, as lut32fSearch; up to 128
-// levels where Wide is false.
-template <bool Linear, bool Wide>
+// levels where Wide is false. Steps is the table's: unrolled, the blocks
+// keep their vectors in registers (rolled up, the loops over the four
+// vectors went through the stack and ran at 60 % of the speed).
+template <bool Linear, bool Wide, int Steps>
 IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes& t, const Ipp32f* lv,
                                                         const Ipp32f* vl, int nLevels, double invStep)
 {
@@ -512,23 +514,27 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
         __m512 v[4];
         __mmask16 in[4];
         __m512i j[4];
+#pragma GCC unroll 4
         for (int m = 0; m < 4; ++m) {
             v[m] = _mm512_loadu_ps(s + x + 16 * m);
             in[m] = _mm512_cmp_ps_mask(v[m], first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v[m], last, _CMP_LT_OQ);
             const __m512i b = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_mul_ps(_mm512_sub_ps(v[m], first), scale));
-            j[m] = _mm512_min_epi32(_mm512_max_epi32(b, zero), top);
+            j[m] = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, b, zero), top);
         }
         if ((in[0] | in[1] | in[2] | in[3]) == 0) {
+#pragma GCC unroll 4
             for (int m = 0; m < 4; ++m)
                 _mm512_storeu_ps(d + x + 16 * m, v[m]);
             continue;
         }
         __m512i k = lutPickByte<true>(t.bucket, lutIndexBytes(j, order));
-        if (t.steps > 0) {
+        if (Steps > 0) {
             __m512i up[4] = {zero, zero, zero, zero};
-            for (int step = 0; step < t.steps; ++step) {
+#pragma GCC unroll 3
+            for (int step = 0; step < Steps; ++step) {
                 __m512 level[4];
                 lutPickPlanes<Wide>(t.planes[step == 0 ? LutBytePlanes::l1 : LutBytePlanes::l2 + step - 1], k, level);
+#pragma GCC unroll 4
                 for (int m = 0; m < 4; ++m)
                     up[m] = _mm512_mask_add_epi32(up[m], _mm512_cmp_ps_mask(v[m], level[m], _CMP_GE_OQ), up[m], one);
             }
@@ -541,6 +547,7 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
         if constexpr (Linear)
             lutPickPlanes<Wide>(t.planes[LutBytePlanes::v1], k, v1);
         __mmask16 off[4];
+#pragma GCC unroll 4
         for (int m = 0; m < 4; ++m) {
             off[m] = _mm512_mask_cmp_ps_mask(in[m], v[m], l0[m], _CMP_LT_OQ) | _mm512_mask_cmp_ps_mask(in[m], v[m], l1[m], _CMP_GE_OQ);
             __m512 r = v0[m];
@@ -548,6 +555,7 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
                 r = lutLines(invStep, v[m], l0[m], l1[m], v0[m], v1[m]);
             _mm512_storeu_ps(d + x + 16 * m, _mm512_mask_mov_ps(v[m], in[m], r));
         }
+#pragma GCC unroll 4
         for (int m = 0; m < 4; ++m) {
             if (off[m] == 0)
                 continue;
@@ -564,12 +572,24 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
     return x;
 }
 
+template <bool Linear, bool Wide>
+inline int lut32fPlanesOf(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes& t, const Ipp32f* lv, const Ipp32f* vl, int nLevels,
+                          double invStep)
+{
+    switch (t.steps) {
+    case 0: return lut32fPlanesRow<Linear, Wide, 0>(s, d, n, t, lv, vl, nLevels, invStep);
+    case 1: return lut32fPlanesRow<Linear, Wide, 1>(s, d, n, t, lv, vl, nLevels, invStep);
+    case 2: return lut32fPlanesRow<Linear, Wide, 2>(s, d, n, t, lv, vl, nLevels, invStep);
+    default: return lut32fPlanesRow<Linear, Wide, 3>(s, d, n, t, lv, vl, nLevels, invStep);
+    }
+}
+
 template <bool Linear>
 inline int lut32fPlanes(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes& t, const Ipp32f* lv, const Ipp32f* vl, int nLevels,
                         double invStep)
 {
-    return nLevels > 128 ? lut32fPlanesRow<Linear, true>(s, d, n, t, lv, vl, nLevels, invStep)
-                         : lut32fPlanesRow<Linear, false>(s, d, n, t, lv, vl, nLevels, invStep);
+    return nLevels > 128 ? lut32fPlanesOf<Linear, true>(s, d, n, t, lv, vl, nLevels, invStep)
+                         : lut32fPlanesOf<Linear, false>(s, d, n, t, lv, vl, nLevels, invStep);
 }
 #undef IPP_LUT_VBMI
 #undef IPP_LUT_AVX512
