@@ -667,8 +667,10 @@ TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
 // sample among samples of later intervals, in a whole vector block, keeps
 // the double result.
 // Every level of t and the floats either side of it (two steps each way),
-// in shuffled order, then NaN, infinities and -0 among them, nearest and
-// linear, into another image and in place, against the rule.
+// in shuffled order and repeated to a frame of 2^16 samples (the least for
+// which the rows past 256 levels make their tables), then NaN, infinities
+// and -0 among them, nearest and linear, into another image and in place,
+// against the rule.
 void checkSamplesBesideLevels(const Table<Ipp32f>& t, std::mt19937& gen)
 {
     for (int mode : {ippNearest, ippLinear}) {
@@ -687,6 +689,8 @@ void checkSamplesBesideLevels(const Table<Ipp32f>& t, std::mt19937& gen)
             }
         }
         std::shuffle(samples.begin(), samples.end(), gen);
+        for (std::size_t i = 0; samples.size() < 65536 + 61; ++i)
+            samples.push_back(samples[i]);
         const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity(), -0.f};
         for (std::size_t i = 0; i < 4; ++i)
@@ -715,7 +719,8 @@ void checkSamplesBesideLevels(const Table<Ipp32f>& t, std::mt19937& gen)
 // product may round it into the next bucket, past a level on the bucket's
 // edge: levels a third apart, levels at uneven places, and levels on the
 // edges of 4096 even parts of their span (the buckets of up to 2048
-// levels).
+// levels); up to 512 levels from byte planes, beyond them by the lanes'
+// buckets.
 TEST(LutKit, FloatSamplesBesideLevelsPastTwoHundredFiftySixLevelsFindTheirIntervals)
 {
     std::mt19937 gen(47);

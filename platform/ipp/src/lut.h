@@ -486,11 +486,16 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
         makeSearchTables(lv, vl, n, search);
     // Deeper searches cost more than picking the entries from byte planes,
     // 64 samples a block (the search takes the last blocks): past 16
-    // levels for lines, past 32 for the nearest value (measured).
-    LutBytePlanes planes;
-    if (searched && n > (mode == ippLinear ? 16 : 32) && !search.identity && hasAvx512vbmi())
+    // levels for lines, past 32 for the nearest value (measured). Up to
+    // 512 levels planes of 512 entries beat the lanes' buckets where their
+    // making (some 13 KB) pays; at 1024 entries they were slower.
+    const bool planesRun = widestIsa() == Isa::Avx512 && hasAvx512vbmi() && (mode == ippNearest || mode == ippLinear);
+    LutBytePlanes<8> planes;
+    if (planesRun && searched && n > (mode == ippLinear ? 16 : 32) && !search.identity)
         makeBytePlanes(lv, vl, n, planes);
-    const bool planed = planes.steps >= 0;
+    LutBytePlanes<9> widePlanes;
+    if (planesRun && n > 256 && n <= 512 && static_cast<long long>(roi.width) * roi.height >= 65536)
+        makeBytePlanes(lv, vl, n, widePlanes);
     const double invStep = search.invStep;
 #endif
     onWidestIsa([&](auto target) {
@@ -498,16 +503,20 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
             int x = 0;
 #ifdef __x86_64__
             if constexpr (decltype(target)::value == Isa::Avx512) {
-                if (planed)
-                    x = mode == ippNearest ? lut32fPlanes<false>(s, d, pixels, planes, lv, vl, n, invStep)
-                                           : lut32fPlanes<true>(s, d, pixels, planes, lv, vl, n, invStep);
+                const bool linear = mode == ippLinear;
+                if (planes.steps >= 0)
+                    x = linear ? lut32fPlanes<true>(s, d, pixels, planes, lv, vl, n, invStep)
+                               : lut32fPlanes<false>(s, d, pixels, planes, lv, vl, n, invStep);
+                else if (widePlanes.steps >= 0)
+                    x = linear ? lut32fPlanes<true>(s, d, pixels, widePlanes, lv, vl, n, invStep)
+                               : lut32fPlanes<false>(s, d, pixels, widePlanes, lv, vl, n, invStep);
                 if (searched)
-                    x += mode == ippNearest ? lut32fSearch<false>(s + x, d + x, pixels - x, search)
-                                            : lut32fSearch<true>(s + x, d + x, pixels - x, search);
+                    x += linear ? lut32fSearch<true>(s + x, d + x, pixels - x, search)
+                                : lut32fSearch<false>(s + x, d + x, pixels - x, search);
                 else if (mode == ippNearest)
-                    x = lut32fLanes<false>(s, d, pixels, lv, vl, n, index, buckets);
+                    x += lut32fLanes<false>(s + x, d + x, pixels - x, lv, vl, n, index, buckets);
                 else if (mode == ippLinear)
-                    x = lut32fLanes<true>(s, d, pixels, lv, vl, n, index, buckets);
+                    x += lut32fLanes<true>(s + x, d + x, pixels - x, lv, vl, n, index, buckets);
             }
 #else
             (void)target;
