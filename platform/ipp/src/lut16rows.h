@@ -72,13 +72,19 @@ struct Lut16Fields
     }
 };
 
+// The word is held in a register: left to itself the compiler reads it
+// again for each of its four extracts (a load and an extract each, two
+// operations), and the operations, not the inserts, set the pace (a third
+// faster from the register).
 template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lut16Word(const T* s)
 {
     constexpr std::uint64_t flip = std::is_signed<T>::value ? 0x8000800080008000ull : 0;
     std::uint64_t w;
     std::memcpy(&w, s, 8);
-    return w ^ flip;
+    w ^= flip;
+    asm("" : "+r"(w));
+    return w;
 }
 
 // Eight entries of a table of 16-bit values, four pixels' words at a time.
