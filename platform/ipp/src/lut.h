@@ -450,8 +450,14 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     if (widestIsa() != Isa::Baseline && lut16RowsRun()) {
         const Ipp32s* lines = reinterpret_cast<const Ipp32s*>(reinterpret_cast<const Ipp8u*>(pSpec) + h.lineOffset);
         const unsigned lineShift = unsigned(h.lineShift);
+        const bool wide = widestIsa() == Isa::Avx512;
         return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
-            const int x = lineShift != 0 ? lut16LinesRow(s, d, pixels, lines, lineShift) : lut16EntriesRow(s, d, pixels, table, shift);
+            int x = 0;
+            if (lineShift == 0)
+                x = lut16EntriesRow(s, d, pixels, table, shift);
+            else if (wide)
+                x = lut16LinesRow512(s, d, pixels, lines, lineShift);
+            x += lineShift != 0 ? lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift) : 0;
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
     }
