@@ -3,7 +3,13 @@
 // cv::Mat (OpenCV has no look-up of those), and every type against memcpy
 // of its frame (the bandwidth limit; goal at least 70 %). Each row runs
 // ours and the peer on the same data in alternating pairs and reports the
-// median ratio peer / ours (above 1: we are faster). Tables are made once.
+// median ratio peer / ours (above 1: we are faster) with the spread of the
+// pairs' ratios. Tables are made once. Both sides run on the calling
+// thread; run the program unpinned: pinned to one core of a shared
+// machine, a row also measures whatever else that core runs (its wall
+// time then exceeds its processor time). The look-ups are bound by the
+// core, memcpy by memory, so the memcpy ratios follow how much of the
+// core the machine leaves; BM_Lut16uInCache shows the loop's own rate.
 #include "benchPeer.h"
 
 #include <ipp/ipp.h>
@@ -15,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +78,14 @@ cv::Mat randomFrame(int depth, double lo, double hi)
 
 int st(const cv::Mat& m) { return int(m.step); }
 
+// Ours against the peer in alternating pairs: the median ratio, its
+// spread and the rounds.
+template <typename Ours, typename Peer>
+void runRow(benchmark::State& state, const char* peerName, Ours ours, Peer peer)
+{
+    benchpeer::runAgainst(state, std::string("vs ") + peerName + ", median of pairs", ours, peer);
+}
+
 void copyFrame(const cv::Mat& src, cv::Mat& dst) { std::memcpy(dst.data, src.data, src.total() * src.elemSize()); }
 
 void BM_Lut8u(benchmark::State& state)
@@ -85,7 +100,7 @@ void BM_Lut8u(benchmark::State& state)
     cv::Mat table(1, 256, CV_8UC1);
     for (int i = 0; i < 256; ++i)
         table.at<uchar>(i) = uchar(255 - i);
-    benchpeer::runAlternating(
+    runRow(
         state, againstCopy ? "memcpy" : "cv::LUT",
         [&] { ippiLUT_8u_C1R(src.ptr<Ipp8u>(), st(src), dst.ptr<Ipp8u>(), st(dst), kRoi, s.get()); },
         [&] {
@@ -110,7 +125,7 @@ void BM_Lut16u(benchmark::State& state)
     for (int v = 0; v < 65536; ++v)
         table[std::size_t(v)] = Ipp16u(65535 - v);
     const bool againstCopy = state.range(1) != 0;
-    benchpeer::runAlternating(
+    runRow(
         state, againstCopy ? "memcpy" : "a cv::Mat loop",
         [&] { ippiLUT_16u_C1R(src.ptr<Ipp16u>(), st(src), dst.ptr<Ipp16u>(), st(dst), kRoi, s.get()); },
         [&] {
@@ -132,6 +147,31 @@ void BM_Lut16u(benchmark::State& state)
 // kept as one packed line a block (16 KB).
 BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Args({ippLinear, 0})->Args({ippLinear, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The 16-bit rows on a frame of 512 x 128 (128 KB in, 128 KB out: the
+// core's second-level cache holds both) against memcpy of it: the
+// look-up's rate without the memory system's.
+void BM_Lut16uInCache(benchmark::State& state)
+{
+    const auto mode = IppiInterpolationType(state.range(0));
+    const int w = 512, h = 128;
+    cv::Mat src(h, w, CV_16UC1), dst(h, w, CV_16UC1), peer(h, w, CV_16UC1);
+    cv::RNG(5).fill(src, cv::RNG::UNIFORM, 0, 65536);
+    Spec<Ipp32s> s;
+    fillTable(s, ipp16u, mode, 4097, 0, 16);
+    const IppiSize roi{w, h};
+    runRow(
+        state, "memcpy",
+        [&] {
+            for (int i = 0; i < 64; ++i)
+                ippiLUT_16u_C1R(src.ptr<Ipp16u>(), st(src), dst.ptr<Ipp16u>(), st(dst), roi, s.get());
+        },
+        [&] {
+            for (int i = 0; i < 64; ++i)
+                copyFrame(src, peer);
+        });
+}
+BENCHMARK(BM_Lut16uInCache)->Arg(ippNearest)->Arg(ippLinear)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_Lut32f(benchmark::State& state)
 {
     cv::setNumThreads(1);
@@ -146,7 +186,7 @@ void BM_Lut32f(benchmark::State& state)
     // ends, the same work as the kit's linear table.
     const std::vector<float>& lv = s.levels;
     const std::vector<float>& vl = s.values;
-    benchpeer::runAlternating(
+    runRow(
         state, againstCopy ? "memcpy" : "a cv::Mat loop",
         [&] { ippiLUT_32f_C1R(src.ptr<Ipp32f>(), st(src), dst.ptr<Ipp32f>(), st(dst), kRoi, s.get()); },
         [&] {
@@ -188,7 +228,7 @@ void BM_Lut32fSpread(benchmark::State& state)
         s.values.push_back(Ipp32f(255 * (1 - t) * (1 - t) + 0.1 * k));
     }
     makeSpec(s, ipp32f, mode);
-    benchpeer::runAlternating(
+    runRow(
         state, "memcpy", [&] { ippiLUT_32f_C1R(src.ptr<Ipp32f>(), st(src), dst.ptr<Ipp32f>(), st(dst), kRoi, s.get()); },
         [&] { copyFrame(src, peer); });
 }

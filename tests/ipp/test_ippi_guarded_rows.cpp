@@ -212,4 +212,14 @@ TEST(LutKit, RowsReadAndWriteOnlyInsideTheCallersBuffers)
                     lut32fInsideGuards(mode, levels, width, atEnd);
                 }
         }
+    // Frames large enough for the float rows of up to 512 levels to make
+    // their tables.
+    for (const bool atEnd : {true, false})
+        for (const int width : {21846, 21867})
+            for (const int levels : {300, 1000})
+                for (const IppiInterpolationType mode : {ippNearest, ippLinear}) {
+                    SCOPED_TRACE(testing::Message() << "width " << width << ", " << levels << " float levels"
+                                                    << (atEnd ? ", at the end" : ", at the start"));
+                    lut32fInsideGuards(mode, levels, width, atEnd);
+                }
 }

@@ -666,12 +666,61 @@ TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
 // the midpoint and then to even, one rounding to float would go up. Such a
 // sample among samples of later intervals, in a whole vector block, keeps
 // the double result.
+// Every level of t and the floats either side of it (two steps each way),
+// in shuffled order and repeated to a frame of 2^16 samples (the least for
+// which the rows past 256 levels make their tables), then NaN, infinities
+// and -0 among them, nearest and linear, into another image and in place,
+// against the rule.
+void checkSamplesBesideLevels(const Table<Ipp32f>& t, std::mt19937& gen)
+{
+    for (int mode : {ippNearest, ippLinear}) {
+        SCOPED_TRACE(testing::Message() << t.levels[0].size() << " levels, mode " << mode);
+        std::vector<unsigned char> spec;
+        ASSERT_EQ(makeSpec<Ipp32f>(mode, 1, t, spec), ippStsNoErr);
+        std::vector<float> samples;
+        for (float level : t.levels[0]) {
+            float below = level, above = level;
+            samples.push_back(level);
+            for (int step = 0; step < 2; ++step) {
+                below = std::nextafter(below, -std::numeric_limits<float>::infinity());
+                above = std::nextafter(above, std::numeric_limits<float>::infinity());
+                samples.push_back(below);
+                samples.push_back(above);
+            }
+        }
+        std::shuffle(samples.begin(), samples.end(), gen);
+        for (std::size_t i = 0; samples.size() < 65536 + 61; ++i)
+            samples.push_back(samples[i]);
+        const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), -0.f};
+        for (std::size_t i = 0; i < 4; ++i)
+            samples[(i * 977 + 5) % samples.size()] = odd[i];
+        const std::vector<double> lv = asDouble(t.levels[0]), vl = asDouble(t.values[0]);
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE(inPlace ? "in place" : "into another image");
+            std::vector<float> in = samples, out(samples.size());
+            float* result = inPlace ? in.data() : out.data();
+            const IppiSize roi{int(samples.size()), 1};
+            const int step = int(samples.size() * sizeof(float));
+            ASSERT_EQ(apply<Ipp32f>(1, in.data(), step, result, step, roi, spec), ippStsNoErr);
+            int wrong = 0;
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                const float want = ruleResult<Ipp32f>(mode, lv, vl, samples[i]);
+                const bool same = std::memcmp(&result[i], &want, 4) == 0 || (std::isnan(result[i]) && std::isnan(want));
+                if (!same && ++wrong <= 5)
+                    ADD_FAILURE() << "sample " << i << ", " << samples[i] << ", gives " << result[i] << ", not " << want;
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 // Past 256 levels the rows start from a sample's bucket, whose float
 // product may round it into the next bucket, past a level on the bucket's
-// edge: every level and the floats either side of it (two steps each way),
-// over levels a third apart, levels at uneven places, and levels on the
+// edge: levels a third apart, levels at uneven places, and levels on the
 // edges of 4096 even parts of their span (the buckets of up to 2048
-// levels), samples in shuffled order, nearest and linear, against the rule.
+// levels); up to 512 levels from byte planes, beyond them by the lanes'
+// buckets.
 TEST(LutKit, FloatSamplesBesideLevelsPastTwoHundredFiftySixLevelsFindTheirIntervals)
 {
     std::mt19937 gen(47);
@@ -688,36 +737,69 @@ TEST(LutKit, FloatSamplesBesideLevelsPastTwoHundredFiftySixLevelsFindTheirInterv
         edges.values[0].push_back(float(gen() % 1000) / 4);
     const Table<Ipp32f> uneven = randomTable<Ipp32f>(1, 700, gen);
     for (const Table<Ipp32f>* t : std::initializer_list<const Table<Ipp32f>*>{&thirds, &edges, &uneven})
-        for (int mode : {ippNearest, ippLinear}) {
-            SCOPED_TRACE(testing::Message() << t->levels[0].size() << " levels, mode " << mode);
-            std::vector<unsigned char> spec;
-            ASSERT_EQ(makeSpec<Ipp32f>(mode, 1, *t, spec), ippStsNoErr);
-            std::vector<float> samples;
-            for (float level : t->levels[0]) {
-                float below = level, above = level;
-                samples.push_back(level);
-                for (int step = 0; step < 2; ++step) {
-                    below = std::nextafter(below, -std::numeric_limits<float>::infinity());
-                    above = std::nextafter(above, std::numeric_limits<float>::infinity());
-                    samples.push_back(below);
-                    samples.push_back(above);
-                }
-            }
-            std::shuffle(samples.begin(), samples.end(), gen);
-            std::vector<float> out(samples.size());
-            const IppiSize roi{int(samples.size()), 1};
-            const int step = int(samples.size() * sizeof(float));
-            ASSERT_EQ(ippiLUT_32f_C1R(samples.data(), step, out.data(), step, roi, reinterpret_cast<IppiLUT_Spec*>(spec.data())),
-                      ippStsNoErr);
-            const std::vector<double> lv = asDouble(t->levels[0]), vl = asDouble(t->values[0]);
-            int wrong = 0;
-            for (std::size_t i = 0; i < samples.size(); ++i) {
-                const float want = ruleResult<Ipp32f>(mode, lv, vl, samples[i]);
-                if (std::memcmp(&out[i], &want, 4) != 0 && ++wrong <= 5)
-                    ADD_FAILURE() << "sample " << samples[i] << " gives " << out[i] << ", not " << want;
-            }
-            EXPECT_EQ(wrong, 0);
+        checkSamplesBesideLevels(*t, gen);
+}
+
+// From 17 levels (lines) or 33 (nearest) to 256 the rows take each
+// sample's interval from one of 256 even buckets over the span and a step
+// up over each level inside it (up to three), 64 samples at a time: levels
+// on bucket edges, buckets holding one, two, three and more levels, both
+// table halves, gamma-like spread, negative and tiny spans.
+TEST(LutKit, FloatSamplesBesideUpToTwoHundredFiftySixSpreadLevelsFindTheirIntervals)
+{
+    std::mt19937 gen(53);
+    const auto table = [&](int n, auto levelAt) {
+        Table<Ipp32f> t{{{}}, {{}}};
+        for (int k = 0; k < n; ++k) {
+            t.levels[0].push_back(levelAt(k, n));
+            t.values[0].push_back(float(int(gen() % 40000) - 20000) / 16);
         }
+        return t;
+    };
+    const auto gamma = [](int k, int n) { return float(255 * std::sqrt(double(k) / (n - 1))); };
+    const auto onEdges = [](int k, int n) { return float(-40 + k * (300.0 / 256) * (256.0 / (n - 1))); };
+    // Levels spread evenly up to 250, the last 4 per + 1 packed into the
+    // buckets above it: per levels to a bucket.
+    const auto crowded = [](int per) {
+        return [per](int k, int n) {
+            const int spread = n - 1 - 4 * per;
+            return k <= spread ? float(k) * 250 / spread : float(250 + double(k - spread) * 6 / (4 * per + 1));
+        };
+    };
+    const auto tiny = [](int k, int) { return 1.f + float(k) * 0x1p-20f; };
+    // One level inside each odd bucket and one a float past each even
+    // bucket's start: the float product puts some samples at or just past
+    // such a level into the bucket below, whose one step falls short.
+    Table<Ipp32f> pastEdges{{{0.3f}}, {{7.f}}};
+    const double first = double(0.3f), span = double(200.7f) - first;
+    for (int j = 2; j < 256; j += 2) {
+        pastEdges.levels[0].push_back(float(first + span * (j - 0.5) / 256));
+        float past = float(first + span * j / 256);
+        while (double(past) <= first + span * j / 256)
+            past = std::nextafter(past, INFINITY);
+        pastEdges.levels[0].push_back(past);
+    }
+    pastEdges.levels[0].push_back(200.7f);
+    for (std::size_t k = 1; k < pastEdges.levels[0].size(); ++k)
+        pastEdges.values[0].push_back(float(int(gen() % 40000) - 20000) / 16);
+    struct Case { const char* name; Table<Ipp32f> t; };
+    const Case cases[] = {{"256 gamma levels", table(256, gamma)},
+                          {"200 gamma levels", table(200, gamma)},
+                          {"65 gamma levels", table(65, gamma)},
+                          {"33 gamma levels", table(33, gamma)},
+                          {"20 gamma levels", table(20, gamma)},
+                          {"129 levels on bucket edges", table(129, onEdges)},
+                          {"100 levels, up to two inside a bucket", table(100, crowded(3))},
+                          {"150 levels, up to three inside a bucket", table(150, crowded(4))},
+                          {"150 levels, more inside a bucket than the steps take", table(150, crowded(6))},
+                          {"random 256 levels", randomTable<Ipp32f>(1, 256, gen)},
+                          {"random 97 levels", randomTable<Ipp32f>(1, 97, gen)},
+                          {"180 levels 2^-20 apart", table(180, tiny)},
+                          {"levels a float past bucket edges", pastEdges}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        checkSamplesBesideLevels(c.t, gen);
+    }
 }
 
 TEST(LutKit, FloatLinesOverUnitLevelsRoundTwiceLikeTheDoubleRule)

@@ -137,7 +137,7 @@ inline double lutInterpolate(int mode, const L* lv, const L* vl, int n, int k, d
     if (mode == ippNearest)
         return double(vl[k]);
     if (mode == ippLinear)
-        return double(vl[k]) + (x - double(lv[k])) * (double(vl[k + 1]) - double(vl[k])) / (double(lv[k + 1]) - double(lv[k]));
+        return lutLineAt(double(lv[k]), double(lv[k + 1]), double(vl[k]), double(vl[k + 1]), x);
     const int m = n < 4 ? n : 4;
     const int first = std::max(0, std::min(k - 1, n - m));
     double sum = 0.0;
@@ -450,8 +450,14 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     if (widestIsa() != Isa::Baseline && lut16RowsRun()) {
         const Ipp32s* lines = reinterpret_cast<const Ipp32s*>(reinterpret_cast<const Ipp8u*>(pSpec) + h.lineOffset);
         const unsigned lineShift = unsigned(h.lineShift);
+        const bool wide = widestIsa() == Isa::Avx512;
         return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
-            const int x = lineShift != 0 ? lut16LinesRow(s, d, pixels, lines, lineShift) : lut16EntriesRow(s, d, pixels, table, shift);
+            int x = 0;
+            if (lineShift == 0)
+                x = lut16EntriesRow(s, d, pixels, table, shift);
+            else if (wide)
+                x = lut16LinesRow512(s, d, pixels, lines, lineShift);
+            x += lineShift != 0 ? lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift) : 0;
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
     }
@@ -484,18 +490,39 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     const bool searched = widestIsa() == Isa::Avx512 && n <= 256 && (mode == ippNearest || mode == ippLinear);
     if (searched)
         makeSearchTables(lv, vl, n, search);
+    // Deeper searches cost more than picking the entries from byte planes,
+    // 64 samples a block (the search takes the last blocks): past 16
+    // levels for lines, past 32 for the nearest value (measured). Up to
+    // 512 levels planes of 512 entries beat the lanes' buckets where their
+    // making (some 13 KB) pays; at 1024 entries they were slower.
+    const bool planesRun = widestIsa() == Isa::Avx512 && hasAvx512vbmi() && (mode == ippNearest || mode == ippLinear);
+    LutBytePlanes<8> planes;
+    if (planesRun && searched && n > (mode == ippLinear ? 16 : 32) && !search.identity)
+        makeBytePlanes(lv, vl, n, planes);
+    LutBytePlanes<9> widePlanes;
+    if (planesRun && n > 256 && n <= 512 && static_cast<long long>(roi.width) * roi.height >= 65536)
+        makeBytePlanes(lv, vl, n, widePlanes);
+    const double invStep = search.invStep;
 #endif
     onWidestIsa([&](auto target) {
-        status = forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [=, &search](const Ipp32f* s, Ipp32f* d, int pixels) {
+        status = forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [&](const Ipp32f* s, Ipp32f* d, int pixels) {
             int x = 0;
 #ifdef __x86_64__
             if constexpr (decltype(target)::value == Isa::Avx512) {
+                const bool linear = mode == ippLinear;
+                if (planes.steps >= 0)
+                    x = linear ? lut32fPlanes<true>(s, d, pixels, planes, lv, vl, n, invStep)
+                               : lut32fPlanes<false>(s, d, pixels, planes, lv, vl, n, invStep);
+                else if (widePlanes.steps >= 0)
+                    x = linear ? lut32fPlanes<true>(s, d, pixels, widePlanes, lv, vl, n, invStep)
+                               : lut32fPlanes<false>(s, d, pixels, widePlanes, lv, vl, n, invStep);
                 if (searched)
-                    x = mode == ippNearest ? lut32fSearch<false>(s, d, pixels, search) : lut32fSearch<true>(s, d, pixels, search);
+                    x += linear ? lut32fSearch<true>(s + x, d + x, pixels - x, search)
+                                : lut32fSearch<false>(s + x, d + x, pixels - x, search);
                 else if (mode == ippNearest)
-                    x = lut32fLanes<false>(s, d, pixels, lv, vl, n, index, buckets);
+                    x += lut32fLanes<false>(s + x, d + x, pixels - x, lv, vl, n, index, buckets);
                 else if (mode == ippLinear)
-                    x = lut32fLanes<true>(s, d, pixels, lv, vl, n, index, buckets);
+                    x += lut32fLanes<true>(s + x, d + x, pixels - x, lv, vl, n, index, buckets);
             }
 #else
             (void)target;

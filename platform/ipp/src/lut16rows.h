@@ -13,8 +13,9 @@
 // Rows with AVX2 and BMI1 for every 16-bit table: each entry's index is
 // one bit-field extract from a 64-bit load of four pixels, each entry one
 // insert into a vector. Both take eight pixels a step, the lines with the
-// arithmetic in 32-bit lanes (a 16-lane AVX-512 form was no faster: the
-// inserts set the pace). The rows return how many pixels they did; the
+// arithmetic in 32-bit lanes; with AVX-512 the lines take sixteen in 16
+// lanes (once the words stay in registers the count of operations sets
+// the pace, not the inserts). The rows return how many pixels they did; the
 // caller looks the rest up one by one. A step reads all its pixels before
 // it stores, so the rows run in place. (Streamed stores and asking for the
 // source ahead made 4K frames slower here.)
@@ -72,13 +73,19 @@ struct Lut16Fields
     }
 };
 
+// The word is held in a register: left to itself the compiler reads it
+// again for each of its four extracts (a load and an extract each, two
+// operations), and the operations, not the inserts, set the pace (a third
+// faster from the register).
 template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lut16Word(const T* s)
 {
     constexpr std::uint64_t flip = std::is_signed<T>::value ? 0x8000800080008000ull : 0;
     std::uint64_t w;
     std::memcpy(&w, s, 8);
-    return w ^ flip;
+    w ^= flip;
+    asm("" : "+r"(w));
+    return w;
 }
 
 // Eight entries of a table of 16-bit values, four pixels' words at a time.
@@ -140,6 +147,37 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesRow(const T* s
         const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
         const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi));
+    }
+    return x;
+}
+
+// The same sixteen pixels a step, the arithmetic in 16 lanes (half the
+// operations a pixel: the operations, not the inserts, set the pace).
+template <typename T>
+__attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16LinesRow512(const T* s, T* d, int n, const Ipp32s* table,
+                                                                                               unsigned shift)
+{
+    const Lut16Fields fields(shift);
+    const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
+    const __m512i low = _mm512_set1_epi32((1 << shift) - 1), qBits = _mm512_set1_epi32(-(1 << kLutLineSlopeBits));
+    const __m512i bias = _mm512_set1_epi32((1 << (shift - 1)) - 1), one = _mm512_set1_epi32(1), zero = _mm512_setzero_si512();
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        // maskz: GCC 12 warns of the plain forms' undefined sources.
+        const __m512i e = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutLineEight(table, s + x, fields)),
+                                                   lutLineEight(table, s + x + 8, fields), 1);
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+        const __m512i j = _mm512_and_si512(_mm512_maskz_cvtepu16_epi32(0xFFFF, pixels), low);
+        const __m512i base = _mm512_maskz_sra_epi32(0xFFFF, _mm512_and_si512(e, qBits), qCount);
+        const __m512i raised = _mm512_maskz_slli_epi32(0xFFFF, e, 32 - kLutLineSlopeBits);
+        const __m512i slope = _mm512_maskz_srai_epi32(0xFFFF, raised, 32 - kLutLineSlopeBits);
+        const __m512i v = _mm512_add_epi32(base, _mm512_maskz_mullo_epi32(0xFFFF, j, slope));
+        const __m512i odd = _mm512_and_si512(_mm512_maskz_sra_epi32(0xFFFF, v, count), one);
+        const __m512i r = _mm512_maskz_sra_epi32(0xFFFF, _mm512_add_epi32(_mm512_add_epi32(v, bias), odd), count);
+        // Saturated to the type as the packs of the narrower row do.
+        const __m256i narrow = std::is_signed<T>::value ? _mm512_maskz_cvtsepi32_epi16(0xFFFF, r)
+                                                        : _mm512_maskz_cvtusepi32_epi16(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, r, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), narrow);
     }
     return x;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -21,6 +22,9 @@
 #endif
 
 namespace ippkit {
+
+// The rule's line through (l0, v0) and (l1, v1) at x, in its order.
+inline double lutLineAt(double l0, double l1, double v0, double v1, double x) { return v0 + (x - l0) * (v1 - v0) / (l1 - l0); }
 
 #ifdef __x86_64__
 #define IPP_LUT_LANES __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"), always_inline)) inline
@@ -312,13 +316,19 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline __m256 lutUnitLine(__m512 f
 }
 
 template <int H>
-IPP_LUT_AVX512 __attribute__((always_inline)) inline __m256 lutLine(const LutSearchTables& t, __m512 v, __m512 l0, __m512 l1, __m512 v0,
-                                                                    __m512 v1)
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m256 lutLine(double invStep, __m512 v, __m512 l0, __m512 l1, __m512 v0, __m512 v1)
 {
     const __m512d dl0 = lutWide<H>(l0), dv0 = lutWide<H>(v0);
     const __m512d p = _mm512_mul_pd(_mm512_sub_pd(lutWide<H>(v), dl0), _mm512_sub_pd(lutWide<H>(v1), dv0));
-    const __m512d q = t.invStep != 0 ? _mm512_mul_pd(p, _mm512_set1_pd(t.invStep)) : _mm512_div_pd(p, _mm512_sub_pd(lutWide<H>(l1), dl0));
+    const __m512d q = invStep != 0 ? _mm512_mul_pd(p, _mm512_set1_pd(invStep)) : _mm512_div_pd(p, _mm512_sub_pd(lutWide<H>(l1), dl0));
     return _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(dv0, q));
+}
+
+// All 16 lanes of that line.
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutLines(double invStep, __m512 v, __m512 l0, __m512 l1, __m512 v0, __m512 v1)
+{
+    const __m512 low = _mm512_maskz_insertf32x8(0xFFFF, _mm512_setzero_ps(), lutLine<0>(invStep, v, l0, l1, v0, v1), 0);
+    return _mm512_maskz_insertf32x8(0xFFFF, low, lutLine<1>(invStep, v, l0, l1, v0, v1), 1);
 }
 
 // Floats through the search tables, nearest or linear, as lut32fLanes.
@@ -361,8 +371,7 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fSearchAvx512(const Ipp32f* s,
             // Lanes inside have k + 1 < n; the others may wrap.
             const __m512 v0 = lutPickHeld<bits>(values, k), v1 = lutPickHeld<bits>(values, _mm512_add_epi32(k, _mm512_set1_epi32(1)));
             const __m512 l1 = t.invStep != 0 ? l0 : lutPick<bits>(t.lv + 1, k);
-            r = _mm512_maskz_insertf32x8(0xFFFF, _mm512_maskz_insertf32x8(0xFFFF, _mm512_setzero_ps(), lutLine<0>(t, v, l0, l1, v0, v1), 0),
-                                         lutLine<1>(t, v, l0, l1, v0, v1), 1);
+            r = lutLines(t.invStep, v, l0, l1, v0, v1);
         } else {
             r = lutPickHeld<bits>(values, k);
         }
@@ -385,6 +394,265 @@ inline int lut32fSearch(const Ipp32f* s, Ipp32f* d, int n, const LutSearchTables
     default: return lut32fSearchAvx512<Linear, 8>(s, d, n, t);
     }
 }
+
+// Past a few dozen spread levels the search's permute trees grow with the
+// depth and reload their levels every block. Instead the interval comes
+// from one of 2^Bits even buckets over the levels' span and a step up over
+// each level after it (up to three), and every entry a sample needs is
+// picked 64 samples at a time from a table of 2^Bits entries held as four
+// planes of bytes: byte permutes of 128 entries and blends on the index's
+// upper bits, then four unpacks make the 32-bit entries. A lane whose
+// entries do not enclose its sample (a level closer to a bucket edge than
+// the bucket's float product can tell) is settled one by one.
+template <int Bits>
+struct LutBytePlanes
+{
+    static constexpr int entries = 1 << Bits;
+    enum { l0, l1, v0, v1, l2, l3, tables };
+    int steps = -1; // levels inside a bucket at most; -1: the planes do not suit the levels
+    Ipp32f first = 0, last = 0, scale = 0;
+    alignas(64) Ipp8u bucket[2][entries];         // low and high byte of the interval at each bucket's start
+    alignas(64) Ipp8u planes[tables][4][entries]; // entry k: lv[k], lv[k + 1], vl[k], vl[k + 1], lv[k + 2], lv[k + 3]
+};
+
+// The planes for n rising levels lv with values vl, 2 <= n <= 2^Bits, of
+// finite ends; steps stays -1 where a bucket holds more than three levels.
+template <int Bits>
+void makeBytePlanes(const Ipp32f* lv, const Ipp32f* vl, int n, LutBytePlanes<Bits>& t)
+{
+    constexpr int entries = LutBytePlanes<Bits>::entries;
+    t.steps = -1;
+    if (n < 2 || n > entries || !std::isfinite(lv[0]) || !std::isfinite(lv[n - 1]))
+        return;
+    const double span = double(lv[n - 1]) - double(lv[0]);
+    t.first = lv[0];
+    t.last = lv[n - 1];
+    t.scale = Ipp32f(entries / span);
+    if (!std::isfinite(t.scale) || !(t.scale > 0))
+        return;
+    int steps = 0, k = 0;
+    for (int j = 0; j < entries; ++j) {
+        const double start = double(lv[0]) + span * j / entries, end = double(lv[0]) + span * (j + 1) / entries;
+        while (k + 2 < n && double(lv[k + 1]) <= start)
+            ++k;
+        t.bucket[0][j] = Ipp8u(k);
+        t.bucket[1][j] = Ipp8u(k >> 8);
+        int inside = 0;
+        while (k + 1 + inside < n - 1 && double(lv[k + 1 + inside]) <= end)
+            ++inside;
+        steps = std::max(steps, inside);
+    }
+    if (steps > 3)
+        return;
+    const float inf = std::numeric_limits<Ipp32f>::infinity();
+    for (int e = 0; e < entries; ++e) {
+        const auto at = [&](const Ipp32f* a, int i) { return a[std::min(i, n - 1)]; };
+        const Ipp32f entry[LutBytePlanes<Bits>::tables] = {at(lv, e), at(lv, e + 1), at(vl, e), at(vl, e + 1),
+                                                           e + 2 < n ? lv[e + 2] : inf, e + 3 < n ? lv[e + 3] : inf};
+        for (int i = 0; i < LutBytePlanes<Bits>::tables; ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &entry[i], 4);
+            for (int b = 0; b < 4; ++b)
+                t.planes[i][b][e] = Ipp8u(bits >> (8 * b));
+        }
+    }
+    t.steps = steps;
+}
+
+#define IPP_LUT_VBMI __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi")))
+
+// 64 indices as the byte permutes take them: the low bytes, and the bits
+// from 7 up as masks.
+struct LutIndex
+{
+    __m512i low;
+    __mmask64 bit7, bit8, bit9;
+};
+
+// The low bytes of four vectors' 32-bit lanes as index bytes: byte
+// 16 L + 4 m + q takes lane 4 L + q of vector m.
+IPP_LUT_VBMI __attribute__((always_inline)) inline __m512i lutIndexBytes(const __m512i w[4], __m512i order)
+{
+    const __m512i even = _mm512_permutex2var_epi8(w[0], order, w[1]), odd = _mm512_permutex2var_epi8(w[2], order, w[3]);
+    return _mm512_mask_blend_epi8(0xFF00FF00FF00FF00ull, even, odd);
+}
+
+// Indices below 2^Bits of four vectors' lanes.
+template <int Bits>
+IPP_LUT_VBMI __attribute__((always_inline)) inline LutIndex lutIndexOf(const __m512i w[4], __m512i order)
+{
+    LutIndex i;
+    i.low = lutIndexBytes(w, order);
+    i.bit7 = _mm512_movepi8_mask(i.low);
+    i.bit8 = i.bit9 = 0;
+    if constexpr (Bits > 8) {
+        __m512i high[4];
+        for (int m = 0; m < 4; ++m)
+            high[m] = _mm512_maskz_srli_epi32(0xFFFF, w[m], 8);
+        const __m512i h = lutIndexBytes(high, order);
+        i.bit8 = _mm512_test_epi8_mask(h, _mm512_set1_epi8(1));
+        i.bit9 = _mm512_test_epi8_mask(h, _mm512_set1_epi8(2));
+    }
+    return i;
+}
+
+// Entry i of the first 2^Bits bytes of table: a permute over 128 entries,
+// halves blended on each bit above.
+template <int Bits>
+IPP_LUT_VBMI __attribute__((always_inline)) inline __m512i lutPickByte(const Ipp8u* table, const LutIndex& i)
+{
+    if constexpr (Bits <= 7) {
+        return _mm512_permutex2var_epi8(_mm512_load_si512(table), i.low, _mm512_load_si512(table + 64));
+    } else {
+        constexpr int half = 1 << (Bits - 1);
+        const __mmask64 upper = Bits == 8 ? i.bit7 : Bits == 9 ? i.bit8 : i.bit9;
+        return _mm512_mask_blend_epi8(upper, lutPickByte<Bits - 1>(table, i), lutPickByte<Bits - 1>(table + half, i));
+    }
+}
+
+// The 32-bit entries of 64 indices (laid out by lutIndexOf) from the first
+// Planes byte planes of a table (the others 0), Stride bytes apart, into
+// four vectors of 16 lanes in the samples' order: the unpacks give lane
+// 4 L + q of vector m from index byte 16 L + 4 m + q.
+template <int Bits, int Planes, int Stride>
+IPP_LUT_VBMI __attribute__((always_inline)) inline void lutPickPlanes(const Ipp8u* planes, const LutIndex& i, __m512i out[4])
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i b0 = lutPickByte<Bits>(planes, i);
+    const __m512i b1 = Planes > 1 ? lutPickByte<Bits>(planes + Stride, i) : zero;
+    const __m512i b2 = Planes > 2 ? lutPickByte<Bits>(planes + 2 * Stride, i) : zero;
+    const __m512i b3 = Planes > 3 ? lutPickByte<Bits>(planes + 3 * Stride, i) : zero;
+    const __m512i lo01 = _mm512_unpacklo_epi8(b0, b1), hi01 = _mm512_unpackhi_epi8(b0, b1);
+    const __m512i lo23 = _mm512_unpacklo_epi8(b2, b3), hi23 = _mm512_unpackhi_epi8(b2, b3);
+    out[0] = _mm512_unpacklo_epi16(lo01, lo23);
+    out[1] = _mm512_unpackhi_epi16(lo01, lo23);
+    out[2] = _mm512_unpacklo_epi16(hi01, hi23);
+    out[3] = _mm512_unpackhi_epi16(hi01, hi23);
+}
+
+// The floats of table `which` at 64 indices.
+template <int Bits, int Store>
+IPP_LUT_VBMI __attribute__((always_inline)) inline void lutPickFloats(const LutBytePlanes<Store>& t, int which, const LutIndex& i,
+                                                                      __m512 out[4])
+{
+    __m512i w[4];
+    lutPickPlanes<Bits, 4, LutBytePlanes<Store>::entries>(t.planes[which][0], i, w);
+    for (int m = 0; m < 4; ++m)
+        out[m] = _mm512_castsi512_ps(w[m]);
+}
+
+// Floats through the byte planes of n rising levels lv with values vl,
+// nearest or linear, 64 samples a block, as lut32fSearch: buckets and
+// tables of 2^Store entries, up to 2^Bits levels, Steps the table's.
+// Unrolled, the blocks keep their vectors in registers (rolled up, the
+// loops over the four vectors went through the stack and ran at 60 % of
+// the speed).
+template <bool Linear, int Store, int Bits, int Steps>
+IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<Store>& t,
+                                                         const Ipp32f* lv, const Ipp32f* vl, int nLevels, double invStep)
+{
+    using Planes = LutBytePlanes<Store>;
+    const __m512 first = _mm512_set1_ps(t.first), last = _mm512_set1_ps(t.last), scale = _mm512_set1_ps(t.scale);
+    const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi32(Planes::entries - 1), one = _mm512_set1_epi32(1);
+    // Byte p = 16 L + 4 m + q of the index bytes comes from byte 4 (4 L + q)
+    // of vector m, m taken in pairs.
+    alignas(64) Ipp8u orderBytes[64];
+    for (int p = 0; p < 64; ++p)
+        orderBytes[p] = Ipp8u(((p >> 2) & 1) * 64 + 4 * (4 * (p >> 4) + (p & 3)));
+    const __m512i order = _mm512_load_si512(orderBytes);
+    int x = 0;
+    for (; x + 64 <= n; x += 64) {
+        __m512 v[4];
+        __mmask16 in[4];
+        __m512i k[4];
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            v[m] = _mm512_loadu_ps(s + x + 16 * m);
+            in[m] = _mm512_cmp_ps_mask(v[m], first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v[m], last, _CMP_LT_OQ);
+            const __m512i b = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_mul_ps(_mm512_sub_ps(v[m], first), scale));
+            k[m] = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, b, zero), top);
+        }
+        if ((in[0] | in[1] | in[2] | in[3]) == 0) {
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m)
+                _mm512_storeu_ps(d + x + 16 * m, v[m]);
+            continue;
+        }
+        // The buckets' intervals, then the steps over the levels after them.
+        lutPickPlanes<Store, (Store > 8 ? 2 : 1), Planes::entries>(t.bucket[0], lutIndexOf<Store>(k, order), k);
+        if constexpr (Steps > 0) {
+            const LutIndex start = lutIndexOf<Bits>(k, order);
+#pragma GCC unroll 3
+            for (int step = 0; step < Steps; ++step) {
+                __m512 level[4];
+                lutPickFloats<Bits>(t, step == 0 ? Planes::l1 : Planes::l2 + step - 1, start, level);
+#pragma GCC unroll 4
+                for (int m = 0; m < 4; ++m)
+                    k[m] = _mm512_mask_add_epi32(k[m], _mm512_cmp_ps_mask(v[m], level[m], _CMP_GE_OQ), k[m], one);
+            }
+        }
+        const LutIndex at = lutIndexOf<Bits>(k, order);
+        __m512 l0[4], l1[4], v0[4], v1[4];
+        lutPickFloats<Bits>(t, Planes::l0, at, l0);
+        lutPickFloats<Bits>(t, Planes::l1, at, l1);
+        lutPickFloats<Bits>(t, Planes::v0, at, v0);
+        if constexpr (Linear)
+            lutPickFloats<Bits>(t, Planes::v1, at, v1);
+        __mmask16 off[4];
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            off[m] = _mm512_mask_cmp_ps_mask(in[m], v[m], l0[m], _CMP_LT_OQ) | _mm512_mask_cmp_ps_mask(in[m], v[m], l1[m], _CMP_GE_OQ);
+            __m512 r = v0[m];
+            if constexpr (Linear)
+                r = lutLines(invStep, v[m], l0[m], l1[m], v0[m], v1[m]);
+            _mm512_storeu_ps(d + x + 16 * m, _mm512_mask_mov_ps(v[m], in[m], r));
+        }
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            if (off[m] == 0)
+                continue;
+            alignas(64) Ipp32f sample[16];
+            _mm512_store_ps(sample, v[m]);
+            for (int i = 0; i < 16; ++i) {
+                if (!((off[m] >> i) & 1))
+                    continue;
+                const int kk = int(std::upper_bound(lv, lv + nLevels, sample[i]) - lv) - 1;
+                d[x + 16 * m + i] = Linear ? Ipp32f(lutLineAt(lv[kk], lv[kk + 1], vl[kk], vl[kk + 1], sample[i])) : vl[kk];
+            }
+        }
+    }
+    return x;
+}
+
+template <bool Linear, int Store, int Bits>
+inline int lut32fPlanesOf(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<Store>& t, const Ipp32f* lv, const Ipp32f* vl,
+                          int nLevels, double invStep)
+{
+    switch (t.steps) {
+    case 0: return lut32fPlanesRow<Linear, Store, Bits, 0>(s, d, n, t, lv, vl, nLevels, invStep);
+    case 1: return lut32fPlanesRow<Linear, Store, Bits, 1>(s, d, n, t, lv, vl, nLevels, invStep);
+    case 2: return lut32fPlanesRow<Linear, Store, Bits, 2>(s, d, n, t, lv, vl, nLevels, invStep);
+    default: return lut32fPlanesRow<Linear, Store, Bits, 3>(s, d, n, t, lv, vl, nLevels, invStep);
+    }
+}
+
+// Up to 256 levels: tables of 256 entries, the first 128 where that holds.
+template <bool Linear>
+inline int lut32fPlanes(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<8>& t, const Ipp32f* lv, const Ipp32f* vl, int nLevels,
+                        double invStep)
+{
+    return nLevels > 128 ? lut32fPlanesOf<Linear, 8, 8>(s, d, n, t, lv, vl, nLevels, invStep)
+                         : lut32fPlanesOf<Linear, 8, 7>(s, d, n, t, lv, vl, nLevels, invStep);
+}
+
+// Up to 512 levels: tables of 512 entries.
+template <bool Linear>
+inline int lut32fPlanes(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<9>& t, const Ipp32f* lv, const Ipp32f* vl, int nLevels,
+                        double invStep)
+{
+    return lut32fPlanesOf<Linear, 9, 9>(s, d, n, t, lv, vl, nLevels, invStep);
+}
+#undef IPP_LUT_VBMI
 #undef IPP_LUT_AVX512
 #endif
 
