@@ -1,15 +1,18 @@
 // The adaptive demosaicing's own arithmetic in its AVX-512 rows, against
 // what it stands for, at every input it can meet: the CIELab curve worked
 // out instead of read from its table, and the white point's divisions as
-// products corrected by their remainders.
+// products corrected by their remainders. And every instruction set's rows
+// against what the thread's rows hold from earlier calls.
 #include "cpu.h"
 #include "demosaic.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -74,5 +77,83 @@ TEST(IppiDemosaicAHD, WhitePointQuotientsAreTheDivisionsOfEveryFloat)
     }
 }
 #endif
+
+// Every float of the thread's rings, the curve index rows included, set to
+// v: what vectors running past a row's end then read there.
+void fillRings(float v)
+{
+    ippkit::ahd::Rings rings;
+    rings.reserve();
+    float* const end = reinterpret_cast<float*>(rings.index) + 3 * ippkit::ahd::kRowFloats;
+    std::fill(rings.samples.base, end, v);
+}
+
+enum class Rows
+{
+    Avx512,
+    Avx2,
+    Plain
+};
+
+// One instruction set's rows over the whole of a mosaic, on the thread's rings.
+template <typename T>
+std::vector<T> demosaicRows(Rows rows, const std::vector<T>& mosaic, IppiSize size)
+{
+    const int srcStep = size.width * int(sizeof(T)), dstStep = 3 * srcStep, tmpStep = (size.width + 6) * int(sizeof(T));
+    std::vector<T> out(std::size_t(3) * size.width * size.height), tmp(std::size_t(size.width + 6) * ippkit::ahd::kTmpRows);
+    ippkit::ahd::Rings rings;
+    rings.reserve();
+    const IppiRect roi{0, 0, size.width, size.height};
+    const int grid = 1;
+    switch (rows) {
+#ifdef __x86_64__
+    case Rows::Avx512:
+        ippkit::ahd::avx512::run<T, 16>(mosaic.data(), size, srcStep, grid, tmp.data(), tmpStep, rings, roi, out.data(), dstStep);
+        break;
+    case Rows::Avx2:
+        ippkit::ahd::avx2::run<T, 8>(mosaic.data(), size, srcStep, grid, tmp.data(), tmpStep, rings, roi, out.data(), dstStep);
+        break;
+#endif
+    default: ippkit::ahd::plain::run<T, 4>(mosaic.data(), size, srcStep, grid, tmp.data(), tmpStep, rings, roi, out.data(), dstStep); break;
+    }
+    return out;
+}
+
+template <typename T>
+void expectLeftoversUnread(Rows rows, int width)
+{
+    const IppiSize size{width, 6};
+    std::vector<T> mosaic(std::size_t(width) * size.height);
+    std::uint32_t state = 12345u;
+    for (T& v : mosaic)
+        v = T((state = state * 1664525u + 1013904223u) >> 16);
+    fillRings(0.0f);
+    const std::vector<T> expected = demosaicRows(rows, mosaic, size);
+    // Far outside any sample's range, either side, and past every index.
+    for (const float leftover : {1e30f, -1e30f, 1e6f, -1.0f, std::nanf("")}) {
+        SCOPED_TRACE(leftover);
+        fillRings(leftover);
+        EXPECT_TRUE(demosaicRows(rows, mosaic, size) == expected);
+    }
+}
+
+// The columns past a row's last vector hold what the thread's earlier calls
+// left there, of any other type and shape; the curve's table must be read
+// within its bounds there (or not at all) and none of it may reach the
+// result. Widths end at every place within a vector, also in a second strip.
+TEST(IppiDemosaicAHD, LeftoversPastARowsEndAreNeitherReadOutsideTheCurveNorKept)
+{
+    std::vector<Rows> sets = {Rows::Plain};
+    if (ippkit::hasAvx2())
+        sets.push_back(Rows::Avx2);
+    if (ippkit::hasAvx512bw())
+        sets.push_back(Rows::Avx512);
+    for (const Rows rows : sets)
+        for (const int width : {1, 2, 5, 13, 16, 17, 29, 30, 31, 47, ippkit::ahd::kStripColumns + 9}) {
+            SCOPED_TRACE(testing::Message() << "rows " << int(rows) << ", width " << width);
+            expectLeftoversUnread<Ipp16u>(rows, width);
+            expectLeftoversUnread<Ipp8u>(rows, width);
+        }
+}
 
 } // namespace

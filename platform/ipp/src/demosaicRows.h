@@ -462,7 +462,8 @@ private:
             // t * 65536 is exact, so one fused step gives the same sum. The
             // colours lie within 0 .. the top, so t is 0 or more and at
             // most 1 (its largest, at white, rounds to 1 exactly), and the
-            // truncated index already lies within 0 .. 65536.
+            // truncated index already lies within 0 .. 65536 (past a row's
+            // end aside, where the colours' own lanes are not this row's).
             const __m512 at = _mm512_fmadd_ps(__m512(t), _mm512_set1_ps(65536.0f), _mm512_set1_ps(0.5f));
             return I(_mm512_cvttps_epi32(at));
         }
@@ -600,6 +601,8 @@ private:
         // behind, measured no faster.
         for (std::ptrdiff_t k = 0; k < n; k += W)
             colourIndices(c, k);
+        if constexpr (kCurveInLanes && !kCurveWorkedOut)
+            holdLastIndices(c.index, n);
         if (!kCurveInLanes) {
             const int count = int((n + W - 1) / W * W);
             for (int j = 0; j < 3; ++j)
@@ -627,6 +630,25 @@ private:
     static constexpr bool kCurveWorkedOut = false;
     static constexpr bool kCurveInLanes = false;
 #endif
+
+    // The last vector's lanes past the row's end follow from what the
+    // thread's earlier calls left in the rings, not from this call's
+    // samples, so their indices may lie anywhere: held within the table
+    // before it is read there (unsigned, so that negative ones and the
+    // truncation's out-of-range result go to its end too). The lanes before
+    // the end come from this row's samples and are already within it.
+    static AHD_INLINE void holdLastIndices(std::int32_t* index, std::ptrdiff_t n)
+    {
+#ifdef AHD_AVX512
+        const std::ptrdiff_t last = (n - 1) / W * W;
+        for (int j = 0; j < 3; ++j) {
+            std::int32_t* p = index + j * kNext + last;
+            _mm512_storeu_si512(p, _mm512_min_epu32(_mm512_loadu_si512(p), _mm512_set1_epi32(65536)));
+        }
+#else
+        (void)index, (void)n;
+#endif
+    }
 
     // The curve at four indices, two read at a time, as lanes: each value
     // is loaded straight into its lane.
