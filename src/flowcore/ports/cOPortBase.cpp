@@ -49,6 +49,14 @@ int wakeBatch(int i_created)
 // unbounded, after a bounded sleep that found fewer than two buffers (a
 // receiver too slow, or holding most of the pool, for batches to pay).
 
+// Wakes one producer waiting for a free buffer. It was counted as waiting
+// after its look came to nothing, so it is asleep or about to be.
+void wakeProducer(std::condition_variable& io_freeCondition)
+{
+    io_freeCondition.notify_one();
+    runtimeSupport::noteKernelWake();
+}
+
 // Data-source stations move their stamps by "sendTimeOffset". The class is
 // recognised by name, so that station classes in namespaces count as well.
 bool isDataSourceNode(const cDfpNode* i_node)
@@ -208,7 +216,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     // releasing thread a trip through the kernel for every buffer.
     const qint64 waitStart = runtimeSupport::monotonicNs();
     if (!runtimeSupport::holdsOwnEntry()
-        && runtimeSupport::spinUntil(
+        && runtimeSupport::lookUntil(
             [this] {
                 return m_freeCount.load(std::memory_order_relaxed) > 0 || m_interrupted.load(std::memory_order_relaxed);
             },
@@ -235,12 +243,16 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(m_batchWaitUs);
         while (!ready() && m_freeCondition.wait_until(lock, deadline) != std::cv_status::timeout) {
         }
+        runtimeSupport::noteKernelWake();
         --m_boundedWaiters;
         m_batchAnnounced = false;
         if (!m_interrupted.load() && m_freeCount.load(std::memory_order_relaxed) < 2)
             m_unboundedWaits = UnboundedWaitsAfterSmallBatch;
     }
-    m_freeCondition.wait(lock, ready);
+    if (!ready()) {
+        m_freeCondition.wait(lock, ready);
+        runtimeSupport::noteKernelWake();
+    }
     m_waiting.fetch_sub(1);
     // A wait the full spin would have covered spins in full next time; a
     // longer one (a slow receiver) spins only briefly, so that a producer far
@@ -296,7 +308,7 @@ bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
         m_batchAnnounced = true;
     }
     if (i_wake)
-        m_freeCondition.notify_one();
+        wakeProducer(m_freeCondition);
     return true;
 }
 
@@ -322,7 +334,7 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
     // Outside the lock: a producer woken under it would at once block again
     // on the lock its waker still holds.
     if (wake && !owner->deferWake())
-        owner->m_freeCondition.notify_one();
+        wakeProducer(owner->m_freeCondition);
 }
 
 // The wake-ups the thread's open cDeferredWakes scopes hold back; each scope
@@ -352,7 +364,7 @@ cOPortBase::cDeferredWakes::~cDeferredWakes()
 {
     cList& list = m_list;
     for (int n = m_first; n < list.count; ++n)
-        list.ports[n]->m_freeCondition.notify_one();
+        wakeProducer(list.ports[n]->m_freeCondition);
     list.count = m_first;
     --list.open;
 }

@@ -55,6 +55,23 @@ qint64 monotonicNs()
         .count();
 }
 
+namespace {
+// When the thread last woke another, or was woken, through the kernel
+// (monotonic ns).
+thread_local qint64 t_lastKernelWakeNs __attribute__((tls_model("initial-exec"))) = 0;
+} // namespace
+
+void noteKernelWake()
+{
+    t_lastKernelWakeNs = monotonicNs();
+}
+
+qint64 wakeCoverEndNs()
+{
+    const qint64 last = t_lastKernelWakeNs;
+    return last == 0 ? 0 : last + std::chrono::nanoseconds(WakeCoverTime).count();
+}
+
 qint64 coarseMonotonicMs()
 {
     timespec now{};

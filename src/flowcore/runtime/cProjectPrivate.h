@@ -58,6 +58,9 @@ class QAbstractEventDispatcher;
 struct cWorkerWake
 {
     void wake();
+    // The same for a waker that already raised waking (under the queue's
+    // lock, when it took the worker off the idle list).
+    void wakeCounted();
     // Until no wake is under way: the thread's dispatcher goes with the
     // thread, and a waker that found the worker blocking calls it after the
     // worker may already have seen the flag.

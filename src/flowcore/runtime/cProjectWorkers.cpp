@@ -100,26 +100,39 @@ struct Later
     }
 };
 
-void wakeOneLocked(CallbackQueue& io_queue)
+// Takes the latest idle worker off the list, counted as being woken, so
+// that its wake can be given once the queue's lock is free: the woken worker
+// comes straight for that lock, and a wake through the kernel takes
+// microseconds, for which every other thread of the group would wait on it.
+// Caller holds the queue's mutex; null when no worker waits.
+cWorkerWake* takeIdleLocked(CallbackQueue& io_queue)
 {
     if (io_queue.idle.empty())
-        return;
+        return nullptr;
     cWorkerWake* worker = io_queue.idle.back();
     io_queue.idle.pop_back();
-    worker->wake();
+    worker->waking.fetch_add(1);
+    return worker;
 }
 
 } // namespace
 
 void cWorkerWake::wake()
 {
+    waking.fetch_add(1);
+    wakeCounted();
+}
+
+void cWorkerWake::wakeCounted()
+{
     // Paired with the sleeper's store of blocking and load of woken: one of
     // the two sees the other, so no wake is lost and a spinning worker is
     // never woken through the kernel.
-    waking.fetch_add(1);
     woken.store(true);
-    if (blocking.load())
+    if (blocking.load()) {
         dispatcher->wakeUp();
+        runtimeSupport::noteKernelWake();
+    }
     waking.fetch_sub(1, std::memory_order_release);
 }
 
@@ -189,14 +202,19 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         keepForOwnWorker(own, i_fill, i_group, i_stamp);
         return;
     }
-    std::lock_guard<cBriefMutex> lock(mutex);
-    CallbackEntry entry;
-    i_fill(entry);
-    entry.group = i_group;
-    entry.stamp = i_stamp;
-    entry.arrival = arrivals.fetch_add(1) + 1;
-    pushLocked(std::move(entry));
-    wakeOneLocked(*this);
+    cWorkerWake* idleWorker = nullptr;
+    {
+        std::lock_guard<cBriefMutex> lock(mutex);
+        CallbackEntry entry;
+        i_fill(entry);
+        entry.group = i_group;
+        entry.stamp = i_stamp;
+        entry.arrival = arrivals.fetch_add(1) + 1;
+        pushLocked(std::move(entry));
+        idleWorker = takeIdleLocked(*this);
+    }
+    if (idleWorker)
+        idleWorker->wakeCounted();
 }
 
 void CallbackQueue::pushLocked(CallbackEntry&& io_entry)
@@ -241,9 +259,14 @@ void beforeBlocking()
     // about to enter: it goes to the queue, and another worker takes it.
     OwnWorker& own = tl_own;
     if (own.claim == 1 && own.queue) {
-        std::lock_guard<cBriefMutex> lock(own.queue->mutex);
-        own.queue->pushLocked(std::move(*own.held));
-        wakeOneLocked(*own.queue);
+        cWorkerWake* idleWorker = nullptr;
+        {
+            std::lock_guard<cBriefMutex> lock(own.queue->mutex);
+            own.queue->pushLocked(std::move(*own.held));
+            idleWorker = takeIdleLocked(*own.queue);
+        }
+        if (idleWorker)
+            idleWorker->wakeCounted();
     }
     own.claim = 2;
 }
@@ -338,11 +361,15 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // hop to a group whose worker has just finished then needs no
                 // wake-up through the kernel. Briefly, since a graph may have
                 // more workers than the machine has processors.
-                runtimeSupport::spinUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
+                runtimeSupport::lookUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
                                           IdleSpinTime);
                 m_wake.blocking.store(true);
-                while (!m_wake.woken.load())
-                    loop.processEvents(QEventLoop::WaitForMoreEvents);
+                if (!m_wake.woken.load()) {
+                    do
+                        loop.processEvents(QEventLoop::WaitForMoreEvents);
+                    while (!m_wake.woken.load());
+                    runtimeSupport::noteKernelWake();
+                }
                 m_wake.blocking.store(false);
                 eventsServed = runtimeSupport::coarseMonotonicMs();
                 continue;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 class cPortGroupBase;
 
@@ -58,6 +59,25 @@ constexpr std::chrono::microseconds SpinTime{20};
 // longer than SpinTime.
 constexpr std::chrono::microseconds ShortSpinTime{2};
 
+// Two threads that hand work to each other (a producer and the worker that
+// gives its buffers back) each sleep when the other is slow for a moment,
+// and a wake through the kernel is slow on both sides: the waker spends
+// several microseconds in the system call, the woken thread tens before it
+// runs. A thread that fell asleep meanwhile needs a wake in turn, and the
+// two would go on waking each other every few buffers instead of both
+// staying awake. So a thread's waits look longer before they sleep for a
+// while after it woke another through the kernel (the woken one is about to
+// hand it what it waits for) and after it was itself woken so (its waker is
+// still in the kernel, and usually has more for it).
+constexpr std::chrono::microseconds WakeCoverTime{50};
+
+// Marks that the calling thread has just woken another, or been woken,
+// through the kernel.
+FLOWCORE_EXPORT void noteKernelWake();
+// The monotonic time (ns) at which the cover of the calling thread's last
+// kernel wake ends; 0 without one.
+FLOWCORE_EXPORT qint64 wakeCoverEndNs();
+
 // True as soon as ready() is; false once the time passed without it.
 template <typename F>
 bool spinUntil(F&& ready, std::chrono::nanoseconds i_time = SpinTime)
@@ -72,6 +92,27 @@ bool spinUntil(F&& ready, std::chrono::nanoseconds i_time = SpinTime)
         if (std::chrono::steady_clock::now() >= end)
             return ready();
     }
+}
+
+// spinUntil() for i_time, then, while the cover of the thread's last kernel
+// wake lasts, looks between yields of the processor: a thread that waits
+// this long on a busy machine may hold the processor that the thread it
+// waits for needs.
+template <typename F>
+bool lookUntil(F&& ready, std::chrono::nanoseconds i_time)
+{
+    if (spinUntil(ready, i_time))
+        return true;
+    const qint64 coverEnd = wakeCoverEndNs();
+    while (monotonicNs() < coverEnd) {
+        for (int round = 0; round < 8; ++round) {
+            if (ready())
+                return true;
+            flowcoreSync::relaxCpu();
+        }
+        std::this_thread::yield();
+    }
+    return ready();
 }
 
 } // namespace runtimeSupport
