@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 class cPortGroupBase;
 
@@ -75,8 +74,11 @@ constexpr std::chrono::microseconds WakeCoverTime{50};
 // through the kernel.
 FLOWCORE_EXPORT void noteKernelWake();
 // The monotonic time (ns) at which the cover of the calling thread's last
-// kernel wake ends; 0 without one.
+// kernel wake ends; 0 when none lasts, or while covers are paused after
+// several that ended without what the thread waited for.
 FLOWCORE_EXPORT qint64 wakeCoverEndNs();
+// How a wait that looked on past its usual time under a cover ended.
+FLOWCORE_EXPORT void noteCoverEnded(bool i_found);
 
 // True as soon as ready() is; false once the time passed without it.
 template <typename F>
@@ -94,25 +96,20 @@ bool spinUntil(F&& ready, std::chrono::nanoseconds i_time = SpinTime)
     }
 }
 
-// spinUntil() for i_time, then, while the cover of the thread's last kernel
-// wake lasts, looks between yields of the processor: a thread that waits
-// this long on a busy machine may hold the processor that the thread it
-// waits for needs.
+// spinUntil() for i_time, then on while the cover of the thread's last
+// kernel wake lasts.
 template <typename F>
 bool lookUntil(F&& ready, std::chrono::nanoseconds i_time)
 {
     if (spinUntil(ready, i_time))
         return true;
     const qint64 coverEnd = wakeCoverEndNs();
-    while (monotonicNs() < coverEnd) {
-        for (int round = 0; round < 8; ++round) {
-            if (ready())
-                return true;
-            flowcoreSync::relaxCpu();
-        }
-        std::this_thread::yield();
-    }
-    return ready();
+    if (coverEnd == 0)
+        return false;
+    const qint64 left = coverEnd - monotonicNs();
+    const bool found = left > 0 && spinUntil(ready, std::chrono::nanoseconds(left));
+    noteCoverEnded(found);
+    return found;
 }
 
 } // namespace runtimeSupport
