@@ -257,8 +257,8 @@ TEST(PoolConcurrency, AWaitingProducerGetsTheReturnedBufferOrTheStopEarlyAndLate
     }
 }
 
-// A producer that has just been woken, or woken another, through the kernel
-// looks longer for a free buffer before it sleeps; it must still get the
+// A producer that has just been woken through the kernel looks longer for a
+// free buffer before it sleeps; it must still get the
 // buffer, or null on a stop, in either phase, and it must fall asleep once
 // the look is over rather than go on looking.
 TEST(PoolConcurrency, AProducerLookingLongerAfterAKernelWakeGetsTheBufferOrTheStopAndThenSleeps)
@@ -285,7 +285,7 @@ TEST(PoolConcurrency, AProducerLookingLongerAfterAKernelWakeGetsTheBufferOrTheSt
         std::atomic<long> tid{0};
         std::future<cBufferT<double>*> got = std::async(std::launch::async, [&] {
             tid.store(testsupport::currentThreadId());
-            runtimeSupport::noteKernelWake();
+            runtimeSupport::noteWokenThroughKernel();
             return out.getFreeBuffer(true);
         });
         if (c.untilAsleep) {

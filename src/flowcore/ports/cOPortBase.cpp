@@ -49,14 +49,6 @@ int wakeBatch(int i_created)
 // unbounded, after a bounded sleep that found fewer than two buffers (a
 // receiver too slow, or holding most of the pool, for batches to pay).
 
-// Wakes one producer waiting for a free buffer. It was counted as waiting
-// after its look came to nothing, so it is asleep or about to be.
-void wakeProducer(std::condition_variable& io_freeCondition)
-{
-    io_freeCondition.notify_one();
-    runtimeSupport::noteKernelWake();
-}
-
 // Data-source stations move their stamps by "sendTimeOffset". The class is
 // recognised by name, so that station classes in namespaces count as well.
 bool isDataSourceNode(const cDfpNode* i_node)
@@ -241,9 +233,11 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         // this under the pool's lock, so none is missed when it ends.
         ++m_boundedWaiters;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(m_batchWaitUs);
-        while (!ready() && m_freeCondition.wait_until(lock, deadline) != std::cv_status::timeout) {
-        }
-        runtimeSupport::noteKernelWake();
+        bool timedOut = false;
+        while (!ready() && !timedOut)
+            timedOut = m_freeCondition.wait_until(lock, deadline) == std::cv_status::timeout;
+        if (!timedOut)
+            runtimeSupport::noteWokenThroughKernel();
         --m_boundedWaiters;
         m_batchAnnounced = false;
         if (!m_interrupted.load() && m_freeCount.load(std::memory_order_relaxed) < 2)
@@ -251,7 +245,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     }
     if (!ready()) {
         m_freeCondition.wait(lock, ready);
-        runtimeSupport::noteKernelWake();
+        runtimeSupport::noteWokenThroughKernel();
     }
     m_waiting.fetch_sub(1);
     // A wait the full spin would have covered spins in full next time; a
@@ -308,7 +302,7 @@ bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
         m_batchAnnounced = true;
     }
     if (i_wake)
-        wakeProducer(m_freeCondition);
+        m_freeCondition.notify_one();
     return true;
 }
 
@@ -334,7 +328,7 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
     // Outside the lock: a producer woken under it would at once block again
     // on the lock its waker still holds.
     if (wake && !owner->deferWake())
-        wakeProducer(owner->m_freeCondition);
+        owner->m_freeCondition.notify_one();
 }
 
 // The wake-ups the thread's open cDeferredWakes scopes hold back; each scope
@@ -364,7 +358,7 @@ cOPortBase::cDeferredWakes::~cDeferredWakes()
 {
     cList& list = m_list;
     for (int n = m_first; n < list.count; ++n)
-        wakeProducer(list.ports[n]->m_freeCondition);
+        list.ports[n]->m_freeCondition.notify_one();
     list.count = m_first;
     --list.open;
 }

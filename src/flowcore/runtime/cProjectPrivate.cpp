@@ -67,8 +67,8 @@ constexpr int CoversSkippedWhilePaused = 32;
 
 struct WakeCover
 {
-    // When the thread last woke another, or was woken, through the kernel
-    // (monotonic ns); 0 never.
+    // When the thread was last woken through the kernel (monotonic ns); 0
+    // never.
     qint64 lastWakeNs = 0;
     int misses = 0;
     int skipped = 0;
@@ -77,7 +77,7 @@ thread_local WakeCover t_cover __attribute__((tls_model("initial-exec")));
 
 } // namespace
 
-void noteKernelWake()
+void noteWokenThroughKernel()
 {
     t_cover.lastWakeNs = monotonicNs();
 }

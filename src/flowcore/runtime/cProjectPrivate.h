@@ -58,9 +58,11 @@ class QAbstractEventDispatcher;
 struct cWorkerWake
 {
     void wake();
-    // The same for a waker that already raised waking (under the queue's
-    // lock, when it took the worker off the idle list).
-    void wakeCounted();
+    // wake() in two steps: sets the flag, true when the worker sleeps and
+    // needs the kernel's wake; that wake then comes from wakeFlagged(). The
+    // waker raises waking before the first and wakeFlagged() lowers it.
+    bool flagWoken();
+    void wakeFlagged();
     // Until no wake is under way: the thread's dispatcher goes with the
     // thread, and a waker that found the worker blocking calls it after the
     // worker may already have seen the flag.

@@ -100,19 +100,23 @@ struct Later
     }
 };
 
-// Takes the latest idle worker off the list, counted as being woken, so
-// that its wake can be given once the queue's lock is free: the woken worker
-// comes straight for that lock, and a wake through the kernel takes
+// Takes the latest idle worker off the list and wakes it; one still looking
+// sees its flag at once. One asleep is returned, counted as being woken, and
+// the caller wakes it through the kernel once the queue's lock is free: the
+// woken worker comes straight for that lock, and the system call takes
 // microseconds, for which every other thread of the group would wait on it.
-// Caller holds the queue's mutex; null when no worker waits.
-cWorkerWake* takeIdleLocked(CallbackQueue& io_queue)
+// Caller holds the queue's mutex; null when nobody needs the kernel's wake.
+cWorkerWake* wakeIdleLocked(CallbackQueue& io_queue)
 {
     if (io_queue.idle.empty())
         return nullptr;
     cWorkerWake* worker = io_queue.idle.back();
     io_queue.idle.pop_back();
     worker->waking.fetch_add(1);
-    return worker;
+    if (worker->flagWoken())
+        return worker;
+    worker->waking.fetch_sub(1, std::memory_order_release);
+    return nullptr;
 }
 
 } // namespace
@@ -120,19 +124,23 @@ cWorkerWake* takeIdleLocked(CallbackQueue& io_queue)
 void cWorkerWake::wake()
 {
     waking.fetch_add(1);
-    wakeCounted();
+    if (flagWoken())
+        dispatcher->wakeUp();
+    waking.fetch_sub(1, std::memory_order_release);
 }
 
-void cWorkerWake::wakeCounted()
+bool cWorkerWake::flagWoken()
 {
     // Paired with the sleeper's store of blocking and load of woken: one of
     // the two sees the other, so no wake is lost and a spinning worker is
     // never woken through the kernel.
     woken.store(true);
-    if (blocking.load()) {
-        dispatcher->wakeUp();
-        runtimeSupport::noteKernelWake();
-    }
+    return blocking.load();
+}
+
+void cWorkerWake::wakeFlagged()
+{
+    dispatcher->wakeUp();
     waking.fetch_sub(1, std::memory_order_release);
 }
 
@@ -211,10 +219,10 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         entry.stamp = i_stamp;
         entry.arrival = arrivals.fetch_add(1) + 1;
         pushLocked(std::move(entry));
-        idleWorker = takeIdleLocked(*this);
+        idleWorker = wakeIdleLocked(*this);
     }
     if (idleWorker)
-        idleWorker->wakeCounted();
+        idleWorker->wakeFlagged();
 }
 
 void CallbackQueue::pushLocked(CallbackEntry&& io_entry)
@@ -263,10 +271,10 @@ void beforeBlocking()
         {
             std::lock_guard<cBriefMutex> lock(own.queue->mutex);
             own.queue->pushLocked(std::move(*own.held));
-            idleWorker = takeIdleLocked(*own.queue);
+            idleWorker = wakeIdleLocked(*own.queue);
         }
         if (idleWorker)
-            idleWorker->wakeCounted();
+            idleWorker->wakeFlagged();
     }
     own.claim = 2;
 }
@@ -368,7 +376,7 @@ void cProjectPrivate::cMessageQueueThread::run()
                     do
                         loop.processEvents(QEventLoop::WaitForMoreEvents);
                     while (!m_wake.woken.load());
-                    runtimeSupport::noteKernelWake();
+                    runtimeSupport::noteWokenThroughKernel();
                 }
                 m_wake.blocking.store(false);
                 eventsServed = runtimeSupport::coarseMonotonicMs();

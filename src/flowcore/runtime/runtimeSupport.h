@@ -58,24 +58,22 @@ constexpr std::chrono::microseconds SpinTime{20};
 // longer than SpinTime.
 constexpr std::chrono::microseconds ShortSpinTime{2};
 
-// Two threads that hand work to each other (a producer and the worker that
-// gives its buffers back) each sleep when the other is slow for a moment,
-// and a wake through the kernel is slow on both sides: the waker spends
-// several microseconds in the system call, the woken thread tens before it
-// runs. A thread that fell asleep meanwhile needs a wake in turn, and the
-// two would go on waking each other every few buffers instead of both
-// staying awake. So a thread's waits look longer before they sleep for a
-// while after it woke another through the kernel (the woken one is about to
-// hand it what it waits for) and after it was itself woken so (its waker is
-// still in the kernel, and usually has more for it).
-constexpr std::chrono::microseconds WakeCoverTime{50};
+// A thread woken through the kernel was most often woken by the thread that
+// hands it its work (a worker by the producer that queued an execution, a
+// producer by the worker that gave its buffers back), and that thread is
+// still in the system call, several microseconds, before it hands over the
+// next piece. A woken thread that found nothing more on its first look and
+// fell asleep again would need the next wake too, and the two would go on
+// waking each other every few buffers instead of both staying awake. So for
+// a while after it was woken so, a thread's waits look longer before they
+// sleep.
+constexpr std::chrono::microseconds WakeCoverTime{20};
 
-// Marks that the calling thread has just woken another, or been woken,
-// through the kernel.
-FLOWCORE_EXPORT void noteKernelWake();
+// Marks that the calling thread has just been woken through the kernel.
+FLOWCORE_EXPORT void noteWokenThroughKernel();
 // The monotonic time (ns) at which the cover of the calling thread's last
-// kernel wake ends; 0 when none lasts, or while covers are paused after
-// several that ended without what the thread waited for.
+// wake through the kernel ends; 0 when none lasts, or while covers are
+// paused after several that ended without what the thread waited for.
 FLOWCORE_EXPORT qint64 wakeCoverEndNs();
 // How a wait that looked on past its usual time under a cover ended.
 FLOWCORE_EXPORT void noteCoverEnded(bool i_found);
@@ -96,8 +94,8 @@ bool spinUntil(F&& ready, std::chrono::nanoseconds i_time = SpinTime)
     }
 }
 
-// spinUntil() for i_time, then on while the cover of the thread's last
-// kernel wake lasts.
+// spinUntil() for i_time, then on while the cover of the thread's last wake
+// through the kernel lasts.
 template <typename F>
 bool lookUntil(F&& ready, std::chrono::nanoseconds i_time)
 {

@@ -257,8 +257,8 @@ TEST_F(WorkersTest, IdleWorkersSleepWithoutWakingUp)
     }
 }
 
-// A worker woken through the kernel, or one that woke a producer so, looks
-// for work a while longer before it sleeps again; once its work is done it
+// A worker woken through the kernel looks for work a while longer before it
+// sleeps again; once its work is done it
 // must be asleep, not looking on. (Its count of voluntary switches stays
 // still either way: a thread that yields without end is never asleep.)
 TEST_F(WorkersTest, WorkersWokenForExecutionsAreAsleepAgainOnceTheyAreDone)
