@@ -350,6 +350,19 @@ void BM_StationPathOwnGroups(benchmark::State& state)
 BENCHMARK(BM_StationPathOwnGroups)
     ->Apply(hopRows);
 
+// The row above with GStreamer's queues holding at most as many buffers as
+// the stations' pools (16; a queue holds up to 200 by default), printed
+// beside it: how much of the gap is the deeper buffering.
+void BM_StationPathOwnGroupsSameBuffering(benchmark::State& state)
+{
+    const int k = int(state.range(0));
+    const QByteArray queue = " ! queue max-size-buffers=16 max-size-bytes=0 max-size-time=0";
+    const QByteArray elements = repeated(queue + " ! identity", k) + queue;
+    stationPathAgainst(state, k, true, {{"gstreamer_queued16", [=] { return gstreamerNsPerHop(k, elements); }}});
+}
+BENCHMARK(BM_StationPathOwnGroupsSameBuffering)
+    ->Apply(hopRows);
+
 // The same stations with every execution on the sending thread, against
 // GStreamer's pipeline in one thread.
 void BM_StationPathCallingThread(benchmark::State& state)

@@ -3,9 +3,14 @@
 // back exactly once.
 #include "test_port_support.h"
 
+#include "runtime/runtimeSupport.h"
+
+#include "threadState.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -246,6 +251,68 @@ TEST(PoolConcurrency, AWaitingProducerGetsTheReturnedBufferOrTheStopEarlyAndLate
             ASSERT_NE(got, nullptr);
             EXPECT_EQ(got->refCounter(), 1);
             got->releaseAndUnrefBufferAtPort();
+        }
+        EXPECT_EQ(out.getUsedBufferCount(), 0);
+        EXPECT_FALSE(out.isFreeBufferCounterAcquiring());
+    }
+}
+
+// A producer that has just been woken through the kernel looks longer for a
+// free buffer before it sleeps; it must still get the
+// buffer, or null on a stop, in either phase, and it must fall asleep once
+// the look is over rather than go on looking.
+TEST(PoolConcurrency, AProducerLookingLongerAfterAKernelWakeGetsTheBufferOrTheStopAndThenSleeps)
+{
+    struct Case
+    {
+        const char* what;
+        bool untilAsleep; // else at once, while it looks
+        bool stop;
+    };
+    const Case cases[] = {
+        {"returned while the producer looks", false, false},
+        {"returned once the producer sleeps", true, false},
+        {"stopped while the producer looks", false, true},
+        {"stopped once the producer sleeps", true, true},
+    };
+    PortWorld world;
+    PortTestNode& node = world.node(QStringLiteral("p"));
+    cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cBufferT<double>* held = out.getFreeBuffer(true);
+        ASSERT_NE(held, nullptr);
+        std::atomic<long> tid{0};
+        std::future<cBufferT<double>*> got = std::async(std::launch::async, [&] {
+            tid.store(testsupport::currentThreadId());
+            runtimeSupport::noteWokenThroughKernel();
+            return out.getFreeBuffer(true);
+        });
+        if (c.untilAsleep) {
+            // Counted as waiting and asleep in the kernel: the look is over.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            bool asleep = false;
+            while (!asleep && std::chrono::steady_clock::now() < end) {
+                asleep = out.isFreeBufferCounterAcquiring() && testsupport::threadState(tid.load()) == 'S';
+                if (!asleep)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_TRUE(asleep);
+        }
+        if (c.stop)
+            out.interruptWaits();
+        else
+            held->releaseAndUnrefBufferAtPort();
+        ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        cBufferT<double>* buffer = got.get();
+        if (c.stop) {
+            EXPECT_EQ(buffer, nullptr);
+            held->releaseAndUnrefBufferAtPort();
+            out.resetReceiver();
+        } else {
+            ASSERT_EQ(buffer, held);
+            EXPECT_EQ(buffer->refCounter(), 1);
+            buffer->releaseAndUnrefBufferAtPort();
         }
         EXPECT_EQ(out.getUsedBufferCount(), 0);
         EXPECT_FALSE(out.isFreeBufferCounterAcquiring());

@@ -208,7 +208,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     // releasing thread a trip through the kernel for every buffer.
     const qint64 waitStart = runtimeSupport::monotonicNs();
     if (!runtimeSupport::holdsOwnEntry()
-        && runtimeSupport::spinUntil(
+        && runtimeSupport::lookUntil(
             [this] {
                 return m_freeCount.load(std::memory_order_relaxed) > 0 || m_interrupted.load(std::memory_order_relaxed);
             },
@@ -233,14 +233,20 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         // this under the pool's lock, so none is missed when it ends.
         ++m_boundedWaiters;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(m_batchWaitUs);
-        while (!ready() && m_freeCondition.wait_until(lock, deadline) != std::cv_status::timeout) {
-        }
+        bool timedOut = false;
+        while (!ready() && !timedOut)
+            timedOut = m_freeCondition.wait_until(lock, deadline) == std::cv_status::timeout;
+        if (!timedOut)
+            runtimeSupport::noteWokenThroughKernel();
         --m_boundedWaiters;
         m_batchAnnounced = false;
         if (!m_interrupted.load() && m_freeCount.load(std::memory_order_relaxed) < 2)
             m_unboundedWaits = UnboundedWaitsAfterSmallBatch;
     }
-    m_freeCondition.wait(lock, ready);
+    if (!ready()) {
+        m_freeCondition.wait(lock, ready);
+        runtimeSupport::noteWokenThroughKernel();
+    }
     m_waiting.fetch_sub(1);
     // A wait the full spin would have covered spins in full next time; a
     // longer one (a slow receiver) spins only briefly, so that a producer far

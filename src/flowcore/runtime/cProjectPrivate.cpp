@@ -55,6 +55,56 @@ qint64 monotonicNs()
         .count();
 }
 
+namespace {
+
+// Covers that ended without what the thread waited for pause the longer
+// looks: then the other thread was not on its way (a source that sends at
+// its own pace, a machine with no processor to spare), and looking on would
+// only cost. After that many misses in a row the next covers are skipped,
+// and one is tried again now and then.
+constexpr int CoverMissesToPause = 4;
+constexpr int CoversSkippedWhilePaused = 32;
+
+struct WakeCover
+{
+    // When the thread was last woken through the kernel (monotonic ns); 0
+    // never.
+    qint64 lastWakeNs = 0;
+    int misses = 0;
+    int skipped = 0;
+};
+thread_local WakeCover t_cover __attribute__((tls_model("initial-exec")));
+
+} // namespace
+
+void noteWokenThroughKernel()
+{
+    t_cover.lastWakeNs = monotonicNs();
+}
+
+qint64 wakeCoverEndNs()
+{
+    WakeCover& cover = t_cover;
+    if (cover.lastWakeNs == 0)
+        return 0;
+    const qint64 end = cover.lastWakeNs + std::chrono::nanoseconds(WakeCoverTime).count();
+    if (end <= monotonicNs())
+        return 0;
+    if (cover.misses >= CoverMissesToPause) {
+        if (++cover.skipped < CoversSkippedWhilePaused)
+            return 0;
+        cover.skipped = 0;
+        cover.misses = CoverMissesToPause - 1;
+    }
+    return end;
+}
+
+void noteCoverEnded(bool i_found)
+{
+    WakeCover& cover = t_cover;
+    cover.misses = i_found ? 0 : cover.misses + 1;
+}
+
 qint64 coarseMonotonicMs()
 {
     timespec now{};

@@ -58,6 +58,11 @@ class QAbstractEventDispatcher;
 struct cWorkerWake
 {
     void wake();
+    // wake() in two steps: sets the flag, true when the worker sleeps and
+    // needs the kernel's wake; that wake then comes from wakeFlagged(). The
+    // waker raises waking before the first and wakeFlagged() lowers it.
+    bool flagWoken();
+    void wakeFlagged();
     // Until no wake is under way: the thread's dispatcher goes with the
     // thread, and a waker that found the worker blocking calls it after the
     // worker may already have seen the flag.

@@ -100,26 +100,47 @@ struct Later
     }
 };
 
-void wakeOneLocked(CallbackQueue& io_queue)
+// Takes the latest idle worker off the list and wakes it; one still looking
+// sees its flag at once. One asleep is returned, counted as being woken, and
+// the caller wakes it through the kernel once the queue's lock is free: the
+// woken worker comes straight for that lock, and the system call takes
+// microseconds, for which every other thread of the group would wait on it.
+// Caller holds the queue's mutex; null when nobody needs the kernel's wake.
+cWorkerWake* wakeIdleLocked(CallbackQueue& io_queue)
 {
     if (io_queue.idle.empty())
-        return;
+        return nullptr;
     cWorkerWake* worker = io_queue.idle.back();
     io_queue.idle.pop_back();
-    worker->wake();
+    worker->waking.fetch_add(1);
+    if (worker->flagWoken())
+        return worker;
+    worker->waking.fetch_sub(1, std::memory_order_release);
+    return nullptr;
 }
 
 } // namespace
 
 void cWorkerWake::wake()
 {
+    waking.fetch_add(1);
+    if (flagWoken())
+        dispatcher->wakeUp();
+    waking.fetch_sub(1, std::memory_order_release);
+}
+
+bool cWorkerWake::flagWoken()
+{
     // Paired with the sleeper's store of blocking and load of woken: one of
     // the two sees the other, so no wake is lost and a spinning worker is
     // never woken through the kernel.
-    waking.fetch_add(1);
     woken.store(true);
-    if (blocking.load())
-        dispatcher->wakeUp();
+    return blocking.load();
+}
+
+void cWorkerWake::wakeFlagged()
+{
+    dispatcher->wakeUp();
     waking.fetch_sub(1, std::memory_order_release);
 }
 
@@ -189,14 +210,19 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         keepForOwnWorker(own, i_fill, i_group, i_stamp);
         return;
     }
-    std::lock_guard<cBriefMutex> lock(mutex);
-    CallbackEntry entry;
-    i_fill(entry);
-    entry.group = i_group;
-    entry.stamp = i_stamp;
-    entry.arrival = arrivals.fetch_add(1) + 1;
-    pushLocked(std::move(entry));
-    wakeOneLocked(*this);
+    cWorkerWake* idleWorker = nullptr;
+    {
+        std::lock_guard<cBriefMutex> lock(mutex);
+        CallbackEntry entry;
+        i_fill(entry);
+        entry.group = i_group;
+        entry.stamp = i_stamp;
+        entry.arrival = arrivals.fetch_add(1) + 1;
+        pushLocked(std::move(entry));
+        idleWorker = wakeIdleLocked(*this);
+    }
+    if (idleWorker)
+        idleWorker->wakeFlagged();
 }
 
 void CallbackQueue::pushLocked(CallbackEntry&& io_entry)
@@ -241,9 +267,14 @@ void beforeBlocking()
     // about to enter: it goes to the queue, and another worker takes it.
     OwnWorker& own = tl_own;
     if (own.claim == 1 && own.queue) {
-        std::lock_guard<cBriefMutex> lock(own.queue->mutex);
-        own.queue->pushLocked(std::move(*own.held));
-        wakeOneLocked(*own.queue);
+        cWorkerWake* idleWorker = nullptr;
+        {
+            std::lock_guard<cBriefMutex> lock(own.queue->mutex);
+            own.queue->pushLocked(std::move(*own.held));
+            idleWorker = wakeIdleLocked(*own.queue);
+        }
+        if (idleWorker)
+            idleWorker->wakeFlagged();
     }
     own.claim = 2;
 }
@@ -338,11 +369,15 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // hop to a group whose worker has just finished then needs no
                 // wake-up through the kernel. Briefly, since a graph may have
                 // more workers than the machine has processors.
-                runtimeSupport::spinUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
+                runtimeSupport::lookUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
                                           IdleSpinTime);
                 m_wake.blocking.store(true);
-                while (!m_wake.woken.load())
-                    loop.processEvents(QEventLoop::WaitForMoreEvents);
+                if (!m_wake.woken.load()) {
+                    do
+                        loop.processEvents(QEventLoop::WaitForMoreEvents);
+                    while (!m_wake.woken.load());
+                    runtimeSupport::noteWokenThroughKernel();
+                }
                 m_wake.blocking.store(false);
                 eventsServed = runtimeSupport::coarseMonotonicMs();
                 continue;

@@ -58,6 +58,26 @@ constexpr std::chrono::microseconds SpinTime{20};
 // longer than SpinTime.
 constexpr std::chrono::microseconds ShortSpinTime{2};
 
+// A thread woken through the kernel was most often woken by the thread that
+// hands it its work (a worker by the producer that queued an execution, a
+// producer by the worker that gave its buffers back), and that thread is
+// still in the system call, several microseconds, before it hands over the
+// next piece. A woken thread that found nothing more on its first look and
+// fell asleep again would need the next wake too, and the two would go on
+// waking each other every few buffers instead of both staying awake. So for
+// a while after it was woken so, a thread's waits look longer before they
+// sleep.
+constexpr std::chrono::microseconds WakeCoverTime{20};
+
+// Marks that the calling thread has just been woken through the kernel.
+FLOWCORE_EXPORT void noteWokenThroughKernel();
+// The monotonic time (ns) at which the cover of the calling thread's last
+// wake through the kernel ends; 0 when none lasts, or while covers are
+// paused after several that ended without what the thread waited for.
+FLOWCORE_EXPORT qint64 wakeCoverEndNs();
+// How a wait that looked on past its usual time under a cover ended.
+FLOWCORE_EXPORT void noteCoverEnded(bool i_found);
+
 // True as soon as ready() is; false once the time passed without it.
 template <typename F>
 bool spinUntil(F&& ready, std::chrono::nanoseconds i_time = SpinTime)
@@ -72,6 +92,22 @@ bool spinUntil(F&& ready, std::chrono::nanoseconds i_time = SpinTime)
         if (std::chrono::steady_clock::now() >= end)
             return ready();
     }
+}
+
+// spinUntil() for i_time, then on while the cover of the thread's last wake
+// through the kernel lasts.
+template <typename F>
+bool lookUntil(F&& ready, std::chrono::nanoseconds i_time)
+{
+    if (spinUntil(ready, i_time))
+        return true;
+    const qint64 coverEnd = wakeCoverEndNs();
+    if (coverEnd == 0)
+        return false;
+    const qint64 left = coverEnd - monotonicNs();
+    const bool found = left > 0 && spinUntil(ready, std::chrono::nanoseconds(left));
+    noteCoverEnded(found);
+    return found;
 }
 
 } // namespace runtimeSupport

@@ -3,6 +3,8 @@
 
 #include "runtime_support.h"
 
+#include "threadState.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -192,15 +194,25 @@ TEST_F(WorkersTest, ARegroupedStationRunsOnItsNewGroupsWorkers)
 
 namespace {
 
+// The thread ids of every worker thread.
+QStringList workerTasks()
+{
+    QStringList workers;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("MsgQueue["))
+            workers.append(tid);
+    }
+    return workers;
+}
+
 // Voluntary context switches of every worker thread, by thread id.
 QMap<QString, qint64> workerSwitches()
 {
     QMap<QString, qint64> switches;
     const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("MsgQueue["))
-            continue;
+    for (const QString& tid : workerTasks()) {
         QFile status(tasks.filePath(tid + QStringLiteral("/status")));
         if (!status.open(QIODevice::ReadOnly))
             continue;
@@ -243,6 +255,50 @@ TEST_F(WorkersTest, IdleWorkersSleepWithoutWakingUp)
             ASSERT_TRUE(waitStopped());
         }
     }
+}
+
+// A worker woken through the kernel looks for work a while longer before it
+// sleeps again; once its work is done it
+// must be asleep, not looking on. (Its count of voluntary switches stays
+// still either way: a thread that yields without end is never asleep.)
+TEST_F(WorkersTest, WorkersWokenForExecutionsAreAsleepAgainOnceTheyAreDone)
+{
+    struct Row
+    {
+        const char* name;
+        int burst;  // executions queued at once
+        int rounds; // each after the workers fell asleep
+    };
+    const Row rows[] = {{"one execution at a time", 1, 20}, {"bursts for every worker", 16, 10}};
+    stationsIn({0});
+    runtime()->buildThreadGroups(4);
+    runtime()->startWorkers();
+    ASSERT_EQ(runtime()->getWorkers().size(), 4);
+    auto allAsleep = [] {
+        const QStringList workers = workerTasks();
+        for (const QString& tid : workers)
+            if (testsupport::threadState(tid.toLong()) != 'S')
+                return false;
+        return workers.size() == 4;
+    };
+    qint64 stamp = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int round = 0; round < row.rounds; ++round) {
+            ASSERT_TRUE(waitUntil(allAsleep)) << "round " << round;
+            std::atomic<int> done{0};
+            for (int n = 0; n < row.burst; ++n)
+                runtime()->enqueueCallback(
+                    [&] {
+                        done.fetch_add(1);
+                        return true;
+                    },
+                    nullptr, ++stamp);
+            ASSERT_TRUE(waitUntil([&] { return done.load() == row.burst; })) << "round " << round;
+        }
+        EXPECT_TRUE(waitUntil(allAsleep));
+    }
+    runtime()->stopWorkers();
 }
 
 TEST_F(WorkersTest, IdleWorkersWaitingAlsoForAFarTimerOrAQuietPipeSleepWithoutWakingUpAndWakeForAnExecution)
