@@ -208,31 +208,34 @@ inline IppStatus yuv422ToRgb(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstS
         return st;
     // Pointer-sized indices: int ones keep the strided loops scalar.
     const std::ptrdiff_t pairs = roi.width / 2;
-    const bool avx2 = hasAvx2();
+    // The rows of the instruction set the dispatch allows (ORV_IPP_TARGET
+    // caps it), so that each form runs over whole rows in the tests.
+    onWidestIsa([&](auto isa) {
+        constexpr Isa I = decltype(isa)::value;
+        for (int y = 0; y < roi.height; ++y) {
+            const Ipp8u* s = rowAt(src, srcStep, y);
+            Ipp8u* d = rowAt(dst, dstStep, y);
+            std::ptrdiff_t done = 0;
 #ifdef __x86_64__
-    const bool permutes = widestIsa() == Isa::Avx512 && hasAvx512vbmi();
-#endif
-    for (int y = 0; y < roi.height; ++y) {
-        const Ipp8u* s = rowAt(src, srcStep, y);
-        Ipp8u* d = rowAt(dst, dstStep, y);
-        std::ptrdiff_t done = 0;
-#ifdef __x86_64__
-        if (permutes) {
-            yuv422ToRgbRowAvx512(s, d, pairs);
-            done = pairs;
-        } else if (avx2) {
-            done = yuv422ToRgbAvx2(s, d, pairs);
-        }
+            if constexpr (I != Isa::Baseline) {
+                if (I == Isa::Avx512 && hasAvx512vbmi()) {
+                    yuv422ToRgbRowAvx512(s, d, pairs);
+                    done = pairs;
+                } else {
+                    done = yuv422ToRgbAvx2(s, d, pairs);
+                }
+            }
 #endif
 #pragma omp simd
-        for (std::ptrdiff_t i = done; i < pairs; ++i) {
-            const float du = float(s[4 * i + 1]) - 128.0f, dv = float(s[4 * i + 3]) - 128.0f;
-            yuvPixel(float(s[4 * i]), du, dv, d + 6 * i);
-            yuvPixel(float(s[4 * i + 2]), du, dv, d + 6 * i + 3);
+            for (std::ptrdiff_t i = done; i < pairs; ++i) {
+                const float du = float(s[4 * i + 1]) - 128.0f, dv = float(s[4 * i + 3]) - 128.0f;
+                yuvPixel(float(s[4 * i]), du, dv, d + 6 * i);
+                yuvPixel(float(s[4 * i + 2]), du, dv, d + 6 * i + 3);
+            }
+            if (roi.width & 1)
+                yuvPixel(float(s[4 * pairs]), float(s[4 * pairs + 1]) - 128.0f, 0.0f, d + 6 * pairs);
         }
-        if (roi.width & 1)
-            yuvPixel(float(s[4 * pairs]), float(s[4 * pairs + 1]) - 128.0f, 0.0f, d + 6 * pairs);
-    }
+    });
     return ippStsNoErr;
 }
 
