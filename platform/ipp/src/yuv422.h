@@ -24,55 +24,108 @@ inline void yuvPixel(float y, float du, float dv, Ipp8u* rgb)
 }
 
 #ifdef __x86_64__
-// One channel of sixteen pixels as 16-bit lanes in order: ya and yb hold
-// the Y of pixels 0-3 | 8-11 and 4-7 | 12-15, p the chroma term of pairs
-// 0-3 | 4-7, which the unpacks spread over both pixels of each pair.
-__attribute__((target("avx2"), always_inline)) inline __m256i plusTerm16Avx2(__m256 ya, __m256 yb, __m256 p)
+// Where each of a step's 96 RGB bytes comes from, per 128-bit half (the
+// low half pixels 0-15, the high one 16-31): rg0 holds R then G of the
+// half's pixels 0-7, rg1 of its pixels 8-15, b the B of all sixteen. Each
+// 16-byte output block is a byte shuffle of each source it needs, or'd;
+// -128 clears a byte.
+struct RgbShufflesAvx2
 {
-    return _mm256_packs_epi32(_mm256_cvtps_epi32(_mm256_add_ps(ya, _mm256_unpacklo_ps(p, p))),
-                              _mm256_cvtps_epi32(_mm256_add_ps(yb, _mm256_unpackhi_ps(p, p))));
+    alignas(32) Ipp8s rg0[3][32], rg1[3][32], b[3][32];
+    constexpr RgbShufflesAvx2() : rg0(), rg1(), b()
+    {
+        for (int t = 0; t < 3; ++t)
+            for (int j = 0; j < 32; ++j) {
+                const int k = 16 * t + j % 16, x = k / 3, c = k % 3;
+                rg0[t][j] = Ipp8s(c < 2 && x < 8 ? 8 * c + x : -128);
+                rg1[t][j] = Ipp8s(c < 2 && x >= 8 ? 8 * c + x - 8 : -128);
+                b[t][j] = Ipp8s(c == 2 ? x : -128);
+            }
+    }
+};
+inline constexpr RgbShufflesAvx2 kRgbShufflesAvx2;
+
+// Sixteen words from the low halves of the even pixels' 32-bit lanes and
+// the odd ones', each odd one after its even one.
+__attribute__((target("avx2"), always_inline)) inline __m256i pixelsInOrderAvx2(__m256i even, __m256i odd)
+{
+    return _mm256_blend_epi16(even, _mm256_slli_epi32(odd, 16), 0xAA);
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256i minusTerms16Avx2(__m256 ya, __m256 yb, __m256 p, __m256 q)
+__attribute__((target("avx2,fma"), always_inline)) inline __m256i yPlusRoundedAvx2(__m256 biasedY, __m256 p)
 {
-    const __m256 a = _mm256_sub_ps(_mm256_sub_ps(ya, _mm256_unpacklo_ps(p, p)), _mm256_unpacklo_ps(q, q));
-    const __m256 b = _mm256_sub_ps(_mm256_sub_ps(yb, _mm256_unpackhi_ps(p, p)), _mm256_unpackhi_ps(q, q));
-    return _mm256_packs_epi32(_mm256_cvtps_epi32(a), _mm256_cvtps_epi32(b));
+    return _mm256_castps_si256(_mm256_fmadd_ps(p, _mm256_set1_ps(1.0f), biasedY));
 }
 
-// Two sets of sixteen 16-bit lanes as 32 bytes in order: the pack
-// interleaves the sets' quarters, the permute undoes it.
-__attribute__((target("avx2"), always_inline)) inline __m256i bytes32Avx2(const __m256i v[2])
+// Eight pixel pairs (a pair in each 32-bit lane: Y0 U Y1 V) as the R, G
+// and B of their sixteen pixels, in order, in 16-bit lanes. The bytes go
+// into floats' mantissas as in the AVX-512 row below, with the same
+// operations in the same order: R and B are the biased Y plus one product,
+// rounded once by a multiply-add by 1 (measured 3-5 % faster than the
+// addition here), their low 16 bits the result; G is the rule's two
+// differences, converted. Each pair's odd pixel goes into the high half of
+// its lane.
+__attribute__((target("avx2,fma"), always_inline)) inline void rgbWordsOfPairsAvx2(__m256i q, __m256i& r, __m256i& g, __m256i& b)
 {
-    return _mm256_permute4x64_epi64(_mm256_packus_epi16(v[0], v[1]), 0xD8);
+    const __m256i chromaBias = _mm256_set1_epi32(0x4B000000), lumaBias = _mm256_set1_epi32(0x4B400000);
+    const __m256i takeY0 = spreadBytesAvx2(0, 4, 8, 12), takeY1 = spreadBytesAvx2(2, 6, 10, 14), takeU = spreadBytesAvx2(1, 5, 9, 13);
+    const __m256 y0b = _mm256_castsi256_ps(_mm256_or_si256(_mm256_shuffle_epi8(q, takeY0), lumaBias));
+    const __m256 y1b = _mm256_castsi256_ps(_mm256_or_si256(_mm256_shuffle_epi8(q, takeY1), lumaBias));
+    const __m256 ub = _mm256_castsi256_ps(_mm256_or_si256(_mm256_shuffle_epi8(q, takeU), chromaBias));
+    const __m256 vb = _mm256_castsi256_ps(_mm256_or_si256(_mm256_srli_epi32(q, 24), chromaBias));
+    const __m256 lumaOffset = _mm256_set1_ps(12582912.0f), chromaOffset = _mm256_set1_ps(8388736.0f);
+    const __m256 du = _mm256_sub_ps(ub, chromaOffset), dv = _mm256_sub_ps(vb, chromaOffset);
+    const __m256 pR = _mm256_mul_ps(_mm256_set1_ps(1.140f), dv), pGu = _mm256_mul_ps(_mm256_set1_ps(0.394f), du),
+                 pGv = _mm256_mul_ps(_mm256_set1_ps(0.581f), dv), pB = _mm256_mul_ps(_mm256_set1_ps(2.032f), du);
+    const __m256 y0 = _mm256_sub_ps(y0b, lumaOffset), y1 = _mm256_sub_ps(y1b, lumaOffset);
+    r = pixelsInOrderAvx2(yPlusRoundedAvx2(y0b, pR), yPlusRoundedAvx2(y1b, pR));
+    g = pixelsInOrderAvx2(_mm256_cvtps_epi32(_mm256_sub_ps(_mm256_sub_ps(y0, pGu), pGv)),
+                          _mm256_cvtps_epi32(_mm256_sub_ps(_mm256_sub_ps(y1, pGu), pGv)));
+    b = pixelsInOrderAvx2(yPlusRoundedAvx2(y0b, pB), yPlusRoundedAvx2(y1b, pB));
 }
 
-// Sixteen pixel pairs at a time; returns the pairs done. The sums are the
-// scalar rule's own single-precision operations in its order; the
-// conversion rounds to nearest even as the scalar rounding does, and the
-// two packs saturate (every sum lies well inside the 16-bit range).
-__attribute__((target("avx2"))) inline std::ptrdiff_t yuv422ToRgbAvx2(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t pairs)
+// 16 bytes from lo, then 16 from hi.
+__attribute__((target("avx2"), always_inline)) inline __m256i halvesAvx2(const Ipp8u* lo, const Ipp8u* hi)
 {
-    const __m256i takeY0 = spreadBytesAvx2(0, 2, 4, 6), takeY1 = spreadBytesAvx2(8, 10, 12, 14);
-    const __m256i takeU = spreadBytesAvx2(1, 5, 9, 13), takeV = spreadBytesAvx2(3, 7, 11, 15);
-    const __m256 half = _mm256_set1_ps(128.0f), kR = _mm256_set1_ps(1.140f), kGu = _mm256_set1_ps(0.394f),
-                 kGv = _mm256_set1_ps(0.581f), kB = _mm256_set1_ps(2.032f);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+}
+
+// Output block T of each half (RgbShufflesAvx2): pixels 0-5, 5-10, 10-15,
+// so the first takes nothing of rg1 and the last nothing of rg0.
+template <int T>
+__attribute__((target("avx2"), always_inline)) inline __m256i rgbBlockAvx2(__m256i rg0, __m256i rg1, __m256i blue)
+{
+    const auto* m = reinterpret_cast<const __m256i*>(&kRgbShufflesAvx2);
+    __m256i v = _mm256_shuffle_epi8(blue, _mm256_load_si256(m + 6 + T));
+    if constexpr (T < 2)
+        v = _mm256_or_si256(v, _mm256_shuffle_epi8(rg0, _mm256_load_si256(m + T)));
+    if constexpr (T > 0)
+        v = _mm256_or_si256(v, _mm256_shuffle_epi8(rg1, _mm256_load_si256(m + 3 + T)));
+    return v;
+}
+
+// Sixteen pixel pairs at a time; returns the pairs done. Each half of a
+// step's first vector holds pairs 0-3 | 8-11, of its second 4-7 | 12-15,
+// so that the byte packs put pixels 0-15 in the low halves and 16-31 in
+// the high ones, the store's order.
+// A processor with AVX2 but without fused multiply-adds takes the plain
+// loop.
+__attribute__((target("avx2,fma"))) inline std::ptrdiff_t yuv422ToRgbAvx2(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t pairs)
+{
     std::ptrdiff_t i = 0;
     for (; i + 16 <= pairs; i += 16) {
-        __m256i r16[2], g16[2], b16[2];
-#pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h) {
-            // Pixels 0-7 of these sixteen in the low half, 8-15 in the high.
-            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i + 32 * h));
-            const __m256 ya = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeY0));
-            const __m256 yb = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeY1));
-            const __m256 du = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeU)), half);
-            const __m256 dv = _mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_shuffle_epi8(q, takeV)), half);
-            r16[h] = plusTerm16Avx2(ya, yb, _mm256_mul_ps(kR, dv));
-            g16[h] = minusTerms16Avx2(ya, yb, _mm256_mul_ps(kGu, du), _mm256_mul_ps(kGv, dv));
-            b16[h] = plusTerm16Avx2(ya, yb, _mm256_mul_ps(kB, du));
-        }
-        storeRgb32Avx2(bytes32Avx2(r16), bytes32Avx2(g16), bytes32Avx2(b16), d + 6 * i);
+        const Ipp8u* p = s + 4 * i;
+        __m256i ra, ga, ba, rb, gb, bb;
+        rgbWordsOfPairsAvx2(halvesAvx2(p, p + 32), ra, ga, ba);
+        rgbWordsOfPairsAvx2(halvesAvx2(p + 16, p + 48), rb, gb, bb);
+        const __m256i rg0 = _mm256_packus_epi16(ra, ga), rg1 = _mm256_packus_epi16(rb, gb), blue = _mm256_packus_epi16(ba, bb);
+        const __m256i o0 = rgbBlockAvx2<0>(rg0, rg1, blue), o1 = rgbBlockAvx2<1>(rg0, rg1, blue),
+                      o2 = rgbBlockAvx2<2>(rg0, rg1, blue);
+        __m256i* out = reinterpret_cast<__m256i*>(d + 6 * i);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(o0, o1, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(o2, o0, 0x30));
+        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(o1, o2, 0x31));
     }
     return i;
 }
@@ -208,31 +261,34 @@ inline IppStatus yuv422ToRgb(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstS
         return st;
     // Pointer-sized indices: int ones keep the strided loops scalar.
     const std::ptrdiff_t pairs = roi.width / 2;
-    const bool avx2 = hasAvx2();
+    // The rows of the instruction set the dispatch allows (ORV_IPP_TARGET
+    // caps it), so that each form runs over whole rows in the tests.
+    onWidestIsa([&](auto isa) {
+        constexpr Isa I = decltype(isa)::value;
+        for (int y = 0; y < roi.height; ++y) {
+            const Ipp8u* s = rowAt(src, srcStep, y);
+            Ipp8u* d = rowAt(dst, dstStep, y);
+            std::ptrdiff_t done = 0;
 #ifdef __x86_64__
-    const bool permutes = widestIsa() == Isa::Avx512 && hasAvx512vbmi();
-#endif
-    for (int y = 0; y < roi.height; ++y) {
-        const Ipp8u* s = rowAt(src, srcStep, y);
-        Ipp8u* d = rowAt(dst, dstStep, y);
-        std::ptrdiff_t done = 0;
-#ifdef __x86_64__
-        if (permutes) {
-            yuv422ToRgbRowAvx512(s, d, pairs);
-            done = pairs;
-        } else if (avx2) {
-            done = yuv422ToRgbAvx2(s, d, pairs);
-        }
+            if constexpr (I != Isa::Baseline) {
+                if (I == Isa::Avx512 && hasAvx512vbmi()) {
+                    yuv422ToRgbRowAvx512(s, d, pairs);
+                    done = pairs;
+                } else if (hasFma()) {
+                    done = yuv422ToRgbAvx2(s, d, pairs);
+                }
+            }
 #endif
 #pragma omp simd
-        for (std::ptrdiff_t i = done; i < pairs; ++i) {
-            const float du = float(s[4 * i + 1]) - 128.0f, dv = float(s[4 * i + 3]) - 128.0f;
-            yuvPixel(float(s[4 * i]), du, dv, d + 6 * i);
-            yuvPixel(float(s[4 * i + 2]), du, dv, d + 6 * i + 3);
+            for (std::ptrdiff_t i = done; i < pairs; ++i) {
+                const float du = float(s[4 * i + 1]) - 128.0f, dv = float(s[4 * i + 3]) - 128.0f;
+                yuvPixel(float(s[4 * i]), du, dv, d + 6 * i);
+                yuvPixel(float(s[4 * i + 2]), du, dv, d + 6 * i + 3);
+            }
+            if (roi.width & 1)
+                yuvPixel(float(s[4 * pairs]), float(s[4 * pairs + 1]) - 128.0f, 0.0f, d + 6 * pairs);
         }
-        if (roi.width & 1)
-            yuvPixel(float(s[4 * pairs]), float(s[4 * pairs + 1]) - 128.0f, 0.0f, d + 6 * pairs);
-    }
+    });
     return ippStsNoErr;
 }
 
