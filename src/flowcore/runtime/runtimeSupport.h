@@ -78,11 +78,25 @@ FLOWCORE_EXPORT qint64 wakeCoverEndNs();
 // How a wait that looked on past its usual time under a cover ended.
 FLOWCORE_EXPORT void noteCoverEnded(bool i_found);
 
+// now + i_time, held at the clock's last instant rather than wrapping round
+// into the past for a time longer than what is left of the clock's range.
+inline std::chrono::steady_clock::time_point deadlineAfter(std::chrono::steady_clock::time_point i_now,
+                                                           std::chrono::nanoseconds i_time)
+{
+    using Clock = std::chrono::steady_clock;
+    if (i_time <= std::chrono::nanoseconds::zero())
+        return i_now;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::time_point::max() - i_now);
+    if (i_time >= left)
+        return Clock::time_point::max();
+    return i_now + std::chrono::duration_cast<Clock::duration>(i_time);
+}
+
 // True as soon as ready() is; false once the time passed without it.
 template <typename F>
 bool spinUntil(F&& ready, std::chrono::nanoseconds i_time = SpinTime)
 {
-    const auto end = std::chrono::steady_clock::now() + i_time;
+    const auto end = deadlineAfter(std::chrono::steady_clock::now(), i_time);
     for (;;) {
         for (int round = 0; round < 32; ++round) {
             if (ready())

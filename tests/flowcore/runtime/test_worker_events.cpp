@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -303,3 +304,54 @@ TEST_F(WorkerEventsTest, ANestedEventLoopInAnExecutionEndsByItsOwnTimerOrByAQuit
 }
 
 } // namespace
+
+// A timer due at once fires at most once in one pass of the worker's event
+// loop, whatever its slot does to it, and one killed in its own slot does not
+// fire again.
+TEST_F(WorkerEventsTest, ATimerDueAtOnceFiresAtMostOncePerPassAndNotAgainOnceKilledInItsSlot)
+{
+    enum class InSlot { Nothing, Stop, Restart };
+    struct Row
+    {
+        const char* name;
+        bool singleShot;
+        InSlot inSlot;
+        int minTotal; // of kPasses passes
+        int maxTotal;
+    };
+    constexpr int kPasses = 10;
+    const Row rows[] = {
+        {"repeating", false, InSlot::Nothing, 2, kPasses},
+        {"repeating, restarted in its slot", false, InSlot::Restart, 2, kPasses},
+        {"repeating, stopped in its slot", false, InSlot::Stop, 1, 1},
+        {"single shot", true, InSlot::Nothing, 1, 1},
+        {"single shot, restarted in its slot", true, InSlot::Restart, 2, kPasses},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int total = 0;
+        int mostInAPass = 0;
+        ASSERT_TRUE(onWorker([&] {
+            QTimer timer;
+            timer.setInterval(0);
+            timer.setSingleShot(row.singleShot);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                ++total;
+                if (row.inSlot == InSlot::Stop)
+                    timer.stop();
+                else if (row.inSlot == InSlot::Restart)
+                    timer.start();
+            });
+            timer.start();
+            QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+            for (int pass = 0; pass < kPasses; ++pass) {
+                const int before = total;
+                dispatcher->processEvents(QEventLoop::AllEvents);
+                mostInAPass = std::max(mostInAPass, total - before);
+            }
+        }));
+        EXPECT_LE(mostInAPass, 1);
+        EXPECT_GE(total, row.minTotal);
+        EXPECT_LE(total, row.maxTotal);
+    }
+}

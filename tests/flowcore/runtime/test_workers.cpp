@@ -3,6 +3,7 @@
 
 #include "runtime_support.h"
 
+#include "runtime/runtimeSupport.h"
 #include "threadState.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace runtimetest;
@@ -59,6 +61,59 @@ protected:
         return counts;
     }
 };
+
+// A spin ends when its time is up, however long that time is: the longest
+// one must keep looking until what it waits for comes, not end at once
+// because its deadline wrapped round into the past.
+TEST(SpinTest, ASpinLooksForItsWholeTimeEvenTheLongestAndEndsAsSoonAsWhatItWaitsForComes)
+{
+    using namespace std::chrono;
+    using runtimeSupport::deadlineAfter;
+    struct Case
+    {
+        const char* name;
+        nanoseconds time;
+        bool setLater; // another thread sets the flag after a few ms
+        bool expected;
+    };
+    const Case cases[] = {
+        {"zero", nanoseconds::zero(), false, false},
+        {"negative", -milliseconds(1), false, false},
+        {"short", microseconds(50), false, false},
+        {"longest", nanoseconds::max(), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> flag{false};
+        std::atomic<int> looks{0};
+        std::thread setter;
+        if (c.setLater)
+            setter = std::thread([&] {
+                std::this_thread::sleep_for(milliseconds(5));
+                flag.store(true);
+            });
+        const bool found = runtimeSupport::spinUntil(
+            [&] {
+                looks.fetch_add(1, std::memory_order_relaxed);
+                return flag.load();
+            },
+            c.time);
+        if (setter.joinable())
+            setter.join();
+        EXPECT_EQ(found, c.expected);
+        EXPECT_GE(looks.load(), 1);
+    }
+
+    // Near the end of the clock's range the deadline holds at its last instant.
+    const auto last = steady_clock::time_point::max();
+    const auto early = steady_clock::time_point(steady_clock::duration(1000));
+    EXPECT_EQ(deadlineAfter(early, nanoseconds(500)), early + nanoseconds(500));
+    EXPECT_EQ(deadlineAfter(early, nanoseconds::zero()), early);
+    EXPECT_EQ(deadlineAfter(early, nanoseconds::max()), last);
+    EXPECT_EQ(deadlineAfter(last - nanoseconds(10), nanoseconds(10)), last);
+    EXPECT_EQ(deadlineAfter(last - nanoseconds(10), nanoseconds(9)), last - nanoseconds(1));
+    EXPECT_EQ(deadlineAfter(last - nanoseconds(10), nanoseconds(11)), last);
+}
 
 TEST_F(WorkersTest, TheModeAndTheTableDecideTheCountsOfEachGroup)
 {
