@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -88,6 +89,72 @@ TEST(KitRows, ConstantsPerChannelAndACopiedAlphaAtEveryWidth)
                             }
                         EXPECT_TRUE(dst.padIntact());
                     }
+}
+
+// Calls of a thousand values or more with one constant in every channel
+// that is not copied (which may go through a table of every byte's result):
+// every byte value at least four times, at every scale 0..16 and two left
+// shifts, at every width 1..67 (every tail of a 64-byte vector), padded and
+// not, in place and copying, with and without a copied alpha.
+TEST(KitRows, OneConstantOverLargeCallsIsTheRuleAtEveryScaleAndWidth)
+{
+    using Fn = std::function<IppStatus(const Ipp8u*, int, const Ipp8u*, Ipp8u*, int, IppiSize, int)>;
+#define KIT_ONE_COPY(FN) Fn([](const Ipp8u* s, int ss, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return FN(s, ss, c[0], d, ds, r, n); })
+#define KIT_ONE_IN_PLACE(FN) Fn([](const Ipp8u*, int, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return FN(c[0], d, ds, r, n); })
+#define KIT_MANY_COPY(FN) Fn([](const Ipp8u* s, int ss, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return FN(s, ss, c, d, ds, r, n); })
+#define KIT_MANY_IN_PLACE(FN) Fn([](const Ipp8u*, int, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return FN(c, d, ds, r, n); })
+    const ChannelRow rows[] = {
+        {"AddC_8u_C1IRSfs", 1, false, Add, KIT_ONE_IN_PLACE(ippiAddC_8u_C1IRSfs), true},
+        {"SubC_8u_C1IRSfs", 1, false, Sub, KIT_ONE_IN_PLACE(ippiSubC_8u_C1IRSfs), true},
+        {"MulC_8u_C1IRSfs", 1, false, Mul, KIT_ONE_IN_PLACE(ippiMulC_8u_C1IRSfs), true},
+        {"AddC_8u_C1RSfs", 1, false, Add, KIT_ONE_COPY(ippiAddC_8u_C1RSfs), false},
+        {"SubC_8u_C1RSfs", 1, false, Sub, KIT_ONE_COPY(ippiSubC_8u_C1RSfs), false},
+        {"MulC_8u_C1RSfs", 1, false, Mul, KIT_ONE_COPY(ippiMulC_8u_C1RSfs), false},
+        {"AddC_8u_C3IRSfs", 3, false, Add, KIT_MANY_IN_PLACE(ippiAddC_8u_C3IRSfs), true},
+        {"SubC_8u_C3RSfs", 3, false, Sub, KIT_MANY_COPY(ippiSubC_8u_C3RSfs), false},
+        {"MulC_8u_C3IRSfs", 3, false, Mul, KIT_MANY_IN_PLACE(ippiMulC_8u_C3IRSfs), true},
+        {"AddC_8u_C4RSfs", 4, false, Add, KIT_MANY_COPY(ippiAddC_8u_C4RSfs), false},
+        {"SubC_8u_C4IRSfs", 4, false, Sub, KIT_MANY_IN_PLACE(ippiSubC_8u_C4IRSfs), true},
+        {"AddC_8u_AC4IRSfs", 4, true, Add, KIT_MANY_IN_PLACE(ippiAddC_8u_AC4IRSfs), true},
+        {"MulC_8u_AC4IRSfs", 4, true, Mul, KIT_MANY_IN_PLACE(ippiMulC_8u_AC4IRSfs), true},
+    };
+#undef KIT_ONE_COPY
+#undef KIT_ONE_IN_PLACE
+#undef KIT_MANY_COPY
+#undef KIT_MANY_IN_PLACE
+    for (const ChannelRow& row : rows)
+        for (int c : {0, 3, 129, 255})
+            for (int n = -2; n <= 16; ++n) {
+                int want[256];
+                for (int v = 0; v < 256; ++v)
+                    want[v] = byteRule(v, c, row.op, n);
+                const Ipp8u values[4] = {Ipp8u(c), Ipp8u(c), Ipp8u(c), Ipp8u(c)};
+                for (int pad : {0, 7})
+                    for (int width = 1; width <= 67; ++width) {
+                        const int ch = row.channels, count = width * ch, height = 1024 / count + 2;
+                        Plane<Ipp8u> src(width, height, ch, pad), dst(width, height, ch, pad);
+                        std::vector<Ipp8u> expected(std::size_t(count) * height);
+                        for (int y = 0, k = 0; y < height; ++y)
+                            for (int i = 0; i < count; ++i, ++k) {
+                                const Ipp8u v = Ipp8u(k * 37 + 5);
+                                src.row(y)[i] = v;
+                                dst.row(y)[i] = row.inPlace ? v : 0xC3;
+                                expected[std::size_t(k)] = Ipp8u(row.alpha && i % ch == ch - 1 ? v : want[v]);
+                            }
+                        ASSERT_EQ(row.run(src.data(), src.step, values, dst.data(), dst.step, src.roi(), n), ippStsNoErr);
+                        for (int y = 0; y < height; ++y) {
+                            const Ipp8u* got = dst.row(y);
+                            const Ipp8u* rule = expected.data() + std::size_t(y) * count;
+                            if (std::memcmp(got, rule, std::size_t(count)) == 0)
+                                continue;
+                            const int i = int(std::mismatch(got, got + count, rule).first - got);
+                            FAIL() << row.name << " constant " << c << " n " << n << " width " << width << " pad " << pad
+                                   << ": row " << y << " element " << i << " of " << int(src.row(y)[i]) << " is "
+                                   << int(got[i]) << ", the rule " << int(rule[i]);
+                        }
+                        ASSERT_TRUE(dst.padIntact()) << row.name << " width " << width << " n " << n;
+                    }
+            }
 }
 
 // (v op c) * 2^-n for 16-bit data, the same rule.

@@ -6,7 +6,8 @@
 // count it cannot see): byte products shifted right by 1..8, and 16-bit
 // sums and differences shifted right by 1..15, all in 16-bit lanes. Each
 // returns how many elements it did (whole vectors); the plain loop does the
-// rest, with the same rule, so every value is the plain rule's.
+// rest, with the same rule, so every value is the plain rule's. Beside
+// them the AVX-512 VBMI row that maps bytes through a 256-entry table.
 #include <ipp/ippi.h>
 
 #ifdef __x86_64__
@@ -80,6 +81,37 @@ __attribute__((target("avx2"))) inline int addSubRightWordsAvx2(const Ipp16u* s,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_sub_epi16(q, up));
     }
     return i;
+}
+
+// dst = table[src] for 64 bytes: the table's two halves are two byte
+// permutes of two registers each, the source's top bit picks between them;
+// the bytes in keep's lanes stay the source's.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"), always_inline)) inline __m512i byteTableLookAvx512(
+    __m512i x, const __m512i* t, __mmask64 keep)
+{
+    const __m512i low = _mm512_permutex2var_epi8(t[0], x, t[1]);
+    const __m512i high = _mm512_permutex2var_epi8(t[2], x, t[3]);
+    return _mm512_mask_blend_epi8(keep, _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high), x);
+}
+
+// dst = table[src] for a whole row of bytes with AVX-512 VBMI. Where a bit
+// of keep is set (lane j of every 64-byte vector, so the row must start on
+// a whole pixel of a channel count dividing 64) the source byte is kept.
+// The last part of the row is loaded and stored under a mask: nothing past
+// count is read or written.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) inline void byteTableRowAvx512(
+    const Ipp8u* s, Ipp8u* d, int count, const Ipp8u* table, unsigned long long keep)
+{
+    const __m512i t[4] = {_mm512_loadu_si512(table), _mm512_loadu_si512(table + 64), _mm512_loadu_si512(table + 128),
+                          _mm512_loadu_si512(table + 192)};
+    const __mmask64 kept = _cvtu64_mask64(keep);
+    int i = 0;
+    for (; i + 64 <= count; i += 64)
+        _mm512_storeu_si512(d + i, byteTableLookAvx512(_mm512_loadu_si512(s + i), t, kept));
+    if (i < count) {
+        const __mmask64 rest = _cvtu64_mask64((1ULL << (count - i)) - 1u);
+        _mm512_mask_storeu_epi8(d + i, rest, byteTableLookAvx512(_mm512_maskz_loadu_epi8(rest, s + i), t, kept));
+    }
 }
 #endif
 
