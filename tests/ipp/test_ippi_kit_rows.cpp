@@ -160,12 +160,12 @@ TEST(KitRows, OneConstantOverLargeCallsIsTheRuleAtEveryScaleAndWidth)
 // (v op c) * 2^-n for 16-bit data, the same rule.
 int wordRule(int v, int c, Op op, int n)
 {
-    const long long x = op == Add ? v + c : v - c;
+    const long long x = op == Add ? v + c : (op == Sub ? v - c : static_cast<long long>(v) * c);
     const long double r = std::nearbyint(std::ldexp(static_cast<long double>(x), -n));
     return r < 0 ? 0 : (r > 65535 ? 65535 : int(r));
 }
 
-TEST(KitRows, SixteenBitSumsAndDifferencesAtEveryWidth)
+TEST(KitRows, SixteenBitSumsDifferencesAndProductsAtEveryWidth)
 {
     struct Row
     {
@@ -178,10 +178,12 @@ TEST(KitRows, SixteenBitSumsAndDifferencesAtEveryWidth)
         {"SubC_16u_C1IRSfs", Sub, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1IRSfs(c, d, ds, r, n); }},
         {"AddC_16u_C1RSfs", Add, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
         {"SubC_16u_C1RSfs", Sub, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
+        {"MulC_16u_C1IRSfs", Mul, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiMulC_16u_C1IRSfs(c, d, ds, r, n); }},
+        {"MulC_16u_C1RSfs", Mul, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiMulC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
     };
     for (const Row& row : rows)
         for (Ipp16u c : {Ipp16u(1), Ipp16u(40000), Ipp16u(65535)})
-            for (int n : {1, 2, 9, 15})
+            for (int n : {1, 2, 9, 15, 16})
                 for (int pad : {0, 6})
                     for (int width = 1; width <= 67; ++width) {
                         SCOPED_TRACE(std::string(row.name) + " c " + std::to_string(c) + " n " + std::to_string(n) +

@@ -209,8 +209,15 @@ inline int fastScaledRow(const T* src, T* dst, int count, const L* c, const T* k
     }
     if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16u>::value && std::is_same<L, Ipp16u>::value
                   && (std::is_same<Op, IntAdd>::value || std::is_same<Op, IntSub>::value)) {
+        if (widestIsa() == Isa::Avx512)
+            return addSubRightWordsAvx512<std::is_same<Op, IntAdd>::value>(src, dst, count, k.n, c[0]);
         if (widestIsa() != Isa::Baseline)
             return addSubRightWordsAvx2<std::is_same<Op, IntAdd>::value>(src, dst, count, k.n, c[0]);
+    }
+    if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16u>::value && std::is_same<L, Ipp32u>::value
+                  && std::is_same<Op, IntMul>::value) {
+        if (k.n <= 16 && widestIsa() == Isa::Avx512)
+            return mulRightWordsAvx512(src, dst, count, k.n, Ipp16u(c[0]));
     }
 #endif
     (void)src, (void)dst, (void)count, (void)c, (void)keep, (void)period, (void)k;

@@ -83,6 +83,68 @@ __attribute__((target("avx2"))) inline int addSubRightWordsAvx2(const Ipp16u* s,
     return i;
 }
 
+// The AVX-512 forms of 16-bit data shifted right, 32 values a step, for the
+// same reason: shifts of 16-bit lanes by a count the compiler cannot see.
+
+// dst = (src * c) * 2^-n for 16-bit unsigned data, ties to even, saturated,
+// 1 <= n <= 16. The product is its high and low words: the quotient is
+// hi << (16 - n) | lo >> n, which passes 65535 exactly when hi has a bit at
+// n or above; the remainder is lo's low n bits, and remainder plus the
+// quotient's low bit above half rounds up (a saturating sum: it can only
+// saturate where the true sum is above half as well).
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int mulRightWordsAvx512(const Ipp16u* s, Ipp16u* d, int count,
+                                                                                   int n, Ipp16u c)
+{
+    const __m128i shift = _mm_cvtsi32_si128(n), back = _mm_cvtsi32_si128(16 - n);
+    const __m512i cv = _mm512_set1_epi16(static_cast<short>(c));
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>((1u << n) - 1u));
+    const __m512i high = _mm512_set1_epi16(static_cast<short>(0xFFFFu << n));
+    const __m512i half = _mm512_set1_epi16(static_cast<short>(1u << (n - 1)));
+    const __m512i one = _mm512_set1_epi16(1), top = _mm512_set1_epi16(-1);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m512i v = _mm512_loadu_si512(s + i);
+        const __m512i lo = _mm512_mullo_epi16(v, cv), hi = _mm512_mulhi_epu16(v, cv);
+        const __m512i q = _mm512_or_si512(_mm512_sll_epi16(hi, back), _mm512_srl_epi16(lo, shift));
+        const __mmask32 over = _mm512_test_epi16_mask(hi, high);
+        const __m512i t = _mm512_adds_epu16(_mm512_and_si512(lo, mask), _mm512_and_si512(q, one));
+        const __m512i r = _mm512_mask_adds_epu16(q, _mm512_cmpgt_epu16_mask(t, half), q, one);
+        _mm512_storeu_si512(d + i, _mm512_mask_mov_epi16(r, over, top));
+    }
+    return i;
+}
+
+// addSubRightWordsAvx2 in 64-byte vectors: a sum's carry out of the lane
+// lands on bit 16 - n of the quotient, a difference below 0 is 0, 1 <= n
+// <= 15.
+template <bool Add>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int addSubRightWordsAvx512(const Ipp16u* s, Ipp16u* d, int count,
+                                                                                      int n, Ipp16u c)
+{
+    const __m128i shift = _mm_cvtsi32_si128(n);
+    const __m512i cv = _mm512_set1_epi16(static_cast<short>(c));
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>((1u << n) - 1u));
+    const __m512i half = _mm512_set1_epi16(static_cast<short>(1u << (n - 1)));
+    const __m512i carryBit = _mm512_set1_epi16(static_cast<short>(1u << (16 - n)));
+    const __m512i one = _mm512_set1_epi16(1);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m512i a = _mm512_loadu_si512(s + i);
+        __m512i v, q;
+        if constexpr (Add) {
+            v = _mm512_add_epi16(a, cv);
+            const __m512i below = _mm512_srl_epi16(v, shift); // bit 16 - n is clear: adding sets it
+            q = _mm512_mask_add_epi16(below, _mm512_cmplt_epu16_mask(v, a), below, carryBit);
+        } else {
+            v = _mm512_subs_epu16(a, cv);
+            q = _mm512_srl_epi16(v, shift);
+        }
+        const __m512i t = _mm512_add_epi16(_mm512_and_si512(v, mask), _mm512_and_si512(q, one));
+        _mm512_storeu_si512(d + i, _mm512_mask_add_epi16(q, _mm512_cmpgt_epu16_mask(t, half), q, one));
+    }
+    return i;
+}
+
 // dst = table[src] for 64 bytes: the table's two halves are two byte
 // permutes of two registers each, the source's top bit picks between them;
 // the bytes in keep's lanes stay the source's.
