@@ -24,6 +24,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -198,6 +199,41 @@ TEST(KitRows, SixteenBitSumsDifferencesAndProductsAtEveryWidth)
                         for (int y = 0; y < 3; ++y)
                             for (int x = 0; x < width; ++x)
                                 ASSERT_EQ(int(dst.at(x, y, 0)), wordRule(src.at(x, y, 0), c, row.op, n)) << x << "," << y;
+                        EXPECT_TRUE(dst.padIntact());
+                    }
+}
+
+// Signed 16-bit products at every width: the ends of the type, ties on
+// both sides of 0, saturation at both ends.
+TEST(KitRows, SignedSixteenBitProductsAtEveryWidth)
+{
+    using Fn = std::function<IppStatus(const Ipp16s*, int, Ipp16s, Ipp16s*, int, IppiSize, int)>;
+    const std::pair<const char*, Fn> rows[] = {
+        {"MulC_16s_C1IRSfs", [](const Ipp16s*, int, Ipp16s c, Ipp16s* d, int ds, IppiSize r, int n) { return ippiMulC_16s_C1IRSfs(c, d, ds, r, n); }},
+        {"MulC_16s_C1RSfs", [](const Ipp16s* s, int ss, Ipp16s c, Ipp16s* d, int ds, IppiSize r, int n) { return ippiMulC_16s_C1RSfs(s, ss, c, d, ds, r, n); }},
+    };
+    const auto rule = [](long long v, long long c, int n) {
+        const long double r = std::nearbyint(std::ldexp(static_cast<long double>(v * c), -n));
+        return int(r < -32768 ? -32768 : (r > 32767 ? 32767 : r));
+    };
+    for (const auto& row : rows)
+        for (Ipp16s c : {Ipp16s(-32768), Ipp16s(-3), Ipp16s(5), Ipp16s(32767)})
+            for (int n : {1, 2, 9, 15, 16})
+                for (int pad : {0, 6})
+                    for (int width = 1; width <= 67; ++width) {
+                        SCOPED_TRACE(std::string(row.first) + " c " + std::to_string(c) + " n " + std::to_string(n) +
+                                     " width " + std::to_string(width) + " pad " + std::to_string(pad));
+                        Plane<Ipp16s> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                        for (int y = 0; y < 3; ++y)
+                            for (int x = 0; x < width; ++x)
+                                src.at(x, y, 0) = dst.at(x, y, 0) =
+                                    Ipp16s(x == 0 ? -32768 : (x == 1 ? 32767 : x * 2731 + y * 40503 + (x % 3) * 16384));
+                        const bool inPlace = std::string(row.first).find("IRSfs") != std::string::npos;
+                        ASSERT_EQ(row.second(inPlace ? nullptr : src.data(), src.step, c, dst.data(), dst.step, src.roi(), n),
+                                  ippStsNoErr);
+                        for (int y = 0; y < 3; ++y)
+                            for (int x = 0; x < width; ++x)
+                                ASSERT_EQ(int(dst.at(x, y, 0)), rule(src.at(x, y, 0), c, n)) << x << "," << y;
                         EXPECT_TRUE(dst.padIntact());
                     }
 }

@@ -8,9 +8,10 @@
 // Loops that must vectorise (marked "must vectorise"; the ipp_vectorised
 // test builds the family and fails when one is left scalar): the flat and
 // block loops of scaledRow and the row loop of arithConst32f. Where the
-// vectoriser would widen 16-bit lanes to 32 bits (byte products and 16-bit
-// sums shifted right), hand-written AVX2 rows run first and the plain loops
-// take what is left (fastScaledRow). With AVX-512 VBMI a byte call of one
+// vectoriser would widen 16-bit lanes to 32 bits (byte products, 16-bit
+// sums, differences and products shifted right), hand-written AVX2 or
+// AVX-512 rows run first and the plain loops take what is left
+// (fastScaledRow). With AVX-512 VBMI a byte call of one
 // constant (a thousand values or more) looks each byte up in a table of the
 // 256 results, made by one row of those forms (byteTableRowAvx512, written
 // by hand). Any new Sfs entry point takes its row function from ScaledRows,
@@ -218,6 +219,11 @@ inline int fastScaledRow(const T* src, T* dst, int count, const L* c, const T* k
                   && std::is_same<Op, IntMul>::value) {
         if (k.n <= 16 && widestIsa() == Isa::Avx512)
             return mulRightWordsAvx512(src, dst, count, k.n, Ipp16u(c[0]));
+    }
+    if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16s>::value && std::is_same<L, Ipp32s>::value
+                  && std::is_same<Op, IntMul>::value) {
+        if (k.n <= 16 && widestIsa() == Isa::Avx512)
+            return mulRightSignedWordsAvx512(src, dst, count, k.n, Ipp16s(c[0]));
     }
 #endif
     (void)src, (void)dst, (void)count, (void)c, (void)keep, (void)period, (void)k;

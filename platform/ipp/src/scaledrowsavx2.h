@@ -114,6 +114,32 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) inline int mulRightWordsAvx
     return i;
 }
 
+// The same for 16-bit signed data: the product's high word signed, the
+// quotient's bits above 16 (hi >> n, arithmetic) must be the sign of its low
+// 16 bits, or the result saturates towards hi's sign; rounding up may pass
+// 32767 only where the true value does, so it saturates too.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int mulRightSignedWordsAvx512(const Ipp16s* s, Ipp16s* d,
+                                                                                         int count, int n, Ipp16s c)
+{
+    const __m128i shift = _mm_cvtsi32_si128(n), back = _mm_cvtsi32_si128(16 - n);
+    const __m512i cv = _mm512_set1_epi16(c);
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>((1u << n) - 1u));
+    const __m512i half = _mm512_set1_epi16(static_cast<short>(1u << (n - 1)));
+    const __m512i one = _mm512_set1_epi16(1), top = _mm512_set1_epi16(0x7FFF);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m512i v = _mm512_loadu_si512(s + i);
+        const __m512i lo = _mm512_mullo_epi16(v, cv), hi = _mm512_mulhi_epi16(v, cv);
+        const __m512i q = _mm512_or_si512(_mm512_sll_epi16(hi, back), _mm512_srl_epi16(lo, shift));
+        const __mmask32 fits = _mm512_cmpeq_epi16_mask(_mm512_sra_epi16(hi, shift), _mm512_srai_epi16(q, 15));
+        const __m512i t = _mm512_adds_epu16(_mm512_and_si512(lo, mask), _mm512_and_si512(q, one));
+        const __m512i r = _mm512_mask_adds_epi16(q, _mm512_cmpgt_epu16_mask(t, half), q, one);
+        const __m512i bound = _mm512_xor_si512(_mm512_srai_epi16(hi, 15), top); // 32767, or -32768 below 0
+        _mm512_storeu_si512(d + i, _mm512_mask_mov_epi16(bound, fits, r));
+    }
+    return i;
+}
+
 // addSubRightWordsAvx2 in 64-byte vectors: a sum's carry out of the lane
 // lands on bit 16 - n of the quotient, a difference below 0 is 0, 1 <= n
 // <= 15.
