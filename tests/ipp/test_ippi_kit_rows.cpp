@@ -158,23 +158,53 @@ TEST(KitRows, OneConstantOverLargeCallsIsTheRuleAtEveryScaleAndWidth)
             }
 }
 
-// (v op c) * 2^-n for 16-bit data, the same rule.
-int wordRule(int v, int c, Op op, int n)
+// (v op c) * 2^-n for 16-bit data, the same rule, saturated into T.
+template <typename T>
+int wordRule(long long v, long long c, Op op, int n)
 {
-    const long long x = op == Add ? v + c : (op == Sub ? v - c : static_cast<long long>(v) * c);
+    const long long x = op == Add ? v + c : (op == Sub ? v - c : v * c);
     const long double r = std::nearbyint(std::ldexp(static_cast<long double>(x), -n));
-    return r < 0 ? 0 : (r > 65535 ? 65535 : int(r));
+    const long double lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    return int(r < lo ? lo : (r > hi ? hi : r));
+}
+
+template <typename T>
+struct WordRow
+{
+    const char* name;
+    Op op;
+    std::function<IppStatus(const T*, int, T, T*, int, IppiSize, int)> run;
+};
+
+// Each row with each constant at shifts 1, 2, 9, 15 and 16, widths 1..67,
+// padded and not, in place ("IRSfs") or copying; value(x, y) fills them.
+template <typename T, typename Value>
+void wordRowsAtEveryWidth(const std::vector<WordRow<T>>& rows, const std::vector<T>& constants, Value value)
+{
+    for (const WordRow<T>& row : rows)
+        for (T c : constants)
+            for (int n : {1, 2, 9, 15, 16})
+                for (int pad : {0, 6})
+                    for (int width = 1; width <= 67; ++width) {
+                        SCOPED_TRACE(std::string(row.name) + " c " + std::to_string(c) + " n " + std::to_string(n) +
+                                     " width " + std::to_string(width) + " pad " + std::to_string(pad));
+                        Plane<T> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                        for (int y = 0; y < 3; ++y)
+                            for (int x = 0; x < width; ++x)
+                                src.at(x, y, 0) = dst.at(x, y, 0) = value(x, y);
+                        const bool inPlace = std::string(row.name).find("IRSfs") != std::string::npos;
+                        ASSERT_EQ(row.run(inPlace ? nullptr : src.data(), src.step, c, dst.data(), dst.step, src.roi(), n),
+                                  ippStsNoErr);
+                        for (int y = 0; y < 3; ++y)
+                            for (int x = 0; x < width; ++x)
+                                ASSERT_EQ(int(dst.at(x, y, 0)), wordRule<T>(src.at(x, y, 0), c, row.op, n)) << x << "," << y;
+                        EXPECT_TRUE(dst.padIntact());
+                    }
 }
 
 TEST(KitRows, SixteenBitSumsDifferencesAndProductsAtEveryWidth)
 {
-    struct Row
-    {
-        const char* name;
-        Op op;
-        std::function<IppStatus(const Ipp16u*, int, Ipp16u, Ipp16u*, int, IppiSize, int)> run;
-    };
-    const Row rows[] = {
+    const std::vector<WordRow<Ipp16u>> rows = {
         {"AddC_16u_C1IRSfs", Add, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1IRSfs(c, d, ds, r, n); }},
         {"SubC_16u_C1IRSfs", Sub, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1IRSfs(c, d, ds, r, n); }},
         {"AddC_16u_C1RSfs", Add, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
@@ -182,60 +212,20 @@ TEST(KitRows, SixteenBitSumsDifferencesAndProductsAtEveryWidth)
         {"MulC_16u_C1IRSfs", Mul, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiMulC_16u_C1IRSfs(c, d, ds, r, n); }},
         {"MulC_16u_C1RSfs", Mul, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiMulC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
     };
-    for (const Row& row : rows)
-        for (Ipp16u c : {Ipp16u(1), Ipp16u(40000), Ipp16u(65535)})
-            for (int n : {1, 2, 9, 15, 16})
-                for (int pad : {0, 6})
-                    for (int width = 1; width <= 67; ++width) {
-                        SCOPED_TRACE(std::string(row.name) + " c " + std::to_string(c) + " n " + std::to_string(n) +
-                                     " width " + std::to_string(width) + " pad " + std::to_string(pad));
-                        Plane<Ipp16u> src(width, 3, 1, pad), dst(width, 3, 1, pad);
-                        for (int y = 0; y < 3; ++y)
-                            for (int x = 0; x < width; ++x)
-                                src.at(x, y, 0) = dst.at(x, y, 0) = Ipp16u(x * 2731 + y * 40503 + (x % 3) * 32768);
-                        const bool inPlace = std::string(row.name).find("IRSfs") != std::string::npos;
-                        ASSERT_EQ(row.run(inPlace ? nullptr : src.data(), src.step, c, dst.data(), dst.step, src.roi(), n),
-                                  ippStsNoErr);
-                        for (int y = 0; y < 3; ++y)
-                            for (int x = 0; x < width; ++x)
-                                ASSERT_EQ(int(dst.at(x, y, 0)), wordRule(src.at(x, y, 0), c, row.op, n)) << x << "," << y;
-                        EXPECT_TRUE(dst.padIntact());
-                    }
+    wordRowsAtEveryWidth<Ipp16u>(rows, {1, 40000, 65535}, [](int x, int y) { return Ipp16u(x * 2731 + y * 40503 + (x % 3) * 32768); });
 }
 
-// Signed 16-bit products at every width: the ends of the type, ties on
-// both sides of 0, saturation at both ends.
+// Signed products: the ends of the type, ties on both sides of 0,
+// saturation at both ends.
 TEST(KitRows, SignedSixteenBitProductsAtEveryWidth)
 {
-    using Fn = std::function<IppStatus(const Ipp16s*, int, Ipp16s, Ipp16s*, int, IppiSize, int)>;
-    const std::pair<const char*, Fn> rows[] = {
-        {"MulC_16s_C1IRSfs", [](const Ipp16s*, int, Ipp16s c, Ipp16s* d, int ds, IppiSize r, int n) { return ippiMulC_16s_C1IRSfs(c, d, ds, r, n); }},
-        {"MulC_16s_C1RSfs", [](const Ipp16s* s, int ss, Ipp16s c, Ipp16s* d, int ds, IppiSize r, int n) { return ippiMulC_16s_C1RSfs(s, ss, c, d, ds, r, n); }},
+    const std::vector<WordRow<Ipp16s>> rows = {
+        {"MulC_16s_C1IRSfs", Mul, [](const Ipp16s*, int, Ipp16s c, Ipp16s* d, int ds, IppiSize r, int n) { return ippiMulC_16s_C1IRSfs(c, d, ds, r, n); }},
+        {"MulC_16s_C1RSfs", Mul, [](const Ipp16s* s, int ss, Ipp16s c, Ipp16s* d, int ds, IppiSize r, int n) { return ippiMulC_16s_C1RSfs(s, ss, c, d, ds, r, n); }},
     };
-    const auto rule = [](long long v, long long c, int n) {
-        const long double r = std::nearbyint(std::ldexp(static_cast<long double>(v * c), -n));
-        return int(r < -32768 ? -32768 : (r > 32767 ? 32767 : r));
-    };
-    for (const auto& row : rows)
-        for (Ipp16s c : {Ipp16s(-32768), Ipp16s(-3), Ipp16s(5), Ipp16s(32767)})
-            for (int n : {1, 2, 9, 15, 16})
-                for (int pad : {0, 6})
-                    for (int width = 1; width <= 67; ++width) {
-                        SCOPED_TRACE(std::string(row.first) + " c " + std::to_string(c) + " n " + std::to_string(n) +
-                                     " width " + std::to_string(width) + " pad " + std::to_string(pad));
-                        Plane<Ipp16s> src(width, 3, 1, pad), dst(width, 3, 1, pad);
-                        for (int y = 0; y < 3; ++y)
-                            for (int x = 0; x < width; ++x)
-                                src.at(x, y, 0) = dst.at(x, y, 0) =
-                                    Ipp16s(x == 0 ? -32768 : (x == 1 ? 32767 : x * 2731 + y * 40503 + (x % 3) * 16384));
-                        const bool inPlace = std::string(row.first).find("IRSfs") != std::string::npos;
-                        ASSERT_EQ(row.second(inPlace ? nullptr : src.data(), src.step, c, dst.data(), dst.step, src.roi(), n),
-                                  ippStsNoErr);
-                        for (int y = 0; y < 3; ++y)
-                            for (int x = 0; x < width; ++x)
-                                ASSERT_EQ(int(dst.at(x, y, 0)), rule(src.at(x, y, 0), c, n)) << x << "," << y;
-                        EXPECT_TRUE(dst.padIntact());
-                    }
+    wordRowsAtEveryWidth<Ipp16s>(rows, {-32768, -3, 5, 32767}, [](int x, int y) {
+        return Ipp16s(x == 0 ? -32768 : (x == 1 ? 32767 : x * 2731 + y * 40503 + (x % 3) * 16384));
+    });
 }
 
 TEST(KitRows, ByteShiftsAtEveryCountAndWidth)
