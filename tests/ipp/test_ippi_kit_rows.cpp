@@ -8,6 +8,7 @@
 // padding, the pads never written.
 #include "bytemoves.h"
 #include "convert.h"
+#include "copy.h"
 #include "kitPlane.h"
 #include "threshold.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -569,6 +571,76 @@ TEST(KitRows, ByteMoveRowsStreamedOrNotFromEveryLineOffset)
 
 // A frame large enough that the entry points stream their stores, with and
 // without padding.
+// The streamed copy at every length up to five 128-byte steps and past, from
+// every line offset of the destination and a few of the source: every byte
+// the source's, nothing written before or after.
+TEST(KitRows, StreamedCopiesAtEveryLengthAndLineOffset)
+{
+    if (!ippkit::hasAvx2())
+        GTEST_SKIP() << "no AVX2";
+    std::vector<unsigned char> from(1024 + 128), to(1024 + 192);
+    for (std::size_t i = 0; i < from.size(); ++i)
+        from[i] = moveByte((long long)i, 3);
+    const auto line = [](std::vector<unsigned char>& v) {
+        return reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(v.data()) + 63) & ~std::uintptr_t(63));
+    };
+    for (int srcOffset : {0, 1, 17, 63})
+        for (int dstOffset = 0; dstOffset < 64; ++dstOffset)
+            for (std::size_t bytes = 0; bytes <= 700; ++bytes) {
+                std::fill(to.begin(), to.end(), 0x5A);
+                const unsigned char* s = line(from) + srcOffset;
+                unsigned char* d = line(to) + dstOffset;
+                ippkit::copyStreamed(s, d, bytes);
+                _mm_sfence();
+                ASSERT_EQ(std::memcmp(d, s, bytes), 0) << bytes << " bytes from " << srcOffset << " to " << dstOffset;
+                for (unsigned char* p = to.data(); p < d; ++p)
+                    ASSERT_EQ(*p, 0x5A) << "before, " << bytes << " bytes to " << dstOffset;
+                for (unsigned char* p = d + bytes; p < to.data() + to.size(); ++p)
+                    ASSERT_EQ(*p, 0x5A) << "after, " << bytes << " bytes to " << dstOffset;
+            }
+}
+
+// Whole-pixel copies of frames past the cache, whole and as padded views
+// (rows streamed one by one), of the types and channel counts the kit
+// copies; in place a copy leaves the frame as it was.
+TEST(KitRows, CopiesOfFramesPastTheCacheCopyEveryByteAndNoPad)
+{
+    struct Row
+    {
+        const char* name;
+        int pixelBytes;
+        std::function<IppStatus(const Ipp8u*, int, Ipp8u*, int, IppiSize)> run;
+    };
+    const Row rows[] = {
+        {"Copy_8u_C1R", 1, ippiCopy_8u_C1R},
+        {"Copy_8u_C3R", 3, ippiCopy_8u_C3R},
+        {"Copy_8u_C4R", 4, ippiCopy_8u_C4R},
+        {"Copy_16u_C1R", 2, [](const Ipp8u* s, int ss, Ipp8u* d, int ds, IppiSize r) {
+             return ippiCopy_16u_C1R(reinterpret_cast<const Ipp16u*>(s), ss, reinterpret_cast<Ipp16u*>(d), ds, r); }},
+        {"Copy_32f_C1R", 4, [](const Ipp8u* s, int ss, Ipp8u* d, int ds, IppiSize r) {
+             return ippiCopy_32f_C1R(reinterpret_cast<const Ipp32f*>(s), ss, reinterpret_cast<Ipp32f*>(d), ds, r); }},
+    };
+    const int height = 8;
+    for (const Row& row : rows)
+        for (int pad : {0, 3, 64}) {
+            const int width = int(ippkit::lastLevelCacheBytes() / (std::size_t(height) * 2 * row.pixelBytes)) + 17;
+            SCOPED_TRACE(std::string(row.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
+            ASSERT_EQ(ippkit::copyStreams(std::size_t(width) * height * row.pixelBytes), ippkit::widestIsa() != ippkit::Isa::Baseline);
+            Plane<Ipp8u> src(width, height, row.pixelBytes, pad), dst(width, height, row.pixelBytes, pad);
+            for (int y = 0; y < height; ++y)
+                for (long long i = 0; i < (long long)width * row.pixelBytes; ++i)
+                    src.row(y)[i] = moveByte(i, y);
+            const IppiSize roi{width, height};
+            ASSERT_EQ(row.run(src.data(), src.step, dst.data(), dst.step, roi), ippStsNoErr);
+            for (int y = 0; y < height; ++y)
+                ASSERT_EQ(std::memcmp(dst.row(y), src.row(y), std::size_t(width) * row.pixelBytes), 0) << "row " << y;
+            EXPECT_TRUE(dst.padIntact());
+            const std::vector<unsigned char> before = src.bytes;
+            ASSERT_EQ(row.run(src.data(), src.step, src.data(), src.step, roi), ippStsNoErr);
+            EXPECT_EQ(src.bytes, before);
+        }
+}
+
 TEST(KitRows, ByteMovesOfFramesPastTheCacheFollowTheRule)
 {
     const int height = 8;
