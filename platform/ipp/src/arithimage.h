@@ -8,8 +8,8 @@
 // Loops that must vectorise (marked "must vectorise"; the ipp_vectorised
 // test builds the family and fails when one is left scalar): the flat and
 // block loops of scaledRow and the row loop of arithConst32f. Where the
-// vectoriser would widen 16-bit lanes to 32 bits (byte products, 16-bit
-// sums, differences and products shifted right), hand-written AVX2 or
+// vectoriser would widen 16-bit lanes to 32 bits, or shift bytes (bytes and
+// 16-bit data op a constant, shifted right), hand-written AVX2 or
 // AVX-512 rows run first and the plain loops take what is left
 // (fastScaledRow). With AVX-512 VBMI a byte call of one
 // constant (a thousand values or more) looks each byte up in a table of the
@@ -203,10 +203,11 @@ template <typename T, typename Op, typename L, Shift S, int Channels>
 inline int fastScaledRow(const T* src, T* dst, int count, const L* c, const T* keep, int period, const ScaleConsts<L>& k)
 {
 #ifdef __x86_64__
-    if constexpr (S == Shift::Right && std::is_same<T, Ipp8u>::value && std::is_same<L, Ipp16u>::value
-                  && std::is_same<Op, IntMul>::value) {
+    if constexpr (S == Shift::Right && std::is_same<T, Ipp8u>::value && (std::is_same<L, Ipp16u>::value || std::is_same<L, Ipp8u>::value)
+                  && (std::is_same<Op, IntAdd>::value || std::is_same<Op, IntSub>::value || std::is_same<Op, IntMul>::value)) {
+        constexpr int op = std::is_same<Op, IntAdd>::value ? 0 : (std::is_same<Op, IntSub>::value ? 1 : 2);
         if (k.n <= 8 && widestIsa() != Isa::Baseline)
-            return mulRightBytesAvx2(src, dst, count, k.n, c, keep, period);
+            return bytesRightAvx2<op>(src, dst, count, k.n, c, keep, period);
     }
     if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16u>::value && std::is_same<L, Ipp16u>::value
                   && (std::is_same<Op, IntAdd>::value || std::is_same<Op, IntSub>::value)) {

@@ -17,29 +17,46 @@
 namespace ippkit {
 
 #ifdef __x86_64__
-// dst = (src * c) * 2^-n, ties to even, saturated, 1 <= n <= 8; c and keep
-// per element, repeating every `period` elements (a multiple of 32); where
-// keep is all ones the source byte is kept. The product fits 16 bits
-// exactly; (v + half - 1 + bit n of v) >> n is the rounded quotient, and
-// the sum may saturate at 65535 only where the quotient is 255 or more
-// (n <= 8), which the pack then saturates as well.
-__attribute__((target("avx2"))) inline int mulRightBytesAvx2(const Ipp8u* s, Ipp8u* d, int count, int n,
-                                                             const Ipp16u* c, const Ipp8u* keep, int period)
+// dst = (src op c) * 2^-n for bytes, ties to even, saturated, 1 <= n <= 8,
+// op a sum (Op 0), a difference clipped at 0 (1) or a product (2); c (bytes
+// or 16-bit words) and keep per element, repeating every `period` elements
+// (a multiple of 32); where keep is all ones the source byte is kept. The
+// value fits 16 bits exactly; (v + half - 1 + bit n of v) >> n is the
+// rounded quotient, and the sum may saturate at 65535 only where the
+// quotient is 255 or more (n <= 8), which the pack then saturates as well.
+template <typename C>
+__attribute__((target("avx2"), always_inline)) inline __m256i wordConstantsAvx2(const C* c)
 {
+    if constexpr (sizeof(C) == 2)
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+    else
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)));
+}
+
+template <int Op>
+__attribute__((target("avx2"), always_inline)) inline __m256i byteQuotientAvx2(__m256i v, __m256i k, __m128i shift,
+                                                                               __m256i halfLess)
+{
+    v = Op == 0 ? _mm256_add_epi16(v, k) : (Op == 1 ? _mm256_subs_epu16(v, k) : _mm256_mullo_epi16(v, k));
+    return _mm256_srl_epi16(
+        _mm256_adds_epu16(_mm256_adds_epu16(v, halfLess), _mm256_and_si256(_mm256_srl_epi16(v, shift), _mm256_set1_epi16(1))),
+        shift);
+}
+
+template <int Op, typename C>
+__attribute__((target("avx2"))) inline int bytesRightAvx2(const Ipp8u* s, Ipp8u* d, int count, int n, const C* c,
+                                                          const Ipp8u* keep, int period)
+{
+    static_assert(sizeof(C) <= 2, "byte or word constants");
     const __m128i shift = _mm_cvtsi32_si128(n);
     const __m256i halfLess = _mm256_set1_epi16(static_cast<short>((1 << (n - 1)) - 1));
-    const __m256i one = _mm256_set1_epi16(1);
     int i = 0, j = 0;
     for (; i + 32 <= count; i += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        const __m256i lo = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(x)),
-                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j)));
-        const __m256i hi = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(x, 1)),
-                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j + 16)));
-        const __m256i qlo = _mm256_srl_epi16(
-            _mm256_adds_epu16(_mm256_adds_epu16(lo, halfLess), _mm256_and_si256(_mm256_srl_epi16(lo, shift), one)), shift);
-        const __m256i qhi = _mm256_srl_epi16(
-            _mm256_adds_epu16(_mm256_adds_epu16(hi, halfLess), _mm256_and_si256(_mm256_srl_epi16(hi, shift), one)), shift);
+        const __m256i qlo = byteQuotientAvx2<Op>(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(x)), wordConstantsAvx2(c + j),
+                                                 shift, halfLess);
+        const __m256i qhi = byteQuotientAvx2<Op>(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(x, 1)),
+                                                 wordConstantsAvx2(c + j + 16), shift, halfLess);
         __m256i r = _mm256_permute4x64_epi64(_mm256_packus_epi16(qlo, qhi), 0xD8);
         if (keep)
             r = _mm256_blendv_epi8(r, x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + j)));
