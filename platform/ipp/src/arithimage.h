@@ -8,14 +8,14 @@
 // Loops that must vectorise (marked "must vectorise"; the ipp_vectorised
 // test builds the family and fails when one is left scalar): the flat and
 // block loops of scaledRow and the row loop of arithConst32f. Where the
-// vectoriser would widen 16-bit lanes to 32 bits, or shift bytes (bytes and
-// 16-bit data op a constant, shifted right), hand-written AVX2 or
-// AVX-512 rows run first and the plain loops take what is left
-// (fastScaledRow). With AVX-512 VBMI a byte call of one
-// constant (a thousand values or more) looks each byte up in a table of the
-// 256 results, made by one row of those forms (byteTableRowAvx512, written
-// by hand). Any new Sfs entry point takes its row function from ScaledRows,
-// which settles lanes, constants and the table once per call.
+// vectoriser would widen 16-bit lanes to 32 bits or shift bytes (bytes and
+// 16-bit data op a constant, shifted right), hand-written AVX2 or AVX-512
+// rows run first and the plain loops take what is left (fastScaledRow).
+// With AVX-512 VBMI a byte call of one constant (a thousand values or more)
+// looks each byte up in a table of the 256 results, made by one row of
+// those forms (byteTableRowAvx512, written by hand). Any new Sfs entry point
+// takes its row function from ScaledRows, which settles lanes, constants
+// and the table once per call.
 #include "cpu.h"
 #include "image.h"
 #include "scaledrowsavx2.h"

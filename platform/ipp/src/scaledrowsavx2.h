@@ -1,13 +1,15 @@
 #ifndef IPP_SRC_SCALEDROWSAVX2_H
 #define IPP_SRC_SCALEDROWSAVX2_H
 
-// Hand-written AVX2 rows of the scaled integer arithmetic for the cases the
-// vectoriser widens to 32-bit lanes (it does not shift 16-bit lanes by a
-// count it cannot see): byte products shifted right by 1..8, and 16-bit
-// sums and differences shifted right by 1..15, all in 16-bit lanes. Each
-// returns how many elements it did (whole vectors); the plain loop does the
-// rest, with the same rule, so every value is the plain rule's. Beside
-// them the AVX-512 VBMI row that maps bytes through a 256-entry table.
+// Hand-written AVX2 and AVX-512 rows of the scaled integer arithmetic for
+// the cases the vectoriser widens to 32-bit lanes or shifts in byte lanes
+// (it does not shift 16-bit lanes by a count it cannot see): byte sums,
+// differences and products shifted right by 1..8, 16-bit sums and
+// differences shifted right by 1..15 and 16-bit products by 1..16, all in
+// 16-bit lanes. Each returns how many elements it did (whole vectors); the
+// plain loop does the rest, with the same rule, so every value is the plain
+// rule's. Beside them the AVX-512 VBMI row that maps bytes through a
+// 256-entry table.
 #include <ipp/ippi.h>
 
 #ifdef __x86_64__
