@@ -1,7 +1,8 @@
 // Every kit entry point that has an OpenCV counterpart, on one 3840 x 2160
 // frame, one thread both sides (cv::setNumThreads(1)). Each row runs ours,
 // OpenCV's call on the same data and a memcpy moving the bytes our call
-// reads and writes in turns, one run each a round; its ratios are the
+// reads and writes in turns, one run each a round (the arithmetic and the
+// copies on the very same frames, the memcpy too); its ratios are the
 // medians over the rounds. The table after the runs gives the
 // ratio OpenCV / ours (above 1: we are faster; "cv inside" marks entry
 // points that call OpenCV themselves, whose goal is the call overhead) and
@@ -63,6 +64,7 @@ struct Case
     bool cvInside;
     double bytes; // read + written by our call
     std::function<void()> ours, theirs;
+    std::function<void()> copy; // the row's own memcpy peer, if it has one
 };
 
 struct Result
@@ -74,17 +76,19 @@ std::vector<Case>& cases() { static std::vector<Case> c; return c; }
 std::vector<Result>& results() { static std::vector<Result> r; return r; }
 
 // Ours, the peer and a memcpy of half the bytes (which moves as many: each
-// byte read and written) in turns; the medians of the rounds' ratios.
+// byte read and written) in turns; the medians of the rounds' ratios. A row
+// with a copy of its own moves its bytes within the memory ours works on.
 void run(benchmark::State& state, std::size_t index)
 {
     const Case& c = cases()[index];
     const std::size_t half = std::size_t(c.bytes / 2);
-    std::vector<unsigned char> a(half, 1), b(half, 2);
+    std::vector<unsigned char> a(c.copy ? 0 : half, 1), b(c.copy ? 0 : half, 2);
+    const std::function<void()> copy = c.copy ? c.copy : [&] {
+        std::memcpy(b.data(), a.data(), half);
+        benchmark::DoNotOptimize(b.data());
+    };
     benchpeer::runInTurns(state, "vs " + c.peer + ", in turns", benchpeer::timedSide(c.ours),
-                          {{"ratio", benchpeer::timedSide(c.theirs)}, {"of_memcpy", benchpeer::timedSide([&] {
-                                                                             std::memcpy(b.data(), a.data(), half);
-                                                                             benchmark::DoNotOptimize(b.data());
-                                                                         })}},
+                          {{"ratio", benchpeer::timedSide(c.theirs)}, {"of_memcpy", benchpeer::timedSide(copy)}},
                           benchpeer::roundsWithSpread());
     Result& r = results()[index];
     r.ratio = state.counters["ratio"].value;
@@ -95,10 +99,42 @@ void run(benchmark::State& state, std::size_t index)
 void add(std::string name, std::string peer, bool cvInside, double bytes, std::function<void()> ours,
          std::function<void()> theirs)
 {
-    cases().push_back({std::move(name), std::move(peer), cvInside, bytes, std::move(ours), std::move(theirs)});
+    cases().push_back({std::move(name), std::move(peer), cvInside, bytes, std::move(ours), std::move(theirs), {}});
 }
 
 const double kPix = double(kW) * kH;
+
+// The memcpy peer of a row that works in place on m: its bytes moved down
+// by one cache line within m, as many read and written, from the same
+// memory in the same cache state as ours.
+std::function<void()> copyWithin(cv::Mat& m)
+{
+    return [&m] {
+        const std::size_t bytes = m.total() * m.elemSize();
+        std::memmove(m.data, m.data + 64, bytes - 64);
+        benchmark::DoNotOptimize(m.data);
+    };
+}
+
+// ... and of a row that reads src and writes dst of as many bytes: the same
+// copy memcpy makes.
+std::function<void()> copyBetween(const cv::Mat& src, cv::Mat& dst)
+{
+    return [&src, &dst] {
+        std::memcpy(dst.data, src.data, src.total() * src.elemSize());
+        benchmark::DoNotOptimize(dst.data);
+    };
+}
+
+// A row whose three sides (ours, OpenCV's and memcpy) work on the same
+// memory, so that no side gains from where its pages lie or what the
+// cache holds of them.
+void addOnSameMemory(std::string name, std::string peer, double bytes, std::function<void()> ours,
+                     std::function<void()> theirs, std::function<void()> copy)
+{
+    add(std::move(name), std::move(peer), false, bytes, std::move(ours), std::move(theirs));
+    cases().back().copy = std::move(copy);
+}
 
 // What decides whether some entry points call OpenCV inside or run rows of
 // their own (the kit's own rule, asked of the processor the same way).
@@ -111,71 +147,70 @@ bool cpuHasAvx512Vbmi()
 
 void addArithmetic()
 {
-    static cv::Mat a8 = frame(CV_8U), b8 = a8.clone();
-    static cv::Mat a8c3 = frame(CV_8UC3), b8c3 = a8c3.clone();
-    static cv::Mat a8c4 = frame(CV_8UC4), b8c4 = a8c4.clone();
-    static cv::Mat a16 = frame(CV_16U), b16 = a16.clone();
-    static cv::Mat a16s = frame(CV_16S), b16s = a16s.clone();
-    static cv::Mat d8(kH, kW, CV_8U), e8(kH, kW, CV_8U), d16(kH, kW, CV_16U), e16(kH, kW, CV_16U);
-    static cv::Mat f = frame(CV_32F), g = f.clone(), df(kH, kW, CV_32F), ef(kH, kW, CV_32F);
-    // In place on both sides; the values settle after a few runs, which
-    // changes neither side's work.
-    add("AddC_8u_C1IRSfs/sf0", "cv::add", false, 2 * kPix,
+    static cv::Mat a8 = frame(CV_8U), a8c3 = frame(CV_8UC3), a8c4 = frame(CV_8UC4);
+    static cv::Mat a16 = frame(CV_16U), a16s = frame(CV_16S);
+    static cv::Mat d8(kH, kW, CV_8U), d16(kH, kW, CV_16U);
+    static cv::Mat f = frame(CV_32F), df(kH, kW, CV_32F);
+    // In place on both sides, on the same frame, and the memcpy peer moves
+    // that frame within itself; the values settle after a few runs, to the
+    // same for both sides, which changes neither side's work. The copying
+    // forms read and write the same frames on all three sides.
+    addOnSameMemory("AddC_8u_C1IRSfs/sf0", "cv::add", 2 * kPix,
         [] { ippiAddC_8u_C1IRSfs(3, px<Ipp8u>(a8), st(a8), kRoi, 0); },
-        [] { cv::add(b8, cv::Scalar(3), b8); });
-    add("AddC_8u_C1IRSfs/sf1", "convertTo(0.5, 1.5)", false, 2 * kPix,
+        [] { cv::add(a8, cv::Scalar(3), a8); }, copyWithin(a8));
+    addOnSameMemory("AddC_8u_C1IRSfs/sf1", "convertTo(0.5, 1.5)", 2 * kPix,
         [] { ippiAddC_8u_C1IRSfs(3, px<Ipp8u>(a8), st(a8), kRoi, 1); },
-        [] { b8.convertTo(b8, CV_8U, 0.5, 1.5); });
-    add("SubC_8u_C1IRSfs/sf0", "cv::subtract", false, 2 * kPix,
+        [] { a8.convertTo(a8, CV_8U, 0.5, 1.5); }, copyWithin(a8));
+    addOnSameMemory("SubC_8u_C1IRSfs/sf0", "cv::subtract", 2 * kPix,
         [] { ippiSubC_8u_C1IRSfs(3, px<Ipp8u>(a8), st(a8), kRoi, 0); },
-        [] { cv::subtract(b8, cv::Scalar(3), b8); });
-    add("MulC_8u_C1IRSfs/sf0", "cv::multiply", false, 2 * kPix,
+        [] { cv::subtract(a8, cv::Scalar(3), a8); }, copyWithin(a8));
+    addOnSameMemory("MulC_8u_C1IRSfs/sf0", "cv::multiply", 2 * kPix,
         [] { ippiMulC_8u_C1IRSfs(1, px<Ipp8u>(a8), st(a8), kRoi, 0); },
-        [] { cv::multiply(b8, cv::Scalar(1), b8); });
-    add("MulC_8u_C1IRSfs/sf7", "cv::multiply(scale)", false, 2 * kPix,
+        [] { cv::multiply(a8, cv::Scalar(1), a8); }, copyWithin(a8));
+    addOnSameMemory("MulC_8u_C1IRSfs/sf7", "cv::multiply(scale)", 2 * kPix,
         [] { ippiMulC_8u_C1IRSfs(129, px<Ipp8u>(a8), st(a8), kRoi, 7); },
-        [] { cv::multiply(b8, cv::Scalar(129), b8, 1.0 / 128); });
-    add("AddC_8u_C3IRSfs/sf1", "convertTo(0.5, 1.5)", false, 6 * kPix,
+        [] { cv::multiply(a8, cv::Scalar(129), a8, 1.0 / 128); }, copyWithin(a8));
+    addOnSameMemory("AddC_8u_C3IRSfs/sf1", "convertTo(0.5, 1.5)", 6 * kPix,
         [] { const Ipp8u v[3] = {3, 3, 3}; ippiAddC_8u_C3IRSfs(v, px<Ipp8u>(a8c3), st(a8c3), kRoi, 1); },
-        [] { b8c3.convertTo(b8c3, CV_8U, 0.5, 1.5); });
-    add("SubC_8u_C4IRSfs/sf0", "cv::subtract", false, 8 * kPix,
+        [] { a8c3.convertTo(a8c3, CV_8U, 0.5, 1.5); }, copyWithin(a8c3));
+    addOnSameMemory("SubC_8u_C4IRSfs/sf0", "cv::subtract", 8 * kPix,
         [] { const Ipp8u v[4] = {3, 3, 3, 3}; ippiSubC_8u_C4IRSfs(v, px<Ipp8u>(a8c4), st(a8c4), kRoi, 0); },
-        [] { cv::subtract(b8c4, cv::Scalar(3, 3, 3, 3), b8c4); });
-    add("MulC_8u_AC4IRSfs/sf1", "cv::multiply(scale)", false, 8 * kPix,
+        [] { cv::subtract(a8c4, cv::Scalar(3, 3, 3, 3), a8c4); }, copyWithin(a8c4));
+    addOnSameMemory("MulC_8u_AC4IRSfs/sf1", "cv::multiply(scale)", 8 * kPix,
         [] { const Ipp8u v[3] = {3, 3, 3}; ippiMulC_8u_AC4IRSfs(v, px<Ipp8u>(a8c4), st(a8c4), kRoi, 1); },
-        [] { cv::multiply(b8c4, cv::Scalar(3, 3, 3, 1), b8c4, 0.5); });
-    add("AddC_16u_C1IRSfs/sf1", "convertTo(0.5, 1.5)", false, 4 * kPix,
+        [] { cv::multiply(a8c4, cv::Scalar(3, 3, 3, 1), a8c4, 0.5); }, copyWithin(a8c4));
+    addOnSameMemory("AddC_16u_C1IRSfs/sf1", "convertTo(0.5, 1.5)", 4 * kPix,
         [] { ippiAddC_16u_C1IRSfs(3, px<Ipp16u>(a16), st(a16), kRoi, 1); },
-        [] { b16.convertTo(b16, CV_16U, 0.5, 1.5); });
-    add("SubC_16u_C1IRSfs/sf0", "cv::subtract", false, 4 * kPix,
+        [] { a16.convertTo(a16, CV_16U, 0.5, 1.5); }, copyWithin(a16));
+    addOnSameMemory("SubC_16u_C1IRSfs/sf0", "cv::subtract", 4 * kPix,
         [] { ippiSubC_16u_C1IRSfs(3, px<Ipp16u>(a16), st(a16), kRoi, 0); },
-        [] { cv::subtract(b16, cv::Scalar(3), b16); });
-    add("MulC_16u_C1IRSfs/sf15", "cv::multiply(scale)", false, 4 * kPix,
+        [] { cv::subtract(a16, cv::Scalar(3), a16); }, copyWithin(a16));
+    addOnSameMemory("MulC_16u_C1IRSfs/sf15", "cv::multiply(scale)", 4 * kPix,
         [] { ippiMulC_16u_C1IRSfs(40001, px<Ipp16u>(a16), st(a16), kRoi, 15); },
-        [] { cv::multiply(b16, cv::Scalar(40001), b16, 1.0 / 32768); });
-    add("MulC_16s_C1IRSfs/sf2", "cv::multiply(scale)", false, 4 * kPix,
+        [] { cv::multiply(a16, cv::Scalar(40001), a16, 1.0 / 32768); }, copyWithin(a16));
+    addOnSameMemory("MulC_16s_C1IRSfs/sf2", "cv::multiply(scale)", 4 * kPix,
         [] { ippiMulC_16s_C1IRSfs(-3, px<Ipp16s>(a16s), st(a16s), kRoi, 2); },
-        [] { cv::multiply(b16s, cv::Scalar(-3), b16s, 0.25); });
-    add("MulC_8u_C1RSfs/sf3", "cv::multiply(scale)", false, 2 * kPix,
+        [] { cv::multiply(a16s, cv::Scalar(-3), a16s, 0.25); }, copyWithin(a16s));
+    addOnSameMemory("MulC_8u_C1RSfs/sf3", "cv::multiply(scale)", 2 * kPix,
         [] { ippiMulC_8u_C1RSfs(px<Ipp8u>(a8), st(a8), 9, px<Ipp8u>(d8), st(d8), kRoi, 3); },
-        [] { cv::multiply(b8, cv::Scalar(9), e8, 0.125); });
-    add("SubC_8u_C1RSfs/sf0", "cv::subtract", false, 2 * kPix,
+        [] { cv::multiply(a8, cv::Scalar(9), d8, 0.125); }, copyBetween(a8, d8));
+    addOnSameMemory("SubC_8u_C1RSfs/sf0", "cv::subtract", 2 * kPix,
         [] { ippiSubC_8u_C1RSfs(px<Ipp8u>(a8), st(a8), 9, px<Ipp8u>(d8), st(d8), kRoi, 0); },
-        [] { cv::subtract(b8, cv::Scalar(9), e8); });
-    add("SubC_16u_C1RSfs/sf0", "cv::subtract", false, 4 * kPix,
+        [] { cv::subtract(a8, cv::Scalar(9), d8); }, copyBetween(a8, d8));
+    addOnSameMemory("SubC_16u_C1RSfs/sf0", "cv::subtract", 4 * kPix,
         [] { ippiSubC_16u_C1RSfs(px<Ipp16u>(a16), st(a16), 9, px<Ipp16u>(d16), st(d16), kRoi, 0); },
-        [] { cv::subtract(b16, cv::Scalar(9), e16); });
-    add("AddC_32f_C1IR", "cv::add", false, 8 * kPix, [] { ippiAddC_32f_C1IR(0.5f, px<Ipp32f>(f), st(f), kRoi); },
-        [] { cv::add(g, cv::Scalar(0.5), g); });
-    add("SubC_32f_C1IR", "cv::subtract", false, 8 * kPix, [] { ippiSubC_32f_C1IR(0.5f, px<Ipp32f>(f), st(f), kRoi); },
-        [] { cv::subtract(g, cv::Scalar(0.5), g); });
-    add("MulC_32f_C1IR", "cv::multiply", false, 8 * kPix, [] { ippiMulC_32f_C1IR(1.0f, px<Ipp32f>(f), st(f), kRoi); },
-        [] { cv::multiply(g, cv::Scalar(1.0), g); });
-    add("DivC_32f_C1IR", "cv::divide", false, 8 * kPix, [] { ippiDivC_32f_C1IR(1.0f, px<Ipp32f>(f), st(f), kRoi); },
-        [] { cv::divide(g, cv::Scalar(1.0), g); });
-    add("SubC_32f_C1R", "cv::subtract", false, 8 * kPix,
+        [] { cv::subtract(a16, cv::Scalar(9), d16); }, copyBetween(a16, d16));
+    addOnSameMemory("AddC_32f_C1IR", "cv::add", 8 * kPix, [] { ippiAddC_32f_C1IR(0.5f, px<Ipp32f>(f), st(f), kRoi); },
+        [] { cv::add(f, cv::Scalar(0.5), f); }, copyWithin(f));
+    addOnSameMemory("SubC_32f_C1IR", "cv::subtract", 8 * kPix, [] { ippiSubC_32f_C1IR(0.5f, px<Ipp32f>(f), st(f), kRoi); },
+        [] { cv::subtract(f, cv::Scalar(0.5), f); }, copyWithin(f));
+    addOnSameMemory("MulC_32f_C1IR", "cv::multiply", 8 * kPix, [] { ippiMulC_32f_C1IR(1.0f, px<Ipp32f>(f), st(f), kRoi); },
+        [] { cv::multiply(f, cv::Scalar(1.0), f); }, copyWithin(f));
+    addOnSameMemory("DivC_32f_C1IR", "cv::divide", 8 * kPix, [] { ippiDivC_32f_C1IR(1.0f, px<Ipp32f>(f), st(f), kRoi); },
+        [] { cv::divide(f, cv::Scalar(1.0), f); }, copyWithin(f));
+    addOnSameMemory("SubC_32f_C1R", "cv::subtract", 8 * kPix,
         [] { ippiSubC_32f_C1R(px<Ipp32f>(f), st(f), 0.5f, px<Ipp32f>(df), st(df), kRoi); },
-        [] { cv::subtract(g, cv::Scalar(0.5), ef); });
+        [] { cv::subtract(f, cv::Scalar(0.5), df); }, copyBetween(f, df));
 }
 
 void addConversions()
@@ -204,17 +239,22 @@ void addCopies()
     static const cv::Mat s8 = frame(CV_8U), s8c3 = frame(CV_8UC3), s8c4 = frame(CV_8UC4), s16 = frame(CV_16U);
     static cv::Mat d8 = s8.clone(), d8c3 = s8c3.clone(), d8c4 = s8c4.clone(), d16 = s16.clone(), e;
     static cv::Mat view8(kH, kW + 64, CV_8U), viewOut(kH, kW + 64, CV_8U);
-    auto copy = [](const char* name, double bytes, std::function<void()> ours, const cv::Mat& src) {
-        add(name, "copyTo", false, bytes, std::move(ours), [&src] { src.copyTo(e); });
+    // The copies' three sides copy the same source into the same
+    // destination: where each side's own destination lies (its pages, its
+    // line in the cache) moved the ratio by several percent either way.
+    auto copy = [](const char* name, double bytes, std::function<void()> ours, const cv::Mat& src, cv::Mat& dst) {
+        addOnSameMemory(name, "copyTo", bytes, std::move(ours), [&src, &dst] { src.copyTo(dst); }, copyBetween(src, dst));
     };
-    copy("Copy_8u_C1R", 2 * kPix, [] { ippiCopy_8u_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp8u>(d8), st(d8), kRoi); }, s8);
-    copy("Copy_8u_C3R", 6 * kPix, [] { ippiCopy_8u_C3R(cpx<Ipp8u>(s8c3), st(s8c3), px<Ipp8u>(d8c3), st(d8c3), kRoi); }, s8c3);
-    copy("Copy_8u_C4R", 8 * kPix, [] { ippiCopy_8u_C4R(cpx<Ipp8u>(s8c4), st(s8c4), px<Ipp8u>(d8c4), st(d8c4), kRoi); }, s8c4);
-    copy("Copy_16u_C1R", 4 * kPix, [] { ippiCopy_16u_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp16u>(d16), st(d16), kRoi); }, s16);
+    copy("Copy_8u_C1R", 2 * kPix, [] { ippiCopy_8u_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp8u>(d8), st(d8), kRoi); }, s8, d8);
+    copy("Copy_8u_C3R", 6 * kPix, [] { ippiCopy_8u_C3R(cpx<Ipp8u>(s8c3), st(s8c3), px<Ipp8u>(d8c3), st(d8c3), kRoi); }, s8c3, d8c3);
+    copy("Copy_8u_C4R", 8 * kPix, [] { ippiCopy_8u_C4R(cpx<Ipp8u>(s8c4), st(s8c4), px<Ipp8u>(d8c4), st(d8c4), kRoi); }, s8c4, d8c4);
+    copy("Copy_16u_C1R", 4 * kPix, [] { ippiCopy_16u_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp16u>(d16), st(d16), kRoi); }, s16, d16);
     static cv::Mat viewIn = view8(cv::Rect(0, 0, kW, kH)), viewDst = viewOut(cv::Rect(0, 0, kW, kH));
-    add("Copy_8u_C1R/view", "copyTo(view)", false, 2 * kPix,
+    // The view's memcpy peer moves as many bytes between the same two
+    // frames in one block.
+    addOnSameMemory("Copy_8u_C1R/view", "copyTo(view)", 2 * kPix,
         [] { ippiCopy_8u_C1R(cpx<Ipp8u>(viewIn), st(viewIn), px<Ipp8u>(viewDst), st(viewDst), kRoi); },
-        [] { viewIn.copyTo(viewDst); });
+        [] { viewIn.copyTo(viewDst); }, copyBetween(viewIn, viewDst));
     add("Copy_8u_C3C1R", "extractChannel", false, 4 * kPix,
         [] { ippiCopy_8u_C3C1R(cpx<Ipp8u>(s8c3) + 1, st(s8c3), px<Ipp8u>(d8), st(d8), kRoi); },
         [] { cv::extractChannel(s8c3, e, 1); });

@@ -8,6 +8,7 @@
 // padding, the pads never written.
 #include "bytemoves.h"
 #include "convert.h"
+#include "copy.h"
 #include "kitPlane.h"
 #include "threshold.h"
 
@@ -18,11 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,47 +94,140 @@ TEST(KitRows, ConstantsPerChannelAndACopiedAlphaAtEveryWidth)
                     }
 }
 
-// (v op c) * 2^-n for 16-bit data, the same rule.
-int wordRule(int v, int c, Op op, int n)
+// Calls of a thousand values or more with one constant in every channel
+// that is not copied (which may go through a table of every byte's result):
+// every byte value at least four times, at every scale 0..16 and two left
+// shifts, at every width 1..67 (every tail of a 64-byte vector), padded and
+// not, in place and copying, with and without a copied alpha.
+TEST(KitRows, OneConstantOverLargeCallsIsTheRuleAtEveryScaleAndWidth)
 {
-    const long long x = op == Add ? v + c : v - c;
-    const long double r = std::nearbyint(std::ldexp(static_cast<long double>(x), -n));
-    return r < 0 ? 0 : (r > 65535 ? 65535 : int(r));
+    using Fn = std::function<IppStatus(const Ipp8u*, int, const Ipp8u*, Ipp8u*, int, IppiSize, int)>;
+#define KIT_ONE_COPY(FN) Fn([](const Ipp8u* s, int ss, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return FN(s, ss, c[0], d, ds, r, n); })
+#define KIT_ONE_IN_PLACE(FN) Fn([](const Ipp8u*, int, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return FN(c[0], d, ds, r, n); })
+#define KIT_MANY_COPY(FN) Fn([](const Ipp8u* s, int ss, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return FN(s, ss, c, d, ds, r, n); })
+#define KIT_MANY_IN_PLACE(FN) Fn([](const Ipp8u*, int, const Ipp8u* c, Ipp8u* d, int ds, IppiSize r, int n) { return FN(c, d, ds, r, n); })
+    const ChannelRow rows[] = {
+        {"AddC_8u_C1IRSfs", 1, false, Add, KIT_ONE_IN_PLACE(ippiAddC_8u_C1IRSfs), true},
+        {"SubC_8u_C1IRSfs", 1, false, Sub, KIT_ONE_IN_PLACE(ippiSubC_8u_C1IRSfs), true},
+        {"MulC_8u_C1IRSfs", 1, false, Mul, KIT_ONE_IN_PLACE(ippiMulC_8u_C1IRSfs), true},
+        {"AddC_8u_C1RSfs", 1, false, Add, KIT_ONE_COPY(ippiAddC_8u_C1RSfs), false},
+        {"SubC_8u_C1RSfs", 1, false, Sub, KIT_ONE_COPY(ippiSubC_8u_C1RSfs), false},
+        {"MulC_8u_C1RSfs", 1, false, Mul, KIT_ONE_COPY(ippiMulC_8u_C1RSfs), false},
+        {"AddC_8u_C3IRSfs", 3, false, Add, KIT_MANY_IN_PLACE(ippiAddC_8u_C3IRSfs), true},
+        {"SubC_8u_C3RSfs", 3, false, Sub, KIT_MANY_COPY(ippiSubC_8u_C3RSfs), false},
+        {"MulC_8u_C3IRSfs", 3, false, Mul, KIT_MANY_IN_PLACE(ippiMulC_8u_C3IRSfs), true},
+        {"AddC_8u_C4RSfs", 4, false, Add, KIT_MANY_COPY(ippiAddC_8u_C4RSfs), false},
+        {"SubC_8u_C4IRSfs", 4, false, Sub, KIT_MANY_IN_PLACE(ippiSubC_8u_C4IRSfs), true},
+        {"AddC_8u_AC4IRSfs", 4, true, Add, KIT_MANY_IN_PLACE(ippiAddC_8u_AC4IRSfs), true},
+        {"MulC_8u_AC4IRSfs", 4, true, Mul, KIT_MANY_IN_PLACE(ippiMulC_8u_AC4IRSfs), true},
+    };
+#undef KIT_ONE_COPY
+#undef KIT_ONE_IN_PLACE
+#undef KIT_MANY_COPY
+#undef KIT_MANY_IN_PLACE
+    for (const ChannelRow& row : rows)
+        for (int c : {0, 3, 129, 255})
+            for (int n = -2; n <= 16; ++n) {
+                int want[256];
+                for (int v = 0; v < 256; ++v)
+                    want[v] = byteRule(v, c, row.op, n);
+                const Ipp8u values[4] = {Ipp8u(c), Ipp8u(c), Ipp8u(c), Ipp8u(c)};
+                for (int pad : {0, 7})
+                    for (int width = 1; width <= 67; ++width) {
+                        const int ch = row.channels, count = width * ch, height = 1024 / count + 2;
+                        Plane<Ipp8u> src(width, height, ch, pad), dst(width, height, ch, pad);
+                        std::vector<Ipp8u> expected(std::size_t(count) * height);
+                        for (int y = 0, k = 0; y < height; ++y)
+                            for (int i = 0; i < count; ++i, ++k) {
+                                const Ipp8u v = Ipp8u(k * 37 + 5);
+                                src.row(y)[i] = v;
+                                dst.row(y)[i] = row.inPlace ? v : 0xC3;
+                                expected[std::size_t(k)] = Ipp8u(row.alpha && i % ch == ch - 1 ? v : want[v]);
+                            }
+                        ASSERT_EQ(row.run(src.data(), src.step, values, dst.data(), dst.step, src.roi(), n), ippStsNoErr);
+                        for (int y = 0; y < height; ++y) {
+                            const Ipp8u* got = dst.row(y);
+                            const Ipp8u* rule = expected.data() + std::size_t(y) * count;
+                            if (std::memcmp(got, rule, std::size_t(count)) == 0)
+                                continue;
+                            const int i = int(std::mismatch(got, got + count, rule).first - got);
+                            FAIL() << row.name << " constant " << c << " n " << n << " width " << width << " pad " << pad
+                                   << ": row " << y << " element " << i << " of " << int(src.row(y)[i]) << " is "
+                                   << int(got[i]) << ", the rule " << int(rule[i]);
+                        }
+                        ASSERT_TRUE(dst.padIntact()) << row.name << " width " << width << " n " << n;
+                    }
+            }
 }
 
-TEST(KitRows, SixteenBitSumsAndDifferencesAtEveryWidth)
+// (v op c) * 2^-n for 16-bit data, the same rule, saturated into T.
+template <typename T>
+int wordRule(long long v, long long c, Op op, int n)
 {
-    struct Row
-    {
-        const char* name;
-        Op op;
-        std::function<IppStatus(const Ipp16u*, int, Ipp16u, Ipp16u*, int, IppiSize, int)> run;
-    };
-    const Row rows[] = {
-        {"AddC_16u_C1IRSfs", Add, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1IRSfs(c, d, ds, r, n); }},
-        {"SubC_16u_C1IRSfs", Sub, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1IRSfs(c, d, ds, r, n); }},
-        {"AddC_16u_C1RSfs", Add, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
-        {"SubC_16u_C1RSfs", Sub, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
-    };
-    for (const Row& row : rows)
-        for (Ipp16u c : {Ipp16u(1), Ipp16u(40000), Ipp16u(65535)})
-            for (int n : {1, 2, 9, 15})
+    const long long x = op == Add ? v + c : (op == Sub ? v - c : v * c);
+    const long double r = std::nearbyint(std::ldexp(static_cast<long double>(x), -n));
+    const long double lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    return int(r < lo ? lo : (r > hi ? hi : r));
+}
+
+template <typename T>
+struct WordRow
+{
+    const char* name;
+    Op op;
+    std::function<IppStatus(const T*, int, T, T*, int, IppiSize, int)> run;
+};
+
+// Each row with each constant at shifts 1, 2, 9, 15 and 16, widths 1..67,
+// padded and not, in place ("IRSfs") or copying; value(x, y) fills them.
+template <typename T, typename Value>
+void wordRowsAtEveryWidth(const std::vector<WordRow<T>>& rows, const std::vector<T>& constants, Value value)
+{
+    for (const WordRow<T>& row : rows)
+        for (T c : constants)
+            for (int n : {1, 2, 9, 15, 16})
                 for (int pad : {0, 6})
                     for (int width = 1; width <= 67; ++width) {
                         SCOPED_TRACE(std::string(row.name) + " c " + std::to_string(c) + " n " + std::to_string(n) +
                                      " width " + std::to_string(width) + " pad " + std::to_string(pad));
-                        Plane<Ipp16u> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                        Plane<T> src(width, 3, 1, pad), dst(width, 3, 1, pad);
                         for (int y = 0; y < 3; ++y)
                             for (int x = 0; x < width; ++x)
-                                src.at(x, y, 0) = dst.at(x, y, 0) = Ipp16u(x * 2731 + y * 40503 + (x % 3) * 32768);
+                                src.at(x, y, 0) = dst.at(x, y, 0) = value(x, y);
                         const bool inPlace = std::string(row.name).find("IRSfs") != std::string::npos;
                         ASSERT_EQ(row.run(inPlace ? nullptr : src.data(), src.step, c, dst.data(), dst.step, src.roi(), n),
                                   ippStsNoErr);
                         for (int y = 0; y < 3; ++y)
                             for (int x = 0; x < width; ++x)
-                                ASSERT_EQ(int(dst.at(x, y, 0)), wordRule(src.at(x, y, 0), c, row.op, n)) << x << "," << y;
+                                ASSERT_EQ(int(dst.at(x, y, 0)), wordRule<T>(src.at(x, y, 0), c, row.op, n)) << x << "," << y;
                         EXPECT_TRUE(dst.padIntact());
                     }
+}
+
+TEST(KitRows, SixteenBitSumsDifferencesAndProductsAtEveryWidth)
+{
+    const std::vector<WordRow<Ipp16u>> rows = {
+        {"AddC_16u_C1IRSfs", Add, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1IRSfs(c, d, ds, r, n); }},
+        {"SubC_16u_C1IRSfs", Sub, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1IRSfs(c, d, ds, r, n); }},
+        {"AddC_16u_C1RSfs", Add, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiAddC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
+        {"SubC_16u_C1RSfs", Sub, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiSubC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
+        {"MulC_16u_C1IRSfs", Mul, [](const Ipp16u*, int, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiMulC_16u_C1IRSfs(c, d, ds, r, n); }},
+        {"MulC_16u_C1RSfs", Mul, [](const Ipp16u* s, int ss, Ipp16u c, Ipp16u* d, int ds, IppiSize r, int n) { return ippiMulC_16u_C1RSfs(s, ss, c, d, ds, r, n); }},
+    };
+    wordRowsAtEveryWidth<Ipp16u>(rows, {1, 40000, 65535}, [](int x, int y) { return Ipp16u(x * 2731 + y * 40503 + (x % 3) * 32768); });
+}
+
+// Signed products: the ends of the type, ties on both sides of 0,
+// saturation at both ends.
+TEST(KitRows, SignedSixteenBitProductsAtEveryWidth)
+{
+    const std::vector<WordRow<Ipp16s>> rows = {
+        {"MulC_16s_C1IRSfs", Mul, [](const Ipp16s*, int, Ipp16s c, Ipp16s* d, int ds, IppiSize r, int n) { return ippiMulC_16s_C1IRSfs(c, d, ds, r, n); }},
+        {"MulC_16s_C1RSfs", Mul, [](const Ipp16s* s, int ss, Ipp16s c, Ipp16s* d, int ds, IppiSize r, int n) { return ippiMulC_16s_C1RSfs(s, ss, c, d, ds, r, n); }},
+    };
+    wordRowsAtEveryWidth<Ipp16s>(rows, {-32768, -3, 5, 32767}, [](int x, int y) {
+        return Ipp16s(x == 0 ? -32768 : (x == 1 ? 32767 : x * 2731 + y * 40503 + (x % 3) * 16384));
+    });
 }
 
 TEST(KitRows, ByteShiftsAtEveryCountAndWidth)
@@ -474,6 +571,76 @@ TEST(KitRows, ByteMoveRowsStreamedOrNotFromEveryLineOffset)
 
 // A frame large enough that the entry points stream their stores, with and
 // without padding.
+// The streamed copy at every length up to five 128-byte steps and past, from
+// every line offset of the destination and a few of the source: every byte
+// the source's, nothing written before or after.
+TEST(KitRows, StreamedCopiesAtEveryLengthAndLineOffset)
+{
+    if (!ippkit::hasAvx2())
+        GTEST_SKIP() << "no AVX2";
+    std::vector<unsigned char> from(1024 + 128), to(1024 + 192);
+    for (std::size_t i = 0; i < from.size(); ++i)
+        from[i] = moveByte((long long)i, 3);
+    const auto line = [](std::vector<unsigned char>& v) {
+        return reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(v.data()) + 63) & ~std::uintptr_t(63));
+    };
+    for (int srcOffset : {0, 1, 17, 63})
+        for (int dstOffset = 0; dstOffset < 64; ++dstOffset)
+            for (std::size_t bytes = 0; bytes <= 700; ++bytes) {
+                std::fill(to.begin(), to.end(), 0x5A);
+                const unsigned char* s = line(from) + srcOffset;
+                unsigned char* d = line(to) + dstOffset;
+                ippkit::copyStreamed(s, d, bytes);
+                _mm_sfence();
+                ASSERT_EQ(std::memcmp(d, s, bytes), 0) << bytes << " bytes from " << srcOffset << " to " << dstOffset;
+                for (unsigned char* p = to.data(); p < d; ++p)
+                    ASSERT_EQ(*p, 0x5A) << "before, " << bytes << " bytes to " << dstOffset;
+                for (unsigned char* p = d + bytes; p < to.data() + to.size(); ++p)
+                    ASSERT_EQ(*p, 0x5A) << "after, " << bytes << " bytes to " << dstOffset;
+            }
+}
+
+// Whole-pixel copies of frames past the cache, whole and as padded views
+// (rows streamed one by one), of the types and channel counts the kit
+// copies; in place a copy leaves the frame as it was.
+TEST(KitRows, CopiesOfFramesPastTheCacheCopyEveryByteAndNoPad)
+{
+    struct Row
+    {
+        const char* name;
+        int pixelBytes;
+        std::function<IppStatus(const Ipp8u*, int, Ipp8u*, int, IppiSize)> run;
+    };
+    const Row rows[] = {
+        {"Copy_8u_C1R", 1, ippiCopy_8u_C1R},
+        {"Copy_8u_C3R", 3, ippiCopy_8u_C3R},
+        {"Copy_8u_C4R", 4, ippiCopy_8u_C4R},
+        {"Copy_16u_C1R", 2, [](const Ipp8u* s, int ss, Ipp8u* d, int ds, IppiSize r) {
+             return ippiCopy_16u_C1R(reinterpret_cast<const Ipp16u*>(s), ss, reinterpret_cast<Ipp16u*>(d), ds, r); }},
+        {"Copy_32f_C1R", 4, [](const Ipp8u* s, int ss, Ipp8u* d, int ds, IppiSize r) {
+             return ippiCopy_32f_C1R(reinterpret_cast<const Ipp32f*>(s), ss, reinterpret_cast<Ipp32f*>(d), ds, r); }},
+    };
+    const int height = 8;
+    for (const Row& row : rows)
+        for (int pad : {0, 3, 64}) {
+            const int width = int(ippkit::lastLevelCacheBytes() / (std::size_t(height) * 2 * row.pixelBytes)) + 17;
+            SCOPED_TRACE(std::string(row.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
+            ASSERT_EQ(ippkit::copyStreams(std::size_t(width) * height * row.pixelBytes), ippkit::widestIsa() != ippkit::Isa::Baseline);
+            Plane<Ipp8u> src(width, height, row.pixelBytes, pad), dst(width, height, row.pixelBytes, pad);
+            for (int y = 0; y < height; ++y)
+                for (long long i = 0; i < (long long)width * row.pixelBytes; ++i)
+                    src.row(y)[i] = moveByte(i, y);
+            const IppiSize roi{width, height};
+            ASSERT_EQ(row.run(src.data(), src.step, dst.data(), dst.step, roi), ippStsNoErr);
+            for (int y = 0; y < height; ++y)
+                ASSERT_EQ(std::memcmp(dst.row(y), src.row(y), std::size_t(width) * row.pixelBytes), 0) << "row " << y;
+            EXPECT_TRUE(dst.padIntact());
+            const std::vector<unsigned char> before = src.bytes;
+            ASSERT_EQ(row.run(src.data(), src.step, src.data(), src.step, roi), ippStsNoErr);
+            EXPECT_EQ(src.bytes, before);
+        }
+}
+
 TEST(KitRows, ByteMovesOfFramesPastTheCacheFollowTheRule)
 {
     const int height = 8;

@@ -8,11 +8,14 @@
 // Loops that must vectorise (marked "must vectorise"; the ipp_vectorised
 // test builds the family and fails when one is left scalar): the flat and
 // block loops of scaledRow and the row loop of arithConst32f. Where the
-// vectoriser would widen 16-bit lanes to 32 bits (byte products and 16-bit
-// sums shifted right), hand-written AVX2 rows run first and the plain loops
-// take what is left (fastScaledRow). Any new Sfs entry point takes its row
-// function from ScaledRows, which settles lanes and constants once per
-// call.
+// vectoriser would widen 16-bit lanes to 32 bits or shift bytes (bytes and
+// 16-bit data op a constant, shifted right), hand-written AVX2 or AVX-512
+// rows run first and the plain loops take what is left (fastScaledRow).
+// With AVX-512 VBMI a byte call of one constant (a thousand values or more)
+// looks each byte up in a table of the 256 results, made by one row of
+// those forms (byteTableRowAvx512, written by hand). Any new Sfs entry point
+// takes its row function from ScaledRows, which settles lanes, constants
+// and the table once per call.
 #include "cpu.h"
 #include "image.h"
 #include "scaledrowsavx2.h"
@@ -200,15 +203,28 @@ template <typename T, typename Op, typename L, Shift S, int Channels>
 inline int fastScaledRow(const T* src, T* dst, int count, const L* c, const T* keep, int period, const ScaleConsts<L>& k)
 {
 #ifdef __x86_64__
-    if constexpr (S == Shift::Right && std::is_same<T, Ipp8u>::value && std::is_same<L, Ipp16u>::value
-                  && std::is_same<Op, IntMul>::value) {
+    if constexpr (S == Shift::Right && std::is_same<T, Ipp8u>::value && (std::is_same<L, Ipp16u>::value || std::is_same<L, Ipp8u>::value)
+                  && (std::is_same<Op, IntAdd>::value || std::is_same<Op, IntSub>::value || std::is_same<Op, IntMul>::value)) {
+        constexpr int op = std::is_same<Op, IntAdd>::value ? 0 : (std::is_same<Op, IntSub>::value ? 1 : 2);
         if (k.n <= 8 && widestIsa() != Isa::Baseline)
-            return mulRightBytesAvx2(src, dst, count, k.n, c, keep, period);
+            return bytesRightAvx2<op>(src, dst, count, k.n, c, keep, period);
     }
     if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16u>::value && std::is_same<L, Ipp16u>::value
                   && (std::is_same<Op, IntAdd>::value || std::is_same<Op, IntSub>::value)) {
+        if (widestIsa() == Isa::Avx512)
+            return addSubRightWordsAvx512<std::is_same<Op, IntAdd>::value>(src, dst, count, k.n, c[0]);
         if (widestIsa() != Isa::Baseline)
             return addSubRightWordsAvx2<std::is_same<Op, IntAdd>::value>(src, dst, count, k.n, c[0]);
+    }
+    if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16u>::value && std::is_same<L, Ipp32u>::value
+                  && std::is_same<Op, IntMul>::value) {
+        if (k.n <= 16 && widestIsa() == Isa::Avx512)
+            return mulRightWordsAvx512(src, dst, count, k.n, Ipp16u(c[0]));
+    }
+    if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16s>::value && std::is_same<L, Ipp32s>::value
+                  && std::is_same<Op, IntMul>::value) {
+        if (k.n <= 16 && widestIsa() == Isa::Avx512)
+            return mulRightSignedWordsAvx512(src, dst, count, k.n, Ipp16s(c[0]));
     }
 #endif
     (void)src, (void)dst, (void)count, (void)c, (void)keep, (void)period, (void)k;
@@ -258,13 +274,19 @@ inline void scaledRow(const T* src, T* dst, int width, const L* c, bool sameCons
     }
 }
 
+// A byte table pays where a call has at least this many values: its 256
+// entries are one row of the lane forms.
+constexpr long long kByteTableValues = 1024;
+
 // The row function for one call: lane and shift chosen once, per-channel
 // constants widened once.
 template <typename T, typename Op, int Channels, int Used>
 class ScaledRows
 {
 public:
-    ScaledRows(const T* values, int scaleFactor)
+    // callValues: how many values the call will pass (0: unknown), which
+    // decides whether a table of every byte's result pays.
+    ScaledRows(const T* values, int scaleFactor, long long callValues = 0)
     {
         same = true;
         for (int ch = 0; ch < Used; ++ch) {
@@ -282,10 +304,20 @@ public:
         ownB = BlockConsts<T, T, Channels>(ownC, Used);
         narrowB = BlockConsts<T, Narrow, Channels>(narrowC, Used);
         wideB = BlockConsts<T, Wide, Channels>(wideC, Used);
+        if constexpr (std::is_same<T, Ipp8u>::value && (Used == Channels || 64 % Channels == 0))
+            makeTable(values[0], scaleFactor, callValues);
     }
 
     void operator()(const T* src, T* dst, int width) const
     {
+#ifdef __x86_64__
+        if constexpr (std::is_same<T, Ipp8u>::value) {
+            if (tabled) {
+                byteTableRowAvx512(src, dst, width * Channels, table, keepLanes);
+                return;
+            }
+        }
+#endif
         if constexpr (hasOwnLane<T, Op>()) {
             if (own) {
                 scaledRow<T, Op, T, Shift::Right, Channels, Used>(src, dst, width, ownC, same, ownK, &ownB);
@@ -303,6 +335,29 @@ public:
     }
 
 private:
+    // With AVX-512 VBMI a byte's result, whatever the operation and scale,
+    // is one look-up of two byte permutes: every byte is the lane forms'
+    // result (the table is one of their rows over 0..255), in place of some
+    // twenty vector operations per 64 bytes. Only for one constant in every
+    // channel that is not copied.
+    void makeTable(T value, int scaleFactor, long long callValues)
+    {
+#ifdef __x86_64__
+        if (same && callValues >= kByteTableValues && widestIsa() == Isa::Avx512 && hasAvx512vbmi()) {
+            T ramp[256];
+            for (int i = 0; i < 256; ++i)
+                ramp[i] = T(i);
+            const ScaledRows<T, Op, 1, 1> one(&value, scaleFactor);
+            one(ramp, table, 256);
+            for (int j = 0; j < 64; ++j)
+                if (j % Channels >= Used)
+                    keepLanes |= 1ULL << j;
+            tabled = true;
+        }
+#endif
+        (void)value, (void)scaleFactor, (void)callValues;
+    }
+
     using Narrow = typename Lanes<T>::Narrow;
     using Wide = typename Lanes<T>::Wide;
     T ownC[4] = {};
@@ -318,7 +373,16 @@ private:
     bool wide = false;
     bool own = false;
     bool same = true;
+    bool tabled = false;
+    unsigned long long keepLanes = 0; // lanes of a copied channel in each 64 bytes
+    T table[256] = {};
 };
+
+// The values of a region (0 for a region the checks will refuse).
+inline long long valuesIn(IppiSize roi, int channels)
+{
+    return roi.width > 0 && roi.height > 0 ? static_cast<long long>(roi.width) * roi.height * channels : 0;
+}
 
 // In place: data = data op values[channel], scaled, saturated.
 template <typename T, int Channels, int Used, typename Op>
@@ -326,7 +390,7 @@ IppStatus arithConst(const T* values, T* data, int step, IppiSize roi, int scale
 {
     if (values == nullptr)
         return ippStsNullPtrErr;
-    const ScaledRows<T, Op, Channels, Used> rows(values, scaleFactor);
+    const ScaledRows<T, Op, Channels, Used> rows(values, scaleFactor, valuesIn(roi, Channels));
     return forRunsInPlace(data, step, Channels * int(sizeof(T)), roi, [&](T* row, int pixels) { rows(row, row, pixels); });
 }
 
@@ -334,7 +398,7 @@ IppStatus arithConst(const T* values, T* data, int step, IppiSize roi, int scale
 template <typename T, typename Op>
 IppStatus arithConstTo(const T* src, int srcStep, T value, T* dst, int dstStep, IppiSize roi, int scaleFactor)
 {
-    const ScaledRows<T, Op, 1, 1> rows(&value, scaleFactor);
+    const ScaledRows<T, Op, 1, 1> rows(&value, scaleFactor, valuesIn(roi, 1));
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
                    [&](const T* s, T* d, int pixels) { rows(s, d, pixels); });
 }
@@ -378,7 +442,7 @@ IppStatus arithConstToChannels(const T* src, int srcStep, const T* values, T* ds
 {
     if (values == nullptr)
         return ippStsNullPtrErr;
-    const ScaledRows<T, Op, Channels, Channels> rows(values, scaleFactor);
+    const ScaledRows<T, Op, Channels, Channels> rows(values, scaleFactor, valuesIn(roi, Channels));
     constexpr int pixel = Channels * int(sizeof(T));
     return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int pixels) { rows(s, d, pixels); });
 }

@@ -3,17 +3,20 @@
 
 // Copy family: whole pixels, channel selections, duplication, channel set
 // and channel order. Images without padding are copied as one block; views
-// row by row. The loop that must vectorise (marked; checked by the
+// row by row; copies past the last-level cache with streamed stores (hand-
+// written, copyStreamed). The loop that must vectorise (marked; checked by the
 // ipp_vectorised test) is the duplication into four channels. With AVX-512
 // VBMI the duplications and the four-to-three copy run as byte moves
 // (bytemoves.h) instead.
 #include "bytemoves.h"
+#include "cpu.h"
 #include "image.h"
 #include "wide.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cstdint>
 #include <cstring>
 
 #ifdef __x86_64__
@@ -22,14 +25,84 @@
 
 namespace ippkit {
 
+// ---- whole pixels ----
+// A copy that moves more bytes than three quarters of the last-level cache
+// holds streams its stores: the C library streams only past a threshold it takes from the
+// processor's own cache figure, which on some processors is the whole
+// package's (many times what one core can use), so it writes such copies
+// through the cache and reads every destination line first. At half the
+// cache a plain copy measured as fast or faster (the destination's lines are
+// often still cached from an earlier pass).
+inline bool copyStreams(std::size_t bytes)
+{
+    return 8 * bytes > 3 * lastLevelCacheBytes() && widestIsa() != Isa::Baseline;
+}
+
+#ifdef __x86_64__
+// bytes from s to d (not overlapping) with streamed stores of whole 64-byte
+// lines of d; the bytes before d's first line and after its last one are
+// copied plainly. The caller fences once after its last streamed copy.
+__attribute__((target("avx2"))) inline void copyStreamed(const unsigned char* s, unsigned char* d, std::size_t bytes)
+{
+    std::size_t head = (64 - (reinterpret_cast<std::uintptr_t>(d) & 63u)) & 63u;
+    if (head > bytes)
+        head = bytes;
+    std::memcpy(d, s, head);
+    std::size_t i = head;
+    for (; i + 128 <= bytes; i += 128) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 64));
+        const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 96));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(d + i), a);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(d + i + 32), b);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(d + i + 64), c);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(d + i + 96), e);
+    }
+    for (; i + 64 <= bytes; i += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32));
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(d + i), a);
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(d + i + 32), b);
+    }
+    std::memcpy(d + i, s + i, bytes - i);
+}
+#endif
+
+inline bool bytesOverlap(const void* a, const void* b, std::size_t bytes)
+{
+    const auto x = reinterpret_cast<std::uintptr_t>(a), y = reinterpret_cast<std::uintptr_t>(b);
+    return x < y + bytes && y < x + bytes;
+}
+
 template <typename T, int Channels>
 IppStatus copy(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi)
 {
-    return forRuns(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
-                   [](const T* s, T* d, int pixels) {
-                       if (s != d)
-                           std::memmove(d, s, static_cast<std::size_t>(pixels) * Channels * sizeof(T));
-                   });
+    constexpr int pixel = Channels * int(sizeof(T));
+    const std::size_t total = roi.width > 0 && roi.height > 0 ? std::size_t(roi.width) * std::size_t(roi.height) * pixel : 0;
+#ifdef __x86_64__
+    if (copyStreams(total)) {
+        bool streamed = false;
+        const IppStatus st = forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&streamed](const T* s, T* d, int pixels) {
+            const std::size_t bytes = static_cast<std::size_t>(pixels) * pixel;
+            if (bytesOverlap(s, d, bytes)) {
+                if (s != d)
+                    std::memmove(d, s, bytes);
+                return;
+            }
+            copyStreamed(reinterpret_cast<const unsigned char*>(s), reinterpret_cast<unsigned char*>(d), bytes);
+            streamed = true;
+        });
+        if (streamed)
+            _mm_sfence();
+        return st;
+    }
+#endif
+    (void)total;
+    return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [](const T* s, T* d, int pixels) {
+        if (s != d)
+            std::memmove(d, s, static_cast<std::size_t>(pixels) * pixel);
+    });
 }
 
 // ---- the colour channels between three- and four-channel pixels ----

@@ -1,12 +1,15 @@
 #ifndef IPP_SRC_SCALEDROWSAVX2_H
 #define IPP_SRC_SCALEDROWSAVX2_H
 
-// Hand-written AVX2 rows of the scaled integer arithmetic for the cases the
-// vectoriser widens to 32-bit lanes (it does not shift 16-bit lanes by a
-// count it cannot see): byte products shifted right by 1..8, and 16-bit
-// sums and differences shifted right by 1..15, all in 16-bit lanes. Each
-// returns how many elements it did (whole vectors); the plain loop does the
-// rest, with the same rule, so every value is the plain rule's.
+// Hand-written AVX2 and AVX-512 rows of the scaled integer arithmetic for
+// the cases the vectoriser widens to 32-bit lanes or shifts in byte lanes
+// (it does not shift 16-bit lanes by a count it cannot see): byte sums,
+// differences and products shifted right by 1..8, 16-bit sums and
+// differences shifted right by 1..15 and 16-bit products by 1..16, all in
+// 16-bit lanes. Each returns how many elements it did (whole vectors); the
+// plain loop does the rest, with the same rule, so every value is the plain
+// rule's. Beside them the AVX-512 VBMI row that maps bytes through a
+// 256-entry table.
 #include <ipp/ippi.h>
 
 #ifdef __x86_64__
@@ -16,29 +19,46 @@
 namespace ippkit {
 
 #ifdef __x86_64__
-// dst = (src * c) * 2^-n, ties to even, saturated, 1 <= n <= 8; c and keep
-// per element, repeating every `period` elements (a multiple of 32); where
-// keep is all ones the source byte is kept. The product fits 16 bits
-// exactly; (v + half - 1 + bit n of v) >> n is the rounded quotient, and
-// the sum may saturate at 65535 only where the quotient is 255 or more
-// (n <= 8), which the pack then saturates as well.
-__attribute__((target("avx2"))) inline int mulRightBytesAvx2(const Ipp8u* s, Ipp8u* d, int count, int n,
-                                                             const Ipp16u* c, const Ipp8u* keep, int period)
+// dst = (src op c) * 2^-n for bytes, ties to even, saturated, 1 <= n <= 8,
+// op a sum (Op 0), a difference clipped at 0 (1) or a product (2); c (bytes
+// or 16-bit words) and keep per element, repeating every `period` elements
+// (a multiple of 32); where keep is all ones the source byte is kept. The
+// value fits 16 bits exactly; (v + half - 1 + bit n of v) >> n is the
+// rounded quotient, and the sum may saturate at 65535 only where the
+// quotient is 255 or more (n <= 8), which the pack then saturates as well.
+template <typename C>
+__attribute__((target("avx2"), always_inline)) inline __m256i wordConstantsAvx2(const C* c)
 {
+    if constexpr (sizeof(C) == 2)
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+    else
+        return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)));
+}
+
+template <int Op>
+__attribute__((target("avx2"), always_inline)) inline __m256i byteQuotientAvx2(__m256i v, __m256i k, __m128i shift,
+                                                                               __m256i halfLess)
+{
+    v = Op == 0 ? _mm256_add_epi16(v, k) : (Op == 1 ? _mm256_subs_epu16(v, k) : _mm256_mullo_epi16(v, k));
+    return _mm256_srl_epi16(
+        _mm256_adds_epu16(_mm256_adds_epu16(v, halfLess), _mm256_and_si256(_mm256_srl_epi16(v, shift), _mm256_set1_epi16(1))),
+        shift);
+}
+
+template <int Op, typename C>
+__attribute__((target("avx2"))) inline int bytesRightAvx2(const Ipp8u* s, Ipp8u* d, int count, int n, const C* c,
+                                                          const Ipp8u* keep, int period)
+{
+    static_assert(sizeof(C) <= 2, "byte or word constants");
     const __m128i shift = _mm_cvtsi32_si128(n);
     const __m256i halfLess = _mm256_set1_epi16(static_cast<short>((1 << (n - 1)) - 1));
-    const __m256i one = _mm256_set1_epi16(1);
     int i = 0, j = 0;
     for (; i + 32 <= count; i += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        const __m256i lo = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(x)),
-                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j)));
-        const __m256i hi = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(x, 1)),
-                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + j + 16)));
-        const __m256i qlo = _mm256_srl_epi16(
-            _mm256_adds_epu16(_mm256_adds_epu16(lo, halfLess), _mm256_and_si256(_mm256_srl_epi16(lo, shift), one)), shift);
-        const __m256i qhi = _mm256_srl_epi16(
-            _mm256_adds_epu16(_mm256_adds_epu16(hi, halfLess), _mm256_and_si256(_mm256_srl_epi16(hi, shift), one)), shift);
+        const __m256i qlo = byteQuotientAvx2<Op>(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(x)), wordConstantsAvx2(c + j),
+                                                 shift, halfLess);
+        const __m256i qhi = byteQuotientAvx2<Op>(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(x, 1)),
+                                                 wordConstantsAvx2(c + j + 16), shift, halfLess);
         __m256i r = _mm256_permute4x64_epi64(_mm256_packus_epi16(qlo, qhi), 0xD8);
         if (keep)
             r = _mm256_blendv_epi8(r, x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + j)));
@@ -80,6 +100,125 @@ __attribute__((target("avx2"))) inline int addSubRightWordsAvx2(const Ipp16u* s,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_sub_epi16(q, up));
     }
     return i;
+}
+
+// The AVX-512 forms of 16-bit data shifted right, 32 values a step, for the
+// same reason: shifts of 16-bit lanes by a count the compiler cannot see.
+
+// dst = (src * c) * 2^-n for 16-bit unsigned data, ties to even, saturated,
+// 1 <= n <= 16. The product is its high and low words: the quotient is
+// hi << (16 - n) | lo >> n, which passes 65535 exactly when hi has a bit at
+// n or above; the remainder is lo's low n bits, and remainder plus the
+// quotient's low bit above half rounds up (a saturating sum: it can only
+// saturate where the true sum is above half as well).
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int mulRightWordsAvx512(const Ipp16u* s, Ipp16u* d, int count,
+                                                                                   int n, Ipp16u c)
+{
+    const __m128i shift = _mm_cvtsi32_si128(n), back = _mm_cvtsi32_si128(16 - n);
+    const __m512i cv = _mm512_set1_epi16(static_cast<short>(c));
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>((1u << n) - 1u));
+    const __m512i high = _mm512_set1_epi16(static_cast<short>(0xFFFFu << n));
+    const __m512i half = _mm512_set1_epi16(static_cast<short>(1u << (n - 1)));
+    const __m512i one = _mm512_set1_epi16(1), top = _mm512_set1_epi16(-1);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m512i v = _mm512_loadu_si512(s + i);
+        const __m512i lo = _mm512_mullo_epi16(v, cv), hi = _mm512_mulhi_epu16(v, cv);
+        const __m512i q = _mm512_or_si512(_mm512_sll_epi16(hi, back), _mm512_srl_epi16(lo, shift));
+        const __mmask32 over = _mm512_test_epi16_mask(hi, high);
+        const __m512i t = _mm512_adds_epu16(_mm512_and_si512(lo, mask), _mm512_and_si512(q, one));
+        const __m512i r = _mm512_mask_adds_epu16(q, _mm512_cmpgt_epu16_mask(t, half), q, one);
+        _mm512_storeu_si512(d + i, _mm512_mask_mov_epi16(r, over, top));
+    }
+    return i;
+}
+
+// The same for 16-bit signed data: the product's high word signed, the
+// quotient's bits above 16 (hi >> n, arithmetic) must be the sign of its low
+// 16 bits, or the result saturates towards hi's sign; rounding up may pass
+// 32767 only where the true value does, so it saturates too.
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int mulRightSignedWordsAvx512(const Ipp16s* s, Ipp16s* d,
+                                                                                         int count, int n, Ipp16s c)
+{
+    const __m128i shift = _mm_cvtsi32_si128(n), back = _mm_cvtsi32_si128(16 - n);
+    const __m512i cv = _mm512_set1_epi16(c);
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>((1u << n) - 1u));
+    const __m512i half = _mm512_set1_epi16(static_cast<short>(1u << (n - 1)));
+    const __m512i one = _mm512_set1_epi16(1), top = _mm512_set1_epi16(0x7FFF);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m512i v = _mm512_loadu_si512(s + i);
+        const __m512i lo = _mm512_mullo_epi16(v, cv), hi = _mm512_mulhi_epi16(v, cv);
+        const __m512i q = _mm512_or_si512(_mm512_sll_epi16(hi, back), _mm512_srl_epi16(lo, shift));
+        const __mmask32 fits = _mm512_cmpeq_epi16_mask(_mm512_sra_epi16(hi, shift), _mm512_srai_epi16(q, 15));
+        const __m512i t = _mm512_adds_epu16(_mm512_and_si512(lo, mask), _mm512_and_si512(q, one));
+        const __m512i r = _mm512_mask_adds_epi16(q, _mm512_cmpgt_epu16_mask(t, half), q, one);
+        const __m512i bound = _mm512_xor_si512(_mm512_srai_epi16(hi, 15), top); // 32767, or -32768 below 0
+        _mm512_storeu_si512(d + i, _mm512_mask_mov_epi16(bound, fits, r));
+    }
+    return i;
+}
+
+// addSubRightWordsAvx2 in 64-byte vectors: a sum's carry out of the lane
+// lands on bit 16 - n of the quotient, a difference below 0 is 0, 1 <= n
+// <= 15.
+template <bool Add>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int addSubRightWordsAvx512(const Ipp16u* s, Ipp16u* d, int count,
+                                                                                      int n, Ipp16u c)
+{
+    const __m128i shift = _mm_cvtsi32_si128(n);
+    const __m512i cv = _mm512_set1_epi16(static_cast<short>(c));
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>((1u << n) - 1u));
+    const __m512i half = _mm512_set1_epi16(static_cast<short>(1u << (n - 1)));
+    const __m512i carryBit = _mm512_set1_epi16(static_cast<short>(1u << (16 - n)));
+    const __m512i one = _mm512_set1_epi16(1);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m512i a = _mm512_loadu_si512(s + i);
+        __m512i v, q;
+        if constexpr (Add) {
+            v = _mm512_add_epi16(a, cv);
+            const __m512i below = _mm512_srl_epi16(v, shift); // bit 16 - n is clear: adding sets it
+            q = _mm512_mask_add_epi16(below, _mm512_cmplt_epu16_mask(v, a), below, carryBit);
+        } else {
+            v = _mm512_subs_epu16(a, cv);
+            q = _mm512_srl_epi16(v, shift);
+        }
+        const __m512i t = _mm512_add_epi16(_mm512_and_si512(v, mask), _mm512_and_si512(q, one));
+        _mm512_storeu_si512(d + i, _mm512_mask_add_epi16(q, _mm512_cmpgt_epu16_mask(t, half), q, one));
+    }
+    return i;
+}
+
+// dst = table[src] for 64 bytes: the table's two halves are two byte
+// permutes of two registers each, the source's top bit picks between them;
+// the bytes in keep's lanes stay the source's.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"), always_inline)) inline __m512i byteTableLookAvx512(
+    __m512i x, const __m512i* t, __mmask64 keep)
+{
+    const __m512i low = _mm512_permutex2var_epi8(t[0], x, t[1]);
+    const __m512i high = _mm512_permutex2var_epi8(t[2], x, t[3]);
+    return _mm512_mask_blend_epi8(keep, _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high), x);
+}
+
+// dst = table[src] for a whole row of bytes with AVX-512 VBMI. Where a bit
+// of keep is set (lane j of every 64-byte vector, so the row must start on
+// a whole pixel of a channel count dividing 64) the source byte is kept.
+// The last part of the row is loaded and stored under a mask: nothing past
+// count is read or written.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi"))) inline void byteTableRowAvx512(
+    const Ipp8u* s, Ipp8u* d, int count, const Ipp8u* table, unsigned long long keep)
+{
+    const __m512i t[4] = {_mm512_loadu_si512(table), _mm512_loadu_si512(table + 64), _mm512_loadu_si512(table + 128),
+                          _mm512_loadu_si512(table + 192)};
+    const __mmask64 kept = _cvtu64_mask64(keep);
+    int i = 0;
+    for (; i + 64 <= count; i += 64)
+        _mm512_storeu_si512(d + i, byteTableLookAvx512(_mm512_loadu_si512(s + i), t, kept));
+    if (i < count) {
+        const __mmask64 rest = _cvtu64_mask64((1ULL << (count - i)) - 1u);
+        _mm512_mask_storeu_epi8(d + i, rest, byteTableLookAvx512(_mm512_maskz_loadu_epi8(rest, s + i), t, kept));
+    }
 }
 #endif
 
