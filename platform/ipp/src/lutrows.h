@@ -459,6 +459,15 @@ void makeBytePlanes(const Ipp32f* lv, const Ipp32f* vl, int n, LutBytePlanes<Bit
     t.steps = steps;
 }
 
+// Lanes the byte-plane rows settled one by one on this thread, their slow
+// path: a fault in the planes' index path only slows the rows down, so the
+// tests read this to see that the planes found the intervals.
+inline long long& lutPlanesSettled()
+{
+    static thread_local long long lanes = 0;
+    return lanes;
+}
+
 #define IPP_LUT_VBMI __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi")))
 
 // 64 indices as the byte permutes take them: the low bytes, and the bits
@@ -560,6 +569,9 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
     for (int p = 0; p < 64; ++p)
         orderBytes[p] = Ipp8u(((p >> 2) & 1) * 64 + 4 * (4 * (p >> 4) + (p & 3)));
     const __m512i order = _mm512_load_si512(orderBytes);
+    // Counted in a register and added once: the thread-local's access may
+    // be a call, which would spill the loop's vectors around it.
+    long long settled = 0;
     int x = 0;
     for (; x + 64 <= n; x += 64) {
         __m512 v[4];
@@ -611,6 +623,7 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
         for (int m = 0; m < 4; ++m) {
             if (off[m] == 0)
                 continue;
+            settled += __builtin_popcount(off[m]);
             alignas(64) Ipp32f sample[16];
             _mm512_store_ps(sample, v[m]);
             for (int i = 0; i < 16; ++i) {
@@ -621,6 +634,8 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
             }
         }
     }
+    if (settled != 0)
+        lutPlanesSettled() += settled;
     return x;
 }
 

@@ -1,0 +1,182 @@
+// The float look-up rows that pick their entries from byte planes settle a
+// lane one by one where the planes' entries do not enclose its sample, so
+// a fault in the planes' index path (byte order, step tables, bucket bytes,
+// table halves) keeps every result right and only costs speed. These tests
+// call the rows themselves and count the lanes they settled that way.
+#include "cpu.h"
+#include "lutrows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#ifdef __x86_64__
+namespace {
+
+using namespace ippkit;
+
+struct Levels
+{
+    std::vector<Ipp32f> lv, vl;
+};
+
+template <typename F>
+Levels levelsOf(int n, F at, std::mt19937& gen)
+{
+    Levels t;
+    for (int k = 0; k < n; ++k) {
+        t.lv.push_back(at(k, n));
+        t.vl.push_back(float(int(gen() % 40000) - 20000) / 16);
+    }
+    return t;
+}
+
+// Every level and the floats two steps either side of it, then samples
+// spread over the span and a few outside it, to whole blocks of 64.
+std::vector<Ipp32f> samplesFor(const Levels& t, std::mt19937& gen)
+{
+    std::vector<Ipp32f> s;
+    for (float level : t.lv) {
+        float below = level, above = level;
+        s.push_back(level);
+        for (int step = 0; step < 2; ++step) {
+            below = std::nextafter(below, -INFINITY);
+            above = std::nextafter(above, INFINITY);
+            s.push_back(below);
+            s.push_back(above);
+        }
+    }
+    std::uniform_real_distribution<float> across(t.lv.front(), t.lv.back());
+    for (int i = 0; i < 4000; ++i)
+        s.push_back(across(gen));
+    s.push_back(t.lv.front() - 1);
+    s.push_back(t.lv.back() + 1);
+    s.push_back(std::numeric_limits<float>::quiet_NaN());
+    while (s.size() % 64 != 0)
+        s.push_back(across(gen));
+    std::shuffle(s.begin(), s.end(), gen);
+    return s;
+}
+
+// The lanes a correct index path may still leave to the one-by-one path:
+// a sample's bucket is the float product (v - first) * scale, three
+// roundings of at most 2^-24 each, so it is off by less than 4 * 2^-24 *
+// entries of a bucket and lands in a neighbouring bucket only for samples
+// that close to a bucket's edge; it then misses its interval only if a
+// level lies between it and that edge, so that close to the edge too. Any
+// other sample's bucket and steps find its interval.
+template <int Store>
+long long edgeSamples(const Levels& t, const std::vector<Ipp32f>& s)
+{
+    constexpr int entries = LutBytePlanes<Store>::entries;
+    const double first = t.lv.front(), span = double(t.lv.back()) - first;
+    const double near = 4 * 0x1p-24 * entries;
+    // The interior edge within `near` of v, or -1.
+    const auto edgeBeside = [&](float v) {
+        const double u = (double(v) - first) * entries / span, edge = std::nearbyint(u);
+        return edge > 0 && edge < entries && std::abs(u - edge) <= near ? int(edge) : -1;
+    };
+    std::vector<bool> crowdedEdge(entries, false);
+    for (float level : t.lv)
+        if (edgeBeside(level) >= 0)
+            crowdedEdge[std::size_t(edgeBeside(level))] = true;
+    long long count = 0;
+    for (float v : s)
+        count += v >= t.lv.front() && v < t.lv.back() && edgeBeside(v) >= 0 && crowdedEdge[std::size_t(edgeBeside(v))];
+    return count;
+}
+
+template <int Store>
+long long settledLanes(bool linear, const Levels& t, const LutBytePlanes<Store>& planes, const std::vector<Ipp32f>& s)
+{
+    std::vector<Ipp32f> out(s.size());
+    const int n = int(t.lv.size());
+    lutPlanesSettled() = 0;
+    const int done = linear ? lut32fPlanes<true>(s.data(), out.data(), int(s.size()), planes, t.lv.data(), t.vl.data(), n, 0)
+                            : lut32fPlanes<false>(s.data(), out.data(), int(s.size()), planes, t.lv.data(), t.vl.data(), n, 0);
+    EXPECT_EQ(done, int(s.size()));
+    return lutPlanesSettled();
+}
+
+template <int Store>
+void checkFewSettled(const char* name, const Levels& t, bool mayNeedEdges, std::mt19937& gen)
+{
+    SCOPED_TRACE(name);
+    LutBytePlanes<Store> planes;
+    makeBytePlanes(t.lv.data(), t.vl.data(), int(t.lv.size()), planes);
+    ASSERT_GE(planes.steps, 0) << "the levels do not suit the planes";
+    const std::vector<Ipp32f> s = samplesFor(t, gen);
+    const long long bound = edgeSamples<Store>(t, s);
+    // Levels away from the buckets' edges leave no lane to the slow path.
+    if (!mayNeedEdges) {
+        EXPECT_EQ(bound, 0);
+    }
+    for (bool linear : {false, true}) {
+        SCOPED_TRACE(linear ? "linear" : "nearest");
+        EXPECT_LE(settledLanes(linear, t, planes, s), bound);
+    }
+}
+
+class LutPlanes : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!hasAvx512vbmi())
+            GTEST_SKIP() << "no AVX-512 byte permutes here";
+    }
+    std::mt19937 gen{59};
+};
+
+// Tables of 128 and 256 entries of one, two and three steps, both halves of
+// the 256-entry tables, and 512-entry tables whose buckets need their upper
+// byte.
+TEST_F(LutPlanes, IndexPathLeavesOnlySamplesBesideBucketEdgesToTheSlowPath)
+{
+    const auto gamma = [](int k, int n) { return float(255 * std::sqrt(double(k) / (n - 1))); };
+    const auto evenly = [](int k, int n) { return float(-3.7 + k * (94.8 / (n - 1))); };
+    // Levels spread evenly up to 250, the last 4 per + 1 packed above it:
+    // per levels inside a bucket.
+    const auto crowded = [](int per) {
+        return [per](int k, int n) {
+            const int spread = n - 1 - 4 * per;
+            return k <= spread ? float(k) * 250 / spread : float(250 + double(k - spread) * 6 / (4 * per + 1));
+        };
+    };
+    // One level on each even bucket edge of 256: its neighbours a float
+    // away may round into the bucket across it.
+    const auto onEdges = [](int k, int n) { return float(-40 + k * (300.0 / 256) * (256.0 / (n - 1))); };
+    checkFewSettled<8>("66 gamma levels", levelsOf(66, gamma, gen), false, gen);
+    checkFewSettled<8>("100 levels, two inside a bucket", levelsOf(100, crowded(3), gen), false, gen);
+    checkFewSettled<8>("150 levels, three inside a bucket", levelsOf(150, crowded(4), gen), false, gen);
+    checkFewSettled<8>("200 even levels", levelsOf(200, evenly, gen), false, gen);
+    checkFewSettled<8>("256 gamma levels", levelsOf(256, gamma, gen), false, gen);
+    checkFewSettled<8>("129 levels on bucket edges", levelsOf(129, onEdges, gen), true, gen);
+    checkFewSettled<9>("400 gamma levels", levelsOf(400, gamma, gen), false, gen);
+    checkFewSettled<9>("500 even levels", levelsOf(500, evenly, gen), false, gen);
+}
+
+// The count itself: planes whose buckets all start at the first interval
+// leave every sample past the first Steps + 1 intervals to the slow path.
+TEST_F(LutPlanes, SlowPathCountsEveryLaneItSettles)
+{
+    const Levels t = levelsOf(100, [](int k, int n) { return float(k * 3.5 / (n - 1)); }, gen);
+    LutBytePlanes<8> planes;
+    makeBytePlanes(t.lv.data(), t.vl.data(), int(t.lv.size()), planes);
+    ASSERT_GE(planes.steps, 0);
+    std::fill(std::begin(planes.bucket[0]), std::end(planes.bucket[0]), Ipp8u(0));
+    const std::vector<Ipp32f> s = samplesFor(t, gen);
+    long long past = 0;
+    for (float v : s)
+        past += v >= t.lv[std::size_t(planes.steps) + 1] && v < t.lv.back();
+    ASSERT_GT(past, 1000);
+    for (bool linear : {false, true})
+        EXPECT_EQ(settledLanes(linear, t, planes, s), past) << (linear ? "linear" : "nearest");
+}
+
+} // namespace
+#endif
