@@ -69,7 +69,7 @@ IppStatus copyChannelIn(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, 
         Ipp8u* d = rowAt(dst, dstStep, y);
         int x0 = 0;
 #ifdef __x86_64__
-        if (Channels == 4 && hasAvx2())
+        if (Channels == 4 && widestIsa() != Isa::Baseline)
             x0 = channelIn4Avx2(s, d, width);
 #endif
 #pragma omp simd

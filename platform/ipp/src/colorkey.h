@@ -122,7 +122,7 @@ IppStatus compColorKey(const T* src1, int src1Step, const T* src2, int src2Step,
     // Three-byte pixels do not fit the compiler's vectors: they have rows
     // of their own.
     constexpr bool rgb8 = std::is_same_v<T, Ipp8u> && Channels == 3;
-    const bool avx512 = rgb8 && hasAvx512bw(), avx2 = rgb8 && hasAvx2();
+    const bool avx512 = rgb8 && widestIsa() == Isa::Avx512, avx2 = rgb8 && widestIsa() != Isa::Baseline;
     for (int y = 0; y < roi.height; ++y) {
         const T* a = rowAt(src1, src1Step, y);
         const T* b = rowAt(src2, src2Step, y);

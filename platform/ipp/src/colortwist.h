@@ -193,7 +193,7 @@ IppStatus colorTwist(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ipp
     // A pointer-sized index: with an int one the compiler cannot prove the
     // strided addresses linear and leaves the loop scalar.
     const std::ptrdiff_t width = roi.width;
-    const bool avx512 = Channels == 3 && hasAvx512bw(), avx2 = Channels == 3 && hasAvx2();
+    const bool avx512 = Channels == 3 && widestIsa() == Isa::Avx512, avx2 = Channels == 3 && widestIsa() != Isa::Baseline;
     for (int y = 0; y < roi.height; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);

@@ -84,7 +84,7 @@ IppStatus mirror(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
     if (src == dst && srcStep != dstStep)
         return ippStsStepErr;
     mirrorBytes<pixel>(reinterpret_cast<const std::uint8_t*>(src), srcStep, reinterpret_cast<std::uint8_t*>(dst), dstStep, roi,
-                       code, hasAvx2());
+                       code, widestIsa() != Isa::Baseline);
     return ippStsNoErr;
 }
 

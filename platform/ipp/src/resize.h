@@ -519,7 +519,7 @@ IppStatus resizeNearest(const T* src, Ipp32s srcStep, T* dst, Ipp32s dstStep, Ip
 {
     if (IppStatus st = checkCall<T, Channels>(src, srcStep, dst, dstStep, offset, size, spec, ippNearest))
         return st;
-    nearest<T, Channels>(src, srcStep, dst, dstStep, spec, buffer, hasAvx2());
+    nearest<T, Channels>(src, srcStep, dst, dstStep, spec, buffer, widestIsa() != Isa::Baseline);
     return ippStsNoErr;
 }
 
@@ -553,7 +553,7 @@ IppStatus resizeBordered(const T* src, Ipp32s srcStep, T* dst, Ipp32s dstStep, I
         return resizeOpenCv<T, Channels>(src, srcStep, dst, dstStep, spec, cv::INTER_LINEAR);
     if (!buffer)
         return ippStsNullPtrErr;
-    separable<T, Channels>(src, srcStep, dst, dstStep, spec, buffer, hasAvx2());
+    separable<T, Channels>(src, srcStep, dst, dstStep, spec, buffer, widestIsa() != Isa::Baseline);
     return ippStsNoErr;
 }
 

@@ -145,9 +145,9 @@ inline void applyRow(const T* s, T* d, int width, float wy, const float* wx)
     } else {
         int start = 0;
 #ifdef __x86_64__
-        if (hasAvx512bw())
+        if (widestIsa() == Isa::Avx512)
             start = weighRowAvx512(s, d, width, wy, wx);
-        else if (hasAvx2())
+        else if (widestIsa() == Isa::Avx2)
             start = weighRowAvx2(s, d, width, wy, wx);
 #endif
         // Weights lie in [0, 1], so the product never leaves T's range.

@@ -203,7 +203,7 @@ IppStatus yuvToRgb(const Ipp8u* const src[3], const int srcStep[3], Ipp8u* dst, 
     if (!stepHolds(srcStep[0], roi, 1) || !stepHolds(srcStep[1], chroma, 1) || !stepHolds(srcStep[2], chroma, 1)
         || !stepHolds(dstStep, roi, 3))
         return ippStsStepErr;
-    const bool avx2 = hasAvx2();
+    const bool avx2 = widestIsa() != Isa::Baseline;
     ChromaStrip strip;
     constexpr int rowsPerChroma = 1 << ChromaRowShift;
     for (int row = 0; row < roi.height; row += rowsPerChroma) {
