@@ -165,6 +165,32 @@ void cIPortBase::deliverFinish(cBufferSpan i_buffers, cBufferConverterBase* i_co
         cIPortBase::receiveFinish(i_buffers, i_converter, i_audit, i_stamp, i_sender, i_async);
         return;
     }
+    // Most finishes come from the port's one sender, carry a buffer or two
+    // of the port's own type and are neither recorded nor audited: the
+    // group gets them and the stamp at once. The rest take the general way.
+    if (m_activeCount != 1 || i_converter || i_buffers.size() > FinishOnStack || collectHistory()
+        || (i_audit && isAudit())) {
+        deliverFinishInGeneral<B>(i_buffers, i_converter, i_audit, i_stamp, i_sender, i_async, i_group, i_accept);
+        return;
+    }
+    B* typed[FinishOnStack];
+    int count = 0;
+    for (cBuffer* buffer : i_buffers) {
+        B* checked = static_cast<B*>(buffer);
+        if (i_accept(*checked))
+            typed[count++] = checked;
+        else
+            buffer->releaseAndUnrefBufferAtPort();
+    }
+    i_group(typed, count, &i_stamp, i_async);
+}
+
+template <typename B, typename Accept>
+void cIPortBase::deliverFinishInGeneral(
+    cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit, const cBufferStamp& i_stamp,
+    const cOPortBase* i_sender, bool i_async,
+    const std::function<void(B* const*, int, const cBufferStamp*, bool)>& i_group, Accept& i_accept)
+{
     const auto hand = [&](B* const* i_typed, int i_count) {
         passStamp(i_stamp, i_sender, [&](const cBufferStamp* i_passed) {
             if (i_passed || i_count > 0)
@@ -173,10 +199,9 @@ void cIPortBase::deliverFinish(cBufferSpan i_buffers, cBufferConverterBase* i_co
     };
     // A finish carries a few buffers: they are typed on the stack, more in
     // the thread's scratch list.
-    constexpr int OnStack = 16;
     const bool audit = i_audit && isAudit();
     const bool history = collectHistory();
-    if (i_buffers.size() > OnStack) {
+    if (i_buffers.size() > FinishOnStack) {
         using Scratch = flowcorePorts::DeliveryScratch<std::vector<B*>>;
         Scratch& own = Scratch::perThread();
         std::vector<B*>& typed = own.next();
@@ -188,7 +213,7 @@ void cIPortBase::deliverFinish(cBufferSpan i_buffers, cBufferConverterBase* i_co
         hand(typed.data(), int(typed.size()));
         return;
     }
-    B* typed[OnStack];
+    B* typed[FinishOnStack];
     int count = 0;
     for (cBuffer* buffer : i_buffers)
         if (B* checked = typedOf<B>(buffer, i_converter, audit, history, i_accept))

@@ -82,12 +82,13 @@ struct cIPortQueue
     // Delivered and neither taken nor dropped, in arrival order; one
     // reference of each belongs to the queue. A vector: taking from the
     // front moves the rest down instead of leaving room that a QList
-    // regains only by growing.
-    QVector<cBufferT<T>*> buffers;
+    // regains only by growing. Never shared, so a standard one: an append
+    // is a store and a bounds check, without a call or a detach check.
+    std::vector<cBufferT<T>*> buffers;
     // Announced and not consumed, ascending by buffer stamp, arrival order
     // among equal ones. A vector: a stamp is two 64-bit times, which a QList
     // would allocate one by one.
-    QVector<cBufferStamp> stamps;
+    std::vector<cBufferStamp> stamps;
     // spec.delay is the leaf of the port parameter "delay", written in the
     // GUI thread; delay follows it for the workers.
     cIPortSpec spec;
@@ -109,12 +110,12 @@ struct cIPortQueue
     {
         constexpr auto relaxed = std::memory_order_relaxed;
         bufferCount.store(unsigned(buffers.size()), relaxed);
-        if (buffers.isEmpty()) {
+        if (buffers.empty()) {
             newestBufferStamp.store(NoStamp, relaxed);
             oldestBufferStamp.store(NoStamp, relaxed);
         } else {
-            newestBufferStamp.store(buffers.last()->getStamp().getStamp(), relaxed);
-            oldestBufferStamp.store(buffers.first()->getStamp().getStamp(), relaxed);
+            newestBufferStamp.store(buffers.back()->getStamp().getStamp(), relaxed);
+            oldestBufferStamp.store(buffers.front()->getStamp().getStamp(), relaxed);
         }
     }
     // A stamp announced is stored in the total order of the execution that
@@ -124,12 +125,12 @@ struct cIPortQueue
     {
         constexpr auto relaxed = std::memory_order_relaxed;
         stampCount.store(unsigned(stamps.size()), i_countOrder);
-        if (stamps.isEmpty()) {
+        if (stamps.empty()) {
             newestStamp.store(NoStamp, relaxed);
             oldestStamp.store(NoStamp, relaxed);
         } else {
-            newestStamp.store(stamps.last().getStamp(), relaxed);
-            oldestStamp.store(stamps.first().getStamp(), relaxed);
+            newestStamp.store(stamps.back().getStamp(), relaxed);
+            oldestStamp.store(stamps.front().getStamp(), relaxed);
         }
     }
 };
@@ -156,18 +157,34 @@ public:
         flowcoreLists::emptyKeepingCapacity(set);
         return set;
     }
-    // A new last set holding exactly the given buffers.
-    void append(B* const* i_buffers, int i_count)
+    // A new last set holding exactly the given buffers. Most takes hold as
+    // many buffers as the slot's last one did: only the entries change,
+    // inline; anything else is refilled out of line.
+    [[gnu::always_inline]] void append(B* const* i_buffers, int i_count)
     {
         QList<B*>& set = appendStale();
-        // Most takes hold as many buffers as the slot's last one did: only
-        // the entries change.
-        if (set.size() == i_count && set.isDetached()) {
+        if (Q_LIKELY(set.size() == i_count && set.isDetached())) {
             const auto entries = set.begin();
             for (int n = 0; n < i_count; ++n)
                 entries[n] = i_buffers[n];
             return;
         }
+        refill(set, i_buffers, i_count);
+    }
+    // Drops the set at i_index, which the caller has emptied; the later
+    // sets move up.
+    void removeAt(int i_index)
+    {
+        for (int n = i_index; n > 0; --n)
+            std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
+        m_first = int((size_t(m_first) + 1) & (m_sets.size() - 1));
+        --m_count;
+    }
+    void removeFirst() { removeAt(0); }
+
+private:
+    [[gnu::noinline]] static void refill(QList<B*>& set, B* const* i_buffers, int i_count)
+    {
         // Shared with a copy a processing function kept: that copy stays
         // as it is.
         if (!set.isDetached())
@@ -183,20 +200,9 @@ public:
                 set.append(i_buffers[n]);
         }
     }
-    // Drops the set at i_index, which the caller has emptied; the later
-    // sets move up.
-    void removeAt(int i_index)
-    {
-        for (int n = i_index; n > 0; --n)
-            std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
-        m_first = int((size_t(m_first) + 1) & (m_sets.size() - 1));
-        --m_count;
-    }
-    void removeFirst() { removeAt(0); }
 
-private:
     // The next slot, with whatever its last use left in it.
-    QList<B*>& appendStale()
+    [[gnu::always_inline]] QList<B*>& appendStale()
     {
         if (m_count == int(m_sets.size()))
             grow();
@@ -206,7 +212,7 @@ private:
     // The ring's size is a power of two (see grow()): a mask, not a division,
     // finds a slot.
     size_t slot(int i_index) const { return (size_t(m_first) + size_t(i_index)) & (m_sets.size() - 1); }
-    void grow()
+    [[gnu::noinline]] void grow()
     {
         std::rotate(m_sets.begin(), m_sets.begin() + m_first, m_sets.end());
         m_first = 0;
@@ -417,7 +423,7 @@ private:
     bool anyTimeless(std::index_sequence<I...>) const;
     template <std::size_t... I>
     bool anyResetPort(std::index_sequence<I...>) const;
-    static bool hasTimeless(const QVector<cBufferStamp>& i_stamps);
+    static bool hasTimeless(const std::vector<cBufferStamp>& i_stamps);
     template <std::size_t... I>
     bool chooseCandidate(cBufferStamp& o_candidate, std::index_sequence<I...> i_all) const;
     template <std::size_t N>

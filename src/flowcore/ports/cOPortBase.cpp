@@ -597,7 +597,7 @@ void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
     const bool receiverAudits = !m_audit;
     std::lock_guard<cBriefMutex> lock(m_sentMutex);
     const cBufferSpan sent(m_sent.data(), int(m_sent.size()));
-    for (const Receiver& receiver : m_receivers)
+    for (const Receiver& receiver : qAsConst(m_receivers))
         receiver.first->receiveFinish(sent, receiver.second, receiverAudits, passed, this, m_async);
     clearSentLocked();
 }
