@@ -106,7 +106,7 @@ struct cIPortQueue
 
     // Relaxed: the readers only show the figures, and the lists themselves
     // are handed on under the group's buffer mutex.
-    void updateBufferStamps()
+    [[gnu::always_inline]] void updateBufferStamps()
     {
         constexpr auto relaxed = std::memory_order_relaxed;
         bufferCount.store(unsigned(buffers.size()), relaxed);
@@ -121,7 +121,7 @@ struct cIPortQueue
     // A stamp announced is stored in the total order of the execution that
     // releases without the lock (see cPortGroupBaseT::execute): one of the
     // two then sees the other and checks.
-    void updateStamps(std::memory_order i_countOrder = std::memory_order_relaxed)
+    [[gnu::always_inline]] void updateStamps(std::memory_order i_countOrder = std::memory_order_relaxed)
     {
         constexpr auto relaxed = std::memory_order_relaxed;
         stampCount.store(unsigned(stamps.size()), i_countOrder);
@@ -291,7 +291,8 @@ public:
     template <std::size_t I>
     void onStamp(const cBufferStamp& i_stamp, bool i_async);
     template <std::size_t I>
-    void onFinish(cBufferT<TypeOf<I>>* const* i_buffers, int i_count, const cBufferStamp* i_stamp, bool i_async);
+    [[gnu::always_inline]] inline void onFinish(cBufferT<TypeOf<I>>* const* i_buffers, int i_count,
+                                                const cBufferStamp* i_stamp, bool i_async);
 
     void clearSender(cOPortBase* i_sender) override;
     void reset() override;
@@ -381,27 +382,32 @@ protected:
 private:
     // Under the buffer mutex.
     template <std::size_t I>
-    void queueBuffersLocked(cBufferT<TypeOf<I>>* const* i_buffers, int i_count);
+    [[gnu::always_inline]] inline void queueBuffersLocked(cBufferT<TypeOf<I>>* const* i_buffers, int i_count);
+    // The steps of a hop below are each called from one or two places:
+    // inline, so that a hop does not save and restore registers per step.
     template <std::size_t I>
-    void queueStampLocked(const cBufferStamp& i_stamp, bool i_async);
+    [[gnu::always_inline]] inline void queueStampLocked(const cBufferStamp& i_stamp, bool i_async);
     template <std::size_t... I>
     bool canServe(const cBufferStamp& i_candidate, std::index_sequence<I...>) const;
     template <std::size_t I>
     bool canServeOne(const cBufferStamp& i_candidate) const;
     template <std::size_t I>
-    void trimStamps(const cBufferStamp& i_candidate);
+    [[gnu::always_inline]] inline void trimStamps(const cBufferStamp& i_candidate);
     template <std::size_t I>
     bool hasData(const cBufferStamp& i_candidate) const;
     template <std::size_t I>
-    void takeBuffers(const cBufferStamp& i_candidate);
+    [[gnu::always_inline]] inline void takeBuffers(const cBufferStamp& i_candidate);
+    // takeBuffers() for an input with several senders.
+    template <std::size_t I>
+    [[gnu::noinline]] void takeMerged(const cBufferStamp& i_candidate);
     template <std::size_t I>
     void dropOlderThan(const cBufferStamp& i_candidate);
     template <std::size_t I>
     void shiftHeldStamps(const cBufferStamp& i_difference);
     template <std::size_t I>
-    void releaseSet(BufferList<I>& io_set);
+    [[gnu::always_inline]] inline void releaseSet(BufferList<I>& io_set);
     template <std::size_t I>
-    void releaseProcessed();
+    [[gnu::always_inline]] inline void releaseProcessed();
     template <std::size_t... I>
     void clearSenderLocked(cOPortBase* i_sender, bool i_frontInUse, std::index_sequence<I...>);
     template <std::size_t I>
@@ -435,9 +441,9 @@ private:
     template <std::size_t... I>
     void shiftAll(const cBufferStamp& i_difference, std::index_sequence<I...>);
     template <std::size_t... I>
-    void releaseAllProcessed(std::index_sequence<I...>);
+    [[gnu::always_inline]] inline void releaseAllProcessed(std::index_sequence<I...>);
     template <std::size_t I>
-    void runProcessing();
+    [[gnu::always_inline]] inline void runProcessing();
     template <std::size_t I>
     void report(cError::ErrorLevel i_level, const QString& i_message, int i_line);
     QString nodePath() const;

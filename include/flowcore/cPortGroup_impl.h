@@ -361,35 +361,45 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
         std::get<I>(m_held).append(buffers.data(), int(n));
         flowcoreGroup::eraseFront(buffers, n);
     } else {
-        BufferList<I>& set = std::get<I>(m_held).append();
-        int taken = 0;
-        for (const auto* buffer : buffers)
-            taken += buffer->getStamp() <= i_candidate ? 1 : 0;
-        set.reserve(taken);
-        // Several senders: earliest stamp first, arrival order within a stamp.
-        for (;;) {
-            bool any = false;
-            cBufferStamp earliest;
-            for (const auto* buffer : buffers) {
-                const cBufferStamp stamp = buffer->getStamp();
-                if (stamp <= i_candidate && (!any || stamp < earliest)) {
-                    earliest = stamp;
-                    any = true;
-                }
+        takeMerged<I>(i_candidate);
+    }
+    queue.updateBufferStamps();
+}
+
+template <typename... T>
+template <std::size_t I>
+void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::takeMerged(
+    const cBufferStamp& i_candidate)
+{
+    auto& buffers = std::get<I>(m_queues).buffers;
+    BufferList<I>& set = std::get<I>(m_held).append();
+    int taken = 0;
+    for (const auto* buffer : buffers)
+        taken += buffer->getStamp() <= i_candidate ? 1 : 0;
+    set.reserve(taken);
+    // Several senders: earliest stamp first, arrival order within a stamp.
+    for (;;) {
+        bool any = false;
+        cBufferStamp earliest;
+        for (const auto* buffer : buffers) {
+            const cBufferStamp stamp = buffer->getStamp();
+            if (stamp <= i_candidate && (!any || stamp < earliest)) {
+                earliest = stamp;
+                any = true;
             }
-            if (!any)
-                break;
-            for (size_t n = 0; n < buffers.size();) {
-                if (buffers[n]->getStamp() == earliest) {
-                    set.append(buffers[n]);
-                    buffers.erase(buffers.begin() + std::ptrdiff_t(n));
-                } else {
-                    ++n;
-                }
+        }
+        if (!any)
+            break;
+        for (size_t n = 0; n < buffers.size();) {
+            if (buffers[n]->getStamp() == earliest) {
+                set.append(buffers[n]);
+                buffers.erase(buffers.begin() + std::ptrdiff_t(n));
+            } else {
+                ++n;
             }
         }
     }
-    queue.updateBufferStamps();
 }
 
 template <typename... T>
@@ -442,7 +452,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 {
     // The set keeps its entries: its next take overwrites them (cHeldSets).
     for (auto* buffer : io_set)
-        buffer->releaseAndUnrefBufferAtPort();
+        buffer->getParentPort()->releaseAndUnrefBuffer(buffer);
 }
 
 template <typename... T>
