@@ -66,7 +66,7 @@ void emptyList(QList<B*>& io_list)
 } // namespace flowcorePorts
 
 template <typename B, typename Accept>
-B* cIPortBase::typedOf(cBuffer* i_buffer, cBufferConverterBase* i_converter, bool i_audit, bool i_history,
+inline B* cIPortBase::typedOf(cBuffer* i_buffer, cBufferConverterBase* i_converter, bool i_audit, bool i_history,
                        Accept& i_accept)
 {
     if (i_history)
@@ -141,7 +141,7 @@ void cIPortBase::deliver(cBufferSpan i_buffers, cBufferConverterBase* i_converte
 }
 
 template <typename F>
-void cIPortBase::passStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, F&& i_pass)
+inline void cIPortBase::passStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, F&& i_pass)
 {
     if (m_activeCount == 1) {
         if (collectHistory())
@@ -165,33 +165,7 @@ void cIPortBase::deliverFinish(cBufferSpan i_buffers, cBufferConverterBase* i_co
         cIPortBase::receiveFinish(i_buffers, i_converter, i_audit, i_stamp, i_sender, i_async);
         return;
     }
-    // Most finishes come from the port's one sender, carry a buffer or two
-    // of the port's own type and are neither recorded nor audited: the
-    // group gets them and the stamp at once. The rest take the general way.
-    if (m_activeCount != 1 || i_converter || i_buffers.size() > FinishOnStack || collectHistory()
-        || (i_audit && isAudit())) {
-        deliverFinishInGeneral<B>(i_buffers, i_converter, i_audit, i_stamp, i_sender, i_async, i_group, i_accept);
-        return;
-    }
-    B* typed[FinishOnStack];
-    int count = 0;
-    for (cBuffer* buffer : i_buffers) {
-        B* checked = static_cast<B*>(buffer);
-        if (i_accept(*checked))
-            typed[count++] = checked;
-        else
-            buffer->releaseAndUnrefBufferAtPort();
-    }
-    i_group(typed, count, &i_stamp, i_async);
-}
-
-template <typename B, typename Accept>
-void cIPortBase::deliverFinishInGeneral(
-    cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit, const cBufferStamp& i_stamp,
-    const cOPortBase* i_sender, bool i_async,
-    const std::function<void(B* const*, int, const cBufferStamp*, bool)>& i_group, Accept& i_accept)
-{
-    const auto hand = [&](B* const* i_typed, int i_count) {
+    const auto hand = [&](B* const* i_typed, int i_count) __attribute__((always_inline)) {
         passStamp(i_stamp, i_sender, [&](const cBufferStamp* i_passed) {
             if (i_passed || i_count > 0)
                 i_group(i_typed, i_count, i_passed, i_async);
@@ -199,9 +173,10 @@ void cIPortBase::deliverFinishInGeneral(
     };
     // A finish carries a few buffers: they are typed on the stack, more in
     // the thread's scratch list.
+    constexpr int OnStack = 16;
     const bool audit = i_audit && isAudit();
     const bool history = collectHistory();
-    if (i_buffers.size() > FinishOnStack) {
+    if (i_buffers.size() > OnStack) {
         using Scratch = flowcorePorts::DeliveryScratch<std::vector<B*>>;
         Scratch& own = Scratch::perThread();
         std::vector<B*>& typed = own.next();
@@ -213,7 +188,7 @@ void cIPortBase::deliverFinishInGeneral(
         hand(typed.data(), int(typed.size()));
         return;
     }
-    B* typed[FinishOnStack];
+    B* typed[OnStack];
     int count = 0;
     for (cBuffer* buffer : i_buffers)
         if (B* checked = typedOf<B>(buffer, i_converter, audit, history, i_accept))

@@ -140,10 +140,6 @@ private:
     }
     cBufferStamp changedStamp(const cBufferStamp& i_stamp) const;
     void debugLine(const QString& i_text) const;
-    // The debug lines for a send or finish out of order (the stamp, the last
-    // send's, the last finish's).
-    [[gnu::noinline]] void checkSendOrder(qint64 s, qint64 last, qint64 finish) const;
-    [[gnu::noinline]] void checkFinishOrder(qint64 f, qint64 last, qint64 finish) const;
     void clearSentLocked();
     // Leaves the wake-up of this port's producer to the thread's open
     // cDeferredWakes; false when none is open (or it is full).

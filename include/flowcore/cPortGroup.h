@@ -82,8 +82,7 @@ struct cIPortQueue
     // Delivered and neither taken nor dropped, in arrival order; one
     // reference of each belongs to the queue. A vector: taking from the
     // front moves the rest down instead of leaving room that a QList
-    // regains only by growing. Never shared, so a standard one: an append
-    // is a store and a bounds check, without a call or a detach check.
+    // regains only by growing. Never shared: no detach check per append.
     std::vector<cBufferT<T>*> buffers;
     // Announced and not consumed, ascending by buffer stamp, arrival order
     // among equal ones. A vector: a stamp is two 64-bit times, which a QList
@@ -157,34 +156,18 @@ public:
         flowcoreLists::emptyKeepingCapacity(set);
         return set;
     }
-    // A new last set holding exactly the given buffers. Most takes hold as
-    // many buffers as the slot's last one did: only the entries change,
-    // inline; anything else is refilled out of line.
+    // A new last set holding exactly the given buffers.
     [[gnu::always_inline]] void append(B* const* i_buffers, int i_count)
     {
         QList<B*>& set = appendStale();
+        // Most takes hold as many buffers as the slot's last one did: only
+        // the entries change, inline.
         if (Q_LIKELY(set.size() == i_count && set.isDetached())) {
             const auto entries = set.begin();
             for (int n = 0; n < i_count; ++n)
                 entries[n] = i_buffers[n];
             return;
         }
-        refill(set, i_buffers, i_count);
-    }
-    // Drops the set at i_index, which the caller has emptied; the later
-    // sets move up.
-    void removeAt(int i_index)
-    {
-        for (int n = i_index; n > 0; --n)
-            std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
-        m_first = int((size_t(m_first) + 1) & (m_sets.size() - 1));
-        --m_count;
-    }
-    void removeFirst() { removeAt(0); }
-
-private:
-    [[gnu::noinline]] static void refill(QList<B*>& set, B* const* i_buffers, int i_count)
-    {
         // Shared with a copy a processing function kept: that copy stays
         // as it is.
         if (!set.isDetached())
@@ -200,7 +183,18 @@ private:
                 set.append(i_buffers[n]);
         }
     }
+    // Drops the set at i_index, which the caller has emptied; the later
+    // sets move up.
+    void removeAt(int i_index)
+    {
+        for (int n = i_index; n > 0; --n)
+            std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
+        m_first = int((size_t(m_first) + 1) & (m_sets.size() - 1));
+        --m_count;
+    }
+    void removeFirst() { removeAt(0); }
 
+private:
     // The next slot, with whatever its last use left in it.
     [[gnu::always_inline]] QList<B*>& appendStale()
     {
@@ -290,9 +284,8 @@ public:
     void onBuffers(const BufferList<I>& i_buffers);
     template <std::size_t I>
     void onStamp(const cBufferStamp& i_stamp, bool i_async);
-    template <std::size_t I>
-    [[gnu::always_inline]] inline void onFinish(cBufferT<TypeOf<I>>* const* i_buffers, int i_count,
-                                                const cBufferStamp* i_stamp, bool i_async);
+    template <std::size_t I> [[gnu::always_inline]]
+    void onFinish(cBufferT<TypeOf<I>>* const* i_buffers, int i_count, const cBufferStamp* i_stamp, bool i_async);
 
     void clearSender(cOPortBase* i_sender) override;
     void reset() override;
@@ -382,32 +375,27 @@ protected:
 private:
     // Under the buffer mutex.
     template <std::size_t I>
-    [[gnu::always_inline]] inline void queueBuffersLocked(cBufferT<TypeOf<I>>* const* i_buffers, int i_count);
-    // The steps of a hop below are each called from one or two places:
-    // inline, so that a hop does not save and restore registers per step.
+    [[gnu::always_inline]] void queueBuffersLocked(cBufferT<TypeOf<I>>* const* i_buffers, int i_count);
     template <std::size_t I>
-    [[gnu::always_inline]] inline void queueStampLocked(const cBufferStamp& i_stamp, bool i_async);
+    [[gnu::always_inline]] void queueStampLocked(const cBufferStamp& i_stamp, bool i_async);
     template <std::size_t... I>
     bool canServe(const cBufferStamp& i_candidate, std::index_sequence<I...>) const;
     template <std::size_t I>
     bool canServeOne(const cBufferStamp& i_candidate) const;
     template <std::size_t I>
-    [[gnu::always_inline]] inline void trimStamps(const cBufferStamp& i_candidate);
+    [[gnu::always_inline]] void trimStamps(const cBufferStamp& i_candidate);
     template <std::size_t I>
     bool hasData(const cBufferStamp& i_candidate) const;
     template <std::size_t I>
-    [[gnu::always_inline]] inline void takeBuffers(const cBufferStamp& i_candidate);
-    // takeBuffers() for an input with several senders.
-    template <std::size_t I>
-    [[gnu::noinline]] void takeMerged(const cBufferStamp& i_candidate);
+    [[gnu::always_inline]] void takeBuffers(const cBufferStamp& i_candidate);
     template <std::size_t I>
     void dropOlderThan(const cBufferStamp& i_candidate);
     template <std::size_t I>
     void shiftHeldStamps(const cBufferStamp& i_difference);
     template <std::size_t I>
-    [[gnu::always_inline]] inline void releaseSet(BufferList<I>& io_set);
+    [[gnu::always_inline]] void releaseSet(BufferList<I>& io_set);
     template <std::size_t I>
-    [[gnu::always_inline]] inline void releaseProcessed();
+    [[gnu::always_inline]] void releaseProcessed();
     template <std::size_t... I>
     void clearSenderLocked(cOPortBase* i_sender, bool i_frontInUse, std::index_sequence<I...>);
     template <std::size_t I>
@@ -441,9 +429,9 @@ private:
     template <std::size_t... I>
     void shiftAll(const cBufferStamp& i_difference, std::index_sequence<I...>);
     template <std::size_t... I>
-    [[gnu::always_inline]] inline void releaseAllProcessed(std::index_sequence<I...>);
+    [[gnu::always_inline]] void releaseAllProcessed(std::index_sequence<I...>);
     template <std::size_t I>
-    [[gnu::always_inline]] inline void runProcessing();
+    [[gnu::always_inline]] void runProcessing();
     template <std::size_t I>
     void report(cError::ErrorLevel i_level, const QString& i_message, int i_line);
     QString nodePath() const;

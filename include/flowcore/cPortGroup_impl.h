@@ -61,7 +61,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::queueBuffersLocked(
     cBufferT<TypeOf<I>>* const* i_buffers, int i_count)
 {
@@ -75,7 +75,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::queueStampLocked(
     const cBufferStamp& i_stamp, bool i_async)
 {
@@ -119,7 +119,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onFinish(
     cBufferT<TypeOf<I>>* const* i_buffers, int i_count, const cBufferStamp* i_stamp, bool i_async)
 {
@@ -317,7 +317,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::trimStamps(
     const cBufferStamp& i_candidate)
 {
@@ -344,41 +344,17 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     return false;
 }
 
-template <typename... T>
-template <std::size_t I>
-void
-cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::takeBuffers(
-    const cBufferStamp& i_candidate)
-{
-    auto& queue = std::get<I>(m_queues);
-    auto& buffers = queue.buffers;
-    if (queue.port->getEnabledChannelCount() == 1) {
-        size_t n = 0;
-        while (n < buffers.size() && buffers[n]->getStamp() <= i_candidate)
-            ++n;
-        // The set gets room for what is taken, not for the whole queue, and
-        // keeps its storage from take to take.
-        std::get<I>(m_held).append(buffers.data(), int(n));
-        flowcoreGroup::eraseFront(buffers, n);
-    } else {
-        takeMerged<I>(i_candidate);
-    }
-    queue.updateBufferStamps();
-}
+namespace flowcoreGroup {
 
-template <typename... T>
-template <std::size_t I>
-void
-cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::takeMerged(
-    const cBufferStamp& i_candidate)
+// The set of a take from several senders: earliest stamp first, arrival
+// order within a stamp.
+template <typename V, typename L>
+void takeMerged(V& buffers, L& set, const cBufferStamp& i_candidate)
 {
-    auto& buffers = std::get<I>(m_queues).buffers;
-    BufferList<I>& set = std::get<I>(m_held).append();
     int taken = 0;
     for (const auto* buffer : buffers)
         taken += buffer->getStamp() <= i_candidate ? 1 : 0;
     set.reserve(taken);
-    // Several senders: earliest stamp first, arrival order within a stamp.
     for (;;) {
         bool any = false;
         cBufferStamp earliest;
@@ -400,6 +376,33 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
             }
         }
     }
+}
+
+} // namespace flowcoreGroup
+
+template <typename... T>
+template <std::size_t I>
+inline void
+cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::takeBuffers(
+    const cBufferStamp& i_candidate)
+{
+    auto& queue = std::get<I>(m_queues);
+    auto& buffers = queue.buffers;
+    if (queue.port->getEnabledChannelCount() == 1) {
+        size_t n = 0;
+        while (n < buffers.size() && buffers[n]->getStamp() <= i_candidate)
+            ++n;
+        // The set gets room for what is taken, not for the whole queue, and
+        // keeps its storage from take to take.
+        std::get<I>(m_held).append(buffers.data(), int(n));
+        flowcoreGroup::eraseFront(buffers, n);
+    } else {
+        // Several senders: out of line, so that the usual take stays short.
+        [&]() __attribute__((noinline)) {
+            flowcoreGroup::takeMerged(buffers, std::get<I>(m_held).append(), i_candidate);
+        }();
+    }
+    queue.updateBufferStamps();
 }
 
 template <typename... T>
@@ -446,7 +449,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseSet(
     BufferList<I>& io_set)
 {
@@ -457,7 +460,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t I>
-void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseProcessed()
+inline void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseProcessed()
 {
     auto& queue = std::get<I>(m_queues);
     auto& held = std::get<I>(m_held);
@@ -690,7 +693,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t... I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseAllProcessed(
     std::index_sequence<I...>)
 {
@@ -766,7 +769,7 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
 
 template <typename... T>
 template <std::size_t I>
-void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::runProcessing()
+inline void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::runProcessing()
 {
     // The watch is switched on or off for the process's life; off, it reads
     // no clock and every time is 0.
