@@ -120,12 +120,12 @@ private:
     // mutex: that sender's own sent-list lock orders its finishes. Several
     // senders are merged under the mutex, held while i_pass runs.
     template <typename F>
-    void passStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, F&& i_pass);
+    [[gnu::always_inline]] void passStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, F&& i_pass);
     // The merge of several senders' stamps; the caller holds the stamp mutex.
     bool mergeStampLocked(const cBufferStamp& i_stamp, const cOPortBase* i_sender, cBufferStamp& o_passed);
     // The typed, checked buffers of one delivery in the thread's scratch
     // list for its nesting depth, given to i_use (also when empty).
-    template <typename B, typename Accept>
+    template <typename B, typename Accept> [[gnu::always_inline]]
     B* typedOf(cBuffer* i_buffer, cBufferConverterBase* i_converter, bool i_audit, bool i_history, Accept& i_accept);
     template <typename B, typename Accept, typename Use>
     void withTypedList(cBufferSpan i_buffers, cBufferConverterBase* i_converter, bool i_audit,

@@ -66,7 +66,7 @@ void emptyList(QList<B*>& io_list)
 } // namespace flowcorePorts
 
 template <typename B, typename Accept>
-B* cIPortBase::typedOf(cBuffer* i_buffer, cBufferConverterBase* i_converter, bool i_audit, bool i_history,
+inline B* cIPortBase::typedOf(cBuffer* i_buffer, cBufferConverterBase* i_converter, bool i_audit, bool i_history,
                        Accept& i_accept)
 {
     if (i_history)
@@ -141,7 +141,7 @@ void cIPortBase::deliver(cBufferSpan i_buffers, cBufferConverterBase* i_converte
 }
 
 template <typename F>
-void cIPortBase::passStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, F&& i_pass)
+inline void cIPortBase::passStamp(const cBufferStamp& i_stamp, const cOPortBase* i_sender, F&& i_pass)
 {
     if (m_activeCount == 1) {
         if (collectHistory())
@@ -165,7 +165,7 @@ void cIPortBase::deliverFinish(cBufferSpan i_buffers, cBufferConverterBase* i_co
         cIPortBase::receiveFinish(i_buffers, i_converter, i_audit, i_stamp, i_sender, i_async);
         return;
     }
-    const auto hand = [&](B* const* i_typed, int i_count) {
+    const auto hand = [&](B* const* i_typed, int i_count) __attribute__((always_inline)) {
         passStamp(i_stamp, i_sender, [&](const cBufferStamp* i_passed) {
             if (i_passed || i_count > 0)
                 i_group(i_typed, i_count, i_passed, i_async);

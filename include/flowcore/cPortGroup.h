@@ -82,12 +82,12 @@ struct cIPortQueue
     // Delivered and neither taken nor dropped, in arrival order; one
     // reference of each belongs to the queue. A vector: taking from the
     // front moves the rest down instead of leaving room that a QList
-    // regains only by growing.
-    QVector<cBufferT<T>*> buffers;
+    // regains only by growing. Never shared: no detach check per append.
+    std::vector<cBufferT<T>*> buffers;
     // Announced and not consumed, ascending by buffer stamp, arrival order
     // among equal ones. A vector: a stamp is two 64-bit times, which a QList
     // would allocate one by one.
-    QVector<cBufferStamp> stamps;
+    std::vector<cBufferStamp> stamps;
     // spec.delay is the leaf of the port parameter "delay", written in the
     // GUI thread; delay follows it for the workers.
     cIPortSpec spec;
@@ -105,31 +105,31 @@ struct cIPortQueue
 
     // Relaxed: the readers only show the figures, and the lists themselves
     // are handed on under the group's buffer mutex.
-    void updateBufferStamps()
+    [[gnu::always_inline]] void updateBufferStamps()
     {
         constexpr auto relaxed = std::memory_order_relaxed;
         bufferCount.store(unsigned(buffers.size()), relaxed);
-        if (buffers.isEmpty()) {
+        if (buffers.empty()) {
             newestBufferStamp.store(NoStamp, relaxed);
             oldestBufferStamp.store(NoStamp, relaxed);
         } else {
-            newestBufferStamp.store(buffers.last()->getStamp().getStamp(), relaxed);
-            oldestBufferStamp.store(buffers.first()->getStamp().getStamp(), relaxed);
+            newestBufferStamp.store(buffers.back()->getStamp().getStamp(), relaxed);
+            oldestBufferStamp.store(buffers.front()->getStamp().getStamp(), relaxed);
         }
     }
     // A stamp announced is stored in the total order of the execution that
     // releases without the lock (see cPortGroupBaseT::execute): one of the
     // two then sees the other and checks.
-    void updateStamps(std::memory_order i_countOrder = std::memory_order_relaxed)
+    [[gnu::always_inline]] void updateStamps(std::memory_order i_countOrder = std::memory_order_relaxed)
     {
         constexpr auto relaxed = std::memory_order_relaxed;
         stampCount.store(unsigned(stamps.size()), i_countOrder);
-        if (stamps.isEmpty()) {
+        if (stamps.empty()) {
             newestStamp.store(NoStamp, relaxed);
             oldestStamp.store(NoStamp, relaxed);
         } else {
-            newestStamp.store(stamps.last().getStamp(), relaxed);
-            oldestStamp.store(stamps.first().getStamp(), relaxed);
+            newestStamp.store(stamps.back().getStamp(), relaxed);
+            oldestStamp.store(stamps.front().getStamp(), relaxed);
         }
     }
 };
@@ -157,12 +157,12 @@ public:
         return set;
     }
     // A new last set holding exactly the given buffers.
-    void append(B* const* i_buffers, int i_count)
+    [[gnu::always_inline]] void append(B* const* i_buffers, int i_count)
     {
         QList<B*>& set = appendStale();
         // Most takes hold as many buffers as the slot's last one did: only
-        // the entries change.
-        if (set.size() == i_count && set.isDetached()) {
+        // the entries change, inline.
+        if (Q_LIKELY(set.size() == i_count && set.isDetached())) {
             const auto entries = set.begin();
             for (int n = 0; n < i_count; ++n)
                 entries[n] = i_buffers[n];
@@ -196,7 +196,7 @@ public:
 
 private:
     // The next slot, with whatever its last use left in it.
-    QList<B*>& appendStale()
+    [[gnu::always_inline]] QList<B*>& appendStale()
     {
         if (m_count == int(m_sets.size()))
             grow();
@@ -206,7 +206,7 @@ private:
     // The ring's size is a power of two (see grow()): a mask, not a division,
     // finds a slot.
     size_t slot(int i_index) const { return (size_t(m_first) + size_t(i_index)) & (m_sets.size() - 1); }
-    void grow()
+    [[gnu::noinline]] void grow()
     {
         std::rotate(m_sets.begin(), m_sets.begin() + m_first, m_sets.end());
         m_first = 0;
@@ -284,7 +284,7 @@ public:
     void onBuffers(const BufferList<I>& i_buffers);
     template <std::size_t I>
     void onStamp(const cBufferStamp& i_stamp, bool i_async);
-    template <std::size_t I>
+    template <std::size_t I> [[gnu::always_inline]]
     void onFinish(cBufferT<TypeOf<I>>* const* i_buffers, int i_count, const cBufferStamp* i_stamp, bool i_async);
 
     void clearSender(cOPortBase* i_sender) override;
@@ -375,27 +375,27 @@ protected:
 private:
     // Under the buffer mutex.
     template <std::size_t I>
-    void queueBuffersLocked(cBufferT<TypeOf<I>>* const* i_buffers, int i_count);
+    [[gnu::always_inline]] void queueBuffersLocked(cBufferT<TypeOf<I>>* const* i_buffers, int i_count);
     template <std::size_t I>
-    void queueStampLocked(const cBufferStamp& i_stamp, bool i_async);
+    [[gnu::always_inline]] void queueStampLocked(const cBufferStamp& i_stamp, bool i_async);
     template <std::size_t... I>
     bool canServe(const cBufferStamp& i_candidate, std::index_sequence<I...>) const;
     template <std::size_t I>
     bool canServeOne(const cBufferStamp& i_candidate) const;
     template <std::size_t I>
-    void trimStamps(const cBufferStamp& i_candidate);
+    [[gnu::always_inline]] void trimStamps(const cBufferStamp& i_candidate);
     template <std::size_t I>
     bool hasData(const cBufferStamp& i_candidate) const;
     template <std::size_t I>
-    void takeBuffers(const cBufferStamp& i_candidate);
+    [[gnu::always_inline]] void takeBuffers(const cBufferStamp& i_candidate);
     template <std::size_t I>
     void dropOlderThan(const cBufferStamp& i_candidate);
     template <std::size_t I>
     void shiftHeldStamps(const cBufferStamp& i_difference);
     template <std::size_t I>
-    void releaseSet(BufferList<I>& io_set);
+    [[gnu::always_inline]] void releaseSet(BufferList<I>& io_set);
     template <std::size_t I>
-    void releaseProcessed();
+    [[gnu::always_inline]] void releaseProcessed();
     template <std::size_t... I>
     void clearSenderLocked(cOPortBase* i_sender, bool i_frontInUse, std::index_sequence<I...>);
     template <std::size_t I>
@@ -417,7 +417,7 @@ private:
     bool anyTimeless(std::index_sequence<I...>) const;
     template <std::size_t... I>
     bool anyResetPort(std::index_sequence<I...>) const;
-    static bool hasTimeless(const QVector<cBufferStamp>& i_stamps);
+    static bool hasTimeless(const std::vector<cBufferStamp>& i_stamps);
     template <std::size_t... I>
     bool chooseCandidate(cBufferStamp& o_candidate, std::index_sequence<I...> i_all) const;
     template <std::size_t N>
@@ -429,9 +429,9 @@ private:
     template <std::size_t... I>
     void shiftAll(const cBufferStamp& i_difference, std::index_sequence<I...>);
     template <std::size_t... I>
-    void releaseAllProcessed(std::index_sequence<I...>);
+    [[gnu::always_inline]] void releaseAllProcessed(std::index_sequence<I...>);
     template <std::size_t I>
-    void runProcessing();
+    [[gnu::always_inline]] void runProcessing();
     template <std::size_t I>
     void report(cError::ErrorLevel i_level, const QString& i_message, int i_line);
     QString nodePath() const;

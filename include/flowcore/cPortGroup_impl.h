@@ -33,17 +33,17 @@
 namespace flowcoreGroup {
 
 template <typename V>
-[[gnu::noinline]] void eraseSomeFront(V& io_list, int i_count)
+[[gnu::noinline]] void eraseSomeFront(V& io_list, size_t i_count)
 {
-    io_list.erase(io_list.begin(), io_list.begin() + i_count);
+    io_list.erase(io_list.begin(), io_list.begin() + std::ptrdiff_t(i_count));
 }
 
 // Drops the first n entries of a queue's list; all of them (the usual case)
 // without moving anything, and without a call.
 template <typename V>
-[[gnu::always_inline]] inline void eraseFront(V& io_list, int i_count)
+[[gnu::always_inline]] inline void eraseFront(V& io_list, size_t i_count)
 {
-    if (i_count <= 0)
+    if (i_count == 0)
         return;
     if (i_count == io_list.size())
         io_list.clear();
@@ -61,35 +61,35 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::queueBuffersLocked(
     cBufferT<TypeOf<I>>* const* i_buffers, int i_count)
 {
     auto& queue = std::get<I>(m_queues);
     for (int n = 0; n < i_count; ++n)
-        queue.buffers.append(i_buffers[n]);
+        queue.buffers.push_back(i_buffers[n]);
     queue.async = false;
-    if (!queue.buffers.isEmpty())
+    if (!queue.buffers.empty())
         queue.updateBufferStamps();
 }
 
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::queueStampLocked(
     const cBufferStamp& i_stamp, bool i_async)
 {
     auto& queue = std::get<I>(m_queues);
-    QVector<cBufferStamp>& stamps = queue.stamps;
-    if (stamps.isEmpty() || stamps.last() <= i_stamp) {
-        stamps.append(i_stamp);
+    std::vector<cBufferStamp>& stamps = queue.stamps;
+    if (stamps.empty() || stamps.back() <= i_stamp) {
+        stamps.push_back(i_stamp);
     } else {
         // After the last entry, from the end, that is not later: equal
         // stamps keep their order of arrival.
-        int at = stamps.size() - 1;
-        while (at >= 0 && i_stamp < stamps.at(at))
+        int at = int(stamps.size()) - 1;
+        while (at >= 0 && i_stamp < stamps[size_t(at)])
             --at;
-        stamps.insert(at + 1, i_stamp);
+        stamps.insert(stamps.begin() + (at + 1), i_stamp);
     }
     queue.updateStamps(std::memory_order_seq_cst);
     queue.async = i_async;
@@ -119,7 +119,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onFinish(
     cBufferT<TypeOf<I>>* const* i_buffers, int i_count, const cBufferStamp* i_stamp, bool i_async)
 {
@@ -312,18 +312,18 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
         return true;
     if (!queue.spec.required && !queue.port->receivesData())
         return true;
-    return !queue.stamps.isEmpty() && i_candidate <= queue.stamps.last();
+    return !queue.stamps.empty() && i_candidate <= queue.stamps.back();
 }
 
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::trimStamps(
     const cBufferStamp& i_candidate)
 {
     auto& queue = std::get<I>(m_queues);
-    int n = 0;
-    while (n < queue.stamps.size() && queue.stamps.at(n) <= i_candidate)
+    size_t n = 0;
+    while (n < queue.stamps.size() && queue.stamps[n] <= i_candidate)
         ++n;
     flowcoreGroup::eraseFront(queue.stamps, n);
     queue.updateStamps();
@@ -344,50 +344,63 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     return false;
 }
 
+namespace flowcoreGroup {
+
+// The set of a take from several senders: earliest stamp first, arrival
+// order within a stamp.
+template <typename V, typename L>
+void takeMerged(V& buffers, L& set, const cBufferStamp& i_candidate)
+{
+    int taken = 0;
+    for (const auto* buffer : buffers)
+        taken += buffer->getStamp() <= i_candidate ? 1 : 0;
+    set.reserve(taken);
+    for (;;) {
+        bool any = false;
+        cBufferStamp earliest;
+        for (const auto* buffer : buffers) {
+            const cBufferStamp stamp = buffer->getStamp();
+            if (stamp <= i_candidate && (!any || stamp < earliest)) {
+                earliest = stamp;
+                any = true;
+            }
+        }
+        if (!any)
+            break;
+        for (size_t n = 0; n < buffers.size();) {
+            if (buffers[n]->getStamp() == earliest) {
+                set.append(buffers[n]);
+                buffers.erase(buffers.begin() + std::ptrdiff_t(n));
+            } else {
+                ++n;
+            }
+        }
+    }
+}
+
+} // namespace flowcoreGroup
+
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::takeBuffers(
     const cBufferStamp& i_candidate)
 {
     auto& queue = std::get<I>(m_queues);
     auto& buffers = queue.buffers;
     if (queue.port->getEnabledChannelCount() == 1) {
-        int n = 0;
-        while (n < buffers.size() && buffers.at(n)->getStamp() <= i_candidate)
+        size_t n = 0;
+        while (n < buffers.size() && buffers[n]->getStamp() <= i_candidate)
             ++n;
         // The set gets room for what is taken, not for the whole queue, and
         // keeps its storage from take to take.
-        std::get<I>(m_held).append(buffers.constData(), n);
+        std::get<I>(m_held).append(buffers.data(), int(n));
         flowcoreGroup::eraseFront(buffers, n);
     } else {
-        BufferList<I>& set = std::get<I>(m_held).append();
-        int taken = 0;
-        for (const auto* buffer : buffers)
-            taken += buffer->getStamp() <= i_candidate ? 1 : 0;
-        set.reserve(taken);
-        // Several senders: earliest stamp first, arrival order within a stamp.
-        for (;;) {
-            bool any = false;
-            cBufferStamp earliest;
-            for (const auto* buffer : buffers) {
-                const cBufferStamp stamp = buffer->getStamp();
-                if (stamp <= i_candidate && (!any || stamp < earliest)) {
-                    earliest = stamp;
-                    any = true;
-                }
-            }
-            if (!any)
-                break;
-            for (int n = 0; n < buffers.size();) {
-                if (buffers.at(n)->getStamp() == earliest) {
-                    set.append(buffers.at(n));
-                    buffers.removeAt(n);
-                } else {
-                    ++n;
-                }
-            }
-        }
+        // Several senders: out of line, so that the usual take stays short.
+        [&]() __attribute__((noinline)) {
+            flowcoreGroup::takeMerged(buffers, std::get<I>(m_held).append(), i_candidate);
+        }();
     }
     queue.updateBufferStamps();
 }
@@ -400,8 +413,8 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 {
     auto& queue = std::get<I>(m_queues);
     auto& buffers = queue.buffers;
-    for (int n = 0; n < buffers.size();) {
-        cBufferT<TypeOf<I>>* buffer = buffers.at(n);
+    for (size_t n = 0; n < buffers.size();) {
+        cBufferT<TypeOf<I>>* buffer = buffers[n];
         if (!(buffer->getStamp() <= i_candidate)) {
             ++n;
             continue;
@@ -412,7 +425,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
                           << ") got from station: " << (parent ? parent->getPortPath() : QString()) << "\n";
             cTracer::cerr.endMessage(__FILE__, 770);
         }
-        buffers.removeAt(n);
+        buffers.erase(buffers.begin() + std::ptrdiff_t(n));
         buffer->releaseAndUnrefBufferAtPort();
     }
     queue.updateBufferStamps();
@@ -436,18 +449,18 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseSet(
     BufferList<I>& io_set)
 {
     // The set keeps its entries: its next take overwrites them (cHeldSets).
     for (auto* buffer : io_set)
-        buffer->releaseAndUnrefBufferAtPort();
+        buffer->getParentPort()->releaseAndUnrefBuffer(buffer);
 }
 
 template <typename... T>
 template <std::size_t I>
-void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseProcessed()
+inline void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseProcessed()
 {
     auto& queue = std::get<I>(m_queues);
     auto& held = std::get<I>(m_held);
@@ -475,13 +488,13 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 {
     auto& queue = std::get<I>(m_queues);
     auto& buffers = queue.buffers;
-    for (int n = 0; n < buffers.size();) {
-        cBufferT<TypeOf<I>>* buffer = buffers.at(n);
+    for (size_t n = 0; n < buffers.size();) {
+        cBufferT<TypeOf<I>>* buffer = buffers[n];
         if (i_sender && buffer->getParentPort() != i_sender) {
             ++n;
             continue;
         }
-        buffers.removeAt(n);
+        buffers.erase(buffers.begin() + std::ptrdiff_t(n));
         buffer->releaseAndUnrefBufferAtPort();
     }
     auto& held = std::get<I>(m_held);
@@ -503,7 +516,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
             ++s;
         }
     }
-    flowcoreLists::emptyKeepingCapacity(queue.stamps);
+    queue.stamps.clear();
     queue.async = false;
     queue.bufferCount.store(unsigned(buffers.size()));
     queue.stampCount.store(0);
@@ -546,7 +559,7 @@ bool
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::anyStampPending(
     std::index_sequence<I...>) const
 {
-    return (!std::get<I>(m_queues).stamps.isEmpty() || ...);
+    return (!std::get<I>(m_queues).stamps.empty() || ...);
 }
 
 template <typename... T>
@@ -588,7 +601,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 template <typename... T>
 bool
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::hasTimeless(
-    const QVector<cBufferStamp>& i_stamps)
+    const std::vector<cBufferStamp>& i_stamps)
 {
     for (const cBufferStamp& stamp : i_stamps)
         if (stamp.getStamp() == -1)
@@ -604,8 +617,8 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 {
     // A leading input sets the pace.
     bool led = false;
-    (void)((std::get<I>(m_queues).spec.leading && !std::get<I>(m_queues).stamps.isEmpty()
-                ? (o_candidate = std::get<I>(m_queues).stamps.first(), led = true)
+    (void)((std::get<I>(m_queues).spec.leading && !std::get<I>(m_queues).stamps.empty()
+                ? (o_candidate = std::get<I>(m_queues).stamps.front(), led = true)
                 : false)
            || ...);
     if (led)
@@ -627,9 +640,9 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 {
     if constexpr (N > 0) {
         const auto& queue = std::get<N - 1>(m_queues);
-        if (!queue.stamps.isEmpty()) {
-            if (io_candidate < queue.stamps.first())
-                io_candidate = queue.stamps.first();
+        if (!queue.stamps.empty()) {
+            if (io_candidate < queue.stamps.front())
+                io_candidate = queue.stamps.front();
         } else if (queue.port->receivesData()) {
             if (!queue.async) {
                 io_wait = true;
@@ -680,7 +693,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 
 template <typename... T>
 template <std::size_t... I>
-void
+inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseAllProcessed(
     std::index_sequence<I...>)
 {
@@ -756,20 +769,25 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
 
 template <typename... T>
 template <std::size_t I>
-void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::runProcessing()
+inline void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::runProcessing()
 {
+    // The watch is switched on or off for the process's life; off, it reads
+    // no clock and every time is 0.
+    const bool timed = m_threadWatch.isEnabled();
+    const auto timedCall = [&](auto&& i_call) {
+        if (timed)
+            m_threadWatch.start();
+        i_call();
+        addExecutionTime(timed ? m_threadWatch.elapsed() : 0);
+    };
     if (m_processFunction) {
-        m_threadWatch.start();
-        m_processFunction();
-        addExecutionTime(m_threadWatch.elapsed());
+        timedCall([&] { m_processFunction(); });
         return;
     }
     if (InputCount > 1 || m_processFunctionId) {
         // With several inputs an unbound function throws bad_function_call,
         // which the caller reports.
-        m_threadWatch.start();
-        m_processFunctionId(std::get<I>(m_queues).spec.id);
-        addExecutionTime(m_threadWatch.elapsed());
+        timedCall([&] { m_processFunctionId(std::get<I>(m_queues).spec.id); });
         return;
     }
     const auto& held = std::get<0>(m_held);
@@ -778,12 +796,12 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
     const auto& set = held.first();
     const int id = std::get<0>(m_queues).spec.id;
     for (int n = 0; n < set.size(); ++n) {
-        m_threadWatch.start();
-        if (m_processFunctionBuffer)
-            m_processFunctionBuffer(set.at(n));
-        else if (m_processFunctionIdBuffer)
-            m_processFunctionIdBuffer(id, set.at(n));
-        addExecutionTime(m_threadWatch.elapsed());
+        timedCall([&] {
+            if (m_processFunctionBuffer)
+                m_processFunctionBuffer(set.at(n));
+            else if (m_processFunctionIdBuffer)
+                m_processFunctionIdBuffer(id, set.at(n));
+        });
     }
 }
 
@@ -970,7 +988,7 @@ void cPortGroup<T...>::setUpInput(cDfpNode* i_station, const cIPortSpec& i_spec)
                                   const cBufferStamp* i_stamp, bool i_async) {
         this->template onFinish<I>(i_buffers, i_count, i_stamp, i_async);
     });
-    flowcoreLists::emptyKeepingCapacity(queue.stamps);
+    queue.stamps.clear();
     queue.async = false;
     queue.bufferCount.store(unsigned(queue.buffers.size()));
     queue.stampCount.store(0);

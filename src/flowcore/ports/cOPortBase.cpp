@@ -452,18 +452,25 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
     const qint64 s = i_buffer->getStamp().getStamp();
     const qint64 last = m_lastSent.load();
     const qint64 finish = m_lastFinish.load();
-    if (s >= 0 && last >= 0 && s < last)
-        debugLine(QStringLiteral(": Current buffer timestamp is smaller than last sent buffer timestamp:")
-                  + QString::number(s) + QStringLiteral("<") + QString::number(last));
-    if (s >= 0 && finish >= 0 && s <= finish)
-        debugLine(QStringLiteral(": Current buffer timestamp is smaller or equal than last sent finish timestamp:")
-                  + QString::number(s) + QStringLiteral("<=") + QString::number(finish));
-    if (s == -1 && last >= 0)
-        debugLine(QStringLiteral(": Current buffer timestamp is -1 but last sent buffer timestamp is: ")
-                  + QString::number(last));
-    if (s >= 0 && last == -1)
-        debugLine(QStringLiteral(": Last buffer timestamp was -1 but current buffer timestamp is: ")
-                  + QString::number(s));
+    // A send later than the last send and finish says nothing; only other
+    // orders are looked at line by line.
+    if (!(s >= 0 && last <= s && last != -1 && finish < s)) {
+        [&]() __attribute__((noinline)) {
+            if (s >= 0 && last >= 0 && s < last)
+                debugLine(QStringLiteral(": Current buffer timestamp is smaller than last sent buffer timestamp:")
+                          + QString::number(s) + QStringLiteral("<") + QString::number(last));
+            if (s >= 0 && finish >= 0 && s <= finish)
+                debugLine(QStringLiteral(": Current buffer timestamp is smaller or equal than last sent finish "
+                                         "timestamp:")
+                          + QString::number(s) + QStringLiteral("<=") + QString::number(finish));
+            if (s == -1 && last >= 0)
+                debugLine(QStringLiteral(": Current buffer timestamp is -1 but last sent buffer timestamp is: ")
+                          + QString::number(last));
+            if (s >= 0 && last == -1)
+                debugLine(QStringLiteral(": Last buffer timestamp was -1 but current buffer timestamp is: ")
+                          + QString::number(s));
+        }();
+    }
     // The stamp records are the sender's own checks and figures for
     // display: no other memory is handed over through them.
     m_lastSent.store(s, std::memory_order_relaxed);
@@ -579,15 +586,19 @@ void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
     const qint64 f = i_stamp.getStamp();
     const qint64 last = m_lastSent.load();
     const qint64 finish = m_lastFinish.load();
-    if (last >= 0 && f < last)
-        debugLine(QStringLiteral(": Current finish timestamp is smaller than last sent buffer timestamp:")
-                  + QString::number(f) + QStringLiteral("<") + QString::number(last));
-    if (f >= 0 && finish >= 0 && f < finish)
-        debugLine(QStringLiteral(": Current finish timestamp is smaller than last sent finish timestamp:")
-                  + QString::number(f) + QStringLiteral("<") + QString::number(finish));
-    if (f == -1 && last >= 0)
-        debugLine(QStringLiteral(": Current finish timestamp is -1 but last sent buffer timestamp is: ")
-                  + QString::number(last));
+    if (!(f != -1 && f >= last && f >= finish)) {
+        [&]() __attribute__((noinline)) {
+            if (last >= 0 && f < last)
+                debugLine(QStringLiteral(": Current finish timestamp is smaller than last sent buffer timestamp:")
+                          + QString::number(f) + QStringLiteral("<") + QString::number(last));
+            if (f >= 0 && finish >= 0 && f < finish)
+                debugLine(QStringLiteral(": Current finish timestamp is smaller than last sent finish timestamp:")
+                          + QString::number(f) + QStringLiteral("<") + QString::number(finish));
+            if (f == -1 && last >= 0)
+                debugLine(QStringLiteral(": Current finish timestamp is -1 but last sent buffer timestamp is: ")
+                          + QString::number(last));
+        }();
+    }
     m_lastSent.store(NoStamp, std::memory_order_relaxed);
     if (f >= 0)
         m_lastFinish.store(f, std::memory_order_relaxed);
@@ -603,7 +614,7 @@ void cOPortBase::sendFinish(const cBufferStamp& i_stamp)
     const bool receiverAudits = !m_audit;
     std::lock_guard<cBriefMutex> lock(m_sentMutex);
     const cBufferSpan sent(m_sent.data(), int(m_sent.size()));
-    for (const Receiver& receiver : m_receivers)
+    for (const Receiver& receiver : qAsConst(m_receivers))
         receiver.first->receiveFinish(sent, receiver.second, receiverAudits, passed, this, m_async);
     clearSentLocked();
 }

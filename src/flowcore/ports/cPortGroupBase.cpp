@@ -60,7 +60,8 @@ void cPortGroupBase::addExecutionTime(qint64 i_ns)
             m_totalExecutionTime += double(i_ns) * 1e-9;
         }
     }
-    m_lastExecutionTime.store(i_ns);
+    // A figure for display: nothing else is handed over through it.
+    m_lastExecutionTime.store(i_ns, std::memory_order_relaxed);
 }
 
 QList<qint64> cPortGroupBase::getExecutionTimes() const

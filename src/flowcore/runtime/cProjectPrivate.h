@@ -102,6 +102,8 @@ struct FLOWCORE_EXPORT CallbackQueue
     bool takeLocked(CallbackEntry& o_entry);
     // Puts an entry that already has its arrival number in. Caller holds mutex.
     void pushLocked(CallbackEntry&& io_entry);
+    // Moves the last entry up to its place in the heap. Caller holds mutex.
+    void siftUpLastLocked();
     // Under the lock: a new entry with the next arrival number, and a wake.
     template <typename Fill>
     void enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp);
@@ -208,6 +210,10 @@ public:
     // Thread groups and workers.
     void enqueueCallback(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp);
     void enqueueCallback(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp);
+    // The same from the station that owns the group, which knows its thread
+    // group already.
+    void enqueueCallback(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp,
+                         unsigned int i_threadGroup);
     void buildThreadGroups(int i_threadingMode);
     void startWorkers();
     void stopWorkers();
@@ -317,7 +323,7 @@ private:
     void freezeSources(bool i_freeze);
     // Both forms of enqueueCallback; i_fill puts the execution into an entry.
     template <typename Fill>
-    void enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp);
+    void enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp, int i_threadGroup);
     // The group of the station that owns the port group; 0 without one.
     static int stationThreadGroup(const cPortGroupBase* i_group);
 

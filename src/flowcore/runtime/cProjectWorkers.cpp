@@ -213,12 +213,14 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
     cWorkerWake* idleWorker = nullptr;
     {
         std::lock_guard<cBriefMutex> lock(mutex);
-        CallbackEntry entry;
+        // Made where it stays, so that the entry and its callable are not moved
+        // on the way in.
+        CallbackEntry& entry = entries.emplace_back();
         i_fill(entry);
         entry.group = i_group;
         entry.stamp = i_stamp;
         entry.arrival = arrivals.fetch_add(1) + 1;
-        pushLocked(std::move(entry));
+        siftUpLastLocked();
         idleWorker = wakeIdleLocked(*this);
     }
     if (idleWorker)
@@ -228,7 +230,16 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
 void CallbackQueue::pushLocked(CallbackEntry&& io_entry)
 {
     entries.push_back(std::move(io_entry));
-    std::push_heap(entries.begin(), entries.end(), Later());
+    siftUpLastLocked();
+}
+
+void CallbackQueue::siftUpLastLocked()
+{
+    // Executions mostly come in stamp order: an entry no earlier than the
+    // one above it in the heap is where it belongs, and nothing is moved.
+    const size_t last = entries.size() - 1;
+    if (last > 0 && Later()(entries[(last - 1) / 2], entries[last]))
+        std::push_heap(entries.begin(), entries.end(), Later());
     queued.store(int(entries.size()), std::memory_order_relaxed);
     earliestStamp.store(entries.front().stamp, std::memory_order_relaxed);
 }
@@ -537,18 +548,24 @@ bool cProjectPrivate::hasQueue(int i_group) const
 
 void cProjectPrivate::enqueueCallback(std::function<bool()>&& i_execution, cPortGroupBase* i_group, qint64 i_stamp)
 {
-    enqueueWith(FillFunction{i_execution}, i_group, i_stamp);
+    enqueueWith(FillFunction{i_execution}, i_group, i_stamp, stationThreadGroup(i_group));
 }
 
 void cProjectPrivate::enqueueCallback(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp)
 {
-    enqueueWith(FillExecute{i_execute}, i_group, i_stamp);
+    enqueueWith(FillExecute{i_execute}, i_group, i_stamp, stationThreadGroup(i_group));
+}
+
+void cProjectPrivate::enqueueCallback(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* i_group, qint64 i_stamp,
+                                      unsigned int i_threadGroup)
+{
+    enqueueWith(FillExecute{i_execute}, i_group, i_stamp, int(i_threadGroup));
 }
 
 template <typename Fill>
-void cProjectPrivate::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp)
+void cProjectPrivate::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp, int i_threadGroup)
 {
-    const int group = stationThreadGroup(i_group);
+    const int group = i_threadGroup;
     // An execution queueing for its own worker's group: that queue lives
     // while its worker runs, so neither the table nor its lock is needed. Not
     // for a worker a cancelled stop abandoned, which touches no queue.

@@ -2,6 +2,7 @@
 
 #include "runtime/cProjectPrivate.h"
 
+#include "flowcore/cPortGroupBase.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 
@@ -95,7 +96,13 @@ void cStation::add2CallbackQueue(bool (*i_execute)(cPortGroupBase*), cPortGroupB
         project = getProject();
     if (!project)
         return;
-    // Straight to the runtime: this runs once per execution.
-    if (cProjectPrivate* runtime = cProjectPrivate::of(project))
+    // Straight to the runtime: this runs once per execution. A group of
+    // this station's runs in the station's thread group.
+    cProjectPrivate* runtime = cProjectPrivate::of(project);
+    if (!runtime)
+        return;
+    if (i_group && i_group->getStation() == this)
+        runtime->enqueueCallback(i_execute, i_group, i_stamp, m_threadGroup);
+    else
         runtime->enqueueCallback(i_execute, i_group, i_stamp);
 }

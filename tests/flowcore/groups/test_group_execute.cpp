@@ -1,6 +1,7 @@
 // One execution of a port group: the forms of the processing function,
 // exceptions, history, delays, the station's input mutex and what follows.
 #include "group_support.h"
+#include "scopedSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <chrono>
 #include <future>
 #include <thread>
+
+#include <time.h>
 
 namespace {
 
@@ -59,6 +62,55 @@ TEST(PortGroupExecute, PerBufferFormCallsOncePerBufferAndFinishesEachRegisteredP
     EXPECT_EQ(seenA.stampValues(), QList<qint64>({10}));
     EXPECT_EQ(seenB.stampValues(), QList<qint64>({10}));
     EXPECT_EQ(source.getUsedBufferCount(), 0);
+}
+
+// Spends at least a millisecond of its thread's processor time per buffer.
+class BusyStation : public GroupTestStation
+{
+public:
+    BusyStation() : group(this, &BusyStation::process, "in") {}
+    void process(cBufferT<double>*)
+    {
+        const qint64 start = threadNs();
+        volatile unsigned long sink = 0;
+        while (threadNs() - start < 1000000)
+            for (int i = 0; i < 1000; ++i)
+                sink = sink + i;
+    }
+    static qint64 threadNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    cPortGroup<double> group;
+};
+
+TEST(PortGroupExecute, EachCallsProcessorTimeIsRecordedOnlyWhilePerformanceIsShown)
+{
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "performance shown" : "performance not shown");
+        // The watch takes the setting when the group is made.
+        orvtest::ScopedSetting setting(QStringLiteral("globals/GUI/showPerformance"), shown);
+        GroupWorld world;
+        BusyStation& station = world.station<BusyStation>(QStringLiteral("s"));
+        cOPort<double>& source = world.source(QStringLiteral("src"));
+        world.connect(source, station.group.getPort<0>());
+        world.prepare();
+        station.group.enableAndClearHistory(true);
+
+        GroupWorld::send(source, 10, 2);
+        EXPECT_EQ(world.run(), 1);
+        const QList<qint64> times = station.group.getExecutionTimes();
+        ASSERT_EQ(times.size(), 2);
+        for (const qint64 ns : times) {
+            if (shown)
+                EXPECT_GE(ns, 1000000);
+            else
+                EXPECT_EQ(ns, 0);
+        }
+        EXPECT_EQ(station.group.getExecutionTime(), times.last());
+    }
 }
 
 TEST(PortGroupExecute, AGroupFunctionSeesNoBufferOfAnInputThatDeliveredNothing)
