@@ -77,6 +77,62 @@ TEST(PortGroupFinish, EveryBufferOfAFinishReachesTheGroupInOrderWithItsStamp)
     }
 }
 
+// A finish from an input's only sender that is recorded or audited takes
+// the general way, the rest the short one: either way each buffer and the
+// stamp are in the input's history while history is on, and each buffer is
+// audited at the input while it audits for a quiet sender.
+TEST(PortGroupFinish, AGroupInputRecordsAndAuditsEachBufferOfAFinishOnlyWhileAskedTo)
+{
+    struct Case
+    {
+        const char* name;
+        bool history;
+        bool audit;
+    };
+    const Case cases[] = {
+        {"neither", false, false},
+        {"history", true, false},
+        {"audit", false, true},
+        {"both", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupWorld world;
+        PerBufferStation& station = world.station<PerBufferStation>(QStringLiteral("s"));
+        cOPort<double>& out = world.source<double>(QStringLiteral("src"), 16);
+        ASSERT_NE(world.connect(out, station.group.getPort<0>()), nullptr);
+        world.prepare(c.history);
+        cIPortBase& in = station.group.getPort<0>();
+        out.enableAudit(false);
+        in.enableAudit(c.audit);
+        PortTraceLines lines;
+        const cBufferStamp stamp(2000000000);
+        out.send(4.0, stamp);
+        out.send(5.0, stamp);
+        out.sendFinish(stamp);
+        EXPECT_EQ(world.run(), 1);
+
+        ASSERT_EQ(station.calls.size(), 2);
+        EXPECT_EQ(station.calls[0].value, 4.0);
+        EXPECT_EQ(station.calls[1].value, 5.0);
+        QList<GraphHistoryEntry::HistoryEntryType> received;
+        for (const GraphHistoryEntry& entry : in.getHistory()) {
+            if (entry.type != GraphHistoryEntry::ReceiveBuffer && entry.type != GraphHistoryEntry::ReceiveFinish)
+                continue;
+            received.append(entry.type);
+            EXPECT_EQ(entry.bufferStamp, stamp.getStamp());
+        }
+        EXPECT_EQ(received, c.history ? QList<GraphHistoryEntry::HistoryEntryType>(
+                                            {GraphHistoryEntry::ReceiveBuffer, GraphHistoryEntry::ReceiveBuffer,
+                                             GraphHistoryEntry::ReceiveFinish})
+                                      : QList<GraphHistoryEntry::HistoryEntryType>());
+        const QString at = QStringLiteral("(2s): ") + in.getPortPath() + QStringLiteral(": ");
+        EXPECT_EQ(lines.audit(), c.audit ? QStringList({at + QStringLiteral("4"), at + QStringLiteral("5")})
+                                         : QStringList());
+        EXPECT_EQ(out.getUsedBufferCount(), 0);
+    }
+}
+
 // A held set's slot is filled again by a later take of more, fewer or as
 // many buffers; with a delay the ring holds several sets at once, and a copy
 // of a set kept by the processing function stays as it was.

@@ -8,10 +8,15 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace runtimetest;
 
@@ -424,6 +429,96 @@ TEST_F(QueuesTest, GroupExecutionsAndCallablesRunEachInItsOwnFormInOneStampOrder
     runtime()->stopWorkers();
     g_insideGroupExecution = nullptr;
     g_queuesTest = nullptr;
+}
+
+// Stamps coming in every order a graph can give them, some taken between
+// pushes: each take is the earliest stamp, the later of equal ones first,
+// and the figures a worker reads without the lock (count, earliest stamp)
+// follow every change. In order is the usual case, in which an entry stays
+// where it was put; the others move it up through the heap.
+TEST(CallbackQueueOrder, EachTakeIsTheEarliestStampAndTheLaterOfEqualOnesWhateverOrderTheyCameIn)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<qint64(int)> stamp; // of the n-th push
+        int count;
+        int takeEvery; // a take after every that many pushes; 0 none until the end
+        int seeds;     // runs, each with its own random sequence
+    };
+    std::uint32_t seed = 0;
+    const auto random = [&seed](int i_range) {
+        seed = seed * 1664525u + 1013904223u;
+        return qint64((seed >> 8) % std::uint32_t(i_range));
+    };
+    // A misplaced entry often comes out right all the same: the random rows
+    // run many sequences, so that one that shows it is among them.
+    const Row rows[] = {
+        {"ascending", [](int n) { return qint64(n); }, 64, 0, 1},
+        {"descending", [](int n) { return qint64(100 - n); }, 64, 0, 1},
+        {"all equal", [](int) { return qint64(7); }, 40, 0, 1},
+        {"sawtooth", [](int n) { return qint64(n % 8); }, 64, 0, 1},
+        {"ascending, taken between", [](int n) { return qint64(n / 3); }, 90, 2, 1},
+        {"random", [&](int) { return random(40); }, 200, 0, 40},
+        {"random, few stamps", [&](int) { return random(4); }, 200, 0, 40},
+        {"random, taken between", [&](int) { return random(40); }, 200, 3, 40},
+    };
+    // One sequence of pushes and takes, against a plain list of what is queued.
+    const auto runRow = [&](const Row& row) {
+        CallbackQueue queue;
+        // (stamp, label) still queued; the label is the push's number.
+        std::vector<std::pair<qint64, int>> model;
+        int ran = -1;
+        const auto checkFigures = [&] {
+            EXPECT_EQ(queue.queued.load(), int(model.size()));
+            qint64 earliest = std::numeric_limits<qint64>::max();
+            for (const auto& entry : model)
+                earliest = std::min(earliest, entry.first);
+            EXPECT_EQ(queue.earliestStamp.load(), earliest);
+        };
+        const auto takeOne = [&] {
+            CallbackEntry entry;
+            {
+                std::lock_guard<cBriefMutex> lock(queue.mutex);
+                ASSERT_TRUE(queue.takeLocked(entry));
+            }
+            // Earliest stamp; among equal stamps the latest push.
+            const auto expected = std::min_element(model.begin(), model.end(), [](const auto& a, const auto& b) {
+                return a.first < b.first || (a.first == b.first && a.second > b.second);
+            });
+            EXPECT_EQ(entry.stamp, expected->first);
+            entry.function();
+            EXPECT_EQ(ran, expected->second);
+            model.erase(expected);
+            checkFigures();
+        };
+        for (int n = 0; n < row.count; ++n) {
+            const qint64 stamp = row.stamp(n);
+            queue.enqueue(
+                [&ran, n] {
+                    ran = n;
+                    return true;
+                },
+                nullptr, stamp);
+            model.emplace_back(stamp, n);
+            checkFigures();
+            if (row.takeEvery > 0 && n % row.takeEvery == row.takeEvery - 1)
+                takeOne();
+        }
+        while (!model.empty() && !::testing::Test::HasFailure())
+            takeOne();
+        CallbackEntry none;
+        std::lock_guard<cBriefMutex> lock(queue.mutex);
+        EXPECT_FALSE(queue.takeLocked(none));
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int run = 0; run < row.seeds && !::testing::Test::HasFailure(); ++run) {
+            SCOPED_TRACE(run);
+            seed = std::uint32_t(run + 1);
+            runRow(row);
+        }
+    }
 }
 
 } // namespace
