@@ -126,13 +126,35 @@ std::function<void()> copyBetween(const cv::Mat& src, cv::Mat& dst)
     };
 }
 
+// ... and of a row that reads the sources and writes dst, more bytes read
+// than written: a memcpy of half the bytes from the sources in turn into
+// dst, from its start again when it is full, so that it reads and writes
+// only the row's own memory.
+std::function<void()> copyInto(std::vector<const cv::Mat*> sources, cv::Mat& dst, double bytes)
+{
+    return [sources, &dst, bytes] {
+        const std::size_t room = dst.total() * dst.elemSize();
+        std::size_t left = std::size_t(bytes / 2), at = 0;
+        for (const cv::Mat* s : sources) {
+            std::size_t from = 0;
+            const std::size_t size = s->total() * s->elemSize();
+            while (left && from < size) {
+                const std::size_t n = std::min({left, size - from, room - at});
+                std::memcpy(dst.data + at, s->data + from, n);
+                left -= n, from += n, at = (at + n) % room;
+            }
+        }
+        benchmark::DoNotOptimize(dst.data);
+    };
+}
+
 // A row whose three sides (ours, OpenCV's and memcpy) work on the same
 // memory, so that no side gains from where its pages lie or what the
 // cache holds of them.
 void addOnSameMemory(std::string name, std::string peer, double bytes, std::function<void()> ours,
-                     std::function<void()> theirs, std::function<void()> copy)
+                     std::function<void()> theirs, std::function<void()> copy, bool cvInside = false)
 {
-    add(std::move(name), std::move(peer), false, bytes, std::move(ours), std::move(theirs));
+    add(std::move(name), std::move(peer), cvInside, bytes, std::move(ours), std::move(theirs));
     cases().back().copy = std::move(copy);
 }
 
@@ -403,32 +425,44 @@ void addHistogramsAndTables()
 
 // Logic, shifts, one-sided thresholds, Otsu's level and comparisons; the
 // shifts have no OpenCV twin and run against memcpy alone (their row's
-// peer is a copy of the frame).
+// peer is a copy of the frame). The logic, the thresholds and the
+// comparisons write the same destination on all three sides, and their
+// memcpy peers read the row's own sources.
 void addLogicThresholdsAndComparisons()
 {
     static const cv::Mat a8 = frame(CV_8U), b8 = frame(CV_8U), a16 = frame(CV_16U), af = frame(CV_32F);
     static const cv::Mat bf = frame(CV_32F), a16s = frame(CV_16S);
     static cv::Mat d8 = a8.clone(), d16 = a16.clone(), df = af.clone(), d16s = a16s.clone(), e;
-    add("And_8u_C1R", "bitwise_and", true, 3 * kPix,
+    static cv::Mat d32s(kH, kW, CV_32S, df.data, df.step); // df's bytes as OpenCV's 32-bit integer output
+    auto same = [](const char* name, const char* peer, bool cvInside, double bytes, std::function<void()> ours,
+                   std::function<void()> theirs, std::vector<const cv::Mat*> sources, cv::Mat& dst) {
+        addOnSameMemory(name, peer, bytes, std::move(ours), std::move(theirs),
+                        sources.size() == 1 && sources[0]->total() * sources[0]->elemSize() == dst.total() * dst.elemSize()
+                            ? copyBetween(*sources[0], dst)
+                            : copyInto(std::move(sources), dst, bytes),
+                        cvInside);
+    };
+    same("And_8u_C1R", "bitwise_and", true, 3 * kPix,
         [] { ippiAnd_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi); },
-        [] { cv::bitwise_and(a8, b8, e); });
-    add("Or_8u_C1R", "bitwise_or", true, 3 * kPix,
+        [] { cv::bitwise_and(a8, b8, d8); }, {&a8, &b8}, d8);
+    same("Or_8u_C1R", "bitwise_or", true, 3 * kPix,
         [] { ippiOr_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi); },
-        [] { cv::bitwise_or(a8, b8, e); });
-    add("Xor_8u_C1R", "bitwise_xor", true, 3 * kPix,
+        [] { cv::bitwise_or(a8, b8, d8); }, {&a8, &b8}, d8);
+    same("Xor_8u_C1R", "bitwise_xor", true, 3 * kPix,
         [] { ippiXor_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi); },
-        [] { cv::bitwise_xor(a8, b8, e); });
-    add("Not_8u_C1R", "bitwise_not", true, 2 * kPix,
-        [] { ippiNot_8u_C1R(cpx<Ipp8u>(a8), st(a8), px<Ipp8u>(d8), st(d8), kRoi); }, [] { cv::bitwise_not(a8, e); });
-    add("AndC_8u_C1R", "bitwise_and scalar", true, 2 * kPix,
+        [] { cv::bitwise_xor(a8, b8, d8); }, {&a8, &b8}, d8);
+    same("Not_8u_C1R", "bitwise_not", true, 2 * kPix,
+        [] { ippiNot_8u_C1R(cpx<Ipp8u>(a8), st(a8), px<Ipp8u>(d8), st(d8), kRoi); }, [] { cv::bitwise_not(a8, d8); },
+        {&a8}, d8);
+    same("AndC_8u_C1R", "bitwise_and scalar", true, 2 * kPix,
         [] { ippiAndC_8u_C1R(cpx<Ipp8u>(a8), st(a8), 0x5A, px<Ipp8u>(d8), st(d8), kRoi); },
-        [] { cv::bitwise_and(a8, cv::Scalar(0x5A), e); });
-    add("OrC_16u_C1R", "bitwise_or scalar", true, 4 * kPix,
+        [] { cv::bitwise_and(a8, cv::Scalar(0x5A), d8); }, {&a8}, d8);
+    same("OrC_16u_C1R", "bitwise_or scalar", true, 4 * kPix,
         [] { ippiOrC_16u_C1R(cpx<Ipp16u>(a16), st(a16), 0x5A5A, px<Ipp16u>(d16), st(d16), kRoi); },
-        [] { cv::bitwise_or(a16, cv::Scalar(0x5A5A), e); });
-    add("XorC_32s_C1R", "bitwise_xor scalar", true, 8 * kPix,
+        [] { cv::bitwise_or(a16, cv::Scalar(0x5A5A), d16); }, {&a16}, d16);
+    same("XorC_32s_C1R", "bitwise_xor scalar", true, 8 * kPix,
         [] { ippiXorC_32s_C1R(reinterpret_cast<const Ipp32s*>(af.data), st(af), 0x5A5A5A5A, reinterpret_cast<Ipp32s*>(df.data), st(df), kRoi); },
-        [] { cv::bitwise_xor(cv::Mat(kH, kW, CV_32S, af.data, af.step), cv::Scalar(0x5A5A5A5A), e); });
+        [] { cv::bitwise_xor(cv::Mat(kH, kW, CV_32S, af.data, af.step), cv::Scalar(0x5A5A5A5A), d32s); }, {&af}, df);
     add("LShiftC_8u_C1R", "copyTo (no twin)", false, 2 * kPix,
         [] { ippiLShiftC_8u_C1R(cpx<Ipp8u>(a8), st(a8), 3, px<Ipp8u>(d8), st(d8), kRoi); }, [] { a8.copyTo(e); });
     add("RShiftC_16u_C1R", "copyTo (no twin)", false, 4 * kPix,
@@ -436,39 +470,39 @@ void addLogicThresholdsAndComparisons()
     add("RShiftC_32s_C1R", "copyTo (no twin)", false, 8 * kPix,
         [] { ippiRShiftC_32s_C1R(reinterpret_cast<const Ipp32s*>(af.data), st(af), 3, reinterpret_cast<Ipp32s*>(df.data), st(df), kRoi); },
         [] { af.copyTo(e); });
-    add("Threshold_8u_C1R", "THRESH_TRUNC", false, 2 * kPix,
+    same("Threshold_8u_C1R", "THRESH_TRUNC", false, 2 * kPix,
         [] { ippiThreshold_8u_C1R(cpx<Ipp8u>(a8), st(a8), px<Ipp8u>(d8), st(d8), kRoi, 100, ippCmpGreater); },
-        [] { cv::threshold(a8, e, 100, 255, cv::THRESH_TRUNC); });
-    add("Threshold_16s_C1R", "THRESH_TRUNC", false, 4 * kPix,
+        [] { cv::threshold(a8, d8, 100, 255, cv::THRESH_TRUNC); }, {&a8}, d8);
+    same("Threshold_16s_C1R", "THRESH_TRUNC", false, 4 * kPix,
         [] { ippiThreshold_16s_C1R(cpx<Ipp16s>(a16s), st(a16s), px<Ipp16s>(d16s), st(d16s), kRoi, 100, ippCmpGreater); },
-        [] { cv::threshold(a16s, e, 100, 255, cv::THRESH_TRUNC); });
-    add("Threshold_32f_C1R", "THRESH_TRUNC", false, 8 * kPix,
+        [] { cv::threshold(a16s, d16s, 100, 255, cv::THRESH_TRUNC); }, {&a16s}, d16s);
+    same("Threshold_32f_C1R", "THRESH_TRUNC", false, 8 * kPix,
         [] { ippiThreshold_32f_C1R(cpx<Ipp32f>(af), st(af), px<Ipp32f>(df), st(df), kRoi, 100.f, ippCmpGreater); },
-        [] { cv::threshold(af, e, 100, 255, cv::THRESH_TRUNC); });
-    add("Threshold_Val_8u_C1R", "THRESH_TOZERO", false, 2 * kPix,
+        [] { cv::threshold(af, df, 100, 255, cv::THRESH_TRUNC); }, {&af}, df);
+    same("Threshold_Val_8u_C1R", "THRESH_TOZERO", false, 2 * kPix,
         [] { ippiThreshold_Val_8u_C1R(cpx<Ipp8u>(a8), st(a8), px<Ipp8u>(d8), st(d8), kRoi, 101, 0, ippCmpLess); },
-        [] { cv::threshold(a8, e, 100, 255, cv::THRESH_TOZERO); });
-    add("Threshold_Val_32f_C1R", "THRESH_TOZERO", false, 8 * kPix,
+        [] { cv::threshold(a8, d8, 100, 255, cv::THRESH_TOZERO); }, {&a8}, d8);
+    same("Threshold_Val_32f_C1R", "THRESH_TOZERO", false, 8 * kPix,
         [] { ippiThreshold_Val_32f_C1R(cpx<Ipp32f>(af), st(af), px<Ipp32f>(df), st(df), kRoi, 100.f, 0.f, ippCmpLess); },
-        [] { cv::threshold(af, e, 100, 255, cv::THRESH_TOZERO); });
+        [] { cv::threshold(af, df, 100, 255, cv::THRESH_TOZERO); }, {&af}, df);
     add("ComputeThreshold_Otsu_8u_C1R", "THRESH_OTSU", false, kPix,
         [] { Ipp8u t = 0; ippiComputeThreshold_Otsu_8u_C1R(cpx<Ipp8u>(a8), st(a8), kRoi, &t); benchmark::DoNotOptimize(t); },
         [] { benchmark::DoNotOptimize(cv::threshold(a8, e, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU)); });
-    add("Compare_8u_C1R", "compare", true, 3 * kPix,
+    same("Compare_8u_C1R", "compare", true, 3 * kPix,
         [] { ippiCompare_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi, ippCmpLess); },
-        [] { cv::compare(a8, b8, e, cv::CMP_LT); });
-    add("Compare_32f_C1R", "compare", true, 9 * kPix,
+        [] { cv::compare(a8, b8, d8, cv::CMP_LT); }, {&a8, &b8}, d8);
+    same("Compare_32f_C1R", "compare", true, 9 * kPix,
         [] { ippiCompare_32f_C1R(cpx<Ipp32f>(af), st(af), cpx<Ipp32f>(bf), st(bf), px<Ipp8u>(d8), st(d8), kRoi, ippCmpGreaterEq); },
-        [] { cv::compare(af, bf, e, cv::CMP_GE); });
-    add("CompareC_16u_C1R", "compare scalar", true, 3 * kPix,
+        [] { cv::compare(af, bf, d8, cv::CMP_GE); }, {&af, &bf}, d8);
+    same("CompareC_16u_C1R", "compare scalar", true, 3 * kPix,
         [] { ippiCompareC_16u_C1R(cpx<Ipp16u>(a16), st(a16), 30000, px<Ipp8u>(d8), st(d8), kRoi, ippCmpGreater); },
-        [] { cv::compare(a16, 30000, e, cv::CMP_GT); });
-    add("CompareC_32f_C1R", "compare scalar", true, 5 * kPix,
+        [] { cv::compare(a16, 30000, d8, cv::CMP_GT); }, {&a16}, d8);
+    same("CompareC_32f_C1R", "compare scalar", true, 5 * kPix,
         [] { ippiCompareC_32f_C1R(cpx<Ipp32f>(af), st(af), 100.f, px<Ipp8u>(d8), st(d8), kRoi, ippCmpEq); },
-        [] { cv::compare(af, 100.0, e, cv::CMP_EQ); });
-    add("CompareEqualEps_32f_C1R", "absdiff+compare", false, 9 * kPix,
+        [] { cv::compare(af, 100.0, d8, cv::CMP_EQ); }, {&af}, d8);
+    same("CompareEqualEps_32f_C1R", "absdiff+compare", false, 9 * kPix,
         [] { ippiCompareEqualEps_32f_C1R(cpx<Ipp32f>(af), st(af), cpx<Ipp32f>(bf), st(bf), px<Ipp8u>(d8), st(d8), kRoi, 0.5f); },
-        [] { static cv::Mat diff; cv::absdiff(af, bf, diff); cv::compare(diff, 0.5, e, cv::CMP_LE); });
+        [] { static cv::Mat diff; cv::absdiff(af, bf, diff); cv::compare(diff, 0.5, d8, cv::CMP_LE); }, {&af, &bf}, d8);
 }
 
 // Packed YUV 4:2:2, colour twist and colour key against their nearest
