@@ -167,9 +167,10 @@ TEST(WatchdogTest, AStationOverItsLimitIsReportedOnceWhileItsWatchMeasures)
         EXPECT_LE(significantDigits(match.captured(1)), 6) << match.captured(1).toStdString();
         EXPECT_GT(traced, 500.0);
         EXPECT_EQ(stationFreezed.first().at(0).toString(), QStringLiteral("g/s"));
-        // The signal carries the elapsed time cut to whole milliseconds.
+        // The signal carries the elapsed time cut to whole milliseconds, so
+        // a report just past the limit (500.07 ms) signals 500.
         const qint64 signalled = stationFreezed.first().at(1).toLongLong();
-        EXPECT_GT(signalled, 500);
+        EXPECT_GE(signalled, 500);
         EXPECT_LT(std::abs(double(signalled) - traced), 1.0);
     }
 }
