@@ -6,6 +6,8 @@
 #include "cpu.h"
 #include "demosaic.h"
 
+#include <ipp/ipp.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,14 +99,13 @@ enum class Rows
 
 // One instruction set's rows over the whole of a mosaic, on the thread's rings.
 template <typename T>
-std::vector<T> demosaicRows(Rows rows, const std::vector<T>& mosaic, IppiSize size)
+std::vector<T> demosaicRows(Rows rows, const std::vector<T>& mosaic, IppiSize size, int grid = 1)
 {
     const int srcStep = size.width * int(sizeof(T)), dstStep = 3 * srcStep, tmpStep = (size.width + 6) * int(sizeof(T));
     std::vector<T> out(std::size_t(3) * size.width * size.height), tmp(std::size_t(size.width + 6) * ippkit::ahd::kTmpRows);
     ippkit::ahd::Rings rings;
     rings.reserve();
     const IppiRect roi{0, 0, size.width, size.height};
-    const int grid = 1;
     switch (rows) {
 #ifdef __x86_64__
     case Rows::Avx512:
@@ -154,6 +155,56 @@ TEST(IppiDemosaicAHD, LeftoversPastARowsEndAreNeitherReadOutsideTheCurveNorKept)
             expectLeftoversUnread<Ipp16u>(rows, width);
             expectLeftoversUnread<Ipp8u>(rows, width);
         }
+}
+
+// Mosaics whose interpolations reach the ends of their range: each
+// colour plane flat at 0 or 255 (every pair of planes as far apart as they
+// go), pixels of 0 and 255 at random, stripes, and samples of every value.
+std::vector<Ipp8u> extremeMosaic(int kind, IppiSize size, std::uint32_t& state)
+{
+    std::vector<Ipp8u> m(std::size_t(size.width) * size.height);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const unsigned rnd = state >> 16;
+            Ipp8u& v = m[std::size_t(y) * size.width + x];
+            if (kind < 8) // colour (x & 1, y & 1) at 0 or 255 by a bit of kind, a few pixels flipped
+                v = Ipp8u((kind >> ((x & 1) + (y & 1))) & 1 ? 255 : 0) ^ (rnd % 11 == 0 ? 255 : 0);
+            else if (kind == 8)
+                v = rnd & 1 ? 255 : 0;
+            else if (kind == 9)
+                v = (x / 2 + y) % 3 == 0 ? 255 : 0;
+            else
+                v = Ipp8u(rnd);
+        }
+    return m;
+}
+
+// The rows for bytes in the widest instruction set work in other number
+// formats than the plain rows; both give the same image for every grid,
+// at every width modulo a vector, a second strip included. The widest rows
+// are the library's own (this file is built without its floating-point
+// flags, which would let the compiler fuse the AVX-512 rows' sums here).
+TEST(IppiDemosaicAHD, ByteRowsOfEveryInstructionSetAgreeAtTheSamplesExtremes)
+{
+    std::uint32_t state = 99u;
+    for (const int width : {1, 2, 3, 5, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 95, 96, 97, ippkit::ahd::kStripColumns + 35})
+        for (int kind = 0; kind < 11; ++kind)
+            for (int grid = 0; grid < 4; ++grid) {
+                const IppiSize size{width, 7 + (kind + grid) % 5};
+                const std::vector<Ipp8u> mosaic = extremeMosaic(kind, size, state);
+                const std::vector<Ipp8u> expected = demosaicRows(Rows::Plain, mosaic, size, grid);
+                std::vector<Ipp8u> got(expected.size()), tmp(std::size_t(width + 6) * ippkit::ahd::kTmpRows);
+                ASSERT_EQ(ippiDemosaicAHD_8u_C1C3R(mosaic.data(), IppiRect{0, 0, width, size.height}, size, width, got.data(), 3 * width,
+                                                   IppiBayerGrid(grid), tmp.data(), width + 6),
+                          ippStsNoErr);
+                const auto at = std::mismatch(got.begin(), got.end(), expected.begin());
+                if (at.first != got.end()) {
+                    const std::ptrdiff_t i = at.first - got.begin();
+                    ADD_FAILURE() << "width " << width << ", kind " << kind << ", grid " << grid << ": pixel (" << i / 3 % width << ", "
+                                  << i / 3 / width << ") channel " << i % 3 << ": " << int(*at.first) << " against " << int(*at.second);
+                }
+            }
 }
 
 } // namespace

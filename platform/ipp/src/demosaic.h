@@ -162,6 +162,8 @@ struct Ring
     int mask = 0;
     int shift = 0; // kPad - the strip's first column
     float* row(int r) const { return base + std::ptrdiff_t(r & mask) * kRowFloats + shift; }
+    // The same row as words, column x at word x + shift (the first half of the row's bytes).
+    std::int16_t* words(int r) const { return reinterpret_cast<std::int16_t*>(base + std::ptrdiff_t(r & mask) * kRowFloats) + shift; }
 };
 
 // The rings of a strip, reused by the thread from call to call. With row

@@ -411,6 +411,13 @@ private:
         std::memcpy(t + inside0, s + inside0, std::size_t(inside1 - inside0) * sizeof(T));
         for (int x = inside1; x < end; ++x)
             t[x] = s[bayer::mirror(x, w())];
+        if constexpr (kWords) {
+            std::int16_t* words = m_r.samples.words(r);
+#pragma omp simd
+            for (int x = begin; x < end; ++x) // must vectorise
+                words[x] = std::int16_t(t[x]);
+            return;
+        }
         float* out = m_r.samples.row(r);
 #pragma omp simd
         for (int x = begin; x < end; ++x) // must vectorise
@@ -421,6 +428,12 @@ private:
     // of the pixel's own colour and kept between its two green neighbours.
     void greens(int r)
     {
+#ifdef AHD_AVX512
+        if constexpr (kWords) {
+            greenWords(r);
+            return;
+        }
+#endif
         const float* up2 = m_r.samples.row(r - 2);
         const float* up = m_r.samples.row(r - 1);
         const float* mid = m_r.samples.row(r);
@@ -449,6 +462,71 @@ private:
             store(dv + x, c - vv);
         }
     }
+
+#ifdef AHD_AVX512
+    // Bytes in these rows: the mosaic, the greens, the colours and their
+    // differences to green are whole numbers of quarters, sixteenths or
+    // thirty-seconds within +-2^14 such units, as every step before CIELab
+    // and after the choice only adds, halves, quarters, compares and picks
+    // (all exact in floats too). Those steps so run on words, 32 lanes at
+    // a time, with the same values; CIELab and the homogeneity stay floats.
+    // The word rows use the first half of the rings' rows.
+    static constexpr bool kWords = W == 16 && sizeof(T) == 1;
+    static AHD_INLINE __m512i loadWords(const std::int16_t* p) { return _mm512_loadu_si512(p); }
+    static AHD_INLINE void storeWords(std::int16_t* p, __m512i v) { _mm512_storeu_si512(p, v); }
+    // Lanes of green pixels among 32 columns from x (even, so any vector 32 on too).
+    static AHD_INLINE __mmask32 greenWordLanes(std::ptrdiff_t x, int parity)
+    {
+        return int(x & 1) == parity ? __mmask32(0x55555555u) : __mmask32(0xaaaaaaaau);
+    }
+    // Words 16 Half .. 16 Half + 15 as floats.
+    template <int Half>
+    static AHD_INLINE F floatsOf(__m512i v)
+    {
+        return F(_mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(Half ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v))));
+    }
+    static AHD_INLINE __m512i clampWords(__m512i v, __m512i top)
+    {
+        return _mm512_min_epi16(_mm512_max_epi16(v, _mm512_setzero_si512()), top);
+    }
+
+    // greens() in quarters: h is ((2 c - a) - b) / 4 + (l + r) / 2.
+    void greenWords(int r)
+    {
+        const std::int16_t* up2 = m_r.samples.words(r - 2);
+        const std::int16_t* up = m_r.samples.words(r - 1);
+        const std::int16_t* mid = m_r.samples.words(r);
+        const std::int16_t* down = m_r.samples.words(r + 1);
+        const std::int16_t* down2 = m_r.samples.words(r + 2);
+        std::int16_t* gh = m_r.greenH.words(r);
+        std::int16_t* gv = m_r.greenV.words(r);
+        std::int16_t* dh = m_r.diffH.words(r);
+        std::int16_t* dv = m_r.diffV.words(r);
+        const std::ptrdiff_t begin = m_c0 - 1, end = m_c1 + 1;
+        const __mmask32 isGreen = greenWordLanes(begin, greenParity(r));
+        for (std::ptrdiff_t x = begin; x < end; x += 32) {
+            const __m512i c = loadWords(mid + x), c2 = _mm512_add_epi16(c, c), c4 = _mm512_slli_epi16(c, 2);
+            const __m512i l = loadWords(mid + x - 1), rt = loadWords(mid + x + 1);
+            const __m512i u = loadWords(up + x), d = loadWords(down + x);
+            const __m512i h = _mm512_add_epi16(_mm512_sub_epi16(_mm512_sub_epi16(c2, loadWords(mid + x - 2)), loadWords(mid + x + 2)),
+                                               _mm512_slli_epi16(_mm512_add_epi16(l, rt), 1));
+            const __m512i v = _mm512_add_epi16(_mm512_sub_epi16(_mm512_sub_epi16(c2, loadWords(up2 + x)), loadWords(down2 + x)),
+                                               _mm512_slli_epi16(_mm512_add_epi16(u, d), 1));
+            const __m512i hh = _mm512_mask_mov_epi16(
+                _mm512_min_epi16(_mm512_max_epi16(h, _mm512_slli_epi16(_mm512_min_epi16(l, rt), 2)), _mm512_slli_epi16(_mm512_max_epi16(l, rt), 2)),
+                isGreen, c4);
+            const __m512i vv = _mm512_mask_mov_epi16(
+                _mm512_min_epi16(_mm512_max_epi16(v, _mm512_slli_epi16(_mm512_min_epi16(u, d), 2)), _mm512_slli_epi16(_mm512_max_epi16(u, d), 2)),
+                isGreen, c4);
+            storeWords(gh + x, hh);
+            storeWords(gv + x, vv);
+            storeWords(dh + x, _mm512_sub_epi16(c4, hh));
+            storeWords(dv + x, _mm512_sub_epi16(c4, vv));
+        }
+    }
+#else
+    static constexpr bool kWords = false;
+#endif
 
     // Vectors of the type's top, made once per row: stores of floats could
     // change m_top, as the compiler sees it.
@@ -514,7 +592,12 @@ private:
         const F bl = c.redRow ? other : own;
         store(c.red + x, rd);
         store(c.blue + x, bl);
-        const F rs = rd * c.scale, gs = gx * c.scale, bs = bl * c.scale;
+        indicesOf(c, k, rd * c.scale, gx * c.scale, bl * c.scale);
+    }
+
+    // The curve's indices of the CIELab of vector k's scaled colours.
+    static AHD_INLINE void indicesOf(const ColourRow& c, std::ptrdiff_t k, const F& rs, const F& gs, const F& bs)
+    {
         const I cx = curveIndex(quotient(0.412453f * rs + 0.357580f * gs + 0.180423f * bs, kWhiteX, kInverseWhiteX));
         const I cy = curveIndex(0.212671f * rs + 0.715160f * gs + 0.072169f * bs);
         const I cz = curveIndex(quotient(0.019334f * rs + 0.119193f * gs + 0.950227f * bs, kWhiteZ, kInverseWhiteZ));
@@ -522,6 +605,43 @@ private:
         std::memcpy(c.index + kNext + k, &cy, sizeof cy);
         std::memcpy(c.index + 2 * kNext + k, &cz, sizeof cz);
     }
+
+#ifdef AHD_AVX512
+    // colourIndices() over the word rows, in sixteenths: green and its
+    // differences come in quarters, the mosaic in whole numbers. The
+    // colours in floats are then the words times 1/16 exactly, and their
+    // products by the scale the words' by a sixteenth of it.
+    void colourWords(const ColourRow& c, int r, const Ring& greens, const Ring& diffs, const Ring& reds, const Ring& blues) const
+    {
+        const std::int16_t* mid = m_r.samples.words(r);
+        const std::int16_t* g = greens.words(r);
+        const std::int16_t* du = diffs.words(r - 1);
+        const std::int16_t* dm = diffs.words(r);
+        const std::int16_t* dd = diffs.words(r + 1);
+        std::int16_t* red = reds.words(r);
+        std::int16_t* blue = blues.words(r);
+        const __mmask32 isGreen = greenWordLanes(m_c0, greenParity(r));
+        const __m512i top = _mm512_set1_epi16(std::int16_t(16 * std::numeric_limits<T>::max()));
+        const F sixteenth = F{} + c.scale * 0.0625f, quarter = F{} + c.scale * 0.25f;
+        const bool redRow = c.redRow;
+        const std::ptrdiff_t n = m_c1 - m_c0;
+        for (std::ptrdiff_t k = 0; k < n; k += 32) {
+            const std::ptrdiff_t x = m_c0 + k;
+            const __m512i g4 = loadWords(g + x), g16 = _mm512_slli_epi16(g4, 2);
+            const __m512i along = clampWords(_mm512_add_epi16(g16, _mm512_slli_epi16(_mm512_add_epi16(loadWords(dm + x - 1), loadWords(dm + x + 1)), 1)), top);
+            const __m512i across = _mm512_slli_epi16(_mm512_add_epi16(loadWords(du + x), loadWords(dd + x)), 1);
+            const __m512i diagonal = _mm512_add_epi16(
+                _mm512_add_epi16(_mm512_add_epi16(loadWords(du + x - 1), loadWords(du + x + 1)), loadWords(dd + x - 1)), loadWords(dd + x + 1));
+            const __m512i own = _mm512_mask_mov_epi16(_mm512_slli_epi16(loadWords(mid + x), 4), isGreen, along);
+            const __m512i other = clampWords(_mm512_add_epi16(g16, _mm512_mask_mov_epi16(diagonal, isGreen, across)), top);
+            const __m512i rd = redRow ? own : other, bl = redRow ? other : own;
+            storeWords(red + x, rd);
+            storeWords(blue + x, bl);
+            indicesOf(c, k, floatsOf<0>(rd) * sixteenth, floatsOf<0>(g4) * quarter, floatsOf<0>(bl) * sixteenth);
+            indicesOf(c, k + 16, floatsOf<1>(rd) * sixteenth, floatsOf<1>(g4) * quarter, floatsOf<1>(bl) * sixteenth);
+        }
+    }
+#endif
 
     // The CIELab of vector k and its differences to the pixels on the
     // left and above; `before` holds the previous vector's.
@@ -599,8 +719,14 @@ private:
         F before[3] = {};
         // Two passes: one loop that also looked the curve up, a vector
         // behind, measured no faster.
-        for (std::ptrdiff_t k = 0; k < n; k += W)
-            colourIndices(c, k);
+        if constexpr (kWords) {
+#ifdef AHD_AVX512
+            colourWords(c, r, greens, diffs, reds, blues);
+#endif
+        } else {
+            for (std::ptrdiff_t k = 0; k < n; k += W)
+                colourIndices(c, k);
+        }
         if constexpr (kCurveInLanes && !kCurveWorkedOut)
             holdLastIndices(c.index, n);
         if (!kCurveInLanes) {
@@ -784,6 +910,12 @@ private:
     // mean of both on a tie), kept as green and differences to green.
     void choose(int r)
     {
+#ifdef AHD_AVX512
+        if constexpr (kWords) {
+            chooseWords(r);
+            return;
+        }
+#endif
         const int begin = std::max(m_x0 - 1, 0), end = std::min(m_x1 + 1, w());
         const auto* su = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r - 1));
         const auto* sm = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r));
@@ -806,6 +938,57 @@ private:
         mirrorEdges(rg, begin, end);
         mirrorEdges(bg, begin, end);
     }
+
+#ifdef AHD_AVX512
+    // The sum's sign of 32 columns from x, from its two vectors of 16.
+    static AHD_INLINE void signsOf(const std::int32_t* su, const std::int32_t* sm, const std::int32_t* sd, std::ptrdiff_t x, __mmask32& negative,
+                                   __mmask32& positive)
+    {
+        const __m512i s0 = _mm512_add_epi32(_mm512_add_epi32(_mm512_loadu_si512(su + x), _mm512_loadu_si512(sm + x)), _mm512_loadu_si512(sd + x));
+        const __m512i s1 =
+            _mm512_add_epi32(_mm512_add_epi32(_mm512_loadu_si512(su + x + 16), _mm512_loadu_si512(sm + x + 16)), _mm512_loadu_si512(sd + x + 16));
+        const __m512i zero = _mm512_setzero_si512();
+        negative = _mm512_kunpackw(_mm512_cmplt_epi32_mask(s1, zero), _mm512_cmplt_epi32_mask(s0, zero));
+        positive = _mm512_kunpackw(_mm512_cmpgt_epi32_mask(s1, zero), _mm512_cmpgt_epi32_mask(s0, zero));
+    }
+
+    // One direction's word p, the other's q, or their mean on a tie, in
+    // units of 1 / (2 Units) from units of 1 / Units.
+    template <int Units>
+    static AHD_INLINE __m512i choiceWords(__mmask32 horizontal, __mmask32 vertical, const std::int16_t* a, const std::int16_t* b,
+                                          std::ptrdiff_t x)
+    {
+        constexpr int kShift = Units == 16 ? 1 : 3; // to thirty-seconds
+        const __m512i p = loadWords(a + x), q = loadWords(b + x);
+        const __m512i tie = _mm512_slli_epi16(_mm512_add_epi16(p, q), kShift - 1);
+        return _mm512_mask_mov_epi16(_mm512_mask_mov_epi16(tie, horizontal, _mm512_slli_epi16(p, kShift)), vertical, _mm512_slli_epi16(q, kShift));
+    }
+
+    // choose() in thirty-seconds: the colours come in sixteenths, green in quarters.
+    void chooseWords(int r)
+    {
+        const int begin = std::max(m_x0 - 1, 0), end = std::min(m_x1 + 1, w());
+        const auto* su = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r - 1));
+        const auto* sm = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r));
+        const auto* sd = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r + 1));
+        const std::int16_t *aR = m_r.redH.words(r), *aG = m_r.greenH.words(r), *aB = m_r.blueH.words(r);
+        const std::int16_t *bR = m_r.redV.words(r), *bG = m_r.greenV.words(r), *bB = m_r.blueV.words(r);
+        std::int16_t* g = m_r.green.words(r);
+        std::int16_t* rg = m_r.redGreen.words(r);
+        std::int16_t* bg = m_r.blueGreen.words(r);
+        for (std::ptrdiff_t x = begin; x < end; x += 32) {
+            __mmask32 horizontal, vertical;
+            signsOf(su, sm, sd, x, horizontal, vertical);
+            const __m512i green = choiceWords<4>(horizontal, vertical, aG, bG, x);
+            storeWords(g + x, green);
+            storeWords(rg + x, _mm512_sub_epi16(choiceWords<16>(horizontal, vertical, aR, bR, x), green));
+            storeWords(bg + x, _mm512_sub_epi16(choiceWords<16>(horizontal, vertical, aB, bB, x), green));
+        }
+        mirrorEdges(g, begin, end);
+        mirrorEdges(rg, begin, end);
+        mirrorEdges(bg, begin, end);
+    }
+#endif
 
     // A vector's columns of the three rows around a row, each sorted.
     struct Sorted
@@ -835,6 +1018,12 @@ private:
     // of their difference to green around the pixel.
     void refine(int r, T* out)
     {
+#ifdef AHD_AVX512
+        if constexpr (kWords) {
+            refineWords(r, out);
+            return;
+        }
+#endif
         const F top = F{} + m_top;
         const float *ru = m_r.redGreen.row(r - 1), *rm = m_r.redGreen.row(r), *rd = m_r.redGreen.row(r + 1);
         const float *bu = m_r.blueGreen.row(r - 1), *bm = m_r.blueGreen.row(r), *bd = m_r.blueGreen.row(r + 1);
@@ -896,6 +1085,82 @@ private:
             out[3 * x + 2] = T(blues[x]);
         }
     }
+
+#ifdef AHD_AVX512
+    // Sorted columns and the 3 x 3 median as above, in words.
+    struct SortedWords
+    {
+        __m512i lo, mid, hi;
+    };
+    static AHD_INLINE SortedWords sortWords(const std::int16_t* u, const std::int16_t* m, const std::int16_t* d, std::ptrdiff_t x)
+    {
+        const __m512i a = loadWords(u + x), b = loadWords(m + x), c = loadWords(d + x);
+        const __m512i ab = _mm512_min_epi16(a, b), ba = _mm512_max_epi16(a, b);
+        return {_mm512_min_epi16(ab, c), _mm512_max_epi16(ab, _mm512_min_epi16(ba, c)), _mm512_max_epi16(ba, c)};
+    }
+    // Lanes x - 1 .. x + 30 and x + 1 .. x + 32 of the vectors at x - 32, x and x + 32.
+    static AHD_INLINE __m512i previousWords(__m512i before, __m512i at)
+    {
+        alignas(64) static constexpr std::int16_t kPrevious[32] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,
+                                                                   47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
+        return _mm512_permutex2var_epi16(before, _mm512_load_si512(kPrevious), at);
+    }
+    static AHD_INLINE __m512i nextWords(__m512i at, __m512i after)
+    {
+        alignas(64) static constexpr std::int16_t kNextLanes[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                                                    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+        return _mm512_permutex2var_epi16(at, _mm512_load_si512(kNextLanes), after);
+    }
+    static AHD_INLINE __m512i medianWords(const SortedWords& before, const SortedWords& at, const SortedWords& after)
+    {
+        const __m512i l = _mm512_max_epi16(_mm512_max_epi16(previousWords(before.lo, at.lo), at.lo), nextWords(at.lo, after.lo));
+        const __m512i h = _mm512_min_epi16(_mm512_min_epi16(previousWords(before.hi, at.hi), at.hi), nextWords(at.hi, after.hi));
+        const __m512i a = previousWords(before.mid, at.mid), b = at.mid, c = nextWords(at.mid, after.mid);
+        const __m512i m = _mm512_max_epi16(_mm512_min_epi16(a, b), _mm512_min_epi16(_mm512_max_epi16(a, b), c));
+        return _mm512_max_epi16(_mm512_min_epi16(l, m), _mm512_min_epi16(_mm512_max_epi16(l, m), h));
+    }
+    // Thirty-seconds rounded to whole numbers, ties to even.
+    static AHD_INLINE __m512i roundWords(__m512i v)
+    {
+        const __m512i odd = _mm512_and_si512(_mm512_srai_epi16(v, 5), _mm512_set1_epi16(1));
+        return _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(v, _mm512_set1_epi16(15)), odd), 5);
+    }
+    template <int Half>
+    static AHD_INLINE __m512i intsOf(__m512i v)
+    {
+        return _mm512_cvtepi16_epi32(Half ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v));
+    }
+
+    // refine() in thirty-seconds.
+    void refineWords(int r, T* out)
+    {
+        const std::int16_t *ru = m_r.redGreen.words(r - 1), *rm = m_r.redGreen.words(r), *rd = m_r.redGreen.words(r + 1);
+        const std::int16_t *bu = m_r.blueGreen.words(r - 1), *bm = m_r.blueGreen.words(r), *bd = m_r.blueGreen.words(r + 1);
+        const std::int16_t* g = m_r.green.words(r);
+        const std::int16_t* samples = m_r.samples.words(r);
+        const bool redRow = rowColour(r) == bayer::Red;
+        const int x0 = m_x0, x1 = m_x1;
+        const __mmask32 isGreen = greenWordLanes(x0, greenParity(r));
+        // The measured colour of the row's other pixels.
+        const __mmask32 measuredRed = redRow ? __mmask32(~isGreen) : 0, measuredBlue = redRow ? 0 : __mmask32(~isGreen);
+        SortedWords redBefore = sortWords(ru, rm, rd, x0 - 32), redAt = sortWords(ru, rm, rd, x0);
+        SortedWords blueBefore = sortWords(bu, bm, bd, x0 - 32), blueAt = sortWords(bu, bm, bd, x0);
+        for (std::ptrdiff_t x = x0; x < x1; x += 32) {
+            const SortedWords redAfter = sortWords(ru, rm, rd, x + 32), blueAfter = sortWords(bu, bm, bd, x + 32);
+            const __m512i sample = _mm512_slli_epi16(loadWords(samples + x), 5);
+            const __m512i gx = _mm512_mask_mov_epi16(loadWords(g + x), isGreen, sample);
+            const __m512i red = _mm512_mask_mov_epi16(_mm512_add_epi16(gx, medianWords(redBefore, redAt, redAfter)), measuredRed, sample);
+            const __m512i blue = _mm512_mask_mov_epi16(_mm512_add_epi16(gx, medianWords(blueBefore, blueAt, blueAfter)), measuredBlue, sample);
+            redBefore = redAt, redAt = redAfter;
+            blueBefore = blueAt, blueAt = blueAfter;
+            const __m512i rr = roundWords(red), rg = roundWords(gx), rb = roundWords(blue);
+            const std::ptrdiff_t left = x1 - x;
+            storePixels16(out + 3 * x, intsOf<0>(rr), intsOf<0>(rg), intsOf<0>(rb), int(std::min<std::ptrdiff_t>(16, left)));
+            if (left > 16)
+                storePixels16(out + 3 * x + 48, intsOf<1>(rr), intsOf<1>(rg), intsOf<1>(rb), int(std::min<std::ptrdiff_t>(16, left - 16)));
+        }
+    }
+#endif
 
     const T* m_src;
     IppiSize m_size;
