@@ -212,10 +212,10 @@ inline int storePixels8(const float* reds, const float* greens, const float* blu
 #endif
 
 #ifdef AHD_AVX512
-// The curve's straight part at eight indices, in double as the table.
-AHD_INLINE __m256 straightCurve(__m256i index)
+// The curve's straight part at eight indices (whole floats), in double as the table.
+AHD_INLINE __m256 straightCurve(__m256 index)
 {
-    const __m512d t = _mm512_mul_pd(_mm512_cvtepi32_pd(index), _mm512_set1_pd(1.0 / 65536.0));
+    const __m512d t = _mm512_mul_pd(_mm512_cvtps_pd(index), _mm512_set1_pd(1.0 / 65536.0));
     return _mm512_cvtpd_ps(_mm512_add_pd(_mm512_mul_pd(t, _mm512_set1_pd(7.787)), _mm512_set1_pd(16.0 / 116.0)));
 }
 
@@ -224,13 +224,14 @@ AHD_INLINE __m256 straightCurve(__m256i index)
 // towards t's root from the remainder t - y^3, taken nearly exactly with
 // fused multiply-adds, and divided by 3 y^2 through a refined reciprocal;
 // the result rounds once. Indices on the straight part, rare in most
-// images, take the table's own double arithmetic.
-AHD_INLINE __m512 curveOf(__m512i index)
+// images, take the table's own double arithmetic. The indices come as
+// whole floats.
+AHD_INLINE __m512 curveAtWhole(__m512 index)
 {
-    // t = index / 65536 by lowering the exponent of the index as a float:
-    // exact, and an integer step where a product would take a multiplier.
-    // Index 0 has no exponent to lower, but lies on the straight part.
-    const __m512 t = _mm512_castsi512_ps(_mm512_sub_epi32(_mm512_castps_si512(_mm512_cvtepi32_ps(index)), _mm512_set1_epi32(16 << 23)));
+    // t = index / 65536 by lowering the exponent of the index: exact, and
+    // an integer step where a product would take a multiplier. Index 0 has
+    // no exponent to lower, but lies on the straight part.
+    const __m512 t = _mm512_castsi512_ps(_mm512_sub_epi32(_mm512_castps_si512(index), _mm512_set1_epi32(16 << 23)));
     const __m512i bits = _mm512_castps_si512(t);
     // The exponent's low three bits and the mantissa's top two pick the
     // piece (the permutes read an index's low five bits).
@@ -251,14 +252,17 @@ AHD_INLINE __m512 curveOf(__m512i index)
     __m512 inverse = _mm512_rcp14_ps(p);
     inverse = _mm512_fmadd_ps(inverse, _mm512_fnmadd_ps(p, inverse, _mm512_set1_ps(1.0f)), inverse);
     __m512 value = _mm512_fmadd_ps(_mm512_mul_ps(rest, inverse), _mm512_set1_ps(1.0f / 3.0f), y);
-    const __mmask16 straight = _mm512_cmple_epi32_mask(index, _mm512_set1_epi32(kCurveStraightEnd));
+    const __mmask16 straight = _mm512_cmp_ps_mask(index, _mm512_set1_ps(float(kCurveStraightEnd)), _CMP_LE_OQ);
     if (straight) {
-        const __m512 line = _mm512_insertf32x8(_mm512_castps256_ps512(straightCurve(_mm512_castsi512_si256(index))),
-                                               straightCurve(_mm512_extracti64x4_epi64(index, 1)), 1);
+        const __m512 line = _mm512_insertf32x8(_mm512_castps256_ps512(straightCurve(_mm512_castps512_ps256(index))),
+                                               straightCurve(_mm512_extractf32x8_ps(index, 1)), 1);
         value = _mm512_mask_blend_ps(straight, value, line);
     }
     return value;
 }
+
+// The same at whole-number indices 0 .. 65536.
+AHD_INLINE __m512 curveOf(__m512i index) { return curveAtWhole(_mm512_cvtepi32_ps(index)); }
 #endif
 
 // x / c rounded once. With fused multiply-adds, the product by 1 / c
@@ -550,6 +554,15 @@ private:
         return __builtin_convertvector(clamped * 65536.0f + 0.5f, I);
     }
 
+#ifdef AHD_AVX512
+    // curveIndex()'s index as a whole float (t within 0 .. 1 as there).
+    static AHD_INLINE F wholeIndex(const F& t)
+    {
+        const __m512 at = _mm512_fmadd_ps(__m512(t), _mm512_set1_ps(65536.0f), _mm512_set1_ps(0.5f));
+        return F(_mm512_roundscale_ps(at, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+    }
+#endif
+
     // What one direction's colour and CIELab passes over a row read and
     // write: rows a constant apart and locals, as stores could change the
     // members, as the compiler sees it, and fewer pointers stay in
@@ -598,9 +611,20 @@ private:
     // The curve's indices of the CIELab of vector k's scaled colours.
     static AHD_INLINE void indicesOf(const ColourRow& c, std::ptrdiff_t k, const F& rs, const F& gs, const F& bs)
     {
-        const I cx = curveIndex(quotient(0.412453f * rs + 0.357580f * gs + 0.180423f * bs, kWhiteX, kInverseWhiteX));
-        const I cy = curveIndex(0.212671f * rs + 0.715160f * gs + 0.072169f * bs);
-        const I cz = curveIndex(quotient(0.019334f * rs + 0.119193f * gs + 0.950227f * bs, kWhiteZ, kInverseWhiteZ));
+        const F tx = quotient(0.412453f * rs + 0.357580f * gs + 0.180423f * bs, kWhiteX, kInverseWhiteX);
+        const F ty = 0.212671f * rs + 0.715160f * gs + 0.072169f * bs;
+        const F tz = quotient(0.019334f * rs + 0.119193f * gs + 0.950227f * bs, kWhiteZ, kInverseWhiteZ);
+#ifdef AHD_AVX512
+        if constexpr (kCurveWorkedOut) {
+            // The indices as whole floats, which the worked-out curve takes.
+            const F wx = wholeIndex(tx), wy = wholeIndex(ty), wz = wholeIndex(tz);
+            std::memcpy(c.index + k, &wx, sizeof wx);
+            std::memcpy(c.index + kNext + k, &wy, sizeof wy);
+            std::memcpy(c.index + 2 * kNext + k, &wz, sizeof wz);
+            return;
+        }
+#endif
+        const I cx = curveIndex(tx), cy = curveIndex(ty), cz = curveIndex(tz);
         std::memcpy(c.index + k, &cx, sizeof cx);
         std::memcpy(c.index + kNext + k, &cy, sizeof cy);
         std::memcpy(c.index + 2 * kNext + k, &cz, sizeof cz);
@@ -651,13 +675,10 @@ private:
         F vx, vy, vz;
         if (kCurveWorkedOut) {
 #ifdef AHD_AVX512
-            I ix, iy, iz;
-            std::memcpy(&ix, c.index + k, sizeof ix);
-            std::memcpy(&iy, c.index + kNext + k, sizeof iy);
-            std::memcpy(&iz, c.index + 2 * kNext + k, sizeof iz);
-            vx = F(curveOf(__m512i(ix)));
-            vy = F(curveOf(__m512i(iy)));
-            vz = F(curveOf(__m512i(iz)));
+            // Whole floats, from indicesOf().
+            vx = F(curveAtWhole(_mm512_loadu_ps(c.index + k)));
+            vy = F(curveAtWhole(_mm512_loadu_ps(c.index + kNext + k)));
+            vz = F(curveAtWhole(_mm512_loadu_ps(c.index + 2 * kNext + k)));
 #endif
         } else if (kCurveInLanes) {
             vx = curveAt(c.curve, c.index + k);
@@ -1098,18 +1119,15 @@ private:
         const __m512i ab = _mm512_min_epi16(a, b), ba = _mm512_max_epi16(a, b);
         return {_mm512_min_epi16(ab, c), _mm512_max_epi16(ab, _mm512_min_epi16(ba, c)), _mm512_max_epi16(ba, c)};
     }
-    // Lanes x - 1 .. x + 30 and x + 1 .. x + 32 of the vectors at x - 32, x and x + 32.
+    // Lanes x - 1 .. x + 30 and x + 1 .. x + 32 of the vectors at x - 32, x
+    // and x + 32: the 16-byte lanes one on or back, then a byte shift within them.
     static AHD_INLINE __m512i previousWords(__m512i before, __m512i at)
     {
-        alignas(64) static constexpr std::int16_t kPrevious[32] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,
-                                                                   47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62};
-        return _mm512_permutex2var_epi16(before, _mm512_load_si512(kPrevious), at);
+        return _mm512_alignr_epi8(at, _mm512_alignr_epi64(at, before, 6), 14);
     }
     static AHD_INLINE __m512i nextWords(__m512i at, __m512i after)
     {
-        alignas(64) static constexpr std::int16_t kNextLanes[32] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                                                                    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
-        return _mm512_permutex2var_epi16(at, _mm512_load_si512(kNextLanes), after);
+        return _mm512_alignr_epi8(_mm512_alignr_epi64(after, at, 2), at, 2);
     }
     static AHD_INLINE __m512i medianWords(const SortedWords& before, const SortedWords& at, const SortedWords& after)
     {
