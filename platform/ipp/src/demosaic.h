@@ -16,7 +16,10 @@
 // mirrored.
 //
 // Each step is one loop over W lanes of GCC vectors: 16 in the AVX-512
-// build, 8 in the AVX2 one, 4 (SSE2) in the plain one. Every lane does the
+// build, 8 in the AVX2 one, 4 (SSE2) in the plain one; the AVX-512 rows
+// for bytes keep the mosaic, the greens, the colours and the chosen colours
+// as exact words instead, 32 lanes at a time, in the first half of the
+// rings' rows, and floats only for CIELab. Every lane does the
 // same float operations in the same order, without fused multiply-adds
 // except where a fused form is shown to give the same result (the
 // white-point quotients, the curve indices, sums with a product by a power
