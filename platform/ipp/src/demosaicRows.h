@@ -108,27 +108,47 @@ AHD_INLINE I columnsFrom(int x)
 }
 
 #ifdef AHD_AVX512
+// Sixteen pixels of bytes, 16-byte lane k holding red, green, blue and blue
+// again of pixels 4 k .. 4 k + 3, as n <= 16 interleaved pixels: a byte
+// shuffle puts each lane's pixels in order in its first 12 bytes, and a
+// permute of double words closes the gaps; nothing written past pixel n.
+AHD_INLINE void storeLanePixels(std::uint8_t* out, __m512i bytes, int n)
+{
+    alignas(64) static constexpr std::uint8_t kInLane[64] = {
+        0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80, 0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80,
+        0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80, 0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80};
+    alignas(64) static constexpr std::int32_t kLanes[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
+    const int bytesOut = 3 * n;
+    const __m512i pixels = _mm512_permutexvar_epi32(_mm512_load_si512(kLanes), _mm512_shuffle_epi8(bytes, _mm512_load_si512(kInLane)));
+    _mm512_mask_storeu_epi8(out, bytesOut >= 48 ? __mmask64(0xffffffffffff) : (__mmask64(1) << bytesOut) - 1, pixels);
+}
+
+// Thirty-two pixels of whole-number words (-32768 .. 32767) as n <= 32
+// interleaved pixels of bytes, saturated: packed to bytes (16-byte lane k
+// then holds red and green of pixels 8 k .. 8 k + 7, and blue twice), then
+// each half's double words put in storeLanePixels()'s order.
+AHD_INLINE void storeWordPixels(std::uint8_t* out, __m512i r, __m512i g, __m512i b, int n)
+{
+    alignas(64) static constexpr std::int32_t kFirst[16] = {0, 2, 16, 16, 1, 3, 17, 17, 4, 6, 20, 20, 5, 7, 21, 21};
+    alignas(64) static constexpr std::int32_t kSecond[16] = {8, 10, 24, 24, 9, 11, 25, 25, 12, 14, 28, 28, 13, 15, 29, 29};
+    const __m512i redGreen = _mm512_packus_epi16(r, g), blue = _mm512_packus_epi16(b, b);
+    storeLanePixels(out, _mm512_permutex2var_epi32(redGreen, _mm512_load_si512(kFirst), blue), std::min(n, 16));
+    if (n > 16)
+        storeLanePixels(out + 48, _mm512_permutex2var_epi32(redGreen, _mm512_load_si512(kSecond), blue), n - 16);
+}
+
 // Sixteen pixels of whole numbers as n <= 16 interleaved pixels of T, each
 // held within 0 .. the type's top: the three planes packed with
 // saturation, then put in pixel order; nothing written past pixel n.
 template <typename T>
 AHD_INLINE void storePixels16(T* out, __m512i r, __m512i g, __m512i b, int n)
 {
-    const int words = 3 * n;
     if constexpr (sizeof(T) == 1) {
         // Within -255 .. 510: the packs to words hold them, the pack to
-        // bytes saturates them. Each 16-byte lane k then holds red, green,
-        // blue and blue again of pixels 4 k .. 4 k + 3; a byte shuffle puts
-        // the lane's pixels in order in its first 12 bytes, and a permute
-        // of double words closes the gaps.
-        alignas(64) static constexpr std::uint8_t kInLane[64] = {
-            0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80, 0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80,
-            0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80, 0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, 0x80, 0x80, 0x80, 0x80};
-        alignas(64) static constexpr std::int32_t kLanes[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
-        const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(r, g), _mm512_packs_epi32(b, b));
-        const __m512i pixels = _mm512_permutexvar_epi32(_mm512_load_si512(kLanes), _mm512_shuffle_epi8(bytes, _mm512_load_si512(kInLane)));
-        _mm512_mask_storeu_epi8(out, words >= 48 ? __mmask64(0xffffffffffff) : (__mmask64(1) << words) - 1, pixels);
+        // bytes saturates them.
+        storeLanePixels(out, _mm512_packus_epi16(_mm512_packs_epi32(r, g), _mm512_packs_epi32(b, b)), n);
     } else {
+        const int words = 3 * n;
         // The packs saturate to 0 .. 65535; 16-byte lane k of the first
         // holds red and green of pixels 4 k .. 4 k + 3, of the second blue
         // (twice). Word o of the 48 is channel o % 3 of pixel o / 3.
@@ -1143,12 +1163,6 @@ private:
         const __m512i odd = _mm512_and_si512(_mm512_srai_epi16(v, 5), _mm512_set1_epi16(1));
         return _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(v, _mm512_set1_epi16(15)), odd), 5);
     }
-    template <int Half>
-    static AHD_INLINE __m512i intsOf(__m512i v)
-    {
-        return _mm512_cvtepi16_epi32(Half ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v));
-    }
-
     // refine() in thirty-seconds.
     void refineWords(int r, T* out)
     {
@@ -1172,10 +1186,7 @@ private:
             redBefore = redAt, redAt = redAfter;
             blueBefore = blueAt, blueAt = blueAfter;
             const __m512i rr = roundWords(red), rg = roundWords(gx), rb = roundWords(blue);
-            const std::ptrdiff_t left = x1 - x;
-            storePixels16(out + 3 * x, intsOf<0>(rr), intsOf<0>(rg), intsOf<0>(rb), int(std::min<std::ptrdiff_t>(16, left)));
-            if (left > 16)
-                storePixels16(out + 3 * x + 48, intsOf<1>(rr), intsOf<1>(rg), intsOf<1>(rb), int(std::min<std::ptrdiff_t>(16, left - 16)));
+            storeWordPixels(reinterpret_cast<std::uint8_t*>(out + 3 * x), rr, rg, rb, int(std::min<std::ptrdiff_t>(32, x1 - x)));
         }
     }
 #endif
