@@ -929,8 +929,26 @@ private:
             const F epsL = lower(upper(lh[0], lh[1]), upper(lv[2], lv[3]));
             const F epsC = lower(upper(ch[0], ch[1]), upper(cv[2], cv[3]));
             const I difference = countDifference(lh, ch, lv, cv, epsL, epsC);
+#ifdef AHD_AVX512
+            if constexpr (kWords) {
+                // Small whole numbers: the choice's words take them as words.
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(m_r.one.words(3) + x), _mm512_cvtepi32_epi16(__m512i(difference)));
+                continue;
+            }
+#endif
             std::memcpy(counts + x, &difference, sizeof difference);
         }
+#ifdef AHD_AVX512
+        if constexpr (kWords) {
+            std::int16_t* countWords = m_r.one.words(3);
+            mirrorEdges(countWords, begin, end);
+            std::int16_t* sums = m_r.homo.words(r);
+            for (std::ptrdiff_t x = std::max(m_x0 - 1, 0); x < std::min(m_x1 + 1, w()); x += 32)
+                storeWords(sums + x, _mm512_add_epi16(_mm512_add_epi16(loadWords(countWords + x - 1), loadWords(countWords + x)),
+                                                      loadWords(countWords + x + 1)));
+            return;
+        }
+#endif
         mirrorEdges(counts, begin, end);
         const int sum0 = std::max(m_x0 - 1, 0), sum1 = std::min(m_x1 + 1, w());
         auto* sums = reinterpret_cast<std::int32_t*>(m_r.homo.row(r));
@@ -981,17 +999,6 @@ private:
     }
 
 #ifdef AHD_AVX512
-    // The sum's sign of 32 columns from x, from its two vectors of 16.
-    static AHD_INLINE void signsOf(const std::int32_t* su, const std::int32_t* sm, const std::int32_t* sd, std::ptrdiff_t x, __mmask32& negative,
-                                   __mmask32& positive)
-    {
-        const __m512i s0 = _mm512_add_epi32(_mm512_add_epi32(_mm512_loadu_si512(su + x), _mm512_loadu_si512(sm + x)), _mm512_loadu_si512(sd + x));
-        const __m512i s1 =
-            _mm512_add_epi32(_mm512_add_epi32(_mm512_loadu_si512(su + x + 16), _mm512_loadu_si512(sm + x + 16)), _mm512_loadu_si512(sd + x + 16));
-        const __m512i zero = _mm512_setzero_si512();
-        negative = _mm512_kunpackw(_mm512_cmplt_epi32_mask(s1, zero), _mm512_cmplt_epi32_mask(s0, zero));
-        positive = _mm512_kunpackw(_mm512_cmpgt_epi32_mask(s1, zero), _mm512_cmpgt_epi32_mask(s0, zero));
-    }
 
     // One direction's word p, the other's q, or their mean on a tie, in
     // units of 1 / (2 Units) from units of 1 / Units.
@@ -1009,17 +1016,16 @@ private:
     void chooseWords(int r)
     {
         const int begin = std::max(m_x0 - 1, 0), end = std::min(m_x1 + 1, w());
-        const auto* su = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r - 1));
-        const auto* sm = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r));
-        const auto* sd = reinterpret_cast<const std::int32_t*>(m_r.homo.row(r + 1));
+        const std::int16_t *su = m_r.homo.words(r - 1), *sm = m_r.homo.words(r), *sd = m_r.homo.words(r + 1);
         const std::int16_t *aR = m_r.redH.words(r), *aG = m_r.greenH.words(r), *aB = m_r.blueH.words(r);
         const std::int16_t *bR = m_r.redV.words(r), *bG = m_r.greenV.words(r), *bB = m_r.blueV.words(r);
         std::int16_t* g = m_r.green.words(r);
         std::int16_t* rg = m_r.redGreen.words(r);
         std::int16_t* bg = m_r.blueGreen.words(r);
         for (std::ptrdiff_t x = begin; x < end; x += 32) {
-            __mmask32 horizontal, vertical;
-            signsOf(su, sm, sd, x, horizontal, vertical);
+            const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(loadWords(su + x), loadWords(sm + x)), loadWords(sd + x));
+            const __mmask32 horizontal = _mm512_cmplt_epi16_mask(sum, _mm512_setzero_si512());
+            const __mmask32 vertical = _mm512_cmpgt_epi16_mask(sum, _mm512_setzero_si512());
             const __m512i green = choiceWords<4>(horizontal, vertical, aG, bG, x);
             storeWords(g + x, green);
             storeWords(rg + x, _mm512_sub_epi16(choiceWords<16>(horizontal, vertical, aR, bR, x), green));
