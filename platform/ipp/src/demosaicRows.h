@@ -943,7 +943,9 @@ private:
             std::int16_t* countWords = m_r.one.words(3);
             mirrorEdges(countWords, begin, end);
             std::int16_t* sums = m_r.homo.words(r);
-            for (std::ptrdiff_t x = std::max(m_x0 - 1, 0); x < std::min(m_x1 + 1, w()); x += 32)
+            // Locals: stores of words could change the members, as the compiler sees it.
+            const std::ptrdiff_t sum0 = std::max(m_x0 - 1, 0), sum1 = std::min(m_x1 + 1, w());
+            for (std::ptrdiff_t x = sum0; x < sum1; x += 32)
                 storeWords(sums + x, _mm512_add_epi16(_mm512_add_epi16(loadWords(countWords + x - 1), loadWords(countWords + x)),
                                                       loadWords(countWords + x + 1)));
             return;
