@@ -922,6 +922,7 @@ private:
         const float *upLH = m_r.downLH.row(r - 1), *upCH = m_r.downCH.row(r - 1), *dnLH = m_r.downLH.row(r), *dnCH = m_r.downCH.row(r);
         const float *upLV = m_r.downLV.row(r - 1), *upCV = m_r.downCV.row(r - 1), *dnLV = m_r.downLV.row(r), *dnCV = m_r.downCV.row(r);
         auto* counts = reinterpret_cast<std::int32_t*>(m_r.scratch(3));
+        [[maybe_unused]] std::int16_t* const countWords = m_r.one.words(3);
         for (std::ptrdiff_t x = begin; x < end; x += W) {
             F lh[4], ch[4], lv[4], cv[4];
             around(lumH, chrH, upLH, upCH, dnLH, dnCH, x, lh, ch);
@@ -932,7 +933,7 @@ private:
 #ifdef AHD_AVX512
             if constexpr (kWords) {
                 // Small whole numbers: the choice's words take them as words.
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(m_r.one.words(3) + x), _mm512_cvtepi32_epi16(__m512i(difference)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(countWords + x), _mm512_cvtepi32_epi16(__m512i(difference)));
                 continue;
             }
 #endif
@@ -940,7 +941,6 @@ private:
         }
 #ifdef AHD_AVX512
         if constexpr (kWords) {
-            std::int16_t* countWords = m_r.one.words(3);
             mirrorEdges(countWords, begin, end);
             std::int16_t* sums = m_r.homo.words(r);
             // Locals: stores of words could change the members, as the compiler sees it.
