@@ -667,10 +667,11 @@ private:
         const __mmask32 isGreen = greenWordLanes(m_c0, greenParity(r));
         const __m512i top = _mm512_set1_epi16(std::int16_t(16 * std::numeric_limits<T>::max()));
         const F sixteenth = F{} + c.scale * 0.0625f, quarter = F{} + c.scale * 0.25f;
+        // Locals: stores of words could change the members, as the compiler sees it.
         const bool redRow = c.redRow;
-        const std::ptrdiff_t n = m_c1 - m_c0;
+        const std::ptrdiff_t c0 = m_c0, n = m_c1 - m_c0;
         for (std::ptrdiff_t k = 0; k < n; k += 32) {
-            const std::ptrdiff_t x = m_c0 + k;
+            const std::ptrdiff_t x = c0 + k;
             const __m512i g4 = loadWords(g + x), g16 = _mm512_slli_epi16(g4, 2);
             const __m512i along = clampWords(_mm512_add_epi16(g16, _mm512_slli_epi16(_mm512_add_epi16(loadWords(dm + x - 1), loadWords(dm + x + 1)), 1)), top);
             const __m512i across = _mm512_slli_epi16(_mm512_add_epi16(loadWords(du + x), loadWords(dd + x)), 1);
