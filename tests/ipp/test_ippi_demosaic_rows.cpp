@@ -183,8 +183,7 @@ std::vector<Ipp8u> extremeMosaic(int kind, IppiSize size, std::uint32_t& state)
 // The rows for bytes in the widest instruction set work in other number
 // formats than the plain rows; both give the same image for every grid,
 // at every width modulo a vector, a second strip included. The widest rows
-// are the library's own (this file is built without its floating-point
-// flags, which would let the compiler fuse the AVX-512 rows' sums here).
+// are the library's own.
 TEST(IppiDemosaicAHD, ByteRowsOfEveryInstructionSetAgreeAtTheSamplesExtremes)
 {
     std::uint32_t state = 99u;
