@@ -130,8 +130,13 @@ void expectLeftoversUnread(Rows rows, int width)
         v = T((state = state * 1664525u + 1013904223u) >> 16);
     fillRings(0.0f);
     const std::vector<T> expected = demosaicRows(rows, mosaic, size);
-    // Far outside any sample's range, either side, and past every index.
-    for (const float leftover : {1e30f, -1e30f, 1e6f, -1.0f, std::nanf("")}) {
+    // Far outside any sample's range, either side, and past every index;
+    // and the bits of int's two ends (a NaN and -0), where a count added
+    // overflows.
+    std::uint32_t top = 0x7FFFFFFFu;
+    float topBits;
+    std::memcpy(&topBits, &top, sizeof topBits);
+    for (const float leftover : {1e30f, -1e30f, 1e6f, -1.0f, std::nanf(""), topBits, -0.0f}) {
         SCOPED_TRACE(leftover);
         fillRings(leftover);
         EXPECT_TRUE(demosaicRows(rows, mosaic, size) == expected);

@@ -11,6 +11,7 @@ struct Lanes
 {
     typedef float F __attribute__((vector_size(4 * W)));
     typedef std::int32_t I __attribute__((vector_size(4 * W)));
+    typedef std::uint32_t U __attribute__((vector_size(4 * W)));
 };
 
 #define AHD_INLINE __attribute__((always_inline)) inline
@@ -956,7 +957,7 @@ private:
         const int sum0 = std::max(m_x0 - 1, 0), sum1 = std::min(m_x1 + 1, w());
         auto* sums = reinterpret_cast<std::int32_t*>(m_r.homo.row(r));
         for (std::ptrdiff_t x = sum0; x < sum1; x += W) {
-            const I sum = loadInts(counts + x - 1) + loadInts(counts + x) + loadInts(counts + x + 1);
+            const I sum = wrappingSum(loadInts(counts + x - 1), loadInts(counts + x), loadInts(counts + x + 1));
             std::memcpy(sums + x, &sum, sizeof sum);
         }
     }
@@ -966,6 +967,15 @@ private:
         I v;
         std::memcpy(&v, p, sizeof v);
         return v;
+    }
+
+    // a + b + c in every lane, wrapping: past a row's end the lanes hold
+    // whatever the rings held before, whose sum need not fit (inside the
+    // row they are small counts, which it leaves as they are).
+    static AHD_INLINE I wrappingSum(I a, I b, I c)
+    {
+        using U = typename Lanes<W>::U;
+        return (I)((U)a + (U)b + (U)c);
     }
 
     // The colours of the direction more homogeneous around the pixel (the
@@ -988,7 +998,7 @@ private:
         float* rg = m_r.redGreen.row(r);
         float* bg = m_r.blueGreen.row(r);
         for (std::ptrdiff_t x = begin; x < end; x += W) {
-            const I s = loadInts(su + x) + loadInts(sm + x) + loadInts(sd + x);
+            const I s = wrappingSum(loadInts(su + x), loadInts(sm + x), loadInts(sd + x));
             const I horizontal = s < 0, vertical = s > 0;
             const F red = choice(horizontal, vertical, aR, bR, x), green = choice(horizontal, vertical, aG, bG, x);
             const F blue = choice(horizontal, vertical, aB, bB, x);
