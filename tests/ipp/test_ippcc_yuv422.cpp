@@ -279,14 +279,15 @@ TEST(KitYuv422, PackAndSplitOfEveryWidthAreTheByteRule)
 
 // The split's rows in every instruction set this processor runs, with and
 // without bypassing the cache: Y and chroma outputs at offsets that meet
-// each form's store boundaries together, apart or never (an odd Y
-// address), every tail after the last whole step. The row must bypass the
-// cache exactly where its first Y boundary is one of both chroma rows'
-// too; every byte must be the rule's, with none written beside the rows.
+// 64-byte lines together (at the row's start or later), apart or never (an
+// odd Y address), every tail after the last whole step. The row must
+// bypass the cache exactly where the three rows start a line at the same
+// pair and hold 64 pairs from there (it then streams only whole lines);
+// every byte must be the rule's, with none written beside the rows.
 TEST(KitYuv422, SplitRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
 {
     using ippkit::Isa;
-    constexpr std::ptrdiff_t kMaxPairs = 64 + 2 * 32 + 40;
+    constexpr std::ptrdiff_t kMaxPairs = 64 + 2 * 64 + 40;
     std::vector<Ipp8u> src(4 * kMaxPairs);
     for (std::size_t i = 0; i < src.size(); ++i)
         src[i] = byteAt(int(i), 0, 3);
@@ -305,7 +306,7 @@ TEST(KitYuv422, SplitRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
         int y, u, v;
     };
     const Offsets offsets[] = {{0, 0, 0}, {0, 32, 16}, {2, 31, 63}, {4, 14, 46}, {34, 15, 47}, {62, 1, 33},
-                               {32, 16, 48}, {0, 8, 0}, {6, 3, 3}, {1, 0, 0}};
+                               {32, 16, 48}, {0, 8, 0}, {6, 3, 3}, {1, 0, 0}, {2, 33, 33}, {32, 16, 16}};
     alignas(64) static Ipp8u y[64 + 2 * kMaxPairs + 64], u[64 + kMaxPairs + 64], v[64 + kMaxPairs + 64];
     const auto untouched = [](const Ipp8u* from, const Ipp8u* to) { return std::all_of(from, to, [](Ipp8u b) { return b == 0xA5; }); };
     for (const Form& f : forms) {
@@ -321,9 +322,9 @@ TEST(KitYuv422, SplitRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
                     Ipp8u *dy = y + o.y, *du = u + o.u, *dv = v + o.v;
                     const bool streamed = f.row(src.data(), dy, du, dv, pairs, stream);
                     bool canStream = false;
-                    if (stream && f.isa != Isa::Baseline && o.y % 2 == 0) {
-                        const int head = (2 * int(f.step) - o.y % (2 * int(f.step))) % (2 * int(f.step)) / 2;
-                        canStream = (o.u + head) % f.step == 0 && (o.v + head) % f.step == 0 && head + f.step <= pairs;
+                    if (stream && f.isa != Isa::Baseline) {
+                        const int head = (64 - o.u % 64) % 64;
+                        canStream = (o.v + head) % 64 == 0 && (o.y + 2 * head) % 64 == 0 && head + 64 <= pairs;
                     }
                     ASSERT_EQ(streamed, canStream);
                     for (std::ptrdiff_t i = 0; i < pairs; ++i) {
@@ -338,6 +339,38 @@ TEST(KitYuv422, SplitRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
 #ifdef __x86_64__
     _mm_sfence();
 #endif
+}
+
+// Where a split row streams: only lines of 64 bytes that its stores fill
+// whole in all three outputs, from the first pair where the Y, U and V
+// rows start a line together, 64 pairs at a time; nowhere where they never
+// do together or the row is too short.
+TEST(KitYuv422, SplitStreamsOnlyWholeLinesOfAllThreeRows)
+{
+    struct Row
+    {
+        const char* name;
+        int y, u, v;
+        std::ptrdiff_t pairs, from, to; // from == to: nothing streamed
+    };
+    const Row rows[] = {
+        {"all on a line", 0, 0, 0, 200, 0, 192},
+        {"all on a line, exactly one line", 0, 0, 0, 64, 0, 64},
+        {"all on a line, too short", 0, 0, 0, 63, 0, 0},
+        {"meeting lines after 31 pairs", 2, 33, 33, 100, 31, 95},
+        {"meeting lines after 31 pairs, too short", 2, 33, 33, 94, 0, 0},
+        {"meeting lines after 48 pairs", 32, 16, 16, 300, 48, 240},
+        {"chroma half a line apart", 0, 32, 0, 300, 0, 0},
+        {"Y off the chroma's lines", 2, 0, 0, 300, 0, 0},
+        {"odd Y", 1, 0, 0, 300, 0, 0},
+    };
+    alignas(64) static Ipp8u y[128], u[64], v[64];
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ippkit::SplitLines lines = ippkit::splitWholeLines(y + r.y, u + r.u, v + r.v, r.pairs);
+        EXPECT_EQ(lines.to > lines.from ? lines.from : 0, r.from);
+        EXPECT_EQ(lines.to > lines.from ? lines.to : 0, r.to);
+    }
 }
 
 // The pack's rows in every instruction set this processor runs, with and

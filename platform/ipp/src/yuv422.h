@@ -379,80 +379,97 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
     }
 }
 
-// The vector steps of one row, i_vector pairs a step; returns the pairs
-// done. Streamed, the steps start where the Y output meets a boundary of
-// its store's width, the pairs before it going the plain way.
-template <bool Stream, typename Step>
+// The vector steps of one row's pairs [from, to), i_vector pairs a step;
+// returns the pairs done.
+template <typename Step>
 __attribute__((always_inline)) inline std::ptrdiff_t splitSteps(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv,
-                                                                std::ptrdiff_t from, std::ptrdiff_t pairs,
+                                                                std::ptrdiff_t from, std::ptrdiff_t to,
                                                                 std::ptrdiff_t i_vector, Step step)
 {
     std::ptrdiff_t i = from;
-    if constexpr (Stream) {
-        i = std::ptrdiff_t((-reinterpret_cast<std::uintptr_t>(py) & std::uintptr_t(2 * i_vector - 1)) / 2);
-        splitPairs(s, py, pu, pv, 0, i);
-    }
-    for (; i + i_vector <= pairs; i += i_vector)
+    for (; i + i_vector <= to; i += i_vector)
         step(s + 4 * i, py + 2 * i, pu + i, pv + i);
     return i;
 }
 
-// Whether a row's vector steps of i_vector pairs can bypass the cache:
-// with its Y output on an even address, the first Y boundary must be a
-// boundary of both chroma rows' stores too, and a whole step must lie past
-// it.
-inline bool splitCanStream(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, std::ptrdiff_t pairs, std::ptrdiff_t i_vector)
-{
-    const std::uintptr_t y = reinterpret_cast<std::uintptr_t>(py);
-    if (y % 2)
-        return false;
-    const std::ptrdiff_t head = std::ptrdiff_t((-y & std::uintptr_t(2 * i_vector - 1)) / 2);
-    const auto chromaMeets = [&](const Ipp8u* p) { return (reinterpret_cast<std::uintptr_t>(p + head) % std::uintptr_t(i_vector)) == 0; };
-    return chromaMeets(pu) && chromaMeets(pv) && head + i_vector <= pairs;
-}
-
 __attribute__((target("avx2"))) inline std::ptrdiff_t splitRowAvx2(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv,
-                                                                   std::ptrdiff_t from, std::ptrdiff_t pairs, bool i_stream)
+                                                                   std::ptrdiff_t from, std::ptrdiff_t to, bool i_stream)
 {
-    return i_stream ? splitSteps<true>(s, py, pu, pv, from, pairs, 16, splitStepAvx2<true>)
-                    : splitSteps<false>(s, py, pu, pv, from, pairs, 16, splitStepAvx2<false>);
+    return i_stream ? splitSteps(s, py, pu, pv, from, to, 16, splitStepAvx2<true>)
+                    : splitSteps(s, py, pu, pv, from, to, 16, splitStepAvx2<false>);
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline std::ptrdiff_t splitRowAvx512(const Ipp8u* s, Ipp8u* py,
                                                                                            Ipp8u* pu, Ipp8u* pv,
-                                                                                           std::ptrdiff_t pairs,
-                                                                                           bool i_stream)
+                                                                                           std::ptrdiff_t from,
+                                                                                           std::ptrdiff_t to, bool i_stream)
 {
-    return i_stream ? splitSteps<true>(s, py, pu, pv, 0, pairs, 32, splitStepAvx512<true>)
-                    : splitSteps<false>(s, py, pu, pv, 0, pairs, 32, splitStepAvx512<false>);
+    return i_stream ? splitSteps(s, py, pu, pv, from, to, 32, splitStepAvx512<true>)
+                    : splitSteps(s, py, pu, pv, from, to, 32, splitStepAvx512<false>);
 }
 #endif
 
-// One row of the split in instruction set I: the byte permutes where the
-// processor has them, the AVX2 steps after them or alone, and the pairs
-// left one at a time. With i_stream the widest steps bypass the cache
-// where splitCanStream allows. Returns whether any store did.
+// The pairs [from, to) of a row whose stores fill whole 64-byte lines of
+// all three outputs, to stream: from the first pair where the Y, U and V
+// rows all start a line (none where they never do together), a multiple
+// of 64 pairs (128 Y bytes, 64 of each chroma). A streamed store to part
+// of a line is slow, and the line's other part, stored plainly, is slower
+// still.
+struct SplitLines
+{
+    std::ptrdiff_t from = 0, to = 0;
+};
+
+inline SplitLines splitWholeLines(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, std::ptrdiff_t pairs)
+{
+    const auto at = [](const Ipp8u* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const std::ptrdiff_t head = std::ptrdiff_t(-at(pu) & 63u);
+    if ((at(pv) + std::uintptr_t(head)) % 64 != 0 || (at(py) + 2 * std::uintptr_t(head)) % 64 != 0 || pairs < head + 64)
+        return {};
+    return {head, head + (pairs - head) / 64 * 64};
+}
+
+// The pairs [from, to) of a row into the planes with plain stores: the
+// byte permutes where the processor has them, the AVX2 steps after them or
+// alone, the pairs left one at a time.
+template <Isa I>
+inline void splitPlain(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv, std::ptrdiff_t from, std::ptrdiff_t to)
+{
+    std::ptrdiff_t i = from;
+#ifdef __x86_64__
+    if constexpr (I != Isa::Baseline) {
+        if (I == Isa::Avx512 && hasAvx512vbmi())
+            i = splitRowAvx512(s, py, pu, pv, i, to, false);
+        i = splitRowAvx2(s, py, pu, pv, i, to, false);
+    }
+#endif
+    splitPairs(s, py, pu, pv, i, to);
+}
+
+// One row of the split in instruction set I. With i_stream the widest
+// steps bypass the cache over the row's whole lines (splitWholeLines), the
+// pairs before and after them stored plainly. Returns whether any store
+// did.
 template <Isa I>
 inline bool splitRow(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv, std::ptrdiff_t pairs, bool i_stream)
 {
-    std::ptrdiff_t i = 0;
-    bool streamed = false;
 #ifdef __x86_64__
     if constexpr (I != Isa::Baseline) {
-        if (I == Isa::Avx512 && hasAvx512vbmi()) {
-            streamed = i_stream && splitCanStream(py, pu, pv, pairs, 32);
-            i = splitRowAvx512(s, py, pu, pv, pairs, streamed);
-            i = splitRowAvx2(s, py, pu, pv, i, pairs, false);
-        } else {
-            streamed = i_stream && splitCanStream(py, pu, pv, pairs, 16);
-            i = splitRowAvx2(s, py, pu, pv, 0, pairs, streamed);
+        const SplitLines lines = i_stream ? splitWholeLines(py, pu, pv, pairs) : SplitLines();
+        if (lines.to > lines.from) {
+            splitPlain<I>(s, py, pu, pv, 0, lines.from);
+            if (I == Isa::Avx512 && hasAvx512vbmi())
+                splitRowAvx512(s, py, pu, pv, lines.from, lines.to, true);
+            else
+                splitRowAvx2(s, py, pu, pv, lines.from, lines.to, true);
+            splitPlain<I>(s, py, pu, pv, lines.to, pairs);
+            return true;
         }
     }
-#else
-    (void)i_stream;
 #endif
-    splitPairs(s, py, pu, pv, i, pairs);
-    return streamed;
+    (void)i_stream;
+    splitPlain<I>(s, py, pu, pv, 0, pairs);
+    return false;
 }
 
 inline IppStatus yuv422ToPlanes(const Ipp8u* src, int srcStep, Ipp8u* const dst[3], const int dstStep[3], IppiSize roi)
