@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <emmintrin.h>
 #include <functional>
@@ -145,6 +146,29 @@ std::function<void()> copyInto(std::vector<const cv::Mat*> sources, cv::Mat& dst
             }
         }
         benchmark::DoNotOptimize(dst.data);
+    };
+}
+
+// ... and of a row that reads frames into frames of other shapes (the
+// 4:2:2 split and pack): the sources' bytes one after the other copied into
+// the destinations' one after the other, as many as both hold.
+std::function<void()> copySpans(std::vector<const cv::Mat*> sources, std::vector<cv::Mat*> destinations)
+{
+    return [sources, destinations] {
+        std::size_t to = 0, at = 0;
+        for (const cv::Mat* s : sources) {
+            std::size_t from = 0;
+            const std::size_t size = s->total() * s->elemSize();
+            while (from < size && to < destinations.size()) {
+                cv::Mat& d = *destinations[to];
+                const std::size_t n = std::min(size - from, d.total() * d.elemSize() - at);
+                std::memcpy(d.data + at, s->data + from, n);
+                from += n, at += n;
+                if (at == d.total() * d.elemSize())
+                    ++to, at = 0;
+            }
+        }
+        benchmark::DoNotOptimize(destinations.front()->data);
     };
 }
 
@@ -512,35 +536,50 @@ void addColourConversions()
     static cv::Mat yuyv = frame(CV_8UC2), rgb(kH, kW, CV_8UC3), rgbCv(kH, kW, CV_8UC3);
     static cv::Mat y(kH, kW, CV_8U), u(kH, kW / 2, CV_8U), v(kH, kW / 2, CV_8U);
     static cv::Mat packed(kH, kW, CV_8UC2);
-    static cv::Mat mergedCv;
-    // The merge rows read planes the split rows write: filled here, so that
-    // either row can run alone.
-    static std::vector<cv::Mat> quads = [] {
-        std::vector<cv::Mat> out;
-        cv::split(cv::Mat(kH, kW / 2, CV_8UC4, yuyv.data, yuyv.step), out);
+    // The 4:2:2 rows' three sides read and write the same memory: OpenCV's
+    // four quarter planes (Y0, U, Y1, V) are the left and right halves of
+    // our Y plane and our U and V planes, and its packed pixel pairs are our
+    // output; where a side's own buffers lay moved the ratio by more than
+    // the difference measured. The values differ, the bytes moved do not.
+    static cv::Mat mergedCv(kH, kW / 2, CV_8UC4, packed.data, packed.step);
+    static std::vector<cv::Mat> quads = {y(cv::Rect(0, 0, kW / 2, kH)), u, y(cv::Rect(kW / 2, 0, kW / 2, kH)), v};
+    // The merge reads planes the split writes: filled here, so that either
+    // row can run alone.
+    static const bool planesFilled = [] {
         Ipp8u* planes[3] = {px<Ipp8u>(y), px<Ipp8u>(u), px<Ipp8u>(v)};
         int steps[3] = {st(y), st(u), st(v)};
-        ippiYCbCr422_8u_C2P3R(cpx<Ipp8u>(yuyv), st(yuyv), planes, steps, kRoi);
-        return out;
+        return ippiYCbCr422_8u_C2P3R(cpx<Ipp8u>(yuyv), st(yuyv), planes, steps, kRoi) == ippStsNoErr;
     }();
+    (void)planesFilled;
     add("YUV422ToRGB_8u_C2C3R", "cvtColor(YUV2RGB_YUY2)", false, 5 * kPix,
         [] { ippiYUV422ToRGB_8u_C2C3R(cpx<Ipp8u>(yuyv), st(yuyv), px<Ipp8u>(rgb), st(rgb), kRoi); },
         [] { cv::cvtColor(yuyv, rgbCv, cv::COLOR_YUV2RGB_YUY2); });
     // The same bytes as four channels of pixel pairs: Y0, U, Y1, V.
-    add("YCbCr422_8u_C2P3R", "cv::split", false, 4 * kPix,
+    addOnSameMemory("YCbCr422_8u_C2P3R", "cv::split", 4 * kPix,
         [] {
             Ipp8u* planes[3] = {px<Ipp8u>(y), px<Ipp8u>(u), px<Ipp8u>(v)};
             int steps[3] = {st(y), st(u), st(v)};
             ippiYCbCr422_8u_C2P3R(cpx<Ipp8u>(yuyv), st(yuyv), planes, steps, kRoi);
         },
-        [] { cv::split(cv::Mat(kH, kW / 2, CV_8UC4, yuyv.data, yuyv.step), quads); });
-    add("YCbCr422_8u_P3C2R", "cv::merge", false, 4 * kPix,
+        [] {
+            cv::split(cv::Mat(kH, kW / 2, CV_8UC4, yuyv.data, yuyv.step), quads);
+            // split must have written into the planes it was given.
+            if (quads[0].data != y.data || quads[3].data != v.data)
+                std::abort();
+        },
+        copySpans({&yuyv}, {&y, &u, &v}));
+    addOnSameMemory("YCbCr422_8u_P3C2R", "cv::merge", 4 * kPix,
         [] {
             const Ipp8u* planes[3] = {cpx<Ipp8u>(y), cpx<Ipp8u>(u), cpx<Ipp8u>(v)};
             int steps[3] = {st(y), st(u), st(v)};
             ippiYCbCr422_8u_P3C2R(planes, steps, px<Ipp8u>(packed), st(packed), kRoi);
         },
-        [] { cv::merge(quads, mergedCv); });
+        [] {
+            cv::merge(quads, mergedCv);
+            if (mergedCv.data != packed.data)
+                std::abort();
+        },
+        copySpans({&y, &u, &v}, {&packed}));
     static cv::Mat twistIn = frame(CV_8UC3), twistOut(kH, kW, CV_8UC3), twistCv;
     static const Ipp32f twist[3][4] = {{0.299f, 0.587f, 0.114f, 0}, {-0.169f, -0.331f, 0.5f, 128}, {0.5f, -0.419f, -0.081f, 128}};
     static const cv::Mat twistM(3, 4, CV_32F, const_cast<Ipp32f*>(&twist[0][0]));

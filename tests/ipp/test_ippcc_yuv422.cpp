@@ -281,12 +281,13 @@ TEST(KitYuv422, PackAndSplitOfEveryWidthAreTheByteRule)
 // without bypassing the cache: Y and chroma outputs at offsets that meet
 // each form's store boundaries together, apart or never (an odd Y
 // address), every tail after the last whole step. The row must bypass the
-// cache exactly where its first Y boundary is one of both chroma rows'
-// too; every byte must be the rule's, with none written beside the rows.
+// cache exactly where some plane has a whole 64-byte line among its
+// aligned vector stores (it streams only such lines); every byte must be
+// the rule's, with none written beside the rows.
 TEST(KitYuv422, SplitRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
 {
     using ippkit::Isa;
-    constexpr std::ptrdiff_t kMaxPairs = 64 + 2 * 32 + 40;
+    constexpr std::ptrdiff_t kMaxPairs = 64 + 2 * 64 + 40;
     std::vector<Ipp8u> src(4 * kMaxPairs);
     for (std::size_t i = 0; i < src.size(); ++i)
         src[i] = byteAt(int(i), 0, 3);
@@ -305,7 +306,7 @@ TEST(KitYuv422, SplitRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
         int y, u, v;
     };
     const Offsets offsets[] = {{0, 0, 0}, {0, 32, 16}, {2, 31, 63}, {4, 14, 46}, {34, 15, 47}, {62, 1, 33},
-                               {32, 16, 48}, {0, 8, 0}, {6, 3, 3}, {1, 0, 0}};
+                               {32, 16, 48}, {0, 8, 0}, {6, 3, 3}, {1, 0, 0}, {2, 33, 33}, {32, 16, 16}};
     alignas(64) static Ipp8u y[64 + 2 * kMaxPairs + 64], u[64 + kMaxPairs + 64], v[64 + kMaxPairs + 64];
     const auto untouched = [](const Ipp8u* from, const Ipp8u* to) { return std::all_of(from, to, [](Ipp8u b) { return b == 0xA5; }); };
     for (const Form& f : forms) {
@@ -321,9 +322,18 @@ TEST(KitYuv422, SplitRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
                     Ipp8u *dy = y + o.y, *du = u + o.u, *dv = v + o.v;
                     const bool streamed = f.row(src.data(), dy, du, dv, pairs, stream);
                     bool canStream = false;
-                    if (stream && f.isa != Isa::Baseline && o.y % 2 == 0) {
-                        const int head = (2 * int(f.step) - o.y % (2 * int(f.step))) % (2 * int(f.step)) / 2;
-                        canStream = (o.u + head) % f.step == 0 && (o.v + head) % f.step == 0 && head + f.step <= pairs;
+                    if (stream && f.isa != Isa::Baseline) {
+                        // Some plane has a whole 64-byte line among the
+                        // steps' stores, which meet their own alignment.
+                        const int step = int(f.step), from = o.y % 2 ? 0 : (2 * step - o.y % (2 * step)) % (2 * step) / 2;
+                        const auto wholeLine = [](int start, int end, int storeBytes) {
+                            return start % storeBytes == 0 && (start + 63) / 64 * 64 + 64 <= end;
+                        };
+                        if (from <= pairs) {
+                            const int to = from + int(pairs - from) / step * step;
+                            canStream = wholeLine(o.y + 2 * from, o.y + 2 * to, 2 * step) ||
+                                        wholeLine(o.u + from, o.u + to, step) || wholeLine(o.v + from, o.v + to, step);
+                        }
                     }
                     ASSERT_EQ(streamed, canStream);
                     for (std::ptrdiff_t i = 0; i < pairs; ++i) {
@@ -338,6 +348,54 @@ TEST(KitYuv422, SplitRowsOfEveryIsaWithAndWithoutStreamingAreTheByteRule)
 #ifdef __x86_64__
     _mm_sfence();
 #endif
+}
+
+// Where a split row streams, for steps of 32 pairs: the steps start at
+// the first pair whose Y store meets its alignment (at once for an odd Y
+// row) and run over the row's whole steps; each plane streams only the
+// 64-byte lines those steps fill whole, none where its stores are off
+// their own alignment (32 bytes of chroma).
+TEST(KitYuv422, SplitStreamsOnlyWholeLinesOfEachPlane)
+{
+    struct Lines
+    {
+        int lo, hi; // from the plane's buffer; lo == hi: none
+    };
+    struct Row
+    {
+        const char* name;
+        int y, u, v;
+        std::ptrdiff_t pairs, from, to;
+        Lines ly, lu, lv;
+    };
+    const Row rows[] = {
+        {"all on a line", 0, 0, 0, 200, 0, 192, {0, 384}, {0, 192}, {0, 192}},
+        {"chroma half a line in", 0, 32, 32, 200, 0, 192, {0, 384}, {64, 192}, {64, 192}},
+        {"chroma half a line in, one step of lines", 0, 32, 32, 64, 0, 64, {0, 128}, {0, 0}, {0, 0}},
+        {"meeting lines after 31 pairs", 2, 33, 33, 100, 31, 95, {64, 192}, {64, 128}, {64, 128}},
+        {"Y a quarter line in", 16, 8, 8, 300, 24, 280, {64, 576}, {64, 256}, {64, 256}},
+        {"U off its stores' alignment", 0, 16, 0, 300, 0, 288, {0, 576}, {0, 0}, {0, 256}},
+        {"odd Y", 1, 0, 0, 300, 0, 288, {0, 0}, {0, 256}, {0, 256}},
+        {"shorter than a step", 0, 0, 0, 31, 0, 0, {0, 0}, {0, 0}, {0, 0}},
+    };
+    alignas(64) static Ipp8u y[1024], u[512], v[512];
+    const auto check = [](const ippkit::StreamLines& got, const Ipp8u* base, Lines want) {
+        const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(base);
+        EXPECT_EQ(got.any() ? int(got.lo - b) : 0, want.lo);
+        EXPECT_EQ(got.any() ? int(got.hi - b) : 0, want.hi);
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const ippkit::SplitStreams lines = ippkit::splitStreams(y + r.y, u + r.u, v + r.v, r.pairs, 32);
+        EXPECT_EQ(lines.from, r.from);
+        EXPECT_EQ(lines.to, r.to);
+        SCOPED_TRACE("Y");
+        check(lines.y, y, r.ly);
+        SCOPED_TRACE("U");
+        check(lines.u, u, r.lu);
+        SCOPED_TRACE("V");
+        check(lines.v, v, r.lv);
+    }
 }
 
 // The pack's rows in every instruction set this processor runs, with and

@@ -1,5 +1,6 @@
 // Image primitives of the kit: copies, clamps, type conversions, scaled
 // arithmetic and RGB to grey, each variant against a scalar rule.
+#include "cpu.h"
 #include "kitPlane.h"
 #include "kitRules.h"
 
@@ -233,6 +234,45 @@ TEST(IppiConvert, ExactWideningsAndTheSaturatingNarrowing)
         ASSERT_EQ(w32.at(i % 256, i / 256, 0), float(i)) << i;
     }
     EXPECT_TRUE(n8.padIntact());
+}
+
+// Rows whose steps are no multiple of the element (a view into a buffer of
+// odd padding), small and past the cache, convert like any others and
+// write nothing beside the pixels.
+TEST(IppiConvert, StepsOffTheElementGridConvertEveryValue)
+{
+    const int height = 3;
+    for (int width : {1, 7, 40, int(ippkit::lastLevelCacheBytes() / (height * 5)) + 3})
+        for (int pad : {2, 3, 5}) {
+            SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
+            const auto value = [](int x, int y) { return unsigned(x * 2654435761u + unsigned(y) * 40503u) >> 13; };
+            Plane<Ipp8u> s8(width, height, 1, pad);
+            Plane<Ipp16u> s16(width, height, 1, pad), d16(width, height, 1, pad);
+            Plane<Ipp32f> d32(width, height, 1, pad), w32(width, height, 1, pad);
+            Plane<Ipp8u> n8(width, height, 1, pad);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    s8.set(x, y, 0, Ipp8u(value(x, y)));
+                    s16.set(x, y, 0, Ipp16u(value(x, y) % 1024));
+                }
+            ASSERT_EQ(ippiConvert_8u16u_C1R(s8.data(), s8.step, d16.data(), d16.step, s8.roi()), ippStsNoErr);
+            ASSERT_EQ(ippiConvert_8u32f_C1R(s8.data(), s8.step, d32.data(), d32.step, s8.roi()), ippStsNoErr);
+            ASSERT_EQ(ippiConvert_16u8u_C1R(s16.data(), s16.step, n8.data(), n8.step, s16.roi()), ippStsNoErr);
+            ASSERT_EQ(ippiConvert_16u32f_C1R(s16.data(), s16.step, w32.data(), w32.step, s16.roi()), ippStsNoErr);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const Ipp8u b = s8.get(x, y, 0);
+                    const Ipp16u w = s16.get(x, y, 0);
+                    ASSERT_EQ(d16.get(x, y, 0), b) << x << "," << y;
+                    ASSERT_EQ(d32.get(x, y, 0), float(b)) << x << "," << y;
+                    ASSERT_EQ(n8.get(x, y, 0), w > 255 ? 255 : w) << x << "," << y;
+                    ASSERT_EQ(w32.get(x, y, 0), float(w)) << x << "," << y;
+                }
+            EXPECT_TRUE(d16.padIntact());
+            EXPECT_TRUE(d32.padIntact());
+            EXPECT_TRUE(n8.padIntact());
+            EXPECT_TRUE(w32.padIntact());
+        }
 }
 
 const std::vector<float>& specialFloats()

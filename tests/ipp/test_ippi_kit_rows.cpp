@@ -178,14 +178,14 @@ struct WordRow
     std::function<IppStatus(const T*, int, T, T*, int, IppiSize, int)> run;
 };
 
-// Each row with each constant at shifts 1, 2, 9, 15 and 16, widths 1..67,
+// Each row with each constant at shifts 0, 1, 2, 9, 15 and 16, widths 1..67,
 // padded and not, in place ("IRSfs") or copying; value(x, y) fills them.
 template <typename T, typename Value>
 void wordRowsAtEveryWidth(const std::vector<WordRow<T>>& rows, const std::vector<T>& constants, Value value)
 {
     for (const WordRow<T>& row : rows)
         for (T c : constants)
-            for (int n : {1, 2, 9, 15, 16})
+            for (int n : {0, 1, 2, 9, 15, 16})
                 for (int pad : {0, 6})
                     for (int width = 1; width <= 67; ++width) {
                         SCOPED_TRACE(std::string(row.name) + " c " + std::to_string(c) + " n " + std::to_string(n) +

@@ -1,7 +1,10 @@
 // The kit's polar to Cartesian conversion against double-precision cosine
 // and sine, over the angles of every octant, both signs, beyond the
 // reduction's exact range, and NaN; and the magnitude and phase primitives
-// bringing a complex image back.
+// bringing a complex image back. The conversion gives the scalar rule's
+// bits in every instruction set the dispatch may pick (the ctests run it
+// under each ORV_IPP_TARGET).
+#include "complexparts.h"
 #include "kitPlane.h"
 
 #include <ipp/ipp.h>
@@ -9,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -46,6 +51,47 @@ TEST(KitPolarToCart, MatchesDoublePrecisionCosineAndSine)
             ASSERT_NEAR(dst.at(x, y, 1), m * std::sin(p), 1e-6 * (m + 1)) << y << "," << x << " p " << p;
         }
     EXPECT_TRUE(dst.padIntact());
+}
+
+// Widths 1..67 meet every tail of the vector loops, on padded views and
+// on continuous images; angles of every octant, past the reduction's range
+// and NaN, against the scalar sine and cosine to the bit.
+TEST(KitPolarToCart, EveryWidthIsTheScalarRuleToTheBit)
+{
+    const float special[] = {0.0f, -0.0f, float(M_PI / 4), float(-M_PI / 2), 8192.0f, 8192.5f, -3.0e4f,
+                             std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    const int specials = int(sizeof special / sizeof *special);
+    std::mt19937 gen(17u);
+    std::uniform_real_distribution<float> angle(-40.0f, 40.0f), mag(-9.0f, 60.0f);
+    for (int pad : {0, 3})
+        for (int width = 1; width <= 67; ++width) {
+            const int h = 3;
+            Plane<float> magn(width, h, 1, pad), phase(width, h, 1, pad), dst(width, h, 2, pad);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < width; ++x) {
+                    magn.at(x, y, 0) = mag(gen);
+                    phase.at(x, y, 0) = (x * 7 + y) % 23 == 5 ? special[(x + y) % specials] : angle(gen);
+                }
+            ASSERT_EQ(ippiPolarToCart_32fc_C1R(magn.data(), phase.data(), magn.step, {width, h},
+                                               reinterpret_cast<Ipp32fc*>(dst.data()), dst.step),
+                      ippStsNoErr);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const float m = magn.at(x, y, 0), p = phase.at(x, y, 0);
+                    float sine, cosine;
+                    ippkit::sinCos(p, &sine, &cosine);
+                    if (!(std::fabs(p) <= ippkit::kPolarReduced))
+                        cosine = std::cos(p), sine = std::sin(p);
+                    const float want[2] = {m * cosine, m * sine};
+                    for (int c = 0; c < 2; ++c) {
+                        const float got = dst.at(x, y, c);
+                        ASSERT_TRUE(std::memcmp(&got, &want[c], sizeof got) == 0 || (std::isnan(got) && std::isnan(want[c])))
+                            << "width " << width << " pad " << pad << " at " << x << "," << y << " part " << c << " angle "
+                            << p << ": " << got << ", the rule " << want[c];
+                    }
+                }
+            ASSERT_TRUE(dst.padIntact()) << "width " << width << " pad " << pad;
+        }
 }
 
 TEST(KitPolarToCart, MagnitudeAndPhaseComeBackToTheComplexImage)

@@ -11,7 +11,9 @@
 // vectoriser would widen 16-bit lanes to 32 bits or shift bytes (bytes and
 // 16-bit data op a constant, shifted right), hand-written AVX2 or AVX-512
 // rows run first and the plain loops take what is left (fastScaledRow).
-// With AVX-512 VBMI a byte call of one constant (a thousand values or more)
+// Unscaled unsigned sums and differences are one saturating instruction a
+// vector (saturatingRowAvx2/Avx512, written by hand) at any channel count.
+// Otherwise with AVX-512 VBMI a byte call of one constant (a thousand values or more)
 // looks each byte up in a table of the 256 results, made by one row of
 // those forms (byteTableRowAvx512, written by hand). Any new Sfs entry point
 // takes its row function from ScaledRows, which settles lanes, constants
@@ -304,13 +306,27 @@ public:
         ownB = BlockConsts<T, T, Channels>(ownC, Used);
         narrowB = BlockConsts<T, Narrow, Channels>(narrowC, Used);
         wideB = BlockConsts<T, Wide, Channels>(wideC, Used);
+        if constexpr (hasOwnLane<T, Op>())
+            if (shift == Shift::None)
+                makeSaturating();
         if constexpr (std::is_same<T, Ipp8u>::value && (Used == Channels || 64 % Channels == 0))
-            makeTable(values[0], scaleFactor, callValues);
+            if (!saturating)
+                makeTable(values[0], scaleFactor, callValues);
     }
 
     void operator()(const T* src, T* dst, int width) const
     {
 #ifdef __x86_64__
+        if constexpr (hasOwnLane<T, Op>()) {
+            if (saturating) {
+                constexpr bool add = std::is_same<Op, IntAdd>::value;
+                if (widestIsa() == Isa::Avx512)
+                    saturatingRowAvx512<add>(src, dst, width * Channels, satPattern);
+                else
+                    saturatingRowAvx2<add>(src, dst, width * Channels, satPattern);
+                return;
+            }
+        }
         if constexpr (std::is_same<T, Ipp8u>::value) {
             if (tabled) {
                 byteTableRowAvx512(src, dst, width * Channels, table, keepLanes);
@@ -335,6 +351,20 @@ public:
     }
 
 private:
+    // Unscaled unsigned sums and differences are one saturating instruction
+    // a vector, faster than the table and the plain loop alike; a copied
+    // channel's constant is 0, which leaves it as it is.
+    void makeSaturating()
+    {
+#ifdef __x86_64__
+        if (widestIsa() == Isa::Baseline)
+            return;
+        for (int j = 0; j < kSaturatingPatternBytes / int(sizeof(T)); ++j)
+            satPattern[j] = j % Channels < Used ? ownC[j % Channels] : T(0);
+        saturating = true;
+#endif
+    }
+
     // With AVX-512 VBMI a byte's result, whatever the operation and scale,
     // is one look-up of two byte permutes: every byte is the lane forms'
     // result (the table is one of their rows over 0..255), in place of some
@@ -374,6 +404,8 @@ private:
     bool own = false;
     bool same = true;
     bool tabled = false;
+    bool saturating = false;
+    T satPattern[kSaturatingPatternBytes / sizeof(T)] = {};
     unsigned long long keepLanes = 0; // lanes of a copied channel in each 64 bytes
     T table[256] = {};
 };

@@ -3,6 +3,7 @@
 
 // Logarithm, modulus and phase of float images, and float to byte level
 // reduction. Written by hand: cv::log and cv::phase approximate.
+#include "cpu.h"
 #include "image.h"
 
 #include <cmath>
@@ -132,9 +133,14 @@ inline IppStatus polarToCart(const Ipp32f* magnitude, const Ipp32f* phase, int s
         return st;
     if (!stepHolds(srcStep, roi, 4) || !stepHolds(dstStep, roi, 8))
         return ippStsStepErr;
-    for (int y = 0; y < roi.height; ++y)
-        polarSpan(rowAt(magnitude, srcStep, y), rowAt(phase, srcStep, y), reinterpret_cast<float*>(rowAt(dst, dstStep, y)),
-                  roi.width);
+    // The polynomial a pixel is arithmetic-bound even at eight lanes: the
+    // loop is built for each instruction set the dispatch may pick
+    // (ORV_IPP_TARGET caps it), the same operations in each.
+    onWidestIsa([&](auto) {
+        for (int y = 0; y < roi.height; ++y)
+            polarSpan(rowAt(magnitude, srcStep, y), rowAt(phase, srcStep, y), reinterpret_cast<float*>(rowAt(dst, dstStep, y)),
+                      roi.width);
+    });
     return ippStsNoErr;
 }
 

@@ -41,9 +41,18 @@ IppStatus convertExact(const S* src, int srcStep, D* dst, int dstStep, IppiSize 
         return st;
     if (!stepHolds(srcStep, roi, Channels * int(sizeof(S))) || !stepHolds(dstStep, roi, Channels * int(sizeof(D))))
         return ippStsStepErr;
-    const cv::Mat s(roi.height, roi.width, CV_MAKETYPE(CvDepth<S>::value, Channels), const_cast<S*>(src),
-                    static_cast<std::size_t>(srcStep));
-    cv::Mat d(roi.height, roi.width, CV_MAKETYPE(CvDepth<D>::value, Channels), dst, static_cast<std::size_t>(dstStep));
+    // OpenCV refuses (throws for) a step that is no multiple of the element:
+    // such views are converted a row at a time.
+    const int srcType = CV_MAKETYPE(CvDepth<S>::value, Channels), dstType = CV_MAKETYPE(CvDepth<D>::value, Channels);
+    if (srcStep % int(sizeof(S)) != 0 || dstStep % int(sizeof(D)) != 0) {
+        for (int y = 0; y < roi.height; ++y) {
+            cv::Mat d(1, roi.width, dstType, rowAt(dst, dstStep, y));
+            cv::Mat(1, roi.width, srcType, const_cast<S*>(rowAt(src, srcStep, y))).convertTo(d, CvDepth<D>::value);
+        }
+        return ippStsNoErr;
+    }
+    const cv::Mat s(roi.height, roi.width, srcType, const_cast<S*>(src), static_cast<std::size_t>(srcStep));
+    cv::Mat d(roi.height, roi.width, dstType, dst, static_cast<std::size_t>(dstStep));
     s.convertTo(d, CvDepth<D>::value);
     return ippStsNoErr;
 }
@@ -294,7 +303,7 @@ IppStatus convertStreamed(const S* src, int srcStep, D* dst, int dstStep, IppiSi
 template <typename S, typename D>
 bool streamsConversion(IppiSize roi)
 {
-    return hasAvx2() && roi.width > 0 && roi.height > 0
+    return widestIsa() != Isa::Baseline && roi.width > 0 && roi.height > 0
            && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * (sizeof(S) + sizeof(D)));
 }
 #endif

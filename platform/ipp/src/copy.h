@@ -178,7 +178,7 @@ inline IppStatus copyC3AC4(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstSte
     return forRows(src, srcStep, 3, dst, dstStep, 4, roi, [width](const Ipp8u* s, Ipp8u* d) {
         int x = 0;
 #ifdef __x86_64__
-        if (hasAvx2())
+        if (widestIsa() != Isa::Baseline)
             x = c3ToAc4Avx2(s, d, width);
 #endif
         for (; x < width; ++x)
@@ -194,7 +194,7 @@ inline IppStatus copyAC4C3(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstSte
         return forRows(src, srcStep, 4, dst, dstStep, 3, roi, [width](const Ipp8u* s, Ipp8u* d) {
             int x = 0;
 #ifdef __x86_64__
-            if (hasAvx2())
+            if (widestIsa() != Isa::Baseline)
                 x = ac4ToC3Avx2(s, d, width);
 #endif
             for (; x < width; ++x)

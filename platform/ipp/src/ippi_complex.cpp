@@ -1,7 +1,6 @@
 // Entry points of the logarithm, complex modulus and phase, polar to
 // Cartesian, and level reduction of float images.
 #include "complexparts.h"
-#include "wide.h"
 
 #include <ipp/ippi.h>
 
@@ -10,7 +9,7 @@ using namespace ippkit;
 IppStatus ippiLn_32f_C1IR(Ipp32f* pSrcDst, int srcDstStep, IppiSize roiSize) { return lnInPlace(pSrcDst, srcDstStep, roiSize); }
 IppStatus ippiMagnitude_32fc32f_C1R(const Ipp32fc* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize) { return complexPart<false>(pSrc, srcStep, pDst, dstStep, roiSize); }
 IppStatus ippiPhase_32fc32f_C1R(const Ipp32fc* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize) { return complexPart<true>(pSrc, srcStep, pDst, dstStep, roiSize); }
-IPP_WIDEST IppStatus ippiPolarToCart_32fc_C1R(const Ipp32f* pSrcMagn, const Ipp32f* pSrcPhase, int srcStep, IppiSize roiSize, Ipp32fc* pDst, int dstStep) { return polarToCart(pSrcMagn, pSrcPhase, srcStep, roiSize, pDst, dstStep); }
+IppStatus ippiPolarToCart_32fc_C1R(const Ipp32f* pSrcMagn, const Ipp32f* pSrcPhase, int srcStep, IppiSize roiSize, Ipp32fc* pDst, int dstStep) { return polarToCart(pSrcMagn, pSrcPhase, srcStep, roiSize, pDst, dstStep); }
 
 IppStatus ippiReduceBitsGetBufferSize(IppChannels ippChan, IppiSize roiSize, int noise, IppiDitherType dtype, int* pBufferSize)
 {

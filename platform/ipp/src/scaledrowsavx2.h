@@ -8,9 +8,13 @@
 // differences shifted right by 1..15 and 16-bit products by 1..16, all in
 // 16-bit lanes. Each returns how many elements it did (whole vectors); the
 // plain loop does the rest, with the same rule, so every value is the plain
-// rule's. Beside them the AVX-512 VBMI row that maps bytes through a
+// rule's. Beside them the unscaled saturating sums and differences, which
+// do whole rows, and the AVX-512 VBMI row that maps bytes through a
 // 256-entry table.
 #include <ipp/ippi.h>
+
+#include <cstddef>
+#include <type_traits>
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -188,6 +192,101 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) inline int addSubRightWords
         _mm512_storeu_si512(d + i, _mm512_mask_add_epi16(q, _mm512_cmpgt_epu16_mask(t, half), q, one));
     }
     return i;
+}
+
+// dst = src + c or src - c for unsigned bytes or 16-bit values without a
+// scale, saturated: one saturating instruction a vector, so the row runs at
+// the memory's speed. The constants come from kSaturatingPatternBytes bytes
+// of them (one per element, 0 for a copied channel, which leaves it as it
+// is), repeating: every pixel size of 1 to 4 channels of bytes or 16-bit
+// values divides it, and its first half too, the steps' 96 bytes. 32-byte
+// vectors on every processor: 64-byte ones measured the same in the cache
+// and 3-7 % slower for a copy past it. Nothing past count is read or
+// written: the AVX-512 form stores the row's last bytes under masks, the
+// AVX2 one does them one at a time.
+constexpr int kSaturatingPatternBytes = 192;
+
+template <bool Add, typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256i saturatingAvx2(__m256i x, __m256i c)
+{
+    if constexpr (sizeof(T) == 1)
+        return Add ? _mm256_adds_epu8(x, c) : _mm256_subs_epu8(x, c);
+    else
+        return Add ? _mm256_adds_epu16(x, c) : _mm256_subs_epu16(x, c);
+}
+
+template <bool Add, typename T>
+__attribute__((target("avx2"), always_inline)) inline void saturatingStepAvx2(const Ipp8u* s, Ipp8u* d, __m256i c)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                        saturatingAvx2<Add, T>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), c));
+}
+
+// The whole 32-byte vectors of a row of `bytes`; returns the bytes done.
+// (Three named constants: as an array and a loop GCC 12 kept them in
+// memory.)
+template <bool Add, typename T>
+__attribute__((target("avx2"), always_inline)) inline std::ptrdiff_t saturatingStepsAvx2(const Ipp8u* s, Ipp8u* d,
+                                                                                        std::ptrdiff_t bytes, __m256i c0,
+                                                                                        __m256i c1, __m256i c2)
+{
+    std::ptrdiff_t i = 0;
+    for (; i + 96 <= bytes; i += 96) {
+        saturatingStepAvx2<Add, T>(s + i, d + i, c0);
+        saturatingStepAvx2<Add, T>(s + i + 32, d + i + 32, c1);
+        saturatingStepAvx2<Add, T>(s + i + 64, d + i + 64, c2);
+    }
+    if (i + 32 <= bytes)
+        saturatingStepAvx2<Add, T>(s + i, d + i, c0), i += 32;
+    if (i + 32 <= bytes)
+        saturatingStepAvx2<Add, T>(s + i, d + i, c1), i += 32;
+    return i;
+}
+
+template <bool Add, typename T>
+__attribute__((target("avx2"))) inline void saturatingRowAvx2(const T* src, T* dst, int count, const T* pattern)
+{
+    static_assert(std::is_unsigned<T>::value && sizeof(T) <= 2, "unsigned bytes or 16-bit values");
+    const auto* p = reinterpret_cast<const __m256i*>(pattern);
+    const std::ptrdiff_t bytes = std::ptrdiff_t(count) * std::ptrdiff_t(sizeof(T));
+    const std::ptrdiff_t done = saturatingStepsAvx2<Add, T>(reinterpret_cast<const Ipp8u*>(src), reinterpret_cast<Ipp8u*>(dst),
+                                                           bytes, _mm256_loadu_si256(p), _mm256_loadu_si256(p + 1),
+                                                           _mm256_loadu_si256(p + 2));
+    // The row's element j takes the pattern's element j % period.
+    constexpr std::ptrdiff_t period = kSaturatingPatternBytes / 2 / std::ptrdiff_t(sizeof(T));
+    for (std::ptrdiff_t j = done / std::ptrdiff_t(sizeof(T)); j < count; ++j) {
+        const T a = src[j], b = pattern[j % period], sum = T(a + b);
+        dst[j] = Add ? (sum < a ? T(~T(0)) : sum) : T(a > b ? a - b : 0);
+    }
+}
+
+// The bytes [at, bytes) of a row's last 32, under a mask.
+template <bool Add, typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void saturatingPartAvx512(
+    const Ipp8u* s, Ipp8u* d, std::ptrdiff_t at, std::ptrdiff_t bytes, __m256i c)
+{
+    const std::ptrdiff_t n = bytes - at;
+    if (n <= 0)
+        return;
+    const __mmask32 m = _cvtu32_mask32(n >= 32 ? ~0u : (1u << n) - 1u);
+    _mm256_mask_storeu_epi8(d + at, m, saturatingAvx2<Add, T>(_mm256_maskz_loadu_epi8(m, s + at), c));
+}
+
+template <bool Add, typename T>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline void saturatingRowAvx512(const T* src, T* dst, int count,
+                                                                                 const T* pattern)
+{
+    static_assert(std::is_unsigned<T>::value && sizeof(T) <= 2, "unsigned bytes or 16-bit values");
+    const auto* s = reinterpret_cast<const Ipp8u*>(src);
+    auto* d = reinterpret_cast<Ipp8u*>(dst);
+    const auto* p = reinterpret_cast<const __m256i*>(pattern);
+    const __m256i c0 = _mm256_loadu_si256(p), c1 = _mm256_loadu_si256(p + 1), c2 = _mm256_loadu_si256(p + 2);
+    const std::ptrdiff_t bytes = std::ptrdiff_t(count) * std::ptrdiff_t(sizeof(T));
+    const std::ptrdiff_t done = saturatingStepsAvx2<Add, T>(s, d, bytes, c0, c1, c2);
+    // The steps leave fewer than 32 bytes, after as many whole vectors as
+    // a multiple of 96 bytes and none, one or two more: the next constant.
+    const std::ptrdiff_t k = (done % 96) / 32;
+    saturatingPartAvx512<Add, T>(s, d, done, bytes, k == 0 ? c0 : (k == 1 ? c1 : c2));
 }
 
 // dst = table[src] for 64 bytes: the table's two halves are two byte

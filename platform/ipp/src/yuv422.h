@@ -325,23 +325,44 @@ inline void splitPairs(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv, std::ptr
 // Sixteen pairs a step: each 128-bit lane's four pairs sorted into eight
 // Y, four U and four V bytes; the two loads' Y quarters and chroma halves
 // joined by unpacks, then put in order across the lanes.
-template <bool Stream>
-__attribute__((target("avx2"), always_inline)) inline void splitStepAvx2(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv)
+// One vector at p, past the cache or not (a streamed one must be aligned
+// to its size).
+__attribute__((target("avx2"), always_inline)) inline void storeOrStream(Ipp8u* p, __m128i v, bool stream)
+{
+    if (stream)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+__attribute__((target("avx2"), always_inline)) inline void storeOrStream(Ipp8u* p, __m256i v, bool stream)
+{
+    if (stream)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+__attribute__((target("avx512f"), always_inline)) inline void storeOrStream(Ipp8u* p, __m512i v, bool stream)
+{
+    if (stream)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v);
+    else
+        _mm512_storeu_si512(p, v);
+}
+
+// Each plane's store bypasses the cache where its flag says.
+__attribute__((target("avx2"), always_inline)) inline void splitStepAvx2(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv,
+                                                                        bool streamY, bool streamU, bool streamV)
 {
     const __m256i sort = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 5, 9, 13, 3, 7, 11, 15));
     const __m256i a = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), sort);
     const __m256i b = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32)), sort);
     const __m256i y = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(a, b), 0xD8);
     const __m256i uv = _mm256_permutevar8x32_epi32(_mm256_unpackhi_epi64(a, b), _mm256_setr_epi32(0, 4, 2, 6, 1, 5, 3, 7));
-    if constexpr (Stream) {
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(py), y);
-        _mm_stream_si128(reinterpret_cast<__m128i*>(pu), _mm256_castsi256_si128(uv));
-        _mm_stream_si128(reinterpret_cast<__m128i*>(pv), _mm256_extracti128_si256(uv, 1));
-    } else {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(py), y);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pu), _mm256_castsi256_si128(uv));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pv), _mm256_extracti128_si256(uv, 1));
-    }
+    storeOrStream(py, y, streamY);
+    storeOrStream(pu, _mm256_castsi256_si128(uv), streamU);
+    storeOrStream(pv, _mm256_extracti128_si256(uv, 1), streamV);
 }
 
 // Thirty-two pairs a step: two byte permutes over both 64-byte loads, one
@@ -361,98 +382,172 @@ struct SplitPicks
 };
 inline constexpr SplitPicks kSplitPicks;
 
-template <bool Stream>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void splitStepAvx512(const Ipp8u* s, Ipp8u* py,
-                                                                                                Ipp8u* pu, Ipp8u* pv)
+                                                                                                Ipp8u* pu, Ipp8u* pv,
+                                                                                                bool streamY, bool streamU,
+                                                                                                bool streamV)
 {
     const __m512i a = _mm512_loadu_si512(s), b = _mm512_loadu_si512(s + 64);
     const __m512i y = _mm512_permutex2var_epi8(a, _mm512_load_si512(kSplitPicks.y), b);
     const __m512i uv = _mm512_permutex2var_epi8(a, _mm512_load_si512(kSplitPicks.uv), b);
-    if constexpr (Stream) {
-        _mm512_stream_si512(reinterpret_cast<__m512i*>(py), y);
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(pu), _mm512_maskz_extracti64x4_epi64(0xF, uv, 0));
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(pv), _mm512_maskz_extracti64x4_epi64(0xF, uv, 1));
-    } else {
-        _mm512_storeu_si512(py, y);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pu), _mm512_maskz_extracti64x4_epi64(0xF, uv, 0));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pv), _mm512_maskz_extracti64x4_epi64(0xF, uv, 1));
-    }
+    storeOrStream(py, y, streamY);
+    storeOrStream(pu, _mm512_maskz_extracti64x4_epi64(0xF, uv, 0), streamU);
+    storeOrStream(pv, _mm512_maskz_extracti64x4_epi64(0xF, uv, 1), streamV);
 }
 
-// The vector steps of one row, i_vector pairs a step; returns the pairs
-// done. Streamed, the steps start where the Y output meets a boundary of
-// its store's width, the pairs before it going the plain way.
-template <bool Stream, typename Step>
+// One plane's whole 64-byte lines among a row's vector stores of
+// storeBytes from `from` to `to`: a store bypasses the cache only inside
+// them, so that no line is streamed in part, nor streamed in part and
+// stored plainly in part (both slow). None where the stores are off their
+// own alignment.
+struct StreamLines
+{
+    std::uintptr_t lo = 0, hi = 0;
+    bool holds(const Ipp8u* p, std::uintptr_t bytes) const
+    {
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(p);
+        return at >= lo && at + bytes <= hi;
+    }
+    bool any() const { return hi > lo; }
+};
+
+inline StreamLines wholeLinesBetween(const Ipp8u* from, const Ipp8u* to, std::uintptr_t storeBytes)
+{
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(from), b = reinterpret_cast<std::uintptr_t>(to);
+    if (a % storeBytes != 0)
+        return {};
+    const std::uintptr_t lo = (a + 63) & ~std::uintptr_t(63), hi = b & ~std::uintptr_t(63);
+    return lo < hi ? StreamLines{lo, hi} : StreamLines{};
+}
+
+// Where a row's vector steps of `step` pairs run, streamed: from the first
+// pair whose Y store meets its own alignment (the pairs before it go one
+// at a time) over as many whole steps as the row holds, and each plane's
+// whole lines among them.
+struct SplitStreams
+{
+    std::ptrdiff_t from = 0, to = 0;
+    StreamLines y, u, v;
+    bool any() const { return y.any() || u.any() || v.any(); }
+};
+
+inline SplitStreams splitStreams(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, std::ptrdiff_t pairs, std::ptrdiff_t step)
+{
+    const std::uintptr_t yBytes = std::uintptr_t(2 * step), chromaBytes = std::uintptr_t(step);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(py);
+    SplitStreams r;
+    r.from = at % 2 ? 0 : std::ptrdiff_t((-at & (yBytes - 1)) / 2);
+    if (r.from > pairs)
+        return {};
+    r.to = r.from + (pairs - r.from) / step * step;
+    r.y = wholeLinesBetween(py + 2 * r.from, py + 2 * r.to, yBytes);
+    r.u = wholeLinesBetween(pu + r.from, pu + r.to, chromaBytes);
+    r.v = wholeLinesBetween(pv + r.from, pv + r.to, chromaBytes);
+    return r;
+}
+
+// The vector steps of one row's pairs [from, to), i_vector pairs a step,
+// plain; returns the pairs done.
+template <typename Step>
 __attribute__((always_inline)) inline std::ptrdiff_t splitSteps(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv,
-                                                                std::ptrdiff_t from, std::ptrdiff_t pairs,
+                                                                std::ptrdiff_t from, std::ptrdiff_t to,
                                                                 std::ptrdiff_t i_vector, Step step)
 {
     std::ptrdiff_t i = from;
-    if constexpr (Stream) {
-        i = std::ptrdiff_t((-reinterpret_cast<std::uintptr_t>(py) & std::uintptr_t(2 * i_vector - 1)) / 2);
-        splitPairs(s, py, pu, pv, 0, i);
-    }
-    for (; i + i_vector <= pairs; i += i_vector)
-        step(s + 4 * i, py + 2 * i, pu + i, pv + i);
+    for (; i + i_vector <= to; i += i_vector)
+        step(s + 4 * i, py + 2 * i, pu + i, pv + i, false, false, false);
     return i;
 }
 
-// Whether a row's vector steps of i_vector pairs can bypass the cache:
-// with its Y output on an even address, the first Y boundary must be a
-// boundary of both chroma rows' stores too, and a whole step must lie past
-// it.
-inline bool splitCanStream(const Ipp8u* py, const Ipp8u* pu, const Ipp8u* pv, std::ptrdiff_t pairs, std::ptrdiff_t i_vector)
+// ... and the steps of `lines`, each plane's stores streamed inside its
+// whole lines.
+template <typename Step>
+__attribute__((always_inline)) inline void splitStepsStreamed(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv,
+                                                              const SplitStreams& lines, std::ptrdiff_t i_vector, Step step)
 {
-    const std::uintptr_t y = reinterpret_cast<std::uintptr_t>(py);
-    if (y % 2)
-        return false;
-    const std::ptrdiff_t head = std::ptrdiff_t((-y & std::uintptr_t(2 * i_vector - 1)) / 2);
-    const auto chromaMeets = [&](const Ipp8u* p) { return (reinterpret_cast<std::uintptr_t>(p + head) % std::uintptr_t(i_vector)) == 0; };
-    return chromaMeets(pu) && chromaMeets(pv) && head + i_vector <= pairs;
+    const std::uintptr_t yBytes = std::uintptr_t(2 * i_vector), chromaBytes = std::uintptr_t(i_vector);
+    for (std::ptrdiff_t i = lines.from; i < lines.to; i += i_vector)
+        step(s + 4 * i, py + 2 * i, pu + i, pv + i, lines.y.holds(py + 2 * i, yBytes), lines.u.holds(pu + i, chromaBytes),
+             lines.v.holds(pv + i, chromaBytes));
 }
 
 __attribute__((target("avx2"))) inline std::ptrdiff_t splitRowAvx2(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv,
-                                                                   std::ptrdiff_t from, std::ptrdiff_t pairs, bool i_stream)
+                                                                   std::ptrdiff_t from, std::ptrdiff_t to)
 {
-    return i_stream ? splitSteps<true>(s, py, pu, pv, from, pairs, 16, splitStepAvx2<true>)
-                    : splitSteps<false>(s, py, pu, pv, from, pairs, 16, splitStepAvx2<false>);
+    return splitSteps(s, py, pu, pv, from, to, 16, splitStepAvx2);
+}
+
+__attribute__((target("avx2"))) inline void splitRowStreamedAvx2(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv,
+                                                                 const SplitStreams& lines)
+{
+    splitStepsStreamed(s, py, pu, pv, lines, 16, splitStepAvx2);
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline std::ptrdiff_t splitRowAvx512(const Ipp8u* s, Ipp8u* py,
                                                                                            Ipp8u* pu, Ipp8u* pv,
-                                                                                           std::ptrdiff_t pairs,
-                                                                                           bool i_stream)
+                                                                                           std::ptrdiff_t from,
+                                                                                           std::ptrdiff_t to)
 {
-    return i_stream ? splitSteps<true>(s, py, pu, pv, 0, pairs, 32, splitStepAvx512<true>)
-                    : splitSteps<false>(s, py, pu, pv, 0, pairs, 32, splitStepAvx512<false>);
+    return splitSteps(s, py, pu, pv, from, to, 32, splitStepAvx512);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void splitRowStreamedAvx512(const Ipp8u* s, Ipp8u* py,
+                                                                                         Ipp8u* pu, Ipp8u* pv,
+                                                                                         const SplitStreams& lines)
+{
+    splitStepsStreamed(s, py, pu, pv, lines, 32, splitStepAvx512);
 }
 #endif
 
-// One row of the split in instruction set I: the byte permutes where the
-// processor has them, the AVX2 steps after them or alone, and the pairs
-// left one at a time. With i_stream the widest steps bypass the cache
-// where splitCanStream allows. Returns whether any store did.
+// The pairs [from, to) of a row into the planes with plain stores: the
+// byte permutes where the processor has them, the AVX2 steps after them or
+// alone, the pairs left one at a time.
+template <Isa I>
+inline void splitPlain(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv, std::ptrdiff_t from, std::ptrdiff_t to)
+{
+    std::ptrdiff_t i = from;
+#ifdef __x86_64__
+    if constexpr (I != Isa::Baseline) {
+        if (I == Isa::Avx512 && hasAvx512vbmi())
+            i = splitRowAvx512(s, py, pu, pv, i, to);
+        i = splitRowAvx2(s, py, pu, pv, i, to);
+    }
+#endif
+    splitPairs(s, py, pu, pv, i, to);
+}
+
+// The widest vector step of the split in instruction set I, in pairs.
+template <Isa I>
+inline std::ptrdiff_t splitStepPairs()
+{
+    return I == Isa::Avx512 && hasAvx512vbmi() ? 32 : 16;
+}
+
+// One row of the split in instruction set I. With i_stream the widest
+// steps store each plane's whole lines past the cache (splitStreams), the
+// pairs before and after the steps going the plain way. Returns whether
+// any store did.
 template <Isa I>
 inline bool splitRow(const Ipp8u* s, Ipp8u* py, Ipp8u* pu, Ipp8u* pv, std::ptrdiff_t pairs, bool i_stream)
 {
-    std::ptrdiff_t i = 0;
-    bool streamed = false;
 #ifdef __x86_64__
     if constexpr (I != Isa::Baseline) {
-        if (I == Isa::Avx512 && hasAvx512vbmi()) {
-            streamed = i_stream && splitCanStream(py, pu, pv, pairs, 32);
-            i = splitRowAvx512(s, py, pu, pv, pairs, streamed);
-            i = splitRowAvx2(s, py, pu, pv, i, pairs, false);
-        } else {
-            streamed = i_stream && splitCanStream(py, pu, pv, pairs, 16);
-            i = splitRowAvx2(s, py, pu, pv, 0, pairs, streamed);
+        const std::ptrdiff_t step = splitStepPairs<I>();
+        const SplitStreams lines = i_stream ? splitStreams(py, pu, pv, pairs, step) : SplitStreams();
+        if (lines.any()) {
+            splitPairs(s, py, pu, pv, 0, lines.from);
+            if (step == 32)
+                splitRowStreamedAvx512(s, py, pu, pv, lines);
+            else
+                splitRowStreamedAvx2(s, py, pu, pv, lines);
+            splitPlain<I>(s, py, pu, pv, lines.to, pairs);
+            return true;
         }
     }
-#else
-    (void)i_stream;
 #endif
-    splitPairs(s, py, pu, pv, i, pairs);
-    return streamed;
+    (void)i_stream;
+    splitPlain<I>(s, py, pu, pv, 0, pairs);
+    return false;
 }
 
 inline IppStatus yuv422ToPlanes(const Ipp8u* src, int srcStep, Ipp8u* const dst[3], const int dstStep[3], IppiSize roi)
@@ -472,6 +567,16 @@ inline IppStatus yuv422ToPlanes(const Ipp8u* src, int srcStep, Ipp8u* const dst[
         for (int y = 0; y < roi.height; ++y) {
             const Ipp8u* s = rowAt(src, srcStep, y);
             Ipp8u* py = rowAt(dst[0], dstStep[0], y);
+            // A streamed row stores its planes' first and last lines
+            // plainly where they are lines in part: ask for the next
+            // row's now, so that those stores do not wait for memory.
+            if (stream && y + 1 < roi.height)
+                for (int k = 0; k < 3; ++k) {
+                    const Ipp8u* next = rowAt(dst[k], dstStep[k], y + 1);
+                    const std::ptrdiff_t bytes = k == 0 ? roi.width : pairs;
+                    __builtin_prefetch(next, 1);
+                    __builtin_prefetch(next + (bytes > 0 ? bytes - 1 : 0), 1);
+                }
             streamed |= splitRow<decltype(isa)::value>(s, py, rowAt(dst[1], dstStep[1], y), rowAt(dst[2], dstStep[2], y),
                                                        pairs, stream);
             if (roi.width & 1)
