@@ -232,6 +232,19 @@ void BM_Lut32fSpread(benchmark::State& state)
         state, "memcpy", [&] { ippiLUT_32f_C1R(src.ptr<Ipp32f>(), st(src), dst.ptr<Ipp32f>(), st(dst), kRoi, s.get()); },
         [&] { copyFrame(src, peer); });
 }
-BENCHMARK(BM_Lut32fSpread)->Args({ippLinear, 256})->Args({ippLinear, 64})->Args({ippNearest, 256})->Args({ippLinear, 1024})->UseManualTime()->Unit(benchmark::kMillisecond);
+// 500 levels (byte planes of 512 entries), then past 512 levels: 1024,
+// 4096 and 65,536 of them.
+BENCHMARK(BM_Lut32fSpread)
+    ->Args({ippLinear, 256})
+    ->Args({ippLinear, 64})
+    ->Args({ippNearest, 256})
+    ->Args({ippLinear, 500})
+    ->Args({ippNearest, 500})
+    ->Args({ippLinear, 1024})
+    ->Args({ippNearest, 1024})
+    ->Args({ippLinear, 4096})
+    ->Args({ippLinear, 65536})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
