@@ -465,15 +465,27 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
         const Ipp32s* lines = reinterpret_cast<const Ipp32s*>(reinterpret_cast<const Ipp8u*>(pSpec) + h.lineOffset);
         const unsigned lineShift = unsigned(h.lineShift);
         const bool wide = widestIsa() == Isa::Avx512;
-        return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
+        // A frame past the cache streams the entries row's stores over the
+        // whole 64-byte lines of each run (32 pixels each); the pixels
+        // before a run's first line and after its last whole one are stored
+        // plainly.
+        const bool stream = lineShift == 0 && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
+        const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
             int x = 0;
+            if (const int head = elementsBeforeLine(d, int(sizeof(T)), 64); stream && head >= 0 && head < pixels) {
+                lut16Run(s, d, head, table, shift);
+                x = head + lut16EntriesRow<true>(s + head, d + head, (pixels - head) / 32 * 32, table, shift);
+            }
             if (lineShift == 0)
-                x = lut16EntriesRow(s, d, pixels, table, shift);
+                x += lut16EntriesRow<false>(s + x, d + x, pixels - x, table, shift);
             else if (wide)
-                x = lut16LinesRow512(s, d, pixels, lines, lineShift);
+                x += lut16LinesRow512(s + x, d + x, pixels - x, lines, lineShift);
             x += lineShift != 0 ? lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift) : 0;
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
+        if (stream)
+            _mm_sfence();
+        return st;
     }
 #endif
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
