@@ -204,7 +204,7 @@ class LutRecords : public testing::Test
 protected:
     void SetUp() override
     {
-        if (widestIsa() != Isa::Avx512)
+        if (!hasAvx512bw())
             GTEST_SKIP() << "no AVX-512 here";
     }
     std::mt19937 gen{61};
