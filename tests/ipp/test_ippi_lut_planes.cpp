@@ -243,7 +243,7 @@ TEST_F(LutPlanes, SlowPathCountsEveryLaneItSettles)
     LutBytePlanes<8> planes;
     makeBytePlanes(t.lv.data(), t.vl.data(), int(t.lv.size()), planes);
     ASSERT_GE(planes.steps, 0);
-    std::fill(std::begin(planes.bucket[0]), std::end(planes.bucket[0]), Ipp8u(0));
+    std::fill(std::begin(planes.bucket), std::end(planes.bucket), Ipp8u(0));
     const std::vector<Ipp32f> s = samplesFor(t, gen);
     long long past = 0;
     for (float v : s)

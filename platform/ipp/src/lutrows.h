@@ -325,19 +325,20 @@ inline int lut32fSearch(const Ipp32f* s, Ipp32f* d, int n, const LutSearchTables
 // depth and reload their levels every block. Instead the interval comes
 // from one of 2^Bits even buckets over the levels' span and a step up over
 // each level after it (up to three), and every entry a sample needs is
-// picked 64 samples at a time from a table of 2^Bits entries held as four
-// planes of bytes: byte permutes of 128 entries and blends on the index's
-// upper bits, then four unpacks make the 32-bit entries. A lane whose
+// picked 64 samples at a time from a table of 2^Bits entries (up to 256)
+// held as four planes of bytes: byte permutes of 128 entries and a blend on
+// the index's top bit, then four unpacks make the 32-bit entries. A lane whose
 // entries do not enclose its sample (a level closer to a bucket edge than
 // the bucket's float product can tell) is settled one by one.
 template <int Bits>
 struct LutBytePlanes
 {
+    static_assert(Bits <= 8, "an interval is one byte");
     static constexpr int entries = 1 << Bits;
     enum { l0, l1, v0, v1, l2, l3, tables };
     int steps = -1; // levels inside a bucket at most; -1: the planes do not suit the levels
     Ipp32f first = 0, last = 0, scale = 0;
-    alignas(64) Ipp8u bucket[2][entries];         // low and high byte of the interval at each bucket's start
+    alignas(64) Ipp8u bucket[entries];            // the interval at each bucket's start
     alignas(64) Ipp8u planes[tables][4][entries]; // entry k: lv[k], lv[k + 1], vl[k], vl[k + 1], lv[k + 2], lv[k + 3]
 };
 
@@ -361,8 +362,7 @@ void makeBytePlanes(const Ipp32f* lv, const Ipp32f* vl, int n, LutBytePlanes<Bit
         const double start = double(lv[0]) + span * j / entries, end = double(lv[0]) + span * (j + 1) / entries;
         while (k + 2 < n && double(lv[k + 1]) <= start)
             ++k;
-        t.bucket[0][j] = Ipp8u(k);
-        t.bucket[1][j] = Ipp8u(k >> 8);
+        t.bucket[j] = Ipp8u(k);
         int inside = 0;
         while (k + 1 + inside < n - 1 && double(lv[k + 1 + inside]) <= end)
             ++inside;
@@ -509,12 +509,12 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecords(const Ipp32f* s, Ipp3
 
 #define IPP_LUT_VBMI __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi")))
 
-// 64 indices as the byte permutes take them: the low bytes, and the bits
-// from 7 up as masks.
+// 64 indices below 256 as the byte permutes take them: the bytes, and
+// their top bits as a mask.
 struct LutIndex
 {
     __m512i low;
-    __mmask64 bit7, bit8, bit9;
+    __mmask64 bit7;
 };
 
 // The low bytes of four vectors' 32-bit lanes as index bytes: byte
@@ -525,37 +525,25 @@ IPP_LUT_VBMI __attribute__((always_inline)) inline __m512i lutIndexBytes(const _
     return _mm512_mask_blend_epi8(0xFF00FF00FF00FF00ull, even, odd);
 }
 
-// Indices below 2^Bits of four vectors' lanes.
-template <int Bits>
+// Indices below 256 of four vectors' lanes.
 IPP_LUT_VBMI __attribute__((always_inline)) inline LutIndex lutIndexOf(const __m512i w[4], __m512i order)
 {
     LutIndex i;
     i.low = lutIndexBytes(w, order);
     i.bit7 = _mm512_movepi8_mask(i.low);
-    i.bit8 = i.bit9 = 0;
-    if constexpr (Bits > 8) {
-        __m512i high[4];
-        for (int m = 0; m < 4; ++m)
-            high[m] = _mm512_maskz_srli_epi32(0xFFFF, w[m], 8);
-        const __m512i h = lutIndexBytes(high, order);
-        i.bit8 = _mm512_test_epi8_mask(h, _mm512_set1_epi8(1));
-        i.bit9 = _mm512_test_epi8_mask(h, _mm512_set1_epi8(2));
-    }
     return i;
 }
 
 // Entry i of the first 2^Bits bytes of table: a permute over 128 entries,
-// halves blended on each bit above.
+// for 256 the halves blended on the top bit.
 template <int Bits>
 IPP_LUT_VBMI __attribute__((always_inline)) inline __m512i lutPickByte(const Ipp8u* table, const LutIndex& i)
 {
-    if constexpr (Bits <= 7) {
+    static_assert(Bits <= 8, "indices are bytes");
+    if constexpr (Bits <= 7)
         return _mm512_permutex2var_epi8(_mm512_load_si512(table), i.low, _mm512_load_si512(table + 64));
-    } else {
-        constexpr int half = 1 << (Bits - 1);
-        const __mmask64 upper = Bits == 8 ? i.bit7 : Bits == 9 ? i.bit8 : i.bit9;
-        return _mm512_mask_blend_epi8(upper, lutPickByte<Bits - 1>(table, i), lutPickByte<Bits - 1>(table + half, i));
-    }
+    else
+        return _mm512_mask_blend_epi8(i.bit7, lutPickByte<7>(table, i), lutPickByte<7>(table + 128, i));
 }
 
 // The 32-bit entries of 64 indices (laid out by lutIndexOf) from the first
@@ -630,9 +618,9 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
             continue;
         }
         // The buckets' intervals, then the steps over the levels after them.
-        lutPickPlanes<Store, (Store > 8 ? 2 : 1), Planes::entries>(t.bucket[0], lutIndexOf<Store>(k, order), k);
+        lutPickPlanes<Store, 1, Planes::entries>(t.bucket, lutIndexOf(k, order), k);
         if constexpr (Steps > 0) {
-            const LutIndex start = lutIndexOf<Bits>(k, order);
+            const LutIndex start = lutIndexOf(k, order);
 #pragma GCC unroll 3
             for (int step = 0; step < Steps; ++step) {
                 __m512 level[4];
@@ -642,7 +630,7 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
                     k[m] = _mm512_mask_add_epi32(k[m], _mm512_cmp_ps_mask(v[m], level[m], _CMP_GE_OQ), k[m], one);
             }
         }
-        const LutIndex at = lutIndexOf<Bits>(k, order);
+        const LutIndex at = lutIndexOf(k, order);
         __m512 l0[4], l1[4], v0[4], v1[4];
         lutPickFloats<Bits>(t, Planes::l0, at, l0);
         lutPickFloats<Bits>(t, Planes::l1, at, l1);
