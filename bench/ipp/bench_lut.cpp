@@ -9,7 +9,11 @@
 // machine, a row also measures whatever else that core runs (its wall
 // time then exceeds its processor time). The look-ups are bound by the
 // core, memcpy by memory, so the memcpy ratios follow how much of the
-// core the machine leaves; BM_Lut16uInCache shows the loop's own rate.
+// core the machine leaves; BM_Lut16uInCache shows the loop's own rate. At
+// 4K the 16-bit entries row streams its stores and then runs within some
+// 12-17 % of that rate (measured in one process: 2.9-3.1 against 3.5
+// pixels a nanosecond, memcpy of the frame 3.7-3.9 at the same load): one
+// entry load and one lane insert a pixel bound it, not the frame's traffic.
 #include "benchPeer.h"
 
 #include <ipp/ipp.h>
@@ -232,6 +236,19 @@ void BM_Lut32fSpread(benchmark::State& state)
         state, "memcpy", [&] { ippiLUT_32f_C1R(src.ptr<Ipp32f>(), st(src), dst.ptr<Ipp32f>(), st(dst), kRoi, s.get()); },
         [&] { copyFrame(src, peer); });
 }
-BENCHMARK(BM_Lut32fSpread)->Args({ippLinear, 256})->Args({ippLinear, 64})->Args({ippNearest, 256})->Args({ippLinear, 1024})->UseManualTime()->Unit(benchmark::kMillisecond);
+// 500 levels (byte planes of 512 entries), then past 512 levels: 1024,
+// 4096 and 65,536 of them.
+BENCHMARK(BM_Lut32fSpread)
+    ->Args({ippLinear, 256})
+    ->Args({ippLinear, 64})
+    ->Args({ippNearest, 256})
+    ->Args({ippLinear, 500})
+    ->Args({ippNearest, 500})
+    ->Args({ippLinear, 1024})
+    ->Args({ippNearest, 1024})
+    ->Args({ippLinear, 4096})
+    ->Args({ippLinear, 65536})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

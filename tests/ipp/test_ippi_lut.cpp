@@ -666,6 +666,21 @@ TEST(LutKit, FloatRowsOfEveryWidthFollowTheRule)
 // the midpoint and then to even, one rounding to float would go up. Such a
 // sample among samples of later intervals, in a whole vector block, keeps
 // the double result.
+// n float levels levelAt(k, n), values at random.
+template <typename F>
+Table<Ipp32f> levelTable(int n, F levelAt, std::mt19937& gen)
+{
+    Table<Ipp32f> t{{{}}, {{}}};
+    for (int k = 0; k < n; ++k) {
+        t.levels[0].push_back(levelAt(k, n));
+        t.values[0].push_back(float(int(gen() % 40000) - 20000) / 16);
+    }
+    return t;
+}
+
+// Levels spread as a gamma curve's samples, closer towards the top.
+float gammaLevel(int k, int n) { return float(255 * std::sqrt(double(k) / (n - 1))); }
+
 // Every level of t and the floats either side of it (two steps each way),
 // in shuffled order and repeated to a frame of 2^16 samples (the least for
 // which the rows past 256 levels make their tables), then NaN, infinities
@@ -717,10 +732,11 @@ void checkSamplesBesideLevels(const Table<Ipp32f>& t, std::mt19937& gen)
 
 // Past 256 levels the rows start from a sample's bucket, whose float
 // product may round it into the next bucket, past a level on the bucket's
-// edge: levels a third apart, levels at uneven places, and levels on the
-// edges of 4096 even parts of their span (the buckets of up to 2048
-// levels); up to 512 levels from byte planes, beyond them by the lanes'
-// buckets.
+// edge, and step up over at most two levels: levels a third apart, levels
+// at uneven places, levels on the edges of 4096 even parts of their span
+// (the buckets of up to 2048 levels), gamma-like spread up to the kit's
+// 65,536 levels, hundreds of levels packed into one bucket, and infinite
+// ends.
 TEST(LutKit, FloatSamplesBesideLevelsPastTwoHundredFiftySixLevelsFindTheirIntervals)
 {
     std::mt19937 gen(47);
@@ -736,7 +752,17 @@ TEST(LutKit, FloatSamplesBesideLevelsPastTwoHundredFiftySixLevelsFindTheirInterv
     for (std::size_t k = 0; k < edges.levels[0].size(); ++k)
         edges.values[0].push_back(float(gen() % 1000) / 4);
     const Table<Ipp32f> uneven = randomTable<Ipp32f>(1, 700, gen);
-    for (const Table<Ipp32f>* t : std::initializer_list<const Table<Ipp32f>*>{&thirds, &edges, &uneven})
+    const auto table = [&](int n, auto levelAt) { return levelTable(n, levelAt, gen); };
+    // 300 levels spread over 0 .. 200, the other 300 a 2^-16 apart above it.
+    const auto packed = [](int k, int) { return k < 300 ? float(k) * 200 / 300 : 200.f + float(k - 299) * 0x1p-16f; };
+    const Table<Ipp32f> gamma1024 = table(1024, gammaLevel), gammaAll = table(65536, gammaLevel), crowded = table(600, packed);
+    // Infinite ends make the buckets' scale 0 or NaN: every sample starts
+    // from the first interval.
+    Table<Ipp32f> infinite = table(300, [](int k, int n) { return float(k - n / 2); });
+    infinite.levels[0].front() = -std::numeric_limits<float>::infinity();
+    infinite.levels[0].back() = std::numeric_limits<float>::infinity();
+    for (const Table<Ipp32f>* t :
+         std::initializer_list<const Table<Ipp32f>*>{&thirds, &edges, &uneven, &gamma1024, &gammaAll, &crowded, &infinite})
         checkSamplesBesideLevels(*t, gen);
 }
 
@@ -748,15 +774,7 @@ TEST(LutKit, FloatSamplesBesideLevelsPastTwoHundredFiftySixLevelsFindTheirInterv
 TEST(LutKit, FloatSamplesBesideUpToTwoHundredFiftySixSpreadLevelsFindTheirIntervals)
 {
     std::mt19937 gen(53);
-    const auto table = [&](int n, auto levelAt) {
-        Table<Ipp32f> t{{{}}, {{}}};
-        for (int k = 0; k < n; ++k) {
-            t.levels[0].push_back(levelAt(k, n));
-            t.values[0].push_back(float(int(gen() % 40000) - 20000) / 16);
-        }
-        return t;
-    };
-    const auto gamma = [](int k, int n) { return float(255 * std::sqrt(double(k) / (n - 1))); };
+    const auto table = [&](int n, auto levelAt) { return levelTable(n, levelAt, gen); };
     const auto onEdges = [](int k, int n) { return float(-40 + k * (300.0 / 256) * (256.0 / (n - 1))); };
     // Levels spread evenly up to 250, the last 4 per + 1 packed into the
     // buckets above it: per levels to a bucket.
@@ -783,11 +801,11 @@ TEST(LutKit, FloatSamplesBesideUpToTwoHundredFiftySixSpreadLevelsFindTheirInterv
     for (std::size_t k = 1; k < pastEdges.levels[0].size(); ++k)
         pastEdges.values[0].push_back(float(int(gen() % 40000) - 20000) / 16);
     struct Case { const char* name; Table<Ipp32f> t; };
-    const Case cases[] = {{"256 gamma levels", table(256, gamma)},
-                          {"200 gamma levels", table(200, gamma)},
-                          {"65 gamma levels", table(65, gamma)},
-                          {"33 gamma levels", table(33, gamma)},
-                          {"20 gamma levels", table(20, gamma)},
+    const Case cases[] = {{"256 gamma levels", table(256, gammaLevel)},
+                          {"200 gamma levels", table(200, gammaLevel)},
+                          {"65 gamma levels", table(65, gammaLevel)},
+                          {"33 gamma levels", table(33, gammaLevel)},
+                          {"20 gamma levels", table(20, gammaLevel)},
                           {"129 levels on bucket edges", table(129, onEdges)},
                           {"100 levels, up to two inside a bucket", table(100, crowded(3))},
                           {"150 levels, up to three inside a bucket", table(150, crowded(4))},
@@ -943,6 +961,72 @@ TEST(LutKit, BadStepsAndForeignSpecificationsWriteNothing)
     EXPECT_EQ(ippiLUT_16u_C1IR(p16.data(), p16.step, p16.roi(), reinterpret_cast<IppiLUT_Spec*>(moved.data() + 1)),
               ippStsContextMatchErr);
     EXPECT_EQ(p16.bytes, b16);
+}
+
+// Init aligns its tables inside the caller's buffer, wherever that starts,
+// within the size GetSize reported: every byte past it stays as it was, at
+// each of 64 start offsets, for tables of each layout (dense, packed
+// lines, float levels with and without interval records).
+TEST(LutKit, InitWritesOnlyInsideTheReportedSizeAtEveryBufferOffset)
+{
+    std::mt19937 gen(67);
+    const auto floats = [&](int n) {
+        Table<Ipp32f> t{{{}}, {{}}};
+        for (int k = 0; k < n; ++k) {
+            t.levels[0].push_back(float(k) * 0.25f);
+            t.values[0].push_back(float(gen() % 1000));
+        }
+        return t;
+    };
+    Table<Ipp16u> grid{{{}}, {{}}};
+    for (int v = 0; v <= 65536; v += 16) {
+        grid.levels[0].push_back(v);
+        grid.values[0].push_back(65536 - v);
+    }
+    // Integer tables hold 32-bit levels and values whatever their type.
+    const Table<Ipp16u> bytes{{{0, 255}}, {{255, 0}}};
+    const Table<Ipp32f> two = floats(2), searched = floats(256), records = floats(257), many = floats(4097);
+    struct Row { const char* name; IppDataType type; int mode; const void* table; };
+    const Row rows[] = {{"8u", ipp8u, ippLinear, &bytes},
+                        {"16u packed lines", ipp16u, ippLinear, &grid},
+                        {"16u blocks", ipp16u, ippNearest, &grid},
+                        {"32f two levels", ipp32f, ippLinear, &two},
+                        {"32f 256 levels", ipp32f, ippNearest, &searched},
+                        {"32f 257 levels", ipp32f, ippLinear, &records},
+                        {"32f 4097 levels", ipp32f, ippCubic, &many}};
+    const auto init = [](const Row& r, IppiLUT_Spec* spec, int* size) {
+        const IppiSize roi{8, 8};
+        const auto mode = IppiInterpolationType(r.mode);
+        if (r.type == ipp32f) {
+            const auto& t = *static_cast<const Table<Ipp32f>*>(r.table);
+            int count = int(t.levels[0].size());
+            const Ipp32f* lv[1] = {t.levels[0].data()};
+            const Ipp32f* vl[1] = {t.values[0].data()};
+            if (spec == nullptr)
+                return ippiLUT_GetSize(mode, ipp32f, ippC1, roi, &count, size);
+            return ippiLUT_Init_32f(mode, ippC1, roi, vl, lv, &count, spec);
+        }
+        const auto& t = *static_cast<const Table<Ipp16u>*>(r.table);
+        int count = int(t.levels[0].size());
+        const Ipp32s* lv[1] = {t.levels[0].data()};
+        const Ipp32s* vl[1] = {t.values[0].data()};
+        if (spec == nullptr)
+            return ippiLUT_GetSize(mode, r.type, ippC1, roi, &count, size);
+        return r.type == ipp8u ? ippiLUT_Init_8u(mode, ippC1, roi, vl, lv, &count, spec)
+                               : ippiLUT_Init_16u(mode, ippC1, roi, vl, lv, &count, spec);
+    };
+    for (const Row& r : rows) {
+        int size = 0;
+        ASSERT_EQ(init(r, nullptr, &size), ippStsNoErr) << r.name;
+        for (int offset = 0; offset < 64; ++offset) {
+            SCOPED_TRACE(testing::Message() << r.name << ", offset " << offset);
+            std::vector<unsigned char> buffer(std::size_t(size) + 128, 0xA5);
+            ASSERT_EQ(init(r, reinterpret_cast<IppiLUT_Spec*>(buffer.data() + offset), nullptr), ippStsNoErr);
+            const auto past = std::find_if(buffer.begin() + offset + size, buffer.end(), [](unsigned char b) { return b != 0xA5; });
+            EXPECT_TRUE(past == buffer.end()) << "byte " << (past - buffer.begin() - offset) << " of " << size << " written";
+            EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + offset, [](unsigned char b) { return b == 0xA5; }));
+        }
+    }
 }
 
 TEST(SignalConvert, FloatsBecomeScaledSaturatedInt32ByTheRoundMode)

@@ -1,9 +1,11 @@
-// The float look-up rows that pick their entries from byte planes settle a
-// lane one by one where the planes' entries do not enclose its sample, so
-// a fault in the planes' index path (byte order, step tables, bucket bytes,
-// table halves) keeps every result right and only costs speed. These tests
-// call the rows themselves and count the lanes they settled that way.
+// The float look-up rows that pick their entries from byte planes or from
+// the intervals' records settle a lane one by one where the entries they
+// picked do not enclose its sample, so a fault in a row's index path (byte
+// order, step tables, bucket bytes, table halves, record fields, steps)
+// keeps every result right and only costs speed. These tests call the rows
+// themselves and count the lanes they settled that way.
 #include "cpu.h"
+#include "lut.h"
 #include "lutrows.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +71,8 @@ std::vector<Ipp32f> samplesFor(const Levels& t, std::mt19937& gen)
 // that close to a bucket's edge; it then misses its interval only if a
 // level lies between it and that edge, so that close to the edge too. Any
 // other sample's bucket and steps find its interval.
-template <int Store>
-long long edgeSamples(const Levels& t, const std::vector<Ipp32f>& s)
+long long edgeSamples(const Levels& t, const std::vector<Ipp32f>& s, int entries)
 {
-    constexpr int entries = LutBytePlanes<Store>::entries;
     const double first = t.lv.front(), span = double(t.lv.back()) - first;
     const double near = 4 * 0x1p-24 * entries;
     // The interior edge within `near` of v, or -1.
@@ -110,7 +110,7 @@ void checkFewSettled(const char* name, const Levels& t, bool mayNeedEdges, std::
     makeBytePlanes(t.lv.data(), t.vl.data(), int(t.lv.size()), planes);
     ASSERT_GE(planes.steps, 0) << "the levels do not suit the planes";
     const std::vector<Ipp32f> s = samplesFor(t, gen);
-    const long long bound = edgeSamples<Store>(t, s);
+    const long long bound = edgeSamples(t, s, LutBytePlanes<Store>::entries);
     // Levels away from the buckets' edges leave no lane to the slow path.
     if (!mayNeedEdges) {
         EXPECT_EQ(bound, 0);
@@ -119,6 +119,73 @@ void checkFewSettled(const char* name, const Levels& t, bool mayNeedEdges, std::
         SCOPED_TRACE(linear ? "linear" : "nearest");
         EXPECT_LE(settledLanes(linear, t, planes, s), bound);
     }
+}
+
+// The bucket index and the records Init makes past 256 levels, the
+// records on their 32-byte boundary.
+struct Records
+{
+    int buckets = 0;
+    std::vector<Ipp32s> index;
+    std::vector<Ipp32f> storage;
+    Ipp32f* records = nullptr;
+
+    explicit Records(const Levels& t)
+    {
+        const int n = int(t.lv.size());
+        buckets = lutBuckets(n);
+        index.resize(std::size_t(buckets) + 1);
+        makeBucketIndex(t.lv.data(), n, buckets, index.data());
+        storage.resize(std::size_t(kLutRecordFloats) * std::size_t(n) + 8);
+        records = storage.data();
+        while (reinterpret_cast<std::uintptr_t>(records) % 32 != 0)
+            ++records;
+        makeLutRecords(t.lv.data(), t.vl.data(), n, records);
+    }
+
+    // The most levels after a bucket's first interval up to its end, the
+    // steps its samples may need.
+    int mostInside(const Levels& t) const
+    {
+        const int n = int(t.lv.size());
+        const double first = t.lv.front(), span = double(t.lv.back()) - first;
+        int most = 0;
+        for (int j = 0; j < buckets; ++j) {
+            const double end = first + span * (j + 1) / buckets;
+            int inside = 0;
+            while (index[std::size_t(j)] + 1 + inside < n - 1 && double(t.lv[std::size_t(index[std::size_t(j)] + 1 + inside)]) <= end)
+                ++inside;
+            most = std::max(most, inside);
+        }
+        return most;
+    }
+};
+
+// The lanes the records row settled one by one over s; its results are the
+// plain rule's.
+long long settledLanes(bool linear, const Levels& t, const Records& r, const std::vector<Ipp32f>& s)
+{
+    std::vector<Ipp32f> out(s.size());
+    const int n = int(t.lv.size());
+    lutPlanesSettled() = 0;
+    const int done = linear ? lut32fRecords<true>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.index.data(),
+                                                  r.buckets, r.records)
+                            : lut32fRecords<false>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.index.data(),
+                                                   r.buckets, r.records);
+    EXPECT_EQ(done, int(s.size()));
+    const long long settled = lutPlanesSettled();
+    int wrong = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float v = s[i];
+        float want = v;
+        if (v >= t.lv.front() && v < t.lv.back()) {
+            const std::size_t k = std::size_t(std::upper_bound(t.lv.begin(), t.lv.end(), v) - t.lv.begin()) - 1;
+            want = linear ? Ipp32f(lutLineAt(t.lv[k], t.lv[k + 1], t.vl[k], t.vl[k + 1], v)) : t.vl[k];
+        }
+        if (!(std::memcmp(&out[i], &want, 4) == 0 || (std::isnan(out[i]) && std::isnan(want))) && ++wrong <= 3)
+            ADD_FAILURE() << "sample " << v << " gave " << out[i] << ", not " << want;
+    }
+    return settled;
 }
 
 class LutPlanes : public testing::Test
@@ -132,9 +199,19 @@ protected:
     std::mt19937 gen{59};
 };
 
+class LutRecords : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!hasAvx512bw())
+            GTEST_SKIP() << "no AVX-512 here";
+    }
+    std::mt19937 gen{61};
+};
+
 // Tables of 128 and 256 entries of one, two and three steps, both halves of
-// the 256-entry tables, and 512-entry tables whose buckets need their upper
-// byte.
+// the 256-entry tables.
 TEST_F(LutPlanes, IndexPathLeavesOnlySamplesBesideBucketEdgesToTheSlowPath)
 {
     const auto gamma = [](int k, int n) { return float(255 * std::sqrt(double(k) / (n - 1))); };
@@ -156,8 +233,6 @@ TEST_F(LutPlanes, IndexPathLeavesOnlySamplesBesideBucketEdgesToTheSlowPath)
     checkFewSettled<8>("200 even levels", levelsOf(200, evenly, gen), false, gen);
     checkFewSettled<8>("256 gamma levels", levelsOf(256, gamma, gen), false, gen);
     checkFewSettled<8>("129 levels on bucket edges", levelsOf(129, onEdges, gen), true, gen);
-    checkFewSettled<9>("400 gamma levels", levelsOf(400, gamma, gen), false, gen);
-    checkFewSettled<9>("500 even levels", levelsOf(500, evenly, gen), false, gen);
 }
 
 // The count itself: planes whose buckets all start at the first interval
@@ -168,7 +243,7 @@ TEST_F(LutPlanes, SlowPathCountsEveryLaneItSettles)
     LutBytePlanes<8> planes;
     makeBytePlanes(t.lv.data(), t.vl.data(), int(t.lv.size()), planes);
     ASSERT_GE(planes.steps, 0);
-    std::fill(std::begin(planes.bucket[0]), std::end(planes.bucket[0]), Ipp8u(0));
+    std::fill(std::begin(planes.bucket), std::end(planes.bucket), Ipp8u(0));
     const std::vector<Ipp32f> s = samplesFor(t, gen);
     long long past = 0;
     for (float v : s)
@@ -176,6 +251,57 @@ TEST_F(LutPlanes, SlowPathCountsEveryLaneItSettles)
     ASSERT_GT(past, 1000);
     for (bool linear : {false, true})
         EXPECT_EQ(settledLanes(linear, t, planes, s), past) << (linear ? "linear" : "nearest");
+}
+
+// Past 256 levels: a bucket's first interval and up to two steps up from
+// its record; only samples beside a bucket's edge may be left to the slow
+// path. Gamma-like spread up to the kit's 65,536 levels, even levels, and
+// levels 0.55 of a bucket apart, two of them inside many buckets.
+TEST_F(LutRecords, IndexPathLeavesOnlySamplesBesideBucketEdgesToTheSlowPath)
+{
+    const auto gamma = [](int k, int n) { return float(255 * std::sqrt(double(k) / (n - 1))); };
+    const auto evenly = [](int k, int n) { return float(-3.7 + k * (94.8 / (n - 1))); };
+    // From 100 on, levels 0.55 of a bucket apart; below, wide intervals.
+    const auto pairs = [](int k, int n) {
+        const double width = 256.0 / lutBuckets(n), close = 0.55 * width, from = 100.0;
+        const int wide = n / 4;
+        return k <= wide ? float(from * k / wide) : float(from + (k - wide) * close);
+    };
+    struct Case { const char* name; Levels t; int steps; };
+    const Case cases[] = {{"300 gamma levels", levelsOf(300, gamma, gen), 1},
+                          {"500 even levels", levelsOf(500, evenly, gen), 1},
+                          {"1024 gamma levels", levelsOf(1024, gamma, gen), 1},
+                          {"4096 gamma levels", levelsOf(4096, gamma, gen), 1},
+                          {"65536 gamma levels", levelsOf(65536, gamma, gen), 1},
+                          {"3000 levels, two inside a bucket", levelsOf(3000, pairs, gen), 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Records r(c.t);
+        ASSERT_EQ(r.mostInside(c.t), c.steps) << "the levels do not make the buckets meant";
+        const std::vector<Ipp32f> s = samplesFor(c.t, gen);
+        const long long bound = edgeSamples(c.t, s, r.buckets);
+        for (bool linear : {false, true}) {
+            SCOPED_TRACE(linear ? "linear" : "nearest");
+            EXPECT_LE(settledLanes(linear, c.t, r, s), bound);
+        }
+    }
+}
+
+// The count itself, and the slow path's results: with every bucket
+// starting at the first interval, every sample from the fourth level on
+// is left to it.
+TEST_F(LutRecords, SlowPathCountsEveryLaneItSettles)
+{
+    const Levels t = levelsOf(400, [](int k, int n) { return float(k * 3.5 / (n - 1)); }, gen);
+    Records r(t);
+    std::fill(r.index.begin(), r.index.end(), 0);
+    const std::vector<Ipp32f> s = samplesFor(t, gen);
+    long long past = 0;
+    for (float v : s)
+        past += v >= t.lv[3] && v < t.lv.back();
+    ASSERT_GT(past, 1000);
+    for (bool linear : {false, true})
+        EXPECT_EQ(settledLanes(linear, t, r, s), past) << (linear ? "linear" : "nearest");
 }
 
 } // namespace

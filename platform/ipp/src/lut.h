@@ -9,8 +9,9 @@
 // blocks; a linear 16-bit table that is a line over aligned blocks also
 // keeps one packed line a block (lut16rows.h) for the vector rows.
 // Float data keeps its levels and values and finds the interval of every
-// pixel from its bucket (vector rows for nearest and linear), or up to 256
-// levels by a search in the lanes.
+// pixel from its bucket (vector rows for nearest and linear, past 256
+// levels with a record of each interval and the two after it), or up to
+// 256 levels by a search in the lanes or byte planes.
 // Interpolation is in double; integer results are rounded to nearest with
 // ties to even and saturated.
 #include "cpu.h"
@@ -81,12 +82,22 @@ inline int lutElementSize(IppDataType type) { return type == ipp8u ? 1 : type ==
 // interval (4096 of them, 16 KB, up to 2048 levels).
 inline int lutBuckets(int nLevels) { return nLevels > 256 ? std::max(2 * nLevels, 4096) : 2 * nLevels; }
 
+// Past 256 levels the vector rows read each interval's record (lutrows.h),
+// 32 bytes on a 32-byte boundary after the bucket index.
+constexpr int kLutRecordsFrom = 257;
+constexpr int kLutRecordAlign = 32;
+
+inline long long lutRecordBytes(int nLevels)
+{
+    return nLevels >= kLutRecordsFrom ? 4LL * kLutRecordFloats * (nLevels - 1) + kLutRecordAlign : 0;
+}
+
 // Bytes of the tables of one channel.
 inline long long lutTableBytes(IppDataType type, int nLevels)
 {
     switch (type) {
     case ipp8u: return 256;
-    case ipp32f: return (2LL * nLevels + lutBuckets(nLevels) + 1) * 4; // levels, values, bucket index
+    case ipp32f: return (2LL * nLevels + lutBuckets(nLevels) + 1) * 4 + lutRecordBytes(nLevels); // levels, values, bucket index, records
     default: return 65536LL * 2;
     }
 }
@@ -181,6 +192,15 @@ inline int lutLineOffset(const void* base, int dataOffset)
 {
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(dataOffset) + 65536 * 2;
     const std::uintptr_t aligned = (start + kLutLineAlign - 1) / kLutLineAlign * kLutLineAlign;
+    return int(aligned - reinterpret_cast<std::uintptr_t>(base));
+}
+
+// Where the interval records of a float table of n levels at dataOffset start.
+inline int lutRecordOffset(const void* base, int dataOffset, int nLevels)
+{
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(dataOffset)
+                               + 4 * std::uintptr_t(2 * nLevels + lutBuckets(nLevels) + 1);
+    const std::uintptr_t aligned = (start + kLutRecordAlign - 1) / kLutRecordAlign * kLutRecordAlign;
     return int(aligned - reinterpret_cast<std::uintptr_t>(base));
 }
 
@@ -341,16 +361,10 @@ inline IppStatus lutInit32f(IppiInterpolationType interpolation, IppChannels cha
     std::memcpy(tables, pLevels[0], sizeof(Ipp32f) * std::size_t(count));
     std::memcpy(tables + count, pValues[0], sizeof(Ipp32f) * std::size_t(count));
     const Ipp32f* lv = tables;
-    Ipp32s* index = reinterpret_cast<Ipp32s*>(tables + 2 * count);
-    const int buckets = lutBuckets(count);
-    const double first = lv[0], width = (double(lv[count - 1]) - first) / buckets;
-    int k = 0;
-    for (int j = 0; j <= buckets; ++j) {
-        const double start = first + j * width;
-        while (k + 2 < count && double(lv[k + 1]) <= start)
-            ++k;
-        index[j] = k;
-    }
+    makeBucketIndex(lv, count, lutBuckets(count), reinterpret_cast<Ipp32s*>(tables + 2 * count));
+    if (count >= kLutRecordsFrom)
+        makeLutRecords(lv, tables + count, count,
+                       reinterpret_cast<Ipp32f*>(reinterpret_cast<Ipp8u*>(pSpec) + lutRecordOffset(pSpec, offset, count)));
     writeHeader(pSpec, ipp32f, 1, interpolation, count, offset);
     return ippStsNoErr;
 }
@@ -451,15 +465,27 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
         const Ipp32s* lines = reinterpret_cast<const Ipp32s*>(reinterpret_cast<const Ipp8u*>(pSpec) + h.lineOffset);
         const unsigned lineShift = unsigned(h.lineShift);
         const bool wide = widestIsa() == Isa::Avx512;
-        return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
+        // A frame past the cache streams the entries row's stores over the
+        // whole 64-byte lines of each run (32 pixels each); the pixels
+        // before a run's first line and after its last whole one are stored
+        // plainly.
+        const bool stream = lineShift == 0 && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
+        const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
             int x = 0;
+            if (const int head = elementsBeforeLine(d, int(sizeof(T)), 64); stream && head >= 0 && head < pixels) {
+                lut16Run(s, d, head, table, shift);
+                x = head + lut16EntriesRow<true>(s + head, d + head, (pixels - head) / 32 * 32, table, shift);
+            }
             if (lineShift == 0)
-                x = lut16EntriesRow(s, d, pixels, table, shift);
+                x += lut16EntriesRow<false>(s + x, d + x, pixels - x, table, shift);
             else if (wide)
-                x = lut16LinesRow512(s, d, pixels, lines, lineShift);
+                x += lut16LinesRow512(s + x, d + x, pixels - x, lines, lineShift);
             x += lineShift != 0 ? lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift) : 0;
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
+        if (stream)
+            _mm_sfence();
+        return st;
     }
 #endif
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
@@ -485,24 +511,25 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     const double scale = buckets / (double(last) - double(first));
     IppStatus status = ippStsNoErr;
 #ifdef __x86_64__
-    // Up to 256 levels the AVX-512 rows search the levels in their lanes.
+    // Up to 256 levels the AVX-512 rows search the levels in their lanes;
+    // past them they read the intervals' records.
     LutSearchTables search;
     const bool searched = widestIsa() == Isa::Avx512 && n <= 256 && (mode == ippNearest || mode == ippLinear);
     if (searched)
         makeSearchTables(lv, vl, n, search);
     // Deeper searches cost more than picking the entries from byte planes,
     // 64 samples a block (the search takes the last blocks): past 16
-    // levels for lines, past 32 for the nearest value (measured). Up to
-    // 512 levels planes of 512 entries beat the lanes' buckets where their
-    // making (some 13 KB) pays; at 1024 entries they were slower.
+    // levels for lines, past 32 for the nearest value (measured). Past 256
+    // levels the intervals' records made at Init beat planes of 512 entries
+    // (measured at 500 levels) and the records up to 256 levels did not
+    // beat the planes.
     const bool planesRun = widestIsa() == Isa::Avx512 && hasAvx512vbmi() && (mode == ippNearest || mode == ippLinear);
     LutBytePlanes<8> planes;
     if (planesRun && searched && n > (mode == ippLinear ? 16 : 32) && !search.identity)
         makeBytePlanes(lv, vl, n, planes);
-    LutBytePlanes<9> widePlanes;
-    if (planesRun && n > 256 && n <= 512 && static_cast<long long>(roi.width) * roi.height >= 65536)
-        makeBytePlanes(lv, vl, n, widePlanes);
     const double invStep = search.invStep;
+    const Ipp32f* records =
+        reinterpret_cast<const Ipp32f*>(reinterpret_cast<const Ipp8u*>(pSpec) + lutRecordOffset(pSpec, h.dataOffset, n));
 #endif
     onWidestIsa([&](auto target) {
         status = forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [&](const Ipp32f* s, Ipp32f* d, int pixels) {
@@ -513,16 +540,13 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
                 if (planes.steps >= 0)
                     x = linear ? lut32fPlanes<true>(s, d, pixels, planes, lv, vl, n, invStep)
                                : lut32fPlanes<false>(s, d, pixels, planes, lv, vl, n, invStep);
-                else if (widePlanes.steps >= 0)
-                    x = linear ? lut32fPlanes<true>(s, d, pixels, widePlanes, lv, vl, n, invStep)
-                               : lut32fPlanes<false>(s, d, pixels, widePlanes, lv, vl, n, invStep);
                 if (searched)
                     x += linear ? lut32fSearch<true>(s + x, d + x, pixels - x, search)
                                 : lut32fSearch<false>(s + x, d + x, pixels - x, search);
                 else if (mode == ippNearest)
-                    x += lut32fLanes<false>(s + x, d + x, pixels - x, lv, vl, n, index, buckets);
+                    x += lut32fRecords<false>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records);
                 else if (mode == ippLinear)
-                    x += lut32fLanes<true>(s + x, d + x, pixels - x, lv, vl, n, index, buckets);
+                    x += lut32fRecords<true>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records);
             }
 #else
             (void)target;

@@ -17,8 +17,13 @@
 // lanes (once the words stay in registers the count of operations sets
 // the pace, not the inserts). The rows return how many pixels they did; the
 // caller looks the rest up one by one. A step reads all its pixels before
-// it stores, so the rows run in place. (Streamed stores and asking for the
-// source ahead made 4K frames slower here.)
+// it stores, so the rows run in place. The entries row may stream its
+// stores: the caller starts it on a 64-byte line, gives it whole lines only
+// and fences once at the end (frames past the cache: their destination
+// lines are then not read before they are written, 7-17 % faster at 4K).
+// Streamed, the lines rows measured no faster (16 or 32 bytes a store, or
+// two steps' 64 bytes at once): their arithmetic, not the memory, sets
+// their pace. Asking for the source ahead made 4K frames slower here.
 #include <ipp/ippi.h>
 
 #include <cstdint>
@@ -89,7 +94,8 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lu
 }
 
 // Eight entries of a table of 16-bit values, four pixels' words at a time.
-template <typename T>
+// With Stream the 16-byte stores are streamed (from a 16-byte boundary).
+template <bool Stream, typename T>
 __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T* s, T* d, int n, const T* table, unsigned shift)
 {
     const Lut16Fields f(shift);
@@ -105,7 +111,10 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T*
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[1])), 5);
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[2])), 6);
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[3])), 7);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
+        if constexpr (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), r);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
     }
     return x;
 }

@@ -26,17 +26,39 @@ namespace ippkit {
 // The rule's line through (l0, v0) and (l1, v1) at x, in its order.
 inline double lutLineAt(double l0, double l1, double v0, double v1, double x) { return v0 + (x - l0) * (v1 - v0) / (l1 - l0); }
 
+// The intervals of the starts of buckets even parts of [lv[0], lv[n - 1]]
+// (n rising levels), buckets + 1 entries: a sample's search starts there.
+// At most n - 2, so that every entry has an interval after it.
+inline void makeBucketIndex(const Ipp32f* lv, int n, int buckets, Ipp32s* index)
+{
+    const double first = lv[0], width = (double(lv[n - 1]) - first) / buckets;
+    int k = 0;
+    for (int j = 0; j <= buckets; ++j) {
+        const double start = first + j * width;
+        while (k + 2 < n && double(lv[k + 1]) <= start)
+            ++k;
+        index[j] = k;
+    }
+}
+
+// Past 256 levels each interval k keeps a record of eight floats on a
+// 32-byte boundary, lv[k .. k + 3] and vl[k .. k + 3] (levels past the
+// last +inf, values past it the last value): a sample's bucket gives its
+// first interval and one load brings that interval and the two after it,
+// so up to two steps up need no further read. Records of n - 1 intervals.
+constexpr int kLutRecordFloats = 8;
+
+inline void makeLutRecords(const Ipp32f* lv, const Ipp32f* vl, int n, Ipp32f* records)
+{
+    for (int k = 0; k + 1 < n; ++k)
+        for (int i = 0; i < 4; ++i) {
+            records[kLutRecordFloats * k + i] = k + i < n ? lv[k + i] : std::numeric_limits<Ipp32f>::infinity();
+            records[kLutRecordFloats * k + 4 + i] = vl[std::min(k + i, n - 1)];
+        }
+}
+
 #ifdef __x86_64__
 #define IPP_LUT_LANES __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"), always_inline)) inline
-
-// The pairs (t[k], t[k + 1]) of four lanes' k into one vector's 64-bit lanes.
-IPP_LUT_LANES __m256i lutPairs(const Ipp32f* t, const int* k)
-{
-    long long p[4];
-    for (int i = 0; i < 4; ++i)
-        std::memcpy(&p[i], t + k[i], 8);
-    return _mm256_setr_epi64x(p[0], p[1], p[2], p[3]);
-}
 
 // The buckets of 16 samples from s: any bucket in range will do for a
 // sample inside the levels (the steps find its interval), 0 for the others.
@@ -49,102 +71,6 @@ IPP_LUT_LANES void lutBucketsOf(const Ipp32f* s, __m512 first, __m512 last, __m5
     _mm512_store_si512(out, _mm512_maskz_min_epi32(in, _mm512_maskz_max_epi32(all, j, zero), top));
 }
 
-// Lanes 8 H .. 8 H + 7 of f in double.
-template <int H>
-IPP_LUT_LANES __m512d lutHalf(__m512 f)
-{
-    return _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_extractf32x8_ps(0xFF, f, H));
-}
-
-// The plain loop's line through lanes 8 H .. 8 H + 7, in double.
-template <int H>
-IPP_LUT_LANES __m256 lutLaneLine(__m512 v, __m512 l0, __m512 l1, __m512 v0, __m512 v1)
-{
-    const __m512d dl0 = lutHalf<H>(l0), dv0 = lutHalf<H>(v0);
-    const __m512d p = _mm512_mul_pd(_mm512_sub_pd(lutHalf<H>(v), dl0), _mm512_sub_pd(lutHalf<H>(v1), dv0));
-    return _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(dv0, _mm512_div_pd(p, _mm512_sub_pd(lutHalf<H>(l1), dl0))));
-}
-
-// Floats through n rising levels lv with values vl by their buckets (index,
-// buckets as at Init), nearest or linear; samples outside [lv[0], lv[n - 1])
-// and NaN keep their value. Each sample's interval is found one lane at a
-// time: its bucket's first interval and at most one step up without a
-// branch; a block with a lane still outside its interval steps its lanes
-// by the levels as the plain loop does. The interval's two levels and two
-// values are read as two 64-bit pairs per lane and inserted into vectors
-// (gathers are slower here). Linear arithmetic is the plain loop's double
-// arithmetic, in the same order.
-template <bool Linear>
-__attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"), noinline)) int lut32fLanes(const Ipp32f* s, Ipp32f* d, int n,
-                                                                                         const Ipp32f* lv, const Ipp32f* vl,
-                                                                                         int nLevels, const Ipp32s* index,
-                                                                                         int buckets)
-{
-    const __m512 first = _mm512_set1_ps(lv[0]), last = _mm512_set1_ps(lv[nLevels - 1]);
-    const __m512 scale = _mm512_set1_ps(float(buckets / (double(lv[nLevels - 1]) - double(lv[0]))));
-    const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi32(buckets - 1);
-    // Even 32-bit lanes of a and b, then the odd ones: the first and the
-    // second element of each pair, lanes in order.
-    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i odds = _mm512_add_epi32(evens, _mm512_set1_epi32(1));
-    // The buckets of a block, stored a block ahead: the lanes' loads then
-    // find the store written, not waiting in the store queue (a vector
-    // store does not forward to the scalar loads).
-    alignas(64) int buckets2[2][16];
-    if (n >= 16)
-        lutBucketsOf(s, first, last, scale, zero, top, buckets2[0]);
-    int x = 0;
-    for (int b = 0; x + 16 <= n; x += 16, b ^= 1) {
-        if (x + 32 <= n)
-            lutBucketsOf(s + x + 16, first, last, scale, zero, top, buckets2[b ^ 1]);
-        const __m512 v = _mm512_loadu_ps(s + x);
-        const __mmask16 in = _mm512_cmp_ps_mask(v, first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, last, _CMP_LT_OQ);
-        if (in == 0) {
-            _mm512_storeu_ps(d + x, v);
-            continue;
-        }
-        const int* bucket = buckets2[b];
-        alignas(64) int k[16];
-        // A bucket mostly holds at most one level: one step up without a
-        // branch; lanes that need more are settled below.
-        for (int i = 0; i < 16; ++i) {
-            const int kk = index[bucket[i]];
-            k[i] = kk + (int(kk + 2 < nLevels) & int(s[x + i] >= lv[kk + 1]));
-        }
-        __m512i lAB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(lv, k)), lutPairs(lv, k + 4), 1);
-        __m512i lCD = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(lv, k + 8)), lutPairs(lv, k + 12), 1);
-        // Inside the levels lv[k] <= v < lv[k + 1] holds for the last
-        // interval at once.
-        const __mmask16 off = _mm512_mask_cmp_ps_mask(in, v, _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, evens, lCD)), _CMP_LT_OQ)
-                            | _mm512_mask_cmp_ps_mask(in, v, _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, odds, lCD)), _CMP_GE_OQ);
-        if (off != 0) {
-            for (int i = 0; i < 16; ++i) {
-                const Ipp32f sample = s[x + i];
-                int kk = k[i];
-                while (kk + 2 < nLevels && sample >= lv[kk + 1])
-                    ++kk;
-                while (kk > 0 && sample < lv[kk])
-                    --kk;
-                k[i] = kk;
-            }
-            lAB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(lv, k)), lutPairs(lv, k + 4), 1);
-            lCD = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(lv, k + 8)), lutPairs(lv, k + 12), 1);
-        }
-        const __m512i vAB = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(vl, k)), lutPairs(vl, k + 4), 1);
-        const __m512i vCD = _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(lutPairs(vl, k + 8)), lutPairs(vl, k + 12), 1);
-        const __m512 v0 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(vAB, evens, vCD));
-        __m512 r = v0;
-        if constexpr (Linear) {
-            const __m512 l0 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, evens, lCD));
-            const __m512 l1 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(lAB, odds, lCD));
-            const __m512 v1 = _mm512_castsi512_ps(_mm512_permutex2var_epi32(vAB, odds, vCD));
-            r = _mm512_maskz_insertf32x8(0xFFFF, _mm512_maskz_insertf32x8(0xFFFF, _mm512_setzero_ps(), lutLaneLine<0>(v, l0, l1, v0, v1), 0),
-                                         lutLaneLine<1>(v, l0, l1, v0, v1), 1);
-        }
-        _mm512_storeu_ps(d + x, _mm512_mask_mov_ps(v, in, r));
-    }
-    return x;
-}
 #undef IPP_LUT_LANES
 
 // Up to 256 levels need no gather: the interval is found by a search in
@@ -331,7 +257,7 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutLines(double invS
     return _mm512_maskz_insertf32x8(0xFFFF, low, lutLine<1>(invStep, v, l0, l1, v0, v1), 1);
 }
 
-// Floats through the search tables, nearest or linear, as lut32fLanes.
+// Floats through the search tables, nearest or linear, as lut32fRecords.
 template <bool Linear, int Depth>
 IPP_LUT_AVX512 __attribute__((noinline)) int lut32fSearchAvx512(const Ipp32f* s, Ipp32f* d, int n, const LutSearchTables& t)
 {
@@ -399,19 +325,20 @@ inline int lut32fSearch(const Ipp32f* s, Ipp32f* d, int n, const LutSearchTables
 // depth and reload their levels every block. Instead the interval comes
 // from one of 2^Bits even buckets over the levels' span and a step up over
 // each level after it (up to three), and every entry a sample needs is
-// picked 64 samples at a time from a table of 2^Bits entries held as four
-// planes of bytes: byte permutes of 128 entries and blends on the index's
-// upper bits, then four unpacks make the 32-bit entries. A lane whose
+// picked 64 samples at a time from a table of 2^Bits entries (up to 256)
+// held as four planes of bytes: byte permutes of 128 entries and a blend on
+// the index's top bit, then four unpacks make the 32-bit entries. A lane whose
 // entries do not enclose its sample (a level closer to a bucket edge than
 // the bucket's float product can tell) is settled one by one.
 template <int Bits>
 struct LutBytePlanes
 {
+    static_assert(Bits <= 8, "an interval is one byte");
     static constexpr int entries = 1 << Bits;
     enum { l0, l1, v0, v1, l2, l3, tables };
     int steps = -1; // levels inside a bucket at most; -1: the planes do not suit the levels
     Ipp32f first = 0, last = 0, scale = 0;
-    alignas(64) Ipp8u bucket[2][entries];         // low and high byte of the interval at each bucket's start
+    alignas(64) Ipp8u bucket[entries];            // the interval at each bucket's start
     alignas(64) Ipp8u planes[tables][4][entries]; // entry k: lv[k], lv[k + 1], vl[k], vl[k + 1], lv[k + 2], lv[k + 3]
 };
 
@@ -435,8 +362,7 @@ void makeBytePlanes(const Ipp32f* lv, const Ipp32f* vl, int n, LutBytePlanes<Bit
         const double start = double(lv[0]) + span * j / entries, end = double(lv[0]) + span * (j + 1) / entries;
         while (k + 2 < n && double(lv[k + 1]) <= start)
             ++k;
-        t.bucket[0][j] = Ipp8u(k);
-        t.bucket[1][j] = Ipp8u(k >> 8);
+        t.bucket[j] = Ipp8u(k);
         int inside = 0;
         while (k + 1 + inside < n - 1 && double(lv[k + 1 + inside]) <= end)
             ++inside;
@@ -459,23 +385,136 @@ void makeBytePlanes(const Ipp32f* lv, const Ipp32f* vl, int n, LutBytePlanes<Bit
     t.steps = steps;
 }
 
-// Lanes the byte-plane rows settled one by one on this thread, their slow
-// path: a fault in the planes' index path only slows the rows down, so the
-// tests read this to see that the planes found the intervals.
+// Lanes the byte-plane and record rows settled one by one on this thread,
+// their slow path: a fault in a row's index path only slows it down, so
+// the tests read this to see that the rows found the intervals.
 inline long long& lutPlanesSettled()
 {
     static thread_local long long lanes = 0;
     return lanes;
 }
 
+// The lanes off of samples v, whose picked entries do not enclose them,
+// settled one by one by the plain rule into d.
+template <bool Linear>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline void lutSettleLanes(__mmask16 off, __m512 v, Ipp32f* d, const Ipp32f* lv,
+                                                                         const Ipp32f* vl, int nLevels)
+{
+    alignas(64) Ipp32f sample[16];
+    _mm512_store_ps(sample, v);
+    for (int i = 0; i < 16; ++i) {
+        if (!((off >> i) & 1))
+            continue;
+        const int kk = int(std::upper_bound(lv, lv + nLevels, sample[i]) - lv) - 1;
+        d[i] = Linear ? Ipp32f(lutLineAt(lv[kk], lv[kk + 1], vl[kk], vl[kk + 1], sample[i])) : vl[kk];
+    }
+}
+
+// Samples asked for ahead of the block (2 KB): with a block's scattered
+// reads of records in flight the processor's own prefetch fell behind, and
+// the rows waited on the source (a third of their time at 1024 levels).
+constexpr int kLutFetchAhead = 512;
+
+// e[0], or e[1] in lanes one, or e[2] in lanes two.
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutStepped(const __m512* e, __mmask16 one, __mmask16 two)
+{
+    return _mm512_mask_mov_ps(_mm512_mask_mov_ps(e[0], one, e[1]), two, e[2]);
+}
+
+// Floats through n rising levels lv with values vl by their buckets (index,
+// buckets as at Init) and the records, nearest or linear, 16 samples a
+// block; samples outside [lv[0], lv[n - 1]) and NaN keep their value. The
+// 16 records of a block, two to a register, are turned into the eight
+// fields' vectors by unpacks and shuffles in each 128-bit part and a
+// permute across them; each lane then steps up over the next one or two
+// levels without a branch. A lane whose record does not enclose its
+// sample (more than two steps, or a bucket product rounded past a level)
+// is settled one by one. Linear arithmetic is the plain loop's.
+template <bool Linear>
+IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecords(const Ipp32f* s, Ipp32f* d, int n, const Ipp32f* lv, const Ipp32f* vl,
+                                                           int nLevels, const Ipp32s* index, int buckets, const Ipp32f* records)
+{
+    const __m512 first = _mm512_set1_ps(lv[0]), last = _mm512_set1_ps(lv[nLevels - 1]);
+    const __m512 scale = _mm512_set1_ps(float(buckets / (double(lv[nLevels - 1]) - double(lv[0]))));
+    const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi32(buckets - 1);
+    // After the in-part steps the 128-bit parts of field f's register hold
+    // samples 0-3, 8-11 (field f) and the same for field f + 4, and those
+    // of f's partner register samples 4-7, 12-15.
+    const __m512i levelParts = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 8, 9, 10, 11, 24, 25, 26, 27);
+    const __m512i valueParts = _mm512_add_epi32(levelParts, _mm512_set1_epi32(4));
+    // The buckets of a block, stored a block ahead (a vector store does not
+    // forward to the scalar loads of the indices).
+    alignas(64) int buckets2[2][16];
+    if (n >= 16)
+        lutBucketsOf(s, first, last, scale, zero, top, buckets2[0]);
+    long long settled = 0;
+    int x = 0;
+    for (int b = 0; x + 16 <= n; x += 16, b ^= 1) {
+        if (x + 32 <= n)
+            lutBucketsOf(s + x + 16, first, last, scale, zero, top, buckets2[b ^ 1]);
+        _mm_prefetch(reinterpret_cast<const char*>(s + x + kLutFetchAhead), _MM_HINT_T0);
+        const __m512 v = _mm512_loadu_ps(s + x);
+        const __mmask16 in = _mm512_cmp_ps_mask(v, first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, last, _CMP_LT_OQ);
+        if (in == 0) {
+            _mm512_storeu_ps(d + x, v);
+            continue;
+        }
+        const int* bucket = buckets2[b];
+        // Register m: the records of samples m and m + 8. Unrolled, the
+        // block keeps its vectors in registers, not on the stack.
+        __m512 r[8];
+#pragma GCC unroll 8
+        for (int m = 0; m < 8; ++m) {
+            const __m256 low = _mm256_load_ps(records + kLutRecordFloats * index[bucket[m]]);
+            const __m256 high = _mm256_load_ps(records + kLutRecordFloats * index[bucket[m + 8]]);
+            r[m] = _mm512_maskz_insertf32x8(0xFFFF, _mm512_castps256_ps512(low), high, 1);
+        }
+        // maskz: GCC 12 warns of the plain forms' undefined sources.
+        __m512 t[8], f[8];
+#pragma GCC unroll 4
+        for (int m = 0; m < 8; m += 2) {
+            t[m] = _mm512_maskz_unpacklo_ps(0xFFFF, r[m], r[m + 1]);
+            t[m + 1] = _mm512_maskz_unpackhi_ps(0xFFFF, r[m], r[m + 1]);
+        }
+#pragma GCC unroll 2
+        for (int g = 0; g < 8; g += 4) {
+            f[g] = _mm512_maskz_shuffle_ps(0xFFFF, t[g], t[g + 2], _MM_SHUFFLE(1, 0, 1, 0));
+            f[g + 1] = _mm512_maskz_shuffle_ps(0xFFFF, t[g], t[g + 2], _MM_SHUFFLE(3, 2, 3, 2));
+            f[g + 2] = _mm512_maskz_shuffle_ps(0xFFFF, t[g + 1], t[g + 3], _MM_SHUFFLE(1, 0, 1, 0));
+            f[g + 3] = _mm512_maskz_shuffle_ps(0xFFFF, t[g + 1], t[g + 3], _MM_SHUFFLE(3, 2, 3, 2));
+        }
+        __m512 level[4], value[4];
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            level[i] = _mm512_permutex2var_ps(f[i], levelParts, f[i + 4]);
+            value[i] = _mm512_permutex2var_ps(f[i], valueParts, f[i + 4]);
+        }
+        // Rising levels: a lane past the second level is past the first.
+        const __mmask16 one = _mm512_mask_cmp_ps_mask(in, v, level[1], _CMP_GE_OQ);
+        const __mmask16 two = _mm512_mask_cmp_ps_mask(in, v, level[2], _CMP_GE_OQ);
+        const __mmask16 off = _mm512_mask_cmp_ps_mask(in, v, level[0], _CMP_LT_OQ) | _mm512_mask_cmp_ps_mask(in, v, level[3], _CMP_GE_OQ);
+        __m512 result = lutStepped(value, one, two);
+        if constexpr (Linear)
+            result = lutLines(0, v, lutStepped(level, one, two), lutStepped(level + 1, one, two), result, lutStepped(value + 1, one, two));
+        _mm512_storeu_ps(d + x, _mm512_mask_mov_ps(v, in, result));
+        if (off != 0) {
+            settled += __builtin_popcount(off);
+            lutSettleLanes<Linear>(off, v, d + x, lv, vl, nLevels);
+        }
+    }
+    if (settled != 0)
+        lutPlanesSettled() += settled;
+    return x;
+}
+
 #define IPP_LUT_VBMI __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi")))
 
-// 64 indices as the byte permutes take them: the low bytes, and the bits
-// from 7 up as masks.
+// 64 indices below 256 as the byte permutes take them: the bytes, and
+// their top bits as a mask.
 struct LutIndex
 {
     __m512i low;
-    __mmask64 bit7, bit8, bit9;
+    __mmask64 bit7;
 };
 
 // The low bytes of four vectors' 32-bit lanes as index bytes: byte
@@ -486,37 +525,25 @@ IPP_LUT_VBMI __attribute__((always_inline)) inline __m512i lutIndexBytes(const _
     return _mm512_mask_blend_epi8(0xFF00FF00FF00FF00ull, even, odd);
 }
 
-// Indices below 2^Bits of four vectors' lanes.
-template <int Bits>
+// Indices below 256 of four vectors' lanes.
 IPP_LUT_VBMI __attribute__((always_inline)) inline LutIndex lutIndexOf(const __m512i w[4], __m512i order)
 {
     LutIndex i;
     i.low = lutIndexBytes(w, order);
     i.bit7 = _mm512_movepi8_mask(i.low);
-    i.bit8 = i.bit9 = 0;
-    if constexpr (Bits > 8) {
-        __m512i high[4];
-        for (int m = 0; m < 4; ++m)
-            high[m] = _mm512_maskz_srli_epi32(0xFFFF, w[m], 8);
-        const __m512i h = lutIndexBytes(high, order);
-        i.bit8 = _mm512_test_epi8_mask(h, _mm512_set1_epi8(1));
-        i.bit9 = _mm512_test_epi8_mask(h, _mm512_set1_epi8(2));
-    }
     return i;
 }
 
 // Entry i of the first 2^Bits bytes of table: a permute over 128 entries,
-// halves blended on each bit above.
+// for 256 the halves blended on the top bit.
 template <int Bits>
 IPP_LUT_VBMI __attribute__((always_inline)) inline __m512i lutPickByte(const Ipp8u* table, const LutIndex& i)
 {
-    if constexpr (Bits <= 7) {
+    static_assert(Bits <= 8, "indices are bytes");
+    if constexpr (Bits <= 7)
         return _mm512_permutex2var_epi8(_mm512_load_si512(table), i.low, _mm512_load_si512(table + 64));
-    } else {
-        constexpr int half = 1 << (Bits - 1);
-        const __mmask64 upper = Bits == 8 ? i.bit7 : Bits == 9 ? i.bit8 : i.bit9;
-        return _mm512_mask_blend_epi8(upper, lutPickByte<Bits - 1>(table, i), lutPickByte<Bits - 1>(table + half, i));
-    }
+    else
+        return _mm512_mask_blend_epi8(i.bit7, lutPickByte<7>(table, i), lutPickByte<7>(table + 128, i));
 }
 
 // The 32-bit entries of 64 indices (laid out by lutIndexOf) from the first
@@ -591,9 +618,9 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
             continue;
         }
         // The buckets' intervals, then the steps over the levels after them.
-        lutPickPlanes<Store, (Store > 8 ? 2 : 1), Planes::entries>(t.bucket[0], lutIndexOf<Store>(k, order), k);
+        lutPickPlanes<Store, 1, Planes::entries>(t.bucket, lutIndexOf(k, order), k);
         if constexpr (Steps > 0) {
-            const LutIndex start = lutIndexOf<Bits>(k, order);
+            const LutIndex start = lutIndexOf(k, order);
 #pragma GCC unroll 3
             for (int step = 0; step < Steps; ++step) {
                 __m512 level[4];
@@ -603,7 +630,7 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
                     k[m] = _mm512_mask_add_epi32(k[m], _mm512_cmp_ps_mask(v[m], level[m], _CMP_GE_OQ), k[m], one);
             }
         }
-        const LutIndex at = lutIndexOf<Bits>(k, order);
+        const LutIndex at = lutIndexOf(k, order);
         __m512 l0[4], l1[4], v0[4], v1[4];
         lutPickFloats<Bits>(t, Planes::l0, at, l0);
         lutPickFloats<Bits>(t, Planes::l1, at, l1);
@@ -624,14 +651,7 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
             if (off[m] == 0)
                 continue;
             settled += __builtin_popcount(off[m]);
-            alignas(64) Ipp32f sample[16];
-            _mm512_store_ps(sample, v[m]);
-            for (int i = 0; i < 16; ++i) {
-                if (!((off[m] >> i) & 1))
-                    continue;
-                const int kk = int(std::upper_bound(lv, lv + nLevels, sample[i]) - lv) - 1;
-                d[x + 16 * m + i] = Linear ? Ipp32f(lutLineAt(lv[kk], lv[kk + 1], vl[kk], vl[kk + 1], sample[i])) : vl[kk];
-            }
+            lutSettleLanes<Linear>(off[m], v[m], d + x + 16 * m, lv, vl, nLevels);
         }
     }
     if (settled != 0)
@@ -660,13 +680,6 @@ inline int lut32fPlanes(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<8
                          : lut32fPlanesOf<Linear, 8, 7>(s, d, n, t, lv, vl, nLevels, invStep);
 }
 
-// Up to 512 levels: tables of 512 entries.
-template <bool Linear>
-inline int lut32fPlanes(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<9>& t, const Ipp32f* lv, const Ipp32f* vl, int nLevels,
-                        double invStep)
-{
-    return lut32fPlanesOf<Linear, 9, 9>(s, d, n, t, lv, vl, nLevels, invStep);
-}
 #undef IPP_LUT_VBMI
 #undef IPP_LUT_AVX512
 #endif
