@@ -3,10 +3,13 @@
 
 // Comparison family: a mask of 255 where the relation holds and 0 where it
 // does not. One channel goes through cv::compare (ordered comparisons: a
-// NaN compares false in every mode); three and four channels compare each
+// NaN compares false in every mode), with a constant through the AVX-512
+// rows of pixelrows.h where they run (the same rule; streamed past the
+// cache); three and four channels compare each
 // channel and keep 255 only where the relation holds in all of them; the
 // tolerance forms are |a - b| <= eps, by hand.
 #include "image.h"
+#include "pixelrows.h"
 
 #include <opencv2/core.hpp>
 
@@ -110,6 +113,16 @@ IppStatus compareConst(const T* src, int srcStep, const T* values, Ipp8u* dst, i
     int cvOp = 0;
     if (IppStatus st = checkCompare(src, srcStep, src, srcStep, Channels * int(sizeof(T)), dst, dstStep, roi, op, cvOp))
         return st;
+#ifdef __x86_64__
+    if constexpr (Channels == 1)
+        if (pixelrows::canRun()) {
+            const T value = values[0];
+            return pixelrows::runRows(src, srcStep, int(sizeof(T)), dst, dstStep, 1, roi,
+                                      [op, value](const T* s, Ipp8u* d, int n, bool stream) {
+                                          pixelrows::compareRow<T>(s, d, n, stream, op, value);
+                                      });
+        }
+#endif
     if (Channels == 1 && srcStep % int(sizeof(T)) == 0) {
         cv::Mat d(roi.height, roi.width, CV_8UC1, dst, static_cast<std::size_t>(dstStep));
         cv::compare(typedRows(src, srcStep, roi, 1), cv::Scalar(static_cast<double>(values[0])), d, cvOp);

@@ -4,22 +4,20 @@
 // Bitwise families: and, or, xor of two images or of an image and one
 // value per channel, and not. OpenCV's bitwise operations are exact for
 // every depth; two-image and not work on the rows as bytes, so any step
-// goes. A constant needs whole elements per step; other steps go by hand.
+// goes. With a constant, one channel and four 8-bit channels run the
+// AVX-512 rows of pixelrows.h where they run (any step: the rows work on
+// bytes; streamed past the cache), else OpenCV with whole elements per
+// step; other steps go by hand.
 #include "image.h"
+#include "pixelrows.h"
 
 #include <opencv2/core.hpp>
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 namespace ippkit {
-
-enum class BitOp
-{
-    And,
-    Or,
-    Xor
-};
 
 template <typename T> struct LogicDepth;
 template <> struct LogicDepth<Ipp8u> { static constexpr int value = CV_8U; };
@@ -95,6 +93,21 @@ IppStatus bitwiseConst(BitOp op, const T* src, int srcStep, const T* values, T* 
     T v[Channels];
     for (int c = 0; c < Channels; ++c)
         v[c] = values[c];
+#ifdef __x86_64__
+    if constexpr (pixel == 1 || pixel == 2 || pixel == 4)
+        if (pixelrows::canRun()) {
+            // The pixel's constant as it lies in memory, repeated through a word.
+            unsigned char word[4];
+            for (int i = 0; i < 4; i += pixel)
+                std::memcpy(word + i, v, pixel);
+            std::uint32_t pattern;
+            std::memcpy(&pattern, word, sizeof pattern);
+            return pixelrows::runRows(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int n, bool stream) {
+                pixelrows::bitsRow<pixel>(op, reinterpret_cast<const unsigned char*>(s), reinterpret_cast<unsigned char*>(d),
+                                          std::ptrdiff_t(n) * pixel, stream, pattern);
+            });
+        }
+#endif
     if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0) {
         cv::Scalar scalar;
         for (int c = 0; c < Channels; ++c)
