@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <emmintrin.h>
 #include <functional>
@@ -166,17 +165,6 @@ bool cpuHasAvx512Vbmi()
 {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")
         && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
-}
-
-// Whether the kit's own AVX-512 one-channel rows run (the bitwise
-// operations and comparisons with a constant; OpenCV inside otherwise),
-// under the cap ORV_IPP_TARGET puts on the kit.
-bool kitRunsAvx512Rows()
-{
-    const char* cap = std::getenv("ORV_IPP_TARGET");
-    const bool capped = cap && (std::strcmp(cap, "avx2") == 0 || std::strcmp(cap, "baseline") == 0);
-    return !capped && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-        && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
 }
 
 void addArithmetic()
@@ -467,13 +455,13 @@ void addLogicThresholdsAndComparisons()
     same("Not_8u_C1R", "bitwise_not", true, 2 * kPix,
         [] { ippiNot_8u_C1R(cpx<Ipp8u>(a8), st(a8), px<Ipp8u>(d8), st(d8), kRoi); }, [] { cv::bitwise_not(a8, d8); },
         {&a8}, d8);
-    same("AndC_8u_C1R", "bitwise_and scalar", !kitRunsAvx512Rows(), 2 * kPix,
+    same("AndC_8u_C1R", "bitwise_and scalar", false, 2 * kPix,
         [] { ippiAndC_8u_C1R(cpx<Ipp8u>(a8), st(a8), 0x5A, px<Ipp8u>(d8), st(d8), kRoi); },
         [] { cv::bitwise_and(a8, cv::Scalar(0x5A), d8); }, {&a8}, d8);
-    same("OrC_16u_C1R", "bitwise_or scalar", !kitRunsAvx512Rows(), 4 * kPix,
+    same("OrC_16u_C1R", "bitwise_or scalar", false, 4 * kPix,
         [] { ippiOrC_16u_C1R(cpx<Ipp16u>(a16), st(a16), 0x5A5A, px<Ipp16u>(d16), st(d16), kRoi); },
         [] { cv::bitwise_or(a16, cv::Scalar(0x5A5A), d16); }, {&a16}, d16);
-    same("XorC_32s_C1R", "bitwise_xor scalar", !kitRunsAvx512Rows(), 8 * kPix,
+    same("XorC_32s_C1R", "bitwise_xor scalar", false, 8 * kPix,
         [] { ippiXorC_32s_C1R(reinterpret_cast<const Ipp32s*>(af.data), st(af), 0x5A5A5A5A, reinterpret_cast<Ipp32s*>(df.data), st(df), kRoi); },
         [] { cv::bitwise_xor(cv::Mat(kH, kW, CV_32S, af.data, af.step), cv::Scalar(0x5A5A5A5A), d32s); }, {&af}, df);
     same("LShiftC_8u_C1R", "copyTo (no twin)", false, 2 * kPix,
@@ -513,10 +501,10 @@ void addLogicThresholdsAndComparisons()
     same("Compare_32f_C1R", "compare", true, 9 * kPix,
         [] { ippiCompare_32f_C1R(cpx<Ipp32f>(af), st(af), cpx<Ipp32f>(bf), st(bf), px<Ipp8u>(d8), st(d8), kRoi, ippCmpGreaterEq); },
         [] { cv::compare(af, bf, d8, cv::CMP_GE); }, {&af, &bf}, d8);
-    same("CompareC_16u_C1R", "compare scalar", !kitRunsAvx512Rows(), 3 * kPix,
+    same("CompareC_16u_C1R", "compare scalar", false, 3 * kPix,
         [] { ippiCompareC_16u_C1R(cpx<Ipp16u>(a16), st(a16), 30000, px<Ipp8u>(d8), st(d8), kRoi, ippCmpGreater); },
         [] { cv::compare(a16, 30000, d8, cv::CMP_GT); }, {&a16}, d8);
-    same("CompareC_32f_C1R", "compare scalar", !kitRunsAvx512Rows(), 5 * kPix,
+    same("CompareC_32f_C1R", "compare scalar", false, 5 * kPix,
         [] { ippiCompareC_32f_C1R(cpx<Ipp32f>(af), st(af), 100.f, px<Ipp8u>(d8), st(d8), kRoi, ippCmpEq); },
         [] { cv::compare(af, 100.0, d8, cv::CMP_EQ); }, {&af}, d8);
     same("CompareEqualEps_32f_C1R", "absdiff+compare", false, 9 * kPix,

@@ -6,8 +6,10 @@
 // every depth; two-image and not work on the rows as bytes, so any step
 // goes. With a constant, one channel and four 8-bit channels run the
 // AVX-512 rows of pixelrows.h where they run (any step: the rows work on
-// bytes; streamed past the cache), else OpenCV with whole elements per
-// step; other steps go by hand.
+// bytes; streamed past the cache); else one channel runs plain loops,
+// which must vectorise (marked; checked by the ipp_vectorised test), and
+// more channels OpenCV, with whole elements per step; other steps go by
+// hand.
 #include "image.h"
 #include "pixelrows.h"
 
@@ -81,6 +83,29 @@ IppStatus notImage(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiS
     return ippStsNoErr;
 }
 
+// n elements d = s op c: the plain rows of one channel.
+template <typename T>
+void bitsLoop(BitOp op, const T* s, T* d, int n, T c)
+{
+    switch (op) {
+    case BitOp::And:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = T(s[x] & c);
+        return;
+    case BitOp::Or:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = T(s[x] | c);
+        return;
+    case BitOp::Xor:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = T(s[x] ^ c);
+        return;
+    }
+}
+
 // dst = src op values[c] in channel c; dst may be src.
 template <typename T, int Channels>
 IppStatus bitwiseConst(BitOp op, const T* src, int srcStep, const T* values, T* dst, int dstStep, IppiSize roi)
@@ -108,6 +133,10 @@ IppStatus bitwiseConst(BitOp op, const T* src, int srcStep, const T* values, T* 
             });
         }
 #endif
+    if constexpr (Channels == 1)
+        if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0)
+            return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi,
+                           [op, c = v[0]](const T* s, T* d, int n) { bitsLoop(op, s, d, n, c); });
     if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0) {
         cv::Scalar scalar;
         for (int c = 0; c < Channels; ++c)
