@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <emmintrin.h>
 #include <functional>
@@ -165,6 +166,17 @@ bool cpuHasAvx512Vbmi()
 {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq")
         && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+}
+
+// Whether the kit's own AVX-512 rows run for the two-image bitwise
+// operations (OpenCV inside otherwise), under the cap ORV_IPP_TARGET puts
+// on the kit.
+bool kitRunsAvx512Rows()
+{
+    const char* cap = std::getenv("ORV_IPP_TARGET");
+    const bool capped = cap && (std::strcmp(cap, "avx2") == 0 || std::strcmp(cap, "baseline") == 0);
+    return !capped && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
 }
 
 void addArithmetic()
@@ -443,13 +455,13 @@ void addLogicThresholdsAndComparisons()
                             : copyInto(std::move(sources), dst, bytes),
                         cvInside);
     };
-    same("And_8u_C1R", "bitwise_and", true, 3 * kPix,
+    same("And_8u_C1R", "bitwise_and", !kitRunsAvx512Rows(), 3 * kPix,
         [] { ippiAnd_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi); },
         [] { cv::bitwise_and(a8, b8, d8); }, {&a8, &b8}, d8);
-    same("Or_8u_C1R", "bitwise_or", true, 3 * kPix,
+    same("Or_8u_C1R", "bitwise_or", !kitRunsAvx512Rows(), 3 * kPix,
         [] { ippiOr_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi); },
         [] { cv::bitwise_or(a8, b8, d8); }, {&a8, &b8}, d8);
-    same("Xor_8u_C1R", "bitwise_xor", true, 3 * kPix,
+    same("Xor_8u_C1R", "bitwise_xor", !kitRunsAvx512Rows(), 3 * kPix,
         [] { ippiXor_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi); },
         [] { cv::bitwise_xor(a8, b8, d8); }, {&a8, &b8}, d8);
     same("Not_8u_C1R", "bitwise_not", true, 2 * kPix,

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -304,6 +305,55 @@ TEST(KitPixelRows, FourChannelBitwiseConstantsOfEveryWidthFollowTheRule)
             }
 }
 
+// Two images' bytes combined, 8-bit pixels of one, three and four channels
+// and 16-bit ones, into a third image and in place into the second.
+TEST(KitPixelRows, BitwiseOperationsOfTwoImagesOfEveryWidthFollowTheRule)
+{
+    using Run = IppStatus (*)(const Ipp8u*, int, const Ipp8u*, int, Ipp8u*, int, IppiSize);
+    using Run16 = IppStatus (*)(const Ipp16u*, int, const Ipp16u*, int, Ipp16u*, int, IppiSize);
+    struct Row
+    {
+        const char* name;
+        int pixelBytes, op; // op: 0 and, 1 or, 2 xor
+        std::function<IppStatus(const Ipp8u*, int, const Ipp8u*, int, Ipp8u*, int, IppiSize)> run;
+    };
+    const auto wide = [](Run16 f) {
+        return [f](const Ipp8u* a, int as, const Ipp8u* b, int bs, Ipp8u* d, int ds, IppiSize r) {
+            return f(reinterpret_cast<const Ipp16u*>(a), as, reinterpret_cast<const Ipp16u*>(b), bs, reinterpret_cast<Ipp16u*>(d), ds, r);
+        };
+    };
+    const Row rows[] = {{"And_8u_C1R", 1, 0, Run(ippiAnd_8u_C1R)}, {"Or_8u_C3R", 3, 1, Run(ippiOr_8u_C3R)},
+                        {"Xor_8u_C4R", 4, 2, Run(ippiXor_8u_C4R)}, {"And_16u_C1R", 2, 0, wide(ippiAnd_16u_C1R)},
+                        {"Or_16u_C1R", 2, 1, wide(ippiOr_16u_C1R)}, {"Xor_8u_C1R", 1, 2, Run(ippiXor_8u_C1R)}};
+    for (const Row& row : rows)
+        for (int width = 1; width <= 70; ++width)
+            for (int pad : {0, 3, 64}) {
+                SCOPED_TRACE(std::string(row.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad));
+                const int bytes = width * row.pixelBytes;
+                Plane<Ipp8u> a(bytes, 3, 1, pad), b(bytes, 3, 1, pad + 1), d(bytes, 3, 1, pad);
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < bytes; ++i) {
+                        a.row(y)[i] = sourceValue<Ipp8u>(i, y);
+                        b.row(y)[i] = sourceValue<Ipp8u>(i + 5000, y);
+                    }
+                const auto rule = [&](int i, int y) {
+                    const int u = a.row(y)[i], v = b.row(y)[i];
+                    return row.op == 0 ? (u & v) : row.op == 1 ? (u | v) : (u ^ v);
+                };
+                const IppiSize roi{width, 3};
+                ASSERT_EQ(row.run(a.data(), a.step, b.data(), b.step, d.data(), d.step, roi), ippStsNoErr);
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < bytes; ++i)
+                        ASSERT_EQ(int(d.row(y)[i]), rule(i, y)) << "byte " << i << " of row " << y;
+                ASSERT_TRUE(d.padIntact());
+                Plane<Ipp8u> io = b;
+                ASSERT_EQ(row.run(a.data(), a.step, io.data(), io.step, io.data(), io.step, roi), ippStsNoErr);
+                for (int y = 0; y < 3; ++y)
+                    for (int i = 0; i < bytes; ++i)
+                        ASSERT_EQ(int(io.row(y)[i]), rule(i, y)) << "in place, byte " << i << " of row " << y;
+            }
+}
+
 template <typename T>
 using CompareC = IppStatus (*)(const T*, int, T, Ipp8u*, int, IppiSize, IppCmpOp);
 
@@ -491,6 +541,45 @@ TEST(KitPixelRows, RowsStreamedOrNotFromEveryLineOffsetAreTheRule)
                                         pr::compareRow<Ipp32f>(s, d, n, st, ippCmpGreater, -0.f); },
                                     [](Ipp32f v) { return Ipp8u(v > -0.f ? 255 : 0); }});
 }
+
+// The two-image row the same way: every length, every line offset of the
+// output, the second source off the first's line offset.
+TEST(KitPixelRows, RowsOfTwoImagesStreamedOrNotFromEveryLineOffsetAreTheRule)
+{
+    namespace pr = ippkit::pixelrows;
+    if (!pr::canRun())
+        GTEST_SKIP() << "no AVX-512 here (or capped by ORV_IPP_TARGET)";
+    const unsigned char guard = 0x5a;
+    std::vector<unsigned char> a(1100), b(1100), to(1200);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = sourceValue<Ipp8u>((long long)i, 1);
+        b[i] = sourceValue<Ipp8u>((long long)i, 2);
+    }
+    const auto line = [](std::vector<unsigned char>& v) {
+        return reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(v.data()) + 63) & ~std::uintptr_t(63));
+    };
+    for (ippkit::BitOp op : {ippkit::BitOp::And, ippkit::BitOp::Or, ippkit::BitOp::Xor})
+        for (bool stream : {false, true})
+            for (int n : {1, 2, 31, 63, 64, 65, 66, 127, 128, 129, 191, 192, 193, 300, 1000})
+                for (int offset = 0; offset < 64; ++offset) {
+                    std::fill(to.begin(), to.end(), guard);
+                    const unsigned char* pa = line(a) + 1;
+                    const unsigned char* pb = line(b) + 7;
+                    unsigned char* d = line(to) + offset;
+                    pr::bitsOfTwoRow(op, pa, pb, d, n, stream);
+                    pr::fenceStreams();
+                    SCOPED_TRACE("op " + std::to_string(int(op)) + " n " + std::to_string(n) + " offset " + std::to_string(offset) +
+                                 (stream ? " streamed" : ""));
+                    for (const unsigned char* p = to.data(); p < d; ++p)
+                        ASSERT_EQ(*p, guard) << "before the row";
+                    for (int i = 0; i < n; ++i) {
+                        const int want = op == ippkit::BitOp::And ? (pa[i] & pb[i]) : op == ippkit::BitOp::Or ? (pa[i] | pb[i]) : (pa[i] ^ pb[i]);
+                        ASSERT_EQ(int(d[i]), want) << "byte " << i;
+                    }
+                    for (const unsigned char* p = d + n; p < to.data() + to.size(); ++p)
+                        ASSERT_EQ(*p, guard) << "past the row";
+                }
+}
 #endif
 
 // ---- frames past the cache ----
@@ -528,6 +617,20 @@ TEST(KitPixelRows, FramesPastTheCacheFollowTheRuleAndNoPadIsWritten)
     checkLargeFrame(Form<Ipp16u, Ipp16u>{"RShiftC_16u_C1R", [](Ipp16u v) { return Ipp16u(v >> 3); },
                                          [](const Ipp16u* s, int ss, Ipp16u* d, int ds, IppiSize r) { return ippiRShiftC_16u_C1R(s, ss, 3, d, ds, r); },
                                          [](Ipp16u* io, int st, IppiSize r) { return ippiRShiftC_16u_C1IR(3, io, st, r); }});
+    // Two images, the second with a pad of its own.
+    const int height = 8;
+    const int width = int(ippkit::lastLevelCacheBytes() / (std::size_t(height) * 3)) + 17;
+    for (int pad : {0, 3}) {
+        SCOPED_TRACE("Xor_8u_C1R width " + std::to_string(width) + " pad " + std::to_string(pad));
+        Plane<Ipp8u> a(width, height, 1, pad), b(width, height, 1, pad ? 64 : 0), d(width, height, 1, pad);
+        fill(a, 4);
+        fill(b, 5);
+        ASSERT_EQ(ippiXor_8u_C1R(a.data(), a.step, b.data(), b.step, d.data(), d.step, a.roi()), ippStsNoErr);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(int(d.at(x, y, 0)), a.at(x, y, 0) ^ b.at(x, y, 0)) << "at " << x << "," << y;
+        EXPECT_TRUE(d.padIntact());
+    }
     checkLargeFrame(Form<Ipp32f, Ipp8u>{"CompareC_32f_C1R", [](Ipp32f v) { return Ipp8u(v >= 1.f ? 255 : 0); },
                                         [](const Ipp32f* s, int ss, Ipp8u* d, int ds, IppiSize r) {
                                             return ippiCompareC_32f_C1R(s, ss, 1.f, d, ds, r, ippCmpGreaterEq); },

@@ -4,7 +4,10 @@
 // Bitwise families: and, or, xor of two images or of an image and one
 // value per channel, and not. OpenCV's bitwise operations are exact for
 // every depth; two-image and not work on the rows as bytes, so any step
-// goes. With a constant, one channel and four 8-bit channels run the
+// goes. Two images run the AVX-512 rows of pixelrows.h where they run
+// (streamed past the cache), else OpenCV, as not does everywhere (a 4K
+// frame of bytes stays in the cache, where our row measured no faster).
+// With a constant, one channel and four 8-bit channels run the
 // AVX-512 rows of pixelrows.h where they run (any step: the rows work on
 // bytes; streamed past the cache); else one channel runs plain loops,
 // which must vectorise (marked; checked by the ipp_vectorised test), and
@@ -64,6 +67,15 @@ IppStatus bitwiseImages(BitOp op, const T* src1, int src1Step, const T* src2, in
         return st;
     if (!stepHolds(src1Step, roi, pixel) || !stepHolds(src2Step, roi, pixel) || !stepHolds(dstStep, roi, pixel))
         return ippStsStepErr;
+#ifdef __x86_64__
+    if (pixelrows::canRun()) {
+        pixelrows::runRowsOfTwo(src1, src1Step, src2, src2Step, dst, dstStep, std::ptrdiff_t(roi.width) * pixel, roi.height,
+                                [op](const unsigned char* a, const unsigned char* b, unsigned char* d, std::ptrdiff_t n, bool stream) {
+                                    pixelrows::bitsOfTwoRow(op, a, b, d, n, stream);
+                                });
+        return ippStsNoErr;
+    }
+#endif
     const cv::Mat a = byteRows(src1, src1Step, roi, pixel);
     const cv::Mat b = byteRows(src2, src2Step, roi, pixel);
     cv::Mat d = byteRows(dst, dstStep, roi, pixel);

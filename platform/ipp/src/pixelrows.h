@@ -2,8 +2,8 @@
 #define IPP_SRC_PIXELROWS_H
 
 // One-channel pixel-wise rows in AVX-512 for the thresholds and clamps, the
-// bit shifts, the bitwise operations with a constant and the comparisons
-// with a constant: 64 bytes of output a step, the constants broadcast once
+// bit shifts, the bitwise operations (of two images and with a constant)
+// and the comparisons with a constant: 64 bytes of output a step, the constants broadcast once
 // per run, loads and stores under masks at a run's end, so that no byte
 // outside the run is read or written. A call whose source and output
 // together pass half the last-level cache writes the whole 64-byte lines of
@@ -132,11 +132,12 @@ constexpr int predicate()
         return R == Rel::Lt ? _MM_CMPINT_LT : R == Rel::Gt ? _MM_CMPINT_NLE : R == Rel::Le ? _MM_CMPINT_LE : R == Rel::Ge ? _MM_CMPINT_NLT : _MM_CMPINT_EQ;
 }
 
-// n bytes from s to d through op, a map of one 64-byte vector of whole
-// elements of ElementBytes (n is a whole number of them). Streamed where
-// stream and d's line offset lies on the element grid.
-template <int ElementBytes, typename Op>
-IPP_PIXELROWS_TARGET void mapRow(const unsigned char* s, unsigned char* d, std::ptrdiff_t n, bool stream, const Op& op)
+// n bytes of d from as many of each source through op, a map of one
+// 64-byte vector of whole elements of ElementBytes from each source (n is a
+// whole number of them). Streamed where stream and d's line offset lies on
+// the element grid.
+template <int ElementBytes, typename Op, typename... Sources>
+IPP_PIXELROWS_TARGET void mapRows(unsigned char* d, std::ptrdiff_t n, bool stream, const Op& op, const Sources*... s)
 {
     std::ptrdiff_t x = 0;
     if (stream) {
@@ -144,20 +145,26 @@ IPP_PIXELROWS_TARGET void mapRow(const unsigned char* s, unsigned char* d, std::
         stream = head % ElementBytes == 0 && n >= head + 64;
         if (stream && head > 0) {
             const __mmask64 m = firstBytes(head);
-            _mm512_mask_storeu_epi8(d, m, op(_mm512_maskz_loadu_epi8(m, s)));
+            _mm512_mask_storeu_epi8(d, m, op(_mm512_maskz_loadu_epi8(m, s)...));
             x = head;
         }
     }
     if (stream)
         for (; x + 64 <= n; x += 64)
-            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), op(_mm512_loadu_si512(s + x)));
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), op(_mm512_loadu_si512(s + x)...));
     else
         for (; x + 64 <= n; x += 64)
-            _mm512_storeu_si512(d + x, op(_mm512_loadu_si512(s + x)));
+            _mm512_storeu_si512(d + x, op(_mm512_loadu_si512(s + x)...));
     if (x < n) {
         const __mmask64 m = firstBytes(n - x);
-        _mm512_mask_storeu_epi8(d + x, m, op(_mm512_maskz_loadu_epi8(m, s + x)));
+        _mm512_mask_storeu_epi8(d + x, m, op(_mm512_maskz_loadu_epi8(m, s + x)...));
     }
+}
+
+template <int ElementBytes, typename Op>
+IPP_PIXELROWS_TARGET void mapRow(const unsigned char* s, unsigned char* d, std::ptrdiff_t n, bool stream, const Op& op)
+{
+    mapRows<ElementBytes>(d, n, stream, op, s);
 }
 
 // ---- thresholds and clamps ----
@@ -252,6 +259,27 @@ IPP_PIXELROWS_ROW void bitsRow(BitOp op, const unsigned char* s, unsigned char* 
     case BitOp::And: mapRow<PixelBytes>(s, d, bytes, stream, Bits<BitOp::And>{p}); return;
     case BitOp::Or: mapRow<PixelBytes>(s, d, bytes, stream, Bits<BitOp::Or>{p}); return;
     case BitOp::Xor: mapRow<PixelBytes>(s, d, bytes, stream, Bits<BitOp::Xor>{p}); return;
+    }
+}
+
+// Two images' bytes combined.
+template <BitOp Op>
+struct BitsOfTwo
+{
+    IPP_PIXELROWS_TARGET __m512i operator()(__m512i a, __m512i b) const
+    {
+        return Op == BitOp::And ? _mm512_and_si512(a, b) : Op == BitOp::Or ? _mm512_or_si512(a, b) : _mm512_xor_si512(a, b);
+    }
+};
+
+// bytes of d = a op b.
+IPP_PIXELROWS_ROW void bitsOfTwoRow(BitOp op, const unsigned char* a, const unsigned char* b, unsigned char* d,
+                                    std::ptrdiff_t bytes, bool stream)
+{
+    switch (op) {
+    case BitOp::And: mapRows<1>(d, bytes, stream, BitsOfTwo<BitOp::And>{}, a, b); return;
+    case BitOp::Or: mapRows<1>(d, bytes, stream, BitsOfTwo<BitOp::Or>{}, a, b); return;
+    case BitOp::Xor: mapRows<1>(d, bytes, stream, BitsOfTwo<BitOp::Xor>{}, a, b); return;
     }
 }
 
@@ -377,6 +405,26 @@ IppStatus runRows(const S* src, int srcStep, int srcPixel, D* dst, int dstStep, 
     if (stream)
         fenceStreams();
     return st;
+}
+
+// row(a, b, d, bytes, stream) over the rows of two sources and an output
+// of rowBytes a row (one run where none has padding), stream set where
+// the call's bytes pass half the cache; one fence after the last row. The
+// caller has checked the region.
+template <typename Row>
+void runRowsOfTwo(const void* a, int aStep, const void* b, int bStep, void* d, int dStep, std::ptrdiff_t rowBytes, int height, Row row)
+{
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    auto* pd = static_cast<unsigned char*>(d);
+    const bool stream = streamsPastCache(3 * std::size_t(rowBytes) * std::size_t(height));
+    if (aStep == rowBytes && bStep == rowBytes && dStep == rowBytes)
+        row(pa, pb, pd, rowBytes * height, stream);
+    else
+        for (int y = 0; y < height; ++y)
+            row(pa + std::ptrdiff_t(aStep) * y, pb + std::ptrdiff_t(bStep) * y, pd + std::ptrdiff_t(dStep) * y, rowBytes, stream);
+    if (stream)
+        fenceStreams();
 }
 
 #else
