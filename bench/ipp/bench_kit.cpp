@@ -191,6 +191,17 @@ bool cpuHasAvx512Vbmi()
         && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
 }
 
+// Whether the kit's own AVX-512 rows run for the two-image bitwise
+// operations (OpenCV inside otherwise), under the cap ORV_IPP_TARGET puts
+// on the kit.
+bool kitRunsAvx512Rows()
+{
+    const char* cap = std::getenv("ORV_IPP_TARGET");
+    const bool capped = cap && (std::strcmp(cap, "avx2") == 0 || std::strcmp(cap, "baseline") == 0);
+    return !capped && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+        && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+}
+
 void addArithmetic()
 {
     static cv::Mat a8 = frame(CV_8U), a8c3 = frame(CV_8UC3), a8c4 = frame(CV_8UC4);
@@ -330,16 +341,18 @@ void addCopies()
 void addThresholdsAndStatistics()
 {
     static const cv::Mat s8 = frame(CV_8U), s16 = frame(CV_16U), sf = frame(CV_32F);
-    static cv::Mat d8 = s8.clone(), d16 = s16.clone(), df = sf.clone(), e;
-    add("Threshold_LTValGTVal_8u_C1R", "max+min", false, 2 * kPix,
+    static cv::Mat d8 = s8.clone(), d16 = s16.clone(), df = sf.clone();
+    // The clamps write the same destination on all three sides; memcpy
+    // copies their source into it.
+    addOnSameMemory("Threshold_LTValGTVal_8u_C1R", "max+min", 2 * kPix,
         [] { ippiThreshold_LTValGTVal_8u_C1R(cpx<Ipp8u>(s8), st(s8), px<Ipp8u>(d8), st(d8), kRoi, 20, 20, 200, 200); },
-        [] { cv::max(s8, 20, e); cv::min(e, 200, e); });
-    add("Threshold_LTValGTVal_16u_C1R", "max+min", false, 4 * kPix,
+        [] { cv::max(s8, 20, d8); cv::min(d8, 200, d8); }, copyBetween(s8, d8));
+    addOnSameMemory("Threshold_LTValGTVal_16u_C1R", "max+min", 4 * kPix,
         [] { ippiThreshold_LTValGTVal_16u_C1R(cpx<Ipp16u>(s16), st(s16), px<Ipp16u>(d16), st(d16), kRoi, 2000, 2000, 60000, 60000); },
-        [] { cv::max(s16, 2000, e); cv::min(e, 60000, e); });
-    add("Threshold_LTValGTVal_32f_C1R", "max+min", false, 8 * kPix,
+        [] { cv::max(s16, 2000, d16); cv::min(d16, 60000, d16); }, copyBetween(s16, d16));
+    addOnSameMemory("Threshold_LTValGTVal_32f_C1R", "max+min", 8 * kPix,
         [] { ippiThreshold_LTValGTVal_32f_C1R(cpx<Ipp32f>(sf), st(sf), px<Ipp32f>(df), st(df), kRoi, 0.f, 0.f, 255.f, 255.f); },
-        [] { cv::max(sf, 0.0, e); cv::min(e, 255.0, e); });
+        [] { cv::max(sf, 0.0, df); cv::min(df, 255.0, df); }, copyBetween(sf, df));
     add("MinMax_8u_C1R", "minMaxLoc", false, kPix,
         [] { Ipp8u a, b; ippiMinMax_8u_C1R(cpx<Ipp8u>(s8), st(s8), kRoi, &a, &b); benchmark::DoNotOptimize(a + b); },
         [] { double a, b; cv::minMaxLoc(s8, &a, &b); benchmark::DoNotOptimize(a + b); });
@@ -448,15 +461,14 @@ void addHistogramsAndTables()
 }
 
 // Logic, shifts, one-sided thresholds, Otsu's level and comparisons; the
-// shifts have no OpenCV twin and run against memcpy alone (their row's
-// peer is a copy of the frame). The logic, the thresholds and the
-// comparisons write the same destination on all three sides, and their
-// memcpy peers read the row's own sources.
+// shifts have no OpenCV twin (their row's peer copies the source into the
+// same destination). Every row writes the same destination on all three
+// sides, and its memcpy peer reads the row's own sources.
 void addLogicThresholdsAndComparisons()
 {
     static const cv::Mat a8 = frame(CV_8U), b8 = frame(CV_8U), a16 = frame(CV_16U), af = frame(CV_32F);
     static const cv::Mat bf = frame(CV_32F), a16s = frame(CV_16S);
-    static cv::Mat d8 = a8.clone(), d16 = a16.clone(), df = af.clone(), d16s = a16s.clone(), e;
+    static cv::Mat d8 = a8.clone(), d16 = a16.clone(), df = af.clone(), d16s = a16s.clone();
     static cv::Mat d32s(kH, kW, CV_32S, df.data, df.step); // df's bytes as OpenCV's 32-bit integer output
     auto same = [](const char* name, const char* peer, bool cvInside, double bytes, std::function<void()> ours,
                    std::function<void()> theirs, std::vector<const cv::Mat*> sources, cv::Mat& dst) {
@@ -466,34 +478,36 @@ void addLogicThresholdsAndComparisons()
                             : copyInto(std::move(sources), dst, bytes),
                         cvInside);
     };
-    same("And_8u_C1R", "bitwise_and", true, 3 * kPix,
+    same("And_8u_C1R", "bitwise_and", !kitRunsAvx512Rows(), 3 * kPix,
         [] { ippiAnd_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi); },
         [] { cv::bitwise_and(a8, b8, d8); }, {&a8, &b8}, d8);
-    same("Or_8u_C1R", "bitwise_or", true, 3 * kPix,
+    same("Or_8u_C1R", "bitwise_or", !kitRunsAvx512Rows(), 3 * kPix,
         [] { ippiOr_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi); },
         [] { cv::bitwise_or(a8, b8, d8); }, {&a8, &b8}, d8);
-    same("Xor_8u_C1R", "bitwise_xor", true, 3 * kPix,
+    same("Xor_8u_C1R", "bitwise_xor", !kitRunsAvx512Rows(), 3 * kPix,
         [] { ippiXor_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi); },
         [] { cv::bitwise_xor(a8, b8, d8); }, {&a8, &b8}, d8);
     same("Not_8u_C1R", "bitwise_not", true, 2 * kPix,
         [] { ippiNot_8u_C1R(cpx<Ipp8u>(a8), st(a8), px<Ipp8u>(d8), st(d8), kRoi); }, [] { cv::bitwise_not(a8, d8); },
         {&a8}, d8);
-    same("AndC_8u_C1R", "bitwise_and scalar", true, 2 * kPix,
+    same("AndC_8u_C1R", "bitwise_and scalar", false, 2 * kPix,
         [] { ippiAndC_8u_C1R(cpx<Ipp8u>(a8), st(a8), 0x5A, px<Ipp8u>(d8), st(d8), kRoi); },
         [] { cv::bitwise_and(a8, cv::Scalar(0x5A), d8); }, {&a8}, d8);
-    same("OrC_16u_C1R", "bitwise_or scalar", true, 4 * kPix,
+    same("OrC_16u_C1R", "bitwise_or scalar", false, 4 * kPix,
         [] { ippiOrC_16u_C1R(cpx<Ipp16u>(a16), st(a16), 0x5A5A, px<Ipp16u>(d16), st(d16), kRoi); },
         [] { cv::bitwise_or(a16, cv::Scalar(0x5A5A), d16); }, {&a16}, d16);
-    same("XorC_32s_C1R", "bitwise_xor scalar", true, 8 * kPix,
+    same("XorC_32s_C1R", "bitwise_xor scalar", false, 8 * kPix,
         [] { ippiXorC_32s_C1R(reinterpret_cast<const Ipp32s*>(af.data), st(af), 0x5A5A5A5A, reinterpret_cast<Ipp32s*>(df.data), st(df), kRoi); },
         [] { cv::bitwise_xor(cv::Mat(kH, kW, CV_32S, af.data, af.step), cv::Scalar(0x5A5A5A5A), d32s); }, {&af}, df);
-    add("LShiftC_8u_C1R", "copyTo (no twin)", false, 2 * kPix,
-        [] { ippiLShiftC_8u_C1R(cpx<Ipp8u>(a8), st(a8), 3, px<Ipp8u>(d8), st(d8), kRoi); }, [] { a8.copyTo(e); });
-    add("RShiftC_16u_C1R", "copyTo (no twin)", false, 4 * kPix,
-        [] { ippiRShiftC_16u_C1R(cpx<Ipp16u>(a16), st(a16), 3, px<Ipp16u>(d16), st(d16), kRoi); }, [] { a16.copyTo(e); });
-    add("RShiftC_32s_C1R", "copyTo (no twin)", false, 8 * kPix,
+    same("LShiftC_8u_C1R", "copyTo (no twin)", false, 2 * kPix,
+        [] { ippiLShiftC_8u_C1R(cpx<Ipp8u>(a8), st(a8), 3, px<Ipp8u>(d8), st(d8), kRoi); }, [] { a8.copyTo(d8); },
+        {&a8}, d8);
+    same("RShiftC_16u_C1R", "copyTo (no twin)", false, 4 * kPix,
+        [] { ippiRShiftC_16u_C1R(cpx<Ipp16u>(a16), st(a16), 3, px<Ipp16u>(d16), st(d16), kRoi); }, [] { a16.copyTo(d16); },
+        {&a16}, d16);
+    same("RShiftC_32s_C1R", "copyTo (no twin)", false, 8 * kPix,
         [] { ippiRShiftC_32s_C1R(reinterpret_cast<const Ipp32s*>(af.data), st(af), 3, reinterpret_cast<Ipp32s*>(df.data), st(df), kRoi); },
-        [] { af.copyTo(e); });
+        [] { af.copyTo(df); }, {&af}, df);
     same("Threshold_8u_C1R", "THRESH_TRUNC", false, 2 * kPix,
         [] { ippiThreshold_8u_C1R(cpx<Ipp8u>(a8), st(a8), px<Ipp8u>(d8), st(d8), kRoi, 100, ippCmpGreater); },
         [] { cv::threshold(a8, d8, 100, 255, cv::THRESH_TRUNC); }, {&a8}, d8);
@@ -509,19 +523,23 @@ void addLogicThresholdsAndComparisons()
     same("Threshold_Val_32f_C1R", "THRESH_TOZERO", false, 8 * kPix,
         [] { ippiThreshold_Val_32f_C1R(cpx<Ipp32f>(af), st(af), px<Ipp32f>(df), st(df), kRoi, 100.f, 0.f, ippCmpLess); },
         [] { cv::threshold(af, df, 100, 255, cv::THRESH_TOZERO); }, {&af}, df);
-    add("ComputeThreshold_Otsu_8u_C1R", "THRESH_OTSU", false, kPix,
+    // Otsu's level only reads; OpenCV's call also writes the thresholded
+    // image, into the destination the other rows share, and memcpy moves
+    // as many bytes as ours reads from the source into it.
+    addOnSameMemory("ComputeThreshold_Otsu_8u_C1R", "THRESH_OTSU", kPix,
         [] { Ipp8u t = 0; ippiComputeThreshold_Otsu_8u_C1R(cpx<Ipp8u>(a8), st(a8), kRoi, &t); benchmark::DoNotOptimize(t); },
-        [] { benchmark::DoNotOptimize(cv::threshold(a8, e, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU)); });
+        [] { benchmark::DoNotOptimize(cv::threshold(a8, d8, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU)); },
+        copyInto({&a8}, d8, kPix));
     same("Compare_8u_C1R", "compare", true, 3 * kPix,
         [] { ippiCompare_8u_C1R(cpx<Ipp8u>(a8), st(a8), cpx<Ipp8u>(b8), st(b8), px<Ipp8u>(d8), st(d8), kRoi, ippCmpLess); },
         [] { cv::compare(a8, b8, d8, cv::CMP_LT); }, {&a8, &b8}, d8);
     same("Compare_32f_C1R", "compare", true, 9 * kPix,
         [] { ippiCompare_32f_C1R(cpx<Ipp32f>(af), st(af), cpx<Ipp32f>(bf), st(bf), px<Ipp8u>(d8), st(d8), kRoi, ippCmpGreaterEq); },
         [] { cv::compare(af, bf, d8, cv::CMP_GE); }, {&af, &bf}, d8);
-    same("CompareC_16u_C1R", "compare scalar", true, 3 * kPix,
+    same("CompareC_16u_C1R", "compare scalar", false, 3 * kPix,
         [] { ippiCompareC_16u_C1R(cpx<Ipp16u>(a16), st(a16), 30000, px<Ipp8u>(d8), st(d8), kRoi, ippCmpGreater); },
         [] { cv::compare(a16, 30000, d8, cv::CMP_GT); }, {&a16}, d8);
-    same("CompareC_32f_C1R", "compare scalar", true, 5 * kPix,
+    same("CompareC_32f_C1R", "compare scalar", false, 5 * kPix,
         [] { ippiCompareC_32f_C1R(cpx<Ipp32f>(af), st(af), 100.f, px<Ipp8u>(d8), st(d8), kRoi, ippCmpEq); },
         [] { cv::compare(af, 100.0, d8, cv::CMP_EQ); }, {&af}, d8);
     same("CompareEqualEps_32f_C1R", "absdiff+compare", false, 9 * kPix,

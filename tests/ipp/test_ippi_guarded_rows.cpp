@@ -223,3 +223,37 @@ TEST(LutKit, RowsReadAndWriteOnlyInsideTheCallersBuffers)
                     lut32fInsideGuards(mode, levels, width, atEnd);
                 }
 }
+
+// The one-channel pixel-wise rows (thresholds, clamps, shifts, bitwise
+// operations, comparisons with a constant): two rows without padding, new
+// and in place where the entry point has that form, every width past two
+// 64-byte steps, each buffer against a guard at its end or its start.
+TEST(KitPixelRows, RowsReadAndWriteOnlyInsideTheCallersBuffers)
+{
+    const int height = 2;
+    for (const bool atEnd : {true, false})
+        for (int width = 1; width <= 140; ++width) {
+            SCOPED_TRACE(testing::Message() << "width " << width << (atEnd ? ", at the end" : ", at the start"));
+            const IppiSize roi{width, height};
+            const std::size_t n = std::size_t(width) * height;
+            GuardedBlock s8(n, atEnd), d8(n, atEnd), s16(2 * n, atEnd), d16(2 * n, atEnd), s32(4 * n, atEnd), d32(4 * n, atEnd);
+            ASSERT_NE(s8.as<Ipp8u>(), nullptr);
+            ASSERT_NE(s32.as<Ipp8u>(), nullptr);
+            for (std::size_t i = 0; i < n; ++i) {
+                s8.as<Ipp8u>()[i] = Ipp8u(i * 37);
+                s16.as<Ipp16u>()[i] = Ipp16u(i * 4099);
+                s32.as<Ipp32f>()[i] = float(i) - 50.0f;
+            }
+            EXPECT_EQ(ippiThreshold_32f_C1R(s32.as<Ipp32f>(), 4 * width, d32.as<Ipp32f>(), 4 * width, roi, 10.f, ippCmpGreater), ippStsNoErr);
+            EXPECT_EQ(ippiThreshold_Val_16s_C1R(s16.as<Ipp16s>(), 2 * width, d16.as<Ipp16s>(), 2 * width, roi, 10, 3, ippCmpLess), ippStsNoErr);
+            EXPECT_EQ(ippiThreshold_LTValGTVal_8u_C1R(s8.as<Ipp8u>(), width, d8.as<Ipp8u>(), width, roi, 10, 0, 200, 255), ippStsNoErr);
+            EXPECT_EQ(ippiRShiftC_32s_C1R(s32.as<Ipp32s>(), 4 * width, 3, d32.as<Ipp32s>(), 4 * width, roi), ippStsNoErr);
+            EXPECT_EQ(ippiLShiftC_8u_C1IR(2, d8.as<Ipp8u>(), width, roi), ippStsNoErr);
+            EXPECT_EQ(ippiOrC_16u_C1R(s16.as<Ipp16u>(), 2 * width, 0x0f0f, d16.as<Ipp16u>(), 2 * width, roi), ippStsNoErr);
+            EXPECT_EQ(ippiXorC_32s_C1IR(0x5a5a5a5a, d32.as<Ipp32s>(), 4 * width, roi), ippStsNoErr);
+            EXPECT_EQ(ippiAnd_8u_C1R(s8.as<Ipp8u>(), width, d8.as<Ipp8u>(), width, d8.as<Ipp8u>(), width, roi), ippStsNoErr);
+            EXPECT_EQ(ippiCompareC_32f_C1R(s32.as<Ipp32f>(), 4 * width, 0.f, d8.as<Ipp8u>(), width, roi, ippCmpLessEq), ippStsNoErr);
+            EXPECT_EQ(ippiCompareC_16u_C1R(s16.as<Ipp16u>(), 2 * width, 30000, d8.as<Ipp8u>(), width, roi, ippCmpGreater), ippStsNoErr);
+            EXPECT_EQ(ippiCompareC_8u_C1R(s8.as<Ipp8u>(), width, 100, d8.as<Ipp8u>(), width, roi, ippCmpEq), ippStsNoErr);
+        }
+}

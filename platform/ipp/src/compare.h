@@ -3,10 +3,14 @@
 
 // Comparison family: a mask of 255 where the relation holds and 0 where it
 // does not. One channel goes through cv::compare (ordered comparisons: a
-// NaN compares false in every mode); three and four channels compare each
+// NaN compares false in every mode), with a constant through the AVX-512
+// rows of pixelrows.h where they run (the same rule; streamed past the
+// cache), else plain loops that must vectorise (marked; checked by the
+// ipp_vectorised test); three and four channels compare each
 // channel and keep 255 only where the relation holds in all of them; the
 // tolerance forms are |a - b| <= eps, by hand.
 #include "image.h"
+#include "pixelrows.h"
 
 #include <opencv2/core.hpp>
 
@@ -102,6 +106,40 @@ IppStatus compareImages(const T* src1, int src1Step, const T* src2, int src2Step
     return ippStsNoErr;
 }
 
+// n bytes of d: 255 where s op c holds, else 0: the plain rows of one
+// channel.
+template <typename T>
+void compareLoop(IppCmpOp op, const T* s, Ipp8u* d, int n, T c)
+{
+    switch (op) {
+    case ippCmpLess:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = s[x] < c ? 255 : 0;
+        return;
+    case ippCmpLessEq:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = s[x] <= c ? 255 : 0;
+        return;
+    case ippCmpEq:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = s[x] == c ? 255 : 0;
+        return;
+    case ippCmpGreaterEq:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = s[x] >= c ? 255 : 0;
+        return;
+    case ippCmpGreater:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = s[x] > c ? 255 : 0;
+        return;
+    }
+}
+
 template <typename T, int Channels>
 IppStatus compareConst(const T* src, int srcStep, const T* values, Ipp8u* dst, int dstStep, IppiSize roi, IppCmpOp op)
 {
@@ -110,11 +148,20 @@ IppStatus compareConst(const T* src, int srcStep, const T* values, Ipp8u* dst, i
     int cvOp = 0;
     if (IppStatus st = checkCompare(src, srcStep, src, srcStep, Channels * int(sizeof(T)), dst, dstStep, roi, op, cvOp))
         return st;
-    if (Channels == 1 && srcStep % int(sizeof(T)) == 0) {
-        cv::Mat d(roi.height, roi.width, CV_8UC1, dst, static_cast<std::size_t>(dstStep));
-        cv::compare(typedRows(src, srcStep, roi, 1), cv::Scalar(static_cast<double>(values[0])), d, cvOp);
-        return ippStsNoErr;
-    }
+#ifdef __x86_64__
+    if constexpr (Channels == 1)
+        if (pixelrows::canRun()) {
+            const T value = values[0];
+            return pixelrows::runRows(src, srcStep, int(sizeof(T)), dst, dstStep, 1, roi,
+                                      [op, value](const T* s, Ipp8u* d, int n, bool stream) {
+                                          pixelrows::compareRow<T>(s, d, n, stream, op, value);
+                                      });
+        }
+#endif
+    if constexpr (Channels == 1)
+        if (srcStep % int(sizeof(T)) == 0)
+            return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, 1, roi,
+                           [op, c = values[0]](const T* s, Ipp8u* d, int n) { compareLoop(op, s, d, n, c); });
     compareByHand<T, Channels>(src, srcStep, values, 0, dst, dstStep, roi, op);
     return ippStsNoErr;
 }

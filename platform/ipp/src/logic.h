@@ -4,22 +4,25 @@
 // Bitwise families: and, or, xor of two images or of an image and one
 // value per channel, and not. OpenCV's bitwise operations are exact for
 // every depth; two-image and not work on the rows as bytes, so any step
-// goes. A constant needs whole elements per step; other steps go by hand.
+// goes. Two images run the AVX-512 rows of pixelrows.h where they run
+// (streamed past the cache), else OpenCV, as not does everywhere (a 4K
+// frame of bytes stays in the cache, where our row measured no faster).
+// With a constant, one channel and four 8-bit channels run the
+// AVX-512 rows of pixelrows.h where they run (any step: the rows work on
+// bytes; streamed past the cache); else one channel runs plain loops,
+// which must vectorise (marked; checked by the ipp_vectorised test), and
+// more channels OpenCV, with whole elements per step; other steps go by
+// hand.
 #include "image.h"
+#include "pixelrows.h"
 
 #include <opencv2/core.hpp>
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 namespace ippkit {
-
-enum class BitOp
-{
-    And,
-    Or,
-    Xor
-};
 
 template <typename T> struct LogicDepth;
 template <> struct LogicDepth<Ipp8u> { static constexpr int value = CV_8U; };
@@ -64,6 +67,15 @@ IppStatus bitwiseImages(BitOp op, const T* src1, int src1Step, const T* src2, in
         return st;
     if (!stepHolds(src1Step, roi, pixel) || !stepHolds(src2Step, roi, pixel) || !stepHolds(dstStep, roi, pixel))
         return ippStsStepErr;
+#ifdef __x86_64__
+    if (pixelrows::canRun()) {
+        pixelrows::runRowsOfTwo(src1, src1Step, src2, src2Step, dst, dstStep, std::ptrdiff_t(roi.width) * pixel, roi.height,
+                                [op](const unsigned char* a, const unsigned char* b, unsigned char* d, std::ptrdiff_t n, bool stream) {
+                                    pixelrows::bitsOfTwoRow(op, a, b, d, n, stream);
+                                });
+        return ippStsNoErr;
+    }
+#endif
     const cv::Mat a = byteRows(src1, src1Step, roi, pixel);
     const cv::Mat b = byteRows(src2, src2Step, roi, pixel);
     cv::Mat d = byteRows(dst, dstStep, roi, pixel);
@@ -83,6 +95,29 @@ IppStatus notImage(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiS
     return ippStsNoErr;
 }
 
+// n elements d = s op c: the plain rows of one channel.
+template <typename T>
+void bitsLoop(BitOp op, const T* s, T* d, int n, T c)
+{
+    switch (op) {
+    case BitOp::And:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = T(s[x] & c);
+        return;
+    case BitOp::Or:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = T(s[x] | c);
+        return;
+    case BitOp::Xor:
+#pragma omp simd
+        for (int x = 0; x < n; ++x) // must vectorise
+            d[x] = T(s[x] ^ c);
+        return;
+    }
+}
+
 // dst = src op values[c] in channel c; dst may be src.
 template <typename T, int Channels>
 IppStatus bitwiseConst(BitOp op, const T* src, int srcStep, const T* values, T* dst, int dstStep, IppiSize roi)
@@ -95,6 +130,25 @@ IppStatus bitwiseConst(BitOp op, const T* src, int srcStep, const T* values, T* 
     T v[Channels];
     for (int c = 0; c < Channels; ++c)
         v[c] = values[c];
+#ifdef __x86_64__
+    if constexpr (pixel == 1 || pixel == 2 || pixel == 4)
+        if (pixelrows::canRun()) {
+            // The pixel's constant as it lies in memory, repeated through a word.
+            unsigned char word[4];
+            for (int i = 0; i < 4; i += pixel)
+                std::memcpy(word + i, v, pixel);
+            std::uint32_t pattern;
+            std::memcpy(&pattern, word, sizeof pattern);
+            return pixelrows::runRows(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int n, bool stream) {
+                pixelrows::bitsRow<pixel>(op, reinterpret_cast<const unsigned char*>(s), reinterpret_cast<unsigned char*>(d),
+                                          std::ptrdiff_t(n) * pixel, stream, pattern);
+            });
+        }
+#endif
+    if constexpr (Channels == 1)
+        if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0)
+            return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi,
+                           [op, c = v[0]](const T* s, T* d, int n) { bitsLoop(op, s, d, n, c); });
     if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0) {
         cv::Scalar scalar;
         for (int c = 0; c < Channels; ++c)

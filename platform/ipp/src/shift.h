@@ -2,11 +2,14 @@
 #define IPP_SRC_SHIFT_H
 
 // Bit shifts by a count per channel, by hand: OpenCV has no such operation.
+// One channel runs the AVX-512 rows of pixelrows.h where they run
+// (streamed past the cache), else the AVX2 byte row or the marked loops.
 // Counts at or beyond the width of the type are defined here (C leaves
 // them undefined): a left shift and an unsigned right shift give 0, the
 // signed 32-bit right shift is arithmetic and gives 0 or -1.
 #include "cpu.h"
 #include "image.h"
+#include "pixelrows.h"
 
 #include <cstring>
 #include <type_traits>
@@ -58,6 +61,17 @@ IppStatus shiftConst(const T* src, int srcStep, const Ipp32u* counts, T* dst, in
     Ipp32u n[Channels];
     for (int c = 0; c < Channels; ++c)
         n[c] = counts[c];
+#ifdef __x86_64__
+    if constexpr (Channels == 1) {
+        constexpr Ipp32u bits = 8 * sizeof(T);
+        const Ipp32u count = n[0];
+        const bool zero = count >= bits && (Left || !std::is_signed<T>::value); // the fill below
+        if (!zero && pixelrows::canRun())
+            return pixelrows::runRows(src, srcStep, pixel, dst, dstStep, pixel, roi, [count](const T* s, T* d, int pixels, bool stream) {
+                pixelrows::shiftRow<T, Left>(s, d, pixels, stream, count >= bits ? bits - 1 : count);
+            });
+    }
+#endif
     return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&n](const T* s, T* d, int pixels) {
         if (Channels == 1) {
             constexpr Ipp32u bits = 8 * sizeof(T);

@@ -3,10 +3,13 @@
 
 // Clamp family: below the lower threshold the lower value, above the upper
 // threshold the upper value. Written by hand: comparisons alone, so a NaN
-// passes and AC4 keeps alpha. The one-channel row loop must vectorise
-// (marked; checked by the ipp_vectorised test).
+// passes and AC4 keeps alpha. One channel runs the AVX-512 rows of
+// pixelrows.h where they run (streamed past the cache), else the plain
+// one-channel row loops, which must vectorise (marked; checked by the
+// ipp_vectorised test).
 #include "histogram.h"
 #include "image.h"
+#include "pixelrows.h"
 
 namespace ippkit {
 
@@ -26,6 +29,14 @@ IppStatus thresholdLTGT(const T* src, int srcStep, T* dst, int dstStep, IppiSize
         gt[c] = gtT[u];
         gv[c] = gtV[u];
     }
+#ifdef __x86_64__
+    if constexpr (Channels == 1)
+        if (pixelrows::canRun())
+            return pixelrows::runRows(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
+                                      [&](const T* s, T* d, int width, bool stream) {
+                                          pixelrows::clampRow<T>(s, d, width, stream, lt[0], lv[0], gt[0], gv[0]);
+                                      });
+#endif
     return forRuns(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
                    [&](const T* s, T* d, int width) {
                        if (Channels == 1) {
@@ -65,6 +76,13 @@ IppStatus thresholdCmp(const T* src, int srcStep, T* dst, int dstStep, IppiSize 
         v[c] = WithValue ? values[c] : thresholds[c];
     }
     const bool less = op == ippCmpLess;
+#ifdef __x86_64__
+    if constexpr (Channels == 1)
+        if (pixelrows::canRun())
+            return pixelrows::runRows(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int width, bool stream) {
+                pixelrows::thresholdRow<T>(s, d, width, stream, less, WithValue, t[0], v[0]);
+            });
+#endif
     return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int width) {
         if (Channels == 1) {
             const T tt = t[0], vv = v[0];
