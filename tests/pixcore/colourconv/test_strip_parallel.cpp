@@ -131,7 +131,7 @@ struct Handover
 {
     QThread* caller = nullptr;
     QSemaphore freePool, poolTook, callerRan;
-    std::atomic<int> poolStrips{0};
+    std::atomic<int> callerStrips{0}, poolStrips{0};
 };
 Handover* g_handover = nullptr;
 
@@ -140,7 +140,7 @@ IppStatus handedOver(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ipp
     Handover& h = *g_handover;
     if (QThread::currentThread() == h.caller) {
         h.callerRan.release();
-        if (h.callerRan.available() == 1) {
+        if (h.callerStrips++ == 0) {
             h.freePool.release();
             h.poolTook.tryAcquire(1, 10000);
         }
