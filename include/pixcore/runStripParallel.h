@@ -76,11 +76,14 @@ IppStatus runStripParallel(const cImg& i_source, cImg& io_destination, int i_num
             return i_primitive(from, sourceStep, to, destinationStep, size, i_trailing...);
         }));
     }
+    // Waited for from the last strip up: the pool's threads take strips from
+    // the first, and a strip none of them has taken yet runs on this thread
+    // inside waitForFinished, so on a busy machine the caller works instead
+    // of sleeping until a late pool thread starts the tail.
+    for (int i = strips - 1; i >= 0; --i)
+        tasks[i].waitForFinished();
     IppStatus status = ippStsNoErr;
-    for (QFuture<IppStatus>& task : tasks) {
-        task.waitForFinished();
-        if (status == ippStsNoErr)
-            status = task.result();
-    }
+    for (int i = 0; i < strips && status == ippStsNoErr; ++i)
+        status = tasks[i].result();
     return status;
 }

@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -99,6 +102,89 @@ TEST_F(StripRunner, StripsHaveHeightOverCountRowsAndTheLastTheRemainder)
             EXPECT_EQ(calls[i].width, 7);
         }
     }
+}
+
+TEST_F(StripRunner, EveryRowIsInExactlyOneStripInStripOrder)
+{
+    for (int height = 1; height <= 40; ++height)
+        for (int numThreads = 1; numThreads <= 20; ++numThreads) {
+            SCOPED_TRACE(testing::Message() << height << " rows, " << numThreads << " threads");
+            const std::vector<Call> calls = run(height, numThreads);
+            const int strips = std::min(height, numThreads);
+            ASSERT_EQ(int(calls.size()), strips);
+            int next = 0;
+            for (int i = 0; i < strips; ++i) {
+                EXPECT_EQ(calls[std::size_t(i)].firstRow, next);
+                EXPECT_EQ(calls[std::size_t(i)].rows, i == strips - 1 ? height - next : height / strips);
+                next += calls[std::size_t(i)].rows;
+            }
+            EXPECT_EQ(next, height);
+        }
+}
+
+// The pool lets one task run at a time (the rest of its threads reserved)
+// and that thread is busy, so all four strips queue. The first strip the
+// caller runs frees the pool thread and waits until it has taken a strip;
+// that strip holds the pool thread until the caller has run two. A caller
+// that went to sleep on a strip a pool thread holds would run only one.
+struct Handover
+{
+    QThread* caller = nullptr;
+    QSemaphore freePool, poolTook, callerRan;
+    std::atomic<int> callerStrips{0}, poolStrips{0};
+};
+Handover* g_handover = nullptr;
+
+IppStatus handedOver(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi)
+{
+    Handover& h = *g_handover;
+    if (QThread::currentThread() == h.caller) {
+        h.callerRan.release();
+        if (h.callerStrips++ == 0) {
+            h.freePool.release();
+            h.poolTook.tryAcquire(1, 10000);
+        }
+    } else {
+        h.poolTook.release();
+        if (h.poolStrips++ == 0 && h.callerRan.tryAcquire(2, 10000))
+            h.callerRan.release(2);
+    }
+    return record(src, srcStep, dst, dstStep, roi, -1);
+}
+
+TEST_F(StripRunner, TheWaitingCallerRunsStripsNoPoolThreadHasTaken)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int reserved = pool->maxThreadCount() - 1;
+    for (int i = 0; i < reserved; ++i)
+        pool->reserveThread();
+    Handover h;
+    h.caller = QThread::currentThread();
+    g_handover = &h;
+    QSemaphore busy;
+    QFuture<void> blocker = QtConcurrent::run(pool, [&] {
+        busy.release();
+        h.freePool.acquire();
+    });
+    busy.acquire();
+    const std::vector<Call> calls = [&] {
+        recording.calls.clear();
+        cImg source(cImgType::UInt8, 7, 8, 1);
+        for (int y = 0; y < 8; ++y)
+            source.getLine<Ipp8u>(unsigned(y))[0] = Ipp8u(y);
+        cImg destination(cImgType::UInt8, 7, 8, 1);
+        recording.destination = destination.getPixel<Ipp8u>(0, 0);
+        EXPECT_EQ(runStripParallel(source, destination, 4, handedOver), ippStsNoErr);
+        return recording.calls;
+    }();
+    h.freePool.release(); // in case no strip ran on the caller
+    blocker.waitForFinished();
+    for (int i = 0; i < reserved; ++i)
+        pool->releaseThread();
+    g_handover = nullptr;
+    EXPECT_EQ(calls.size(), 4u);
+    const auto onCaller = std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.thread == h.caller; });
+    EXPECT_GE(onCaller, 2);
 }
 
 TEST_F(StripRunner, OneThreadIsOneCallOnTheCallingThread)
