@@ -309,6 +309,9 @@ private:
     // the fast table made again after a change.
     CallbackQueue* newQueueLocked();
     void publishQueuesLocked();
+    // The earliest entry of the first queue holding one, groups in ascending
+    // order; false when every queue is empty.
+    bool takeAnyPending(CallbackEntry& o_entry);
     // Under the table's exclusive lock: every queue leaves the table.
     void retireQueuesLocked();
     void emitStartNotifications(int i_cycles);
@@ -342,6 +345,10 @@ private:
     // runtime's end deletes, so a queue read here is never gone.
     static constexpr int FastGroups = 64;
     std::atomic<CallbackQueue*> m_fastQueues[FastGroups] = {};
+    // With the fast table: one past its last group with a queue, and whether
+    // a queue serves a group outside it (found only through m_queues).
+    std::atomic<int> m_fastQueueEnd{0};
+    std::atomic<bool> m_otherQueues{false};
     QList<CallbackQueue*> m_spareQueues;
     QList<cMessageQueueThread*> m_workers;
     cCallbackSemaphore* m_startSemaphore = nullptr;
