@@ -125,7 +125,7 @@ void cWorkerWake::wake()
 {
     waking.fetch_add(1);
     if (flagWoken())
-        dispatcher->wakeUp();
+        cWorkerEventDispatcher::wakeUpForWork(dispatcher);
     waking.fetch_sub(1, std::memory_order_release);
 }
 
@@ -140,7 +140,7 @@ bool cWorkerWake::flagWoken()
 
 void cWorkerWake::wakeFlagged()
 {
-    dispatcher->wakeUp();
+    cWorkerEventDispatcher::wakeUpForWork(dispatcher);
     waking.fetch_sub(1, std::memory_order_release);
 }
 

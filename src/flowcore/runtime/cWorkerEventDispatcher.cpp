@@ -119,6 +119,19 @@ void cWorkerEventDispatcher::waitOnFutex(qint64 i_timeoutNs)
 void cWorkerEventDispatcher::wakeUp()
 {
     m_wokenSincePass.store(true, std::memory_order_relaxed);
+    wakeThread();
+}
+
+void cWorkerEventDispatcher::wakeUpForWork(QAbstractEventDispatcher* i_dispatcher)
+{
+    if (auto* own = dynamic_cast<cWorkerEventDispatcher*>(i_dispatcher))
+        own->wakeThread();
+    else
+        i_dispatcher->wakeUp();
+}
+
+void cWorkerEventDispatcher::wakeThread()
+{
     if (m_woken.exchange(1) != 0)
         return;
     switch (m_sleeping.load()) {

@@ -36,6 +36,9 @@ public:
     int remainingTime(int i_timerId) override;
 
     void wakeUp() override;
+    // wakeUp() for work queued to the worker rather than for its events: no
+    // pass is due for it (see mayHaveWork()). Of any dispatcher.
+    static void wakeUpForWork(QAbstractEventDispatcher* i_dispatcher);
     void interrupt() override;
     void flush() override;
 
@@ -75,13 +78,14 @@ private:
     int pollSockets(qint64 i_timeoutNs);
     // Sleeps on the futex until a wake or i_timeoutNs (-1: no limit).
     void waitOnFutex(qint64 i_timeoutNs);
+    void wakeThread();
     Timer* findTimer(int i_id);
 
     // 1 once a wake is due and the thread has not yet looked at it: the futex
     // word.
     std::atomic<int> m_woken{0};
-    // Set by every wakeUp(), which Qt calls for each event posted to the
-    // thread; cleared as a pass begins.
+    // Set by wakeUp(), which Qt calls for each event posted to the thread;
+    // cleared as a pass begins.
     std::atomic<bool> m_wokenSincePass{false};
     // How the thread sleeps now: 0 awake, 1 on the futex, 2 in ppoll().
     std::atomic<int> m_sleeping{0};
