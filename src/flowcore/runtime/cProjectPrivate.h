@@ -111,8 +111,12 @@ struct FLOWCORE_EXPORT CallbackQueue
     void wakeAllLocked();
 
     std::vector<CallbackEntry> entries;
-    // Raised for every entry, also for one a worker keeps for itself (it
-    // counts as queued from then on); read by the idle check.
+    // Advanced by two for every entry queued, only under the mutex, and
+    // read by the idle check. An entry a worker keeps for itself takes the
+    // odd number after the count it sees, without the lock, and leaves the
+    // count alone: it then sorts after every entry queued before it and
+    // before every later one, and while it exists its worker counts as
+    // running, which every idle look sees.
     std::atomic<quint64> arrivals{0};
     // The size of entries, written under the mutex: a worker holding an
     // entry of its own looks here, without the lock, whether anything queued

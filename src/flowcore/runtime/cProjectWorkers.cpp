@@ -161,8 +161,9 @@ namespace {
 // The first entry an execution queues for its own worker's group stays with
 // the worker, without the lock: the worker runs it next unless an entry
 // queued meanwhile comes first (see run()). Its arrival number is taken now,
-// so that its place among equal stamps is the one it would have had in the
-// queue.
+// from the count as this thread sees it (see CallbackQueue::arrivals), so
+// that its place among equal stamps is the one it would have had in the
+// queue, without a read-modify-write of the line every producer writes.
 template <typename Fill>
 void keepForOwnWorker(OwnWorker& io_own, Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp)
 {
@@ -170,7 +171,7 @@ void keepForOwnWorker(OwnWorker& io_own, Fill&& i_fill, cPortGroupBase* i_group,
     i_fill(held);
     held.group = i_group;
     held.stamp = i_stamp;
-    held.arrival = io_own.queue->arrivals.fetch_add(1) + 1;
+    held.arrival = io_own.queue->arrivals.load(std::memory_order_relaxed) + 1;
     io_own.claim = 1;
 }
 
@@ -219,7 +220,8 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         i_fill(entry);
         entry.group = i_group;
         entry.stamp = i_stamp;
-        entry.arrival = arrivals.fetch_add(1) + 1;
+        entry.arrival = arrivals.load(std::memory_order_relaxed) + 2;
+        arrivals.store(entry.arrival, std::memory_order_relaxed);
         siftUpLastLocked();
         idleWorker = wakeIdleLocked(*this);
     }
