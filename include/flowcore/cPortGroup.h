@@ -117,13 +117,10 @@ struct cIPortQueue
             oldestBufferStamp.store(buffers.front()->getStamp().getStamp(), relaxed);
         }
     }
-    // A stamp announced is stored in the total order of the execution that
-    // releases without the lock (see cPortGroupBaseT::execute): one of the
-    // two then sees the other and checks.
-    [[gnu::always_inline]] void updateStamps(std::memory_order i_countOrder = std::memory_order_relaxed)
+    [[gnu::always_inline]] void updateStamps()
     {
         constexpr auto relaxed = std::memory_order_relaxed;
-        stampCount.store(unsigned(stamps.size()), i_countOrder);
+        stampCount.store(unsigned(stamps.size()), relaxed);
         if (stamps.empty()) {
             newestStamp.store(NoStamp, relaxed);
             oldestStamp.store(NoStamp, relaxed);
@@ -358,19 +355,8 @@ protected:
     std::tuple<cHeldSets<cBufferT<T>>...> m_held;
     // The node the group was made for; its path names the group in messages.
     cDfpNode* m_node = nullptr;
-    // Executions inside execute(), from their start to the end of their
-    // release; the next one may start before the last has counted itself
-    // out. Counted without the buffer mutex; a clear in progress
-    // (m_clearing, raised under the mutex) and an execution's start or end
-    // see each other, so that the clear waits for the executions or they for
-    // the clear, and the last to end wakes a clear that waits.
-    std::atomic<int> m_running{0};
-    std::atomic<int> m_clearing{0};
+    // Woken by the last execution to leave while a clear waits (m_state).
     std::condition_variable m_executionEnded;
-    // Added to m_running while an execution gives its sets back without the
-    // buffer mutex: a clear that has stopped waiting for the executions
-    // leaves the sets alone until that is over.
-    static constexpr int ReleasingUnlocked = 1 << 20;
 
 private:
     // Under the buffer mutex.
@@ -409,10 +395,13 @@ private:
     bool anyStampPending(std::index_sequence<I...>) const;
     template <std::size_t... I>
     bool anyHeld(std::index_sequence<I...>) const;
-    template <std::size_t... I>
-    bool anyStampAnnounced(std::index_sequence<I...>) const;
     template <std::size_t I>
     void releaseAndCheck();
+    // m_state with ready set and pending and releasing cleared, and unless
+    // told to stay counted or a stamp was pending one execution fewer; the
+    // state before.
+    unsigned becomeReady(bool i_staysCounted);
+    void executionLeft(unsigned i_stateAfter);
     template <std::size_t... I>
     bool anyTimeless(std::index_sequence<I...>) const;
     template <std::size_t... I>

@@ -72,7 +72,7 @@ public:
     cBufferStamp getStamp() const { return m_stamp; }
     // The buffer stamp of getStamp() for display code on other threads.
     qint64 getShownStamp() const { return m_shownStamp.load(std::memory_order_relaxed); }
-    bool isReady() const { return m_ready.load(); }
+    bool isReady() const { return (m_state.load() & StateReady) != 0; }
     bool isDropping() const { return m_dropping.load() != 0; }
 
     // Switches dropping on when one of the inputs has a reset port.
@@ -101,7 +101,15 @@ protected:
     std::mutex m_bufferMutex;
     std::recursive_mutex* m_inputMutex = nullptr;
     cStation* m_station = nullptr;
-    std::atomic<bool> m_ready{true};
+    // The execution state in one word, changed only by read-modify-writes:
+    // ready (no execution owns the held sets), a stamp pending for the
+    // owning execution's end, that execution giving its sets back without
+    // the buffer mutex, and the counts of executions inside execute() and of
+    // clears under way (see cPortGroupBaseT::releaseAndCheck).
+    static constexpr unsigned StateReady = 1u, StatePending = 2u, StateReleasing = 4u;
+    static constexpr unsigned StateRunOne = 1u << 4, StateClearOne = 1u << 18;
+    static constexpr unsigned StateRunMask = StateClearOne - StateRunOne;
+    std::atomic<unsigned> m_state{StateReady};
     cBufferStamp m_stamp{NoStamp, 0};
     cBufferStamp m_previousStamp{NoStamp, 0};
     std::atomic<qint64> m_shownStamp{NoStamp};

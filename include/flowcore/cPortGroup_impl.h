@@ -91,7 +91,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
             --at;
         stamps.insert(stamps.begin() + (at + 1), i_stamp);
     }
-    queue.updateStamps(std::memory_order_seq_cst);
+    queue.updateStamps();
     queue.async = i_async;
 }
 
@@ -142,17 +142,18 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     // lock; let it finish them. It may hold buffers of a pool that goes
     // once this returns. A run that does not end in time (a worker stuck
     // after a cancelled stop) keeps its front sets; its own release takes
-    // them back then. One that starts meanwhile sees m_clearing and waits
+    // them back then. One that starts meanwhile sees the clear counted and waits
     // for the mutex before it reads its sets.
-    m_clearing.fetch_add(1);
-    m_executionEnded.wait_for(lock, std::chrono::seconds(5), [this] { return m_running.load() == 0; });
-    const bool frontInUse = m_running.load() != 0;
+    m_state.fetch_add(StateClearOne, std::memory_order_acq_rel);
+    const auto running = [this] { return (m_state.load(std::memory_order_acquire) & StateRunMask) != 0; };
+    m_executionEnded.wait_for(lock, std::chrono::seconds(5), [&] { return !running(); });
+    const bool frontInUse = running();
     // A run that did not end in time may be giving back its sets without the
     // mutex just now; that takes a moment and waits for nothing of ours.
-    while (m_running.load() >= ReleasingUnlocked)
+    while (m_state.load(std::memory_order_acquire) & StateReleasing)
         std::this_thread::yield();
     clearSenderLocked(i_sender, frontInUse, std::index_sequence_for<T...>());
-    m_clearing.fetch_sub(1);
+    m_state.fetch_sub(StateClearOne, std::memory_order_release);
 }
 
 template <typename... T>
@@ -574,15 +575,6 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 template <typename... T>
 template <std::size_t... I>
 bool
-cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::anyStampAnnounced(
-    std::index_sequence<I...>) const
-{
-    return ((std::get<I>(m_queues).stampCount.load() != 0) || ...);
-}
-
-template <typename... T>
-template <std::size_t... I>
-bool
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::anyTimeless(
     std::index_sequence<I...>) const
 {
@@ -720,7 +712,17 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
 {
     const auto all = std::index_sequence_for<T...>();
     const int dropping = m_dropping.load();
-    if (!m_ready.load() && dropping != 1)
+    // A group that an execution owns is left to that execution's end, told
+    // so by pending. Set in the same word as the end makes the group ready:
+    // either the end sees pending and checks, or this sees ready and does.
+    // Only a holder of the mutex clears ready or sets pending, and only the
+    // end sets ready and clears pending: seen unset here, pending stays so,
+    // and adding it carries into nothing. Seen set without ready, the end
+    // has yet to clear it and will check.
+    unsigned state = m_state.load(std::memory_order_acquire);
+    if ((state & (StateReady | StatePending)) == 0)
+        state = m_state.fetch_add(StatePending, std::memory_order_acq_rel);
+    if (!(state & StateReady) && dropping != 1)
         return;
     for (;;) {
         // An idle group whose inputs are all optional would otherwise execute
@@ -751,8 +753,12 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
                 // copy of the port list per take.
                 if (anyResetPort(all))
                     m_dropping.store(1);
-                // Under the buffer mutex, as every write and the check's read.
-                m_ready.store(false, std::memory_order_relaxed);
+                // The sets are the new execution's until it ends; stamps
+                // left over are for that end to check. Ready, so no end
+                // changes either bit now.
+                const unsigned left = anyStampPending(all) ? StatePending : 0u;
+                const unsigned had = m_state.load(std::memory_order_relaxed) & StatePending;
+                m_state.fetch_add(left - had - StateReady, std::memory_order_acq_rel);
                 if (m_station)
                     m_station->add2CallbackQueue(&executeGroup<I>, this, m_stamp.getStamp());
                 return;
@@ -822,8 +828,7 @@ bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
 {
     // Seen by a clear that has not yet looked, or it is seen here: then its
     // end, under the mutex, comes before the sets are read.
-    m_running.fetch_add(1);
-    if (m_clearing.load() != 0) {
+    if (m_state.fetch_add(StateRunOne, std::memory_order_acq_rel) >= StateClearOne) {
         std::lock_guard<std::mutex> clearEnded(m_bufferMutex);
     }
     cIPortBase* port = portOf<I>();
@@ -872,32 +877,33 @@ template <typename... T>
 template <std::size_t I>
 void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::releaseAndCheck()
 {
+    // While the group is not ready its held sets are this execution's alone:
+    // a check takes into them only once ready is set, and a clear leaves
+    // them to the executions it counts. So they go back without the buffer
+    // mutex, which is taken only when a stamp is pending. Every change of
+    // m_state is a read-modify-write, so all of them fall in one order:
+    // - releasing against a clear: this execution sees the clear's count and
+    //   takes the mutex, or the clear sees releasing (and, before that, this
+    //   execution counted) and keeps off the sets;
+    // - ready against a delivery: the delivery sets pending before its check
+    //   looks at ready, the end sets ready and clears pending in one step. If
+    //   the delivery came first, the end sees pending and checks under the
+    //   mutex; if the end came first, the delivery sees ready and checks. A
+    //   take that leaves stamps queued sets pending for its execution's end.
+    // Three full barriers per execution (count, releasing, ready) when no
+    // stamp is pending; one more when the check runs.
     const auto all = std::index_sequence_for<T...>();
-    // While the group is not ready its sets are this execution's alone: no
-    // check takes into them, and a clear waits for the executions counted.
-    // So they go back without the buffer mutex, which is taken only when a
-    // stamp came in meanwhile and needs the check. Ready is stored before the
-    // stamps are looked at, and a delivery stores its stamp before it looks
-    // at ready, both in one total order: at least one of the two checks.
-    m_running.fetch_add(ReleasingUnlocked);
     bool released = false;
-    if (m_clearing.load() == 0) {
+    if (m_state.fetch_add(StateReleasing, std::memory_order_acq_rel) < StateClearOne) {
         releaseAllProcessed(all);
-        m_ready.store(true);
-        if (!anyStampAnnounced(all)) {
-            // The next execution of this group may have started meanwhile;
-            // each counts itself. A clear that counted itself first waits
-            // for this one.
-            if (m_running.fetch_sub(ReleasingUnlocked + 1) == ReleasingUnlocked + 1 && m_clearing.load() != 0) {
-                std::lock_guard<std::mutex> lock(m_bufferMutex);
-                m_executionEnded.notify_all();
-            }
+        const unsigned before = becomeReady(false);
+        if (!(before & StatePending)) {
+            executionLeft(before - StateRunOne);
             return;
         }
-        m_running.fetch_sub(ReleasingUnlocked);
         released = true;
     } else {
-        m_running.fetch_sub(ReleasingUnlocked);
+        m_state.fetch_sub(StateReleasing, std::memory_order_release);
     }
     {
         // A producer waiting for what this execution gives back or drops
@@ -908,11 +914,33 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
         cBriefLock lock(m_bufferMutex);
         if (!released) {
             releaseAllProcessed(all);
-            m_ready.store(true);
+            becomeReady(true);
         }
         checkInputs<I>();
     }
-    if (m_running.fetch_sub(1) == 1 && m_clearing.load() != 0) {
+    executionLeft(m_state.fetch_sub(StateRunOne, std::memory_order_acq_rel) - StateRunOne);
+}
+
+template <typename... T>
+unsigned cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::becomeReady(
+    bool i_staysCounted)
+{
+    unsigned state = m_state.load(std::memory_order_relaxed);
+    unsigned next;
+    do {
+        next = (state | StateReady) & ~(StatePending | StateReleasing);
+        if (!i_staysCounted && !(state & StatePending))
+            next -= StateRunOne;
+    } while (!m_state.compare_exchange_weak(state, next, std::memory_order_acq_rel, std::memory_order_relaxed));
+    return state;
+}
+
+template <typename... T>
+void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::executionLeft(
+    unsigned i_stateAfter)
+{
+    // The last execution to leave wakes a clear that waits for it.
+    if ((i_stateAfter & StateRunMask) == 0 && i_stateAfter >= StateClearOne) {
         std::lock_guard<std::mutex> lock(m_bufferMutex);
         m_executionEnded.notify_all();
     }

@@ -111,8 +111,12 @@ struct FLOWCORE_EXPORT CallbackQueue
     void wakeAllLocked();
 
     std::vector<CallbackEntry> entries;
-    // Raised for every entry, also for one a worker keeps for itself (it
-    // counts as queued from then on); read by the idle check.
+    // Advanced by two for every entry queued, only under the mutex, and
+    // read by the idle check. An entry a worker keeps for itself takes the
+    // odd number after the count it sees, without the lock, and leaves the
+    // count alone: it then sorts after every entry queued before it and
+    // before every later one, and while it exists its worker counts as
+    // running, which every idle look sees.
     std::atomic<quint64> arrivals{0};
     // The size of entries, written under the mutex: a worker holding an
     // entry of its own looks here, without the lock, whether anything queued
@@ -309,6 +313,9 @@ private:
     // the fast table made again after a change.
     CallbackQueue* newQueueLocked();
     void publishQueuesLocked();
+    // The earliest entry of the first queue holding one, groups in ascending
+    // order; false when every queue is empty.
+    bool takeAnyPending(CallbackEntry& o_entry);
     // Under the table's exclusive lock: every queue leaves the table.
     void retireQueuesLocked();
     void emitStartNotifications(int i_cycles);
@@ -342,6 +349,10 @@ private:
     // runtime's end deletes, so a queue read here is never gone.
     static constexpr int FastGroups = 64;
     std::atomic<CallbackQueue*> m_fastQueues[FastGroups] = {};
+    // With the fast table: one past its last group with a queue, and whether
+    // a queue serves a group outside it (found only through m_queues).
+    std::atomic<int> m_fastQueueEnd{0};
+    std::atomic<bool> m_otherQueues{false};
     QList<CallbackQueue*> m_spareQueues;
     QList<cMessageQueueThread*> m_workers;
     cCallbackSemaphore* m_startSemaphore = nullptr;

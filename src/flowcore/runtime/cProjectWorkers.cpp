@@ -125,7 +125,7 @@ void cWorkerWake::wake()
 {
     waking.fetch_add(1);
     if (flagWoken())
-        dispatcher->wakeUp();
+        cWorkerEventDispatcher::wakeUpForWork(dispatcher);
     waking.fetch_sub(1, std::memory_order_release);
 }
 
@@ -140,7 +140,7 @@ bool cWorkerWake::flagWoken()
 
 void cWorkerWake::wakeFlagged()
 {
-    dispatcher->wakeUp();
+    cWorkerEventDispatcher::wakeUpForWork(dispatcher);
     waking.fetch_sub(1, std::memory_order_release);
 }
 
@@ -161,8 +161,9 @@ namespace {
 // The first entry an execution queues for its own worker's group stays with
 // the worker, without the lock: the worker runs it next unless an entry
 // queued meanwhile comes first (see run()). Its arrival number is taken now,
-// so that its place among equal stamps is the one it would have had in the
-// queue.
+// from the count as this thread sees it (see CallbackQueue::arrivals), so
+// that its place among equal stamps is the one it would have had in the
+// queue, without a read-modify-write of the line every producer writes.
 template <typename Fill>
 void keepForOwnWorker(OwnWorker& io_own, Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp)
 {
@@ -170,7 +171,7 @@ void keepForOwnWorker(OwnWorker& io_own, Fill&& i_fill, cPortGroupBase* i_group,
     i_fill(held);
     held.group = i_group;
     held.stamp = i_stamp;
-    held.arrival = io_own.queue->arrivals.fetch_add(1) + 1;
+    held.arrival = io_own.queue->arrivals.load(std::memory_order_relaxed) + 1;
     io_own.claim = 1;
 }
 
@@ -219,7 +220,8 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         i_fill(entry);
         entry.group = i_group;
         entry.stamp = i_stamp;
-        entry.arrival = arrivals.fetch_add(1) + 1;
+        entry.arrival = arrivals.load(std::memory_order_relaxed) + 2;
+        arrivals.store(entry.arrival, std::memory_order_relaxed);
         siftUpLastLocked();
         idleWorker = wakeIdleLocked(*this);
     }
@@ -248,8 +250,17 @@ bool CallbackQueue::takeLocked(CallbackEntry& o_entry)
 {
     if (entries.empty())
         return false;
-    std::pop_heap(entries.begin(), entries.end(), Later());
-    o_entry = std::move(entries.back());
+    if (entries.size() > 1)
+        std::pop_heap(entries.begin(), entries.end(), Later());
+    CallbackEntry& taken = entries.back();
+    // Most entries are a group's execution, whose empty callable needs no
+    // move either way.
+    o_entry.execute = taken.execute;
+    if (taken.function || o_entry.function)
+        o_entry.function = std::move(taken.function);
+    o_entry.group = taken.group;
+    o_entry.stamp = taken.stamp;
+    o_entry.arrival = taken.arrival;
     entries.pop_back();
     queued.store(int(entries.size()), std::memory_order_relaxed);
     earliestStamp.store(entries.empty() ? std::numeric_limits<qint64>::max() : entries.front().stamp,
@@ -358,11 +369,17 @@ void cProjectPrivate::cMessageQueueThread::run()
     own.group = m_group;
     // A worker that runs one execution after another serves its events at
     // least every 50 ms; a sleeping one serves them as they come. The
-    // coarse clock is read per execution: a few ms of resolution suffice.
+    // coarse clock (a few ms of resolution suffice) is read only while the
+    // thread's dispatcher may have something to serve: mostly nothing is
+    // posted to a worker and it has no timers.
+    const cWorkerEventDispatcher* dispatcher = dynamic_cast<cWorkerEventDispatcher*>(m_wake.dispatcher);
     qint64 eventsServed = runtimeSupport::coarseMonotonicMs();
+    const auto eventsDue = [&] {
+        return (!dispatcher || dispatcher->mayHaveWork()) && runtimeSupport::coarseMonotonicMs() - eventsServed > 50;
+    };
     CallbackEntry entry;
     while (!m_stop.load() && queue) {
-        if (runtimeSupport::coarseMonotonicMs() - eventsServed > 50) {
+        if (eventsDue()) {
             loop.processEvents(QEventLoop::AllEvents);
             eventsServed = runtimeSupport::coarseMonotonicMs();
         }
@@ -402,8 +419,7 @@ void cProjectPrivate::cMessageQueueThread::run()
         bool next = true;
         while (next) {
             const bool holds = runEntry(entry, *shared);
-            const bool mayGoOn = !m_stop.load() && !shared->frozen.load()
-                              && runtimeSupport::coarseMonotonicMs() - eventsServed <= 50;
+            const bool mayGoOn = !m_stop.load() && !shared->frozen.load() && !eventsDue();
             if (holds && mayGoOn
                 && (queue->queued.load(std::memory_order_relaxed) == 0
                     || held.stamp < queue->earliestStamp.load(std::memory_order_relaxed))) {
@@ -514,8 +530,18 @@ CallbackQueue* cProjectPrivate::newQueueLocked()
 
 void cProjectPrivate::publishQueuesLocked()
 {
-    for (int group = 0; group < FastGroups; ++group)
-        m_fastQueues[group].store(m_queues.value(group, nullptr), std::memory_order_release);
+    int end = 0;
+    for (int group = 0; group < FastGroups; ++group) {
+        CallbackQueue* queue = m_queues.value(group, nullptr);
+        m_fastQueues[group].store(queue, std::memory_order_release);
+        if (queue)
+            end = group + 1;
+    }
+    bool others = false;
+    for (auto it = m_queues.cbegin(); it != m_queues.cend(); ++it)
+        others = others || unsigned(it.key()) >= unsigned(FastGroups);
+    m_fastQueueEnd.store(end, std::memory_order_release);
+    m_otherQueues.store(others, std::memory_order_release);
 }
 
 void cProjectPrivate::retireQueuesLocked()
@@ -856,31 +882,48 @@ bool cProjectPrivate::isIdle() const
     return look(before) && look(after) && before == after;
 }
 
-int cProjectPrivate::runPendingExecutions()
+bool cProjectPrivate::takeAnyPending(CallbackEntry& o_entry)
 {
-    int count = 0;
-    for (;;) {
-        CallbackEntry entry;
-        bool found = false;
-        {
-            std::shared_lock<std::shared_mutex> lock(m_queuesLock);
-            for (CallbackQueue* queue : qAsConst(m_queues)) {
-                std::lock_guard<cBriefMutex> queueLock(queue->mutex);
-                if (queue->takeLocked(entry)) {
-                    found = true;
-                    break;
-                }
-            }
-        }
-        if (!found)
-            return count;
-        m_shared->runningExecutions.fetch_add(1);
-        if (!runExecution(entry.execute, entry.function, entry.group))
-            emit stopSignal(EStopReasons(StopReasonEndOfData));
-        entry = CallbackEntry();
-        m_shared->runningExecutions.fetch_sub(1);
-        ++count;
+    // The fast table needs no lock of the table, and a queue whose count
+    // says it is empty no lock of its own: an entry queued before this look
+    // by this thread, or by one it has heard from, is counted already.
+    const int end = m_fastQueueEnd.load(std::memory_order_acquire);
+    for (int group = 0; group < end; ++group) {
+        CallbackQueue* queue = m_fastQueues[group].load(std::memory_order_acquire);
+        if (!queue || queue->queued.load(std::memory_order_relaxed) == 0)
+            continue;
+        std::lock_guard<cBriefMutex> queueLock(queue->mutex);
+        if (queue->takeLocked(o_entry))
+            return true;
     }
+    if (!m_otherQueues.load(std::memory_order_acquire))
+        return false;
+    std::shared_lock<std::shared_mutex> lock(m_queuesLock);
+    for (auto it = m_queues.cbegin(); it != m_queues.cend(); ++it) {
+        if (unsigned(it.key()) < unsigned(FastGroups))
+            continue;
+        std::lock_guard<cBriefMutex> queueLock(it.value()->mutex);
+        if (it.value()->takeLocked(o_entry))
+            return true;
+    }
+    return false;
 }
 
-
+int cProjectPrivate::runPendingExecutions()
+{
+    // Counted once for the whole call and before the first take, so that no
+    // entry is ever out of its queue and not yet counted as running.
+    m_shared->runningExecutions.fetch_add(1);
+    int count = 0;
+    CallbackEntry entry;
+    while (takeAnyPending(entry)) {
+        if (!runExecution(entry.execute, entry.function, entry.group))
+            emit stopSignal(EStopReasons(StopReasonEndOfData));
+        // What a callable holds goes with its run, as before the next take.
+        if (entry.function)
+            entry.function = nullptr;
+        ++count;
+    }
+    m_shared->runningExecutions.fetch_sub(1);
+    return count;
+}

@@ -57,6 +57,7 @@ bool cWorkerEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags i_flag
 {
     emit awake();
     m_interrupt.store(0, std::memory_order_relaxed);
+    m_wokenSincePass.store(false, std::memory_order_relaxed);
     QCoreApplication::sendPostedEvents();
 
     const bool timers = !(i_flags & QEventLoop::X11ExcludeTimers);
@@ -116,6 +117,20 @@ void cWorkerEventDispatcher::waitOnFutex(qint64 i_timeoutNs)
 }
 
 void cWorkerEventDispatcher::wakeUp()
+{
+    m_wokenSincePass.store(true, std::memory_order_relaxed);
+    wakeThread();
+}
+
+void cWorkerEventDispatcher::wakeUpForWork(QAbstractEventDispatcher* i_dispatcher)
+{
+    if (auto* own = dynamic_cast<cWorkerEventDispatcher*>(i_dispatcher))
+        own->wakeThread();
+    else
+        i_dispatcher->wakeUp();
+}
+
+void cWorkerEventDispatcher::wakeThread()
 {
     if (m_woken.exchange(1) != 0)
         return;

@@ -36,11 +36,22 @@ public:
     int remainingTime(int i_timerId) override;
 
     void wakeUp() override;
+    // wakeUp() for work queued to the worker rather than for its events: no
+    // pass is due for it (see mayHaveWork()). Of any dispatcher.
+    static void wakeUpForWork(QAbstractEventDispatcher* i_dispatcher);
     void interrupt() override;
     void flush() override;
 
     // How often the thread has gone to sleep in processEvents (tests).
     quint64 sleeps() const { return m_sleeps.load(std::memory_order_relaxed); }
+    // From the thread: whether a pass could find anything to serve, that is
+    // whether something was posted or a wake came since the last pass
+    // began, or timers or notifiers are registered. A busy worker asks
+    // this instead of reading the clock after every execution.
+    bool mayHaveWork() const
+    {
+        return m_wokenSincePass.load(std::memory_order_relaxed) || !m_timers.empty() || !m_notifiers.empty();
+    }
 
 private:
     struct Timer
@@ -67,11 +78,15 @@ private:
     int pollSockets(qint64 i_timeoutNs);
     // Sleeps on the futex until a wake or i_timeoutNs (-1: no limit).
     void waitOnFutex(qint64 i_timeoutNs);
+    void wakeThread();
     Timer* findTimer(int i_id);
 
     // 1 once a wake is due and the thread has not yet looked at it: the futex
     // word.
     std::atomic<int> m_woken{0};
+    // Set by wakeUp(), which Qt calls for each event posted to the thread;
+    // cleared as a pass begins.
+    std::atomic<bool> m_wokenSincePass{false};
     // How the thread sleeps now: 0 awake, 1 on the futex, 2 in ppoll().
     std::atomic<int> m_sleeping{0};
     std::atomic<int> m_interrupt{0};

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -169,6 +170,53 @@ TEST_F(QueuesTest, AnExecutionOfAGroupWhoseQueueARebuildRemovedRunsInGroupZero)
     EXPECT_EQ(runtime()->pendingExecutions(), 1);
     EXPECT_EQ(runtime()->runPendingExecutions(), 1);
     EXPECT_EQ(ran(), QList<int>{1});
+}
+
+// On the calling thread every queue is emptied, the lowest group first and
+// each in stamp order, groups past the fast table's included; an execution
+// that queues into a lower group sends the next take back there. The call
+// counts as running from its first take to its last execution's end.
+TEST_F(QueuesTest, RunningPendingExecutionsOnTheCallingThreadEmptiesEveryQueueLowestGroupFirst)
+{
+    const int groups[] = {5, 0, 2, 70, 64, 1000};
+    std::map<int, StampSink*> sinks;
+    for (int group : groups) {
+        const QByteArray params = "{threadGroup = " + QByteArray::number(group) + ";}";
+        sinks[group] = static_cast<StampSink*>(
+            add(QStringLiteral("runtimeTest/sink"), QStringLiteral("s%1").arg(group), params.constData()));
+    }
+    runtime()->buildThreadGroups(1);
+    for (int group : groups)
+        ASSERT_TRUE(runtime()->hasQueue(group)) << group;
+    // Labels are group * 10 + the entry's place in its group's stamp order.
+    for (int group : groups) {
+        runtime()->enqueueCallback(recorder(group * 10 + 1), &sinks[group]->group, 20);
+        runtime()->enqueueCallback(recorder(group * 10 + 0), &sinks[group]->group, 10);
+    }
+    int runningSeen = -1;
+    // Group 5's first entry queues one more into group 2 with a late stamp.
+    runtime()->enqueueCallback(
+        [&] {
+            runningSeen = runtime()->runningExecutions();
+            runtime()->enqueueCallback(recorder(29), &sinks[2]->group, 90);
+            return recorder(49)();
+        },
+        &sinks[5]->group, 5);
+    EXPECT_EQ(runtime()->runPendingExecutions(), 2 * 6 + 2);
+    EXPECT_EQ(runtime()->pendingExecutions(), 0);
+    EXPECT_EQ(runtime()->runningExecutions(), 0);
+    EXPECT_EQ(runningSeen, 1);
+    const QList<int> order = ran();
+    ASSERT_EQ(order.size(), 14);
+    EXPECT_EQ(order.mid(0, 8), (QList<int>{0, 1, 20, 21, 49, 29, 50, 51}));
+    // Past the fast table the groups may come in any order, each in stamp order.
+    const QList<int> rest = order.mid(8);
+    for (int group : {64, 70, 1000}) {
+        SCOPED_TRACE(group);
+        const int first = rest.indexOf(group * 10);
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(rest.value(first + 1), group * 10 + 1);
+    }
 }
 
 // The idle answer a stop waits for: while executions hand work on from one

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -353,5 +355,58 @@ TEST_F(WorkerEventsTest, ATimerDueAtOnceFiresAtMostOncePerPassAndNotAgainOnceKil
         EXPECT_LE(mostInAPass, 1);
         EXPECT_GE(total, row.minTotal);
         EXPECT_LE(total, row.maxTotal);
+    }
+}
+
+// A worker that runs one execution after another, each queueing the next in
+// its own group, never waits, so only its turns between executions can serve
+// what is posted to it meanwhile: the chain ends once the call has run, and
+// the call must have run before that (and not after a chain that ran on).
+TEST_F(WorkerEventsTest, AWorkerKeptBusyByItsOwnExecutionsStillServesWhatIsPostedToIt)
+{
+    struct Row
+    {
+        const char* name;
+        bool fromOtherThread;
+    };
+    const Row rows[] = {{"posted from the GUI thread", false}, {"posted from a plain thread", true}};
+    ASSERT_NE(worker, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Probe* probe = makeProbe();
+        std::atomic<bool> served{false};
+        std::atomic<bool> servedWhileBusy{false};
+        std::atomic<bool> chainRunning{true};
+        std::atomic<int> links{0};
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::function<bool()> link = [&] {
+            links.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (served.load() || std::chrono::steady_clock::now() > giveUp)
+                chainRunning.store(false);
+            else
+                runtime()->enqueueCallback(std::function<bool()>(link), nullptr, ++stamp);
+            return true;
+        };
+        runtime()->enqueueCallback(std::function<bool()>(link), nullptr, ++stamp);
+        ASSERT_TRUE(waitUntil([&] { return links.load() >= 10; }));
+        auto post = [&] {
+            QMetaObject::invokeMethod(
+                probe,
+                [&] {
+                    probe->note();
+                    servedWhileBusy.store(chainRunning.load());
+                    served.store(true);
+                },
+                Qt::QueuedConnection);
+        };
+        if (row.fromOtherThread)
+            std::thread(post).join();
+        else
+            post();
+        ASSERT_TRUE(waitUntil([&] { return !chainRunning.load(); }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return served.load(); }));
+        EXPECT_TRUE(servedWhileBusy.load());
+        EXPECT_EQ(probe->elsewhere.load(), 0);
     }
 }
