@@ -35,6 +35,9 @@ public:
     std::atomic<int> timerEvents{0};
     std::atomic<int> elsewhere{0};
     QThread* home = nullptr;
+    // Kills the timer in its first event, so that "once" does not depend on
+    // how soon a kill from outside reaches the worker.
+    bool killOnFirst = false;
 
     void note()
     {
@@ -43,9 +46,11 @@ public:
     }
 
 protected:
-    void timerEvent(QTimerEvent*) override
+    void timerEvent(QTimerEvent* i_event) override
     {
         note();
+        if (killOnFirst && timerEvents.load() == 0)
+            killTimer(i_event->timerId());
         timerEvents.fetch_add(1);
     }
 };
@@ -163,12 +168,12 @@ TEST_F(WorkerEventsTest, TimersOfAWorkersObjectsFireThereUntilKilledAndExecution
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Probe* probe = makeProbe();
+        probe->killOnFirst = row.singleShot;
         int id = 0;
         ASSERT_TRUE(onWorker([&] { id = probe->startTimer(row.interval); }));
         ASSERT_GT(id, 0);
         if (row.singleShot) {
             ASSERT_TRUE(waitUntil([&] { return probe->timerEvents.load() >= 1; }));
-            ASSERT_TRUE(onWorker([&] { probe->killTimer(id); }));
         } else if (row.interval < 1000) {
             // Executions run between the firings, and the firings go on
             // between the executions.
