@@ -90,6 +90,14 @@ thread_local OwnWorker tl_own __attribute__((tls_model("initial-exec")));
 // several more, in which a wake cost no trip through the kernel, and a
 // producer that reacts to an execution's end often comes just then.
 constexpr std::chrono::microseconds IdleSpinTime{6};
+// How long it looks where every worker and a source have a processor of
+// their own (cMessageQueueThread::m_looksLong). Waking a sleeping worker
+// costs its sender 8-13 us in the kernel, so a worker that falls asleep
+// between two buffers of a stream costs the sender more than the whole look,
+// and the sender's own receivers starve meanwhile and fall asleep in turn.
+// Where looks could outnumber the processors, they would take them from the
+// threads with work: there the brief look stays.
+constexpr std::chrono::microseconds LongIdleSpinTime{40};
 
 // The heap order: a is later than b.
 struct Later
@@ -381,7 +389,7 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // wake-up through the kernel. Briefly, since a graph may have
                 // more workers than the machine has processors.
                 runtimeSupport::lookUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
-                                          IdleSpinTime);
+                                          m_looksLong ? LongIdleSpinTime : IdleSpinTime);
                 m_wake.blocking.store(true);
                 if (!m_wake.woken.load()) {
                     do
@@ -710,8 +718,12 @@ void cProjectPrivate::startWorkers()
 {
     delete m_startSemaphore;
     m_startSemaphore = new cCallbackSemaphore;
+    // Room for every worker and the sources to look on for work at once.
+    const bool looksLong =
+        m_workers.size() + std::max(1, int(m_enabledSources.size())) <= QThread::idealThreadCount();
     for (cMessageQueueThread* worker : qAsConst(m_workers)) {
         worker->m_go.store(0);
+        worker->m_looksLong = looksLong;
         // The thread deletes its dispatcher when it ends.
         if (!worker->eventDispatcher())
             worker->setEventDispatcher(new cWorkerEventDispatcher);
