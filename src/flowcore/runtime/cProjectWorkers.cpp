@@ -24,6 +24,8 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/resource.h>
+
 using runtimeSupport::forEachStation;
 using runtimeSupport::runExecution;
 
@@ -96,8 +98,21 @@ constexpr std::chrono::microseconds IdleSpinTime{6};
 // between two buffers of a stream costs the sender more than the whole look,
 // and the sender's own receivers starve meanwhile and fall asleep in turn.
 // Where looks could outnumber the processors, they would take them from the
-// threads with work: there the brief look stays.
+// threads with work: there the brief look stays, and so it does for a while
+// after the worker was put off its processor for another thread (other
+// programs keep the processors busy).
 constexpr std::chrono::microseconds LongIdleSpinTime{40};
+// How often a worker that looks long asks whether it was put off its
+// processor meanwhile (a system call), in ms of the coarse clock.
+constexpr qint64 PreemptionCheckMs = 20;
+
+// The calling thread's count of switches the scheduler forced on it.
+long forcedSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
 
 // The heap order: a is later than b.
 struct Later
@@ -369,6 +384,10 @@ void cProjectPrivate::cMessageQueueThread::run()
     // coarse clock is read per execution: a few ms of resolution suffice.
     qint64 eventsServed = runtimeSupport::coarseMonotonicMs();
     CallbackEntry entry;
+    // Whether idle waits look long now, and when that was last decided.
+    bool lookLong = m_looksLong;
+    qint64 lookDecided = eventsServed;
+    long forced = m_looksLong ? forcedSwitches() : 0;
     while (!m_stop.load() && queue) {
         if (runtimeSupport::coarseMonotonicMs() - eventsServed > 50) {
             loop.processEvents(QEventLoop::AllEvents);
@@ -388,8 +407,14 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // hop to a group whose worker has just finished then needs no
                 // wake-up through the kernel. Briefly, since a graph may have
                 // more workers than the machine has processors.
+                if (m_looksLong && runtimeSupport::coarseMonotonicMs() - lookDecided >= PreemptionCheckMs) {
+                    const long now = forcedSwitches();
+                    lookLong = now == forced;
+                    forced = now;
+                    lookDecided = runtimeSupport::coarseMonotonicMs();
+                }
                 runtimeSupport::lookUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
-                                          m_looksLong ? LongIdleSpinTime : IdleSpinTime);
+                                          lookLong ? LongIdleSpinTime : IdleSpinTime);
                 m_wake.blocking.store(true);
                 if (!m_wake.woken.load()) {
                     do
