@@ -17,7 +17,6 @@
 #include <QString>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -129,22 +128,6 @@ private:
     // the caller, who gives it after letting go of the pool's lock.
     bool releaseIntern(cBuffer* i_buffer, bool i_wake = true);
     cBuffer* takeFreeLocked();
-    // Under the pool's lock: a waiting producer's next look finds a change.
-    // Only a sleeper needs the full barrier before the look at the sleepers.
-    void signalFreeLocked(bool i_forSleepers)
-    {
-        if (i_forSleepers)
-            m_freeSignal.fetch_add(1);
-        else
-            m_freeSignal.store(m_freeSignal.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    }
-    // After signalFreeLocked(), with or without the lock: wakes the
-    // producers asleep, if any.
-    void wakeSleeper();
-    // A sleep until the signal changes or the deadline (when given) passes;
-    // called and left under the pool's lock. True when the deadline passed.
-    bool sleepForSignal(std::unique_lock<std::mutex>& io_lock,
-                        const std::chrono::steady_clock::time_point* i_deadline);
     void pushUsedLocked(cBuffer* i_buffer);
 
     // The stamp as receivers see it: asynchronous ports send no time, data
@@ -175,16 +158,13 @@ private:
     int m_poolLimit = 0;
     int m_created = 0;
     int m_usedCount = 0;
-    // Written under the pool's lock; a thread about to wait for a buffer
-    // watches it without the lock.
+    // Written under the pool's lock.
     std::atomic<int> m_freeCount{0};
     cBuffer* m_usedHead = nullptr;
     cBuffer* m_freeHead = nullptr;
     cBuffer* m_freeTail = nullptr;
     std::atomic<int> m_waiting{0};
-    // Producers looking for a free buffer before they sleep; counted under
-    // the pool's lock, so that every release after it tells them.
-    std::atomic<int> m_lookers{0};
+    std::atomic<int> m_lookers{0}; // producers looking before they sleep, counted under the lock
     // Batched wake-ups of waiting producers, under the pool's lock (see getFreeBufferBase).
     int m_boundedWaiters = 0;
     bool m_batchAnnounced = false;
@@ -198,21 +178,12 @@ private:
     // what the last wait took (under the pool's lock).
     qint64 m_spinNs;
     std::atomic<bool> m_interrupted{false};
-    // What a waiting producer watches, apart from what each release writes
-    // (the lock, the lists, the counts above): a producer that looks on does
-    // not pull those lines away from the releasing thread. The signal
-    // changes under the pool's lock whenever a waiting producer is told of a
-    // free buffer or a stop, and is the futex word the producer sleeps on;
-    // the releasing side calls into the kernel only while one sleeps.
-    char m_signalPadBefore[64] = {};
-    std::atomic<int> m_freeSignal{0};
-    std::atomic<int> m_sleepers{0};
-    char m_signalPadAfter[64] = {};
+    alignas(64) std::atomic<int> m_freeSignal{0}, m_sleepers{0}; // see signalFree() in the source
 
     // Sent since the last finish; each entry with the references it carries.
     // Vectors: a send appends and a finish empties them without a call into
     // the list code, and they keep their storage.
-    mutable cBriefMutex m_sentMutex;
+    alignas(64) mutable cBriefMutex m_sentMutex;
     std::vector<cBuffer*> m_sent;
     std::vector<int> m_sentRefs;
     std::atomic<int> m_sentCount{0};

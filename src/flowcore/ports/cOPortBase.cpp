@@ -63,6 +63,65 @@ bool isDataSourceNode(const cDfpNode* i_node)
     return false;
 }
 
+// The signal changes under the pool's lock whenever a waiting producer is
+// told of a free buffer or a stop; it is the futex word the producer sleeps
+// on, on a line of its own: a producer that looks on does not pull the lock,
+// lists and counts each release writes away from the releasing thread. Only
+// a sleeper needs the full barrier before the releaser's look at the
+// sleepers.
+void signalFree(std::atomic<int>& io_signal, bool i_forSleepers)
+{
+    if (i_forSleepers)
+        io_signal.fetch_add(1);
+    else
+        io_signal.store(io_signal.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// A sleep until the signal changes or the deadline (when given) passes;
+// called and left under the pool's lock. True when the deadline passed.
+bool sleepForSignal(std::unique_lock<std::mutex>& io_lock, std::atomic<int>& io_signal, std::atomic<int>& io_sleepers,
+                    const std::chrono::steady_clock::time_point* i_deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    const int seen = io_signal.load(std::memory_order_relaxed);
+    io_lock.unlock();
+    // Paired with a release's change of the signal and its look at the
+    // sleepers (both sequentially consistent): either it sees this thread
+    // asleep and wakes it, or this thread sees the change and stays awake.
+    io_sleepers.fetch_add(1);
+    bool timedOut = false;
+    if (io_signal.load() == seen) {
+        if (i_deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*i_deadline - Clock::now());
+            if (left.count() > 0) {
+                const timespec timeout{time_t(left.count() / 1000000000), long(left.count() % 1000000000)};
+                flowcoreSync::futexWait(io_signal, seen, &timeout);
+            }
+        } else {
+            flowcoreSync::futexWait(io_signal, seen);
+        }
+    }
+    // Uncounted already if a release woke the sleepers.
+    int sleepers = io_sleepers.load(std::memory_order_relaxed);
+    while (sleepers > 0 && !io_sleepers.compare_exchange_weak(sleepers, sleepers - 1, std::memory_order_relaxed)) {
+    }
+    if (i_deadline)
+        timedOut = Clock::now() >= *i_deadline;
+    io_lock.lock();
+    return timedOut;
+}
+
+// After signalFree(), with or without the lock: wakes the producers
+// asleep, if any.
+void wakeSleepers(std::atomic<int>& io_signal, std::atomic<int>& io_sleepers)
+{
+    // Every sleeper is woken and uncounted at once: until one sleeps again,
+    // the next releases call nothing, though a woken thread may wait a while
+    // for a processor.
+    if (io_sleepers.load() > 0 && io_sleepers.exchange(0) > 0)
+        flowcoreSync::futexWakeAll(io_signal);
+}
+
 } // namespace
 
 cOPortBase::cOPortBase(cDfpNode* i_node, const QString& i_name, unsigned int i_poolSize)
@@ -242,7 +301,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(m_batchWaitUs);
         bool timedOut = false;
         while (!ready() && !timedOut)
-            timedOut = sleepForSignal(lock, &deadline);
+            timedOut = sleepForSignal(lock, m_freeSignal, m_sleepers, &deadline);
         if (!timedOut)
             runtimeSupport::noteWokenThroughKernel();
         --m_boundedWaiters;
@@ -252,7 +311,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     }
     if (!ready()) {
         while (!ready())
-            sleepForSignal(lock, nullptr);
+            sleepForSignal(lock, m_freeSignal, m_sleepers, nullptr);
         runtimeSupport::noteWokenThroughKernel();
     }
     m_waiting.fetch_sub(1);
@@ -270,52 +329,11 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     return takeFreeLocked();
 }
 
-bool cOPortBase::sleepForSignal(std::unique_lock<std::mutex>& io_lock,
-                                const std::chrono::steady_clock::time_point* i_deadline)
-{
-    using Clock = std::chrono::steady_clock;
-    const int seen = m_freeSignal.load(std::memory_order_relaxed);
-    io_lock.unlock();
-    // Paired with a release's change of the signal and its look at the
-    // sleepers (both sequentially consistent): either it sees this thread
-    // asleep and wakes it, or this thread sees the change and stays awake.
-    m_sleepers.fetch_add(1);
-    bool timedOut = false;
-    if (m_freeSignal.load() == seen) {
-        if (i_deadline) {
-            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*i_deadline - Clock::now());
-            if (left.count() > 0) {
-                const timespec timeout{time_t(left.count() / 1000000000), long(left.count() % 1000000000)};
-                flowcoreSync::futexWait(m_freeSignal, seen, &timeout);
-            }
-        } else {
-            flowcoreSync::futexWait(m_freeSignal, seen);
-        }
-    }
-    // Uncounted already if a release woke the sleepers.
-    int sleepers = m_sleepers.load(std::memory_order_relaxed);
-    while (sleepers > 0 && !m_sleepers.compare_exchange_weak(sleepers, sleepers - 1, std::memory_order_relaxed)) {
-    }
-    if (i_deadline)
-        timedOut = Clock::now() >= *i_deadline;
-    io_lock.lock();
-    return timedOut;
-}
-
-void cOPortBase::wakeSleeper()
-{
-    // Every sleeper is woken and uncounted at once: until one sleeps again,
-    // the next releases call nothing, though a woken thread may wait a while
-    // for a processor.
-    if (m_sleepers.load() > 0 && m_sleepers.exchange(0) > 0)
-        flowcoreSync::futexWakeAll(m_freeSignal);
-}
-
 void cOPortBase::interruptWaits()
 {
     std::lock_guard<std::mutex> lock(m_bufferMutex);
     m_interrupted.store(true);
-    signalFreeLocked(true);
+    signalFree(m_freeSignal, true);
     flowcoreSync::futexWakeAll(m_freeSignal);
 }
 
@@ -348,14 +366,14 @@ bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
         // Nobody asleep, or one wake-up per batch: the woken waiter takes
         // what comes back before it runs.
         if (looked)
-            signalFreeLocked(false);
+            signalFree(m_freeSignal, false);
         return false;
     }
     if (waiting == m_boundedWaiters)
         m_batchAnnounced = true;
-    signalFreeLocked(true);
+    signalFree(m_freeSignal, true);
     if (i_wake)
-        wakeSleeper();
+        wakeSleepers(m_freeSignal, m_sleepers);
     return true;
 }
 
@@ -381,7 +399,7 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
     // Outside the lock: a producer woken under it would at once block again
     // on the lock its waker still holds.
     if (wake && owner->m_sleepers.load() > 0 && !owner->deferWake())
-        owner->wakeSleeper();
+        wakeSleepers(owner->m_freeSignal, owner->m_sleepers);
 }
 
 // The wake-ups the thread's open cDeferredWakes scopes hold back; each scope
@@ -411,7 +429,7 @@ cOPortBase::cDeferredWakes::~cDeferredWakes()
 {
     cList& list = m_list;
     for (int n = m_first; n < list.count; ++n)
-        list.ports[n]->wakeSleeper();
+        wakeSleepers(list.ports[n]->m_freeSignal, list.ports[n]->m_sleepers);
     list.count = m_first;
     --list.open;
 }
