@@ -591,3 +591,81 @@ TEST(PoolConcurrency, EveryBufferGivenBackAtAnyMomentOfAWaitReachesTheWaitingPro
 }
 
 } // namespace
+
+// Producers sharing one pool sleep on one word and are woken together, and
+// go back to sleep in any order: a buffer given back while one of them
+// sleeps must still reach a producer. Each round every producer takes its
+// share of a pool of two; a round that cannot end has a producer asleep
+// while the pool holds free buffers.
+TEST(PoolConcurrency, ProducersSharingOnePoolAreWokenHoweverTheyWakeAndSleepAgain)
+{
+    constexpr int producers = 3;
+    constexpr int perRound = 16;
+    constexpr int rounds = 2000;
+    PortWorld world;
+    PortTestNode& node = world.node(QStringLiteral("p"));
+    cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 2);
+    ReleaseQueue queue;
+    std::thread releaser([&] {
+        std::vector<cBuffer*> batch;
+        while (queue.pop(batch))
+            for (cBuffer* buffer : batch)
+                buffer->releaseAndUnrefBufferAtPort();
+    });
+    std::mutex mutex;
+    std::condition_variable changed;
+    int round = 0;
+    int done = 0;
+    bool quit = false;
+    std::atomic<int> nulls{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p)
+        threads.emplace_back([&] {
+            for (int r = 0;; ++r) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return round > r || quit; });
+                    if (quit)
+                        return;
+                }
+                for (int n = 0; n < perRound; ++n) {
+                    cBufferT<double>* buffer = out.getFreeBuffer(true);
+                    if (!buffer) {
+                        nulls.fetch_add(1);
+                        break;
+                    }
+                    queue.push(buffer);
+                }
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++done;
+                }
+                changed.notify_all();
+            }
+        });
+    int finished = 0;
+    for (; finished < rounds; ++finished) {
+        std::unique_lock<std::mutex> lock(mutex);
+        done = 0;
+        ++round;
+        changed.notify_all();
+        // Far longer than a round takes: a round still open then waits for a wake that was lost.
+        if (!changed.wait_for(lock, std::chrono::seconds(20), [&] { return done == producers; }))
+            break;
+    }
+    const cOPortBaseTestAccess::PoolState state = cOPortBaseTestAccess::state(out);
+    EXPECT_EQ(finished, rounds) << "a round did not end: " << state.waiting << " producers waiting, " << state.free
+                                << " buffers free";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
+    }
+    changed.notify_all();
+    out.interruptWaits();
+    for (std::thread& thread : threads)
+        thread.join();
+    queue.close();
+    releaser.join();
+    if (finished == rounds)
+        EXPECT_EQ(nulls.load(), 0);
+}
