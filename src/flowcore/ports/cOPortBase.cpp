@@ -101,10 +101,12 @@ bool sleepForSignal(std::unique_lock<std::mutex>& io_lock, std::atomic<int>& io_
             flowcoreSync::futexWait(io_signal, seen);
         }
     }
-    // Uncounted already if a release woke the sleepers.
-    int sleepers = io_sleepers.load(std::memory_order_relaxed);
-    while (sleepers > 0 && !io_sleepers.compare_exchange_weak(sleepers, sleepers - 1, std::memory_order_relaxed)) {
-    }
+    // Each sleeper takes off its own count, and only that: a count taken
+    // off by anyone else (a waker, or a thread that cannot tell whether a
+    // waker has already) may be that of a producer that counted itself after
+    // the waker's change of the signal and sleeps on, whom then no release
+    // would wake.
+    io_sleepers.fetch_sub(1, std::memory_order_relaxed);
     if (i_deadline)
         timedOut = Clock::now() >= *i_deadline;
     io_lock.lock();
@@ -115,10 +117,9 @@ bool sleepForSignal(std::unique_lock<std::mutex>& io_lock, std::atomic<int>& io_
 // asleep, if any.
 void wakeSleepers(std::atomic<int>& io_signal, std::atomic<int>& io_sleepers)
 {
-    // Every sleeper is woken and uncounted at once: until one sleeps again,
-    // the next releases call nothing, though a woken thread may wait a while
-    // for a processor.
-    if (io_sleepers.load() > 0 && io_sleepers.exchange(0) > 0)
+    // Every sleeper is woken; each uncounts itself once awake, so a release
+    // before then calls the kernel once more for nothing.
+    if (io_sleepers.load() > 0)
         flowcoreSync::futexWakeAll(io_signal);
 }
 
