@@ -154,18 +154,17 @@ private:
 
     // Pool: used and free buffers as intrusive lists through the buffers.
     mutable std::mutex m_bufferMutex;
-    std::condition_variable m_freeCondition;
     bool m_poolReady = false;
     int m_poolLimit = 0;
     int m_created = 0;
     int m_usedCount = 0;
-    // Written under the pool's lock; a thread about to wait for a buffer
-    // watches it without the lock.
+    // Written under the pool's lock.
     std::atomic<int> m_freeCount{0};
     cBuffer* m_usedHead = nullptr;
     cBuffer* m_freeHead = nullptr;
     cBuffer* m_freeTail = nullptr;
     std::atomic<int> m_waiting{0};
+    std::atomic<int> m_lookers{0}; // producers looking before they sleep, counted under the lock
     // Batched wake-ups of waiting producers, under the pool's lock (see getFreeBufferBase).
     int m_boundedWaiters = 0;
     bool m_batchAnnounced = false;
@@ -179,11 +178,12 @@ private:
     // what the last wait took (under the pool's lock).
     qint64 m_spinNs;
     std::atomic<bool> m_interrupted{false};
+    alignas(64) std::atomic<int> m_freeSignal{0}, m_sleepers{0}; // see signalFree() in the source
 
     // Sent since the last finish; each entry with the references it carries.
     // Vectors: a send appends and a finish empties them without a call into
     // the list code, and they keep their storage.
-    mutable cBriefMutex m_sentMutex;
+    alignas(64) mutable cBriefMutex m_sentMutex;
     std::vector<cBuffer*> m_sent;
     std::vector<int> m_sentRefs;
     std::atomic<int> m_sentCount{0};

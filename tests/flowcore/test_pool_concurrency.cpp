@@ -51,6 +51,17 @@ struct cOPortBaseTestAccess
         std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
         i_port.m_batchWaitUs = 1000000;
     }
+    // The word a waiting producer watches and sleeps on, and who watches it.
+    static int signal(cOPortBase& i_port) { return i_port.m_freeSignal.load(); }
+    static int lookers(cOPortBase& i_port) { return i_port.m_lookers.load(); }
+    static int sleepers(cOPortBase& i_port) { return i_port.m_sleepers.load(); }
+    // A producer's next look lasts a minute: it ends only when a release
+    // or a stop tells it, whatever the machine's load.
+    static void lengthenLook(cOPortBase& i_port)
+    {
+        std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
+        i_port.m_spinNs = 60000000000LL;
+    }
 };
 
 namespace {
@@ -414,4 +425,247 @@ TEST(PoolConcurrency, AProducerAsleepForABatchGetsWhatCameBackInEveryPhase)
     }
 }
 
+// A release tells a waiting producer through a word of its own, and touches
+// it only while a producer looks for a buffer or sleeps for one: with
+// nobody waiting the releasing thread writes nothing that a producer reads.
+// A producer that looks is told without sleeping (its look lasts a minute
+// here, so only the release can end it in time); one asleep is woken.
+TEST(PoolConcurrency, AReleaseTellsTheProducerThatLooksOrSleepsAndTouchesNothingItWatchesOtherwise)
+{
+    using Access = cOPortBaseTestAccess;
+    enum class Phase { Nobody, Looking, Asleep, StoppedWhileLooking };
+    struct Case
+    {
+        const char* what;
+        Phase phase;
+    };
+    const Case cases[] = {
+        {"nobody waits", Phase::Nobody},
+        {"the producer looks", Phase::Looking},
+        {"the producer sleeps", Phase::Asleep},
+        {"a stop while the producer looks", Phase::StoppedWhileLooking},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PortWorld world;
+        PortTestNode& node = world.node(QStringLiteral("p"));
+        // A pool of one never batches: every return is for the producer.
+        cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 1);
+        cBufferT<double>* held = out.getFreeBuffer(true);
+        ASSERT_NE(held, nullptr);
+        const int before = Access::signal(out);
+        if (c.phase == Phase::Nobody) {
+            held->releaseAndUnrefBufferAtPort();
+            EXPECT_EQ(Access::signal(out), before);
+            cBufferT<double>* again = out.getFreeBuffer(false);
+            EXPECT_EQ(again, held);
+            again->releaseAndUnrefBufferAtPort();
+            EXPECT_EQ(Access::signal(out), before);
+            continue;
+        }
+        if (c.phase != Phase::Asleep)
+            Access::lengthenLook(out);
+        std::future<cBufferT<double>*> got = std::async(std::launch::async, [&] { return out.getFreeBuffer(true); });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto until = [&](auto i_what) {
+            while (!i_what() && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            return i_what();
+        };
+        if (c.phase == Phase::Asleep)
+            ASSERT_TRUE(until([&] { return Access::sleepers(out) == 1; }));
+        else
+            ASSERT_TRUE(until([&] { return Access::lookers(out) == 1; }));
+        if (c.phase == Phase::StoppedWhileLooking)
+            out.interruptWaits();
+        else
+            held->releaseAndUnrefBufferAtPort();
+        ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        cBufferT<double>* buffer = got.get();
+        EXPECT_NE(Access::signal(out), before);
+        EXPECT_EQ(Access::lookers(out), 0);
+        EXPECT_EQ(Access::sleepers(out), 0);
+        if (c.phase == Phase::StoppedWhileLooking) {
+            EXPECT_EQ(buffer, nullptr);
+            held->releaseAndUnrefBufferAtPort();
+        } else {
+            ASSERT_EQ(buffer, held);
+            buffer->releaseAndUnrefBufferAtPort();
+        }
+        EXPECT_EQ(out.getUsedBufferCount(), 0);
+        EXPECT_FALSE(out.isFreeBufferCounterAcquiring());
+    }
+}
+
+// A producer and a releaser hand buffers back and forth, the releaser
+// holding each one for a time from a cycle that lands in every phase of the
+// producer's wait: at once, during its look, just around its end, while it
+// falls asleep and once it sleeps; bounded batch sleeps and wake-ups held
+// back until a scope ends included. A wake-up lost in any phase leaves the
+// producer asleep with a buffer free: the test then stops the port, and the
+// count falls short.
+TEST(PoolConcurrency, EveryBufferGivenBackAtAnyMomentOfAWaitReachesTheWaitingProducer)
+{
+    struct Case
+    {
+        const char* what;
+        unsigned int pool;
+        bool deferred; // released inside a cDeferredWakes scope
+    };
+    const Case cases[] = {
+        {"a pool of one", 1, false},
+        {"a pool of one, wakes given when a scope ends", 1, true},
+        {"a pool of sixteen, which batches", 16, false},
+        {"a pool of sixteen, wakes given when a scope ends", 16, true},
+    };
+    const std::chrono::microseconds holds[] = {
+        std::chrono::microseconds(0),  std::chrono::microseconds(1),  std::chrono::microseconds(2),
+        std::chrono::microseconds(3),  std::chrono::microseconds(15), std::chrono::microseconds(21),
+        std::chrono::microseconds(25), std::chrono::microseconds(45), std::chrono::microseconds(250),
+    };
+    constexpr int rounds = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PortWorld world;
+        PortTestNode& node = world.node(QStringLiteral("p"));
+        cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), c.pool);
+        std::mutex mutex;
+        std::condition_variable handed;
+        std::deque<cBufferT<double>*> taken;
+        bool done = false;
+        std::atomic<int> received{0};
+        std::thread producer([&] {
+            for (int n = 0; n < rounds; ++n) {
+                cBufferT<double>* buffer = out.getFreeBuffer(true);
+                if (!buffer)
+                    break;
+                received.fetch_add(1);
+                std::lock_guard<std::mutex> lock(mutex);
+                taken.push_back(buffer);
+                handed.notify_one();
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+            handed.notify_one();
+        });
+        std::thread releaser([&] {
+            size_t next = 0;
+            for (;;) {
+                cBufferT<double>* buffer = nullptr;
+                {
+                    // The whole pool taken: the producer waits for the one
+                    // given back now.
+                    std::unique_lock<std::mutex> lock(mutex);
+                    handed.wait(lock, [&] { return taken.size() >= c.pool || done; });
+                    if (taken.empty())
+                        return;
+                    buffer = taken.front();
+                    taken.pop_front();
+                }
+                const auto hold = holds[next++ % (sizeof holds / sizeof holds[0])];
+                const auto until = std::chrono::steady_clock::now() + hold;
+                while (std::chrono::steady_clock::now() < until)
+                    flowcoreSync::relaxCpu();
+                if (c.deferred) {
+                    cOPortBase::cDeferredWakes scope;
+                    buffer->releaseAndUnrefBufferAtPort();
+                } else {
+                    buffer->releaseAndUnrefBufferAtPort();
+                }
+            }
+        });
+        // A lost wake-up would leave both threads waiting for ever.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (received.load() < rounds && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(received.load(), rounds);
+        if (received.load() < rounds)
+            out.interruptWaits();
+        producer.join();
+        releaser.join();
+        for (cBufferT<double>* buffer : taken)
+            buffer->releaseAndUnrefBufferAtPort();
+        EXPECT_EQ(out.getUsedBufferCount(), 0);
+        EXPECT_FALSE(out.isFreeBufferCounterAcquiring());
+    }
+}
+
 } // namespace
+
+// Producers sharing one pool sleep on one word and are woken together, and
+// go back to sleep in any order: a buffer given back while one of them
+// sleeps must still reach a producer. Each round every producer takes its
+// share of a pool of two; a round that cannot end has a producer asleep
+// while the pool holds free buffers.
+TEST(PoolConcurrency, ProducersSharingOnePoolAreWokenHoweverTheyWakeAndSleepAgain)
+{
+    constexpr int producers = 3;
+    constexpr int perRound = 16;
+    constexpr int rounds = 2000;
+    PortWorld world;
+    PortTestNode& node = world.node(QStringLiteral("p"));
+    cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 2);
+    ReleaseQueue queue;
+    std::thread releaser([&] {
+        std::vector<cBuffer*> batch;
+        while (queue.pop(batch))
+            for (cBuffer* buffer : batch)
+                buffer->releaseAndUnrefBufferAtPort();
+    });
+    std::mutex mutex;
+    std::condition_variable changed;
+    int round = 0;
+    int done = 0;
+    bool quit = false;
+    std::atomic<int> nulls{0};
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p)
+        threads.emplace_back([&] {
+            for (int r = 0;; ++r) {
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return round > r || quit; });
+                    if (quit)
+                        return;
+                }
+                for (int n = 0; n < perRound; ++n) {
+                    cBufferT<double>* buffer = out.getFreeBuffer(true);
+                    if (!buffer) {
+                        nulls.fetch_add(1);
+                        break;
+                    }
+                    queue.push(buffer);
+                }
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    ++done;
+                }
+                changed.notify_all();
+            }
+        });
+    int finished = 0;
+    for (; finished < rounds; ++finished) {
+        std::unique_lock<std::mutex> lock(mutex);
+        done = 0;
+        ++round;
+        changed.notify_all();
+        // Far longer than a round takes: a round still open then waits for a wake that was lost.
+        if (!changed.wait_for(lock, std::chrono::seconds(20), [&] { return done == producers; }))
+            break;
+    }
+    const cOPortBaseTestAccess::PoolState state = cOPortBaseTestAccess::state(out);
+    EXPECT_EQ(finished, rounds) << "a round did not end: " << state.waiting << " producers waiting, " << state.free
+                                << " buffers free";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
+    }
+    changed.notify_all();
+    out.interruptWaits();
+    for (std::thread& thread : threads)
+        thread.join();
+    queue.close();
+    releaser.join();
+    if (finished == rounds)
+        EXPECT_EQ(nulls.load(), 0);
+}

@@ -1,20 +1,6 @@
 #include "flowcore/briefLock.h"
 
-
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-namespace {
-
-static_assert(sizeof(std::atomic<int>) == sizeof(int), "the kernel waits on the lock word itself");
-
-int* wordOf(std::atomic<int>& io_state)
-{
-    return reinterpret_cast<int*>(&io_state);
-}
-
-} // namespace
+#include "ports/futexWord.h"
 
 void cBriefMutex::lockContended()
 {
@@ -32,10 +18,10 @@ void cBriefMutex::lockContended()
     // go wakes a sleeper; taken that way, it stays marked (one wake too many
     // at worst, never one too few).
     while (m_state.exchange(Waited, std::memory_order_acquire) != Free)
-        syscall(SYS_futex, wordOf(m_state), FUTEX_WAIT_PRIVATE, int(Waited), nullptr, nullptr, 0);
+        flowcoreSync::futexWait(m_state, int(Waited));
 }
 
 void cBriefMutex::wakeOne()
 {
-    syscall(SYS_futex, wordOf(m_state), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    flowcoreSync::futexWake(m_state);
 }

@@ -9,6 +9,7 @@
 #include "flowcore/cIPortBase.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
+#include "futexWord.h"
 #include "leaveNode.h"
 
 #include "basecore/cDataRefObj.h"
@@ -60,6 +61,66 @@ bool isDataSourceNode(const cDfpNode* i_node)
             return true;
     }
     return false;
+}
+
+// The signal changes under the pool's lock whenever a waiting producer is
+// told of a free buffer or a stop; it is the futex word the producer sleeps
+// on, on a line of its own: a producer that looks on does not pull the lock,
+// lists and counts each release writes away from the releasing thread. Only
+// a sleeper needs the full barrier before the releaser's look at the
+// sleepers.
+void signalFree(std::atomic<int>& io_signal, bool i_forSleepers)
+{
+    if (i_forSleepers)
+        io_signal.fetch_add(1);
+    else
+        io_signal.store(io_signal.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// A sleep until the signal changes or the deadline (when given) passes;
+// called and left under the pool's lock. True when the deadline passed.
+bool sleepForSignal(std::unique_lock<std::mutex>& io_lock, std::atomic<int>& io_signal, std::atomic<int>& io_sleepers,
+                    const std::chrono::steady_clock::time_point* i_deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    const int seen = io_signal.load(std::memory_order_relaxed);
+    io_lock.unlock();
+    // Paired with a release's change of the signal and its look at the
+    // sleepers (both sequentially consistent): either it sees this thread
+    // asleep and wakes it, or this thread sees the change and stays awake.
+    io_sleepers.fetch_add(1);
+    bool timedOut = false;
+    if (io_signal.load() == seen) {
+        if (i_deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*i_deadline - Clock::now());
+            if (left.count() > 0) {
+                const timespec timeout{time_t(left.count() / 1000000000), long(left.count() % 1000000000)};
+                flowcoreSync::futexWait(io_signal, seen, &timeout);
+            }
+        } else {
+            flowcoreSync::futexWait(io_signal, seen);
+        }
+    }
+    // Each sleeper takes off its own count, and only that: a count taken
+    // off by anyone else (a waker, or a thread that cannot tell whether a
+    // waker has already) may be that of a producer that counted itself after
+    // the waker's change of the signal and sleeps on, whom then no release
+    // would wake.
+    io_sleepers.fetch_sub(1, std::memory_order_relaxed);
+    if (i_deadline)
+        timedOut = Clock::now() >= *i_deadline;
+    io_lock.lock();
+    return timedOut;
+}
+
+// After signalFree(), with or without the lock: wakes the producers
+// asleep, if any.
+void wakeSleepers(std::atomic<int>& io_signal, std::atomic<int>& io_sleepers)
+{
+    // Every sleeper is woken; each uncounts itself once awake, so a release
+    // before then calls the kernel once more for nothing.
+    if (io_sleepers.load() > 0)
+        flowcoreSync::futexWakeAll(io_signal);
 }
 
 } // namespace
@@ -202,22 +263,28 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         return nullptr;
     }
     const std::chrono::nanoseconds spin(m_spinNs);
-    lock.unlock();
     // The buffer a receiver is about to give back is taken without putting
     // this thread to sleep and waking it again, which would cost the
-    // releasing thread a trip through the kernel for every buffer.
+    // releasing thread a trip through the kernel for every buffer. The look
+    // watches the signal alone, which a release changes only while someone
+    // looks or waits.
     const qint64 waitStart = runtimeSupport::monotonicNs();
-    if (!runtimeSupport::holdsOwnEntry()
-        && runtimeSupport::lookUntil(
-            [this] {
-                return m_freeCount.load(std::memory_order_relaxed) > 0 || m_interrupted.load(std::memory_order_relaxed);
-            },
-            spin)) {
-        lock.lock();
-        if (m_interrupted.load())
-            return nullptr;
-        if (m_freeHead)
-            return takeFreeLocked();
+    if (!runtimeSupport::holdsOwnEntry()) {
+        m_lookers.fetch_add(1, std::memory_order_relaxed);
+        const int seen = m_freeSignal.load(std::memory_order_relaxed);
+        lock.unlock();
+        const bool told = runtimeSupport::lookUntil(
+            [this, seen] { return m_freeSignal.load(std::memory_order_relaxed) != seen; }, spin);
+        m_lookers.fetch_sub(1, std::memory_order_relaxed);
+        if (told) {
+            lock.lock();
+            if (m_interrupted.load())
+                return nullptr;
+            if (m_freeHead)
+                return takeFreeLocked();
+            lock.unlock();
+        }
+    } else {
         lock.unlock();
     }
     // Not under the pool's lock: it is a leaf.
@@ -235,7 +302,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(m_batchWaitUs);
         bool timedOut = false;
         while (!ready() && !timedOut)
-            timedOut = m_freeCondition.wait_until(lock, deadline) == std::cv_status::timeout;
+            timedOut = sleepForSignal(lock, m_freeSignal, m_sleepers, &deadline);
         if (!timedOut)
             runtimeSupport::noteWokenThroughKernel();
         --m_boundedWaiters;
@@ -244,7 +311,8 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
             m_unboundedWaits = UnboundedWaitsAfterSmallBatch;
     }
     if (!ready()) {
-        m_freeCondition.wait(lock, ready);
+        while (!ready())
+            sleepForSignal(lock, m_freeSignal, m_sleepers, nullptr);
         runtimeSupport::noteWokenThroughKernel();
     }
     m_waiting.fetch_sub(1);
@@ -266,7 +334,8 @@ void cOPortBase::interruptWaits()
 {
     std::lock_guard<std::mutex> lock(m_bufferMutex);
     m_interrupted.store(true);
-    m_freeCondition.notify_all();
+    signalFree(m_freeSignal, true);
+    flowcoreSync::futexWakeAll(m_freeSignal);
 }
 
 bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
@@ -292,17 +361,20 @@ bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
     const int free = m_freeCount.load(std::memory_order_relaxed) + 1;
     m_freeCount.store(free, std::memory_order_relaxed);
     const int waiting = m_waiting.load();
-    if (!waiting)
+    // A producer still looking is told at once, whatever the sleepers wait for.
+    const bool looked = m_lookers.load(std::memory_order_relaxed) > 0;
+    if (waiting == 0 || (waiting == m_boundedWaiters && (free < wakeBatch(m_created) || m_batchAnnounced))) {
+        // Nobody asleep, or one wake-up per batch: the woken waiter takes
+        // what comes back before it runs.
+        if (looked)
+            signalFree(m_freeSignal, false);
         return false;
-    if (waiting == m_boundedWaiters) {
-        // One wake-up per batch: the woken waiter takes what comes back
-        // before it runs.
-        if (free < wakeBatch(m_created) || m_batchAnnounced)
-            return false;
-        m_batchAnnounced = true;
     }
+    if (waiting == m_boundedWaiters)
+        m_batchAnnounced = true;
+    signalFree(m_freeSignal, true);
     if (i_wake)
-        m_freeCondition.notify_one();
+        wakeSleepers(m_freeSignal, m_sleepers);
     return true;
 }
 
@@ -327,8 +399,8 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
     }
     // Outside the lock: a producer woken under it would at once block again
     // on the lock its waker still holds.
-    if (wake && !owner->deferWake())
-        owner->m_freeCondition.notify_one();
+    if (wake && owner->m_sleepers.load() > 0 && !owner->deferWake())
+        wakeSleepers(owner->m_freeSignal, owner->m_sleepers);
 }
 
 // The wake-ups the thread's open cDeferredWakes scopes hold back; each scope
@@ -358,7 +430,7 @@ cOPortBase::cDeferredWakes::~cDeferredWakes()
 {
     cList& list = m_list;
     for (int n = m_first; n < list.count; ++n)
-        list.ports[n]->m_freeCondition.notify_one();
+        wakeSleepers(list.ports[n]->m_freeSignal, list.ports[n]->m_sleepers);
     list.count = m_first;
     --list.open;
 }

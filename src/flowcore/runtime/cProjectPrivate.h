@@ -173,6 +173,9 @@ public:
         // True while the worker is inside an execution (or was left in one
         // by a cancelled stop).
         bool isBusy() const { return m_state.load() != Idle; }
+        // Whether its idle waits look longer before they sleep (set by the
+        // start).
+        bool looksLong() const { return m_looksLong; }
 
     protected:
         void run() override;
@@ -192,6 +195,9 @@ public:
         int m_group;
         std::atomic<int> m_stop{0};
         std::atomic<int> m_go{0};
+        // Set before the start: idle waits look longer, since the project's
+        // workers and a source fit the processors.
+        bool m_looksLong = false;
         // Busy from the take of an entry under the queue's lock to the end of
         // its execution. A cancelled stop turns a busy worker into an
         // abandoned one under that lock; the worker, ending its execution,

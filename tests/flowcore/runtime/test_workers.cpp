@@ -503,3 +503,35 @@ TEST_F(WorkersTest, AStopWakesEveryWorkerWithoutTouchingWhatAnEndedWorkerLeft)
         }
     }
 }
+
+// Idle workers look longer for work before they sleep only while every
+// worker and a source could have a processor of their own; one worker more
+// and every worker of the project keeps the brief look.
+TEST_F(WorkersTest, IdleWorkersLookLongerOnlyWhileTheWorkersAndASourceFitTheProcessors)
+{
+    const int ideal = QThread::idealThreadCount();
+    struct Row
+    {
+        const char* name;
+        int workers; // in group 0
+        bool looksLong;
+    };
+    const Row rows[] = {
+        {"one worker", 1, ideal >= 2},
+        {"a worker for every processor but one", std::max(1, ideal - 1), ideal >= 2},
+        {"a worker for every processor", ideal, false},
+        {"more workers than processors", ideal + 3, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedProject scoped(QStringLiteral("looks"));
+        project = scoped.project;
+        stationsIn({0});
+        runtime()->buildThreadGroups(row.workers);
+        runtime()->startWorkers();
+        ASSERT_EQ(runtime()->getWorkers().size(), row.workers);
+        for (const auto* worker : runtime()->getWorkers())
+            EXPECT_EQ(worker->looksLong(), row.looksLong) << worker->objectName().toStdString();
+        runtime()->stopWorkers();
+    }
+}
