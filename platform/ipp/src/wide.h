@@ -18,14 +18,6 @@
 #define IPP_WIDE __attribute__((target_clones("avx2", "default"), flatten))
 #endif
 
-// Entry points whose rows are arithmetic-bound even at eight lanes (a
-// polynomial a pixel) are built for AVX-512 too, on the same terms.
-#if (defined(__clang__) && __clang_major__ < 16) || defined(__SANITIZE_THREAD__)
-#define IPP_WIDEST
-#else
-#define IPP_WIDEST __attribute__((target_clones("avx512f", "avx2", "default"), flatten))
-#endif
-
 // hasAvx2() for the rows written with AVX2 intrinsics beside their baseline loop.
 #include "cpu.h"
 
