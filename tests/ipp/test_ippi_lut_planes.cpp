@@ -90,6 +90,24 @@ long long edgeSamples(const Levels& t, const std::vector<Ipp32f>& s, int entries
     return count;
 }
 
+// The rows' results over s are the plain rule's.
+void expectThePlainRule(bool linear, const Levels& t, const std::vector<Ipp32f>& s, const std::vector<Ipp32f>& out)
+{
+    int wrong = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const float v = s[i];
+        float want = v;
+        if (v >= t.lv.front() && v < t.lv.back()) {
+            const std::size_t k = std::size_t(std::upper_bound(t.lv.begin(), t.lv.end(), v) - t.lv.begin()) - 1;
+            want = linear ? Ipp32f(lutLineAt(t.lv[k], t.lv[k + 1], t.vl[k], t.vl[k + 1], v)) : t.vl[k];
+        }
+        if (!(std::memcmp(&out[i], &want, 4) == 0 || (std::isnan(out[i]) && std::isnan(want))) && ++wrong <= 3)
+            ADD_FAILURE() << "sample " << v << " gave " << out[i] << ", not " << want;
+    }
+}
+
+// The lanes the planes row settled one by one over s; its results are the
+// plain rule's.
 template <int Store>
 long long settledLanes(bool linear, const Levels& t, const LutBytePlanes<Store>& planes, const std::vector<Ipp32f>& s)
 {
@@ -99,7 +117,9 @@ long long settledLanes(bool linear, const Levels& t, const LutBytePlanes<Store>&
     const int done = linear ? lut32fPlanes<true>(s.data(), out.data(), int(s.size()), planes, t.lv.data(), t.vl.data(), n, 0)
                             : lut32fPlanes<false>(s.data(), out.data(), int(s.size()), planes, t.lv.data(), t.vl.data(), n, 0);
     EXPECT_EQ(done, int(s.size()));
-    return lutPlanesSettled();
+    const long long settled = lutPlanesSettled();
+    expectThePlainRule(linear, t, s, out);
+    return settled;
 }
 
 template <int Store>
@@ -174,17 +194,7 @@ long long settledLanes(bool linear, const Levels& t, const Records& r, const std
                                                    r.buckets, r.records);
     EXPECT_EQ(done, int(s.size()));
     const long long settled = lutPlanesSettled();
-    int wrong = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const float v = s[i];
-        float want = v;
-        if (v >= t.lv.front() && v < t.lv.back()) {
-            const std::size_t k = std::size_t(std::upper_bound(t.lv.begin(), t.lv.end(), v) - t.lv.begin()) - 1;
-            want = linear ? Ipp32f(lutLineAt(t.lv[k], t.lv[k + 1], t.vl[k], t.vl[k + 1], v)) : t.vl[k];
-        }
-        if (!(std::memcmp(&out[i], &want, 4) == 0 || (std::isnan(out[i]) && std::isnan(want))) && ++wrong <= 3)
-            ADD_FAILURE() << "sample " << v << " gave " << out[i] << ", not " << want;
-    }
+    expectThePlainRule(linear, t, s, out);
     return settled;
 }
 
@@ -193,7 +203,7 @@ class LutPlanes : public testing::Test
 protected:
     void SetUp() override
     {
-        if (!hasAvx512vbmi())
+        if (!hasAvx512vbmi() || !__builtin_cpu_supports("bmi2"))
             GTEST_SKIP() << "no AVX-512 byte permutes here";
     }
     std::mt19937 gen{59};

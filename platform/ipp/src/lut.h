@@ -523,7 +523,7 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     // levels the intervals' records made at Init beat planes of 512 entries
     // (measured at 500 levels) and the records up to 256 levels did not
     // beat the planes.
-    const bool planesRun = widestIsa() == Isa::Avx512 && hasAvx512vbmi() && (mode == ippNearest || mode == ippLinear);
+    const bool planesRun = widestIsa() == Isa::Avx512 && hasAvx512vbmi() && __builtin_cpu_supports("bmi2") && (mode == ippNearest || mode == ippLinear);
     LutBytePlanes<8> planes;
     if (planesRun && searched && n > (mode == ippLinear ? 16 : 32) && !search.identity)
         makeBytePlanes(lv, vl, n, planes);

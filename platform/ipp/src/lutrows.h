@@ -323,59 +323,87 @@ inline int lut32fSearch(const Ipp32f* s, Ipp32f* d, int n, const LutSearchTables
 
 // Past a few dozen spread levels the search's permute trees grow with the
 // depth and reload their levels every block. Instead the interval comes
-// from one of 2^Bits even buckets over the levels' span and a step up over
-// each level after it (up to three), and every entry a sample needs is
-// picked 64 samples at a time from a table of 2^Bits entries (up to 256)
-// held as four planes of bytes: byte permutes of 128 entries and a blend on
-// the index's top bit, then four unpacks make the 32-bit entries. A lane whose
-// entries do not enclose its sample (a level closer to a bucket edge than
-// the bucket's float product can tell) is settled one by one.
+// from one of 256 or 512 even buckets over the levels' span and a step up
+// over each level after it (up to three), and every entry a sample needs
+// is picked 64 samples at a time from a table of 2^Bits entries (up to
+// 256) held as four planes of bytes: byte permutes of 128 entries and a
+// blend on the index's top bit, then four unpacks make the 32-bit entries.
+// Intervals and steps stay in index bytes from the bucket's pick on.
 template <int Bits>
 struct LutBytePlanes
 {
     static_assert(Bits <= 8, "an interval is one byte");
     static constexpr int entries = 1 << Bits;
-    enum { l0, l1, v0, v1, l2, l3, tables };
-    int steps = -1; // levels inside a bucket at most; -1: the planes do not suit the levels
+    static constexpr int maxBuckets = 512;
+    enum { l0, l1, v0, v1, l2, l3, l4, tables };
+    int steps = -1;      // levels inside a bucket at most; -1: the planes do not suit the levels
+    int bucketBits = 8;  // 2^bucketBits buckets
     Ipp32f first = 0, last = 0, scale = 0;
-    alignas(64) Ipp8u bucket[entries];            // the interval at each bucket's start
-    alignas(64) Ipp8u planes[tables][4][entries]; // entry k: lv[k], lv[k + 1], vl[k], vl[k + 1], lv[k + 2], lv[k + 3]
+    // The interval at each bucket's start, or below it where a sample just
+    // below the start may land in the bucket.
+    alignas(64) Ipp8u bucket[maxBuckets];
+    alignas(64) Ipp8u planes[tables][4][entries]; // entry k: lv[k], lv[k + 1], vl[k], vl[k + 1], lv[k + 2], lv[k + 3], lv[k + 4]
 };
 
-// The planes for n rising levels lv with values vl, 2 <= n <= 2^Bits, of
-// finite ends; steps stays -1 where a bucket holds more than three levels.
-template <int Bits>
-void makeBytePlanes(const Ipp32f* lv, const Ipp32f* vl, int n, LutBytePlanes<Bits>& t)
+// A sample's bucket is the float product (v - first) * scale, which with
+// the float scale itself rounds three times by at most 2^-24 of a value
+// below the span: it may land in the bucket of a point up to 3 * 2^-24
+// spans away, so a bucket's first interval is that of a point this far
+// (with room to spare) below its start and its steps reach as far past
+// its end. Then no sample inside the levels starts above its interval,
+// and its steps reach it.
+constexpr double kLutBucketSlack = 0x1p-21;
+
+// The most levels inside one of 2^bucketBits such buckets, and their
+// first intervals into bucket (when not null).
+inline int lutBucketSteps(const Ipp32f* lv, int n, int bucketBits, Ipp8u* bucket)
 {
-    constexpr int entries = LutBytePlanes<Bits>::entries;
-    t.steps = -1;
-    if (n < 2 || n > entries || !std::isfinite(lv[0]) || !std::isfinite(lv[n - 1]))
-        return;
-    const double span = double(lv[n - 1]) - double(lv[0]);
-    t.first = lv[0];
-    t.last = lv[n - 1];
-    t.scale = Ipp32f(entries / span);
-    if (!std::isfinite(t.scale) || !(t.scale > 0))
-        return;
+    const int count = 1 << bucketBits;
+    const double span = double(lv[n - 1]) - double(lv[0]), slack = kLutBucketSlack * span;
     int steps = 0, k = 0;
-    for (int j = 0; j < entries; ++j) {
-        const double start = double(lv[0]) + span * j / entries, end = double(lv[0]) + span * (j + 1) / entries;
+    for (int j = 0; j < count; ++j) {
+        const double start = double(lv[0]) + span * j / count - slack, end = double(lv[0]) + span * (j + 1) / count + slack;
         while (k + 2 < n && double(lv[k + 1]) <= start)
             ++k;
-        t.bucket[j] = Ipp8u(k);
+        if (bucket != nullptr)
+            bucket[j] = Ipp8u(k);
         int inside = 0;
         while (k + 1 + inside < n - 1 && double(lv[k + 1 + inside]) <= end)
             ++inside;
         steps = std::max(steps, inside);
     }
+    return steps;
+}
+
+// The planes for n rising levels lv with values vl, 2 <= n <= 2^Bits, of
+// finite ends; steps stays -1 where a bucket holds more than three levels.
+// 512 buckets where they need a step fewer than 256 (a step costs more
+// than the larger bucket table).
+template <int Bits>
+void makeBytePlanes(const Ipp32f* lv, const Ipp32f* vl, int n, LutBytePlanes<Bits>& t)
+{
+    using Planes = LutBytePlanes<Bits>;
+    constexpr int entries = Planes::entries;
+    t.steps = -1;
+    if (n < 2 || n > entries || !std::isfinite(lv[0]) || !std::isfinite(lv[n - 1]))
+        return;
+    const double span = double(lv[n - 1]) - double(lv[0]);
+    const int fine = lutBucketSteps(lv, n, 9, nullptr), coarse = lutBucketSteps(lv, n, 8, nullptr);
+    t.bucketBits = fine < coarse ? 9 : 8;
+    t.first = lv[0];
+    t.last = lv[n - 1];
+    t.scale = Ipp32f((1 << t.bucketBits) / span);
+    if (!std::isfinite(t.scale) || !(t.scale > 0))
+        return;
+    const int steps = lutBucketSteps(lv, n, t.bucketBits, t.bucket);
     if (steps > 3)
         return;
     const float inf = std::numeric_limits<Ipp32f>::infinity();
     for (int e = 0; e < entries; ++e) {
         const auto at = [&](const Ipp32f* a, int i) { return a[std::min(i, n - 1)]; };
-        const Ipp32f entry[LutBytePlanes<Bits>::tables] = {at(lv, e), at(lv, e + 1), at(vl, e), at(vl, e + 1),
-                                                           e + 2 < n ? lv[e + 2] : inf, e + 3 < n ? lv[e + 3] : inf};
-        for (int i = 0; i < LutBytePlanes<Bits>::tables; ++i) {
+        const auto level = [&](int i) { return i < n ? lv[i] : inf; };
+        const Ipp32f entry[Planes::tables] = {at(lv, e), at(lv, e + 1), at(vl, e), at(vl, e + 1), level(e + 2), level(e + 3), level(e + 4)};
+        for (int i = 0; i < Planes::tables; ++i) {
             std::uint32_t bits;
             std::memcpy(&bits, &entry[i], 4);
             for (int b = 0; b < 4; ++b)
@@ -507,7 +535,7 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecords(const Ipp32f* s, Ipp3
     return x;
 }
 
-#define IPP_LUT_VBMI __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi")))
+#define IPP_LUT_VBMI __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi,bmi2")))
 
 // 64 indices below 256 as the byte permutes take them: the bytes, and
 // their top bits as a mask.
@@ -577,25 +605,60 @@ IPP_LUT_VBMI __attribute__((always_inline)) inline void lutPickFloats(const LutB
         out[m] = _mm512_castsi512_ps(w[m]);
 }
 
+// The bit of each of the 16 lanes of the four masks at its index byte
+// (lane 4 L + q of vector m at byte 16 L + 4 m + q), as a byte mask.
+IPP_LUT_VBMI __attribute__((always_inline)) inline __mmask64 lutByteMask(const __mmask16 lanes[4])
+{
+    std::uint64_t bytes = 0;
+    for (int m = 0; m < 4; ++m)
+        bytes |= _pdep_u64(_cvtmask16_u32(lanes[m]), 0x000F000F000F000Full << (4 * m));
+    return _cvtu64_mask64(bytes);
+}
+
+// The first intervals of 64 samples' buckets b (bucket bits 8 or 9) as
+// index bytes.
+template <int BucketBits>
+IPP_LUT_VBMI __attribute__((always_inline)) inline LutIndex lutStartOf(const Ipp8u* bucket, const __m512i b[4], __m512i order)
+{
+    const LutIndex low = lutIndexOf(b, order);
+    LutIndex start;
+    if constexpr (BucketBits == 8) {
+        start.low = lutPickByte<8>(bucket, low);
+    } else {
+        const __m512i high = lutIndexBytes(b, _mm512_add_epi8(order, _mm512_set1_epi8(1)));
+        start.low = _mm512_mask_blend_epi8(_mm512_test_epi8_mask(high, high), lutPickByte<8>(bucket, low), lutPickByte<8>(bucket + 256, low));
+    }
+    start.bit7 = _mm512_movepi8_mask(start.low);
+    return start;
+}
+
 // Floats through the byte planes of n rising levels lv with values vl,
-// nearest or linear, 64 samples a block, as lut32fSearch: buckets and
-// tables of 2^Store entries, up to 2^Bits levels, Steps the table's.
+// nearest or linear, 64 samples a block, as lut32fSearch: tables of
+// 2^Store entries, up to 2^Bits levels, 2^BucketBits buckets, Steps the
+// table's. A sample's steps compare it with the levels after its bucket's
+// first interval; the count moves its index bytes. A lane left above the
+// interval it reached (past the steps for the nearest value, past the
+// next level for a line) or below it is settled one by one: with the
+// buckets' slack that is none, unless the bucket bytes are wrong.
 // Unrolled, the blocks keep their vectors in registers (rolled up, the
 // loops over the four vectors went through the stack and ran at 60 % of
 // the speed).
-template <bool Linear, int Store, int Bits, int Steps>
+template <bool Linear, int Store, int Bits, int BucketBits, int Steps>
 IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<Store>& t,
                                                          const Ipp32f* lv, const Ipp32f* vl, int nLevels, double invStep)
 {
     using Planes = LutBytePlanes<Store>;
     const __m512 first = _mm512_set1_ps(t.first), last = _mm512_set1_ps(t.last), scale = _mm512_set1_ps(t.scale);
-    const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi32(Planes::entries - 1), one = _mm512_set1_epi32(1);
+    const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi32((1 << BucketBits) - 1);
+    const __m512i oneByte = _mm512_set1_epi8(1);
     // Byte p = 16 L + 4 m + q of the index bytes comes from byte 4 (4 L + q)
     // of vector m, m taken in pairs.
     alignas(64) Ipp8u orderBytes[64];
     for (int p = 0; p < 64; ++p)
         orderBytes[p] = Ipp8u(((p >> 2) & 1) * 64 + 4 * (4 * (p >> 4) + (p & 3)));
     const __m512i order = _mm512_load_si512(orderBytes);
+    // The nearest value checks one level more than it steps over.
+    constexpr int compared = Linear ? Steps : Steps + 1;
     // Counted in a register and added once: the thread-local's access may
     // be a call, which would spill the loop's vectors around it.
     long long settled = 0;
@@ -603,13 +666,13 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
     for (; x + 64 <= n; x += 64) {
         __m512 v[4];
         __mmask16 in[4];
-        __m512i k[4];
+        __m512i b[4];
 #pragma GCC unroll 4
         for (int m = 0; m < 4; ++m) {
             v[m] = _mm512_loadu_ps(s + x + 16 * m);
             in[m] = _mm512_cmp_ps_mask(v[m], first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v[m], last, _CMP_LT_OQ);
-            const __m512i b = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_mul_ps(_mm512_sub_ps(v[m], first), scale));
-            k[m] = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, b, zero), top);
+            const __m512i j = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_mul_ps(_mm512_sub_ps(v[m], first), scale));
+            b[m] = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, j, zero), top);
         }
         if ((in[0] | in[1] | in[2] | in[3]) == 0) {
 #pragma GCC unroll 4
@@ -617,35 +680,41 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
                 _mm512_storeu_ps(d + x + 16 * m, v[m]);
             continue;
         }
-        // The buckets' intervals, then the steps over the levels after them.
-        lutPickPlanes<Store, 1, Planes::entries>(t.bucket, lutIndexOf(k, order), k);
-        if constexpr (Steps > 0) {
-            const LutIndex start = lutIndexOf(k, order);
-#pragma GCC unroll 3
-            for (int step = 0; step < Steps; ++step) {
-                __m512 level[4];
-                lutPickFloats<Bits>(t, step == 0 ? Planes::l1 : Planes::l2 + step - 1, start, level);
+        const LutIndex start = lutStartOf<BucketBits>(t.bucket, b, order);
+        __m512i k = start.low;
+        __mmask16 off[4] = {0, 0, 0, 0};
 #pragma GCC unroll 4
+        for (int step = 0; step < compared; ++step) {
+            __m512 level[4];
+            lutPickFloats<Bits>(t, step == 0 ? Planes::l1 : Planes::l2 + step - 1, start, level);
+            __mmask16 past[4];
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m)
+                past[m] = _mm512_mask_cmp_ps_mask(in[m], v[m], level[m], _CMP_GE_OQ);
+            if (step < Steps) {
+                k = _mm512_mask_add_epi8(k, lutByteMask(past), k, oneByte);
+            } else {
                 for (int m = 0; m < 4; ++m)
-                    k[m] = _mm512_mask_add_epi32(k[m], _mm512_cmp_ps_mask(v[m], level[m], _CMP_GE_OQ), k[m], one);
+                    off[m] = past[m];
             }
         }
-        const LutIndex at = lutIndexOf(k, order);
-        __m512 l0[4], l1[4], v0[4], v1[4];
-        lutPickFloats<Bits>(t, Planes::l0, at, l0);
-        lutPickFloats<Bits>(t, Planes::l1, at, l1);
+        const LutIndex at{k, _mm512_movepi8_mask(k)};
+        __m512 v0[4];
         lutPickFloats<Bits>(t, Planes::v0, at, v0);
-        if constexpr (Linear)
+        if constexpr (Linear) {
+            __m512 l0[4], l1[4], v1[4];
+            lutPickFloats<Bits>(t, Planes::l0, at, l0);
+            lutPickFloats<Bits>(t, Planes::l1, at, l1);
             lutPickFloats<Bits>(t, Planes::v1, at, v1);
-        __mmask16 off[4];
 #pragma GCC unroll 4
-        for (int m = 0; m < 4; ++m) {
-            off[m] = _mm512_mask_cmp_ps_mask(in[m], v[m], l0[m], _CMP_LT_OQ) | _mm512_mask_cmp_ps_mask(in[m], v[m], l1[m], _CMP_GE_OQ);
-            __m512 r = v0[m];
-            if constexpr (Linear)
-                r = lutLines(invStep, v[m], l0[m], l1[m], v0[m], v1[m]);
-            _mm512_storeu_ps(d + x + 16 * m, _mm512_mask_mov_ps(v[m], in[m], r));
+            for (int m = 0; m < 4; ++m) {
+                off[m] = _mm512_mask_cmp_ps_mask(in[m], v[m], l0[m], _CMP_LT_OQ) | _mm512_mask_cmp_ps_mask(in[m], v[m], l1[m], _CMP_GE_OQ);
+                v0[m] = lutLines(invStep, v[m], l0[m], l1[m], v0[m], v1[m]);
+            }
         }
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m)
+            _mm512_storeu_ps(d + x + 16 * m, _mm512_mask_mov_ps(v[m], in[m], v0[m]));
 #pragma GCC unroll 4
         for (int m = 0; m < 4; ++m) {
             if (off[m] == 0)
@@ -659,15 +728,15 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
     return x;
 }
 
-template <bool Linear, int Store, int Bits>
+template <bool Linear, int Store, int Bits, int BucketBits>
 inline int lut32fPlanesOf(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<Store>& t, const Ipp32f* lv, const Ipp32f* vl,
                           int nLevels, double invStep)
 {
     switch (t.steps) {
-    case 0: return lut32fPlanesRow<Linear, Store, Bits, 0>(s, d, n, t, lv, vl, nLevels, invStep);
-    case 1: return lut32fPlanesRow<Linear, Store, Bits, 1>(s, d, n, t, lv, vl, nLevels, invStep);
-    case 2: return lut32fPlanesRow<Linear, Store, Bits, 2>(s, d, n, t, lv, vl, nLevels, invStep);
-    default: return lut32fPlanesRow<Linear, Store, Bits, 3>(s, d, n, t, lv, vl, nLevels, invStep);
+    case 0: return lut32fPlanesRow<Linear, Store, Bits, BucketBits, 0>(s, d, n, t, lv, vl, nLevels, invStep);
+    case 1: return lut32fPlanesRow<Linear, Store, Bits, BucketBits, 1>(s, d, n, t, lv, vl, nLevels, invStep);
+    case 2: return lut32fPlanesRow<Linear, Store, Bits, BucketBits, 2>(s, d, n, t, lv, vl, nLevels, invStep);
+    default: return lut32fPlanesRow<Linear, Store, Bits, BucketBits, 3>(s, d, n, t, lv, vl, nLevels, invStep);
     }
 }
 
@@ -676,8 +745,11 @@ template <bool Linear>
 inline int lut32fPlanes(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<8>& t, const Ipp32f* lv, const Ipp32f* vl, int nLevels,
                         double invStep)
 {
-    return nLevels > 128 ? lut32fPlanesOf<Linear, 8, 8>(s, d, n, t, lv, vl, nLevels, invStep)
-                         : lut32fPlanesOf<Linear, 8, 7>(s, d, n, t, lv, vl, nLevels, invStep);
+    if (t.bucketBits == 9)
+        return nLevels > 128 ? lut32fPlanesOf<Linear, 8, 8, 9>(s, d, n, t, lv, vl, nLevels, invStep)
+                             : lut32fPlanesOf<Linear, 8, 7, 9>(s, d, n, t, lv, vl, nLevels, invStep);
+    return nLevels > 128 ? lut32fPlanesOf<Linear, 8, 8, 8>(s, d, n, t, lv, vl, nLevels, invStep)
+                         : lut32fPlanesOf<Linear, 8, 7, 8>(s, d, n, t, lv, vl, nLevels, invStep);
 }
 
 #undef IPP_LUT_VBMI
