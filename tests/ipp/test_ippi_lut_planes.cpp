@@ -263,6 +263,72 @@ TEST_F(LutPlanes, SlowPathCountsEveryLaneItSettles)
         EXPECT_EQ(settledLanes(linear, t, planes, s), past) << (linear ? "linear" : "nearest");
 }
 
+// Lines take the float differences only where every one is exact: the
+// tables whose offsets, spans or rises would round in float keep the
+// double differences, and every table's lines are the plain rule's, through
+// the planes and the records.
+TEST_F(LutPlanes, LinesTakeFloatDifferencesOnlyWhereEachIsExact)
+{
+    const auto geometric = [](float from, float to, int n) {
+        std::vector<Ipp32f> lv;
+        for (int k = 0; k < n; ++k)
+            lv.push_back(float(from * std::pow(double(to) / from, double(k) / (n - 1))));
+        return lv;
+    };
+    const auto withFirst = [](float first, std::vector<Ipp32f> lv) {
+        lv.insert(lv.begin(), first);
+        return lv;
+    };
+    struct Case { const char* name; std::vector<Ipp32f> lv; bool exact; };
+    const Case cases[] = {
+        {"from 0, gamma", levelsOf(300, [](int k, int n) { return float(255 * std::sqrt(double(k) / (n - 1))); }, gen).lv, true},
+        {"geometric, each at most twice the one before", geometric(1e-6f, 1, 40), true},
+        {"negative, halving towards 0", geometric(-1, -1e-6f, 40), true},
+        {"a tiny first level below wide intervals", withFirst(1e-6f, geometric(0.5f, 200, 39)), false},
+        {"an interval across 0", levelsOf(300, [](int k, int n) { return float(-3.7 + k * (94.8 / (n - 1))); }, gen).lv, false},
+        {"negative up to 0", withFirst(-100, geometric(-50, -1e-30f, 39)), false},
+        {"an interval up to 0", {-4, -2, -1, 0, 0.5f, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Levels t;
+        t.lv = c.lv;
+        for (std::size_t k = 0; k < t.lv.size(); ++k)
+            t.vl.push_back(float(int(gen() % 40000) - 20000) / 16);
+        ASSERT_TRUE(std::is_sorted(t.lv.begin(), t.lv.end()) && std::adjacent_find(t.lv.begin(), t.lv.end()) == t.lv.end());
+        const int n = int(t.lv.size());
+        EXPECT_EQ(lutOffsetsExact(t.lv.data(), t.vl.data(), n), c.exact);
+        // A rise that rounds in float: 1 - 1e-8.
+        Levels rounding = t;
+        rounding.vl[0] = 1e-8f;
+        rounding.vl[1] = 1;
+        EXPECT_FALSE(lutOffsetsExact(rounding.lv.data(), rounding.vl.data(), n)) << "a rise that rounds";
+        std::vector<Ipp32f> s = samplesFor(t, gen);
+        // Samples of every float's precision inside every interval (rounded
+        // from double, so that those near 0 keep their finest bits).
+        std::uniform_real_distribution<double> along(0, 1);
+        for (int k = 0; k + 1 < n; ++k)
+            for (int i = 0; i < 64; ++i) {
+                const double l0 = t.lv[std::size_t(k)], l1 = t.lv[std::size_t(k) + 1];
+                s.push_back(std::min(float(l0 + (l1 - l0) * along(gen)), std::nextafter(float(l1), -INFINITY)));
+            }
+        if (n <= 256) {
+            LutBytePlanes<8> planes;
+            makeBytePlanes(t.lv.data(), t.vl.data(), n, planes);
+            if (planes.steps >= 0) {
+                EXPECT_EQ(planes.offsets, c.exact);
+                settledLanes(true, t, planes, s);
+            }
+        } else {
+            const Records r(t);
+            std::vector<Ipp32f> out(s.size());
+            lut32fRecords<true>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.index.data(), r.buckets, r.records,
+                                lutOffsetsExact(t.lv.data(), t.vl.data(), n));
+            expectThePlainRule(true, t, s, out);
+        }
+    }
+}
+
 // Past 256 levels: a bucket's first interval and up to two steps up from
 // its record; only samples beside a bucket's edge may be left to the slow
 // path. Gamma-like spread up to the kit's 65,536 levels, even levels, and

@@ -49,6 +49,7 @@ struct LutHeader
     Ipp32s shift; // 16-bit data: the table holds one entry per 2^shift values
     Ipp32s lineShift; // 16-bit linear data: the packed lines are one per 2^lineShift values; 0: none
     Ipp32s lineOffset; // where they start
+    Ipp32s offsets; // float data: its lines may take float differences (lutOffsetsExact)
 };
 
 constexpr Ipp8u kLutMagic[4] = {'L', 'U', 'T', 'K'};
@@ -172,7 +173,7 @@ inline bool levelsRise(const L* lv, int n)
 }
 
 inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset, int shift = 0,
-                        int lineShift = 0, int lineOffset = 0)
+                        int lineShift = 0, int lineOffset = 0, bool offsets = false)
 {
     LutHeader h;
     std::memcpy(h.magic, kLutMagic, 4);
@@ -184,6 +185,7 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
     h.shift = shift;
     h.lineShift = lineShift;
     h.lineOffset = lineOffset;
+    h.offsets = offsets;
     std::memcpy(pSpec, &h, sizeof(h));
 }
 
@@ -365,7 +367,8 @@ inline IppStatus lutInit32f(IppiInterpolationType interpolation, IppChannels cha
     if (count >= kLutRecordsFrom)
         makeLutRecords(lv, tables + count, count,
                        reinterpret_cast<Ipp32f*>(reinterpret_cast<Ipp8u*>(pSpec) + lutRecordOffset(pSpec, offset, count)));
-    writeHeader(pSpec, ipp32f, 1, interpolation, count, offset);
+    writeHeader(pSpec, ipp32f, 1, interpolation, count, offset, 0, 0, 0,
+                interpolation == ippLinear && count >= kLutRecordsFrom && lutOffsetsExact(lv, tables + count, count));
     return ippStsNoErr;
 }
 
@@ -546,7 +549,7 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
                 else if (mode == ippNearest)
                     x += lut32fRecords<false>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records);
                 else if (mode == ippLinear)
-                    x += lut32fRecords<true>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records);
+                    x += lut32fRecords<true>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records, h.offsets != 0);
             }
 #else
             (void)target;

@@ -257,6 +257,59 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutLines(double invS
     return _mm512_maskz_insertf32x8(0xFFFF, low, lutLine<1>(invStep, v, l0, l1, v0, v1), 1);
 }
 
+// The line again, from the offset dx = v - l0, the rise dv = v1 - v0 and
+// the span q = l1 - l0 taken in float where each is exact there (see
+// lutOffsetsExact): then their doubles are the plain loop's double
+// differences, and the line is its product, quotient and sum of them, with
+// two conversions and three subtractions fewer a half.
+template <int H>
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m256 lutOffsetLine(__m512 dx, __m512 dv, __m512 q, __m512 v0)
+{
+    const __m512d p = _mm512_mul_pd(lutWide<H>(dx), lutWide<H>(dv));
+    return _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(lutWide<H>(v0), _mm512_div_pd(p, lutWide<H>(q))));
+}
+
+IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutOffsetLines(__m512 v, __m512 l0, __m512 l1, __m512 v0, __m512 v1)
+{
+    const __m512 dx = _mm512_sub_ps(v, l0), dv = _mm512_sub_ps(v1, v0), q = _mm512_sub_ps(l1, l0);
+    const __m512 low = _mm512_maskz_insertf32x8(0xFFFF, _mm512_setzero_ps(), lutOffsetLine<0>(dx, dv, q, v0), 0);
+    return _mm512_maskz_insertf32x8(0xFFFF, low, lutOffsetLine<1>(dx, dv, q, v0), 1);
+}
+
+#undef IPP_LUT_AVX512
+#endif
+
+// Whether every interval's float differences are exact for lutOffsetLines:
+// its span and rise, and the offset of every sample inside it. An offset
+// v - l0 of l0 <= v < l1 is a multiple of the smaller end's unit in the
+// last place u (for l0 = 0 it is v itself); it is a float when the span is
+// at most 2^24 u.
+inline bool lutOffsetsExact(const Ipp32f* lv, const Ipp32f* vl, int n)
+{
+    const auto exactDifference = [](Ipp32f a, Ipp32f b) { return double(a) - double(b) == double(Ipp32f(a - b)); };
+    const auto unit = [](Ipp32f f) {
+        int e = 0;
+        std::frexp(f, &e);
+        return std::ldexp(1.0, std::max(e, -125) - 24);
+    };
+    for (int k = 0; k + 1 < n; ++k) {
+        const Ipp32f l0 = lv[k], l1 = lv[k + 1];
+        if (!exactDifference(l1, l0) || !exactDifference(vl[k + 1], vl[k]))
+            return false;
+        if (l0 == 0)
+            continue;
+        if (l0 < 0 && l1 > 0)
+            return false;
+        const double u = l0 > 0 ? unit(l0) : l1 == 0 ? std::ldexp(1.0, -149) : unit(l1);
+        if (!(double(l1) - double(l0) <= std::ldexp(u, 24)))
+            return false;
+    }
+    return true;
+}
+
+#ifdef __x86_64__
+#define IPP_LUT_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl")))
+
 // Floats through the search tables, nearest or linear, as lut32fRecords.
 template <bool Linear, int Depth>
 IPP_LUT_AVX512 __attribute__((noinline)) int lut32fSearchAvx512(const Ipp32f* s, Ipp32f* d, int n, const LutSearchTables& t)
@@ -338,6 +391,7 @@ struct LutBytePlanes
     enum { l0, l1, v0, v1, l2, l3, l4, tables };
     int steps = -1;      // levels inside a bucket at most; -1: the planes do not suit the levels
     int bucketBits = 8;  // 2^bucketBits buckets
+    bool offsets = false; // lines from float differences (lutOffsetsExact)
     Ipp32f first = 0, last = 0, scale = 0;
     // The interval at each bucket's start, or below it where a sample just
     // below the start may land in the bucket.
@@ -410,6 +464,7 @@ void makeBytePlanes(const Ipp32f* lv, const Ipp32f* vl, int n, LutBytePlanes<Bit
                 t.planes[i][b][e] = Ipp8u(bits >> (8 * b));
         }
     }
+    t.offsets = lutOffsetsExact(lv, vl, n);
     t.steps = steps;
 }
 
@@ -457,10 +512,12 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutStepped(const __m
 // permute across them; each lane then steps up over the next one or two
 // levels without a branch. A lane whose record does not enclose its
 // sample (more than two steps, or a bucket product rounded past a level)
-// is settled one by one. Linear arithmetic is the plain loop's.
+// is settled one by one. Linear arithmetic is the plain loop's (from the
+// float differences where offsets says they are exact).
 template <bool Linear>
 IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecords(const Ipp32f* s, Ipp32f* d, int n, const Ipp32f* lv, const Ipp32f* vl,
-                                                           int nLevels, const Ipp32s* index, int buckets, const Ipp32f* records)
+                                                           int nLevels, const Ipp32s* index, int buckets, const Ipp32f* records,
+                                                           bool offsets = false)
 {
     const __m512 first = _mm512_set1_ps(lv[0]), last = _mm512_set1_ps(lv[nLevels - 1]);
     const __m512 scale = _mm512_set1_ps(float(buckets / (double(lv[nLevels - 1]) - double(lv[0]))));
@@ -522,8 +579,10 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecords(const Ipp32f* s, Ipp3
         const __mmask16 two = _mm512_mask_cmp_ps_mask(in, v, level[2], _CMP_GE_OQ);
         const __mmask16 off = _mm512_mask_cmp_ps_mask(in, v, level[0], _CMP_LT_OQ) | _mm512_mask_cmp_ps_mask(in, v, level[3], _CMP_GE_OQ);
         __m512 result = lutStepped(value, one, two);
-        if constexpr (Linear)
-            result = lutLines(0, v, lutStepped(level, one, two), lutStepped(level + 1, one, two), result, lutStepped(value + 1, one, two));
+        if constexpr (Linear) {
+            const __m512 l0 = lutStepped(level, one, two), l1 = lutStepped(level + 1, one, two), v1 = lutStepped(value + 1, one, two);
+            result = offsets ? lutOffsetLines(v, l0, l1, result, v1) : lutLines(0, v, l0, l1, result, v1);
+        }
         _mm512_storeu_ps(d + x, _mm512_mask_mov_ps(v, in, result));
         if (off != 0) {
             settled += __builtin_popcount(off);
@@ -709,7 +768,7 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
 #pragma GCC unroll 4
             for (int m = 0; m < 4; ++m) {
                 off[m] = _mm512_mask_cmp_ps_mask(in[m], v[m], l0[m], _CMP_LT_OQ) | _mm512_mask_cmp_ps_mask(in[m], v[m], l1[m], _CMP_GE_OQ);
-                v0[m] = lutLines(invStep, v[m], l0[m], l1[m], v0[m], v1[m]);
+                v0[m] = t.offsets ? lutOffsetLines(v[m], l0[m], l1[m], v0[m], v1[m]) : lutLines(invStep, v[m], l0[m], l1[m], v0[m], v1[m]);
             }
         }
 #pragma GCC unroll 4
