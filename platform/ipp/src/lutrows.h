@@ -514,10 +514,9 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutStepped(const __m
 // sample (more than two steps, or a bucket product rounded past a level)
 // is settled one by one. Linear arithmetic is the plain loop's (from the
 // float differences where offsets says they are exact).
-template <bool Linear>
-IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecords(const Ipp32f* s, Ipp32f* d, int n, const Ipp32f* lv, const Ipp32f* vl,
-                                                           int nLevels, const Ipp32s* index, int buckets, const Ipp32f* records,
-                                                           bool offsets = false)
+template <bool Linear, bool Offsets>
+IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecordsRow(const Ipp32f* s, Ipp32f* d, int n, const Ipp32f* lv, const Ipp32f* vl,
+                                                              int nLevels, const Ipp32s* index, int buckets, const Ipp32f* records)
 {
     const __m512 first = _mm512_set1_ps(lv[0]), last = _mm512_set1_ps(lv[nLevels - 1]);
     const __m512 scale = _mm512_set1_ps(float(buckets / (double(lv[nLevels - 1]) - double(lv[0]))));
@@ -581,7 +580,7 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecords(const Ipp32f* s, Ipp3
         __m512 result = lutStepped(value, one, two);
         if constexpr (Linear) {
             const __m512 l0 = lutStepped(level, one, two), l1 = lutStepped(level + 1, one, two), v1 = lutStepped(value + 1, one, two);
-            result = offsets ? lutOffsetLines(v, l0, l1, result, v1) : lutLines(0, v, l0, l1, result, v1);
+            result = Offsets ? lutOffsetLines(v, l0, l1, result, v1) : lutLines(0, v, l0, l1, result, v1);
         }
         _mm512_storeu_ps(d + x, _mm512_mask_mov_ps(v, in, result));
         if (off != 0) {
@@ -592,6 +591,17 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecords(const Ipp32f* s, Ipp3
     if (settled != 0)
         lutPlanesSettled() += settled;
     return x;
+}
+
+// The records row, its lines from float differences where offsets says
+// they are exact (a row of their own: a branch between the two forms in
+// one loop cost a tenth of its speed).
+template <bool Linear>
+inline int lut32fRecords(const Ipp32f* s, Ipp32f* d, int n, const Ipp32f* lv, const Ipp32f* vl, int nLevels, const Ipp32s* index,
+                         int buckets, const Ipp32f* records, bool offsets = false)
+{
+    return Linear && offsets ? lut32fRecordsRow<Linear, true>(s, d, n, lv, vl, nLevels, index, buckets, records)
+                             : lut32fRecordsRow<Linear, false>(s, d, n, lv, vl, nLevels, index, buckets, records);
 }
 
 #define IPP_LUT_VBMI __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi,bmi2")))
