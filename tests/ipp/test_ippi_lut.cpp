@@ -820,25 +820,61 @@ TEST(LutKit, FloatSamplesBesideUpToTwoHundredFiftySixSpreadLevelsFindTheirInterv
     }
 }
 
+// With 4 levels (searched in the lanes) and 200 (values from the byte
+// planes); then 200 levels whose values' lines are not exact in one
+// rounding, on samples from 1 up.
 TEST(LutKit, FloatLinesOverUnitLevelsRoundTwiceLikeTheDoubleRule)
 {
     struct Case { float first, second, sample; };
     const Case cases[] = {{1, 60, 0x1.15b1e6p-30f}, {2, 61, 0x1.15b1e6p-29f}, {4, 63, 0x1.15b1e6p-28f}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.first << " to " << c.second);
-        const Table<Ipp32f> t{{{0.f, 1.f, 2.f, 3.f}}, {{c.first, c.second, 5.f, 9.f}}};
+    for (int count : {4, 200})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << count << " levels, " << c.first << " to " << c.second);
+            Table<Ipp32f> t{{{0.f, 1.f, 2.f, 3.f}}, {{c.first, c.second, 5.f, 9.f}}};
+            for (int k = 4; k < count; ++k) {
+                t.levels[0].push_back(float(k));
+                t.values[0].push_back(float((5 + 4 * k) % 97));
+            }
+            std::vector<unsigned char> spec;
+            ASSERT_EQ(makeSpec<Ipp32f>(ippLinear, 1, t, spec), ippStsNoErr);
+            const std::vector<double> lv = asDouble(t.levels[0]), vl = asDouble(t.values[0]);
+            std::vector<float> in(128), out(128);
+            for (std::size_t x = 0; x < in.size(); ++x)
+                in[x] = 1.f + float(x % 16) / 8;
+            in[5] = c.sample;
+            ASSERT_EQ(ippiLUT_32f_C1R(in.data(), 512, out.data(), 512, IppiSize{128, 1}, reinterpret_cast<IppiLUT_Spec*>(spec.data())),
+                      ippStsNoErr);
+            EXPECT_EQ(out[5], c.first);
+            for (std::size_t x = 0; x < in.size(); ++x)
+                EXPECT_EQ(out[x], ruleResult<Ipp32f>(ippLinear, lv, vl, in[x])) << "sample " << x << ": " << in[x];
+        }
+    std::mt19937 gen(83);
+    // Values a walk of steps of 2^-10 up to 2^11 away (every rise a float,
+    // a line's point may need more bits than the values), and sevenths (rises
+    // that are no floats).
+    for (bool walk : {true, false}) {
+        SCOPED_TRACE(walk ? "a walk" : "sevenths");
+        Table<Ipp32f> fine{{{}}, {{}}};
+        double value = 3000;
+        for (int k = 0; k < 200; ++k) {
+            fine.levels[0].push_back(float(k));
+            fine.values[0].push_back(walk ? float(value) : float(gen() % 1000000) / 7);
+            value += std::ldexp(double(int(gen() % (1u << 22)) - (1 << 21)), -10);
+        }
         std::vector<unsigned char> spec;
-        ASSERT_EQ(makeSpec<Ipp32f>(ippLinear, 1, t, spec), ippStsNoErr);
-        const std::vector<double> lv = asDouble(t.levels[0]), vl = asDouble(t.values[0]);
-        std::vector<float> in(32), out(32);
-        for (std::size_t x = 0; x < in.size(); ++x)
-            in[x] = 1.f + float(x % 16) / 8;
-        in[5] = c.sample;
-        ASSERT_EQ(ippiLUT_32f_C1R(in.data(), 128, out.data(), 128, IppiSize{32, 1}, reinterpret_cast<IppiLUT_Spec*>(spec.data())),
+        ASSERT_EQ(makeSpec<Ipp32f>(ippLinear, 1, fine, spec), ippStsNoErr);
+        const std::vector<double> lv = asDouble(fine.levels[0]), vl = asDouble(fine.values[0]);
+        std::uniform_real_distribution<double> across(1, 199);
+        std::vector<float> in(4096), out(4096);
+        for (float& v : in)
+            v = float(across(gen));
+        ASSERT_EQ(ippiLUT_32f_C1R(in.data(), 4 * 4096, out.data(), 4 * 4096, IppiSize{4096, 1},
+                                  reinterpret_cast<IppiLUT_Spec*>(spec.data())),
                   ippStsNoErr);
-        EXPECT_EQ(out[5], c.first);
+        int wrong = 0;
         for (std::size_t x = 0; x < in.size(); ++x)
-            EXPECT_EQ(out[x], ruleResult<Ipp32f>(ippLinear, lv, vl, in[x])) << "sample " << x << ": " << in[x];
+            if (out[x] != ruleResult<Ipp32f>(ippLinear, lv, vl, in[x]) && ++wrong <= 3)
+                ADD_FAILURE() << "sample " << in[x] << " gives " << out[x];
     }
 }
 

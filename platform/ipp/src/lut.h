@@ -527,8 +527,10 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     // (measured at 500 levels) and the records up to 256 levels did not
     // beat the planes.
     const bool planesRun = widestIsa() == Isa::Avx512 && hasAvx512vbmi() && __builtin_cpu_supports("bmi2") && (mode == ippNearest || mode == ippLinear);
+    // Over the levels 0 .. n - 1 the search is a conversion, but its values'
+    // permutes over registers still cost more than the planes' past 64.
     LutBytePlanes<8> planes;
-    if (planesRun && searched && n > (mode == ippLinear ? 16 : 32) && !search.identity)
+    if (planesRun && searched && n > (search.identity ? 64 : mode == ippLinear ? 16 : 32))
         makeBytePlanes(lv, vl, n, planes);
     const double invStep = search.invStep;
     const Ipp32f* records =
@@ -540,7 +542,10 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
 #ifdef __x86_64__
             if constexpr (decltype(target)::value == Isa::Avx512) {
                 const bool linear = mode == ippLinear;
-                if (planes.steps >= 0)
+                if (planes.steps >= 0 && search.identity)
+                    x = linear ? lut32fUnitPlanes<true>(s, d, pixels, planes, search, n)
+                               : lut32fUnitPlanes<false>(s, d, pixels, planes, search, n);
+                else if (planes.steps >= 0)
                     x = linear ? lut32fPlanes<true>(s, d, pixels, planes, lv, vl, n, invStep)
                                : lut32fPlanes<false>(s, d, pixels, planes, lv, vl, n, invStep);
                 if (searched)

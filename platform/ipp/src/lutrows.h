@@ -622,6 +622,16 @@ IPP_LUT_VBMI __attribute__((always_inline)) inline __m512i lutIndexBytes(const _
     return _mm512_mask_blend_epi8(0xFF00FF00FF00FF00ull, even, odd);
 }
 
+// The order lutIndexBytes takes: byte p = 16 L + 4 m + q of the index
+// bytes comes from byte 4 (4 L + q) of vector m, m taken in pairs.
+IPP_LUT_VBMI __attribute__((always_inline)) inline __m512i lutIndexOrder()
+{
+    alignas(64) Ipp8u orderBytes[64];
+    for (int p = 0; p < 64; ++p)
+        orderBytes[p] = Ipp8u(((p >> 2) & 1) * 64 + 4 * (4 * (p >> 4) + (p & 3)));
+    return _mm512_load_si512(orderBytes);
+}
+
 // Indices below 256 of four vectors' lanes.
 IPP_LUT_VBMI __attribute__((always_inline)) inline LutIndex lutIndexOf(const __m512i w[4], __m512i order)
 {
@@ -674,6 +684,21 @@ IPP_LUT_VBMI __attribute__((always_inline)) inline void lutPickFloats(const LutB
         out[m] = _mm512_castsi512_ps(w[m]);
 }
 
+// A block of 64 samples from s, which of them lie in [first, last), and
+// their buckets trunc((v - first) * scale) held to [0, top] (lanes outside
+// may take any bucket).
+IPP_LUT_VBMI __attribute__((always_inline)) inline void lutBlockOf(const Ipp32f* s, __m512 first, __m512 last, __m512 scale, __m512i top,
+                                                                   __m512 v[4], __mmask16 in[4], __m512i b[4])
+{
+#pragma GCC unroll 4
+    for (int m = 0; m < 4; ++m) {
+        v[m] = _mm512_loadu_ps(s + 16 * m);
+        in[m] = _mm512_cmp_ps_mask(v[m], first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v[m], last, _CMP_LT_OQ);
+        const __m512i j = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_mul_ps(_mm512_sub_ps(v[m], first), scale));
+        b[m] = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, j, _mm512_setzero_si512()), top);
+    }
+}
+
 // The bit of each of the 16 lanes of the four masks at its index byte
 // (lane 4 L + q of vector m at byte 16 L + 4 m + q), as a byte mask.
 IPP_LUT_VBMI __attribute__((always_inline)) inline __mmask64 lutByteMask(const __mmask16 lanes[4])
@@ -718,14 +743,9 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
 {
     using Planes = LutBytePlanes<Store>;
     const __m512 first = _mm512_set1_ps(t.first), last = _mm512_set1_ps(t.last), scale = _mm512_set1_ps(t.scale);
-    const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi32((1 << BucketBits) - 1);
+    const __m512i top = _mm512_set1_epi32((1 << BucketBits) - 1);
     const __m512i oneByte = _mm512_set1_epi8(1);
-    // Byte p = 16 L + 4 m + q of the index bytes comes from byte 4 (4 L + q)
-    // of vector m, m taken in pairs.
-    alignas(64) Ipp8u orderBytes[64];
-    for (int p = 0; p < 64; ++p)
-        orderBytes[p] = Ipp8u(((p >> 2) & 1) * 64 + 4 * (4 * (p >> 4) + (p & 3)));
-    const __m512i order = _mm512_load_si512(orderBytes);
+    const __m512i order = lutIndexOrder();
     // The nearest value checks one level more than it steps over.
     constexpr int compared = Linear ? Steps : Steps + 1;
     // Counted in a register and added once: the thread-local's access may
@@ -736,13 +756,7 @@ IPP_LUT_VBMI __attribute__((noinline)) int lut32fPlanesRow(const Ipp32f* s, Ipp3
         __m512 v[4];
         __mmask16 in[4];
         __m512i b[4];
-#pragma GCC unroll 4
-        for (int m = 0; m < 4; ++m) {
-            v[m] = _mm512_loadu_ps(s + x + 16 * m);
-            in[m] = _mm512_cmp_ps_mask(v[m], first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v[m], last, _CMP_LT_OQ);
-            const __m512i j = _mm512_maskz_cvttps_epi32(0xFFFF, _mm512_mul_ps(_mm512_sub_ps(v[m], first), scale));
-            b[m] = _mm512_maskz_min_epi32(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, j, zero), top);
-        }
+        lutBlockOf(s + x, first, last, scale, top, v, in, b);
         if ((in[0] | in[1] | in[2] | in[3]) == 0) {
 #pragma GCC unroll 4
             for (int m = 0; m < 4; ++m)
@@ -819,6 +833,69 @@ inline int lut32fPlanes(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<8
                              : lut32fPlanesOf<Linear, 8, 7, 9>(s, d, n, t, lv, vl, nLevels, invStep);
     return nLevels > 128 ? lut32fPlanesOf<Linear, 8, 8, 8>(s, d, n, t, lv, vl, nLevels, invStep)
                          : lut32fPlanesOf<Linear, 8, 7, 8>(s, d, n, t, lv, vl, nLevels, invStep);
+}
+
+// Floats through the levels 0 .. n - 1 (65 to 256 of them) as
+// lut32fSearch takes them, the interval trunc(v), but with the values
+// picked from the byte planes 64 samples at a time instead of by permutes
+// over registers 16 at a time. Lines as that row's: from the float rise
+// where every rise is one (then the fused form where that is exact),
+// else the plain loop's line over the step 1.
+template <bool Linear, int Bits>
+IPP_LUT_VBMI __attribute__((noinline)) int lut32fUnitPlanesRow(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<8>& t,
+                                                             const LutSearchTables& search)
+{
+    using Planes = LutBytePlanes<8>;
+    const __m512 first = _mm512_set1_ps(t.first), last = _mm512_set1_ps(t.last), oneFloat = _mm512_set1_ps(1);
+    const __m512i top = _mm512_set1_epi32((1 << Bits) - 1);
+    const __m512i order = lutIndexOrder();
+    const bool rises = search.steps, fused = search.exactLines;
+    int x = 0;
+    for (; x + 64 <= n; x += 64) {
+        __m512 v[4];
+        __mmask16 in[4];
+        __m512i k[4];
+        // Over levels from 0 a step apart v - 0 and its product by 1 are v.
+        lutBlockOf(s + x, first, last, oneFloat, top, v, in, k);
+        if ((in[0] | in[1] | in[2] | in[3]) == 0) {
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m)
+                _mm512_storeu_ps(d + x + 16 * m, v[m]);
+            continue;
+        }
+        const LutIndex at = lutIndexOf(k, order);
+        __m512 v0[4];
+        lutPickFloats<Bits>(t, Planes::v0, at, v0);
+        if constexpr (Linear) {
+            __m512 v1[4];
+            lutPickFloats<Bits>(t, Planes::v1, at, v1);
+#pragma GCC unroll 4
+            for (int m = 0; m < 4; ++m) {
+                const __m512 l0 = _mm512_maskz_cvtepi32_ps(0xFFFF, k[m]);
+                if (!rises) {
+                    v0[m] = lutLines(1, v[m], l0, l0, v0[m], v1[m]);
+                    continue;
+                }
+                // Every rise is a float, so the float difference is it.
+                const __m512 f = _mm512_sub_ps(v[m], l0), rise = _mm512_sub_ps(v1[m], v0[m]);
+                if (fused && _mm512_mask_cmp_ps_mask(in[m], v[m], oneFloat, _CMP_LT_OQ) == 0)
+                    v0[m] = _mm512_fmadd_ps(f, rise, v0[m]);
+                else
+                    v0[m] = _mm512_maskz_insertf32x8(0xFFFF, _mm512_maskz_insertf32x8(0xFFFF, _mm512_setzero_ps(), lutUnitLine<0>(f, v0[m], rise), 0),
+                                                     lutUnitLine<1>(f, v0[m], rise), 1);
+            }
+        }
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m)
+            _mm512_storeu_ps(d + x + 16 * m, _mm512_mask_mov_ps(v[m], in[m], v0[m]));
+    }
+    return x;
+}
+
+template <bool Linear>
+inline int lut32fUnitPlanes(const Ipp32f* s, Ipp32f* d, int n, const LutBytePlanes<8>& t, const LutSearchTables& search, int nLevels)
+{
+    return nLevels > 128 ? lut32fUnitPlanesRow<Linear, 8>(s, d, n, t, search) : lut32fUnitPlanesRow<Linear, 7>(s, d, n, t, search);
 }
 
 #undef IPP_LUT_VBMI
