@@ -527,10 +527,13 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     // (measured at 500 levels) and the records up to 256 levels did not
     // beat the planes.
     const bool planesRun = widestIsa() == Isa::Avx512 && hasAvx512vbmi() && __builtin_cpu_supports("bmi2") && (mode == ippNearest || mode == ippLinear);
-    // Over the levels 0 .. n - 1 the search is a conversion, but its values'
-    // permutes over registers still cost more than the planes' past 64.
+    // Over the levels 0 .. n - 1 the search is a conversion, but the permutes
+    // of a line's values and rises over registers cost more than the
+    // planes' past 64 levels; the nearest value alone stays with the
+    // search (at 4K it kept pace with memory better, measured).
     LutBytePlanes<8> planes;
-    if (planesRun && searched && n > (search.identity ? 64 : mode == ippLinear ? 16 : 32))
+    const bool planesWanted = search.identity ? mode == ippLinear && n > 64 : n > (mode == ippLinear ? 16 : 32);
+    if (planesRun && searched && planesWanted)
         makeBytePlanes(lv, vl, n, planes);
     const double invStep = search.invStep;
     const Ipp32f* records =
