@@ -236,8 +236,8 @@ void BM_Lut32fSpread(benchmark::State& state)
         state, "memcpy", [&] { ippiLUT_32f_C1R(src.ptr<Ipp32f>(), st(src), dst.ptr<Ipp32f>(), st(dst), kRoi, s.get()); },
         [&] { copyFrame(src, peer); });
 }
-// 500 levels (byte planes of 512 entries), then past 512 levels: 1024,
-// 4096 and 65,536 of them.
+// Up to 256 levels the byte planes, past them the intervals' records:
+// 500, 1024, 4096 and 65,536 levels.
 BENCHMARK(BM_Lut32fSpread)
     ->Args({ippLinear, 256})
     ->Args({ippLinear, 64})
