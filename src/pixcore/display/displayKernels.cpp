@@ -12,7 +12,6 @@
 #include "../convert/packStores.h"
 
 #include <cmath>
-#include <cstdint>
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -515,17 +514,6 @@ __attribute__((target("avx2,fma"))) void sint16Avx2(const SInt16Rows& k, const s
 #define PIX_AVX512_FMA __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2,fma")))
 #define PIX_AVX512_VBMI __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,avx2")))
 
-// The lanes of the first n values of 32 (none for n <= 0).
-inline __mmask32 firstLanes(int n)
-{
-    return n >= 32 ? ~__mmask32(0) : (n <= 0 ? __mmask32(0) : __mmask32((1u << n) - 1u));
-}
-
-inline __mmask64 firstBytes(int n)
-{
-    return n >= 64 ? ~__mmask64(0) : (n <= 0 ? __mmask64(0) : __mmask64((std::uint64_t(1) << n) - 1u));
-}
-
 // A plan's constants in 512-bit lanes.
 struct SInt16Lanes
 {
@@ -577,8 +565,8 @@ PIX_AVX512_FMA __attribute__((always_inline)) inline __m256i sint16Bytes32(__m51
 }
 
 // Thirty-two values a step (streamed, dst is on a 32-byte line and count a
-// multiple of 32); the rest under masks. Sixty-four a step with one 64-byte
-// store measured slower on frames past the cache.
+// multiple of 32). Sixty-four a step with one 64-byte store measured slower
+// on frames past the cache.
 template <bool Stream>
 PIX_AVX512_FMA void sint16Avx512(const SInt16Rows& plan, const short* src, unsigned char* dst, int count)
 {
@@ -591,10 +579,10 @@ PIX_AVX512_FMA void sint16Avx512(const SInt16Rows& plan, const short* src, unsig
         else
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), b);
     }
-    for (; x < count; x += 32) {
-        const __mmask32 m = firstLanes(count - x);
-        _mm256_mask_storeu_epi8(dst + x, m, sint16Bytes32(_mm512_maskz_loadu_epi16(m, src + x), k));
-    }
+    // The rest one by one: masked loads and stores measured slower here on
+    // frames past the cache (two a row, at its head and tail).
+    for (; x < count; ++x)
+        dst[x] = sint16Byte(src[x], plan);
 }
 
 // The tabled form in byte lanes: index = min(max(s, lo), last) - lo, at
@@ -636,12 +624,9 @@ PIX_AVX512_VBMI void sint16TableAvx512(const unsigned char* table, short lo, sho
         else
             _mm512_storeu_si512(dst + x, v);
     }
-    if (x < count) {
-        const int n = count - x;
-        const __m512i v = tableBytes64(_mm512_maskz_loadu_epi16(firstLanes(n), src + x),
-                                       _mm512_maskz_loadu_epi16(firstLanes(n - 32), src + x + 32), t);
-        _mm512_mask_storeu_epi8(dst + x, firstBytes(n), v);
-    }
+    // The rest one by one, as in the plan's row.
+    for (; x < count; ++x)
+        dst[x] = table[(src[x] < lo ? lo : src[x] > last ? last : src[x]) - lo];
 }
 
 // The patches of a plan: every clamped value whose byte the lanes miss.
