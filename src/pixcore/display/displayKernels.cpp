@@ -308,13 +308,20 @@ inline unsigned char float64Byte(double v, double mn, double mx, double a, doubl
 #ifdef __x86_64__
 // The vector min and max give their second operand for a NaN, as the
 // selects of the scalar rule do; the mask keeps 0 where q > 0 fails. A
-// factor a of 1 changes no value, so that multiplication is left out.
+// factor a of 1 changes no value, so that multiplication is left out, and
+// so are the bounds on q: with base = mn the clamped c - mn is +0 or more
+// (a rounded difference keeps its sign), a positive s keeps it so (a
+// negative s comes with mx < mn, where every c is mn and q is -0), and q
+// stays below (mx - mn) * 255 / (mx - mn) rounded twice, far under 255.5;
+// so q + 0.5 truncates to the bounded rule's byte.
 template <bool Halved>
 __attribute__((target("avx2"), always_inline)) inline __m128i float64Avx2(const double* p, __m256d mn, __m256d mx,
                                                                          __m256d a, __m256d base, __m256d s)
 {
     const __m256d c = _mm256_max_pd(_mm256_min_pd(_mm256_loadu_pd(p), mx), mn);
     const __m256d q = _mm256_mul_pd(_mm256_sub_pd(Halved ? _mm256_mul_pd(c, a) : c, base), s);
+    if (!Halved)
+        return _mm256_cvttpd_epi32(_mm256_add_pd(q, _mm256_set1_pd(0.5)));
     const __m256d r = _mm256_and_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_GT_OQ),
                                     _mm256_min_pd(q, _mm256_set1_pd(255.0)));
     return _mm256_cvttpd_epi32(_mm256_add_pd(r, _mm256_set1_pd(0.5)));
@@ -355,6 +362,8 @@ PIX_AVX512 __attribute__((always_inline)) inline __m256i float64Avx512(const dou
     const __mmask8 all = 0xFF;
     const __m512d c = _mm512_maskz_max_pd(all, _mm512_maskz_min_pd(all, _mm512_loadu_pd(p), mx), mn);
     const __m512d q = _mm512_mul_pd(_mm512_sub_pd(Halved ? _mm512_mul_pd(c, a) : c, base), s);
+    if (!Halved)
+        return _mm512_maskz_cvttpd_epi32(all, _mm512_add_pd(q, _mm512_set1_pd(0.5)));
     const __m512d r = _mm512_maskz_min_pd(_mm512_cmp_pd_mask(q, _mm512_setzero_pd(), _CMP_GT_OQ), q, _mm512_set1_pd(255.0));
     return _mm512_maskz_cvttpd_epi32(all, _mm512_add_pd(r, _mm512_set1_pd(0.5)));
 }

@@ -211,7 +211,12 @@ TEST(DisplayRows, Float32RowsGiveTheKitStepsBytes)
 
 TEST(DisplayRows, Float64RowsGiveTheClampRule)
 {
-    checkRows<double>(cImgType::Float64, {{0, 1}, {-1, 1}, {-2, 0.5}, {-1e300, 1e300}}, float64Rule);
+    // Spans whose bounds are no binary fractions and a tiny one (a huge
+    // factor): the lanes leave out the bounds on the scaled value for a span
+    // taken whole.
+    checkRows<double>(cImgType::Float64,
+                      {{0, 1}, {-1, 1}, {-2, 0.5}, {-1e300, 1e300}, {0.1, 0.7}, {-1.5, -1.3}, {0.3, 0.3 + 1e-9}},
+                      float64Rule);
 }
 
 } // namespace
