@@ -336,8 +336,9 @@ TEST(KitRows, TheByteHistogramCountsEveryWidth)
 // tail (an odd last byte counted alone), pairs whose two bytes differ in
 // either order; then large frames through the entry point, those whose
 // neighbours are alike counted in pairs (smooth with noise, flat with wild
-// bytes, three bytes a row) and those whose are not one by one, padded and
-// not, every count exact.
+// bytes, three bytes a row) and those whose are not one by one (noise, and
+// noise beside a flat border wider than a row's first 512 bytes), padded
+// and not, every count exact.
 TEST(KitRows, ByteHistogramsOfAlikeNeighboursCountPairsExactly)
 {
     std::vector<Ipp32u> pairs(65536);
@@ -369,6 +370,8 @@ TEST(KitRows, ByteHistogramsOfAlikeNeighboursCountPairsExactly)
          [&](int x, int y) { return (x * 7 + y) % 997 == 0 ? Ipp8u(rng()) : Ipp8u(77); }},
         {"three bytes a row", 3, 350000, 5, true, [](int x, int y) { return Ipp8u((y / 1000 + x * 3) & 0xff); }},
         {"random", 1024, 1025, 1, false, [&](int, int) { return Ipp8u(rng()); }},
+        {"flat border, noise inside", 1200, 900, 2, false,
+         [&](int x, int) { return x < 600 ? Ipp8u(0) : Ipp8u(rng()); }},
     };
     int levels[1] = {257}, specSize = 0, bufferSize = 0;
     const Ipp32f lower[1] = {0}, upper[1] = {256};

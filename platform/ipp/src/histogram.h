@@ -139,15 +139,20 @@ constexpr long long kPairPixels = 1LL << 20;
 
 inline bool neighboursAlike(const Ipp8u* src, int step, IppiSize roi)
 {
-    // Up to 16 rows spread over the frame, the first 512 bytes of each.
+    // Up to 16 rows spread over the frame, and on each up to 16 runs of 32
+    // bytes spread over the row (a flat border alone does not decide).
     int alike = 0, pairs = 0;
     const int rows = std::min(roi.height, 16);
-    const int width = std::min(roi.width, 512) & ~1;
+    const int run = std::min(roi.width, 32) & ~1;
+    const int runs = roi.width > 32 ? 16 : 1;
     for (int i = 0; i < rows; ++i) {
         const Ipp8u* row = rowAt(src, step, int(static_cast<long long>(i) * roi.height / rows));
-        for (int x = 0; x < width; x += 2) {
-            alike += std::abs(int(row[x]) - int(row[x + 1])) < 16 ? 1 : 0;
-            ++pairs;
+        for (int j = 0; j < runs; ++j) {
+            const int from = runs > 1 ? int(static_cast<long long>(j) * (roi.width - run) / (runs - 1)) & ~1 : 0;
+            for (int x = from; x < from + run; x += 2) {
+                alike += std::abs(int(row[x]) - int(row[x + 1])) < 16 ? 1 : 0;
+                ++pairs;
+            }
         }
     }
     return pairs > 0 && alike * 8 >= pairs * 7;
