@@ -420,6 +420,19 @@ void addHistogramsAndTables()
     add("Histogram_8u_C1R/256", "calcHist", false, kPix,
         [] { ippiHistogram_8u_C1R(cpx<Ipp8u>(s8), st(s8), kRoi, h8.bins.data(), h8.get(), h8.buffer.data()); },
         [calcHist] { calcHist(s8, 256, 0, 256); });
+    // A camera-like frame (smooth, a little noise) besides the uniform noise
+    // above: neighbours alike enough that the kit counts them in pairs.
+    static const cv::Mat smooth8 = [] {
+        cv::Mat m(kH, kW, CV_8U);
+        cv::RNG rng(1234);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                m.at<uchar>(y, x) = cv::saturate_cast<uchar>(128 + 100 * std::sin(x * 0.01 + y * 0.02) + rng.uniform(0, 8));
+        return m;
+    }();
+    add("Histogram_8u_C1R/256 smooth", "calcHist", false, kPix,
+        [] { ippiHistogram_8u_C1R(cpx<Ipp8u>(smooth8), st(smooth8), kRoi, h8.bins.data(), h8.get(), h8.buffer.data()); },
+        [calcHist] { calcHist(smooth8, 256, 0, 256); });
     add("Histogram_16u_C1R/1024", "calcHist", false, 2 * kPix,
         [] { ippiHistogram_16u_C1R(cpx<Ipp16u>(s16), st(s16), kRoi, h16.bins.data(), h16.get(), h16.buffer.data()); },
         [calcHist] { calcHist(s16, 1024, 0, 65536); });

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -329,6 +330,70 @@ TEST(KitRows, TheByteHistogramCountsEveryWidth)
                       ippStsNoErr);
             ASSERT_EQ(got, want);
         }
+}
+
+// Pairs of neighbours against the one-by-one count: every row length's
+// tail (an odd last byte counted alone), pairs whose two bytes differ in
+// either order; then large frames through the entry point, those whose
+// neighbours are alike counted in pairs (smooth with noise, flat with wild
+// bytes, three bytes a row) and those whose are not one by one (noise, and
+// noise beside a flat border wider than a row's first 512 bytes), padded
+// and not, every count exact.
+TEST(KitRows, ByteHistogramsOfAlikeNeighboursCountPairsExactly)
+{
+    std::vector<Ipp32u> pairs(65536);
+    for (int width = 1; width <= 67; ++width) {
+        SCOPED_TRACE("row of " + std::to_string(width));
+        std::vector<Ipp8u> row(static_cast<std::size_t>(width));
+        std::vector<Ipp32u> want(256, 0), got(4 * 256, 0);
+        for (int x = 0; x < width; ++x)
+            ++want[row[std::size_t(x)] = Ipp8u(x * 37 + (x % 3) * 101)];
+        std::fill(pairs.begin(), pairs.end(), 0u);
+        ippkit::countPairs(row.data(), width, pairs.data(), got.data());
+        ippkit::foldPairs(pairs.data(), got.data());
+        got.resize(256);
+        ASSERT_EQ(got, want);
+    }
+
+    struct Frame
+    {
+        const char* name;
+        int width, height, pad;
+        bool alike;
+        std::function<Ipp8u(int, int)> value;
+    };
+    std::mt19937 rng(46);
+    const std::vector<Frame> frames = {
+        {"smooth with noise", 1025, 1024, 3, true,
+         [&](int x, int y) { return Ipp8u(128 + 100 * std::sin(x * 0.01 + y * 0.02) + (rng() & 7)); }},
+        {"flat with wild bytes", 1024, 1024, 0, true,
+         [&](int x, int y) { return (x * 7 + y) % 997 == 0 ? Ipp8u(rng()) : Ipp8u(77); }},
+        {"three bytes a row", 3, 350000, 5, true, [](int x, int y) { return Ipp8u((y / 1000 + x * 3) & 0xff); }},
+        {"random", 1024, 1025, 1, false, [&](int, int) { return Ipp8u(rng()); }},
+        {"flat border, noise inside", 1200, 900, 2, false,
+         [&](int x, int) { return x < 600 ? Ipp8u(0) : Ipp8u(rng()); }},
+    };
+    int levels[1] = {257}, specSize = 0, bufferSize = 0;
+    const Ipp32f lower[1] = {0}, upper[1] = {256};
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.name);
+        Plane<Ipp8u> img(f.width, f.height, 1, f.pad);
+        std::vector<Ipp32u> want(256, 0), got(256, 0xdead);
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                ++want[img.at(x, y, 0) = f.value(x, y)];
+        EXPECT_EQ(ippkit::neighboursAlike(img.data(), img.step, img.roi()), f.alike);
+        ASSERT_EQ(ippiHistogramGetBufferSize(ipp8u, img.roi(), levels, 1, 1, &specSize, &bufferSize), ippStsNoErr);
+        std::vector<Ipp8u> spec(static_cast<std::size_t>(specSize)), buffer(static_cast<std::size_t>(bufferSize));
+        ASSERT_EQ(ippiHistogramUniformInit(ipp8u, const_cast<Ipp32f*>(lower), const_cast<Ipp32f*>(upper), levels, 1,
+                                           reinterpret_cast<IppiHistogramSpec*>(spec.data())),
+                  ippStsNoErr);
+        ASSERT_EQ(ippiHistogram_8u_C1R(img.data(), img.step, img.roi(), got.data(),
+                                       reinterpret_cast<const IppiHistogramSpec*>(spec.data()), buffer.data()),
+                  ippStsNoErr);
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(img.padIntact());
+    }
 }
 
 // Float histograms: every value's bin is the k with level k <= v < level

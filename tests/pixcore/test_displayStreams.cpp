@@ -73,6 +73,17 @@ std::vector<StreamCase> streamCases()
         cases.push_back({"SInt16", 2, [](const void* s, unsigned char* d, int n, bool stream) {
                              pixdisplay::rowSInt16(plan, static_cast<const short*>(s), d, n, stream);
                          }});
+    // SInt16 looked up in byte lanes: a span reaching both halves of the table.
+    if (pixdisplay::hasSInt16TableRows())
+        cases.push_back({"SInt16 table", 2, [](const void* s, unsigned char* d, int n, bool stream) {
+                             static const std::vector<unsigned char> table = [] {
+                                 std::vector<unsigned char> t(256);
+                                 for (int i = 0; i < 256; ++i)
+                                     t[std::size_t(i)] = static_cast<unsigned char>(i * 37 + 11);
+                                 return t;
+                             }();
+                             pixdisplay::rowSInt16Table(table.data(), -200, 37, static_cast<const short*>(s), d, n, stream);
+                         }});
     return cases;
 }
 
@@ -159,3 +170,49 @@ TEST(ScaleRangeDisplayStreams, WholeLinesOfARow)
 }
 
 } // namespace
+
+// The byte-lane look-up against its rule, dst = table[min(max(s, lo), last)
+// - lo], for spans of 1 to 256 entries (one or both halves of the table,
+// every boundary of a 64-byte quarter), every tail length and longer rows,
+// values over the whole type and around the span; no byte past the row is
+// written.
+TEST(ScaleRangeDisplayTables, ByteLanesLookUpEveryClampedValueAtEveryWidth)
+{
+    if (!pixdisplay::hasSInt16TableRows())
+        GTEST_SKIP() << "no byte-lane rows on this processor";
+    std::vector<int> widths;
+    for (int n = 1; n <= 67; ++n)
+        widths.push_back(n);
+    for (int n : {127, 128, 129, 191, 300})
+        widths.push_back(n);
+    struct Span
+    {
+        short lo;
+        int entries;
+    };
+    const Span spans[] = {{0, 1}, {-5, 2}, {100, 63}, {-32768, 64}, {32767 - 64, 65}, {-64, 128},
+                          {-1000, 129}, {-20, 192}, {-32768, 255}, {32767 - 255, 256}, {-128, 256}};
+    std::mt19937 rng(46);
+    for (const Span& span : spans) {
+        const short lo = span.lo, last = short(span.lo + span.entries - 1);
+        std::vector<unsigned char> table(256);
+        for (unsigned char& b : table)
+            b = static_cast<unsigned char>(rng());
+        for (int n : widths) {
+            std::vector<short> src(static_cast<std::size_t>(n));
+            for (short& v : src)
+                v = rng() % 2 ? short(rng()) : short(std::uniform_int_distribution<int>(lo - 2, last + 2)(rng));
+            std::vector<unsigned char> out(std::size_t(n) + 64, 0xA5);
+            pixdisplay::rowSInt16Table(table.data(), lo, last, src.data(), out.data(), n);
+            int wrong = 0;
+            for (int x = 0; x < n + 64; ++x) {
+                const short v = x < n ? src[std::size_t(x)] : 0;
+                const int want = x < n ? table[std::size_t((v < lo ? lo : v > last ? last : v) - lo)] : 0xA5;
+                if (out[std::size_t(x)] != want && ++wrong <= 3)
+                    ADD_FAILURE() << "span " << lo << " .. " << last << ", width " << n << ": byte " << x << " of "
+                                  << v << " is " << int(out[std::size_t(x)]) << ", want " << want;
+            }
+            ASSERT_EQ(wrong, 0);
+        }
+    }
+}

@@ -11,10 +11,13 @@
 #include "image.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
 #ifdef __x86_64__
@@ -125,6 +128,106 @@ inline void countBytes(const Ipp8u* row, int width, Ipp32u* tables)
         ++tables[row[x]];
 }
 
+// Neighbouring bytes counted as pairs: one counter update for two bytes (on
+// the machines measured, counter updates bound the one-by-one count at about
+// one a cycle, however many tables take them), in a table of 65536 pair
+// counts folded into per-value counts at the end. The table stays in the
+// nearest caches only while neighbours are alike (smooth or flat images),
+// and its clearing and fold weigh on small frames, so only large frames
+// whose sample of neighbours is alike count in pairs.
+constexpr long long kPairPixels = 1LL << 20;
+
+inline bool neighboursAlike(const Ipp8u* src, int step, IppiSize roi)
+{
+    // Up to 16 rows spread over the frame, and on each up to 16 runs of 32
+    // bytes spread over the row (a flat border alone does not decide).
+    int alike = 0, pairs = 0;
+    const int rows = std::min(roi.height, 16);
+    const int run = std::min(roi.width, 32) & ~1;
+    const int runs = roi.width > 32 ? 16 : 1;
+    for (int i = 0; i < rows; ++i) {
+        const Ipp8u* row = rowAt(src, step, int(static_cast<long long>(i) * roi.height / rows));
+        for (int j = 0; j < runs; ++j) {
+            const int from = runs > 1 ? int(static_cast<long long>(j) * (roi.width - run) / (runs - 1)) & ~1 : 0;
+            for (int x = from; x < from + run; x += 2) {
+                alike += std::abs(int(row[x]) - int(row[x + 1])) < 16 ? 1 : 0;
+                ++pairs;
+            }
+        }
+    }
+    return pairs > 0 && alike * 8 >= pairs * 7;
+}
+
+// pairs[a + 256 * b] counts byte a followed by byte b at an even offset of
+// the row; an odd row's last byte goes to singles[v].
+inline void countPairs(const Ipp8u* row, int width, Ipp32u* pairs, Ipp32u* singles)
+{
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, row + x, 8);
+        std::memcpy(&b, row + x + 8, 8);
+        ++pairs[a & 0xffffu];
+        ++pairs[(a >> 16) & 0xffffu];
+        ++pairs[(a >> 32) & 0xffffu];
+        ++pairs[a >> 48];
+        ++pairs[b & 0xffffu];
+        ++pairs[(b >> 16) & 0xffffu];
+        ++pairs[(b >> 32) & 0xffffu];
+        ++pairs[b >> 48];
+    }
+    for (; x + 2 <= width; x += 2)
+        ++pairs[unsigned(row[x]) | unsigned(row[x + 1]) << 8];
+    if (x < width)
+        ++singles[row[x]];
+}
+
+// Adds each pair's count to both of its values.
+inline void foldPairs(const Ipp32u* pairs, Ipp32u* counts)
+{
+    Ipp32u first[256] = {};
+    for (int b = 0; b < 256; ++b) {
+        const Ipp32u* row = pairs + 256 * b;
+        Ipp32u sum = 0;
+        for (int a = 0; a < 256; ++a) {
+            first[a] += row[a];
+            sum += row[a];
+        }
+        counts[b] += sum;
+    }
+    for (int a = 0; a < 256; ++a)
+        counts[a] += first[a];
+}
+
+// The pair table of the calling thread, made on its first large frame
+// (null if it cannot be had: the frame then counts one by one).
+inline Ipp32u* pairTable()
+{
+    thread_local std::unique_ptr<Ipp32u[]> table(new (std::nothrow) Ipp32u[65536]);
+    return table.get();
+}
+
+// Counts the bytes of a region into counts[v] (cleared first), by pairs or
+// one by one in four tables (counts holds 4 * 256 counters).
+inline void countByteValues(const Ipp8u* src, int step, IppiSize roi, Ipp32u* counts)
+{
+    std::fill(counts, counts + 4 * 256, 0u);
+    Ipp32u* pairs = static_cast<long long>(roi.width) * roi.height >= kPairPixels && neighboursAlike(src, step, roi)
+                        ? pairTable()
+                        : nullptr;
+    if (pairs) {
+        std::fill(pairs, pairs + 65536, 0u);
+        for (int y = 0; y < roi.height; ++y)
+            countPairs(rowAt(src, step, y), roi.width, pairs, counts);
+        foldPairs(pairs, counts);
+        return;
+    }
+    for (int y = 0; y < roi.height; ++y)
+        countBytes(rowAt(src, step, y), roi.width, counts);
+    for (int v = 0; v < 256; ++v)
+        counts[v] += counts[256 + v] + counts[512 + v] + counts[768 + v];
+}
+
 template <typename T> struct HistType;
 template <> struct HistType<Ipp8u> { static constexpr int value = ipp8u; static constexpr int offset = 0; };
 template <> struct HistType<Ipp16u> { static constexpr int value = ipp16u; static constexpr int offset = 0; };
@@ -145,20 +248,17 @@ IppStatus histInt(const T* src, int step, IppiSize roi, Ipp32u* pHist, const Ipp
     constexpr int values = sizeof(T) == 1 ? 256 : 65536;
     constexpr int tables = sizeof(T) == 1 ? 4 : 1;
     Ipp32u* counts = reinterpret_cast<Ipp32u*>(pBuffer);
-    std::fill(counts, counts + values * tables, 0u);
-    const int width = roi.width;
-    for (int y = 0; y < roi.height; ++y) {
-        const T* row = rowAt(src, step, y);
-        if constexpr (tables == 4) {
-            countBytes(row, width, counts);
-        } else {
+    if constexpr (tables == 4) {
+        countByteValues(src, step, roi, counts);
+    } else {
+        std::fill(counts, counts + values, 0u);
+        const int width = roi.width;
+        for (int y = 0; y < roi.height; ++y) {
+            const T* row = rowAt(src, step, y);
             for (int x = 0; x < width; ++x)
                 ++counts[int(row[x]) + offset];
         }
     }
-    if (tables == 4)
-        for (int v = 0; v < values; ++v)
-            counts[v] += counts[256 + v] + counts[512 + v] + counts[768 + v];
 
     // Fold the per-value counts into the bins.
     const int bins = s.nLevels - 1;

@@ -308,13 +308,20 @@ inline unsigned char float64Byte(double v, double mn, double mx, double a, doubl
 #ifdef __x86_64__
 // The vector min and max give their second operand for a NaN, as the
 // selects of the scalar rule do; the mask keeps 0 where q > 0 fails. A
-// factor a of 1 changes no value, so that multiplication is left out.
+// factor a of 1 changes no value, so that multiplication is left out, and
+// so are the bounds on q: with base = mn the clamped c - mn is +0 or more
+// (a rounded difference keeps its sign), a positive s keeps it so (a
+// negative s comes with mx < mn, where every c is mn and q is -0), and q
+// stays below (mx - mn) * 255 / (mx - mn) rounded twice, far under 255.5;
+// so q + 0.5 truncates to the bounded rule's byte.
 template <bool Halved>
 __attribute__((target("avx2"), always_inline)) inline __m128i float64Avx2(const double* p, __m256d mn, __m256d mx,
                                                                          __m256d a, __m256d base, __m256d s)
 {
     const __m256d c = _mm256_max_pd(_mm256_min_pd(_mm256_loadu_pd(p), mx), mn);
     const __m256d q = _mm256_mul_pd(_mm256_sub_pd(Halved ? _mm256_mul_pd(c, a) : c, base), s);
+    if (!Halved)
+        return _mm256_cvttpd_epi32(_mm256_add_pd(q, _mm256_set1_pd(0.5)));
     const __m256d r = _mm256_and_pd(_mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_GT_OQ),
                                     _mm256_min_pd(q, _mm256_set1_pd(255.0)));
     return _mm256_cvttpd_epi32(_mm256_add_pd(r, _mm256_set1_pd(0.5)));
@@ -355,6 +362,8 @@ PIX_AVX512 __attribute__((always_inline)) inline __m256i float64Avx512(const dou
     const __mmask8 all = 0xFF;
     const __m512d c = _mm512_maskz_max_pd(all, _mm512_maskz_min_pd(all, _mm512_loadu_pd(p), mx), mn);
     const __m512d q = _mm512_mul_pd(_mm512_sub_pd(Halved ? _mm512_mul_pd(c, a) : c, base), s);
+    if (!Halved)
+        return _mm512_maskz_cvttpd_epi32(all, _mm512_add_pd(q, _mm512_set1_pd(0.5)));
     const __m512d r = _mm512_maskz_min_pd(_mm512_cmp_pd_mask(q, _mm512_setzero_pd(), _CMP_GT_OQ), q, _mm512_set1_pd(255.0));
     return _mm512_maskz_cvttpd_epi32(all, _mm512_add_pd(r, _mm512_set1_pd(0.5)));
 }
@@ -511,6 +520,124 @@ __attribute__((target("avx2,fma"))) void sint16Avx2(const SInt16Rows& k, const s
         dst[x] = sint16Byte(src[x], k);
 }
 
+#define PIX_AVX512_FMA __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2,fma")))
+#define PIX_AVX512_VBMI __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,avx2")))
+
+// A plan's constants in 512-bit lanes.
+struct SInt16Lanes
+{
+    __m512i lo, hi;
+    __m512 r, d;
+    int patches;
+    __m512i at[SInt16Rows::kPatches];
+    __m256i to[SInt16Rows::kPatches];
+};
+
+PIX_AVX512_FMA __attribute__((always_inline)) inline SInt16Lanes lanesOf(const SInt16Rows& k)
+{
+    SInt16Lanes l;
+    l.lo = _mm512_set1_epi16(k.lo);
+    l.hi = _mm512_set1_epi16(k.hi);
+    l.r = _mm512_set1_ps(k.r);
+    l.d = _mm512_set1_ps(k.d);
+    l.patches = k.patches;
+    for (int j = 0; j < k.patches; ++j) {
+        l.at[j] = _mm512_set1_epi16(k.patchAt[j]);
+        l.to[j] = _mm256_set1_epi8(char(k.patchTo[j]));
+    }
+    return l;
+}
+
+// Thirty-two values to their bytes in order: clamp, the fma of each half
+// widened to 32 bits, truncation; the pack saturates below at 0 and the
+// narrowing above at 255, as the scalar rule does. The pack interleaves
+// groups of four per 128-bit lane, the permute puts them back. Patches
+// compare the clamped values, which are in the bytes' order.
+PIX_AVX512_FMA __attribute__((always_inline)) inline __m256i sint16Bytes32(__m512i v, const SInt16Lanes& k)
+{
+    // The zero-masked forms with every lane set are the plain instructions
+    // (GCC 12 warns about the undefined source of the unmasked ones).
+    const __mmask16 all = 0xFFFF;
+    const __m512i c = _mm512_min_epi16(_mm512_max_epi16(v, k.lo), k.hi);
+    const __m512i t0 = _mm512_maskz_cvttps_epi32(
+        all, _mm512_fmadd_ps(_mm512_maskz_cvtepi32_ps(all, _mm512_maskz_cvtepi16_epi32(all, _mm512_maskz_extracti64x4_epi64(__mmask8(0xFF), c, 0))),
+                             k.r, k.d));
+    const __m512i t1 = _mm512_maskz_cvttps_epi32(
+        all, _mm512_fmadd_ps(_mm512_maskz_cvtepi32_ps(
+                                 all, _mm512_maskz_cvtepi16_epi32(all, _mm512_maskz_extracti64x4_epi64(__mmask8(0xFF), c, 1))),
+                             k.r, k.d));
+    const __m256i packed = _mm512_maskz_cvtusepi16_epi8(__mmask32(0xFFFFFFFFu), _mm512_packus_epi32(t0, t1));
+    __m256i b = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    for (int j = 0; j < k.patches; ++j)
+        b = _mm256_mask_blend_epi8(_mm512_cmpeq_epi16_mask(c, k.at[j]), b, k.to[j]);
+    return b;
+}
+
+// Thirty-two values a step (streamed, dst is on a 32-byte line and count a
+// multiple of 32). Sixty-four a step with one 64-byte store measured slower
+// on frames past the cache.
+template <bool Stream>
+PIX_AVX512_FMA void sint16Avx512(const SInt16Rows& plan, const short* src, unsigned char* dst, int count)
+{
+    const SInt16Lanes k = lanesOf(plan);
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const __m256i b = sint16Bytes32(_mm512_loadu_si512(src + x), k);
+        if (Stream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), b);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), b);
+    }
+    // The rest one by one: masked loads and stores measured slower here on
+    // frames past the cache (two a row, at its head and tail).
+    for (; x < count; ++x)
+        dst[x] = sint16Byte(src[x], plan);
+}
+
+// The tabled form in byte lanes: index = min(max(s, lo), last) - lo, at
+// most 255, packed to bytes (the pack's order put back by one permute),
+// then looked up in the four 64-byte quarters of the table, two quarters
+// per permute and bit 7 choosing the pair.
+struct ByteTable
+{
+    __m512i q0, q1, q2, q3, lo, last;
+};
+
+PIX_AVX512_VBMI __attribute__((always_inline)) inline __m512i tableBytes64(__m512i a, __m512i b, const ByteTable& t)
+{
+    const __m512i ia = _mm512_sub_epi16(_mm512_min_epi16(_mm512_max_epi16(a, t.lo), t.last), t.lo);
+    const __m512i ib = _mm512_sub_epi16(_mm512_min_epi16(_mm512_max_epi16(b, t.lo), t.last), t.lo);
+    const __m512i i = _mm512_maskz_permutexvar_epi64(__mmask8(0xFF), _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0), _mm512_packus_epi16(ia, ib));
+    const __m512i low = _mm512_permutex2var_epi8(t.q0, i, t.q1), high = _mm512_permutex2var_epi8(t.q2, i, t.q3);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(i), low, high);
+}
+
+template <bool Stream>
+PIX_AVX512_VBMI void sint16TableAvx512(const unsigned char* table, short lo, short last, const short* src,
+                                       unsigned char* dst, int count)
+{
+    ByteTable t;
+    t.q0 = _mm512_loadu_si512(table);
+    t.q1 = _mm512_loadu_si512(table + 64);
+    t.q2 = _mm512_loadu_si512(table + 128);
+    t.q3 = _mm512_loadu_si512(table + 192);
+    t.lo = _mm512_set1_epi16(lo);
+    t.last = _mm512_set1_epi16(last);
+    int x = 0;
+    for (; x + 64 <= count; x += 64) {
+        pixrows::fetchAheadUnlessStreamed<Stream>(src + x);
+        pixrows::fetchAheadUnlessStreamed<Stream>(src + x + 32);
+        const __m512i v = tableBytes64(_mm512_loadu_si512(src + x), _mm512_loadu_si512(src + x + 32), t);
+        if (Stream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + x), v);
+        else
+            _mm512_storeu_si512(dst + x, v);
+    }
+    // The rest one by one, as in the plan's row.
+    for (; x < count; ++x)
+        dst[x] = table[(src[x] < lo ? lo : src[x] > last ? last : src[x]) - lo];
+}
+
 // The patches of a plan: every clamped value whose byte the lanes miss.
 __attribute__((target("avx2,fma"))) bool patchSInt16(const unsigned char* table, SInt16Rows& plan)
 {
@@ -556,12 +683,46 @@ bool planSInt16(const unsigned char* table, short lo, short hi, double mn, doubl
 void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count, bool stream)
 {
 #ifdef __x86_64__
+    if (hasAvx512bw()) {
+        pixrows::storeRow(
+            dst, std::size_t(count), 1, stream,
+            [&](std::size_t from, std::size_t to) { sint16Avx512<false>(plan, src + from, dst + from, int(to - from)); },
+            [&](std::size_t from, std::size_t to) { sint16Avx512<true>(plan, src + from, dst + from, int(to - from)); });
+        return;
+    }
     pixrows::storeRow(
         dst, std::size_t(count), 1, stream,
         [&](std::size_t from, std::size_t to) { sint16Avx2<false>(plan, src + from, dst + from, int(to - from)); },
         [&](std::size_t from, std::size_t to) { sint16Avx2<true>(plan, src + from, dst + from, int(to - from)); });
 #else
     (void)plan, (void)src, (void)dst, (void)count, (void)stream;
+#endif
+}
+
+bool hasSInt16TableRows()
+{
+#ifdef __x86_64__
+    static const bool has = hasAvx512bw() && __builtin_cpu_supports("avx512vbmi");
+    return has;
+#else
+    return false;
+#endif
+}
+
+void rowSInt16Table(const unsigned char* table, short lo, short last, const short* src, unsigned char* dst, int count,
+                    bool stream)
+{
+#ifdef __x86_64__
+    pixrows::storeRow(
+        dst, std::size_t(count), 1, stream,
+        [&](std::size_t from, std::size_t to) {
+            sint16TableAvx512<false>(table, lo, last, src + from, dst + from, int(to - from));
+        },
+        [&](std::size_t from, std::size_t to) {
+            sint16TableAvx512<true>(table, lo, last, src + from, dst + from, int(to - from));
+        });
+#else
+    (void)table, (void)lo, (void)last, (void)src, (void)dst, (void)count, (void)stream;
 #endif
 }
 

@@ -2,8 +2,9 @@
 // One pass per row for the displays of one-channel images: the kit's
 // subtract, scaled multiply and narrowing fused for UInt8, UInt16 and
 // Float32, with the same rounding and saturation at each step, so the bytes
-// are those of the separate steps; a table look-up for the 16-bit signed
-// values. Internal to pixcore.
+// are those of the separate steps; for the 16-bit signed values a checked
+// approximation in vector lanes, or for spans of at most 256 values the
+// table looked up in byte lanes. Internal to pixcore.
 
 namespace pixdisplay {
 
@@ -53,5 +54,13 @@ struct SInt16Rows
 // FMA (the table then serves).
 bool planSInt16(const unsigned char* table, short lo, short hi, double mn, double div, bool round, SInt16Rows& plan);
 void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count, bool stream = false);
+
+// The tabled display of 16-bit signed values in byte lanes, for at most 256
+// entries: dst = table[min(max(s, lo), last) - lo], 0 <= last - lo <= 255;
+// table holds 256 bytes (those past last - lo are read, never used). Only
+// where hasSInt16TableRows() (AVX-512 with byte permutes).
+bool hasSInt16TableRows();
+void rowSInt16Table(const unsigned char* table, short lo, short last, const short* src, unsigned char* dst, int count,
+                    bool stream = false);
 
 } // namespace pixdisplay

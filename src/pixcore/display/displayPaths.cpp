@@ -78,20 +78,32 @@ bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short 
     if (hi - lo < 2)
         return false;
     // The last range planned on this thread: the frames of a stream keep
-    // theirs, and a plan of the whole scale checks 65536 values.
+    // theirs, and a plan of the whole scale checks 65536 values. A span of
+    // at most 256 values looks its bytes up in lanes where it can (exact by
+    // construction); a wider one takes the checked approximation.
     thread_local struct
     {
-        bool known = false, holds = false;
+        bool known = false, holds = false, tabled = false;
         short lo = 0, hi = 0;
         double mn = 0, div = 0;
         bool round = false;
         SInt16Rows plan;
+        unsigned char bytes[256] = {};
     } last;
     if (!last.known || last.lo != lo || last.hi != hi || !(last.mn == mn) || !(last.div == div) || last.round != round) {
         std::vector<uchar> table(std::size_t(hi - lo) + 1);
         for (int v = lo + 1; v < hi; ++v)
             table[std::size_t(v - lo)] = perPixelValue<short>(short(v), lo, hi, mn, div, round);
-        last.holds = planSInt16(table.data(), lo, hi, mn, div, round, last.plan);
+        last.tabled = hi - lo <= 255 && hasSInt16TableRows();
+        if (last.tabled) {
+            // lo shows 0 and hi 255, as every value beyond them.
+            std::copy(table.begin(), table.end(), last.bytes);
+            last.bytes[0] = 0;
+            last.bytes[hi - lo] = 255;
+            last.holds = true;
+        } else {
+            last.holds = planSInt16(table.data(), lo, hi, mn, div, round, last.plan);
+        }
         last.known = true;
         last.lo = lo;
         last.hi = hi;
@@ -101,6 +113,13 @@ bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short 
     }
     if (!last.holds)
         return false;
+    if (last.tabled) {
+        const unsigned char* bytes = last.bytes;
+        displayRows<short>(img, channel, out, [&](const short* src, uchar* dst, int count, bool stream) {
+            rowSInt16Table(bytes, lo, hi, src, dst, count, stream);
+        });
+        return true;
+    }
     const SInt16Rows& plan = last.plan;
     displayRows<short>(img, channel, out,
                        [&](const short* src, uchar* dst, int count, bool stream) { rowSInt16(plan, src, dst, count, stream); });

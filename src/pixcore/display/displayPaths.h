@@ -122,8 +122,9 @@ void lookupRows(const cImg& img, unsigned int channel, QImage& out, const std::v
     });
 }
 
-// 16-bit signed values in vector lanes where a plan for the range holds
-// (false: the table serves).
+// 16-bit signed values in vector lanes: looked up in byte lanes for a span
+// of at most 256 values, else where a plan for the range holds (false: the
+// table serves).
 bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short lo, short hi, double mn, double div,
                       bool round);
 

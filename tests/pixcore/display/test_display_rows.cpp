@@ -168,14 +168,19 @@ TEST(DisplayRows, UInt16RowsGiveTheKitStepsBytes)
 TEST(DisplayRows, SInt16RowsGiveThePerPixelRule)
 {
     // Spans the single-precision lanes meet exactly, spans where they miss
-    // one, four or seven values (patched) and 11 or 16 (the table), the
+    // one, four or seven values (patched) and 11 or 16 (the table), spans
+    // of at most 256 values (looked up in byte lanes where it can), the
     // whole scale, and spans of one and two values; two spans one after the
     // other with the same truncated bounds (a plan kept for the first must
     // not serve the second).
     const std::vector<cRange<double>> ranges = {
         {-100, 100}, {-32768, 32767},    {-1000.5, 999.25}, {-1834, -330},   {-1441.2, 1244.8}, {-1441.7, 1244.3},
         {-4972.8, -4360.8}, {0, 1},      {5, 7},            {-7, 40},        {-26565.5, 3299.5}, {18061, 23071},
-        {6093.5, 6318.5}};
+        {6093.5, 6318.5},
+        // Spans of 128, 129, 256 and 257 values (the byte lanes' halves and
+        // their limit) and two with the same truncated bounds.
+        {-64, 63.5},        {-64, 64},   {0, 255},          {0, 256},        {-300.5, -45.25}, {32511, 32767},
+        {-64.2, 63.9},      {-64.7, 63.4}};
     checkRows<short>(cImgType::SInt16, ranges, signed16Rule);
     // Every value from two below a range to two above it in one row, so that
     // each patched value is met.
@@ -206,7 +211,12 @@ TEST(DisplayRows, Float32RowsGiveTheKitStepsBytes)
 
 TEST(DisplayRows, Float64RowsGiveTheClampRule)
 {
-    checkRows<double>(cImgType::Float64, {{0, 1}, {-1, 1}, {-2, 0.5}, {-1e300, 1e300}}, float64Rule);
+    // Spans whose bounds are no binary fractions and a tiny one (a huge
+    // factor): the lanes leave out the bounds on the scaled value for a span
+    // taken whole.
+    checkRows<double>(cImgType::Float64,
+                      {{0, 1}, {-1, 1}, {-2, 0.5}, {-1e300, 1e300}, {0.1, 0.7}, {-1.5, -1.3}, {0.3, 0.3 + 1e-9}},
+                      float64Rule);
 }
 
 } // namespace
