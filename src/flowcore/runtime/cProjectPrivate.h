@@ -198,6 +198,8 @@ public:
         // Set before the start: idle waits look longer, since the project's
         // workers and a source fit the processors.
         bool m_looksLong = false;
+        // The workers of its group at the start, itself included.
+        int m_groupWorkers = 1;
         // Busy from the take of an entry under the queue's lock to the end of
         // its execution. A cancelled stop turns a busy worker into an
         // abandoned one under that lock; the worker, ending its execution,
@@ -238,6 +240,10 @@ public:
     QList<cMessageQueueThread*> getWorkers() const { return m_workers; }
     QSet<int> getThreadGroups() const { return m_threadGroups; }
     bool hasQueue(int i_group) const;
+    // How briefly a group's execution must have run for the wake of a second
+    // worker for the group's own next execution to be held back (ns); the
+    // value before. For tests.
+    static qint64 setWakeHoldBack(qint64 i_ns);
     // Runs the pending executions in the calling thread until none is left
     // (for tests that drive port groups without workers); the number run.
     int runPendingExecutions();

@@ -81,6 +81,16 @@ struct OwnWorker
     const std::atomic<int>* state = nullptr;
     int group = -1;
     int claim = 2;
+    // Only where the group has other workers that a wake could call: the
+    // group of the running execution, and when it started (ns).
+    bool shared = false;
+    const cPortGroupBase* current = nullptr;
+    qint64 started = 0;
+    // An entry of the running group's own, queued at the end of a short
+    // execution while this worker keeps another entry, went in without
+    // waking a second worker (see holdsWakeBack()); since when, in ns.
+    bool owesWake = false;
+    qint64 owedSince = 0;
 };
 // Initial-exec: the library is loaded with the program, so the worker state
 // is one load relative to the thread pointer instead of a call to the
@@ -105,6 +115,19 @@ constexpr std::chrono::microseconds LongIdleSpinTime{40};
 // How often a worker that looks long asks whether it was put off its
 // processor meanwhile (a system call), in ms of the coarse clock.
 constexpr qint64 PreemptionCheckMs = 20;
+
+// A group's execution that queues the group's next one at its end, having
+// kept an entry of its own, wakes no second worker for it when it ran
+// shorter than this: its worker takes the entry once the kept ones are done,
+// which for short executions comes long before a worker woken through the
+// kernel would (the wake alone costs its sender 8-13 us), and the group's
+// buffers and state stay on one processor. Executions this long or longer
+// wake a second worker at once, so that a chain of heavy stations keeps
+// running in parallel; and the worker gives the wake it owes as soon as a
+// kept execution has run this long, or it is about to wait.
+constexpr qint64 HoldWakeBackNs = 20000;
+// What the workers use; tests set it to take the clock out of their cases.
+std::atomic<qint64> g_holdWakeBackNs{HoldWakeBackNs};
 
 // The calling thread's count of switches the scheduler forced on it.
 long forcedSwitches()
@@ -226,6 +249,37 @@ void CallbackQueue::enqueue(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* 
     enqueueWith(FillExecute{i_execute}, i_group, i_stamp);
 }
 
+namespace {
+
+// The running execution queues its own group's next execution while its
+// worker keeps another entry, and it has run briefly: see HoldWakeBackNs.
+bool holdsWakeBack(OwnWorker& io_own, const CallbackQueue* i_queue, const cPortGroupBase* i_group)
+{
+    if (!io_own.shared || io_own.queue != i_queue || io_own.claim != 1 || !i_group || i_group != io_own.current)
+        return false;
+    const qint64 now = runtimeSupport::monotonicNs();
+    if (now - io_own.started >= g_holdWakeBackNs.load(std::memory_order_relaxed))
+        return false;
+    if (!io_own.owesWake) {
+        io_own.owesWake = true;
+        io_own.owedSince = now;
+    }
+    return true;
+}
+
+// Gives the wake this worker held back, if entries wait in its queue.
+// Caller holds the queue's mutex; the worker to wake through the kernel once
+// it is free, as wakeIdleLocked().
+cWorkerWake* giveOwedWakeLocked(OwnWorker& io_own, CallbackQueue& io_queue)
+{
+    if (!io_own.owesWake)
+        return nullptr;
+    io_own.owesWake = false;
+    return io_queue.entries.empty() ? nullptr : wakeIdleLocked(io_queue);
+}
+
+} // namespace
+
 template <typename Fill>
 void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp)
 {
@@ -234,6 +288,7 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         keepForOwnWorker(own, i_fill, i_group, i_stamp);
         return;
     }
+    const bool holdWake = holdsWakeBack(own, this, i_group);
     cWorkerWake* idleWorker = nullptr;
     {
         std::lock_guard<cBriefMutex> lock(mutex);
@@ -246,7 +301,8 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         entry.arrival = arrivals.load(std::memory_order_relaxed) + 2;
         arrivals.store(entry.arrival, std::memory_order_relaxed);
         siftUpLastLocked();
-        idleWorker = wakeIdleLocked(*this);
+        if (!holdWake)
+            idleWorker = wakeIdleLocked(*this);
     }
     if (idleWorker)
         idleWorker->wakeFlagged();
@@ -311,15 +367,21 @@ void beforeBlocking()
     // The entry this worker kept for itself would wait for the wait it is
     // about to enter: it goes to the queue, and another worker takes it.
     OwnWorker& own = tl_own;
-    if (own.claim == 1 && own.queue) {
+    if ((own.claim == 1 || own.owesWake) && own.queue) {
         cWorkerWake* idleWorker = nullptr;
+        cWorkerWake* owedWorker = nullptr;
         {
             std::lock_guard<cBriefMutex> lock(own.queue->mutex);
-            own.queue->pushLocked(std::move(*own.held));
-            idleWorker = wakeIdleLocked(*own.queue);
+            if (own.claim == 1) {
+                own.queue->pushLocked(std::move(*own.held));
+                idleWorker = wakeIdleLocked(*own.queue);
+            }
+            owedWorker = giveOwedWakeLocked(own, *own.queue);
         }
         if (idleWorker)
             idleWorker->wakeFlagged();
+        if (owedWorker)
+            owedWorker->wakeFlagged();
     }
     own.claim = 2;
 }
@@ -330,6 +392,11 @@ bool holdsOwnEntry()
 }
 
 } // namespace runtimeSupport
+
+qint64 cProjectPrivate::setWakeHoldBack(qint64 i_ns)
+{
+    return g_holdWakeBackNs.exchange(i_ns);
+}
 
 // ---------------------------------------------------------------------------
 // Workers
@@ -390,6 +457,7 @@ void cProjectPrivate::cMessageQueueThread::run()
     own.held = &held;
     own.state = &m_state;
     own.group = m_group;
+    own.shared = m_groupWorkers > 1;
     // A worker that runs one execution after another serves its events at
     // least every 50 ms; a sleeping one serves them as they come. The
     // coarse clock (a few ms of resolution suffice) is read only while the
@@ -462,17 +530,31 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // first.
                 entry = std::move(held);
                 held.function = nullptr;
+                // A wake held back is given once the kept executions since
+                // have run long enough that a second worker pays.
+                if (own.owesWake
+                    && runtimeSupport::monotonicNs() - own.owedSince >= g_holdWakeBackNs.load(std::memory_order_relaxed)) {
+                    cWorkerWake* owedWorker = nullptr;
+                    {
+                        std::lock_guard<cBriefMutex> lock(queue->mutex);
+                        owedWorker = giveOwedWakeLocked(own, *queue);
+                    }
+                    if (owedWorker)
+                        owedWorker->wakeFlagged();
+                }
                 continue;
             }
             int busy = Busy;
             // Abandoned by a cancelled stop: the queue may be gone.
             const bool abandoned = !m_state.compare_exchange_strong(busy, Idle);
             next = false;
+            cWorkerWake* owedWorker = nullptr;
             if (!abandoned) {
                 // The kept entry goes to the queue with its arrival number,
                 // before this execution counts as ended, so that no look
                 // finds the group idle in between; the earliest entry is
-                // taken under the same lock.
+                // taken under the same lock. A wake held back is owed only
+                // for what this worker leaves in the queue.
                 std::lock_guard<cBriefMutex> lock(queue->mutex);
                 if (holds)
                     queue->pushLocked(std::move(held));
@@ -480,7 +562,11 @@ void cProjectPrivate::cMessageQueueThread::run()
                     m_state.store(Busy);
                     next = true;
                 }
+                owedWorker = giveOwedWakeLocked(own, *queue);
             }
+            own.owesWake = false;
+            if (owedWorker)
+                owedWorker->wakeFlagged();
             held.function = nullptr;
             if (next)
                 continue;
@@ -528,9 +614,14 @@ bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRu
 
     OwnWorker& own = tl_own;
     own.claim = 0;
+    if (own.shared) {
+        own.current = io_entry.group;
+        own.started = runtimeSupport::monotonicNs();
+    }
     const bool ok = runExecution(io_entry.execute, io_entry.function, io_entry.group);
     const bool holds = own.claim == 1;
     own.claim = 2;
+    own.current = nullptr;
 
     if (watch || !ok) {
         std::lock_guard<std::mutex> lock(io_shared.runtimeMutex);
@@ -772,9 +863,13 @@ void cProjectPrivate::startWorkers()
     // Room for every worker and the sources to look on for work at once.
     const bool looksLong =
         m_workers.size() + std::max(1, int(m_enabledSources.size())) <= QThread::idealThreadCount();
+    QHash<int, int> groupWorkers;
+    for (const cMessageQueueThread* worker : qAsConst(m_workers))
+        ++groupWorkers[worker->getGroup()];
     for (cMessageQueueThread* worker : qAsConst(m_workers)) {
         worker->m_go.store(0);
         worker->m_looksLong = looksLong;
+        worker->m_groupWorkers = groupWorkers.value(worker->getGroup());
         // The thread deletes its dispatcher when it ends.
         if (!worker->eventDispatcher())
             worker->setEventDispatcher(new cWorkerEventDispatcher);

@@ -6,6 +6,8 @@
 
 #include "runtime/runtimeSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -420,6 +422,121 @@ TEST_F(QueuesTest, AnEntryForAnotherGroupRunsOnThatGroupsWorker)
         ASSERT_TRUE(waitUntil([&] { return inner.load() != nullptr && runtime()->isIdle(); }));
         EXPECT_EQ(groupOf(outer.load()), c.from);
         EXPECT_EQ(groupOf(inner.load()), c.to);
+    }
+    runtime()->stopWorkers();
+}
+
+// Whether every worker thread of the process sleeps in the kernel: an idle
+// worker that still looks for work, or one at the head of its loop, would
+// take what is queued without being woken.
+bool everyWorkerAsleep()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    int workers = 0;
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("MsgQueue["))
+            continue;
+        ++workers;
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly) || !status.readAll().contains("State:\tS"))
+            return false;
+    }
+    return workers > 0;
+}
+
+// An execution of a group that keeps an entry for its worker and queues its
+// own group's next execution: the next one waits for that worker while the
+// execution and the kept ones after it are brief, and goes to a second
+// worker at once after a long execution, after kept ones that ran long, or
+// before the worker waits. The time that counts as long is set per case, so
+// that no case hangs on the machine's speed.
+TEST_F(QueuesTest, AGroupsNextExecutionGoesToASecondWorkerOnlyWhenItsOwnWorkerWouldKeepItWaiting)
+{
+    enum Kept
+    {
+        Sleeps,        // the kept execution sleeps 30 ms
+        Waits,         // it waits for the group's next execution to start
+        WaitsBlocking, // the same, saying so first (runtimeSupport::beforeBlocking)
+        KeepsAWaiter   // it sleeps 5 ms and keeps one more, which waits
+    };
+    struct Case
+    {
+        const char* what;
+        qint64 longNs;
+        int firstMs; // how long the execution runs before it queues
+        Kept kept;
+        bool sameWorker;
+    };
+    const qint64 never = qint64(10) * 1000 * 1000 * 1000;
+    const Case cases[] = {
+        {"brief: the next execution waits for the worker", never, 0, Sleeps, true},
+        {"long: a second worker at once", 1000 * 1000, 5, Waits, false},
+        {"the kept execution is about to wait", never, 0, WaitsBlocking, false},
+        {"the kept execution ran long before the next kept one", 1000 * 1000, 0, KeepsAWaiter, false},
+    };
+    auto* own = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("own")));
+    auto* other = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("other")));
+    runtime()->buildThreadGroups(3);
+    ASSERT_EQ(runtime()->getWorkers().size(), 3);
+    runtime()->startWorkers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = cProjectPrivate::setWakeHoldBack(c.longNs);
+        ASSERT_TRUE(waitUntil([] { return everyWorkerAsleep(); }));
+        std::atomic<QThread*> first{nullptr};
+        std::atomic<QThread*> next{nullptr};
+        std::atomic<bool> nextStarted{false};
+        std::atomic<bool> nextEndedFirst{false};
+        std::atomic<bool> waited{false};
+        const auto waitForNext = [&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!nextStarted.load() && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            waited.store(nextStarted.load());
+            return true;
+        };
+        runtime()->enqueueCallback(
+            [&] {
+                first.store(QThread::currentThread());
+                QThread::msleep(c.firstMs);
+                runtime()->enqueueCallback(
+                    [&] {
+                        switch (c.kept) {
+                        case Sleeps:
+                            QThread::msleep(30);
+                            nextEndedFirst.store(nextStarted.load());
+                            return true;
+                        case Waits:
+                            return waitForNext();
+                        case WaitsBlocking:
+                            runtimeSupport::beforeBlocking();
+                            return waitForNext();
+                        case KeepsAWaiter:
+                            QThread::msleep(5);
+                            runtime()->enqueueCallback(waitForNext, &other->group, 25);
+                            return true;
+                        }
+                        return true;
+                    },
+                    &other->group, 20);
+                runtime()->enqueueCallback(
+                    [&] {
+                        next.store(QThread::currentThread());
+                        nextStarted.store(true);
+                        return true;
+                    },
+                    &own->group, 30);
+                return true;
+            },
+            &own->group, 10);
+        ASSERT_TRUE(waitUntil([&] { return next.load() != nullptr && runtime()->isIdle(); }));
+        EXPECT_EQ(next.load() == first.load(), c.sameWorker);
+        if (c.kept == Sleeps)
+            EXPECT_FALSE(nextEndedFirst.load());
+        else
+            EXPECT_TRUE(waited.load());
+        cProjectPrivate::setWakeHoldBack(before);
     }
     runtime()->stopWorkers();
 }
