@@ -134,6 +134,18 @@ struct FLOWCORE_EXPORT CallbackQueue
     std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
     // Workers that found nothing to do, the latest last.
     std::vector<cWorkerWake*> idle;
+    // Workers of the group between a take and the pass that finds nothing
+    // more: each comes back to the queue without a wake. Under the mutex.
+    int returning = 0;
+    // An entry went in without the wake of an idle worker, since owedSince
+    // (ns): a worker coming back takes it, or gives the wake once that pays
+    // (the brief hold of cProjectWorkers.cpp). Written under the mutex.
+    std::atomic<bool> wakeOwed{false};
+    std::atomic<qint64> owedSince{0};
+    // Brief executions in a row of the group's workers, and the last start
+    // (ns); written by workers of groups with more than one.
+    std::atomic<int> briefRun{0};
+    std::atomic<qint64> lastStart{0};
     mutable cBriefMutex mutex;
 };
 

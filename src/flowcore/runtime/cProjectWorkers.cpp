@@ -82,15 +82,11 @@ struct OwnWorker
     int group = -1;
     int claim = 2;
     // Only where the group has other workers that a wake could call: the
-    // group of the running execution, and when it started (ns).
+    // group of the running execution, and when it started (ns; 0 after the
+    // worker was idle).
     bool shared = false;
     const cPortGroupBase* current = nullptr;
     qint64 started = 0;
-    // An entry of the running group's own, queued at the end of a short
-    // execution while this worker keeps another entry, went in without
-    // waking a second worker (see holdsWakeBack()); since when, in ns.
-    bool owesWake = false;
-    qint64 owedSince = 0;
 };
 // Initial-exec: the library is loaded with the program, so the worker state
 // is one load relative to the thread pointer instead of a call to the
@@ -128,6 +124,10 @@ constexpr qint64 PreemptionCheckMs = 20;
 constexpr qint64 HoldWakeBackNs = 20000;
 // What the workers use; tests set it to take the clock out of their cases.
 std::atomic<qint64> g_holdWakeBackNs{HoldWakeBackNs};
+// Another thread's entry for a group waits likewise for a worker of the
+// group that will come back to the queue, while that worker's last this
+// many executions were brief and its current one started briefly before.
+constexpr int BriefRun = 4;
 
 // The calling thread's count of switches the scheduler forced on it.
 long forcedSwitches()
@@ -251,31 +251,51 @@ void CallbackQueue::enqueue(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* 
 
 namespace {
 
-// The running execution queues its own group's next execution while its
-// worker keeps another entry, and it has run briefly: see HoldWakeBackNs.
-bool holdsWakeBack(OwnWorker& io_own, const CallbackQueue* i_queue, const cPortGroupBase* i_group)
+// When an entry's wake may be held back (see HoldWakeBackNs), the time now;
+// 0 when it may not. From a worker of the queue's group: its running
+// execution, brief so far, queues its own group's next one while the worker
+// keeps another entry. From any other thread: a worker of the group runs
+// brief executions (BriefRun); whether it will come back is for the caller
+// to check under the mutex (CallbackQueue::returning).
+qint64 holdsWakeBack(const OwnWorker& i_own, const CallbackQueue& i_queue, const cPortGroupBase* i_group)
 {
-    if (!io_own.shared || io_own.queue != i_queue || io_own.claim != 1 || !i_group || i_group != io_own.current)
-        return false;
-    const qint64 now = runtimeSupport::monotonicNs();
-    if (now - io_own.started >= g_holdWakeBackNs.load(std::memory_order_relaxed))
-        return false;
-    if (!io_own.owesWake) {
-        io_own.owesWake = true;
-        io_own.owedSince = now;
+    const qint64 hold = g_holdWakeBackNs.load(std::memory_order_relaxed);
+    if (i_own.queue == &i_queue) {
+        if (!i_own.shared || i_own.claim != 1 || !i_group || i_group != i_own.current)
+            return 0;
+        const qint64 now = runtimeSupport::monotonicNs();
+        return now - i_own.started < hold ? now : 0;
     }
-    return true;
+    if (i_queue.briefRun.load(std::memory_order_relaxed) < BriefRun)
+        return 0;
+    const qint64 now = runtimeSupport::monotonicNs();
+    return now - i_queue.lastStart.load(std::memory_order_relaxed) < hold ? now : 0;
 }
 
-// Gives the wake this worker held back, if entries wait in its queue.
-// Caller holds the queue's mutex; the worker to wake through the kernel once
-// it is free, as wakeIdleLocked().
-cWorkerWake* giveOwedWakeLocked(OwnWorker& io_own, CallbackQueue& io_queue)
+// Gives the wake held back in the queue, if entries wait there. Caller holds
+// the queue's mutex; the worker to wake through the kernel once it is free,
+// as wakeIdleLocked().
+cWorkerWake* giveOwedWakeLocked(CallbackQueue& io_queue)
 {
-    if (!io_own.owesWake)
+    if (!io_queue.wakeOwed.load(std::memory_order_relaxed))
         return nullptr;
-    io_own.owesWake = false;
+    io_queue.wakeOwed.store(false, std::memory_order_relaxed);
     return io_queue.entries.empty() ? nullptr : wakeIdleLocked(io_queue);
+}
+
+// Gives the queue's held-back wake once it has been held this long.
+void giveOwedWakeAfter(CallbackQueue& io_queue, qint64 i_heldNs)
+{
+    if (!io_queue.wakeOwed.load(std::memory_order_relaxed)
+        || runtimeSupport::monotonicNs() - io_queue.owedSince.load(std::memory_order_relaxed) < i_heldNs)
+        return;
+    cWorkerWake* owedWorker = nullptr;
+    {
+        std::lock_guard<cBriefMutex> lock(io_queue.mutex);
+        owedWorker = giveOwedWakeLocked(io_queue);
+    }
+    if (owedWorker)
+        owedWorker->wakeFlagged();
 }
 
 } // namespace
@@ -288,7 +308,7 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         keepForOwnWorker(own, i_fill, i_group, i_stamp);
         return;
     }
-    const bool holdWake = holdsWakeBack(own, this, i_group);
+    const qint64 holdSince = holdsWakeBack(own, *this, i_group);
     cWorkerWake* idleWorker = nullptr;
     {
         std::lock_guard<cBriefMutex> lock(mutex);
@@ -301,8 +321,14 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         entry.arrival = arrivals.load(std::memory_order_relaxed) + 2;
         arrivals.store(entry.arrival, std::memory_order_relaxed);
         siftUpLastLocked();
-        if (!holdWake)
+        if (holdSince != 0 && (own.queue == this || returning > 0)) {
+            if (!wakeOwed.load(std::memory_order_relaxed)) {
+                owedSince.store(holdSince, std::memory_order_relaxed);
+                wakeOwed.store(true, std::memory_order_relaxed);
+            }
+        } else {
             idleWorker = wakeIdleLocked(*this);
+        }
     }
     if (idleWorker)
         idleWorker->wakeFlagged();
@@ -367,7 +393,7 @@ void beforeBlocking()
     // The entry this worker kept for itself would wait for the wait it is
     // about to enter: it goes to the queue, and another worker takes it.
     OwnWorker& own = tl_own;
-    if ((own.claim == 1 || own.owesWake) && own.queue) {
+    if (own.queue && (own.claim == 1 || own.queue->wakeOwed.load(std::memory_order_relaxed))) {
         cWorkerWake* idleWorker = nullptr;
         cWorkerWake* owedWorker = nullptr;
         {
@@ -376,7 +402,7 @@ void beforeBlocking()
                 own.queue->pushLocked(std::move(*own.held));
                 idleWorker = wakeIdleLocked(*own.queue);
             }
-            owedWorker = giveOwedWakeLocked(own, *own.queue);
+            owedWorker = giveOwedWakeLocked(*own.queue);
         }
         if (idleWorker)
             idleWorker->wakeFlagged();
@@ -513,6 +539,7 @@ void cProjectPrivate::cMessageQueueThread::run()
             }
             running->fetch_add(1, std::memory_order_relaxed);
             m_state.store(Busy);
+            ++queue->returning;
         }
         // The entry taken, then, while there is more to do and nothing asks
         // the worker to stop, wait or serve its events, the next one, without
@@ -532,16 +559,7 @@ void cProjectPrivate::cMessageQueueThread::run()
                 held.function = nullptr;
                 // A wake held back is given once the kept executions since
                 // have run long enough that a second worker pays.
-                if (own.owesWake
-                    && runtimeSupport::monotonicNs() - own.owedSince >= g_holdWakeBackNs.load(std::memory_order_relaxed)) {
-                    cWorkerWake* owedWorker = nullptr;
-                    {
-                        std::lock_guard<cBriefMutex> lock(queue->mutex);
-                        owedWorker = giveOwedWakeLocked(own, *queue);
-                    }
-                    if (owedWorker)
-                        owedWorker->wakeFlagged();
-                }
+                giveOwedWakeAfter(*queue, g_holdWakeBackNs.load(std::memory_order_relaxed));
                 continue;
             }
             int busy = Busy;
@@ -561,10 +579,12 @@ void cProjectPrivate::cMessageQueueThread::run()
                 if (mayGoOn && !m_stop.load() && queue->takeLocked(entry)) {
                     m_state.store(Busy);
                     next = true;
+                } else {
+                    --queue->returning;
+                    own.started = 0;
                 }
-                owedWorker = giveOwedWakeLocked(own, *queue);
+                owedWorker = giveOwedWakeLocked(*queue);
             }
-            own.owesWake = false;
             if (owedWorker)
                 owedWorker->wakeFlagged();
             held.function = nullptr;
@@ -615,8 +635,19 @@ bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRu
     OwnWorker& own = tl_own;
     own.claim = 0;
     if (own.shared) {
+        // The time since the last start is that execution's: it counts
+        // toward a run of brief ones, which other threads' entries wait for.
+        const qint64 now = runtimeSupport::monotonicNs();
+        CallbackQueue& queue = *own.queue;
+        const int run = queue.briefRun.load(std::memory_order_relaxed);
+        if (own.started != 0)
+            queue.briefRun.store(now - own.started < g_holdWakeBackNs.load(std::memory_order_relaxed)
+                                     ? std::min(run + 1, BriefRun)
+                                     : 0,
+                                 std::memory_order_relaxed);
+        queue.lastStart.store(now, std::memory_order_relaxed);
         own.current = io_entry.group;
-        own.started = runtimeSupport::monotonicNs();
+        own.started = now;
     }
     const bool ok = runExecution(io_entry.execute, io_entry.function, io_entry.group);
     const bool holds = own.claim == 1;
@@ -679,6 +710,9 @@ void cProjectPrivate::retireQueuesLocked()
         queue->queued.store(0, std::memory_order_relaxed);
         queue->earliestStamp.store(std::numeric_limits<qint64>::max(), std::memory_order_relaxed);
         queue->idle.clear();
+        queue->returning = 0;
+        queue->wakeOwed.store(false, std::memory_order_relaxed);
+        queue->briefRun.store(0, std::memory_order_relaxed);
         m_spareQueues.append(queue);
     }
     m_queues.clear();
@@ -933,6 +967,9 @@ void cProjectPrivate::abandonWorkers()
         if (queue) {
             std::lock_guard<cBriefMutex> lock(queue->mutex);
             busy = worker->m_state.compare_exchange_strong(state, cMessageQueueThread::Abandoned);
+            // An abandoned worker does not come back to its queue.
+            if (busy)
+                --queue->returning;
         } else {
             busy = worker->m_state.compare_exchange_strong(state, cMessageQueueThread::Abandoned);
         }

@@ -541,6 +541,81 @@ TEST_F(QueuesTest, AGroupsNextExecutionGoesToASecondWorkerOnlyWhenItsOwnWorkerWo
     runtime()->stopWorkers();
 }
 
+// Another thread queues an execution while a worker of the group runs a
+// chain of executions, each keeping the next for itself: the entry waits for
+// that worker only while the worker's last executions were brief and its
+// current one started briefly before; otherwise a second worker runs it at
+// once.
+TEST_F(QueuesTest, AnotherThreadsEntryWaitsForTheGroupsBusyWorkerOnlyWhileItsExecutionsAreBrief)
+{
+    struct Case
+    {
+        const char* what;
+        qint64 longNs;
+        int longMs; // how long the execution before the chain's last runs
+        int lastMs; // how long the last one runs before the entry comes
+        bool sameWorker;
+    };
+    const qint64 never = qint64(10) * 1000 * 1000 * 1000;
+    const Case cases[] = {
+        {"brief executions, the current one just started", never, 0, 0, true},
+        {"the current execution started long before", 1000 * 1000, 0, 3, false},
+        {"a long execution just before", 4 * 1000 * 1000, 10, 0, false},
+    };
+    auto* chain = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("chain")));
+    auto* other = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("other")));
+    runtime()->buildThreadGroups(3);
+    ASSERT_EQ(runtime()->getWorkers().size(), 3);
+    runtime()->startWorkers();
+    constexpr int Links = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = cProjectPrivate::setWakeHoldBack(c.longNs);
+        ASSERT_TRUE(waitUntil([] { return everyWorkerAsleep(); }));
+        std::atomic<QThread*> last{nullptr};
+        std::atomic<QThread*> entry{nullptr};
+        std::atomic<bool> lastStarted{false};
+        std::atomic<bool> lastEnded{false};
+        std::atomic<bool> entryAfterLast{false};
+        std::function<bool()> link[Links];
+        for (int n = 0; n < Links; ++n) {
+            link[n] = [&, n] {
+                if (n == Links - 2)
+                    QThread::msleep(c.longMs);
+                if (n + 1 < Links) {
+                    runtime()->enqueueCallback(std::function<bool()>(link[n + 1]), &chain->group, 10 + n + 1);
+                    return true;
+                }
+                QThread::msleep(c.lastMs);
+                last.store(QThread::currentThread());
+                lastStarted.store(true);
+                QThread::msleep(30);
+                lastEnded.store(true);
+                return true;
+            };
+        }
+        runtime()->enqueueCallback(std::function<bool()>(link[0]), &chain->group, 10);
+        // Looked for without pause: the entry comes as soon as the last one
+        // has started.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!lastStarted.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        ASSERT_TRUE(lastStarted.load());
+        runtime()->enqueueCallback(
+            [&] {
+                entry.store(QThread::currentThread());
+                entryAfterLast.store(lastEnded.load());
+                return true;
+            },
+            &other->group, 100);
+        ASSERT_TRUE(waitUntil([&] { return entry.load() != nullptr && runtime()->isIdle(); }));
+        EXPECT_EQ(entry.load() == last.load(), c.sameWorker);
+        EXPECT_EQ(entryAfterLast.load(), c.sameWorker);
+        cProjectPrivate::setWakeHoldBack(before);
+    }
+    runtime()->stopWorkers();
+}
+
 // The two forms of a queued execution: a plain function of a port group, as
 // the groups queue theirs, and a callable. One queue orders both by stamp,
 // each entry runs its own form, and an entry a worker keeps for itself runs
