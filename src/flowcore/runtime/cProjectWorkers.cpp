@@ -257,7 +257,8 @@ namespace {
 // keeps another entry. From any other thread: a worker of the group runs
 // brief executions (BriefRun); whether it will come back is for the caller
 // to check under the mutex (CallbackQueue::returning).
-qint64 holdsWakeBack(const OwnWorker& i_own, const CallbackQueue& i_queue, const cPortGroupBase* i_group)
+[[gnu::noinline]] qint64 holdsWakeBack(const OwnWorker& i_own, const CallbackQueue& i_queue,
+                                       const cPortGroupBase* i_group)
 {
     const qint64 hold = g_holdWakeBackNs.load(std::memory_order_relaxed);
     if (i_own.queue == &i_queue) {
@@ -308,7 +309,11 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         keepForOwnWorker(own, i_fill, i_group, i_stamp);
         return;
     }
-    const qint64 holdSince = holdsWakeBack(own, *this, i_group);
+    // Most entries come from threads for which nothing is held: looked at
+    // here, before the call that decides.
+    const bool mayHold =
+        own.queue == this ? own.shared && own.claim == 1 : briefRun.load(std::memory_order_relaxed) >= BriefRun;
+    const qint64 holdSince = mayHold ? holdsWakeBack(own, *this, i_group) : 0;
     cWorkerWake* idleWorker = nullptr;
     {
         std::lock_guard<cBriefMutex> lock(mutex);
