@@ -616,6 +616,67 @@ TEST_F(QueuesTest, AnotherThreadsEntryWaitsForTheGroupsBusyWorkerOnlyWhileItsExe
     runtime()->stopWorkers();
 }
 
+// Another thread queues an execution while one worker of the group has run
+// a long execution for a while and a second worker, after a run of brief
+// ones, has just fallen idle: the long one will not bring its worker back
+// soon, so the entry goes to an idle worker and runs beside it.
+TEST_F(QueuesTest, AnotherThreadsEntryDoesNotWaitForAWorkerInALongExecutionWhileOthersAreIdle)
+{
+    auto* slow = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("slow")));
+    auto* chain = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("chain")));
+    auto* other = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("other")));
+    runtime()->buildThreadGroups(3);
+    ASSERT_EQ(runtime()->getWorkers().size(), 3);
+    runtime()->startWorkers();
+    // Brief: under half a second; the long execution has run twice that
+    // when the entry comes.
+    const qint64 before = cProjectPrivate::setWakeHoldBack(qint64(500) * 1000 * 1000);
+    ASSERT_TRUE(waitUntil([] { return everyWorkerAsleep(); }));
+    std::atomic<bool> longStarted{false};
+    std::atomic<bool> entryStarted{false};
+    std::atomic<bool> entryBesideLong{false};
+    std::atomic<QThread*> longThread{nullptr};
+    std::atomic<QThread*> entryThread{nullptr};
+    // Asleep between its looks, so that every worker sleeps while it waits.
+    runtime()->enqueueCallback(
+        [&] {
+            longThread.store(QThread::currentThread());
+            longStarted.store(true);
+            for (int ms = 0; ms < 3000 && !entryStarted.load(); ++ms)
+                QThread::msleep(1);
+            entryBesideLong.store(entryStarted.load());
+            return true;
+        },
+        &slow->group, 10);
+    ASSERT_TRUE(waitUntil([&] { return longStarted.load(); }));
+    QThread::msleep(1000);
+    // Six brief executions in a row on a second worker, each keeping the next.
+    constexpr int Links = 6;
+    std::atomic<int> linksRun{0};
+    std::function<bool()> link[Links];
+    for (int n = 0; n < Links; ++n)
+        link[n] = [&, n] {
+            if (n + 1 < Links)
+                runtime()->enqueueCallback(std::function<bool()>(link[n + 1]), &chain->group, 20 + n + 1);
+            linksRun.fetch_add(1);
+            return true;
+        };
+    runtime()->enqueueCallback(std::function<bool()>(link[0]), &chain->group, 20);
+    ASSERT_TRUE(waitUntil([&] { return linksRun.load() == Links && everyWorkerAsleep(); }));
+    runtime()->enqueueCallback(
+        [&] {
+            entryThread.store(QThread::currentThread());
+            entryStarted.store(true);
+            return true;
+        },
+        &other->group, 100);
+    ASSERT_TRUE(waitUntil([&] { return entryThread.load() != nullptr && runtime()->isIdle(); }));
+    EXPECT_TRUE(entryBesideLong.load()) << "the entry waited for the long execution to end";
+    EXPECT_NE(entryThread.load(), longThread.load());
+    cProjectPrivate::setWakeHoldBack(before);
+    runtime()->stopWorkers();
+}
+
 // The two forms of a queued execution: a plain function of a port group, as
 // the groups queue theirs, and a callable. One queue orders both by stamp,
 // each entry runs its own form, and an entry a worker keeps for itself runs
