@@ -135,17 +135,23 @@ struct FLOWCORE_EXPORT CallbackQueue
     // Workers that found nothing to do, the latest last.
     std::vector<cWorkerWake*> idle;
     // Workers of the group between a take and the pass that finds nothing
-    // more: each comes back to the queue without a wake. Under the mutex.
-    int returning = 0;
+    // more, each of which comes back to the queue without a wake: the start
+    // (ns) of each one's running execution while its own last executions
+    // were brief, else 0, written by that worker. Changed under the mutex,
+    // with its size in returningCount for a look without it.
+    std::vector<const std::atomic<qint64>*> returning;
+    std::atomic<int> returningCount{0};
+    void comeBackLocked(const std::atomic<qint64>* i_briefSince)
+    {
+        returning.push_back(i_briefSince);
+        returningCount.store(int(returning.size()), std::memory_order_relaxed);
+    }
+    void leaveLocked(const std::atomic<qint64>* i_briefSince);
     // An entry went in without the wake of an idle worker, since owedSince
     // (ns): a worker coming back takes it, or gives the wake once that pays
     // (the brief hold of cProjectWorkers.cpp). Written under the mutex.
     std::atomic<bool> wakeOwed{false};
     std::atomic<qint64> owedSince{0};
-    // Brief executions in a row of the group's workers, and the last start
-    // (ns); written by workers of groups with more than one.
-    std::atomic<int> briefRun{0};
-    std::atomic<qint64> lastStart{0};
     mutable cBriefMutex mutex;
 };
 
@@ -223,6 +229,8 @@ public:
             Abandoned = 2
         };
         std::atomic<int> m_state{Idle};
+        // See CallbackQueue::returning.
+        std::atomic<qint64> m_briefSince{0};
     };
 
     explicit cProjectPrivate(cProject* i_owner);

@@ -87,6 +87,8 @@ struct OwnWorker
     bool shared = false;
     const cPortGroupBase* current = nullptr;
     qint64 started = 0;
+    // Brief executions in a row of this worker, up to BriefRun.
+    int briefRun = 0;
 };
 // Initial-exec: the library is loaded with the program, so the worker state
 // is one load relative to the thread pointer instead of a call to the
@@ -254,23 +256,35 @@ namespace {
 // When an entry's wake may be held back (see HoldWakeBackNs), the time now;
 // 0 when it may not. From a worker of the queue's group: its running
 // execution, brief so far, queues its own group's next one while the worker
-// keeps another entry. From any other thread: a worker of the group runs
-// brief executions (BriefRun); whether it will come back is for the caller
-// to check under the mutex (CallbackQueue::returning).
+// keeps another entry. From any other thread: a worker of the group may come
+// back soon; which one will is for the caller to find under the mutex
+// (returnsSoonLocked()).
 [[gnu::noinline]] qint64 holdsWakeBack(const OwnWorker& i_own, const CallbackQueue& i_queue,
                                        const cPortGroupBase* i_group)
 {
-    const qint64 hold = g_holdWakeBackNs.load(std::memory_order_relaxed);
     if (i_own.queue == &i_queue) {
         if (!i_own.shared || i_own.claim != 1 || !i_group || i_group != i_own.current)
             return 0;
         const qint64 now = runtimeSupport::monotonicNs();
-        return now - i_own.started < hold ? now : 0;
+        return now - i_own.started < g_holdWakeBackNs.load(std::memory_order_relaxed) ? now : 0;
     }
-    if (i_queue.briefRun.load(std::memory_order_relaxed) < BriefRun)
-        return 0;
-    const qint64 now = runtimeSupport::monotonicNs();
-    return now - i_queue.lastStart.load(std::memory_order_relaxed) < hold ? now : 0;
+    return runtimeSupport::monotonicNs();
+}
+
+// Whether a worker of the queue's group will come back to it soon, as seen
+// at i_now: one between a take and its return whose own last executions
+// were brief and whose current one started less than the hold before. Each
+// is looked at by itself: a run of brief executions on one worker says
+// nothing of another's long one. Caller holds the queue's mutex.
+bool returnsSoonLocked(const CallbackQueue& i_queue, qint64 i_now)
+{
+    const qint64 hold = g_holdWakeBackNs.load(std::memory_order_relaxed);
+    for (const std::atomic<qint64>* briefSince : i_queue.returning) {
+        const qint64 since = briefSince->load(std::memory_order_relaxed);
+        if (since != 0 && i_now - since < hold)
+            return true;
+    }
+    return false;
 }
 
 // Gives the wake held back in the queue, if entries wait there. Caller holds
@@ -312,7 +326,7 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
     // Most entries come from threads for which nothing is held: looked at
     // here, before the call that decides.
     const bool mayHold =
-        own.queue == this ? own.shared && own.claim == 1 : briefRun.load(std::memory_order_relaxed) >= BriefRun;
+        own.queue == this ? own.shared && own.claim == 1 : returningCount.load(std::memory_order_relaxed) > 0;
     const qint64 holdSince = mayHold ? holdsWakeBack(own, *this, i_group) : 0;
     cWorkerWake* idleWorker = nullptr;
     {
@@ -326,7 +340,7 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         entry.arrival = arrivals.load(std::memory_order_relaxed) + 2;
         arrivals.store(entry.arrival, std::memory_order_relaxed);
         siftUpLastLocked();
-        if (holdSince != 0 && (own.queue == this || returning > 0)) {
+        if (holdSince != 0 && (own.queue == this || returnsSoonLocked(*this, holdSince))) {
             if (!wakeOwed.load(std::memory_order_relaxed)) {
                 owedSince.store(holdSince, std::memory_order_relaxed);
                 wakeOwed.store(true, std::memory_order_relaxed);
@@ -337,6 +351,16 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
     }
     if (idleWorker)
         idleWorker->wakeFlagged();
+}
+
+void CallbackQueue::leaveLocked(const std::atomic<qint64>* i_briefSince)
+{
+    const auto it = std::find(returning.begin(), returning.end(), i_briefSince);
+    if (it == returning.end())
+        return;
+    *it = returning.back();
+    returning.pop_back();
+    returningCount.store(int(returning.size()), std::memory_order_relaxed);
 }
 
 void CallbackQueue::pushLocked(CallbackEntry&& io_entry)
@@ -489,6 +513,12 @@ void cProjectPrivate::cMessageQueueThread::run()
     own.state = &m_state;
     own.group = m_group;
     own.shared = m_groupWorkers > 1;
+    if (queue && own.shared) {
+        // Room for every worker of the group, so that coming back to the
+        // queue never allocates.
+        std::lock_guard<cBriefMutex> lock(queue->mutex);
+        queue->returning.reserve(size_t(m_groupWorkers));
+    }
     // A worker that runs one execution after another serves its events at
     // least every 50 ms; a sleeping one serves them as they come. The
     // coarse clock (a few ms of resolution suffice) is read only while the
@@ -544,7 +574,8 @@ void cProjectPrivate::cMessageQueueThread::run()
             }
             running->fetch_add(1, std::memory_order_relaxed);
             m_state.store(Busy);
-            ++queue->returning;
+            if (own.shared)
+                queue->comeBackLocked(&m_briefSince);
         }
         // The entry taken, then, while there is more to do and nothing asks
         // the worker to stop, wait or serve its events, the next one, without
@@ -585,7 +616,8 @@ void cProjectPrivate::cMessageQueueThread::run()
                     m_state.store(Busy);
                     next = true;
                 } else {
-                    --queue->returning;
+                    if (own.shared)
+                        queue->leaveLocked(&m_briefSince);
                     own.started = 0;
                 }
                 owedWorker = giveOwedWakeLocked(*queue);
@@ -641,16 +673,13 @@ bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRu
     own.claim = 0;
     if (own.shared) {
         // The time since the last start is that execution's: it counts
-        // toward a run of brief ones, which other threads' entries wait for.
+        // toward this worker's run of brief ones, which other threads'
+        // entries wait for while this one has started briefly before.
+        const qint64 hold = g_holdWakeBackNs.load(std::memory_order_relaxed);
         const qint64 now = runtimeSupport::monotonicNs();
-        CallbackQueue& queue = *own.queue;
-        const int run = queue.briefRun.load(std::memory_order_relaxed);
         if (own.started != 0)
-            queue.briefRun.store(now - own.started < g_holdWakeBackNs.load(std::memory_order_relaxed)
-                                     ? std::min(run + 1, BriefRun)
-                                     : 0,
-                                 std::memory_order_relaxed);
-        queue.lastStart.store(now, std::memory_order_relaxed);
+            own.briefRun = now - own.started < hold ? std::min(own.briefRun + 1, BriefRun) : 0;
+        m_briefSince.store(own.briefRun >= BriefRun ? now : 0, std::memory_order_relaxed);
         own.current = io_entry.group;
         own.started = now;
     }
@@ -715,9 +744,9 @@ void cProjectPrivate::retireQueuesLocked()
         queue->queued.store(0, std::memory_order_relaxed);
         queue->earliestStamp.store(std::numeric_limits<qint64>::max(), std::memory_order_relaxed);
         queue->idle.clear();
-        queue->returning = 0;
+        queue->returning.clear();
+        queue->returningCount.store(0, std::memory_order_relaxed);
         queue->wakeOwed.store(false, std::memory_order_relaxed);
-        queue->briefRun.store(0, std::memory_order_relaxed);
         m_spareQueues.append(queue);
     }
     m_queues.clear();
@@ -974,7 +1003,7 @@ void cProjectPrivate::abandonWorkers()
             busy = worker->m_state.compare_exchange_strong(state, cMessageQueueThread::Abandoned);
             // An abandoned worker does not come back to its queue.
             if (busy)
-                --queue->returning;
+                queue->leaveLocked(&worker->m_briefSince);
         } else {
             busy = worker->m_state.compare_exchange_strong(state, cMessageQueueThread::Abandoned);
         }
