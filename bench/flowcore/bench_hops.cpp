@@ -10,7 +10,10 @@
 // StationPath::runOnCallingThread). Nothing is subtracted; the figures are
 // ns per buffer per hop (k + 1 hops), medians of rounds that alternate ours
 // and the peers (bench/common/benchPeer.h), and the ratios ours ÷ peer, the
-// medians of the rounds' own ratios with their least and greatest.
+// medians of the rounds' own ratios with their least and greatest. Beside
+// them, how often our source and the workers fell asleep per buffer
+// (voluntary context switches): on this path a hop that waits for a
+// thread's wake costs far more than its own instructions.
 #include "runtime/cProjectPrivate.h"
 
 #include "flowcore/cDfpNode.h"
@@ -28,6 +31,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -71,10 +76,44 @@ public:
     cOPort<double> out{this, QStringLiteral("o1"), 16};
 };
 
+// Voluntary context switches of one thread from its status file.
+long voluntarySwitchesOf(const QString& i_status)
+{
+    QFile file(i_status);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(24).trimmed().toLong();
+    return 0;
+}
+
+// The calling thread's voluntary switches, and the sum over the workers'
+// threads (named after their group and index).
+struct Sleeps
+{
+    long source = 0;
+    long workers = 0;
+};
+Sleeps sleepsNow()
+{
+    Sleeps sleeps;
+    sleeps.source = voluntarySwitchesOf(QStringLiteral("/proc/thread-self/status"));
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("MsgQueue"))
+            sleeps.workers += voluntarySwitchesOf(tasks.filePath(task + QStringLiteral("/status")));
+    }
+    return sleeps;
+}
+
 // The project with its stations, workers started, ports as a start leaves them.
 struct StationPath
 {
-    StationPath(int i_k, bool i_ownGroups, bool i_workers = true) : workers(i_workers)
+    // i_threadingMode as the project's "threadingMode": 1 gives every group
+    // one worker, -1 gives group 0 a worker per processor.
+    StationPath(int i_k, bool i_ownGroups, bool i_workers = true, int i_threadingMode = 1) : workers(i_workers)
     {
         static const bool registered = cStation::registercStation(QStringLiteral("bench/pass"), [] { return new PassStation; })
             && cStation::registercStation(QStringLiteral("bench/count"), [] { return new CountSink; });
@@ -120,9 +159,9 @@ struct StationPath
         source->out.enableAndClearHistory(false);
         source->out.resetReceiver();
         runtime = cProjectPrivate::of(&project);
-        // One worker per group: the in-thread peer has one thread, the
-        // queued one a thread per element.
-        runtime->buildThreadGroups(1);
+        // One worker per group, unless asked otherwise: the in-thread peer
+        // has one thread, the queued one a thread per element.
+        runtime->buildThreadGroups(i_threadingMode);
         if (workers)
             runtime->startWorkers();
     }
@@ -147,9 +186,11 @@ struct StationPath
     }
 
     // ns for n buffers from the first send to the sink's last execution.
+    // The sleeps are counted outside the timed span.
     double run(long i_buffers)
     {
         const long before = sink->count.load();
+        const Sleeps sleepsBefore = sleepsNow();
         const auto start = Clock::now();
         for (long n = 1; n <= i_buffers; ++n) {
             sendOne(n);
@@ -157,7 +198,12 @@ struct StationPath
         stampBase += 10 * (i_buffers + 1);
         while (sink->count.load(std::memory_order_acquire) - before < i_buffers)
             std::this_thread::yield();
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        const Sleeps sleepsAfter = sleepsNow();
+        sourceSleeps += sleepsAfter.source - sleepsBefore.source;
+        workerSleeps += sleepsAfter.workers - sleepsBefore.workers;
+        buffersRun += i_buffers;
+        return ns;
     }
 
     // ns for n buffers without workers: each buffer's executions run on this
@@ -186,6 +232,11 @@ struct StationPath
     CountSink* sink = nullptr;
     std::unique_ptr<SourceNode> source;
     qint64 stampBase = 0;
+    // Over every run(): the voluntary switches of the sending thread and of
+    // the workers, and the buffers sent.
+    long sourceSleeps = 0;
+    long workerSleeps = 0;
+    long buffersRun = 0;
 };
 
 // A bounded queue of values between two threads.
@@ -316,12 +367,15 @@ void hopRows(benchmark::internal::Benchmark* io_rows)
 
 // ns per hop of the station path with k stations, after a warm-up, against
 // the peers, round by round.
-void stationPathAgainst(benchmark::State& state, int i_k, bool i_ownGroups, const std::vector<Peer>& i_peers)
+void stationPathAgainst(benchmark::State& state, int i_k, bool i_ownGroups, const std::vector<Peer>& i_peers,
+                        int i_threadingMode = 1)
 {
-    StationPath path(i_k, i_ownGroups);
+    StationPath path(i_k, i_ownGroups, true, i_threadingMode);
     path.run(1000);
     const auto ours = [&] { return path.run(kBuffers) / (double(kBuffers) * (i_k + 1)); };
     runAlternating(state, ours, i_peers);
+    state.counters["source_sleeps_per_buffer"] = double(path.sourceSleeps) / double(path.buffersRun);
+    state.counters["worker_sleeps_per_buffer"] = double(path.workerSleeps) / double(path.buffersRun);
 }
 
 // GStreamer's ns per hop for the same buffers through the given elements.
@@ -337,6 +391,18 @@ void BM_StationPathOneGroup(benchmark::State& state)
     stationPathAgainst(state, k, false, {{"gstreamer", [=] { return gstreamerNsPerHop(k, elements); }}});
 }
 BENCHMARK(BM_StationPathOneGroup)
+    ->Apply(hopRows);
+
+// The row above as a project runs it when its "threadingMode" is left as it
+// is: group 0 with a worker per processor, which may hand the chain's
+// executions from worker to worker. Printed beside it.
+void BM_StationPathOneGroupEveryWorker(benchmark::State& state)
+{
+    const int k = int(state.range(0));
+    const QByteArray elements = repeated(" ! identity", k);
+    stationPathAgainst(state, k, false, {{"gstreamer", [=] { return gstreamerNsPerHop(k, elements); }}}, -1);
+}
+BENCHMARK(BM_StationPathOneGroupEveryWorker)
     ->Apply(hopRows);
 
 void BM_StationPathOwnGroups(benchmark::State& state)

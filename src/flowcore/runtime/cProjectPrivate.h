@@ -134,6 +134,24 @@ struct FLOWCORE_EXPORT CallbackQueue
     std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
     // Workers that found nothing to do, the latest last.
     std::vector<cWorkerWake*> idle;
+    // Workers of the group between a take and the pass that finds nothing
+    // more, each of which comes back to the queue without a wake: the start
+    // (ns) of each one's running execution while its own last executions
+    // were brief, else 0, written by that worker. Changed under the mutex,
+    // with its size in returningCount for a look without it.
+    std::vector<const std::atomic<qint64>*> returning;
+    std::atomic<int> returningCount{0};
+    void comeBackLocked(const std::atomic<qint64>* i_briefSince)
+    {
+        returning.push_back(i_briefSince);
+        returningCount.store(int(returning.size()), std::memory_order_relaxed);
+    }
+    void leaveLocked(const std::atomic<qint64>* i_briefSince);
+    // An entry went in without the wake of an idle worker, since owedSince
+    // (ns): a worker coming back takes it, or gives the wake once that pays
+    // (the brief hold of cProjectWorkers.cpp). Written under the mutex.
+    std::atomic<bool> wakeOwed{false};
+    std::atomic<qint64> owedSince{0};
     mutable cBriefMutex mutex;
 };
 
@@ -198,6 +216,8 @@ public:
         // Set before the start: idle waits look longer, since the project's
         // workers and a source fit the processors.
         bool m_looksLong = false;
+        // The workers of its group at the start, itself included.
+        int m_groupWorkers = 1;
         // Busy from the take of an entry under the queue's lock to the end of
         // its execution. A cancelled stop turns a busy worker into an
         // abandoned one under that lock; the worker, ending its execution,
@@ -209,6 +229,8 @@ public:
             Abandoned = 2
         };
         std::atomic<int> m_state{Idle};
+        // See CallbackQueue::returning.
+        std::atomic<qint64> m_briefSince{0};
     };
 
     explicit cProjectPrivate(cProject* i_owner);
@@ -238,6 +260,10 @@ public:
     QList<cMessageQueueThread*> getWorkers() const { return m_workers; }
     QSet<int> getThreadGroups() const { return m_threadGroups; }
     bool hasQueue(int i_group) const;
+    // How briefly a group's execution must have run for the wake of a second
+    // worker for the group's own next execution to be held back (ns); the
+    // value before. For tests.
+    static qint64 setWakeHoldBack(qint64 i_ns);
     // Runs the pending executions in the calling thread until none is left
     // (for tests that drive port groups without workers); the number run.
     int runPendingExecutions();

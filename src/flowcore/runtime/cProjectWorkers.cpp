@@ -81,6 +81,14 @@ struct OwnWorker
     const std::atomic<int>* state = nullptr;
     int group = -1;
     int claim = 2;
+    // Only where the group has other workers that a wake could call: the
+    // group of the running execution, and when it started (ns; 0 after the
+    // worker was idle).
+    bool shared = false;
+    const cPortGroupBase* current = nullptr;
+    qint64 started = 0;
+    // Brief executions in a row of this worker, up to BriefRun.
+    int briefRun = 0;
 };
 // Initial-exec: the library is loaded with the program, so the worker state
 // is one load relative to the thread pointer instead of a call to the
@@ -105,6 +113,23 @@ constexpr std::chrono::microseconds LongIdleSpinTime{40};
 // How often a worker that looks long asks whether it was put off its
 // processor meanwhile (a system call), in ms of the coarse clock.
 constexpr qint64 PreemptionCheckMs = 20;
+
+// A group's execution that queues the group's next one at its end, having
+// kept an entry of its own, wakes no second worker for it when it ran
+// shorter than this: its worker takes the entry once the kept ones are done,
+// which for short executions comes long before a worker woken through the
+// kernel would (the wake alone costs its sender 8-13 us), and the group's
+// buffers and state stay on one processor. Executions this long or longer
+// wake a second worker at once, so that a chain of heavy stations keeps
+// running in parallel; and the worker gives the wake it owes as soon as a
+// kept execution has run this long, or it is about to wait.
+constexpr qint64 HoldWakeBackNs = 20000;
+// What the workers use; tests set it to take the clock out of their cases.
+std::atomic<qint64> g_holdWakeBackNs{HoldWakeBackNs};
+// Another thread's entry for a group waits likewise for a worker of the
+// group that will come back to the queue, while that worker's last this
+// many executions were brief and its current one started briefly before.
+constexpr int BriefRun = 4;
 
 // The calling thread's count of switches the scheduler forced on it.
 long forcedSwitches()
@@ -226,6 +251,70 @@ void CallbackQueue::enqueue(bool (*i_execute)(cPortGroupBase*), cPortGroupBase* 
     enqueueWith(FillExecute{i_execute}, i_group, i_stamp);
 }
 
+namespace {
+
+// When an entry's wake may be held back (see HoldWakeBackNs), the time now;
+// 0 when it may not. From a worker of the queue's group: its running
+// execution, brief so far, queues its own group's next one while the worker
+// keeps another entry. From any other thread: a worker of the group may come
+// back soon; which one will is for the caller to find under the mutex
+// (returnsSoonLocked()).
+[[gnu::noinline]] qint64 holdsWakeBack(const OwnWorker& i_own, const CallbackQueue& i_queue,
+                                       const cPortGroupBase* i_group)
+{
+    if (i_own.queue == &i_queue) {
+        if (!i_own.shared || i_own.claim != 1 || !i_group || i_group != i_own.current)
+            return 0;
+        const qint64 now = runtimeSupport::monotonicNs();
+        return now - i_own.started < g_holdWakeBackNs.load(std::memory_order_relaxed) ? now : 0;
+    }
+    return runtimeSupport::monotonicNs();
+}
+
+// Whether a worker of the queue's group will come back to it soon, as seen
+// at i_now: one between a take and its return whose own last executions
+// were brief and whose current one started less than the hold before. Each
+// is looked at by itself: a run of brief executions on one worker says
+// nothing of another's long one. Caller holds the queue's mutex.
+bool returnsSoonLocked(const CallbackQueue& i_queue, qint64 i_now)
+{
+    const qint64 hold = g_holdWakeBackNs.load(std::memory_order_relaxed);
+    for (const std::atomic<qint64>* briefSince : i_queue.returning) {
+        const qint64 since = briefSince->load(std::memory_order_relaxed);
+        if (since != 0 && i_now - since < hold)
+            return true;
+    }
+    return false;
+}
+
+// Gives the wake held back in the queue, if entries wait there. Caller holds
+// the queue's mutex; the worker to wake through the kernel once it is free,
+// as wakeIdleLocked().
+cWorkerWake* giveOwedWakeLocked(CallbackQueue& io_queue)
+{
+    if (!io_queue.wakeOwed.load(std::memory_order_relaxed))
+        return nullptr;
+    io_queue.wakeOwed.store(false, std::memory_order_relaxed);
+    return io_queue.entries.empty() ? nullptr : wakeIdleLocked(io_queue);
+}
+
+// Gives the queue's held-back wake once it has been held this long.
+void giveOwedWakeAfter(CallbackQueue& io_queue, qint64 i_heldNs)
+{
+    if (!io_queue.wakeOwed.load(std::memory_order_relaxed)
+        || runtimeSupport::monotonicNs() - io_queue.owedSince.load(std::memory_order_relaxed) < i_heldNs)
+        return;
+    cWorkerWake* owedWorker = nullptr;
+    {
+        std::lock_guard<cBriefMutex> lock(io_queue.mutex);
+        owedWorker = giveOwedWakeLocked(io_queue);
+    }
+    if (owedWorker)
+        owedWorker->wakeFlagged();
+}
+
+} // namespace
+
 template <typename Fill>
 void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp)
 {
@@ -234,6 +323,11 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         keepForOwnWorker(own, i_fill, i_group, i_stamp);
         return;
     }
+    // Most entries come from threads for which nothing is held: looked at
+    // here, before the call that decides.
+    const bool mayHold =
+        own.queue == this ? own.shared && own.claim == 1 : returningCount.load(std::memory_order_relaxed) > 0;
+    const qint64 holdSince = mayHold ? holdsWakeBack(own, *this, i_group) : 0;
     cWorkerWake* idleWorker = nullptr;
     {
         std::lock_guard<cBriefMutex> lock(mutex);
@@ -246,10 +340,27 @@ void CallbackQueue::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i
         entry.arrival = arrivals.load(std::memory_order_relaxed) + 2;
         arrivals.store(entry.arrival, std::memory_order_relaxed);
         siftUpLastLocked();
-        idleWorker = wakeIdleLocked(*this);
+        if (holdSince != 0 && (own.queue == this || returnsSoonLocked(*this, holdSince))) {
+            if (!wakeOwed.load(std::memory_order_relaxed)) {
+                owedSince.store(holdSince, std::memory_order_relaxed);
+                wakeOwed.store(true, std::memory_order_relaxed);
+            }
+        } else {
+            idleWorker = wakeIdleLocked(*this);
+        }
     }
     if (idleWorker)
         idleWorker->wakeFlagged();
+}
+
+void CallbackQueue::leaveLocked(const std::atomic<qint64>* i_briefSince)
+{
+    const auto it = std::find(returning.begin(), returning.end(), i_briefSince);
+    if (it == returning.end())
+        return;
+    *it = returning.back();
+    returning.pop_back();
+    returningCount.store(int(returning.size()), std::memory_order_relaxed);
 }
 
 void CallbackQueue::pushLocked(CallbackEntry&& io_entry)
@@ -311,15 +422,21 @@ void beforeBlocking()
     // The entry this worker kept for itself would wait for the wait it is
     // about to enter: it goes to the queue, and another worker takes it.
     OwnWorker& own = tl_own;
-    if (own.claim == 1 && own.queue) {
+    if (own.queue && (own.claim == 1 || own.queue->wakeOwed.load(std::memory_order_relaxed))) {
         cWorkerWake* idleWorker = nullptr;
+        cWorkerWake* owedWorker = nullptr;
         {
             std::lock_guard<cBriefMutex> lock(own.queue->mutex);
-            own.queue->pushLocked(std::move(*own.held));
-            idleWorker = wakeIdleLocked(*own.queue);
+            if (own.claim == 1) {
+                own.queue->pushLocked(std::move(*own.held));
+                idleWorker = wakeIdleLocked(*own.queue);
+            }
+            owedWorker = giveOwedWakeLocked(*own.queue);
         }
         if (idleWorker)
             idleWorker->wakeFlagged();
+        if (owedWorker)
+            owedWorker->wakeFlagged();
     }
     own.claim = 2;
 }
@@ -330,6 +447,11 @@ bool holdsOwnEntry()
 }
 
 } // namespace runtimeSupport
+
+qint64 cProjectPrivate::setWakeHoldBack(qint64 i_ns)
+{
+    return g_holdWakeBackNs.exchange(i_ns);
+}
 
 // ---------------------------------------------------------------------------
 // Workers
@@ -390,6 +512,13 @@ void cProjectPrivate::cMessageQueueThread::run()
     own.held = &held;
     own.state = &m_state;
     own.group = m_group;
+    own.shared = m_groupWorkers > 1;
+    if (queue && own.shared) {
+        // Room for every worker of the group, so that coming back to the
+        // queue never allocates.
+        std::lock_guard<cBriefMutex> lock(queue->mutex);
+        queue->returning.reserve(size_t(m_groupWorkers));
+    }
     // A worker that runs one execution after another serves its events at
     // least every 50 ms; a sleeping one serves them as they come. The
     // coarse clock (a few ms of resolution suffice) is read only while the
@@ -445,6 +574,8 @@ void cProjectPrivate::cMessageQueueThread::run()
             }
             running->fetch_add(1, std::memory_order_relaxed);
             m_state.store(Busy);
+            if (own.shared)
+                queue->comeBackLocked(&m_briefSince);
         }
         // The entry taken, then, while there is more to do and nothing asks
         // the worker to stop, wait or serve its events, the next one, without
@@ -462,25 +593,37 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // first.
                 entry = std::move(held);
                 held.function = nullptr;
+                // A wake held back is given once the kept executions since
+                // have run long enough that a second worker pays.
+                giveOwedWakeAfter(*queue, g_holdWakeBackNs.load(std::memory_order_relaxed));
                 continue;
             }
             int busy = Busy;
             // Abandoned by a cancelled stop: the queue may be gone.
             const bool abandoned = !m_state.compare_exchange_strong(busy, Idle);
             next = false;
+            cWorkerWake* owedWorker = nullptr;
             if (!abandoned) {
                 // The kept entry goes to the queue with its arrival number,
                 // before this execution counts as ended, so that no look
                 // finds the group idle in between; the earliest entry is
-                // taken under the same lock.
+                // taken under the same lock. A wake held back is owed only
+                // for what this worker leaves in the queue.
                 std::lock_guard<cBriefMutex> lock(queue->mutex);
                 if (holds)
                     queue->pushLocked(std::move(held));
                 if (mayGoOn && !m_stop.load() && queue->takeLocked(entry)) {
                     m_state.store(Busy);
                     next = true;
+                } else {
+                    if (own.shared)
+                        queue->leaveLocked(&m_briefSince);
+                    own.started = 0;
                 }
+                owedWorker = giveOwedWakeLocked(*queue);
             }
+            if (owedWorker)
+                owedWorker->wakeFlagged();
             held.function = nullptr;
             if (next)
                 continue;
@@ -528,9 +671,22 @@ bool cProjectPrivate::cMessageQueueThread::runEntry(CallbackEntry& io_entry, cRu
 
     OwnWorker& own = tl_own;
     own.claim = 0;
+    if (own.shared) {
+        // The time since the last start is that execution's: it counts
+        // toward this worker's run of brief ones, which other threads'
+        // entries wait for while this one has started briefly before.
+        const qint64 hold = g_holdWakeBackNs.load(std::memory_order_relaxed);
+        const qint64 now = runtimeSupport::monotonicNs();
+        if (own.started != 0)
+            own.briefRun = now - own.started < hold ? std::min(own.briefRun + 1, BriefRun) : 0;
+        m_briefSince.store(own.briefRun >= BriefRun ? now : 0, std::memory_order_relaxed);
+        own.current = io_entry.group;
+        own.started = now;
+    }
     const bool ok = runExecution(io_entry.execute, io_entry.function, io_entry.group);
     const bool holds = own.claim == 1;
     own.claim = 2;
+    own.current = nullptr;
 
     if (watch || !ok) {
         std::lock_guard<std::mutex> lock(io_shared.runtimeMutex);
@@ -588,6 +744,9 @@ void cProjectPrivate::retireQueuesLocked()
         queue->queued.store(0, std::memory_order_relaxed);
         queue->earliestStamp.store(std::numeric_limits<qint64>::max(), std::memory_order_relaxed);
         queue->idle.clear();
+        queue->returning.clear();
+        queue->returningCount.store(0, std::memory_order_relaxed);
+        queue->wakeOwed.store(false, std::memory_order_relaxed);
         m_spareQueues.append(queue);
     }
     m_queues.clear();
@@ -772,9 +931,13 @@ void cProjectPrivate::startWorkers()
     // Room for every worker and the sources to look on for work at once.
     const bool looksLong =
         m_workers.size() + std::max(1, int(m_enabledSources.size())) <= QThread::idealThreadCount();
+    QHash<int, int> groupWorkers;
+    for (const cMessageQueueThread* worker : qAsConst(m_workers))
+        ++groupWorkers[worker->getGroup()];
     for (cMessageQueueThread* worker : qAsConst(m_workers)) {
         worker->m_go.store(0);
         worker->m_looksLong = looksLong;
+        worker->m_groupWorkers = groupWorkers.value(worker->getGroup());
         // The thread deletes its dispatcher when it ends.
         if (!worker->eventDispatcher())
             worker->setEventDispatcher(new cWorkerEventDispatcher);
@@ -838,6 +1001,9 @@ void cProjectPrivate::abandonWorkers()
         if (queue) {
             std::lock_guard<cBriefMutex> lock(queue->mutex);
             busy = worker->m_state.compare_exchange_strong(state, cMessageQueueThread::Abandoned);
+            // An abandoned worker does not come back to its queue.
+            if (busy)
+                queue->leaveLocked(&worker->m_briefSince);
         } else {
             busy = worker->m_state.compare_exchange_strong(state, cMessageQueueThread::Abandoned);
         }

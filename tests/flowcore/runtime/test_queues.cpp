@@ -6,6 +6,8 @@
 
 #include "runtime/runtimeSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -421,6 +423,257 @@ TEST_F(QueuesTest, AnEntryForAnotherGroupRunsOnThatGroupsWorker)
         EXPECT_EQ(groupOf(outer.load()), c.from);
         EXPECT_EQ(groupOf(inner.load()), c.to);
     }
+    runtime()->stopWorkers();
+}
+
+// Whether every worker thread of the process sleeps in the kernel: an idle
+// worker that still looks for work, or one at the head of its loop, would
+// take what is queued without being woken.
+bool everyWorkerAsleep()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    int workers = 0;
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("MsgQueue["))
+            continue;
+        ++workers;
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly) || !status.readAll().contains("State:\tS"))
+            return false;
+    }
+    return workers > 0;
+}
+
+// An execution of a group that keeps an entry for its worker and queues its
+// own group's next execution: the next one waits for that worker while the
+// execution and the kept ones after it are brief, and goes to a second
+// worker at once after a long execution, after kept ones that ran long, or
+// before the worker waits. The time that counts as long is set per case, so
+// that no case hangs on the machine's speed.
+TEST_F(QueuesTest, AGroupsNextExecutionGoesToASecondWorkerOnlyWhenItsOwnWorkerWouldKeepItWaiting)
+{
+    enum Kept
+    {
+        Sleeps,        // the kept execution sleeps 30 ms
+        Waits,         // it waits for the group's next execution to start
+        WaitsBlocking, // the same, saying so first (runtimeSupport::beforeBlocking)
+        KeepsAWaiter   // it sleeps 5 ms and keeps one more, which waits
+    };
+    struct Case
+    {
+        const char* what;
+        qint64 longNs;
+        int firstMs; // how long the execution runs before it queues
+        Kept kept;
+        bool sameWorker;
+    };
+    const qint64 never = qint64(10) * 1000 * 1000 * 1000;
+    const Case cases[] = {
+        {"brief: the next execution waits for the worker", never, 0, Sleeps, true},
+        {"long: a second worker at once", 1000 * 1000, 5, Waits, false},
+        {"the kept execution is about to wait", never, 0, WaitsBlocking, false},
+        {"the kept execution ran long before the next kept one", 1000 * 1000, 0, KeepsAWaiter, false},
+    };
+    auto* own = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("own")));
+    auto* other = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("other")));
+    runtime()->buildThreadGroups(3);
+    ASSERT_EQ(runtime()->getWorkers().size(), 3);
+    runtime()->startWorkers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = cProjectPrivate::setWakeHoldBack(c.longNs);
+        ASSERT_TRUE(waitUntil([] { return everyWorkerAsleep(); }));
+        std::atomic<QThread*> first{nullptr};
+        std::atomic<QThread*> next{nullptr};
+        std::atomic<bool> nextStarted{false};
+        std::atomic<bool> nextEndedFirst{false};
+        std::atomic<bool> waited{false};
+        const auto waitForNext = [&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!nextStarted.load() && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+            waited.store(nextStarted.load());
+            return true;
+        };
+        runtime()->enqueueCallback(
+            [&] {
+                first.store(QThread::currentThread());
+                QThread::msleep(c.firstMs);
+                runtime()->enqueueCallback(
+                    [&] {
+                        switch (c.kept) {
+                        case Sleeps:
+                            QThread::msleep(30);
+                            nextEndedFirst.store(nextStarted.load());
+                            return true;
+                        case Waits:
+                            return waitForNext();
+                        case WaitsBlocking:
+                            runtimeSupport::beforeBlocking();
+                            return waitForNext();
+                        case KeepsAWaiter:
+                            QThread::msleep(5);
+                            runtime()->enqueueCallback(waitForNext, &other->group, 25);
+                            return true;
+                        }
+                        return true;
+                    },
+                    &other->group, 20);
+                runtime()->enqueueCallback(
+                    [&] {
+                        next.store(QThread::currentThread());
+                        nextStarted.store(true);
+                        return true;
+                    },
+                    &own->group, 30);
+                return true;
+            },
+            &own->group, 10);
+        ASSERT_TRUE(waitUntil([&] { return next.load() != nullptr && runtime()->isIdle(); }));
+        EXPECT_EQ(next.load() == first.load(), c.sameWorker);
+        if (c.kept == Sleeps)
+            EXPECT_FALSE(nextEndedFirst.load());
+        else
+            EXPECT_TRUE(waited.load());
+        cProjectPrivate::setWakeHoldBack(before);
+    }
+    runtime()->stopWorkers();
+}
+
+// Another thread queues an execution while a worker of the group runs a
+// chain of executions, each keeping the next for itself: the entry waits for
+// that worker only while the worker's last executions were brief and its
+// current one started briefly before; otherwise a second worker runs it at
+// once.
+TEST_F(QueuesTest, AnotherThreadsEntryWaitsForTheGroupsBusyWorkerOnlyWhileItsExecutionsAreBrief)
+{
+    struct Case
+    {
+        const char* what;
+        qint64 longNs;
+        int longMs; // how long the execution before the chain's last runs
+        int lastMs; // how long the last one runs before the entry comes
+        bool sameWorker;
+    };
+    const qint64 never = qint64(10) * 1000 * 1000 * 1000;
+    const Case cases[] = {
+        {"brief executions, the current one just started", never, 0, 0, true},
+        {"the current execution started long before", 1000 * 1000, 0, 3, false},
+        {"a long execution just before", 4 * 1000 * 1000, 10, 0, false},
+    };
+    auto* chain = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("chain")));
+    auto* other = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("other")));
+    runtime()->buildThreadGroups(3);
+    ASSERT_EQ(runtime()->getWorkers().size(), 3);
+    runtime()->startWorkers();
+    constexpr int Links = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = cProjectPrivate::setWakeHoldBack(c.longNs);
+        ASSERT_TRUE(waitUntil([] { return everyWorkerAsleep(); }));
+        std::atomic<QThread*> last{nullptr};
+        std::atomic<QThread*> entry{nullptr};
+        std::atomic<bool> lastStarted{false};
+        std::atomic<bool> lastEnded{false};
+        std::atomic<bool> entryAfterLast{false};
+        std::function<bool()> link[Links];
+        for (int n = 0; n < Links; ++n) {
+            link[n] = [&, n] {
+                if (n == Links - 2)
+                    QThread::msleep(c.longMs);
+                if (n + 1 < Links) {
+                    runtime()->enqueueCallback(std::function<bool()>(link[n + 1]), &chain->group, 10 + n + 1);
+                    return true;
+                }
+                QThread::msleep(c.lastMs);
+                last.store(QThread::currentThread());
+                lastStarted.store(true);
+                QThread::msleep(30);
+                lastEnded.store(true);
+                return true;
+            };
+        }
+        runtime()->enqueueCallback(std::function<bool()>(link[0]), &chain->group, 10);
+        // Looked for without pause: the entry comes as soon as the last one
+        // has started.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!lastStarted.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        ASSERT_TRUE(lastStarted.load());
+        runtime()->enqueueCallback(
+            [&] {
+                entry.store(QThread::currentThread());
+                entryAfterLast.store(lastEnded.load());
+                return true;
+            },
+            &other->group, 100);
+        ASSERT_TRUE(waitUntil([&] { return entry.load() != nullptr && runtime()->isIdle(); }));
+        EXPECT_EQ(entry.load() == last.load(), c.sameWorker);
+        EXPECT_EQ(entryAfterLast.load(), c.sameWorker);
+        cProjectPrivate::setWakeHoldBack(before);
+    }
+    runtime()->stopWorkers();
+}
+
+// Another thread queues an execution while one worker of the group has run
+// a long execution for a while and a second worker, after a run of brief
+// ones, has just fallen idle: the long one will not bring its worker back
+// soon, so the entry goes to an idle worker and runs beside it.
+TEST_F(QueuesTest, AnotherThreadsEntryDoesNotWaitForAWorkerInALongExecutionWhileOthersAreIdle)
+{
+    auto* slow = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("slow")));
+    auto* chain = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("chain")));
+    auto* other = static_cast<StampSink*>(add(QStringLiteral("runtimeTest/sink"), QStringLiteral("other")));
+    runtime()->buildThreadGroups(3);
+    ASSERT_EQ(runtime()->getWorkers().size(), 3);
+    runtime()->startWorkers();
+    // Brief: under half a second; the long execution has run twice that
+    // when the entry comes.
+    const qint64 before = cProjectPrivate::setWakeHoldBack(qint64(500) * 1000 * 1000);
+    ASSERT_TRUE(waitUntil([] { return everyWorkerAsleep(); }));
+    std::atomic<bool> longStarted{false};
+    std::atomic<bool> entryStarted{false};
+    std::atomic<bool> entryBesideLong{false};
+    std::atomic<QThread*> longThread{nullptr};
+    std::atomic<QThread*> entryThread{nullptr};
+    // Asleep between its looks, so that every worker sleeps while it waits.
+    runtime()->enqueueCallback(
+        [&] {
+            longThread.store(QThread::currentThread());
+            longStarted.store(true);
+            for (int ms = 0; ms < 3000 && !entryStarted.load(); ++ms)
+                QThread::msleep(1);
+            entryBesideLong.store(entryStarted.load());
+            return true;
+        },
+        &slow->group, 10);
+    ASSERT_TRUE(waitUntil([&] { return longStarted.load(); }));
+    QThread::msleep(1000);
+    // Six brief executions in a row on a second worker, each keeping the next.
+    constexpr int Links = 6;
+    std::atomic<int> linksRun{0};
+    std::function<bool()> link[Links];
+    for (int n = 0; n < Links; ++n)
+        link[n] = [&, n] {
+            if (n + 1 < Links)
+                runtime()->enqueueCallback(std::function<bool()>(link[n + 1]), &chain->group, 20 + n + 1);
+            linksRun.fetch_add(1);
+            return true;
+        };
+    runtime()->enqueueCallback(std::function<bool()>(link[0]), &chain->group, 20);
+    ASSERT_TRUE(waitUntil([&] { return linksRun.load() == Links && everyWorkerAsleep(); }));
+    runtime()->enqueueCallback(
+        [&] {
+            entryThread.store(QThread::currentThread());
+            entryStarted.store(true);
+            return true;
+        },
+        &other->group, 100);
+    ASSERT_TRUE(waitUntil([&] { return entryThread.load() != nullptr && runtime()->isIdle(); }));
+    EXPECT_TRUE(entryBesideLong.load()) << "the entry waited for the long execution to end";
+    EXPECT_NE(entryThread.load(), longThread.load());
+    cProjectPrivate::setWakeHoldBack(before);
     runtime()->stopWorkers();
 }
 
