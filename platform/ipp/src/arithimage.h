@@ -225,6 +225,8 @@ inline int fastScaledRow(const T* src, T* dst, int count, const L* c, const T* k
     }
     if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16s>::value && std::is_same<L, Ipp32s>::value
                   && std::is_same<Op, IntMul>::value) {
+        if (k.n <= 15 && widestIsa() == Isa::Avx512 && hasAvx512vbmi2())
+            return mulRightSignedWordsVbmi2(src, dst, count, k.n, Ipp16s(c[0]));
         if (k.n <= 16 && widestIsa() == Isa::Avx512)
             return mulRightSignedWordsAvx512(src, dst, count, k.n, Ipp16s(c[0]));
     }
