@@ -80,21 +80,36 @@ __attribute__((target("avx2"))) inline int bytesRightAvx2(const Ipp8u* s, Ipp8u*
 // 1 <= n <= 15. A sum's carry out of the lane lands on bit 16 - n of the
 // quotient; a difference below 0 is 0. The remainder plus the quotient's
 // low bit is at most 2^n, compared unsigned with half.
-// (src + c) / 2 for 16-bit unsigned data, ties to even: the rounding
-// average (a + c + 1) >> 1 is exact in the instruction's 17 bits and one too
-// high exactly at a tie whose lower neighbour is even, that is where a + c
-// is odd (a's low bit differs from c's) and the average is odd. The sum
-// never passes 2 * 65535, so nothing saturates.
-template <bool OddC>
-__attribute__((target("avx2"))) inline int halvedSumWordsAvx2(const Ipp16u* s, Ipp16u* d, int count, Ipp16u c)
+// (src + c) / 2 for unsigned bytes or 16-bit data, ties to even: the
+// rounding average (a + c + 1) >> 1 is exact in the instruction's wider
+// sum and one too high exactly at a tie whose lower neighbour is even, that
+// is where a + c is odd (a's low bit differs from c's) and the average is
+// odd. The sum never passes twice the largest value, so nothing saturates.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256i averageAvx2(__m256i a, __m256i b)
 {
-    const __m256i cv = _mm256_set1_epi16(static_cast<short>(c)), one = _mm256_set1_epi16(1);
+    return sizeof(T) == 1 ? _mm256_avg_epu8(a, b) : _mm256_avg_epu16(a, b);
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256i broadcastAvx2(T v)
+{
+    return sizeof(T) == 1 ? _mm256_set1_epi8(static_cast<char>(v)) : _mm256_set1_epi16(static_cast<short>(v));
+}
+
+template <typename T, bool OddC>
+__attribute__((target("avx2"))) inline int halvedSumAvx2(const T* s, T* d, int count, T c)
+{
+    static_assert(std::is_unsigned<T>::value && sizeof(T) <= 2, "unsigned bytes or 16-bit values");
+    constexpr int lanes = 32 / int(sizeof(T));
+    const __m256i cv = broadcastAvx2<T>(c), one = broadcastAvx2<T>(1);
     int i = 0;
-    for (; i + 16 <= count; i += 16) {
+    for (; i + lanes <= count; i += lanes) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        const __m256i avg = _mm256_avg_epu16(a, cv);
+        const __m256i avg = averageAvx2<T>(a, cv);
         const __m256i tie = OddC ? _mm256_andnot_si256(a, avg) : _mm256_and_si256(a, avg);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_sub_epi16(avg, _mm256_and_si256(tie, one)));
+        const __m256i low = _mm256_and_si256(tie, one);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sizeof(T) == 1 ? _mm256_sub_epi8(avg, low) : _mm256_sub_epi16(avg, low));
     }
     return i;
 }
@@ -103,7 +118,7 @@ template <bool Add>
 __attribute__((target("avx2"))) inline int addSubRightWordsAvx2(const Ipp16u* s, Ipp16u* d, int count, int n, Ipp16u c)
 {
     if (Add && n == 1)
-        return (c & 1u) ? halvedSumWordsAvx2<true>(s, d, count, c) : halvedSumWordsAvx2<false>(s, d, count, c);
+        return (c & 1u) ? halvedSumAvx2<Ipp16u, true>(s, d, count, c) : halvedSumAvx2<Ipp16u, false>(s, d, count, c);
     const __m128i shift = _mm_cvtsi32_si128(n);
     const __m256i cv = _mm256_set1_epi16(static_cast<short>(c));
     const __m256i mask = _mm256_set1_epi16(static_cast<short>((1u << n) - 1u));
@@ -227,21 +242,24 @@ __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2"))) inline int mulR
 // addSubRightWordsAvx2 in 64-byte vectors: a sum's carry out of the lane
 // lands on bit 16 - n of the quotient, a difference below 0 is 0, 1 <= n
 // <= 15.
-// halvedSumWordsAvx2 in 64-byte vectors, the tie's test one ternary
-// logic operation (a's low bit, or its complement for an odd c, and the
+// halvedSumAvx2 in 64-byte vectors, the tie's test one ternary logic
+// operation (a's low bit, or its complement for an odd c, and the
 // average's).
-template <bool OddC>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int halvedSumWordsAvx512(const Ipp16u* s, Ipp16u* d, int count,
-                                                                                    Ipp16u c)
+template <typename T, bool OddC>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int halvedSumAvx512(const T* s, T* d, int count, T c)
 {
-    const __m512i cv = _mm512_set1_epi16(static_cast<short>(c)), one = _mm512_set1_epi16(1);
+    static_assert(std::is_unsigned<T>::value && sizeof(T) <= 2, "unsigned bytes or 16-bit values");
+    constexpr int lanes = 64 / int(sizeof(T));
+    const __m512i cv = sizeof(T) == 1 ? _mm512_set1_epi8(static_cast<char>(c)) : _mm512_set1_epi16(static_cast<short>(c));
+    const __m512i one = sizeof(T) == 1 ? _mm512_set1_epi8(1) : _mm512_set1_epi16(1);
     // A & B & C, or ~A & B & C, of (a, average, one).
     constexpr int tieOf = OddC ? 0x08 : 0x80;
     int i = 0;
-    for (; i + 32 <= count; i += 32) {
+    for (; i + lanes <= count; i += lanes) {
         const __m512i a = _mm512_loadu_si512(s + i);
-        const __m512i avg = _mm512_avg_epu16(a, cv);
-        _mm512_storeu_si512(d + i, _mm512_sub_epi16(avg, _mm512_ternarylogic_epi32(a, avg, one, tieOf)));
+        const __m512i avg = sizeof(T) == 1 ? _mm512_avg_epu8(a, cv) : _mm512_avg_epu16(a, cv);
+        const __m512i low = _mm512_ternarylogic_epi32(a, avg, one, tieOf);
+        _mm512_storeu_si512(d + i, sizeof(T) == 1 ? _mm512_sub_epi8(avg, low) : _mm512_sub_epi16(avg, low));
     }
     return i;
 }
@@ -251,7 +269,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) inline int addSubRightWords
                                                                                       int n, Ipp16u c)
 {
     if (Add && n == 1)
-        return (c & 1u) ? halvedSumWordsAvx512<true>(s, d, count, c) : halvedSumWordsAvx512<false>(s, d, count, c);
+        return (c & 1u) ? halvedSumAvx512<Ipp16u, true>(s, d, count, c) : halvedSumAvx512<Ipp16u, false>(s, d, count, c);
     const __m128i shift = _mm_cvtsi32_si128(n);
     const __m512i cv = _mm512_set1_epi16(static_cast<short>(c));
     const __m512i mask = _mm512_set1_epi16(static_cast<short>((1u << n) - 1u));
