@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using kitplane::Plane;
 
@@ -180,8 +181,10 @@ TEST(KitColorTwist, EveryVectorRowFollowsTheRule)
         int block;
         int margin; // pixels a row leaves to the tail for its loads' sake
     };
+    // The AVX-512 row ends each row under masks: it does every pixel.
     const Path paths[] = {{"AVX2", ippkit::hasAvx2(), ippkit::colorTwist3Avx2, 32, 2},
-                          {"AVX-512", ippkit::hasAvx512bw(), ippkit::colorTwist3Avx512, 64, 0}};
+                          {"AVX-512", ippkit::hasAvx512bw(), ippkit::colorTwist3Avx512, 1, 0},
+                          {"AVX-512 VBMI", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(), ippkit::colorTwist3Vbmi, 1, 0}};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Ipp32f halves[3][4] = {{0.5f, 0, 0, 0}, {0.25f, 0.25f, 0, 0.5f}, {0.5f, 0.5f, 0.5f, -0.5f}};
     const Ipp32f wild[3][4] = {{1e30f, 0, 0, 0}, {0, 0, 0, nan}, {-3.5f, 7.25f, 1.0f / 3, -1e9f}};
@@ -189,13 +192,20 @@ TEST(KitColorTwist, EveryVectorRowFollowsTheRule)
     // little: their conversion overflows unless the top is held.
     const Ipp32f large[3][4] = {{1e6f, -1e6f, 1e6f, -2e8f}, {-1e6f, 1e6f, 1e6f, 2e8f}, {3e6f, 0, 0, -1e8f}};
     const Ipp32f beyond[3][4] = {{1e7f, 0, 0, 0}, {0, 9e6f, 0, 0}, {0, 0, -1e7f, 255}};
+    // Every width to 67 meets each tail length; a pad after the row shows a
+    // store past its end.
+    std::vector<int> widths;
+    for (int w = 1; w <= 67; ++w)
+        widths.push_back(w);
+    for (int w : {127, 128, 129, 130, 3840})
+        widths.push_back(w);
     for (const Path& p : paths) {
         if (!p.present)
             continue;
         for (const Ipp32f(*twist)[4] : {kTwist, halves, wild, large, beyond})
-            for (int width : {31, 32, 33, 34, 35, 63, 64, 66, 67, 130, 3840}) {
+            for (int width : widths) {
                 SCOPED_TRACE(testing::Message() << p.name << " width " << width);
-                Plane<Ipp8u> src(width, 1, 3, 0), dst(width, 1, 3, 0);
+                Plane<Ipp8u> src(width, 1, 3, 0), dst(width, 1, 3, 5);
                 kitfill::fillBits(src, std::uint32_t(width));
                 const std::ptrdiff_t done = p.row(src.data(), dst.data(), width, twist);
                 EXPECT_EQ(done, (width - p.margin) / p.block * p.block);
@@ -204,6 +214,7 @@ TEST(KitColorTwist, EveryVectorRowFollowsTheRule)
                         const Ipp8u expected = x < done ? rule(channelRule(twist[i], src.at(x, 0, 0), src.at(x, 0, 1), src.at(x, 0, 2))) : 0xA5;
                         ASSERT_EQ(dst.at(x, 0, i), expected) << x << ", " << i;
                     }
+                ASSERT_TRUE(dst.padIntact());
             }
     }
 }

@@ -3,13 +3,17 @@
 // before one or its first byte just after one, so that a load past a row's
 // end or before its start ends the program. Padded planes cannot show it:
 // reads into their pads go unnoticed.
+#include <ipp/ippcc.h>
 #include <ipp/ippi.h>
+#include "colortwist.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -256,4 +260,51 @@ TEST(KitPixelRows, RowsReadAndWriteOnlyInsideTheCallersBuffers)
             EXPECT_EQ(ippiCompareC_16u_C1R(s16.as<Ipp16u>(), 2 * width, 30000, d8.as<Ipp8u>(), width, roi, ippCmpGreater), ippStsNoErr);
             EXPECT_EQ(ippiCompareC_8u_C1R(s8.as<Ipp8u>(), width, 100, d8.as<Ipp8u>(), width, roi, ippCmpEq), ippStsNoErr);
         }
+}
+
+// The colour twist's rows end each row under masks: each vector row on its
+// own and the entry point over two rows without padding, at every width
+// past two blocks of 64 pixels, each buffer against a guard at its end or
+// its start, the pixels done the rule's.
+TEST(KitColorTwist, RowsReadAndWriteOnlyInsideTheCallersBuffers)
+{
+    const Ipp32f twist[3][4] = {{0.299f, 0.587f, 0.114f, 0.5f}, {-0.5f, 1.25f, 0.0f, 12.0f}, {2.0f, -1.0f, 0.75f, -40.0f}};
+    using Row = std::ptrdiff_t (*)(const Ipp8u*, Ipp8u*, std::ptrdiff_t, const float[3][4]);
+    struct Path
+    {
+        const char* name;
+        bool present;
+        Row row; // null: the entry point
+    };
+    const Path paths[] = {{"entry point", true, nullptr},
+                          {"AVX-512", ippkit::hasAvx512bw(), ippkit::colorTwist3Avx512},
+                          {"AVX-512 VBMI", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(), ippkit::colorTwist3Vbmi}};
+    for (const Path& path : paths) {
+        if (!path.present)
+            continue;
+        const int height = path.row ? 1 : 2;
+        for (const bool atEnd : {true, false})
+            for (int width = 1; width <= 140; ++width) {
+                SCOPED_TRACE(testing::Message() << path.name << " width " << width << (atEnd ? ", at the end" : ", at the start"));
+                const std::size_t n = 3 * std::size_t(width) * height;
+                GuardedBlock src(n, atEnd), dst(n, atEnd);
+                ASSERT_NE(src.as<Ipp8u>(), nullptr);
+                ASSERT_NE(dst.as<Ipp8u>(), nullptr);
+                const Ipp8u* s = src.as<Ipp8u>();
+                for (std::size_t i = 0; i < n; ++i)
+                    src.as<Ipp8u>()[i] = Ipp8u(i * 37 + i / 7);
+                std::ptrdiff_t done = width;
+                if (path.row)
+                    done = path.row(s, dst.as<Ipp8u>(), width, twist);
+                else
+                    ASSERT_EQ(ippiColorTwist32f_8u_C3R(s, 3 * width, dst.as<Ipp8u>(), 3 * width, {width, height}, twist), ippStsNoErr);
+                ASSERT_EQ(done, width);
+                for (std::size_t p = 0; p < n / 3; ++p)
+                    for (int i = 0; i < 3; ++i) {
+                        const float v = ((twist[i][0] * s[3 * p] + twist[i][1] * s[3 * p + 1]) + twist[i][2] * s[3 * p + 2]) + twist[i][3];
+                        const int want = !(v > 0.0f) ? 0 : int(std::nearbyint(std::min(v, 255.0f)));
+                        ASSERT_EQ(int(dst.as<Ipp8u>()[3 * p + std::size_t(i)]), want) << p << ", " << i;
+                    }
+            }
+    }
 }

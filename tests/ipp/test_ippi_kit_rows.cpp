@@ -10,6 +10,7 @@
 #include "convert.h"
 #include "copy.h"
 #include "kitPlane.h"
+#include "scaledrowsavx2.h"
 #include "threshold.h"
 
 #include <ipp/ipp.h>
@@ -229,6 +230,77 @@ TEST(KitRows, SignedSixteenBitProductsAtEveryWidth)
     wordRowsAtEveryWidth<Ipp16s>(rows, {-32768, -3, 5, 32767}, [](int x, int y) {
         return Ipp16s(x == 0 ? -32768 : (x == 1 ? 32767 : x * 2731 + y * 40503 + (x % 3) * 16384));
     });
+}
+
+// (x * 2^-n) for an exact x, nearest with ties to even, saturated into T:
+// in integers, a reference apart from the one above.
+template <typename T>
+long long shiftedRule(long long x, int n)
+{
+    const long long q = x >> n, r = x - (q << n), half = 1LL << (n - 1);
+    const long long v = q + ((r > half || (r == half && (q & 1))) ? 1 : 0);
+    return std::min<long long>(std::max<long long>(v, std::numeric_limits<T>::min()), std::numeric_limits<T>::max());
+}
+
+// Each hand-written 16-bit row on its own, whichever the dispatch picks
+// here, over every 16-bit value at every shift it takes: the elements it
+// reports done are the rule's, it does whole vectors and leaves the rest.
+TEST(KitRows, SixteenBitRowsOfEveryInstructionSetFollowTheRuleForEveryValue)
+{
+#ifdef __x86_64__
+    using namespace ippkit;
+    struct Row
+    {
+        const char* name;
+        bool present;
+        Op op;
+        bool isSigned;
+        int lanes, lastShift;
+        std::function<int(const void*, void*, int, int, int)> run;
+    };
+    const Row rows[] = {
+        {"AVX2 sums", hasAvx2(), Add, false, 16, 15, [](const void* s, void* d, int count, int n, int c) {
+             return addSubRightWordsAvx2<true>(static_cast<const Ipp16u*>(s), static_cast<Ipp16u*>(d), count, n, Ipp16u(c)); }},
+        {"AVX2 differences", hasAvx2(), Sub, false, 16, 15, [](const void* s, void* d, int count, int n, int c) {
+             return addSubRightWordsAvx2<false>(static_cast<const Ipp16u*>(s), static_cast<Ipp16u*>(d), count, n, Ipp16u(c)); }},
+        {"AVX-512 sums", hasAvx512bw(), Add, false, 32, 15, [](const void* s, void* d, int count, int n, int c) {
+             return addSubRightWordsAvx512<true>(static_cast<const Ipp16u*>(s), static_cast<Ipp16u*>(d), count, n, Ipp16u(c)); }},
+        {"AVX-512 differences", hasAvx512bw(), Sub, false, 32, 15, [](const void* s, void* d, int count, int n, int c) {
+             return addSubRightWordsAvx512<false>(static_cast<const Ipp16u*>(s), static_cast<Ipp16u*>(d), count, n, Ipp16u(c)); }},
+        {"AVX-512 products", hasAvx512bw(), Mul, false, 32, 16, [](const void* s, void* d, int count, int n, int c) {
+             return mulRightWordsAvx512(static_cast<const Ipp16u*>(s), static_cast<Ipp16u*>(d), count, n, Ipp16u(c)); }},
+        {"AVX-512 signed products", hasAvx512bw(), Mul, true, 32, 16, [](const void* s, void* d, int count, int n, int c) {
+             return mulRightSignedWordsAvx512(static_cast<const Ipp16s*>(s), static_cast<Ipp16s*>(d), count, n, Ipp16s(c)); }},
+        {"VBMI2 signed products", hasAvx512bw() && hasAvx512vbmi2(), Mul, true, 32, 15, [](const void* s, void* d, int count, int n, int c) {
+             return mulRightSignedWordsVbmi2(static_cast<const Ipp16s*>(s), static_cast<Ipp16s*>(d), count, n, Ipp16s(c)); }},
+    };
+    // Every 16-bit value, then a few more than a whole vector's worth.
+    const int count = 65536 + 21;
+    std::vector<Ipp16u> src(count), dst(count);
+    for (int i = 0; i < count; ++i)
+        src[std::size_t(i)] = Ipp16u(i * 40503u + (i >> 16) * 7u);
+    const int unsignedConstants[] = {0, 1, 2, 3, 255, 32767, 32768, 65534, 65535};
+    const int signedConstants[] = {-32768, -32767, -3, -1, 0, 1, 5, 32767};
+    for (const Row& row : rows) {
+        if (!row.present)
+            continue;
+        const int* constants = row.isSigned ? signedConstants : unsignedConstants;
+        const int constantCount = row.isSigned ? int(std::size(signedConstants)) : int(std::size(unsignedConstants));
+        for (int k = 0; k < constantCount; ++k)
+            for (int n = 1; n <= row.lastShift; ++n) {
+                const int c = constants[k];
+                std::fill(dst.begin(), dst.end(), Ipp16u(0xA5A5));
+                const int done = row.run(src.data(), dst.data(), count, n, c);
+                ASSERT_EQ(done, count / row.lanes * row.lanes) << row.name;
+                for (int i = 0; i < count; ++i) {
+                    const long long v = row.isSigned ? (long long)Ipp16s(src[std::size_t(i)]) : (long long)src[std::size_t(i)];
+                    const long long x = row.op == Add ? v + c : (row.op == Sub ? std::max(v - c, 0LL) : v * c);
+                    const long long want = i >= done ? 0xA5A5 : (row.isSigned ? (long long)Ipp16u(Ipp16s(shiftedRule<Ipp16s>(x, n))) : shiftedRule<Ipp16u>(x, n));
+                    ASSERT_EQ((long long)dst[std::size_t(i)], want) << row.name << " c " << c << " n " << n << " value " << v << " at " << i;
+                }
+            }
+    }
+#endif
 }
 
 TEST(KitRows, ByteShiftsAtEveryCountAndWidth)

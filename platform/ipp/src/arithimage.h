@@ -12,7 +12,9 @@
 // 16-bit data op a constant, shifted right), hand-written AVX2 or AVX-512
 // rows run first and the plain loops take what is left (fastScaledRow).
 // Unscaled unsigned sums and differences are one saturating instruction a
-// vector (saturatingRowAvx2/Avx512, written by hand) at any channel count.
+// vector (saturatingRowAvx2/Avx512, written by hand) at any channel count;
+// unsigned sums halved with one constant are a rounding average put right
+// at its ties (halvedSumAvx2/Avx512, written by hand).
 // Otherwise with AVX-512 VBMI a byte call of one constant (a thousand values or more)
 // looks each byte up in a table of the 256 results, made by one row of
 // those forms (byteTableRowAvx512, written by hand). Any new Sfs entry point
@@ -225,11 +227,29 @@ inline int fastScaledRow(const T* src, T* dst, int count, const L* c, const T* k
     }
     if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16s>::value && std::is_same<L, Ipp32s>::value
                   && std::is_same<Op, IntMul>::value) {
+        if (k.n <= 15 && widestIsa() == Isa::Avx512 && hasAvx512vbmi2())
+            return mulRightSignedWordsVbmi2(src, dst, count, k.n, Ipp16s(c[0]));
         if (k.n <= 16 && widestIsa() == Isa::Avx512)
             return mulRightSignedWordsAvx512(src, dst, count, k.n, Ipp16s(c[0]));
     }
 #endif
     (void)src, (void)dst, (void)count, (void)c, (void)keep, (void)period, (void)k;
+    return 0;
+}
+
+// A sum halved with one constant for every element: the rounding
+// average's rows (scaledrowsavx2.h), three operations a vector; the
+// elements they did, 0 without vectors.
+template <typename T>
+inline int halvedSumRow(const T* src, T* dst, int count, T c)
+{
+#ifdef __x86_64__
+    if (widestIsa() == Isa::Avx512)
+        return (c & 1u) ? halvedSumAvx512<T, true>(src, dst, count, c) : halvedSumAvx512<T, false>(src, dst, count, c);
+    if (widestIsa() != Isa::Baseline)
+        return (c & 1u) ? halvedSumAvx2<T, true>(src, dst, count, c) : halvedSumAvx2<T, false>(src, dst, count, c);
+#endif
+    (void)src, (void)dst, (void)count, (void)c;
     return 0;
 }
 
@@ -249,7 +269,11 @@ inline void scaledRow(const T* src, T* dst, int width, const L* c, bool sameCons
     constexpr int size = BlockConsts<T, L, Channels>::size;
     if (sameConst && Used == Channels) {
         const int count = width * Channels;
-        const int from = fastScaledRow<T, Op, L, S, Channels>(src, dst, count, block->c, nullptr, size, k);
+        int from;
+        if constexpr (S == Shift::Right && std::is_same<T, Ipp8u>::value && std::is_same<L, T>::value && std::is_same<Op, IntAdd>::value)
+            from = k.n == 1 ? halvedSumRow<T>(src, dst, count, c0) : fastScaledRow<T, Op, L, S, Channels>(src, dst, count, block->c, nullptr, size, k);
+        else
+            from = fastScaledRow<T, Op, L, S, Channels>(src, dst, count, block->c, nullptr, size, k);
 #pragma omp simd
         for (int i = from; i < count; ++i) // must vectorise
             dst[i] = scaledLane<T, Op, L, S>(src[i], c0, k);
@@ -309,8 +333,12 @@ public:
         if constexpr (hasOwnLane<T, Op>())
             if (shift == Shift::None)
                 makeSaturating();
+        // A byte sum halved with one constant runs the average's rows
+        // (scaledRow), faster than the table.
+        const bool halved = std::is_same<T, Ipp8u>::value && std::is_same<Op, IntAdd>::value && scaleFactor == 1 && same &&
+                            Used == Channels && widestIsa() != Isa::Baseline;
         if constexpr (std::is_same<T, Ipp8u>::value && (Used == Channels || 64 % Channels == 0))
-            if (!saturating)
+            if (!saturating && !halved)
                 makeTable(values[0], scaleFactor, callValues);
     }
 

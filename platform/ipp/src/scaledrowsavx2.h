@@ -6,7 +6,9 @@
 // (it does not shift 16-bit lanes by a count it cannot see): byte sums,
 // differences and products shifted right by 1..8, 16-bit sums and
 // differences shifted right by 1..15 and 16-bit products by 1..16, all in
-// 16-bit lanes. Each returns how many elements it did (whole vectors); the
+// 16-bit lanes (a 16-bit sum halved, the commonest scale, is a rounding
+// average put right at its ties; signed products take double shifts where
+// the processor has them). Each returns how many elements it did (whole vectors); the
 // plain loop does the rest, with the same rule, so every value is the plain
 // rule's. Beside them the unscaled saturating sums and differences, which
 // do whole rows, and the AVX-512 VBMI row that maps bytes through a
@@ -78,9 +80,45 @@ __attribute__((target("avx2"))) inline int bytesRightAvx2(const Ipp8u* s, Ipp8u*
 // 1 <= n <= 15. A sum's carry out of the lane lands on bit 16 - n of the
 // quotient; a difference below 0 is 0. The remainder plus the quotient's
 // low bit is at most 2^n, compared unsigned with half.
+// (src + c) / 2 for unsigned bytes or 16-bit data, ties to even: the
+// rounding average (a + c + 1) >> 1 is exact in the instruction's wider
+// sum and one too high exactly at a tie whose lower neighbour is even, that
+// is where a + c is odd (a's low bit differs from c's) and the average is
+// odd. The sum never passes twice the largest value, so nothing saturates.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256i averageAvx2(__m256i a, __m256i b)
+{
+    return sizeof(T) == 1 ? _mm256_avg_epu8(a, b) : _mm256_avg_epu16(a, b);
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256i broadcastAvx2(T v)
+{
+    return sizeof(T) == 1 ? _mm256_set1_epi8(static_cast<char>(v)) : _mm256_set1_epi16(static_cast<short>(v));
+}
+
+template <typename T, bool OddC>
+__attribute__((target("avx2"))) inline int halvedSumAvx2(const T* s, T* d, int count, T c)
+{
+    static_assert(std::is_unsigned<T>::value && sizeof(T) <= 2, "unsigned bytes or 16-bit values");
+    constexpr int lanes = 32 / int(sizeof(T));
+    const __m256i cv = broadcastAvx2<T>(c), one = broadcastAvx2<T>(1);
+    int i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i avg = averageAvx2<T>(a, cv);
+        const __m256i tie = OddC ? _mm256_andnot_si256(a, avg) : _mm256_and_si256(a, avg);
+        const __m256i low = _mm256_and_si256(tie, one);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sizeof(T) == 1 ? _mm256_sub_epi8(avg, low) : _mm256_sub_epi16(avg, low));
+    }
+    return i;
+}
+
 template <bool Add>
 __attribute__((target("avx2"))) inline int addSubRightWordsAvx2(const Ipp16u* s, Ipp16u* d, int count, int n, Ipp16u c)
 {
+    if (Add && n == 1)
+        return (c & 1u) ? halvedSumAvx2<Ipp16u, true>(s, d, count, c) : halvedSumAvx2<Ipp16u, false>(s, d, count, c);
     const __m128i shift = _mm_cvtsi32_si128(n);
     const __m256i cv = _mm256_set1_epi16(static_cast<short>(c));
     const __m256i mask = _mm256_set1_epi16(static_cast<short>((1u << n) - 1u));
@@ -163,13 +201,75 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) inline int mulRightSignedWo
     return i;
 }
 
+// Double shifts (two words' concatenation shifted as one), for rows that
+// also need the AVX-512 set of the rows above.
+inline bool hasAvx512vbmi2()
+{
+    static const bool has = __builtin_cpu_supports("avx512vbmi2");
+    return has;
+}
+
+// mulRightSignedWordsAvx512 with AVX-512 VBMI2 for 1 <= n <= 15, three
+// operations fewer: the quotient's low word is one double shift of the
+// product's words; the remainder moved to the top of a word leaves bit 0
+// free for the quotient's low bit, so that one compare with 0x8000 settles
+// the tie (above: up; at it: up for an odd quotient); and the product fits
+// once shifted exactly when its bits from n + 15 up, hi >> (n - 1), are all
+// its sign, whose word also gives the bound.
+__attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2"))) inline int mulRightSignedWordsVbmi2(const Ipp16s* s, Ipp16s* d,
+                                                                                                  int count, int n, Ipp16s c)
+{
+    const __m512i counts = _mm512_set1_epi16(static_cast<short>(n));
+    const __m128i toTop = _mm_cvtsi32_si128(16 - n), above = _mm_cvtsi32_si128(n - 1);
+    const __m512i cv = _mm512_set1_epi16(c);
+    const __m512i half = _mm512_set1_epi16(static_cast<short>(0x8000));
+    const __m512i one = _mm512_set1_epi16(1), top = _mm512_set1_epi16(0x7FFF);
+    constexpr int aOrBAndC = 0xF8;
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m512i v = _mm512_loadu_si512(s + i);
+        const __m512i lo = _mm512_mullo_epi16(v, cv), hi = _mm512_mulhi_epi16(v, cv);
+        const __m512i q = _mm512_shrdv_epi16(lo, hi, counts);
+        const __m512i t = _mm512_ternarylogic_epi32(_mm512_sll_epi16(lo, toTop), q, one, aOrBAndC);
+        const __m512i r = _mm512_mask_adds_epi16(q, _mm512_cmpgt_epu16_mask(t, half), q, one);
+        const __m512i sign = _mm512_srai_epi16(hi, 15);
+        const __mmask32 fits = _mm512_cmpeq_epi16_mask(_mm512_sra_epi16(hi, above), sign);
+        _mm512_storeu_si512(d + i, _mm512_mask_mov_epi16(_mm512_xor_si512(sign, top), fits, r));
+    }
+    return i;
+}
+
 // addSubRightWordsAvx2 in 64-byte vectors: a sum's carry out of the lane
 // lands on bit 16 - n of the quotient, a difference below 0 is 0, 1 <= n
 // <= 15.
+// halvedSumAvx2 in 64-byte vectors, the tie's test one ternary logic
+// operation (a's low bit, or its complement for an odd c, and the
+// average's).
+template <typename T, bool OddC>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int halvedSumAvx512(const T* s, T* d, int count, T c)
+{
+    static_assert(std::is_unsigned<T>::value && sizeof(T) <= 2, "unsigned bytes or 16-bit values");
+    constexpr int lanes = 64 / int(sizeof(T));
+    const __m512i cv = sizeof(T) == 1 ? _mm512_set1_epi8(static_cast<char>(c)) : _mm512_set1_epi16(static_cast<short>(c));
+    const __m512i one = sizeof(T) == 1 ? _mm512_set1_epi8(1) : _mm512_set1_epi16(1);
+    // A & B & C, or ~A & B & C, of (a, average, one).
+    constexpr int tieOf = OddC ? 0x08 : 0x80;
+    int i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        const __m512i a = _mm512_loadu_si512(s + i);
+        const __m512i avg = sizeof(T) == 1 ? _mm512_avg_epu8(a, cv) : _mm512_avg_epu16(a, cv);
+        const __m512i low = _mm512_ternarylogic_epi32(a, avg, one, tieOf);
+        _mm512_storeu_si512(d + i, sizeof(T) == 1 ? _mm512_sub_epi8(avg, low) : _mm512_sub_epi16(avg, low));
+    }
+    return i;
+}
+
 template <bool Add>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) inline int addSubRightWordsAvx512(const Ipp16u* s, Ipp16u* d, int count,
                                                                                       int n, Ipp16u c)
 {
+    if (Add && n == 1)
+        return (c & 1u) ? halvedSumAvx512<Ipp16u, true>(s, d, count, c) : halvedSumAvx512<Ipp16u, false>(s, d, count, c);
     const __m128i shift = _mm_cvtsi32_si128(n);
     const __m512i cv = _mm512_set1_epi16(static_cast<short>(c));
     const __m512i mask = _mm512_set1_epi16(static_cast<short>((1u << n) - 1u));
