@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -273,6 +274,71 @@ TEST(IppiConvert, StepsOffTheElementGridConvertEveryValue)
             EXPECT_TRUE(n8.padIntact());
             EXPECT_TRUE(w32.padIntact());
         }
+}
+
+// A view that starts a few bytes into its buffer, off the element grid of
+// both types: continuous (one run) or padded, small or past the cache (the
+// streamed rows), converted into and out of such a view it gives each value
+// exactly what the same pixels give in an aligned image, and writes no byte
+// outside its pixels.
+template <typename S, typename D, typename Run>
+void checkViewOffTheGrid(const char* name, Run run, const std::function<S(int, int)>& make)
+{
+    const int height = 3;
+    for (int width : {1, 7, 40, int(ippkit::lastLevelCacheBytes() / (height * (sizeof(S) + sizeof(D)))) + 5})
+        for (int pad : {0, 4})
+            for (int offset : {1, 2, 3}) {
+                SCOPED_TRACE(std::string(name) + " width " + std::to_string(width) + " pad " + std::to_string(pad) + " offset "
+                             + std::to_string(offset));
+                const int srcStep = width * int(sizeof(S)) + pad, dstStep = width * int(sizeof(D)) + pad;
+                const std::size_t guard = 64;
+                std::vector<unsigned char> src(offset + std::size_t(srcStep) * height + guard, 0xA5);
+                std::vector<unsigned char> dst(offset + std::size_t(dstStep) * height + guard, 0xA5);
+                Plane<S> alignedSrc(width, height, 1);
+                Plane<D> alignedDst(width, height, 1);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const S v = make(x, y);
+                        alignedSrc.set(x, y, 0, v);
+                        std::memcpy(src.data() + offset + std::size_t(srcStep) * y + std::size_t(x) * sizeof(S), &v, sizeof v);
+                    }
+                const std::vector<unsigned char> srcBefore = src;
+                ASSERT_EQ(run(alignedSrc.data(), alignedSrc.step, alignedDst.data(), alignedDst.step, alignedSrc.roi()), ippStsNoErr);
+                ASSERT_EQ(run(reinterpret_cast<const S*>(src.data() + offset), srcStep, reinterpret_cast<D*>(dst.data() + offset),
+                              dstStep, IppiSize{width, height}),
+                          ippStsNoErr);
+                EXPECT_TRUE(src == srcBefore) << "the source changed";
+                // What the view must hold: the aligned image's pixels, every other byte as it was.
+                std::vector<unsigned char> want(dst.size(), 0xA5);
+                for (int y = 0; y < height; ++y)
+                    std::memcpy(want.data() + offset + std::size_t(dstStep) * y, alignedDst.bytes.data() + std::size_t(alignedDst.step) * y,
+                                std::size_t(width) * sizeof(D));
+                const auto wrong = std::mismatch(dst.begin(), dst.end(), want.begin());
+                ASSERT_TRUE(wrong.first == dst.end()) << "byte " << (wrong.first - dst.begin()) - offset << " of the view, row "
+                                                      << ((wrong.first - dst.begin()) - offset) / dstStep;
+            }
+}
+
+TEST(IppiConvert, AViewStartingOffTheElementGridConvertsAsAnAlignedImage)
+{
+    const auto byteAt = [](int x, int y) { return Ipp8u((x * 2654435761u + unsigned(y) * 40503u) >> 11); };
+    const auto shortAt = [](int x, int y) { return Ipp16u((x * 2654435761u + unsigned(y) * 40503u) >> 7); };
+    // Halves, ties and values past the ends of every target.
+    const auto floatAt = [](int x, int y) { return float(int((x * 2654435761u + unsigned(y) * 40503u) >> 15) % 140000 - 70000) * 0.25f; };
+    checkViewOffTheGrid<Ipp8u, Ipp32f>("8u32f", ippiConvert_8u32f_C1R, byteAt);
+    checkViewOffTheGrid<Ipp16u, Ipp32f>("16u32f", ippiConvert_16u32f_C1R, shortAt);
+    checkViewOffTheGrid<Ipp16u, Ipp8u>("16u8u", ippiConvert_16u8u_C1R, shortAt);
+    checkViewOffTheGrid<Ipp8u, Ipp16u>("8u16u", ippiConvert_8u16u_C1R, byteAt);
+    for (IppRoundMode mode : {ippRndNear, ippRndZero, ippRndFinancial}) {
+        SCOPED_TRACE("rounding " + std::to_string(int(mode)));
+        const auto from = [mode](auto convert) {
+            return [convert, mode](const Ipp32f* s, int ss, auto* d, int ds, IppiSize r) { return convert(s, ss, d, ds, r, mode); };
+        };
+        checkViewOffTheGrid<Ipp32f, Ipp8u>("32f8u", from(ippiConvert_32f8u_C1R), floatAt);
+        checkViewOffTheGrid<Ipp32f, Ipp8s>("32f8s", from(ippiConvert_32f8s_C1R), floatAt);
+        checkViewOffTheGrid<Ipp32f, Ipp16u>("32f16u", from(ippiConvert_32f16u_C1R), floatAt);
+        checkViewOffTheGrid<Ipp32f, Ipp16s>("32f16s", from(ippiConvert_32f16s_C1R), floatAt);
+    }
 }
 
 const std::vector<float>& specialFloats()

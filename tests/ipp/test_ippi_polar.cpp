@@ -69,22 +69,22 @@ TEST(KitPolarToCart, EveryWidthIsTheScalarRuleToTheBit)
             Plane<float> magn(width, h, 1, pad), phase(width, h, 1, pad), dst(width, h, 2, pad);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < width; ++x) {
-                    magn.at(x, y, 0) = mag(gen);
-                    phase.at(x, y, 0) = (x * 7 + y) % 23 == 5 ? special[(x + y) % specials] : angle(gen);
+                    magn.set(x, y, 0, mag(gen));
+                    phase.set(x, y, 0, (x * 7 + y) % 23 == 5 ? special[(x + y) % specials] : angle(gen));
                 }
             ASSERT_EQ(ippiPolarToCart_32fc_C1R(magn.data(), phase.data(), magn.step, {width, h},
                                                reinterpret_cast<Ipp32fc*>(dst.data()), dst.step),
                       ippStsNoErr);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < width; ++x) {
-                    const float m = magn.at(x, y, 0), p = phase.at(x, y, 0);
+                    const float m = magn.get(x, y, 0), p = phase.get(x, y, 0);
                     float sine, cosine;
                     ippkit::sinCos(p, &sine, &cosine);
                     if (!(std::fabs(p) <= ippkit::kPolarReduced))
                         cosine = std::cos(p), sine = std::sin(p);
                     const float want[2] = {m * cosine, m * sine};
                     for (int c = 0; c < 2; ++c) {
-                        const float got = dst.at(x, y, c);
+                        const float got = dst.get(x, y, c);
                         ASSERT_TRUE(std::memcmp(&got, &want[c], sizeof got) == 0 || (std::isnan(got) && std::isnan(want[c])))
                             << "width " << width << " pad " << pad << " at " << x << "," << y << " part " << c << " angle "
                             << p << ": " << got << ", the rule " << want[c];
