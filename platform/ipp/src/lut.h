@@ -7,7 +7,9 @@
 // table (cv::LUT when channels differ), eight loads at a time for 16 bits,
 // whose table keeps one entry a block where it is constant over aligned
 // blocks; a linear 16-bit table that is a line over aligned blocks also
-// keeps one packed line a block (lut16rows.h) for the vector rows.
+// keeps one pair of words a block over the widest such blocks, or where
+// the pairs cannot hold it one packed line a block over its levels' grid
+// (lut16rows.h), for the vector rows.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear, past 256
 // levels with a record of each interval and the two after it), or up to
@@ -49,6 +51,7 @@ struct LutHeader
     Ipp32s shift; // 16-bit data: the table holds one entry per 2^shift values
     Ipp32s lineShift; // 16-bit linear data: the packed lines are one per 2^lineShift values; 0: none
     Ipp32s lineOffset; // where they start
+    Ipp32s lineForm; // LutLineForm of the lines
 };
 
 constexpr Ipp8u kLutMagic[4] = {'L', 'U', 'T', 'K'};
@@ -172,7 +175,7 @@ inline bool levelsRise(const L* lv, int n)
 }
 
 inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset, int shift = 0,
-                        int lineShift = 0, int lineOffset = 0)
+                        int lineShift = 0, int lineOffset = 0, LutLineForm lineForm = LutLineForm::Packed)
 {
     LutHeader h;
     std::memcpy(h.magic, kLutMagic, 4);
@@ -184,6 +187,7 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
     h.shift = shift;
     h.lineShift = lineShift;
     h.lineOffset = lineOffset;
+    h.lineForm = int(lineForm);
     std::memcpy(pSpec, &h, sizeof(h));
 }
 
@@ -212,8 +216,10 @@ inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int c
     if (std::memcmp(h.magic, kLutMagic, 4) != 0 || h.type != type || h.channels != channels
         || h.dataOffset != alignedOffset(pSpec, lutElementSize(type)) || h.shift < 0 || h.shift > 15)
         return nullptr;
+    const bool pairs = h.lineForm == int(LutLineForm::PairsFromStart) || h.lineForm == int(LutLineForm::PairsFromEnd);
     if (h.lineShift != 0
-        && (h.lineShift < kLutLineMinShift || h.lineShift > kLutLineMaxShift || h.lineOffset != lutLineOffset(pSpec, h.dataOffset)))
+        && (h.lineShift < kLutLineMinShift || h.lineShift > (pairs ? kLutPairMaxShift : kLutLineMaxShift)
+            || h.lineOffset != lutLineOffset(pSpec, h.dataOffset) || (!pairs && h.lineForm != int(LutLineForm::Packed))))
         return nullptr;
     return reinterpret_cast<const Ipp8u*>(pSpec) + h.dataOffset;
 }
@@ -235,6 +241,29 @@ int compactBlocks(T* table)
     for (int b = 1; b < (65536 >> shift); ++b)
         table[b] = table[b << shift];
     return shift;
+}
+
+// The line of a 16-bit table over the block of 2^s values from v0: its
+// value q at v0 and its rise per value in 2^-s, from the interval v0 lies
+// in (k moves up to it) or the kept values outside the levels; false when
+// either is not a whole number.
+inline bool blockLine(long long v0, int s, const Ipp32s* lv, const Ipp32s* vl, int count, int& k, long long& q, long long& slope)
+{
+    q = v0;
+    slope = 1LL << s;
+    if (v0 < lv[0] || v0 >= lv[count - 1])
+        return true;
+    while (v0 >= lv[k + 1])
+        ++k;
+    const long long span = static_cast<long long>(lv[k + 1]) - lv[k];
+    const long long rise = static_cast<long long>(vl[k + 1]) - vl[k];
+    const long long along = (v0 - lv[k]) * rise;
+    const long long scaled = rise * (1LL << s);
+    if (scaled % span != 0 || along % span != 0)
+        return false;
+    slope = scaled / span;
+    q = vl[k] + along / span;
+    return true;
 }
 
 // A 16-bit linear table t (index v - lowest) that is a line over every
@@ -259,20 +288,9 @@ int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, Ipp32s*
         return 0;
     int k = 0;
     for (int b = 0; b < (65536 >> s); ++b) {
-        const long long v0 = lowest + (static_cast<long long>(b) << s);
-        long long q = v0, slope = 1LL << s;
-        if (v0 >= lv[0] && v0 < lv[count - 1]) {
-            while (v0 >= lv[k + 1])
-                ++k;
-            const long long span = static_cast<long long>(lv[k + 1]) - lv[k];
-            const long long rise = static_cast<long long>(vl[k + 1]) - vl[k];
-            const long long along = (v0 - lv[k]) * rise;
-            const long long scaled = rise * (1LL << s);
-            if (scaled % span != 0 || along % span != 0)
-                return 0;
-            slope = scaled / span;
-            q = vl[k] + along / span;
-        }
+        long long q = 0, slope = 0;
+        if (!blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope))
+            return 0;
         if (!lutLineFits(q, slope))
             return 0;
         lines[b] = lutLinePack(q, slope);
@@ -281,6 +299,42 @@ int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, Ipp32s*
         if (saturate<T>(lutLineValue(lines[i >> s], i & ((1 << s) - 1), s)) != t[i])
             return 0;
     return s;
+}
+
+// A 16-bit linear table t (index v - lowest) in the pair form of
+// lut16rows.h over blocks of 2^s values, A at each block's first value
+// (fromEnd false) or at its end: each block takes the line of the
+// interval (or of the kept values) its first value lies in, a block of
+// one value throughout takes that value with no rise; false when a rise
+// or a value is not a whole multiple of 2^-s, does not fit its word, or
+// any of the 65,536 values the pairs give is not t's.
+template <typename T>
+bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, int s, bool fromEnd, Ipp32s* lines)
+{
+    constexpr long long lowest = std::numeric_limits<T>::lowest();
+    constexpr long long bias = std::is_signed<T>::value ? 0 : 32768;
+    const auto fits = [](long long w) { return w >= -32768 && w < 32768; };
+    const int size = 1 << s;
+    int k = 0;
+    for (int b = 0; b < (65536 >> s); ++b) {
+        long long q = 0, slope = 0;
+        const bool exact = blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope);
+        const long long a = (fromEnd ? q + slope : q) - bias;
+        if (!exact || !fits(a) || !fits(slope)) {
+            const T* block = t + (b << s);
+            if (std::find_if(block, block + size, [&](T e) { return e != block[0]; }) != block + size)
+                return false;
+            lines[b] = lutPairPack(block[0] - bias, 0);
+            continue;
+        }
+        lines[b] = lutPairPack(a, slope);
+    }
+    for (int i = 0; i < 65536; ++i) {
+        const int j = (i & (size - 1)) - (fromEnd ? size : 0);
+        if (saturate<T>(lutPairValue(lines[i >> s], j, s) + bias) != t[i])
+            return false;
+    }
+    return true;
 }
 
 // Integer types: one dense table per channel, index v - lowest.
@@ -326,18 +380,29 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
         }
     }
     int shift = 0, lineShift = 0, lineOffset = 0;
+    LutLineForm lineForm = LutLineForm::Packed;
     if constexpr (sizeof(T) == 2) {
         if (interpolation == ippLinear) {
             lineOffset = lutLineOffset(pSpec, offset);
-            lineShift = packLines(tables, pLevels[0], pValues[0], nLevels[0],
-                                  reinterpret_cast<Ipp32s*>(reinterpret_cast<Ipp8u*>(pSpec) + lineOffset));
+            Ipp32s* lines = reinterpret_cast<Ipp32s*>(reinterpret_cast<Ipp8u*>(pSpec) + lineOffset);
+            // The pairs' rows are the faster, their widest blocks the smallest table.
+            for (int s = kLutPairMaxShift; s >= kLutLineMinShift && lineShift == 0; --s)
+                for (bool fromEnd : {false, true})
+                    if (lineShift == 0 && packPairs(tables, pLevels[0], pValues[0], nLevels[0], s, fromEnd, lines)) {
+                        lineShift = s;
+                        lineForm = fromEnd ? LutLineForm::PairsFromEnd : LutLineForm::PairsFromStart;
+                    }
+            if (lineShift == 0)
+                lineShift = packLines(tables, pLevels[0], pValues[0], nLevels[0], lines);
         }
         shift = compactBlocks(tables);
         // Equal blocks make the smaller table.
-        if (shift != 0 || lineShift == 0)
+        if (shift != 0 || lineShift == 0) {
             lineShift = lineOffset = 0;
+            lineForm = LutLineForm::Packed;
+        }
     }
-    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset);
+    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset, lineForm);
     return ippStsNoErr;
 }
 
@@ -464,6 +529,7 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     if (widestIsa() != Isa::Baseline && lut16RowsRun()) {
         const Ipp32s* lines = reinterpret_cast<const Ipp32s*>(reinterpret_cast<const Ipp8u*>(pSpec) + h.lineOffset);
         const unsigned lineShift = unsigned(h.lineShift);
+        const LutLineForm form = LutLineForm(h.lineForm);
         const bool wide = widestIsa() == Isa::Avx512;
         // A frame past the cache streams the entries row's stores over the
         // whole 64-byte lines of each run (32 pixels each); the pixels
@@ -476,11 +542,21 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
                 lut16Run(s, d, head, table, shift);
                 x = head + lut16EntriesRow<true>(s + head, d + head, (pixels - head) / 32 * 32, table, shift);
             }
-            if (lineShift == 0)
+            if (lineShift == 0) {
                 x += lut16EntriesRow<false>(s + x, d + x, pixels - x, table, shift);
-            else if (wide)
-                x += lut16LinesRow512(s + x, d + x, pixels - x, lines, lineShift);
-            x += lineShift != 0 ? lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift) : 0;
+            } else if (form == LutLineForm::Packed) {
+                if (wide)
+                    x += lut16LinesRow512(s + x, d + x, pixels - x, lines, lineShift);
+                x += lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift);
+            } else if (form == LutLineForm::PairsFromEnd) {
+                if (wide)
+                    x += lut16PairsRow512<true>(s + x, d + x, pixels - x, lines, lineShift);
+                x += lut16PairsRow<true>(s + x, d + x, pixels - x, lines, lineShift);
+            } else {
+                if (wide)
+                    x += lut16PairsRow512<false>(s + x, d + x, pixels - x, lines, lineShift);
+                x += lut16PairsRow<false>(s + x, d + x, pixels - x, lines, lineShift);
+            }
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
         if (stream)

@@ -1,0 +1,170 @@
+// Linear 16-bit tables that are a line over aligned blocks keep one pair
+// of words a block (lut16rows.h), the widest blocks that hold the table
+// exactly; tables the pairs cannot hold keep the packed lines or the
+// whole table. Each case checks which form Init chose, so that a change
+// that quietly drops a table to a slower form shows, and then every value
+// and rows of every width around the vector steps against the rule.
+#include "kitFill.h"
+#include "kitPlane.h"
+#include "lut.h"
+
+#include <ipp/ipp.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <vector>
+
+using kitplane::Plane;
+
+namespace {
+
+using ippkit::LutLineForm;
+
+// The linear rule in double, rounded half to even and saturated; values
+// outside the levels keep their value.
+template <typename T>
+T linearRule(const std::vector<Ipp32s>& lv, const std::vector<Ipp32s>& vl, T v)
+{
+    if (v < lv.front() || v >= lv.back())
+        return v;
+    const std::size_t k = std::size_t(std::upper_bound(lv.begin(), lv.end(), int(v)) - lv.begin()) - 1;
+    const double r = vl[k] + (double(v) - lv[k]) * (double(vl[k + 1]) - vl[k]) / (double(lv[k + 1]) - lv[k]);
+    const double n = std::nearbyint(r);
+    constexpr double lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
+    return T(n <= lo ? lo : n >= hi ? hi : n);
+}
+
+struct Spec
+{
+    std::vector<unsigned char> bytes;
+    IppiLUT_Spec* get() { return reinterpret_cast<IppiLUT_Spec*>(bytes.data()); }
+};
+
+template <typename T>
+void makeLinear(const std::vector<Ipp32s>& lv, const std::vector<Ipp32s>& vl, Spec& spec)
+{
+    int count = int(lv.size()), size = 0;
+    const IppiSize roi{8, 8};
+    constexpr IppDataType type = std::is_signed<T>::value ? ipp16s : ipp16u;
+    ASSERT_EQ(ippiLUT_GetSize(ippLinear, type, ippC1, roi, &count, &size), ippStsNoErr);
+    spec.bytes.assign(std::size_t(size), 0);
+    const Ipp32s* v[1] = {vl.data()};
+    const Ipp32s* l[1] = {lv.data()};
+    if constexpr (std::is_signed<T>::value)
+        ASSERT_EQ(ippiLUT_Init_16s(ippLinear, ippC1, roi, v, l, &count, spec.get()), ippStsNoErr);
+    else
+        ASSERT_EQ(ippiLUT_Init_16u(ippLinear, ippC1, roi, v, l, &count, spec.get()), ippStsNoErr);
+}
+
+template <typename T>
+IppStatus apply(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Spec& spec)
+{
+    if constexpr (std::is_signed<T>::value)
+        return src == dst ? ippiLUT_16s_C1IR(dst, dstStep, roi, spec.get()) : ippiLUT_16s_C1R(src, srcStep, dst, dstStep, roi, spec.get());
+    else
+        return src == dst ? ippiLUT_16u_C1IR(dst, dstStep, roi, spec.get()) : ippiLUT_16u_C1R(src, srcStep, dst, dstStep, roi, spec.get());
+}
+
+struct Case
+{
+    const char* name;
+    int step;                                // between levels, from the type's lowest value up to 65536 past it
+    std::function<long long(long long)> at; // the value at level offset u (from the lowest)
+    LutLineForm form;
+    int shift; // 0: the whole table
+};
+
+// Values relative to the type's lowest value, so that one case serves both signs.
+const Case kCases[] = {
+    {"one line falling past the top", 16, [](long long u) { return 65536 - u; }, LutLineForm::PairsFromEnd, 8},
+    {"one line rising inside the values", 16, [](long long u) { return u / 2 + 1000; }, LutLineForm::PairsFromStart, 8},
+    {"slopes changing every 64 values", 64, [](long long u) { return 30000 + ((u / 64) % 2) * 192; }, LutLineForm::PairsFromStart, 6},
+    {"slopes changing every 16 values, ties of both parities", 16,
+     [](long long u) { return 30001 + (u / 16) * 7 - ((u / 16) % 3) * 13; }, LutLineForm::PairsFromStart, 4},
+    {"rises at the edge of the word", 16, [](long long u) { return (u / 16) % 2 ? 32767 : 0; }, LutLineForm::PairsFromStart, 4},
+    {"a slope the widest block cannot hold", 16, [](long long u) { return u * 200; }, LutLineForm::PairsFromStart, 7},
+    {"saturated at both ends within blocks", 16, [](long long u) { return u * 17 / 16 - 8; }, LutLineForm::Packed, 4},
+    {"rises past the word and past the packed lines", 16, [](long long u) { return (u / 16) % 2 ? 32768 : 0; },
+     LutLineForm::Packed, 0},
+};
+
+template <typename T>
+void checkCase(const Case& c)
+{
+    constexpr long long lowest = std::numeric_limits<T>::lowest();
+    std::vector<Ipp32s> lv, vl;
+    for (long long u = 0; u <= 65536; u += c.step) {
+        lv.push_back(Ipp32s(lowest + u));
+        vl.push_back(Ipp32s(lowest + c.at(u)));
+    }
+    Spec spec;
+    makeLinear<T>(lv, vl, spec);
+    ippkit::LutHeader h;
+    ASSERT_NE(ippkit::lutTables(spec.get(), std::is_signed<T>::value ? ipp16s : ipp16u, 1, h), nullptr);
+    EXPECT_EQ(h.shift, 0);
+    EXPECT_EQ(h.lineShift, c.shift);
+    if (c.shift != 0) {
+        EXPECT_EQ(h.lineForm, int(c.form));
+    }
+
+    // Every value once, row y holding 256 y .. 256 y + 255 from the lowest.
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "every value in place" : "every value");
+        Plane<T> src(256, 256, 1), dst(256, 256, 1);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                src.set(x, y, 0, T(lowest + 256 * y + x));
+        Plane<T>& out = inPlace ? src : dst;
+        ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const T in = T(lowest + 256 * y + x), want = linearRule<T>(lv, vl, in);
+                if (out.get(x, y, 0) != want && ++wrong <= 5)
+                    ADD_FAILURE() << "value " << in << " gives " << out.get(x, y, 0) << ", not " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(out.padIntact());
+    }
+
+    // Rows of every width up to three 32-pixel steps and past them, padded
+    // (each row its own run) and not, new and in place.
+    std::mt19937 gen(53);
+    for (int width = 1; width <= 100; width += width < 70 ? 1 : 13)
+        for (int pad : {0, 6})
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "width " << width << ", pad " << pad << (inPlace ? ", in place" : ""));
+                Plane<T> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                kitfill::fillBits(src, std::uint32_t(gen()));
+                const Plane<T> before = src;
+                Plane<T>& out = inPlace ? src : dst;
+                ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+                for (int y = 0; y < src.height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const T in = before.get(x, y, 0);
+                        ASSERT_EQ(out.get(x, y, 0), linearRule<T>(lv, vl, in)) << "pixel " << x << " of row " << y << " value " << in;
+                    }
+                EXPECT_TRUE(out.padIntact());
+            }
+}
+
+TEST(LutKit, SixteenBitLinesOverAlignedBlocksTakeTheirFormAndFollowTheRule)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("16u");
+            checkCase<Ipp16u>(c);
+        }
+        {
+            SCOPED_TRACE("16s");
+            checkCase<Ipp16s>(c);
+        }
+    }
+}
+
+} // namespace
