@@ -304,10 +304,10 @@ int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, Ipp32s*
 // A 16-bit linear table t (index v - lowest) in the pair form of
 // lut16rows.h over blocks of 2^s values, A at each block's first value
 // (fromEnd false) or at its end: each block takes the line of the
-// interval (or of the kept values) its first value lies in, a block of
-// one value throughout takes that value with no rise; false when a rise
-// or a value is not a whole multiple of 2^-s, does not fit its word, or
-// any of the 65,536 values the pairs give is not t's.
+// interval (or of the kept values) its first value lies in; where that
+// line is not whole multiples of 2^-s or does not fit its words, the
+// block's first value with no rise (a block of one value throughout).
+// False when any of the 65,536 values the pairs give is not t's.
 template <typename T>
 bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, int s, bool fromEnd, Ipp32s* lines)
 {
@@ -320,19 +320,13 @@ bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, int s,
         long long q = 0, slope = 0;
         const bool exact = blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope);
         const long long a = (fromEnd ? q + slope : q) - bias;
-        if (!exact || !fits(a) || !fits(slope)) {
-            const T* block = t + (b << s);
-            if (std::find_if(block, block + size, [&](T e) { return e != block[0]; }) != block + size)
+        const T* block = t + (b << s);
+        lines[b] = exact && fits(a) && fits(slope) ? lutPairPack(a, slope) : lutPairPack(block[0] - bias, 0);
+        // Each block checked at once: a table the form cannot hold mostly
+        // shows it in its first blocks.
+        for (int j = 0; j < size; ++j)
+            if (saturate<T>(lutPairValue(lines[b], j - (fromEnd ? size : 0), s) + bias) != block[j])
                 return false;
-            lines[b] = lutPairPack(block[0] - bias, 0);
-            continue;
-        }
-        lines[b] = lutPairPack(a, slope);
-    }
-    for (int i = 0; i < 65536; ++i) {
-        const int j = (i & (size - 1)) - (fromEnd ? size : 0);
-        if (saturate<T>(lutPairValue(lines[i >> s], j, s) + bias) != t[i])
-            return false;
     }
     return true;
 }
