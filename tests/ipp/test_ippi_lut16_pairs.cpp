@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -85,6 +86,8 @@ const Case kCases[] = {
     {"slopes changing every 64 values", 64, [](long long u) { return 30000 + ((u / 64) % 2) * 192; }, LutLineForm::PairsFromStart, 6},
     {"slopes changing every 16 values, ties of both parities", 16,
      [](long long u) { return 30001 + (u / 16) * 7 - ((u / 16) % 3) * 13; }, LutLineForm::PairsFromStart, 4},
+    {"falling past the top, slopes changing every 16 values", 16, [](long long u) { return 65536 - u + (u / 16) % 2 * 3; },
+     LutLineForm::PairsFromEnd, 4},
     {"rises at the edge of the word", 16, [](long long u) { return (u / 16) % 2 ? 32767 : 0; }, LutLineForm::PairsFromStart, 4},
     {"a slope the widest block cannot hold", 16, [](long long u) { return u * 200; }, LutLineForm::PairsFromStart, 7},
     {"saturated at both ends within blocks", 16, [](long long u) { return u * 17 / 16 - 8; }, LutLineForm::Packed, 4},
@@ -92,15 +95,23 @@ const Case kCases[] = {
      LutLineForm::Packed, 0},
 };
 
+// The levels and values of c from T's lowest value up.
+template <typename T>
+void tableOf(const Case& c, std::vector<Ipp32s>& lv, std::vector<Ipp32s>& vl)
+{
+    constexpr long long lowest = std::numeric_limits<T>::lowest();
+    for (long long u = 0; u <= 65536; u += c.step) {
+        lv.push_back(Ipp32s(lowest + u));
+        vl.push_back(Ipp32s(lowest + c.at(u)));
+    }
+}
+
 template <typename T>
 void checkCase(const Case& c)
 {
     constexpr long long lowest = std::numeric_limits<T>::lowest();
     std::vector<Ipp32s> lv, vl;
-    for (long long u = 0; u <= 65536; u += c.step) {
-        lv.push_back(Ipp32s(lowest + u));
-        vl.push_back(Ipp32s(lowest + c.at(u)));
-    }
+    tableOf<T>(c, lv, vl);
     Spec spec;
     makeLinear<T>(lv, vl, spec);
     ippkit::LutHeader h;
@@ -165,6 +176,53 @@ TEST(LutKit, SixteenBitLinesOverAlignedBlocksTakeTheirFormAndFollowTheRule)
             checkCase<Ipp16s>(c);
         }
     }
+}
+
+// Frames past the cache stream the pairs' rows over blocks of 16 values
+// (two planes of 17 MB), rows two pixels longer than their width so that
+// each starts elsewhere against the 64-byte lines: both anchors, both
+// signs, new and in place, against the rule at every pixel.
+TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenStreamFramesPastTheCache)
+{
+    const auto check = [](const Case& c, bool inPlace, auto type) {
+        using T = decltype(type);
+        constexpr int lowest = std::numeric_limits<T>::lowest();
+        std::vector<Ipp32s> lv, vl;
+        tableOf<T>(c, lv, vl);
+        Spec spec;
+        makeLinear<T>(lv, vl, spec);
+        ippkit::LutHeader h;
+        ASSERT_NE(ippkit::lutTables(spec.get(), std::is_signed<T>::value ? ipp16s : ipp16u, 1, h), nullptr);
+        ASSERT_EQ(h.lineShift, 4);
+        ASSERT_EQ(h.lineForm, int(c.form));
+        std::vector<T> want(65536);
+        for (int i = 0; i < 65536; ++i)
+            want[std::size_t(i)] = linearRule<T>(lv, vl, T(lowest + i));
+        Plane<T> src(2111, 2050, 1, 2);
+        kitfill::fillBits(src, 59u);
+        const Plane<T> before = src;
+        std::unique_ptr<Plane<T>> dst;
+        if (!inPlace)
+            dst = std::make_unique<Plane<T>>(2111, 2050, 1, 2);
+        Plane<T>& out = inPlace ? src : *dst;
+        ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+        int wrong = 0;
+        for (int y = 0; y < src.height; ++y)
+            for (int x = 0; x < src.width; ++x) {
+                const T in = before.get(x, y, 0), got = out.get(x, y, 0);
+                if (got != want[std::size_t(int(in) - lowest)] && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << " of row " << y << " value " << in << " gives " << got;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(out.padIntact());
+    };
+    for (const Case& c : kCases)
+        if (c.shift == 4 && c.form != LutLineForm::Packed)
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << (inPlace ? ", in place" : ""));
+                check(c, inPlace, Ipp16u());
+                check(c, !inPlace, Ipp16s());
+            }
 }
 
 } // namespace

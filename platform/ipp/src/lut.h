@@ -525,16 +525,21 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
         const unsigned lineShift = unsigned(h.lineShift);
         const LutLineForm form = LutLineForm(h.lineForm);
         const bool wide = widestIsa() == Isa::Avx512;
-        // A frame past the cache streams the entries row's stores over the
-        // whole 64-byte lines of each run (32 pixels each); the pixels
-        // before a run's first line and after its last whole one are stored
-        // plainly.
-        const bool stream = lineShift == 0 && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
+        // A frame past the cache streams the entries row's stores, and the
+        // AVX-512 pairs' row's over blocks of 16 values, over the whole
+        // 64-byte lines of each run (32 pixels each); the pixels before a
+        // run's first line and after its last whole one are stored plainly.
+        const bool streamPairs = form != LutLineForm::Packed && wide && lineShift == unsigned(kLutLineMinShift);
+        const bool stream = (lineShift == 0 || streamPairs) && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
         const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
             int x = 0;
             if (const int head = elementsBeforeLine(d, int(sizeof(T)), 64); stream && head >= 0 && head < pixels) {
                 lut16Run(s, d, head, table, shift);
-                x = head + lut16EntriesRow<true>(s + head, d + head, (pixels - head) / 32 * 32, table, shift);
+                const int whole = (pixels - head) / 32 * 32;
+                x = head
+                  + (lineShift == 0                           ? lut16EntriesRow<true>(s + head, d + head, whole, table, shift)
+                     : form == LutLineForm::PairsFromEnd ? lut16PairsRow512<true, true>(s + head, d + head, whole, lines, lineShift)
+                                                         : lut16PairsRow512<false, true>(s + head, d + head, whole, lines, lineShift));
             }
             if (lineShift == 0) {
                 x += lut16EntriesRow<false>(s + x, d + x, pixels - x, table, shift);
@@ -544,11 +549,11 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
                 x += lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift);
             } else if (form == LutLineForm::PairsFromEnd) {
                 if (wide)
-                    x += lut16PairsRow512<true>(s + x, d + x, pixels - x, lines, lineShift);
+                    x += lut16PairsRow512<true, false>(s + x, d + x, pixels - x, lines, lineShift);
                 x += lut16PairsRow<true>(s + x, d + x, pixels - x, lines, lineShift);
             } else {
                 if (wide)
-                    x += lut16PairsRow512<false>(s + x, d + x, pixels - x, lines, lineShift);
+                    x += lut16PairsRow512<false, false>(s + x, d + x, pixels - x, lines, lineShift);
                 x += lut16PairsRow<false>(s + x, d + x, pixels - x, lines, lineShift);
             }
             lut16Run(s + x, d + x, pixels - x, table, shift);
