@@ -106,16 +106,23 @@ void tableOf(const Case& c, std::vector<Ipp32s>& lv, std::vector<Ipp32s>& vl)
     }
 }
 
+// c's table, its specification and the header Init wrote.
+template <typename T>
+void makeCase(const Case& c, std::vector<Ipp32s>& lv, std::vector<Ipp32s>& vl, Spec& spec, ippkit::LutHeader& h)
+{
+    tableOf<T>(c, lv, vl);
+    makeLinear<T>(lv, vl, spec);
+    ASSERT_NE(ippkit::lutTables(spec.get(), std::is_signed<T>::value ? ipp16s : ipp16u, 1, h), nullptr);
+}
+
 template <typename T>
 void checkCase(const Case& c)
 {
     constexpr long long lowest = std::numeric_limits<T>::lowest();
     std::vector<Ipp32s> lv, vl;
-    tableOf<T>(c, lv, vl);
     Spec spec;
-    makeLinear<T>(lv, vl, spec);
     ippkit::LutHeader h;
-    ASSERT_NE(ippkit::lutTables(spec.get(), std::is_signed<T>::value ? ipp16s : ipp16u, 1, h), nullptr);
+    ASSERT_NO_FATAL_FAILURE(makeCase<T>(c, lv, vl, spec, h));
     EXPECT_EQ(h.shift, 0);
     EXPECT_EQ(h.lineShift, c.shift);
     if (c.shift != 0) {
@@ -188,11 +195,9 @@ TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenStreamFramesPastTheCache)
         using T = decltype(type);
         constexpr int lowest = std::numeric_limits<T>::lowest();
         std::vector<Ipp32s> lv, vl;
-        tableOf<T>(c, lv, vl);
         Spec spec;
-        makeLinear<T>(lv, vl, spec);
         ippkit::LutHeader h;
-        ASSERT_NE(ippkit::lutTables(spec.get(), std::is_signed<T>::value ? ipp16s : ipp16u, 1, h), nullptr);
+        ASSERT_NO_FATAL_FAILURE(makeCase<T>(c, lv, vl, spec, h));
         ASSERT_EQ(h.lineShift, 4);
         ASSERT_EQ(h.lineForm, int(c.form));
         std::vector<T> want(65536);
