@@ -169,13 +169,20 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutLineE
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, s, f)), lutLineFour(table, s + 4, f), 1);
 }
 
+// v / 2^count rounded half to even, bias 2^(count - 1) - 1.
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutRoundedHalfEven(__m256i v, __m256i bias, __m128i count)
+{
+    const __m256i odd = _mm256_and_si256(_mm256_sra_epi32(v, count), _mm256_set1_epi32(1));
+    return _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
+}
+
 template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesRow(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
 {
     const Lut16Fields fields(shift);
     const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
     const __m256i low = _mm256_set1_epi32((1 << shift) - 1), qBits = _mm256_set1_epi32(-(1 << kLutLineSlopeBits));
-    const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1), one = _mm256_set1_epi32(1);
+    const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         const __m256i e = lutLineEight(table, s + x, fields);
@@ -185,8 +192,7 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesRow(const T* s
         const __m256i base = _mm256_sra_epi32(_mm256_and_si256(e, qBits), qCount);
         const __m256i slope = _mm256_srai_epi32(_mm256_slli_epi32(e, 32 - kLutLineSlopeBits), 32 - kLutLineSlopeBits);
         const __m256i v = _mm256_add_epi32(base, _mm256_mullo_epi32(j, slope));
-        const __m256i odd = _mm256_and_si256(_mm256_sra_epi32(v, count), one);
-        const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
+        const __m256i r = lutRoundedHalfEven(v, bias, count);
         const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi));
     }
@@ -223,6 +229,7 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
     }
     return x;
 }
+
 // Pixels' words made into (j', 2^shift) word pairs: j' = v & (2^s - 1),
 // or from the block's end v | ~(2^s - 1), which is j - 2^s in 16 bits.
 template <bool FromEnd>
@@ -272,13 +279,6 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
             _mm512_storeu_si512(d + x, r);
     }
     return x;
-}
-
-// v / 2^count rounded half to even, bias 2^(count - 1) - 1.
-__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutRoundedHalfEven(__m256i v, __m256i bias, __m128i count)
-{
-    const __m256i odd = _mm256_and_si256(_mm256_sra_epi32(v, count), _mm256_set1_epi32(1));
-    return _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
 }
 
 // The same sixteen pixels a step with AVX2, rounding in integers.
