@@ -152,7 +152,7 @@ void BM_Lut16u(benchmark::State& state)
 BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Args({ippLinear, 0})->Args({ippLinear, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Linear levels every 16 values on a curve (a gamma of 1 / 2.2), so that
-// no two intervals are collinear: one pair of words a block of 16 values
+// no two intervals are collinear: one packed line a block of 16 values
 // (16 KB), against memcpy.
 void BM_Lut16uCurve(benchmark::State& state)
 {

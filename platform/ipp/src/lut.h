@@ -7,9 +7,9 @@
 // table (cv::LUT when channels differ), eight loads at a time for 16 bits,
 // whose table keeps one entry a block where it is constant over aligned
 // blocks; a linear 16-bit table that is a line over aligned blocks also
-// keeps one pair of words a block over the widest such blocks, or where
-// the pairs cannot hold it one packed line a block over its levels' grid
-// (lut16rows.h), for the vector rows.
+// keeps, for the vector rows (lut16rows.h), one pair of words a block
+// over the widest such blocks past 16 values, else one packed line a
+// block over its levels' grid, else pairs over blocks of 16.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear, past 256
 // levels with a record of each interval and the two after it), or up to
@@ -379,15 +379,25 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
         if (interpolation == ippLinear) {
             lineOffset = lutLineOffset(pSpec, offset);
             Ipp32s* lines = reinterpret_cast<Ipp32s*>(reinterpret_cast<Ipp8u*>(pSpec) + lineOffset);
-            // The pairs' rows are the faster, their widest blocks the smallest table.
-            for (int s = kLutPairMaxShift; s >= kLutLineMinShift && lineShift == 0; --s)
+            // The pairs over blocks wider than 16 values make the smaller
+            // table, the widest the smallest; over blocks of 16 the packed
+            // lines of the same 16 KB ran as fast or faster at 4K (measured
+            // in one process, both of the host's states), so the pairs take
+            // those only where the packed lines cannot hold the table.
+            const auto pairsAt = [&](int s) {
                 for (bool fromEnd : {false, true})
-                    if (lineShift == 0 && packPairs(tables, pLevels[0], pValues[0], nLevels[0], s, fromEnd, lines)) {
-                        lineShift = s;
+                    if (packPairs(tables, pLevels[0], pValues[0], nLevels[0], s, fromEnd, lines)) {
                         lineForm = fromEnd ? LutLineForm::PairsFromEnd : LutLineForm::PairsFromStart;
+                        return s;
                     }
+                return 0;
+            };
+            for (int s = kLutPairMaxShift; s > kLutLineMinShift && lineShift == 0; --s)
+                lineShift = pairsAt(s);
             if (lineShift == 0)
                 lineShift = packLines(tables, pLevels[0], pValues[0], nLevels[0], lines);
+            if (lineShift == 0)
+                lineShift = pairsAt(kLutLineMinShift);
         }
         shift = compactBlocks(tables);
         // Equal blocks make the smaller table.
