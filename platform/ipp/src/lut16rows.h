@@ -240,7 +240,7 @@ inline std::uint16_t lutPairOffsetBits(unsigned shift)
 
 // With Stream the 64-byte stores are streamed (from a 64-byte boundary)
 // and the source is asked for 4 KB ahead: at 4K, blocks of 16 (a 16 KB
-// table) then ran 1.1-1.3 times as fast as plain, measured in one
+// table) then ran 1.04-1.3 times as fast as plain, measured in one
 // process; with wider blocks (8 KB and less) streaming measured no faster.
 template <bool FromEnd, bool Stream, typename T>
 __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16PairsRow512(const T* s, T* d, int n, const Ipp32s* table,
