@@ -1,9 +1,10 @@
-// Linear 16-bit tables that are a line over aligned blocks keep one pair
-// of words a block (lut16rows.h), the widest blocks that hold the table
-// exactly; tables the pairs cannot hold keep the packed lines or the
-// whole table. Each case checks which form Init chose, so that a change
-// that quietly drops a table to a slower form shows, and then every value
-// and rows of every width around the vector steps against the rule.
+// 16-bit tables that are a line over aligned blocks, whatever the
+// interpolation made them, keep one pair of words a block (lut16rows.h),
+// the widest blocks that hold the table exactly; tables the pairs cannot
+// hold keep the packed lines, equal blocks or the whole table. Each case
+// checks which form Init chose, so that a change that quietly drops a
+// table to a slower form shows, and then every value and rows of every
+// width around the vector steps against the rule.
 #include "kitFill.h"
 #include "kitPlane.h"
 #include "lut.h"
@@ -39,6 +40,19 @@ T linearRule(const std::vector<Ipp32s>& lv, const std::vector<Ipp32s>& vl, T v)
     return T(n <= lo ? lo : n >= hi ? hi : n);
 }
 
+// The value of v by the interpolation: nearest takes the value of the
+// level at or below v, cubic the kit's own polynomial rule.
+template <typename T>
+T ruleOf(IppiInterpolationType mode, const std::vector<Ipp32s>& lv, const std::vector<Ipp32s>& vl, T v)
+{
+    if (mode == ippLinear || v < lv.front() || v >= lv.back())
+        return linearRule<T>(lv, vl, v);
+    const int k = int(std::upper_bound(lv.begin(), lv.end(), int(v)) - lv.begin()) - 1;
+    if (mode == ippNearest)
+        return ippkit::saturate<T>(vl[std::size_t(k)]);
+    return ippkit::roundSaturate<T>(ippkit::lutInterpolate(mode, lv.data(), vl.data(), int(lv.size()), k, double(v)));
+}
+
 struct Spec
 {
     std::vector<unsigned char> bytes;
@@ -46,19 +60,19 @@ struct Spec
 };
 
 template <typename T>
-void makeLinear(const std::vector<Ipp32s>& lv, const std::vector<Ipp32s>& vl, Spec& spec)
+void makeTable(IppiInterpolationType mode, const std::vector<Ipp32s>& lv, const std::vector<Ipp32s>& vl, Spec& spec)
 {
     int count = int(lv.size()), size = 0;
     const IppiSize roi{8, 8};
     constexpr IppDataType type = std::is_signed<T>::value ? ipp16s : ipp16u;
-    ASSERT_EQ(ippiLUT_GetSize(ippLinear, type, ippC1, roi, &count, &size), ippStsNoErr);
+    ASSERT_EQ(ippiLUT_GetSize(mode, type, ippC1, roi, &count, &size), ippStsNoErr);
     spec.bytes.assign(std::size_t(size), 0);
     const Ipp32s* v[1] = {vl.data()};
     const Ipp32s* l[1] = {lv.data()};
     if constexpr (std::is_signed<T>::value)
-        ASSERT_EQ(ippiLUT_Init_16s(ippLinear, ippC1, roi, v, l, &count, spec.get()), ippStsNoErr);
+        ASSERT_EQ(ippiLUT_Init_16s(mode, ippC1, roi, v, l, &count, spec.get()), ippStsNoErr);
     else
-        ASSERT_EQ(ippiLUT_Init_16u(ippLinear, ippC1, roi, v, l, &count, spec.get()), ippStsNoErr);
+        ASSERT_EQ(ippiLUT_Init_16u(mode, ippC1, roi, v, l, &count, spec.get()), ippStsNoErr);
 }
 
 template <typename T>
@@ -76,7 +90,10 @@ struct Case
     int step;                                // between levels, from the type's lowest value up to 65536 past it
     std::function<long long(long long)> at; // the value at level offset u (from the lowest)
     LutLineForm form;
-    int shift; // 0: the whole table
+    int shift; // 0: no lines
+    IppiInterpolationType mode = ippLinear;
+    int blocks = 0; // without lines: the equal blocks' shift, 0 the whole table
+    int from = 0;   // the first level's offset
 };
 
 // Values relative to the type's lowest value, so that one case serves both signs.
@@ -102,7 +119,7 @@ template <typename T>
 void tableOf(const Case& c, std::vector<Ipp32s>& lv, std::vector<Ipp32s>& vl)
 {
     constexpr long long lowest = std::numeric_limits<T>::lowest();
-    for (long long u = 0; u <= 65536; u += c.step) {
+    for (long long u = c.from; u <= 65536; u += c.step) {
         lv.push_back(Ipp32s(lowest + u));
         vl.push_back(Ipp32s(lowest + c.at(u)));
     }
@@ -113,7 +130,7 @@ template <typename T>
 void makeCase(const Case& c, std::vector<Ipp32s>& lv, std::vector<Ipp32s>& vl, Spec& spec, ippkit::LutHeader& h)
 {
     tableOf<T>(c, lv, vl);
-    makeLinear<T>(lv, vl, spec);
+    makeTable<T>(c.mode, lv, vl, spec);
     ASSERT_NE(ippkit::lutTables(spec.get(), std::is_signed<T>::value ? ipp16s : ipp16u, 1, h), nullptr);
 }
 
@@ -125,7 +142,7 @@ void checkCase(const Case& c)
     Spec spec;
     ippkit::LutHeader h;
     ASSERT_NO_FATAL_FAILURE(makeCase<T>(c, lv, vl, spec, h));
-    EXPECT_EQ(h.shift, 0);
+    EXPECT_EQ(h.shift, c.blocks);
     EXPECT_EQ(h.lineShift, c.shift);
     if (c.shift != 0) {
         EXPECT_EQ(h.lineForm, int(c.form));
@@ -143,7 +160,7 @@ void checkCase(const Case& c)
         int wrong = 0;
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
-                const T in = T(lowest + 256 * y + x), want = linearRule<T>(lv, vl, in);
+                const T in = T(lowest + 256 * y + x), want = ruleOf<T>(c.mode, lv, vl, in);
                 if (out.get(x, y, 0) != want && ++wrong <= 5)
                     ADD_FAILURE() << "value " << in << " gives " << out.get(x, y, 0) << ", not " << want;
             }
@@ -166,15 +183,17 @@ void checkCase(const Case& c)
                 for (int y = 0; y < src.height; ++y)
                     for (int x = 0; x < width; ++x) {
                         const T in = before.get(x, y, 0);
-                        ASSERT_EQ(out.get(x, y, 0), linearRule<T>(lv, vl, in)) << "pixel " << x << " of row " << y << " value " << in;
+                        ASSERT_EQ(out.get(x, y, 0), ruleOf<T>(c.mode, lv, vl, in)) << "pixel " << x << " of row " << y << " value " << in;
                     }
                 EXPECT_TRUE(out.padIntact());
             }
 }
 
-TEST(LutKit, SixteenBitLinesOverAlignedBlocksTakeTheirFormAndFollowTheRule)
+// Each case of both signs.
+template <std::size_t N>
+void checkCases(const Case (&cases)[N])
 {
-    for (const Case& c : kCases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {
             SCOPED_TRACE("16u");
@@ -186,6 +205,34 @@ TEST(LutKit, SixteenBitLinesOverAlignedBlocksTakeTheirFormAndFollowTheRule)
         }
     }
 }
+
+TEST(LutKit, SixteenBitLinesOverAlignedBlocksTakeTheirFormAndFollowTheRule) { checkCases(kCases); }
+
+// Nearest and cubic tables take their form from the table Init expands,
+// as linear ones do: nearest steps on an aligned grid are equal blocks,
+// nearest levels at every value may lie on a line, and a cubic through
+// collinear levels is their line.
+const Case kOtherCases[] = {
+    // The bench's table: its equal blocks (8 KB) beat lines of the same steps.
+    {"nearest steps every 16 values, falling past the top: equal blocks", 16, [](long long u) { return 65536 - u; }, LutLineForm::Packed,
+     0, ippNearest, 4},
+    {"nearest steps every 256 values: equal blocks", 256, [](long long u) { return 40000 - u / 4; }, LutLineForm::Packed, 0, ippNearest,
+     8},
+    {"nearest steps every 8 values: equal blocks", 8, [](long long u) { return 65536 - u; }, LutLineForm::Packed, 0, ippNearest, 3},
+    {"nearest steps at the edge of the word every 32 values", 32, [](long long u) { return (u / 32) % 2 ? 65535 : 0; },
+     LutLineForm::Packed, 0, ippNearest, 5},
+    {"nearest levels at every value, on a line rising three quarters a value, then flat", 1,
+     [](long long u) { return std::llrint(0.75 * double(std::min(u, 40960LL))); }, LutLineForm::PairsFromStart, 8, ippNearest, 0, 1},
+    {"cubic through one line falling past the top", 16, [](long long u) { return 65536 - u; }, LutLineForm::PairsFromEnd, 8, ippCubic},
+    {"cubic through one line falling to the bottom and held there", 16, [](long long u) { return 60000 - u; }, LutLineForm::PairsFromStart,
+     8, ippCubic},
+    {"cubic through one line saturated at both ends", 16, [](long long u) { return 3 * u - 5000; }, LutLineForm::Packed, 4, ippCubic},
+    {"cubic through one constant: equal blocks", 64, [](long long) { return 12345; }, LutLineForm::Packed, 0, ippCubic, 12},
+    {"cubic through a curve: the whole table", 16, [](long long u) { return std::llround(65535 * std::pow(u / 65536.0, 1 / 2.2)); },
+     LutLineForm::Packed, 0, ippCubic},
+};
+
+TEST(LutKit, SixteenBitNearestAndCubicTablesTakeTheirFormAndFollowTheRule) { checkCases(kOtherCases); }
 
 // Frames past the cache stream the pairs' rows over blocks of 16 values
 // (two planes of 17 MB), rows two pixels longer than their width so that
@@ -204,7 +251,7 @@ TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenStreamFramesPastTheCache)
         ASSERT_EQ(h.lineForm, int(c.form));
         std::vector<T> want(65536);
         for (int i = 0; i < 65536; ++i)
-            want[std::size_t(i)] = linearRule<T>(lv, vl, T(lowest + i));
+            want[std::size_t(i)] = ruleOf<T>(c.mode, lv, vl, T(lowest + i));
         Plane<T> src(2111, 2050, 1, 2);
         kitfill::fillBits(src, 59u);
         const Plane<T> before = src;

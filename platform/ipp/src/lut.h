@@ -6,10 +6,10 @@
 // holds), so the lookup copies entries: byte shuffles for bytes of one
 // table (cv::LUT when channels differ), eight loads at a time for 16 bits,
 // whose table keeps one entry a block where it is constant over aligned
-// blocks; a linear 16-bit table that is a line over aligned blocks also
-// keeps, for the vector rows (lut16rows.h), one pair of words a block
-// over the widest such blocks past 16 values, else one packed line a
-// block over its levels' grid, else pairs over blocks of 16.
+// blocks; else a 16-bit table that is a line over aligned blocks, of any
+// interpolation, also keeps, for the vector rows (lut16rows.h), one pair
+// of words a block over the widest such blocks past 16 values, else one
+// packed line a block over its levels' grid, else pairs over blocks of 16.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear, past 256
 // levels with a record of each interval and the two after it), or up to
@@ -135,7 +135,7 @@ inline IppStatus lutGetSize(IppiInterpolationType interpolation, IppDataType typ
             return ippStsBadArgErr;
         bytes += lutTableBytes(type, nLevels[c]);
     }
-    if ((type == ipp16u || type == ipp16s) && interpolation == ippLinear)
+    if (type == ipp16u || type == ipp16s)
         bytes += kLutLineBytes;
     *pSpecSize = int(bytes);
     return ippStsNoErr;
@@ -225,12 +225,12 @@ inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int c
 }
 
 // A 16-bit table that is constant over aligned blocks of 2^shift entries
-// (levels on a grid of 2^shift spanning every value) keeps one entry per
-// block, moved to the front in place: 8 KB instead of 128 KB for a grid of
-// 16, so that its lookups stay in the processor's nearest cache on data
-// of any spread. Returns the shift, 0 when the table has no such blocks.
+// (levels on a grid of 2^shift spanning every value) may keep one entry
+// per block: 8 KB instead of 128 KB for a grid of 16, so that its lookups
+// stay in the processor's nearest cache on data of any spread. The widest
+// such blocks' shift, 0 when the table has none.
 template <typename T>
-int compactBlocks(T* table)
+int equalBlocksShift(const T* table)
 {
     constexpr int kMaxShift = 12;
     int shift = kMaxShift;
@@ -238,9 +238,15 @@ int compactBlocks(T* table)
     for (int i = 1; i < 65536 && shift > 0; ++i)
         if (table[i] != table[i - 1])
             shift = std::min(shift, __builtin_ctz(unsigned(i)));
+    return shift;
+}
+
+// Moves each block's entry to the front, in place.
+template <typename T>
+void compactBlocks(T* table, int shift)
+{
     for (int b = 1; b < (65536 >> shift); ++b)
         table[b] = table[b << shift];
-    return shift;
 }
 
 // The line of a 16-bit table over the block of 2^s values from v0: its
@@ -266,16 +272,68 @@ inline bool blockLine(long long v0, int s, const Ipp32s* lv, const Ipp32s* vl, i
     return true;
 }
 
-// A 16-bit linear table t (index v - lowest) that is a line over every
-// aligned block of 2^s values, s the largest power of two (at most 2^12)
-// that every level inside the type's values lies on from the lowest: the
+// The rises S (in 2^-s a value) of the lines through value a at offset 0
+// that could give a block's 2^s values y, pixel j at offset j - 2^s
+// (fromEnd) or j, rounded and saturated to T: every value bounds S j' / 2^s
+// to within a half of y - a (one side only where y is at one of T's ends),
+// and check(S) is asked for the whole rises inside all the bounds, at
+// most four from the lower bound (from the upper one where only that
+// bounds them); true when it took one. check tests the block's values
+// exactly: the bounds only narrow the search.
+template <typename T, typename Check>
+bool fitRise(const T* y, int s, long long a, bool fromEnd, Check&& check)
+{
+    constexpr double lowest = std::numeric_limits<T>::lowest(), highest = std::numeric_limits<T>::max();
+    const double size = double(1 << s), inf = std::numeric_limits<double>::infinity();
+    double lo = -inf, hi = inf;
+    for (int j = 0; j < (1 << s); ++j) {
+        const double at = double(j - (fromEnd ? (1 << s) : 0));
+        if (at == 0)
+            continue;
+        const double below = y[j] == lowest ? -inf : y[j] - 0.5 - double(a), above = y[j] == highest ? inf : y[j] + 0.5 - double(a);
+        const double first = below * size / at, second = above * size / at;
+        lo = std::max(lo, at > 0 ? first : second);
+        hi = std::min(hi, at > 0 ? second : first);
+    }
+    // A rise past a word holds no block of 16-bit values.
+    constexpr double kWord = 65536;
+    lo = std::max(lo, -kWord);
+    hi = std::min(hi, kWord);
+    const bool up = lo > -kWord;
+    const double first = up ? std::ceil(lo - 1e-9) : std::floor(hi + 1e-9);
+    for (int i = 0; i < 4; ++i) {
+        const double r = up ? first + i : first - i;
+        if (r < lo - 1e-9 || r > hi + 1e-9)
+            return false;
+        if (check(static_cast<long long>(r)))
+            return true;
+    }
+    return false;
+}
+
+// Asks check(q, S) for the lines (value q at the block's start, rise S in
+// 2^-s) a block's values allow through its first value, then through the
+// next block's first value (next null for the table's last block), which
+// serves a block whose start is saturated.
+template <typename T, typename Check>
+bool fitBlock(const T* block, const T* next, int s, Check&& check)
+{
+    if (fitRise(block, s, block[0], false, [&](long long rise) { return check(block[0], rise); }))
+        return true;
+    return next != nullptr && fitRise(block, s, *next, true, [&](long long rise) { return check(*next - rise, rise); });
+}
+
+// A 16-bit table t (index v - lowest) that is a line over every aligned
+// block of 2^s values, s the largest power of two (at most 2^12) that
+// every level inside the type's values lies on from the lowest: the
 // blocks then never straddle a level. Writes one packed line a block
-// (lut16rows.h) and returns s, or 0 when the grid is finer than 2^4, a
-// block's start or rise is not a whole multiple of 2^-s, or a line does
-// not fit its entry. Every value the lines give is checked against t, so
-// the vector rows give exactly the table's bits.
+// (lut16rows.h) and returns s, or 0 when the grid is finer than 2^4 or a
+// block holds no line that fits its entry. A linear table's block takes
+// its interval's line where that gives the block, any table's a line its
+// values allow (fitBlock). Every block is checked against t, so the
+// vector rows give exactly the table's bits.
 template <typename T>
-int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, Ipp32s* lines)
+int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool linear, Ipp32s* lines)
 {
     constexpr long long lowest = std::numeric_limits<T>::lowest();
     int s = kLutLineMaxShift;
@@ -288,45 +346,58 @@ int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, Ipp32s*
         return 0;
     int k = 0;
     for (int b = 0; b < (65536 >> s); ++b) {
+        const T* block = t + (b << s);
+        const auto gives = [&](long long q, long long slope) {
+            if (!lutLineFits(q, slope))
+                return false;
+            lines[b] = lutLinePack(q, slope);
+            for (int j = 0; j < (1 << s); ++j)
+                if (saturate<T>(lutLineValue(lines[b], j, s)) != block[j])
+                    return false;
+            return true;
+        };
         long long q = 0, slope = 0;
-        if (!blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope))
+        if (linear && blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope) && gives(q, slope))
+            continue;
+        if (!fitBlock(block, b + 1 < (65536 >> s) ? block + (1 << s) : nullptr, s, gives))
             return 0;
-        if (!lutLineFits(q, slope))
-            return 0;
-        lines[b] = lutLinePack(q, slope);
     }
-    for (int i = 0; i < 65536; ++i)
-        if (saturate<T>(lutLineValue(lines[i >> s], i & ((1 << s) - 1), s)) != t[i])
-            return 0;
     return s;
 }
 
-// A 16-bit linear table t (index v - lowest) in the pair form of
-// lut16rows.h over blocks of 2^s values, A at each block's first value
-// (fromEnd false) or at its end: each block takes the line of the
-// interval (or of the kept values) its first value lies in; where that
-// line is not whole multiples of 2^-s or does not fit its words, the
-// block's first value with no rise (a block of one value throughout).
-// False when any of the 65,536 values the pairs give is not t's.
+// A 16-bit table t (index v - lowest) in the pair form of lut16rows.h
+// over blocks of 2^s values, A at each block's first value (fromEnd
+// false) or at its end. A linear table's block takes its interval's line
+// (or the kept values') where that gives the block; else any table's
+// block a line its values allow (fitBlock). False at the first block no
+// pair gives exactly.
 template <typename T>
-bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, int s, bool fromEnd, Ipp32s* lines)
+bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool linear, int s, bool fromEnd, Ipp32s* lines)
 {
     constexpr long long lowest = std::numeric_limits<T>::lowest();
     constexpr long long bias = std::is_signed<T>::value ? 0 : 32768;
     const auto fits = [](long long w) { return w >= -32768 && w < 32768; };
-    const int size = 1 << s;
+    const int size = 1 << s, blocks = 65536 >> s;
     int k = 0;
-    for (int b = 0; b < (65536 >> s); ++b) {
-        long long q = 0, slope = 0;
-        const bool exact = blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope);
-        const long long a = (fromEnd ? q + slope : q) - bias;
+    for (int b = 0; b < blocks; ++b) {
         const T* block = t + (b << s);
-        lines[b] = exact && fits(a) && fits(slope) ? lutPairPack(a, slope) : lutPairPack(block[0] - bias, 0);
-        // Each block checked at once: a table the form cannot hold mostly
-        // shows it in its first blocks.
-        for (int j = 0; j < size; ++j)
-            if (saturate<T>(lutPairValue(lines[b], j - (fromEnd ? size : 0), s) + bias) != block[j])
+        // q: the value at the block's start.
+        const auto gives = [&](long long q, long long slope) {
+            const long long a = fromEnd ? q + slope : q;
+            if (!fits(a - bias) || !fits(slope))
                 return false;
+            lines[b] = lutPairPack(a - bias, slope);
+            for (int j = 0; j < size; ++j)
+                if (saturate<T>(lutPairValue(lines[b], j - (fromEnd ? size : 0), s) + bias) != block[j])
+                    return false;
+            return true;
+        };
+        long long q = 0, slope = 0;
+        if (linear && blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope)
+            && gives(q, slope))
+            continue;
+        if (!fitBlock(block, b + 1 < blocks ? block + size : nullptr, s, gives))
+            return false;
     }
     return true;
 }
@@ -376,7 +447,20 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
     int shift = 0, lineShift = 0, lineOffset = 0;
     LutLineForm lineForm = LutLineForm::Packed;
     if constexpr (sizeof(T) == 2) {
-        if (interpolation == ippLinear) {
+        // The forms follow from the whole table, whatever the
+        // interpolation made it: nearest steps on an aligned grid are
+        // equal blocks, and cubic tables may be lines over blocks.
+        // Equal blocks make the smaller table (2 bytes a block against 4;
+        // a line over a wider block does not step on their grid), and on
+        // nearest steps every 16 values their entries row ran 1.1-1.9
+        // times as fast at 4K as the packed lines of the same steps
+        // (alternating in one session): the lines are sought only without
+        // them.
+        shift = equalBlocksShift(tables);
+        if (shift != 0) {
+            compactBlocks(tables, shift);
+        } else {
+            const bool linear = interpolation == ippLinear;
             lineOffset = lutLineOffset(pSpec, offset);
             Ipp32s* lines = reinterpret_cast<Ipp32s*>(reinterpret_cast<Ipp8u*>(pSpec) + lineOffset);
             // The pairs over blocks wider than 16 values make the smaller
@@ -386,7 +470,7 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
             // those only where the packed lines cannot hold the table.
             const auto pairsAt = [&](int s) {
                 for (bool fromEnd : {false, true})
-                    if (packPairs(tables, pLevels[0], pValues[0], nLevels[0], s, fromEnd, lines)) {
+                    if (packPairs(tables, pLevels[0], pValues[0], nLevels[0], linear, s, fromEnd, lines)) {
                         lineForm = fromEnd ? LutLineForm::PairsFromEnd : LutLineForm::PairsFromStart;
                         return s;
                     }
@@ -395,15 +479,13 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
             for (int s = kLutPairMaxShift; s > kLutLineMinShift && lineShift == 0; --s)
                 lineShift = pairsAt(s);
             if (lineShift == 0)
-                lineShift = packLines(tables, pLevels[0], pValues[0], nLevels[0], lines);
+                lineShift = packLines(tables, pLevels[0], pValues[0], nLevels[0], linear, lines);
             if (lineShift == 0)
                 lineShift = pairsAt(kLutLineMinShift);
-        }
-        shift = compactBlocks(tables);
-        // Equal blocks make the smaller table.
-        if (shift != 0 || lineShift == 0) {
-            lineShift = lineOffset = 0;
-            lineForm = LutLineForm::Packed;
+            if (lineShift == 0) {
+                lineOffset = 0;
+                lineForm = LutLineForm::Packed;
+            }
         }
     }
     writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset, lineForm);

@@ -2,8 +2,8 @@
 #define IPP_SRC_LUT16ROWS_H
 
 // Sixteen-bit tables that are a line over each aligned block of 2^s values
-// (linear levels on a grid of 2^s, and the kept values outside the levels)
-// hold one 32-bit entry a block: the block's first value q and the rise
+// (linear levels on a grid of 2^s, and the kept values outside the levels;
+// any table Init finds so) hold one 32-bit entry a block: the block's first value q and the rise
 // per value S in 2^-s, packed as q << 14 | S (q in [-2^17, 2^17), S in
 // [-2^13, 2^13)). Value v = block start + j is the round-half-even of
 // (q 2^s + j S) / 2^s, saturated; every term stays below 2^30. Grids of
