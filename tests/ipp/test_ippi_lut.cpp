@@ -966,7 +966,7 @@ TEST(LutKit, BadStepsAndForeignSpecificationsWriteNothing)
 // Init aligns its tables inside the caller's buffer, wherever that starts,
 // within the size GetSize reported: every byte past it stays as it was, at
 // each of 64 start offsets, for tables of each layout (dense, packed
-// lines, float levels with and without interval records).
+// lines, pairs, float levels with and without interval records).
 TEST(LutKit, InitWritesOnlyInsideTheReportedSizeAtEveryBufferOffset)
 {
     std::mt19937 gen(67);
@@ -990,6 +990,7 @@ TEST(LutKit, InitWritesOnlyInsideTheReportedSizeAtEveryBufferOffset)
     const Row rows[] = {{"8u", ipp8u, ippLinear, &bytes},
                         {"16u packed lines", ipp16u, ippLinear, &grid},
                         {"16u blocks", ipp16u, ippNearest, &grid},
+                        {"16u cubic as pairs", ipp16u, ippCubic, &grid},
                         {"32f two levels", ipp32f, ippLinear, &two},
                         {"32f 256 levels", ipp32f, ippNearest, &searched},
                         {"32f 257 levels", ipp32f, ippLinear, &records},
