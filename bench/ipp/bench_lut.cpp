@@ -150,14 +150,7 @@ void BM_Lut16u(benchmark::State& state)
 // every value (a whole table of 128 KB) but lie on one line, kept as one
 // pair of words a block of 256 values (1 KB), and so does the cubic
 // through them. (A cubic through a curve keeps the whole table.)
-BENCHMARK(BM_Lut16u)
-    ->Args({ippNearest, 0})
-    ->Args({ippNearest, 1})
-    ->Args({ippLinear, 0})
-    ->Args({ippLinear, 1})
-    ->Args({ippCubic, 1})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Args({ippLinear, 0})->Args({ippLinear, 1})->Args({ippCubic, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Linear levels every 16 values on a curve (a gamma of 1 / 2.2), so that
 // no two intervals are collinear: one packed line a block of 16 values

@@ -7,6 +7,7 @@
 // width around the vector steps against the rule.
 #include "kitFill.h"
 #include "kitPlane.h"
+#include "lutCheck.h"
 #include "lut.h"
 
 #include <ipp/ipp.h>
@@ -148,13 +149,10 @@ void checkCase(const Case& c)
         EXPECT_EQ(h.lineForm, int(c.form));
     }
 
-    // Every value once, row y holding 256 y .. 256 y + 255 from the lowest.
+    // Every value once.
     for (bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "every value in place" : "every value");
-        Plane<T> src(256, 256, 1), dst(256, 256, 1);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x)
-                src.set(x, y, 0, T(lowest + 256 * y + x));
+        Plane<T> src = lutcheck::everyValue<T>(), dst(256, 256, 1);
         Plane<T>& out = inPlace ? src : dst;
         ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
         int wrong = 0;
@@ -260,14 +258,7 @@ TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenStreamFramesPastTheCache)
             dst = std::make_unique<Plane<T>>(2111, 2050, 1, 2);
         Plane<T>& out = inPlace ? src : *dst;
         ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
-        int wrong = 0;
-        for (int y = 0; y < src.height; ++y)
-            for (int x = 0; x < src.width; ++x) {
-                const T in = before.get(x, y, 0), got = out.get(x, y, 0);
-                if (got != want[std::size_t(int(in) - lowest)] && ++wrong <= 5)
-                    ADD_FAILURE() << "pixel " << x << " of row " << y << " value " << in << " gives " << got;
-            }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(lutcheck::wrongLookups(before, out, want), 0);
         EXPECT_TRUE(out.padIntact());
     };
     for (const Case& c : kCases)
