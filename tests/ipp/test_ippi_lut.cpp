@@ -3,6 +3,7 @@
 // write nothing; the float-to-int32 vector conversion beside them.
 #include "kitFill.h"
 #include "kitPlane.h"
+#include "lutCheck.h"
 
 #include <ipp/ipp.h>
 
@@ -422,10 +423,7 @@ void checkEveryValue(int mode, const Table<T>& t)
     constexpr int lowest = std::numeric_limits<T>::lowest();
     for (bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "in place" : "new image");
-        Plane<T> src(256, 256, 1), dst(256, 256, 1);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x)
-                src.set(x, y, 0, T(lowest + 256 * y + x));
+        Plane<T> src = lutcheck::everyValue<T>(), dst(256, 256, 1);
         Plane<T>& out = inPlace ? src : dst;
         ASSERT_EQ(apply<T>(1, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
         int wrong = 0;
@@ -546,14 +544,7 @@ TEST(LutKit, SixteenBitFramesPastTheCacheFollowTheRuleInEveryRow)
             dst = std::make_unique<Plane<T>>(4099, 4100, 1, 2);
         Plane<T>& out = r.inPlace ? src : *dst;
         ASSERT_EQ(apply<T>(1, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
-        int wrong = 0;
-        for (int y = 0; y < src.height; ++y)
-            for (int x = 0; x < src.width; ++x) {
-                const T in = before.get(x, y, 0), got = out.get(x, y, 0);
-                if (got != want[std::size_t(int(in) - lowest)] && ++wrong <= 5)
-                    ADD_FAILURE() << "pixel " << x << " of row " << y << " value " << in << " gives " << got;
-            }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(lutcheck::wrongLookups(before, out, want), 0);
         EXPECT_TRUE(out.padIntact());
     };
     for (const Row& r : rows) {
@@ -1002,7 +993,7 @@ TEST(LutKit, BadStepsAndForeignSpecificationsWriteNothing)
 // Init aligns its tables inside the caller's buffer, wherever that starts,
 // within the size GetSize reported: every byte past it stays as it was, at
 // each of 64 start offsets, for tables of each layout (dense, packed
-// lines, float levels with and without interval records).
+// lines, pairs, float levels with and without interval records).
 TEST(LutKit, InitWritesOnlyInsideTheReportedSizeAtEveryBufferOffset)
 {
     std::mt19937 gen(67);
@@ -1026,6 +1017,7 @@ TEST(LutKit, InitWritesOnlyInsideTheReportedSizeAtEveryBufferOffset)
     const Row rows[] = {{"8u", ipp8u, ippLinear, &bytes},
                         {"16u packed lines", ipp16u, ippLinear, &grid},
                         {"16u blocks", ipp16u, ippNearest, &grid},
+                        {"16u cubic as pairs", ipp16u, ippCubic, &grid},
                         {"32f two levels", ipp32f, ippLinear, &two},
                         {"32f 256 levels", ipp32f, ippNearest, &searched},
                         {"32f 257 levels", ipp32f, ippLinear, &records},

@@ -6,8 +6,10 @@
 // holds), so the lookup copies entries: byte shuffles for bytes of one
 // table (cv::LUT when channels differ), eight loads at a time for 16 bits,
 // whose table keeps one entry a block where it is constant over aligned
-// blocks; a linear 16-bit table that is a line over aligned blocks also
-// keeps one packed line a block (lut16rows.h) for the vector rows.
+// blocks; else a 16-bit table that is a line over aligned blocks, of any
+// interpolation, also keeps, for the vector rows (lut16rows.h), one pair
+// of words a block over the widest such blocks past 16 values, else one
+// packed line a block over its levels' grid, else pairs over blocks of 16.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear, past 256
 // levels with a record of each interval and the two after it), or up to
@@ -49,6 +51,7 @@ struct LutHeader
     Ipp32s shift; // 16-bit data: the table holds one entry per 2^shift values
     Ipp32s lineShift; // 16-bit linear data: the packed lines are one per 2^lineShift values; 0: none
     Ipp32s lineOffset; // where they start
+    Ipp32s lineForm; // LutLineForm of the lines
     Ipp32s offsets; // float data: its lines may take float differences (lutOffsetsExact)
 };
 
@@ -133,7 +136,7 @@ inline IppStatus lutGetSize(IppiInterpolationType interpolation, IppDataType typ
             return ippStsBadArgErr;
         bytes += lutTableBytes(type, nLevels[c]);
     }
-    if ((type == ipp16u || type == ipp16s) && interpolation == ippLinear)
+    if (type == ipp16u || type == ipp16s)
         bytes += kLutLineBytes;
     *pSpecSize = int(bytes);
     return ippStsNoErr;
@@ -173,7 +176,8 @@ inline bool levelsRise(const L* lv, int n)
 }
 
 inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset, int shift = 0,
-                        int lineShift = 0, int lineOffset = 0, bool offsets = false)
+                        int lineShift = 0, int lineOffset = 0, LutLineForm lineForm = LutLineForm::Packed,
+                        bool offsets = false)
 {
     LutHeader h;
     std::memcpy(h.magic, kLutMagic, 4);
@@ -185,6 +189,7 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
     h.shift = shift;
     h.lineShift = lineShift;
     h.lineOffset = lineOffset;
+    h.lineForm = int(lineForm);
     h.offsets = offsets;
     std::memcpy(pSpec, &h, sizeof(h));
 }
@@ -214,19 +219,21 @@ inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int c
     if (std::memcmp(h.magic, kLutMagic, 4) != 0 || h.type != type || h.channels != channels
         || h.dataOffset != alignedOffset(pSpec, lutElementSize(type)) || h.shift < 0 || h.shift > 15)
         return nullptr;
+    const bool pairs = h.lineForm == int(LutLineForm::PairsFromStart) || h.lineForm == int(LutLineForm::PairsFromEnd);
     if (h.lineShift != 0
-        && (h.lineShift < kLutLineMinShift || h.lineShift > kLutLineMaxShift || h.lineOffset != lutLineOffset(pSpec, h.dataOffset)))
+        && (h.lineShift < kLutLineMinShift || h.lineShift > (pairs ? kLutPairMaxShift : kLutLineMaxShift)
+            || h.lineOffset != lutLineOffset(pSpec, h.dataOffset) || (!pairs && h.lineForm != int(LutLineForm::Packed))))
         return nullptr;
     return reinterpret_cast<const Ipp8u*>(pSpec) + h.dataOffset;
 }
 
 // A 16-bit table that is constant over aligned blocks of 2^shift entries
-// (levels on a grid of 2^shift spanning every value) keeps one entry per
-// block, moved to the front in place: 8 KB instead of 128 KB for a grid of
-// 16, so that its lookups stay in the processor's nearest cache on data
-// of any spread. Returns the shift, 0 when the table has no such blocks.
+// (levels on a grid of 2^shift spanning every value) may keep one entry
+// per block: 8 KB instead of 128 KB for a grid of 16, so that its lookups
+// stay in the processor's nearest cache on data of any spread. The widest
+// such blocks' shift, 0 when the table has none.
 template <typename T>
-int compactBlocks(T* table)
+int equalBlocksShift(const T* table)
 {
     constexpr int kMaxShift = 12;
     int shift = kMaxShift;
@@ -234,21 +241,102 @@ int compactBlocks(T* table)
     for (int i = 1; i < 65536 && shift > 0; ++i)
         if (table[i] != table[i - 1])
             shift = std::min(shift, __builtin_ctz(unsigned(i)));
-    for (int b = 1; b < (65536 >> shift); ++b)
-        table[b] = table[b << shift];
     return shift;
 }
 
-// A 16-bit linear table t (index v - lowest) that is a line over every
-// aligned block of 2^s values, s the largest power of two (at most 2^12)
-// that every level inside the type's values lies on from the lowest: the
-// blocks then never straddle a level. Writes one packed line a block
-// (lut16rows.h) and returns s, or 0 when the grid is finer than 2^4, a
-// block's start or rise is not a whole multiple of 2^-s, or a line does
-// not fit its entry. Every value the lines give is checked against t, so
-// the vector rows give exactly the table's bits.
+// Moves each block's entry to the front, in place.
 template <typename T>
-int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, Ipp32s* lines)
+void compactBlocks(T* table, int shift)
+{
+    for (int b = 1; b < (65536 >> shift); ++b)
+        table[b] = table[b << shift];
+}
+
+// The line of a 16-bit table over the block of 2^s values from v0: its
+// value q at v0 and its rise per value in 2^-s, from the interval v0 lies
+// in (k moves up to it) or the kept values outside the levels; false when
+// either is not a whole number.
+inline bool blockLine(long long v0, int s, const Ipp32s* lv, const Ipp32s* vl, int count, int& k, long long& q, long long& slope)
+{
+    q = v0;
+    slope = 1LL << s;
+    if (v0 < lv[0] || v0 >= lv[count - 1])
+        return true;
+    while (v0 >= lv[k + 1])
+        ++k;
+    const long long span = static_cast<long long>(lv[k + 1]) - lv[k];
+    const long long rise = static_cast<long long>(vl[k + 1]) - vl[k];
+    const long long along = (v0 - lv[k]) * rise;
+    const long long scaled = rise * (1LL << s);
+    if (scaled % span != 0 || along % span != 0)
+        return false;
+    slope = scaled / span;
+    q = vl[k] + along / span;
+    return true;
+}
+
+// The rises S (in 2^-s a value) of the lines through value a at offset 0
+// that could give a block's 2^s values y, pixel j at offset j - 2^s
+// (fromEnd) or j, rounded and saturated to T: every value bounds S j' / 2^s
+// to within a half of y - a (one side only where y is at one of T's ends),
+// and check(S) is asked for the whole rises inside all the bounds, at
+// most four from the lower bound (from the upper one where only that
+// bounds them); true when it took one. check tests the block's values
+// exactly: the bounds only narrow the search.
+template <typename T, typename Check>
+bool fitRise(const T* y, int s, long long a, bool fromEnd, Check&& check)
+{
+    constexpr double lowest = std::numeric_limits<T>::lowest(), highest = std::numeric_limits<T>::max();
+    const double size = double(1 << s), inf = std::numeric_limits<double>::infinity();
+    double lo = -inf, hi = inf;
+    for (int j = 0; j < (1 << s); ++j) {
+        const double at = double(j - (fromEnd ? (1 << s) : 0));
+        if (at == 0)
+            continue;
+        const double below = y[j] == lowest ? -inf : y[j] - 0.5 - double(a), above = y[j] == highest ? inf : y[j] + 0.5 - double(a);
+        const double first = below * size / at, second = above * size / at;
+        lo = std::max(lo, at > 0 ? first : second);
+        hi = std::min(hi, at > 0 ? second : first);
+    }
+    // A rise past a word holds no block of 16-bit values.
+    constexpr double kWord = 65536;
+    lo = std::max(lo, -kWord);
+    hi = std::min(hi, kWord);
+    const bool up = lo > -kWord;
+    const double first = up ? std::ceil(lo - 1e-9) : std::floor(hi + 1e-9);
+    for (int i = 0; i < 4; ++i) {
+        const double r = up ? first + i : first - i;
+        if (r < lo - 1e-9 || r > hi + 1e-9)
+            return false;
+        if (check(static_cast<long long>(r)))
+            return true;
+    }
+    return false;
+}
+
+// Asks check(q, S) for the lines (value q at the block's start, rise S in
+// 2^-s) a block's values allow through its first value, then through the
+// next block's first value (next null for the table's last block), which
+// serves a block whose start is saturated.
+template <typename T, typename Check>
+bool fitBlock(const T* block, const T* next, int s, Check&& check)
+{
+    if (fitRise(block, s, block[0], false, [&](long long rise) { return check(block[0], rise); }))
+        return true;
+    return next != nullptr && fitRise(block, s, *next, true, [&](long long rise) { return check(*next - rise, rise); });
+}
+
+// A 16-bit table t (index v - lowest) that is a line over every aligned
+// block of 2^s values, s the largest power of two (at most 2^12) that
+// every level inside the type's values lies on from the lowest: the
+// blocks then never straddle a level. Writes one packed line a block
+// (lut16rows.h) and returns s, or 0 when the grid is finer than 2^4 or a
+// block holds no line that fits its entry. A linear table's block takes
+// its interval's line where that gives the block, any table's a line its
+// values allow (fitBlock). Every block is checked against t, so the
+// vector rows give exactly the table's bits.
+template <typename T>
+int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool linear, Ipp32s* lines)
 {
     constexpr long long lowest = std::numeric_limits<T>::lowest();
     int s = kLutLineMaxShift;
@@ -261,28 +349,60 @@ int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, Ipp32s*
         return 0;
     int k = 0;
     for (int b = 0; b < (65536 >> s); ++b) {
-        const long long v0 = lowest + (static_cast<long long>(b) << s);
-        long long q = v0, slope = 1LL << s;
-        if (v0 >= lv[0] && v0 < lv[count - 1]) {
-            while (v0 >= lv[k + 1])
-                ++k;
-            const long long span = static_cast<long long>(lv[k + 1]) - lv[k];
-            const long long rise = static_cast<long long>(vl[k + 1]) - vl[k];
-            const long long along = (v0 - lv[k]) * rise;
-            const long long scaled = rise * (1LL << s);
-            if (scaled % span != 0 || along % span != 0)
-                return 0;
-            slope = scaled / span;
-            q = vl[k] + along / span;
-        }
-        if (!lutLineFits(q, slope))
+        const T* block = t + (b << s);
+        const auto gives = [&](long long q, long long slope) {
+            if (!lutLineFits(q, slope))
+                return false;
+            lines[b] = lutLinePack(q, slope);
+            for (int j = 0; j < (1 << s); ++j)
+                if (saturate<T>(lutLineValue(lines[b], j, s)) != block[j])
+                    return false;
+            return true;
+        };
+        long long q = 0, slope = 0;
+        if (linear && blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope) && gives(q, slope))
+            continue;
+        if (!fitBlock(block, b + 1 < (65536 >> s) ? block + (1 << s) : nullptr, s, gives))
             return 0;
-        lines[b] = lutLinePack(q, slope);
     }
-    for (int i = 0; i < 65536; ++i)
-        if (saturate<T>(lutLineValue(lines[i >> s], i & ((1 << s) - 1), s)) != t[i])
-            return 0;
     return s;
+}
+
+// A 16-bit table t (index v - lowest) in the pair form of lut16rows.h
+// over blocks of 2^s values, A at each block's first value (fromEnd
+// false) or at its end. A linear table's block takes its interval's line
+// (or the kept values') where that gives the block; else any table's
+// block a line its values allow (fitBlock). False at the first block no
+// pair gives exactly.
+template <typename T>
+bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool linear, int s, bool fromEnd, Ipp32s* lines)
+{
+    constexpr long long lowest = std::numeric_limits<T>::lowest();
+    constexpr long long bias = std::is_signed<T>::value ? 0 : 32768;
+    const auto fits = [](long long w) { return w >= -32768 && w < 32768; };
+    const int size = 1 << s, blocks = 65536 >> s;
+    int k = 0;
+    for (int b = 0; b < blocks; ++b) {
+        const T* block = t + (b << s);
+        // q: the value at the block's start.
+        const auto gives = [&](long long q, long long slope) {
+            const long long a = fromEnd ? q + slope : q;
+            if (!fits(a - bias) || !fits(slope))
+                return false;
+            lines[b] = lutPairPack(a - bias, slope);
+            for (int j = 0; j < size; ++j)
+                if (saturate<T>(lutPairValue(lines[b], j - (fromEnd ? size : 0), s) + bias) != block[j])
+                    return false;
+            return true;
+        };
+        long long q = 0, slope = 0;
+        if (linear && blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope)
+            && gives(q, slope))
+            continue;
+        if (!fitBlock(block, b + 1 < blocks ? block + size : nullptr, s, gives))
+            return false;
+    }
+    return true;
 }
 
 // Integer types: one dense table per channel, index v - lowest.
@@ -328,18 +448,50 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
         }
     }
     int shift = 0, lineShift = 0, lineOffset = 0;
+    LutLineForm lineForm = LutLineForm::Packed;
     if constexpr (sizeof(T) == 2) {
-        if (interpolation == ippLinear) {
+        // The forms follow from the whole table, whatever the
+        // interpolation made it: nearest steps on an aligned grid are
+        // equal blocks, and cubic tables may be lines over blocks.
+        // Equal blocks make the smaller table (2 bytes a block against 4;
+        // a line over a wider block does not step on their grid), and on
+        // nearest steps every 16 values their entries row ran 1.1-1.9
+        // times as fast at 4K as the packed lines of the same steps
+        // (alternating in one session): the lines are sought only without
+        // them.
+        shift = equalBlocksShift(tables);
+        if (shift != 0) {
+            compactBlocks(tables, shift);
+        } else {
+            const bool linear = interpolation == ippLinear;
             lineOffset = lutLineOffset(pSpec, offset);
-            lineShift = packLines(tables, pLevels[0], pValues[0], nLevels[0],
-                                  reinterpret_cast<Ipp32s*>(reinterpret_cast<Ipp8u*>(pSpec) + lineOffset));
+            Ipp32s* lines = reinterpret_cast<Ipp32s*>(reinterpret_cast<Ipp8u*>(pSpec) + lineOffset);
+            // The pairs over blocks wider than 16 values make the smaller
+            // table, the widest the smallest; over blocks of 16 the packed
+            // lines of the same 16 KB ran as fast or faster at 4K (measured
+            // in one process, both of the host's states), so the pairs take
+            // those only where the packed lines cannot hold the table.
+            const auto pairsAt = [&](int s) {
+                for (bool fromEnd : {false, true})
+                    if (packPairs(tables, pLevels[0], pValues[0], nLevels[0], linear, s, fromEnd, lines)) {
+                        lineForm = fromEnd ? LutLineForm::PairsFromEnd : LutLineForm::PairsFromStart;
+                        return s;
+                    }
+                return 0;
+            };
+            for (int s = kLutPairMaxShift; s > kLutLineMinShift && lineShift == 0; --s)
+                lineShift = pairsAt(s);
+            if (lineShift == 0)
+                lineShift = packLines(tables, pLevels[0], pValues[0], nLevels[0], linear, lines);
+            if (lineShift == 0)
+                lineShift = pairsAt(kLutLineMinShift);
+            if (lineShift == 0) {
+                lineOffset = 0;
+                lineForm = LutLineForm::Packed;
+            }
         }
-        shift = compactBlocks(tables);
-        // Equal blocks make the smaller table.
-        if (shift != 0 || lineShift == 0)
-            lineShift = lineOffset = 0;
     }
-    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset);
+    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset, lineForm);
     return ippStsNoErr;
 }
 
@@ -367,7 +519,7 @@ inline IppStatus lutInit32f(IppiInterpolationType interpolation, IppChannels cha
     if (count >= kLutRecordsFrom)
         makeLutRecords(lv, tables + count, count,
                        reinterpret_cast<Ipp32f*>(reinterpret_cast<Ipp8u*>(pSpec) + lutRecordOffset(pSpec, offset, count)));
-    writeHeader(pSpec, ipp32f, 1, interpolation, count, offset, 0, 0, 0,
+    writeHeader(pSpec, ipp32f, 1, interpolation, count, offset, 0, 0, 0, LutLineForm::Packed,
                 interpolation == ippLinear && count >= kLutRecordsFrom && lutOffsetsExact(lv, tables + count, count));
     return ippStsNoErr;
 }
@@ -467,23 +619,39 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     if (widestIsa() != Isa::Baseline && lut16RowsRun()) {
         const Ipp32s* lines = reinterpret_cast<const Ipp32s*>(reinterpret_cast<const Ipp8u*>(pSpec) + h.lineOffset);
         const unsigned lineShift = unsigned(h.lineShift);
+        const LutLineForm form = LutLineForm(h.lineForm);
         const bool wide = widestIsa() == Isa::Avx512;
-        // A frame past the cache streams the entries row's stores over the
-        // whole 64-byte lines of each run (32 pixels each); the pixels
-        // before a run's first line and after its last whole one are stored
-        // plainly.
-        const bool stream = lineShift == 0 && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
+        // A frame past the cache streams the entries row's stores, and the
+        // AVX-512 pairs' row's over blocks of 16 values, over the whole
+        // 64-byte lines of each run (32 pixels each); the pixels before a
+        // run's first line and after its last whole one are stored plainly.
+        const bool streamPairs = form != LutLineForm::Packed && wide && lineShift == unsigned(kLutLineMinShift);
+        const bool stream = (lineShift == 0 || streamPairs) && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
         const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
             int x = 0;
             if (const int head = elementsBeforeLine(d, int(sizeof(T)), 64); stream && head >= 0 && head < pixels) {
                 lut16Run(s, d, head, table, shift);
-                x = head + lut16EntriesRow<true>(s + head, d + head, (pixels - head) / 32 * 32, table, shift);
+                const int whole = (pixels - head) / 32 * 32;
+                x = head
+                  + (lineShift == 0                           ? lut16EntriesRow<true>(s + head, d + head, whole, table, shift)
+                     : form == LutLineForm::PairsFromEnd ? lut16PairsRow512<true, true>(s + head, d + head, whole, lines, lineShift)
+                                                         : lut16PairsRow512<false, true>(s + head, d + head, whole, lines, lineShift));
             }
-            if (lineShift == 0)
+            if (lineShift == 0) {
                 x += lut16EntriesRow<false>(s + x, d + x, pixels - x, table, shift);
-            else if (wide)
-                x += lut16LinesRow512(s + x, d + x, pixels - x, lines, lineShift);
-            x += lineShift != 0 ? lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift) : 0;
+            } else if (form == LutLineForm::Packed) {
+                if (wide)
+                    x += lut16LinesRow512(s + x, d + x, pixels - x, lines, lineShift);
+                x += lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift);
+            } else if (form == LutLineForm::PairsFromEnd) {
+                if (wide)
+                    x += lut16PairsRow512<true, false>(s + x, d + x, pixels - x, lines, lineShift);
+                x += lut16PairsRow<true>(s + x, d + x, pixels - x, lines, lineShift);
+            } else {
+                if (wide)
+                    x += lut16PairsRow512<false, false>(s + x, d + x, pixels - x, lines, lineShift);
+                x += lut16PairsRow<false>(s + x, d + x, pixels - x, lines, lineShift);
+            }
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
         if (stream)

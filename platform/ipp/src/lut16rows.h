@@ -2,8 +2,8 @@
 #define IPP_SRC_LUT16ROWS_H
 
 // Sixteen-bit tables that are a line over each aligned block of 2^s values
-// (linear levels on a grid of 2^s, and the kept values outside the levels)
-// hold one 32-bit entry a block: the block's first value q and the rise
+// (linear levels on a grid of 2^s, and the kept values outside the levels;
+// any table Init finds so) hold one 32-bit entry a block: the block's first value q and the rise
 // per value S in 2^-s, packed as q << 14 | S (q in [-2^17, 2^17), S in
 // [-2^13, 2^13)). Value v = block start + j is the round-half-even of
 // (q 2^s + j S) / 2^s, saturated; every term stays below 2^30. Grids of
@@ -24,6 +24,21 @@
 // Streamed, the lines rows measured no faster (16 or 32 bytes a store, or
 // two steps' 64 bytes at once): their arithmetic, not the memory, sets
 // their pace. Asking for the source ahead made 4K frames slower here.
+//
+// Tables that are a line over aligned blocks of 2^s values, s from 4 to
+// 8, whatever the levels (collinear intervals make one block), mostly fit
+// a tighter form, one pair of words a block: the rise per value S in 2^-s
+// (low word) and the block's value A at its first or, for the whole
+// table, at its end (value at offset 2^s), less 32768 for unsigned data
+// (high word). With j' the pixel's offset in its block, or that less
+// 2^s, value = round-half-even((A 2^s + S j') / 2^s), saturated: one
+// multiply-add of word pairs against (j', 2^s) gives the numerator, whose
+// magnitude stays within 2^24, so a float holds it exactly and the
+// processor's conversion rounds it half to even (AVX-512; AVX2 rounds in
+// integers). Thirty-two pixels a step: the entries of pixels 8k .. 8k+3
+// go to lane k of one vector and 8k+4 .. 8k+7 to lane k of another, so
+// that the pixels' words interleaved with 2^s give each its pair and one
+// signed pack of the two results puts the 32 in order.
 #include <ipp/ippi.h>
 
 #include <cstdint>
@@ -56,6 +71,24 @@ inline int lutLineValue(Ipp32s e, int j, int shift)
     const int q = e >> kLutLineSlopeBits;
     const int slope = int(std::uint32_t(e) << (32 - kLutLineSlopeBits)) >> (32 - kLutLineSlopeBits);
     const int n = q * (1 << shift) + j * slope;
+    return (n + (1 << (shift - 1)) - 1 + ((n >> shift) & 1)) >> shift;
+}
+
+// Forms of the 16-bit lines of a linear table.
+enum class LutLineForm : int { Packed = 0, PairsFromStart = 1, PairsFromEnd = 2 };
+constexpr int kLutPairMaxShift = 8;
+
+inline Ipp32s lutPairPack(long long a, long long slope)
+{
+    return Ipp32s((std::uint32_t(std::uint16_t(a)) << 16) | std::uint32_t(std::uint16_t(slope)));
+}
+
+// The unsaturated value, less the bias, at offset j' (j or j - 2^shift by
+// the form) of the block of pair entry e.
+inline int lutPairValue(Ipp32s e, int j, int shift)
+{
+    const int a = std::int16_t(std::uint32_t(e) >> 16), slope = std::int16_t(std::uint32_t(e) & 0xFFFFu);
+    const int n = a * (1 << shift) + j * slope;
     return (n + (1 << (shift - 1)) - 1 + ((n >> shift) & 1)) >> shift;
 }
 
@@ -136,13 +169,20 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutLineE
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, s, f)), lutLineFour(table, s + 4, f), 1);
 }
 
+// v / 2^count rounded half to even, bias 2^(count - 1) - 1.
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m256i lutRoundedHalfEven(__m256i v, __m256i bias, __m128i count)
+{
+    const __m256i odd = _mm256_and_si256(_mm256_sra_epi32(v, count), _mm256_set1_epi32(1));
+    return _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
+}
+
 template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesRow(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
 {
     const Lut16Fields fields(shift);
     const __m128i count = _mm_cvtsi32_si128(int(shift)), qCount = _mm_cvtsi32_si128(kLutLineSlopeBits - int(shift));
     const __m256i low = _mm256_set1_epi32((1 << shift) - 1), qBits = _mm256_set1_epi32(-(1 << kLutLineSlopeBits));
-    const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1), one = _mm256_set1_epi32(1);
+    const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1);
     int x = 0;
     for (; x + 8 <= n; x += 8) {
         const __m256i e = lutLineEight(table, s + x, fields);
@@ -152,8 +192,7 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16LinesRow(const T* s
         const __m256i base = _mm256_sra_epi32(_mm256_and_si256(e, qBits), qCount);
         const __m256i slope = _mm256_srai_epi32(_mm256_slli_epi32(e, 32 - kLutLineSlopeBits), 32 - kLutLineSlopeBits);
         const __m256i v = _mm256_add_epi32(base, _mm256_mullo_epi32(j, slope));
-        const __m256i odd = _mm256_and_si256(_mm256_sra_epi32(v, count), one);
-        const __m256i r = _mm256_sra_epi32(_mm256_add_epi32(_mm256_add_epi32(v, bias), odd), count);
+        const __m256i r = lutRoundedHalfEven(v, bias, count);
         const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), std::is_signed<T>::value ? _mm_packs_epi32(lo, hi) : _mm_packus_epi32(lo, hi));
     }
@@ -187,6 +226,81 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
         const __m256i narrow = std::is_signed<T>::value ? _mm512_maskz_cvtsepi32_epi16(0xFFFF, r)
                                                         : _mm512_maskz_cvtusepi32_epi16(0xFFFF, _mm512_maskz_max_epi32(0xFFFF, r, zero));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), narrow);
+    }
+    return x;
+}
+
+// Pixels' words made into (j', 2^shift) word pairs: j' = v & (2^s - 1),
+// or from the block's end v | ~(2^s - 1), which is j - 2^s in 16 bits.
+template <bool FromEnd>
+inline std::uint16_t lutPairOffsetBits(unsigned shift)
+{
+    return std::uint16_t(FromEnd ? ~((1u << shift) - 1) : (1u << shift) - 1);
+}
+
+// With Stream the 64-byte stores are streamed (from a 64-byte boundary)
+// and the source is asked for 4 KB ahead: at 4K, blocks of 16 (a 16 KB
+// table) then ran 1.04-1.3 times as fast as plain, measured in one
+// process; with wider blocks (8 KB and less) streaming measured no faster.
+template <bool FromEnd, bool Stream, typename T>
+__attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16PairsRow512(const T* s, T* d, int n, const Ipp32s* table,
+                                                                                               unsigned shift)
+{
+    const Lut16Fields f(shift);
+    const __m512i offsetBits = _mm512_set1_epi16(short(lutPairOffsetBits<FromEnd>(shift)));
+    const __m512i blockSize = _mm512_set1_epi16(short(1 << shift));
+    const __m512 scale = _mm512_set1_ps(1.0f / float(1 << shift));
+    const __m512i flip = _mm512_set1_epi16(std::is_signed<T>::value ? 0 : short(0x8000));
+    int x = 0;
+    for (; x + 32 <= n; x += 32) {
+        const T* p = s + x;
+        if constexpr (Stream)
+            _mm_prefetch(reinterpret_cast<const char*>(p) + 4096, _MM_HINT_T0);
+        // Zero-extended: the plain casts leave lanes the compiler warns of.
+        __m512i a = _mm512_zextsi128_si512(lutLineFour(table, p, f)), b = _mm512_zextsi128_si512(lutLineFour(table, p + 4, f));
+        a = _mm512_inserti32x4(a, lutLineFour(table, p + 8, f), 1);
+        b = _mm512_inserti32x4(b, lutLineFour(table, p + 12, f), 1);
+        a = _mm512_inserti32x4(a, lutLineFour(table, p + 16, f), 2);
+        b = _mm512_inserti32x4(b, lutLineFour(table, p + 20, f), 2);
+        a = _mm512_inserti32x4(a, lutLineFour(table, p + 24, f), 3);
+        b = _mm512_inserti32x4(b, lutLineFour(table, p + 28, f), 3);
+        const __m512i pixels = _mm512_loadu_si512(p);
+        const __m512i j = FromEnd ? _mm512_or_si512(pixels, offsetBits) : _mm512_and_si512(pixels, offsetBits);
+        const __m512i na = _mm512_madd_epi16(a, _mm512_unpacklo_epi16(j, blockSize));
+        const __m512i nb = _mm512_madd_epi16(b, _mm512_unpackhi_epi16(j, blockSize));
+        constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+        // maskz: GCC 12 warns of the plain forms' undefined sources.
+        const __m512i ra = _mm512_maskz_cvt_roundps_epi32(0xFFFF, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(0xFFFF, na), scale), kNearest);
+        const __m512i rb = _mm512_maskz_cvt_roundps_epi32(0xFFFF, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(0xFFFF, nb), scale), kNearest);
+        const __m512i r = _mm512_xor_si512(_mm512_packs_epi32(ra, rb), flip);
+        if constexpr (Stream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), r);
+        else
+            _mm512_storeu_si512(d + x, r);
+    }
+    return x;
+}
+
+// The same sixteen pixels a step with AVX2, rounding in integers.
+template <bool FromEnd, typename T>
+__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16PairsRow(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
+{
+    const Lut16Fields f(shift);
+    const __m256i offsetBits = _mm256_set1_epi16(short(lutPairOffsetBits<FromEnd>(shift)));
+    const __m256i blockSize = _mm256_set1_epi16(short(1 << shift));
+    const __m128i count = _mm_cvtsi32_si128(int(shift));
+    const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1);
+    const __m256i flip = _mm256_set1_epi16(std::is_signed<T>::value ? 0 : short(0x8000));
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        const T* p = s + x;
+        const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, p, f)), lutLineFour(table, p + 8, f), 1);
+        const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, p + 4, f)), lutLineFour(table, p + 12, f), 1);
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i j = FromEnd ? _mm256_or_si256(pixels, offsetBits) : _mm256_and_si256(pixels, offsetBits);
+        const __m256i ra = lutRoundedHalfEven(_mm256_madd_epi16(a, _mm256_unpacklo_epi16(j, blockSize)), bias, count);
+        const __m256i rb = lutRoundedHalfEven(_mm256_madd_epi16(b, _mm256_unpackhi_epi16(j, blockSize)), bias, count);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_xor_si256(_mm256_packs_epi32(ra, rb), flip));
     }
     return x;
 }

@@ -1,0 +1,273 @@
+// 16-bit tables that are a line over aligned blocks, whatever the
+// interpolation made them, keep one pair of words a block (lut16rows.h),
+// the widest blocks that hold the table exactly; tables the pairs cannot
+// hold keep the packed lines, equal blocks or the whole table. Each case
+// checks which form Init chose, so that a change that quietly drops a
+// table to a slower form shows, and then every value and rows of every
+// width around the vector steps against the rule.
+#include "kitFill.h"
+#include "kitPlane.h"
+#include "lutCheck.h"
+#include "lut.h"
+
+#include <ipp/ipp.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+using kitplane::Plane;
+
+namespace {
+
+using ippkit::LutLineForm;
+
+// The linear rule in double, rounded half to even and saturated; values
+// outside the levels keep their value.
+template <typename T>
+T linearRule(const std::vector<Ipp32s>& lv, const std::vector<Ipp32s>& vl, T v)
+{
+    if (v < lv.front() || v >= lv.back())
+        return v;
+    const std::size_t k = std::size_t(std::upper_bound(lv.begin(), lv.end(), int(v)) - lv.begin()) - 1;
+    const double r = vl[k] + (double(v) - lv[k]) * (double(vl[k + 1]) - vl[k]) / (double(lv[k + 1]) - lv[k]);
+    const double n = std::nearbyint(r);
+    constexpr double lo = std::numeric_limits<T>::lowest(), hi = std::numeric_limits<T>::max();
+    return T(n <= lo ? lo : n >= hi ? hi : n);
+}
+
+// The value of v by the interpolation: nearest takes the value of the
+// level at or below v, cubic the kit's own polynomial rule.
+template <typename T>
+T ruleOf(IppiInterpolationType mode, const std::vector<Ipp32s>& lv, const std::vector<Ipp32s>& vl, T v)
+{
+    if (mode == ippLinear || v < lv.front() || v >= lv.back())
+        return linearRule<T>(lv, vl, v);
+    const int k = int(std::upper_bound(lv.begin(), lv.end(), int(v)) - lv.begin()) - 1;
+    if (mode == ippNearest)
+        return ippkit::saturate<T>(vl[std::size_t(k)]);
+    return ippkit::roundSaturate<T>(ippkit::lutInterpolate(mode, lv.data(), vl.data(), int(lv.size()), k, double(v)));
+}
+
+struct Spec
+{
+    std::vector<unsigned char> bytes;
+    IppiLUT_Spec* get() { return reinterpret_cast<IppiLUT_Spec*>(bytes.data()); }
+};
+
+template <typename T>
+void makeTable(IppiInterpolationType mode, const std::vector<Ipp32s>& lv, const std::vector<Ipp32s>& vl, Spec& spec)
+{
+    int count = int(lv.size()), size = 0;
+    const IppiSize roi{8, 8};
+    constexpr IppDataType type = std::is_signed<T>::value ? ipp16s : ipp16u;
+    ASSERT_EQ(ippiLUT_GetSize(mode, type, ippC1, roi, &count, &size), ippStsNoErr);
+    spec.bytes.assign(std::size_t(size), 0);
+    const Ipp32s* v[1] = {vl.data()};
+    const Ipp32s* l[1] = {lv.data()};
+    if constexpr (std::is_signed<T>::value)
+        ASSERT_EQ(ippiLUT_Init_16s(mode, ippC1, roi, v, l, &count, spec.get()), ippStsNoErr);
+    else
+        ASSERT_EQ(ippiLUT_Init_16u(mode, ippC1, roi, v, l, &count, spec.get()), ippStsNoErr);
+}
+
+template <typename T>
+IppStatus apply(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Spec& spec)
+{
+    if constexpr (std::is_signed<T>::value)
+        return src == dst ? ippiLUT_16s_C1IR(dst, dstStep, roi, spec.get()) : ippiLUT_16s_C1R(src, srcStep, dst, dstStep, roi, spec.get());
+    else
+        return src == dst ? ippiLUT_16u_C1IR(dst, dstStep, roi, spec.get()) : ippiLUT_16u_C1R(src, srcStep, dst, dstStep, roi, spec.get());
+}
+
+struct Case
+{
+    const char* name;
+    int step;                                // between levels, from the type's lowest value up to 65536 past it
+    std::function<long long(long long)> at; // the value at level offset u (from the lowest)
+    LutLineForm form;
+    int shift; // 0: no lines
+    IppiInterpolationType mode = ippLinear;
+    int blocks = 0; // without lines: the equal blocks' shift, 0 the whole table
+    int from = 0;   // the first level's offset
+};
+
+// Values relative to the type's lowest value, so that one case serves both signs.
+const Case kCases[] = {
+    {"one line falling past the top", 16, [](long long u) { return 65536 - u; }, LutLineForm::PairsFromEnd, 8},
+    {"one line rising inside the values", 16, [](long long u) { return u / 2 + 1000; }, LutLineForm::PairsFromStart, 8},
+    {"slopes changing every 64 values", 64, [](long long u) { return 30000 + ((u / 64) % 2) * 192; }, LutLineForm::PairsFromStart, 6},
+    {"slopes changing every 16 values, ties of both parities: packed lines", 16,
+     [](long long u) { return 30001 + (u / 16) * 7 - ((u / 16) % 3) * 13; }, LutLineForm::Packed, 4},
+    {"falling past the top, slopes changing every 16 values: packed lines", 16,
+     [](long long u) { return 65536 - u + (u / 16) % 2 * 3; }, LutLineForm::Packed, 4},
+    {"falling past the top, rises past the packed lines every 16 values", 16,
+     [](long long u) { return 65536 - u - (u < 32768 ? (u / 16) % 2 * 9000 : 0); }, LutLineForm::PairsFromEnd, 4},
+    {"rises at the edge of the word", 16, [](long long u) { return (u / 16) % 2 ? 32767 : 0; }, LutLineForm::PairsFromStart, 4},
+    {"a slope the widest block cannot hold", 16, [](long long u) { return u * 200; }, LutLineForm::PairsFromStart, 7},
+    {"saturated at both ends within blocks", 16, [](long long u) { return u * 17 / 16 - 8; }, LutLineForm::Packed, 4},
+    {"rises past the word and past the packed lines", 16, [](long long u) { return (u / 16) % 2 ? 32768 : 0; },
+     LutLineForm::Packed, 0},
+};
+
+// The levels and values of c from T's lowest value up.
+template <typename T>
+void tableOf(const Case& c, std::vector<Ipp32s>& lv, std::vector<Ipp32s>& vl)
+{
+    constexpr long long lowest = std::numeric_limits<T>::lowest();
+    for (long long u = c.from; u <= 65536; u += c.step) {
+        lv.push_back(Ipp32s(lowest + u));
+        vl.push_back(Ipp32s(lowest + c.at(u)));
+    }
+}
+
+// c's table, its specification and the header Init wrote.
+template <typename T>
+void makeCase(const Case& c, std::vector<Ipp32s>& lv, std::vector<Ipp32s>& vl, Spec& spec, ippkit::LutHeader& h)
+{
+    tableOf<T>(c, lv, vl);
+    makeTable<T>(c.mode, lv, vl, spec);
+    ASSERT_NE(ippkit::lutTables(spec.get(), std::is_signed<T>::value ? ipp16s : ipp16u, 1, h), nullptr);
+}
+
+template <typename T>
+void checkCase(const Case& c)
+{
+    constexpr long long lowest = std::numeric_limits<T>::lowest();
+    std::vector<Ipp32s> lv, vl;
+    Spec spec;
+    ippkit::LutHeader h;
+    ASSERT_NO_FATAL_FAILURE(makeCase<T>(c, lv, vl, spec, h));
+    EXPECT_EQ(h.shift, c.blocks);
+    EXPECT_EQ(h.lineShift, c.shift);
+    if (c.shift != 0) {
+        EXPECT_EQ(h.lineForm, int(c.form));
+    }
+
+    // Every value once.
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "every value in place" : "every value");
+        Plane<T> src = lutcheck::everyValue<T>(), dst(256, 256, 1);
+        Plane<T>& out = inPlace ? src : dst;
+        ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const T in = T(lowest + 256 * y + x), want = ruleOf<T>(c.mode, lv, vl, in);
+                if (out.get(x, y, 0) != want && ++wrong <= 5)
+                    ADD_FAILURE() << "value " << in << " gives " << out.get(x, y, 0) << ", not " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(out.padIntact());
+    }
+
+    // Rows of every width up to three 32-pixel steps and past them, padded
+    // (each row its own run) and not, new and in place.
+    std::mt19937 gen(53);
+    for (int width = 1; width <= 100; width += width < 70 ? 1 : 13)
+        for (int pad : {0, 6})
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "width " << width << ", pad " << pad << (inPlace ? ", in place" : ""));
+                Plane<T> src(width, 3, 1, pad), dst(width, 3, 1, pad);
+                kitfill::fillBits(src, std::uint32_t(gen()));
+                const Plane<T> before = src;
+                Plane<T>& out = inPlace ? src : dst;
+                ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+                for (int y = 0; y < src.height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const T in = before.get(x, y, 0);
+                        ASSERT_EQ(out.get(x, y, 0), ruleOf<T>(c.mode, lv, vl, in)) << "pixel " << x << " of row " << y << " value " << in;
+                    }
+                EXPECT_TRUE(out.padIntact());
+            }
+}
+
+// Each case of both signs.
+template <std::size_t N>
+void checkCases(const Case (&cases)[N])
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("16u");
+            checkCase<Ipp16u>(c);
+        }
+        {
+            SCOPED_TRACE("16s");
+            checkCase<Ipp16s>(c);
+        }
+    }
+}
+
+TEST(LutKit, SixteenBitLinesOverAlignedBlocksTakeTheirFormAndFollowTheRule) { checkCases(kCases); }
+
+// Nearest and cubic tables take their form from the table Init expands,
+// as linear ones do: nearest steps on an aligned grid are equal blocks,
+// nearest levels at every value may lie on a line, and a cubic through
+// collinear levels is their line.
+const Case kOtherCases[] = {
+    // The bench's table: its equal blocks (8 KB) beat lines of the same steps.
+    {"nearest steps every 16 values, falling past the top: equal blocks", 16, [](long long u) { return 65536 - u; }, LutLineForm::Packed,
+     0, ippNearest, 4},
+    {"nearest steps every 256 values: equal blocks", 256, [](long long u) { return 40000 - u / 4; }, LutLineForm::Packed, 0, ippNearest,
+     8},
+    {"nearest steps every 8 values: equal blocks", 8, [](long long u) { return 65536 - u; }, LutLineForm::Packed, 0, ippNearest, 3},
+    {"nearest steps at the edge of the word every 32 values", 32, [](long long u) { return (u / 32) % 2 ? 65535 : 0; },
+     LutLineForm::Packed, 0, ippNearest, 5},
+    {"nearest levels at every value, on a line rising three quarters a value, then flat", 1,
+     [](long long u) { return std::llrint(0.75 * double(std::min(u, 40960LL))); }, LutLineForm::PairsFromStart, 8, ippNearest, 0, 1},
+    {"cubic through one line falling past the top", 16, [](long long u) { return 65536 - u; }, LutLineForm::PairsFromEnd, 8, ippCubic},
+    {"cubic through one line falling to the bottom and held there", 16, [](long long u) { return 60000 - u; }, LutLineForm::PairsFromStart,
+     8, ippCubic},
+    {"cubic through one line saturated at both ends", 16, [](long long u) { return 3 * u - 5000; }, LutLineForm::Packed, 4, ippCubic},
+    {"cubic through one constant: equal blocks", 64, [](long long) { return 12345; }, LutLineForm::Packed, 0, ippCubic, 12},
+    {"cubic through a curve: the whole table", 16, [](long long u) { return std::llround(65535 * std::pow(u / 65536.0, 1 / 2.2)); },
+     LutLineForm::Packed, 0, ippCubic},
+};
+
+TEST(LutKit, SixteenBitNearestAndCubicTablesTakeTheirFormAndFollowTheRule) { checkCases(kOtherCases); }
+
+// Frames past the cache stream the pairs' rows over blocks of 16 values
+// (two planes of 17 MB), rows two pixels longer than their width so that
+// each starts elsewhere against the 64-byte lines: both anchors, both
+// signs, new and in place, against the rule at every pixel.
+TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenStreamFramesPastTheCache)
+{
+    const auto check = [](const Case& c, bool inPlace, auto type) {
+        using T = decltype(type);
+        constexpr int lowest = std::numeric_limits<T>::lowest();
+        std::vector<Ipp32s> lv, vl;
+        Spec spec;
+        ippkit::LutHeader h;
+        ASSERT_NO_FATAL_FAILURE(makeCase<T>(c, lv, vl, spec, h));
+        ASSERT_EQ(h.lineShift, 4);
+        ASSERT_EQ(h.lineForm, int(c.form));
+        std::vector<T> want(65536);
+        for (int i = 0; i < 65536; ++i)
+            want[std::size_t(i)] = ruleOf<T>(c.mode, lv, vl, T(lowest + i));
+        Plane<T> src(2111, 2050, 1, 2);
+        kitfill::fillBits(src, 59u);
+        const Plane<T> before = src;
+        std::unique_ptr<Plane<T>> dst;
+        if (!inPlace)
+            dst = std::make_unique<Plane<T>>(2111, 2050, 1, 2);
+        Plane<T>& out = inPlace ? src : *dst;
+        ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+        EXPECT_EQ(lutcheck::wrongLookups(before, out, want), 0);
+        EXPECT_TRUE(out.padIntact());
+    };
+    for (const Case& c : kCases)
+        if (c.shift == 4 && c.form != LutLineForm::Packed)
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << (inPlace ? ", in place" : ""));
+                check(c, inPlace, Ipp16u());
+                check(c, !inPlace, Ipp16s());
+            }
+}
+
+} // namespace
