@@ -62,6 +62,17 @@ struct cOPortBaseTestAccess
         std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
         i_port.m_spinNs = 60000000000LL;
     }
+    // Which of the last two waits were a tight stream's (bit 0 the last).
+    static int tightWaits(cOPortBase& i_port)
+    {
+        std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
+        return i_port.m_tightWaits;
+    }
+    static void setTightWaits(cOPortBase& i_port, int i_waits)
+    {
+        std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
+        i_port.m_tightWaits = i_waits;
+    }
 };
 
 namespace {
@@ -668,4 +679,80 @@ TEST(PoolConcurrency, ProducersSharingOnePoolAreWokenHoweverTheyWakeAndSleepAgai
     releaser.join();
     if (finished == rounds)
         EXPECT_EQ(nulls.load(), 0);
+}
+
+// After a tight stream's waits a producer with a processor to spare looks
+// long for a free buffer, to ride out a receiver put off its processor. In
+// that look or after it it gets the buffer, or null on a stop; the look ends
+// in a sleep rather than going on, and a wait that long no longer counts as
+// tight. With the last two waits not tight, or no room, it looks briefly as
+// before: asleep the same way.
+TEST(PoolConcurrency, AProducerOfATightStreamLooksLongThenSleepsAndGetsTheBufferOrTheStopEitherWay)
+{
+    using Access = cOPortBaseTestAccess;
+    struct Case
+    {
+        const char* what;
+        int tightWaits;
+        bool room;
+        bool untilAsleep; // else at once, while it looks
+        bool stop;
+    };
+    const Case cases[] = {
+        {"tight, returned while the producer looks", 3, true, false, false},
+        {"tight, returned once the producer sleeps", 3, true, true, false},
+        {"tight, stopped while the producer looks", 3, true, false, true},
+        {"tight, stopped once the producer sleeps", 3, true, true, true},
+        {"the wait before last tight, returned once it sleeps", 2, true, true, false},
+        {"not tight, returned once it sleeps", 0, true, true, false},
+        {"tight without room, returned once it sleeps", 3, false, true, false},
+    };
+    PortWorld world;
+    PortTestNode& node = world.node(QStringLiteral("p"));
+    cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtimeSupport::setRoomForLongLooks(c.room);
+        cBufferT<double>* held = out.getFreeBuffer(true);
+        ASSERT_NE(held, nullptr);
+        Access::setTightWaits(out, c.tightWaits);
+        std::atomic<long> tid{0};
+        std::future<cBufferT<double>*> got = std::async(std::launch::async, [&] {
+            tid.store(testsupport::currentThreadId());
+            return out.getFreeBuffer(true);
+        });
+        if (c.untilAsleep) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            bool asleep = false;
+            while (!asleep && std::chrono::steady_clock::now() < end) {
+                asleep = Access::sleepers(out) == 1 && testsupport::threadState(tid.load()) == 'S';
+                if (!asleep)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_TRUE(asleep);
+        }
+        if (c.stop)
+            out.interruptWaits();
+        else
+            held->releaseAndUnrefBufferAtPort();
+        ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        cBufferT<double>* buffer = got.get();
+        if (c.untilAsleep && !c.stop) {
+            EXPECT_EQ(Access::tightWaits(out) & 1, 0) << "a wait past the look counted as tight";
+        }
+        if (c.stop) {
+            EXPECT_EQ(buffer, nullptr);
+            held->releaseAndUnrefBufferAtPort();
+            out.resetReceiver();
+        } else {
+            ASSERT_EQ(buffer, held);
+            EXPECT_EQ(buffer->refCounter(), 1);
+            buffer->releaseAndUnrefBufferAtPort();
+        }
+        EXPECT_EQ(out.getUsedBufferCount(), 0);
+        EXPECT_FALSE(out.isFreeBufferCounterAcquiring());
+        EXPECT_EQ(Access::lookers(out), 0);
+        EXPECT_EQ(Access::sleepers(out), 0);
+    }
+    runtimeSupport::setRoomForLongLooks(false);
 }

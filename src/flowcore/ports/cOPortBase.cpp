@@ -262,26 +262,34 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return nullptr;
     }
-    const std::chrono::nanoseconds spin(m_spinNs);
+    std::chrono::nanoseconds spin(m_spinNs);
+    const bool tight = m_tightWaits != 0;
     // The buffer a receiver is about to give back is taken without putting
     // this thread to sleep and waking it again, which would cost the
     // releasing thread a trip through the kernel for every buffer. The look
     // watches the signal alone, which a release changes only while someone
-    // looks or waits.
+    // looks or waits. In a tight stream, with a processor to spare, it looks
+    // long enough to ride out a receiver put off its processor for a while:
+    // one sleep here would let the whole chain behind this port run dry.
     const qint64 waitStart = runtimeSupport::monotonicNs();
     if (!runtimeSupport::holdsOwnEntry()) {
         m_lookers.fetch_add(1, std::memory_order_relaxed);
         const int seen = m_freeSignal.load(std::memory_order_relaxed);
         lock.unlock();
+        if (tight && runtimeSupport::mayLookLong())
+            spin = std::max<std::chrono::nanoseconds>(spin, runtimeSupport::LongLookTime);
         const bool told = runtimeSupport::lookUntil(
             [this, seen] { return m_freeSignal.load(std::memory_order_relaxed) != seen; }, spin);
         m_lookers.fetch_sub(1, std::memory_order_relaxed);
         if (told) {
+            const qint64 waited = runtimeSupport::monotonicNs() - waitStart;
             lock.lock();
             if (m_interrupted.load())
                 return nullptr;
-            if (m_freeHead)
+            if (m_freeHead) {
+                noteWaitLocked(waited);
                 return takeFreeLocked();
+            }
             lock.unlock();
         }
     } else {
@@ -325,9 +333,16 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     m_spinNs = perBuffer < qint64(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
                  ? qint64(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
                  : qint64(std::chrono::nanoseconds(runtimeSupport::ShortSpinTime).count());
+    noteWaitLocked(perBuffer);
     if (m_interrupted.load())
         return nullptr;
     return takeFreeLocked();
+}
+
+void cOPortBase::noteWaitLocked(qint64 i_perBufferNs)
+{
+    const bool tight = i_perBufferNs < qint64(std::chrono::nanoseconds(runtimeSupport::TightWaitTime).count());
+    m_tightWaits = ((m_tightWaits << 1) | int(tight)) & 3;
 }
 
 void cOPortBase::interruptWaits()
