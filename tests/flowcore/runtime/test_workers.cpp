@@ -641,8 +641,9 @@ TEST_F(WorkersTest, WorkersFedATightStreamRunEveryExecutionInOrderAndSleepOrStop
             std::lock_guard<std::mutex> lock(mutex);
             // A stop takes nothing more; what it left is still queued.
             EXPECT_EQ(int(ran.size()) + runtime()->pendingExecutions(), count);
-            if (!row.stopAtOnce)
+            if (!row.stopAtOnce) {
                 EXPECT_EQ(int(ran.size()), count);
+            }
             if (row.workers == 1) {
                 for (size_t i = 1; i < ran.size(); ++i)
                     ASSERT_LT(ran[i - 1], ran[i]) << "at " << i;
