@@ -128,8 +128,6 @@ private:
     // the caller, who gives it after letting go of the pool's lock.
     bool releaseIntern(cBuffer* i_buffer, bool i_wake = true);
     cBuffer* takeFreeLocked();
-    // Counts a wait that brought a buffer every i_perBufferNs into m_tightWaits.
-    void noteWaitLocked(qint64 i_perBufferNs);
     void pushUsedLocked(cBuffer* i_buffer);
 
     // The stamp as receivers see it: asynchronous ports send no time, data
@@ -179,9 +177,6 @@ private:
     // How long a producer looks for a free buffer before it sleeps, after
     // what the last wait took (under the pool's lock).
     qint64 m_spinNs;
-    // Whether each of the last two waits was a tight stream's (bit 0 the
-    // last): while one was, the look may ride out a stall (under the lock).
-    int m_tightWaits = 0;
     std::atomic<bool> m_interrupted{false};
     alignas(64) std::atomic<int> m_freeSignal{0}, m_sleepers{0}; // see signalFree() in the source
 

@@ -3,6 +3,7 @@
 // back exactly once.
 #include "test_port_support.h"
 
+#include "ports/poolWaits.h"
 #include "runtime/runtimeSupport.h"
 
 #include "threadState.h"
@@ -61,17 +62,6 @@ struct cOPortBaseTestAccess
     {
         std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
         i_port.m_spinNs = 60000000000LL;
-    }
-    // Which of the last two waits were a tight stream's (bit 0 the last).
-    static int tightWaits(cOPortBase& i_port)
-    {
-        std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
-        return i_port.m_tightWaits;
-    }
-    static void setTightWaits(cOPortBase& i_port, int i_waits)
-    {
-        std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
-        i_port.m_tightWaits = i_waits;
     }
 };
 
@@ -715,11 +705,14 @@ TEST(PoolConcurrency, AProducerOfATightStreamLooksLongThenSleepsAndGetsTheBuffer
         runtimeSupport::setRoomForLongLooks(c.room);
         cBufferT<double>* held = out.getFreeBuffer(true);
         ASSERT_NE(held, nullptr);
-        Access::setTightWaits(out, c.tightWaits);
         std::atomic<long> tid{0};
+        std::atomic<int> tightAfter{-1};
         std::future<cBufferT<double>*> got = std::async(std::launch::async, [&] {
             tid.store(testsupport::currentThreadId());
-            return out.getFreeBuffer(true);
+            flowcorePool::setTightWaits(c.tightWaits);
+            cBufferT<double>* buffer = out.getFreeBuffer(true);
+            tightAfter.store(flowcorePool::tightWaits());
+            return buffer;
         });
         if (c.untilAsleep) {
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -738,7 +731,7 @@ TEST(PoolConcurrency, AProducerOfATightStreamLooksLongThenSleepsAndGetsTheBuffer
         ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         cBufferT<double>* buffer = got.get();
         if (c.untilAsleep && !c.stop) {
-            EXPECT_EQ(Access::tightWaits(out) & 1, 0) << "a wait past the look counted as tight";
+            EXPECT_EQ(tightAfter.load(), (c.tightWaits << 1) & 3) << "a wait past the look counted as tight";
         }
         if (c.stop) {
             EXPECT_EQ(buffer, nullptr);

@@ -10,6 +10,7 @@
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 #include "futexWord.h"
+#include "poolWaits.h"
 #include "leaveNode.h"
 
 #include "basecore/cDataRefObj.h"
@@ -123,7 +124,34 @@ void wakeSleepers(std::atomic<int>& io_signal, std::atomic<int>& io_sleepers)
         flowcoreSync::futexWakeAll(io_signal);
 }
 
+// Whether each of the calling thread's last two waits for a free buffer
+// was a tight stream's, one that brought a buffer in less than
+// runtimeSupport::TightWaitTime (bit 0 the last): while one was, its next
+// look may ride out a stall. A port has one producing thread, mostly, and a
+// thread that feeds several ports feeds them at one pace.
+thread_local int t_tightWaits __attribute__((tls_model("initial-exec"))) = 0;
+
+void noteWait(qint64 i_perBufferNs)
+{
+    const bool tight = i_perBufferNs < qint64(std::chrono::nanoseconds(runtimeSupport::TightWaitTime).count());
+    t_tightWaits = ((t_tightWaits << 1) | int(tight)) & 3;
+}
+
 } // namespace
+
+namespace flowcorePool {
+
+int tightWaits()
+{
+    return t_tightWaits;
+}
+
+void setTightWaits(int i_waits)
+{
+    t_tightWaits = i_waits & 3;
+}
+
+} // namespace flowcorePool
 
 cOPortBase::cOPortBase(cDfpNode* i_node, const QString& i_name, unsigned int i_poolSize)
     : cPortBase(QString())
@@ -263,7 +291,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         return nullptr;
     }
     std::chrono::nanoseconds spin(m_spinNs);
-    const bool tight = m_tightWaits != 0;
+    const bool tight = t_tightWaits != 0;
     // The buffer a receiver is about to give back is taken without putting
     // this thread to sleep and waking it again, which would cost the
     // releasing thread a trip through the kernel for every buffer. The look
@@ -287,7 +315,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
             if (m_interrupted.load())
                 return nullptr;
             if (m_freeHead) {
-                noteWaitLocked(waited);
+                noteWait(waited);
                 return takeFreeLocked();
             }
             lock.unlock();
@@ -333,16 +361,10 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     m_spinNs = perBuffer < qint64(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
                  ? qint64(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
                  : qint64(std::chrono::nanoseconds(runtimeSupport::ShortSpinTime).count());
-    noteWaitLocked(perBuffer);
+    noteWait(perBuffer);
     if (m_interrupted.load())
         return nullptr;
     return takeFreeLocked();
-}
-
-void cOPortBase::noteWaitLocked(qint64 i_perBufferNs)
-{
-    const bool tight = i_perBufferNs < qint64(std::chrono::nanoseconds(runtimeSupport::TightWaitTime).count());
-    m_tightWaits = ((m_tightWaits << 1) | int(tight)) & 3;
 }
 
 void cOPortBase::interruptWaits()

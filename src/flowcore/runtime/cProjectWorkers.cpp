@@ -761,6 +761,8 @@ void cProjectPrivate::startWorkers()
 
 void cProjectPrivate::stopWorkers()
 {
+    // Nothing of a stopped project looks long any more.
+    runtimeSupport::setRoomForLongLooks(false);
     for (cMessageQueueThread* worker : qAsConst(m_workers))
         worker->requestStop();
     for (cMessageQueueThread* worker : qAsConst(m_workers))
