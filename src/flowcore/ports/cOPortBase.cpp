@@ -23,6 +23,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
@@ -131,6 +132,17 @@ void wakeSleepers(std::atomic<int>& io_signal, std::atomic<int>& io_sleepers)
 // thread that feeds several ports feeds them at one pace.
 thread_local int t_tightWaits __attribute__((tls_model("initial-exec"))) = 0;
 
+// A test's stretch of the long look (ns), 0 for none.
+std::atomic<qint64> g_longLookNs{0};
+
+std::chrono::nanoseconds longLookTime()
+{
+    const qint64 stretched = g_longLookNs.load(std::memory_order_relaxed);
+    if (stretched > 0)
+        return std::chrono::nanoseconds(stretched);
+    return runtimeSupport::LongLookTime;
+}
+
 void noteWait(qint64 i_perBufferNs)
 {
     const bool tight = i_perBufferNs < qint64(std::chrono::nanoseconds(runtimeSupport::TightWaitTime).count());
@@ -149,6 +161,11 @@ int tightWaits()
 void setTightWaits(int i_waits)
 {
     t_tightWaits = i_waits & 3;
+}
+
+void setLongLookTime(std::chrono::nanoseconds i_time)
+{
+    g_longLookNs.store(std::max<qint64>(0, i_time.count()), std::memory_order_relaxed);
 }
 
 } // namespace flowcorePool
@@ -305,7 +322,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         const int seen = m_freeSignal.load(std::memory_order_relaxed);
         lock.unlock();
         if (tight && runtimeSupport::mayLookLong())
-            spin = std::max<std::chrono::nanoseconds>(spin, runtimeSupport::LongLookTime);
+            spin = std::max(spin, longLookTime());
         const bool told = runtimeSupport::lookUntil(
             [this, seen] { return m_freeSignal.load(std::memory_order_relaxed) != seen; }, spin);
         m_lookers.fetch_sub(1, std::memory_order_relaxed);
