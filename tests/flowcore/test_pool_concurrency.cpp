@@ -731,6 +731,16 @@ TEST(PoolConcurrency, AProducerOfATightStreamLooksLongThenSleepsAndGetsTheBuffer
         {"not tight, returned once it sleeps", 0, true, OnceAsleep, false},
         {"tight without room, returned once it sleeps", 3, false, OnceAsleep, false},
     };
+    // The room and the stretch go back to their defaults however the test
+    // ends, so that no later test's producer looks for minutes.
+    struct Restore
+    {
+        ~Restore()
+        {
+            flowcorePool::setLongLookTime(std::chrono::nanoseconds::zero());
+            runtimeSupport::setRoomForLongLooks(false);
+        }
+    } restore;
     PortWorld world;
     PortTestNode& node = world.node(QStringLiteral("p"));
     cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 1);
@@ -769,6 +779,4 @@ TEST(PoolConcurrency, AProducerOfATightStreamLooksLongThenSleepsAndGetsTheBuffer
         EXPECT_EQ(Access::lookers(out), 0);
         EXPECT_EQ(Access::sleepers(out), 0);
     }
-    flowcorePool::setLongLookTime(std::chrono::nanoseconds::zero());
-    runtimeSupport::setRoomForLongLooks(false);
 }
