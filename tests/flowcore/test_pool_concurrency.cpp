@@ -3,6 +3,7 @@
 // back exactly once.
 #include "test_port_support.h"
 
+#include "ports/poolWaits.h"
 #include "runtime/runtimeSupport.h"
 
 #include "threadState.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -268,6 +270,54 @@ TEST(PoolConcurrency, AWaitingProducerGetsTheReturnedBufferOrTheStopEarlyAndLate
     }
 }
 
+// Waits up to 10 s for i_ready, looking every ms.
+bool becomes(const std::function<bool()>& i_ready)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!i_ready()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The producer of a pool of one buffer, which the test holds, waits for it
+// on a thread of its own (i_wait gets the buffer there); i_meanwhile(its
+// thread id) runs before the test gives the buffer back, or stops the port
+// (i_stop). The producer must get that buffer, or null on a stop, and the
+// pool must be whole again.
+void giveBackToAWaitingProducer(cOPort<double>& out, bool i_stop, const std::function<cBufferT<double>*()>& i_wait,
+                                const std::function<void(long)>& i_meanwhile)
+{
+    cBufferT<double>* held = out.getFreeBuffer(true);
+    ASSERT_NE(held, nullptr);
+    std::atomic<long> tid{0};
+    std::future<cBufferT<double>*> got = std::async(std::launch::async, [&] {
+        tid.store(testsupport::currentThreadId());
+        return i_wait();
+    });
+    ASSERT_TRUE(becomes([&] { return tid.load() != 0; }));
+    i_meanwhile(tid.load());
+    if (i_stop)
+        out.interruptWaits();
+    else
+        held->releaseAndUnrefBufferAtPort();
+    ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    cBufferT<double>* buffer = got.get();
+    if (i_stop) {
+        EXPECT_EQ(buffer, nullptr);
+        held->releaseAndUnrefBufferAtPort();
+        out.resetReceiver();
+    } else {
+        ASSERT_EQ(buffer, held);
+        EXPECT_EQ(buffer->refCounter(), 1);
+        buffer->releaseAndUnrefBufferAtPort();
+    }
+    EXPECT_EQ(out.getUsedBufferCount(), 0);
+    EXPECT_FALSE(out.isFreeBufferCounterAcquiring());
+}
+
 // A producer that has just been woken through the kernel looks longer for a
 // free buffer before it sleeps; it must still get the
 // buffer, or null on a stop, in either phase, and it must fall asleep once
@@ -291,42 +341,17 @@ TEST(PoolConcurrency, AProducerLookingLongerAfterAKernelWakeGetsTheBufferOrTheSt
     cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cBufferT<double>* held = out.getFreeBuffer(true);
-        ASSERT_NE(held, nullptr);
-        std::atomic<long> tid{0};
-        std::future<cBufferT<double>*> got = std::async(std::launch::async, [&] {
-            tid.store(testsupport::currentThreadId());
+        const auto wait = [&] {
             runtimeSupport::noteWokenThroughKernel();
             return out.getFreeBuffer(true);
-        });
-        if (c.untilAsleep) {
-            // Counted as waiting and asleep in the kernel: the look is over.
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            bool asleep = false;
-            while (!asleep && std::chrono::steady_clock::now() < end) {
-                asleep = out.isFreeBufferCounterAcquiring() && testsupport::threadState(tid.load()) == 'S';
-                if (!asleep)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        ASSERT_NO_FATAL_FAILURE(giveBackToAWaitingProducer(out, c.stop, wait, [&](long tid) {
+            if (c.untilAsleep) {
+                // Counted as waiting and asleep in the kernel: the look is over.
+                EXPECT_TRUE(becomes(
+                    [&] { return out.isFreeBufferCounterAcquiring() && testsupport::threadState(tid) == 'S'; }));
             }
-            EXPECT_TRUE(asleep);
-        }
-        if (c.stop)
-            out.interruptWaits();
-        else
-            held->releaseAndUnrefBufferAtPort();
-        ASSERT_EQ(got.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        cBufferT<double>* buffer = got.get();
-        if (c.stop) {
-            EXPECT_EQ(buffer, nullptr);
-            held->releaseAndUnrefBufferAtPort();
-            out.resetReceiver();
-        } else {
-            ASSERT_EQ(buffer, held);
-            EXPECT_EQ(buffer->refCounter(), 1);
-            buffer->releaseAndUnrefBufferAtPort();
-        }
-        EXPECT_EQ(out.getUsedBufferCount(), 0);
-        EXPECT_FALSE(out.isFreeBufferCounterAcquiring());
+        }));
     }
 }
 
@@ -668,4 +693,90 @@ TEST(PoolConcurrency, ProducersSharingOnePoolAreWokenHoweverTheyWakeAndSleepAgai
     releaser.join();
     if (finished == rounds)
         EXPECT_EQ(nulls.load(), 0);
+}
+
+// After a tight stream's waits a producer with a processor to spare looks
+// long for a free buffer, to ride out a receiver put off its processor. In
+// that look or after it it gets the buffer, or null on a stop; the look ends
+// in a sleep rather than going on, and a wait that long no longer counts as
+// tight. With the last two waits not tight, or no room, it looks briefly as
+// before: asleep the same way. With the look stretched, a buffer or a stop
+// that comes a while after the look began still finds the producer looking,
+// not asleep.
+TEST(PoolConcurrency, AProducerOfATightStreamLooksLongThenSleepsAndGetsTheBufferOrTheStopEitherWay)
+{
+    using Access = cOPortBaseTestAccess;
+    enum When
+    {
+        AtOnce,
+        InAStretchedLook,
+        OnceAsleep
+    };
+    struct Case
+    {
+        const char* what;
+        int tightWaits;
+        bool room;
+        When when;
+        bool stop;
+    };
+    const Case cases[] = {
+        {"tight, returned while the producer looks", 3, true, AtOnce, false},
+        {"tight, returned once the producer sleeps", 3, true, OnceAsleep, false},
+        {"tight, stopped while the producer looks", 3, true, AtOnce, true},
+        {"tight, stopped once the producer sleeps", 3, true, OnceAsleep, true},
+        {"tight, returned late in a stretched look", 3, true, InAStretchedLook, false},
+        {"the wait before last tight, stopped late in a stretched look", 2, true, InAStretchedLook, true},
+        {"the wait before last tight, returned once it sleeps", 2, true, OnceAsleep, false},
+        {"not tight, returned once it sleeps", 0, true, OnceAsleep, false},
+        {"tight without room, returned once it sleeps", 3, false, OnceAsleep, false},
+    };
+    // The room and the stretch go back to their defaults however the test
+    // ends, so that no later test's producer looks for minutes.
+    struct Restore
+    {
+        ~Restore()
+        {
+            flowcorePool::setLongLookTime(std::chrono::nanoseconds::zero());
+            runtimeSupport::setRoomForLongLooks(false);
+        }
+    } restore;
+    PortWorld world;
+    PortTestNode& node = world.node(QStringLiteral("p"));
+    cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runtimeSupport::setRoomForLongLooks(c.room);
+        flowcorePool::setLongLookTime(c.when == InAStretchedLook ? std::chrono::minutes(10)
+                                                                : std::chrono::nanoseconds::zero());
+        std::atomic<int> tightAfter{-1};
+        const auto wait = [&] {
+            flowcorePool::setTightWaits(c.tightWaits);
+            cBufferT<double>* buffer = out.getFreeBuffer(true);
+            tightAfter.store(flowcorePool::tightWaits());
+            return buffer;
+        };
+        ASSERT_NO_FATAL_FAILURE(giveBackToAWaitingProducer(out, c.stop, wait, [&](long tid) {
+            const auto asleep = [&] { return Access::sleepers(out) == 1 && testsupport::threadState(tid) == 'S'; };
+            if (c.when == OnceAsleep) {
+                EXPECT_TRUE(becomes(asleep));
+            } else if (c.when == InAStretchedLook) {
+                // Looking, and for the next 20 ms neither counted as waiting
+                // nor asleep: a brief look would be over within microseconds.
+                EXPECT_TRUE(becomes([&] { return Access::lookers(out) == 1 || out.isFreeBufferCounterAcquiring(); }));
+                bool slept = false;
+                for (int ms = 0; ms < 20 && !slept; ++ms) {
+                    slept = out.isFreeBufferCounterAcquiring() || Access::sleepers(out) != 0;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                EXPECT_FALSE(slept) << "the producer of a tight stream slept instead of looking long";
+                EXPECT_EQ(Access::lookers(out), 1);
+            }
+        }));
+        if (c.when == OnceAsleep && !c.stop) {
+            EXPECT_EQ(tightAfter.load(), (c.tightWaits << 1) & 3) << "a wait past the look counted as tight";
+        }
+        EXPECT_EQ(Access::lookers(out), 0);
+        EXPECT_EQ(Access::sleepers(out), 0);
+    }
 }

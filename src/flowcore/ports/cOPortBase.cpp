@@ -10,6 +10,7 @@
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
 #include "futexWord.h"
+#include "poolWaits.h"
 #include "leaveNode.h"
 
 #include "basecore/cDataRefObj.h"
@@ -22,6 +23,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
@@ -123,7 +125,50 @@ void wakeSleepers(std::atomic<int>& io_signal, std::atomic<int>& io_sleepers)
         flowcoreSync::futexWakeAll(io_signal);
 }
 
+// Whether each of the calling thread's last two waits for a free buffer
+// was a tight stream's, one that brought a buffer in less than
+// runtimeSupport::TightWaitTime (bit 0 the last): while one was, its next
+// look may ride out a stall. A port has one producing thread, mostly, and a
+// thread that feeds several ports feeds them at one pace.
+thread_local int t_tightWaits __attribute__((tls_model("initial-exec"))) = 0;
+
+// A test's stretch of the long look (ns), 0 for none.
+std::atomic<qint64> g_longLookNs{0};
+
+std::chrono::nanoseconds longLookTime()
+{
+    const qint64 stretched = g_longLookNs.load(std::memory_order_relaxed);
+    if (stretched > 0)
+        return std::chrono::nanoseconds(stretched);
+    return runtimeSupport::LongLookTime;
+}
+
+void noteWait(qint64 i_perBufferNs)
+{
+    const bool tight = i_perBufferNs < qint64(std::chrono::nanoseconds(runtimeSupport::TightWaitTime).count());
+    t_tightWaits = ((t_tightWaits << 1) | int(tight)) & 3;
+}
+
 } // namespace
+
+namespace flowcorePool {
+
+int tightWaits()
+{
+    return t_tightWaits;
+}
+
+void setTightWaits(int i_waits)
+{
+    t_tightWaits = i_waits & 3;
+}
+
+void setLongLookTime(std::chrono::nanoseconds i_time)
+{
+    g_longLookNs.store(std::max<qint64>(0, i_time.count()), std::memory_order_relaxed);
+}
+
+} // namespace flowcorePool
 
 cOPortBase::cOPortBase(cDfpNode* i_node, const QString& i_name, unsigned int i_poolSize)
     : cPortBase(QString())
@@ -262,26 +307,34 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return nullptr;
     }
-    const std::chrono::nanoseconds spin(m_spinNs);
+    std::chrono::nanoseconds spin(m_spinNs);
+    const bool tight = t_tightWaits != 0;
     // The buffer a receiver is about to give back is taken without putting
     // this thread to sleep and waking it again, which would cost the
     // releasing thread a trip through the kernel for every buffer. The look
     // watches the signal alone, which a release changes only while someone
-    // looks or waits.
+    // looks or waits. In a tight stream, with a processor to spare, it looks
+    // long enough to ride out a receiver put off its processor for a while:
+    // one sleep here would let the whole chain behind this port run dry.
     const qint64 waitStart = runtimeSupport::monotonicNs();
     if (!runtimeSupport::holdsOwnEntry()) {
         m_lookers.fetch_add(1, std::memory_order_relaxed);
         const int seen = m_freeSignal.load(std::memory_order_relaxed);
         lock.unlock();
+        if (tight && runtimeSupport::mayLookLong())
+            spin = std::max(spin, longLookTime());
         const bool told = runtimeSupport::lookUntil(
             [this, seen] { return m_freeSignal.load(std::memory_order_relaxed) != seen; }, spin);
         m_lookers.fetch_sub(1, std::memory_order_relaxed);
         if (told) {
+            const qint64 waited = runtimeSupport::monotonicNs() - waitStart;
             lock.lock();
             if (m_interrupted.load())
                 return nullptr;
-            if (m_freeHead)
+            if (m_freeHead) {
+                noteWait(waited);
                 return takeFreeLocked();
+            }
             lock.unlock();
         }
     } else {
@@ -325,6 +378,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     m_spinNs = perBuffer < qint64(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
                  ? qint64(std::chrono::nanoseconds(runtimeSupport::SpinTime).count())
                  : qint64(std::chrono::nanoseconds(runtimeSupport::ShortSpinTime).count());
+    noteWait(perBuffer);
     if (m_interrupted.load())
         return nullptr;
     return takeFreeLocked();

@@ -24,6 +24,8 @@
 #include <exception>
 #include <limits>
 
+#include <sys/resource.h>
+
 namespace {
 
 const QString kHistoryFilePath = QStringLiteral("globals/dataflow/historyFilePath");
@@ -76,6 +78,59 @@ struct WakeCover
 thread_local WakeCover t_cover __attribute__((tls_model("initial-exec")));
 
 } // namespace
+
+namespace {
+
+// How often a thread that may look long asks whether the scheduler put it
+// off its processor meanwhile (a system call), in ms of the coarse clock.
+constexpr qint64 PreemptionCheckMs = 20;
+
+std::atomic<bool> g_roomForLongLooks{false};
+
+struct LookRoom
+{
+    int room = -1; // the thread's own rule; -1 the start's
+    long forced = -1;
+    qint64 decidedMs = 0;
+    bool undisturbed = false;
+};
+thread_local LookRoom t_lookRoom __attribute__((tls_model("initial-exec")));
+
+long forcedSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
+} // namespace
+
+void setRoomForLongLooks(bool i_room)
+{
+    g_roomForLongLooks.store(i_room, std::memory_order_relaxed);
+}
+
+void setThreadRoomForLongLooks(int i_room)
+{
+    t_lookRoom = LookRoom();
+    t_lookRoom.room = i_room;
+}
+
+bool mayLookLong()
+{
+    LookRoom& look = t_lookRoom;
+    const bool room = look.room < 0 ? g_roomForLongLooks.load(std::memory_order_relaxed) : look.room != 0;
+    if (!room)
+        return false;
+    const qint64 now = coarseMonotonicMs();
+    if (look.forced < 0 || now - look.decidedMs >= PreemptionCheckMs) {
+        const long forced = forcedSwitches();
+        look.undisturbed = look.forced < 0 || forced == look.forced;
+        look.forced = forced;
+        look.decidedMs = now;
+    }
+    return look.undisturbed;
+}
 
 void noteWokenThroughKernel()
 {

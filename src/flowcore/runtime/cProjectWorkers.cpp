@@ -24,8 +24,6 @@
 #include <chrono>
 #include <thread>
 
-#include <sys/resource.h>
-
 using runtimeSupport::forEachStation;
 using runtimeSupport::runExecution;
 
@@ -95,25 +93,6 @@ struct OwnWorker
 // dynamic linker's look-up on every execution.
 thread_local OwnWorker tl_own __attribute__((tls_model("initial-exec")));
 
-// How long an idle worker looks for work before it sleeps. The thread's
-// dispatcher goes to sleep within a microsecond or two; Qt's own took
-// several more, in which a wake cost no trip through the kernel, and a
-// producer that reacts to an execution's end often comes just then.
-constexpr std::chrono::microseconds IdleSpinTime{6};
-// How long it looks where every worker and a source have a processor of
-// their own (cMessageQueueThread::m_looksLong). Waking a sleeping worker
-// costs its sender 8-13 us in the kernel, so a worker that falls asleep
-// between two buffers of a stream costs the sender more than the whole look,
-// and the sender's own receivers starve meanwhile and fall asleep in turn.
-// Where looks could outnumber the processors, they would take them from the
-// threads with work: there the brief look stays, and so it does for a while
-// after the worker was put off its processor for another thread (other
-// programs keep the processors busy).
-constexpr std::chrono::microseconds LongIdleSpinTime{40};
-// How often a worker that looks long asks whether it was put off its
-// processor meanwhile (a system call), in ms of the coarse clock.
-constexpr qint64 PreemptionCheckMs = 20;
-
 // A group's execution that queues the group's next one at its end, having
 // kept an entry of its own, wakes no second worker for it when it ran
 // shorter than this: its worker takes the entry once the kept ones are done,
@@ -130,14 +109,6 @@ std::atomic<qint64> g_holdWakeBackNs{HoldWakeBackNs};
 // group that will come back to the queue, while that worker's last this
 // many executions were brief and its current one started briefly before.
 constexpr int BriefRun = 4;
-
-// The calling thread's count of switches the scheduler forced on it.
-long forcedSwitches()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nivcsw;
-}
 
 // The heap order: a is later than b.
 struct Later
@@ -530,10 +501,10 @@ void cProjectPrivate::cMessageQueueThread::run()
         return (!dispatcher || dispatcher->mayHaveWork()) && runtimeSupport::coarseMonotonicMs() - eventsServed > 50;
     };
     CallbackEntry entry;
-    // Whether idle waits look long now, and when that was last decided.
-    bool lookLong = m_looksLong;
-    qint64 lookDecided = eventsServed;
-    long forced = m_looksLong ? forcedSwitches() : 0;
+    runtimeSupport::setThreadRoomForLongLooks(m_looksLong ? 1 : 0);
+    // How long the last idle wait lasted, from the look's start to the wake
+    // (-1: none yet).
+    qint64 lastWaitNs = -1;
     while (!m_stop.load() && queue) {
         if (eventsDue()) {
             loop.processEvents(QEventLoop::AllEvents);
@@ -553,14 +524,9 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // hop to a group whose worker has just finished then needs no
                 // wake-up through the kernel. Briefly, since a graph may have
                 // more workers than the machine has processors.
-                if (m_looksLong && runtimeSupport::coarseMonotonicMs() - lookDecided >= PreemptionCheckMs) {
-                    const long now = forcedSwitches();
-                    lookLong = now == forced;
-                    forced = now;
-                    lookDecided = runtimeSupport::coarseMonotonicMs();
-                }
+                const qint64 waitStart = runtimeSupport::monotonicNs();
                 runtimeSupport::lookUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
-                                          lookLong ? LongIdleSpinTime : IdleSpinTime);
+                                          runtimeSupport::idleLookTime(runtimeSupport::mayLookLong(), lastWaitNs));
                 m_wake.blocking.store(true);
                 if (!m_wake.woken.load()) {
                     do
@@ -569,6 +535,7 @@ void cProjectPrivate::cMessageQueueThread::run()
                     runtimeSupport::noteWokenThroughKernel();
                 }
                 m_wake.blocking.store(false);
+                lastWaitNs = runtimeSupport::monotonicNs() - waitStart;
                 eventsServed = runtimeSupport::coarseMonotonicMs();
                 continue;
             }
@@ -644,6 +611,7 @@ void cProjectPrivate::cMessageQueueThread::run()
     // idle only while it waits, and whoever wakes it takes it off the list.
     // One that a cancelled stop abandoned may end after its queue is gone.
     own = OwnWorker();
+    runtimeSupport::setThreadRoomForLongLooks(-1);
     m_wake.settle();
 }
 
@@ -931,6 +899,7 @@ void cProjectPrivate::startWorkers()
     // Room for every worker and the sources to look on for work at once.
     const bool looksLong =
         m_workers.size() + std::max(1, int(m_enabledSources.size())) <= QThread::idealThreadCount();
+    runtimeSupport::setRoomForLongLooks(looksLong);
     QHash<int, int> groupWorkers;
     for (const cMessageQueueThread* worker : qAsConst(m_workers))
         ++groupWorkers[worker->getGroup()];
@@ -955,6 +924,8 @@ void cProjectPrivate::startWorkers()
 
 void cProjectPrivate::stopWorkers()
 {
+    // Nothing of a stopped project looks long any more.
+    runtimeSupport::setRoomForLongLooks(false);
     for (cMessageQueueThread* worker : qAsConst(m_workers))
         worker->requestStop();
     for (cMessageQueueThread* worker : qAsConst(m_workers))

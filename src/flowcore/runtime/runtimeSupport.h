@@ -69,6 +69,59 @@ constexpr std::chrono::microseconds ShortSpinTime{2};
 // sleep.
 constexpr std::chrono::microseconds WakeCoverTime{20};
 
+// How long a thread looks for what it waits for while a stream of work
+// flows past it and there is a processor for it to look on: every hand-over
+// in a chain of threads costs a wake through the kernel once one of them
+// sleeps (here 10-60 us for the woken one, 8-13 us in the system call for
+// its waker), and that thread's own receivers then run dry and sleep in
+// turn, so one sleep costs the stream far more than the look. Long enough
+// to ride out the machine putting a thread of the chain off its processor
+// for a while.
+constexpr std::chrono::microseconds LongLookTime{1000};
+// A wait shorter than this says the stream is tight: the next wait looks
+// long. After a longer one (a paced source, a slow receiver, a pause) the
+// looks stay brief, so that a worker fed every few milliseconds does not
+// spend them looking.
+constexpr std::chrono::microseconds TightWaitTime{100};
+
+// Whether the processors leave room for the long looks of the calling
+// thread: set by the last start for every thread that is not a worker (its
+// sources), and by each worker for itself (the project's own rule).
+FLOWCORE_EXPORT void setRoomForLongLooks(bool i_room);
+FLOWCORE_EXPORT void setThreadRoomForLongLooks(int i_room); // 1, 0, or -1 to follow the start's
+// The room, and the calling thread not put off its processor by the
+// scheduler (another thread wanted it) within the last few ms: looking on
+// would then take a processor from a thread with work. Asks the kernel at
+// most every few ms.
+FLOWCORE_EXPORT bool mayLookLong();
+
+// How long an idle worker looks for work before it sleeps. The thread's
+// dispatcher goes to sleep within a microsecond or two; Qt's own took
+// several more, in which a wake cost no trip through the kernel, and a
+// producer that reacts to an execution's end often comes just then.
+constexpr std::chrono::microseconds IdleSpinTime{6};
+// How long it looks where every worker and a source have a processor of
+// their own and the thread was not put off its processor lately
+// (mayLookLong()), after a wait that was not a tight stream's. Waking a
+// sleeping worker costs its sender 8-13 us in the kernel, so a worker that
+// falls asleep between two buffers of a stream costs the sender more than
+// the whole look, and the sender's own receivers starve meanwhile and fall
+// asleep in turn. Where looks could outnumber the processors, they would
+// take them from the threads with work: there the brief look stays.
+constexpr std::chrono::microseconds LongIdleSpinTime{40};
+
+// The length of an idle worker's next look, after its last wait lasted
+// i_lastWaitNs (-1 before the first): after a tight stream's wait it rides
+// out a stall upstream.
+inline std::chrono::nanoseconds idleLookTime(bool i_mayLookLong, qint64 i_lastWaitNs)
+{
+    if (!i_mayLookLong)
+        return IdleSpinTime;
+    if (i_lastWaitNs >= 0 && i_lastWaitNs < std::chrono::nanoseconds(TightWaitTime).count())
+        return LongLookTime;
+    return LongIdleSpinTime;
+}
+
 // Marks that the calling thread has just been woken through the kernel.
 FLOWCORE_EXPORT void noteWokenThroughKernel();
 // The monotonic time (ns) at which the cover of the calling thread's last

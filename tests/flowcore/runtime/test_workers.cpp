@@ -18,9 +18,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace runtimetest;
 
@@ -533,5 +536,125 @@ TEST_F(WorkersTest, IdleWorkersLookLongerOnlyWhileTheWorkersAndASourceFitTheProc
         for (const auto* worker : runtime()->getWorkers())
             EXPECT_EQ(worker->looksLong(), row.looksLong) << worker->objectName().toStdString();
         runtime()->stopWorkers();
+    }
+}
+
+// An idle worker's look: brief without room for long looks; with room, long
+// after a tight stream's wait and somewhat longer than brief after any other
+// (the first included), on both sides of the tight edge.
+TEST(IdleLookTest, AWorkerLooksLongOnlyAfterATightWaitAndWhileThereIsRoomForIt)
+{
+    using namespace std::chrono;
+    using runtimeSupport::idleLookTime;
+    const qint64 tight = duration_cast<nanoseconds>(runtimeSupport::TightWaitTime).count();
+    struct Row
+    {
+        const char* name;
+        bool room;
+        qint64 lastWaitNs;
+        nanoseconds expected;
+    };
+    const Row rows[] = {
+        {"no room, after a tight wait", false, 1000, runtimeSupport::IdleSpinTime},
+        {"no room, after a long wait", false, tight * 100, runtimeSupport::IdleSpinTime},
+        {"no room, first wait", false, -1, runtimeSupport::IdleSpinTime},
+        {"room, first wait", true, -1, runtimeSupport::LongIdleSpinTime},
+        {"room, a wait of nothing", true, 0, runtimeSupport::LongLookTime},
+        {"room, just under the tight edge", true, tight - 1, runtimeSupport::LongLookTime},
+        {"room, at the tight edge", true, tight, runtimeSupport::LongIdleSpinTime},
+        {"room, a paced stream's wait", true, 33 * 1000 * 1000, runtimeSupport::LongIdleSpinTime},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(idleLookTime(row.room, row.lastWaitNs).count(), row.expected.count());
+    }
+    EXPECT_GT(runtimeSupport::LongLookTime, runtimeSupport::LongIdleSpinTime);
+    EXPECT_GT(runtimeSupport::LongIdleSpinTime, runtimeSupport::IdleSpinTime);
+}
+
+// Executions queued from outside a few microseconds apart make the workers'
+// waits tight, so they look long between them: every execution still runs
+// once in stamp order, a stop straight after the stream reaches workers in
+// that look, and once the stream ends without a stop they are asleep, not
+// looking on.
+TEST_F(WorkersTest, WorkersFedATightStreamRunEveryExecutionInOrderAndSleepOrStopOnceItEnds)
+{
+    struct Row
+    {
+        const char* name;
+        int workers;
+        bool stopAtOnce;
+    };
+    const Row rows[] = {{"one worker, left to fall asleep", 1, false},
+                        {"one worker, stopped at once", 1, true},
+                        {"two workers, left to fall asleep", 2, false},
+                        {"two workers, stopped at once", 2, true}};
+    if (QThread::idealThreadCount() < 3)
+        GTEST_SKIP() << "no room for long looks on this machine";
+    stationsIn({0});
+    qint64 stamp = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        runtime()->buildThreadGroups(row.workers);
+        runtime()->startWorkers();
+        ASSERT_EQ(runtime()->getWorkers().size(), row.workers);
+        for (const auto* worker : runtime()->getWorkers())
+            ASSERT_TRUE(worker->looksLong()) << worker->objectName().toStdString();
+        constexpr int count = 3000;
+        std::mutex mutex;
+        std::vector<qint64> ran;
+        ran.reserve(count);
+        std::atomic<int> done{0};
+        for (int n = 0; n < count; ++n) {
+            const qint64 mine = ++stamp;
+            runtime()->enqueueCallback(
+                [&, mine] {
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        ran.push_back(mine);
+                    }
+                    done.fetch_add(1);
+                    return true;
+                },
+                nullptr, mine);
+            // A few microseconds apart: each worker mostly drains the queue
+            // and waits a little for the next.
+            const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(5);
+            while (std::chrono::steady_clock::now() < next) {
+            }
+        }
+        if (row.stopAtOnce) {
+            runtime()->stopWorkers();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return done.load() == count; }));
+            const auto allAsleep = [&] {
+                const QStringList workers = workerTasks();
+                for (const QString& tid : workers)
+                    if (testsupport::threadState(tid.toLong()) != 'S')
+                        return false;
+                return workers.size() == row.workers;
+            };
+            EXPECT_TRUE(waitUntil(allAsleep));
+            runtime()->stopWorkers();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            // A stop takes nothing more; what it left is still queued.
+            EXPECT_EQ(int(ran.size()) + runtime()->pendingExecutions(), count);
+            if (!row.stopAtOnce) {
+                EXPECT_EQ(int(ran.size()), count);
+            }
+            if (row.workers == 1) {
+                for (size_t i = 1; i < ran.size(); ++i)
+                    ASSERT_LT(ran[i - 1], ran[i]) << "at " << i;
+            } else {
+                std::vector<qint64> sorted = ran;
+                std::sort(sorted.begin(), sorted.end());
+                EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an execution ran twice";
+            }
+        }
+        // Whatever a stop left queued runs before the row's state goes.
+        runtime()->runPendingExecutions();
+        EXPECT_EQ(done.load(), count);
     }
 }
