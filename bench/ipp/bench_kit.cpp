@@ -328,7 +328,7 @@ void addCopies()
     add("Dup_8u_C1C4R", "cvtColor(GRAY2RGBA)", false, 5 * kPix,
         [] { ippiDup_8u_C1C4R(cpx<Ipp8u>(s8), st(s8), px<Ipp8u>(d8c4), st(d8c4), kRoi); },
         [] { cv::cvtColor(s8, e, cv::COLOR_GRAY2RGBA); });
-    add("Set_8u_C1R", "setTo", true, kPix, [] { ippiSet_8u_C1R(7, px<Ipp8u>(d8), st(d8), kRoi); },
+    add("Set_8u_C1R", "setTo", false, kPix, [] { ippiSet_8u_C1R(7, px<Ipp8u>(d8), st(d8), kRoi); },
         [] { e.create(kH, kW, CV_8U); e.setTo(cv::Scalar(7)); });
     add("SwapChannels_8u_C4IR", "mixChannels", false, 8 * kPix,
         [] { const int o[4] = {2, 1, 0, 3}; ippiSwapChannels_8u_C4IR(px<Ipp8u>(d8c4), st(d8c4), kRoi, o); },
