@@ -691,8 +691,9 @@ TEST(PoolConcurrency, ProducersSharingOnePoolAreWokenHoweverTheyWakeAndSleepAgai
         thread.join();
     queue.close();
     releaser.join();
-    if (finished == rounds)
+    if (finished == rounds) {
         EXPECT_EQ(nulls.load(), 0);
+    }
 }
 
 // After a tight stream's waits a producer with a processor to spare looks

@@ -82,8 +82,9 @@ TEST_F(FakeCacheTree, NoTreeGivesNothingAndTheKitsFigureIsPlausible)
     const std::size_t bytes = ippkit::lastLevelCacheBytes();
     EXPECT_GE(bytes, std::size_t(64) << 10);
     // Where the kernel describes the caches, the kit takes its figure.
-    if (const std::size_t kernel = ippkit::largestCacheBytesIn("/sys/devices/system/cpu/cpu0/cache"))
+    if (const std::size_t kernel = ippkit::largestCacheBytesIn("/sys/devices/system/cpu/cpu0/cache")) {
         EXPECT_EQ(bytes, kernel);
+    }
 }
 
 // Callers outside the kit ask through the entry point: the same figure,

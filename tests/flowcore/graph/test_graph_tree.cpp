@@ -41,8 +41,9 @@ TEST_F(GraphTree, NamesStationsAfterTheirTypeAndMakesThemUnique)
         EXPECT_EQ(made->getGraph(), project);
         EXPECT_EQ(project->getChildren(false).last(), made);
         // A path cannot begin with '/'; every other name is found.
-        if (!row.expected.startsWith(QLatin1Char('/')))
+        if (!row.expected.startsWith(QLatin1Char('/'))) {
             EXPECT_EQ(project->findNode(row.expected), made);
+        }
     }
     EXPECT_EQ(project->getNumChildren(), unsigned(std::size(rows)));
 }

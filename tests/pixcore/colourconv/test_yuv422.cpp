@@ -228,8 +228,9 @@ TEST_F(Yuv422Station, EachResultGoesIntoThePixelsOfTheLastOnesWhenItsReceiverLet
             ASSERT_EQ(outs[i]->items().size(), 1) << frame << " " << i;
             const cImg result = outs[i]->items().first().value;
             (i < 3 ? planePixels : packedPixels).insert(result.getConstPixel<unsigned char>(0, 0));
-            if (i == 3)
+            if (i == 3) {
                 EXPECT_TRUE(equalPixels(result, packed)) << frame;
+            }
             outs[i]->clear();
         }
     }

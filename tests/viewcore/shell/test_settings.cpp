@@ -114,7 +114,7 @@ TEST_F(ShellSettings, ProjectSettingsFileIsNamedAfterTheGraphFile)
 
     QString unnamed, firstName, firstAgain, secondName;
     {
-        GraphFileScope none(QString());
+        GraphFileScope none{QString()};
         unnamed = shell().getProjectSettingsFilename();
     }
     {
@@ -397,7 +397,7 @@ TEST_F(ShellSettings, StoredStyleTriggersItsSwitch)
 
 TEST_F(ShellSettings, ProjectKeysAreReadWhenAProjectComes)
 {
-    GraphFileScope none(QString());
+    GraphFileScope none{QString()};
     shell().getMdiArea()->resize(900, 700);
     const QString file = shell().getProjectSettingsFilename();
     {
