@@ -91,9 +91,18 @@ inline int lutBuckets(int nLevels) { return nLevels > 256 ? std::max(2 * nLevels
 constexpr int kLutRecordsFrom = 257;
 constexpr int kLutRecordAlign = 32;
 
+// Up to 8192 buckets (4096 levels; 256 KB, within the core's second-level
+// cache) the records are kept a bucket, past them an interval.
+constexpr int kLutBucketRecordsMax = 8192;
+
+inline bool lutRecordsPerBucket(int nLevels) { return nLevels >= kLutRecordsFrom && lutBuckets(nLevels) <= kLutBucketRecordsMax; }
+
 inline long long lutRecordBytes(int nLevels)
 {
-    return nLevels >= kLutRecordsFrom ? 4LL * kLutRecordFloats * (nLevels - 1) + kLutRecordAlign : 0;
+    if (nLevels < kLutRecordsFrom)
+        return 0;
+    const long long records = lutRecordsPerBucket(nLevels) ? lutBuckets(nLevels) : nLevels - 1;
+    return 4LL * kLutRecordFloats * records + kLutRecordAlign;
 }
 
 // Bytes of the tables of one channel.
@@ -516,9 +525,13 @@ inline IppStatus lutInit32f(IppiInterpolationType interpolation, IppChannels cha
     std::memcpy(tables + count, pValues[0], sizeof(Ipp32f) * std::size_t(count));
     const Ipp32f* lv = tables;
     makeBucketIndex(lv, count, lutBuckets(count), reinterpret_cast<Ipp32s*>(tables + 2 * count));
-    if (count >= kLutRecordsFrom)
-        makeLutRecords(lv, tables + count, count,
-                       reinterpret_cast<Ipp32f*>(reinterpret_cast<Ipp8u*>(pSpec) + lutRecordOffset(pSpec, offset, count)));
+    if (count >= kLutRecordsFrom) {
+        Ipp32f* records = reinterpret_cast<Ipp32f*>(reinterpret_cast<Ipp8u*>(pSpec) + lutRecordOffset(pSpec, offset, count));
+        if (lutRecordsPerBucket(count))
+            makeBucketRecords(lv, tables + count, count, reinterpret_cast<const Ipp32s*>(tables + 2 * count), lutBuckets(count), records);
+        else
+            makeLutRecords(lv, tables + count, count, records);
+    }
     writeHeader(pSpec, ipp32f, 1, interpolation, count, offset, 0, 0, 0, LutLineForm::Packed,
                 interpolation == ippLinear && count >= kLutRecordsFrom && lutOffsetsExact(lv, tables + count, count));
     return ippStsNoErr;
@@ -706,6 +719,7 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     const double invStep = search.invStep;
     const Ipp32f* records =
         reinterpret_cast<const Ipp32f*>(reinterpret_cast<const Ipp8u*>(pSpec) + lutRecordOffset(pSpec, h.dataOffset, n));
+    const bool perBucket = lutRecordsPerBucket(n);
 #endif
     onWidestIsa([&](auto target) {
         status = forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [&](const Ipp32f* s, Ipp32f* d, int pixels) {
@@ -723,9 +737,9 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
                     x += linear ? lut32fSearch<true>(s + x, d + x, pixels - x, search)
                                 : lut32fSearch<false>(s + x, d + x, pixels - x, search);
                 else if (mode == ippNearest)
-                    x += lut32fRecords<false>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records);
+                    x += lut32fRecords<false>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records, false, perBucket);
                 else if (mode == ippLinear)
-                    x += lut32fRecords<true>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records, h.offsets != 0);
+                    x += lut32fRecords<true>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records, h.offsets != 0, perBucket);
             }
 #else
             (void)target;
