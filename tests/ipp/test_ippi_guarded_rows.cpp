@@ -210,7 +210,7 @@ TEST(LutKit, RowsReadAndWriteOnlyInsideTheCallersBuffers)
                 lut16InsideGuards(kLut16s, r.mode, r.step, width, atEnd);
             }
             // Searched levels (up to 256) and levels by bucket past them.
-            for (const int levels : {2, 17, 256, 257, 1000, 4097})
+            for (const int levels : {2, 17, 256, 257, 1000})
                 for (const IppiInterpolationType mode : {ippNearest, ippLinear}) {
                     SCOPED_TRACE(testing::Message() << levels << " float levels");
                     lut32fInsideGuards(mode, levels, width, atEnd);

@@ -747,17 +747,13 @@ TEST(LutKit, FloatSamplesBesideLevelsPastTwoHundredFiftySixLevelsFindTheirInterv
     // 300 levels spread over 0 .. 200, the other 300 a 2^-16 apart above it.
     const auto packed = [](int k, int) { return k < 300 ? float(k) * 200 / 300 : 200.f + float(k - 299) * 0x1p-16f; };
     const Table<Ipp32f> gamma1024 = table(1024, gammaLevel), gammaAll = table(65536, gammaLevel), crowded = table(600, packed);
-    // The most levels whose records Init keeps a bucket, and the fewest it
-    // keeps an interval.
-    const Table<Ipp32f> bucketRecords = table(4096, gammaLevel), intervalRecords = table(4097, gammaLevel);
     // Infinite ends make the buckets' scale 0 or NaN: every sample starts
     // from the first interval.
     Table<Ipp32f> infinite = table(300, [](int k, int n) { return float(k - n / 2); });
     infinite.levels[0].front() = -std::numeric_limits<float>::infinity();
     infinite.levels[0].back() = std::numeric_limits<float>::infinity();
     for (const Table<Ipp32f>* t :
-         std::initializer_list<const Table<Ipp32f>*>{&thirds, &edges, &uneven, &gamma1024, &gammaAll, &crowded, &infinite, &bucketRecords,
-                                                     &intervalRecords})
+         std::initializer_list<const Table<Ipp32f>*>{&thirds, &edges, &uneven, &gamma1024, &gammaAll, &crowded, &infinite})
         checkSamplesBesideLevels(*t, gen);
 }
 
@@ -1016,7 +1012,7 @@ TEST(LutKit, InitWritesOnlyInsideTheReportedSizeAtEveryBufferOffset)
     }
     // Integer tables hold 32-bit levels and values whatever their type.
     const Table<Ipp16u> bytes{{{0, 255}}, {{255, 0}}};
-    const Table<Ipp32f> two = floats(2), searched = floats(256), records = floats(257), bucketRecords = floats(4096), many = floats(4097);
+    const Table<Ipp32f> two = floats(2), searched = floats(256), records = floats(257), many = floats(4097);
     struct Row { const char* name; IppDataType type; int mode; const void* table; };
     const Row rows[] = {{"8u", ipp8u, ippLinear, &bytes},
                         {"16u packed lines", ipp16u, ippLinear, &grid},
@@ -1025,7 +1021,6 @@ TEST(LutKit, InitWritesOnlyInsideTheReportedSizeAtEveryBufferOffset)
                         {"32f two levels", ipp32f, ippLinear, &two},
                         {"32f 256 levels", ipp32f, ippNearest, &searched},
                         {"32f 257 levels", ipp32f, ippLinear, &records},
-                        {"32f 4096 levels, records a bucket", ipp32f, ippNearest, &bucketRecords},
                         {"32f 4097 levels", ipp32f, ippCubic, &many}};
     const auto init = [](const Row& r, IppiLUT_Spec* spec, int* size) {
         const IppiSize roi{8, 8};

@@ -141,23 +141,22 @@ void checkFewSettled(const char* name, const Levels& t, bool mayNeedEdges, std::
     }
 }
 
-// The bucket index and the records Init makes past 256 levels, one an
-// interval or one a bucket, the records on their 32-byte boundary.
+// The bucket index and the records Init makes past 256 levels, one a
+// bucket, on their 32-byte boundary.
 struct Records
 {
     int buckets = 0;
-    bool perBucket = false;
     std::vector<Ipp32s> index;
     std::vector<Ipp32f> storage;
     Ipp32f* records = nullptr;
 
-    Records(const Levels& t, bool aBucket) : perBucket(aBucket)
+    explicit Records(const Levels& t)
     {
         const int n = int(t.lv.size());
         buckets = lutBuckets(n);
         index.resize(std::size_t(buckets) + 1);
         makeBucketIndex(t.lv.data(), n, buckets, index.data());
-        storage.resize(std::size_t(kLutRecordFloats) * std::size_t(std::max(n, buckets)) + 8);
+        storage.resize(std::size_t(kLutRecordFloats) * std::size_t(buckets) + 8);
         records = storage.data();
         while (reinterpret_cast<std::uintptr_t>(records) % 32 != 0)
             ++records;
@@ -165,14 +164,7 @@ struct Records
     }
 
     // The records again from the index as it now is.
-    void remake(const Levels& t)
-    {
-        const int n = int(t.lv.size());
-        if (perBucket)
-            makeBucketRecords(t.lv.data(), t.vl.data(), n, index.data(), buckets, records);
-        else
-            makeLutRecords(t.lv.data(), t.vl.data(), n, records);
-    }
+    void remake(const Levels& t) { makeLutRecords(t.lv.data(), t.vl.data(), int(t.lv.size()), index.data(), buckets, records); }
 
     // The most levels after a bucket's first interval up to its end, the
     // steps its samples may need.
@@ -199,10 +191,8 @@ long long settledLanes(bool linear, const Levels& t, const Records& r, const std
     std::vector<Ipp32f> out(s.size());
     const int n = int(t.lv.size());
     lutPlanesSettled() = 0;
-    const int done = linear ? lut32fRecords<true>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.index.data(),
-                                                  r.buckets, r.records, false, r.perBucket)
-                            : lut32fRecords<false>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.index.data(),
-                                                   r.buckets, r.records, false, r.perBucket);
+    const int done = linear ? lut32fRecords<true>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.buckets, r.records)
+                            : lut32fRecords<false>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.buckets, r.records);
     EXPECT_EQ(done, int(s.size()));
     const long long settled = lutPlanesSettled();
     expectThePlainRule(linear, t, s, out);
@@ -331,14 +321,11 @@ TEST_F(LutPlanes, LinesTakeFloatDifferencesOnlyWhereEachIsExact)
                 settledLanes(true, t, planes, s);
             }
         } else {
-            for (bool perBucket : {false, true}) {
-                SCOPED_TRACE(perBucket ? "records a bucket" : "records an interval");
-                const Records r(t, perBucket);
-                std::vector<Ipp32f> out(s.size());
-                lut32fRecords<true>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.index.data(), r.buckets,
-                                    r.records, lutOffsetsExact(t.lv.data(), t.vl.data(), n), perBucket);
-                expectThePlainRule(true, t, s, out);
-            }
+            const Records r(t);
+            std::vector<Ipp32f> out(s.size());
+            lut32fRecords<true>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.buckets, r.records,
+                                lutOffsetsExact(t.lv.data(), t.vl.data(), n));
+            expectThePlainRule(true, t, s, out);
         }
     }
 }
@@ -364,18 +351,17 @@ TEST_F(LutRecords, IndexPathLeavesOnlySamplesBesideBucketEdgesToTheSlowPath)
                           {"4096 gamma levels", levelsOf(4096, gamma, gen), 1},
                           {"65536 gamma levels", levelsOf(65536, gamma, gen), 1},
                           {"3000 levels, two inside a bucket", levelsOf(3000, pairs, gen), 2}};
-    for (const Case& c : cases)
-        for (bool perBucket : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.name << (perBucket ? ", records a bucket" : ", records an interval"));
-            const Records r(c.t, perBucket);
-            ASSERT_EQ(r.mostInside(c.t), c.steps) << "the levels do not make the buckets meant";
-            const std::vector<Ipp32f> s = samplesFor(c.t, gen);
-            const long long bound = edgeSamples(c.t, s, r.buckets);
-            for (bool linear : {false, true}) {
-                SCOPED_TRACE(linear ? "linear" : "nearest");
-                EXPECT_LE(settledLanes(linear, c.t, r, s), bound);
-            }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Records r(c.t);
+        ASSERT_EQ(r.mostInside(c.t), c.steps) << "the levels do not make the buckets meant";
+        const std::vector<Ipp32f> s = samplesFor(c.t, gen);
+        const long long bound = edgeSamples(c.t, s, r.buckets);
+        for (bool linear : {false, true}) {
+            SCOPED_TRACE(linear ? "linear" : "nearest");
+            EXPECT_LE(settledLanes(linear, c.t, r, s), bound);
         }
+    }
 }
 
 // The count itself, and the slow path's results: with every bucket
@@ -389,14 +375,11 @@ TEST_F(LutRecords, SlowPathCountsEveryLaneItSettles)
     for (float v : s)
         past += v >= t.lv[3] && v < t.lv.back();
     ASSERT_GT(past, 1000);
-    for (bool perBucket : {false, true}) {
-        SCOPED_TRACE(perBucket ? "records a bucket" : "records an interval");
-        Records r(t, perBucket);
-        std::fill(r.index.begin(), r.index.end(), 0);
-        r.remake(t);
-        for (bool linear : {false, true})
-            EXPECT_EQ(settledLanes(linear, t, r, s), past) << (linear ? "linear" : "nearest");
-    }
+    Records r(t);
+    std::fill(r.index.begin(), r.index.end(), 0);
+    r.remake(t);
+    for (bool linear : {false, true})
+        EXPECT_EQ(settledLanes(linear, t, r, s), past) << (linear ? "linear" : "nearest");
 }
 
 } // namespace
