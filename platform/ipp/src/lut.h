@@ -731,11 +731,14 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
 #else
             (void)target;
 #endif
+            // Rows off the element grid (steps no whole number of floats)
+            // are read and written as bytes.
             for (; x < pixels; ++x) {
-                const Ipp32f v = s[x];
+                Ipp32f v;
+                std::memcpy(&v, s + x, 4);
                 // NaN fails the test too and keeps its value.
                 if (!(v >= first && v < last)) {
-                    d[x] = v;
+                    std::memcpy(d + x, &v, 4);
                     continue;
                 }
                 // The bucket narrows the search; the levels themselves settle the
@@ -749,7 +752,8 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
                     --k;
                 while (k + 2 < n && v >= lv[k + 1])
                     ++k;
-                d[x] = static_cast<Ipp32f>(lutInterpolate(mode, lv, vl, n, k, double(v)));
+                const Ipp32f r = static_cast<Ipp32f>(lutInterpolate(mode, lv, vl, n, k, double(v)));
+                std::memcpy(d + x, &r, 4);
             }
         });
     });

@@ -495,7 +495,8 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline void lutSettleLanes(__mmask
         if (!((off >> i) & 1))
             continue;
         const int kk = int(std::upper_bound(lv, lv + nLevels, sample[i]) - lv) - 1;
-        d[i] = Linear ? Ipp32f(lutLineAt(lv[kk], lv[kk + 1], vl[kk], vl[kk + 1], sample[i])) : vl[kk];
+        const Ipp32f r = Linear ? Ipp32f(lutLineAt(lv[kk], lv[kk + 1], vl[kk], vl[kk + 1], sample[i])) : vl[kk];
+        std::memcpy(d + i, &r, 4); // d may lie off the element grid
     }
 }
 
