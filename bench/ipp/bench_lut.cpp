@@ -257,8 +257,8 @@ void BM_Lut32fSpread(benchmark::State& state)
         state, "memcpy", [&] { ippiLUT_32f_C1R(src.ptr<Ipp32f>(), st(src), dst.ptr<Ipp32f>(), st(dst), kRoi, s.get()); },
         [&] { copyFrame(src, peer); });
 }
-// Up to 256 levels the byte planes, past them the intervals' records:
-// 500, 1024, 4096 and 65,536 levels.
+// Up to 256 levels the byte planes, past them a record a bucket: 500,
+// 1024, 4096 and 65,536 levels.
 BENCHMARK(BM_Lut32fSpread)
     ->Args({ippLinear, 256})
     ->Args({ippLinear, 64})

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -808,6 +809,87 @@ TEST(LutKit, FloatSamplesBesideUpToTwoHundredFiftySixSpreadLevelsFindTheirInterv
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         checkSamplesBesideLevels(c.t, gen);
+    }
+}
+
+// The float bits a row must keep or give: NaN keeps its payload and sign
+// (a quiet one and a signalling one), and infinities, zeros of both signs
+// and subnormals are samples like any other.
+float floatOfBits(std::uint32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+// Every row form of the float tables (searched in the lanes, byte planes
+// over spread levels and over 0 .. n - 1, a record a bucket past 256
+// levels, cubic through the plain loop) on rows whose steps put every
+// other row off the element grid and on rows of whole elements, new and in
+// place: each result bit for bit the rule's, NaN payloads kept.
+TEST(LutKit, FloatRowsOffTheElementGridKeepNaNPayloadsAndFollowTheRule)
+{
+    std::mt19937 gen(71);
+    // Levels across 0, so that subnormal samples and zeros fall inside.
+    const auto across = [&](int n) {
+        return levelTable(n, [](int k, int count) { return float(-3 + k * (7.0 / (count - 1))); }, gen);
+    };
+    const auto unit = [&](int n) { return levelTable(n, [](int k, int) { return float(k); }, gen); };
+    const auto gamma = [&](int n) { return levelTable(n, gammaLevel, gen); };
+    struct Case { const char* name; Table<Ipp32f> t; int mode; };
+    const Case cases[] = {{"12 levels across 0, searched", across(12), ippLinear},
+                          {"20 levels across 0, searched", across(20), ippNearest},
+                          {"100 levels across 0, byte planes", across(100), ippLinear},
+                          {"200 gamma levels, byte planes", gamma(200), ippNearest},
+                          {"levels 0 .. 199, byte planes", unit(200), ippLinear},
+                          {"600 levels across 0, records", across(600), ippLinear},
+                          {"5000 gamma levels, records", gamma(5000), ippNearest},
+                          {"40 levels across 0, cubic", across(40), ippCubic}};
+    const std::uint32_t odd[] = {0x7fc12345u, 0xffd00001u, 0x7f800123u, 0x7f800000u, 0xff800000u, 0x80000000u,
+                                 0x00000000u, 0x00000001u, 0x80000001u, 0x007fffffu, 0x807ffff0u, 0x00400000u};
+    for (const Case& c : cases) {
+        std::vector<unsigned char> spec;
+        ASSERT_EQ(makeSpec<Ipp32f>(c.mode, 1, c.t, spec), ippStsNoErr);
+        const std::vector<double> lv = asDouble(c.t.levels[0]), vl = asDouble(c.t.values[0]);
+        for (int width : {1, 7, 16, 63, 64, 65, 130})
+            for (int pad : {2, 6, 8})
+                for (bool inPlace : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << c.name << ", width " << width << ", pad " << pad << (inPlace ? ", in place" : ""));
+                    Plane<Ipp32f> src(width, 4, 1, pad), dst(width, 4, 1, pad);
+                    std::uniform_real_distribution<double> any(lv.front() - 1, lv.back() + 1);
+                    for (int y = 0; y < src.height; ++y)
+                        for (int x = 0; x < width; ++x) {
+                            const unsigned pick = gen() % 8;
+                            const float level = c.t.levels[0][gen() % c.t.levels[0].size()];
+                            const float v = pick == 0   ? floatOfBits(odd[gen() % 12])
+                                          : pick == 1 ? level
+                                          : pick == 2 ? std::nextafter(level, gen() % 2 ? INFINITY : -INFINITY)
+                                                      : float(any(gen));
+                            src.set(x, y, 0, v);
+                        }
+                    const Plane<Ipp32f> before = src;
+                    Plane<Ipp32f>& out = inPlace ? src : dst;
+                    ASSERT_EQ(apply<Ipp32f>(1, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+                    int wrong = 0;
+                    for (int y = 0; y < src.height; ++y)
+                        for (int x = 0; x < width; ++x) {
+                            const float in = before.get(x, y, 0), got = out.get(x, y, 0);
+                            const float want = std::isnan(in) ? in : ruleResult<Ipp32f>(c.mode, lv, vl, in);
+                            if (std::memcmp(&got, &want, 4) != 0 && ++wrong <= 3) {
+                                std::uint32_t a, b, i;
+                                std::memcpy(&a, &got, 4);
+                                std::memcpy(&b, &want, 4);
+                                std::memcpy(&i, &in, 4);
+                                ADD_FAILURE() << "sample " << x << " of row " << y << ", bits " << std::hex << i << ", gave " << a
+                                              << ", not " << b;
+                            }
+                        }
+                    EXPECT_EQ(wrong, 0);
+                    EXPECT_TRUE(out.padIntact());
+                    if (!inPlace) {
+                        EXPECT_EQ(src.bytes, before.bytes) << "the source stays";
+                    }
+                }
     }
 }
 

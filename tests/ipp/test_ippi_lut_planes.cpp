@@ -141,8 +141,8 @@ void checkFewSettled(const char* name, const Levels& t, bool mayNeedEdges, std::
     }
 }
 
-// The bucket index and the records Init makes past 256 levels, the
-// records on their 32-byte boundary.
+// The bucket index and the records Init makes past 256 levels, one a
+// bucket, on their 32-byte boundary.
 struct Records
 {
     int buckets = 0;
@@ -156,12 +156,15 @@ struct Records
         buckets = lutBuckets(n);
         index.resize(std::size_t(buckets) + 1);
         makeBucketIndex(t.lv.data(), n, buckets, index.data());
-        storage.resize(std::size_t(kLutRecordFloats) * std::size_t(n) + 8);
+        storage.resize(std::size_t(kLutRecordFloats) * std::size_t(buckets) + 8);
         records = storage.data();
         while (reinterpret_cast<std::uintptr_t>(records) % 32 != 0)
             ++records;
-        makeLutRecords(t.lv.data(), t.vl.data(), n, records);
+        remake(t);
     }
+
+    // The records again from the index as it now is.
+    void remake(const Levels& t) { makeLutRecords(t.lv.data(), t.vl.data(), int(t.lv.size()), index.data(), buckets, records); }
 
     // The most levels after a bucket's first interval up to its end, the
     // steps its samples may need.
@@ -188,10 +191,8 @@ long long settledLanes(bool linear, const Levels& t, const Records& r, const std
     std::vector<Ipp32f> out(s.size());
     const int n = int(t.lv.size());
     lutPlanesSettled() = 0;
-    const int done = linear ? lut32fRecords<true>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.index.data(),
-                                                  r.buckets, r.records)
-                            : lut32fRecords<false>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.index.data(),
-                                                   r.buckets, r.records);
+    const int done = linear ? lut32fRecords<true>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.buckets, r.records)
+                            : lut32fRecords<false>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.buckets, r.records);
     EXPECT_EQ(done, int(s.size()));
     const long long settled = lutPlanesSettled();
     expectThePlainRule(linear, t, s, out);
@@ -322,7 +323,7 @@ TEST_F(LutPlanes, LinesTakeFloatDifferencesOnlyWhereEachIsExact)
         } else {
             const Records r(t);
             std::vector<Ipp32f> out(s.size());
-            lut32fRecords<true>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.index.data(), r.buckets, r.records,
+            lut32fRecords<true>(s.data(), out.data(), int(s.size()), t.lv.data(), t.vl.data(), n, r.buckets, r.records,
                                 lutOffsetsExact(t.lv.data(), t.vl.data(), n));
             expectThePlainRule(true, t, s, out);
         }
@@ -369,13 +370,14 @@ TEST_F(LutRecords, IndexPathLeavesOnlySamplesBesideBucketEdgesToTheSlowPath)
 TEST_F(LutRecords, SlowPathCountsEveryLaneItSettles)
 {
     const Levels t = levelsOf(400, [](int k, int n) { return float(k * 3.5 / (n - 1)); }, gen);
-    Records r(t);
-    std::fill(r.index.begin(), r.index.end(), 0);
     const std::vector<Ipp32f> s = samplesFor(t, gen);
     long long past = 0;
     for (float v : s)
         past += v >= t.lv[3] && v < t.lv.back();
     ASSERT_GT(past, 1000);
+    Records r(t);
+    std::fill(r.index.begin(), r.index.end(), 0);
+    r.remake(t);
     for (bool linear : {false, true})
         EXPECT_EQ(settledLanes(linear, t, r, s), past) << (linear ? "linear" : "nearest");
 }

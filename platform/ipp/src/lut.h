@@ -12,8 +12,8 @@
 // packed line a block over its levels' grid, else pairs over blocks of 16.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear, past 256
-// levels with a record of each interval and the two after it), or up to
-// 256 levels by a search in the lanes or byte planes.
+// levels with a record a bucket of its first interval and the two after
+// it), or up to 256 levels by a search in the lanes or byte planes.
 // Interpolation is in double; integer results are rounded to nearest with
 // ties to even and saturated.
 #include "cpu.h"
@@ -86,14 +86,14 @@ inline int lutElementSize(IppDataType type) { return type == ipp8u ? 1 : type ==
 // interval (4096 of them, 16 KB, up to 2048 levels).
 inline int lutBuckets(int nLevels) { return nLevels > 256 ? std::max(2 * nLevels, 4096) : 2 * nLevels; }
 
-// Past 256 levels the vector rows read each interval's record (lutrows.h),
+// Past 256 levels the vector rows read each bucket's record (lutrows.h),
 // 32 bytes on a 32-byte boundary after the bucket index.
 constexpr int kLutRecordsFrom = 257;
 constexpr int kLutRecordAlign = 32;
 
 inline long long lutRecordBytes(int nLevels)
 {
-    return nLevels >= kLutRecordsFrom ? 4LL * kLutRecordFloats * (nLevels - 1) + kLutRecordAlign : 0;
+    return nLevels >= kLutRecordsFrom ? 4LL * kLutRecordFloats * lutBuckets(nLevels) + kLutRecordAlign : 0;
 }
 
 // Bytes of the tables of one channel.
@@ -202,7 +202,7 @@ inline int lutLineOffset(const void* base, int dataOffset)
     return int(aligned - reinterpret_cast<std::uintptr_t>(base));
 }
 
-// Where the interval records of a float table of n levels at dataOffset start.
+// Where the bucket records of a float table of n levels at dataOffset start.
 inline int lutRecordOffset(const void* base, int dataOffset, int nLevels)
 {
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(dataOffset)
@@ -516,9 +516,10 @@ inline IppStatus lutInit32f(IppiInterpolationType interpolation, IppChannels cha
     std::memcpy(tables + count, pValues[0], sizeof(Ipp32f) * std::size_t(count));
     const Ipp32f* lv = tables;
     makeBucketIndex(lv, count, lutBuckets(count), reinterpret_cast<Ipp32s*>(tables + 2 * count));
-    if (count >= kLutRecordsFrom)
-        makeLutRecords(lv, tables + count, count,
-                       reinterpret_cast<Ipp32f*>(reinterpret_cast<Ipp8u*>(pSpec) + lutRecordOffset(pSpec, offset, count)));
+    if (count >= kLutRecordsFrom) {
+        Ipp32f* records = reinterpret_cast<Ipp32f*>(reinterpret_cast<Ipp8u*>(pSpec) + lutRecordOffset(pSpec, offset, count));
+        makeLutRecords(lv, tables + count, count, reinterpret_cast<const Ipp32s*>(tables + 2 * count), lutBuckets(count), records);
+    }
     writeHeader(pSpec, ipp32f, 1, interpolation, count, offset, 0, 0, 0, LutLineForm::Packed,
                 interpolation == ippLinear && count >= kLutRecordsFrom && lutOffsetsExact(lv, tables + count, count));
     return ippStsNoErr;
@@ -683,7 +684,7 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     IppStatus status = ippStsNoErr;
 #ifdef __x86_64__
     // Up to 256 levels the AVX-512 rows search the levels in their lanes;
-    // past them they read the intervals' records.
+    // past them they read the buckets' records.
     LutSearchTables search;
     const bool searched = widestIsa() == Isa::Avx512 && n <= 256 && (mode == ippNearest || mode == ippLinear);
     if (searched)
@@ -691,7 +692,7 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
     // Deeper searches cost more than picking the entries from byte planes,
     // 64 samples a block (the search takes the last blocks): past 16
     // levels for lines, past 32 for the nearest value (measured). Past 256
-    // levels the intervals' records made at Init beat planes of 512 entries
+    // levels the records made at Init beat planes of 512 entries
     // (measured at 500 levels) and the records up to 256 levels did not
     // beat the planes.
     const bool planesRun = widestIsa() == Isa::Avx512 && hasAvx512vbmi() && __builtin_cpu_supports("bmi2") && (mode == ippNearest || mode == ippLinear);
@@ -723,18 +724,21 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
                     x += linear ? lut32fSearch<true>(s + x, d + x, pixels - x, search)
                                 : lut32fSearch<false>(s + x, d + x, pixels - x, search);
                 else if (mode == ippNearest)
-                    x += lut32fRecords<false>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records);
+                    x += lut32fRecords<false>(s + x, d + x, pixels - x, lv, vl, n, buckets, records);
                 else if (mode == ippLinear)
-                    x += lut32fRecords<true>(s + x, d + x, pixels - x, lv, vl, n, index, buckets, records, h.offsets != 0);
+                    x += lut32fRecords<true>(s + x, d + x, pixels - x, lv, vl, n, buckets, records, h.offsets != 0);
             }
 #else
             (void)target;
 #endif
+            // Rows off the element grid (steps no whole number of floats)
+            // are read and written as bytes.
             for (; x < pixels; ++x) {
-                const Ipp32f v = s[x];
+                Ipp32f v;
+                std::memcpy(&v, s + x, 4);
                 // NaN fails the test too and keeps its value.
                 if (!(v >= first && v < last)) {
-                    d[x] = v;
+                    std::memcpy(d + x, &v, 4);
                     continue;
                 }
                 // The bucket narrows the search; the levels themselves settle the
@@ -748,7 +752,8 @@ inline IppStatus lut32f(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep
                     --k;
                 while (k + 2 < n && v >= lv[k + 1])
                     ++k;
-                d[x] = static_cast<Ipp32f>(lutInterpolate(mode, lv, vl, n, k, double(v)));
+                const Ipp32f r = static_cast<Ipp32f>(lutInterpolate(mode, lv, vl, n, k, double(v)));
+                std::memcpy(d + x, &r, 4);
             }
         });
     });

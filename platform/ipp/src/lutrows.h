@@ -41,34 +41,40 @@ inline void makeBucketIndex(const Ipp32f* lv, int n, int buckets, Ipp32s* index)
     }
 }
 
-// Past 256 levels each interval k keeps a record of eight floats on a
-// 32-byte boundary, lv[k .. k + 3] and vl[k .. k + 3] (levels past the
-// last +inf, values past it the last value): a sample's bucket gives its
-// first interval and one load brings that interval and the two after it,
-// so up to two steps up need no further read. Records of n - 1 intervals.
+// Past 256 levels each bucket keeps a record of eight floats on a 32-byte
+// boundary: those of its first interval k (index as makeBucketIndex makes
+// it), lv[k .. k + 3] and vl[k .. k + 3] (levels past the last +inf,
+// values past it the last value). A sample's bucket is its record's place,
+// and one load brings the interval and the two after it, so up to two
+// steps up need no further read. (Records an interval, found through the
+// index, took a load more a sample and ran 1.2 to 1.7 times slower from
+// 500 to 65,536 levels, measured.)
 constexpr int kLutRecordFloats = 8;
 
-inline void makeLutRecords(const Ipp32f* lv, const Ipp32f* vl, int n, Ipp32f* records)
+inline void makeLutRecords(const Ipp32f* lv, const Ipp32f* vl, int n, const Ipp32s* index, int buckets, Ipp32f* records)
 {
-    for (int k = 0; k + 1 < n; ++k)
+    for (int j = 0; j < buckets; ++j)
         for (int i = 0; i < 4; ++i) {
-            records[kLutRecordFloats * k + i] = k + i < n ? lv[k + i] : std::numeric_limits<Ipp32f>::infinity();
-            records[kLutRecordFloats * k + 4 + i] = vl[std::min(k + i, n - 1)];
+            const int k = index[j];
+            records[kLutRecordFloats * j + i] = k + i < n ? lv[k + i] : std::numeric_limits<Ipp32f>::infinity();
+            records[kLutRecordFloats * j + 4 + i] = vl[std::min(k + i, n - 1)];
         }
 }
 
 #ifdef __x86_64__
 #define IPP_LUT_LANES __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"), always_inline)) inline
 
-// The buckets of 16 samples from s: any bucket in range will do for a
-// sample inside the levels (the steps find its interval), 0 for the others.
-IPP_LUT_LANES void lutBucketsOf(const Ipp32f* s, __m512 first, __m512 last, __m512 scale, __m512i zero, __m512i top, int* out)
+// The byte offsets of the records of the buckets of 16 samples from s:
+// any bucket in range will do for a sample inside the levels (the steps
+// find its interval), 0 for the others.
+IPP_LUT_LANES void lutRecordOffsetsOf(const Ipp32f* s, __m512 first, __m512 last, __m512 scale, __m512i zero, __m512i top, int* out)
 {
     const __mmask16 all = 0xFFFF;
     const __m512 v = _mm512_loadu_ps(s);
     const __mmask16 in = _mm512_cmp_ps_mask(v, first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, last, _CMP_LT_OQ);
     const __m512i j = _mm512_maskz_cvttps_epi32(all, _mm512_mul_ps(_mm512_sub_ps(v, first), scale));
-    _mm512_store_si512(out, _mm512_maskz_min_epi32(in, _mm512_maskz_max_epi32(all, j, zero), top));
+    const __m512i b = _mm512_maskz_min_epi32(in, _mm512_maskz_max_epi32(all, j, zero), top);
+    _mm512_store_si512(out, _mm512_maskz_slli_epi32(all, b, 5));
 }
 
 #undef IPP_LUT_LANES
@@ -489,7 +495,8 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline void lutSettleLanes(__mmask
         if (!((off >> i) & 1))
             continue;
         const int kk = int(std::upper_bound(lv, lv + nLevels, sample[i]) - lv) - 1;
-        d[i] = Linear ? Ipp32f(lutLineAt(lv[kk], lv[kk + 1], vl[kk], vl[kk + 1], sample[i])) : vl[kk];
+        const Ipp32f r = Linear ? Ipp32f(lutLineAt(lv[kk], lv[kk + 1], vl[kk], vl[kk + 1], sample[i])) : vl[kk];
+        std::memcpy(d + i, &r, 4); // d may lie off the element grid
     }
 }
 
@@ -516,8 +523,11 @@ IPP_LUT_AVX512 __attribute__((always_inline)) inline __m512 lutStepped(const __m
 // float differences where offsets says they are exact).
 template <bool Linear, bool Offsets>
 IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecordsRow(const Ipp32f* s, Ipp32f* d, int n, const Ipp32f* lv, const Ipp32f* vl,
-                                                              int nLevels, const Ipp32s* index, int buckets, const Ipp32f* records)
+                                                              int nLevels, int buckets, const Ipp32f* records)
 {
+    static_assert(kLutRecordFloats * sizeof(Ipp32f) == 32, "a record's offset is its bucket shifted by 5");
+    const char* recordBytes = reinterpret_cast<const char*>(records);
+    const auto recordOf = [recordBytes](int offset) { return reinterpret_cast<const Ipp32f*>(recordBytes + offset); };
     const __m512 first = _mm512_set1_ps(lv[0]), last = _mm512_set1_ps(lv[nLevels - 1]);
     const __m512 scale = _mm512_set1_ps(float(buckets / (double(lv[nLevels - 1]) - double(lv[0]))));
     const __m512i zero = _mm512_setzero_si512(), top = _mm512_set1_epi32(buckets - 1);
@@ -530,12 +540,12 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecordsRow(const Ipp32f* s, I
     // forward to the scalar loads of the indices).
     alignas(64) int buckets2[2][16];
     if (n >= 16)
-        lutBucketsOf(s, first, last, scale, zero, top, buckets2[0]);
+        lutRecordOffsetsOf(s, first, last, scale, zero, top, buckets2[0]);
     long long settled = 0;
     int x = 0;
     for (int b = 0; x + 16 <= n; x += 16, b ^= 1) {
         if (x + 32 <= n)
-            lutBucketsOf(s + x + 16, first, last, scale, zero, top, buckets2[b ^ 1]);
+            lutRecordOffsetsOf(s + x + 16, first, last, scale, zero, top, buckets2[b ^ 1]);
         _mm_prefetch(reinterpret_cast<const char*>(s + x + kLutFetchAhead), _MM_HINT_T0);
         const __m512 v = _mm512_loadu_ps(s + x);
         const __mmask16 in = _mm512_cmp_ps_mask(v, first, _CMP_GE_OQ) & _mm512_cmp_ps_mask(v, last, _CMP_LT_OQ);
@@ -549,8 +559,8 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecordsRow(const Ipp32f* s, I
         __m512 r[8];
 #pragma GCC unroll 8
         for (int m = 0; m < 8; ++m) {
-            const __m256 low = _mm256_load_ps(records + kLutRecordFloats * index[bucket[m]]);
-            const __m256 high = _mm256_load_ps(records + kLutRecordFloats * index[bucket[m + 8]]);
+            const __m256 low = _mm256_load_ps(recordOf(bucket[m]));
+            const __m256 high = _mm256_load_ps(recordOf(bucket[m + 8]));
             r[m] = _mm512_maskz_insertf32x8(0xFFFF, _mm512_castps256_ps512(low), high, 1);
         }
         // maskz: GCC 12 warns of the plain forms' undefined sources.
@@ -597,11 +607,11 @@ IPP_LUT_AVX512 __attribute__((noinline)) int lut32fRecordsRow(const Ipp32f* s, I
 // they are exact (a row of their own: a branch between the two forms in
 // one loop cost a tenth of its speed).
 template <bool Linear>
-inline int lut32fRecords(const Ipp32f* s, Ipp32f* d, int n, const Ipp32f* lv, const Ipp32f* vl, int nLevels, const Ipp32s* index,
-                         int buckets, const Ipp32f* records, bool offsets = false)
+inline int lut32fRecords(const Ipp32f* s, Ipp32f* d, int n, const Ipp32f* lv, const Ipp32f* vl, int nLevels, int buckets,
+                         const Ipp32f* records, bool offsets = false)
 {
-    return Linear && offsets ? lut32fRecordsRow<Linear, true>(s, d, n, lv, vl, nLevels, index, buckets, records)
-                             : lut32fRecordsRow<Linear, false>(s, d, n, lv, vl, nLevels, index, buckets, records);
+    return Linear && offsets ? lut32fRecordsRow<Linear, true>(s, d, n, lv, vl, nLevels, buckets, records)
+                             : lut32fRecordsRow<Linear, false>(s, d, n, lv, vl, nLevels, buckets, records);
 }
 
 #define IPP_LUT_VBMI __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi,bmi2")))
@@ -703,7 +713,11 @@ IPP_LUT_VBMI __attribute__((always_inline)) inline void lutBlockOf(const Ipp32f*
 // (lane 4 L + q of vector m at byte 16 L + 4 m + q), as a byte mask.
 IPP_LUT_VBMI __attribute__((always_inline)) inline __mmask64 lutByteMask(const __mmask16 lanes[4])
 {
+    // Unrolled: rolled up, the masks went through the stack on the path
+    // from the steps' compares to the picks that wait for them (a tenth of
+    // the rows' time, measured).
     std::uint64_t bytes = 0;
+#pragma GCC unroll 4
     for (int m = 0; m < 4; ++m)
         bytes |= _pdep_u64(_cvtmask16_u32(lanes[m]), 0x000F000F000F000Full << (4 * m));
     return _cvtu64_mask64(bytes);
