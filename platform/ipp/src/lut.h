@@ -9,7 +9,8 @@
 // blocks; else a 16-bit table that is a line over aligned blocks, of any
 // interpolation, also keeps, for the vector rows (lut16rows.h), one pair
 // of words a block over the widest such blocks past 16 values, else one
-// packed line a block over its levels' grid, else pairs over blocks of 16.
+// word a block of 16 where the lines join (nodes), else one packed line a
+// block over its levels' grid, else pairs over blocks of 16.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear, past 256
 // levels with a record of each interval and the two after it), or up to
@@ -219,7 +220,8 @@ inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int c
     if (std::memcmp(h.magic, kLutMagic, 4) != 0 || h.type != type || h.channels != channels
         || h.dataOffset != alignedOffset(pSpec, lutElementSize(type)) || h.shift < 0 || h.shift > 15)
         return nullptr;
-    const bool pairs = h.lineForm == int(LutLineForm::PairsFromStart) || h.lineForm == int(LutLineForm::PairsFromEnd);
+    const bool pairs = h.lineForm == int(LutLineForm::PairsFromStart) || h.lineForm == int(LutLineForm::PairsFromEnd)
+                    || h.lineForm == int(LutLineForm::Nodes);
     if (h.lineShift != 0
         && (h.lineShift < kLutLineMinShift || h.lineShift > (pairs ? kLutPairMaxShift : kLutLineMaxShift)
             || h.lineOffset != lutLineOffset(pSpec, h.dataOffset) || (!pairs && h.lineForm != int(LutLineForm::Packed))))
@@ -405,6 +407,46 @@ bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool l
     return true;
 }
 
+// A 16-bit table t (index v - lowest) in the nodes form of lut16rows.h
+// over blocks of 2^s values: its value at each block's start (the next
+// block's start closes the block's line), and one past the top that
+// closes the last block's line (a rise its values allow, fitRise). Every
+// block's values lie between its two nodes, so none saturates: a table
+// that steps or saturates inside a block, or whose last line leaves the
+// type, has no nodes. False at the first block they do not give exactly.
+template <typename T>
+bool packNodes(const T* t, int s, Ipp16s* nodes)
+{
+    constexpr long long bias = std::is_signed<T>::value ? 0 : 32768;
+    constexpr long long lowest = std::numeric_limits<T>::lowest(), highest = std::numeric_limits<T>::max();
+    const int size = 1 << s, blocks = 65536 >> s;
+    const auto gives = [&](const T* block, long long first, long long next) {
+        for (int j = 0; j < size; ++j)
+            if (lutNodeValue(int(first), int(next), j, s) != block[j])
+                return false;
+        return true;
+    };
+    for (int b = 0; b < blocks; ++b) {
+        const T* block = t + (b << s);
+        nodes[b] = Ipp16s(block[0] - bias);
+        if (b + 1 < blocks) {
+            if (!gives(block, block[0], block[size]))
+                return false;
+            continue;
+        }
+        const auto last = [&](long long rise) {
+            const long long next = block[0] + rise;
+            if (next < lowest || next > highest || !gives(block, block[0], next))
+                return false;
+            nodes[blocks] = Ipp16s(next - bias);
+            return true;
+        };
+        if (!fitRise(block, s, block[0], false, last))
+            return false;
+    }
+    return true;
+}
+
 // Integer types: one dense table per channel, index v - lowest.
 template <typename T>
 IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, IppiSize roi, const Ipp32s* pValues[],
@@ -481,6 +523,11 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
             };
             for (int s = kLutPairMaxShift; s > kLutLineMinShift && lineShift == 0; --s)
                 lineShift = pairsAt(s);
+            // Over blocks of 16 the nodes make half the table (8 KB).
+            if (lineShift == 0 && packNodes(tables, kLutLineMinShift, reinterpret_cast<Ipp16s*>(lines))) {
+                lineShift = kLutLineMinShift;
+                lineForm = LutLineForm::Nodes;
+            }
             if (lineShift == 0)
                 lineShift = packLines(tables, pLevels[0], pValues[0], nLevels[0], linear, lines);
             if (lineShift == 0)
@@ -627,15 +674,29 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
         // run's first line and after its last whole one are stored plainly.
         const bool streamPairs = form != LutLineForm::Packed && wide && lineShift == unsigned(kLutLineMinShift);
         const bool stream = (lineShift == 0 || streamPairs) && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
+        // The row of the pairs' or nodes' form: streamed (AVX-512 only), or
+        // the AVX-512 row where it runs and the AVX2 one for what it leaves.
+        const auto pairsRow = [wide, lines, lineShift, form](auto streamed, const T* s, T* d, int n) {
+            const auto run = [&](auto tag) {
+                constexpr LutLineForm F = decltype(tag)::value;
+                if constexpr (decltype(streamed)::value)
+                    return lut16PairsRow512<F, true>(s, d, n, lines, lineShift);
+                const int x = wide ? lut16PairsRow512<F, false>(s, d, n, lines, lineShift) : 0;
+                return x + lut16PairsRow<F>(s + x, d + x, n - x, lines, lineShift);
+            };
+            using F = LutLineForm;
+            return form == F::PairsFromEnd ? run(std::integral_constant<F, F::PairsFromEnd>())
+                 : form == F::Nodes        ? run(std::integral_constant<F, F::Nodes>())
+                                           : run(std::integral_constant<F, F::PairsFromStart>());
+        };
         const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
             int x = 0;
             if (const int head = elementsBeforeLine(d, int(sizeof(T)), 64); stream && head >= 0 && head < pixels) {
                 lut16Run(s, d, head, table, shift);
                 const int whole = (pixels - head) / 32 * 32;
                 x = head
-                  + (lineShift == 0                           ? lut16EntriesRow<true>(s + head, d + head, whole, table, shift)
-                     : form == LutLineForm::PairsFromEnd ? lut16PairsRow512<true, true>(s + head, d + head, whole, lines, lineShift)
-                                                         : lut16PairsRow512<false, true>(s + head, d + head, whole, lines, lineShift));
+                  + (lineShift == 0 ? lut16EntriesRow<true>(s + head, d + head, whole, table, shift)
+                                    : pairsRow(std::true_type(), s + head, d + head, whole));
             }
             if (lineShift == 0) {
                 x += lut16EntriesRow<false>(s + x, d + x, pixels - x, table, shift);
@@ -643,14 +704,8 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
                 if (wide)
                     x += lut16LinesRow512(s + x, d + x, pixels - x, lines, lineShift);
                 x += lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift);
-            } else if (form == LutLineForm::PairsFromEnd) {
-                if (wide)
-                    x += lut16PairsRow512<true, false>(s + x, d + x, pixels - x, lines, lineShift);
-                x += lut16PairsRow<true>(s + x, d + x, pixels - x, lines, lineShift);
             } else {
-                if (wide)
-                    x += lut16PairsRow512<false, false>(s + x, d + x, pixels - x, lines, lineShift);
-                x += lut16PairsRow<false>(s + x, d + x, pixels - x, lines, lineShift);
+                x += pairsRow(std::false_type(), s + x, d + x, pixels - x);
             }
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });

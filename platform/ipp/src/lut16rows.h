@@ -39,6 +39,16 @@
 // go to lane k of one vector and 8k+4 .. 8k+7 to lane k of another, so
 // that the pixels' words interleaved with 2^s give each its pair and one
 // signed pack of the two results puts the 32 in order.
+//
+// A table that is continuous over blocks of 16 (each block's line ends
+// where the next block's starts, none saturates inside a block: linear
+// levels every 16 values, say) keeps one word a block, its value at the
+// block's start (a node), less 32768 for unsigned data, and one past the
+// top that closes the last block. A pixel's entry is the 32-bit word at
+// its block's node, the two nodes N0, N1 at the block's ends, which the
+// pairs' rows multiply with (2^s - j, j): (2^s N0 + j (N1 - N0)) / 2^s
+// rounded half to even. Half the packed lines' table (8 KB), which stays
+// in the nearest cache better beside a frame that passes through it.
 #include <ipp/ippi.h>
 
 #include <cstdint>
@@ -65,17 +75,19 @@ inline bool lutLineFits(long long q, long long slope)
     return q >= -(1LL << 17) && q < (1LL << 17) && slope >= -(1LL << 13) && slope < (1LL << 13);
 }
 
+// n / 2^shift rounded half to even.
+inline int lutRoundedShift(int n, int shift) { return (n + (1 << (shift - 1)) - 1 + ((n >> shift) & 1)) >> shift; }
+
 // The unsaturated value at offset j of the block of entry e.
 inline int lutLineValue(Ipp32s e, int j, int shift)
 {
     const int q = e >> kLutLineSlopeBits;
     const int slope = int(std::uint32_t(e) << (32 - kLutLineSlopeBits)) >> (32 - kLutLineSlopeBits);
-    const int n = q * (1 << shift) + j * slope;
-    return (n + (1 << (shift - 1)) - 1 + ((n >> shift) & 1)) >> shift;
+    return lutRoundedShift(q * (1 << shift) + j * slope, shift);
 }
 
 // Forms of the 16-bit lines of a linear table.
-enum class LutLineForm : int { Packed = 0, PairsFromStart = 1, PairsFromEnd = 2 };
+enum class LutLineForm : int { Packed = 0, PairsFromStart = 1, PairsFromEnd = 2, Nodes = 3 };
 constexpr int kLutPairMaxShift = 8;
 
 inline Ipp32s lutPairPack(long long a, long long slope)
@@ -88,9 +100,12 @@ inline Ipp32s lutPairPack(long long a, long long slope)
 inline int lutPairValue(Ipp32s e, int j, int shift)
 {
     const int a = std::int16_t(std::uint32_t(e) >> 16), slope = std::int16_t(std::uint32_t(e) & 0xFFFFu);
-    const int n = a * (1 << shift) + j * slope;
-    return (n + (1 << (shift - 1)) - 1 + ((n >> shift) & 1)) >> shift;
+    return lutRoundedShift(a * (1 << shift) + j * slope, shift);
 }
+
+// The value at offset j of a block whose nodes (its values at its start
+// and at the next block's) are first and next: within both, unsaturated.
+inline int lutNodeValue(int first, int next, int j, int shift) { return lutRoundedShift(first * (1 << shift) + j * (next - first), shift); }
 
 #ifdef __x86_64__
 // Every processor with AVX2 has BMI1, but the rows ask.
@@ -152,15 +167,21 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T*
     return x;
 }
 
-// The packed lines of four pixels in one vector's 32-bit lanes.
-template <typename T>
-__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lutLineFour(const Ipp32s* table, const T* s, const Lut16Fields& f)
+// The 32-bit entries of four pixels in one vector's lanes: packed lines or
+// pairs (a stride of 4 bytes), or two neighbouring nodes (a stride of 2).
+template <int Stride = 4, typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lutLineFour(const void* table, const T* s, const Lut16Fields& f)
 {
     const std::uint64_t w = lut16Word(s);
-    __m128i r = _mm_cvtsi32_si128(table[__builtin_ia32_bextr_u64(w, f.c[0])]);
-    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[1])], 1);
-    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[2])], 2);
-    return _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[3])], 3);
+    const auto at = [table](std::uint64_t i) {
+        Ipp32s e;
+        std::memcpy(&e, static_cast<const char*>(table) + i * Stride, 4);
+        return e;
+    };
+    __m128i r = _mm_cvtsi32_si128(at(__builtin_ia32_bextr_u64(w, f.c[0])));
+    r = _mm_insert_epi32(r, at(__builtin_ia32_bextr_u64(w, f.c[1])), 1);
+    r = _mm_insert_epi32(r, at(__builtin_ia32_bextr_u64(w, f.c[2])), 2);
+    return _mm_insert_epi32(r, at(__builtin_ia32_bextr_u64(w, f.c[3])), 3);
 }
 
 template <typename T>
@@ -230,24 +251,31 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
     return x;
 }
 
-// Pixels' words made into (j', 2^shift) word pairs: j' = v & (2^s - 1),
-// or from the block's end v | ~(2^s - 1), which is j - 2^s in 16 bits.
-template <bool FromEnd>
+// Each pixel's entry is multiplied with the word pair (first, second):
+// (j', 2^s) for pairs, j' = v & (2^s - 1) or from the block's end
+// v | ~(2^s - 1), which is j - 2^s in 16 bits; (2^s - j, j) for the two
+// nodes at the block's ends.
+template <LutLineForm Form>
 inline std::uint16_t lutPairOffsetBits(unsigned shift)
 {
-    return std::uint16_t(FromEnd ? ~((1u << shift) - 1) : (1u << shift) - 1);
+    return std::uint16_t(Form == LutLineForm::PairsFromEnd ? ~((1u << shift) - 1) : (1u << shift) - 1);
 }
+
+// Nodes are words a block apart: an entry is the two at its block's ends.
+template <LutLineForm Form>
+constexpr int kLutPairStride = Form == LutLineForm::Nodes ? 2 : 4;
 
 // With Stream the 64-byte stores are streamed (from a 64-byte boundary)
 // and the source is asked for 4 KB ahead: at 4K, blocks of 16 (a 16 KB
 // table) then ran 1.04-1.3 times as fast as plain, measured in one
 // process; with wider blocks (8 KB and less) streaming measured no faster.
-template <bool FromEnd, bool Stream, typename T>
-__attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16PairsRow512(const T* s, T* d, int n, const Ipp32s* table,
+template <LutLineForm Form, bool Stream, typename T>
+__attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16PairsRow512(const T* s, T* d, int n, const void* table,
                                                                                                unsigned shift)
 {
+    constexpr int stride = kLutPairStride<Form>;
     const Lut16Fields f(shift);
-    const __m512i offsetBits = _mm512_set1_epi16(short(lutPairOffsetBits<FromEnd>(shift)));
+    const __m512i offsetBits = _mm512_set1_epi16(short(lutPairOffsetBits<Form>(shift)));
     const __m512i blockSize = _mm512_set1_epi16(short(1 << shift));
     const __m512 scale = _mm512_set1_ps(1.0f / float(1 << shift));
     const __m512i flip = _mm512_set1_epi16(std::is_signed<T>::value ? 0 : short(0x8000));
@@ -257,17 +285,19 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
         if constexpr (Stream)
             _mm_prefetch(reinterpret_cast<const char*>(p) + 4096, _MM_HINT_T0);
         // Zero-extended: the plain casts leave lanes the compiler warns of.
-        __m512i a = _mm512_zextsi128_si512(lutLineFour(table, p, f)), b = _mm512_zextsi128_si512(lutLineFour(table, p + 4, f));
-        a = _mm512_inserti32x4(a, lutLineFour(table, p + 8, f), 1);
-        b = _mm512_inserti32x4(b, lutLineFour(table, p + 12, f), 1);
-        a = _mm512_inserti32x4(a, lutLineFour(table, p + 16, f), 2);
-        b = _mm512_inserti32x4(b, lutLineFour(table, p + 20, f), 2);
-        a = _mm512_inserti32x4(a, lutLineFour(table, p + 24, f), 3);
-        b = _mm512_inserti32x4(b, lutLineFour(table, p + 28, f), 3);
+        __m512i a = _mm512_zextsi128_si512(lutLineFour<stride>(table, p, f)), b = _mm512_zextsi128_si512(lutLineFour<stride>(table, p + 4, f));
+        a = _mm512_inserti32x4(a, lutLineFour<stride>(table, p + 8, f), 1);
+        b = _mm512_inserti32x4(b, lutLineFour<stride>(table, p + 12, f), 1);
+        a = _mm512_inserti32x4(a, lutLineFour<stride>(table, p + 16, f), 2);
+        b = _mm512_inserti32x4(b, lutLineFour<stride>(table, p + 20, f), 2);
+        a = _mm512_inserti32x4(a, lutLineFour<stride>(table, p + 24, f), 3);
+        b = _mm512_inserti32x4(b, lutLineFour<stride>(table, p + 28, f), 3);
         const __m512i pixels = _mm512_loadu_si512(p);
-        const __m512i j = FromEnd ? _mm512_or_si512(pixels, offsetBits) : _mm512_and_si512(pixels, offsetBits);
-        const __m512i na = _mm512_madd_epi16(a, _mm512_unpacklo_epi16(j, blockSize));
-        const __m512i nb = _mm512_madd_epi16(b, _mm512_unpackhi_epi16(j, blockSize));
+        const __m512i j = Form == LutLineForm::PairsFromEnd ? _mm512_or_si512(pixels, offsetBits) : _mm512_and_si512(pixels, offsetBits);
+        const __m512i first = Form == LutLineForm::Nodes ? _mm512_sub_epi16(blockSize, j) : j;
+        const __m512i second = Form == LutLineForm::Nodes ? j : blockSize;
+        const __m512i na = _mm512_madd_epi16(a, _mm512_unpacklo_epi16(first, second));
+        const __m512i nb = _mm512_madd_epi16(b, _mm512_unpackhi_epi16(first, second));
         constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
         // maskz: GCC 12 warns of the plain forms' undefined sources.
         const __m512i ra = _mm512_maskz_cvt_roundps_epi32(0xFFFF, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(0xFFFF, na), scale), kNearest);
@@ -282,11 +312,12 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
 }
 
 // The same sixteen pixels a step with AVX2, rounding in integers.
-template <bool FromEnd, typename T>
-__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16PairsRow(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
+template <LutLineForm Form, typename T>
+__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16PairsRow(const T* s, T* d, int n, const void* table, unsigned shift)
 {
+    constexpr int stride = kLutPairStride<Form>;
     const Lut16Fields f(shift);
-    const __m256i offsetBits = _mm256_set1_epi16(short(lutPairOffsetBits<FromEnd>(shift)));
+    const __m256i offsetBits = _mm256_set1_epi16(short(lutPairOffsetBits<Form>(shift)));
     const __m256i blockSize = _mm256_set1_epi16(short(1 << shift));
     const __m128i count = _mm_cvtsi32_si128(int(shift));
     const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1);
@@ -294,12 +325,14 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16PairsRow(const T* s
     int x = 0;
     for (; x + 16 <= n; x += 16) {
         const T* p = s + x;
-        const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, p, f)), lutLineFour(table, p + 8, f), 1);
-        const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, p + 4, f)), lutLineFour(table, p + 12, f), 1);
+        const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour<stride>(table, p, f)), lutLineFour<stride>(table, p + 8, f), 1);
+        const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour<stride>(table, p + 4, f)), lutLineFour<stride>(table, p + 12, f), 1);
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i j = FromEnd ? _mm256_or_si256(pixels, offsetBits) : _mm256_and_si256(pixels, offsetBits);
-        const __m256i ra = lutRoundedHalfEven(_mm256_madd_epi16(a, _mm256_unpacklo_epi16(j, blockSize)), bias, count);
-        const __m256i rb = lutRoundedHalfEven(_mm256_madd_epi16(b, _mm256_unpackhi_epi16(j, blockSize)), bias, count);
+        const __m256i j = Form == LutLineForm::PairsFromEnd ? _mm256_or_si256(pixels, offsetBits) : _mm256_and_si256(pixels, offsetBits);
+        const __m256i first = Form == LutLineForm::Nodes ? _mm256_sub_epi16(blockSize, j) : j;
+        const __m256i second = Form == LutLineForm::Nodes ? j : blockSize;
+        const __m256i ra = lutRoundedHalfEven(_mm256_madd_epi16(a, _mm256_unpacklo_epi16(first, second)), bias, count);
+        const __m256i rb = lutRoundedHalfEven(_mm256_madd_epi16(b, _mm256_unpackhi_epi16(first, second)), bias, count);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_xor_si256(_mm256_packs_epi32(ra, rb), flip));
     }
     return x;
