@@ -149,15 +149,19 @@ void BM_Lut16u(benchmark::State& state)
 // entry a block (8 KB); linear ones between the same levels change at
 // every value (a whole table of 128 KB) but lie on one line, kept as one
 // pair of words a block of 256 values (1 KB), and so does the cubic
-// through them. (A cubic through a curve keeps the whole table.)
+// through them. (A cubic through a curve keeps the whole table.) All
+// three are lines over blocks of 1024 values (the nearest one at its
+// steps), which the AVX-512 rows hold in registers: no table is read.
 BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Args({ippLinear, 0})->Args({ippLinear, 1})->Args({ippCubic, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Linear levels every 16 values on a curve (a gamma of 1 / 2.2), so that
-// no two intervals are collinear: one packed line a block of 16 values
-// (16 KB), against memcpy.
+// Levels every 16 values on a curve (a gamma of 1 / 2.2), so that no two
+// intervals are collinear, against memcpy: linear, the nodes of blocks of
+// 16 values (8 KB); nearest, equal blocks whose values lie on no line
+// (8 KB of entries, one look-up a pixel).
 void BM_Lut16uCurve(benchmark::State& state)
 {
     cv::setNumThreads(1);
+    const auto mode = IppiInterpolationType(state.range(0));
     const cv::Mat src = randomFrame(CV_16UC1, 0, 65536);
     cv::Mat dst(kH, kW, CV_16UC1), peer(kH, kW, CV_16UC1);
     Spec<Ipp32s> s;
@@ -165,12 +169,12 @@ void BM_Lut16uCurve(benchmark::State& state)
         s.levels.push_back(16 * k);
         s.values.push_back(Ipp32s(65535 * std::pow(k / 4096.0, 1 / 2.2)));
     }
-    makeSpec(s, ipp16u, ippLinear);
+    makeSpec(s, ipp16u, mode);
     runRow(
         state, "memcpy", [&] { ippiLUT_16u_C1R(src.ptr<Ipp16u>(), st(src), dst.ptr<Ipp16u>(), st(dst), kRoi, s.get()); },
         [&] { copyFrame(src, peer); });
 }
-BENCHMARK(BM_Lut16uCurve)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lut16uCurve)->Arg(ippLinear)->Arg(ippNearest)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The 16-bit rows on a frame of 512 x 128 (128 KB in, 128 KB out: the
 // core's second-level cache holds both) against memcpy of it: the

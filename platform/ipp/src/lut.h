@@ -10,7 +10,10 @@
 // interpolation, also keeps, for the vector rows (lut16rows.h), one pair
 // of words a block over the widest such blocks past 16 values, else one
 // word a block of 16 where the lines join (nodes), else one packed line a
-// block over its levels' grid, else pairs over blocks of 16.
+// block over its levels' grid, else pairs over blocks of 16. Beside these,
+// a table of at most 64 lines over blocks of 1024 values (at every value
+// or at its equal blocks' steps) keeps them for the AVX-512 rows, which
+// then read no table at all.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear, past 256
 // levels with a record of each interval and the two after it), or up to
@@ -54,6 +57,7 @@ struct LutHeader
     Ipp32s lineOffset; // where they start
     Ipp32s lineForm; // LutLineForm of the lines
     Ipp32s offsets; // float data: its lines may take float differences (lutOffsetsExact)
+    Ipp32s registerLines; // 16-bit data: 0 none, 1 the register lines from their blocks' starts, 2 from their ends
 };
 
 constexpr Ipp8u kLutMagic[4] = {'L', 'U', 'T', 'K'};
@@ -63,6 +67,8 @@ constexpr int kLutSlack = 8;
 // the whole table.
 constexpr int kLutLineAlign = 64;
 constexpr long long kLutLineBytes = 4LL * (65536 >> kLutLineMinShift) + kLutLineAlign;
+// The register lines, on a cache line after the packed lines' room.
+constexpr long long kLutRegisterBytes = static_cast<long long>(sizeof(LutRegisterLines)) + kLutLineAlign;
 
 inline int channelCount(IppChannels ch) { return ch == ippC1 ? 1 : ch == ippC3 ? 3 : ch == ippC4 ? 4 : 0; }
 
@@ -138,7 +144,7 @@ inline IppStatus lutGetSize(IppiInterpolationType interpolation, IppDataType typ
         bytes += lutTableBytes(type, nLevels[c]);
     }
     if (type == ipp16u || type == ipp16s)
-        bytes += kLutLineBytes;
+        bytes += kLutLineBytes + kLutRegisterBytes;
     *pSpecSize = int(bytes);
     return ippStsNoErr;
 }
@@ -178,7 +184,7 @@ inline bool levelsRise(const L* lv, int n)
 
 inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset, int shift = 0,
                         int lineShift = 0, int lineOffset = 0, LutLineForm lineForm = LutLineForm::Packed,
-                        bool offsets = false)
+                        bool offsets = false, int registerLines = 0)
 {
     LutHeader h;
     std::memcpy(h.magic, kLutMagic, 4);
@@ -192,6 +198,7 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
     h.lineOffset = lineOffset;
     h.lineForm = int(lineForm);
     h.offsets = offsets;
+    h.registerLines = registerLines;
     std::memcpy(pSpec, &h, sizeof(h));
 }
 
@@ -199,6 +206,15 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
 inline int lutLineOffset(const void* base, int dataOffset)
 {
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(dataOffset) + 65536 * 2;
+    const std::uintptr_t aligned = (start + kLutLineAlign - 1) / kLutLineAlign * kLutLineAlign;
+    return int(aligned - reinterpret_cast<std::uintptr_t>(base));
+}
+
+// Where the register lines of a 16-bit table at dataOffset start.
+inline int lutRegisterOffset(const void* base, int dataOffset)
+{
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(lutLineOffset(base, dataOffset))
+                               + 4 * std::uintptr_t(65536 >> kLutLineMinShift);
     const std::uintptr_t aligned = (start + kLutLineAlign - 1) / kLutLineAlign * kLutLineAlign;
     return int(aligned - reinterpret_cast<std::uintptr_t>(base));
 }
@@ -225,6 +241,8 @@ inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int c
     if (h.lineShift != 0
         && (h.lineShift < kLutLineMinShift || h.lineShift > (pairs ? kLutPairMaxShift : kLutLineMaxShift)
             || h.lineOffset != lutLineOffset(pSpec, h.dataOffset) || (!pairs && h.lineForm != int(LutLineForm::Packed))))
+        return nullptr;
+    if (h.registerLines < 0 || h.registerLines > 2 || (h.registerLines != 0 && h.shift > kLutRegisterMaxStepShift))
         return nullptr;
     return reinterpret_cast<const Ipp8u*>(pSpec) + h.dataOffset;
 }
@@ -375,14 +393,15 @@ int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool li
 // false) or at its end. A linear table's block takes its interval's line
 // (or the kept values') where that gives the block; else any table's
 // block a line its values allow (fitBlock). False at the first block no
-// pair gives exactly.
+// pair gives exactly. With steps, t holds one entry per 2^steps values
+// (equal blocks) and the blocks are of 2^s entries.
 template <typename T>
-bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool linear, int s, bool fromEnd, Ipp32s* lines)
+bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool linear, int s, bool fromEnd, Ipp32s* lines, int steps = 0)
 {
     constexpr long long lowest = std::numeric_limits<T>::lowest();
     constexpr long long bias = std::is_signed<T>::value ? 0 : 32768;
     const auto fits = [](long long w) { return w >= -32768 && w < 32768; };
-    const int size = 1 << s, blocks = 65536 >> s;
+    const int size = 1 << s, blocks = (65536 >> steps) >> s;
     int k = 0;
     for (int b = 0; b < blocks; ++b) {
         const T* block = t + (b << s);
@@ -398,7 +417,7 @@ bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool l
             return true;
         };
         long long q = 0, slope = 0;
-        if (linear && blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope)
+        if (linear && steps == 0 && blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope)
             && gives(q, slope))
             continue;
         if (!fitBlock(block, b + 1 < blocks ? block + size : nullptr, s, gives))
@@ -489,7 +508,7 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
                                                : roundSaturate<T>(lutInterpolate(interpolation, lv, vl, count, k, double(v)));
         }
     }
-    int shift = 0, lineShift = 0, lineOffset = 0;
+    int shift = 0, lineShift = 0, lineOffset = 0, registerLines = 0;
     LutLineForm lineForm = LutLineForm::Packed;
     if constexpr (sizeof(T) == 2) {
         // The forms follow from the whole table, whatever the
@@ -537,8 +556,25 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
                 lineForm = LutLineForm::Packed;
             }
         }
+        // Any table that the 64 register lines hold, over its equal blocks'
+        // entries where it has them, beside the form the other rows take.
+        if (shift <= kLutRegisterMaxStepShift) {
+            Ipp32s pairs[kLutRegisterLines];
+            for (bool fromEnd : {false, true})
+                if (packPairs(tables, pLevels[0], pValues[0], nLevels[0], interpolation == ippLinear, kLutRegisterBlockBits - shift, fromEnd,
+                              pairs, shift)) {
+                    LutRegisterLines lines;
+                    for (int b = 0; b < kLutRegisterLines; ++b) {
+                        lines.a[b] = Ipp16s(std::uint32_t(pairs[b]) >> 16);
+                        lines.rise[b] = Ipp16s(std::uint32_t(pairs[b]) & 0xFFFFu);
+                    }
+                    std::memcpy(reinterpret_cast<Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, offset), &lines, sizeof(lines));
+                    registerLines = fromEnd ? 2 : 1;
+                    break;
+                }
+        }
     }
-    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset, lineForm);
+    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset, lineForm, false, registerLines);
     return ippStsNoErr;
 }
 
@@ -672,8 +708,20 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
         // AVX-512 pairs' row's over blocks of 16 values, over the whole
         // 64-byte lines of each run (32 pixels each); the pixels before a
         // run's first line and after its last whole one are stored plainly.
-        const bool streamPairs = form != LutLineForm::Packed && wide && lineShift == unsigned(kLutLineMinShift);
-        const bool stream = (lineShift == 0 || streamPairs) && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
+        // So does the register lines' row, which reads no table. The nodes'
+        // row measured slower streamed (a curve at 4K: 0.32 of memcpy
+        // against 0.43 plainly, medians of four runs in turns).
+        const bool streamPairs = form != LutLineForm::Packed && form != LutLineForm::Nodes && wide && lineShift == unsigned(kLutLineMinShift);
+        const bool registers = wide && h.registerLines != 0;
+        const bool stream = (registers || lineShift == 0 || streamPairs)
+                         && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
+        const LutRegisterLines* held =
+            reinterpret_cast<const LutRegisterLines*>(reinterpret_cast<const Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, h.dataOffset));
+        const auto registersRow = [held, steps = unsigned(kLutRegisterBlockBits) - shift, fromEnd = h.registerLines == 2](auto streamed, const T* s,
+                                                                                                                         T* d, int n) {
+            constexpr bool S = decltype(streamed)::value;
+            return fromEnd ? lut16RegistersRow512<true, S>(s, d, n, *held, steps) : lut16RegistersRow512<false, S>(s, d, n, *held, steps);
+        };
         // The row of the pairs' or nodes' form: streamed (AVX-512 only), or
         // the AVX-512 row where it runs and the AVX2 one for what it leaves.
         const auto pairsRow = [wide, lines, lineShift, form](auto streamed, const T* s, T* d, int n) {
@@ -695,10 +743,13 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
                 lut16Run(s, d, head, table, shift);
                 const int whole = (pixels - head) / 32 * 32;
                 x = head
-                  + (lineShift == 0 ? lut16EntriesRow<true>(s + head, d + head, whole, table, shift)
-                                    : pairsRow(std::true_type(), s + head, d + head, whole));
+                  + (registers        ? registersRow(std::true_type(), s + head, d + head, whole)
+                     : lineShift == 0 ? lut16EntriesRow<true>(s + head, d + head, whole, table, shift)
+                                      : pairsRow(std::true_type(), s + head, d + head, whole));
             }
-            if (lineShift == 0) {
+            if (registers) {
+                x += registersRow(std::false_type(), s + x, d + x, pixels - x);
+            } else if (lineShift == 0) {
                 x += lut16EntriesRow<false>(s + x, d + x, pixels - x, table, shift);
             } else if (form == LutLineForm::Packed) {
                 if (wide)

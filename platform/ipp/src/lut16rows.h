@@ -90,6 +90,17 @@ inline int lutLineValue(Ipp32s e, int j, int shift)
 enum class LutLineForm : int { Packed = 0, PairsFromStart = 1, PairsFromEnd = 2, Nodes = 3 };
 constexpr int kLutPairMaxShift = 8;
 
+// Tables that are a line over each of the 64 aligned blocks of 1024 values
+// (sampled at steps of 2^q values: q = 0, or the equal blocks' shift up to
+// 9) keep the 64 lines in registers for the AVX-512 rows, the pairs' words
+// A and S apart: value = round-half-even((A 2^m + S j') / 2^m), saturated,
+// m = 10 - q, j = (v mod 1024) >> q, j' = j or j - 2^m. Two permutes over
+// two registers each give a pixel's A and S, so that the rows read nothing
+// but the pixels and run at the pace of the memory.
+constexpr int kLutRegisterBlockBits = 10;
+constexpr int kLutRegisterLines = 65536 >> kLutRegisterBlockBits;
+constexpr int kLutRegisterMaxStepShift = kLutRegisterBlockBits - 1;
+
 inline Ipp32s lutPairPack(long long a, long long slope)
 {
     return Ipp32s((std::uint32_t(std::uint16_t(a)) << 16) | std::uint32_t(std::uint16_t(slope)));
@@ -334,6 +345,58 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16PairsRow(const T* s
         const __m256i ra = lutRoundedHalfEven(_mm256_madd_epi16(a, _mm256_unpacklo_epi16(first, second)), bias, count);
         const __m256i rb = lutRoundedHalfEven(_mm256_madd_epi16(b, _mm256_unpackhi_epi16(first, second)), bias, count);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_xor_si256(_mm256_packs_epi32(ra, rb), flip));
+    }
+    return x;
+}
+
+// The 64 register lines' words: the value A at each block's start or end
+// (less 32768 for unsigned data) and the rise S over the block.
+struct LutRegisterLines
+{
+    Ipp16s a[kLutRegisterLines];
+    Ipp16s rise[kLutRegisterLines];
+};
+
+// v / 2^count rounded half to even in 16 lanes, bias 2^(count - 1) - 1.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i lutRoundedHalfEven512(__m512i v, __m512i bias, __m128i count)
+{
+    // maskz: GCC 12 warns of the plain forms' undefined sources.
+    const __m512i odd = _mm512_and_si512(_mm512_maskz_sra_epi32(0xFFFF, v, count), _mm512_set1_epi32(1));
+    return _mm512_maskz_sra_epi32(0xFFFF, _mm512_add_epi32(_mm512_add_epi32(v, bias), odd), count);
+}
+
+// Thirty-two pixels a step from the register lines, steps of 2^(10 - m)
+// values, 2^m of them a block; with Stream the 64-byte stores are
+// streamed (from a 64-byte boundary). Nothing is read but the pixels.
+template <bool FromEnd, bool Stream, typename T>
+__attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16RegistersRow512(const T* s, T* d, int n,
+                                                                                                   const LutRegisterLines& lines, unsigned m)
+{
+    const __m512i a0 = _mm512_loadu_si512(lines.a), a1 = _mm512_loadu_si512(lines.a + 32);
+    const __m512i r0 = _mm512_loadu_si512(lines.rise), r1 = _mm512_loadu_si512(lines.rise + 32);
+    // The block of v - lowest: a signed pixel's bits with the top one flipped.
+    const __m512i inFlip = _mm512_set1_epi16(std::is_signed<T>::value ? short(0x8000) : 0);
+    const __m512i outFlip = _mm512_set1_epi16(std::is_signed<T>::value ? 0 : short(0x8000));
+    const __m128i blockBits = _mm_cvtsi32_si128(kLutRegisterBlockBits), stepBits = _mm_cvtsi32_si128(kLutRegisterBlockBits - int(m));
+    const __m512i inBlock = _mm512_set1_epi16((1 << kLutRegisterBlockBits) - 1);
+    // j | ~(2^m - 1) is j - 2^m.
+    const __m512i fromEnd = _mm512_set1_epi16(short(FromEnd ? ~((1u << m) - 1) : 0));
+    const __m512i steps = _mm512_set1_epi16(short(1 << m));
+    const __m128i count = _mm_cvtsi32_si128(int(m));
+    const __m512i bias = _mm512_set1_epi32((1 << (m - 1)) - 1);
+    int x = 0;
+    for (; x + 32 <= n; x += 32) {
+        const __m512i pixels = _mm512_loadu_si512(s + x);
+        const __m512i block = _mm512_srl_epi16(_mm512_xor_si512(pixels, inFlip), blockBits);
+        const __m512i a = _mm512_permutex2var_epi16(a0, block, a1), rise = _mm512_permutex2var_epi16(r0, block, r1);
+        const __m512i j = _mm512_or_si512(_mm512_srl_epi16(_mm512_and_si512(pixels, inBlock), stepBits), fromEnd);
+        const __m512i na = _mm512_madd_epi16(_mm512_unpacklo_epi16(a, rise), _mm512_unpacklo_epi16(steps, j));
+        const __m512i nb = _mm512_madd_epi16(_mm512_unpackhi_epi16(a, rise), _mm512_unpackhi_epi16(steps, j));
+        const __m512i r = _mm512_xor_si512(_mm512_packs_epi32(lutRoundedHalfEven512(na, bias, count), lutRoundedHalfEven512(nb, bias, count)), outFlip);
+        if constexpr (Stream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), r);
+        else
+            _mm512_storeu_si512(d + x, r);
     }
     return x;
 }
