@@ -9,11 +9,10 @@
 // machine, a row also measures whatever else that core runs (its wall
 // time then exceeds its processor time). The look-ups are bound by the
 // core, memcpy by memory, so the memcpy ratios follow how much of the
-// core the machine leaves; BM_Lut16uInCache shows the loop's own rate. At
-// 4K the 16-bit entries row streams its stores and then runs within some
-// 12-17 % of that rate (measured in one process: 2.9-3.1 against 3.5
-// pixels a nanosecond, memcpy of the frame 3.7-3.9 at the same load): one
-// entry load and one lane insert a pixel bound it, not the frame's traffic.
+// core the machine leaves; BM_Lut16uInCache shows the loop's own rate.
+// One entry load, one index extract and one lane insert a pixel bound the
+// 16-bit rows that look entries up (BM_Lut16uCurve), not the frame's
+// traffic; the register lines (BM_Lut16u) read no table.
 #include "benchPeer.h"
 
 #include <ipp/ipp.h>

@@ -279,9 +279,9 @@ void checkFramePastTheCache(const Case& c, bool inPlace, Expect expect)
     EXPECT_TRUE(out.padIntact());
 }
 
-// Frames past the cache stream the pairs' rows over blocks of 16 values:
-// both anchors, both signs, new and in place.
-TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenStreamFramesPastTheCache)
+// Pairs and nodes over blocks of 16 values on frames past the cache: both
+// anchors, both signs, new and in place.
+TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenFollowTheRuleOnFramesPastTheCache)
 {
     for (const Case& c : kCases)
         if (c.shift == 4 && c.form != LutLineForm::Packed)
@@ -299,7 +299,7 @@ TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenStreamFramesPastTheCache)
 // Tables of at most 64 lines over blocks of 1024 values, at every value
 // or at the steps of their equal blocks, keep the lines in registers for
 // the AVX-512 rows (the other rows take the form beside them): several
-// lines, steps of 32 values, both anchors; and the register lines stream
+// lines, steps of 32 values, both anchors; then each register table on
 // frames past the cache.
 const Case kRegisterCases[] = {
     {"levels every 1024 values on a zigzag whose rises no narrower form holds: 64 lines beside the whole table", 1024,
@@ -314,7 +314,7 @@ const Case kRegisterCases[] = {
 
 TEST(LutKit, SixteenBitRegisterLinesTakeTheirFormAndFollowTheRule) { checkCases(kRegisterCases); }
 
-TEST(LutKit, SixteenBitRegisterLinesStreamFramesPastTheCache)
+TEST(LutKit, SixteenBitRegisterLinesFollowTheRuleOnFramesPastTheCache)
 {
     std::vector<const Case*> cases;
     for (const Case& c : kCases)

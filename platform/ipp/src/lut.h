@@ -704,32 +704,17 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
         const unsigned lineShift = unsigned(h.lineShift);
         const LutLineForm form = LutLineForm(h.lineForm);
         const bool wide = widestIsa() == Isa::Avx512;
-        // A frame past the cache streams the entries row's stores, and the
-        // AVX-512 pairs' row's over blocks of 16 values, over the whole
-        // 64-byte lines of each run (32 pixels each); the pixels before a
-        // run's first line and after its last whole one are stored plainly.
-        // So does the register lines' row, which reads no table. The nodes'
-        // row measured slower streamed (a curve at 4K: 0.32 of memcpy
-        // against 0.43 plainly, medians of four runs in turns).
-        const bool streamPairs = form != LutLineForm::Packed && form != LutLineForm::Nodes && wide && lineShift == unsigned(kLutLineMinShift);
-        const bool registers = wide && h.registerLines != 0;
-        const bool stream = (registers || lineShift == 0 || streamPairs)
-                         && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
         const LutRegisterLines* held =
-            reinterpret_cast<const LutRegisterLines*>(reinterpret_cast<const Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, h.dataOffset));
-        const auto registersRow = [held, steps = unsigned(kLutRegisterBlockBits) - shift, fromEnd = h.registerLines == 2](auto streamed, const T* s,
-                                                                                                                         T* d, int n) {
-            constexpr bool S = decltype(streamed)::value;
-            return fromEnd ? lut16RegistersRow512<true, S>(s, d, n, *held, steps) : lut16RegistersRow512<false, S>(s, d, n, *held, steps);
-        };
-        // The row of the pairs' or nodes' form: streamed (AVX-512 only), or
-        // the AVX-512 row where it runs and the AVX2 one for what it leaves.
-        const auto pairsRow = [wide, lines, lineShift, form](auto streamed, const T* s, T* d, int n) {
+            h.registerLines != 0
+                ? reinterpret_cast<const LutRegisterLines*>(reinterpret_cast<const Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, h.dataOffset))
+                : nullptr;
+        const unsigned steps = unsigned(kLutRegisterBlockBits) - shift;
+        // The AVX-512 row of the pairs' or nodes' form where it runs, then
+        // the AVX2 one for what it leaves.
+        const auto pairsRow = [wide, lines, lineShift, form](const T* s, T* d, int n) {
             const auto run = [&](auto tag) {
                 constexpr LutLineForm F = decltype(tag)::value;
-                if constexpr (decltype(streamed)::value)
-                    return lut16PairsRow512<F, true>(s, d, n, lines, lineShift);
-                const int x = wide ? lut16PairsRow512<F, false>(s, d, n, lines, lineShift) : 0;
+                const int x = wide ? lut16PairsRow512<F>(s, d, n, lines, lineShift) : 0;
                 return x + lut16PairsRow<F>(s + x, d + x, n - x, lines, lineShift);
             };
             using F = LutLineForm;
@@ -737,32 +722,22 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
                  : form == F::Nodes        ? run(std::integral_constant<F, F::Nodes>())
                                            : run(std::integral_constant<F, F::PairsFromStart>());
         };
-        const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
+        return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
             int x = 0;
-            if (const int head = elementsBeforeLine(d, int(sizeof(T)), 64); stream && head >= 0 && head < pixels) {
-                lut16Run(s, d, head, table, shift);
-                const int whole = (pixels - head) / 32 * 32;
-                x = head
-                  + (registers        ? registersRow(std::true_type(), s + head, d + head, whole)
-                     : lineShift == 0 ? lut16EntriesRow<true>(s + head, d + head, whole, table, shift)
-                                      : pairsRow(std::true_type(), s + head, d + head, whole));
-            }
-            if (registers) {
-                x += registersRow(std::false_type(), s + x, d + x, pixels - x);
+            if (wide && held != nullptr) {
+                x = h.registerLines == 2 ? lut16RegistersRow512<true>(s, d, pixels, *held, steps)
+                                         : lut16RegistersRow512<false>(s, d, pixels, *held, steps);
             } else if (lineShift == 0) {
-                x += lut16EntriesRow<false>(s + x, d + x, pixels - x, table, shift);
+                x = lut16EntriesRow(s, d, pixels, table, shift);
             } else if (form == LutLineForm::Packed) {
                 if (wide)
-                    x += lut16LinesRow512(s + x, d + x, pixels - x, lines, lineShift);
+                    x = lut16LinesRow512(s, d, pixels, lines, lineShift);
                 x += lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift);
             } else {
-                x += pairsRow(std::false_type(), s + x, d + x, pixels - x);
+                x = pairsRow(s, d, pixels);
             }
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
-        if (stream)
-            _mm_sfence();
-        return st;
     }
 #endif
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,

@@ -17,13 +17,13 @@
 // lanes (once the words stay in registers the count of operations sets
 // the pace, not the inserts). The rows return how many pixels they did; the
 // caller looks the rest up one by one. A step reads all its pixels before
-// it stores, so the rows run in place. The entries row may stream its
-// stores: the caller starts it on a 64-byte line, gives it whole lines only
-// and fences once at the end (frames past the cache: their destination
-// lines are then not read before they are written, 7-17 % faster at 4K).
-// Streamed, the lines rows measured no faster (16 or 32 bytes a store, or
-// two steps' 64 bytes at once): their arithmetic, not the memory, sets
-// their pace. Asking for the source ahead made 4K frames slower here.
+// it stores, so the rows run in place. The rows store plainly: at 4K
+// (frames past the cache) streamed stores measured 20-25 % slower for the
+// entries and the register lines (medians of ten runs in turns against
+// memcpy: 0.35 against 0.43 for entries on a curve, 0.78 against 0.97 for
+// the register lines), and no faster for the lines rows, whose
+// arithmetic, not the memory, sets their pace. Asking for the source
+// ahead made 4K frames slower here.
 //
 // Tables that are a line over aligned blocks of 2^s values, s from 4 to
 // 8, whatever the levels (collinear intervals make one block), mostly fit
@@ -153,8 +153,7 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lu
 }
 
 // Eight entries of a table of 16-bit values, four pixels' words at a time.
-// With Stream the 16-byte stores are streamed (from a 16-byte boundary).
-template <bool Stream, typename T>
+template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T* s, T* d, int n, const T* table, unsigned shift)
 {
     const Lut16Fields f(shift);
@@ -170,10 +169,7 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T*
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[1])), 5);
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[2])), 6);
         r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[3])), 7);
-        if constexpr (Stream)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), r);
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
     }
     return x;
 }
@@ -276,11 +272,7 @@ inline std::uint16_t lutPairOffsetBits(unsigned shift)
 template <LutLineForm Form>
 constexpr int kLutPairStride = Form == LutLineForm::Nodes ? 2 : 4;
 
-// With Stream the 64-byte stores are streamed (from a 64-byte boundary)
-// and the source is asked for 4 KB ahead: at 4K, blocks of 16 (a 16 KB
-// table) then ran 1.04-1.3 times as fast as plain, measured in one
-// process; with wider blocks (8 KB and less) streaming measured no faster.
-template <LutLineForm Form, bool Stream, typename T>
+template <LutLineForm Form, typename T>
 __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16PairsRow512(const T* s, T* d, int n, const void* table,
                                                                                                unsigned shift)
 {
@@ -293,8 +285,6 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
     int x = 0;
     for (; x + 32 <= n; x += 32) {
         const T* p = s + x;
-        if constexpr (Stream)
-            _mm_prefetch(reinterpret_cast<const char*>(p) + 4096, _MM_HINT_T0);
         // Zero-extended: the plain casts leave lanes the compiler warns of.
         __m512i a = _mm512_zextsi128_si512(lutLineFour<stride>(table, p, f)), b = _mm512_zextsi128_si512(lutLineFour<stride>(table, p + 4, f));
         a = _mm512_inserti32x4(a, lutLineFour<stride>(table, p + 8, f), 1);
@@ -313,11 +303,7 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
         // maskz: GCC 12 warns of the plain forms' undefined sources.
         const __m512i ra = _mm512_maskz_cvt_roundps_epi32(0xFFFF, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(0xFFFF, na), scale), kNearest);
         const __m512i rb = _mm512_maskz_cvt_roundps_epi32(0xFFFF, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(0xFFFF, nb), scale), kNearest);
-        const __m512i r = _mm512_xor_si512(_mm512_packs_epi32(ra, rb), flip);
-        if constexpr (Stream)
-            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), r);
-        else
-            _mm512_storeu_si512(d + x, r);
+        _mm512_storeu_si512(d + x, _mm512_xor_si512(_mm512_packs_epi32(ra, rb), flip));
     }
     return x;
 }
@@ -366,9 +352,8 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i lutRou
 }
 
 // Thirty-two pixels a step from the register lines, steps of 2^(10 - m)
-// values, 2^m of them a block; with Stream the 64-byte stores are
-// streamed (from a 64-byte boundary). Nothing is read but the pixels.
-template <bool FromEnd, bool Stream, typename T>
+// values, 2^m of them a block. Nothing is read but the pixels.
+template <bool FromEnd, typename T>
 __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16RegistersRow512(const T* s, T* d, int n,
                                                                                                    const LutRegisterLines& lines, unsigned m)
 {
@@ -392,11 +377,8 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
         const __m512i j = _mm512_or_si512(_mm512_srl_epi16(_mm512_and_si512(pixels, inBlock), stepBits), fromEnd);
         const __m512i na = _mm512_madd_epi16(_mm512_unpacklo_epi16(a, rise), _mm512_unpacklo_epi16(steps, j));
         const __m512i nb = _mm512_madd_epi16(_mm512_unpackhi_epi16(a, rise), _mm512_unpackhi_epi16(steps, j));
-        const __m512i r = _mm512_xor_si512(_mm512_packs_epi32(lutRoundedHalfEven512(na, bias, count), lutRoundedHalfEven512(nb, bias, count)), outFlip);
-        if constexpr (Stream)
-            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), r);
-        else
-            _mm512_storeu_si512(d + x, r);
+        const __m512i r = _mm512_packs_epi32(lutRoundedHalfEven512(na, bias, count), lutRoundedHalfEven512(nb, bias, count));
+        _mm512_storeu_si512(d + x, _mm512_xor_si512(r, outFlip));
     }
     return x;
 }
