@@ -152,24 +152,38 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lu
     return w;
 }
 
-// Eight entries of a table of 16-bit values, four pixels' words at a time.
+// Eight entries of a table of 16-bit values from two words of four
+// pixels. The first comes with its neighbour in one 32-bit load (the next
+// insert overwrites it), which saves the move of a loaded entry into the
+// vector: the table keeps two readable bytes past its last entry.
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lut16Entries(std::uint64_t a, std::uint64_t b, const T* table,
+                                                                                     const Lut16Fields& f)
+{
+    const auto at = [table](std::uint64_t i) { return int(table[i]); };
+    int first;
+    std::memcpy(&first, table + __builtin_ia32_bextr_u64(a, f.c[0]), 4);
+    __m128i r = _mm_cvtsi32_si128(first);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[1])), 1);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[2])), 2);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[3])), 3);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[0])), 4);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[1])), 5);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[2])), 6);
+    return _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[3])), 7);
+}
+
+// Sixteen pixels a step (half the loop's own operations a pixel).
 template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T* s, T* d, int n, const T* table, unsigned shift)
 {
     const Lut16Fields f(shift);
-    const auto at = [table](std::uint64_t i) { return int(table[i]); };
     int x = 0;
-    for (; x + 8 <= n; x += 8) {
-        const std::uint64_t a = lut16Word(s + x), b = lut16Word(s + x + 4);
-        __m128i r = _mm_cvtsi32_si128(at(__builtin_ia32_bextr_u64(a, f.c[0])));
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[1])), 1);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[2])), 2);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[3])), 3);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[0])), 4);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[1])), 5);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[2])), 6);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[3])), 7);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
+    for (; x + 16 <= n; x += 16) {
+        const std::uint64_t a = lut16Word(s + x), b = lut16Word(s + x + 4), c = lut16Word(s + x + 8), e = lut16Word(s + x + 12);
+        const __m128i low = lut16Entries(a, b, table, f), high = lut16Entries(c, e, table, f);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8), high);
     }
     return x;
 }
