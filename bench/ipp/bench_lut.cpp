@@ -154,9 +154,19 @@ void BM_Lut16u(benchmark::State& state)
 BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Args({ippLinear, 0})->Args({ippLinear, 1})->Args({ippCubic, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Levels every 16 values on a curve (a gamma of 1 / 2.2), so that no two
-// intervals are collinear, against memcpy: linear, the nodes of blocks of
-// 16 values (8 KB); nearest, equal blocks whose values lie on no line
-// (8 KB of entries, one look-up a pixel).
+// intervals are collinear: linear, the nodes of blocks of 16 values
+// (8 KB); nearest, equal blocks whose values lie on no line (8 KB of
+// entries). Both look a table up once a pixel.
+void fillCurve(Spec<Ipp32s>& s, IppiInterpolationType mode)
+{
+    for (int k = 0; k <= 4096; ++k) {
+        s.levels.push_back(16 * k);
+        s.values.push_back(Ipp32s(65535 * std::pow(k / 4096.0, 1 / 2.2)));
+    }
+    makeSpec(s, ipp16u, mode);
+}
+
+// The curve's tables against memcpy.
 void BM_Lut16uCurve(benchmark::State& state)
 {
     cv::setNumThreads(1);
@@ -164,11 +174,7 @@ void BM_Lut16uCurve(benchmark::State& state)
     const cv::Mat src = randomFrame(CV_16UC1, 0, 65536);
     cv::Mat dst(kH, kW, CV_16UC1), peer(kH, kW, CV_16UC1);
     Spec<Ipp32s> s;
-    for (int k = 0; k <= 4096; ++k) {
-        s.levels.push_back(16 * k);
-        s.values.push_back(Ipp32s(65535 * std::pow(k / 4096.0, 1 / 2.2)));
-    }
-    makeSpec(s, ipp16u, mode);
+    fillCurve(s, mode);
     runRow(
         state, "memcpy", [&] { ippiLUT_16u_C1R(src.ptr<Ipp16u>(), st(src), dst.ptr<Ipp16u>(), st(dst), kRoi, s.get()); },
         [&] { copyFrame(src, peer); });
@@ -177,7 +183,8 @@ BENCHMARK(BM_Lut16uCurve)->Arg(ippLinear)->Arg(ippNearest)->UseManualTime()->Uni
 
 // The 16-bit rows on a frame of 512 x 128 (128 KB in, 128 KB out: the
 // core's second-level cache holds both) against memcpy of it: the
-// look-up's rate without the memory system's.
+// look-up's rate without the memory system's, for BM_Lut16u's tables
+// (curve 0) and the curve's (1).
 void BM_Lut16uInCache(benchmark::State& state)
 {
     const auto mode = IppiInterpolationType(state.range(0));
@@ -185,7 +192,10 @@ void BM_Lut16uInCache(benchmark::State& state)
     cv::Mat src(h, w, CV_16UC1), dst(h, w, CV_16UC1), peer(h, w, CV_16UC1);
     cv::RNG(5).fill(src, cv::RNG::UNIFORM, 0, 65536);
     Spec<Ipp32s> s;
-    fillTable(s, ipp16u, mode, 4097, 0, 16);
+    if (state.range(1) != 0)
+        fillCurve(s, mode);
+    else
+        fillTable(s, ipp16u, mode, 4097, 0, 16);
     const IppiSize roi{w, h};
     runRow(
         state, "memcpy",
@@ -198,7 +208,13 @@ void BM_Lut16uInCache(benchmark::State& state)
                 copyFrame(src, peer);
         });
 }
-BENCHMARK(BM_Lut16uInCache)->Arg(ippNearest)->Arg(ippLinear)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lut16uInCache)
+    ->Args({ippNearest, 0})
+    ->Args({ippLinear, 0})
+    ->Args({ippNearest, 1})
+    ->Args({ippLinear, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Lut32f(benchmark::State& state)
 {
