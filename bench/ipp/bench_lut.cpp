@@ -150,7 +150,8 @@ void BM_Lut16u(benchmark::State& state)
 // pair of words a block of 256 values (1 KB), and so does the cubic
 // through them. (A cubic through a curve keeps the whole table.) All
 // three are lines over blocks of 1024 values (the nearest one at its
-// steps), which the AVX-512 rows hold in registers: no table is read.
+// steps), which the AVX-512 rows hold in 64 register lines: no table is
+// read.
 BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Args({ippLinear, 0})->Args({ippLinear, 1})->Args({ippCubic, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Levels every 16 values on a curve (a gamma of 1 / 2.2), so that no two

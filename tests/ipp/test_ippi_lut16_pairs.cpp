@@ -96,6 +96,7 @@ struct Case
     int blocks = 0; // without lines: the equal blocks' shift, 0 the whole table
     int from = 0;   // the first level's offset
     int registers = 0; // the register lines the AVX-512 rows take: 0 none, 1 from the blocks' starts, 2 from their ends
+    int registerBits = 10; // their blocks' size: 64 lines of 1024 values, 128 of 512, 256 of 256
 };
 
 // Values relative to the type's lowest value, so that one case serves both signs.
@@ -161,6 +162,9 @@ void checkCase(const Case& c)
     EXPECT_EQ(h.shift, c.blocks);
     EXPECT_EQ(h.lineShift, c.shift);
     EXPECT_EQ(h.registerLines, c.registers);
+    if (c.registers != 0) {
+        EXPECT_EQ(h.registerBits, c.registerBits);
+    }
     if (c.shift != 0) {
         EXPECT_EQ(h.lineForm, int(c.form));
     }
@@ -296,11 +300,12 @@ TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenFollowTheRuleOnFramesPastTheCache)
             }
 }
 
-// Tables of at most 64 lines over blocks of 1024 values, at every value
-// or at the steps of their equal blocks, keep the lines in registers for
-// the AVX-512 rows (the other rows take the form beside them): several
-// lines, steps of 32 values, both anchors; then each register table on
-// frames past the cache.
+// Tables of at most 256 lines over aligned blocks of 256 to 1024 values,
+// at every value or at the steps of their equal blocks, keep the lines in
+// registers for the AVX-512 rows (the other rows take the form beside
+// them): several lines, steps of 32 values, both anchors, 64, 128 and 256
+// lines, one step a block, and tables of more lines; then each register
+// table on frames past the cache.
 const Case kRegisterCases[] = {
     {"levels every 1024 values on a zigzag whose rises no narrower form holds: 64 lines beside the whole table", 1024,
      [](long long u) { return 30000 + (u / 1024) % 3 * 4000 - (u / 1024) % 2 * 777; }, LutLineForm::Packed, 0, ippLinear, 0, 0, 1},
@@ -308,8 +313,18 @@ const Case kRegisterCases[] = {
      [](long long u) { return 1000 + 37 * (u / 32) - (u / 1024) * 500; }, LutLineForm::Packed, 0, ippNearest, 5, 0, 1},
     {"nearest steps every 2 values on one line falling past the top", 2, [](long long u) { return 65536 - u; }, LutLineForm::Packed, 0,
      ippNearest, 1, 0, 2},
-    {"levels every 512 values, rising and falling by 32767, no line over 1024 values: the whole table", 512,
-     [](long long u) { return (u / 512) % 2 ? 32767 : 0; }, LutLineForm::Packed, 0, ippLinear, 0, 0, 0},
+    {"levels every 512 values, rising and falling by 32767: 128 lines beside the whole table", 512,
+     [](long long u) { return (u / 512) % 2 ? 32767 : 0; }, LutLineForm::Packed, 0, ippLinear, 0, 0, 1, 9},
+    {"levels every 256 values on a gamma curve: 256 lines", 256, [](long long u) { return std::llround(65535 * std::pow(u / 65536.0, 1 / 2.2)); },
+     LutLineForm::PairsFromStart, 8, ippLinear, 0, 0, 1, 8},
+    {"nearest steps every 256 values on a gamma curve: 128 lines of two steps", 256,
+     [](long long u) { return std::llround(65535 * std::pow(u / 65536.0, 1 / 2.2)); }, LutLineForm::Packed, 0, ippNearest, 8, 0, 1, 9},
+    {"nearest steps every 256 values at random: 256 values", 256, [](long long u) { return (u / 256 * 2654435761LL >> 11) % 65536; },
+     LutLineForm::Packed, 0, ippNearest, 8, 0, 1, 8},
+    {"nearest steps every 512 values at random: 128 values", 512, [](long long u) { return (u / 512 * 2654435761LL >> 11) % 65536; },
+     LutLineForm::Packed, 0, ippNearest, 9, 0, 1, 9},
+    {"levels every 128 values, rising and falling by 32767: more lines than registers hold", 128,
+     [](long long u) { return (u / 128) % 2 ? 32767 : 0; }, LutLineForm::PairsFromStart, 7, ippLinear, 0, 0, 0},
 };
 
 TEST(LutKit, SixteenBitRegisterLinesTakeTheirFormAndFollowTheRule) { checkCases(kRegisterCases); }

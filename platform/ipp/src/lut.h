@@ -11,9 +11,10 @@
 // of words a block over the widest such blocks past 16 values, else one
 // word a block of 16 where the lines join (nodes), else one packed line a
 // block over its levels' grid, else pairs over blocks of 16. Beside these,
-// a table of at most 64 lines over blocks of 1024 values (at every value
-// or at its equal blocks' steps) keeps them for the AVX-512 rows, which
-// then read no table at all.
+// a table of at most 256 lines over aligned blocks of 256 to 1024 values
+// (at every value or at its equal blocks' steps: levels every 256 values
+// on any curve, say) keeps them for the AVX-512 rows, which then read no
+// table at all.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear, past 256
 // levels with a record of each interval and the two after it), or up to
@@ -58,6 +59,7 @@ struct LutHeader
     Ipp32s lineForm; // LutLineForm of the lines
     Ipp32s offsets; // float data: its lines may take float differences (lutOffsetsExact)
     Ipp32s registerLines; // 16-bit data: 0 none, 1 the register lines from their blocks' starts, 2 from their ends
+    Ipp32s registerBits; // their blocks are of 2^registerBits values
 };
 
 constexpr Ipp8u kLutMagic[4] = {'L', 'U', 'T', 'K'};
@@ -184,7 +186,7 @@ inline bool levelsRise(const L* lv, int n)
 
 inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset, int shift = 0,
                         int lineShift = 0, int lineOffset = 0, LutLineForm lineForm = LutLineForm::Packed,
-                        bool offsets = false, int registerLines = 0)
+                        bool offsets = false, int registerLines = 0, int registerBits = 0)
 {
     LutHeader h;
     std::memcpy(h.magic, kLutMagic, 4);
@@ -199,6 +201,7 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
     h.lineForm = int(lineForm);
     h.offsets = offsets;
     h.registerLines = registerLines;
+    h.registerBits = registerBits;
     std::memcpy(pSpec, &h, sizeof(h));
 }
 
@@ -242,7 +245,9 @@ inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int c
         && (h.lineShift < kLutLineMinShift || h.lineShift > (pairs ? kLutPairMaxShift : kLutLineMaxShift)
             || h.lineOffset != lutLineOffset(pSpec, h.dataOffset) || (!pairs && h.lineForm != int(LutLineForm::Packed))))
         return nullptr;
-    if (h.registerLines < 0 || h.registerLines > 2 || (h.registerLines != 0 && h.shift > kLutRegisterMaxStepShift))
+    if (h.registerLines < 0 || h.registerLines > 2
+        || (h.registerLines != 0
+            && (h.registerBits < kLutRegisterMinBlockBits || h.registerBits > kLutRegisterMaxBlockBits || h.shift > h.registerBits)))
         return nullptr;
     return reinterpret_cast<const Ipp8u*>(pSpec) + h.dataOffset;
 }
@@ -466,6 +471,34 @@ bool packNodes(const T* t, int s, Ipp16s* nodes)
     return true;
 }
 
+// A 16-bit table t (one entry per 2^steps values, its equal blocks) as
+// the register lines of lut16rows.h over blocks of 2^bits values: 1 from
+// the blocks' starts, 2 from their ends, 0 when the pairs do not hold it.
+template <typename T>
+int packRegisterLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool linear, int bits, int steps, LutRegisterLines& lines)
+{
+    constexpr long long bias = std::is_signed<T>::value ? 0 : 32768;
+    const int m = bits - steps, blocks = 65536 >> bits;
+    if (m == 0) {
+        // One step a block: its value.
+        for (int b = 0; b < blocks; ++b) {
+            lines.a[b] = Ipp16s(t[b] - bias);
+            lines.rise[b] = 0;
+        }
+        return 1;
+    }
+    Ipp32s pairs[kLutRegisterLines];
+    for (bool fromEnd : {false, true})
+        if (packPairs(t, lv, vl, count, linear, m, fromEnd, pairs, steps)) {
+            for (int b = 0; b < blocks; ++b) {
+                lines.a[b] = Ipp16s(std::uint32_t(pairs[b]) >> 16);
+                lines.rise[b] = Ipp16s(std::uint32_t(pairs[b]) & 0xFFFFu);
+            }
+            return fromEnd ? 2 : 1;
+        }
+    return 0;
+}
+
 // Integer types: one dense table per channel, index v - lowest.
 template <typename T>
 IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, IppiSize roi, const Ipp32s* pValues[],
@@ -508,7 +541,7 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
                                                : roundSaturate<T>(lutInterpolate(interpolation, lv, vl, count, k, double(v)));
         }
     }
-    int shift = 0, lineShift = 0, lineOffset = 0, registerLines = 0;
+    int shift = 0, lineShift = 0, lineOffset = 0, registerLines = 0, registerBits = 0;
     LutLineForm lineForm = LutLineForm::Packed;
     if constexpr (sizeof(T) == 2) {
         // The forms follow from the whole table, whatever the
@@ -556,25 +589,20 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
                 lineForm = LutLineForm::Packed;
             }
         }
-        // Any table that the 64 register lines hold, over its equal blocks'
-        // entries where it has them, beside the form the other rows take.
-        if (shift <= kLutRegisterMaxStepShift) {
-            Ipp32s pairs[kLutRegisterLines];
-            for (bool fromEnd : {false, true})
-                if (packPairs(tables, pLevels[0], pValues[0], nLevels[0], interpolation == ippLinear, kLutRegisterBlockBits - shift, fromEnd,
-                              pairs, shift)) {
-                    LutRegisterLines lines;
-                    for (int b = 0; b < kLutRegisterLines; ++b) {
-                        lines.a[b] = Ipp16s(std::uint32_t(pairs[b]) >> 16);
-                        lines.rise[b] = Ipp16s(std::uint32_t(pairs[b]) & 0xFFFFu);
-                    }
-                    std::memcpy(reinterpret_cast<Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, offset), &lines, sizeof(lines));
-                    registerLines = fromEnd ? 2 : 1;
-                    break;
-                }
-        }
+        // Any table that at most 256 register lines hold, the fewest that
+        // do (the fewer, the fewer operations a pixel), over its equal
+        // blocks' entries where it has them, beside the form the other
+        // rows take.
+        LutRegisterLines held;
+        for (int bits = kLutRegisterMaxBlockBits; bits >= kLutRegisterMinBlockBits && registerLines == 0; --bits)
+            if (shift <= bits) {
+                registerLines = packRegisterLines(tables, pLevels[0], pValues[0], nLevels[0], interpolation == ippLinear, bits, shift, held);
+                registerBits = registerLines != 0 ? bits : 0;
+            }
+        if (registerLines != 0)
+            std::memcpy(reinterpret_cast<Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, offset), &held, sizeof(held));
     }
-    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset, lineForm, false, registerLines);
+    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset, lineForm, false, registerLines, registerBits);
     return ippStsNoErr;
 }
 
@@ -708,7 +736,17 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
             h.registerLines != 0
                 ? reinterpret_cast<const LutRegisterLines*>(reinterpret_cast<const Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, h.dataOffset))
                 : nullptr;
-        const unsigned steps = unsigned(kLutRegisterBlockBits) - shift;
+        // The register lines' row of the table's anchor and count of lines.
+        const auto registersRow = [held, steps = unsigned(h.registerBits) - shift, fromEnd = h.registerLines == 2,
+                                   bits = h.registerBits](const T* s, T* d, int n) {
+            const auto run = [&](auto lines) {
+                constexpr int L = decltype(lines)::value;
+                return fromEnd ? lut16RegistersRow512<true, L>(s, d, n, *held, steps) : lut16RegistersRow512<false, L>(s, d, n, *held, steps);
+            };
+            return bits == 10 ? run(std::integral_constant<int, 64>())
+                 : bits == 9  ? run(std::integral_constant<int, 128>())
+                              : run(std::integral_constant<int, 256>());
+        };
         // The AVX-512 row of the pairs' or nodes' form where it runs, then
         // the AVX2 one for what it leaves.
         const auto pairsRow = [wide, lines, lineShift, form](const T* s, T* d, int n) {
@@ -725,8 +763,7 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
         return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
             int x = 0;
             if (wide && held != nullptr) {
-                x = h.registerLines == 2 ? lut16RegistersRow512<true>(s, d, pixels, *held, steps)
-                                         : lut16RegistersRow512<false>(s, d, pixels, *held, steps);
+                x = registersRow(s, d, pixels);
             } else if (lineShift == 0) {
                 x = lut16EntriesRow(s, d, pixels, table, shift);
             } else if (form == LutLineForm::Packed) {

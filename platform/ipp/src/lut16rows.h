@@ -90,16 +90,18 @@ inline int lutLineValue(Ipp32s e, int j, int shift)
 enum class LutLineForm : int { Packed = 0, PairsFromStart = 1, PairsFromEnd = 2, Nodes = 3 };
 constexpr int kLutPairMaxShift = 8;
 
-// Tables that are a line over each of the 64 aligned blocks of 1024 values
-// (sampled at steps of 2^q values: q = 0, or the equal blocks' shift up to
-// 9) keep the 64 lines in registers for the AVX-512 rows, the pairs' words
-// A and S apart: value = round-half-even((A 2^m + S j') / 2^m), saturated,
-// m = 10 - q, j = (v mod 1024) >> q, j' = j or j - 2^m. Two permutes over
-// two registers each give a pixel's A and S, so that the rows read nothing
-// but the pixels and run at the pace of the memory.
-constexpr int kLutRegisterBlockBits = 10;
-constexpr int kLutRegisterLines = 65536 >> kLutRegisterBlockBits;
-constexpr int kLutRegisterMaxStepShift = kLutRegisterBlockBits - 1;
+// Tables that are a line over each aligned block of 2^B values, B from 8
+// to 10 (256 to 64 lines), sampled at steps of 2^q values (q = 0, or the
+// equal blocks' shift up to B), keep the lines in registers for the
+// AVX-512 rows, the pairs' words A and S apart: value =
+// round-half-even((A 2^m + S j') / 2^m), saturated, m = B - q,
+// j = (v mod 2^B) >> q, j' = j or j - 2^m (m = 0: A). Permutes over two
+// registers each give a pixel's A and S from 64 lines, blends between
+// them from more, so that the rows read nothing but the pixels and run at
+// the pace of the memory.
+constexpr int kLutRegisterMinBlockBits = 8;
+constexpr int kLutRegisterMaxBlockBits = 10;
+constexpr int kLutRegisterLines = 65536 >> kLutRegisterMinBlockBits;
 
 inline Ipp32s lutPairPack(long long a, long long slope)
 {
@@ -349,7 +351,7 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16PairsRow(const T* s
     return x;
 }
 
-// The 64 register lines' words: the value A at each block's start or end
+// The register lines' words: the value A at each block's start or end
 // (less 32768 for unsigned data) and the rise S over the block.
 struct LutRegisterLines
 {
@@ -357,41 +359,66 @@ struct LutRegisterLines
     Ipp16s rise[kLutRegisterLines];
 };
 
-// v / 2^count rounded half to even in 16 lanes, bias 2^(count - 1) - 1.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i lutRoundedHalfEven512(__m512i v, __m512i bias, __m128i count)
+// v / 2^count rounded half to even in 16 lanes: bias 2^(count - 1) - 1 and
+// odd 1 (both 0 to keep v).
+__attribute__((target("avx512f"), always_inline)) inline __m512i lutRoundedHalfEven512(__m512i v, __m512i bias, __m512i odd, __m128i count)
 {
     // maskz: GCC 12 warns of the plain forms' undefined sources.
-    const __m512i odd = _mm512_and_si512(_mm512_maskz_sra_epi32(0xFFFF, v, count), _mm512_set1_epi32(1));
-    return _mm512_maskz_sra_epi32(0xFFFF, _mm512_add_epi32(_mm512_add_epi32(v, bias), odd), count);
+    const __m512i up = _mm512_and_si512(_mm512_maskz_sra_epi32(0xFFFF, v, count), odd);
+    return _mm512_maskz_sra_epi32(0xFFFF, _mm512_add_epi32(_mm512_add_epi32(v, bias), up), count);
 }
 
-// Thirty-two pixels a step from the register lines, steps of 2^(10 - m)
-// values, 2^m of them a block. Nothing is read but the pixels.
-template <bool FromEnd, typename T>
+// The words of 64, 128 or 256 lines (Lines / 32 registers) at each
+// lane's block: a permute over each two registers, then blends by the
+// block's bits 6 and 7.
+template <int Lines>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i lutRegisterWords(const __m512i* t, __m512i block, __mmask32 bit6,
+                                                                                       __mmask32 bit7)
+{
+    const __m512i first = _mm512_permutex2var_epi16(t[0], block, t[1]);
+    if constexpr (Lines == 64)
+        return first;
+    const __m512i low = _mm512_mask_blend_epi16(bit6, first, _mm512_permutex2var_epi16(t[2], block, t[3]));
+    if constexpr (Lines == 128)
+        return low;
+    const __m512i high = _mm512_mask_blend_epi16(bit6, _mm512_permutex2var_epi16(t[4], block, t[5]), _mm512_permutex2var_epi16(t[6], block, t[7]));
+    return _mm512_mask_blend_epi16(bit7, low, high);
+}
+
+// Thirty-two pixels a step from the register lines over blocks of
+// 2^blockBits values, steps of 2^(blockBits - m) values, 2^m of them a
+// block. Nothing is read but the pixels.
+template <bool FromEnd, int Lines, typename T>
 __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16RegistersRow512(const T* s, T* d, int n,
                                                                                                    const LutRegisterLines& lines, unsigned m)
 {
-    const __m512i a0 = _mm512_loadu_si512(lines.a), a1 = _mm512_loadu_si512(lines.a + 32);
-    const __m512i r0 = _mm512_loadu_si512(lines.rise), r1 = _mm512_loadu_si512(lines.rise + 32);
+    constexpr int blockBits = __builtin_ctz(65536 / Lines);
+    __m512i a[Lines / 32], rise[Lines / 32];
+    for (int k = 0; k < Lines / 32; ++k) {
+        a[k] = _mm512_loadu_si512(lines.a + 32 * k);
+        rise[k] = _mm512_loadu_si512(lines.rise + 32 * k);
+    }
     // The block of v - lowest: a signed pixel's bits with the top one flipped.
     const __m512i inFlip = _mm512_set1_epi16(std::is_signed<T>::value ? short(0x8000) : 0);
     const __m512i outFlip = _mm512_set1_epi16(std::is_signed<T>::value ? 0 : short(0x8000));
-    const __m128i blockBits = _mm_cvtsi32_si128(kLutRegisterBlockBits), stepBits = _mm_cvtsi32_si128(kLutRegisterBlockBits - int(m));
-    const __m512i inBlock = _mm512_set1_epi16((1 << kLutRegisterBlockBits) - 1);
+    const __m128i blockCount = _mm_cvtsi32_si128(blockBits), stepCount = _mm_cvtsi32_si128(blockBits - int(m));
+    const __m512i inBlock = _mm512_set1_epi16((1 << blockBits) - 1), bit6 = _mm512_set1_epi16(64), bit7 = _mm512_set1_epi16(128);
     // j | ~(2^m - 1) is j - 2^m.
     const __m512i fromEnd = _mm512_set1_epi16(short(FromEnd ? ~((1u << m) - 1) : 0));
     const __m512i steps = _mm512_set1_epi16(short(1 << m));
+    // Rounding by 2^m; with m = 0 the sum is the value.
     const __m128i count = _mm_cvtsi32_si128(int(m));
-    const __m512i bias = _mm512_set1_epi32((1 << (m - 1)) - 1);
+    const __m512i bias = _mm512_set1_epi32(m == 0 ? 0 : (1 << (m - 1)) - 1), odd = _mm512_set1_epi32(m == 0 ? 0 : 1);
     int x = 0;
     for (; x + 32 <= n; x += 32) {
         const __m512i pixels = _mm512_loadu_si512(s + x);
-        const __m512i block = _mm512_srl_epi16(_mm512_xor_si512(pixels, inFlip), blockBits);
-        const __m512i a = _mm512_permutex2var_epi16(a0, block, a1), rise = _mm512_permutex2var_epi16(r0, block, r1);
-        const __m512i j = _mm512_or_si512(_mm512_srl_epi16(_mm512_and_si512(pixels, inBlock), stepBits), fromEnd);
-        const __m512i na = _mm512_madd_epi16(_mm512_unpacklo_epi16(a, rise), _mm512_unpacklo_epi16(steps, j));
-        const __m512i nb = _mm512_madd_epi16(_mm512_unpackhi_epi16(a, rise), _mm512_unpackhi_epi16(steps, j));
-        const __m512i r = _mm512_packs_epi32(lutRoundedHalfEven512(na, bias, count), lutRoundedHalfEven512(nb, bias, count));
+        const __m512i block = _mm512_srl_epi16(_mm512_xor_si512(pixels, inFlip), blockCount);
+        const __mmask32 b6 = _mm512_test_epi16_mask(block, bit6), b7 = _mm512_test_epi16_mask(block, bit7);
+        const __m512i at = lutRegisterWords<Lines>(a, block, b6, b7), by = lutRegisterWords<Lines>(rise, block, b6, b7);
+        const __m512i j = _mm512_or_si512(_mm512_srl_epi16(_mm512_and_si512(pixels, inBlock), stepCount), fromEnd);
+        const __m512i na = _mm512_madd_epi16(_mm512_unpacklo_epi16(at, by), _mm512_unpacklo_epi16(steps, j));
+        const __m512i nb = _mm512_madd_epi16(_mm512_unpackhi_epi16(at, by), _mm512_unpackhi_epi16(steps, j));
+        const __m512i r = _mm512_packs_epi32(lutRoundedHalfEven512(na, bias, odd, count), lutRoundedHalfEven512(nb, bias, odd, count));
         _mm512_storeu_si512(d + x, _mm512_xor_si512(r, outFlip));
     }
     return x;
