@@ -154,15 +154,17 @@ void BM_Lut16u(benchmark::State& state)
 // read.
 BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Args({ippLinear, 0})->Args({ippLinear, 1})->Args({ippCubic, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Levels every 16 values on a curve (a gamma of 1 / 2.2), so that no two
-// intervals are collinear: linear, the nodes of blocks of 16 values
-// (8 KB); nearest, equal blocks whose values lie on no line (8 KB of
-// entries). Both look a table up once a pixel.
-void fillCurve(Spec<Ipp32s>& s, IppiInterpolationType mode)
+// Levels every `grid` values on a curve (a gamma of 1 / 2.2), so that no
+// two intervals are collinear. Every 16 values: linear, the nodes of
+// blocks of 16 values (8 KB); nearest, equal blocks whose values lie on no
+// line (8 KB of entries); both look a table up once a pixel. Every 256
+// values: 256 and 128 register lines, no look-up.
+void fillCurve(Spec<Ipp32s>& s, IppiInterpolationType mode, int grid = 16)
 {
-    for (int k = 0; k <= 4096; ++k) {
-        s.levels.push_back(16 * k);
-        s.values.push_back(Ipp32s(65535 * std::pow(k / 4096.0, 1 / 2.2)));
+    const int n = 65536 / grid;
+    for (int k = 0; k <= n; ++k) {
+        s.levels.push_back(grid * k);
+        s.values.push_back(Ipp32s(65535 * std::pow(double(k) / n, 1 / 2.2)));
     }
     makeSpec(s, ipp16u, mode);
 }
@@ -175,12 +177,18 @@ void BM_Lut16uCurve(benchmark::State& state)
     const cv::Mat src = randomFrame(CV_16UC1, 0, 65536);
     cv::Mat dst(kH, kW, CV_16UC1), peer(kH, kW, CV_16UC1);
     Spec<Ipp32s> s;
-    fillCurve(s, mode);
+    fillCurve(s, mode, int(state.range(1)));
     runRow(
         state, "memcpy", [&] { ippiLUT_16u_C1R(src.ptr<Ipp16u>(), st(src), dst.ptr<Ipp16u>(), st(dst), kRoi, s.get()); },
         [&] { copyFrame(src, peer); });
 }
-BENCHMARK(BM_Lut16uCurve)->Arg(ippLinear)->Arg(ippNearest)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lut16uCurve)
+    ->Args({ippLinear, 16})
+    ->Args({ippNearest, 16})
+    ->Args({ippLinear, 256})
+    ->Args({ippNearest, 256})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The 16-bit rows on a frame of 512 x 128 (128 KB in, 128 KB out: the
 // core's second-level cache holds both) against memcpy of it: the
