@@ -9,11 +9,10 @@
 // machine, a row also measures whatever else that core runs (its wall
 // time then exceeds its processor time). The look-ups are bound by the
 // core, memcpy by memory, so the memcpy ratios follow how much of the
-// core the machine leaves; BM_Lut16uInCache shows the loop's own rate. At
-// 4K the 16-bit entries row streams its stores and then runs within some
-// 12-17 % of that rate (measured in one process: 2.9-3.1 against 3.5
-// pixels a nanosecond, memcpy of the frame 3.7-3.9 at the same load): one
-// entry load and one lane insert a pixel bound it, not the frame's traffic.
+// core the machine leaves; BM_Lut16uInCache shows the loop's own rate.
+// One entry load, one index extract and one lane insert a pixel bound the
+// 16-bit rows that look entries up (BM_Lut16uCurve), not the frame's
+// traffic; the register lines (BM_Lut16u) read no table.
 #include "benchPeer.h"
 
 #include <ipp/ipp.h>
@@ -149,32 +148,52 @@ void BM_Lut16u(benchmark::State& state)
 // entry a block (8 KB); linear ones between the same levels change at
 // every value (a whole table of 128 KB) but lie on one line, kept as one
 // pair of words a block of 256 values (1 KB), and so does the cubic
-// through them. (A cubic through a curve keeps the whole table.)
+// through them. (A cubic through a curve keeps the whole table.) All
+// three are lines over blocks of 1024 values (the nearest one at its
+// steps), which the AVX-512 rows hold in 64 register lines: no table is
+// read.
 BENCHMARK(BM_Lut16u)->Args({ippNearest, 0})->Args({ippNearest, 1})->Args({ippLinear, 0})->Args({ippLinear, 1})->Args({ippCubic, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Linear levels every 16 values on a curve (a gamma of 1 / 2.2), so that
-// no two intervals are collinear: one packed line a block of 16 values
-// (16 KB), against memcpy.
+// Levels every `grid` values on a curve (a gamma of 1 / 2.2), so that no
+// two intervals are collinear. Every 16 values: linear, the nodes of
+// blocks of 16 values (8 KB); nearest, equal blocks whose values lie on no
+// line (8 KB of entries); both look a table up once a pixel. Every 256
+// values: 256 and 128 register lines, no look-up.
+void fillCurve(Spec<Ipp32s>& s, IppiInterpolationType mode, int grid = 16)
+{
+    const int n = 65536 / grid;
+    for (int k = 0; k <= n; ++k) {
+        s.levels.push_back(grid * k);
+        s.values.push_back(Ipp32s(65535 * std::pow(double(k) / n, 1 / 2.2)));
+    }
+    makeSpec(s, ipp16u, mode);
+}
+
+// The curve's tables against memcpy.
 void BM_Lut16uCurve(benchmark::State& state)
 {
     cv::setNumThreads(1);
+    const auto mode = IppiInterpolationType(state.range(0));
     const cv::Mat src = randomFrame(CV_16UC1, 0, 65536);
     cv::Mat dst(kH, kW, CV_16UC1), peer(kH, kW, CV_16UC1);
     Spec<Ipp32s> s;
-    for (int k = 0; k <= 4096; ++k) {
-        s.levels.push_back(16 * k);
-        s.values.push_back(Ipp32s(65535 * std::pow(k / 4096.0, 1 / 2.2)));
-    }
-    makeSpec(s, ipp16u, ippLinear);
+    fillCurve(s, mode, int(state.range(1)));
     runRow(
         state, "memcpy", [&] { ippiLUT_16u_C1R(src.ptr<Ipp16u>(), st(src), dst.ptr<Ipp16u>(), st(dst), kRoi, s.get()); },
         [&] { copyFrame(src, peer); });
 }
-BENCHMARK(BM_Lut16uCurve)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lut16uCurve)
+    ->Args({ippLinear, 16})
+    ->Args({ippNearest, 16})
+    ->Args({ippLinear, 256})
+    ->Args({ippNearest, 256})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The 16-bit rows on a frame of 512 x 128 (128 KB in, 128 KB out: the
 // core's second-level cache holds both) against memcpy of it: the
-// look-up's rate without the memory system's.
+// look-up's rate without the memory system's, for BM_Lut16u's tables
+// (curve 0) and the curve's (1).
 void BM_Lut16uInCache(benchmark::State& state)
 {
     const auto mode = IppiInterpolationType(state.range(0));
@@ -182,7 +201,10 @@ void BM_Lut16uInCache(benchmark::State& state)
     cv::Mat src(h, w, CV_16UC1), dst(h, w, CV_16UC1), peer(h, w, CV_16UC1);
     cv::RNG(5).fill(src, cv::RNG::UNIFORM, 0, 65536);
     Spec<Ipp32s> s;
-    fillTable(s, ipp16u, mode, 4097, 0, 16);
+    if (state.range(1) != 0)
+        fillCurve(s, mode);
+    else
+        fillTable(s, ipp16u, mode, 4097, 0, 16);
     const IppiSize roi{w, h};
     runRow(
         state, "memcpy",
@@ -195,7 +217,13 @@ void BM_Lut16uInCache(benchmark::State& state)
                 copyFrame(src, peer);
         });
 }
-BENCHMARK(BM_Lut16uInCache)->Arg(ippNearest)->Arg(ippLinear)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lut16uInCache)
+    ->Args({ippNearest, 0})
+    ->Args({ippLinear, 0})
+    ->Args({ippNearest, 1})
+    ->Args({ippLinear, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Lut32f(benchmark::State& state)
 {

@@ -130,15 +130,18 @@ const Lut16<Ipp16s> kLut16s{ipp16s, ippiLUT_Init_16s, ippiLUT_16s_C1R, ippiLUT_1
 
 // One 16-bit table of levels every `step` values (a grid of one: the whole
 // table; of 16 or more: lines or equal blocks), its specification and the
-// rows against guards.
+// rows against guards. Level k's value is i_value(k) from the lowest, or
+// by default one at random in a band inside the type.
 template <typename T>
-void lut16InsideGuards(const Lut16<T>& i_lut, IppiInterpolationType i_mode, int i_step, int i_width, bool i_atEnd)
+void lut16InsideGuards(const Lut16<T>& i_lut, IppiInterpolationType i_mode, int i_step, int i_width, bool i_atEnd,
+                       long long (*i_value)(long long) = nullptr)
 {
     const long long lowest = std::numeric_limits<T>::lowest();
     std::vector<Ipp32s> levels, values;
     for (long long v = lowest; v <= lowest + 65536 - (i_step == 1); v += i_step) {
         levels.push_back(Ipp32s(v));
-        values.push_back(Ipp32s(lowest + 100 + std::int64_t(levels.size() * 37) % 20000));
+        const long long k = static_cast<long long>(levels.size());
+        values.push_back(Ipp32s(lowest + (i_value ? i_value(k - 1) : 100 + (k * 37) % 20000)));
     }
     int count = int(levels.size());
     const int height = 3;
@@ -194,10 +197,13 @@ TEST(LutKit, RowsReadAndWriteOnlyInsideTheCallersBuffers)
         const char* name;
         IppiInterpolationType mode;
         int step;
+        long long (*value)(long long) = nullptr;
     };
     const Row rows16[] = {
         {"whole table", ippLinear, 1},
-        {"lines on a grid of 16", ippLinear, 16},
+        {"nodes on a grid of 16", ippLinear, 16},
+        // Rising to the top: the last node would lie past the type's values.
+        {"packed lines on a grid of 16", ippLinear, 16, [](long long k) { return 16 * k + k % 2; }},
         {"lines on a grid of 4096", ippLinear, 4096},
         {"equal blocks", ippNearest, 256},
     };
@@ -206,8 +212,8 @@ TEST(LutKit, RowsReadAndWriteOnlyInsideTheCallersBuffers)
             SCOPED_TRACE(testing::Message() << "width " << width << (atEnd ? ", at the end" : ", at the start"));
             for (const Row& r : rows16) {
                 SCOPED_TRACE(r.name);
-                lut16InsideGuards(kLut16u, r.mode, r.step, width, atEnd);
-                lut16InsideGuards(kLut16s, r.mode, r.step, width, atEnd);
+                lut16InsideGuards(kLut16u, r.mode, r.step, width, atEnd, r.value);
+                lut16InsideGuards(kLut16s, r.mode, r.step, width, atEnd, r.value);
             }
             // Searched levels (up to 256) and levels by bucket past them.
             for (const int levels : {2, 17, 256, 257, 1000})

@@ -1075,7 +1075,7 @@ TEST(LutKit, BadStepsAndForeignSpecificationsWriteNothing)
 // Init aligns its tables inside the caller's buffer, wherever that starts,
 // within the size GetSize reported: every byte past it stays as it was, at
 // each of 64 start offsets, for tables of each layout (dense, packed
-// lines, pairs, float levels with and without interval records).
+// lines, nodes, pairs, float levels with and without interval records).
 TEST(LutKit, InitWritesOnlyInsideTheReportedSizeAtEveryBufferOffset)
 {
     std::mt19937 gen(67);
@@ -1092,12 +1092,18 @@ TEST(LutKit, InitWritesOnlyInsideTheReportedSizeAtEveryBufferOffset)
         grid.levels[0].push_back(v);
         grid.values[0].push_back(65536 - v);
     }
+    Table<Ipp16u> curve{{{}}, {{}}};
+    for (int v = 0; v <= 65536; v += 16) {
+        curve.levels[0].push_back(v);
+        curve.values[0].push_back(int(std::lround(65535 * std::pow(v / 65536.0, 1 / 2.2))));
+    }
     // Integer tables hold 32-bit levels and values whatever their type.
     const Table<Ipp16u> bytes{{{0, 255}}, {{255, 0}}};
     const Table<Ipp32f> two = floats(2), searched = floats(256), records = floats(257), many = floats(4097);
     struct Row { const char* name; IppDataType type; int mode; const void* table; };
     const Row rows[] = {{"8u", ipp8u, ippLinear, &bytes},
                         {"16u packed lines", ipp16u, ippLinear, &grid},
+                        {"16u nodes", ipp16u, ippLinear, &curve},
                         {"16u blocks", ipp16u, ippNearest, &grid},
                         {"16u cubic as pairs", ipp16u, ippCubic, &grid},
                         {"32f two levels", ipp32f, ippLinear, &two},

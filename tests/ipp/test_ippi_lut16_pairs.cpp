@@ -95,24 +95,40 @@ struct Case
     IppiInterpolationType mode = ippLinear;
     int blocks = 0; // without lines: the equal blocks' shift, 0 the whole table
     int from = 0;   // the first level's offset
+    int registers = 0; // the register lines the AVX-512 rows take: 0 none, 1 from the blocks' starts, 2 from their ends
+    int registerBits = 10; // their blocks' size: 64 lines of 1024 values, 128 of 512, 256 of 256
 };
 
 // Values relative to the type's lowest value, so that one case serves both signs.
 const Case kCases[] = {
-    {"one line falling past the top", 16, [](long long u) { return 65536 - u; }, LutLineForm::PairsFromEnd, 8},
-    {"one line rising inside the values", 16, [](long long u) { return u / 2 + 1000; }, LutLineForm::PairsFromStart, 8},
+    {"one line falling past the top", 16, [](long long u) { return 65536 - u; }, LutLineForm::PairsFromEnd, 8, ippLinear, 0, 0, 2},
+    {"one line rising inside the values", 16, [](long long u) { return u / 2 + 1000; }, LutLineForm::PairsFromStart, 8, ippLinear, 0,
+     0, 1},
     {"slopes changing every 64 values", 64, [](long long u) { return 30000 + ((u / 64) % 2) * 192; }, LutLineForm::PairsFromStart, 6},
-    {"slopes changing every 16 values, ties of both parities: packed lines", 16,
-     [](long long u) { return 30001 + (u / 16) * 7 - ((u / 16) % 3) * 13; }, LutLineForm::Packed, 4},
+    {"slopes changing every 16 values, ties of both parities: nodes", 16,
+     [](long long u) { return 30001 + (u / 16) * 7 - ((u / 16) % 3) * 13; }, LutLineForm::Nodes, 4},
+    {"the same from the 16th value on, a step at its start: packed lines", 16,
+     [](long long u) { return 30001 + (u / 16) * 7 - ((u / 16) % 3) * 13; }, LutLineForm::Packed, 4, ippLinear, 0, 16},
     {"falling past the top, slopes changing every 16 values: packed lines", 16,
      [](long long u) { return 65536 - u + (u / 16) % 2 * 3; }, LutLineForm::Packed, 4},
     {"falling past the top, rises past the packed lines every 16 values", 16,
      [](long long u) { return 65536 - u - (u < 32768 ? (u / 16) % 2 * 9000 : 0); }, LutLineForm::PairsFromEnd, 4},
-    {"rises at the edge of the word", 16, [](long long u) { return (u / 16) % 2 ? 32767 : 0; }, LutLineForm::PairsFromStart, 4},
+    {"rises at the edge of the word: nodes", 16, [](long long u) { return (u / 16) % 2 ? 32767 : 0; }, LutLineForm::Nodes, 4},
+    {"rises at the edge of the word from the 32nd value on, a step at its start", 16, [](long long u) { return (u / 16) % 2 ? 32767 : 0; },
+     LutLineForm::PairsFromStart, 4, ippLinear, 0, 32},
     {"a slope the widest block cannot hold", 16, [](long long u) { return u * 200; }, LutLineForm::PairsFromStart, 7},
     {"saturated at both ends within blocks", 16, [](long long u) { return u * 17 / 16 - 8; }, LutLineForm::Packed, 4},
-    {"rises past the word and past the packed lines", 16, [](long long u) { return (u / 16) % 2 ? 32768 : 0; },
-     LutLineForm::Packed, 0},
+    {"rises past the word and past the packed lines: nodes", 16, [](long long u) { return (u / 16) % 2 ? 32768 : 0; },
+     LutLineForm::Nodes, 4},
+    {"the same from the 32nd value on, a step at its start: the whole table", 16, [](long long u) { return (u / 16) % 2 ? 32768 : 0; },
+     LutLineForm::Packed, 0, ippLinear, 0, 32},
+    // Nodes: one word a block of 16, its line closed by the next block's.
+    {"a gamma curve on levels every 16 values: nodes", 16, [](long long u) { return std::llround(65535 * std::pow(u / 65536.0, 1 / 2.2)); },
+     LutLineForm::Nodes, 4},
+    {"rising to the top, the last node past the type's values: packed lines", 16, [](long long u) { return u + (u / 16) % 2; },
+     LutLineForm::Packed, 4},
+    {"a peak past the top in the middle, saturated inside two blocks: packed lines", 16,
+     [](long long u) { return 66000 - std::abs(u - 32768); }, LutLineForm::Packed, 4},
 };
 
 // The levels and values of c from T's lowest value up.
@@ -145,6 +161,10 @@ void checkCase(const Case& c)
     ASSERT_NO_FATAL_FAILURE(makeCase<T>(c, lv, vl, spec, h));
     EXPECT_EQ(h.shift, c.blocks);
     EXPECT_EQ(h.lineShift, c.shift);
+    EXPECT_EQ(h.registerLines, c.registers);
+    if (c.registers != 0) {
+        EXPECT_EQ(h.registerBits, c.registerBits);
+    }
     if (c.shift != 0) {
         EXPECT_EQ(h.lineForm, int(c.form));
     }
@@ -213,17 +233,20 @@ TEST(LutKit, SixteenBitLinesOverAlignedBlocksTakeTheirFormAndFollowTheRule) { ch
 const Case kOtherCases[] = {
     // The bench's table: its equal blocks (8 KB) beat lines of the same steps.
     {"nearest steps every 16 values, falling past the top: equal blocks", 16, [](long long u) { return 65536 - u; }, LutLineForm::Packed,
-     0, ippNearest, 4},
+     0, ippNearest, 4, 0, 2},
     {"nearest steps every 256 values: equal blocks", 256, [](long long u) { return 40000 - u / 4; }, LutLineForm::Packed, 0, ippNearest,
-     8},
-    {"nearest steps every 8 values: equal blocks", 8, [](long long u) { return 65536 - u; }, LutLineForm::Packed, 0, ippNearest, 3},
+     8, 0, 1},
+    {"nearest steps every 8 values: equal blocks", 8, [](long long u) { return 65536 - u; }, LutLineForm::Packed, 0, ippNearest, 3, 0,
+     2},
     {"nearest steps at the edge of the word every 32 values", 32, [](long long u) { return (u / 32) % 2 ? 65535 : 0; },
      LutLineForm::Packed, 0, ippNearest, 5},
     {"nearest levels at every value, on a line rising three quarters a value, then flat", 1,
-     [](long long u) { return std::llrint(0.75 * double(std::min(u, 40960LL))); }, LutLineForm::PairsFromStart, 8, ippNearest, 0, 1},
-    {"cubic through one line falling past the top", 16, [](long long u) { return 65536 - u; }, LutLineForm::PairsFromEnd, 8, ippCubic},
+     [](long long u) { return std::llrint(0.75 * double(std::min(u, 40960LL))); }, LutLineForm::PairsFromStart, 8, ippNearest, 0, 1,
+     1},
+    {"cubic through one line falling past the top", 16, [](long long u) { return 65536 - u; }, LutLineForm::PairsFromEnd, 8, ippCubic, 0,
+     0, 2},
     {"cubic through one line falling to the bottom and held there", 16, [](long long u) { return 60000 - u; }, LutLineForm::PairsFromStart,
-     8, ippCubic},
+     8, ippCubic, 0, 0, 1},
     {"cubic through one line saturated at both ends", 16, [](long long u) { return 3 * u - 5000; }, LutLineForm::Packed, 4, ippCubic},
     {"cubic through one constant: equal blocks", 64, [](long long) { return 12345; }, LutLineForm::Packed, 0, ippCubic, 12},
     {"cubic through a curve: the whole table", 16, [](long long u) { return std::llround(65535 * std::pow(u / 65536.0, 1 / 2.2)); },
@@ -232,41 +255,96 @@ const Case kOtherCases[] = {
 
 TEST(LutKit, SixteenBitNearestAndCubicTablesTakeTheirFormAndFollowTheRule) { checkCases(kOtherCases); }
 
-// Frames past the cache stream the pairs' rows over blocks of 16 values
-// (two planes of 17 MB), rows two pixels longer than their width so that
-// each starts elsewhere against the 64-byte lines: both anchors, both
-// signs, new and in place, against the rule at every pixel.
-TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenStreamFramesPastTheCache)
+// c's table, the header checked by expect, on a frame past the cache (two
+// planes of 17 MB), rows two pixels longer than their width so that each
+// starts elsewhere against the 64-byte lines, new or in place, against the
+// rule at every pixel.
+template <typename T, typename Expect>
+void checkFramePastTheCache(const Case& c, bool inPlace, Expect expect)
 {
-    const auto check = [](const Case& c, bool inPlace, auto type) {
-        using T = decltype(type);
-        constexpr int lowest = std::numeric_limits<T>::lowest();
-        std::vector<Ipp32s> lv, vl;
-        Spec spec;
-        ippkit::LutHeader h;
-        ASSERT_NO_FATAL_FAILURE(makeCase<T>(c, lv, vl, spec, h));
-        ASSERT_EQ(h.lineShift, 4);
-        ASSERT_EQ(h.lineForm, int(c.form));
-        std::vector<T> want(65536);
-        for (int i = 0; i < 65536; ++i)
-            want[std::size_t(i)] = ruleOf<T>(c.mode, lv, vl, T(lowest + i));
-        Plane<T> src(2111, 2050, 1, 2);
-        kitfill::fillBits(src, 59u);
-        const Plane<T> before = src;
-        std::unique_ptr<Plane<T>> dst;
-        if (!inPlace)
-            dst = std::make_unique<Plane<T>>(2111, 2050, 1, 2);
-        Plane<T>& out = inPlace ? src : *dst;
-        ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
-        EXPECT_EQ(lutcheck::wrongLookups(before, out, want), 0);
-        EXPECT_TRUE(out.padIntact());
-    };
+    constexpr int lowest = std::numeric_limits<T>::lowest();
+    std::vector<Ipp32s> lv, vl;
+    Spec spec;
+    ippkit::LutHeader h;
+    ASSERT_NO_FATAL_FAILURE(makeCase<T>(c, lv, vl, spec, h));
+    ASSERT_NO_FATAL_FAILURE(expect(h));
+    std::vector<T> want(65536);
+    for (int i = 0; i < 65536; ++i)
+        want[std::size_t(i)] = ruleOf<T>(c.mode, lv, vl, T(lowest + i));
+    Plane<T> src(2111, 2050, 1, 2);
+    kitfill::fillBits(src, 59u);
+    const Plane<T> before = src;
+    std::unique_ptr<Plane<T>> dst;
+    if (!inPlace)
+        dst = std::make_unique<Plane<T>>(2111, 2050, 1, 2);
+    Plane<T>& out = inPlace ? src : *dst;
+    ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
+    EXPECT_EQ(lutcheck::wrongLookups(before, out, want), 0);
+    EXPECT_TRUE(out.padIntact());
+}
+
+// Pairs and nodes over blocks of 16 values on frames past the cache: both
+// anchors, both signs, new and in place.
+TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenFollowTheRuleOnFramesPastTheCache)
+{
     for (const Case& c : kCases)
         if (c.shift == 4 && c.form != LutLineForm::Packed)
             for (bool inPlace : {false, true}) {
                 SCOPED_TRACE(testing::Message() << c.name << (inPlace ? ", in place" : ""));
-                check(c, inPlace, Ipp16u());
-                check(c, !inPlace, Ipp16s());
+                const auto expect = [&c](const ippkit::LutHeader& h) {
+                    ASSERT_EQ(h.lineShift, 4);
+                    ASSERT_EQ(h.lineForm, int(c.form));
+                };
+                checkFramePastTheCache<Ipp16u>(c, inPlace, expect);
+                checkFramePastTheCache<Ipp16s>(c, !inPlace, expect);
+            }
+}
+
+// Tables of at most 256 lines over aligned blocks of 256 to 1024 values,
+// at every value or at the steps of their equal blocks, keep the lines in
+// registers for the AVX-512 rows (the other rows take the form beside
+// them): several lines, steps of 32 values, both anchors, 64, 128 and 256
+// lines, one step a block, and tables of more lines; then each register
+// table on frames past the cache.
+const Case kRegisterCases[] = {
+    {"levels every 1024 values on a zigzag whose rises no narrower form holds: 64 lines beside the whole table", 1024,
+     [](long long u) { return 30000 + (u / 1024) % 3 * 4000 - (u / 1024) % 2 * 777; }, LutLineForm::Packed, 0, ippLinear, 0, 0, 1},
+    {"nearest steps every 32 values, a line of steps in each block of 1024", 32,
+     [](long long u) { return 1000 + 37 * (u / 32) - (u / 1024) * 500; }, LutLineForm::Packed, 0, ippNearest, 5, 0, 1},
+    {"nearest steps every 2 values on one line falling past the top", 2, [](long long u) { return 65536 - u; }, LutLineForm::Packed, 0,
+     ippNearest, 1, 0, 2},
+    {"levels every 512 values, rising and falling by 32767: 128 lines beside the whole table", 512,
+     [](long long u) { return (u / 512) % 2 ? 32767 : 0; }, LutLineForm::Packed, 0, ippLinear, 0, 0, 1, 9},
+    {"levels every 256 values on a gamma curve: 256 lines", 256, [](long long u) { return std::llround(65535 * std::pow(u / 65536.0, 1 / 2.2)); },
+     LutLineForm::PairsFromStart, 8, ippLinear, 0, 0, 1, 8},
+    {"nearest steps every 256 values on a gamma curve: 128 lines of two steps", 256,
+     [](long long u) { return std::llround(65535 * std::pow(u / 65536.0, 1 / 2.2)); }, LutLineForm::Packed, 0, ippNearest, 8, 0, 1, 9},
+    {"nearest steps every 256 values at random: 256 values", 256, [](long long u) { return (u / 256 * 2654435761LL >> 11) % 65536; },
+     LutLineForm::Packed, 0, ippNearest, 8, 0, 1, 8},
+    {"nearest steps every 512 values at random: 128 values", 512, [](long long u) { return (u / 512 * 2654435761LL >> 11) % 65536; },
+     LutLineForm::Packed, 0, ippNearest, 9, 0, 1, 9},
+    {"levels every 128 values, rising and falling by 32767: more lines than registers hold", 128,
+     [](long long u) { return (u / 128) % 2 ? 32767 : 0; }, LutLineForm::PairsFromStart, 7, ippLinear, 0, 0, 0},
+};
+
+TEST(LutKit, SixteenBitRegisterLinesTakeTheirFormAndFollowTheRule) { checkCases(kRegisterCases); }
+
+TEST(LutKit, SixteenBitRegisterLinesFollowTheRuleOnFramesPastTheCache)
+{
+    std::vector<const Case*> cases;
+    for (const Case& c : kCases)
+        cases.push_back(&c);
+    for (const Case& c : kOtherCases)
+        cases.push_back(&c);
+    for (const Case& c : kRegisterCases)
+        cases.push_back(&c);
+    for (const Case* c : cases)
+        if (c->registers != 0)
+            for (bool inPlace : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c->name << (inPlace ? ", in place" : ""));
+                const auto expect = [c](const ippkit::LutHeader& h) { ASSERT_EQ(h.registerLines, c->registers); };
+                checkFramePastTheCache<Ipp16u>(*c, inPlace, expect);
+                checkFramePastTheCache<Ipp16s>(*c, !inPlace, expect);
             }
 }
 

@@ -9,7 +9,12 @@
 // blocks; else a 16-bit table that is a line over aligned blocks, of any
 // interpolation, also keeps, for the vector rows (lut16rows.h), one pair
 // of words a block over the widest such blocks past 16 values, else one
-// packed line a block over its levels' grid, else pairs over blocks of 16.
+// word a block of 16 where the lines join (nodes), else one packed line a
+// block over its levels' grid, else pairs over blocks of 16. Beside these,
+// a table of at most 256 lines over aligned blocks of 256 to 1024 values
+// (at every value or at its equal blocks' steps: levels every 256 values
+// on any curve, say) keeps them for the AVX-512 rows, which then read no
+// table at all.
 // Float data keeps its levels and values and finds the interval of every
 // pixel from its bucket (vector rows for nearest and linear, past 256
 // levels with a record a bucket of its first interval and the two after
@@ -53,6 +58,8 @@ struct LutHeader
     Ipp32s lineOffset; // where they start
     Ipp32s lineForm; // LutLineForm of the lines
     Ipp32s offsets; // float data: its lines may take float differences (lutOffsetsExact)
+    Ipp32s registerLines; // 16-bit data: 0 none, 1 the register lines from their blocks' starts, 2 from their ends
+    Ipp32s registerBits; // their blocks are of 2^registerBits values
 };
 
 constexpr Ipp8u kLutMagic[4] = {'L', 'U', 'T', 'K'};
@@ -62,6 +69,8 @@ constexpr int kLutSlack = 8;
 // the whole table.
 constexpr int kLutLineAlign = 64;
 constexpr long long kLutLineBytes = 4LL * (65536 >> kLutLineMinShift) + kLutLineAlign;
+// The register lines, on a cache line after the packed lines' room.
+constexpr long long kLutRegisterBytes = static_cast<long long>(sizeof(LutRegisterLines)) + kLutLineAlign;
 
 inline int channelCount(IppChannels ch) { return ch == ippC1 ? 1 : ch == ippC3 ? 3 : ch == ippC4 ? 4 : 0; }
 
@@ -137,7 +146,7 @@ inline IppStatus lutGetSize(IppiInterpolationType interpolation, IppDataType typ
         bytes += lutTableBytes(type, nLevels[c]);
     }
     if (type == ipp16u || type == ipp16s)
-        bytes += kLutLineBytes;
+        bytes += kLutLineBytes + kLutRegisterBytes;
     *pSpecSize = int(bytes);
     return ippStsNoErr;
 }
@@ -177,7 +186,7 @@ inline bool levelsRise(const L* lv, int n)
 
 inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int mode, int nLevels, int offset, int shift = 0,
                         int lineShift = 0, int lineOffset = 0, LutLineForm lineForm = LutLineForm::Packed,
-                        bool offsets = false)
+                        bool offsets = false, int registerLines = 0, int registerBits = 0)
 {
     LutHeader h;
     std::memcpy(h.magic, kLutMagic, 4);
@@ -191,6 +200,8 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
     h.lineOffset = lineOffset;
     h.lineForm = int(lineForm);
     h.offsets = offsets;
+    h.registerLines = registerLines;
+    h.registerBits = registerBits;
     std::memcpy(pSpec, &h, sizeof(h));
 }
 
@@ -198,6 +209,15 @@ inline void writeHeader(IppiLUT_Spec* pSpec, IppDataType type, int channels, int
 inline int lutLineOffset(const void* base, int dataOffset)
 {
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(dataOffset) + 65536 * 2;
+    const std::uintptr_t aligned = (start + kLutLineAlign - 1) / kLutLineAlign * kLutLineAlign;
+    return int(aligned - reinterpret_cast<std::uintptr_t>(base));
+}
+
+// Where the register lines of a 16-bit table at dataOffset start.
+inline int lutRegisterOffset(const void* base, int dataOffset)
+{
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(base) + std::uintptr_t(lutLineOffset(base, dataOffset))
+                               + 4 * std::uintptr_t(65536 >> kLutLineMinShift);
     const std::uintptr_t aligned = (start + kLutLineAlign - 1) / kLutLineAlign * kLutLineAlign;
     return int(aligned - reinterpret_cast<std::uintptr_t>(base));
 }
@@ -219,10 +239,15 @@ inline const Ipp8u* lutTables(const IppiLUT_Spec* pSpec, IppDataType type, int c
     if (std::memcmp(h.magic, kLutMagic, 4) != 0 || h.type != type || h.channels != channels
         || h.dataOffset != alignedOffset(pSpec, lutElementSize(type)) || h.shift < 0 || h.shift > 15)
         return nullptr;
-    const bool pairs = h.lineForm == int(LutLineForm::PairsFromStart) || h.lineForm == int(LutLineForm::PairsFromEnd);
+    const bool pairs = h.lineForm == int(LutLineForm::PairsFromStart) || h.lineForm == int(LutLineForm::PairsFromEnd)
+                    || h.lineForm == int(LutLineForm::Nodes);
     if (h.lineShift != 0
         && (h.lineShift < kLutLineMinShift || h.lineShift > (pairs ? kLutPairMaxShift : kLutLineMaxShift)
             || h.lineOffset != lutLineOffset(pSpec, h.dataOffset) || (!pairs && h.lineForm != int(LutLineForm::Packed))))
+        return nullptr;
+    if (h.registerLines < 0 || h.registerLines > 2
+        || (h.registerLines != 0
+            && (h.registerBits < kLutRegisterMinBlockBits || h.registerBits > kLutRegisterMaxBlockBits || h.shift > h.registerBits)))
         return nullptr;
     return reinterpret_cast<const Ipp8u*>(pSpec) + h.dataOffset;
 }
@@ -373,14 +398,15 @@ int packLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool li
 // false) or at its end. A linear table's block takes its interval's line
 // (or the kept values') where that gives the block; else any table's
 // block a line its values allow (fitBlock). False at the first block no
-// pair gives exactly.
+// pair gives exactly. With steps, t holds one entry per 2^steps values
+// (equal blocks) and the blocks are of 2^s entries.
 template <typename T>
-bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool linear, int s, bool fromEnd, Ipp32s* lines)
+bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool linear, int s, bool fromEnd, Ipp32s* lines, int steps = 0)
 {
     constexpr long long lowest = std::numeric_limits<T>::lowest();
     constexpr long long bias = std::is_signed<T>::value ? 0 : 32768;
     const auto fits = [](long long w) { return w >= -32768 && w < 32768; };
-    const int size = 1 << s, blocks = 65536 >> s;
+    const int size = 1 << s, blocks = (65536 >> steps) >> s;
     int k = 0;
     for (int b = 0; b < blocks; ++b) {
         const T* block = t + (b << s);
@@ -396,13 +422,81 @@ bool packPairs(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool l
             return true;
         };
         long long q = 0, slope = 0;
-        if (linear && blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope)
+        if (linear && steps == 0 && blockLine(lowest + (static_cast<long long>(b) << s), s, lv, vl, count, k, q, slope)
             && gives(q, slope))
             continue;
         if (!fitBlock(block, b + 1 < blocks ? block + size : nullptr, s, gives))
             return false;
     }
     return true;
+}
+
+// A 16-bit table t (index v - lowest) in the nodes form of lut16rows.h
+// over blocks of 2^s values: its value at each block's start (the next
+// block's start closes the block's line), and one past the top that
+// closes the last block's line (a rise its values allow, fitRise). Every
+// block's values lie between its two nodes, so none saturates: a table
+// that steps or saturates inside a block, or whose last line leaves the
+// type, has no nodes. False at the first block they do not give exactly.
+template <typename T>
+bool packNodes(const T* t, int s, Ipp16s* nodes)
+{
+    constexpr long long bias = std::is_signed<T>::value ? 0 : 32768;
+    constexpr long long lowest = std::numeric_limits<T>::lowest(), highest = std::numeric_limits<T>::max();
+    const int size = 1 << s, blocks = 65536 >> s;
+    const auto gives = [&](const T* block, long long first, long long next) {
+        for (int j = 0; j < size; ++j)
+            if (lutNodeValue(int(first), int(next), j, s) != block[j])
+                return false;
+        return true;
+    };
+    for (int b = 0; b < blocks; ++b) {
+        const T* block = t + (b << s);
+        nodes[b] = Ipp16s(block[0] - bias);
+        if (b + 1 < blocks) {
+            if (!gives(block, block[0], block[size]))
+                return false;
+            continue;
+        }
+        const auto last = [&](long long rise) {
+            const long long next = block[0] + rise;
+            if (next < lowest || next > highest || !gives(block, block[0], next))
+                return false;
+            nodes[blocks] = Ipp16s(next - bias);
+            return true;
+        };
+        if (!fitRise(block, s, block[0], false, last))
+            return false;
+    }
+    return true;
+}
+
+// A 16-bit table t (one entry per 2^steps values, its equal blocks) as
+// the register lines of lut16rows.h over blocks of 2^bits values: 1 from
+// the blocks' starts, 2 from their ends, 0 when the pairs do not hold it.
+template <typename T>
+int packRegisterLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count, bool linear, int bits, int steps, LutRegisterLines& lines)
+{
+    constexpr long long bias = std::is_signed<T>::value ? 0 : 32768;
+    const int m = bits - steps, blocks = 65536 >> bits;
+    if (m == 0) {
+        // One step a block: its value.
+        for (int b = 0; b < blocks; ++b) {
+            lines.a[b] = Ipp16s(t[b] - bias);
+            lines.rise[b] = 0;
+        }
+        return 1;
+    }
+    Ipp32s pairs[kLutRegisterLines];
+    for (bool fromEnd : {false, true})
+        if (packPairs(t, lv, vl, count, linear, m, fromEnd, pairs, steps)) {
+            for (int b = 0; b < blocks; ++b) {
+                lines.a[b] = Ipp16s(std::uint32_t(pairs[b]) >> 16);
+                lines.rise[b] = Ipp16s(std::uint32_t(pairs[b]) & 0xFFFFu);
+            }
+            return fromEnd ? 2 : 1;
+        }
+    return 0;
 }
 
 // Integer types: one dense table per channel, index v - lowest.
@@ -447,7 +541,7 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
                                                : roundSaturate<T>(lutInterpolate(interpolation, lv, vl, count, k, double(v)));
         }
     }
-    int shift = 0, lineShift = 0, lineOffset = 0;
+    int shift = 0, lineShift = 0, lineOffset = 0, registerLines = 0, registerBits = 0;
     LutLineForm lineForm = LutLineForm::Packed;
     if constexpr (sizeof(T) == 2) {
         // The forms follow from the whole table, whatever the
@@ -481,6 +575,11 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
             };
             for (int s = kLutPairMaxShift; s > kLutLineMinShift && lineShift == 0; --s)
                 lineShift = pairsAt(s);
+            // Over blocks of 16 the nodes make half the table (8 KB).
+            if (lineShift == 0 && packNodes(tables, kLutLineMinShift, reinterpret_cast<Ipp16s*>(lines))) {
+                lineShift = kLutLineMinShift;
+                lineForm = LutLineForm::Nodes;
+            }
             if (lineShift == 0)
                 lineShift = packLines(tables, pLevels[0], pValues[0], nLevels[0], linear, lines);
             if (lineShift == 0)
@@ -490,8 +589,20 @@ IppStatus lutInitInt(IppiInterpolationType interpolation, IppChannels channels, 
                 lineForm = LutLineForm::Packed;
             }
         }
+        // Any table that at most 256 register lines hold, the fewest that
+        // do (the fewer, the fewer operations a pixel), over its equal
+        // blocks' entries where it has them, beside the form the other
+        // rows take.
+        LutRegisterLines held;
+        for (int bits = kLutRegisterMaxBlockBits; bits >= kLutRegisterMinBlockBits && registerLines == 0; --bits)
+            if (shift <= bits) {
+                registerLines = packRegisterLines(tables, pLevels[0], pValues[0], nLevels[0], interpolation == ippLinear, bits, shift, held);
+                registerBits = registerLines != 0 ? bits : 0;
+            }
+        if (registerLines != 0)
+            std::memcpy(reinterpret_cast<Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, offset), &held, sizeof(held));
     }
-    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset, lineForm);
+    writeHeader(pSpec, type, n, interpolation, nLevels[0], offset, shift, lineShift, lineOffset, lineForm, false, registerLines, registerBits);
     return ippStsNoErr;
 }
 
@@ -622,42 +733,49 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
         const unsigned lineShift = unsigned(h.lineShift);
         const LutLineForm form = LutLineForm(h.lineForm);
         const bool wide = widestIsa() == Isa::Avx512;
-        // A frame past the cache streams the entries row's stores, and the
-        // AVX-512 pairs' row's over blocks of 16 values, over the whole
-        // 64-byte lines of each run (32 pixels each); the pixels before a
-        // run's first line and after its last whole one are stored plainly.
-        const bool streamPairs = form != LutLineForm::Packed && wide && lineShift == unsigned(kLutLineMinShift);
-        const bool stream = (lineShift == 0 || streamPairs) && streamsPastCache(std::size_t(roi.width) * std::size_t(roi.height) * 2 * sizeof(T));
-        const IppStatus st = forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
+        const LutRegisterLines* held =
+            h.registerLines != 0
+                ? reinterpret_cast<const LutRegisterLines*>(reinterpret_cast<const Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, h.dataOffset))
+                : nullptr;
+        // The register lines' row of the table's anchor and count of lines.
+        const auto registersRow = [held, steps = unsigned(h.registerBits) - shift, fromEnd = h.registerLines == 2,
+                                   bits = h.registerBits](const T* s, T* d, int n) {
+            const auto run = [&](auto lines) {
+                constexpr int L = decltype(lines)::value;
+                return fromEnd ? lut16RegistersRow512<true, L>(s, d, n, *held, steps) : lut16RegistersRow512<false, L>(s, d, n, *held, steps);
+            };
+            return bits == 10 ? run(std::integral_constant<int, 64>())
+                 : bits == 9  ? run(std::integral_constant<int, 128>())
+                              : run(std::integral_constant<int, 256>());
+        };
+        // The AVX-512 row of the pairs' or nodes' form where it runs, then
+        // the AVX2 one for what it leaves.
+        const auto pairsRow = [wide, lines, lineShift, form](const T* s, T* d, int n) {
+            const auto run = [&](auto tag) {
+                constexpr LutLineForm F = decltype(tag)::value;
+                const int x = wide ? lut16PairsRow512<F>(s, d, n, lines, lineShift) : 0;
+                return x + lut16PairsRow<F>(s + x, d + x, n - x, lines, lineShift);
+            };
+            using F = LutLineForm;
+            return form == F::PairsFromEnd ? run(std::integral_constant<F, F::PairsFromEnd>())
+                 : form == F::Nodes        ? run(std::integral_constant<F, F::Nodes>())
+                                           : run(std::integral_constant<F, F::PairsFromStart>());
+        };
+        return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi, [=](const T* s, T* d, int pixels) {
             int x = 0;
-            if (const int head = elementsBeforeLine(d, int(sizeof(T)), 64); stream && head >= 0 && head < pixels) {
-                lut16Run(s, d, head, table, shift);
-                const int whole = (pixels - head) / 32 * 32;
-                x = head
-                  + (lineShift == 0                           ? lut16EntriesRow<true>(s + head, d + head, whole, table, shift)
-                     : form == LutLineForm::PairsFromEnd ? lut16PairsRow512<true, true>(s + head, d + head, whole, lines, lineShift)
-                                                         : lut16PairsRow512<false, true>(s + head, d + head, whole, lines, lineShift));
-            }
-            if (lineShift == 0) {
-                x += lut16EntriesRow<false>(s + x, d + x, pixels - x, table, shift);
+            if (wide && held != nullptr) {
+                x = registersRow(s, d, pixels);
+            } else if (lineShift == 0) {
+                x = lut16EntriesRow(s, d, pixels, table, shift);
             } else if (form == LutLineForm::Packed) {
                 if (wide)
-                    x += lut16LinesRow512(s + x, d + x, pixels - x, lines, lineShift);
+                    x = lut16LinesRow512(s, d, pixels, lines, lineShift);
                 x += lut16LinesRow(s + x, d + x, pixels - x, lines, lineShift);
-            } else if (form == LutLineForm::PairsFromEnd) {
-                if (wide)
-                    x += lut16PairsRow512<true, false>(s + x, d + x, pixels - x, lines, lineShift);
-                x += lut16PairsRow<true>(s + x, d + x, pixels - x, lines, lineShift);
             } else {
-                if (wide)
-                    x += lut16PairsRow512<false, false>(s + x, d + x, pixels - x, lines, lineShift);
-                x += lut16PairsRow<false>(s + x, d + x, pixels - x, lines, lineShift);
+                x = pairsRow(s, d, pixels);
             }
             lut16Run(s + x, d + x, pixels - x, table, shift);
         });
-        if (stream)
-            _mm_sfence();
-        return st;
     }
 #endif
     return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,

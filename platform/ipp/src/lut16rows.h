@@ -17,13 +17,13 @@
 // lanes (once the words stay in registers the count of operations sets
 // the pace, not the inserts). The rows return how many pixels they did; the
 // caller looks the rest up one by one. A step reads all its pixels before
-// it stores, so the rows run in place. The entries row may stream its
-// stores: the caller starts it on a 64-byte line, gives it whole lines only
-// and fences once at the end (frames past the cache: their destination
-// lines are then not read before they are written, 7-17 % faster at 4K).
-// Streamed, the lines rows measured no faster (16 or 32 bytes a store, or
-// two steps' 64 bytes at once): their arithmetic, not the memory, sets
-// their pace. Asking for the source ahead made 4K frames slower here.
+// it stores, so the rows run in place. The rows store plainly: at 4K
+// (frames past the cache) streamed stores measured 20-25 % slower for the
+// entries and the register lines (medians of ten runs in turns against
+// memcpy: 0.35 against 0.43 for entries on a curve, 0.78 against 0.97 for
+// the register lines), and no faster for the lines rows, whose
+// arithmetic, not the memory, sets their pace. Asking for the source
+// ahead made 4K frames slower here.
 //
 // Tables that are a line over aligned blocks of 2^s values, s from 4 to
 // 8, whatever the levels (collinear intervals make one block), mostly fit
@@ -39,6 +39,16 @@
 // go to lane k of one vector and 8k+4 .. 8k+7 to lane k of another, so
 // that the pixels' words interleaved with 2^s give each its pair and one
 // signed pack of the two results puts the 32 in order.
+//
+// A table that is continuous over blocks of 16 (each block's line ends
+// where the next block's starts, none saturates inside a block: linear
+// levels every 16 values, say) keeps one word a block, its value at the
+// block's start (a node), less 32768 for unsigned data, and one past the
+// top that closes the last block. A pixel's entry is the 32-bit word at
+// its block's node, the two nodes N0, N1 at the block's ends, which the
+// pairs' rows multiply with (2^s - j, j): (2^s N0 + j (N1 - N0)) / 2^s
+// rounded half to even. Half the packed lines' table (8 KB), which stays
+// in the nearest cache better beside a frame that passes through it.
 #include <ipp/ippi.h>
 
 #include <cstdint>
@@ -65,18 +75,33 @@ inline bool lutLineFits(long long q, long long slope)
     return q >= -(1LL << 17) && q < (1LL << 17) && slope >= -(1LL << 13) && slope < (1LL << 13);
 }
 
+// n / 2^shift rounded half to even.
+inline int lutRoundedShift(int n, int shift) { return (n + (1 << (shift - 1)) - 1 + ((n >> shift) & 1)) >> shift; }
+
 // The unsaturated value at offset j of the block of entry e.
 inline int lutLineValue(Ipp32s e, int j, int shift)
 {
     const int q = e >> kLutLineSlopeBits;
     const int slope = int(std::uint32_t(e) << (32 - kLutLineSlopeBits)) >> (32 - kLutLineSlopeBits);
-    const int n = q * (1 << shift) + j * slope;
-    return (n + (1 << (shift - 1)) - 1 + ((n >> shift) & 1)) >> shift;
+    return lutRoundedShift(q * (1 << shift) + j * slope, shift);
 }
 
 // Forms of the 16-bit lines of a linear table.
-enum class LutLineForm : int { Packed = 0, PairsFromStart = 1, PairsFromEnd = 2 };
+enum class LutLineForm : int { Packed = 0, PairsFromStart = 1, PairsFromEnd = 2, Nodes = 3 };
 constexpr int kLutPairMaxShift = 8;
+
+// Tables that are a line over each aligned block of 2^B values, B from 8
+// to 10 (256 to 64 lines), sampled at steps of 2^q values (q = 0, or the
+// equal blocks' shift up to B), keep the lines in registers for the
+// AVX-512 rows, the pairs' words A and S apart: value =
+// round-half-even((A 2^m + S j') / 2^m), saturated, m = B - q,
+// j = (v mod 2^B) >> q, j' = j or j - 2^m (m = 0: A). Permutes over two
+// registers each give a pixel's A and S from 64 lines, blends between
+// them from more, so that the rows read nothing but the pixels and run at
+// the pace of the memory.
+constexpr int kLutRegisterMinBlockBits = 8;
+constexpr int kLutRegisterMaxBlockBits = 10;
+constexpr int kLutRegisterLines = 65536 >> kLutRegisterMinBlockBits;
 
 inline Ipp32s lutPairPack(long long a, long long slope)
 {
@@ -88,9 +113,12 @@ inline Ipp32s lutPairPack(long long a, long long slope)
 inline int lutPairValue(Ipp32s e, int j, int shift)
 {
     const int a = std::int16_t(std::uint32_t(e) >> 16), slope = std::int16_t(std::uint32_t(e) & 0xFFFFu);
-    const int n = a * (1 << shift) + j * slope;
-    return (n + (1 << (shift - 1)) - 1 + ((n >> shift) & 1)) >> shift;
+    return lutRoundedShift(a * (1 << shift) + j * slope, shift);
 }
+
+// The value at offset j of a block whose nodes (its values at its start
+// and at the next block's) are first and next: within both, unsaturated.
+inline int lutNodeValue(int first, int next, int j, int shift) { return lutRoundedShift(first * (1 << shift) + j * (next - first), shift); }
 
 #ifdef __x86_64__
 // Every processor with AVX2 has BMI1, but the rows ask.
@@ -126,41 +154,57 @@ __attribute__((target(IPP_LUT16_TARGET), always_inline)) inline std::uint64_t lu
     return w;
 }
 
-// Eight entries of a table of 16-bit values, four pixels' words at a time.
-// With Stream the 16-byte stores are streamed (from a 16-byte boundary).
-template <bool Stream, typename T>
+// Eight entries of a table of 16-bit values from two words of four
+// pixels. The first comes with its neighbour in one 32-bit load (the next
+// insert overwrites it), which saves the move of a loaded entry into the
+// vector: the table keeps two readable bytes past its last entry.
+template <typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lut16Entries(std::uint64_t a, std::uint64_t b, const T* table,
+                                                                                     const Lut16Fields& f)
+{
+    const auto at = [table](std::uint64_t i) { return int(table[i]); };
+    int first;
+    std::memcpy(&first, table + __builtin_ia32_bextr_u64(a, f.c[0]), 4);
+    __m128i r = _mm_cvtsi32_si128(first);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[1])), 1);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[2])), 2);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[3])), 3);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[0])), 4);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[1])), 5);
+    r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[2])), 6);
+    return _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[3])), 7);
+}
+
+// Sixteen pixels a step (half the loop's own operations a pixel).
+template <typename T>
 __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16EntriesRow(const T* s, T* d, int n, const T* table, unsigned shift)
 {
     const Lut16Fields f(shift);
-    const auto at = [table](std::uint64_t i) { return int(table[i]); };
     int x = 0;
-    for (; x + 8 <= n; x += 8) {
-        const std::uint64_t a = lut16Word(s + x), b = lut16Word(s + x + 4);
-        __m128i r = _mm_cvtsi32_si128(at(__builtin_ia32_bextr_u64(a, f.c[0])));
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[1])), 1);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[2])), 2);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(a, f.c[3])), 3);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[0])), 4);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[1])), 5);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[2])), 6);
-        r = _mm_insert_epi16(r, at(__builtin_ia32_bextr_u64(b, f.c[3])), 7);
-        if constexpr (Stream)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), r);
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), r);
+    for (; x + 16 <= n; x += 16) {
+        const std::uint64_t a = lut16Word(s + x), b = lut16Word(s + x + 4), c = lut16Word(s + x + 8), e = lut16Word(s + x + 12);
+        const __m128i low = lut16Entries(a, b, table, f), high = lut16Entries(c, e, table, f);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x + 8), high);
     }
     return x;
 }
 
-// The packed lines of four pixels in one vector's 32-bit lanes.
-template <typename T>
-__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lutLineFour(const Ipp32s* table, const T* s, const Lut16Fields& f)
+// The 32-bit entries of four pixels in one vector's lanes: packed lines or
+// pairs (a stride of 4 bytes), or two neighbouring nodes (a stride of 2).
+template <int Stride = 4, typename T>
+__attribute__((target(IPP_LUT16_TARGET), always_inline)) inline __m128i lutLineFour(const void* table, const T* s, const Lut16Fields& f)
 {
     const std::uint64_t w = lut16Word(s);
-    __m128i r = _mm_cvtsi32_si128(table[__builtin_ia32_bextr_u64(w, f.c[0])]);
-    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[1])], 1);
-    r = _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[2])], 2);
-    return _mm_insert_epi32(r, table[__builtin_ia32_bextr_u64(w, f.c[3])], 3);
+    const auto at = [table](std::uint64_t i) {
+        Ipp32s e;
+        std::memcpy(&e, static_cast<const char*>(table) + i * Stride, 4);
+        return e;
+    };
+    __m128i r = _mm_cvtsi32_si128(at(__builtin_ia32_bextr_u64(w, f.c[0])));
+    r = _mm_insert_epi32(r, at(__builtin_ia32_bextr_u64(w, f.c[1])), 1);
+    r = _mm_insert_epi32(r, at(__builtin_ia32_bextr_u64(w, f.c[2])), 2);
+    return _mm_insert_epi32(r, at(__builtin_ia32_bextr_u64(w, f.c[3])), 3);
 }
 
 template <typename T>
@@ -230,63 +274,63 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
     return x;
 }
 
-// Pixels' words made into (j', 2^shift) word pairs: j' = v & (2^s - 1),
-// or from the block's end v | ~(2^s - 1), which is j - 2^s in 16 bits.
-template <bool FromEnd>
+// Each pixel's entry is multiplied with the word pair (first, second):
+// (j', 2^s) for pairs, j' = v & (2^s - 1) or from the block's end
+// v | ~(2^s - 1), which is j - 2^s in 16 bits; (2^s - j, j) for the two
+// nodes at the block's ends.
+template <LutLineForm Form>
 inline std::uint16_t lutPairOffsetBits(unsigned shift)
 {
-    return std::uint16_t(FromEnd ? ~((1u << shift) - 1) : (1u << shift) - 1);
+    return std::uint16_t(Form == LutLineForm::PairsFromEnd ? ~((1u << shift) - 1) : (1u << shift) - 1);
 }
 
-// With Stream the 64-byte stores are streamed (from a 64-byte boundary)
-// and the source is asked for 4 KB ahead: at 4K, blocks of 16 (a 16 KB
-// table) then ran 1.04-1.3 times as fast as plain, measured in one
-// process; with wider blocks (8 KB and less) streaming measured no faster.
-template <bool FromEnd, bool Stream, typename T>
-__attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16PairsRow512(const T* s, T* d, int n, const Ipp32s* table,
+// Nodes are words a block apart: an entry is the two at its block's ends.
+template <LutLineForm Form>
+constexpr int kLutPairStride = Form == LutLineForm::Nodes ? 2 : 4;
+
+template <LutLineForm Form, typename T>
+__attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16PairsRow512(const T* s, T* d, int n, const void* table,
                                                                                                unsigned shift)
 {
+    constexpr int stride = kLutPairStride<Form>;
     const Lut16Fields f(shift);
-    const __m512i offsetBits = _mm512_set1_epi16(short(lutPairOffsetBits<FromEnd>(shift)));
+    const __m512i offsetBits = _mm512_set1_epi16(short(lutPairOffsetBits<Form>(shift)));
     const __m512i blockSize = _mm512_set1_epi16(short(1 << shift));
     const __m512 scale = _mm512_set1_ps(1.0f / float(1 << shift));
     const __m512i flip = _mm512_set1_epi16(std::is_signed<T>::value ? 0 : short(0x8000));
     int x = 0;
     for (; x + 32 <= n; x += 32) {
         const T* p = s + x;
-        if constexpr (Stream)
-            _mm_prefetch(reinterpret_cast<const char*>(p) + 4096, _MM_HINT_T0);
         // Zero-extended: the plain casts leave lanes the compiler warns of.
-        __m512i a = _mm512_zextsi128_si512(lutLineFour(table, p, f)), b = _mm512_zextsi128_si512(lutLineFour(table, p + 4, f));
-        a = _mm512_inserti32x4(a, lutLineFour(table, p + 8, f), 1);
-        b = _mm512_inserti32x4(b, lutLineFour(table, p + 12, f), 1);
-        a = _mm512_inserti32x4(a, lutLineFour(table, p + 16, f), 2);
-        b = _mm512_inserti32x4(b, lutLineFour(table, p + 20, f), 2);
-        a = _mm512_inserti32x4(a, lutLineFour(table, p + 24, f), 3);
-        b = _mm512_inserti32x4(b, lutLineFour(table, p + 28, f), 3);
+        __m512i a = _mm512_zextsi128_si512(lutLineFour<stride>(table, p, f)), b = _mm512_zextsi128_si512(lutLineFour<stride>(table, p + 4, f));
+        a = _mm512_inserti32x4(a, lutLineFour<stride>(table, p + 8, f), 1);
+        b = _mm512_inserti32x4(b, lutLineFour<stride>(table, p + 12, f), 1);
+        a = _mm512_inserti32x4(a, lutLineFour<stride>(table, p + 16, f), 2);
+        b = _mm512_inserti32x4(b, lutLineFour<stride>(table, p + 20, f), 2);
+        a = _mm512_inserti32x4(a, lutLineFour<stride>(table, p + 24, f), 3);
+        b = _mm512_inserti32x4(b, lutLineFour<stride>(table, p + 28, f), 3);
         const __m512i pixels = _mm512_loadu_si512(p);
-        const __m512i j = FromEnd ? _mm512_or_si512(pixels, offsetBits) : _mm512_and_si512(pixels, offsetBits);
-        const __m512i na = _mm512_madd_epi16(a, _mm512_unpacklo_epi16(j, blockSize));
-        const __m512i nb = _mm512_madd_epi16(b, _mm512_unpackhi_epi16(j, blockSize));
+        const __m512i j = Form == LutLineForm::PairsFromEnd ? _mm512_or_si512(pixels, offsetBits) : _mm512_and_si512(pixels, offsetBits);
+        const __m512i first = Form == LutLineForm::Nodes ? _mm512_sub_epi16(blockSize, j) : j;
+        const __m512i second = Form == LutLineForm::Nodes ? j : blockSize;
+        const __m512i na = _mm512_madd_epi16(a, _mm512_unpacklo_epi16(first, second));
+        const __m512i nb = _mm512_madd_epi16(b, _mm512_unpackhi_epi16(first, second));
         constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
         // maskz: GCC 12 warns of the plain forms' undefined sources.
         const __m512i ra = _mm512_maskz_cvt_roundps_epi32(0xFFFF, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(0xFFFF, na), scale), kNearest);
         const __m512i rb = _mm512_maskz_cvt_roundps_epi32(0xFFFF, _mm512_mul_ps(_mm512_maskz_cvtepi32_ps(0xFFFF, nb), scale), kNearest);
-        const __m512i r = _mm512_xor_si512(_mm512_packs_epi32(ra, rb), flip);
-        if constexpr (Stream)
-            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + x), r);
-        else
-            _mm512_storeu_si512(d + x, r);
+        _mm512_storeu_si512(d + x, _mm512_xor_si512(_mm512_packs_epi32(ra, rb), flip));
     }
     return x;
 }
 
 // The same sixteen pixels a step with AVX2, rounding in integers.
-template <bool FromEnd, typename T>
-__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16PairsRow(const T* s, T* d, int n, const Ipp32s* table, unsigned shift)
+template <LutLineForm Form, typename T>
+__attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16PairsRow(const T* s, T* d, int n, const void* table, unsigned shift)
 {
+    constexpr int stride = kLutPairStride<Form>;
     const Lut16Fields f(shift);
-    const __m256i offsetBits = _mm256_set1_epi16(short(lutPairOffsetBits<FromEnd>(shift)));
+    const __m256i offsetBits = _mm256_set1_epi16(short(lutPairOffsetBits<Form>(shift)));
     const __m256i blockSize = _mm256_set1_epi16(short(1 << shift));
     const __m128i count = _mm_cvtsi32_si128(int(shift));
     const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1);
@@ -294,13 +338,88 @@ __attribute__((target(IPP_LUT16_TARGET), noinline)) int lut16PairsRow(const T* s
     int x = 0;
     for (; x + 16 <= n; x += 16) {
         const T* p = s + x;
-        const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, p, f)), lutLineFour(table, p + 8, f), 1);
-        const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour(table, p + 4, f)), lutLineFour(table, p + 12, f), 1);
+        const __m256i a = _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour<stride>(table, p, f)), lutLineFour<stride>(table, p + 8, f), 1);
+        const __m256i b = _mm256_inserti128_si256(_mm256_castsi128_si256(lutLineFour<stride>(table, p + 4, f)), lutLineFour<stride>(table, p + 12, f), 1);
         const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i j = FromEnd ? _mm256_or_si256(pixels, offsetBits) : _mm256_and_si256(pixels, offsetBits);
-        const __m256i ra = lutRoundedHalfEven(_mm256_madd_epi16(a, _mm256_unpacklo_epi16(j, blockSize)), bias, count);
-        const __m256i rb = lutRoundedHalfEven(_mm256_madd_epi16(b, _mm256_unpackhi_epi16(j, blockSize)), bias, count);
+        const __m256i j = Form == LutLineForm::PairsFromEnd ? _mm256_or_si256(pixels, offsetBits) : _mm256_and_si256(pixels, offsetBits);
+        const __m256i first = Form == LutLineForm::Nodes ? _mm256_sub_epi16(blockSize, j) : j;
+        const __m256i second = Form == LutLineForm::Nodes ? j : blockSize;
+        const __m256i ra = lutRoundedHalfEven(_mm256_madd_epi16(a, _mm256_unpacklo_epi16(first, second)), bias, count);
+        const __m256i rb = lutRoundedHalfEven(_mm256_madd_epi16(b, _mm256_unpackhi_epi16(first, second)), bias, count);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), _mm256_xor_si256(_mm256_packs_epi32(ra, rb), flip));
+    }
+    return x;
+}
+
+// The register lines' words: the value A at each block's start or end
+// (less 32768 for unsigned data) and the rise S over the block.
+struct LutRegisterLines
+{
+    Ipp16s a[kLutRegisterLines];
+    Ipp16s rise[kLutRegisterLines];
+};
+
+// v / 2^count rounded half to even in 16 lanes: bias 2^(count - 1) - 1 and
+// odd 1 (both 0 to keep v).
+__attribute__((target("avx512f"), always_inline)) inline __m512i lutRoundedHalfEven512(__m512i v, __m512i bias, __m512i odd, __m128i count)
+{
+    // maskz: GCC 12 warns of the plain forms' undefined sources.
+    const __m512i up = _mm512_and_si512(_mm512_maskz_sra_epi32(0xFFFF, v, count), odd);
+    return _mm512_maskz_sra_epi32(0xFFFF, _mm512_add_epi32(_mm512_add_epi32(v, bias), up), count);
+}
+
+// The words of 64, 128 or 256 lines (Lines / 32 registers) at each
+// lane's block: a permute over each two registers, then blends by the
+// block's bits 6 and 7.
+template <int Lines>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i lutRegisterWords(const __m512i* t, __m512i block, __mmask32 bit6,
+                                                                                       __mmask32 bit7)
+{
+    const __m512i first = _mm512_permutex2var_epi16(t[0], block, t[1]);
+    if constexpr (Lines == 64)
+        return first;
+    const __m512i low = _mm512_mask_blend_epi16(bit6, first, _mm512_permutex2var_epi16(t[2], block, t[3]));
+    if constexpr (Lines == 128)
+        return low;
+    const __m512i high = _mm512_mask_blend_epi16(bit6, _mm512_permutex2var_epi16(t[4], block, t[5]), _mm512_permutex2var_epi16(t[6], block, t[7]));
+    return _mm512_mask_blend_epi16(bit7, low, high);
+}
+
+// Thirty-two pixels a step from the register lines over blocks of
+// 2^blockBits values, steps of 2^(blockBits - m) values, 2^m of them a
+// block. Nothing is read but the pixels.
+template <bool FromEnd, int Lines, typename T>
+__attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16RegistersRow512(const T* s, T* d, int n,
+                                                                                                   const LutRegisterLines& lines, unsigned m)
+{
+    constexpr int blockBits = __builtin_ctz(65536 / Lines);
+    __m512i a[Lines / 32], rise[Lines / 32];
+    for (int k = 0; k < Lines / 32; ++k) {
+        a[k] = _mm512_loadu_si512(lines.a + 32 * k);
+        rise[k] = _mm512_loadu_si512(lines.rise + 32 * k);
+    }
+    // The block of v - lowest: a signed pixel's bits with the top one flipped.
+    const __m512i inFlip = _mm512_set1_epi16(std::is_signed<T>::value ? short(0x8000) : 0);
+    const __m512i outFlip = _mm512_set1_epi16(std::is_signed<T>::value ? 0 : short(0x8000));
+    const __m128i blockCount = _mm_cvtsi32_si128(blockBits), stepCount = _mm_cvtsi32_si128(blockBits - int(m));
+    const __m512i inBlock = _mm512_set1_epi16((1 << blockBits) - 1), bit6 = _mm512_set1_epi16(64), bit7 = _mm512_set1_epi16(128);
+    // j | ~(2^m - 1) is j - 2^m.
+    const __m512i fromEnd = _mm512_set1_epi16(short(FromEnd ? ~((1u << m) - 1) : 0));
+    const __m512i steps = _mm512_set1_epi16(short(1 << m));
+    // Rounding by 2^m; with m = 0 the sum is the value.
+    const __m128i count = _mm_cvtsi32_si128(int(m));
+    const __m512i bias = _mm512_set1_epi32(m == 0 ? 0 : (1 << (m - 1)) - 1), odd = _mm512_set1_epi32(m == 0 ? 0 : 1);
+    int x = 0;
+    for (; x + 32 <= n; x += 32) {
+        const __m512i pixels = _mm512_loadu_si512(s + x);
+        const __m512i block = _mm512_srl_epi16(_mm512_xor_si512(pixels, inFlip), blockCount);
+        const __mmask32 b6 = _mm512_test_epi16_mask(block, bit6), b7 = _mm512_test_epi16_mask(block, bit7);
+        const __m512i at = lutRegisterWords<Lines>(a, block, b6, b7), by = lutRegisterWords<Lines>(rise, block, b6, b7);
+        const __m512i j = _mm512_or_si512(_mm512_srl_epi16(_mm512_and_si512(pixels, inBlock), stepCount), fromEnd);
+        const __m512i na = _mm512_madd_epi16(_mm512_unpacklo_epi16(at, by), _mm512_unpacklo_epi16(steps, j));
+        const __m512i nb = _mm512_madd_epi16(_mm512_unpackhi_epi16(at, by), _mm512_unpackhi_epi16(steps, j));
+        const __m512i r = _mm512_packs_epi32(lutRoundedHalfEven512(na, bias, odd, count), lutRoundedHalfEven512(nb, bias, odd, count));
+        _mm512_storeu_si512(d + x, _mm512_xor_si512(r, outFlip));
     }
     return x;
 }
