@@ -882,3 +882,100 @@ TEST(PoolConcurrency, AProducerAsleepAgainForTheSignalItWasWokenForIsWokenAgain)
     out.resetReceiver();
     EXPECT_EQ(out.getUsedBufferCount(), 0);
 }
+
+// Where the project's threads outnumber the processors, a producer of a
+// tight stream looks long on the room they share: while enough of them
+// sleep that those awake fit the processors. When a counted sleeper wakes
+// and the room is gone, the looker gives its place up and sleeps, counted
+// asleep in the sleeper's stead; with too few asleep from the start, or no
+// room set (a stopped project), it looks briefly. Either way it gets the
+// buffer given back, and leaves the count as it found it.
+TEST(PoolConcurrency, AProducerLookingLongOnTheSharedRoomGivesItUpWhenAThreadWakesAndStillGetsItsBuffer)
+{
+    struct Case
+    {
+        const char* what;
+        int sleepersForRoom; // beyond those asleep when the case starts
+        bool otherWakes;     // the counted sleeper wakes while the producer looks
+        bool looksLong;
+    };
+    const Case cases[] = {
+        {"room while one other sleeps, which sleeps on", 1, false, true},
+        {"room while one other sleeps, which wakes", 1, true, true},
+        {"two must sleep, one does", 2, false, false},
+        {"no room set", std::numeric_limits<int>::max(), false, false},
+    };
+    struct Restore
+    {
+        ~Restore()
+        {
+            flowcorePool::setLongLookTime(std::chrono::nanoseconds::zero());
+            runtimeSupport::setRoomForLongLooks(false);
+            runtimeSupport::setSleepersForRoom(std::numeric_limits<int>::max());
+        }
+    } restore;
+    using Access = cOPortBaseTestAccess;
+    PortWorld world;
+    PortTestNode& node = world.node(QStringLiteral("p"));
+    cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 1);
+    runtimeSupport::setRoomForLongLooks(false);
+    flowcorePool::setLongLookTime(std::chrono::minutes(10));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int base = runtimeSupport::threadsAsleep();
+        runtimeSupport::setSleepersForRoom(c.sleepersForRoom == std::numeric_limits<int>::max()
+                                               ? c.sleepersForRoom
+                                               : base + c.sleepersForRoom);
+        // Another thread of the project, counted asleep until told to wake.
+        std::mutex mutex;
+        std::condition_variable told;
+        bool wake = false;
+        std::thread other([&] {
+            runtimeSupport::noteAsleep();
+            std::unique_lock<std::mutex> lock(mutex);
+            told.wait(lock, [&] { return wake; });
+            runtimeSupport::noteAwake();
+        });
+        const auto wakeOther = [&] {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                wake = true;
+            }
+            told.notify_one();
+            other.join();
+        };
+        ASSERT_TRUE(becomes([&] { return runtimeSupport::threadsAsleep() == base + 1; }));
+        const auto wait = [&] {
+            flowcorePool::setTightWaits(3);
+            return out.getFreeBuffer(true);
+        };
+        ASSERT_NO_FATAL_FAILURE(giveBackToAWaitingProducer(out, false, wait, [&](long tid) {
+            const auto asleep = [&] { return Access::sleepers(out) == 1 && testsupport::threadState(tid) == 'S'; };
+            if (!c.looksLong) {
+                EXPECT_TRUE(becomes(asleep));
+                EXPECT_EQ(runtimeSupport::threadsAsleep(), base + 2);
+                return;
+            }
+            // Looking, and for the next 20 ms neither waiting nor asleep.
+            EXPECT_TRUE(becomes([&] { return Access::lookers(out) == 1; }));
+            bool slept = false;
+            for (int ms = 0; ms < 20 && !slept; ++ms) {
+                slept = Access::sleepers(out) != 0 || Access::lookers(out) != 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_FALSE(slept) << "the producer slept instead of looking long on the shared room";
+            EXPECT_EQ(runtimeSupport::threadsAsleep(), base + 1);
+            if (c.otherWakes) {
+                wakeOther();
+                EXPECT_TRUE(becomes(asleep)) << "the looker kept its place with too few asleep";
+                EXPECT_EQ(runtimeSupport::threadsAsleep(), base + 1);
+            }
+        }));
+        EXPECT_EQ(runtimeSupport::threadsAsleep(), base + (c.otherWakes ? 0 : 1));
+        if (!c.otherWakes)
+            wakeOther();
+        EXPECT_EQ(runtimeSupport::threadsAsleep(), base);
+        EXPECT_EQ(Access::lookers(out), 0);
+        EXPECT_EQ(Access::sleepers(out), 0);
+    }
+}

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -656,5 +657,187 @@ TEST_F(WorkersTest, WorkersFedATightStreamRunEveryExecutionInOrderAndSleepOrStop
         // Whatever a stop left queued runs before the row's state goes.
         runtime()->runPendingExecutions();
         EXPECT_EQ(done.load(), count);
+    }
+}
+
+// The room that the threads of a project outnumbering the processors share:
+// a look may be long while enough of them sleep, and when too few do, only
+// as many lookers give their place up as there are threads too many, each
+// then counted asleep, once however often it asks.
+TEST(IdleLookTest, AsManyLookersGiveWayAsThereAreThreadsTooManyAndEachIsCountedOnce)
+{
+    struct Restore
+    {
+        ~Restore()
+        {
+            runtimeSupport::setSleepersForRoom(std::numeric_limits<int>::max());
+            runtimeSupport::setRoomForLongLooks(false);
+        }
+    } restore;
+    const int base = runtimeSupport::threadsAsleep();
+    {
+        SCOPED_TRACE("eight lookers, three too many");
+        constexpr int lookers = 8;
+        constexpr int tooMany = 3;
+        runtimeSupport::setSleepersForRoom(base + tooMany);
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        std::atomic<int> gaveWay{0};
+        std::atomic<int> askedAgain{0};
+        std::atomic<int> asked{0};
+        std::atomic<bool> leave{false};
+        std::vector<std::thread> threads;
+        for (int n = 0; n < lookers; ++n)
+            threads.emplace_back([&] {
+                ready.fetch_add(1);
+                while (!go.load())
+                    std::this_thread::yield();
+                const bool gave = runtimeSupport::giveWayIfCrowded();
+                asked.fetch_add(1);
+                if (gave) {
+                    gaveWay.fetch_add(1);
+                    // Asked again, it is counted already.
+                    if (runtimeSupport::giveWayIfCrowded())
+                        askedAgain.fetch_add(1);
+                    runtimeSupport::noteAsleep();
+                    while (!leave.load())
+                        std::this_thread::yield();
+                    runtimeSupport::noteAwake();
+                    runtimeSupport::noteAwake();
+                }
+            });
+        while (ready.load() != lookers)
+            std::this_thread::yield();
+        go.store(true);
+        // Every looker has asked before any of those counted wakes.
+        while (asked.load() != lookers)
+            std::this_thread::yield();
+        EXPECT_TRUE(waitUntil([&] { return runtimeSupport::threadsAsleep() == base + tooMany; }));
+        leave.store(true);
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(gaveWay.load(), tooMany);
+        EXPECT_EQ(askedAgain.load(), tooMany);
+        EXPECT_EQ(runtimeSupport::threadsAsleep(), base);
+    }
+
+    struct Row
+    {
+        const char* name;
+        int ownRoom;          // the thread's own rule: 1, 0, or -1 the start's
+        bool startsRoom;      // the start's room for threads without a rule
+        int sleepersForRoom;  // beyond those asleep
+        bool asleepMeanwhile; // another thread counted asleep
+        bool mayLookLong;
+        bool shared;
+    };
+    constexpr int none = std::numeric_limits<int>::max();
+    const Row rows[] = {
+        {"a worker with room of its own", 1, false, none, false, true, false},
+        {"a source with the start's room", -1, true, none, false, true, false},
+        {"a worker without room, none shared", 0, false, none, true, false, false},
+        {"a worker without room, one must sleep and one does", 0, false, 1, true, true, true},
+        {"a worker without room, one must sleep and none does", 0, false, 1, false, false, false},
+        {"a source without the start's room, two must sleep, one does", -1, false, 2, true, false, false},
+        {"a source without the start's room, none must", -1, false, 0, false, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        runtimeSupport::setRoomForLongLooks(row.startsRoom);
+        runtimeSupport::setSleepersForRoom(row.sleepersForRoom == none ? none : base + row.sleepersForRoom);
+        bool may = false;
+        bool shared = false;
+        std::atomic<bool> counted{false};
+        std::atomic<bool> leave{false};
+        std::thread sleeper;
+        if (row.asleepMeanwhile)
+            sleeper = std::thread([&] {
+                runtimeSupport::noteAsleep();
+                counted.store(true);
+                while (!leave.load())
+                    std::this_thread::yield();
+                runtimeSupport::noteAwake();
+            });
+        while (row.asleepMeanwhile && !counted.load())
+            std::this_thread::yield();
+        // On a thread of its own, whose look has not been put off its
+        // processor yet.
+        std::thread([&] {
+            runtimeSupport::setThreadRoomForLongLooks(row.ownRoom);
+            may = runtimeSupport::mayLookLong();
+            shared = runtimeSupport::looksOnSharedRoom();
+            runtimeSupport::setThreadRoomForLongLooks(-1);
+        }).join();
+        leave.store(true);
+        if (sleeper.joinable())
+            sleeper.join();
+        EXPECT_EQ(may, row.mayLookLong);
+        if (may) {
+            EXPECT_EQ(shared, row.shared);
+        }
+        EXPECT_EQ(runtimeSupport::threadsAsleep(), base);
+    }
+}
+
+// Idle workers are counted asleep while they sleep and awake again once
+// woken, whether the project's threads fit the processors or outnumber them
+// (where the longer looks share the room that enough of them asleep leave):
+// after a tight stream every execution has run once, every worker is
+// asleep without waking up, and once they stop none is counted.
+TEST_F(WorkersTest, IdleWorkersAreCountedAsleepWhileTheySleepAndSleepWithoutWakingUpWhereverTheyFit)
+{
+    struct Row
+    {
+        const char* name;
+        int workers;
+    };
+    const int ideal = QThread::idealThreadCount();
+    const Row rows[] = {{"one worker", 1}, {"more workers than processors", ideal + 2}};
+    stationsIn({0});
+    qint64 stamp = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int base = runtimeSupport::threadsAsleep();
+        runtime()->buildThreadGroups(row.workers);
+        runtime()->startWorkers();
+        ASSERT_EQ(runtime()->getWorkers().size(), row.workers);
+        constexpr int count = 3000;
+        std::vector<std::atomic<int>> ran(count);
+        std::atomic<int> done{0};
+        for (int n = 0; n < count; ++n) {
+            runtime()->enqueueCallback(
+                [&, n] {
+                    ran[size_t(n)].fetch_add(1);
+                    done.fetch_add(1);
+                    return true;
+                },
+                nullptr, ++stamp);
+            const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(5);
+            while (std::chrono::steady_clock::now() < next) {
+            }
+        }
+        ASSERT_TRUE(waitUntil([&] { return done.load() == count; }));
+        const auto allAsleep = [&] {
+            const QStringList workers = workerTasks();
+            for (const QString& tid : workers)
+                if (testsupport::threadState(tid.toLong()) != 'S')
+                    return false;
+            return workers.size() == row.workers;
+        };
+        EXPECT_TRUE(waitUntil(allAsleep));
+        EXPECT_TRUE(waitUntil([&] { return runtimeSupport::threadsAsleep() == base + row.workers; }))
+            << runtimeSupport::threadsAsleep() - base << " counted asleep";
+        QThread::msleep(100);
+        const QMap<QString, qint64> before = workerSwitches();
+        QThread::sleep(1);
+        const QMap<QString, qint64> after = workerSwitches();
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            EXPECT_EQ(after.value(it.key()) - it.value(), 0) << "worker thread " << it.key().toStdString();
+        runtime()->stopWorkers();
+        EXPECT_EQ(runtimeSupport::threadsAsleep(), base);
+        int once = 0;
+        for (const std::atomic<int>& times : ran)
+            once += times.load() == 1 ? 1 : 0;
+        EXPECT_EQ(once, count);
     }
 }
