@@ -342,25 +342,14 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         m_lookers.fetch_add(1, std::memory_order_relaxed);
         const int seen = m_freeSignal.load(std::memory_order_relaxed);
         lock.unlock();
-        // A long look on the room shared by the project's threads gives way
-        // to a thread woken meanwhile that has no processor.
-        bool shared = false;
-        if (tight && runtimeSupport::mayLookLong()) {
+        if (tight && runtimeSupport::mayLookLong())
             spin = std::max(spin, longLookTime());
-            shared = runtimeSupport::looksOnSharedRoom();
-        }
         const bool told = runtimeSupport::lookUntil(
-            [this, seen, shared] {
-                return m_freeSignal.load(std::memory_order_relaxed) != seen
-                    || (shared && runtimeSupport::giveWayIfCrowded());
-            },
-            spin);
+            [this, seen] { return m_freeSignal.load(std::memory_order_relaxed) != seen; }, spin);
         m_lookers.fetch_sub(1, std::memory_order_relaxed);
         if (told) {
             const qint64 waited = runtimeSupport::monotonicNs() - waitStart;
             lock.lock();
-            if (m_interrupted.load() || m_freeHead)
-                runtimeSupport::noteAwake();
             if (m_interrupted.load())
                 return nullptr;
             if (m_freeHead) {
@@ -374,7 +363,6 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     }
     // Not under the pool's lock: it is a leaf.
     runtimeSupport::beforeBlocking();
-    runtimeSupport::noteAsleep();
     lock.lock();
     m_waiting.fetch_add(1);
     const auto ready = [this] { return m_freeHead != nullptr || m_interrupted.load(); };
@@ -402,7 +390,6 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         runtimeSupport::noteWokenThroughKernel();
     }
     m_waiting.fetch_sub(1);
-    runtimeSupport::noteAwake();
     // A wait the full spin would have covered spins in full next time; a
     // longer one (a slow receiver) spins only briefly, so that a producer far
     // ahead of its receivers does not burn a processor for nothing. A batch

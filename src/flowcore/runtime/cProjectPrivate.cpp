@@ -87,26 +87,14 @@ constexpr qint64 PreemptionCheckMs = 20;
 
 std::atomic<bool> g_roomForLongLooks{false};
 
-// The shared room: the threads asleep in a counted wait, on a line of its
-// own since every such sleep and wake writes it, and how many must be.
-struct alignas(64) SharedRoom
-{
-    std::atomic<int> asleep{0};
-};
-SharedRoom g_sharedRoom;
-alignas(64) std::atomic<int> g_sleepersForRoom{std::numeric_limits<int>::max()};
-
 struct LookRoom
 {
     int room = -1; // the thread's own rule; -1 the start's
     long forced = -1;
     qint64 decidedMs = 0;
     bool undisturbed = false;
-    bool shared = false; // the last yes of mayLookLong() was the shared room
 };
 thread_local LookRoom t_lookRoom __attribute__((tls_model("initial-exec")));
-// The calling thread is counted in g_sharedRoom.asleep.
-thread_local bool t_countedAsleep __attribute__((tls_model("initial-exec"))) = false;
 
 long forcedSwitches()
 {
@@ -132,9 +120,7 @@ bool mayLookLong()
 {
     LookRoom& look = t_lookRoom;
     const bool room = look.room < 0 ? g_roomForLongLooks.load(std::memory_order_relaxed) : look.room != 0;
-    look.shared = !room;
-    if (!room
-        && g_sharedRoom.asleep.load(std::memory_order_relaxed) < g_sleepersForRoom.load(std::memory_order_relaxed))
+    if (!room)
         return false;
     const qint64 now = coarseMonotonicMs();
     if (look.forced < 0 || now - look.decidedMs >= PreemptionCheckMs) {
@@ -144,54 +130,6 @@ bool mayLookLong()
         look.decidedMs = now;
     }
     return look.undisturbed;
-}
-
-void setSleepersForRoom(int i_sleepers)
-{
-    g_sleepersForRoom.store(i_sleepers, std::memory_order_relaxed);
-}
-
-void noteAsleep()
-{
-    if (t_countedAsleep)
-        return;
-    g_sharedRoom.asleep.fetch_add(1, std::memory_order_relaxed);
-    t_countedAsleep = true;
-}
-
-void noteAwake()
-{
-    if (!t_countedAsleep)
-        return;
-    g_sharedRoom.asleep.fetch_sub(1, std::memory_order_relaxed);
-    t_countedAsleep = false;
-}
-
-bool looksOnSharedRoom()
-{
-    return t_lookRoom.shared;
-}
-
-bool giveWayIfCrowded()
-{
-    // One place given up per thread too many: each lowers the shortfall
-    // that the next looker sees.
-    if (t_countedAsleep)
-        return true;
-    std::atomic<int>& asleep = g_sharedRoom.asleep;
-    int seen = asleep.load(std::memory_order_relaxed);
-    while (seen < g_sleepersForRoom.load(std::memory_order_relaxed)) {
-        if (asleep.compare_exchange_weak(seen, seen + 1, std::memory_order_relaxed)) {
-            t_countedAsleep = true;
-            return true;
-        }
-    }
-    return false;
-}
-
-int threadsAsleep()
-{
-    return g_sharedRoom.asleep.load(std::memory_order_relaxed);
 }
 
 void noteWokenThroughKernel()

@@ -525,25 +525,15 @@ void cProjectPrivate::cMessageQueueThread::run()
                 // wake-up through the kernel. Briefly, since a graph may have
                 // more workers than the machine has processors.
                 const qint64 waitStart = runtimeSupport::monotonicNs();
-                // A long look on the room the project's threads share gives
-                // way to a thread woken meanwhile that has no processor.
-                const bool mayLookLong = runtimeSupport::mayLookLong();
-                const bool shared = mayLookLong && runtimeSupport::looksOnSharedRoom();
-                runtimeSupport::lookUntil(
-                    [this, shared] {
-                        return m_wake.woken.load(std::memory_order_relaxed)
-                            || (shared && runtimeSupport::giveWayIfCrowded());
-                    },
-                    runtimeSupport::idleLookTime(mayLookLong, lastWaitNs));
+                runtimeSupport::lookUntil([this] { return m_wake.woken.load(std::memory_order_relaxed); },
+                                          runtimeSupport::idleLookTime(runtimeSupport::mayLookLong(), lastWaitNs));
                 m_wake.blocking.store(true);
                 if (!m_wake.woken.load()) {
-                    runtimeSupport::noteAsleep();
                     do
                         loop.processEvents(QEventLoop::WaitForMoreEvents);
                     while (!m_wake.woken.load());
                     runtimeSupport::noteWokenThroughKernel();
                 }
-                runtimeSupport::noteAwake();
                 m_wake.blocking.store(false);
                 lastWaitNs = runtimeSupport::monotonicNs() - waitStart;
                 eventsServed = runtimeSupport::coarseMonotonicMs();
@@ -907,11 +897,9 @@ void cProjectPrivate::startWorkers()
     delete m_startSemaphore;
     m_startSemaphore = new cCallbackSemaphore;
     // Room for every worker and the sources to look on for work at once.
-    const int threads = m_workers.size() + std::max(1, int(m_enabledSources.size()));
-    const bool looksLong = threads <= QThread::idealThreadCount();
+    const bool looksLong =
+        m_workers.size() + std::max(1, int(m_enabledSources.size())) <= QThread::idealThreadCount();
     runtimeSupport::setRoomForLongLooks(looksLong);
-    // Where they do not fit, enough of them asleep leave room for the rest.
-    runtimeSupport::setSleepersForRoom(threads - QThread::idealThreadCount());
     QHash<int, int> groupWorkers;
     for (const cMessageQueueThread* worker : qAsConst(m_workers))
         ++groupWorkers[worker->getGroup()];
@@ -938,7 +926,6 @@ void cProjectPrivate::stopWorkers()
 {
     // Nothing of a stopped project looks long any more.
     runtimeSupport::setRoomForLongLooks(false);
-    runtimeSupport::setSleepersForRoom(std::numeric_limits<int>::max());
     for (cMessageQueueThread* worker : qAsConst(m_workers))
         worker->requestStop();
     for (cMessageQueueThread* worker : qAsConst(m_workers))

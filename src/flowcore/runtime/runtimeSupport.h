@@ -92,30 +92,8 @@ FLOWCORE_EXPORT void setThreadRoomForLongLooks(int i_room); // 1, 0, or -1 to fo
 // The room, and the calling thread not put off its processor by the
 // scheduler (another thread wanted it) within the last few ms: looking on
 // would then take a processor from a thread with work. Asks the kernel at
-// most every few ms. Where the start's threads outnumber the processors,
-// the room is shared: a thread may look long while enough of them sleep
-// that every one awake has a processor (setSleepersForRoom()).
+// most every few ms.
 FLOWCORE_EXPORT bool mayLookLong();
-
-// The shared room. A project whose workers and a source outnumber the
-// processors by n sets n at its start (0 or less: they fit, and the room
-// is every thread's own; a stop sets none). Every wait that sleeps in the
-// kernel is counted as asleep from noteAsleep() to noteAwake(), once per
-// thread however often either is called: the count is one shared word,
-// written only around those sleeps.
-FLOWCORE_EXPORT void setSleepersForRoom(int i_sleepers);
-FLOWCORE_EXPORT void noteAsleep();
-FLOWCORE_EXPORT void noteAwake();
-// Whether the last mayLookLong() that said yes gave the shared room, not
-// the thread's own: such a look must watch for it to go.
-FLOWCORE_EXPORT bool looksOnSharedRoom();
-// From a look on the shared room: true when too few threads sleep for
-// those awake to fit the processors. Then the calling thread, and no more
-// of the lookers than there are threads too many, is already counted as
-// asleep and ends its look for a sleep; the others look on.
-FLOWCORE_EXPORT bool giveWayIfCrowded();
-// The count of threads asleep (tests).
-FLOWCORE_EXPORT int threadsAsleep();
 
 // How long an idle worker looks for work before it sleeps. The thread's
 // dispatcher goes to sleep within a microsecond or two; Qt's own took
