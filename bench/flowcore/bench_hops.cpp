@@ -53,12 +53,17 @@ using Clock = std::chrono::steady_clock;
 // Per round of a case; the rounds alternate ours and the peers.
 constexpr long kBuffers = 20000;
 
+// The pool of every output port of the path, as the stations and the source
+// are made: 16 unless a row asks for its peer's depth.
+constexpr unsigned kPool = 16;
+unsigned g_pool = kPool;
+
 class PassStation : public cStation
 {
 public:
     void process(cBufferT<double>* i_buffer) { m_out.send(i_buffer->getValue(), m_group.getStamp()); }
     cPortGroup<double> m_group{this, &PassStation::process, "i1"};
-    cOPort<double> m_out{this, QStringLiteral("o1"), 16};
+    cOPort<double> m_out{this, QStringLiteral("o1"), g_pool};
 };
 
 class CountSink : public cStation
@@ -73,7 +78,7 @@ class SourceNode : public cDfpNode
 {
 public:
     explicit SourceNode(cGraph* i_parent) : cDfpNode(i_parent, QStringLiteral("src")) { setEnabled(true); }
-    cOPort<double> out{this, QStringLiteral("o1"), 16};
+    cOPort<double> out{this, QStringLiteral("o1"), g_pool};
 };
 
 // Voluntary context switches of one thread from its status file.
@@ -113,8 +118,11 @@ struct StationPath
 {
     // i_threadingMode as the project's "threadingMode": 1 gives every group
     // one worker, -1 gives group 0 a worker per processor.
-    StationPath(int i_k, bool i_ownGroups, bool i_workers = true, int i_threadingMode = 1) : workers(i_workers)
+    // i_pool: the depth of every output port's pool.
+    StationPath(int i_k, bool i_ownGroups, bool i_workers = true, int i_threadingMode = 1, unsigned i_pool = kPool)
+        : workers(i_workers)
     {
+        g_pool = i_pool;
         static const bool registered = cStation::registercStation(QStringLiteral("bench/pass"), [] { return new PassStation; })
             && cStation::registercStation(QStringLiteral("bench/count"), [] { return new CountSink; });
         (void)registered;
@@ -141,6 +149,7 @@ struct StationPath
         sink = static_cast<CountSink*>(project.addStation(QStringLiteral("bench/count"), QStringLiteral("sink"), &p));
         project.createChannel(previousName + QStringLiteral(".o1"), QStringLiteral("sink.i1"));
         source = std::make_unique<SourceNode>(&project);
+        g_pool = kPool;
         source->out.connect(first);
 
         for (cDfpNode* node : project.getChildren(true)) {
@@ -368,9 +377,9 @@ void hopRows(benchmark::internal::Benchmark* io_rows)
 // ns per hop of the station path with k stations, after a warm-up, against
 // the peers, round by round.
 void stationPathAgainst(benchmark::State& state, int i_k, bool i_ownGroups, const std::vector<Peer>& i_peers,
-                        int i_threadingMode = 1)
+                        int i_threadingMode = 1, unsigned i_pool = kPool)
 {
-    StationPath path(i_k, i_ownGroups, true, i_threadingMode);
+    StationPath path(i_k, i_ownGroups, true, i_threadingMode, i_pool);
     path.run(1000);
     const auto ours = [&] { return path.run(kBuffers) / (double(kBuffers) * (i_k + 1)); };
     runAlternating(state, ours, i_peers);
@@ -427,6 +436,19 @@ void BM_StationPathOwnGroupsSameBuffering(benchmark::State& state)
     stationPathAgainst(state, k, true, {{"gstreamer_queued16", [=] { return gstreamerNsPerHop(k, elements); }}});
 }
 BENCHMARK(BM_StationPathOwnGroupsSameBuffering)
+    ->Apply(hopRows);
+
+// The goal row's peer against stations whose pools are as deep as its
+// queues (200 buffers, a queue's default), printed beside it: both sides
+// then buffer alike.
+void BM_StationPathOwnGroupsDeepPools(benchmark::State& state)
+{
+    const int k = int(state.range(0));
+    const QByteArray elements = repeated(" ! queue ! identity", k) + " ! queue";
+    stationPathAgainst(state, k, true, {{"gstreamer_queued", [=] { return gstreamerNsPerHop(k, elements); }}}, 1,
+                       200);
+}
+BENCHMARK(BM_StationPathOwnGroupsDeepPools)
     ->Apply(hopRows);
 
 // The same stations with every execution on the sending thread, against

@@ -179,6 +179,9 @@ private:
     qint64 m_spinNs;
     std::atomic<bool> m_interrupted{false};
     alignas(64) std::atomic<int> m_freeSignal{0}, m_sleepers{0}; // see signalFree() in the source
+    // The latest signal a sleeper counted itself for, and the signal up to
+    // which every sleeper has been woken (see wakeSleepers() in the source).
+    std::atomic<int> m_sleptOn{-1}, m_wokenUpTo{0};
 
     // Sent since the last finish; each entry with the references it carries.
     // Vectors: a send appends and a finish empties them without a call into

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -780,4 +781,105 @@ TEST(PoolConcurrency, AProducerOfATightStreamLooksLongThenSleepsAndGetsTheBuffer
         EXPECT_EQ(Access::lookers(out), 0);
         EXPECT_EQ(Access::sleepers(out), 0);
     }
+}
+
+// A release calls the kernel only while a producer may sleep there without
+// a wake that covers it: one counted itself, for a signal no earlier than
+// the one the last wake was given for. The releases between a wake and the
+// woken producer's running would otherwise each cost their thread a system
+// call for nobody.
+TEST(PoolConcurrency, AReleaseWakesOnlyWhileAProducerMaySleepWithoutAWakeThatCoversIt)
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    struct Case
+    {
+        const char* what;
+        int sleepers;
+        int sleptOn;
+        int wokenUpTo;
+        bool wakes;
+    };
+    const Case cases[] = {
+        {"nobody counted", 0, 5, 5, false},
+        {"counted, not yet for any signal (it then sees the change)", 1, -1, 0, false},
+        {"the first sleeper, for the first signal", 1, 0, 0, true},
+        {"asleep for the signal the last wake was given for", 1, 5, 5, true},
+        {"asleep for a later signal", 2, 9, 5, true},
+        {"every sleeper counted before the last wake's signal", 1, 4, 5, false},
+        {"the last wake given long after the last sleep", 1, 4, 40000, false},
+        {"asleep for a signal past the wrap, the wake's before it", 1, least, most, true},
+        {"asleep before the wrap, the wake's past it", 1, most, least, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(flowcorePool::wakeMayReachSleeper(c.sleepers, c.sleptOn, c.wokenUpTo), c.wakes);
+    }
+}
+
+// A producer of a pool of one gets its buffer back and at once waits for it
+// again, over and over: each wait sleeps for the signal that the wake
+// before was given for, and each release must still reach it. A wake lost
+// there leaves the producer asleep for good.
+TEST(PoolConcurrency, AProducerAsleepAgainForTheSignalItWasWokenForIsWokenAgain)
+{
+    constexpr int rounds = 300;
+    PortWorld world;
+    PortTestNode& node = world.node(QStringLiteral("p"));
+    cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 1);
+    cBufferT<double>* held = out.getFreeBuffer(true);
+    ASSERT_NE(held, nullptr);
+    std::atomic<cBufferT<double>*> got{nullptr};
+    std::atomic<long> tid{0};
+    std::atomic<bool> quit{false};
+    std::thread producer([&] {
+        tid.store(testsupport::currentThreadId());
+        while (!quit.load()) {
+            cBufferT<double>* buffer = out.getFreeBuffer(true);
+            if (!buffer)
+                return;
+            got.store(buffer);
+            // Handed over: the test takes it and gives it back later.
+            while (got.load() != nullptr && !quit.load())
+                std::this_thread::yield();
+        }
+    });
+    // However the test ends, the producer is stopped and joined.
+    struct Join
+    {
+        std::atomic<bool>& quit;
+        cOPort<double>& out;
+        std::thread& producer;
+        ~Join()
+        {
+            quit.store(true);
+            out.interruptWaits();
+            if (producer.joinable())
+                producer.join();
+        }
+    } join{quit, out, producer};
+    ASSERT_TRUE(becomes([&] { return tid.load() != 0; }));
+    int reached = 0;
+    for (int r = 0; r < rounds; ++r) {
+        SCOPED_TRACE(r);
+        // Asleep in the kernel, past its look, before the buffer comes back.
+        const bool asleep = becomes([&] {
+            return cOPortBaseTestAccess::sleepers(out) == 1 && testsupport::threadState(tid.load()) == 'S';
+        });
+        ASSERT_TRUE(asleep);
+        held->releaseAndUnrefBufferAtPort();
+        const bool woken = becomes([&] { return got.load() != nullptr; });
+        ASSERT_TRUE(woken) << "the release did not reach the sleeping producer";
+        held = got.load();
+        got.store(nullptr);
+        ++reached;
+    }
+    EXPECT_EQ(reached, rounds);
+    quit.store(true);
+    out.interruptWaits();
+    producer.join();
+    producer = std::thread();
+    held->releaseAndUnrefBufferAtPort();
+    out.resetReceiver();
+    EXPECT_EQ(out.getUsedBufferCount(), 0);
 }

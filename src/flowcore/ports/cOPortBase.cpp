@@ -79,10 +79,19 @@ void signalFree(std::atomic<int>& io_signal, bool i_forSleepers)
         io_signal.store(io_signal.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
+// Raises io_word to i_value unless it holds a later one (the signal's
+// values wrap round; any two compared are close together).
+void raiseTo(std::atomic<int>& io_word, int i_value)
+{
+    int seen = io_word.load();
+    while (int(unsigned(i_value) - unsigned(seen)) > 0 && !io_word.compare_exchange_weak(seen, i_value)) {
+    }
+}
+
 // A sleep until the signal changes or the deadline (when given) passes;
 // called and left under the pool's lock. True when the deadline passed.
 bool sleepForSignal(std::unique_lock<std::mutex>& io_lock, std::atomic<int>& io_signal, std::atomic<int>& io_sleepers,
-                    const std::chrono::steady_clock::time_point* i_deadline)
+                    std::atomic<int>& io_sleptOn, const std::chrono::steady_clock::time_point* i_deadline)
 {
     using Clock = std::chrono::steady_clock;
     const int seen = io_signal.load(std::memory_order_relaxed);
@@ -91,6 +100,7 @@ bool sleepForSignal(std::unique_lock<std::mutex>& io_lock, std::atomic<int>& io_
     // sleepers (both sequentially consistent): either it sees this thread
     // asleep and wakes it, or this thread sees the change and stays awake.
     io_sleepers.fetch_add(1);
+    raiseTo(io_sleptOn, seen);
     bool timedOut = false;
     if (io_signal.load() == seen) {
         if (i_deadline) {
@@ -117,12 +127,23 @@ bool sleepForSignal(std::unique_lock<std::mutex>& io_lock, std::atomic<int>& io_
 
 // After signalFree(), with or without the lock: wakes the producers
 // asleep, if any.
-void wakeSleepers(std::atomic<int>& io_signal, std::atomic<int>& io_sleepers)
+void wakeSleepers(std::atomic<int>& io_signal, std::atomic<int>& io_sleepers, std::atomic<int>& io_sleptOn,
+                  std::atomic<int>& io_wokenUpTo)
 {
-    // Every sleeper is woken; each uncounts itself once awake, so a release
-    // before then calls the kernel once more for nothing.
-    if (io_sleepers.load() > 0)
-        flowcoreSync::futexWakeAll(io_signal);
+    // Every sleeper is woken, and each uncounts itself only once awake: the
+    // releases before then would call the kernel again and again for
+    // nobody, each costing its releasing thread a system call. A sleeper
+    // that counted itself for a signal before the one read here ahead of a
+    // wake is either woken by it or finds the signal changed and stays
+    // awake; so once a wake has covered the latest signal a sleeper counted
+    // itself for, releases leave the kernel alone until one counts itself
+    // again. (That sleeper raises io_sleptOn before it looks at the signal,
+    // as it counts itself: either a release sees it, or it sees the change.)
+    if (!flowcorePool::wakeMayReachSleeper(io_sleepers.load(), io_sleptOn.load(), io_wokenUpTo.load()))
+        return;
+    const int upTo = io_signal.load();
+    flowcoreSync::futexWakeAll(io_signal);
+    raiseTo(io_wokenUpTo, upTo);
 }
 
 // Whether each of the calling thread's last two waits for a free buffer
@@ -355,7 +376,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(m_batchWaitUs);
         bool timedOut = false;
         while (!ready() && !timedOut)
-            timedOut = sleepForSignal(lock, m_freeSignal, m_sleepers, &deadline);
+            timedOut = sleepForSignal(lock, m_freeSignal, m_sleepers, m_sleptOn, &deadline);
         if (!timedOut)
             runtimeSupport::noteWokenThroughKernel();
         --m_boundedWaiters;
@@ -365,7 +386,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     }
     if (!ready()) {
         while (!ready())
-            sleepForSignal(lock, m_freeSignal, m_sleepers, nullptr);
+            sleepForSignal(lock, m_freeSignal, m_sleepers, m_sleptOn, nullptr);
         runtimeSupport::noteWokenThroughKernel();
     }
     m_waiting.fetch_sub(1);
@@ -428,7 +449,7 @@ bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
         m_batchAnnounced = true;
     signalFree(m_freeSignal, true);
     if (i_wake)
-        wakeSleepers(m_freeSignal, m_sleepers);
+        wakeSleepers(m_freeSignal, m_sleepers, m_sleptOn, m_wokenUpTo);
     return true;
 }
 
@@ -454,7 +475,7 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
     // Outside the lock: a producer woken under it would at once block again
     // on the lock its waker still holds.
     if (wake && owner->m_sleepers.load() > 0 && !owner->deferWake())
-        wakeSleepers(owner->m_freeSignal, owner->m_sleepers);
+        wakeSleepers(owner->m_freeSignal, owner->m_sleepers, owner->m_sleptOn, owner->m_wokenUpTo);
 }
 
 // The wake-ups the thread's open cDeferredWakes scopes hold back; each scope
@@ -484,7 +505,8 @@ cOPortBase::cDeferredWakes::~cDeferredWakes()
 {
     cList& list = m_list;
     for (int n = m_first; n < list.count; ++n)
-        wakeSleepers(list.ports[n]->m_freeSignal, list.ports[n]->m_sleepers);
+        wakeSleepers(list.ports[n]->m_freeSignal, list.ports[n]->m_sleepers, list.ports[n]->m_sleptOn,
+                     list.ports[n]->m_wokenUpTo);
     list.count = m_first;
     --list.open;
 }

@@ -17,4 +17,13 @@ FLOWCORE_EXPORT void setTightWaits(int i_waits);
 // restores runtimeSupport::LongLookTime.
 FLOWCORE_EXPORT void setLongLookTime(std::chrono::nanoseconds i_time);
 
+// Whether a release's wake can reach a producer asleep in the kernel: one
+// counted itself (i_sleepers), and the latest signal one counted itself for
+// (i_sleptOn) is not before the signal that the last wake covered
+// (i_wokenUpTo). The signal's values wrap round; those compared are close.
+inline bool wakeMayReachSleeper(int i_sleepers, int i_sleptOn, int i_wokenUpTo)
+{
+    return i_sleepers > 0 && int(unsigned(i_sleptOn) - unsigned(i_wokenUpTo)) >= 0;
+}
+
 } // namespace flowcorePool
