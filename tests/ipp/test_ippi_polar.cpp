@@ -54,8 +54,9 @@ TEST(KitPolarToCart, MatchesDoublePrecisionCosineAndSine)
 }
 
 // Widths 1..67 meet every tail of the vector loops, on padded views and
-// on continuous images; angles of every octant, past the reduction's range
-// and NaN, against the scalar sine and cosine to the bit.
+// on continuous images, and on views whose magnitude, phase or output
+// starts off the element grid; angles of every octant, past the
+// reduction's range and NaN, against the scalar sine and cosine to the bit.
 TEST(KitPolarToCart, EveryWidthIsTheScalarRuleToTheBit)
 {
     const float special[] = {0.0f, -0.0f, float(M_PI / 4), float(-M_PI / 2), 8192.0f, 8192.5f, -3.0e4f,
@@ -63,10 +64,16 @@ TEST(KitPolarToCart, EveryWidthIsTheScalarRuleToTheBit)
     const int specials = int(sizeof special / sizeof *special);
     std::mt19937 gen(17u);
     std::uniform_real_distribution<float> angle(-40.0f, 40.0f), mag(-9.0f, 60.0f);
-    for (int pad : {0, 3})
+    struct View
+    {
+        int pad, magnLead, phaseLead, dstLead;
+    };
+    const View views[] = {{0, 0, 0, 0}, {3, 0, 0, 0}, {0, 1, 0, 0}, {4, 0, 2, 0}, {4, 0, 0, 3}, {3, 1, 1, 1}};
+    for (const View& view : views)
         for (int width = 1; width <= 67; ++width) {
-            const int h = 3;
-            Plane<float> magn(width, h, 1, pad), phase(width, h, 1, pad), dst(width, h, 2, pad);
+            const int h = 3, pad = view.pad;
+            Plane<float> magn(width, h, 1, pad, view.magnLead), phase(width, h, 1, pad, view.phaseLead),
+                dst(width, h, 2, pad, view.dstLead);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < width; ++x) {
                     magn.set(x, y, 0, mag(gen));
@@ -86,7 +93,8 @@ TEST(KitPolarToCart, EveryWidthIsTheScalarRuleToTheBit)
                     for (int c = 0; c < 2; ++c) {
                         const float got = dst.get(x, y, c);
                         ASSERT_TRUE(std::memcmp(&got, &want[c], sizeof got) == 0 || (std::isnan(got) && std::isnan(want[c])))
-                            << "width " << width << " pad " << pad << " at " << x << "," << y << " part " << c << " angle "
+                            << "width " << width << " pad " << pad << " leads " << view.magnLead << "," << view.phaseLead << ","
+                            << view.dstLead << " at " << x << "," << y << " part " << c << " angle "
                             << p << ": " << got << ", the rule " << want[c];
                     }
                 }

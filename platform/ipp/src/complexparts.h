@@ -5,6 +5,7 @@
 // reduction. Written by hand: cv::log and cv::phase approximate.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 
 #include <cmath>
 #include <cstdint>
@@ -127,6 +128,26 @@ inline void polarSpan(const Ipp32f* m, const Ipp32f* p, float* d, int n)
         }
 }
 
+// The same for rows off the element grid, one pixel at a time: each
+// angle takes the branch-free sine and cosine or, beyond its range, the
+// library's, as polarSpan's two passes do.
+inline void polarSpanOffGrid(const Ipp32f* m, const Ipp32f* p, float* d, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const float angle = loadElement(p + x);
+        const float magnitude = loadElement(m + x);
+        float sine, cosine;
+        if (std::fabs(angle) <= kPolarReduced) {
+            sinCos(angle, &sine, &cosine);
+        } else {
+            cosine = std::cos(angle);
+            sine = std::sin(angle);
+        }
+        storeElement(d + 2 * x, magnitude * cosine);
+        storeElement(d + 2 * x + 1, magnitude * sine);
+    }
+}
+
 inline IppStatus polarToCart(const Ipp32f* magnitude, const Ipp32f* phase, int srcStep, IppiSize roi, Ipp32fc* dst, int dstStep)
 {
     if (IppStatus st = checkImage(roi, magnitude, phase, dst))
@@ -137,9 +158,15 @@ inline IppStatus polarToCart(const Ipp32f* magnitude, const Ipp32f* phase, int s
     // loop is built for each instruction set the dispatch may pick
     // (ORV_IPP_TARGET caps it), the same operations in each.
     onWidestIsa([&](auto) {
-        for (int y = 0; y < roi.height; ++y)
-            polarSpan(rowAt(magnitude, srcStep, y), rowAt(phase, srcStep, y), reinterpret_cast<float*>(rowAt(dst, dstStep, y)),
-                      roi.width);
+        for (int y = 0; y < roi.height; ++y) {
+            const Ipp32f* m = rowAt(magnitude, srcStep, y);
+            const Ipp32f* p = rowAt(phase, srcStep, y);
+            float* d = reinterpret_cast<float*>(rowAt(dst, dstStep, y));
+            if (onGrid<float>(m) && onGrid<float>(p) && onGrid<float>(d))
+                polarSpan(m, p, d, roi.width);
+            else
+                polarSpanOffGrid(m, p, d, roi.width);
+        }
     });
     return ippStsNoErr;
 }

@@ -14,6 +14,7 @@
 // more channels OpenCV, with whole elements per step; other steps go by
 // hand.
 #include "image.h"
+#include "offgrid.h"
 #include "pixelrows.h"
 
 #include <opencv2/core.hpp>
@@ -146,10 +147,9 @@ IppStatus bitwiseConst(BitOp op, const T* src, int srcStep, const T* values, T* 
         }
 #endif
     if constexpr (Channels == 1)
-        if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0)
-            return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi,
-                           [op, c = v[0]](const T* s, T* d, int n) { bitsLoop(op, s, d, n, c); });
-    if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0) {
+        return forRunsOnGrid(src, srcStep, dst, dstStep, roi, [op, c = v[0]](T a) { return bitValue(op, a, c); },
+                             [op, c = v[0]](const T* s, T* d, int n) { bitsLoop(op, s, d, n, c); });
+    if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0 && onGrid<T>(src) && onGrid<T>(dst)) {
         cv::Scalar scalar;
         for (int c = 0; c < Channels; ++c)
             scalar[c] = static_cast<double>(v[c]);
