@@ -8,7 +8,9 @@
 // cache), else plain loops that must vectorise (marked; checked by the
 // ipp_vectorised test); three and four channels compare each
 // channel and keep 255 only where the relation holds in all of them; the
-// tolerance forms are |a - b| <= eps, by hand.
+// tolerance forms are |a - b| <= eps, by hand. Rows off the element grid (a
+// step or start that is no whole number of elements) go by hand, element
+// by element.
 #include "image.h"
 #include "offgrid.h"
 #include "pixelrows.h"
@@ -99,7 +101,7 @@ IppStatus compareImages(const T* src1, int src1Step, const T* src2, int src2Step
     int cvOp = 0;
     if (IppStatus st = checkCompare(src1, src1Step, src2, src2Step, Channels * int(sizeof(T)), dst, dstStep, roi, op, cvOp))
         return st;
-    if (Channels == 1 && src1Step % int(sizeof(T)) == 0 && src2Step % int(sizeof(T)) == 0 && onGrid<T>(src1) && onGrid<T>(src2)) {
+    if (Channels == 1 && rowsOnGrid(src1, src1Step) && rowsOnGrid(src2, src2Step)) {
         cv::Mat d(roi.height, roi.width, CV_8UC1, dst, static_cast<std::size_t>(dstStep));
         cv::compare(typedRows(src1, src1Step, roi, 1), typedRows(src2, src2Step, roi, 1), d, cvOp);
         return ippStsNoErr;
@@ -160,11 +162,10 @@ IppStatus compareConst(const T* src, int srcStep, const T* values, Ipp8u* dst, i
                                       });
         }
 #endif
-    if constexpr (Channels == 1) {
-        const T c = values[0];
-        return forRunsOnGrid(src, srcStep, dst, dstStep, roi, [op, c](T v) { return Ipp8u(holds(op, v, c) ? 255 : 0); },
-                             [op, c](const T* s, Ipp8u* d, int n) { compareLoop(op, s, d, n, c); });
-    }
+    if constexpr (Channels == 1)
+        if (rowsOnGrid(src, srcStep))
+            return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, 1, roi,
+                           [op, c = values[0]](const T* s, Ipp8u* d, int n) { compareLoop(op, s, d, n, c); });
     compareByHand<T, Channels>(src, srcStep, values, 0, dst, dstStep, roi, op);
     return ippStsNoErr;
 }

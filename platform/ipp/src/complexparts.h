@@ -137,8 +137,9 @@ inline void polarSpan(const Ipp32f* m, const Ipp32f* p, float* d, int n)
 
 // The same for rows off the element grid, one pixel at a time: each
 // angle takes the branch-free sine and cosine or, beyond its range, the
-// library's, as polarSpan's two passes do.
-inline void polarSpanOffGrid(const Ipp32f* m, const Ipp32f* p, float* d, int n)
+// library's, as polarSpan's two passes do. Out of line, so that polarSpan's
+// loop is compiled as it is alone.
+__attribute__((noinline)) inline void polarSpanOffGrid(const Ipp32f* m, const Ipp32f* p, float* d, int n)
 {
     for (int x = 0; x < n; ++x) {
         const float angle = loadElement(p + x);

@@ -356,8 +356,14 @@ IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, 
         });
     }
 #endif
-    const auto rule = [mode](Ipp32f v) { return mode == ippRndNear ? floatToNearest<D>(v) : floatToInt<D>(v, mode); };
-    return forRunsOnGrid(src, srcStep, dst, dstStep, roi, rule, [mode](const Ipp32f* s, D* d, int pixels) {
+    return forRuns(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [mode](const Ipp32f* s, D* d, int pixels) {
+        if (!onGrid<Ipp32f>(s) || !onGrid<D>(d)) {
+            for (int x = 0; x < pixels; ++x) {
+                const Ipp32f v = loadElement(s + x);
+                storeElement(d + x, mode == ippRndNear ? floatToNearest<D>(v) : floatToInt<D>(v, mode));
+            }
+            return;
+        }
         if (mode == ippRndNear) {
             int x0 = 0;
 #ifdef __x86_64__

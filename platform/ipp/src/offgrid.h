@@ -6,7 +6,7 @@
 // legal for the caller, but such a row's elements may not be loaded as T
 // (and a vectorised loop that aligns itself first never gets there). Its
 // elements are read and written as bytes instead, which compiles to plain
-// moves; rows on the grid keep their vectorised loops.
+// moves; regions on the grid keep their vectorised loops.
 #include "image.h"
 
 #include <cstdint>
@@ -35,6 +35,14 @@ inline bool onGrid(const void* i_row)
     return reinterpret_cast<std::uintptr_t>(i_row) % alignof(T) == 0;
 }
 
+// Whether every row of a region starts on the element grid: its start on
+// it and its step a whole number of elements.
+template <typename T>
+inline bool rowsOnGrid(const T* data, int step)
+{
+    return onGrid<T>(data) && step % int(alignof(T)) == 0;
+}
+
 // n elements d[x] = rule(s[x]) of a run off the element grid.
 template <typename S, typename D, typename Rule>
 inline void elementsOffGrid(const S* s, D* d, int n, Rule rule)
@@ -43,18 +51,17 @@ inline void elementsOffGrid(const S* s, D* d, int n, Rule rule)
         storeElement(d + x, rule(loadElement(s + x)));
 }
 
-// forRuns of a one-element-per-pixel rule: a run whose source and output
-// both start on their grid goes to fn (the vectorised loops), any other
-// run element by element through rule.
-template <typename S, typename D, typename Rule, typename Fn>
-IppStatus forRunsOnGrid(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi, Rule rule, Fn fn)
+// A one-element-per-pixel rule over a region with rows off the element
+// grid, element by element (the rows on it too: such views are rare). Out
+// of line, so that the family's vectorised loops beside the call, which
+// serve every region on the grid, are compiled as they are alone (inlined
+// there, this costs them registers: a pointer reloaded from the stack each
+// vector step).
+template <typename S, typename D, typename Rule>
+__attribute__((noinline, cold)) IppStatus forRunsOffGrid(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi, Rule rule)
 {
-    return forRuns(src, srcStep, int(sizeof(S)), dst, dstStep, int(sizeof(D)), roi, [&](const S* s, D* d, int n) {
-        if (onGrid<S>(s) && onGrid<D>(d))
-            fn(s, d, n);
-        else
-            elementsOffGrid(s, d, n, rule);
-    });
+    return forRuns(src, srcStep, int(sizeof(S)), dst, dstStep, int(sizeof(D)), roi,
+                   [&rule](const S* s, D* d, int n) { elementsOffGrid(s, d, n, rule); });
 }
 
 } // namespace ippkit

@@ -6,7 +6,8 @@
 // (streamed past the cache), else the AVX2 byte row or the marked loops.
 // Counts at or beyond the width of the type are defined here (C leaves
 // them undefined): a left shift and an unsigned right shift give 0, the
-// signed 32-bit right shift is arithmetic and gives 0 or -1.
+// signed 32-bit right shift is arithmetic and gives 0 or -1. A region with
+// rows off the element grid goes element by element.
 #include "cpu.h"
 #include "image.h"
 #include "offgrid.h"
@@ -73,46 +74,41 @@ IppStatus shiftConst(const T* src, int srcStep, const Ipp32u* counts, T* dst, in
             });
     }
 #endif
-    if constexpr (Channels == 1) {
-        constexpr Ipp32u bits = 8 * sizeof(T);
-        using U = std::make_unsigned_t<T>;
-        const Ipp32u count = n[0];
-        if (count >= bits && (Left || !std::is_signed<T>::value))
-            return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi,
-                           [](const T*, T* d, int pixels) { std::memset(d, 0, std::size_t(pixels) * sizeof(T)); });
-        const Ipp32u k = count >= bits ? bits - 1 : count;
-        const auto left = [count](T v) { return T(U(Ipp32u(U(v)) << count)); };
-        const auto right = [k](T v) { return T(v >> k); };
-        const auto rows = [&](const T* s, T* d, int pixels) {
+    static_assert(Channels == 1 || sizeof(T) == 1, "shifts of wider elements in more channels need a path off the grid");
+    if constexpr (Channels == 1)
+        if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+            return forRunsOffGrid(src, srcStep, dst, dstStep, roi, [count = n[0]](T v) { return shiftValue(v, count, Left); });
+    return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&n](const T* s, T* d, int pixels) {
+        if (Channels == 1) {
+            constexpr Ipp32u bits = 8 * sizeof(T);
+            using U = std::make_unsigned_t<T>;
+            const Ipp32u count = n[0];
+            if (count >= bits && (Left || !std::is_signed<T>::value)) {
+                std::memset(d, 0, std::size_t(pixels) * sizeof(T));
+                return;
+            }
             int from = 0;
 #ifdef __x86_64__
             if constexpr (std::is_same<T, Ipp8u>::value)
                 if (widestIsa() != Isa::Baseline)
                     from = shiftBytesAvx2<Left>(s, d, pixels, count);
 #endif
-            if constexpr (Left) {
+            if (Left) {
 #pragma omp simd
                 for (int x = from; x < pixels; ++x) // must vectorise
-                    d[x] = left(s[x]);
+                    d[x] = T(U(Ipp32u(U(s[x])) << count));
             } else {
+                const Ipp32u k = count >= bits ? bits - 1 : count;
 #pragma omp simd
                 for (int x = from; x < pixels; ++x) // must vectorise
-                    d[x] = right(s[x]);
+                    d[x] = T(s[x] >> k);
             }
-        };
-        if constexpr (Left)
-            return forRunsOnGrid(src, srcStep, dst, dstStep, roi, left, rows);
-        else
-            return forRunsOnGrid(src, srcStep, dst, dstStep, roi, right, rows);
-    } else {
-        // More channels come in bytes only, which are on every grid.
-        static_assert(sizeof(T) == 1, "shifts of wider elements in more channels need an off-grid path");
-        return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&n](const T* s, T* d, int pixels) {
-            for (int x = 0; x < pixels; ++x)
-                for (int c = 0; c < Channels; ++c)
-                    d[x * Channels + c] = shiftValue(s[x * Channels + c], n[c], Left);
-        });
-    }
+            return;
+        }
+        for (int x = 0; x < pixels; ++x)
+            for (int c = 0; c < Channels; ++c)
+                d[x * Channels + c] = shiftValue(s[x * Channels + c], n[c], Left);
+    });
 }
 
 } // namespace ippkit

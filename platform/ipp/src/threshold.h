@@ -6,7 +6,8 @@
 // passes and AC4 keeps alpha. One channel runs the AVX-512 rows of
 // pixelrows.h where they run (streamed past the cache), else the plain
 // one-channel row loops, which must vectorise (marked; checked by the
-// ipp_vectorised test).
+// ipp_vectorised test); a region with rows off the element grid goes
+// element by element.
 #include "histogram.h"
 #include "image.h"
 #include "offgrid.h"
@@ -38,26 +39,30 @@ IppStatus thresholdLTGT(const T* src, int srcStep, T* dst, int dstStep, IppiSize
                                           pixelrows::clampRow<T>(s, d, width, stream, lt[0], lv[0], gt[0], gv[0]);
                                       });
 #endif
-    if constexpr (Channels == 1) {
-        const T l = lt[0], lvv = lv[0], g = gt[0], gvv = gv[0];
-        const auto clamp = [=](T v) { return v < l ? lvv : (v > g ? gvv : v); };
-        return forRunsOnGrid(src, srcStep, dst, dstStep, roi, clamp, [&](const T* s, T* d, int width) {
+    // More channels come in bytes only, which are on every grid.
+    static_assert(Channels == 1 || sizeof(T) == 1, "clamps of wider elements in more channels need a path off the grid");
+    if constexpr (Channels == 1)
+        if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep)) {
+            const T l = lt[0], lvv = lv[0], g = gt[0], gvv = gv[0];
+            return forRunsOffGrid(src, srcStep, dst, dstStep, roi, [=](T v) { return v < l ? lvv : (v > g ? gvv : v); });
+        }
+    return forRuns(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
+                   [&](const T* s, T* d, int width) {
+                       if (Channels == 1) {
+                           const T l = lt[0], lvv = lv[0], g = gt[0], gvv = gv[0];
 #pragma omp simd
-            for (int x = 0; x < width; ++x) // must vectorise
-                d[x] = clamp(s[x]);
-        });
-    } else {
-        // More channels come in bytes only, which are on every grid.
-        static_assert(sizeof(T) == 1, "clamps of wider elements in more channels need an off-grid path");
-        return forRuns(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
-                       [&](const T* s, T* d, int width) {
-                           for (int x = 0; x < width; ++x)
-                               for (int c = 0; c < Used; ++c) {
-                                   const T v = s[x * Channels + c];
-                                   d[x * Channels + c] = v < lt[c] ? lv[c] : (v > gt[c] ? gv[c] : v);
-                               }
-                       });
-    }
+                           for (int x = 0; x < width; ++x) { // must vectorise
+                               const T v = s[x];
+                               d[x] = v < l ? lvv : (v > g ? gvv : v);
+                           }
+                           return;
+                       }
+                       for (int x = 0; x < width; ++x)
+                           for (int c = 0; c < Used; ++c) {
+                               const T v = s[x * Channels + c];
+                               d[x * Channels + c] = v < lt[c] ? lv[c] : (v > gt[c] ? gv[c] : v);
+                           }
+                   });
 }
 
 // One-sided thresholds: where v < threshold (ippCmpLess) or v > threshold
@@ -87,31 +92,34 @@ IppStatus thresholdCmp(const T* src, int srcStep, T* dst, int dstStep, IppiSize 
                 pixelrows::thresholdRow<T>(s, d, width, stream, less, WithValue, t[0], v[0]);
             });
 #endif
-    if constexpr (Channels == 1) {
-        const T tt = t[0], vv = v[0];
-        const auto below = [=](T p) { return p < tt ? vv : p; };
-        const auto above = [=](T p) { return p > tt ? vv : p; };
-        if (less)
-            return forRunsOnGrid(src, srcStep, dst, dstStep, roi, below, [&](const T* s, T* d, int width) {
+    static_assert(Channels == 1 || sizeof(T) == 1, "thresholds of wider elements in more channels need a path off the grid");
+    if constexpr (Channels == 1)
+        if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep)) {
+            const T tt = t[0], vv = v[0];
+            if (less)
+                return forRunsOffGrid(src, srcStep, dst, dstStep, roi, [=](T p) { return p < tt ? vv : p; });
+            return forRunsOffGrid(src, srcStep, dst, dstStep, roi, [=](T p) { return p > tt ? vv : p; });
+        }
+    return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int width) {
+        if (Channels == 1) {
+            const T tt = t[0], vv = v[0];
+            if (less) {
 #pragma omp simd
                 for (int x = 0; x < width; ++x) // must vectorise
-                    d[x] = below(s[x]);
-            });
-        return forRunsOnGrid(src, srcStep, dst, dstStep, roi, above, [&](const T* s, T* d, int width) {
+                    d[x] = s[x] < tt ? vv : s[x];
+            } else {
 #pragma omp simd
-            for (int x = 0; x < width; ++x) // must vectorise
-                d[x] = above(s[x]);
-        });
-    } else {
-        static_assert(sizeof(T) == 1, "thresholds of wider elements in more channels need an off-grid path");
-        return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int width) {
-            for (int x = 0; x < width; ++x)
-                for (int c = 0; c < Used; ++c) {
-                    const T p = s[x * Channels + c];
-                    d[x * Channels + c] = (less ? p < t[c] : p > t[c]) ? v[c] : p;
-                }
-        });
-    }
+                for (int x = 0; x < width; ++x) // must vectorise
+                    d[x] = s[x] > tt ? vv : s[x];
+            }
+            return;
+        }
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < Used; ++c) {
+                const T p = s[x * Channels + c];
+                d[x * Channels + c] = (less ? p < t[c] : p > t[c]) ? v[c] : p;
+            }
+    });
 }
 
 // Otsu's level of an 8-bit region: the t that maximises the between-class
