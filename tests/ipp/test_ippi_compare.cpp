@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -175,6 +176,86 @@ TEST(IppiCompareEqualEps, WithinTheToleranceBothEndsIncluded)
     Plane<Ipp8u> d(3, 2, 1);
     EXPECT_EQ(ippiCompareEqualEps_32f_C1R(a.data(), a.step, a.data(), 0, d.data(), d.step, a.roi(), 1), ippStsStepErr);
     EXPECT_EQ(ippiCompareEqualEpsC_32f_C1R(nullptr, a.step, 0, d.data(), d.step, a.roi(), 1), ippStsNullPtrErr);
+}
+
+// Views off the element grid: a start or a step that is no whole number of
+// elements, legal for callers. Each element is compared as it lies, the
+// marks are the scalar rule's, and no pad or lead is written.
+struct OffGridView
+{
+    int lead, pad;
+};
+const OffGridView kOffGridViews[] = {{1, 4}, {0, 1}, {3, 1}, {2, 3}};
+
+template <typename T>
+T offGridValue(int x, int y, int seed)
+{
+    if (std::is_floating_point<T>::value && (x * 5 + y + seed) % 11 == 4)
+        return std::numeric_limits<T>::quiet_NaN();
+    return T((x * 7 + y * 3 + seed) % 5);
+}
+
+template <typename T>
+using CompareTwo = IppStatus (*)(const T*, int, const T*, int, Ipp8u*, int, IppiSize, IppCmpOp);
+
+template <typename T>
+void compareOffTheGrid(const char* name, CompareTwo<T> run)
+{
+    for (int width : {1, 7, 33, 67})
+        for (const OffGridView& va : kOffGridViews)
+            for (const OffGridView& vb : kOffGridViews) {
+                SCOPED_TRACE(std::string(name) + " width " + std::to_string(width) + " leads " + std::to_string(va.lead) + ","
+                             + std::to_string(vb.lead) + " pads " + std::to_string(va.pad) + "," + std::to_string(vb.pad));
+                Plane<T> a(width, 3, 1, va.pad, va.lead), b(width, 3, 1, vb.pad, vb.lead);
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        a.set(x, y, 0, offGridValue<T>(x, y, 1));
+                        b.set(x, y, 0, offGridValue<T>(x, y, 2));
+                    }
+                for (IppCmpOp mode : {ippCmpLess, ippCmpLessEq, ippCmpEq, ippCmpGreaterEq, ippCmpGreater}) {
+                    SCOPED_TRACE(int(mode));
+                    Plane<Ipp8u> d(width, 3, 1, 3, vb.lead);
+                    ASSERT_EQ(run(a.data(), a.step, b.data(), b.step, d.data(), d.step, a.roi(), mode), ippStsNoErr);
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < width; ++x)
+                            ASSERT_EQ(d.get(x, y, 0), holds(mode, a.get(x, y, 0), b.get(x, y, 0)) ? 255 : 0) << x << "," << y;
+                    ASSERT_TRUE(d.padIntact());
+                }
+            }
+}
+
+TEST(IppiCompareTwoImages, ViewsOffTheElementGridMarkWhereTheRuleHolds)
+{
+    compareOffTheGrid<Ipp16u>("Compare_16u_C1R", ippiCompare_16u_C1R);
+    compareOffTheGrid<Ipp16s>("Compare_16s_C1R", ippiCompare_16s_C1R);
+    compareOffTheGrid<Ipp32f>("Compare_32f_C1R", ippiCompare_32f_C1R);
+}
+
+TEST(IppiCompareEqualEps, ViewsOffTheElementGridMarkWhereTheRuleHolds)
+{
+    for (int width : {1, 7, 33, 67})
+        for (const OffGridView& va : kOffGridViews)
+            for (const OffGridView& vb : kOffGridViews) {
+                SCOPED_TRACE("width " + std::to_string(width) + " leads " + std::to_string(va.lead) + "," + std::to_string(vb.lead)
+                             + " pads " + std::to_string(va.pad) + "," + std::to_string(vb.pad));
+                Plane<Ipp32f> a(width, 3, 1, va.pad, va.lead), b(width, 3, 1, vb.pad, vb.lead);
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        a.set(x, y, 0, offGridValue<Ipp32f>(x, y, 1) * 0.5f);
+                        b.set(x, y, 0, offGridValue<Ipp32f>(x, y, 2) * 0.5f);
+                    }
+                const float eps = 0.5f, value = 1.0f;
+                Plane<Ipp8u> d(width, 3, 1, 3, vb.lead), dc(width, 3, 1, 1, va.lead);
+                ASSERT_EQ(ippiCompareEqualEps_32f_C1R(a.data(), a.step, b.data(), b.step, d.data(), d.step, a.roi(), eps), ippStsNoErr);
+                ASSERT_EQ(ippiCompareEqualEpsC_32f_C1R(a.data(), a.step, value, dc.data(), dc.step, a.roi(), eps), ippStsNoErr);
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        ASSERT_EQ(d.get(x, y, 0), std::fabs(a.get(x, y, 0) - b.get(x, y, 0)) <= eps ? 255 : 0) << x << "," << y;
+                        ASSERT_EQ(dc.get(x, y, 0), std::fabs(a.get(x, y, 0) - value) <= eps ? 255 : 0) << "constant " << x << "," << y;
+                    }
+                ASSERT_TRUE(d.padIntact());
+                ASSERT_TRUE(dc.padIntact());
+            }
 }
 
 } // namespace

@@ -237,7 +237,7 @@ TEST(KitRows, SignedSixteenBitProductsAtEveryWidth)
 template <typename T>
 long long shiftedRule(long long x, int n)
 {
-    const long long q = x >> n, r = x - (q << n), half = 1LL << (n - 1);
+    const long long q = x >> n, r = x - q * (1LL << n), half = 1LL << (n - 1);
     const long long v = q + ((r > half || (r == half && (q & 1))) ? 1 : 0);
     return std::min<long long>(std::max<long long>(v, std::numeric_limits<T>::min()), std::numeric_limits<T>::max());
 }

@@ -3,9 +3,10 @@
 // here: every entry point at widths 1..67 (every tail of a 64-byte step),
 // padded on and off the element grid, in place where it has that form,
 // with each constant's corners (the type's ends, NaN, infinities, -0) and
-// sources full of them; the AVX-512 rows themselves with and without
-// streamed stores from every line offset of the output; frames past the
-// cache, which the entry points stream.
+// sources full of them; views starting off the element grid at odd
+// widths; the AVX-512 rows themselves with and without streamed stores
+// from every line offset of the output; frames past the cache, which the
+// entry points stream.
 #include "cpu.h"
 #include "pixelrows.h"
 
@@ -24,6 +25,7 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,15 +106,15 @@ void fill(Plane<T>& p, int seed)
             p.set(x, y, 0, sourceValue<T>(x + 1000LL * seed, y));
 }
 
-// One call of the form on s, then in place where it has that form: each
-// output element the rule's, the pads never written.
+// One call of the form on s into an output of the same pad, its first row
+// outLead bytes into its buffer, then in place where the form has that form:
+// each output element the rule's, the pads and leads never written.
 template <typename In, typename Out>
-void checkCall(const Form<In, Out>& f, const Plane<In>& s, int pad)
+void checkCall(const Form<In, Out>& f, const Plane<In>& s, int pad, int outLead = 0)
 {
     Plane<In> from = s;
-    Plane<Out> d(s.width, s.height, 1, pad);
-    ASSERT_EQ(f.run(reinterpret_cast<const In*>(from.bytes.data()), from.step, reinterpret_cast<Out*>(d.bytes.data()), d.step, s.roi()),
-              ippStsNoErr);
+    Plane<Out> d(s.width, s.height, 1, pad, outLead);
+    ASSERT_EQ(f.run(from.data(), from.step, d.data(), d.step, s.roi()), ippStsNoErr);
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
             const In v = s.get(x, y, 0);
@@ -122,7 +124,7 @@ void checkCall(const Form<In, Out>& f, const Plane<In>& s, int pad)
     ASSERT_TRUE(d.padIntact());
     if constexpr (std::is_same<In, Out>::value)
         if (f.inPlace) {
-            ASSERT_EQ(f.inPlace(reinterpret_cast<In*>(from.bytes.data()), from.step, from.roi()), ippStsNoErr);
+            ASSERT_EQ(f.inPlace(from.data(), from.step, from.roi()), ippStsNoErr);
             for (int y = 0; y < s.height; ++y)
                 for (int x = 0; x < s.width; ++x)
                     ASSERT_TRUE(sameBits(from.get(x, y, 0), f.rule(s.get(x, y, 0)))) << "in place at " << x << "," << y;
@@ -130,24 +132,52 @@ void checkCall(const Form<In, Out>& f, const Plane<In>& s, int pad)
         }
 }
 
-// Every width 1..67 and a few past, three rows, pads on and off the element
-// grid.
+// The views a form is called on, three rows each: widths, pads, and the
+// bytes before the first row of the source and of the output.
+struct Shapes
+{
+    std::vector<int> widths, pads;
+    std::vector<std::pair<int, int>> leads;
+};
+
+// Every width 1..67 and a few past, pads on and off the element grid.
+Shapes everyWidth()
+{
+    Shapes shapes{{}, {0, 3, 64}, {{0, 0}}};
+    for (int w = 1; w <= 67; ++w)
+        shapes.widths.push_back(w);
+    for (int w : {127, 128, 129, 200})
+        shapes.widths.push_back(w);
+    return shapes;
+}
+
+// Views that start off the element grid, the source's, the output's or
+// both, with steps on it (every row off) and off it (every other row off),
+// at odd widths past a vector step and short of one.
+Shapes offTheGrid()
+{
+    return {{1, 7, 33, 67, 129}, {1, 4}, {{1, 1}, {0, 3}, {3, 0}, {2, 1}, {2, 2}}};
+}
+
+template <typename In, typename Out>
+void checkShapes(const Form<In, Out>& f, const Shapes& shapes)
+{
+    SCOPED_TRACE(f.name);
+    for (int width : shapes.widths)
+        for (int pad : shapes.pads)
+            for (const auto& lead : shapes.leads) {
+                SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad) + " leads " + std::to_string(lead.first)
+                             + "," + std::to_string(lead.second));
+                Plane<In> s(width, 3, 1, pad, lead.first);
+                fill(s, width);
+                checkCall(f, s, pad, lead.second);
+            }
+}
+
 template <typename In, typename Out>
 void checkEveryWidth(const Form<In, Out>& f)
 {
-    SCOPED_TRACE(f.name);
-    std::vector<int> widths;
-    for (int w = 1; w <= 67; ++w)
-        widths.push_back(w);
-    for (int w : {127, 128, 129, 200})
-        widths.push_back(w);
-    for (int width : widths)
-        for (int pad : {0, 3, 64}) {
-            SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
-            Plane<In> s(width, 3, 1, pad);
-            fill(s, width);
-            checkCall(f, s, pad);
-        }
+    checkShapes(f, everyWidth());
 }
 
 // ---- the forms ----
@@ -173,23 +203,23 @@ template <typename T>
 using Clamp = IppStatus (*)(const T*, int, T*, int, IppiSize, T, T, T, T);
 
 template <typename T>
-void thresholdForms(const char* type, Trunc<T> trunc, WithVal<T> withValue, Clamp<T> clamp)
+void thresholdForms(const char* type, Trunc<T> trunc, WithVal<T> withValue, Clamp<T> clamp, const Shapes& shapes = everyWidth())
 {
     const std::vector<T> cs = constantsOf<T>();
     for (T t : cs)
         for (IppCmpOp op : {ippCmpLess, ippCmpGreater}) {
             const bool less = op == ippCmpLess;
             const std::string at = std::string(type) + (less ? " less " : " greater ") + text(t);
-            checkEveryWidth(Form<T, T>{"Threshold_" + at, [=](T v) { return (less ? v < t : v > t) ? t : v; },
+            checkShapes(Form<T, T>{"Threshold_" + at, [=](T v) { return (less ? v < t : v > t) ? t : v; },
                                         [=](const T* s, int ss, T* d, int ds, IppiSize r) { return trunc(s, ss, d, ds, r, t, op); },
-                                        {}});
+                                        {}}, shapes);
             for (T value : {cs[1], cs[2], cs[5 % cs.size()]})
-                checkEveryWidth(Form<T, T>{"Threshold_Val_" + at + " value " + text(value),
+                checkShapes(Form<T, T>{"Threshold_Val_" + at + " value " + text(value),
                                             [=](T v) { return (less ? v < t : v > t) ? value : v; },
                                             [=](const T* s, int ss, T* d, int ds, IppiSize r) {
                                                 return withValue(s, ss, d, ds, r, t, value, op);
                                             },
-                                            {}});
+                                            {}}, shapes);
         }
     // Clamps: ordered bounds, equal bounds, crossed bounds (the lower one
     // wins where both hold) and the constants' corners as values.
@@ -200,10 +230,10 @@ void thresholdForms(const char* type, Trunc<T> trunc, WithVal<T> withValue, Clam
                                                 {cs[3 % cs.size()], cs[5 % cs.size()], cs[4 % cs.size()], cs[6 % cs.size()]}};
     for (const std::vector<T>& b : bounds) {
         const T lt = b[0], lv = b[1], gt = b[2], gv = b[3];
-        checkEveryWidth(Form<T, T>{std::string("Threshold_LTValGTVal_") + type + " " + text(lt) + " " + text(lv) + " " + text(gt) + " " + text(gv),
+        checkShapes(Form<T, T>{std::string("Threshold_LTValGTVal_") + type + " " + text(lt) + " " + text(lv) + " " + text(gt) + " " + text(gv),
                                     [=](T v) { return v < lt ? lv : (v > gt ? gv : v); },
                                     [=](const T* s, int ss, T* d, int ds, IppiSize r) { return clamp(s, ss, d, ds, r, lt, lv, gt, gv); },
-                                    {}});
+                                    {}}, shapes);
     }
 }
 
@@ -215,25 +245,35 @@ TEST(KitPixelRows, ThresholdsAndClampsOfEveryWidthFollowTheRule)
     thresholdForms<Ipp32f>("32f", ippiThreshold_32f_C1R, ippiThreshold_Val_32f_C1R, ippiThreshold_LTValGTVal_32f_C1R);
 }
 
+// Views off the element grid (a start or a step that is no whole number of
+// elements, legal for callers) take the same rule, each element read and
+// written as it lies.
+TEST(KitPixelRows, ThresholdsAndClampsOffTheElementGridFollowTheRule)
+{
+    thresholdForms<Ipp16u>("16u", ippiThreshold_16u_C1R, ippiThreshold_Val_16u_C1R, ippiThreshold_LTValGTVal_16u_C1R, offTheGrid());
+    thresholdForms<Ipp16s>("16s", ippiThreshold_16s_C1R, ippiThreshold_Val_16s_C1R, ippiThreshold_LTValGTVal_16s_C1R, offTheGrid());
+    thresholdForms<Ipp32f>("32f", ippiThreshold_32f_C1R, ippiThreshold_Val_32f_C1R, ippiThreshold_LTValGTVal_32f_C1R, offTheGrid());
+}
+
 template <typename T>
 using LogicC = IppStatus (*)(const T*, int, T, T*, int, IppiSize);
 template <typename T>
 using LogicCI = IppStatus (*)(T, T*, int, IppiSize);
 
 template <typename T>
-void logicForms(const char* type, LogicC<T> andC, LogicC<T> orC, LogicCI<T> andCI, LogicCI<T> orCI, LogicCI<T> xorCI)
+void logicForms(const char* type, LogicC<T> andC, LogicC<T> orC, LogicCI<T> andCI, LogicCI<T> orCI, LogicCI<T> xorCI, const Shapes& shapes = everyWidth())
 {
     using U = std::make_unsigned_t<T>;
     for (U bits : {U(0), U(~U(0)), U(0x5A5A5A5Au), U(0x80000001u), U(1)}) {
         const T c = T(bits);
         const std::string at = std::string(type) + " " + text(+bits);
-        checkEveryWidth(Form<T, T>{"AndC_" + at, [=](T v) { return T(v & c); },
+        checkShapes(Form<T, T>{"AndC_" + at, [=](T v) { return T(v & c); },
                                     [=](const T* s, int ss, T* d, int ds, IppiSize r) { return andC(s, ss, c, d, ds, r); },
-                                    [=](T* io, int st, IppiSize r) { return andCI(c, io, st, r); }});
-        checkEveryWidth(Form<T, T>{"OrC_" + at, [=](T v) { return T(v | c); },
+                                    [=](T* io, int st, IppiSize r) { return andCI(c, io, st, r); }}, shapes);
+        checkShapes(Form<T, T>{"OrC_" + at, [=](T v) { return T(v | c); },
                                     [=](const T* s, int ss, T* d, int ds, IppiSize r) { return orC(s, ss, c, d, ds, r); },
-                                    [=](T* io, int st, IppiSize r) { return orCI(c, io, st, r); }});
-        checkEveryWidth(Form<T, T>{"XorC_" + at, [=](T v) { return T(v ^ c); },
+                                    [=](T* io, int st, IppiSize r) { return orCI(c, io, st, r); }}, shapes);
+        checkShapes(Form<T, T>{"XorC_" + at, [=](T v) { return T(v ^ c); },
                                     [=](const T* s, int ss, T* d, int ds, IppiSize r) {
                                         // The copying xor exists for 32-bit data only: a copy, then in place.
                                         for (int y = 0; y < r.height; ++y)
@@ -241,7 +281,7 @@ void logicForms(const char* type, LogicC<T> andC, LogicC<T> orC, LogicCI<T> andC
                                                         reinterpret_cast<const unsigned char*>(s) + std::size_t(ss) * y, std::size_t(r.width) * sizeof(T));
                                         return xorCI(c, d, ds, r);
                                     },
-                                    {}});
+                                    {}}, shapes);
     }
 }
 
@@ -256,6 +296,12 @@ TEST(KitPixelRows, BitwiseConstantsOfEveryWidthFollowTheRule)
                                              return ippiXorC_32s_C1R(s, ss, 0x5A5A5A5A, d, ds, r);
                                          },
                                          {}});
+}
+
+TEST(KitPixelRows, BitwiseConstantsOffTheElementGridFollowTheRule)
+{
+    logicForms<Ipp16u>("16u", ippiAndC_16u_C1R, ippiOrC_16u_C1R, ippiAndC_16u_C1IR, ippiOrC_16u_C1IR, ippiXorC_16u_C1IR, offTheGrid());
+    logicForms<Ipp32s>("32s", ippiAndC_32s_C1R, ippiOrC_32s_C1R, ippiAndC_32s_C1IR, ippiOrC_32s_C1IR, ippiXorC_32s_C1IR, offTheGrid());
 }
 
 // Four 8-bit channels with a constant each: pixels of four bytes, the
@@ -358,11 +404,11 @@ template <typename T>
 using CompareC = IppStatus (*)(const T*, int, T, Ipp8u*, int, IppiSize, IppCmpOp);
 
 template <typename T>
-void compareForms(const char* type, CompareC<T> run)
+void compareForms(const char* type, CompareC<T> run, const Shapes& shapes = everyWidth())
 {
     for (T c : constantsOf<T>())
         for (IppCmpOp op : {ippCmpLess, ippCmpLessEq, ippCmpEq, ippCmpGreaterEq, ippCmpGreater})
-            checkEveryWidth(Form<T, Ipp8u>{std::string("CompareC_") + type + " op " + std::to_string(int(op)) + " " + text(c),
+            checkShapes(Form<T, Ipp8u>{std::string("CompareC_") + type + " op " + std::to_string(int(op)) + " " + text(c),
                                            [=](T v) {
                                                const bool h = op == ippCmpLess ? v < c
                                                               : op == ippCmpLessEq ? v <= c
@@ -371,7 +417,7 @@ void compareForms(const char* type, CompareC<T> run)
                                                return Ipp8u(h ? 255 : 0);
                                            },
                                            [=](const T* s, int ss, Ipp8u* d, int ds, IppiSize r) { return run(s, ss, c, d, ds, r, op); },
-                                           {}});
+                                           {}}, shapes);
 }
 
 TEST(KitPixelRows, ComparisonsWithAConstantOfEveryWidthFollowTheRule)
@@ -382,29 +428,36 @@ TEST(KitPixelRows, ComparisonsWithAConstantOfEveryWidthFollowTheRule)
     compareForms<Ipp32f>("32f", ippiCompareC_32f_C1R);
 }
 
+TEST(KitPixelRows, ComparisonsWithAConstantOffTheElementGridFollowTheRule)
+{
+    compareForms<Ipp16u>("16u", ippiCompareC_16u_C1R, offTheGrid());
+    compareForms<Ipp16s>("16s", ippiCompareC_16s_C1R, offTheGrid());
+    compareForms<Ipp32f>("32f", ippiCompareC_32f_C1R, offTheGrid());
+}
+
 template <typename T>
 using Shift = IppStatus (*)(const T*, int, Ipp32u, T*, int, IppiSize);
 template <typename T>
 using ShiftI = IppStatus (*)(Ipp32u, T*, int, IppiSize);
 
 template <typename T>
-void shiftForms(const char* type, Shift<T> left, ShiftI<T> leftI, Shift<T> right, ShiftI<T> rightI)
+void shiftForms(const char* type, Shift<T> left, ShiftI<T> leftI, Shift<T> right, ShiftI<T> rightI, const Shapes& shapes = everyWidth())
 {
     using U = std::make_unsigned_t<T>;
     constexpr Ipp32u bits = 8 * sizeof(T);
     for (Ipp32u n = 0; n <= bits + 1; ++n) {
         const std::string at = std::string(type) + " by " + std::to_string(n);
-        checkEveryWidth(Form<T, T>{"LShiftC_" + at, [=](T v) { return n >= bits ? T(0) : T(U(std::uint64_t(U(v)) << n)); },
+        checkShapes(Form<T, T>{"LShiftC_" + at, [=](T v) { return n >= bits ? T(0) : T(U(std::uint64_t(U(v)) << n)); },
                                     [=](const T* s, int ss, T* d, int ds, IppiSize r) { return left(s, ss, n, d, ds, r); },
-                                    [=](T* io, int st, IppiSize r) { return leftI(n, io, st, r); }});
-        checkEveryWidth(Form<T, T>{"RShiftC_" + at,
+                                    [=](T* io, int st, IppiSize r) { return leftI(n, io, st, r); }}, shapes);
+        checkShapes(Form<T, T>{"RShiftC_" + at,
                                     [=](T v) {
                                         if (std::is_signed<T>::value)
                                             return T(std::int64_t(v) >> (n >= bits ? bits - 1 : n));
                                         return n >= bits ? T(0) : T(U(v) >> n);
                                     },
                                     [=](const T* s, int ss, T* d, int ds, IppiSize r) { return right(s, ss, n, d, ds, r); },
-                                    [=](T* io, int st, IppiSize r) { return rightI(n, io, st, r); }});
+                                    [=](T* io, int st, IppiSize r) { return rightI(n, io, st, r); }}, shapes);
     }
 }
 
@@ -413,6 +466,12 @@ TEST(KitPixelRows, ShiftsByEveryCountOfEveryWidthFollowTheRule)
     shiftForms<Ipp8u>("8u", ippiLShiftC_8u_C1R, ippiLShiftC_8u_C1IR, ippiRShiftC_8u_C1R, ippiRShiftC_8u_C1IR);
     shiftForms<Ipp16u>("16u", ippiLShiftC_16u_C1R, ippiLShiftC_16u_C1IR, ippiRShiftC_16u_C1R, ippiRShiftC_16u_C1IR);
     shiftForms<Ipp32s>("32s", ippiLShiftC_32s_C1R, ippiLShiftC_32s_C1IR, ippiRShiftC_32s_C1R, ippiRShiftC_32s_C1IR);
+}
+
+TEST(KitPixelRows, ShiftsOffTheElementGridFollowTheRule)
+{
+    shiftForms<Ipp16u>("16u", ippiLShiftC_16u_C1R, ippiLShiftC_16u_C1IR, ippiRShiftC_16u_C1R, ippiRShiftC_16u_C1IR, offTheGrid());
+    shiftForms<Ipp32s>("32s", ippiLShiftC_32s_C1R, ippiLShiftC_32s_C1IR, ippiRShiftC_32s_C1R, ippiRShiftC_32s_C1IR, offTheGrid());
 }
 
 // ---- the rows themselves, streamed or not ----

@@ -8,8 +8,11 @@
 // cache), else plain loops that must vectorise (marked; checked by the
 // ipp_vectorised test); three and four channels compare each
 // channel and keep 255 only where the relation holds in all of them; the
-// tolerance forms are |a - b| <= eps, by hand.
+// tolerance forms are |a - b| <= eps, by hand. Rows off the element grid (a
+// step or start that is no whole number of elements) go by hand, element
+// by element.
 #include "image.h"
+#include "offgrid.h"
 #include "pixelrows.h"
 
 #include <opencv2/core.hpp>
@@ -71,7 +74,8 @@ inline IppStatus checkCompare(const T* src1, int src1Step, const T* src2, int sr
 }
 
 // Channel-wise relation of two images (src2Step 0 with a one-pixel src2:
-// the constant forms), every channel of a pixel holding.
+// the constant forms), every channel of a pixel holding; rows anywhere on
+// or off the element grid.
 template <typename T, int Channels>
 void compareByHand(const T* src1, int src1Step, const T* src2, int src2Step, Ipp8u* dst, int dstStep, IppiSize roi,
                    IppCmpOp op)
@@ -84,7 +88,7 @@ void compareByHand(const T* src1, int src1Step, const T* src2, int src2Step, Ipp
         for (int x = 0; x < roi.width; ++x) {
             bool all = true;
             for (int c = 0; c < Channels; ++c)
-                all = all && holds(op, a[x * Channels + c], b[(constant ? 0 : x * Channels) + c]);
+                all = all && holds(op, loadElement(a + x * Channels + c), loadElement(b + (constant ? 0 : x * Channels) + c));
             d[x] = all ? 255 : 0;
         }
     }
@@ -97,7 +101,7 @@ IppStatus compareImages(const T* src1, int src1Step, const T* src2, int src2Step
     int cvOp = 0;
     if (IppStatus st = checkCompare(src1, src1Step, src2, src2Step, Channels * int(sizeof(T)), dst, dstStep, roi, op, cvOp))
         return st;
-    if (Channels == 1 && src1Step % int(sizeof(T)) == 0 && src2Step % int(sizeof(T)) == 0) {
+    if (Channels == 1 && rowsOnGrid(src1, src1Step) && rowsOnGrid(src2, src2Step)) {
         cv::Mat d(roi.height, roi.width, CV_8UC1, dst, static_cast<std::size_t>(dstStep));
         cv::compare(typedRows(src1, src1Step, roi, 1), typedRows(src2, src2Step, roi, 1), d, cvOp);
         return ippStsNoErr;
@@ -159,7 +163,7 @@ IppStatus compareConst(const T* src, int srcStep, const T* values, Ipp8u* dst, i
         }
 #endif
     if constexpr (Channels == 1)
-        if (srcStep % int(sizeof(T)) == 0)
+        if (rowsOnGrid(src, srcStep))
             return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, 1, roi,
                            [op, c = values[0]](const T* s, Ipp8u* d, int n) { compareLoop(op, s, d, n, c); });
     compareByHand<T, Channels>(src, srcStep, values, 0, dst, dstStep, roi, op);
@@ -179,7 +183,11 @@ IppStatus compareEqualEps(const Ipp32f* src1, int src1Step, const Ipp32f* src2, 
     for (int y = 0; y < roi.height; ++y) {
         const Ipp32f* a = rowAt(src1, src1Step, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
-        if (Constant) {
+        if (!onGrid<Ipp32f>(a) || (!Constant && !onGrid<Ipp32f>(rowAt(src2, src2Step, y)))) {
+            const Ipp32f* b = Constant ? src2 : rowAt(src2, src2Step, y);
+            for (int x = 0; x < width; ++x)
+                d[x] = std::fabs(loadElement(a + x) - loadElement(b + (Constant ? 0 : x))) <= eps ? 255 : 0;
+        } else if (Constant) {
             const Ipp32f b = *src2;
 #pragma omp simd
             for (int x = 0; x < width; ++x) // must vectorise

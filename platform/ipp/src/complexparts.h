@@ -2,9 +2,13 @@
 #define IPP_SRC_COMPLEXPARTS_H
 
 // Logarithm, modulus and phase of float images, and float to byte level
-// reduction. Written by hand: cv::log and cv::phase approximate.
+// reduction. Written by hand: cv::log and cv::phase approximate. Their
+// loops are scalar calls or intrinsics, so the elements they take one at a
+// time go through loadElement and storeElement on every row: rows off the
+// element grid need it, and on the grid it compiles to the same moves.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,10 +27,10 @@ inline IppStatus lnInPlace(Ipp32f* data, int step, IppiSize roi)
     const int width = roi.width;
     const IppStatus st = forRowsInPlace(data, step, 4, roi, [&](Ipp32f* row) {
         for (int x = 0; x < width; ++x) {
-            const float v = row[x];
+            const float v = loadElement(row + x);
             zero |= v == 0.0f;
             negative |= v < 0.0f;
-            row[x] = std::log(v);
+            storeElement(row + x, std::log(v));
         }
     });
     if (st != ippStsNoErr)
@@ -39,15 +43,17 @@ IppStatus complexPart(const Ipp32fc* src, int srcStep, Ipp32f* dst, int dstStep,
 {
     const int width = roi.width;
     return forRows(src, srcStep, 8, dst, dstStep, 4, roi, [width](const Ipp32fc* s, Ipp32f* d) {
+        // The parts as floats, re before im (a row off the grid holds no
+        // Ipp32fc to name a member of).
+        const float* f = reinterpret_cast<const float*>(s);
         if (Phase) {
             for (int x = 0; x < width; ++x)
-                d[x] = std::atan2(s[x].im, s[x].re);
+                storeElement(d + x, std::atan2(loadElement(f + 2 * x + 1), loadElement(f + 2 * x)));
         } else {
             int x = 0;
 #ifdef __SSE2__
             // sqrtps is the correctly rounded square root, as sqrtf; the
             // scalar call keeps errno handling that stops the loop vectorising.
-            const float* f = &s[0].re;
             for (; x + 4 <= width; x += 4) {
                 const __m128 a = _mm_loadu_ps(f + 2 * x);
                 const __m128 b = _mm_loadu_ps(f + 2 * x + 4);
@@ -57,8 +63,10 @@ IppStatus complexPart(const Ipp32fc* src, int srcStep, Ipp32f* dst, int dstStep,
                 _mm_storeu_ps(d + x, _mm_sqrt_ps(sum));
             }
 #endif
-            for (; x < width; ++x)
-                d[x] = std::sqrt(s[x].re * s[x].re + s[x].im * s[x].im);
+            for (; x < width; ++x) {
+                const float re = loadElement(f + 2 * x), im = loadElement(f + 2 * x + 1);
+                storeElement(d + x, std::sqrt(re * re + im * im));
+            }
         }
     });
 }
@@ -127,6 +135,27 @@ inline void polarSpan(const Ipp32f* m, const Ipp32f* p, float* d, int n)
         }
 }
 
+// The same for rows off the element grid, one pixel at a time: each
+// angle takes the branch-free sine and cosine or, beyond its range, the
+// library's, as polarSpan's two passes do. Out of line, so that polarSpan's
+// loop is compiled as it is alone.
+__attribute__((noinline)) inline void polarSpanOffGrid(const Ipp32f* m, const Ipp32f* p, float* d, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const float angle = loadElement(p + x);
+        const float magnitude = loadElement(m + x);
+        float sine, cosine;
+        if (std::fabs(angle) <= kPolarReduced) {
+            sinCos(angle, &sine, &cosine);
+        } else {
+            cosine = std::cos(angle);
+            sine = std::sin(angle);
+        }
+        storeElement(d + 2 * x, magnitude * cosine);
+        storeElement(d + 2 * x + 1, magnitude * sine);
+    }
+}
+
 inline IppStatus polarToCart(const Ipp32f* magnitude, const Ipp32f* phase, int srcStep, IppiSize roi, Ipp32fc* dst, int dstStep)
 {
     if (IppStatus st = checkImage(roi, magnitude, phase, dst))
@@ -137,9 +166,15 @@ inline IppStatus polarToCart(const Ipp32f* magnitude, const Ipp32f* phase, int s
     // loop is built for each instruction set the dispatch may pick
     // (ORV_IPP_TARGET caps it), the same operations in each.
     onWidestIsa([&](auto) {
-        for (int y = 0; y < roi.height; ++y)
-            polarSpan(rowAt(magnitude, srcStep, y), rowAt(phase, srcStep, y), reinterpret_cast<float*>(rowAt(dst, dstStep, y)),
-                      roi.width);
+        for (int y = 0; y < roi.height; ++y) {
+            const Ipp32f* m = rowAt(magnitude, srcStep, y);
+            const Ipp32f* p = rowAt(phase, srcStep, y);
+            float* d = reinterpret_cast<float*>(rowAt(dst, dstStep, y));
+            if (onGrid<float>(m) && onGrid<float>(p) && onGrid<float>(d))
+                polarSpan(m, p, d, roi.width);
+            else
+                polarSpanOffGrid(m, p, d, roi.width);
+        }
     });
     return ippStsNoErr;
 }
@@ -185,13 +220,13 @@ inline IppStatus reduceBits(const Ipp32f* src, int srcStep, Ipp8u* dst, int dstS
             }
 #endif
             for (; x < width; ++x)
-                d[x] = fullLevel(s[x]);
+                d[x] = fullLevel(loadElement(s + x));
         });
     const float steps = static_cast<float>(levels - 1);
     const float spacing = 255.0f / steps;
     return forRows(src, srcStep, 4, dst, dstStep, 1, roi, [=](const Ipp32f* s, Ipp8u* d) {
         for (int x = 0; x < width; ++x) {
-            const float v = s[x];
+            const float v = loadElement(s + x);
             if (!(v > 0.0f)) {
                 d[x] = 0;
                 continue;

@@ -13,6 +13,7 @@
 #include "cpu.h"
 #include "fetchahead.h"
 #include "image.h"
+#include "offgrid.h"
 #include "wide.h"
 
 #include <opencv2/core.hpp>
@@ -56,23 +57,6 @@ IppStatus convertExact(const S* src, int srcStep, D* dst, int dstStep, IppiSize 
     cv::Mat d(roi.height, roi.width, dstType, dst, static_cast<std::size_t>(dstStep));
     s.convertTo(d, CvDepth<D>::value);
     return ippStsNoErr;
-}
-
-// One element of a row that may lie off the element grid (a view whose
-// step or start is no whole number of elements): only its bytes are there,
-// so it is read and written as bytes.
-template <typename T>
-inline T loadElement(const T* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <typename T>
-inline void storeElement(T* p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
 }
 
 // One value: 0 for NaN, the type's ends for everything beyond them, else
@@ -373,7 +357,7 @@ IppStatus convertFromFloat(const Ipp32f* src, int srcStep, D* dst, int dstStep, 
     }
 #endif
     return forRuns(src, srcStep, 4, dst, dstStep, int(sizeof(D)), roi, [mode](const Ipp32f* s, D* d, int pixels) {
-        if (reinterpret_cast<std::uintptr_t>(s) % alignof(Ipp32f) != 0 || reinterpret_cast<std::uintptr_t>(d) % alignof(D) != 0) {
+        if (!onGrid<Ipp32f>(s) || !onGrid<D>(d)) {
             for (int x = 0; x < pixels; ++x) {
                 const Ipp32f v = loadElement(s + x);
                 storeElement(d + x, mode == ippRndNear ? floatToNearest<D>(v) : floatToInt<D>(v, mode));

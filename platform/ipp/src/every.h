@@ -15,6 +15,7 @@
 // Loops that must vectorise: everyRow.
 #include "arithtwo.h"
 #include "cpu.h"
+#include "offgrid.h"
 
 #include <opencv2/core.hpp>
 
@@ -52,12 +53,6 @@ inline void everyRowBytes(const unsigned char* i_src, unsigned char* io_dst, int
         const T r = (Max ? s > d : s < d) ? s : d;
         std::memcpy(io_dst + std::size_t(i) * sizeof(T), &r, sizeof(T));
     }
-}
-
-template <typename T>
-inline bool onGrid(const void* i_row)
-{
-    return reinterpret_cast<std::uintptr_t>(i_row) % alignof(T) == 0;
 }
 
 #ifdef __x86_64__

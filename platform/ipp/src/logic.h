@@ -11,9 +11,10 @@
 // AVX-512 rows of pixelrows.h where they run (any step: the rows work on
 // bytes; streamed past the cache); else one channel runs plain loops,
 // which must vectorise (marked; checked by the ipp_vectorised test), and
-// more channels OpenCV, with whole elements per step; other steps go by
-// hand.
+// more channels OpenCV, with whole elements per step; rows off the element
+// grid (a step or start that is no whole number of elements) go by hand.
 #include "image.h"
+#include "offgrid.h"
 #include "pixelrows.h"
 
 #include <opencv2/core.hpp>
@@ -145,11 +146,12 @@ IppStatus bitwiseConst(BitOp op, const T* src, int srcStep, const T* values, T* 
             });
         }
 #endif
+    const bool onTheGrid = rowsOnGrid(src, srcStep) && rowsOnGrid(dst, dstStep);
     if constexpr (Channels == 1)
-        if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0)
+        if (onTheGrid)
             return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi,
                            [op, c = v[0]](const T* s, T* d, int n) { bitsLoop(op, s, d, n, c); });
-    if (srcStep % int(sizeof(T)) == 0 && dstStep % int(sizeof(T)) == 0) {
+    if (onTheGrid) {
         cv::Scalar scalar;
         for (int c = 0; c < Channels; ++c)
             scalar[c] = static_cast<double>(v[c]);

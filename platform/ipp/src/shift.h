@@ -6,9 +6,11 @@
 // (streamed past the cache), else the AVX2 byte row or the marked loops.
 // Counts at or beyond the width of the type are defined here (C leaves
 // them undefined): a left shift and an unsigned right shift give 0, the
-// signed 32-bit right shift is arithmetic and gives 0 or -1.
+// signed 32-bit right shift is arithmetic and gives 0 or -1. A region with
+// rows off the element grid goes element by element.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 #include "pixelrows.h"
 
 #include <cstring>
@@ -72,6 +74,10 @@ IppStatus shiftConst(const T* src, int srcStep, const Ipp32u* counts, T* dst, in
             });
     }
 #endif
+    static_assert(Channels == 1 || sizeof(T) == 1, "shifts of wider elements in more channels need a path off the grid");
+    if constexpr (Channels == 1)
+        if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+            return forRunsOffGrid(src, srcStep, dst, dstStep, roi, [count = n[0]](T v) { return shiftValue(v, count, Left); });
     return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&n](const T* s, T* d, int pixels) {
         if (Channels == 1) {
             constexpr Ipp32u bits = 8 * sizeof(T);

@@ -6,9 +6,11 @@
 // passes and AC4 keeps alpha. One channel runs the AVX-512 rows of
 // pixelrows.h where they run (streamed past the cache), else the plain
 // one-channel row loops, which must vectorise (marked; checked by the
-// ipp_vectorised test).
+// ipp_vectorised test); a region with rows off the element grid goes
+// element by element.
 #include "histogram.h"
 #include "image.h"
+#include "offgrid.h"
 #include "pixelrows.h"
 
 namespace ippkit {
@@ -37,6 +39,13 @@ IppStatus thresholdLTGT(const T* src, int srcStep, T* dst, int dstStep, IppiSize
                                           pixelrows::clampRow<T>(s, d, width, stream, lt[0], lv[0], gt[0], gv[0]);
                                       });
 #endif
+    // More channels come in bytes only, which are on every grid.
+    static_assert(Channels == 1 || sizeof(T) == 1, "clamps of wider elements in more channels need a path off the grid");
+    if constexpr (Channels == 1)
+        if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep)) {
+            const T l = lt[0], lvv = lv[0], g = gt[0], gvv = gv[0];
+            return forRunsOffGrid(src, srcStep, dst, dstStep, roi, [=](T v) { return v < l ? lvv : (v > g ? gvv : v); });
+        }
     return forRuns(src, srcStep, Channels * int(sizeof(T)), dst, dstStep, Channels * int(sizeof(T)), roi,
                    [&](const T* s, T* d, int width) {
                        if (Channels == 1) {
@@ -83,6 +92,14 @@ IppStatus thresholdCmp(const T* src, int srcStep, T* dst, int dstStep, IppiSize 
                 pixelrows::thresholdRow<T>(s, d, width, stream, less, WithValue, t[0], v[0]);
             });
 #endif
+    static_assert(Channels == 1 || sizeof(T) == 1, "thresholds of wider elements in more channels need a path off the grid");
+    if constexpr (Channels == 1)
+        if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep)) {
+            const T tt = t[0], vv = v[0];
+            if (less)
+                return forRunsOffGrid(src, srcStep, dst, dstStep, roi, [=](T p) { return p < tt ? vv : p; });
+            return forRunsOffGrid(src, srcStep, dst, dstStep, roi, [=](T p) { return p > tt ? vv : p; });
+        }
     return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int width) {
         if (Channels == 1) {
             const T tt = t[0], vv = v[0];
