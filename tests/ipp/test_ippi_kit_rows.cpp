@@ -621,6 +621,45 @@ TEST(KitRows, RgbToGrayAtEveryWidthPaddedAndNot)
             }
 }
 
+// Frames past half the last-level cache, whose grey bytes may be streamed:
+// continuous ones whose grey frame starts off a 64-byte line (one run, a
+// head before its first whole line) and padded ones (every row a run of its
+// own starting anywhere in a line); every byte is the rule's, no byte of the
+// pads or beside the frame changes.
+TEST(KitRows, RgbToGrayOfFramesPastTheCacheKeepsTheRuleAndThePads)
+{
+    int cache = 0;
+    ASSERT_EQ(ippGetMaxCacheSizeB(&cache), ippStsNoErr);
+    for (int ch : {3, 4})
+        for (int pad : {0, 5}) {
+            const int width = 2053, height = int(std::size_t(cache) / 2 / std::size_t(ch + 1) / width + 3);
+            SCOPED_TRACE("channels " + std::to_string(ch) + " pad " + std::to_string(pad));
+            Plane<Ipp8u> src(width, height, ch, pad);
+            // One byte before the frame, so that a continuous one starts off a line.
+            Plane<Ipp8u> dst(width, height + 1, 1, pad);
+            Ipp8u* out = pad ? dst.data() + 7 : dst.data() + 1;
+            for (int y = 0; y < height; ++y)
+                for (int i = 0; i < width * ch; ++i)
+                    src.row(y)[i] = Ipp8u(i * 53 + y * 29 + (i * y) % 7);
+            const IppiSize roi{width - (pad ? 1 : 0), height};
+            ASSERT_EQ(ch == 3 ? ippiRGBToGray_8u_C3C1R(src.data(), src.step, out, dst.step, roi)
+                              : ippiRGBToGray_8u_AC4C1R(src.data(), src.step, out, dst.step, roi),
+                      ippStsNoErr);
+            const std::size_t first = std::size_t(out - dst.data());
+            int wrong = 0;
+            for (std::size_t i = 0; i < dst.bytes.size(); ++i) {
+                const std::size_t k = i - first;
+                const int y = i < first ? -1 : int(k / std::size_t(dst.step)), x = i < first ? -1 : int(k % std::size_t(dst.step));
+                const bool inFrame = i >= first && y < roi.height && x < roi.width;
+                const Ipp8u* p = inFrame ? src.row(y) + ch * x : nullptr;
+                const int want = inFrame ? grayRule(p[0], p[1], p[2]) : 0xA5;
+                if (dst.bytes[i] != want && ++wrong <= 3)
+                    ADD_FAILURE() << "byte " << i << " (" << x << ", " << y << ") is " << int(dst.bytes[i]) << ", want " << want;
+            }
+            ASSERT_EQ(wrong, 0);
+        }
+}
+
 // The byte moves: destination byte i of pixel x and the source byte it takes.
 struct MoveRow
 {
