@@ -339,28 +339,45 @@ TEST(KitRows, ByteShiftsAtEveryCountAndWidth)
 }
 
 template <typename T>
-void checkSet(T value)
+IppStatus setOf(T value, Plane<T>& img)
 {
+    if constexpr (std::is_same<T, Ipp8u>::value)
+        return ippiSet_8u_C1R(value, img.data(), img.step, img.roi());
+    else if constexpr (std::is_same<T, Ipp16u>::value)
+        return ippiSet_16u_C1R(value, img.data(), img.step, img.roi());
+    else if constexpr (std::is_same<T, Ipp16s>::value)
+        return ippiSet_16s_C1R(value, img.data(), img.step, img.roi());
+    else
+        return ippiSet_32f_C1R(value, img.data(), img.step, img.roi());
+}
+
+// Every pixel of img holds value's bits and no pad byte changed.
+template <typename T>
+void expectSet(const Plane<T>& img, T value)
+{
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const T got = img.get(x, y, 0);
+            ASSERT_EQ(std::memcmp(&got, &value, sizeof(T)), 0) << x << "," << y;
+        }
+    EXPECT_TRUE(img.padIntact());
+}
+
+// Widths 1..67 of 4 rows, continuous, padded by whole values and off the
+// element grid; with large, frames past half the last-level cache (whose
+// stores may stream) of a width whose rows start anywhere in a line.
+template <typename T>
+void checkSet(T value, bool large = false)
+{
+    int cache = 0;
+    ASSERT_EQ(ippGetMaxCacheSizeB(&cache), ippStsNoErr);
     for (int pad : {0, int(sizeof(T)) * 3, 3})
-        for (int width = 1; width <= 67; ++width) {
+        for (int width = large ? 2053 : 1; width <= (large ? 2053 : 67); ++width) {
             SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
-            Plane<T> img(width, 4, 1, pad);
-            IppStatus st;
-            if constexpr (std::is_same<T, Ipp8u>::value)
-                st = ippiSet_8u_C1R(value, img.data(), img.step, img.roi());
-            else if constexpr (std::is_same<T, Ipp16u>::value)
-                st = ippiSet_16u_C1R(value, img.data(), img.step, img.roi());
-            else if constexpr (std::is_same<T, Ipp16s>::value)
-                st = ippiSet_16s_C1R(value, img.data(), img.step, img.roi());
-            else
-                st = ippiSet_32f_C1R(value, img.data(), img.step, img.roi());
-            ASSERT_EQ(st, ippStsNoErr);
-            for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const T got = img.get(x, y, 0);
-                    ASSERT_EQ(std::memcmp(&got, &value, sizeof(T)), 0) << x << "," << y;
-                }
-            EXPECT_TRUE(img.padIntact());
+            const int height = large ? int(std::size_t(cache) / 2 / sizeof(T) / std::size_t(width) + 3) : 4;
+            Plane<T> img(width, height, 1, pad);
+            ASSERT_EQ(setOf(value, img), ippStsNoErr);
+            expectSet(img, value);
         }
 }
 
@@ -371,6 +388,14 @@ TEST(KitRows, ConstantSetsFillEveryPixelAndNoPad)
     checkSet<Ipp16s>(-12345);
     checkSet<Ipp32f>(-0.0f);
     checkSet<Ipp32f>(std::nanf("0x2a"));
+}
+
+TEST(KitRows, ConstantSetsOfFramesPastTheCacheFillEveryPixelAndNoPad)
+{
+    checkSet<Ipp8u>(0xB7, true);
+    checkSet<Ipp16u>(0xBEEF, true);
+    checkSet<Ipp16s>(-12345, true);
+    checkSet<Ipp32f>(std::nanf("0x2a"), true);
 }
 
 // Bytes with long runs of one value and stretches of every value.
