@@ -119,6 +119,7 @@ template <int Channels>
 IPP_GRAY_AVX512 __attribute__((always_inline)) inline void grayMaskedAvx512(const Ipp8u* p, Ipp8u* q, int n)
 {
     __m512i sums[4];
+#pragma GCC unroll 4
     for (int h = 0; h < 4; ++h) {
         const int bytes = Channels * (n - 16 * h);
         const __mmask64 m = bytes <= 0 ? 0 : bytes >= 64 ? ~0ull : (1ull << bytes) - 1;

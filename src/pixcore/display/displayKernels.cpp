@@ -731,6 +731,7 @@ __attribute__((target("avx2,fma"))) bool patchSInt16(const unsigned char* table,
     }
     return true;
 }
+
 // The row of a plan, either form; streamed, dst lies on a 64-byte line
 // and count is a multiple of 32.
 void sint16Rows(const SInt16Rows& plan, const short* src, unsigned char* dst, int count, bool stream)
@@ -757,6 +758,8 @@ void sint16Rows(const SInt16Rows& plan, const short* src, unsigned char* dst, in
 bool planFixedSInt16(const unsigned char* table, double mn, double div, bool round, SInt16Rows& plan)
 {
     const int span = int(plan.hi) - int(plan.lo);
+    if (span < 2)
+        return false;
     int p = 0;
     while ((span << (p + 1)) <= 65535)
         ++p;
