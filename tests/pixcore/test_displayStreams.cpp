@@ -236,6 +236,15 @@ TEST(ScaleRangeDisplayPlans, SInt16PlansAreFixedWhereThatIsExactAndExactEitherWa
             ASSERT_EQ(wrong, 0);
         }
     }
+    // Spans of one and two values take no fixed form (the display maps them
+    // without a plan); asking must still come back.
+    for (const short hi : {short(5), short(6)}) {
+        SCOPED_TRACE("5 .. " + std::to_string(hi));
+        const unsigned char bytes[2] = {0, 255};
+        pixdisplay::SInt16Rows plan;
+        pixdisplay::planSInt16(bytes, 5, hi, 5.0, std::max(1.0, double(hi - 5)) / 255.0, true, plan);
+        EXPECT_FALSE(plan.fixed);
+    }
 }
 
 // Where a streamed row stores past the cache: whole 64-byte lines on the
