@@ -330,10 +330,16 @@ void addCopies()
         [] { cv::cvtColor(s8, e, cv::COLOR_GRAY2RGBA); });
     add("Set_8u_C1R", "setTo", false, kPix, [] { ippiSet_8u_C1R(7, px<Ipp8u>(d8), st(d8), kRoi); },
         [] { e.create(kH, kW, CV_8U); e.setTo(cv::Scalar(7)); });
+    // A frame four times as large, past the cache (the kit streams it).
+    static cv::Mat big8(2 * kH, 2 * kW, CV_8U), bigPeer(2 * kH, 2 * kW, CV_8U);
+    add("Set_8u_C1R/8K", "setTo", false, 4 * kPix,
+        [] { ippiSet_8u_C1R(7, px<Ipp8u>(big8), st(big8), IppiSize{2 * kW, 2 * kH}); },
+        [] { bigPeer.setTo(cv::Scalar(7)); });
     add("SwapChannels_8u_C4IR", "mixChannels", false, 8 * kPix,
         [] { const int o[4] = {2, 1, 0, 3}; ippiSwapChannels_8u_C4IR(px<Ipp8u>(d8c4), st(d8c4), kRoi, o); },
         [] { static cv::Mat t = s8c4.clone(); const int ft[] = {0, 2, 1, 1, 2, 0, 3, 3}; cv::mixChannels(&s8c4, 1, &t, 1, ft, 4); });
-    add("RGBToGray_8u_C3C1R", "cvtColor(RGB2GRAY)", true, 4 * kPix,
+    // With AVX2 the kit's own rows (cv::cvtColor inside otherwise).
+    add("RGBToGray_8u_C3C1R", "cvtColor(RGB2GRAY)", !cpuHasAvx2(), 4 * kPix,
         [] { ippiRGBToGray_8u_C3C1R(cpx<Ipp8u>(s8c3), st(s8c3), px<Ipp8u>(d8), st(d8), kRoi); },
         [] { cv::cvtColor(s8c3, e, cv::COLOR_RGB2GRAY); });
 }

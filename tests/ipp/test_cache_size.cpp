@@ -76,6 +76,31 @@ TEST_F(FakeCacheTree, TheHighestDataOrUnifiedLevelCountsOnceWhateverSharesIt)
     }
 }
 
+TEST_F(FakeCacheTree, ALevelBoundLeavesOutTheLevelsAboveIt)
+{
+    struct Case
+    {
+        const char* name;
+        int upTo;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"up to 2: the L2", 2, std::size_t(1) << 20},
+        {"up to 1: the data L1, not the instruction cache", 1, std::size_t(48) << 10},
+        {"up to 3: the L3", 3, std::size_t(32) << 20},
+        {"no bound: the L3", 0, std::size_t(32) << 20},
+    };
+    write({{0, "1", "Data", "48K"}, {1, "1", "Instruction", "64K"}, {2, "2", "Unified", "1024K"}, {3, "3", "Unified", "32768K"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ippkit::largestCacheBytesIn(root, c.upTo), c.bytes);
+    }
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    write({{0, "1", "Data", "32K"}, {3, "3", "Unified", "8M"}});
+    EXPECT_EQ(ippkit::largestCacheBytesIn(root, 2), std::size_t(32) << 10) << "no L2: the L1 below it";
+}
+
 TEST_F(FakeCacheTree, NoTreeGivesNothingAndTheKitsFigureIsPlausible)
 {
     EXPECT_EQ(ippkit::largestCacheBytesIn(root + "/missing"), 0u);

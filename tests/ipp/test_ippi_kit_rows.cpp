@@ -339,28 +339,45 @@ TEST(KitRows, ByteShiftsAtEveryCountAndWidth)
 }
 
 template <typename T>
-void checkSet(T value)
+IppStatus setOf(T value, Plane<T>& img)
 {
+    if constexpr (std::is_same<T, Ipp8u>::value)
+        return ippiSet_8u_C1R(value, img.data(), img.step, img.roi());
+    else if constexpr (std::is_same<T, Ipp16u>::value)
+        return ippiSet_16u_C1R(value, img.data(), img.step, img.roi());
+    else if constexpr (std::is_same<T, Ipp16s>::value)
+        return ippiSet_16s_C1R(value, img.data(), img.step, img.roi());
+    else
+        return ippiSet_32f_C1R(value, img.data(), img.step, img.roi());
+}
+
+// Every pixel of img holds value's bits and no pad byte changed.
+template <typename T>
+void expectSet(const Plane<T>& img, T value)
+{
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const T got = img.get(x, y, 0);
+            ASSERT_EQ(std::memcmp(&got, &value, sizeof(T)), 0) << x << "," << y;
+        }
+    EXPECT_TRUE(img.padIntact());
+}
+
+// Widths 1..67 of 4 rows, continuous, padded by whole values and off the
+// element grid; with large, frames past half the last-level cache (whose
+// stores may stream) of a width whose rows start anywhere in a line.
+template <typename T>
+void checkSet(T value, bool large = false)
+{
+    int cache = 0;
+    ASSERT_EQ(ippGetMaxCacheSizeB(&cache), ippStsNoErr);
     for (int pad : {0, int(sizeof(T)) * 3, 3})
-        for (int width = 1; width <= 67; ++width) {
+        for (int width = large ? 2053 : 1; width <= (large ? 2053 : 67); ++width) {
             SCOPED_TRACE("width " + std::to_string(width) + " pad " + std::to_string(pad));
-            Plane<T> img(width, 4, 1, pad);
-            IppStatus st;
-            if constexpr (std::is_same<T, Ipp8u>::value)
-                st = ippiSet_8u_C1R(value, img.data(), img.step, img.roi());
-            else if constexpr (std::is_same<T, Ipp16u>::value)
-                st = ippiSet_16u_C1R(value, img.data(), img.step, img.roi());
-            else if constexpr (std::is_same<T, Ipp16s>::value)
-                st = ippiSet_16s_C1R(value, img.data(), img.step, img.roi());
-            else
-                st = ippiSet_32f_C1R(value, img.data(), img.step, img.roi());
-            ASSERT_EQ(st, ippStsNoErr);
-            for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const T got = img.get(x, y, 0);
-                    ASSERT_EQ(std::memcmp(&got, &value, sizeof(T)), 0) << x << "," << y;
-                }
-            EXPECT_TRUE(img.padIntact());
+            const int height = large ? int(std::size_t(cache) / 2 / sizeof(T) / std::size_t(width) + 3) : 4;
+            Plane<T> img(width, height, 1, pad);
+            ASSERT_EQ(setOf(value, img), ippStsNoErr);
+            expectSet(img, value);
         }
 }
 
@@ -371,6 +388,14 @@ TEST(KitRows, ConstantSetsFillEveryPixelAndNoPad)
     checkSet<Ipp16s>(-12345);
     checkSet<Ipp32f>(-0.0f);
     checkSet<Ipp32f>(std::nanf("0x2a"));
+}
+
+TEST(KitRows, ConstantSetsOfFramesPastTheCacheFillEveryPixelAndNoPad)
+{
+    checkSet<Ipp8u>(0xB7, true);
+    checkSet<Ipp16u>(0xBEEF, true);
+    checkSet<Ipp16s>(-12345, true);
+    checkSet<Ipp32f>(std::nanf("0x2a"), true);
 }
 
 // Bytes with long runs of one value and stretches of every value.
@@ -619,6 +644,45 @@ TEST(KitRows, RgbToGrayAtEveryWidthPaddedAndNot)
                 EXPECT_TRUE(dst.padIntact());
                 EXPECT_TRUE(src.padIntact());
             }
+}
+
+// Frames past half the last-level cache, whose grey bytes may be streamed:
+// continuous ones whose grey frame starts off a 64-byte line (one run, a
+// head before its first whole line) and padded ones (every row a run of its
+// own starting anywhere in a line); every byte is the rule's, no byte of the
+// pads or beside the frame changes.
+TEST(KitRows, RgbToGrayOfFramesPastTheCacheKeepsTheRuleAndThePads)
+{
+    int cache = 0;
+    ASSERT_EQ(ippGetMaxCacheSizeB(&cache), ippStsNoErr);
+    for (int ch : {3, 4})
+        for (int pad : {0, 5}) {
+            const int width = 2053, height = int(std::size_t(cache) / 2 / std::size_t(ch + 1) / width + 3);
+            SCOPED_TRACE("channels " + std::to_string(ch) + " pad " + std::to_string(pad));
+            Plane<Ipp8u> src(width, height, ch, pad);
+            // One byte before the frame, so that a continuous one starts off a line.
+            Plane<Ipp8u> dst(width, height + 1, 1, pad);
+            Ipp8u* out = pad ? dst.data() + 7 : dst.data() + 1;
+            for (int y = 0; y < height; ++y)
+                for (int i = 0; i < width * ch; ++i)
+                    src.row(y)[i] = Ipp8u(i * 53 + y * 29 + (i * y) % 7);
+            const IppiSize roi{width - (pad ? 1 : 0), height};
+            ASSERT_EQ(ch == 3 ? ippiRGBToGray_8u_C3C1R(src.data(), src.step, out, dst.step, roi)
+                              : ippiRGBToGray_8u_AC4C1R(src.data(), src.step, out, dst.step, roi),
+                      ippStsNoErr);
+            const std::size_t first = std::size_t(out - dst.data());
+            int wrong = 0;
+            for (std::size_t i = 0; i < dst.bytes.size(); ++i) {
+                const std::size_t k = i - first;
+                const int y = i < first ? -1 : int(k / std::size_t(dst.step)), x = i < first ? -1 : int(k % std::size_t(dst.step));
+                const bool inFrame = i >= first && y < roi.height && x < roi.width;
+                const Ipp8u* p = inFrame ? src.row(y) + ch * x : nullptr;
+                const int want = inFrame ? grayRule(p[0], p[1], p[2]) : 0xA5;
+                if (dst.bytes[i] != want && ++wrong <= 3)
+                    ADD_FAILURE() << "byte " << i << " (" << x << ", " << y << ") is " << int(dst.bytes[i]) << ", want " << want;
+            }
+            ASSERT_EQ(wrong, 0);
+        }
 }
 
 // The byte moves: destination byte i of pixel x and the source byte it takes.

@@ -4,10 +4,12 @@
 // streamed part covers whole lines only and the rest goes the plain way;
 // no byte beside the row is written.
 #include "convert/fetchAhead.h"
+#include "convert/rowIsa.h"
 #include "display/displayPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +28,29 @@ struct StreamCase
     std::size_t valueBytes;
     std::function<void(const void* src, unsigned char* dst, int count, bool stream)> row;
 };
+
+// The exact bytes of the SInt16 display of [mn, mx] from lo to hi (lo
+// shows 0, hi 255), as the display path hands them to its plan.
+std::vector<unsigned char> sint16Bytes(short lo, short hi, double mn, double div)
+{
+    std::vector<unsigned char> table(std::size_t(hi - lo) + 1);
+    for (int v = lo + 1; v < hi; ++v)
+        table[std::size_t(v - lo)] = pixdisplay::perPixelValue<short>(short(v), lo, hi, mn, div, true);
+    table.back() = 255;
+    return table;
+}
+
+// The plan of the SInt16 display of [mn, mx]; empty where none holds.
+pixdisplay::SInt16Rows planOf(double mn, double mx)
+{
+    const short lo = pixdisplay::truncTo<short>(mn), hi = pixdisplay::truncTo<short>(mx);
+    const double div = (mx - mn) / 255.0;
+    const std::vector<unsigned char> table = sint16Bytes(lo, hi, mn, div);
+    pixdisplay::SInt16Rows p;
+    if (!pixdisplay::planSInt16(table.data(), lo, hi, mn, div, true, p))
+        p = pixdisplay::SInt16Rows();
+    return p;
+}
 
 std::vector<StreamCase> streamCases()
 {
@@ -57,21 +82,16 @@ std::vector<StreamCase> streamCases()
                                                        255.0 / (mx * a - mn * a), stream);
                      }});
     // SInt16 through a plan with patches (a span the lanes miss a few values
-    // of), where the processor's rows make one.
-    static const pixdisplay::SInt16Rows plan = [] {
-        const short lo = -1441, hi = 1244;
-        const double mn = -1441.2, div = (1244.8 - mn) / 255.0;
-        std::vector<unsigned char> table(std::size_t(hi - lo) + 1);
-        for (int v = lo + 1; v < hi; ++v)
-            table[std::size_t(v - lo)] = pixdisplay::perPixelValue<short>(short(v), lo, hi, mn, div, true);
-        pixdisplay::SInt16Rows p;
-        if (!pixdisplay::planSInt16(table.data(), lo, hi, mn, div, true, p))
-            p = pixdisplay::SInt16Rows();
-        return p;
-    }();
+    // of) and through a fixed-point one (the whole scale), where the
+    // processor's rows make them.
+    static const pixdisplay::SInt16Rows plan = planOf(-1441.2, 1244.8), fixed = planOf(-32768, 32767);
     if (plan.hi != plan.lo)
         cases.push_back({"SInt16", 2, [](const void* s, unsigned char* d, int n, bool stream) {
                              pixdisplay::rowSInt16(plan, static_cast<const short*>(s), d, n, stream);
+                         }});
+    if (fixed.hi != fixed.lo)
+        cases.push_back({"SInt16 fixed", 2, [](const void* s, unsigned char* d, int n, bool stream) {
+                             pixdisplay::rowSInt16(fixed, static_cast<const short*>(s), d, n, stream);
                          }});
     // SInt16 looked up in byte lanes: a span reaching both halves of the table.
     if (pixdisplay::hasSInt16TableRows())
@@ -145,6 +165,85 @@ TEST(ScaleRangeDisplayStreams, StreamedRowsGiveThePlainRowsBytesAtEveryWidthAndL
                 ASSERT_EQ(wrong, 0);
             }
         }
+    }
+}
+
+// The SInt16 plans: the fixed-point form where it gives every value its
+// exact byte (the whole scale, spans of 2^n values and some others), the
+// single-precision one with its patches elsewhere, none where that needs
+// too many; every value from two below the span to two above it, at every
+// tail length, shows its exact byte through a plan that holds.
+TEST(ScaleRangeDisplayPlans, SInt16PlansAreFixedWhereThatIsExactAndExactEitherWay)
+{
+    if (pixrows::widestRows() == pixrows::RowIsa::Baseline)
+        GTEST_SKIP() << "no vector rows on this processor";
+    enum Form { Fixed, Lanes, None };
+    struct Span
+    {
+        const char* name;
+        double mn, mx;
+        Form form;
+    };
+    const Span spans[] = {
+        {"the whole scale", -32768, 32767, Fixed},
+        {"4096 values from 0", 0, 4095, Fixed},
+        {"4096 values about 0", -2048, 2047, Fixed},
+        {"-100 .. 100", -100, 100, Fixed},
+        {"fractional bounds, fixed", -1000.5, 999.25, Fixed},
+        {"fractional bounds, fixed too", -1441.7, 1244.3, Fixed},
+        {"fractional bounds, patched", -1441.2, 1244.8, Lanes},
+        {"a wide span off the grid", -26565.5, 3299.5, Lanes},
+        {"a positive span, too many patches", 18061, 23071, None},
+        {"three values", 5, 7, Fixed},
+    };
+    std::mt19937 rng(46);
+    for (const Span& span : spans) {
+        SCOPED_TRACE(span.name);
+        const short lo = pixdisplay::truncTo<short>(span.mn), hi = pixdisplay::truncTo<short>(span.mx);
+        const double div = (span.mx - span.mn) / 255.0;
+        const std::vector<unsigned char> exact = sint16Bytes(lo, hi, span.mn, div);
+        pixdisplay::SInt16Rows plan;
+        const bool holds = pixdisplay::planSInt16(exact.data(), lo, hi, span.mn, div, true, plan);
+        ASSERT_EQ(holds, span.form != None);
+        if (!holds)
+            continue;
+        EXPECT_EQ(plan.fixed, span.form == Fixed);
+        EXPECT_EQ(plan.fixed ? plan.patches : 0, 0);
+        // Every value around the span, then rows of every tail length.
+        const int first = std::max(-32768, lo - 2), last = std::min(32767, hi + 2);
+        std::vector<short> all;
+        for (int v = first; v <= last; ++v)
+            all.push_back(short(v));
+        std::vector<std::vector<short>> rows = {all};
+        for (int n = 1; n <= 67; ++n) {
+            std::vector<short> row(static_cast<std::size_t>(n));
+            for (short& v : row)
+                v = rng() % 4 == 0 ? short(rng()) : short(std::uniform_int_distribution<int>(first, last)(rng));
+            rows.push_back(row);
+        }
+        for (const std::vector<short>& row : rows) {
+            const int n = int(row.size());
+            std::vector<unsigned char> out(std::size_t(n) + 64, 0xA5);
+            pixdisplay::rowSInt16(plan, row.data(), out.data(), n);
+            int wrong = 0;
+            for (int x = 0; x < n + 64; ++x) {
+                const short v = x < n ? row[std::size_t(x)] : 0;
+                const int want = x < n ? exact[std::size_t((v < lo ? lo : v > hi ? hi : v) - lo)] : 0xA5;
+                if (out[std::size_t(x)] != want && ++wrong <= 3)
+                    ADD_FAILURE() << "width " << n << ": byte " << x << " of " << v << " is " << int(out[std::size_t(x)])
+                                  << ", want " << want;
+            }
+            ASSERT_EQ(wrong, 0);
+        }
+    }
+    // Spans of one and two values take no fixed form (the display maps them
+    // without a plan); asking must still come back.
+    for (const short hi : {short(5), short(6)}) {
+        SCOPED_TRACE("5 .. " + std::to_string(hi));
+        const unsigned char bytes[2] = {0, 255};
+        pixdisplay::SInt16Rows plan;
+        pixdisplay::planSInt16(bytes, 5, hi, 5.0, std::max(1.0, double(hi - 5)) / 255.0, true, plan);
+        EXPECT_FALSE(plan.fixed);
     }
 }
 

@@ -109,8 +109,9 @@ inline void onWidestIsa(Body&& body)
 // there describes one cache instance, however many processors share it, so a
 // shared cache counts once. The C library's figure can not be trusted for
 // this: on AMD processors it reads the package's whole L3, summed over every
-// core complex, which no one core can use.
-inline std::size_t largestCacheBytesIn(const std::string& cacheDir)
+// core complex, which no one core can use. upToLevel, where above 0, leaves
+// out the levels above it.
+inline std::size_t largestCacheBytesIn(const std::string& cacheDir, int upToLevel = 0)
 {
     auto readLine = [](const std::string& path) {
         std::ifstream in(path);
@@ -141,6 +142,8 @@ inline std::size_t largestCacheBytesIn(const std::string& cacheDir)
         else if (*end == 'G')
             bytes <<= 30;
         const int lv = std::atoi(level.c_str());
+        if (upToLevel > 0 && lv > upToLevel)
+            continue;
         if (lv > bestLevel || (lv == bestLevel && bytes > best)) {
             bestLevel = lv;
             best = bytes;
@@ -161,6 +164,14 @@ inline std::size_t lastLevelCacheBytes()
                 return std::size_t(size);
         return std::size_t(8) << 20;
     }();
+    return bytes;
+}
+
+// The second-level cache's size in bytes (the largest one processor has at
+// level 2 or below, as the kernel tells it); 0 where it does not tell.
+inline std::size_t levelTwoCacheBytes()
+{
+    static const std::size_t bytes = largestCacheBytesIn("/sys/devices/system/cpu/cpu0/cache", 2);
     return bytes;
 }
 

@@ -130,12 +130,17 @@ inline void countBytes(const Ipp8u* row, int width, Ipp32u* tables)
 
 // Neighbouring bytes counted as pairs: one counter update for two bytes (on
 // the machines measured, counter updates bound the one-by-one count at about
-// one a cycle, however many tables take them), in a table of 65536 pair
-// counts folded into per-value counts at the end. The table stays in the
-// nearest caches only while neighbours are alike (smooth or flat images),
-// and its clearing and fold weigh on small frames, so only large frames
-// whose sample of neighbours is alike count in pairs.
+// one a cycle, however many tables take them: stores alone run as fast), in
+// a table of 65536 pair counts folded into per-value counts at the end. Its
+// clearing and fold weigh on small frames, so only large frames count in
+// pairs: all of them where the table (256 KiB) fits a processor's
+// second-level cache twice over (uniform noise then ran 1.3 times as fast
+// as one by one), elsewhere those whose sample of neighbours is alike, the
+// only ones whose pairs stay in the nearest caches.
 constexpr long long kPairPixels = 1LL << 20;
+constexpr std::size_t kPairTableBytes = 65536 * sizeof(Ipp32u);
+
+inline bool pairTableFitsCache() { return levelTwoCacheBytes() >= 2 * kPairTableBytes; }
 
 inline bool neighboursAlike(const Ipp8u* src, int step, IppiSize roi)
 {
@@ -212,7 +217,8 @@ inline Ipp32u* pairTable()
 inline void countByteValues(const Ipp8u* src, int step, IppiSize roi, Ipp32u* counts)
 {
     std::fill(counts, counts + 4 * 256, 0u);
-    Ipp32u* pairs = static_cast<long long>(roi.width) * roi.height >= kPairPixels && neighboursAlike(src, step, roi)
+    Ipp32u* pairs = static_cast<long long>(roi.width) * roi.height >= kPairPixels
+                            && (pairTableFitsCache() || neighboursAlike(src, step, roi))
                         ? pairTable()
                         : nullptr;
     if (pairs) {

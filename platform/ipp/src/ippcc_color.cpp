@@ -1,7 +1,7 @@
 // Entry points of the colour conversion family. OpenCV's 8-bit RGB to grey
 // is the kit's rule exactly: (9798 R + 19235 G + 3735 B + 16384) >> 15. With
-// AVX2 the kit's own rows compute it (a continuous image as one run);
-// without, OpenCV does.
+// AVX2 (or AVX-512) the kit's own rows compute it (a
+// continuous image as one run); without, OpenCV does.
 #include "cpu.h"
 #include "grayrows.h"
 #include "image.h"
@@ -9,6 +9,8 @@
 #include <ipp/ippcc.h>
 
 #include <opencv2/imgproc.hpp>
+
+#include <cstddef>
 
 using namespace ippkit;
 
@@ -22,6 +24,20 @@ IppStatus rgbToGray(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ippi
     if (!stepHolds(srcStep, roi, Channels) || !stepHolds(dstStep, roi, 1))
         return ippStsStepErr;
 #ifdef __x86_64__
+    if (widestIsa() == Isa::Avx512) {
+        // Streamed past the cache: the grey frame would leave it before
+        // anyone reads it, and a streamed line is not read first.
+        const bool stream = streamsPastCache(std::size_t(Channels + 1) * std::size_t(roi.width) * std::size_t(roi.height));
+        const IppStatus st = forRuns(src, srcStep, Channels, dst, dstStep, 1, roi, [stream](const Ipp8u* s, Ipp8u* d, int pixels) {
+            if (stream)
+                grayRowAvx512<Channels, true>(s, d, pixels);
+            else
+                grayRowAvx512<Channels, false>(s, d, pixels);
+        });
+        if (stream)
+            _mm_sfence();
+        return st;
+    }
     if (widestIsa() != Isa::Baseline)
         return forRuns(src, srcStep, Channels, dst, dstStep, 1, roi, [](const Ipp8u* s, Ipp8u* d, int pixels) {
             grayRowPlain<Channels>(s, d, grayRowAvx2<Channels>(s, d, pixels), pixels);

@@ -7,6 +7,7 @@
 #include "image.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #ifdef __SSE2__
@@ -120,21 +121,74 @@ IppStatus minMaxInt(const T* src, int step, IppiSize roi, T* pMin, T* pMax)
     return ippStsNoErr;
 }
 
-inline IppStatus minMax32f(const float* src, int step, IppiSize roi, float* pMin, float* pMax)
+// Folds n values' extremes from lo and hi into a and b: a NaN fails both
+// comparisons and keeps the running values.
+inline void foldExtremes(const float* lo, const float* hi, std::size_t n, float& a, float& b)
 {
-    if (IppStatus st = checkImage(roi, src, pMin, pMax))
-        return st;
-    if (!stepHolds(step, roi, 4))
-        return ippStsStepErr;
+    for (std::size_t i = 0; i < n; ++i) {
+        a = lo[i] < a ? lo[i] : a;
+        b = hi[i] > b ? hi[i] : b;
+    }
+}
+
+#ifdef __x86_64__
+// The float extremes with AVX-512: 64 values a step into four pairs of
+// running vectors (on a frame past the cache a little ahead of one or two
+// pairs, and well ahead of the 128-bit row, which reached about two thirds
+// of memcpy's pace there), an image without padding as one run; the values
+// after the last whole vector fold into a and b one by one. min(v, acc)
+// keeps acc for a NaN v, so NaN never enters the vectors.
+__attribute__((target("avx512f"))) inline void minMax32fAvx512(const float* src, int step, IppiSize roi, float& a, float& b)
+{
     const float inf = std::numeric_limits<float>::infinity();
-    float a = inf;
-    float b = -inf;
+    // The zero-masked forms with every lane set are the plain instructions
+    // (GCC 12 warns about the undefined source of the unmasked ones).
+    const __mmask16 all = 0xFFFF;
+    __m512 lo0 = _mm512_set1_ps(inf), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    __m512 hi0 = _mm512_set1_ps(-inf), hi1 = hi0, hi2 = hi0, hi3 = hi0;
+    const bool oneRun = static_cast<long long>(step) == 4LL * roi.width;
+    const std::size_t runLength = oneRun ? std::size_t(roi.width) * std::size_t(roi.height) : std::size_t(roi.width);
+    const int runs = oneRun ? 1 : roi.height;
+    for (int y = 0; y < runs; ++y) {
+        const float* p = rowAt(src, step, y);
+        std::size_t x = 0;
+        for (; x + 64 <= runLength; x += 64) {
+            const __m512 v0 = _mm512_loadu_ps(p + x), v1 = _mm512_loadu_ps(p + x + 16);
+            const __m512 v2 = _mm512_loadu_ps(p + x + 32), v3 = _mm512_loadu_ps(p + x + 48);
+            lo0 = _mm512_maskz_min_ps(all, v0, lo0);
+            hi0 = _mm512_maskz_max_ps(all, v0, hi0);
+            lo1 = _mm512_maskz_min_ps(all, v1, lo1);
+            hi1 = _mm512_maskz_max_ps(all, v1, hi1);
+            lo2 = _mm512_maskz_min_ps(all, v2, lo2);
+            hi2 = _mm512_maskz_max_ps(all, v2, hi2);
+            lo3 = _mm512_maskz_min_ps(all, v3, lo3);
+            hi3 = _mm512_maskz_max_ps(all, v3, hi3);
+        }
+        for (; x + 16 <= runLength; x += 16) {
+            const __m512 v = _mm512_loadu_ps(p + x);
+            lo0 = _mm512_maskz_min_ps(all, v, lo0);
+            hi0 = _mm512_maskz_max_ps(all, v, hi0);
+        }
+        foldExtremes(p + x, p + x, runLength - x, a, b);
+    }
+    lo0 = _mm512_maskz_min_ps(all, _mm512_maskz_min_ps(all, lo2, lo0), _mm512_maskz_min_ps(all, lo3, lo1));
+    hi0 = _mm512_maskz_max_ps(all, _mm512_maskz_max_ps(all, hi2, hi0), _mm512_maskz_max_ps(all, hi3, hi1));
+    alignas(64) float la[16], lb[16];
+    _mm512_store_ps(la, lo0);
+    _mm512_store_ps(lb, hi0);
+    foldExtremes(la, lb, 16, a, b);
+}
+#endif
+
+// The same in 128-bit vectors, row by row.
+inline void minMax32fRows(const float* src, int step, IppiSize roi, float& a, float& b)
+{
     const int width = roi.width;
 #ifdef __SSE2__
     // minps(v, acc) is v < acc ? v : acc: a NaN in v keeps acc. Accumulators
     // start at the infinities so that an image of infinities keeps them.
-    __m128 va = _mm_set1_ps(inf);
-    __m128 vb = _mm_set1_ps(-inf);
+    __m128 va = _mm_set1_ps(a);
+    __m128 vb = _mm_set1_ps(b);
 #endif
     for (int y = 0; y < roi.height; ++y) {
         const float* row = rowAt(src, step, y);
@@ -146,22 +200,31 @@ inline IppStatus minMax32f(const float* src, int step, IppiSize roi, float* pMin
             vb = _mm_max_ps(v, vb);
         }
 #endif
-        // A NaN fails both comparisons and keeps the running values.
-        for (; x < width; ++x) {
-            a = row[x] < a ? row[x] : a;
-            b = row[x] > b ? row[x] : b;
-        }
+        foldExtremes(row + x, row + x, std::size_t(width - x), a, b);
     }
 #ifdef __SSE2__
     float la[4];
     float lb[4];
     _mm_storeu_ps(la, va);
     _mm_storeu_ps(lb, vb);
-    for (int i = 0; i < 4; ++i) {
-        a = la[i] < a ? la[i] : a;
-        b = lb[i] > b ? lb[i] : b;
-    }
+    foldExtremes(la, lb, 4, a, b);
 #endif
+}
+
+inline IppStatus minMax32f(const float* src, int step, IppiSize roi, float* pMin, float* pMax)
+{
+    if (IppStatus st = checkImage(roi, src, pMin, pMax))
+        return st;
+    if (!stepHolds(step, roi, 4))
+        return ippStsStepErr;
+    float a = std::numeric_limits<float>::infinity();
+    float b = -a;
+#ifdef __x86_64__
+    if (widestIsa() == Isa::Avx512)
+        minMax32fAvx512(src, step, roi, a, b);
+    else
+#endif
+        minMax32fRows(src, step, roi, a, b);
     // Every value seen lies between the two, so a > b means none was seen.
     if (a > b) {
         a = std::numeric_limits<float>::quiet_NaN();

@@ -12,6 +12,7 @@
 #include "../convert/packStores.h"
 
 #include <cmath>
+#include <vector>
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -451,9 +452,21 @@ inline short clampedSInt16(short v, const SInt16Rows& k)
     return v < k.lo ? k.lo : (v > k.hi ? k.hi : v);
 }
 
+// The fixed-point form, the lanes' integer steps one by one: (c - lo) << p
+// stays within 16 bits (the plan's shift keeps hi - lo there).
+inline unsigned char fixedSInt16(short c, const SInt16Rows& k)
+{
+    unsigned int u = (static_cast<unsigned int>(static_cast<unsigned short>(c - k.lo)) << k.p) + k.a;
+    u = u > 65535u ? 65535u : u;
+    const unsigned int w = ((u * k.m) >> 16) >> k.s;
+    return static_cast<unsigned char>(w > 255u ? 255u : w);
+}
+
 inline unsigned char sint16Byte(short v, const SInt16Rows& k)
 {
     const short c = clampedSInt16(v, k);
+    if (k.fixed)
+        return fixedSInt16(c, k);
     unsigned char b = approxSInt16(c, k);
     for (int j = 0; j < k.patches; ++j)
         b = c == k.patchAt[j] ? k.patchTo[j] : b;
@@ -518,6 +531,48 @@ __attribute__((target("avx2,fma"))) void sint16Avx2(const SInt16Rows& k, const s
     // instruction too.
     for (; x < count; ++x)
         dst[x] = sint16Byte(src[x], k);
+}
+
+// The fixed-point form, thirty-two values a step: clamp, shift, saturated
+// add, the product's high half shifted, then each word held to 255 (the
+// pack saturates words as signed) and packed to bytes, the pack's 64-bit
+// order put back by one permute.
+struct FixedLanes
+{
+    __m256i lo, hi, a, m, top;
+    __m128i p, s;
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256i fixedWords16(__m256i v, const FixedLanes& l)
+{
+    const __m256i u = _mm256_adds_epu16(_mm256_sll_epi16(_mm256_sub_epi16(_mm256_min_epi16(_mm256_max_epi16(v, l.lo), l.hi), l.lo), l.p), l.a);
+    return _mm256_min_epu16(_mm256_srl_epi16(_mm256_mulhi_epu16(u, l.m), l.s), l.top);
+}
+
+template <bool Stream>
+__attribute__((target("avx2"))) void sint16FixedAvx2(const SInt16Rows& k, const short* src, unsigned char* dst, int count)
+{
+    FixedLanes l;
+    l.lo = _mm256_set1_epi16(k.lo);
+    l.hi = _mm256_set1_epi16(k.hi);
+    l.a = _mm256_set1_epi16(static_cast<short>(k.a));
+    l.m = _mm256_set1_epi16(static_cast<short>(k.m));
+    l.top = _mm256_set1_epi16(255);
+    l.p = _mm_cvtsi32_si128(k.p);
+    l.s = _mm_cvtsi32_si128(k.s);
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        pixrows::fetchAheadUnlessStreamed<Stream>(src + x);
+        const __m256i w0 = fixedWords16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), l);
+        const __m256i w1 = fixedWords16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 16)), l);
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(w0, w1), 0xD8);
+        if (Stream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), bytes);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), bytes);
+    }
+    for (; x < count; ++x)
+        dst[x] = fixedSInt16(clampedSInt16(src[x], k), k);
 }
 
 #define PIX_AVX512_FMA __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2,fma")))
@@ -594,6 +649,28 @@ PIX_AVX512_FMA void sint16Avx512(const SInt16Rows& plan, const short* src, unsig
         dst[x] = sint16Byte(src[x], plan);
 }
 
+// The fixed-point form in 512-bit lanes, thirty-two values a step; the
+// narrowing saturates unsigned words to 255 itself.
+template <bool Stream>
+PIX_AVX512_FMA void sint16FixedAvx512(const SInt16Rows& k, const short* src, unsigned char* dst, int count)
+{
+    const __m512i lo = _mm512_set1_epi16(k.lo), hi = _mm512_set1_epi16(k.hi);
+    const __m512i a = _mm512_set1_epi16(static_cast<short>(k.a)), m = _mm512_set1_epi16(static_cast<short>(k.m));
+    const __m128i p = _mm_cvtsi32_si128(k.p), s = _mm_cvtsi32_si128(k.s);
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const __m512i c = _mm512_min_epi16(_mm512_max_epi16(_mm512_loadu_si512(src + x), lo), hi);
+        const __m512i u = _mm512_adds_epu16(_mm512_sll_epi16(_mm512_sub_epi16(c, lo), p), a);
+        const __m256i b = _mm512_maskz_cvtusepi16_epi8(__mmask32(0xFFFFFFFFu), _mm512_srl_epi16(_mm512_mulhi_epu16(u, m), s));
+        if (Stream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + x), b);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), b);
+    }
+    for (; x < count; ++x)
+        dst[x] = fixedSInt16(clampedSInt16(src[x], k), k);
+}
+
 // The tabled form in byte lanes: index = min(max(s, lo), last) - lo, at
 // most 255, packed to bytes (the pack's order put back by one permute),
 // then looked up in the four 64-byte quarters of the table, two quarters
@@ -654,6 +731,81 @@ __attribute__((target("avx2,fma"))) bool patchSInt16(const unsigned char* table,
     }
     return true;
 }
+
+// The row of a plan, either form; streamed, dst lies on a 64-byte line
+// and count is a multiple of 32.
+void sint16Rows(const SInt16Rows& plan, const short* src, unsigned char* dst, int count, bool stream)
+{
+    if (plan.fixed) {
+        if (hasAvx512bw())
+            (stream ? sint16FixedAvx512<true> : sint16FixedAvx512<false>)(plan, src, dst, count);
+        else
+            (stream ? sint16FixedAvx2<true> : sint16FixedAvx2<false>)(plan, src, dst, count);
+    } else if (hasAvx512bw()) {
+        (stream ? sint16Avx512<true> : sint16Avx512<false>)(plan, src, dst, count);
+    } else {
+        (stream ? sint16Avx2<true> : sint16Avx2<false>)(plan, src, dst, count);
+    }
+}
+
+// The fixed-point form for the span: p lifts hi - lo to the top of 16
+// bits; with u = (c - lo) << p the real line is u * m / 2^(16 + s) + a * m /
+// 2^(16 + s), so m = 2^(16 + s) / (div 2^p) and a = (lo - mn + (round ?
+// div / 2 : 0)) 2^p. Tried: the largest s whose m fits 16 bits and the one
+// below, m and a on both sides of their real values. A form serves only
+// where the row itself gives the exact byte of every value lo..hi (every
+// other value is clamped onto one of them).
+bool planFixedSInt16(const unsigned char* table, double mn, double div, bool round, SInt16Rows& plan)
+{
+    const int span = int(plan.hi) - int(plan.lo);
+    if (span < 2)
+        return false;
+    int p = 0;
+    while ((span << (p + 1)) <= 65535)
+        ++p;
+    const double lift = std::ldexp(1.0, p);
+    const double a = (double(plan.lo) - mn + (round ? div / 2.0 : 0.0)) * lift;
+    int top = 15;
+    while (top >= 0 && !(std::ldexp(1.0, 16 + top) / (div * lift) <= 65535.0))
+        --top;
+    if (top < 0 || !std::isfinite(a) || !(a >= 0.0) || a >= 65535.0)
+        return false;
+    std::vector<short> ramp(std::size_t(span) + 1);
+    std::vector<unsigned char> exact(ramp.size()), got(ramp.size());
+    for (int i = 0; i <= span; ++i) {
+        ramp[std::size_t(i)] = static_cast<short>(plan.lo + i);
+        exact[std::size_t(i)] = i == 0 ? 0 : (i == span ? 255 : table[i]);
+    }
+    plan.fixed = true;
+    plan.p = p;
+    for (int s = top; s >= top - 1 && s >= 0; --s) {
+        const double m = std::ldexp(1.0, 16 + s) / (div * lift);
+        const double ms[2] = {std::floor(m), std::ceil(m)};
+        for (int j = 0; j < (ms[1] > ms[0] ? 2 : 1); ++j) {
+            const double mc = ms[j];
+            if (mc < 1.0 || mc > 65535.0)
+                continue;
+            for (const double ac : {std::floor(a), std::floor(a) + 1.0}) {
+                plan.s = s;
+                plan.m = static_cast<unsigned short>(mc);
+                plan.a = static_cast<unsigned short>(ac);
+                sint16Rows(plan, ramp.data(), got.data(), int(ramp.size()), false);
+                if (got != exact)
+                    continue;
+                // The rows' tails take the scalar form: it must hold for every value too.
+                bool scalar = true;
+                for (int i = 0; i <= span && scalar; ++i)
+                    scalar = fixedSInt16(ramp[std::size_t(i)], plan) == exact[std::size_t(i)];
+                if (scalar)
+                    return true;
+            }
+        }
+    }
+    plan.fixed = false;
+    plan.p = plan.s = 0;
+    plan.a = plan.m = 0;
+    return false;
+}
 #else
 bool hasAvx2Fma() { return false; }
 #endif
@@ -663,10 +815,14 @@ bool hasAvx2Fma() { return false; }
 bool planSInt16(const unsigned char* table, short lo, short hi, double mn, double div, bool round, SInt16Rows& plan)
 {
     plan = SInt16Rows();
-    if (!hasAvx2Fma())
-        return false;
     plan.lo = lo;
     plan.hi = hi;
+#ifdef __x86_64__
+    if (hasAvx2() && planFixedSInt16(table, mn, div, round, plan))
+        return true;
+#endif
+    if (!hasAvx2Fma())
+        return false;
     const double r = 1.0 / div;
     plan.r = static_cast<float>(r);
     plan.d = static_cast<float>((round ? 0.5 : 0.0) - mn * r);
@@ -683,17 +839,10 @@ bool planSInt16(const unsigned char* table, short lo, short hi, double mn, doubl
 void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count, bool stream)
 {
 #ifdef __x86_64__
-    if (hasAvx512bw()) {
-        pixrows::storeRow(
-            dst, std::size_t(count), 1, stream,
-            [&](std::size_t from, std::size_t to) { sint16Avx512<false>(plan, src + from, dst + from, int(to - from)); },
-            [&](std::size_t from, std::size_t to) { sint16Avx512<true>(plan, src + from, dst + from, int(to - from)); });
-        return;
-    }
     pixrows::storeRow(
         dst, std::size_t(count), 1, stream,
-        [&](std::size_t from, std::size_t to) { sint16Avx2<false>(plan, src + from, dst + from, int(to - from)); },
-        [&](std::size_t from, std::size_t to) { sint16Avx2<true>(plan, src + from, dst + from, int(to - from)); });
+        [&](std::size_t from, std::size_t to) { sint16Rows(plan, src + from, dst + from, int(to - from), false); },
+        [&](std::size_t from, std::size_t to) { sint16Rows(plan, src + from, dst + from, int(to - from), true); });
 #else
     (void)plan, (void)src, (void)dst, (void)count, (void)stream;
 #endif

@@ -3,8 +3,8 @@
 // subtract, scaled multiply and narrowing fused for UInt8, UInt16 and
 // Float32, with the same rounding and saturation at each step, so the bytes
 // are those of the separate steps; for the 16-bit signed values a checked
-// approximation in vector lanes, or for spans of at most 256 values the
-// table looked up in byte lanes. Internal to pixcore.
+// fixed-point or single-precision form in vector lanes, or for spans of at
+// most 256 values the table looked up in byte lanes. Internal to pixcore.
 
 namespace pixdisplay {
 
@@ -35,23 +35,30 @@ void displayRowFloat64(const double* src, unsigned char* dst, int count, double 
                        double s, bool stream = false);
 
 // The display of 16-bit signed values in vector lanes: v clamped to
-// [lo, hi] (hi >= lo + 2), then trunc(fma(c, r, d)) in single precision,
-// saturated to [0, 255]. The plan is checked once against the exact bytes of
-// every clamped value (lo shows 0, hi 255, the table between them); the few
-// values where the two differ are patched.
+// [lo, hi] (hi >= lo + 2), then one of two forms. Fixed: u = (c - lo) << p,
+// plus a saturated at 65535, then the high half of u * m shifted right by s,
+// saturated to 255, all in 16-bit lanes; it serves only where it gives
+// every clamped value its exact byte. Otherwise trunc(fma(c, r, d)) in
+// single precision, saturated to [0, 255], and the few values where it
+// differs from the exact byte are patched. Either is checked once against
+// the exact bytes of every clamped value (lo shows 0, hi 255, the table
+// between them).
 struct SInt16Rows
 {
     static constexpr int kPatches = 10;
     short lo = 0, hi = 0;
+    bool fixed = false;
+    int p = 0, s = 0;
+    unsigned short a = 0, m = 0;
     float r = 0, d = 0;
     int patches = 0;
     short patchAt[kPatches] = {};
     unsigned char patchTo[kPatches] = {};
 };
 
-// table[v - lo] is the exact byte of v for lo < v < hi. False when more
-// than kPatches values differ from the approximation, or without AVX2 and
-// FMA (the table then serves).
+// table[v - lo] is the exact byte of v for lo < v < hi. False without AVX2,
+// or when no fixed form is exact and, for the single-precision one, more
+// than kPatches values differ or FMA is missing (the table then serves).
 bool planSInt16(const unsigned char* table, short lo, short hi, double mn, double div, bool round, SInt16Rows& plan);
 void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int count, bool stream = false);
 

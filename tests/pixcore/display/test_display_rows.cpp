@@ -168,7 +168,8 @@ TEST(DisplayRows, UInt16RowsGiveTheKitStepsBytes)
 TEST(DisplayRows, SInt16RowsGiveThePerPixelRule)
 {
     // Spans the single-precision lanes meet exactly, spans where they miss
-    // one, four or seven values (patched) and 11 or 16 (the table), spans
+    // one, four or seven values (patched) and 11 or 16 (the table), the
+    // fixed-point lanes taking those they meet exactly first, spans
     // of at most 256 values (looked up in byte lanes where it can), the
     // whole scale, and spans of one and two values; two spans one after the
     // other with the same truncated bounds (a plan kept for the first must
