@@ -183,7 +183,7 @@ protected:
     {
         const QPoint before = scroll();
         key(i_key, Qt::KeypadModifier);
-        QTest::qWaitFor([&] { return scroll() != before; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scroll() != before; }, 2000)) << "the view scrolled";
     }
 
     WorkStation* a = nullptr;

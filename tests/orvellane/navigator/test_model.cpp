@@ -320,8 +320,9 @@ TEST_F(FilterTest, RowsHiddenBeforeAMoveShowAgainAfterIt)
     model->applyFilter("");
     EXPECT_EQ(shownNodes(), (QStringList{"add", "g", "p", "deep", "late", "c"}));
     for (cDataFlowModelItem* row : model->allItems())
-        if (row->parentItem())
+        if (row->parentItem()) {
             EXPECT_TRUE(shown(model->indexOfItem(row))) << row->getText().toStdString();
+        }
 }
 
 TEST_F(FilterTest, DotsMatchPortPathsAndArrowsMatchChannels)

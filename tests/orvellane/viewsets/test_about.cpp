@@ -95,8 +95,8 @@ TEST_F(AboutBox, TheTextNamesProductReleaseBuildAndPlatform)
     EXPECT_EQ(info->alignment(), Qt::AlignCenter);
     auto* mark = child<QLabel>(dialog.get(), "label_2");
     ASSERT_NE(mark, nullptr);
-    ASSERT_NE(mark->pixmap(), nullptr);
-    EXPECT_EQ(mark->pixmap()->width(), 100);
+    ASSERT_FALSE(mark->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_EQ(mark->pixmap(Qt::ReturnByValue).width(), 100);
 }
 
 TEST_F(AboutBox, TheListHoldsOneLinePerLoadedLibrary)
@@ -150,8 +150,8 @@ TEST_F(AboutBox, TheFormHasItsNamesSizeAndParts)
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->maximumSize(), QSize(512, 200));
     EXPECT_TRUE(logo->hasScaledContents());
-    ASSERT_NE(logo->pixmap(), nullptr);
-    EXPECT_GT(logo->pixmap()->width(), 512) << "our logo is wider than the room it gets";
+    ASSERT_FALSE(logo->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_GT(logo->pixmap(Qt::ReturnByValue).width(), 512) << "our logo is wider than the room it gets";
     auto* button = child<QPushButton>(dialog.get(), "pushButton");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "&Ok");
