@@ -55,6 +55,10 @@ private:
 
     // Adds (or, negative, drops) several references at once; the count before.
     int changeRefs(int i_delta) { return QSharedData::ref.fetchAndAddOrdered(i_delta); }
+    // The count of a buffer nobody else can reach (one in the pool's lists
+    // under its lock, or one whose only reference the caller holds): a plain
+    // store, no read-modify-write.
+    void setRefs(int i_count) { QSharedData::ref.storeRelaxed(i_count); }
 
     // Where the buffer is in its pool; only the owning port touches these,
     // under its buffer mutex. The links make a return O(1) and keep the

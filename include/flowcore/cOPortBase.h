@@ -153,7 +153,8 @@ private:
     unsigned int m_poolSize;
 
     // Pool: used and free buffers as intrusive lists through the buffers.
-    mutable std::mutex m_bufferMutex;
+    // Its lock is taken twice per hop (a take, a return): inline when free.
+    mutable cBriefMutex m_bufferMutex;
     bool m_poolReady = false;
     int m_poolLimit = 0;
     int m_created = 0;

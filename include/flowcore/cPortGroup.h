@@ -299,7 +299,7 @@ public:
     template <std::size_t I>
     int getHeldSetCount() const
     {
-        std::lock_guard<std::mutex> lock(bufferMutex());
+        std::lock_guard<cBriefMutex> lock(bufferMutex());
         return std::get<I>(m_held).size();
     }
 
@@ -333,7 +333,7 @@ protected:
 
     cPortGroupBaseT() {}
 
-    std::mutex& bufferMutex() const { return const_cast<std::mutex&>(m_bufferMutex); }
+    cBriefMutex& bufferMutex() const { return const_cast<cBriefMutex&>(m_bufferMutex); }
 
     template <std::size_t I>
     cIPort<TypeOf<I>>* portOf() const
@@ -356,7 +356,7 @@ protected:
     // The node the group was made for; its path names the group in messages.
     cDfpNode* m_node = nullptr;
     // Woken by the last execution to leave while a clear waits (m_state).
-    std::condition_variable m_executionEnded;
+    std::condition_variable_any m_executionEnded;
 
 private:
     // Under the buffer mutex.

@@ -4,6 +4,7 @@
 // without knowing its value types. The typed templates hold the queues,
 // match the stamps and run the processing function.
 
+#include "flowcore/briefLock.h"
 #include "flowcore/cBufferStamp.h"
 #include "flowcore/cThreadWatch.h"
 #include "flowcore/flowcore_export.h"
@@ -67,7 +68,7 @@ public:
     virtual qint64 getNewestStamp(const cIPortBase* i_port) const = 0;
     virtual QList<cIPortBase*> getPorts() const;
 
-    std::mutex& getBufferMutex() { return m_bufferMutex; }
+    cBriefMutex& getBufferMutex() { return m_bufferMutex; }
     cStation* getStation() const { return m_station; }
     cBufferStamp getStamp() const { return m_stamp; }
     // The buffer stamp of getStamp() for display code on other threads.
@@ -98,7 +99,9 @@ protected:
 
     std::function<void()> m_processFunction;
     std::function<void(int)> m_processFunctionId;
-    std::mutex m_bufferMutex;
+    // Taken by a deliverer and by the worker once or twice per hop each: the
+    // free case is inline, one compare-and-swap and one exchange.
+    cBriefMutex m_bufferMutex;
     std::recursive_mutex* m_inputMutex = nullptr;
     cStation* m_station = nullptr;
     // The execution state in one word, changed only by read-modify-writes:

@@ -101,7 +101,7 @@ void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onBuffers(
     const BufferList<I>& i_buffers)
 {
-    cBriefLock lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     for (cBufferT<TypeOf<I>>* buffer : i_buffers)
         queueBuffersLocked<I>(&buffer, 1);
 }
@@ -112,7 +112,7 @@ void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onStamp(
     const cBufferStamp& i_stamp, bool i_async)
 {
-    cBriefLock lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     queueStampLocked<I>(i_stamp, i_async);
     checkInputs<I>();
 }
@@ -123,7 +123,7 @@ inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onFinish(
     cBufferT<TypeOf<I>>* const* i_buffers, int i_count, const cBufferStamp* i_stamp, bool i_async)
 {
-    cBriefLock lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     if (i_count > 0)
         queueBuffersLocked<I>(i_buffers, i_count);
     if (!i_stamp)
@@ -137,7 +137,7 @@ void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::clearSender(
     cOPortBase* i_sender)
 {
-    std::unique_lock<std::mutex> lock(m_bufferMutex);
+    std::unique_lock<cBriefMutex> lock(m_bufferMutex);
     // An execution that is running reads its front sets without the
     // lock; let it finish them. It may hold buffers of a pool that goes
     // once this returns. A run that does not end in time (a worker stuck
@@ -160,7 +160,7 @@ template <typename... T>
 void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::reset()
 {
     clearSender(nullptr);
-    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     m_stamp = cBufferStamp(NoStamp, 0);
     m_previousStamp = cBufferStamp(NoStamp, 0);
     m_shownStamp.store(NoStamp, std::memory_order_relaxed);
@@ -172,7 +172,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     const cIPortBase* i_port) const
 {
     QList<QPair<qint64, QString>> list;
-    std::lock_guard<std::mutex> lock(bufferMutex());
+    std::lock_guard<cBriefMutex> lock(bufferMutex());
     forEachQueue([&](const auto& queue) {
         if (queue.port != i_port)
             return;
@@ -829,7 +829,7 @@ bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
     // Seen by a clear that has not yet looked, or it is seen here: then its
     // end, under the mutex, comes before the sets are read.
     if (m_state.fetch_add(StateRunOne, std::memory_order_acq_rel) >= StateClearOne) {
-        std::lock_guard<std::mutex> clearEnded(m_bufferMutex);
+        std::lock_guard<cBriefMutex> clearEnded(m_bufferMutex);
     }
     cIPortBase* port = portOf<I>();
     const qint64 stamp = m_stamp.getStamp();
@@ -911,7 +911,7 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
         // free, and the pool it waits on lives until this execution is no
         // longer counted.
         cOPortBase::cDeferredWakes wakes;
-        cBriefLock lock(m_bufferMutex);
+        std::lock_guard<cBriefMutex> lock(m_bufferMutex);
         if (!released) {
             releaseAllProcessed(all);
             becomeReady(true);
@@ -941,7 +941,7 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
 {
     // The last execution to leave wakes a clear that waits for it.
     if ((i_stateAfter & StateRunMask) == 0 && i_stateAfter >= StateClearOne) {
-        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        std::lock_guard<cBriefMutex> lock(m_bufferMutex);
         m_executionEnded.notify_all();
     }
 }
