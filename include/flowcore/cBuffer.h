@@ -70,9 +70,11 @@ private:
         PoolListFree
     };
 
+    // First, in the room the count leaves before the stamp: the fields end
+    // at 56 bytes, so that a value of up to eight bytes shares their line.
+    EPoolList m_poolList = PoolListNone;
     cBufferStamp m_stamp;
     cOPortBase* m_parent;
     cBuffer* m_poolPrev = nullptr;
     cBuffer* m_poolNext = nullptr;
-    EPoolList m_poolList = PoolListNone;
 };

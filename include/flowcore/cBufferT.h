@@ -62,8 +62,11 @@ inline void releaseValue(void*& io_value)
 
 } // namespace flowcoreBuffer
 
+// On a line of its own: a buffer's count, stamp, pool links and a small
+// value fit in one, which then moves once between the producer's processor
+// and the receiver's per hop instead of two.
 template <typename T>
-class cBufferT : public cBuffer
+class alignas(64) cBufferT : public cBuffer
 {
 public:
     explicit cBufferT(cOPortBase* i_parent) : cBuffer(i_parent), m_value() {}

@@ -88,20 +88,23 @@ struct cIPortQueue
     // among equal ones. A vector: a stamp is two 64-bit times, which a QList
     // would allocate one by one.
     std::vector<cBufferStamp> stamps;
-    // spec.delay is the leaf of the port parameter "delay", written in the
-    // GUI thread; delay follows it for the workers.
-    cIPortSpec spec;
-    cIPort<T>* port = nullptr;
+    // What every delivery and every take writes comes first, together, so
+    // that a hop from another thread moves as few lines of the record as it
+    // can; the specification, which neither writes, comes last.
     bool async = false;
-    std::atomic<unsigned int> delay{0};
+    // The list sizes, for the readers below: a worker changes the lists.
+    std::atomic<unsigned int> bufferCount{0};
+    std::atomic<unsigned int> stampCount{0};
     // Read by display code without the buffer mutex.
     std::atomic<qint64> newestBufferStamp{NoStamp};
     std::atomic<qint64> oldestBufferStamp{NoStamp};
     std::atomic<qint64> newestStamp{NoStamp};
     std::atomic<qint64> oldestStamp{NoStamp};
-    // The list sizes, for the same readers: a worker changes the lists.
-    std::atomic<unsigned int> bufferCount{0};
-    std::atomic<unsigned int> stampCount{0};
+    cIPort<T>* port = nullptr;
+    std::atomic<unsigned int> delay{0};
+    // spec.delay is the leaf of the port parameter "delay", written in the
+    // GUI thread; delay follows it for the workers.
+    cIPortSpec spec;
 
     // Relaxed: the readers only show the figures, and the lists themselves
     // are handed on under the group's buffer mutex.

@@ -113,10 +113,13 @@ protected:
     static constexpr unsigned StateRunOne = 1u << 4, StateClearOne = 1u << 18;
     static constexpr unsigned StateRunMask = StateClearOne - StateRunOne;
     std::atomic<unsigned> m_state{StateReady};
+    // Read by every delivery's check: beside the state and the buffer mutex,
+    // whose line a delivery takes anyway, and away from the stamps below,
+    // which only the executing worker writes.
+    std::atomic<int> m_dropping{0};
     cBufferStamp m_stamp{NoStamp, 0};
     cBufferStamp m_previousStamp{NoStamp, 0};
     std::atomic<qint64> m_shownStamp{NoStamp};
-    std::atomic<int> m_dropping{0};
     QList<cOPortBase*> m_outPorts;
     bool m_outPortsRegistered = false;
     cThreadWatch m_threadWatch;
