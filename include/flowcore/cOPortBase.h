@@ -154,9 +154,9 @@ private:
 
     // Pool: used and free buffers as intrusive lists through the buffers.
     // Its lock is taken twice per hop (a take, a return): inline when free.
-    mutable cBriefMutex m_bufferMutex;
-    bool m_poolReady = false;
-    int m_poolLimit = 0;
+    // The lock and all a take and a return touch share one line, which a
+    // receiver on another processor then moves once per buffer, not twice.
+    alignas(64) mutable cBriefMutex m_bufferMutex;
     int m_created = 0;
     int m_usedCount = 0;
     // Written under the pool's lock.
@@ -169,6 +169,10 @@ private:
     // Batched wake-ups of waiting producers, under the pool's lock (see getFreeBufferBase).
     int m_boundedWaiters = 0;
     bool m_batchAnnounced = false;
+    std::atomic<bool> m_interrupted{false};
+    // The producer's alone, from here to the signal.
+    bool m_poolReady = false;
+    int m_poolLimit = 0;
     int m_unboundedWaits = 0;
     // A waiting producer's bounded sleep: a receiver returning one buffer
     // every few tens of microseconds fills a batch within it, a slower one
@@ -178,7 +182,6 @@ private:
     // How long a producer looks for a free buffer before it sleeps, after
     // what the last wait took (under the pool's lock).
     qint64 m_spinNs;
-    std::atomic<bool> m_interrupted{false};
     alignas(64) std::atomic<int> m_freeSignal{0}, m_sleepers{0}; // see signalFree() in the source
 
     // Sent since the last finish; each entry with the references it carries.

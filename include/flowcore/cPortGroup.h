@@ -63,9 +63,11 @@ void emptyKeepingCapacity(L& io_list)
 
 } // namespace flowcoreLists
 
-// What one input of a group holds between delivery and execution.
+// What one input of a group holds between delivery and execution. Starts a
+// line: the fields a delivery and a take write then fill two lines, and the
+// group's state and buffer mutex before the queues another.
 template <typename T>
-struct cIPortQueue
+struct alignas(64) cIPortQueue
 {
     static constexpr qint64 NoStamp = cPortGroupBase::NoStamp;
 
