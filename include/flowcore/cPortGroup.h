@@ -61,6 +61,74 @@ void emptyKeepingCapacity(L& io_list)
         io_list = L();
 }
 
+// A vector taken from at the front: a take moves the front on instead of
+// moving what is left down. A deliverer appending at the back and a worker
+// taking at the front on another processor then write different lines
+// while the queue is deep, where moving the rest down rewrote every line of
+// it per take. The room before the front is reclaimed when the queue
+// empties, or once, by one move, when the back reaches the capacity: no
+// allocation while the queue holds no more than its capacity.
+template <typename T>
+class cFrontQueue
+{
+public:
+    void reserve(size_t i_count) { m_items.reserve(i_count); }
+    bool empty() const { return m_front == m_items.size(); }
+    size_t size() const { return m_items.size() - m_front; }
+    T* data() { return m_items.data() + m_front; }
+    const T* data() const { return m_items.data() + m_front; }
+    T* begin() { return data(); }
+    T* end() { return m_items.data() + m_items.size(); }
+    const T* begin() const { return data(); }
+    const T* end() const { return m_items.data() + m_items.size(); }
+    T& front() { return m_items[m_front]; }
+    const T& front() const { return m_items[m_front]; }
+    T& back() { return m_items.back(); }
+    const T& back() const { return m_items.back(); }
+    T& operator[](size_t i_index) { return m_items[m_front + i_index]; }
+    const T& operator[](size_t i_index) const { return m_items[m_front + i_index]; }
+    void push_back(const T& i_item)
+    {
+        makeRoom();
+        m_items.push_back(i_item);
+    }
+    void insert(T* i_at, const T& i_item)
+    {
+        const size_t at = size_t(i_at - data());
+        makeRoom();
+        m_items.insert(m_items.begin() + std::ptrdiff_t(m_front + at), i_item);
+    }
+    // [i_first, i_last) of this queue; from the front, without a move.
+    void erase(T* i_first, T* i_last)
+    {
+        if (i_first == data()) {
+            m_front += size_t(i_last - i_first);
+            if (empty())
+                clear();
+            return;
+        }
+        m_items.erase(m_items.begin() + (i_first - m_items.data()), m_items.begin() + (i_last - m_items.data()));
+    }
+    void erase(T* i_at) { erase(i_at, i_at + 1); }
+    void clear()
+    {
+        m_items.clear();
+        m_front = 0;
+    }
+
+private:
+    void makeRoom()
+    {
+        if (m_front > 0 && m_items.size() == m_items.capacity()) {
+            m_items.erase(m_items.begin(), m_items.begin() + std::ptrdiff_t(m_front));
+            m_front = 0;
+        }
+    }
+
+    std::vector<T> m_items;
+    size_t m_front = 0;
+};
+
 } // namespace flowcoreLists
 
 // What one input of a group holds between delivery and execution. Starts a
@@ -82,14 +150,14 @@ struct alignas(64) cIPortQueue
     }
 
     // Delivered and neither taken nor dropped, in arrival order; one
-    // reference of each belongs to the queue. A vector: taking from the
-    // front moves the rest down instead of leaving room that a QList
-    // regains only by growing. Never shared: no detach check per append.
-    std::vector<cBufferT<T>*> buffers;
+    // reference of each belongs to the queue. A vector that keeps its
+    // storage (a QList regains the room taken from its front only by
+    // growing); never shared: no detach check per append.
+    flowcoreLists::cFrontQueue<cBufferT<T>*> buffers;
     // Announced and not consumed, ascending by buffer stamp, arrival order
     // among equal ones. A vector: a stamp is two 64-bit times, which a QList
     // would allocate one by one.
-    std::vector<cBufferStamp> stamps;
+    flowcoreLists::cFrontQueue<cBufferStamp> stamps;
     // What every delivery and every take writes comes first, together, so
     // that a hop from another thread moves as few lines of the record as it
     // can; the specification, which neither writes, comes last.
@@ -411,7 +479,7 @@ private:
     bool anyTimeless(std::index_sequence<I...>) const;
     template <std::size_t... I>
     bool anyResetPort(std::index_sequence<I...>) const;
-    static bool hasTimeless(const std::vector<cBufferStamp>& i_stamps);
+    static bool hasTimeless(const flowcoreLists::cFrontQueue<cBufferStamp>& i_stamps);
     template <std::size_t... I>
     bool chooseCandidate(cBufferStamp& o_candidate, std::index_sequence<I...> i_all) const;
     template <std::size_t N>

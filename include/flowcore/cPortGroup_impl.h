@@ -32,23 +32,13 @@
 
 namespace flowcoreGroup {
 
-template <typename V>
-[[gnu::noinline]] void eraseSomeFront(V& io_list, size_t i_count)
-{
-    io_list.erase(io_list.begin(), io_list.begin() + std::ptrdiff_t(i_count));
-}
-
-// Drops the first n entries of a queue's list; all of them (the usual case)
-// without moving anything, and without a call.
+// Drops the first n entries of a queue's list without moving the rest
+// (cFrontQueue) and without a call.
 template <typename V>
 [[gnu::always_inline]] inline void eraseFront(V& io_list, size_t i_count)
 {
-    if (i_count == 0)
-        return;
-    if (i_count == io_list.size())
-        io_list.clear();
-    else
-        eraseSomeFront(io_list, i_count);
+    if (i_count != 0)
+        io_list.erase(io_list.begin(), io_list.begin() + std::ptrdiff_t(i_count));
 }
 
 } // namespace flowcoreGroup
@@ -80,7 +70,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     const cBufferStamp& i_stamp, bool i_async)
 {
     auto& queue = std::get<I>(m_queues);
-    std::vector<cBufferStamp>& stamps = queue.stamps;
+    auto& stamps = queue.stamps;
     if (stamps.empty() || stamps.back() <= i_stamp) {
         stamps.push_back(i_stamp);
     } else {
@@ -593,7 +583,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 template <typename... T>
 bool
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::hasTimeless(
-    const std::vector<cBufferStamp>& i_stamps)
+    const flowcoreLists::cFrontQueue<cBufferStamp>& i_stamps)
 {
     for (const cBufferStamp& stamp : i_stamps)
         if (stamp.getStamp() == -1)
