@@ -72,61 +72,87 @@ template <typename T>
 class cFrontQueue
 {
 public:
-    void reserve(size_t i_count) { m_items.reserve(i_count); }
-    bool empty() const { return m_front == m_items.size(); }
-    size_t size() const { return m_items.size() - m_front; }
-    T* data() { return m_items.data() + m_front; }
-    const T* data() const { return m_items.data() + m_front; }
-    T* begin() { return data(); }
+    cFrontQueue() = default;
+    // The front points into the queue's own storage.
+    cFrontQueue(const cFrontQueue&) = delete;
+    cFrontQueue& operator=(const cFrontQueue&) = delete;
+
+    void reserve(size_t i_count)
+    {
+        const size_t front = offset();
+        m_items.reserve(i_count);
+        m_head = m_items.data() + front;
+    }
+    bool empty() const { return m_head == end(); }
+    size_t size() const { return size_t(end() - m_head); }
+    T* data() { return m_head; }
+    const T* data() const { return m_head; }
+    T* begin() { return m_head; }
     T* end() { return m_items.data() + m_items.size(); }
-    const T* begin() const { return data(); }
+    const T* begin() const { return m_head; }
     const T* end() const { return m_items.data() + m_items.size(); }
-    T& front() { return m_items[m_front]; }
-    const T& front() const { return m_items[m_front]; }
+    T& front() { return *m_head; }
+    const T& front() const { return *m_head; }
     T& back() { return m_items.back(); }
     const T& back() const { return m_items.back(); }
-    T& operator[](size_t i_index) { return m_items[m_front + i_index]; }
-    const T& operator[](size_t i_index) const { return m_items[m_front + i_index]; }
+    T& operator[](size_t i_index) { return m_head[i_index]; }
+    const T& operator[](size_t i_index) const { return m_head[i_index]; }
     void push_back(const T& i_item)
     {
-        makeRoom();
+        if (m_items.size() == m_items.capacity())
+            makeRoom();
         m_items.push_back(i_item);
     }
     void insert(T* i_at, const T& i_item)
     {
-        const size_t at = size_t(i_at - data());
-        makeRoom();
-        m_items.insert(m_items.begin() + std::ptrdiff_t(m_front + at), i_item);
+        const size_t at = size_t(i_at - m_head);
+        if (m_items.size() == m_items.capacity())
+            makeRoom();
+        const size_t front = offset();
+        m_items.insert(m_items.begin() + std::ptrdiff_t(front + at), i_item);
+        m_head = m_items.data() + front;
     }
     // [i_first, i_last) of this queue; from the front, without a move.
     void erase(T* i_first, T* i_last)
     {
-        if (i_first == data()) {
-            m_front += size_t(i_last - i_first);
-            if (empty())
-                clear();
+        if (i_first == m_head) {
+            dropFront(size_t(i_last - i_first));
             return;
         }
+        const size_t front = offset();
         m_items.erase(m_items.begin() + (i_first - m_items.data()), m_items.begin() + (i_last - m_items.data()));
+        m_head = m_items.data() + front;
     }
     void erase(T* i_at) { erase(i_at, i_at + 1); }
+    [[gnu::always_inline]] void dropFront(size_t i_count)
+    {
+        m_head += i_count;
+        if (m_head == end())
+            clear();
+    }
     void clear()
     {
         m_items.clear();
-        m_front = 0;
+        m_head = m_items.data();
     }
 
 private:
-    void makeRoom()
+    size_t offset() const { return m_head ? size_t(m_head - m_items.data()) : 0; }
+    // The storage is full: the room before the front is reclaimed, or, when
+    // there is none, the vector grows as it would.
+    [[gnu::noinline]] void makeRoom()
     {
-        if (m_front > 0 && m_items.size() == m_items.capacity()) {
-            m_items.erase(m_items.begin(), m_items.begin() + std::ptrdiff_t(m_front));
-            m_front = 0;
-        }
+        const size_t front = offset();
+        if (front > 0)
+            m_items.erase(m_items.begin(), m_items.begin() + std::ptrdiff_t(front));
+        else
+            m_items.reserve(m_items.empty() ? 4 : 2 * m_items.capacity());
+        m_head = m_items.data();
     }
 
     std::vector<T> m_items;
-    size_t m_front = 0;
+    // The first entry, in m_items; null only before the storage exists.
+    T* m_head = nullptr;
 };
 
 } // namespace flowcoreLists

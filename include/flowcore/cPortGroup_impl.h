@@ -32,13 +32,15 @@
 
 namespace flowcoreGroup {
 
-// Drops the first n entries of a queue's list without moving the rest
-// (cFrontQueue) and without a call.
+// Drops the first n entries of a queue's list; all of them (the usual case)
+// or some, without moving the rest (cFrontQueue) and without a call.
 template <typename V>
 [[gnu::always_inline]] inline void eraseFront(V& io_list, size_t i_count)
 {
-    if (i_count != 0)
-        io_list.erase(io_list.begin(), io_list.begin() + std::ptrdiff_t(i_count));
+    if (i_count == io_list.size())
+        io_list.clear();
+    else
+        io_list.dropFront(i_count);
 }
 
 } // namespace flowcoreGroup
