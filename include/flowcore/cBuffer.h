@@ -55,9 +55,7 @@ private:
 
     // Adds (or, negative, drops) several references at once; the count before.
     int changeRefs(int i_delta) { return QSharedData::ref.fetchAndAddOrdered(i_delta); }
-    // The count of a buffer nobody else can reach (one in the pool's lists
-    // under its lock, or one whose only reference the caller holds): a plain
-    // store, no read-modify-write.
+    // The count of a buffer nobody else reaches: a plain store.
     void setRefs(int i_count) { QSharedData::ref.storeRelaxed(i_count); }
 
     // Where the buffer is in its pool; only the owning port touches these,
@@ -70,9 +68,7 @@ private:
         PoolListFree
     };
 
-    // First, in the room the count leaves before the stamp: the fields end
-    // at 56 bytes, so that a value of up to eight bytes shares their line.
-    EPoolList m_poolList = PoolListNone;
+    EPoolList m_poolList = PoolListNone; // before the stamp: the fields end at 56 bytes
     cBufferStamp m_stamp;
     cOPortBase* m_parent;
     cBuffer* m_poolPrev = nullptr;

@@ -62,9 +62,7 @@ inline void releaseValue(void*& io_value)
 
 } // namespace flowcoreBuffer
 
-// On a line of its own: a buffer's count, stamp, pool links and a small
-// value fit in one, which then moves once between the producer's processor
-// and the receiver's per hop instead of two.
+// A line of its own: count, stamp, links and a small value move as one.
 template <typename T>
 class alignas(64) cBufferT : public cBuffer
 {

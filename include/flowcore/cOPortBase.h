@@ -152,10 +152,8 @@ private:
 
     unsigned int m_poolSize;
 
-    // Pool: used and free buffers as intrusive lists through the buffers.
-    // Its lock is taken twice per hop (a take, a return): inline when free.
-    // The lock and all a take and a return touch share one line, which a
-    // receiver on another processor then moves once per buffer, not twice.
+    // Pool: used and free buffers as intrusive lists through the buffers. The
+    // lock and what a take and a return touch share one line.
     alignas(64) mutable cBriefMutex m_bufferMutex;
     int m_created = 0;
     int m_usedCount = 0;

@@ -50,116 +50,50 @@ class cDfpNode;
 
 namespace flowcoreLists {
 
-// Empties a list and keeps its storage, so that the next fill does not
-// allocate; a list shared with a copy is let go instead.
-template <typename L>
-void emptyKeepingCapacity(L& io_list)
-{
-    if (io_list.isDetached())
-        io_list.erase(io_list.begin(), io_list.end());
-    else
-        io_list = L();
-}
-
-// A vector taken from at the front: a take moves the front on instead of
-// moving what is left down. A deliverer appending at the back and a worker
-// taking at the front on another processor then write different lines
-// while the queue is deep, where moving the rest down rewrote every line of
-// it per take. The room before the front is reclaimed when the queue
-// empties, or once, by one move, when the back reaches the capacity: no
-// allocation while the queue holds no more than its capacity.
+// A vector taken from at the front without moving the rest: a deliverer
+// appending and a worker taking on another processor write different
+// lines. The room before the front comes back when the queue empties or,
+// by one move, at the capacity: no allocation while the queue fits.
 template <typename T>
 class cFrontQueue
 {
 public:
     cFrontQueue() = default;
-    // The front points into the queue's own storage.
-    cFrontQueue(const cFrontQueue&) = delete;
+    cFrontQueue(const cFrontQueue&) = delete; // the front points into the storage
     cFrontQueue& operator=(const cFrontQueue&) = delete;
-
-    void reserve(size_t i_count)
-    {
-        const size_t front = offset();
-        m_items.reserve(i_count);
-        m_head = m_items.data() + front;
-    }
+    void reserve(size_t i_count) { m_items.reserve(i_count); m_head = m_items.data(); } // while empty
     bool empty() const { return m_head == end(); }
     size_t size() const { return size_t(end() - m_head); }
     T* data() { return m_head; }
     const T* data() const { return m_head; }
     T* begin() { return m_head; }
-    T* end() { return m_items.data() + m_items.size(); }
     const T* begin() const { return m_head; }
+    T* end() { return m_items.data() + m_items.size(); }
     const T* end() const { return m_items.data() + m_items.size(); }
-    T& front() { return *m_head; }
     const T& front() const { return *m_head; }
-    T& back() { return m_items.back(); }
     const T& back() const { return m_items.back(); }
     T& operator[](size_t i_index) { return m_head[i_index]; }
     const T& operator[](size_t i_index) const { return m_head[i_index]; }
-    void push_back(const T& i_item)
-    {
-        if (m_items.size() == m_items.capacity())
-            makeRoom();
-        m_items.push_back(i_item);
-    }
-    void insert(T* i_at, const T& i_item)
-    {
-        const size_t at = size_t(i_at - m_head);
-        if (m_items.size() == m_items.capacity())
-            makeRoom();
-        const size_t front = offset();
-        m_items.insert(m_items.begin() + std::ptrdiff_t(front + at), i_item);
-        m_head = m_items.data() + front;
-    }
-    // [i_first, i_last) of this queue; from the front, without a move.
-    void erase(T* i_first, T* i_last)
-    {
-        if (i_first == m_head) {
-            dropFront(size_t(i_last - i_first));
-            return;
-        }
-        const size_t front = offset();
-        m_items.erase(m_items.begin() + (i_first - m_items.data()), m_items.begin() + (i_last - m_items.data()));
-        m_head = m_items.data() + front;
-    }
+    // In flowcore/cPortGroup_impl.h.
+    void push_back(const T& i_item);
+    void insert(T* i_at, const T& i_item);
+    void erase(T* i_first, T* i_last); // from the front without a move
     void erase(T* i_at) { erase(i_at, i_at + 1); }
-    [[gnu::always_inline]] void dropFront(size_t i_count)
-    {
-        m_head += i_count;
-        if (m_head == end())
-            clear();
-    }
-    void clear()
-    {
-        m_items.clear();
-        m_head = m_items.data();
-    }
+    [[gnu::always_inline]] void dropFront(size_t i_count);
+    void clear() { m_items.clear(); m_head = m_items.data(); }
 
 private:
     size_t offset() const { return m_head ? size_t(m_head - m_items.data()) : 0; }
-    // The storage is full: the room before the front is reclaimed, or, when
-    // there is none, the vector grows as it would.
-    [[gnu::noinline]] void makeRoom()
-    {
-        const size_t front = offset();
-        if (front > 0)
-            m_items.erase(m_items.begin(), m_items.begin() + std::ptrdiff_t(front));
-        else
-            m_items.reserve(m_items.empty() ? 4 : 2 * m_items.capacity());
-        m_head = m_items.data();
-    }
+    [[gnu::noinline]] void makeRoom();
 
     std::vector<T> m_items;
-    // The first entry, in m_items; null only before the storage exists.
-    T* m_head = nullptr;
+    T* m_head = nullptr; // the first entry; null only before the storage exists
 };
 
 } // namespace flowcoreLists
 
-// What one input of a group holds between delivery and execution. Starts a
-// line: the fields a delivery and a take write then fill two lines, and the
-// group's state and buffer mutex before the queues another.
+// What one input of a group holds between delivery and execution; on lines
+// of its own, the fields a delivery and a take write first.
 template <typename T>
 struct alignas(64) cIPortQueue
 {
@@ -176,17 +110,13 @@ struct alignas(64) cIPortQueue
     }
 
     // Delivered and neither taken nor dropped, in arrival order; one
-    // reference of each belongs to the queue. A vector that keeps its
-    // storage (a QList regains the room taken from its front only by
-    // growing); never shared: no detach check per append.
+    // reference of each belongs to the queue. Never shared: no detach check
+    // per append, and a take from the front leaves no room to regain.
     flowcoreLists::cFrontQueue<cBufferT<T>*> buffers;
     // Announced and not consumed, ascending by buffer stamp, arrival order
     // among equal ones. A vector: a stamp is two 64-bit times, which a QList
     // would allocate one by one.
     flowcoreLists::cFrontQueue<cBufferStamp> stamps;
-    // What every delivery and every take writes comes first, together, so
-    // that a hop from another thread moves as few lines of the record as it
-    // can; the specification, which neither writes, comes last.
     bool async = false;
     // The list sizes, for the readers below: a worker changes the lists.
     std::atomic<unsigned int> bufferCount{0};
@@ -245,69 +175,21 @@ public:
     const QList<B*>& first() const { return m_sets[size_t(m_first)]; }
     QList<B*>& operator[](int i_index) { return m_sets[slot(i_index)]; }
     const QList<B*>& operator[](int i_index) const { return m_sets[slot(i_index)]; }
-    // A new last set, empty.
-    QList<B*>& append()
-    {
-        QList<B*>& set = appendStale();
-        flowcoreLists::emptyKeepingCapacity(set);
-        return set;
-    }
-    // A new last set holding exactly the given buffers.
-    [[gnu::always_inline]] void append(B* const* i_buffers, int i_count)
-    {
-        QList<B*>& set = appendStale();
-        // Most takes hold as many buffers as the slot's last one did: only
-        // the entries change, inline.
-        if (Q_LIKELY(set.size() == i_count && set.isDetached())) {
-            const auto entries = set.begin();
-            for (int n = 0; n < i_count; ++n)
-                entries[n] = i_buffers[n];
-            return;
-        }
-        // Shared with a copy a processing function kept: that copy stays
-        // as it is.
-        if (!set.isDetached())
-            set = QList<B*>();
-        const int kept = std::min(int(set.size()), i_count);
-        for (int n = 0; n < kept; ++n)
-            set[n] = i_buffers[n];
-        if (set.size() > i_count) {
-            set.erase(set.begin() + i_count, set.end());
-        } else {
-            set.reserve(i_count);
-            for (int n = kept; n < i_count; ++n)
-                set.append(i_buffers[n]);
-        }
-    }
-    // Drops the set at i_index, which the caller has emptied; the later
-    // sets move up.
-    void removeAt(int i_index)
-    {
-        for (int n = i_index; n > 0; --n)
-            std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
-        m_first = int((size_t(m_first) + 1) & (m_sets.size() - 1));
-        --m_count;
-    }
+    // In flowcore/cPortGroup_impl.h: a new last set, empty, or holding
+    // exactly the given buffers; dropping the set at i_index, which the
+    // caller has emptied (the later sets move up).
+    QList<B*>& append();
+    [[gnu::always_inline]] void append(B* const* i_buffers, int i_count);
+    void removeAt(int i_index);
     void removeFirst() { removeAt(0); }
 
 private:
     // The next slot, with whatever its last use left in it.
-    [[gnu::always_inline]] QList<B*>& appendStale()
-    {
-        if (m_count == int(m_sets.size()))
-            grow();
-        ++m_count;
-        return m_sets[slot(m_count - 1)];
-    }
+    [[gnu::always_inline]] QList<B*>& appendStale();
     // The ring's size is a power of two (see grow()): a mask, not a division,
     // finds a slot.
     size_t slot(int i_index) const { return (size_t(m_first) + size_t(i_index)) & (m_sets.size() - 1); }
-    [[gnu::noinline]] void grow()
-    {
-        std::rotate(m_sets.begin(), m_sets.begin() + m_first, m_sets.end());
-        m_first = 0;
-        m_sets.resize(m_sets.empty() ? 2 : 2 * m_sets.size());
-    }
+    [[gnu::noinline]] void grow();
 
     std::vector<QList<B*>> m_sets;
     int m_first = 0;

@@ -99,9 +99,8 @@ protected:
 
     std::function<void()> m_processFunction;
     std::function<void(int)> m_processFunctionId;
-    // Taken by a deliverer and by the worker once or twice per hop each: the
-    // free case is inline, one compare-and-swap and one exchange.
-    cBriefMutex m_bufferMutex;
+    cBriefMutex m_bufferMutex; // taken once or twice per hop by each side
+
     std::recursive_mutex* m_inputMutex = nullptr;
     cStation* m_station = nullptr;
     // The execution state in one word, changed only by read-modify-writes:
@@ -113,10 +112,8 @@ protected:
     static constexpr unsigned StateRunOne = 1u << 4, StateClearOne = 1u << 18;
     static constexpr unsigned StateRunMask = StateClearOne - StateRunOne;
     std::atomic<unsigned> m_state{StateReady};
-    // Read by every delivery's check: beside the state and the buffer mutex,
-    // whose line a delivery takes anyway, and away from the stamps below,
-    // which only the executing worker writes.
-    std::atomic<int> m_dropping{0};
+    std::atomic<int> m_dropping{0}; // read by every delivery: on the state's line
+
     cBufferStamp m_stamp{NoStamp, 0};
     cBufferStamp m_previousStamp{NoStamp, 0};
     std::atomic<qint64> m_shownStamp{NoStamp};

@@ -30,6 +30,135 @@
 #include <tuple>
 #include <utility>
 
+namespace flowcoreLists {
+
+// Empties a list and keeps its storage, so that the next fill does not
+// allocate; a list shared with a copy is let go instead.
+template <typename L>
+void emptyKeepingCapacity(L& io_list)
+{
+    if (io_list.isDetached())
+        io_list.erase(io_list.begin(), io_list.end());
+    else
+        io_list = L();
+}
+
+} // namespace flowcoreLists
+
+template <typename T>
+void flowcoreLists::cFrontQueue<T>::push_back(const T& i_item)
+{
+    if (m_items.size() == m_items.capacity())
+        makeRoom();
+    m_items.push_back(i_item);
+}
+
+template <typename T>
+void flowcoreLists::cFrontQueue<T>::insert(T* i_at, const T& i_item)
+{
+    const size_t at = size_t(i_at - m_head);
+    if (m_items.size() == m_items.capacity())
+        makeRoom();
+    const size_t front = offset();
+    m_items.insert(m_items.begin() + std::ptrdiff_t(front + at), i_item);
+    m_head = m_items.data() + front;
+}
+
+template <typename T>
+void flowcoreLists::cFrontQueue<T>::erase(T* i_first, T* i_last)
+{
+    if (i_first == m_head) {
+        dropFront(size_t(i_last - i_first));
+        return;
+    }
+    const size_t front = offset();
+    m_items.erase(m_items.begin() + (i_first - m_items.data()), m_items.begin() + (i_last - m_items.data()));
+    m_head = m_items.data() + front;
+}
+
+template <typename T>
+inline void flowcoreLists::cFrontQueue<T>::dropFront(size_t i_count)
+{
+    m_head += i_count;
+    if (m_head == end())
+        clear();
+}
+
+// The storage is full: the room before the front is reclaimed, or, when
+// there is none, the vector grows as it would.
+template <typename T>
+void flowcoreLists::cFrontQueue<T>::makeRoom()
+{
+    const size_t front = offset();
+    if (front > 0)
+        m_items.erase(m_items.begin(), m_items.begin() + std::ptrdiff_t(front));
+    else
+        m_items.reserve(m_items.empty() ? 4 : 2 * m_items.capacity());
+    m_head = m_items.data();
+}
+
+template <typename B>
+QList<B*>& cHeldSets<B>::append()
+{
+    QList<B*>& set = appendStale();
+    flowcoreLists::emptyKeepingCapacity(set);
+    return set;
+}
+
+template <typename B>
+inline void cHeldSets<B>::append(B* const* i_buffers, int i_count)
+{
+    QList<B*>& set = appendStale();
+    // Most takes hold as many buffers as the slot's last one did: only
+    // the entries change, inline.
+    if (Q_LIKELY(set.size() == i_count && set.isDetached())) {
+        const auto entries = set.begin();
+        for (int n = 0; n < i_count; ++n)
+            entries[n] = i_buffers[n];
+        return;
+    }
+    // Shared with a copy a processing function kept: that copy stays
+    // as it is.
+    if (!set.isDetached())
+        set = QList<B*>();
+    const int kept = std::min(int(set.size()), i_count);
+    for (int n = 0; n < kept; ++n)
+        set[n] = i_buffers[n];
+    if (set.size() > i_count) {
+        set.erase(set.begin() + i_count, set.end());
+    } else {
+        set.reserve(i_count);
+        for (int n = kept; n < i_count; ++n)
+            set.append(i_buffers[n]);
+    }
+}
+
+template <typename B>
+void cHeldSets<B>::removeAt(int i_index)
+{
+    for (int n = i_index; n > 0; --n)
+        std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
+    m_first = int((size_t(m_first) + 1) & (m_sets.size() - 1));
+    --m_count;
+}
+
+template <typename B>
+inline QList<B*>& cHeldSets<B>::appendStale()
+{
+    if (m_count == int(m_sets.size()))
+        grow();
+    ++m_count;
+    return m_sets[slot(m_count - 1)];
+}
+
+template <typename B>
+void cHeldSets<B>::grow()
+{
+    std::rotate(m_sets.begin(), m_sets.begin() + m_first, m_sets.end());
+    m_first = 0;
+    m_sets.resize(m_sets.empty() ? 2 : 2 * m_sets.size());
+}
+
 namespace flowcoreGroup {
 
 // Drops the first n entries of a queue's list; all of them (the usual case)

@@ -1,6 +1,7 @@
 // The list an input queues its buffers and stamps in: taken from at the
 // front without moving the rest, its storage kept and reused.
 #include "flowcore/cPortGroup.h"
+#include "flowcore/cPortGroup_impl.h"
 
 #include <gtest/gtest.h>
 
