@@ -46,7 +46,7 @@ void emptyKeepingCapacity(L& io_list)
 } // namespace flowcoreLists
 
 template <typename T>
-void flowcoreLists::cFrontQueue<T>::push_back(const T& i_item)
+inline void flowcoreLists::cFrontQueue<T>::push_back(const T& i_item)
 {
     if (m_items.size() == m_items.capacity())
         makeRoom();
@@ -134,7 +134,7 @@ inline void cHeldSets<B>::append(B* const* i_buffers, int i_count)
 }
 
 template <typename B>
-void cHeldSets<B>::removeAt(int i_index)
+inline void cHeldSets<B>::removeAt(int i_index)
 {
     for (int n = i_index; n > 0; --n)
         std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
