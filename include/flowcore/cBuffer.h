@@ -55,6 +55,8 @@ private:
 
     // Adds (or, negative, drops) several references at once; the count before.
     int changeRefs(int i_delta) { return QSharedData::ref.fetchAndAddOrdered(i_delta); }
+    // The count of a buffer nobody else reaches: a plain store.
+    void setRefs(int i_count) { QSharedData::ref.storeRelaxed(i_count); }
 
     // Where the buffer is in its pool; only the owning port touches these,
     // under its buffer mutex. The links make a return O(1) and keep the
@@ -66,9 +68,9 @@ private:
         PoolListFree
     };
 
+    EPoolList m_poolList = PoolListNone; // before the stamp: the fields end at 56 bytes
     cBufferStamp m_stamp;
     cOPortBase* m_parent;
     cBuffer* m_poolPrev = nullptr;
     cBuffer* m_poolNext = nullptr;
-    EPoolList m_poolList = PoolListNone;
 };

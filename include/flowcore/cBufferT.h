@@ -62,8 +62,9 @@ inline void releaseValue(void*& io_value)
 
 } // namespace flowcoreBuffer
 
+// A line of its own: count, stamp, links and a small value move as one.
 template <typename T>
-class cBufferT : public cBuffer
+class alignas(64) cBufferT : public cBuffer
 {
 public:
     explicit cBufferT(cOPortBase* i_parent) : cBuffer(i_parent), m_value() {}

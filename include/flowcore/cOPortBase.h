@@ -152,10 +152,9 @@ private:
 
     unsigned int m_poolSize;
 
-    // Pool: used and free buffers as intrusive lists through the buffers.
-    mutable std::mutex m_bufferMutex;
-    bool m_poolReady = false;
-    int m_poolLimit = 0;
+    // Pool: used and free buffers as intrusive lists through the buffers. The
+    // lock and what a take and a return touch share one line.
+    alignas(64) mutable cBriefMutex m_bufferMutex;
     int m_created = 0;
     int m_usedCount = 0;
     // Written under the pool's lock.
@@ -168,6 +167,10 @@ private:
     // Batched wake-ups of waiting producers, under the pool's lock (see getFreeBufferBase).
     int m_boundedWaiters = 0;
     bool m_batchAnnounced = false;
+    std::atomic<bool> m_interrupted{false};
+    // The producer's alone, from here to the signal.
+    bool m_poolReady = false;
+    int m_poolLimit = 0;
     int m_unboundedWaits = 0;
     // A waiting producer's bounded sleep: a receiver returning one buffer
     // every few tens of microseconds fills a batch within it, a slower one
@@ -177,7 +180,6 @@ private:
     // How long a producer looks for a free buffer before it sleeps, after
     // what the last wait took (under the pool's lock).
     qint64 m_spinNs;
-    std::atomic<bool> m_interrupted{false};
     alignas(64) std::atomic<int> m_freeSignal{0}, m_sleepers{0}; // see signalFree() in the source
     // The latest signal a sleeper counted itself for, and the signal up to
     // which every sleeper has been woken (see wakeSleepers() in the source).

@@ -50,22 +50,52 @@ class cDfpNode;
 
 namespace flowcoreLists {
 
-// Empties a list and keeps its storage, so that the next fill does not
-// allocate; a list shared with a copy is let go instead.
-template <typename L>
-void emptyKeepingCapacity(L& io_list)
+// A vector taken from at the front without moving the rest: a deliverer
+// appending and a worker taking on another processor write different
+// lines. The room before the front comes back when the queue empties or,
+// by one move, at the capacity: no allocation while the queue fits.
+template <typename T>
+class cFrontQueue
 {
-    if (io_list.isDetached())
-        io_list.erase(io_list.begin(), io_list.end());
-    else
-        io_list = L();
-}
+public:
+    cFrontQueue() = default;
+    cFrontQueue(const cFrontQueue&) = delete; // the front points into the storage
+    cFrontQueue& operator=(const cFrontQueue&) = delete;
+    void reserve(size_t i_count) { m_items.reserve(i_count); m_head = m_items.data(); } // while empty
+    bool empty() const { return m_head == end(); }
+    size_t size() const { return size_t(end() - m_head); }
+    T* data() { return m_head; }
+    const T* data() const { return m_head; }
+    T* begin() { return m_head; }
+    const T* begin() const { return m_head; }
+    T* end() { return m_items.data() + m_items.size(); }
+    const T* end() const { return m_items.data() + m_items.size(); }
+    const T& front() const { return *m_head; }
+    const T& back() const { return m_items.back(); }
+    T& operator[](size_t i_index) { return m_head[i_index]; }
+    const T& operator[](size_t i_index) const { return m_head[i_index]; }
+    // In flowcore/cPortGroup_impl.h.
+    void push_back(const T& i_item);
+    void insert(T* i_at, const T& i_item);
+    void erase(T* i_first, T* i_last); // from the front without a move
+    void erase(T* i_at) { erase(i_at, i_at + 1); }
+    [[gnu::always_inline]] void dropFront(size_t i_count);
+    void clear() { m_items.clear(); m_head = m_items.data(); }
+
+private:
+    size_t offset() const { return m_head ? size_t(m_head - m_items.data()) : 0; }
+    [[gnu::noinline]] void makeRoom();
+
+    std::vector<T> m_items;
+    T* m_head = nullptr; // the first entry; null only before the storage exists
+};
 
 } // namespace flowcoreLists
 
-// What one input of a group holds between delivery and execution.
+// What one input of a group holds between delivery and execution; on lines
+// of its own, the fields a delivery and a take write first.
 template <typename T>
-struct cIPortQueue
+struct alignas(64) cIPortQueue
 {
     static constexpr qint64 NoStamp = cPortGroupBase::NoStamp;
 
@@ -80,28 +110,27 @@ struct cIPortQueue
     }
 
     // Delivered and neither taken nor dropped, in arrival order; one
-    // reference of each belongs to the queue. A vector: taking from the
-    // front moves the rest down instead of leaving room that a QList
-    // regains only by growing. Never shared: no detach check per append.
-    std::vector<cBufferT<T>*> buffers;
+    // reference of each belongs to the queue. Never shared: no detach check
+    // per append, and a take from the front leaves no room to regain.
+    flowcoreLists::cFrontQueue<cBufferT<T>*> buffers;
     // Announced and not consumed, ascending by buffer stamp, arrival order
     // among equal ones. A vector: a stamp is two 64-bit times, which a QList
     // would allocate one by one.
-    std::vector<cBufferStamp> stamps;
-    // spec.delay is the leaf of the port parameter "delay", written in the
-    // GUI thread; delay follows it for the workers.
-    cIPortSpec spec;
-    cIPort<T>* port = nullptr;
+    flowcoreLists::cFrontQueue<cBufferStamp> stamps;
     bool async = false;
-    std::atomic<unsigned int> delay{0};
+    // The list sizes, for the readers below: a worker changes the lists.
+    std::atomic<unsigned int> bufferCount{0};
+    std::atomic<unsigned int> stampCount{0};
     // Read by display code without the buffer mutex.
     std::atomic<qint64> newestBufferStamp{NoStamp};
     std::atomic<qint64> oldestBufferStamp{NoStamp};
     std::atomic<qint64> newestStamp{NoStamp};
     std::atomic<qint64> oldestStamp{NoStamp};
-    // The list sizes, for the same readers: a worker changes the lists.
-    std::atomic<unsigned int> bufferCount{0};
-    std::atomic<unsigned int> stampCount{0};
+    cIPort<T>* port = nullptr;
+    std::atomic<unsigned int> delay{0};
+    // spec.delay is the leaf of the port parameter "delay", written in the
+    // GUI thread; delay follows it for the workers.
+    cIPortSpec spec;
 
     // Relaxed: the readers only show the figures, and the lists themselves
     // are handed on under the group's buffer mutex.
@@ -146,69 +175,21 @@ public:
     const QList<B*>& first() const { return m_sets[size_t(m_first)]; }
     QList<B*>& operator[](int i_index) { return m_sets[slot(i_index)]; }
     const QList<B*>& operator[](int i_index) const { return m_sets[slot(i_index)]; }
-    // A new last set, empty.
-    QList<B*>& append()
-    {
-        QList<B*>& set = appendStale();
-        flowcoreLists::emptyKeepingCapacity(set);
-        return set;
-    }
-    // A new last set holding exactly the given buffers.
-    [[gnu::always_inline]] void append(B* const* i_buffers, int i_count)
-    {
-        QList<B*>& set = appendStale();
-        // Most takes hold as many buffers as the slot's last one did: only
-        // the entries change, inline.
-        if (Q_LIKELY(set.size() == i_count && set.isDetached())) {
-            const auto entries = set.begin();
-            for (int n = 0; n < i_count; ++n)
-                entries[n] = i_buffers[n];
-            return;
-        }
-        // Shared with a copy a processing function kept: that copy stays
-        // as it is.
-        if (!set.isDetached())
-            set = QList<B*>();
-        const int kept = std::min(int(set.size()), i_count);
-        for (int n = 0; n < kept; ++n)
-            set[n] = i_buffers[n];
-        if (set.size() > i_count) {
-            set.erase(set.begin() + i_count, set.end());
-        } else {
-            set.reserve(i_count);
-            for (int n = kept; n < i_count; ++n)
-                set.append(i_buffers[n]);
-        }
-    }
-    // Drops the set at i_index, which the caller has emptied; the later
-    // sets move up.
-    void removeAt(int i_index)
-    {
-        for (int n = i_index; n > 0; --n)
-            std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
-        m_first = int((size_t(m_first) + 1) & (m_sets.size() - 1));
-        --m_count;
-    }
+    // In flowcore/cPortGroup_impl.h: a new last set, empty, or holding
+    // exactly the given buffers; dropping the set at i_index, which the
+    // caller has emptied (the later sets move up).
+    QList<B*>& append();
+    [[gnu::always_inline]] void append(B* const* i_buffers, int i_count);
+    void removeAt(int i_index);
     void removeFirst() { removeAt(0); }
 
 private:
     // The next slot, with whatever its last use left in it.
-    [[gnu::always_inline]] QList<B*>& appendStale()
-    {
-        if (m_count == int(m_sets.size()))
-            grow();
-        ++m_count;
-        return m_sets[slot(m_count - 1)];
-    }
+    [[gnu::always_inline]] QList<B*>& appendStale();
     // The ring's size is a power of two (see grow()): a mask, not a division,
     // finds a slot.
     size_t slot(int i_index) const { return (size_t(m_first) + size_t(i_index)) & (m_sets.size() - 1); }
-    [[gnu::noinline]] void grow()
-    {
-        std::rotate(m_sets.begin(), m_sets.begin() + m_first, m_sets.end());
-        m_first = 0;
-        m_sets.resize(m_sets.empty() ? 2 : 2 * m_sets.size());
-    }
+    [[gnu::noinline]] void grow();
 
     std::vector<QList<B*>> m_sets;
     int m_first = 0;
@@ -299,7 +280,7 @@ public:
     template <std::size_t I>
     int getHeldSetCount() const
     {
-        std::lock_guard<std::mutex> lock(bufferMutex());
+        std::lock_guard<cBriefMutex> lock(bufferMutex());
         return std::get<I>(m_held).size();
     }
 
@@ -333,7 +314,7 @@ protected:
 
     cPortGroupBaseT() {}
 
-    std::mutex& bufferMutex() const { return const_cast<std::mutex&>(m_bufferMutex); }
+    cBriefMutex& bufferMutex() const { return const_cast<cBriefMutex&>(m_bufferMutex); }
 
     template <std::size_t I>
     cIPort<TypeOf<I>>* portOf() const
@@ -356,7 +337,7 @@ protected:
     // The node the group was made for; its path names the group in messages.
     cDfpNode* m_node = nullptr;
     // Woken by the last execution to leave while a clear waits (m_state).
-    std::condition_variable m_executionEnded;
+    std::condition_variable_any m_executionEnded;
 
 private:
     // Under the buffer mutex.
@@ -406,7 +387,7 @@ private:
     bool anyTimeless(std::index_sequence<I...>) const;
     template <std::size_t... I>
     bool anyResetPort(std::index_sequence<I...>) const;
-    static bool hasTimeless(const std::vector<cBufferStamp>& i_stamps);
+    static bool hasTimeless(const flowcoreLists::cFrontQueue<cBufferStamp>& i_stamps);
     template <std::size_t... I>
     bool chooseCandidate(cBufferStamp& o_candidate, std::index_sequence<I...> i_all) const;
     template <std::size_t N>

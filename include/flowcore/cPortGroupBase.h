@@ -4,6 +4,7 @@
 // without knowing its value types. The typed templates hold the queues,
 // match the stamps and run the processing function.
 
+#include "flowcore/briefLock.h"
 #include "flowcore/cBufferStamp.h"
 #include "flowcore/cThreadWatch.h"
 #include "flowcore/flowcore_export.h"
@@ -67,7 +68,7 @@ public:
     virtual qint64 getNewestStamp(const cIPortBase* i_port) const = 0;
     virtual QList<cIPortBase*> getPorts() const;
 
-    std::mutex& getBufferMutex() { return m_bufferMutex; }
+    cBriefMutex& getBufferMutex() { return m_bufferMutex; }
     cStation* getStation() const { return m_station; }
     cBufferStamp getStamp() const { return m_stamp; }
     // The buffer stamp of getStamp() for display code on other threads.
@@ -98,7 +99,8 @@ protected:
 
     std::function<void()> m_processFunction;
     std::function<void(int)> m_processFunctionId;
-    std::mutex m_bufferMutex;
+    cBriefMutex m_bufferMutex; // taken once or twice per hop by each side
+
     std::recursive_mutex* m_inputMutex = nullptr;
     cStation* m_station = nullptr;
     // The execution state in one word, changed only by read-modify-writes:
@@ -110,10 +112,11 @@ protected:
     static constexpr unsigned StateRunOne = 1u << 4, StateClearOne = 1u << 18;
     static constexpr unsigned StateRunMask = StateClearOne - StateRunOne;
     std::atomic<unsigned> m_state{StateReady};
+    std::atomic<int> m_dropping{0}; // read by every delivery: on the state's line
+
     cBufferStamp m_stamp{NoStamp, 0};
     cBufferStamp m_previousStamp{NoStamp, 0};
     std::atomic<qint64> m_shownStamp{NoStamp};
-    std::atomic<int> m_dropping{0};
     QList<cOPortBase*> m_outPorts;
     bool m_outPortsRegistered = false;
     cThreadWatch m_threadWatch;

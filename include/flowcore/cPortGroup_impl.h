@@ -30,25 +30,146 @@
 #include <tuple>
 #include <utility>
 
-namespace flowcoreGroup {
+namespace flowcoreLists {
 
-template <typename V>
-[[gnu::noinline]] void eraseSomeFront(V& io_list, size_t i_count)
+// Empties a list and keeps its storage, so that the next fill does not
+// allocate; a list shared with a copy is let go instead.
+template <typename L>
+void emptyKeepingCapacity(L& io_list)
 {
-    io_list.erase(io_list.begin(), io_list.begin() + std::ptrdiff_t(i_count));
+    if (io_list.isDetached())
+        io_list.erase(io_list.begin(), io_list.end());
+    else
+        io_list = L();
 }
 
+} // namespace flowcoreLists
+
+template <typename T>
+inline void flowcoreLists::cFrontQueue<T>::push_back(const T& i_item)
+{
+    if (m_items.size() == m_items.capacity())
+        makeRoom();
+    m_items.push_back(i_item);
+}
+
+template <typename T>
+void flowcoreLists::cFrontQueue<T>::insert(T* i_at, const T& i_item)
+{
+    const size_t at = size_t(i_at - m_head);
+    if (m_items.size() == m_items.capacity())
+        makeRoom();
+    const size_t front = offset();
+    m_items.insert(m_items.begin() + std::ptrdiff_t(front + at), i_item);
+    m_head = m_items.data() + front;
+}
+
+template <typename T>
+void flowcoreLists::cFrontQueue<T>::erase(T* i_first, T* i_last)
+{
+    if (i_first == m_head) {
+        dropFront(size_t(i_last - i_first));
+        return;
+    }
+    const size_t front = offset();
+    m_items.erase(m_items.begin() + (i_first - m_items.data()), m_items.begin() + (i_last - m_items.data()));
+    m_head = m_items.data() + front;
+}
+
+template <typename T>
+inline void flowcoreLists::cFrontQueue<T>::dropFront(size_t i_count)
+{
+    m_head += i_count;
+    if (m_head == end())
+        clear();
+}
+
+// The storage is full: the room before the front is reclaimed, or, when
+// there is none, the vector grows as it would.
+template <typename T>
+void flowcoreLists::cFrontQueue<T>::makeRoom()
+{
+    const size_t front = offset();
+    if (front > 0)
+        m_items.erase(m_items.begin(), m_items.begin() + std::ptrdiff_t(front));
+    else
+        m_items.reserve(m_items.empty() ? 4 : 2 * m_items.capacity());
+    m_head = m_items.data();
+}
+
+template <typename B>
+QList<B*>& cHeldSets<B>::append()
+{
+    QList<B*>& set = appendStale();
+    flowcoreLists::emptyKeepingCapacity(set);
+    return set;
+}
+
+template <typename B>
+inline void cHeldSets<B>::append(B* const* i_buffers, int i_count)
+{
+    QList<B*>& set = appendStale();
+    // Most takes hold as many buffers as the slot's last one did: only
+    // the entries change, inline.
+    if (Q_LIKELY(set.size() == i_count && set.isDetached())) {
+        const auto entries = set.begin();
+        for (int n = 0; n < i_count; ++n)
+            entries[n] = i_buffers[n];
+        return;
+    }
+    // Shared with a copy a processing function kept: that copy stays
+    // as it is.
+    if (!set.isDetached())
+        set = QList<B*>();
+    const int kept = std::min(int(set.size()), i_count);
+    for (int n = 0; n < kept; ++n)
+        set[n] = i_buffers[n];
+    if (set.size() > i_count) {
+        set.erase(set.begin() + i_count, set.end());
+    } else {
+        set.reserve(i_count);
+        for (int n = kept; n < i_count; ++n)
+            set.append(i_buffers[n]);
+    }
+}
+
+template <typename B>
+inline void cHeldSets<B>::removeAt(int i_index)
+{
+    for (int n = i_index; n > 0; --n)
+        std::swap(m_sets[slot(n)], m_sets[slot(n - 1)]);
+    m_first = int((size_t(m_first) + 1) & (m_sets.size() - 1));
+    --m_count;
+}
+
+template <typename B>
+inline QList<B*>& cHeldSets<B>::appendStale()
+{
+    if (m_count == int(m_sets.size()))
+        grow();
+    ++m_count;
+    return m_sets[slot(m_count - 1)];
+}
+
+template <typename B>
+void cHeldSets<B>::grow()
+{
+    std::rotate(m_sets.begin(), m_sets.begin() + m_first, m_sets.end());
+    m_first = 0;
+    m_sets.resize(m_sets.empty() ? 2 : 2 * m_sets.size());
+}
+
+namespace flowcoreGroup {
+
 // Drops the first n entries of a queue's list; all of them (the usual case)
-// without moving anything, and without a call.
+// or some, without moving the rest (cFrontQueue) and without a call.
 template <typename V>
 [[gnu::always_inline]] inline void eraseFront(V& io_list, size_t i_count)
 {
-    if (i_count == 0)
-        return;
     if (i_count == io_list.size())
         io_list.clear();
     else
-        eraseSomeFront(io_list, i_count);
+        io_list.dropFront(i_count);
 }
 
 } // namespace flowcoreGroup
@@ -80,7 +201,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     const cBufferStamp& i_stamp, bool i_async)
 {
     auto& queue = std::get<I>(m_queues);
-    std::vector<cBufferStamp>& stamps = queue.stamps;
+    auto& stamps = queue.stamps;
     if (stamps.empty() || stamps.back() <= i_stamp) {
         stamps.push_back(i_stamp);
     } else {
@@ -101,7 +222,7 @@ void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onBuffers(
     const BufferList<I>& i_buffers)
 {
-    cBriefLock lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     for (cBufferT<TypeOf<I>>* buffer : i_buffers)
         queueBuffersLocked<I>(&buffer, 1);
 }
@@ -112,7 +233,7 @@ void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onStamp(
     const cBufferStamp& i_stamp, bool i_async)
 {
-    cBriefLock lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     queueStampLocked<I>(i_stamp, i_async);
     checkInputs<I>();
 }
@@ -123,7 +244,7 @@ inline void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::onFinish(
     cBufferT<TypeOf<I>>* const* i_buffers, int i_count, const cBufferStamp* i_stamp, bool i_async)
 {
-    cBriefLock lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     if (i_count > 0)
         queueBuffersLocked<I>(i_buffers, i_count);
     if (!i_stamp)
@@ -137,7 +258,7 @@ void
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::clearSender(
     cOPortBase* i_sender)
 {
-    std::unique_lock<std::mutex> lock(m_bufferMutex);
+    std::unique_lock<cBriefMutex> lock(m_bufferMutex);
     // An execution that is running reads its front sets without the
     // lock; let it finish them. It may hold buffers of a pool that goes
     // once this returns. A run that does not end in time (a worker stuck
@@ -160,7 +281,7 @@ template <typename... T>
 void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::reset()
 {
     clearSender(nullptr);
-    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     m_stamp = cBufferStamp(NoStamp, 0);
     m_previousStamp = cBufferStamp(NoStamp, 0);
     m_shownStamp.store(NoStamp, std::memory_order_relaxed);
@@ -172,7 +293,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
     const cIPortBase* i_port) const
 {
     QList<QPair<qint64, QString>> list;
-    std::lock_guard<std::mutex> lock(bufferMutex());
+    std::lock_guard<cBriefMutex> lock(bufferMutex());
     forEachQueue([&](const auto& queue) {
         if (queue.port != i_port)
             return;
@@ -593,7 +714,7 @@ cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T
 template <typename... T>
 bool
 cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBufferT<T>*>>...>>::hasTimeless(
-    const std::vector<cBufferStamp>& i_stamps)
+    const flowcoreLists::cFrontQueue<cBufferStamp>& i_stamps)
 {
     for (const cBufferStamp& stamp : i_stamps)
         if (stamp.getStamp() == -1)
@@ -829,7 +950,7 @@ bool cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
     // Seen by a clear that has not yet looked, or it is seen here: then its
     // end, under the mutex, comes before the sets are read.
     if (m_state.fetch_add(StateRunOne, std::memory_order_acq_rel) >= StateClearOne) {
-        std::lock_guard<std::mutex> clearEnded(m_bufferMutex);
+        std::lock_guard<cBriefMutex> clearEnded(m_bufferMutex);
     }
     cIPortBase* port = portOf<I>();
     const qint64 stamp = m_stamp.getStamp();
@@ -911,7 +1032,7 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
         // free, and the pool it waits on lives until this execution is no
         // longer counted.
         cOPortBase::cDeferredWakes wakes;
-        cBriefLock lock(m_bufferMutex);
+        std::lock_guard<cBriefMutex> lock(m_bufferMutex);
         if (!released) {
             releaseAllProcessed(all);
             becomeReady(true);
@@ -941,7 +1062,7 @@ void cPortGroupBaseT<std::tuple<cIPortQueue<T>...>, std::tuple<QList<QList<cBuff
 {
     // The last execution to leave wakes a clear that waits for it.
     if ((i_stateAfter & StateRunMask) == 0 && i_stateAfter >= StateClearOne) {
-        std::lock_guard<std::mutex> lock(m_bufferMutex);
+        std::lock_guard<cBriefMutex> lock(m_bufferMutex);
         m_executionEnded.notify_all();
     }
 }

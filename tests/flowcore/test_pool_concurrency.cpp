@@ -37,7 +37,7 @@ struct cOPortBaseTestAccess
     };
     static PoolState state(cOPortBase& i_port)
     {
-        std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
+        std::lock_guard<cBriefMutex> lock(i_port.m_bufferMutex);
         PoolState s{i_port.m_created, i_port.m_usedCount, i_port.m_freeCount,         0, 0,
                     i_port.m_boundedWaiters, i_port.m_unboundedWaits, i_port.m_waiting.load()};
         for (cBuffer* b = i_port.m_freeHead; b; b = b->m_poolNext) {
@@ -51,7 +51,7 @@ struct cOPortBaseTestAccess
     // gives back what it means to give back, before the sleep can end.
     static void lengthenBoundedSleep(cOPortBase& i_port)
     {
-        std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
+        std::lock_guard<cBriefMutex> lock(i_port.m_bufferMutex);
         i_port.m_batchWaitUs = 1000000;
     }
     // The word a waiting producer watches and sleeps on, and who watches it.
@@ -62,7 +62,7 @@ struct cOPortBaseTestAccess
     // or a stop tells it, whatever the machine's load.
     static void lengthenLook(cOPortBase& i_port)
     {
-        std::lock_guard<std::mutex> lock(i_port.m_bufferMutex);
+        std::lock_guard<cBriefMutex> lock(i_port.m_bufferMutex);
         i_port.m_spinNs = 60000000000LL;
     }
 };

@@ -90,7 +90,7 @@ void raiseTo(std::atomic<int>& io_word, int i_value)
 
 // A sleep until the signal changes or the deadline (when given) passes;
 // called and left under the pool's lock. True when the deadline passed.
-bool sleepForSignal(std::unique_lock<std::mutex>& io_lock, std::atomic<int>& io_signal, std::atomic<int>& io_sleepers,
+bool sleepForSignal(std::unique_lock<cBriefMutex>& io_lock, std::atomic<int>& io_signal, std::atomic<int>& io_sleepers,
                     std::atomic<int>& io_sleptOn, const std::chrono::steady_clock::time_point* i_deadline)
 {
     using Clock = std::chrono::steady_clock;
@@ -209,7 +209,7 @@ cOPortBase::~cOPortBase()
     if (node && isLiveNode(node))
         leaveNode(node, this, node->outportsBegin(), node->outportsEnd());
     interruptWaits();
-    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     for (cBuffer* buffer = m_usedHead; buffer;) {
         cBuffer* next = buffer->m_poolNext;
         delete buffer;
@@ -290,14 +290,15 @@ cBuffer* cOPortBase::takeFreeLocked()
         m_freeTail = nullptr;
     m_freeCount.store(m_freeCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     pushUsedLocked(buffer);
-    buffer->ref();
+    // A free buffer has no reference and is reached only through this list
+    // under the pool's lock, whose release hands the count on with it.
+    buffer->setRefs(1);
     return buffer;
 }
 
 cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
 {
-    flowcoreSync::lockBriefly(m_bufferMutex);
-    std::unique_lock<std::mutex> lock(m_bufferMutex, std::adopt_lock);
+    std::unique_lock<cBriefMutex> lock(m_bufferMutex);
     if (!m_poolReady) {
         // The limit in force at the first request counts; 0 and values beyond
         // the signed range mean unlimited.
@@ -407,7 +408,7 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
 
 void cOPortBase::interruptWaits()
 {
-    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     m_interrupted.store(true);
     signalFree(m_freeSignal, true);
     flowcoreSync::futexWakeAll(m_freeSignal);
@@ -455,7 +456,7 @@ bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
 
 void cOPortBase::releaseBuffer(cBuffer* i_buffer)
 {
-    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     if (i_buffer->refCounter() == 0)
         releaseIntern(i_buffer);
 }
@@ -465,11 +466,18 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
     cOPortBase* owner = i_buffer->getParentPort();
     // Only the last reference needs the pool: a buffer at count 0 is held by
     // nobody and still in the used list until it is returned under the lock.
-    if (i_buffer->unref() != 1)
+    // A count of 1 seen by a holder is its own reference alone: references
+    // are added only by a holder (the producer, before anyone else sees the
+    // buffer), and the acquire pairs with the release of every other
+    // holder's drop. So the last holder of a buffer, mostly its only
+    // receiver, drops it with a plain store, no read-modify-write.
+    if (i_buffer->refCounter() == 1)
+        i_buffer->setRefs(0);
+    else if (i_buffer->unref() != 1)
         return;
     bool wake = false;
     {
-        cBriefLock lock(owner->m_bufferMutex);
+        std::lock_guard<cBriefMutex> lock(owner->m_bufferMutex);
         wake = owner->releaseIntern(i_buffer, false);
     }
     // Outside the lock: a producer woken under it would at once block again
@@ -522,7 +530,7 @@ bool cOPortBase::deferWake()
 
 int cOPortBase::getMaxBufferCount() const
 {
-    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     if (m_poolReady)
         return m_poolLimit;
     return (m_poolSize == 0 || m_poolSize > unsigned(UnlimitedPool)) ? UnlimitedPool : int(m_poolSize);
@@ -530,7 +538,7 @@ int cOPortBase::getMaxBufferCount() const
 
 int cOPortBase::getUsedBufferCount() const
 {
-    std::lock_guard<std::mutex> lock(m_bufferMutex);
+    std::lock_guard<cBriefMutex> lock(m_bufferMutex);
     return m_usedCount;
 }
 
@@ -627,7 +635,7 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
 
     if (!bound()) {
         if (i_buffer->unref() == 1) {
-            std::lock_guard<std::mutex> lock(m_bufferMutex);
+            std::lock_guard<cBriefMutex> lock(m_bufferMutex);
             releaseIntern(i_buffer);
         }
         return;
@@ -670,7 +678,7 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
         emit dataSent();
 
     if (count == 0) {
-        cBriefLock lock(m_bufferMutex);
+        std::lock_guard<cBriefMutex> lock(m_bufferMutex);
         releaseIntern(i_buffer);
     }
 }
@@ -776,7 +784,7 @@ void cOPortBase::releaseOutBuffers()
         // Every reference the entry carries, one per receiver it was sent to.
         if (buffer->changeRefs(-refs) == refs) {
             cOPortBase* owner = buffer->getParentPort();
-            std::lock_guard<std::mutex> poolLock(owner->m_bufferMutex);
+            std::lock_guard<cBriefMutex> poolLock(owner->m_bufferMutex);
             owner->releaseIntern(buffer);
         }
     }

@@ -361,8 +361,11 @@ private:
     void stopSources();
     void freezeSources(bool i_freeze);
     // Both forms of enqueueCallback; i_fill puts the execution into an entry.
+    // Inline: the entry a worker keeps for itself; the rest out of line.
     template <typename Fill>
     void enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp, int i_threadGroup);
+    template <typename Fill>
+    void enqueueOnQueue(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp, int i_threadGroup);
     // The group of the station that owns the port group; 0 without one.
     static int stationThreadGroup(const cPortGroupBase* i_group);
 

@@ -749,18 +749,27 @@ void cProjectPrivate::enqueueCallback(bool (*i_execute)(cPortGroupBase*), cPortG
 }
 
 template <typename Fill>
-void cProjectPrivate::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp, int i_threadGroup)
+[[gnu::always_inline]] inline void cProjectPrivate::enqueueWith(Fill&& i_fill, cPortGroupBase* i_group,
+                                                                qint64 i_stamp, int i_threadGroup)
 {
-    const int group = i_threadGroup;
     // An execution queueing for its own worker's group: that queue lives
     // while its worker runs, so neither the table nor its lock is needed. Not
-    // for a worker a cancelled stop abandoned, which touches no queue.
+    // for a worker a cancelled stop abandoned, which touches no queue. Most
+    // executions of a chain in one group end here, without a further call.
     OwnWorker& own = tl_own;
-    if (own.claim == 0 && own.group == group && own.queue
+    if (own.claim == 0 && own.group == i_threadGroup && own.queue
         && own.state->load(std::memory_order_relaxed) == cMessageQueueThread::Busy) {
         keepForOwnWorker(own, i_fill, i_group, i_stamp);
         return;
     }
+    enqueueOnQueue(i_fill, i_group, i_stamp, i_threadGroup);
+}
+
+template <typename Fill>
+[[gnu::noinline]] void cProjectPrivate::enqueueOnQueue(Fill&& i_fill, cPortGroupBase* i_group, qint64 i_stamp,
+                                                       int i_threadGroup)
+{
+    const int group = i_threadGroup;
     if (unsigned(group) < unsigned(FastGroups)) {
         if (CallbackQueue* queue = m_fastQueues[group].load(std::memory_order_acquire)) {
             queue->enqueueWith(i_fill, i_group, i_stamp);

@@ -31,7 +31,7 @@ public:
     template <std::size_t I>
     QList<QPair<qint64, qint64>> queuedStamps() const
     {
-        std::lock_guard<std::mutex> lock(this->bufferMutex());
+        std::lock_guard<cBriefMutex> lock(this->bufferMutex());
         QList<QPair<qint64, qint64>> stamps;
         for (const cBufferStamp& stamp : std::get<I>(this->m_queues).stamps)
             stamps.append(qMakePair(stamp.getStamp(), stamp.getProjectStamp()));

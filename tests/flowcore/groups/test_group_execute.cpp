@@ -372,7 +372,7 @@ TEST(PortGroupExecute, OnlyTheInputMutexIsHeldWhileProcessing)
     bool inputMutexFree = true;
     station.onProcess = [&] {
         std::thread other([&] {
-            std::mutex& buffers = station.group.getBufferMutex();
+            cBriefMutex& buffers = station.group.getBufferMutex();
             bufferMutexFree = buffers.try_lock();
             if (bufferMutexFree)
                 buffers.unlock();
@@ -417,8 +417,8 @@ TEST(PortGroupExecute, AnExecutionWithNothingPendingEndsWhileTheGroupsLockIsHeld
         world.prepare();
         for (int n = 0; n < c.stamps; ++n) {
             GroupWorld::send(source, 10 * (n + 1), c.buffersPerStamp);
-            std::mutex& buffers = station.group.getBufferMutex();
-            std::unique_lock<std::mutex> held(buffers);
+            cBriefMutex& buffers = station.group.getBufferMutex();
+            std::unique_lock<cBriefMutex> held(buffers);
             std::future<int> ran = std::async(std::launch::async, [&] { return world.run(); });
             const bool ended = ran.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
             held.unlock();
