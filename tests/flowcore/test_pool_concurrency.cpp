@@ -112,6 +112,29 @@ private:
 };
 using ReleaseQueue = ReleaseQueueOf<cBuffer*>;
 
+// The sources end first; then the releasers drain what is left and end.
+template <typename Queue>
+void endSourcesThenReleasers(std::vector<std::thread>& io_sources, Queue& io_queue, std::vector<std::thread>& io_releasers)
+{
+    for (std::thread& source : io_sources)
+        source.join();
+    io_queue.close();
+    for (std::thread& thread : io_releasers)
+        thread.join();
+}
+
+// Every buffer the pool made is back in its free list, unreferenced.
+void expectEveryBufferFree(cOPortBase& i_out, unsigned int i_poolLimit)
+{
+    const cOPortBaseTestAccess::PoolState state = cOPortBaseTestAccess::state(i_out);
+    EXPECT_EQ(state.used, 0);
+    EXPECT_GT(state.created, 0);
+    EXPECT_LE(state.created, int(i_poolLimit));
+    EXPECT_EQ(state.free, state.created);
+    EXPECT_EQ(state.walkedFree, state.created);
+    EXPECT_EQ(state.referenced, 0);
+}
+
 void runProducersAndReleasers(int i_buffers)
 {
     constexpr int producers = 4;
@@ -165,23 +188,13 @@ void runProducersAndReleasers(int i_buffers)
                 out.sendFinish(cBufferStamp(i));
             }
         });
-    for (std::thread& source : sources)
-        source.join();
-    queue.close();
-    for (std::thread& thread : threads)
-        thread.join();
+    endSourcesThenReleasers(sources, queue, threads);
 
     EXPECT_EQ(received.load(), long(perProducer) * producers * 2);
     EXPECT_EQ(stamps.load(), long(perProducer / 2) * producers * 2);
     for (cOPort<double>* out : outs) {
-        const cOPortBaseTestAccess::PoolState state = cOPortBaseTestAccess::state(*out);
-        EXPECT_EQ(state.used, 0);
+        expectEveryBufferFree(*out, poolLimit);
         EXPECT_EQ(out->getUsedBufferCount(), 0);
-        EXPECT_GT(state.created, 0);
-        EXPECT_LE(state.created, int(poolLimit));
-        EXPECT_EQ(state.free, state.created);
-        EXPECT_EQ(state.walkedFree, state.created);
-        EXPECT_EQ(state.referenced, 0);
         EXPECT_EQ(out->getOutBuffersCount(), 0);
         EXPECT_FALSE(out->isFreeBufferCounterAcquiring());
     }
@@ -269,24 +282,13 @@ TEST(PoolConcurrency, EveryHolderFindsItsValueUntilItLetsGoAndEveryBufferComesBa
                 out.sendFinish(cBufferStamp(i));
             }
         });
-    for (std::thread& source : sources)
-        source.join();
-    queue.close();
-    for (std::thread& thread : threads)
-        thread.join();
+    endSourcesThenReleasers(sources, queue, threads);
 
     EXPECT_EQ(changed.load(), 0);
     EXPECT_GT(kept.load(), 0);
     EXPECT_EQ(dropped.load(), references + kept.load());
-    for (cOPort<double>* out : outs) {
-        const cOPortBaseTestAccess::PoolState state = cOPortBaseTestAccess::state(*out);
-        EXPECT_EQ(state.used, 0);
-        EXPECT_GT(state.created, 0);
-        EXPECT_LE(state.created, int(poolLimit));
-        EXPECT_EQ(state.free, state.created);
-        EXPECT_EQ(state.walkedFree, state.created);
-        EXPECT_EQ(state.referenced, 0);
-    }
+    for (cOPort<double>* out : outs)
+        expectEveryBufferFree(*out, poolLimit);
 }
 
 TEST(PoolConcurrency, AStopWakesEveryWaitingProducer)
