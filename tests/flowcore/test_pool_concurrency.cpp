@@ -70,10 +70,11 @@ struct cOPortBaseTestAccess
 namespace {
 
 // Buffers handed from the delivering threads to the releasing threads.
-class ReleaseQueue
+template <typename Item>
+class ReleaseQueueOf
 {
 public:
-    void push(cBuffer* i_buffer)
+    void push(const Item& i_buffer)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_buffers.push_back(i_buffer);
@@ -81,7 +82,7 @@ public:
             m_ready.notify_one();
     }
     // A few buffers at a time; false once closed and empty.
-    bool pop(std::vector<cBuffer*>& o_buffers)
+    bool pop(std::vector<Item>& o_buffers)
     {
         o_buffers.clear();
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -106,10 +107,34 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    std::deque<cBuffer*> m_buffers;
+    std::deque<Item> m_buffers;
     int m_idle = 0;
     bool m_closed = false;
 };
+using ReleaseQueue = ReleaseQueueOf<cBuffer*>;
+
+// The sources end first; then the releasers drain what is left and end.
+template <typename Queue>
+void endSourcesThenReleasers(std::vector<std::thread>& io_sources, Queue& io_queue, std::vector<std::thread>& io_releasers)
+{
+    for (std::thread& source : io_sources)
+        source.join();
+    io_queue.close();
+    for (std::thread& thread : io_releasers)
+        thread.join();
+}
+
+// Every buffer the pool made is back in its free list, unreferenced.
+void expectEveryBufferFree(cOPortBase& i_out, unsigned int i_poolLimit)
+{
+    const cOPortBaseTestAccess::PoolState state = cOPortBaseTestAccess::state(i_out);
+    EXPECT_EQ(state.used, 0);
+    EXPECT_GT(state.created, 0);
+    EXPECT_LE(state.created, int(i_poolLimit));
+    EXPECT_EQ(state.free, state.created);
+    EXPECT_EQ(state.walkedFree, state.created);
+    EXPECT_EQ(state.referenced, 0);
+}
 
 void runProducersAndReleasers(int i_buffers)
 {
@@ -164,23 +189,13 @@ void runProducersAndReleasers(int i_buffers)
                 out.sendFinish(cBufferStamp(i));
             }
         });
-    for (std::thread& source : sources)
-        source.join();
-    queue.close();
-    for (std::thread& thread : threads)
-        thread.join();
+    endSourcesThenReleasers(sources, queue, threads);
 
     EXPECT_EQ(received.load(), long(perProducer) * producers * 2);
     EXPECT_EQ(stamps.load(), long(perProducer / 2) * producers * 2);
     for (cOPort<double>* out : outs) {
-        const cOPortBaseTestAccess::PoolState state = cOPortBaseTestAccess::state(*out);
-        EXPECT_EQ(state.used, 0);
+        expectEveryBufferFree(*out, poolLimit);
         EXPECT_EQ(out->getUsedBufferCount(), 0);
-        EXPECT_GT(state.created, 0);
-        EXPECT_LE(state.created, int(poolLimit));
-        EXPECT_EQ(state.free, state.created);
-        EXPECT_EQ(state.walkedFree, state.created);
-        EXPECT_EQ(state.referenced, 0);
         EXPECT_EQ(out->getOutBuffersCount(), 0);
         EXPECT_FALSE(out->isFreeBufferCounterAcquiring());
     }
@@ -194,6 +209,87 @@ TEST(PoolConcurrency, FourProducersAndEightReleasersReturnEveryBufferOnce)
 TEST(PoolConcurrency, AMillionBuffersThroughSharedPools)
 {
     runProducersAndReleasers(1000000);
+}
+
+// Buffers with one receiver, whose drop is then the only one, and with
+// two; a third of them kept once more by a receiver, which drops that
+// reference on another thread too. A buffer given back while anyone still
+// holds it is soon taken and written again: each holder must still find
+// the value it got, and every buffer must come back once.
+TEST(PoolConcurrency, EveryHolderFindsItsValueUntilItLetsGoAndEveryBufferComesBackOnce)
+{
+    struct Held
+    {
+        cBufferT<double>* buffer;
+        double value;
+    };
+    constexpr int producers = 4;
+    constexpr int releasers = 6;
+    constexpr int perProducer = 50000;
+    // Few buffers, so that one given back early is reused at once.
+    constexpr unsigned int poolLimit = 8;
+
+    PortWorld world;
+    ReleaseQueueOf<Held> queue;
+    std::atomic<long> kept{0};
+    std::vector<cOPort<double>*> outs;
+    long references = 0;
+    for (int p = 0; p < producers; ++p) {
+        PortTestNode& node = world.node(QStringLiteral("p%1").arg(p));
+        outs.push_back(&world.out<double>(node, QStringLiteral("out"), poolLimit));
+        const int receivers = 1 + p % 2;
+        references += long(receivers) * perProducer;
+        for (int r = 0; r < receivers; ++r) {
+            PortTestNode& sink = world.node(QStringLiteral("sink%1_%2").arg(p).arg(r));
+            cIPort<double>& in = world.in<double>(sink, QStringLiteral("in"));
+            in.setBufferListCallback([&queue, &kept, r](const QList<cBufferT<double>*>& list) {
+                for (cBufferT<double>* buffer : list) {
+                    const Held held{buffer, buffer->getValue()};
+                    if (r == 0 && buffer->getStamp().getStamp() % 3 == 0) {
+                        // A holder may add a reference of its own.
+                        buffer->ref();
+                        kept.fetch_add(1);
+                        queue.push(held);
+                    }
+                    queue.push(held);
+                }
+            });
+            ASSERT_NE(world.connect(*outs.back(), in), nullptr);
+        }
+    }
+    world.prepare();
+
+    std::atomic<long> dropped{0};
+    std::atomic<long> changed{0};
+    std::vector<std::thread> threads;
+    for (int r = 0; r < releasers; ++r)
+        threads.emplace_back([&] {
+            std::vector<Held> batch;
+            while (queue.pop(batch))
+                for (const Held& held : batch) {
+                    if (held.buffer->getValue() != held.value)
+                        changed.fetch_add(1);
+                    held.buffer->releaseAndUnrefBufferAtPort();
+                    dropped.fetch_add(1);
+                }
+        });
+    std::vector<std::thread> sources;
+    for (int p = 0; p < producers; ++p)
+        sources.emplace_back([&, p] {
+            cOPort<double>& out = *outs[size_t(p)];
+            for (int i = 0; i < perProducer; ++i) {
+                // Unique per send: a reused buffer never carries an old value.
+                out.send(double(p) * 1e7 + double(i), cBufferStamp(i));
+                out.sendFinish(cBufferStamp(i));
+            }
+        });
+    endSourcesThenReleasers(sources, queue, threads);
+
+    EXPECT_EQ(changed.load(), 0);
+    EXPECT_GT(kept.load(), 0);
+    EXPECT_EQ(dropped.load(), references + kept.load());
+    for (cOPort<double>* out : outs)
+        expectEveryBufferFree(*out, poolLimit);
 }
 
 TEST(PoolConcurrency, AStopWakesEveryWaitingProducer)

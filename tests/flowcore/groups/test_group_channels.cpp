@@ -240,3 +240,53 @@ TEST(PortGroupChannels, TheShownStampFollowsTheTakenSet)
     station.group.reset();
     EXPECT_EQ(station.group.getShownStamp(), cPortGroupBase::NoStamp);
 }
+
+// An input fed by two senders queues deeper than its lists' first room;
+// takes of both senders' buffers leave the rest in place, and clearing one
+// sender takes its buffers out from among the other's. Every buffer is
+// taken or given back once.
+TEST(PortGroupChannels, DeepQueuesOfTwoSendersKeepEveryBufferOnceThroughTakesAndAClear)
+{
+    GroupWorld world;
+    PerSetStation& station = world.station<PerSetStation>(QStringLiteral("s"));
+    cIPort<double>& in = station.group.getPort<0>();
+    cOPort<double>& a = world.source(QStringLiteral("a"), 200);
+    cOPort<double>& b = world.source(QStringLiteral("b"), 200);
+    ASSERT_NE(world.connect(a, in), nullptr);
+    ASSERT_NE(world.connect(b, in), nullptr);
+    world.prepare();
+
+    // a runs far ahead; b's stamps let the first twenty run.
+    for (int n = 1; n <= 50; ++n)
+        GroupWorld::send(a, 10 * n);
+    for (int n = 1; n <= 20; ++n)
+        GroupWorld::send(b, 10 * n);
+    EXPECT_EQ(world.run(), 20);
+    ASSERT_EQ(station.sets.size(), 20);
+    for (int n = 0; n < 20; ++n)
+        EXPECT_EQ(station.sets[n], QList<qint64>({10 * (n + 1), 10 * (n + 1)})) << n;
+    EXPECT_EQ(station.group.getQueuedBufferCount(&in), 30u);
+    EXPECT_EQ(a.getUsedBufferCount(), 30);
+    EXPECT_EQ(b.getUsedBufferCount(), 0);
+
+    // More of both, beyond the room the lists started with, then a's go.
+    for (int n = 51; n <= 80; ++n)
+        GroupWorld::send(a, 10 * n);
+    for (int n = 21; n <= 25; ++n)
+        GroupWorld::send(b, 10 * n);
+    EXPECT_EQ(world.run(), 5);
+    EXPECT_EQ(station.sets.size(), 25);
+    EXPECT_EQ(station.sets.last(), QList<qint64>({250, 250}));
+    EXPECT_EQ(a.getUsedBufferCount(), 55);
+    for (int n = 26; n <= 30; ++n)
+        GroupWorld::send(b, 10 * n);
+    station.group.clearSender(&a);
+    EXPECT_EQ(a.getUsedBufferCount(), 0);
+    // The first of b's new stamps was taken for the execution it queued.
+    EXPECT_EQ(b.getUsedBufferCount(), 5);
+    EXPECT_EQ(station.group.getHeldSetCount<0>(), 1);
+    EXPECT_EQ(station.group.getQueuedBufferCount(&in), 4u);
+    station.group.reset();
+    EXPECT_EQ(b.getUsedBufferCount(), 0);
+    EXPECT_EQ(station.group.getQueuedBufferCount(&in), 0u);
+}
