@@ -1,5 +1,7 @@
 // Display images of one 3840 x 2160 frame against OpenCV's convertTo(CV_8U,
-// alpha, beta) on the same data, the gamma step against cv::LUT, and the
+// alpha, beta) on the same data (with the automatic range, against
+// cv::minMaxLoc and then convertTo on the range found), the gamma step
+// against cv::LUT, and the
 // UInt16 automatic range with a quantile against cv::minMaxLoc plus
 // cv::calcHist. One thread for both (cv::setNumThreads(1); the kit runs
 // OpenCV inside too). Each row prints the peer's time and the ratio peer /
@@ -71,6 +73,7 @@ struct DisplayCase
     const char* name;
     cImgType::ImageTypes type;
     double lo, hi;
+    bool autoRange = false;
 };
 
 const DisplayCase kDisplays[] = {
@@ -80,6 +83,8 @@ const DisplayCase kDisplays[] = {
     {"SInt16_full", cImgType::SInt16, -32768, 32767},
     {"Float32_0_1", cImgType::Float32, 0, 1},
     {"Float64_-1_1", cImgType::Float64, -1, 1},
+    {"Float32_auto", cImgType::Float32, 0, 1, true},
+    {"Float64_auto", cImgType::Float64, -1, 1, true},
 };
 
 void display(benchmark::State& state, const DisplayCase& c)
@@ -87,18 +92,31 @@ void display(benchmark::State& state, const DisplayCase& c)
     const cImg img = frame(c.type);
     std::unique_ptr<cImgType> type(cImageTypeFactory::create(c.type, 1));
     type->setRange(cRange<double>(c.lo, c.hi));
+    if (c.autoRange) {
+        cMapObj params = type->getParams();
+        params.setSubObject(new cDataValObj<bool>(true, 0), QStringLiteral("AutoRange/Use"), true);
+        params.setSubObject(new cDataValObj<double>(0.0, 0), QStringLiteral("AutoRange/Quantil"), true);
+        type->setParams(params);
+    }
     const cv::Mat src = asMat(img, c.type);
     cv::Mat dst;
     const double alpha = 255.0 / (c.hi - c.lo);
     const double beta = -c.lo * alpha;
     benchpeer::runAgainst(
-        state, "vs convertTo, in turns",
+        state, c.autoRange ? "vs minMaxLoc+convertTo, in turns" : "vs convertTo, in turns",
         [&] {
             QImage shown = type->makeDisplayImage(img);
             benchmark::DoNotOptimize(shown.constBits());
         },
         [&] {
-            src.convertTo(dst, CV_8U, alpha, beta);
+            if (c.autoRange) {
+                double mn = 0, mx = 0;
+                cv::minMaxLoc(src, &mn, &mx);
+                const double a = 255.0 / (mx - mn);
+                src.convertTo(dst, CV_8U, a, -mn * a);
+            } else {
+                src.convertTo(dst, CV_8U, alpha, beta);
+            }
             benchmark::DoNotOptimize(dst.data);
         });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.total() * src.elemSize()));

@@ -184,6 +184,82 @@ TEST(IppsStatFloat, NaNKeepsTheOrderOfThePlainScan)
     EXPECT_EQ(iMax, 3);
 }
 
+// The plain scan's extremes: the first element, replaced only by a strictly
+// smaller (larger) one, so a NaN first gives NaN and any later NaN is passed.
+template <typename T>
+void scanMinMax(const std::vector<T>& v, T& mn, T& mx)
+{
+    mn = mx = v[0];
+    for (T x : v) {
+        mn = x < mn ? x : mn;
+        mx = x > mx ? x : mx;
+    }
+}
+
+template <typename T>
+class IppsStatFloating : public IppsStat<T>
+{
+};
+using FloatingTypes = ::testing::Types<Ipp32f, Ipp64f>;
+TYPED_TEST_SUITE(IppsStatFloating, FloatingTypes);
+
+// Lengths around the wide form's steps, each with the extremes (and then a
+// NaN) planted at the places where the steps, the single vectors and the
+// tail meet: min, max and minMax give the plain scan's answer every time.
+TYPED_TEST(IppsStatFloating, ExtremesAndNaNAtEveryStepBoundaryGiveThePlainScansAnswer)
+{
+    using T = TypeParam;
+    using F = typename TestFixture::F;
+    const T nan = std::numeric_limits<T>::quiet_NaN();
+    const T inf = std::numeric_limits<T>::infinity();
+    for (int n : {1, 15, 16, 31, 32, 63, 64, 65, 95, 127, 128, 129, 200, 1001}) {
+        std::vector<int> places = {0, 1, n / 2, n - 2, n - 1};
+        for (int p : {7, 8, 15, 16, 31, 32, 63, 64, 65, 127, 128, 191, 192})
+            places.push_back(p);
+        for (int p : places) {
+            if (p < 0 || p >= n)
+                continue;
+            for (int kind = 0; kind < 6; ++kind) {
+                std::vector<T> v = this->randomData(n, 7u * n + p);
+                const int q = n - 1 - p;
+                if (kind == 0) {
+                    v[p] = T(-100);
+                    v[q] = T(100);
+                } else if (kind == 1) {
+                    v[p] = nan;
+                } else if (kind == 2) {
+                    v[p] = -inf;
+                    v[q] = inf;
+                } else if (kind == 3) {
+                    v[p] = nan;
+                    v[q] = T(1000);
+                } else {
+                    // Zeros of both signs as the extreme: a zero (which one
+                    // the plain reduction's lanes pick, not the scan).
+                    const T sign = kind == 4 ? T(1) : T(-1);
+                    for (T& x : v)
+                        x = sign * (std::abs(x) + 1);
+                    v[p] = T(0);
+                    v[q] = -T(0);
+                }
+                T wantMin, wantMax;
+                scanMinMax(v, wantMin, wantMax);
+                const auto sameValue = [&](T a, T b) {
+                    return kind >= 4 ? a == b : (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+                };
+                T mn = 0, mx = 0, one = 0;
+                ASSERT_EQ(F::minMax(v.data(), n, &mn, &mx), ippStsNoErr);
+                EXPECT_TRUE(sameValue(mn, wantMin)) << n << " at " << p << " kind " << kind << ": " << mn;
+                EXPECT_TRUE(sameValue(mx, wantMax)) << n << " at " << p << " kind " << kind << ": " << mx;
+                ASSERT_EQ(F::min(v.data(), n, &one), ippStsNoErr);
+                EXPECT_TRUE(sameValue(one, wantMin)) << n << " at " << p << " kind " << kind;
+                ASSERT_EQ(F::max(v.data(), n, &one), ippStsNoErr);
+                EXPECT_TRUE(sameValue(one, wantMax)) << n << " at " << p << " kind " << kind;
+            }
+        }
+    }
+}
+
 TEST(IppsStdDev, SampleDeviationNeedsTwoValues)
 {
     const double d[] = {2, 4, 4, 4, 5, 5, 7, 9};

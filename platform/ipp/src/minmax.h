@@ -123,7 +123,8 @@ IppStatus minMaxInt(const T* src, int step, IppiSize roi, T* pMin, T* pMax)
 
 // Folds n values' extremes from lo and hi into a and b: a NaN fails both
 // comparisons and keeps the running values.
-inline void foldExtremes(const float* lo, const float* hi, std::size_t n, float& a, float& b)
+template <typename T>
+inline void foldExtremes(const T* lo, const T* hi, std::size_t n, T& a, T& b)
 {
     for (std::size_t i = 0; i < n; ++i) {
         a = lo[i] < a ? lo[i] : a;
@@ -132,51 +133,78 @@ inline void foldExtremes(const float* lo, const float* hi, std::size_t n, float&
 }
 
 #ifdef __x86_64__
-// The float extremes with AVX-512: 64 values a step into four pairs of
+// 512-bit vectors of float or double for the extremes below. The
+// zero-masked forms with every lane set are the plain instructions (GCC 12
+// warns about the undefined source of the unmasked ones).
+template <typename T> struct WideLanes;
+template <> struct WideLanes<float>
+{
+    using V = __m512;
+    static constexpr int kLanes = 16;
+    static constexpr __mmask16 kAll = 0xFFFF;
+    __attribute__((target("avx512f"), always_inline)) static V fill(float v) { return _mm512_set1_ps(v); }
+    __attribute__((target("avx512f"), always_inline)) static V load(const float* p) { return _mm512_loadu_ps(p); }
+    __attribute__((target("avx512f"), always_inline)) static V lower(V v, V acc) { return _mm512_maskz_min_ps(kAll, v, acc); }
+    __attribute__((target("avx512f"), always_inline)) static V upper(V v, V acc) { return _mm512_maskz_max_ps(kAll, v, acc); }
+    __attribute__((target("avx512f"), always_inline)) static void store(float* p, V v) { _mm512_store_ps(p, v); }
+};
+template <> struct WideLanes<double>
+{
+    using V = __m512d;
+    static constexpr int kLanes = 8;
+    static constexpr __mmask8 kAll = 0xFF;
+    __attribute__((target("avx512f"), always_inline)) static V fill(double v) { return _mm512_set1_pd(v); }
+    __attribute__((target("avx512f"), always_inline)) static V load(const double* p) { return _mm512_loadu_pd(p); }
+    __attribute__((target("avx512f"), always_inline)) static V lower(V v, V acc) { return _mm512_maskz_min_pd(kAll, v, acc); }
+    __attribute__((target("avx512f"), always_inline)) static V upper(V v, V acc) { return _mm512_maskz_max_pd(kAll, v, acc); }
+    __attribute__((target("avx512f"), always_inline)) static void store(double* p, V v) { _mm512_store_pd(p, v); }
+};
+
+// The extremes with AVX-512: four vectors a step into four pairs of
 // running vectors (on a frame past the cache a little ahead of one or two
 // pairs, and well ahead of the 128-bit row, which reached about two thirds
-// of memcpy's pace there), an image without padding as one run; the values
-// after the last whole vector fold into a and b one by one. min(v, acc)
-// keeps acc for a NaN v, so NaN never enters the vectors.
-__attribute__((target("avx512f"))) inline void minMax32fAvx512(const float* src, int step, IppiSize roi, float& a, float& b)
+// of memcpy's pace there), an image without padding (or of one row) as one
+// run; the values after the last whole vector fold into a and b one by one.
+// min(v, acc) keeps acc for a NaN v, so NaN never enters the vectors.
+template <typename T>
+__attribute__((target("avx512f"))) inline void minMaxAvx512(const T* src, int step, IppiSize roi, T& a, T& b)
 {
-    const float inf = std::numeric_limits<float>::infinity();
-    // The zero-masked forms with every lane set are the plain instructions
-    // (GCC 12 warns about the undefined source of the unmasked ones).
-    const __mmask16 all = 0xFFFF;
-    __m512 lo0 = _mm512_set1_ps(inf), lo1 = lo0, lo2 = lo0, lo3 = lo0;
-    __m512 hi0 = _mm512_set1_ps(-inf), hi1 = hi0, hi2 = hi0, hi3 = hi0;
-    const bool oneRun = static_cast<long long>(step) == 4LL * roi.width;
+    using L = WideLanes<T>;
+    constexpr int n = L::kLanes;
+    const T inf = std::numeric_limits<T>::infinity();
+    typename L::V lo0 = L::fill(inf), lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    typename L::V hi0 = L::fill(-inf), hi1 = hi0, hi2 = hi0, hi3 = hi0;
+    const bool oneRun = roi.height == 1 || static_cast<long long>(step) == (long long)sizeof(T) * roi.width;
     const std::size_t runLength = oneRun ? std::size_t(roi.width) * std::size_t(roi.height) : std::size_t(roi.width);
     const int runs = oneRun ? 1 : roi.height;
     for (int y = 0; y < runs; ++y) {
-        const float* p = rowAt(src, step, y);
+        const T* p = rowAt(src, step, y);
         std::size_t x = 0;
-        for (; x + 64 <= runLength; x += 64) {
-            const __m512 v0 = _mm512_loadu_ps(p + x), v1 = _mm512_loadu_ps(p + x + 16);
-            const __m512 v2 = _mm512_loadu_ps(p + x + 32), v3 = _mm512_loadu_ps(p + x + 48);
-            lo0 = _mm512_maskz_min_ps(all, v0, lo0);
-            hi0 = _mm512_maskz_max_ps(all, v0, hi0);
-            lo1 = _mm512_maskz_min_ps(all, v1, lo1);
-            hi1 = _mm512_maskz_max_ps(all, v1, hi1);
-            lo2 = _mm512_maskz_min_ps(all, v2, lo2);
-            hi2 = _mm512_maskz_max_ps(all, v2, hi2);
-            lo3 = _mm512_maskz_min_ps(all, v3, lo3);
-            hi3 = _mm512_maskz_max_ps(all, v3, hi3);
+        for (; x + 4 * n <= runLength; x += 4 * n) {
+            const typename L::V v0 = L::load(p + x), v1 = L::load(p + x + n);
+            const typename L::V v2 = L::load(p + x + 2 * n), v3 = L::load(p + x + 3 * n);
+            lo0 = L::lower(v0, lo0);
+            hi0 = L::upper(v0, hi0);
+            lo1 = L::lower(v1, lo1);
+            hi1 = L::upper(v1, hi1);
+            lo2 = L::lower(v2, lo2);
+            hi2 = L::upper(v2, hi2);
+            lo3 = L::lower(v3, lo3);
+            hi3 = L::upper(v3, hi3);
         }
-        for (; x + 16 <= runLength; x += 16) {
-            const __m512 v = _mm512_loadu_ps(p + x);
-            lo0 = _mm512_maskz_min_ps(all, v, lo0);
-            hi0 = _mm512_maskz_max_ps(all, v, hi0);
+        for (; x + n <= runLength; x += n) {
+            const typename L::V v = L::load(p + x);
+            lo0 = L::lower(v, lo0);
+            hi0 = L::upper(v, hi0);
         }
         foldExtremes(p + x, p + x, runLength - x, a, b);
     }
-    lo0 = _mm512_maskz_min_ps(all, _mm512_maskz_min_ps(all, lo2, lo0), _mm512_maskz_min_ps(all, lo3, lo1));
-    hi0 = _mm512_maskz_max_ps(all, _mm512_maskz_max_ps(all, hi2, hi0), _mm512_maskz_max_ps(all, hi3, hi1));
-    alignas(64) float la[16], lb[16];
-    _mm512_store_ps(la, lo0);
-    _mm512_store_ps(lb, hi0);
-    foldExtremes(la, lb, 16, a, b);
+    lo0 = L::lower(L::lower(lo2, lo0), L::lower(lo3, lo1));
+    hi0 = L::upper(L::upper(hi2, hi0), L::upper(hi3, hi1));
+    alignas(64) T la[n], lb[n];
+    L::store(la, lo0);
+    L::store(lb, hi0);
+    foldExtremes(la, lb, n, a, b);
 }
 #endif
 
@@ -221,7 +249,7 @@ inline IppStatus minMax32f(const float* src, int step, IppiSize roi, float* pMin
     float b = -a;
 #ifdef __x86_64__
     if (widestIsa() == Isa::Avx512)
-        minMax32fAvx512(src, step, roi, a, b);
+        minMaxAvx512(src, step, roi, a, b);
     else
 #endif
         minMax32fRows(src, step, roi, a, b);

@@ -3,6 +3,7 @@
 
 // Statistics family: sums, means, deviations, extremes and counts.
 #include "checks.h"
+#include "minmax.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -138,6 +139,32 @@ inline bool reduceExtremes(const T* src, int len, T& mn, T& mx)
     return nanCount == 0;
 }
 
+// The same, on AVX-512 for floating types by the four-pair form, which
+// skips NaN: the scan's answer too unless the first value is NaN (the scan
+// then keeps it) or an extreme is a zero (whose sign the scan takes from the
+// first such zero and the reduction from the order of its lanes).
+template <typename T>
+inline bool quickExtremes(const T* src, int len, T& mn, T& mx)
+{
+#ifdef __x86_64__
+    if constexpr (std::is_floating_point_v<T>) {
+        if (len >= 64 && widestIsa() == Isa::Avx512) {
+            if (std::isnan(src[0]))
+                return false;
+            T a = std::numeric_limits<T>::infinity();
+            T b = -a;
+            minMaxAvx512(src, 0, IppiSize{len, 1}, a, b);
+            if (a != T(0) && b != T(0)) {
+                mn = a;
+                mx = b;
+                return true;
+            }
+        }
+    }
+#endif
+    return reduceExtremes(src, len, mn, mx);
+}
+
 template <typename T>
 inline int firstIndexOf(const T* src, int len, T value)
 {
@@ -162,7 +189,7 @@ IppStatus extremes(const T* src, int len, T* pMin, int* pMinIdx, T* pMax, int* p
         return ippStsSizeErr;
     T mn, mx;
     int minIdx = 0, maxIdx = 0;
-    if (reduceExtremes(src, len, mn, mx)) {
+    if (quickExtremes(src, len, mn, mx)) {
         if (WithIndex && (Which & kMin))
             minIdx = firstIndexOf(src, len, mn);
         if (WithIndex && (Which & kMax))

@@ -382,10 +382,14 @@ PIXROWS_FMA_AVX512 int recipRowAvx512(const float* src, D* dst, int count, const
         const float* p = src + x;
         __m512i w;
         if (sizeof(D) == 1) {
-            fetchAheadUnlessStreamed<Stream>(p);
-            fetchAheadUnlessStreamed<Stream>(p + 16);
-            fetchAheadUnlessStreamed<Stream>(p + 32);
-            fetchAheadUnlessStreamed<Stream>(p + 48);
+            // Asked for ahead even where the stores stream: four source
+            // bytes a byte written leave the prefetcher alone short of the
+            // bandwidth (the Float32 display of a 4K frame went from about
+            // 1.15 to 1.4 of convertTo's pace).
+            fetchAhead(p);
+            fetchAhead(p + 16);
+            fetchAhead(p + 32);
+            fetchAhead(p + 48);
             const __m512i a = ints16<Mul, Clamp, Sub, Bound, Add>(p, k, isSigned);
             const __m512i b = ints16<Mul, Clamp, Sub, Bound, Add>(p + 16, k, isSigned);
             const __m512i c = ints16<Mul, Clamp, Sub, Bound, Add>(p + 32, k, isSigned);

@@ -378,8 +378,11 @@ PIX_AVX512 int float64RowAvx512(const double* src, unsigned char* dst, int count
     int x = 0;
     for (; x + 32 <= count; x += 32) {
         const double* p = src + x;
+        // Asked for ahead even where the stores stream: eight source bytes
+        // a byte shown leave the prefetcher alone well short of the
+        // bandwidth (about 1.35 against 1.13 of convertTo's pace on a 4K frame).
         for (int i = 0; i < 4; ++i)
-            pixrows::fetchAheadUnlessStreamed<Stream>(p + 8 * i);
+            pixrows::fetchAhead(p + 8 * i);
         pixrows::storeBytes32<Stream>(dst + x, float64Avx512<Halved>(p, vmn, vmx, va, vbase, vs),
                                       float64Avx512<Halved>(p + 8, vmn, vmx, va, vbase, vs),
                                       float64Avx512<Halved>(p + 16, vmn, vmx, va, vbase, vs),

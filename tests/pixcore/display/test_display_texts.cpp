@@ -299,6 +299,36 @@ TEST(DisplayFloatRange, NaNAndMultiChannelImagesLeaveTheRange)
     EXPECT_EQ(two->getRange(), cRange<double>(-1, 1));
 }
 
+// Float64 measures row by row: NaN inside a row is passed over, a row that
+// starts with NaN is left out, whatever it holds. Rows wide enough for the
+// vector passes, each value planted at their step boundaries too.
+TEST(DisplayFloatRange, Float64RowsPassOverNaNAndLeaveOutRowsThatStartWithIt)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Plant { unsigned x, y; double v; };
+    struct Row { const char* name; std::vector<Plant> plants; double lo, hi; };
+    const Row rows[] = {
+        {"NaN inside rows", {{70, 0, nan}, {63, 1, nan}, {64, 2, nan}, {99, 2, nan}, {5, 1, -7}, {64, 2, 9}}, -7, 8},
+        {"a row starting with NaN holds the extremes", {{0, 1, nan}, {31, 1, -50}, {96, 1, 50}, {65, 0, 9}}, 1, 9},
+        {"extremes in the tail of a row", {{97, 0, -3}, {98, 2, 12}}, -3, 12},
+        {"extremes at the first values", {{0, 0, -3}, {0, 2, 12}}, -3, 12},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto type = typeOf(cImgType::Float64);
+        useAutoRange(*type, 0.0, 1);
+        // Values 1..8 and, where planted, the planted value.
+        cImg img = imageFrom<double>(cImgType::Float64, 100, 3, 1, [&](unsigned x, unsigned y, unsigned) {
+            for (const Plant& p : r.plants)
+                if (p.x == x && p.y == y)
+                    return p.v;
+            return 1.0 + double((x + 3 * y) % 8);
+        });
+        type->makeDisplayImage(img);
+        EXPECT_EQ(type->getRange(), cRange<double>(r.lo, r.hi));
+    }
+}
+
 TEST(DisplayFloatRange, InfiniteValuesSkipTheQuantiles)
 {
     const float inf = std::numeric_limits<float>::infinity();
