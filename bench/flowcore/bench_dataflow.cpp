@@ -4,7 +4,8 @@
 // with as many queued hops and against a chain of plain mutex and
 // condition-variable queues on as many threads (the lower bound); the cost
 // of a matched stamp of a two-input group fed by two sources; throughput of
-// one thread group with 1, 4 and 8 workers; allocations of a warm hop.
+// one thread group with 1, 4 and 8 workers; allocations of a warm hop, on
+// the calling thread and across the chain's workers.
 #include "flowcore/cDfpNode.h"
 #include "flowcore/cGraph.h"
 #include "flowcore/cOPort.h"
@@ -389,5 +390,59 @@ void BM_AllocationsPerBuffer(benchmark::State& state)
     state.counters["allocations_per_buffer"] = double(hopAllocations) / double(state.iterations());
 }
 BENCHMARK(BM_AllocationsPerBuffer);
+
+// Every allocation of every thread while warm buffers cross the chain of
+// four stations on their own workers: the sends, the hand-overs, the wakes
+// and the executions; nothing is set apart or subtracted.
+void BM_AllocationsPerBufferAcrossWorkers(benchmark::State& state)
+{
+    constexpr long kWarm = 2000;
+    constexpr long kCounted = 20000;
+    Flow flow;
+    cOPort<double>& source = flow.source(QStringLiteral("src"), 64);
+    std::vector<HopStation*> chain;
+    for (int hop = 0; hop < ChainHops; ++hop)
+        chain.push_back(&flow.station<HopStation>(QStringLiteral("hop%1").arg(hop), unsigned(hop + 1)));
+    chain.back()->forward = false;
+    source.connect(&chain.front()->group.getPort<0>());
+    for (int hop = 1; hop < ChainHops; ++hop)
+        chain[size_t(hop - 1)]->out.connect(&chain[size_t(hop)]->group.getPort<0>());
+    flow.start({{1, 1}, {2, 1}, {3, 1}, {4, 1}});
+    long sent = 0;
+    auto send = [&](long i_count) {
+        for (long n = 0; n < i_count; ++n) {
+            cBufferT<double>* buffer = source.getFreeBuffer(true);
+            if (!buffer)
+                return false;
+            ++sent;
+            *buffer->getWritableValue() = double(sent);
+            const cBufferStamp stamp(sent, sent);
+            buffer->setStamp(stamp);
+            source.sendBuffer(buffer);
+            source.sendFinish(stamp);
+        }
+        waitFor(chain.back()->processed, sent);
+        return true;
+    };
+    if (!send(kWarm)) {
+        state.SkipWithError("no free buffer");
+        return;
+    }
+    orvtest::AllThreadsCount count({});
+    long allocations = 0;
+    for (auto _ : state) {
+        count.start();
+        const bool sentAll = send(kCounted);
+        count.stop();
+        if (!sentAll) {
+            state.SkipWithError("no free buffer");
+            return;
+        }
+        allocations = count.counted() + count.excluded() + count.apart();
+    }
+    state.counters["allocations_per_buffer"] = double(allocations) / double(kCounted);
+    state.counters["allocations_per_buffer_per_hop"] = double(allocations) / double(kCounted) / ChainHops;
+}
+BENCHMARK(BM_AllocationsPerBufferAcrossWorkers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
