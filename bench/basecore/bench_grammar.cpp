@@ -68,6 +68,13 @@ const Configuration& largeConfiguration()
     return s_configuration;
 }
 
+// The peer of the large reads: the same content as JSON, into Qt's values.
+void jsonPeer(const Configuration& i_configuration)
+{
+    const QVariantMap map = QJsonDocument::fromJson(i_configuration.json).object().toVariantMap();
+    benchmark::DoNotOptimize(map.size());
+}
+
 void BM_ParseLargeConfiguration(benchmark::State& state)
 {
     const Configuration& c = largeConfiguration();
@@ -80,10 +87,7 @@ void BM_ParseLargeConfiguration(benchmark::State& state)
             benchmark::DoNotOptimize(ok);
             failed = failed || !ok;
         },
-        [&] {
-            const QVariantMap map = QJsonDocument::fromJson(c.json).object().toVariantMap();
-            benchmark::DoNotOptimize(map.size());
-        });
+        [&] { jsonPeer(c); });
     if (failed)
         state.SkipWithError("parse failed");
     state.SetBytesProcessed(state.iterations() * c.attributeText.size());
@@ -105,10 +109,7 @@ void BM_ReadStreamLargeConfiguration(benchmark::State& state)
             benchmark::DoNotOptimize(ok);
             failed = failed || !ok;
         },
-        [&] {
-            const QVariantMap map = QJsonDocument::fromJson(c.json).object().toVariantMap();
-            benchmark::DoNotOptimize(map.size());
-        });
+        [&] { jsonPeer(c); });
     if (failed)
         state.SkipWithError("read failed");
     state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -187,18 +187,20 @@ private:
     cProject* m_previous = nullptr;
 };
 
-void sendAll(cOPort<double>& i_out, long i_count)
+// Sends i_count buffers stamped from i_first on; false when the pool ran dry.
+bool sendAll(cOPort<double>& i_out, long i_count, long i_first = 1)
 {
-    for (long n = 1; n <= i_count; ++n) {
+    for (long n = i_first; n < i_first + i_count; ++n) {
         cBufferT<double>* buffer = i_out.getFreeBuffer(true);
         if (!buffer)
-            return;
+            return false;
         *buffer->getWritableValue() = double(n);
         const cBufferStamp stamp(n, n);
         buffer->setStamp(stamp);
         i_out.sendBuffer(buffer);
         i_out.sendFinish(stamp);
     }
+    return true;
 }
 
 void waitFor(const std::atomic<long>& i_count, long i_target)
@@ -207,19 +209,27 @@ void waitFor(const std::atomic<long>& i_count, long i_target)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
+// The chain of four stations fed by i_source, each in a thread group of its
+// own with one worker, started.
+std::vector<HopStation*> startChain(Flow& i_flow, cOPort<double>& i_source)
+{
+    std::vector<HopStation*> chain;
+    for (int hop = 0; hop < ChainHops; ++hop)
+        chain.push_back(&i_flow.station<HopStation>(QStringLiteral("hop%1").arg(hop), unsigned(hop + 1)));
+    chain.back()->forward = false;
+    i_source.connect(&chain.front()->group.getPort<0>());
+    for (int hop = 1; hop < ChainHops; ++hop)
+        chain[size_t(hop - 1)]->out.connect(&chain[size_t(hop)]->group.getPort<0>());
+    i_flow.start({{1, 1}, {2, 1}, {3, 1}, {4, 1}});
+    return chain;
+}
+
 // ns per buffer per hop of our chain of four stations on four workers.
 double ourChain(long i_buffers)
 {
     Flow flow;
     cOPort<double>& source = flow.source(QStringLiteral("src"), 64);
-    std::vector<HopStation*> chain;
-    for (int hop = 0; hop < ChainHops; ++hop)
-        chain.push_back(&flow.station<HopStation>(QStringLiteral("hop%1").arg(hop), unsigned(hop + 1)));
-    chain.back()->forward = false;
-    source.connect(&chain.front()->group.getPort<0>());
-    for (int hop = 1; hop < ChainHops; ++hop)
-        chain[size_t(hop - 1)]->out.connect(&chain[size_t(hop)]->group.getPort<0>());
-    flow.start({{1, 1}, {2, 1}, {3, 1}, {4, 1}});
+    const std::vector<HopStation*> chain = startChain(flow, source);
     const auto start = Clock::now();
     sendAll(source, i_buffers);
     waitFor(chain.back()->processed, i_buffers);
@@ -400,27 +410,12 @@ void BM_AllocationsPerBufferAcrossWorkers(benchmark::State& state)
     constexpr long kCounted = 20000;
     Flow flow;
     cOPort<double>& source = flow.source(QStringLiteral("src"), 64);
-    std::vector<HopStation*> chain;
-    for (int hop = 0; hop < ChainHops; ++hop)
-        chain.push_back(&flow.station<HopStation>(QStringLiteral("hop%1").arg(hop), unsigned(hop + 1)));
-    chain.back()->forward = false;
-    source.connect(&chain.front()->group.getPort<0>());
-    for (int hop = 1; hop < ChainHops; ++hop)
-        chain[size_t(hop - 1)]->out.connect(&chain[size_t(hop)]->group.getPort<0>());
-    flow.start({{1, 1}, {2, 1}, {3, 1}, {4, 1}});
+    const std::vector<HopStation*> chain = startChain(flow, source);
     long sent = 0;
     auto send = [&](long i_count) {
-        for (long n = 0; n < i_count; ++n) {
-            cBufferT<double>* buffer = source.getFreeBuffer(true);
-            if (!buffer)
-                return false;
-            ++sent;
-            *buffer->getWritableValue() = double(sent);
-            const cBufferStamp stamp(sent, sent);
-            buffer->setStamp(stamp);
-            source.sendBuffer(buffer);
-            source.sendFinish(stamp);
-        }
+        if (!sendAll(source, i_count, sent + 1))
+            return false;
+        sent += i_count;
         waitFor(chain.back()->processed, sent);
         return true;
     };
