@@ -1,5 +1,6 @@
 // Attribute-text parsing against Qt's JSON reader on the same data: a large
-// generated configuration and a small block.
+// generated configuration, read from a string and from a text stream over
+// its UTF-8 bytes (as from a file), and a small block.
 
 #include "basecore/cMapObj.h"
 #include "basecore/cObjType.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QTextStream>
 #include <QVariantMap>
 
 #include <benchmark/benchmark.h>
@@ -60,9 +62,22 @@ Configuration makeConfiguration(int bytes)
     return c;
 }
 
+const Configuration& largeConfiguration()
+{
+    static const Configuration s_configuration = makeConfiguration(10 * 1024 * 1024);
+    return s_configuration;
+}
+
+// The peer of the large reads: the same content as JSON, into Qt's values.
+void jsonPeer(const Configuration& i_configuration)
+{
+    const QVariantMap map = QJsonDocument::fromJson(i_configuration.json).object().toVariantMap();
+    benchmark::DoNotOptimize(map.size());
+}
+
 void BM_ParseLargeConfiguration(benchmark::State& state)
 {
-    const Configuration c = makeConfiguration(10 * 1024 * 1024);
+    const Configuration& c = largeConfiguration();
     bool failed = false;
     benchpeer::runWithPeer(
         state, "QJsonDocument::fromJson + toVariantMap",
@@ -72,16 +87,34 @@ void BM_ParseLargeConfiguration(benchmark::State& state)
             benchmark::DoNotOptimize(ok);
             failed = failed || !ok;
         },
-        [&] {
-            const QVariantMap map = QJsonDocument::fromJson(c.json).object().toVariantMap();
-            benchmark::DoNotOptimize(map.size());
-        });
+        [&] { jsonPeer(c); });
     if (failed)
         state.SkipWithError("parse failed");
     state.SetBytesProcessed(state.iterations() * c.attributeText.size());
     state.counters["nodes/s"] = benchmark::Counter(double(c.nodes * state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParseLargeConfiguration)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReadStreamLargeConfiguration(benchmark::State& state)
+{
+    const Configuration& c = largeConfiguration();
+    const QByteArray bytes = c.attributeText.toUtf8();
+    bool failed = false;
+    benchpeer::runWithPeer(
+        state, "QJsonDocument::fromJson + toVariantMap",
+        [&] {
+            QTextStream stream(bytes, QIODevice::ReadOnly);
+            cMapObj root;
+            const bool ok = root.readStream(stream);
+            benchmark::DoNotOptimize(ok);
+            failed = failed || !ok;
+        },
+        [&] { jsonPeer(c); });
+    if (failed)
+        state.SkipWithError("read failed");
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadStreamLargeConfiguration)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ReadSmallBlock(benchmark::State& state)
 {

@@ -4,7 +4,8 @@
 // with as many queued hops and against a chain of plain mutex and
 // condition-variable queues on as many threads (the lower bound); the cost
 // of a matched stamp of a two-input group fed by two sources; throughput of
-// one thread group with 1, 4 and 8 workers; allocations of a warm hop.
+// one thread group with 1, 4 and 8 workers; allocations of a warm hop, on
+// the calling thread and across the chain's workers.
 #include "flowcore/cDfpNode.h"
 #include "flowcore/cGraph.h"
 #include "flowcore/cOPort.h"
@@ -186,18 +187,20 @@ private:
     cProject* m_previous = nullptr;
 };
 
-void sendAll(cOPort<double>& i_out, long i_count)
+// Sends i_count buffers stamped from i_first on; false when the pool ran dry.
+bool sendAll(cOPort<double>& i_out, long i_count, long i_first = 1)
 {
-    for (long n = 1; n <= i_count; ++n) {
+    for (long n = i_first; n < i_first + i_count; ++n) {
         cBufferT<double>* buffer = i_out.getFreeBuffer(true);
         if (!buffer)
-            return;
+            return false;
         *buffer->getWritableValue() = double(n);
         const cBufferStamp stamp(n, n);
         buffer->setStamp(stamp);
         i_out.sendBuffer(buffer);
         i_out.sendFinish(stamp);
     }
+    return true;
 }
 
 void waitFor(const std::atomic<long>& i_count, long i_target)
@@ -206,19 +209,27 @@ void waitFor(const std::atomic<long>& i_count, long i_target)
         std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
+// The chain of four stations fed by i_source, each in a thread group of its
+// own with one worker, started.
+std::vector<HopStation*> startChain(Flow& i_flow, cOPort<double>& i_source)
+{
+    std::vector<HopStation*> chain;
+    for (int hop = 0; hop < ChainHops; ++hop)
+        chain.push_back(&i_flow.station<HopStation>(QStringLiteral("hop%1").arg(hop), unsigned(hop + 1)));
+    chain.back()->forward = false;
+    i_source.connect(&chain.front()->group.getPort<0>());
+    for (int hop = 1; hop < ChainHops; ++hop)
+        chain[size_t(hop - 1)]->out.connect(&chain[size_t(hop)]->group.getPort<0>());
+    i_flow.start({{1, 1}, {2, 1}, {3, 1}, {4, 1}});
+    return chain;
+}
+
 // ns per buffer per hop of our chain of four stations on four workers.
 double ourChain(long i_buffers)
 {
     Flow flow;
     cOPort<double>& source = flow.source(QStringLiteral("src"), 64);
-    std::vector<HopStation*> chain;
-    for (int hop = 0; hop < ChainHops; ++hop)
-        chain.push_back(&flow.station<HopStation>(QStringLiteral("hop%1").arg(hop), unsigned(hop + 1)));
-    chain.back()->forward = false;
-    source.connect(&chain.front()->group.getPort<0>());
-    for (int hop = 1; hop < ChainHops; ++hop)
-        chain[size_t(hop - 1)]->out.connect(&chain[size_t(hop)]->group.getPort<0>());
-    flow.start({{1, 1}, {2, 1}, {3, 1}, {4, 1}});
+    const std::vector<HopStation*> chain = startChain(flow, source);
     const auto start = Clock::now();
     sendAll(source, i_buffers);
     waitFor(chain.back()->processed, i_buffers);
@@ -389,5 +400,44 @@ void BM_AllocationsPerBuffer(benchmark::State& state)
     state.counters["allocations_per_buffer"] = double(hopAllocations) / double(state.iterations());
 }
 BENCHMARK(BM_AllocationsPerBuffer);
+
+// Every allocation of every thread while warm buffers cross the chain of
+// four stations on their own workers: the sends, the hand-overs, the wakes
+// and the executions; nothing is set apart or subtracted.
+void BM_AllocationsPerBufferAcrossWorkers(benchmark::State& state)
+{
+    constexpr long kWarm = 2000;
+    constexpr long kCounted = 20000;
+    Flow flow;
+    cOPort<double>& source = flow.source(QStringLiteral("src"), 64);
+    const std::vector<HopStation*> chain = startChain(flow, source);
+    long sent = 0;
+    auto send = [&](long i_count) {
+        if (!sendAll(source, i_count, sent + 1))
+            return false;
+        sent += i_count;
+        waitFor(chain.back()->processed, sent);
+        return true;
+    };
+    if (!send(kWarm)) {
+        state.SkipWithError("no free buffer");
+        return;
+    }
+    orvtest::AllThreadsCount count({});
+    long allocations = 0;
+    for (auto _ : state) {
+        count.start();
+        const bool sentAll = send(kCounted);
+        count.stop();
+        if (!sentAll) {
+            state.SkipWithError("no free buffer");
+            return;
+        }
+        allocations = count.counted() + count.excluded() + count.apart();
+    }
+    state.counters["allocations_per_buffer"] = double(allocations) / double(kCounted);
+    state.counters["allocations_per_buffer_per_hop"] = double(allocations) / double(kCounted) / ChainHops;
+}
+BENCHMARK(BM_AllocationsPerBufferAcrossWorkers)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -249,10 +249,18 @@ void BM_DemoGraphPerStamp(benchmark::State& state)
 }
 BENCHMARK(BM_DemoGraphPerStamp)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The stop in a program with widgets (a QApplication, as the desktop
-// program runs it): this program again, under ORV_BENCH_WIDGETS; the median
-// ms it reports, or 0 when it could not run.
-double startStopWithWidgetsMs()
+// Median ms of a start, of a stop and of both.
+struct StartStopMs
+{
+    double start = 0;
+    double stop = 0;
+    double both = 0;
+};
+
+// The start and stop in a program with widgets (a QApplication, as the
+// desktop program runs it): this program again, under ORV_BENCH_WIDGETS; the
+// medians it reports, or 0s when it could not run.
+StartStopMs startStopWithWidgetsMs()
 {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -262,12 +270,26 @@ double startStopWithWidgetsMs()
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--benchmark_filter=^BM_DemoGraphStartStop/"), QStringLiteral("--benchmark_format=json")});
     if (!child.waitForFinished(120000))
-        return 0;
+        return {};
     // The libraries greet on the same output before the report.
     QByteArray output = child.readAllStandardOutput();
     output.remove(0, qMax(0, output.indexOf('{')));
     const QJsonArray runs = QJsonDocument::fromJson(output).object().value("benchmarks").toArray();
-    return runs.isEmpty() ? 0 : runs.first().toObject().value("start_stop_ms").toDouble();
+    if (runs.isEmpty())
+        return {};
+    const QJsonObject run = runs.first().toObject();
+    return {run.value("start_ms").toDouble(), run.value("stop_ms").toDouble(), run.value("start_stop_ms").toDouble()};
+}
+
+double median(std::vector<double> i_values)
+{
+    std::sort(i_values.begin(), i_values.end());
+    return i_values.empty() ? 0 : i_values[i_values.size() / 2];
+}
+
+double ratio(double i_of, double i_to)
+{
+    return i_to > 0 ? i_of / i_to : 0;
 }
 
 void BM_DemoGraphStartStop(benchmark::State& state)
@@ -275,23 +297,30 @@ void BM_DemoGraphStartStop(benchmark::State& state)
     DemoGraph demo;
     demo.project.startProject(1);
     demo.waitStopped();
-    std::vector<double> ms;
+    std::vector<double> starts, stops, both;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         demo.project.startProject(0);
+        const qint64 started = timer.nsecsElapsed();
         demo.project.stopProject(EStopReasons(StopReasonUser));
         demo.waitStopped();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        const qint64 stopped = timer.nsecsElapsed();
+        starts.push_back(double(started) / 1e6);
+        stops.push_back(double(stopped - started) / 1e6);
+        both.push_back(double(stopped) / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms.empty() ? 0 : ms[ms.size() / 2];
-    state.counters["start_stop_ms"] = median;
+    const StartStopMs console{median(starts), median(stops), median(both)};
+    state.counters["start_ms"] = console.start;
+    state.counters["stop_ms"] = console.stop;
+    state.counters["start_stop_ms"] = console.both;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    const double widgets = startStopWithWidgetsMs();
-    state.counters["with_widgets_ms"] = widgets;
-    state.counters["ratio_widgets_to_console"] = median > 0 ? widgets / median : 0;
+    const StartStopMs widgets = startStopWithWidgetsMs();
+    state.counters["with_widgets_ms"] = widgets.both;
+    state.counters["ratio_widgets_to_console"] = ratio(widgets.both, console.both);
+    state.counters["start_ratio_widgets_to_console"] = ratio(widgets.start, console.start);
+    state.counters["stop_ratio_widgets_to_console"] = ratio(widgets.stop, console.stop);
 }
 BENCHMARK(BM_DemoGraphStartStop)->Iterations(21)->Unit(benchmark::kMillisecond);
 
