@@ -22,6 +22,7 @@
 // and the table once per call.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 #include "scaledrowsavx2.h"
 
 #include <limits>
@@ -451,7 +452,7 @@ IppStatus arithConst(const T* values, T* data, int step, IppiSize roi, int scale
     if (values == nullptr)
         return ippStsNullPtrErr;
     const ScaledRows<T, Op, Channels, Used> rows(values, scaleFactor, valuesIn(roi, Channels));
-    return forRunsInPlace(data, step, Channels * int(sizeof(T)), roi, [&](T* row, int pixels) { rows(row, row, pixels); });
+    return forRunsInPlaceAnyGrid(data, step, Channels * int(sizeof(T)), roi, [&](T* row, int pixels) { rows(row, row, pixels); });
 }
 
 // From src into dst: dst = src op value, scaled, saturated.
@@ -459,8 +460,8 @@ template <typename T, typename Op>
 IppStatus arithConstTo(const T* src, int srcStep, T value, T* dst, int dstStep, IppiSize roi, int scaleFactor)
 {
     const ScaledRows<T, Op, 1, 1> rows(&value, scaleFactor, valuesIn(roi, 1));
-    return forRuns(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
-                   [&](const T* s, T* d, int pixels) { rows(s, d, pixels); });
+    return forRunsAnyGrid(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(T)), roi,
+                          [&](const T* s, T* d, int pixels) { rows(s, d, pixels); });
 }
 
 struct FltAdd { static float apply(float a, float c) { return a + c; } };
@@ -479,7 +480,7 @@ inline void floatConstRow(float* row, int pixels, float value)
 template <typename Op>
 IppStatus arithConst32f(float value, float* data, int step, IppiSize roi)
 {
-    return forRunsInPlace(data, step, 4, roi, [value](float* row, int pixels) { floatConstRow<Op>(row, pixels, value); });
+    return forRunsInPlaceAnyGrid(data, step, 4, roi, [value](float* row, int pixels) { floatConstRow<Op>(row, pixels, value); });
 }
 
 // ---- copying forms, the signed difference and division ----
@@ -504,13 +505,13 @@ IppStatus arithConstToChannels(const T* src, int srcStep, const T* values, T* ds
         return ippStsNullPtrErr;
     const ScaledRows<T, Op, Channels, Channels> rows(values, scaleFactor, valuesIn(roi, Channels));
     constexpr int pixel = Channels * int(sizeof(T));
-    return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int pixels) { rows(s, d, pixels); });
+    return forRunsAnyGrid(src, srcStep, pixel, dst, dstStep, pixel, roi, [&](const T* s, T* d, int pixels) { rows(s, d, pixels); });
 }
 
 template <typename Op>
 IppStatus arithConst32fTo(const float* src, int srcStep, float value, float* dst, int dstStep, IppiSize roi)
 {
-    return forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [value](const float* s, float* d, int pixels) {
+    return forRunsAnyGrid(src, srcStep, 4, dst, dstStep, 4, roi, [value](const float* s, float* d, int pixels) {
 #pragma omp simd
         for (int x = 0; x < pixels; ++x) // must vectorise
             d[x] = Op::apply(s[x], value);
@@ -559,7 +560,7 @@ IppStatus divConstTo(const T* src, int srcStep, const T* values, T* dst, int dst
             T* d = rowAt(dst, dstStep, y);
             for (int x = 0; x < roi.width; ++x)
                 for (int ch = 0; ch < Channels; ++ch)
-                    d[x * Channels + ch] = divScaled<T>(s[x * Channels + ch], values[ch], scaleFactor);
+                    storeElement(d + x * Channels + ch, divScaled<T>(loadElement(s + x * Channels + ch), values[ch], scaleFactor));
         }
         return ippStsNoErr;
     }
@@ -572,7 +573,7 @@ IppStatus divConstTo(const T* src, int srcStep, const T* values, T* dst, int dst
         T* d = rowAt(dst, dstStep, y);
         for (int x = 0; x < roi.width; ++x)
             for (int ch = 0; ch < Channels; ++ch)
-                d[x * Channels + ch] = table[static_cast<std::size_t>(ch * kValues + static_cast<U>(s[x * Channels + ch]))];
+                storeElement(d + x * Channels + ch, table[static_cast<std::size_t>(ch * kValues + static_cast<U>(loadElement(s + x * Channels + ch)))]);
     }
     return ippStsNoErr;
 }

@@ -44,6 +44,13 @@ inline bool cvTakes(int s1Step, int s2Step, int dstStep)
     return s1Step % e == 0 && s2Step % e == 0 && dstStep % e == 0;
 }
 
+// Nor rows off the element grid: it loads elements as their type.
+template <typename T>
+inline bool cvTakes(const T* src1, int s1Step, const T* src2, int s2Step, const T* dst, int dstStep)
+{
+    return rowsOnGrid(src1, s1Step) && rowsOnGrid(src2, s2Step) && rowsOnGrid(dst, dstStep);
+}
+
 // The check of a two-source primitive: pointers, ROI, then each step.
 template <typename S, typename D>
 inline IppStatus checkTriple(const S* a, int aStep, const S* b, int bStep, int srcPixel, const D* dst, int dstStep,
@@ -59,7 +66,7 @@ inline IppStatus checkTriple(const S* a, int aStep, const S* b, int bStep, int s
 // fn(aRow, bRow, dstRow, count) over runs of whole rows (one run for
 // images without padding); count is in elements.
 template <typename S, typename D, typename Fn>
-void forTripleRuns(const S* a, int aStep, const S* b, int bStep, int srcPixel, D* dst, int dstStep, int dstPixel,
+void forTripleRunsOnGrid(const S* a, int aStep, const S* b, int bStep, int srcPixel, D* dst, int dstStep, int dstPixel,
                    IppiSize roi, int elements, Fn fn)
 {
     const long long srcRow = static_cast<long long>(roi.width) * srcPixel;
@@ -71,6 +78,19 @@ void forTripleRuns(const S* a, int aStep, const S* b, int bStep, int srcPixel, D
     }
     for (int y = 0; y < roi.height; ++y)
         fn(rowAt(a, aStep, y), rowAt(b, bStep, y), rowAt(dst, dstStep, y), roi.width * elements);
+}
+
+// The same; rows off the element grid go through buffers on it.
+template <typename S, typename D, typename Fn>
+void forTripleRuns(const S* a, int aStep, const S* b, int bStep, int srcPixel, D* dst, int dstStep, int dstPixel,
+                   IppiSize roi, int elements, Fn fn)
+{
+    if (rowsOnGrid(a, aStep) && rowsOnGrid(b, bStep) && rowsOnGrid(dst, dstStep)) {
+        forTripleRunsOnGrid(a, aStep, b, bStep, srcPixel, dst, dstStep, dstPixel, roi, elements, fn);
+        return;
+    }
+    forTripleRunsOnGrid(a, aStep, b, bStep, srcPixel, dst, dstStep, dstPixel, roi, elements,
+                        [&fn](const S* ra, const S* rb, D* rd, int count) { stagedTriple(ra, rb, rd, count, fn); });
 }
 
 // One run: dst[i] = b[i] op a[i], scaled, through the constant family's lanes.
@@ -119,7 +139,7 @@ IppStatus twoImages(const T* src1, int s1Step, const T* src2, int s2Step, T* dst
     constexpr int pixel = Channels * int(sizeof(T));
     if (IppStatus st = checkTriple(src1, s1Step, src2, s2Step, pixel, dst, dstStep, pixel, roi))
         return st;
-    if (scaleFactor == 0 && cvTakes<T>(s1Step, s2Step, dstStep)) {
+    if (scaleFactor == 0 && cvTakes<T>(src1, s1Step, src2, s2Step, dst, dstStep)) {
         const cv::Mat a = matOf<T, Channels>(src1, s1Step, roi);
         const cv::Mat b = matOf<T, Channels>(src2, s2Step, roi);
         cv::Mat d = matOf<T, Channels>(dst, dstStep, roi);
@@ -253,7 +273,7 @@ IppStatus absDiff(const T* src1, int s1Step, const T* src2, int s2Step, T* dst, 
     constexpr int pixel = Channels * int(sizeof(T));
     if (IppStatus st = checkTriple(src1, s1Step, src2, s2Step, pixel, dst, dstStep, pixel, roi))
         return st;
-    if (cvTakes<T>(s1Step, s2Step, dstStep)) {
+    if (cvTakes<T>(src1, s1Step, src2, s2Step, dst, dstStep)) {
         cv::Mat d = matOf<T, Channels>(dst, dstStep, roi);
         cv::absdiff(matOf<T, Channels>(src1, s1Step, roi), matOf<T, Channels>(src2, s2Step, roi), d);
         return ippStsNoErr;

@@ -9,6 +9,7 @@
 // gives 0 and 0, as OpenCV does.
 #include "fetchahead.h"
 #include "floatSums.h"
+#include "offgrid.h"
 #include "statmat.h"
 
 #include <opencv2/core.hpp>
@@ -153,11 +154,38 @@ __attribute__((target("avx512f,avx512bw,avx512dq,avx2"))) inline int byteMoments
 }
 #endif
 
+// Rows off the element grid: the same runs on aligned copies of their
+// samples, a chunk of pixels at a time (the sums are exact integers, so
+// the chunks give the sums of the whole rows).
+template <typename T, bool Masked, int Stride>
+__attribute__((noinline, cold)) void integerMomentsOffGrid(const T* src, int srcStep, const Ipp8u* mask, int maskStep,
+                                                           IppiSize roi, MaskedMoments& acc)
+{
+    constexpr int chunk = kStageBytes / int(sizeof(T) * Stride);
+    alignas(64) T samples[chunk * Stride];
+    for (int y = 0; y < roi.height; ++y) {
+        const T* a = rowAt(src, srcStep, y);
+        const Ipp8u* m = Masked ? rowAt(mask, maskStep, y) : nullptr;
+        for (int x = 0; x < roi.width; x += chunk) {
+            const int n = std::min(chunk, roi.width - x);
+            // Up to the last pixel's sample: the row may end there.
+            std::memcpy(samples, a + x * Stride, (static_cast<std::size_t>(n - 1) * Stride + 1) * sizeof(T));
+            momentRun<T, Masked, Stride>(samples, Masked ? m + x : nullptr, n, acc);
+        }
+    }
+}
+
 // Stride: samples a pixel (the channel of interest is at src).
 template <typename T, bool Masked, int Stride>
 void integerMoments(const T* src, int srcStep, const Ipp8u* mask, int maskStep, IppiSize roi, MaskedMoments& acc)
 {
     constexpr int kRun = 1 << 15;
+    if constexpr (sizeof(T) > 1) {
+        if (!rowsOnGrid(src, srcStep)) {
+            integerMomentsOffGrid<T, Masked, Stride>(src, srcStep, mask, maskStep, roi, acc);
+            return;
+        }
+    }
     const auto rest = [&](const T* a, const Ipp8u* m, int from) {
         for (int x = from; x < roi.width; x += kRun)
             momentRun<T, Masked, Stride>(a + x * Stride, Masked ? m + x : nullptr, std::min(kRun, roi.width - x), acc);

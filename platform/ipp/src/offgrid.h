@@ -9,6 +9,7 @@
 // moves; regions on the grid keep their vectorised loops.
 #include "image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -62,6 +63,67 @@ __attribute__((noinline, cold)) IppStatus forRunsOffGrid(const S* src, int srcSt
 {
     return forRuns(src, srcStep, int(sizeof(S)), dst, dstStep, int(sizeof(D)), roi,
                    [&rule](const S* s, D* d, int n) { elementsOffGrid(s, d, n, rule); });
+}
+
+// Runs through buffers on the grid: a region with rows off it goes a chunk
+// of pixels at a time through aligned copies of its source and destination
+// elements, so that a family's own run, vectorised or not, reads and
+// writes every element as its type and gives what it gives on the grid
+// (its rule holds element by element). The destination is copied in too:
+// runs in place, and channels a run leaves, keep their values.
+constexpr int kStageBytes = 1024;
+
+template <typename S, typename D, typename Run>
+__attribute__((noinline, cold)) void stagedRun(const S* src, int srcPixel, D* dst, int dstPixel, int pixels, Run& run)
+{
+    alignas(64) unsigned char s[kStageBytes];
+    alignas(64) unsigned char d[kStageBytes];
+    const int chunk = kStageBytes / std::max(srcPixel, dstPixel);
+    const auto* from = reinterpret_cast<const unsigned char*>(src);
+    auto* to = reinterpret_cast<unsigned char*>(dst);
+    for (int x = 0; x < pixels; x += chunk) {
+        const int n = std::min(chunk, pixels - x);
+        std::memcpy(s, from + static_cast<std::ptrdiff_t>(x) * srcPixel, static_cast<std::size_t>(n) * srcPixel);
+        std::memcpy(d, to + static_cast<std::ptrdiff_t>(x) * dstPixel, static_cast<std::size_t>(n) * dstPixel);
+        run(reinterpret_cast<const S*>(s), reinterpret_cast<D*>(d), n);
+        std::memcpy(to + static_cast<std::ptrdiff_t>(x) * dstPixel, d, static_cast<std::size_t>(n) * dstPixel);
+    }
+}
+
+// forRuns (same checks, same statuses) whose runs go through the buffers
+// when a row of the source or the destination is off the element grid.
+template <typename S, typename D, typename Fn>
+IppStatus forRunsAnyGrid(const S* src, int srcStep, int srcPixel, D* dst, int dstStep, int dstPixel, IppiSize roi, Fn fn)
+{
+    if (rowsOnGrid(src, srcStep) && rowsOnGrid(dst, dstStep))
+        return forRuns(src, srcStep, srcPixel, dst, dstStep, dstPixel, roi, fn);
+    return forRuns(src, srcStep, srcPixel, dst, dstStep, dstPixel, roi,
+                   [&fn, srcPixel, dstPixel](const S* s, D* d, int pixels) { stagedRun(s, srcPixel, d, dstPixel, pixels, fn); });
+}
+
+template <typename T, typename Fn>
+IppStatus forRunsInPlaceAnyGrid(T* data, int step, int pixel, IppiSize roi, Fn fn)
+{
+    return forRunsAnyGrid(static_cast<const T*>(data), step, pixel, data, step, pixel, roi,
+                          [&fn](const T*, T* d, int pixels) { fn(d, pixels); });
+}
+
+// The same for runs of two sources, count elements of each at a time.
+template <typename S, typename D, typename Run>
+__attribute__((noinline, cold)) void stagedTriple(const S* a, const S* b, D* dst, int count, Run& run)
+{
+    alignas(64) unsigned char sa[kStageBytes];
+    alignas(64) unsigned char sb[kStageBytes];
+    alignas(64) unsigned char d[kStageBytes];
+    constexpr int chunk = kStageBytes / int(sizeof(S) > sizeof(D) ? sizeof(S) : sizeof(D));
+    for (int x = 0; x < count; x += chunk) {
+        const int n = std::min(chunk, count - x);
+        std::memcpy(sa, a + x, static_cast<std::size_t>(n) * sizeof(S));
+        std::memcpy(sb, b + x, static_cast<std::size_t>(n) * sizeof(S));
+        std::memcpy(d, dst + x, static_cast<std::size_t>(n) * sizeof(D));
+        run(reinterpret_cast<const S*>(sa), reinterpret_cast<const S*>(sb), reinterpret_cast<D*>(d), n);
+        std::memcpy(dst + x, d, static_cast<std::size_t>(n) * sizeof(D));
+    }
 }
 
 } // namespace ippkit

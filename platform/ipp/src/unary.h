@@ -7,6 +7,7 @@
 // domain gives the function's fixed result and a warning, and the whole ROI
 // is written. Float forms compute in single precision.
 #include "image.h"
+#include "offgrid.h"
 
 #include <cmath>
 #include <type_traits>
@@ -95,7 +96,7 @@ IppStatus unaryTo(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, 
             T* d = rowAt(dst, dstStep, y);
             for (int x = 0; x < roi.width; ++x)
                 for (int ch = 0; ch < Used; ++ch)
-                    d[x * Channels + ch] = unaryValue<T, Op>(s[x * Channels + ch], scaleFactor, seen);
+                    storeElement(d + x * Channels + ch, unaryValue<T, Op>(loadElement(s + x * Channels + ch), scaleFactor, seen));
         }
         return domainStatus(seen);
     }
@@ -108,8 +109,8 @@ IppStatus unaryTo(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, 
         T* d = rowAt(dst, dstStep, y);
         for (int x = 0; x < roi.width; ++x)
             for (int ch = 0; ch < Used; ++ch) {
-                const U index = static_cast<U>(s[x * Channels + ch]);
-                d[x * Channels + ch] = table[index];
+                const U index = static_cast<U>(loadElement(s + x * Channels + ch));
+                storeElement(d + x * Channels + ch, table[index]);
                 seen |= codes[index];
             }
     }
@@ -120,7 +121,7 @@ template <typename Op>
 IppStatus unary32f(const float* src, int srcStep, float* dst, int dstStep, IppiSize roi)
 {
     unsigned char seen = 0;
-    const IppStatus st = forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [&seen](const float* s, float* d, int pixels) {
+    const IppStatus st = forRunsAnyGrid(src, srcStep, 4, dst, dstStep, 4, roi, [&seen](const float* s, float* d, int pixels) {
         for (int x = 0; x < pixels; ++x) {
             seen |= Op::domain(double(s[x]));
             d[x] = Op::single(s[x]);
