@@ -5,6 +5,7 @@
 // reads into their pads go unnoticed.
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
+#include "colorkey.h"
 #include "colortwist.h"
 
 #include <gtest/gtest.h>
@@ -283,8 +284,24 @@ TEST(KitColorTwist, RowsReadAndWriteOnlyInsideTheCallersBuffers)
         Row row; // null: the entry point
     };
     const Path paths[] = {{"entry point", true, nullptr},
-                          {"AVX-512", ippkit::hasAvx512bw(), ippkit::colorTwist3Avx512},
-                          {"AVX-512 VBMI", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(), ippkit::colorTwist3Vbmi}};
+                          {"AVX-512", ippkit::hasAvx512bw(),
+                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) { return ippkit::colorTwist3Avx512(s, d, w, t, false); }},
+                          {"AVX-512 VBMI", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(),
+                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) { return ippkit::colorTwist3Vbmi(s, d, w, t, false); }},
+                          // Streamed: the first pixels, before the output's
+                          // first line, under masks too.
+                          {"AVX-512 streamed", ippkit::hasAvx512bw(),
+                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) {
+                               const std::ptrdiff_t done = ippkit::colorTwist3Avx512(s, d, w, t, true);
+                               _mm_sfence();
+                               return done;
+                           }},
+                          {"AVX-512 VBMI streamed", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(),
+                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) {
+                               const std::ptrdiff_t done = ippkit::colorTwist3Vbmi(s, d, w, t, true);
+                               _mm_sfence();
+                               return done;
+                           }}};
     for (const Path& path : paths) {
         if (!path.present)
             continue;
@@ -311,6 +328,65 @@ TEST(KitColorTwist, RowsReadAndWriteOnlyInsideTheCallersBuffers)
                         const int want = !(v > 0.0f) ? 0 : int(std::nearbyint(std::min(v, 255.0f)));
                         ASSERT_EQ(int(dst.as<Ipp8u>()[3 * p + std::size_t(i)]), want) << p << ", " << i;
                     }
+            }
+    }
+}
+
+// The colour key's AVX-512 row, plain and streamed, and the entry point
+// over two rows without padding: each of the three buffers against a guard
+// at its end or its start, at every width past two blocks of 64 pixels;
+// the pixels keyed where source 1 equals the key in every channel.
+TEST(KitColorKey, RowsReadAndWriteOnlyInsideTheCallersBuffers)
+{
+    using Row = std::ptrdiff_t (*)(const Ipp8u*, const Ipp8u*, Ipp8u*, std::ptrdiff_t, const Ipp8u[3]);
+    struct Path
+    {
+        const char* name;
+        bool present;
+        Row row; // null: the entry point
+    };
+    const Path paths[] = {{"entry point", true, nullptr},
+                          {"AVX-512", ippkit::hasAvx512bw(),
+                           [](const Ipp8u* a, const Ipp8u* b, Ipp8u* d, std::ptrdiff_t w, const Ipp8u k[3]) {
+                               return ippkit::colorKey3Avx512(a, b, d, w, k, false);
+                           }},
+                          {"AVX-512 streamed", ippkit::hasAvx512bw(), [](const Ipp8u* a, const Ipp8u* b, Ipp8u* d, std::ptrdiff_t w, const Ipp8u k[3]) {
+                               const std::ptrdiff_t done = ippkit::colorKey3Avx512(a, b, d, w, k, true);
+                               _mm_sfence();
+                               return done;
+                           }}};
+    const Ipp8u key[3] = {0, 0, 0};
+    for (const Path& path : paths) {
+        if (!path.present)
+            continue;
+        const int height = path.row ? 1 : 2;
+        for (const bool atEnd : {true, false})
+            for (int width = 1; width <= 140; ++width) {
+                SCOPED_TRACE(testing::Message() << path.name << " width " << width << (atEnd ? ", at the end" : ", at the start"));
+                const std::size_t n = 3 * std::size_t(width) * height;
+                GuardedBlock first(n, atEnd), second(n, atEnd), dst(n, atEnd);
+                ASSERT_NE(first.as<Ipp8u>(), nullptr);
+                ASSERT_NE(second.as<Ipp8u>(), nullptr);
+                ASSERT_NE(dst.as<Ipp8u>(), nullptr);
+                const Ipp8u* a = first.as<Ipp8u>();
+                const Ipp8u* b = second.as<Ipp8u>();
+                // Zeros (the key) in most pixels, so that the zeros a masked
+                // load gives past the row would be keyed too.
+                for (std::size_t i = 0; i < n; ++i) {
+                    first.as<Ipp8u>()[i] = (i / 3) % 4 == 3 ? Ipp8u(i % 5) : 0;
+                    second.as<Ipp8u>()[i] = Ipp8u(i * 37 + i / 7);
+                }
+                std::ptrdiff_t done = width;
+                if (path.row)
+                    done = path.row(a, b, dst.as<Ipp8u>(), width, key);
+                else
+                    ASSERT_EQ(ippiCompColorKey_8u_C3R(a, 3 * width, b, 3 * width, dst.as<Ipp8u>(), 3 * width, {width, height}, key), ippStsNoErr);
+                ASSERT_EQ(done, width);
+                for (std::size_t p = 0; p < n / 3; ++p) {
+                    const bool keyed = a[3 * p] == 0 && a[3 * p + 1] == 0 && a[3 * p + 2] == 0;
+                    for (std::size_t c = 0; c < 3; ++c)
+                        ASSERT_EQ(int(dst.as<Ipp8u>()[3 * p + c]), int(keyed ? b[3 * p + c] : a[3 * p + c])) << p << ", " << c;
+                }
             }
     }
 }

@@ -6,6 +6,7 @@
 #include "cpu.h"
 #include "image.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -25,10 +26,12 @@ inline void keepWholePixels(std::uint64_t m[Words])
     // The bits of each pixel's first byte, word by word.
     static constexpr std::uint64_t first[3] = {0x9249249249249249u, 0x4924924924924924u, 0x2492492492492492u};
     std::uint64_t k[Words];
+#pragma GCC unroll 4
     for (int w = 0; w < Words; ++w) {
         const std::uint64_t next = w + 1 < Words ? m[w + 1] : 0;
         k[w] = m[w] & (m[w] >> 1 | next << 63) & (m[w] >> 2 | next << 62) & first[w];
     }
+#pragma GCC unroll 4
     for (int w = 0; w < Words; ++w) {
         const std::uint64_t prev = w > 0 ? k[w - 1] : 0;
         m[w] = k[w] | (k[w] << 1 | prev >> 63) | (k[w] << 2 | prev >> 62);
@@ -82,27 +85,83 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t colorKey3Avx2(const Ipp8u*
     return x;
 }
 
-// Sixty-four pixels at a time, with byte masks.
-__attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorKey3Avx512(const Ipp8u* a, const Ipp8u* b, Ipp8u* d,
-                                                                                  std::ptrdiff_t width, const Ipp8u key[3])
+// Bytes 0..n-1 of a 64-byte vector, n clamped to 0..64.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __mmask64 keyBytes(std::ptrdiff_t n)
+{
+    return n <= 0 ? __mmask64(0) : (n >= 64 ? ~__mmask64(0) : (__mmask64(1) << n) - 1);
+}
+
+// Sixty-four pixels, or the first n of them under masks that read and
+// write nothing past them. Streamed stores want d on a 64-byte line.
+// Written out: with the three vectors and masks in arrays looped over,
+// the compiler kept them in memory and the row ran at half its speed.
+template <bool Masked, bool Stream>
+__attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline void colorKey3BlockAvx512(const Ipp8u* a, const Ipp8u* b, Ipp8u* d,
+                                                                                                   std::ptrdiff_t n, const __m512i k[3])
+{
+    __m512i va[3];
+    __mmask64 in[3];
+    std::uint64_t m[3];
+#pragma GCC unroll 3
+    for (int j = 0; j < 3; ++j) {
+        in[j] = Masked ? keyBytes(3 * n - 64 * j) : ~__mmask64(0);
+        va[j] = Masked ? _mm512_maskz_loadu_epi8(in[j], a + 64 * j) : _mm512_loadu_si512(a + 64 * j);
+        m[j] = _mm512_cmpeq_epi8_mask(va[j], k[j]);
+    }
+    // A zero loaded past the pixels may equal the key: its pixel lies past
+    // them too, and is not stored.
+    keepWholePixels<3>(m);
+#pragma GCC unroll 3
+    for (int j = 0; j < 3; ++j) {
+        if (Masked) {
+            const __m512i vb = _mm512_maskz_loadu_epi8(in[j], b + 64 * j);
+            _mm512_mask_storeu_epi8(d + 64 * j, in[j], _mm512_mask_blend_epi8(m[j], va[j], vb));
+        } else {
+            // A whole load, kept from being folded into the blend: a load
+            // under the key's mask fetches only the lines of b that hold a
+            // keyed pixel, which the prefetcher cannot follow, and every
+            // one of those came from memory on its own.
+            __m512i vb = _mm512_loadu_si512(b + 64 * j);
+            __asm__("" : "+v"(vb));
+            const __m512i out = _mm512_mask_blend_epi8(m[j], va[j], vb);
+            if (Stream)
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(d + 64 * j), out);
+            else
+                _mm512_storeu_si512(d + 64 * j, out);
+        }
+    }
+}
+
+// A whole row, sixty-four pixels at a time, its last pixels under masks.
+// Streamed, the pixels before d's first 64-byte line go first under masks
+// too, so that every block after stores whole lines; the caller fences.
+template <bool Stream>
+__attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorKey3Avx512Rows(const Ipp8u* a, const Ipp8u* b, Ipp8u* d,
+                                                                                      std::ptrdiff_t width, const Ipp8u key[3])
 {
     const KeyPattern pattern(key);
     __m512i k[3];
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j)
         k[j] = _mm512_load_si512(pattern.bytes + 64 * j);
     std::ptrdiff_t x = 0;
-    for (; x + 64 <= width; x += 64) {
-        __m512i va[3];
-        std::uint64_t m[3];
-        for (int j = 0; j < 3; ++j) {
-            va[j] = _mm512_loadu_si512(a + 3 * x + 64 * j);
-            m[j] = _mm512_cmpeq_epi8_mask(va[j], k[j]);
-        }
-        keepWholePixels<3>(m);
-        for (int j = 0; j < 3; ++j)
-            _mm512_storeu_si512(d + 3 * x + 64 * j, _mm512_mask_blend_epi8(m[j], va[j], _mm512_loadu_si512(b + 3 * x + 64 * j)));
+    if (Stream) {
+        // Three is odd: some pixel of the first 64 starts a line.
+        x = std::min<std::ptrdiff_t>(width, elementsBeforeLine(d, 3, 64));
+        if (x > 0)
+            colorKey3BlockAvx512<true, false>(a, b, d, x, k);
     }
-    return x;
+    for (; x + 64 <= width; x += 64)
+        colorKey3BlockAvx512<false, Stream>(a + 3 * x, b + 3 * x, d + 3 * x, 64, k);
+    if (x < width)
+        colorKey3BlockAvx512<true, false>(a + 3 * x, b + 3 * x, d + 3 * x, width - x, k);
+    return width;
+}
+
+__attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorKey3Avx512(const Ipp8u* a, const Ipp8u* b, Ipp8u* d,
+                                                                                  std::ptrdiff_t width, const Ipp8u key[3], bool stream = false)
+{
+    return stream ? colorKey3Avx512Rows<true>(a, b, d, width, key) : colorKey3Avx512Rows<false>(a, b, d, width, key);
 }
 #endif
 
@@ -118,12 +177,20 @@ IppStatus compColorKey(const T* src1, int src1Step, const T* src2, int src2Step,
     T k[Channels];
     for (int c = 0; c < Channels; ++c)
         k[c] = key[c];
-    const std::ptrdiff_t width = roi.width; // int indices keep the strided loop scalar
+    // Images without padding are one run: a row's masked tail once per
+    // image. Pointer-sized indices: int ones keep the strided loop scalar.
+    const std::ptrdiff_t rowBytes = std::ptrdiff_t(roi.width) * pixel;
+    const bool oneRun = src1Step == rowBytes && src2Step == rowBytes && dstStep == rowBytes;
+    const std::ptrdiff_t width = oneRun ? std::ptrdiff_t(roi.width) * roi.height : roi.width;
+    const int rows = oneRun ? 1 : roi.height;
     // Three-byte pixels do not fit the compiler's vectors: they have rows
     // of their own.
     constexpr bool rgb8 = std::is_same_v<T, Ipp8u> && Channels == 3;
     const bool avx512 = rgb8 && widestIsa() == Isa::Avx512, avx2 = rgb8 && widestIsa() != Isa::Baseline;
-    for (int y = 0; y < roi.height; ++y) {
+    // Past the cache the output is streamed: it would leave the cache
+    // before anyone reads it, and a streamed line is not read first.
+    const bool stream = avx512 && streamsPastCache(3 * std::size_t(pixel) * std::size_t(roi.width) * std::size_t(roi.height));
+    for (int y = 0; y < rows; ++y) {
         const T* a = rowAt(src1, src1Step, y);
         const T* b = rowAt(src2, src2Step, y);
         T* d = rowAt(dst, dstStep, y);
@@ -131,7 +198,7 @@ IppStatus compColorKey(const T* src1, int src1Step, const T* src2, int src2Step,
 #ifdef __x86_64__
         if constexpr (rgb8) {
             if (avx512)
-                done = colorKey3Avx512(a, b, d, width, k);
+                done = colorKey3Avx512(a, b, d, width, k, stream);
             else if (avx2)
                 done = colorKey3Avx2(a, b, d, width, k);
         }
@@ -152,6 +219,10 @@ IppStatus compColorKey(const T* src1, int src1Step, const T* src2, int src2Step,
             }
         }
     }
+#ifdef __x86_64__
+    if (stream)
+        _mm_sfence();
+#endif
     return ippStsNoErr;
 }
 
