@@ -254,4 +254,51 @@ TEST(IppiArithConst32f, CopyingFormsAreOneSinglePrecisionOperation)
     EXPECT_EQ(dst.bytes, before);
 }
 
+// The in-place forms take a row a line of 16 values at a time and the
+// rest one by one: every width to 67 meets each tail, on padded rows, on a
+// view into a larger image (the values around it untouched) and on rows
+// without padding (one run); NaN, infinities, signed zeros and roundings
+// among the values.
+TEST(IppiArithConst32f, InPlaceFormsAreOneSinglePrecisionOperationAtEveryWidth)
+{
+    struct Row { const char* name; IppStatus (*fn)(Ipp32f, Ipp32f*, int, IppiSize); float c; float (*rule)(float, float); };
+    const Row rows[] = {
+        {"AddC_32f_C1IR", ippiAddC_32f_C1IR, 0.1f, [](float a, float c) { return a + c; }},
+        {"AddC_32f_C1IR of infinity", ippiAddC_32f_C1IR, -std::numeric_limits<float>::infinity(), [](float a, float c) { return a + c; }},
+        {"SubC_32f_C1IR", ippiSubC_32f_C1IR, 3.3f, [](float a, float c) { return a - c; }},
+        {"MulC_32f_C1IR", ippiMulC_32f_C1IR, 1.0f / 3.0f, [](float a, float c) { return a * c; }},
+        {"DivC_32f_C1IR", ippiDivC_32f_C1IR, 7.0f, [](float a, float c) { return a / c; }}};
+    std::vector<int> widths;
+    for (int w = 1; w <= 67; ++w)
+        widths.push_back(w);
+    for (int w : {127, 128, 129, 130, 3840})
+        widths.push_back(w);
+    const std::vector<float>& v = someFloats();
+    struct Layout { const char* name; int left, top, pad; };
+    const Layout layouts[] = {{"padded", 0, 0, 12}, {"view", 3, 1, 8}, {"unpadded", 0, 0, 0}};
+    for (const Row& r : rows)
+        for (int width : widths)
+            for (const Layout& l : layouts) {
+                SCOPED_TRACE(testing::Message() << r.name << " width " << width << " " << l.name);
+                const int height = 2, w = width + 2 * l.left, h = height + 2 * l.top;
+                Plane<Ipp32f> img(w, h, 1, l.pad);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        img.at(x, y, 0) = v[std::size_t(x * 31 + y * 977 + width) % v.size()];
+                const Plane<Ipp32f> before = img;
+                ASSERT_EQ(r.fn(r.c, &img.at(l.left, l.top, 0), img.step, {width, height}), ippStsNoErr);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const float a = before.get(x, y, 0), got = img.get(x, y, 0);
+                        const bool inside = y >= l.top && y < l.top + height && x >= l.left && x < l.left + width;
+                        volatile float want = inside ? r.rule(a, r.c) : a;
+                        if (std::isnan(want))
+                            ASSERT_TRUE(std::isnan(got)) << x << ", " << y;
+                        else
+                            ASSERT_EQ(std::memcmp(&got, const_cast<float*>(&want), 4), 0) << x << ", " << y << ": " << a;
+                    }
+                ASSERT_TRUE(img.padIntact());
+            }
+}
+
 } // namespace

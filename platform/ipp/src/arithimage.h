@@ -21,6 +21,7 @@
 // takes its row function from ScaledRows, which settles lanes, constants
 // and the table once per call.
 #include "cpu.h"
+#include "fetchahead.h"
 #include "image.h"
 #include "offgrid.h"
 #include "scaledrowsavx2.h"
@@ -469,11 +470,21 @@ struct FltSub { static float apply(float a, float c) { return a - c; } };
 struct FltMul { static float apply(float a, float c) { return a * c; } };
 struct FltDiv { static float apply(float a, float c) { return a / c; } };
 
+// In place, a 64-byte line at a time, each line asked for a few kilobytes
+// ahead: the hardware prefetcher alone left the pass no faster than
+// OpenCV's, whose loop is the same as the plain one here.
 template <typename Op>
 inline void floatConstRow(float* row, int pixels, float value)
 {
+    constexpr int line = 16;
+    int x = 0;
+    for (; x + line <= pixels; x += line) {
+        fetchAhead(row + x);
 #pragma omp simd
-    for (int x = 0; x < pixels; ++x) // must vectorise
+        for (int k = 0; k < line; ++k) // must vectorise
+            row[x + k] = Op::apply(row[x + k], value);
+    }
+    for (; x < pixels; ++x)
         row[x] = Op::apply(row[x], value);
 }
 
