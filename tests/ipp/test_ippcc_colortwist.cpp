@@ -183,24 +183,8 @@ TEST(KitColorTwist, EveryVectorRowFollowsTheRule)
     };
     // The AVX-512 row ends each row under masks: it does every pixel.
     const Path paths[] = {{"AVX2", ippkit::hasAvx2(), ippkit::colorTwist3Avx2, 32, 2},
-                          {"AVX-512", ippkit::hasAvx512bw(),
-                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) { return ippkit::colorTwist3Avx512(s, d, w, t, false); }, 1, 0},
-                          {"AVX-512 VBMI", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(),
-                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) { return ippkit::colorTwist3Vbmi(s, d, w, t, false); }, 1, 0},
-                          // Streamed: the output here starts anywhere in a
-                          // line, and the first pixels go under masks.
-                          {"AVX-512 streamed", ippkit::hasAvx512bw(),
-                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) {
-                               const std::ptrdiff_t done = ippkit::colorTwist3Avx512(s, d, w, t, true);
-                               _mm_sfence();
-                               return done;
-                           }, 1, 0},
-                          {"AVX-512 VBMI streamed", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(),
-                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) {
-                               const std::ptrdiff_t done = ippkit::colorTwist3Vbmi(s, d, w, t, true);
-                               _mm_sfence();
-                               return done;
-                           }, 1, 0}};
+                          {"AVX-512", ippkit::hasAvx512bw(), ippkit::colorTwist3Avx512, 1, 0},
+                          {"AVX-512 VBMI", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(), ippkit::colorTwist3Vbmi, 1, 0}};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Ipp32f halves[3][4] = {{0.5f, 0, 0, 0}, {0.25f, 0.25f, 0, 0.5f}, {0.5f, 0.5f, 0.5f, -0.5f}};
     const Ipp32f wild[3][4] = {{1e30f, 0, 0, 0}, {0, 0, 0, nan}, {-3.5f, 7.25f, 1.0f / 3, -1e9f}};

@@ -284,24 +284,8 @@ TEST(KitColorTwist, RowsReadAndWriteOnlyInsideTheCallersBuffers)
         Row row; // null: the entry point
     };
     const Path paths[] = {{"entry point", true, nullptr},
-                          {"AVX-512", ippkit::hasAvx512bw(),
-                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) { return ippkit::colorTwist3Avx512(s, d, w, t, false); }},
-                          {"AVX-512 VBMI", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(),
-                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) { return ippkit::colorTwist3Vbmi(s, d, w, t, false); }},
-                          // Streamed: the first pixels, before the output's
-                          // first line, under masks too.
-                          {"AVX-512 streamed", ippkit::hasAvx512bw(),
-                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) {
-                               const std::ptrdiff_t done = ippkit::colorTwist3Avx512(s, d, w, t, true);
-                               _mm_sfence();
-                               return done;
-                           }},
-                          {"AVX-512 VBMI streamed", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(),
-                           [](const Ipp8u* s, Ipp8u* d, std::ptrdiff_t w, const float t[3][4]) {
-                               const std::ptrdiff_t done = ippkit::colorTwist3Vbmi(s, d, w, t, true);
-                               _mm_sfence();
-                               return done;
-                           }}};
+                          {"AVX-512", ippkit::hasAvx512bw(), ippkit::colorTwist3Avx512},
+                          {"AVX-512 VBMI", ippkit::hasAvx512bw() && ippkit::hasAvx512vbmi(), ippkit::colorTwist3Vbmi}};
     for (const Path& path : paths) {
         if (!path.present)
             continue;

@@ -10,7 +10,6 @@
 #include "roundbyte.h"
 #include "yuv.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -159,17 +158,6 @@ struct Twist3Avx512
     // The load of group h starts at this byte of the block.
     static constexpr int loadAt(int h) { return h < 3 ? 48 * h : 128; }
 
-    // Where a row's first block ends: streamed, after the pixels before
-    // d's first 64-byte line (some pixel of the first 64 starts one, three
-    // being odd), so that every whole block after stores whole lines; else
-    // after 64 pixels like the others.
-    template <bool Stream>
-    static std::ptrdiff_t firstBlockEnd(const Ipp8u* d, std::ptrdiff_t width)
-    {
-        const std::ptrdiff_t head = Stream ? elementsBeforeLine(d, 3, 64) : 0;
-        return std::min(width, head > 0 ? head : std::ptrdiff_t(64));
-    }
-
     // The three channels' sums of one group of sixteen pixels, as dwords.
     __attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline void channels(__m512 r, __m512 g, __m512 b, __m512i c[3]) const
     {
@@ -196,19 +184,13 @@ struct Twist3Avx512
     }
 
     // A block's 192 output bytes at d, or the first `bytes` of them under
-    // masks. Whole blocks are streamed where Stream is set (d then starts a
-    // 64-byte line).
-    template <bool Stream>
+    // masks.
     __attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline void store(Ipp8u* d, std::ptrdiff_t bytes, const __m512i out[3]) const
     {
         if (bytes >= 192) {
 #pragma GCC unroll 3
-            for (int k = 0; k < 3; ++k) {
-                if (Stream)
-                    _mm512_stream_si512(reinterpret_cast<__m512i*>(d + 64 * k), out[k]);
-                else
-                    _mm512_storeu_si512(d + 64 * k, out[k]);
-            }
+            for (int k = 0; k < 3; ++k)
+                _mm512_storeu_si512(d + 64 * k, out[k]);
         } else {
 #pragma GCC unroll 3
             for (int k = 0; k < 3; ++k)
@@ -231,15 +213,17 @@ struct Twist3Avx512
     }
 };
 
-template <bool Held, bool Stream>
+template <bool Held>
 __attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwist3Avx512Rows(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
                                                                                         const float twist[3][4])
 {
     const Twist3Avx512<Held> rows(twist);
     // Whole blocks with plain loads (masked ones cost more here), then the
-    // last pixels under masks; streamed, the first pixels too.
-    for (std::ptrdiff_t x = 0, end = rows.template firstBlockEnd<Stream>(d, width); x < width; x = end, end = std::min(width, x + 64)) {
-        const std::ptrdiff_t bytes = 3 * (end - x);
+    // last pixels under masks.
+    for (std::ptrdiff_t x = 0;; x += 64) {
+        const std::ptrdiff_t bytes = 3 * (width - x);
+        if (bytes <= 0)
+            break;
         const bool last = bytes < 192;
         __m512i raw[4], out[3];
 #pragma GCC unroll 4
@@ -248,25 +232,22 @@ __attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwis
             raw[h] = last ? _mm512_maskz_loadu_epi8(twistBytes(bytes - rows.loadAt(h)), p) : _mm512_loadu_si512(p);
         }
         rows.block(raw, out);
-        rows.template store<Stream>(d + 3 * x, bytes, out);
+        rows.store(d + 3 * x, bytes, out);
     }
     return width;
 }
 
-// Streamed, the caller fences.
 __attribute__((target("avx512f,avx512bw,avx2"))) inline std::ptrdiff_t colorTwist3Avx512(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
-                                                                                    const float twist[3][4], bool stream = false)
+                                                                                    const float twist[3][4])
 {
-    if (twistStaysInRange(twist))
-        return stream ? colorTwist3Avx512Rows<false, true>(s, d, width, twist) : colorTwist3Avx512Rows<false, false>(s, d, width, twist);
-    return stream ? colorTwist3Avx512Rows<true, true>(s, d, width, twist) : colorTwist3Avx512Rows<true, false>(s, d, width, twist);
+    return twistStaysInRange(twist) ? colorTwist3Avx512Rows<false>(s, d, width, twist) : colorTwist3Avx512Rows<true>(s, d, width, twist);
 }
 
 // With AVX-512 VBMI one byte permute a channel takes a group's 48 bytes
 // straight to its sixteen dword lanes (zeros above each byte), in place of
 // a dword permute and three in-lane shuffles: the row's other steps as
 // above. The loads stop at the row's end under masks.
-template <bool Held, bool Stream>
+template <bool Held>
 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2"))) inline std::ptrdiff_t colorTwist3VbmiRows(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
                                                                                                   const float twist[3][4])
 {
@@ -280,10 +261,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2"))) inline std::ptrdiff_
     const __mmask16 all = 0xFFFF;
     // The last group's load reads 16 bytes past the block: plain loads
     // while the row goes on that far, then the last pixels under masks.
-    for (std::ptrdiff_t x = 0, end = rows.template firstBlockEnd<Stream>(d, width); x < width; x = end, end = std::min(width, x + 64)) {
-        // The bytes this block may read: the row's rest (a load may read
-        // past the block's own), the block's own for a first one.
-        const std::ptrdiff_t bytes = end - x < 64 ? 3 * (end - x) : 3 * (width - x);
+    for (std::ptrdiff_t x = 0;; x += 64) {
+        const std::ptrdiff_t bytes = 3 * (width - x);
+        if (bytes <= 0)
+            break;
         const bool last = bytes < 208;
         __m512i c[4][3], out[3];
 #pragma GCC unroll 4
@@ -295,18 +276,15 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2"))) inline std::ptrdiff_
                           _mm512_maskz_cvtepi32_ps(all, _mm512_maskz_permutexvar_epi8(lowBytes, take[2], raw)), c[h]);
         }
         rows.interleave(c, out);
-        rows.template store<Stream>(d + 3 * x, bytes, out);
+        rows.store(d + 3 * x, bytes, out);
     }
     return width;
 }
 
-// Streamed, the caller fences.
 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2"))) inline std::ptrdiff_t colorTwist3Vbmi(const Ipp8u* s, Ipp8u* d, std::ptrdiff_t width,
-                                                                                               const float twist[3][4], bool stream = false)
+                                                                                               const float twist[3][4])
 {
-    if (twistStaysInRange(twist))
-        return stream ? colorTwist3VbmiRows<false, true>(s, d, width, twist) : colorTwist3VbmiRows<false, false>(s, d, width, twist);
-    return stream ? colorTwist3VbmiRows<true, true>(s, d, width, twist) : colorTwist3VbmiRows<true, false>(s, d, width, twist);
+    return twistStaysInRange(twist) ? colorTwist3VbmiRows<false>(s, d, width, twist) : colorTwist3VbmiRows<true>(s, d, width, twist);
 }
 #endif
 
@@ -323,25 +301,24 @@ IppStatus colorTwist(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ipp
             t[i][j] = twist[i][j];
     // Images without padding are one run: a row's tail once per image. A
     // pointer-sized index: with an int one the compiler cannot prove the
-    // strided addresses linear and leaves the loop scalar.
+    // strided addresses linear and leaves the loop scalar. (Streamed
+    // stores were tried and dropped: the row's arithmetic, not its
+    // memory, sets its pace, and it ran slower with them.)
     const std::ptrdiff_t rowBytes = std::ptrdiff_t(roi.width) * Channels;
     const bool oneRun = srcStep == rowBytes && dstStep == rowBytes;
     const std::ptrdiff_t width = oneRun ? std::ptrdiff_t(roi.width) * roi.height : roi.width;
     const int rows = oneRun ? 1 : roi.height;
     const bool avx512 = Channels == 3 && widestIsa() == Isa::Avx512, avx2 = Channels == 3 && widestIsa() != Isa::Baseline;
     const bool vbmi = avx512 && hasAvx512vbmi();
-    // Past the cache the output is streamed: it would leave the cache
-    // before anyone reads it, and a streamed line is not read first.
-    const bool stream = avx512 && streamsPastCache(2 * std::size_t(rowBytes) * std::size_t(roi.height));
     for (int y = 0; y < rows; ++y) {
         const Ipp8u* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
         std::ptrdiff_t done = 0;
 #ifdef __x86_64__
         if (vbmi)
-            done = colorTwist3Vbmi(s, d, width, t, stream);
+            done = colorTwist3Vbmi(s, d, width, t);
         else if (avx512)
-            done = colorTwist3Avx512(s, d, width, t, stream);
+            done = colorTwist3Avx512(s, d, width, t);
         else if (avx2)
             done = colorTwist3Avx2(s, d, width, t);
 #endif
@@ -356,10 +333,6 @@ IppStatus colorTwist(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ipp
             d[Channels * x + 2] = roundSaturateByte(o2);
         }
     }
-#ifdef __x86_64__
-    if (stream)
-        _mm_sfence();
-#endif
     return ippStsNoErr;
 }
 
