@@ -18,6 +18,20 @@ using kitplane::Plane;
 
 namespace {
 
+// The AVX-512 row with plain stores, and streamed (fenced, as the entry
+// point does after its rows).
+std::ptrdiff_t keyRowAvx512(const Ipp8u* a, const Ipp8u* b, Ipp8u* d, std::ptrdiff_t width, const Ipp8u key[3])
+{
+    return ippkit::colorKey3Avx512(a, b, d, width, key, false);
+}
+
+std::ptrdiff_t keyRowAvx512Streamed(const Ipp8u* a, const Ipp8u* b, Ipp8u* d, std::ptrdiff_t width, const Ipp8u key[3])
+{
+    const std::ptrdiff_t done = ippkit::colorKey3Avx512(a, b, d, width, key, true);
+    _mm_sfence();
+    return done;
+}
+
 template <typename T>
 using KeyCall = std::function<IppStatus(const T*, int, const T*, int, T*, int, IppiSize, const T*)>;
 
@@ -91,11 +105,7 @@ TEST(KitColorKey, EveryThreeByteVectorRowKeysWholePixelsOnly)
     };
     // The AVX-512 row ends each row under masks: it does every pixel.
     const Path paths[] = {{"AVX2", ippkit::hasAvx2(), ippkit::colorKey3Avx2, 32},
-                          {"AVX-512", ippkit::hasAvx512bw(),
-                           [](const Ipp8u* a, const Ipp8u* b, Ipp8u* d, std::ptrdiff_t w, const Ipp8u k[3]) {
-                               return ippkit::colorKey3Avx512(a, b, d, w, k, false);
-                           },
-                           1}};
+                          {"AVX-512", ippkit::hasAvx512bw(), keyRowAvx512, 1}};
     const Ipp8u key[3] = {7, 250, 0};
     for (const Path& p : paths) {
         if (!p.present)
@@ -181,16 +191,8 @@ TEST(KitColorKey, EveryThreeByteRowFormFollowsTheRule)
     };
     const Form forms[] = {
         {"AVX2", ippkit::hasAvx2(), ippkit::colorKey3Avx2, 32, false},
-        {"AVX-512", ippkit::hasAvx512bw(),
-         [](const Ipp8u* a, const Ipp8u* b, Ipp8u* d, std::ptrdiff_t w, const Ipp8u k[3]) { return ippkit::colorKey3Avx512(a, b, d, w, k, false); }, 1,
-         false},
-        {"AVX-512 streamed", ippkit::hasAvx512bw(),
-         [](const Ipp8u* a, const Ipp8u* b, Ipp8u* d, std::ptrdiff_t w, const Ipp8u k[3]) {
-             const std::ptrdiff_t done = ippkit::colorKey3Avx512(a, b, d, w, k, true);
-             _mm_sfence();
-             return done;
-         },
-         1, true},
+        {"AVX-512", ippkit::hasAvx512bw(), keyRowAvx512, 1, false},
+        {"AVX-512 streamed", ippkit::hasAvx512bw(), keyRowAvx512Streamed, 1, true},
     };
     for (const Form& f : forms) {
         if (!f.present)

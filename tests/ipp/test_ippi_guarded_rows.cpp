@@ -269,6 +269,24 @@ TEST(KitPixelRows, RowsReadAndWriteOnlyInsideTheCallersBuffers)
         }
 }
 
+namespace {
+
+// body(width, height, atEnd) at every width past two blocks of 64 pixels,
+// the buffers against a guard at their end, then at their start: one row
+// for a vector row on its own, two for an entry point.
+template <typename Body>
+void overGuardedWidths(const char* i_name, bool i_row, Body i_body)
+{
+    const int height = i_row ? 1 : 2;
+    for (const bool atEnd : {true, false})
+        for (int width = 1; width <= 140; ++width) {
+            SCOPED_TRACE(testing::Message() << i_name << " width " << width << (atEnd ? ", at the end" : ", at the start"));
+            i_body(width, height, atEnd);
+        }
+}
+
+} // namespace
+
 // The colour twist's rows end each row under masks: each vector row on its
 // own and the entry point over two rows without padding, at every width
 // past two blocks of 64 pixels, each buffer against a guard at its end or
@@ -289,30 +307,27 @@ TEST(KitColorTwist, RowsReadAndWriteOnlyInsideTheCallersBuffers)
     for (const Path& path : paths) {
         if (!path.present)
             continue;
-        const int height = path.row ? 1 : 2;
-        for (const bool atEnd : {true, false})
-            for (int width = 1; width <= 140; ++width) {
-                SCOPED_TRACE(testing::Message() << path.name << " width " << width << (atEnd ? ", at the end" : ", at the start"));
-                const std::size_t n = 3 * std::size_t(width) * height;
-                GuardedBlock src(n, atEnd), dst(n, atEnd);
-                ASSERT_NE(src.as<Ipp8u>(), nullptr);
-                ASSERT_NE(dst.as<Ipp8u>(), nullptr);
-                const Ipp8u* s = src.as<Ipp8u>();
-                for (std::size_t i = 0; i < n; ++i)
-                    src.as<Ipp8u>()[i] = Ipp8u(i * 37 + i / 7);
-                std::ptrdiff_t done = width;
-                if (path.row)
-                    done = path.row(s, dst.as<Ipp8u>(), width, twist);
-                else
-                    ASSERT_EQ(ippiColorTwist32f_8u_C3R(s, 3 * width, dst.as<Ipp8u>(), 3 * width, {width, height}, twist), ippStsNoErr);
-                ASSERT_EQ(done, width);
-                for (std::size_t p = 0; p < n / 3; ++p)
-                    for (int i = 0; i < 3; ++i) {
-                        const float v = ((twist[i][0] * s[3 * p] + twist[i][1] * s[3 * p + 1]) + twist[i][2] * s[3 * p + 2]) + twist[i][3];
-                        const int want = !(v > 0.0f) ? 0 : int(std::nearbyint(std::min(v, 255.0f)));
-                        ASSERT_EQ(int(dst.as<Ipp8u>()[3 * p + std::size_t(i)]), want) << p << ", " << i;
-                    }
-            }
+        overGuardedWidths(path.name, path.row != nullptr, [&](int width, int height, bool atEnd) {
+            const std::size_t n = 3 * std::size_t(width) * height;
+            GuardedBlock src(n, atEnd), dst(n, atEnd);
+            ASSERT_NE(src.as<Ipp8u>(), nullptr);
+            ASSERT_NE(dst.as<Ipp8u>(), nullptr);
+            const Ipp8u* s = src.as<Ipp8u>();
+            for (std::size_t i = 0; i < n; ++i)
+                src.as<Ipp8u>()[i] = Ipp8u(i * 37 + i / 7);
+            std::ptrdiff_t done = width;
+            if (path.row)
+                done = path.row(s, dst.as<Ipp8u>(), width, twist);
+            else
+                ASSERT_EQ(ippiColorTwist32f_8u_C3R(s, 3 * width, dst.as<Ipp8u>(), 3 * width, {width, height}, twist), ippStsNoErr);
+            ASSERT_EQ(done, width);
+            for (std::size_t p = 0; p < n / 3; ++p)
+                for (int i = 0; i < 3; ++i) {
+                    const float v = ((twist[i][0] * s[3 * p] + twist[i][1] * s[3 * p + 1]) + twist[i][2] * s[3 * p + 2]) + twist[i][3];
+                    const int want = !(v > 0.0f) ? 0 : int(std::nearbyint(std::min(v, 255.0f)));
+                    ASSERT_EQ(int(dst.as<Ipp8u>()[3 * p + std::size_t(i)]), want) << p << ", " << i;
+                }
+        });
     }
 }
 
@@ -343,34 +358,31 @@ TEST(KitColorKey, RowsReadAndWriteOnlyInsideTheCallersBuffers)
     for (const Path& path : paths) {
         if (!path.present)
             continue;
-        const int height = path.row ? 1 : 2;
-        for (const bool atEnd : {true, false})
-            for (int width = 1; width <= 140; ++width) {
-                SCOPED_TRACE(testing::Message() << path.name << " width " << width << (atEnd ? ", at the end" : ", at the start"));
-                const std::size_t n = 3 * std::size_t(width) * height;
-                GuardedBlock first(n, atEnd), second(n, atEnd), dst(n, atEnd);
-                ASSERT_NE(first.as<Ipp8u>(), nullptr);
-                ASSERT_NE(second.as<Ipp8u>(), nullptr);
-                ASSERT_NE(dst.as<Ipp8u>(), nullptr);
-                const Ipp8u* a = first.as<Ipp8u>();
-                const Ipp8u* b = second.as<Ipp8u>();
-                // Zeros (the key) in most pixels, so that the zeros a masked
-                // load gives past the row would be keyed too.
-                for (std::size_t i = 0; i < n; ++i) {
-                    first.as<Ipp8u>()[i] = (i / 3) % 4 == 3 ? Ipp8u(i % 5) : 0;
-                    second.as<Ipp8u>()[i] = Ipp8u(i * 37 + i / 7);
-                }
-                std::ptrdiff_t done = width;
-                if (path.row)
-                    done = path.row(a, b, dst.as<Ipp8u>(), width, key);
-                else
-                    ASSERT_EQ(ippiCompColorKey_8u_C3R(a, 3 * width, b, 3 * width, dst.as<Ipp8u>(), 3 * width, {width, height}, key), ippStsNoErr);
-                ASSERT_EQ(done, width);
-                for (std::size_t p = 0; p < n / 3; ++p) {
-                    const bool keyed = a[3 * p] == 0 && a[3 * p + 1] == 0 && a[3 * p + 2] == 0;
-                    for (std::size_t c = 0; c < 3; ++c)
-                        ASSERT_EQ(int(dst.as<Ipp8u>()[3 * p + c]), int(keyed ? b[3 * p + c] : a[3 * p + c])) << p << ", " << c;
-                }
+        overGuardedWidths(path.name, path.row != nullptr, [&](int width, int height, bool atEnd) {
+            const std::size_t n = 3 * std::size_t(width) * height;
+            GuardedBlock first(n, atEnd), second(n, atEnd), dst(n, atEnd);
+            ASSERT_NE(first.as<Ipp8u>(), nullptr);
+            ASSERT_NE(second.as<Ipp8u>(), nullptr);
+            ASSERT_NE(dst.as<Ipp8u>(), nullptr);
+            const Ipp8u* a = first.as<Ipp8u>();
+            const Ipp8u* b = second.as<Ipp8u>();
+            // Zeros (the key) in most pixels, so that the zeros a masked
+            // load gives past the row would be keyed too.
+            for (std::size_t i = 0; i < n; ++i) {
+                first.as<Ipp8u>()[i] = (i / 3) % 4 == 3 ? Ipp8u(i % 5) : 0;
+                second.as<Ipp8u>()[i] = Ipp8u(i * 37 + i / 7);
             }
+            std::ptrdiff_t done = width;
+            if (path.row)
+                done = path.row(a, b, dst.as<Ipp8u>(), width, key);
+            else
+                ASSERT_EQ(ippiCompColorKey_8u_C3R(a, 3 * width, b, 3 * width, dst.as<Ipp8u>(), 3 * width, {width, height}, key), ippStsNoErr);
+            ASSERT_EQ(done, width);
+            for (std::size_t p = 0; p < n / 3; ++p) {
+                const bool keyed = a[3 * p] == 0 && a[3 * p + 1] == 0 && a[3 * p + 2] == 0;
+                for (std::size_t c = 0; c < 3; ++c)
+                    ASSERT_EQ(int(dst.as<Ipp8u>()[3 * p + c]), int(keyed ? b[3 * p + c] : a[3 * p + c])) << p << ", " << c;
+            }
+        });
     }
 }

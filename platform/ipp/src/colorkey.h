@@ -93,8 +93,8 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __mmask64 keyB
 
 // Sixty-four pixels, or the first n of them under masks that read and
 // write nothing past them. Streamed stores want d on a 64-byte line.
-// Written out: with the three vectors and masks in arrays looped over,
-// the compiler kept them in memory and the row ran at half its speed.
+// Unrolled: looped over, the three vectors and masks stayed on the stack
+// and the row ran at half its speed.
 template <bool Masked, bool Stream>
 __attribute__((target("avx512f,avx512bw,avx2"), always_inline)) inline void colorKey3BlockAvx512(const Ipp8u* a, const Ipp8u* b, Ipp8u* d,
                                                                                                    std::ptrdiff_t n, const __m512i k[3])
