@@ -51,12 +51,15 @@ struct KeyPattern
 };
 
 #ifdef __x86_64__
-// Thirty-two three-byte pixels at a time; returns the pixels done.
+// Thirty-two three-byte pixels at a time; returns the pixels done. The
+// loops over the three vectors are unrolled: looped over, the vectors and
+// masks stayed on the stack.
 __attribute__((target("avx2"))) inline std::ptrdiff_t colorKey3Avx2(const Ipp8u* a, const Ipp8u* b, Ipp8u* d, std::ptrdiff_t width,
                                                                     const Ipp8u key[3])
 {
     const KeyPattern pattern(key);
     __m256i k[3];
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j)
         k[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern.bytes + 32 * j));
     // A mask's 32 bits spread to one byte each: byte i takes bit i % 8 of
@@ -68,6 +71,7 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t colorKey3Avx2(const Ipp8u*
     for (; x + 32 <= width; x += 32) {
         __m256i va[3];
         std::uint32_t bits[3];
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j) {
             va[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 3 * x + 32 * j));
             bits[j] = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(va[j], k[j])));
@@ -75,6 +79,7 @@ __attribute__((target("avx2"))) inline std::ptrdiff_t colorKey3Avx2(const Ipp8u*
         std::uint64_t m[2] = {bits[0] | std::uint64_t(bits[1]) << 32, bits[2]};
         keepWholePixels<2>(m);
         const std::uint32_t keyed[3] = {std::uint32_t(m[0]), std::uint32_t(m[0] >> 32), std::uint32_t(m[1])};
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j) {
             const __m256i picked = _mm256_and_si256(_mm256_shuffle_epi8(_mm256_set1_epi32(int(keyed[j])), spread), bit);
             const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 3 * x + 32 * j));
