@@ -154,7 +154,6 @@ void makeCase(const Case& c, std::vector<Ipp32s>& lv, std::vector<Ipp32s>& vl, S
 template <typename T>
 void checkCase(const Case& c)
 {
-    constexpr long long lowest = std::numeric_limits<T>::lowest();
     std::vector<Ipp32s> lv, vl;
     Spec spec;
     ippkit::LutHeader h;
@@ -169,42 +168,15 @@ void checkCase(const Case& c)
         EXPECT_EQ(h.lineForm, int(c.form));
     }
 
-    // Every value once.
-    for (bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "every value in place" : "every value");
-        Plane<T> src = lutcheck::everyValue<T>(), dst(256, 256, 1);
-        Plane<T>& out = inPlace ? src : dst;
-        ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
-        int wrong = 0;
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) {
-                const T in = T(lowest + 256 * y + x), want = ruleOf<T>(c.mode, lv, vl, in);
-                if (out.get(x, y, 0) != want && ++wrong <= 5)
-                    ADD_FAILURE() << "value " << in << " gives " << out.get(x, y, 0) << ", not " << want;
-            }
-        EXPECT_EQ(wrong, 0);
-        EXPECT_TRUE(out.padIntact());
-    }
-
+    const auto run = [&spec](const T* src, int srcStep, T* dst, int dstStep, IppiSize roi) {
+        return apply<T>(src, srcStep, dst, dstStep, roi, spec);
+    };
+    const auto rule = [&](T in) { return ruleOf<T>(c.mode, lv, vl, in); };
+    ASSERT_NO_FATAL_FAILURE(lutcheck::checkEveryValue<T>(run, rule));
     // Rows of every width up to three 32-pixel steps and past them, padded
     // (each row its own run) and not, new and in place.
     std::mt19937 gen(53);
-    for (int width = 1; width <= 100; width += width < 70 ? 1 : 13)
-        for (int pad : {0, 6})
-            for (bool inPlace : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "width " << width << ", pad " << pad << (inPlace ? ", in place" : ""));
-                Plane<T> src(width, 3, 1, pad), dst(width, 3, 1, pad);
-                kitfill::fillBits(src, std::uint32_t(gen()));
-                const Plane<T> before = src;
-                Plane<T>& out = inPlace ? src : dst;
-                ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
-                for (int y = 0; y < src.height; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        const T in = before.get(x, y, 0);
-                        ASSERT_EQ(out.get(x, y, 0), ruleOf<T>(c.mode, lv, vl, in)) << "pixel " << x << " of row " << y << " value " << in;
-                    }
-                EXPECT_TRUE(out.padIntact());
-            }
+    lutcheck::checkRowsOfWidths<T>(lutcheck::widthsUpTo(70, {83, 96}), {0, 6}, gen, run, rule);
 }
 
 // Each case of both signs.
