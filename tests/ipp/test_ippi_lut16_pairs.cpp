@@ -228,7 +228,7 @@ const Case kOtherCases[] = {
 TEST(LutKit, SixteenBitNearestAndCubicTablesTakeTheirFormAndFollowTheRule) { checkCases(kOtherCases); }
 
 // c's table, the header checked by expect, on a frame past the cache (two
-// planes of 17 MB), rows two pixels longer than their width so that each
+// planes of 8.7 MB), rows six bytes longer than their pixels so that each
 // starts elsewhere against the 64-byte lines, new or in place, against the
 // rule at every pixel.
 template <typename T, typename Expect>
@@ -243,12 +243,12 @@ void checkFramePastTheCache(const Case& c, bool inPlace, Expect expect)
     std::vector<T> want(65536);
     for (int i = 0; i < 65536; ++i)
         want[std::size_t(i)] = ruleOf<T>(c.mode, lv, vl, T(lowest + i));
-    Plane<T> src(2111, 2050, 1, 2);
+    Plane<T> src(2111, 2050, 1, 6);
     kitfill::fillBits(src, 59u);
     const Plane<T> before = src;
     std::unique_ptr<Plane<T>> dst;
     if (!inPlace)
-        dst = std::make_unique<Plane<T>>(2111, 2050, 1, 2);
+        dst = std::make_unique<Plane<T>>(2111, 2050, 1, 6);
     Plane<T>& out = inPlace ? src : *dst;
     ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
     EXPECT_EQ(lutcheck::wrongLookups(before, out, want), 0);
@@ -276,8 +276,8 @@ TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenFollowTheRuleOnFramesPastTheCache)
 // at every value or at the steps of their equal blocks, keep the lines in
 // registers for the AVX-512 rows (the other rows take the form beside
 // them): several lines, steps of 32 values, both anchors, 64, 128 and 256
-// lines, one step a block, and tables of more lines; then each register
-// table on frames past the cache.
+// lines, one step a block, a rise the rows cannot take, and tables of
+// more lines; then each register table on frames past the cache.
 const Case kRegisterCases[] = {
     {"levels every 1024 values on a zigzag whose rises no narrower form holds: 64 lines beside the whole table", 1024,
      [](long long u) { return 30000 + (u / 1024) % 3 * 4000 - (u / 1024) % 2 * 777; }, LutLineForm::Packed, 0, ippLinear, 0, 0, 1},
@@ -295,6 +295,8 @@ const Case kRegisterCases[] = {
      LutLineForm::Packed, 0, ippNearest, 8, 0, 1, 8},
     {"nearest steps every 512 values at random: 128 values", 512, [](long long u) { return (u / 512 * 2654435761LL >> 11) % 65536; },
      LutLineForm::Packed, 0, ippNearest, 9, 0, 1, 9},
+    {"nearest steps every 2 values falling by 32768 over the first 1024 from past the top, then flat: 128 lines, whose rises are narrower",
+     2, [](long long u) { return u < 1024 ? 70000 - 32 * u : 37232; }, LutLineForm::Packed, 0, ippNearest, 1, 0, 2, 9},
     {"levels every 128 values, rising and falling by 32767: more lines than registers hold", 128,
      [](long long u) { return (u / 128) % 2 ? 32767 : 0; }, LutLineForm::PairsFromStart, 7, ippLinear, 0, 0, 0},
 };

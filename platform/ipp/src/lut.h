@@ -490,11 +490,15 @@ int packRegisterLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count,
     Ipp32s pairs[kLutRegisterLines];
     for (bool fromEnd : {false, true})
         if (packPairs(t, lv, vl, count, linear, m, fromEnd, pairs, steps)) {
+            bool held = true;
             for (int b = 0; b < blocks; ++b) {
                 lines.a[b] = Ipp16s(std::uint32_t(pairs[b]) >> 16);
                 lines.rise[b] = Ipp16s(std::uint32_t(pairs[b]) & 0xFFFFu);
+                // The row's multiply of a rise of -2^15 by a step of -2^m overflows.
+                held = held && !(fromEnd && lines.rise[b] == -32768);
             }
-            return fromEnd ? 2 : 1;
+            if (held)
+                return fromEnd ? 2 : 1;
         }
     return 0;
 }
