@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -302,6 +303,69 @@ const Case kRegisterCases[] = {
 };
 
 TEST(LutKit, SixteenBitRegisterLinesTakeTheirFormAndFollowTheRule) { checkCases(kRegisterCases); }
+
+#ifdef __x86_64__
+// The register rows themselves over c's 128 or 256 lines: the word
+// permutes' row (what processors without byte permutes run) and the byte
+// planes' row, on every value in shuffled order and a few more, against
+// the rule where each says it did.
+template <typename T>
+void checkRegisterRows(const Case& c)
+{
+    constexpr int lowest = std::numeric_limits<T>::lowest();
+    std::vector<Ipp32s> lv, vl;
+    Spec spec;
+    ippkit::LutHeader h;
+    ASSERT_NO_FATAL_FAILURE(makeCase<T>(c, lv, vl, spec, h));
+    ASSERT_EQ(h.registerBits, c.registerBits);
+    const auto& held =
+        *reinterpret_cast<const ippkit::LutRegisterLines*>(reinterpret_cast<const Ipp8u*>(spec.get()) + ippkit::lutRegisterOffset(spec.get(), h.dataOffset));
+    const unsigned steps = unsigned(h.registerBits - h.shift);
+    std::vector<T> src(65536 + 45), dst(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = T(lowest + int(i % 65536));
+    std::shuffle(src.begin(), src.end(), std::mt19937(61));
+    const int n = int(src.size());
+    const auto run = [&](bool bytes, auto fromEnd, auto lines) -> int {
+        constexpr bool F = decltype(fromEnd)::value;
+        constexpr int L = decltype(lines)::value;
+        return bytes ? ippkit::lut16RegisterBytesRow512<F, L>(src.data(), dst.data(), n, held, steps)
+                     : ippkit::lut16RegistersRow512<F, L>(src.data(), dst.data(), n, held, steps);
+    };
+    for (bool bytes : {false, true}) {
+        if (bytes && !ippkit::hasAvx512vbmi())
+            continue;
+        SCOPED_TRACE(bytes ? "byte planes" : "word permutes");
+        std::fill(dst.begin(), dst.end(), T(0));
+        using No = std::false_type;
+        using Yes = std::true_type;
+        using L128 = std::integral_constant<int, 128>;
+        using L256 = std::integral_constant<int, 256>;
+        const int done = h.registerLines == 2 ? (h.registerBits == 9 ? run(bytes, Yes(), L128()) : run(bytes, Yes(), L256()))
+                                              : (h.registerBits == 9 ? run(bytes, No(), L128()) : run(bytes, No(), L256()));
+        EXPECT_EQ(done, n - n % 32);
+        int wrong = 0;
+        for (int i = 0; i < done; ++i) {
+            const T want = ruleOf<T>(c.mode, lv, vl, src[std::size_t(i)]);
+            if (dst[std::size_t(i)] != want && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << i << " value " << src[std::size_t(i)] << " gives " << dst[std::size_t(i)] << ", not " << want;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(LutKit, SixteenBitRegisterRowsOfWordPermutesAndOfBytePlanesFollowTheRule)
+{
+    if (!ippkit::hasAvx512bw())
+        GTEST_SKIP() << "the register rows need AVX-512";
+    for (const Case& c : kRegisterCases)
+        if (c.registers != 0 && c.registerBits < 10) {
+            SCOPED_TRACE(c.name);
+            checkRegisterRows<Ipp16u>(c);
+            checkRegisterRows<Ipp16s>(c);
+        }
+}
+#endif
 
 TEST(LutKit, SixteenBitRegisterLinesFollowTheRuleOnFramesPastTheCache)
 {

@@ -741,11 +741,16 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
             h.registerLines != 0
                 ? reinterpret_cast<const LutRegisterLines*>(reinterpret_cast<const Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, h.dataOffset))
                 : nullptr;
-        // The register lines' row of the table's anchor and count of lines.
-        const auto registersRow = [held, steps = unsigned(h.registerBits) - shift, fromEnd = h.registerLines == 2,
-                                   bits = h.registerBits](const T* s, T* d, int n) {
+        // The register lines' row of the table's anchor and count of lines,
+        // past 64 lines from byte planes where the processor permutes bytes.
+        const auto registersRow = [held, steps = unsigned(h.registerBits) - shift, fromEnd = h.registerLines == 2, bits = h.registerBits,
+                                   bytes = hasAvx512vbmi()](const T* s, T* d, int n) {
             const auto run = [&](auto lines) {
                 constexpr int L = decltype(lines)::value;
+                if constexpr (L > 64)
+                    if (bytes)
+                        return fromEnd ? lut16RegisterBytesRow512<true, L>(s, d, n, *held, steps)
+                                       : lut16RegisterBytesRow512<false, L>(s, d, n, *held, steps);
                 return fromEnd ? lut16RegistersRow512<true, L>(s, d, n, *held, steps) : lut16RegistersRow512<false, L>(s, d, n, *held, steps);
             };
             return bits == 10 ? run(std::integral_constant<int, 64>())

@@ -407,20 +407,27 @@ struct LutRegisterSteps
     }
 };
 
-template <bool FromEnd, int Lines, typename T>
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i
-lutRegisterValues(__m512i pixels, const __m512i* a, const __m512i* rise, const LutRegisterSteps<FromEnd, __builtin_ctz(65536 / Lines), T>& k)
+// The values of 32 pixels from their lines' words at and by.
+template <bool FromEnd, int BlockBits, typename T>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i lutRegisterLine(__m512i pixels, __m512i at, __m512i by,
+                                                                                      const LutRegisterSteps<FromEnd, BlockBits, T>& k)
 {
-    constexpr int blockBits = __builtin_ctz(65536 / Lines);
-    const __m512i block = _mm512_srl_epi16(_mm512_xor_si512(pixels, k.inFlip), k.blockCount);
-    const __mmask32 b6 = _mm512_test_epi16_mask(block, k.bit6), b7 = _mm512_test_epi16_mask(block, k.bit7);
-    const __m512i at = lutRegisterWords<Lines>(a, block, b6, b7), by = lutRegisterWords<Lines>(rise, block, b6, b7);
+    constexpr int blockBits = BlockBits;
     // The step's bits of the offset in the block raised to the top, with the end's bit: (x & keep) | endBit.
     const __m512i h = _mm512_ternarylogic_epi32(_mm512_slli_epi16(pixels, 15 - blockBits), k.keep, k.endBit, 0xEA);
     const __m512i r = _mm512_mulhrs_epi16(by, h);
     const __mmask32 tie = _mm512_cmpeq_epi16_mask(_mm512_and_si512(_mm512_mullo_epi16(by, h), k.low15), k.tie);
     const __mmask32 down = _mm512_mask_test_epi16_mask(tie, _mm512_add_epi16(at, r), k.one);
     return _mm512_xor_si512(_mm512_adds_epi16(at, _mm512_mask_sub_epi16(r, down, r, k.one)), k.outFlip);
+}
+
+template <bool FromEnd, int Lines, typename T>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i
+lutRegisterValues(__m512i pixels, const __m512i* a, const __m512i* rise, const LutRegisterSteps<FromEnd, __builtin_ctz(65536 / Lines), T>& k)
+{
+    const __m512i block = _mm512_srl_epi16(_mm512_xor_si512(pixels, k.inFlip), k.blockCount);
+    const __mmask32 b6 = _mm512_test_epi16_mask(block, k.bit6), b7 = _mm512_test_epi16_mask(block, k.bit7);
+    return lutRegisterLine(pixels, lutRegisterWords<Lines>(a, block, b6, b7), lutRegisterWords<Lines>(rise, block, b6, b7), k);
 }
 
 // Sixty-four pixels a step from the register lines over blocks of
@@ -450,6 +457,72 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
         x += 32;
     }
     return x;
+}
+// 128 or 256 lines as byte planes (the words' low and high bytes, 64 a
+// register) for processors with byte permutes: 64 pixels' blocks packed
+// into one register of bytes pick each plane with one permute over two
+// registers (and a blend on the block's top bit for 256 lines), and two
+// unpacks make the words again: a third of the word permutes' and blends'
+// operations.
+template <int Lines>
+struct LutRegisterBytes
+{
+    __m512i aLow[Lines / 64], aHigh[Lines / 64], riseLow[Lines / 64], riseHigh[Lines / 64];
+    __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) explicit LutRegisterBytes(const LutRegisterLines& lines)
+    {
+        planes(lines.a, aLow, aHigh);
+        planes(lines.rise, riseLow, riseHigh);
+    }
+    // Each register: the low or high bytes of 64 words, picked from two.
+    __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) static void planes(const Ipp16s* words, __m512i* low, __m512i* high)
+    {
+        alignas(64) Ipp8u evens[64];
+        for (int i = 0; i < 64; ++i)
+            evens[i] = Ipp8u(2 * i);
+        const __m512i lowBytes = _mm512_load_si512(evens), highBytes = _mm512_add_epi8(lowBytes, _mm512_set1_epi8(1));
+        for (int r = 0; r < Lines / 64; ++r) {
+            const __m512i first = _mm512_loadu_si512(words + 64 * r), second = _mm512_loadu_si512(words + 64 * r + 32);
+            low[r] = _mm512_permutex2var_epi8(first, lowBytes, second);
+            high[r] = _mm512_permutex2var_epi8(first, highBytes, second);
+        }
+    }
+};
+
+template <int Lines>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline __m512i lutRegisterBytePick(const __m512i* t, __m512i block,
+                                                                                                      __mmask64 top)
+{
+    const __m512i low = _mm512_permutex2var_epi8(t[0], block, t[1]);
+    if constexpr (Lines == 128)
+        return low;
+    return _mm512_mask_blend_epi8(top, low, _mm512_permutex2var_epi8(t[2], block, t[3]));
+}
+
+// The register lines' row over 128 or 256 lines with byte permutes, 64
+// pixels a step; the word row takes a last step of 32.
+template <bool FromEnd, int Lines, typename T>
+__attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl,avx512vbmi"), noinline)) int
+lut16RegisterBytesRow512(const T* s, T* d, int n, const LutRegisterLines& lines, unsigned m)
+{
+    static_assert(Lines == 128 || Lines == 256, "64 lines take the word row");
+    constexpr int blockBits = __builtin_ctz(65536 / Lines);
+    const LutRegisterBytes<Lines> t(lines);
+    const LutRegisterSteps<FromEnd, blockBits, T> k(m);
+    int x = 0;
+    for (; x + 64 <= n; x += 64) {
+        const __m512i first = _mm512_loadu_si512(s + x), second = _mm512_loadu_si512(s + x + 32);
+        // Lane L of the packed blocks: those of pixels 8L .. 8L + 7, then of 32 + 8L .. 32 + 8L + 7.
+        const __m512i block = _mm512_packus_epi16(_mm512_srl_epi16(_mm512_xor_si512(first, k.inFlip), k.blockCount),
+                                                  _mm512_srl_epi16(_mm512_xor_si512(second, k.inFlip), k.blockCount));
+        const __mmask64 top = _mm512_movepi8_mask(block);
+        const __m512i aLow = lutRegisterBytePick<Lines>(t.aLow, block, top), aHigh = lutRegisterBytePick<Lines>(t.aHigh, block, top);
+        const __m512i riseLow = lutRegisterBytePick<Lines>(t.riseLow, block, top);
+        const __m512i riseHigh = lutRegisterBytePick<Lines>(t.riseHigh, block, top);
+        _mm512_storeu_si512(d + x, lutRegisterLine(first, _mm512_unpacklo_epi8(aLow, aHigh), _mm512_unpacklo_epi8(riseLow, riseHigh), k));
+        _mm512_storeu_si512(d + x + 32,
+                            lutRegisterLine(second, _mm512_unpackhi_epi8(aLow, aHigh), _mm512_unpackhi_epi8(riseLow, riseHigh), k));
+    }
+    return x + lut16RegistersRow512<FromEnd, Lines>(s + x, d + x, n - x, lines, m);
 }
 #undef IPP_LUT16_TARGET
 #endif
