@@ -330,27 +330,10 @@ void checkSixteenBitRowsOf(const Table<T>& t, Want want, std::mt19937& gen, int 
 {
     std::vector<unsigned char> spec;
     ASSERT_EQ(makeSpec<T>(mode, 1, t, spec), ippStsNoErr);
-    std::vector<int> widths;
-    for (int w = 1; w <= 19; ++w)
-        widths.push_back(w);
-    for (int w : {31, 32, 33, 47})
-        widths.push_back(w);
-    for (int width : widths)
-        for (int pad : {0, 8})
-            for (bool inPlace : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "width " << width << ", pad " << pad << (inPlace ? ", in place" : ""));
-                Plane<T> src(width, 3, 1, pad), dst(width, 3, 1, pad);
-                kitfill::fillBits(src, std::uint32_t(gen()));
-                const Plane<T> before = src;
-                Plane<T>& out = inPlace ? src : dst;
-                ASSERT_EQ(apply<T>(1, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
-                for (int y = 0; y < src.height; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        const T in = before.get(x, y, 0);
-                        ASSERT_EQ(out.row(y)[x], want(in)) << "pixel " << x << " of row " << y << " value " << in;
-                    }
-                EXPECT_TRUE(out.padIntact());
-            }
+    const auto run = [&spec](const T* src, int srcStep, T* dst, int dstStep, IppiSize roi) {
+        return apply<T>(1, src, srcStep, dst, dstStep, roi, spec);
+    };
+    lutcheck::checkRowsOfWidths<T>(lutcheck::widthsUpTo(19, {31, 32, 33, 47}), {0, 8}, gen, run, want);
 }
 
 // Through a shuffled table of every value (the top value keeps its own),
@@ -421,23 +404,9 @@ void checkEveryValue(int mode, const Table<T>& t)
     std::vector<unsigned char> spec;
     ASSERT_EQ(makeSpec<T>(mode, 1, t, spec), ippStsNoErr);
     const std::vector<double> lv = asDouble(t.levels[0]), vl = asDouble(t.values[0]);
-    constexpr int lowest = std::numeric_limits<T>::lowest();
-    for (bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "in place" : "new image");
-        Plane<T> src = lutcheck::everyValue<T>(), dst(256, 256, 1);
-        Plane<T>& out = inPlace ? src : dst;
-        ASSERT_EQ(apply<T>(1, src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
-        int wrong = 0;
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) {
-                const T in = T(lowest + 256 * y + x);
-                const T want = ruleResult<T>(mode, lv, vl, in);
-                if (out.get(x, y, 0) != want && ++wrong <= 5)
-                    ADD_FAILURE() << "value " << in << " gives " << out.get(x, y, 0) << ", not " << want;
-            }
-        EXPECT_EQ(wrong, 0);
-        EXPECT_TRUE(out.padIntact());
-    }
+    lutcheck::checkEveryValue<T>([&spec](const T* src, int srcStep, T* dst, int dstStep,
+                                         IppiSize roi) { return apply<T>(1, src, srcStep, dst, dstStep, roi, spec); },
+                                 [&](T in) { return ruleResult<T>(mode, lv, vl, in); });
 }
 
 // Linear levels on a grid of 2^s are a line over every aligned block of

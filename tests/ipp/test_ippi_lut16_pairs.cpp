@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -154,7 +155,6 @@ void makeCase(const Case& c, std::vector<Ipp32s>& lv, std::vector<Ipp32s>& vl, S
 template <typename T>
 void checkCase(const Case& c)
 {
-    constexpr long long lowest = std::numeric_limits<T>::lowest();
     std::vector<Ipp32s> lv, vl;
     Spec spec;
     ippkit::LutHeader h;
@@ -169,42 +169,15 @@ void checkCase(const Case& c)
         EXPECT_EQ(h.lineForm, int(c.form));
     }
 
-    // Every value once.
-    for (bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "every value in place" : "every value");
-        Plane<T> src = lutcheck::everyValue<T>(), dst(256, 256, 1);
-        Plane<T>& out = inPlace ? src : dst;
-        ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
-        int wrong = 0;
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) {
-                const T in = T(lowest + 256 * y + x), want = ruleOf<T>(c.mode, lv, vl, in);
-                if (out.get(x, y, 0) != want && ++wrong <= 5)
-                    ADD_FAILURE() << "value " << in << " gives " << out.get(x, y, 0) << ", not " << want;
-            }
-        EXPECT_EQ(wrong, 0);
-        EXPECT_TRUE(out.padIntact());
-    }
-
+    const auto run = [&spec](const T* src, int srcStep, T* dst, int dstStep, IppiSize roi) {
+        return apply<T>(src, srcStep, dst, dstStep, roi, spec);
+    };
+    const auto rule = [&](T in) { return ruleOf<T>(c.mode, lv, vl, in); };
+    ASSERT_NO_FATAL_FAILURE(lutcheck::checkEveryValue<T>(run, rule));
     // Rows of every width up to three 32-pixel steps and past them, padded
     // (each row its own run) and not, new and in place.
     std::mt19937 gen(53);
-    for (int width = 1; width <= 100; width += width < 70 ? 1 : 13)
-        for (int pad : {0, 6})
-            for (bool inPlace : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "width " << width << ", pad " << pad << (inPlace ? ", in place" : ""));
-                Plane<T> src(width, 3, 1, pad), dst(width, 3, 1, pad);
-                kitfill::fillBits(src, std::uint32_t(gen()));
-                const Plane<T> before = src;
-                Plane<T>& out = inPlace ? src : dst;
-                ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
-                for (int y = 0; y < src.height; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        const T in = before.get(x, y, 0);
-                        ASSERT_EQ(out.get(x, y, 0), ruleOf<T>(c.mode, lv, vl, in)) << "pixel " << x << " of row " << y << " value " << in;
-                    }
-                EXPECT_TRUE(out.padIntact());
-            }
+    lutcheck::checkRowsOfWidths<T>(lutcheck::widthsUpTo(70, {83, 96}), {0, 6}, gen, run, rule);
 }
 
 // Each case of both signs.
@@ -256,7 +229,7 @@ const Case kOtherCases[] = {
 TEST(LutKit, SixteenBitNearestAndCubicTablesTakeTheirFormAndFollowTheRule) { checkCases(kOtherCases); }
 
 // c's table, the header checked by expect, on a frame past the cache (two
-// planes of 17 MB), rows two pixels longer than their width so that each
+// planes of 8.7 MB), rows six bytes longer than their pixels so that each
 // starts elsewhere against the 64-byte lines, new or in place, against the
 // rule at every pixel.
 template <typename T, typename Expect>
@@ -271,12 +244,12 @@ void checkFramePastTheCache(const Case& c, bool inPlace, Expect expect)
     std::vector<T> want(65536);
     for (int i = 0; i < 65536; ++i)
         want[std::size_t(i)] = ruleOf<T>(c.mode, lv, vl, T(lowest + i));
-    Plane<T> src(2111, 2050, 1, 2);
+    Plane<T> src(2111, 2050, 1, 6);
     kitfill::fillBits(src, 59u);
     const Plane<T> before = src;
     std::unique_ptr<Plane<T>> dst;
     if (!inPlace)
-        dst = std::make_unique<Plane<T>>(2111, 2050, 1, 2);
+        dst = std::make_unique<Plane<T>>(2111, 2050, 1, 6);
     Plane<T>& out = inPlace ? src : *dst;
     ASSERT_EQ(apply<T>(src.data(), src.step, out.data(), out.step, src.roi(), spec), ippStsNoErr);
     EXPECT_EQ(lutcheck::wrongLookups(before, out, want), 0);
@@ -304,8 +277,8 @@ TEST(LutKit, SixteenBitPairsOfBlocksOfSixteenFollowTheRuleOnFramesPastTheCache)
 // at every value or at the steps of their equal blocks, keep the lines in
 // registers for the AVX-512 rows (the other rows take the form beside
 // them): several lines, steps of 32 values, both anchors, 64, 128 and 256
-// lines, one step a block, and tables of more lines; then each register
-// table on frames past the cache.
+// lines, one step a block, a rise the rows cannot take, and tables of
+// more lines; then each register table on frames past the cache.
 const Case kRegisterCases[] = {
     {"levels every 1024 values on a zigzag whose rises no narrower form holds: 64 lines beside the whole table", 1024,
      [](long long u) { return 30000 + (u / 1024) % 3 * 4000 - (u / 1024) % 2 * 777; }, LutLineForm::Packed, 0, ippLinear, 0, 0, 1},
@@ -323,11 +296,76 @@ const Case kRegisterCases[] = {
      LutLineForm::Packed, 0, ippNearest, 8, 0, 1, 8},
     {"nearest steps every 512 values at random: 128 values", 512, [](long long u) { return (u / 512 * 2654435761LL >> 11) % 65536; },
      LutLineForm::Packed, 0, ippNearest, 9, 0, 1, 9},
+    {"nearest steps every 2 values falling by 32768 over the first 1024 from past the top, then flat: 128 lines, whose rises are narrower",
+     2, [](long long u) { return u < 1024 ? 70000 - 32 * u : 37232; }, LutLineForm::Packed, 0, ippNearest, 1, 0, 2, 9},
     {"levels every 128 values, rising and falling by 32767: more lines than registers hold", 128,
      [](long long u) { return (u / 128) % 2 ? 32767 : 0; }, LutLineForm::PairsFromStart, 7, ippLinear, 0, 0, 0},
 };
 
 TEST(LutKit, SixteenBitRegisterLinesTakeTheirFormAndFollowTheRule) { checkCases(kRegisterCases); }
+
+#ifdef __x86_64__
+// The register rows themselves over c's 128 or 256 lines: the word
+// permutes' row (what processors without byte permutes run) and the byte
+// planes' row, on every value in shuffled order and a few more, against
+// the rule where each says it did.
+template <typename T>
+void checkRegisterRows(const Case& c)
+{
+    constexpr int lowest = std::numeric_limits<T>::lowest();
+    std::vector<Ipp32s> lv, vl;
+    Spec spec;
+    ippkit::LutHeader h;
+    ASSERT_NO_FATAL_FAILURE(makeCase<T>(c, lv, vl, spec, h));
+    ASSERT_EQ(h.registerBits, c.registerBits);
+    const auto& held =
+        *reinterpret_cast<const ippkit::LutRegisterLines*>(reinterpret_cast<const Ipp8u*>(spec.get()) + ippkit::lutRegisterOffset(spec.get(), h.dataOffset));
+    const unsigned steps = unsigned(h.registerBits - h.shift);
+    std::vector<T> src(65536 + 45), dst(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i)
+        src[i] = T(lowest + int(i % 65536));
+    std::shuffle(src.begin(), src.end(), std::mt19937(61));
+    const int n = int(src.size());
+    const auto run = [&](bool bytes, auto fromEnd, auto lines) -> int {
+        constexpr bool F = decltype(fromEnd)::value;
+        constexpr int L = decltype(lines)::value;
+        return bytes ? ippkit::lut16RegisterBytesRow512<F, L>(src.data(), dst.data(), n, held, steps)
+                     : ippkit::lut16RegistersRow512<F, L>(src.data(), dst.data(), n, held, steps);
+    };
+    for (bool bytes : {false, true}) {
+        if (bytes && !ippkit::hasAvx512vbmi())
+            continue;
+        SCOPED_TRACE(bytes ? "byte planes" : "word permutes");
+        std::fill(dst.begin(), dst.end(), T(0));
+        using No = std::false_type;
+        using Yes = std::true_type;
+        using L128 = std::integral_constant<int, 128>;
+        using L256 = std::integral_constant<int, 256>;
+        const int done = h.registerLines == 2 ? (h.registerBits == 9 ? run(bytes, Yes(), L128()) : run(bytes, Yes(), L256()))
+                                              : (h.registerBits == 9 ? run(bytes, No(), L128()) : run(bytes, No(), L256()));
+        EXPECT_EQ(done, n - n % 32);
+        int wrong = 0;
+        for (int i = 0; i < done; ++i) {
+            const T want = ruleOf<T>(c.mode, lv, vl, src[std::size_t(i)]);
+            if (dst[std::size_t(i)] != want && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << i << " value " << src[std::size_t(i)] << " gives " << dst[std::size_t(i)] << ", not " << want;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(LutKit, SixteenBitRegisterRowsOfWordPermutesAndOfBytePlanesFollowTheRule)
+{
+    if (!ippkit::hasAvx512bw())
+        GTEST_SKIP() << "the register rows need AVX-512";
+    for (const Case& c : kRegisterCases)
+        if (c.registers != 0 && c.registerBits < 10) {
+            SCOPED_TRACE(c.name);
+            checkRegisterRows<Ipp16u>(c);
+            checkRegisterRows<Ipp16s>(c);
+        }
+}
+#endif
 
 TEST(LutKit, SixteenBitRegisterLinesFollowTheRuleOnFramesPastTheCache)
 {

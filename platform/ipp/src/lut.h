@@ -490,11 +490,15 @@ int packRegisterLines(const T* t, const Ipp32s* lv, const Ipp32s* vl, int count,
     Ipp32s pairs[kLutRegisterLines];
     for (bool fromEnd : {false, true})
         if (packPairs(t, lv, vl, count, linear, m, fromEnd, pairs, steps)) {
+            bool held = true;
             for (int b = 0; b < blocks; ++b) {
                 lines.a[b] = Ipp16s(std::uint32_t(pairs[b]) >> 16);
                 lines.rise[b] = Ipp16s(std::uint32_t(pairs[b]) & 0xFFFFu);
+                // The row's multiply of a rise of -2^15 by a step of -2^m overflows.
+                held = held && !(fromEnd && lines.rise[b] == -32768);
             }
-            return fromEnd ? 2 : 1;
+            if (held)
+                return fromEnd ? 2 : 1;
         }
     return 0;
 }
@@ -737,11 +741,16 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
             h.registerLines != 0
                 ? reinterpret_cast<const LutRegisterLines*>(reinterpret_cast<const Ipp8u*>(pSpec) + lutRegisterOffset(pSpec, h.dataOffset))
                 : nullptr;
-        // The register lines' row of the table's anchor and count of lines.
-        const auto registersRow = [held, steps = unsigned(h.registerBits) - shift, fromEnd = h.registerLines == 2,
-                                   bits = h.registerBits](const T* s, T* d, int n) {
+        // The register lines' row of the table's anchor and count of lines,
+        // past 64 lines from byte planes where the processor permutes bytes.
+        const auto registersRow = [held, steps = unsigned(h.registerBits) - shift, fromEnd = h.registerLines == 2, bits = h.registerBits,
+                                   bytes = hasAvx512vbmi()](const T* s, T* d, int n) {
             const auto run = [&](auto lines) {
                 constexpr int L = decltype(lines)::value;
+                if constexpr (L > 64)
+                    if (bytes)
+                        return fromEnd ? lut16RegisterBytesRow512<true, L>(s, d, n, *held, steps)
+                                       : lut16RegisterBytesRow512<false, L>(s, d, n, *held, steps);
                 return fromEnd ? lut16RegistersRow512<true, L>(s, d, n, *held, steps) : lut16RegistersRow512<false, L>(s, d, n, *held, steps);
             };
             return bits == 10 ? run(std::integral_constant<int, 64>())

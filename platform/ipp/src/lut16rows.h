@@ -19,11 +19,12 @@
 // caller looks the rest up one by one. A step reads all its pixels before
 // it stores, so the rows run in place. The rows store plainly: at 4K
 // (frames past the cache) streamed stores measured 20-25 % slower for the
-// entries and the register lines (medians of ten runs in turns against
-// memcpy: 0.35 against 0.43 for entries on a curve, 0.78 against 0.97 for
-// the register lines), and no faster for the lines rows, whose
-// arithmetic, not the memory, sets their pace. Asking for the source
-// ahead made 4K frames slower here.
+// entries (medians of ten runs in turns against memcpy: 0.35 against 0.43
+// on a curve), no faster for the lines rows, whose arithmetic, not the
+// memory, sets their pace, and no nearer memcpy for the register lines
+// (their own time fell by up to a fifth, memcpy's beside them as much; a
+// median of 0.80 against 0.88 for 256 lines). Asking for the source ahead
+// made 4K frames slower here.
 //
 // Tables that are a line over aligned blocks of 2^s values, s from 4 to
 // 8, whatever the levels (collinear intervals make one block), mostly fit
@@ -359,15 +360,6 @@ struct LutRegisterLines
     Ipp16s rise[kLutRegisterLines];
 };
 
-// v / 2^count rounded half to even in 16 lanes: bias 2^(count - 1) - 1 and
-// odd 1 (both 0 to keep v).
-__attribute__((target("avx512f"), always_inline)) inline __m512i lutRoundedHalfEven512(__m512i v, __m512i bias, __m512i odd, __m128i count)
-{
-    // maskz: GCC 12 warns of the plain forms' undefined sources.
-    const __m512i up = _mm512_and_si512(_mm512_maskz_sra_epi32(0xFFFF, v, count), odd);
-    return _mm512_maskz_sra_epi32(0xFFFF, _mm512_add_epi32(_mm512_add_epi32(v, bias), up), count);
-}
-
 // The words of 64, 128 or 256 lines (Lines / 32 registers) at each
 // lane's block: a permute over each two registers, then blends by the
 // block's bits 6 and 7.
@@ -385,9 +377,63 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i lutReg
     return _mm512_mask_blend_epi16(bit7, low, high);
 }
 
-// Thirty-two pixels a step from the register lines over blocks of
+// The register lines' constants for blocks of 2^BlockBits values and
+// steps of 2^(BlockBits - m) values. The arithmetic stays in 16-bit lanes
+// (a third fewer operations than widening to the pairs' sums): with the
+// step j' (j or j - 2^m) held as h = j' 2^(15 - m), the multiply with
+// rounding gives r = floor(S j' / 2^m + 1/2) and the low product's bits
+// below 2^15 are 2^14 exactly at a tie, where r is one too high if A + r
+// is odd; the saturating add of A then gives the value. h = -2^15 with
+// S = -2^15 would overflow the multiply: Init keeps such lines out.
+template <bool FromEnd, int BlockBits, typename T>
+struct LutRegisterSteps
+{
+    __m512i inFlip, outFlip, bit6, bit7, keep, endBit, low15, tie, one;
+    __m128i blockCount;
+    __attribute__((target("avx512f,avx512bw"), always_inline)) explicit LutRegisterSteps(unsigned m)
+    {
+        // The block of v - lowest: a signed pixel's bits with the top one flipped.
+        inFlip = _mm512_set1_epi16(std::is_signed<T>::value ? short(0x8000) : 0);
+        outFlip = _mm512_set1_epi16(std::is_signed<T>::value ? 0 : short(0x8000));
+        bit6 = _mm512_set1_epi16(64);
+        bit7 = _mm512_set1_epi16(128);
+        keep = _mm512_set1_epi16(short(((1u << m) - 1) << (15 - m)));
+        // j - 2^m in h is j 2^(15 - m) - 2^15.
+        endBit = _mm512_set1_epi16(short(FromEnd ? 0x8000 : 0));
+        low15 = _mm512_set1_epi16(0x7FFF);
+        tie = _mm512_set1_epi16(0x4000);
+        one = _mm512_set1_epi16(1);
+        blockCount = _mm_cvtsi32_si128(BlockBits);
+    }
+};
+
+// The values of 32 pixels from their lines' words at and by.
+template <bool FromEnd, int BlockBits, typename T>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i lutRegisterLine(__m512i pixels, __m512i at, __m512i by,
+                                                                                      const LutRegisterSteps<FromEnd, BlockBits, T>& k)
+{
+    constexpr int blockBits = BlockBits;
+    // The step's bits of the offset in the block raised to the top, with the end's bit: (x & keep) | endBit.
+    const __m512i h = _mm512_ternarylogic_epi32(_mm512_slli_epi16(pixels, 15 - blockBits), k.keep, k.endBit, 0xEA);
+    const __m512i r = _mm512_mulhrs_epi16(by, h);
+    const __mmask32 tie = _mm512_cmpeq_epi16_mask(_mm512_and_si512(_mm512_mullo_epi16(by, h), k.low15), k.tie);
+    const __mmask32 down = _mm512_mask_test_epi16_mask(tie, _mm512_add_epi16(at, r), k.one);
+    return _mm512_xor_si512(_mm512_adds_epi16(at, _mm512_mask_sub_epi16(r, down, r, k.one)), k.outFlip);
+}
+
+template <bool FromEnd, int Lines, typename T>
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i
+lutRegisterValues(__m512i pixels, const __m512i* a, const __m512i* rise, const LutRegisterSteps<FromEnd, __builtin_ctz(65536 / Lines), T>& k)
+{
+    const __m512i block = _mm512_srl_epi16(_mm512_xor_si512(pixels, k.inFlip), k.blockCount);
+    const __mmask32 b6 = _mm512_test_epi16_mask(block, k.bit6), b7 = _mm512_test_epi16_mask(block, k.bit7);
+    return lutRegisterLine(pixels, lutRegisterWords<Lines>(a, block, b6, b7), lutRegisterWords<Lines>(rise, block, b6, b7), k);
+}
+
+// Sixty-four pixels a step from the register lines over blocks of
 // 2^blockBits values, steps of 2^(blockBits - m) values, 2^m of them a
-// block. Nothing is read but the pixels.
+// block (two steps of 32 overlap their permutes: a tenth faster in the
+// cache). Nothing is read but the pixels.
 template <bool FromEnd, int Lines, typename T>
 __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut16RegistersRow512(const T* s, T* d, int n,
                                                                                                    const LutRegisterLines& lines, unsigned m)
@@ -398,30 +444,85 @@ __attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl"), noinline)) int lut1
         a[k] = _mm512_loadu_si512(lines.a + 32 * k);
         rise[k] = _mm512_loadu_si512(lines.rise + 32 * k);
     }
-    // The block of v - lowest: a signed pixel's bits with the top one flipped.
-    const __m512i inFlip = _mm512_set1_epi16(std::is_signed<T>::value ? short(0x8000) : 0);
-    const __m512i outFlip = _mm512_set1_epi16(std::is_signed<T>::value ? 0 : short(0x8000));
-    const __m128i blockCount = _mm_cvtsi32_si128(blockBits), stepCount = _mm_cvtsi32_si128(blockBits - int(m));
-    const __m512i inBlock = _mm512_set1_epi16((1 << blockBits) - 1), bit6 = _mm512_set1_epi16(64), bit7 = _mm512_set1_epi16(128);
-    // j | ~(2^m - 1) is j - 2^m.
-    const __m512i fromEnd = _mm512_set1_epi16(short(FromEnd ? ~((1u << m) - 1) : 0));
-    const __m512i steps = _mm512_set1_epi16(short(1 << m));
-    // Rounding by 2^m; with m = 0 the sum is the value.
-    const __m128i count = _mm_cvtsi32_si128(int(m));
-    const __m512i bias = _mm512_set1_epi32(m == 0 ? 0 : (1 << (m - 1)) - 1), odd = _mm512_set1_epi32(m == 0 ? 0 : 1);
+    const LutRegisterSteps<FromEnd, blockBits, T> k(m);
     int x = 0;
-    for (; x + 32 <= n; x += 32) {
-        const __m512i pixels = _mm512_loadu_si512(s + x);
-        const __m512i block = _mm512_srl_epi16(_mm512_xor_si512(pixels, inFlip), blockCount);
-        const __mmask32 b6 = _mm512_test_epi16_mask(block, bit6), b7 = _mm512_test_epi16_mask(block, bit7);
-        const __m512i at = lutRegisterWords<Lines>(a, block, b6, b7), by = lutRegisterWords<Lines>(rise, block, b6, b7);
-        const __m512i j = _mm512_or_si512(_mm512_srl_epi16(_mm512_and_si512(pixels, inBlock), stepCount), fromEnd);
-        const __m512i na = _mm512_madd_epi16(_mm512_unpacklo_epi16(at, by), _mm512_unpacklo_epi16(steps, j));
-        const __m512i nb = _mm512_madd_epi16(_mm512_unpackhi_epi16(at, by), _mm512_unpackhi_epi16(steps, j));
-        const __m512i r = _mm512_packs_epi32(lutRoundedHalfEven512(na, bias, odd, count), lutRoundedHalfEven512(nb, bias, odd, count));
-        _mm512_storeu_si512(d + x, _mm512_xor_si512(r, outFlip));
+    for (; x + 64 <= n; x += 64) {
+        const __m512i first = lutRegisterValues<FromEnd, Lines>(_mm512_loadu_si512(s + x), a, rise, k);
+        const __m512i second = lutRegisterValues<FromEnd, Lines>(_mm512_loadu_si512(s + x + 32), a, rise, k);
+        _mm512_storeu_si512(d + x, first);
+        _mm512_storeu_si512(d + x + 32, second);
+    }
+    if (x + 32 <= n) {
+        _mm512_storeu_si512(d + x, lutRegisterValues<FromEnd, Lines>(_mm512_loadu_si512(s + x), a, rise, k));
+        x += 32;
     }
     return x;
+}
+// 128 or 256 lines as byte planes (the words' low and high bytes, 64 a
+// register) for processors with byte permutes: 64 pixels' blocks packed
+// into one register of bytes pick each plane with one permute over two
+// registers (and a blend on the block's top bit for 256 lines), and two
+// unpacks make the words again: a third of the word permutes' and blends'
+// operations.
+template <int Lines>
+struct LutRegisterBytes
+{
+    __m512i aLow[Lines / 64], aHigh[Lines / 64], riseLow[Lines / 64], riseHigh[Lines / 64];
+    __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) explicit LutRegisterBytes(const LutRegisterLines& lines)
+    {
+        planes(lines.a, aLow, aHigh);
+        planes(lines.rise, riseLow, riseHigh);
+    }
+    // Each register: the low or high bytes of 64 words, picked from two.
+    __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) static void planes(const Ipp16s* words, __m512i* low, __m512i* high)
+    {
+        alignas(64) Ipp8u evens[64];
+        for (int i = 0; i < 64; ++i)
+            evens[i] = Ipp8u(2 * i);
+        const __m512i lowBytes = _mm512_load_si512(evens), highBytes = _mm512_add_epi8(lowBytes, _mm512_set1_epi8(1));
+        for (int r = 0; r < Lines / 64; ++r) {
+            const __m512i first = _mm512_loadu_si512(words + 64 * r), second = _mm512_loadu_si512(words + 64 * r + 32);
+            low[r] = _mm512_permutex2var_epi8(first, lowBytes, second);
+            high[r] = _mm512_permutex2var_epi8(first, highBytes, second);
+        }
+    }
+};
+
+template <int Lines>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline __m512i lutRegisterBytePick(const __m512i* t, __m512i block,
+                                                                                                      __mmask64 top)
+{
+    const __m512i low = _mm512_permutex2var_epi8(t[0], block, t[1]);
+    if constexpr (Lines == 128)
+        return low;
+    return _mm512_mask_blend_epi8(top, low, _mm512_permutex2var_epi8(t[2], block, t[3]));
+}
+
+// The register lines' row over 128 or 256 lines with byte permutes, 64
+// pixels a step; the word row takes a last step of 32.
+template <bool FromEnd, int Lines, typename T>
+__attribute__((target("bmi,avx2,avx512f,avx512bw,avx512vl,avx512vbmi"), noinline)) int
+lut16RegisterBytesRow512(const T* s, T* d, int n, const LutRegisterLines& lines, unsigned m)
+{
+    static_assert(Lines == 128 || Lines == 256, "64 lines take the word row");
+    constexpr int blockBits = __builtin_ctz(65536 / Lines);
+    const LutRegisterBytes<Lines> t(lines);
+    const LutRegisterSteps<FromEnd, blockBits, T> k(m);
+    int x = 0;
+    for (; x + 64 <= n; x += 64) {
+        const __m512i first = _mm512_loadu_si512(s + x), second = _mm512_loadu_si512(s + x + 32);
+        // Lane L of the packed blocks: those of pixels 8L .. 8L + 7, then of 32 + 8L .. 32 + 8L + 7.
+        const __m512i block = _mm512_packus_epi16(_mm512_srl_epi16(_mm512_xor_si512(first, k.inFlip), k.blockCount),
+                                                  _mm512_srl_epi16(_mm512_xor_si512(second, k.inFlip), k.blockCount));
+        const __mmask64 top = _mm512_movepi8_mask(block);
+        const __m512i aLow = lutRegisterBytePick<Lines>(t.aLow, block, top), aHigh = lutRegisterBytePick<Lines>(t.aHigh, block, top);
+        const __m512i riseLow = lutRegisterBytePick<Lines>(t.riseLow, block, top);
+        const __m512i riseHigh = lutRegisterBytePick<Lines>(t.riseHigh, block, top);
+        _mm512_storeu_si512(d + x, lutRegisterLine(first, _mm512_unpacklo_epi8(aLow, aHigh), _mm512_unpacklo_epi8(riseLow, riseHigh), k));
+        _mm512_storeu_si512(d + x + 32,
+                            lutRegisterLine(second, _mm512_unpackhi_epi8(aLow, aHigh), _mm512_unpackhi_epi8(riseLow, riseHigh), k));
+    }
+    return x + lut16RegistersRow512<FromEnd, Lines>(s + x, d + x, n - x, lines, m);
 }
 #undef IPP_LUT16_TARGET
 #endif
