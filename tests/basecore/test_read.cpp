@@ -441,3 +441,23 @@ TEST(ErrorPosTest, EachThreadHasItsOwnStack)
 }
 
 } // namespace
+
+// Keys are decoded once and shared: many distinct keys, some alike in
+// length and some repeated in nested maps, must each keep their own value.
+TEST(ReadKeysTest, ManyDistinctAndRepeatedKeysKeepTheirValues)
+{
+    QString text = QStringLiteral("{");
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("k%1 = %1; \"q %1\" = { k%1 = %2; }; ").arg(i).arg(-i);
+    text += QLatin1Char('}');
+    cMapObj root;
+    ASSERT_TRUE(root.readString(text));
+    ASSERT_EQ(root.getNumEntries(), unsigned(2 * count));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(root.getSubObject(QStringLiteral("k%1").arg(i))->toString(true), QString::number(i));
+        EXPECT_EQ(root.getSubObject(QStringLiteral("q %1").arg(i))->getSubObject(QStringLiteral("k%1").arg(i))->toString(true),
+                  QString::number(-i));
+    }
+}

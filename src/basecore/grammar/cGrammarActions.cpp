@@ -64,11 +64,23 @@ const cObjType* lookUpType(const std::string& name)
     return type;
 }
 
+const char* const s_literalTypeNames[GrammarActions::LiteralKindCount] = {"float32", "float64", "uint32",
+                                                                           "sint32",  "bool",    "QString"};
+
+quint32 hashBytes(const char* bytes, int size)
+{
+    quint32 hash = 2166136261u;
+    for (int i = 0; i < size; ++i)
+        hash = (hash ^ uchar(bytes[i])) * 16777619u;
+    return hash;
+}
+
 } // namespace
 
 GrammarActions::GrammarActions()
     : currentValue(nullptr), currentContainer(nullptr), ownsRoot(false), m_root(nullptr),
-      m_encoding(Latin1Text), m_valueCount(0)
+      m_encoding(Latin1Text), m_valueCount(0), m_literalTypes(), m_literalGeneration(0),
+      m_literalTypesKnown(false)
 {
 }
 
@@ -86,6 +98,9 @@ GrammarActions::ParseScope::~ParseScope()
 
 void GrammarActions::reset(cObj* root, TextEncoding encoding, qint64 valuesMadeBefore)
 {
+    // The remembered keys were decoded by the previous document's encoding.
+    if (encoding != m_encoding)
+        m_keys.clear();
     m_encoding = encoding;
     m_valueCount = valuesMadeBefore;
     currentValue = nullptr;
@@ -149,9 +164,17 @@ void GrammarActions::setKey(const QString& key)
     currentKey = key;
 }
 
-void GrammarActions::setKeyBytes(const std::string& key)
+void GrammarActions::setKeyBytes(const char* key, int size)
 {
-    currentKey = decodeText(key.data(), int(key.size()), m_encoding);
+    if (m_keys.empty())
+        m_keys.resize(KeySlots);
+    KeySlot& slot = m_keys[hashBytes(key, size) % KeySlots];
+    if (slot.key.isNull() || slot.bytes.size() != std::size_t(size)
+        || slot.bytes.compare(0, slot.bytes.size(), key, std::size_t(size)) != 0) {
+        slot.bytes.assign(key, std::size_t(size));
+        slot.key = decodeText(key, size, m_encoding);
+    }
+    currentKey = slot.key;
 }
 
 void GrammarActions::storeEntry()
@@ -247,12 +270,24 @@ void GrammarActions::setTypedValue(cObj* node)
     setValue(node ? node : cObj::voidObject());
 }
 
-void GrammarActions::makeLiteralValue(const std::string& typeName, const char* text, unsigned int length)
+const cObjType* GrammarActions::literalType(LiteralKind kind)
 {
-    const cObjType* type = lookUpType(typeName);
+    const unsigned int generation = cObjType::registryGeneration();
+    if (!m_literalTypesKnown || generation != m_literalGeneration) {
+        for (int i = 0; i < LiteralKindCount; ++i)
+            m_literalTypes[i] = lookUpType(s_literalTypeNames[i]);
+        m_literalGeneration = generation;
+        m_literalTypesKnown = true;
+    }
+    return m_literalTypes[kind];
+}
+
+void GrammarActions::makeLiteralValue(LiteralKind kind, const char* text, unsigned int length)
+{
+    const cObjType* type = literalType(kind);
     if (type == voidType()) {
         setValue(cObj::voidObject());
-        cTracer::cerr << "Unknown type: " << QString::fromLatin1(typeName.data(), int(typeName.size()));
+        cTracer::cerr << "Unknown type: " << s_literalTypeNames[kind];
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return;
     }
@@ -262,10 +297,9 @@ void GrammarActions::makeLiteralValue(const std::string& typeName, const char* t
         return;
     }
     setValue(node);
-    // The literal already has its form; the copy gives the reader its NUL.
-    m_literal.assign(text, length);
+    // The grammar has checked the literal's form; the reader stops at its end.
     unsigned int count = length;
-    type->readObj(*node, m_literal.c_str(), count);
+    type->readObj(*node, text, count);
 }
 
 void GrammarActions::executeCommand(const std::string& name, const std::string& argument)

@@ -28,8 +28,10 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 class cObj;
+class cObjType;
 
 namespace AttributeParser {
 
@@ -167,6 +169,18 @@ BASECORE_INTERNAL_EXPORT QString errorPositionText(const char* errorPosition, co
 class BASECORE_INTERNAL_EXPORT GrammarActions
 {
 public:
+    // The literal forms the grammar recognises, each read by one value type.
+    enum LiteralKind
+    {
+        Float32Kind,
+        Float64Kind,
+        UInt32Kind,
+        SInt32Kind,
+        BoolKind,
+        StringKind,
+        LiteralKindCount
+    };
+
     GrammarActions();
     ~GrammarActions();
 
@@ -179,14 +193,15 @@ public:
 
     void setKey(const QString& key);
     // A key as it stands in the buffer, decoded by the document's encoding.
-    void setKeyBytes(const std::string& key);
+    void setKeyBytes(const char* key, int size);
     void storeEntry();
     void appendElement();
     void openContainer(char bracket);
     void closeContainer(char bracket);
     void openMetaData(char parenthesis);
     void closeMetaData(char parenthesis);
-    void makeLiteralValue(const std::string& typeName, const char* text, unsigned int length);
+    // A literal of kind as it stands in the buffer.
+    void makeLiteralValue(LiteralKind kind, const char* text, unsigned int length);
     void setTypedValue(cObj* node);
     void executeCommand(const std::string& name, const std::string& argument);
     // A command written as a statement: runs it, then drops what it left in
@@ -236,11 +251,28 @@ private:
     void setValue(cObj* node);
     void freeIfFloating(cObj* node);
 
+    // The value type of each literal kind, looked up again only when the
+    // registry changes.
+    const cObjType* literalType(LiteralKind kind);
+
     cObj* m_root;
     TextEncoding m_encoding;
     qint64 m_valueCount;
-    // The text handed to a literal's reader, kept to spare an allocation.
-    std::string m_literal;
+    const cObjType* m_literalTypes[LiteralKindCount];
+    unsigned int m_literalGeneration;
+    bool m_literalTypesKnown;
+
+    // Keys repeat throughout a document: the decoded key of recent byte
+    // sequences, so that a repeated key is shared instead of decoded and
+    // allocated again. Direct-mapped, so that it stays small whatever the
+    // text holds.
+    struct KeySlot
+    {
+        std::string bytes;
+        QString key;
+    };
+    enum { KeySlots = 1024 };
+    std::vector<KeySlot> m_keys;
 };
 
 // Thrown by the actions when a document builds too many values; the parse
@@ -413,11 +445,11 @@ public:
 
         elementRule = valueRule | containerRule;
 
-        quotedKeyRule = lit('"') >> +(char_ - '"') >> lit('"');
+        quotedKeyRule = lit('"') >> qi::raw[+(char_ - '"')] >> lit('"');
         bareKeyRule = qi::raw[AttributeParser::pathToken()];
         keyRule = quotedKeyRule | bareKeyRule;
 
-        mapEntryRule = keyRule[phx::bind(&G::setKeyBytes, this, _1)] >> lit('=')
+        mapEntryRule = keyRule[phx::bind(&G::setKeyRange, this, _1)] >> lit('=')
             > ((containerRule >> -metaDataRule)
                | (valueRule >> -metaDataRule > lit(';'))
                | rightActionRule);
@@ -432,13 +464,13 @@ public:
             >> typedValue[phx::bind(&G::setTypedValue, this, _1)]
             > lit(')');
 
-        literalRule = qi::raw[float32Rule[_a = "float32"]
-                              | float64Rule[_a = "float64"]
-                              | uint32Rule[_a = "uint32"]
-                              | hexRule[_a = "uint32"]
-                              | sint32Rule[_a = "sint32"]
-                              | boolRule[_a = "bool"]
-                              | stringRule[_a = "QString"]]
+        literalRule = qi::raw[float32Rule[_a = Float32Kind]
+                              | float64Rule[_a = Float64Kind]
+                              | uint32Rule[_a = UInt32Kind]
+                              | hexRule[_a = UInt32Kind]
+                              | sint32Rule[_a = SInt32Kind]
+                              | boolRule[_a = BoolKind]
+                              | stringRule[_a = StringKind]]
             [phx::bind(&G::makeLiteralRange, this, _a, _1)];
 
         float32Rule = AttributeParser::Float32Literal();
@@ -454,9 +486,9 @@ public:
         containerRule = mapRule | vectorRule;
 
         rightActionRule = lit('#') >> qi::as_string[+alnum][_a = _1] > lit('(') > stringRule[_b = _1]
-            > lit(')') > lit(';')[phx::bind(&G::executeCommand, this, _a, _b)];
+            > lit(')') > lit(';')[phx::bind(&G::executeCommandText, this, _a, _b, false)];
         leftActionRule = lit('#') >> qi::as_string[+alnum][_a = _1] > lit('(') > stringRule[_b = _1]
-            > lit(')') > lit(';')[phx::bind(&G::executeStatement, this, _a, _b)];
+            > lit(')') > lit(';')[phx::bind(&G::executeCommandText, this, _a, _b, true)];
 
         start = containerRule;
 
@@ -486,9 +518,25 @@ public:
 
 private:
 
-    void makeLiteralRange(const std::string& typeName, const boost::iterator_range<Iterator>& text)
+    typedef boost::iterator_range<Iterator> Range;
+
+    void makeLiteralRange(LiteralKind kind, const Range& text)
     {
-        makeLiteralValue(typeName, text.begin(), static_cast<unsigned int>(text.end() - text.begin()));
+        makeLiteralValue(kind, text.begin(), static_cast<unsigned int>(text.end() - text.begin()));
+    }
+
+    void setKeyRange(const Range& key)
+    {
+        setKeyBytes(key.begin(), static_cast<int>(key.end() - key.begin()));
+    }
+
+    void executeCommandText(const std::string& name, const Range& argument, bool statement)
+    {
+        const std::string text(argument.begin(), argument.end());
+        if (statement)
+            executeStatement(name, text);
+        else
+            executeCommand(name, text);
     }
 
     typedef boost::spirit::qi::rule<Iterator, Skipper> PhraseRule;
@@ -496,27 +544,27 @@ private:
 
     PhraseRule mapRule;
     PhraseRule vectorRule;
-    boost::spirit::qi::rule<Iterator, std::string()> keyRule;
+    boost::spirit::qi::rule<Iterator, Range()> keyRule;
     PhraseRule mapEntryRule;
     PhraseRule valueRule;
     boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, cObj*>, Skipper> defValueRule;
-    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string>> literalRule;
+    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<LiteralKind>> literalRule;
     TokenRule uint32Rule;
     TokenRule sint32Rule;
     TokenRule boolRule;
     TokenRule hexRule;
-    boost::spirit::qi::rule<Iterator, std::string()> stringRule;
+    boost::spirit::qi::rule<Iterator, Range()> stringRule;
     TokenRule float32Rule;
     TokenRule float64Rule;
     PhraseRule containerRule;
     PhraseRule metaDataRule;
-    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, std::string>, Skipper> rightActionRule;
-    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, std::string>, Skipper> leftActionRule;
+    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, Range>, Skipper> rightActionRule;
+    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, Range>, Skipper> leftActionRule;
     PhraseRule start;
     boost::spirit::qi::real_parser<double, boost::spirit::qi::strict_real_policies<double>> strictReal;
 
     // Helpers of the rules above.
     PhraseRule elementRule;
-    boost::spirit::qi::rule<Iterator, std::string()> quotedKeyRule;
-    boost::spirit::qi::rule<Iterator, std::string()> bareKeyRule;
+    boost::spirit::qi::rule<Iterator, Range()> quotedKeyRule;
+    boost::spirit::qi::rule<Iterator, Range()> bareKeyRule;
 };
