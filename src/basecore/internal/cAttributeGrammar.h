@@ -41,19 +41,10 @@ namespace qi = boost::spirit::qi;
 // skipped in one call: a block comment runs up to the next "*/" and a line
 // comment up to and including the next CR LF, CR or LF; an unterminated one
 // is not skipped. White space is space, tab, LF, VT, FF and CR, whatever
-// the locale says.
-struct SpaceAndComments : qi::primitive_parser<SpaceAndComments>
+// the locale says. Returns where the text goes on.
+template <typename Iterator>
+Iterator skipSpaceAndComments(Iterator it, const Iterator& last)
 {
-    template <typename Context, typename Iterator>
-    struct attribute
-    {
-        typedef boost::spirit::unused_type type;
-    };
-
-    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
-    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper&, Attribute&) const
-    {
-        Iterator it = first;
         while (it != last) {
             const char c = *it;
             if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
@@ -80,6 +71,21 @@ struct SpaceAndComments : qi::primitive_parser<SpaceAndComments>
                 break;
             }
         }
+        return it;
+}
+
+struct SpaceAndComments : qi::primitive_parser<SpaceAndComments>
+{
+    template <typename Context, typename Iterator>
+    struct attribute
+    {
+        typedef boost::spirit::unused_type type;
+    };
+
+    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
+    bool parse(Iterator& first, const Iterator& last, Context&, const Skipper&, Attribute&) const
+    {
+        const Iterator it = skipSpaceAndComments(first, last);
         if (it == first)
             return false;
         first = it;
@@ -214,6 +220,14 @@ public:
     TextEncoding getEncoding() const { return m_encoding; }
     // Values the commands have made so far, those made before included.
     qint64 getValueCount() const { return m_valueCount; }
+    cObj* getRoot() const { return m_root; }
+
+    // A typed value whose text at position failed to read, with the
+    // message: a second parse of the same document reports it without
+    // reading (and tracing) it again.
+    void rememberTypedFailure(const char* position, const std::string& message);
+    bool typedFailureAt(const char* position, std::string& message) const;
+    void forgetTypedFailure() { m_typedFailureAt = nullptr; }
 
     // Holds the document's encoding as this thread's while a parse runs, so
     // that the value types' text readers decode strings by it.
@@ -261,6 +275,8 @@ private:
     const cObjType* m_literalTypes[LiteralKindCount];
     unsigned int m_literalGeneration;
     bool m_literalTypesKnown;
+    const char* m_typedFailureAt;
+    std::string m_typedFailureMessage;
 
     // Keys repeat throughout a document: the decoded key of recent byte
     // sequences, so that a repeated key is shared instead of decoded and
@@ -274,6 +290,14 @@ private:
     enum { KeySlots = 1024 };
     std::vector<KeySlot> m_keys;
 };
+
+// Reads a whole document of maps, vectors, literals and typed values into
+// the root given to actions.reset() (a leaf or an empty container), making
+// the same calls as the grammar does, by hand and so much faster. Returns
+// false at anything else (a command, metadata, a syntax error, a value
+// beyond the limits) with what it built undone and actions reset: the
+// grammar then reads the document, so that every message comes from there.
+BASECORE_INTERNAL_EXPORT bool scanDocument(GrammarActions& actions, const char* first, const char* last);
 
 // Thrown by the actions when a document builds too many values; the parse
 // ends without the messages of the enclosing rules.
@@ -293,6 +317,8 @@ struct MyParser : qi::primitive_parser<MyParser>
         typedef cObj* type;
     };
 
+    explicit MyParser(const GrammarActions* actions = nullptr) : m_actions(actions) {}
+
     // Reads the value text; returns the node or null with message set.
     BASECORE_INTERNAL_EXPORT static cObj* readTyped(const std::string& typeName, const char* text,
                                                     unsigned int& count, std::string& message);
@@ -305,7 +331,9 @@ struct MyParser : qi::primitive_parser<MyParser>
         const unsigned int available = static_cast<unsigned int>(last - first);
         unsigned int count = available;
         std::string message;
-        cObj* node = readTyped(typeName, first, count, message);
+        cObj* node = (m_actions && m_actions->typedFailureAt(first, message))
+            ? nullptr
+            : readTyped(typeName, first, count, message);
         if (!node)
             boost::throw_exception(qi::expectation_failure<Iterator>(first, last, qi::info(message)));
         // A reader (also one of a plug-in's types) that claims more than it
@@ -321,6 +349,8 @@ struct MyParser : qi::primitive_parser<MyParser>
     {
         return qi::info("typed value");
     }
+
+    const GrammarActions* m_actions;
 };
 
 // A float32 literal: a strict real number immediately followed by "f".
@@ -432,7 +462,8 @@ public:
 
         const AttributeParser::NestingGuard guard(this);
         // A proto terminal, so that the typed-value reader can carry an action.
-        const typename boost::proto::terminal<AttributeParser::MyParser>::type typedValue = {{}};
+        const typename boost::proto::terminal<AttributeParser::MyParser>::type typedValue = {
+            AttributeParser::MyParser(this)};
 
         mapRule = char_('{')[phx::bind(&G::openContainer, this, _1)] >> guard
             >> *(leftActionRule | mapEntryRule[phx::bind(&G::storeEntry, this)])
@@ -504,6 +535,8 @@ public:
     {
         bool ok = false;
         const ParseScope scope(*this);
+        if (AttributeParser::scanDocument(*this, first, last))
+            return true;
         try {
             ok = boost::spirit::qi::phrase_parse(first, last, *this, skipper);
         } catch (const std::exception&) {
@@ -513,6 +546,7 @@ public:
         }
         if (!ok)
             discardUnfinished();
+        forgetTypedFailure();
         return ok;
     }
 
