@@ -461,3 +461,19 @@ TEST(ReadKeysTest, ManyDistinctAndRepeatedKeysKeepTheirValues)
                   QString::number(-i));
     }
 }
+
+// A single character beyond Latin-1 makes the text UTF-8 wherever it
+// stands, in the middle of the text or among its last few characters.
+TEST(ReadEncodingTest, OneCharacterBeyondLatin1AnywhereKeepsTheText)
+{
+    for (int size = 1; size <= 9; ++size) {
+        for (int at = 0; at < size; ++at) {
+            SCOPED_TRACE(QStringLiteral("%1 of %2").arg(at).arg(size).toStdString());
+            QString value(size, QLatin1Char('a'));
+            value[at] = QChar(0x20ac);
+            cVectorObj root;
+            ASSERT_TRUE(root.readString(QStringLiteral("[\"%1\"]").arg(value)));
+            EXPECT_EQ(root.getSubObject(0u)->toString(true), value);
+        }
+    }
+}

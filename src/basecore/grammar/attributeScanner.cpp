@@ -21,14 +21,45 @@ namespace qi = boost::spirit::qi;
 
 typedef GrammarActions::LiteralKind LiteralKind;
 
+// Character classes of the bytes, ASCII only: bytes above 127 are in none.
+enum { Digit = 1, Letter = 2, NameMark = 4 };
+
+struct CharClasses
+{
+    unsigned char of[256] = {};
+    constexpr CharClasses()
+    {
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] = Digit;
+        for (int c = 'a'; c <= 'z'; ++c)
+            of[c] = Letter;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            of[c] = Letter;
+        of[int('_')] = NameMark;
+    }
+};
+
+constexpr CharClasses s_classes;
+
+inline unsigned classOf(char c)
+{
+    return s_classes.of[static_cast<unsigned char>(c)];
+}
+
 inline bool isAlnum(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return classOf(c) & (Digit | Letter);
 }
 
 inline bool isDigit(char c)
 {
-    return c >= '0' && c <= '9';
+    return classOf(c) & Digit;
+}
+
+// A letter, a digit or '_': the characters of a type's name.
+inline bool isTypeNameChar(char c)
+{
+    return classOf(c) != 0;
 }
 
 // Raised where the scanner gives the document up.
@@ -163,7 +194,7 @@ private:
     const char* name(const char* it) const
     {
         ++it;
-        while (it != m_last && (isAlnum(*it) || *it == '_' || *it == '#'))
+        while (it != m_last && (isTypeNameChar(*it) || *it == '#'))
             ++it;
         return it;
     }
@@ -172,21 +203,28 @@ private:
     // literal.
     const char* value(const char* it, char c)
     {
-        if (isAlnum(c) || c == '_') {
-            // The type's name may have white space between its characters,
-            // as the grammar skips it there.
-            m_typeName.clear();
-            const char* p = it;
-            const char* next = it;
-            char n = c;
-            do {
-                m_typeName += n;
-                p = next + 1;
-                next = p;
-                n = peek(next);
-            } while (isAlnum(n) || n == '_');
-            if (n == '(')
+        if (isTypeNameChar(c)) {
+            const char* end = it + 1;
+            while (end != m_last && isTypeNameChar(*end))
+                ++end;
+            const char* next = end;
+            char n = peek(next);
+            if (n == '(') {
+                m_typeName.assign(it, std::size_t(end - it));
                 return typed(next + 1);
+            }
+            if (isTypeNameChar(n)) {
+                // The type's name may have white space between its
+                // characters, as the grammar skips it there.
+                m_typeName.assign(it, std::size_t(end - it));
+                do {
+                    m_typeName += n;
+                    ++next;
+                    n = peek(next);
+                } while (isTypeNameChar(n));
+                if (n == '(')
+                    return typed(next + 1);
+            }
         }
         return literal(it, c);
     }

@@ -45,33 +45,34 @@ namespace qi = boost::spirit::qi;
 template <typename Iterator>
 Iterator skipSpaceAndComments(Iterator it, const Iterator& last)
 {
-        while (it != last) {
-            const char c = *it;
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
-                ++it;
-                continue;
-            }
-            if (c != '/' || last - it < 2)
-                break;
-            if (it[1] == '*') {
-                Iterator end = it + 2;
-                while (end != last && !(*end == '*' && last - end >= 2 && end[1] == '/'))
-                    ++end;
-                if (end == last)
-                    break;
-                it = end + 2;
-            } else if (it[1] == '/') {
-                Iterator end = it + 2;
-                while (end != last && *end != '\r' && *end != '\n')
-                    ++end;
-                if (end == last)
-                    break;
-                it = (*end == '\r' && last - end >= 2 && end[1] == '\n') ? end + 2 : end + 1;
-            } else {
-                break;
-            }
+    while (it != last) {
+        const char c = *it;
+        // Tab, LF, VT, FF and CR are 9 to 13.
+        if (c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t') {
+            ++it;
+            continue;
         }
-        return it;
+        if (c != '/' || last - it < 2)
+            break;
+        if (it[1] == '*') {
+            Iterator end = it + 2;
+            while (end != last && !(*end == '*' && last - end >= 2 && end[1] == '/'))
+                ++end;
+            if (end == last)
+                break;
+            it = end + 2;
+        } else if (it[1] == '/') {
+            Iterator end = it + 2;
+            while (end != last && *end != '\r' && *end != '\n')
+                ++end;
+            if (end == last)
+                break;
+            it = (*end == '\r' && last - end >= 2 && end[1] == '\n') ? end + 2 : end + 1;
+        } else {
+            break;
+        }
+    }
+    return it;
 }
 
 struct SpaceAndComments : qi::primitive_parser<SpaceAndComments>
