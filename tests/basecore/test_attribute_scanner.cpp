@@ -39,54 +39,59 @@ QString dump(const cObj& node)
     return text;
 }
 
-// What the reader makes of the text: the scanner where it can, the
-// grammar where it cannot.
-Outcome readByReader(const QByteArray& text)
+// What read(root) makes of an empty map: result, tree and messages.
+template <typename Read>
+Outcome outcomeOf(Read read)
 {
     Outcome outcome;
     TraceCapture errors;
     cMapObj root;
-    outcome.ok = root.readString(QString::fromLatin1(text));
+    outcome.ok = read(root);
     outcome.tree = dump(root);
     outcome.messages = errors.messages();
     return outcome;
 }
 
+// What the reader makes of the text: the scanner where it can, the
+// grammar where it cannot.
+Outcome readByReader(const QByteArray& text)
+{
+    return outcomeOf([&](cMapObj& root) { return root.readString(QString::fromLatin1(text)); });
+}
+
 // What the grammar alone makes of it, run as the reader runs it.
+bool parseByGrammar(QByteArray bytes, cMapObj& root)
+{
+    char* first = bytes.data();
+    char* const last = first + bytes.size();
+    Skipper skipper;
+    AttributeParser::makeSkipper(skipper);
+    Grammar grammar(&root);
+    grammar.reset(&root);
+    cErrorPos::instance().push(cErrorPos::Entry(first, QStringLiteral("Unknown file")));
+    bool ok = false;
+    {
+        const AttributeParser::GrammarActions::ParseScope scope(grammar);
+        try {
+            const boost::spirit::qi::grammar<char*, Skipper>& rules = grammar;
+            boost::spirit::unused_type context;
+            boost::spirit::unused_type attribute;
+            boost::spirit::qi::skip_over(first, last, skipper);
+            ok = rules.parse(first, last, context, skipper, attribute);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok)
+            grammar.discardUnfinished();
+    }
+    cErrorPos::instance().pop();
+    grammar.reset(nullptr);
+    return ok;
+}
+
 Outcome readByGrammar(const QByteArray& text)
 {
-    Outcome outcome;
-    TraceCapture errors;
-    cMapObj root;
-    {
-        QByteArray bytes = text;
-        char* first = bytes.data();
-        char* const last = first + bytes.size();
-        Skipper skipper;
-        AttributeParser::makeSkipper(skipper);
-        Grammar grammar(&root);
-        grammar.reset(&root);
-        cErrorPos::instance().push(cErrorPos::Entry(first, QStringLiteral("Unknown file")));
-        {
-            const AttributeParser::GrammarActions::ParseScope scope(grammar);
-            try {
-                const boost::spirit::qi::grammar<char*, Skipper>& rules = grammar;
-                boost::spirit::unused_type context;
-                boost::spirit::unused_type attribute;
-                boost::spirit::qi::skip_over(first, last, skipper);
-                outcome.ok = rules.parse(first, last, context, skipper, attribute);
-            } catch (const std::exception&) {
-                outcome.ok = false;
-            }
-            if (!outcome.ok)
-                grammar.discardUnfinished();
-        }
-        cErrorPos::instance().pop();
-        grammar.reset(nullptr);
-    }
-    outcome.tree = dump(root);
-    outcome.messages = errors.messages();
-    return outcome;
+    return outcomeOf([&](cMapObj& root) { return parseByGrammar(text, root); });
 }
 
 // Whether the scanner reads the whole text itself.

@@ -22,7 +22,7 @@ namespace qi = boost::spirit::qi;
 typedef GrammarActions::LiteralKind LiteralKind;
 
 // Character classes of the bytes, ASCII only: bytes above 127 are in none.
-enum { Digit = 1, Letter = 2, NameMark = 4 };
+enum { Digit = 1, Letter = 2, NameMark = 4, SkipStart = 8 };
 
 struct CharClasses
 {
@@ -36,6 +36,9 @@ struct CharClasses
         for (int c = 'A'; c <= 'Z'; ++c)
             of[c] = Letter;
         of[int('_')] = NameMark;
+        // Where white space or a comment may start.
+        for (char c : {' ', '\t', '\n', '\v', '\f', '\r', '/'})
+            of[static_cast<unsigned char>(c)] = SkipStart;
     }
 };
 
@@ -59,7 +62,7 @@ inline bool isDigit(char c)
 // A letter, a digit or '_': the characters of a type's name.
 inline bool isTypeNameChar(char c)
 {
-    return classOf(c) != 0;
+    return classOf(c) & (Digit | Letter | NameMark);
 }
 
 // Raised where the scanner gives the document up.
@@ -85,7 +88,13 @@ public:
     }
 
 private:
-    const char* skip(const char* it) const { return skipSpaceAndComments(it, m_last); }
+    const char* skip(const char* it) const
+    {
+        // Most tokens follow each other directly.
+        if (it == m_last || !(classOf(*it) & SkipStart))
+            return it;
+        return skipSpaceAndComments(it, m_last);
+    }
 
     // The next character after white space, or NUL at the end.
     char peek(const char*& it) const
