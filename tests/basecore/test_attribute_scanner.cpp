@@ -151,6 +151,7 @@ const Row s_rows[] = {
     {"typed forms", "{ a = sint32(5); b = s int32 (6); c = float64(2.5 ); d = uint8(7); e = [sint16(-3)]; }", Scanned},
     {"vector root", "[1, 2.5, \"x\", {a=1;}]", Scanned},
     {"latin-1 bytes", "{ \"k\xe9y\" = \"v\xe4lue\"; }", Scanned},
+    {"hash inside names", "{ k#1 = 1; a/b#/c## = 2; \"q#\" = 3; }", Scanned},
     {"command statement", "{ #nosuchcommand(\"x\"); a = 1; }", ByGrammar},
     {"command value", "{ a = #nosuchcommand(\"x\"); b = 2; }", ByGrammar},
     {"metadata after a value", "{ a = 1 #metadata( u = \"m\"; ); b = 2; }", ByGrammar},

@@ -366,6 +366,17 @@ bool scanDocument(GrammarActions& actions, const char* first, const char* last)
     // nothing.
     if (!root || (root->isContainer() && root->getNumEntries() != 0))
         return false;
+    // A command or metadata block (a '#' that does not go on a name) would
+    // end the scan there and the document would be read twice: such a
+    // document goes to the grammar at once. A '#' in a string or comment
+    // costs the same, no more.
+    for (const char* p = first; p != last; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '#', std::size_t(last - p)));
+        if (!p)
+            break;
+        if (p == first || !(isTypeNameChar(p[-1]) || p[-1] == '#'))
+            return false;
+    }
     const TextEncoding encoding = actions.getEncoding();
     const qint64 valuesBefore = actions.getValueCount();
     try {
