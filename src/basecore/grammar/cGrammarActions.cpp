@@ -80,7 +80,7 @@ quint32 hashBytes(const char* bytes, int size)
 GrammarActions::GrammarActions()
     : currentValue(nullptr), currentContainer(nullptr), ownsRoot(false), m_root(nullptr),
       m_encoding(Latin1Text), m_valueCount(0), m_literalTypes(), m_literalGeneration(0),
-      m_literalTypesKnown(false), m_typedFailureAt(nullptr)
+      m_literalTypesKnown(false), m_typedFailureAt(nullptr), m_void(cObj::voidObject())
 {
 }
 
@@ -115,7 +115,7 @@ void GrammarActions::reset(cObj* root, TextEncoding encoding, qint64 valuesMadeB
 
 bool GrammarActions::isFloating(const cObj* node) const
 {
-    return node && node != cObj::voidObject() && node != m_root && !node->getParentObj();
+    return node && node != m_void && node != m_root && !node->getParentObj();
 }
 
 void GrammarActions::freeIfFloating(cObj* node)
@@ -193,8 +193,8 @@ void GrammarActions::setKeyBytes(const char* key, int size)
 
 void GrammarActions::storeEntry()
 {
-    cObj* value = currentValue ? currentValue : cObj::voidObject();
-    currentValue = cObj::voidObject();
+    cObj* value = currentValue ? currentValue : m_void;
+    currentValue = m_void;
     if (!currentContainer->isMap()) {
         // Entries of a map text read into a vector root have nowhere to go.
         freeIfFloating(value);
@@ -203,9 +203,9 @@ void GrammarActions::storeEntry()
     cObj* existing = currentContainer->getSubObject(currentKey);
     if (existing->isContainer()) {
         existing->merge(value, QFlags<ObjMergeFlag>());
-        if (value != cObj::voidObject())
+        if (value != m_void)
             freeIfFloating(value);
-    } else if (existing == cObj::voidObject() || value == cObj::voidObject()) {
+    } else if (existing == m_void || value == m_void) {
         // The map takes the node over; one it refuses it deletes itself.
         currentContainer->setSubObject(value, currentKey, true);
     } else {
@@ -213,16 +213,16 @@ void GrammarActions::storeEntry()
         freeIfFloating(value);
     }
     // The slot never keeps a node it no longer owns.
-    currentValue = cObj::voidObject();
+    currentValue = m_void;
 }
 
 void GrammarActions::appendElement()
 {
-    cObj* value = currentValue ? currentValue : cObj::voidObject();
+    cObj* value = currentValue ? currentValue : m_void;
     if (currentContainer->isVector())
         currentContainer->setSubObject(value, currentContainer->getNumEntries(), false);
     freeIfFloating(value);
-    currentValue = cObj::voidObject();
+    currentValue = m_void;
 }
 
 void GrammarActions::openContainer(char bracket)
@@ -253,7 +253,7 @@ void GrammarActions::closeContainer(char)
 
 void GrammarActions::openMetaData(char)
 {
-    containerStack.append(currentValue ? currentValue : cObj::voidObject());
+    containerStack.append(currentValue ? currentValue : m_void);
     cObj* map = new cMapObj();
     containerStack.append(map);
     currentContainer = map;
@@ -266,7 +266,7 @@ void GrammarActions::closeMetaData(char)
         return;
     cObj* map = containerStack.takeLast();
     cObj* target = containerStack.last();
-    if (target != cObj::voidObject()) {
+    if (target != m_void) {
         for (cObjIter it(map); it; ++it)
             target->setMetaData(it.keyAsString(), it.getObject()->clone());
     }
@@ -281,7 +281,7 @@ void GrammarActions::closeMetaData(char)
 
 void GrammarActions::setTypedValue(cObj* node)
 {
-    setValue(node ? node : cObj::voidObject());
+    setValue(node ? node : m_void);
 }
 
 const cObjType* GrammarActions::literalType(LiteralKind kind)
@@ -300,14 +300,14 @@ void GrammarActions::makeLiteralValue(LiteralKind kind, const char* text, unsign
 {
     const cObjType* type = literalType(kind);
     if (type == voidType()) {
-        setValue(cObj::voidObject());
+        setValue(m_void);
         cTracer::cerr << "Unknown type: " << s_literalTypeNames[kind];
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return;
     }
     cObj* node = type->newObject();
     if (!node) {
-        setValue(cObj::voidObject());
+        setValue(m_void);
         return;
     }
     setValue(node);
@@ -321,7 +321,7 @@ void GrammarActions::executeCommand(const std::string& name, const std::string& 
     const QString commandName = QString::fromLatin1(name.data(), int(name.size()));
     // A command that sets no value must not leave the previous node in the
     // slot: it would be stored a second time.
-    setValue(cObj::voidObject());
+    setValue(m_void);
     cAttrCmd* command = cAttrCmd::find(commandName);
     if (!command) {
         cTracer::cerr << "Unknown command: " << commandName;
@@ -335,18 +335,18 @@ void GrammarActions::executeCommand(const std::string& name, const std::string& 
     }
     cDataValObj<QString> leaf(decodeText(argument.data(), int(argument.size()), m_encoding),
                               QFlags<cObj::EObjFlag>());
-    cObj* value = cObj::voidObject();
+    cObj* value = m_void;
     {
         // A copy asks before it is made; what a file read made is counted
         // after it, the file's own text bounds it.
         const CommandBudget budget(MaxCommandValues - m_valueCount);
         command->execute(&leaf, &value, currentContainer);
         if (budget.isRefused()) {
-            setValue(value ? value : cObj::voidObject());
+            setValue(value ? value : m_void);
             refuseTooLarge();
         }
     }
-    currentValue = value ? value : cObj::voidObject();
+    currentValue = value ? value : m_void;
     m_valueCount += countNodes(currentValue, MaxCommandValues - m_valueCount);
     if (m_valueCount > MaxCommandValues)
         refuseTooLarge();
@@ -355,7 +355,7 @@ void GrammarActions::executeCommand(const std::string& name, const std::string& 
 void GrammarActions::executeStatement(const std::string& name, const std::string& argument)
 {
     executeCommand(name, argument);
-    setValue(cObj::voidObject());
+    setValue(m_void);
 }
 
 cObj* MyParser::readTyped(const std::string& typeName, const char* text, unsigned int& count,

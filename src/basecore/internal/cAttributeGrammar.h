@@ -278,6 +278,8 @@ private:
     bool m_literalTypesKnown;
     const char* m_typedFailureAt;
     std::string m_typedFailureMessage;
+    // The void value, asked for on every entry.
+    cObj* const m_void;
 
     // Keys repeat throughout a document: the decoded key of recent byte
     // sequences, so that a repeated key is shared instead of decoded and
