@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 using grammartest::TraceCapture;
@@ -219,6 +221,105 @@ TEST(AttributeScannerTest, EveryTruncationFailsWhereTheGrammarFails)
         SCOPED_TRACE(size);
         expectSameOutcome(text.left(size));
     }
+}
+
+// Random documents (the same ones on every run) from the language's forms,
+// half of them with one character dropped or one token put in somewhere.
+class RandomDocument
+{
+public:
+    explicit RandomDocument(unsigned int seed) : m_random(seed) {}
+
+    QByteArray next()
+    {
+        QByteArray text = space() + (pick(2) ? map(0) : vector(0)) + space();
+        if (pick(2)) {
+            const int at = int(pick(unsigned(text.size()) + 1));
+            if (pick(2) && at < text.size())
+                text.remove(at, 1);
+            else
+                text.insert(at, token());
+        }
+        return text;
+    }
+
+private:
+    unsigned int pick(unsigned int n) { return unsigned(m_random() % n); }
+
+    QByteArray space()
+    {
+        const char* const spaces[] = {"", "", " ", "\n", "\t", "/*c*/", "//c\n", " \r\n "};
+        return spaces[pick(8)];
+    }
+
+    QByteArray token()
+    {
+        const char* const tokens[] = {"{", "}", "[", "]", "=", ";", ",", " ", "a", "\"", "1", "(", ")", ".",
+                                      "e", "f", "u", "x", "#", "/", "*", "-", "_"};
+        return tokens[pick(sizeof tokens / sizeof *tokens)];
+    }
+
+    QByteArray key()
+    {
+        const char* const keys[] = {"a", "b", "a/b", "k#1", "\"q k\"", "x_1", "9", "a/b/c"};
+        return keys[pick(8)];
+    }
+
+    QByteArray literal()
+    {
+        const char* const literals[] = {"1", "-2", "+3", "1.5", "2.5f", "1e3", "-4.5e-2", "7u", "0x1F", "true",
+                                        "false", "inf", "\"s\"", "\"\"", "sint32(5)", "uint8( 7)",
+                                        "float64(2.5)", "s int32(6)", "2147483647", "0"};
+        return literals[pick(20)];
+    }
+
+    QByteArray value(int depth)
+    {
+        const unsigned int kind = depth < 3 ? pick(6) : 0;
+        if (kind == 4)
+            return map(depth + 1);
+        if (kind == 5)
+            return vector(depth + 1);
+        return literal();
+    }
+
+    QByteArray map(int depth)
+    {
+        QByteArray text = "{";
+        for (unsigned int n = pick(4); n > 0; --n) {
+            text += space() + key() + space() + "=" + space();
+            const QByteArray v = value(depth);
+            text += v + space();
+            if (!(v.startsWith('{') || v.startsWith('[')) || pick(2))
+                text += ";";
+        }
+        return text + space() + "}";
+    }
+
+    QByteArray vector(int depth)
+    {
+        QByteArray text = "[";
+        for (unsigned int n = pick(4), i = 0; i < n; ++i)
+            text += (i ? "," : "") + space() + value(depth) + space();
+        return text + "]";
+    }
+
+    std::mt19937 m_random;
+};
+
+TEST(AttributeScannerTest, RandomDocumentsReadAsTheGrammarReadsThem)
+{
+    RandomDocument documents(20261221);
+    int taken = 0;
+    for (int n = 0; n < 2000; ++n) {
+        const QByteArray text = documents.next();
+        SCOPED_TRACE(text.toStdString());
+        expectSameOutcome(text);
+        taken += scannerTakes(text) ? 1 : 0;
+    }
+    // Both paths must have had their share.
+    EXPECT_GT(taken, 500);
+    EXPECT_LT(taken, 1900);
 }
 
 TEST(AttributeScannerTest, KnownBreakingInputsReadAsTheGrammarReadsThem)

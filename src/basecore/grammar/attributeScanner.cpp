@@ -5,6 +5,7 @@
 
 #include "basecore/internal/cAttributeGrammar.h"
 #include "basecore/cObj.h"
+#include "basecore/cTracer.h"
 
 #include <boost/spirit/include/qi.hpp>
 
@@ -244,10 +245,8 @@ private:
         unsigned int count = available;
         std::string message;
         cObj* node = MyParser::readTyped(m_typeName, text, count, message);
-        if (!node) {
-            m_actions.rememberTypedFailure(text, message);
+        if (!node)
             throw GiveUp();
-        }
         m_actions.setTypedValue(node);
         const char* it = text + (count < available ? count : available);
         if (peek(it) != ')')
@@ -379,11 +378,17 @@ bool scanDocument(GrammarActions& actions, const char* first, const char* last)
     }
     const TextEncoding encoding = actions.getEncoding();
     const qint64 valuesBefore = actions.getValueCount();
-    try {
-        Scanner(actions, last).document(first);
-        return true;
-    } catch (const GiveUp&) {
-    } catch (const std::exception&) {
+    {
+        // What the values say while they are built is heard only if the
+        // document is read here: else the grammar builds them again.
+        cTracer::HoldScope hold;
+        try {
+            Scanner(actions, last).document(first);
+            hold.release();
+            return true;
+        } catch (const GiveUp&) {
+        } catch (const std::exception&) {
+        }
     }
     actions.discardUnfinished();
     if (root->isContainer())

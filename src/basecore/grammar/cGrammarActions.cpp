@@ -80,7 +80,7 @@ quint32 hashBytes(const char* bytes, int size)
 GrammarActions::GrammarActions()
     : currentValue(nullptr), currentContainer(nullptr), ownsRoot(false), m_root(nullptr),
       m_encoding(Latin1Text), m_valueCount(0), m_literalTypes(), m_literalGeneration(0),
-      m_literalTypesKnown(false), m_typedFailureAt(nullptr), m_void(cObj::voidObject())
+      m_literalTypesKnown(false), m_void(cObj::voidObject())
 {
 }
 
@@ -150,20 +150,6 @@ void GrammarActions::discardUnfinished()
         delete value;
     m_keyStack.clear();
     currentContainer = m_root;
-}
-
-void GrammarActions::rememberTypedFailure(const char* position, const std::string& message)
-{
-    m_typedFailureAt = position;
-    m_typedFailureMessage = message;
-}
-
-bool GrammarActions::typedFailureAt(const char* position, std::string& message) const
-{
-    if (!m_typedFailureAt || position != m_typedFailureAt)
-        return false;
-    message = m_typedFailureMessage;
-    return true;
 }
 
 void GrammarActions::refuseTooLarge()

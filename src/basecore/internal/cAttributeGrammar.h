@@ -223,13 +223,6 @@ public:
     qint64 getValueCount() const { return m_valueCount; }
     cObj* getRoot() const { return m_root; }
 
-    // A typed value whose text at position failed to read, with the
-    // message: a second parse of the same document reports it without
-    // reading (and tracing) it again.
-    void rememberTypedFailure(const char* position, const std::string& message);
-    bool typedFailureAt(const char* position, std::string& message) const;
-    void forgetTypedFailure() { m_typedFailureAt = nullptr; }
-
     // Holds the document's encoding as this thread's while a parse runs, so
     // that the value types' text readers decode strings by it.
     class BASECORE_INTERNAL_EXPORT ParseScope
@@ -276,8 +269,6 @@ private:
     const cObjType* m_literalTypes[LiteralKindCount];
     unsigned int m_literalGeneration;
     bool m_literalTypesKnown;
-    const char* m_typedFailureAt;
-    std::string m_typedFailureMessage;
     // The void value, asked for on every entry.
     cObj* const m_void;
 
@@ -298,8 +289,9 @@ private:
 // the root given to actions.reset() (a leaf or an empty container), making
 // the same calls as the grammar does, by hand and so much faster. Returns
 // false at anything else (a command, metadata, a syntax error, a value
-// beyond the limits) with what it built undone and actions reset: the
-// grammar then reads the document, so that every message comes from there.
+// beyond the limits) with what it built undone, what it traced dropped and
+// actions reset: the grammar then reads the document, so that every message
+// comes from there.
 BASECORE_INTERNAL_EXPORT bool scanDocument(GrammarActions& actions, const char* first, const char* last);
 
 // Thrown by the actions when a document builds too many values; the parse
@@ -320,8 +312,6 @@ struct MyParser : qi::primitive_parser<MyParser>
         typedef cObj* type;
     };
 
-    explicit MyParser(const GrammarActions* actions = nullptr) : m_actions(actions) {}
-
     // Reads the value text; returns the node or null with message set.
     BASECORE_INTERNAL_EXPORT static cObj* readTyped(const std::string& typeName, const char* text,
                                                     unsigned int& count, std::string& message);
@@ -334,9 +324,7 @@ struct MyParser : qi::primitive_parser<MyParser>
         const unsigned int available = static_cast<unsigned int>(last - first);
         unsigned int count = available;
         std::string message;
-        cObj* node = (m_actions && m_actions->typedFailureAt(first, message))
-            ? nullptr
-            : readTyped(typeName, first, count, message);
+        cObj* node = readTyped(typeName, first, count, message);
         if (!node)
             boost::throw_exception(qi::expectation_failure<Iterator>(first, last, qi::info(message)));
         // A reader (also one of a plug-in's types) that claims more than it
@@ -352,8 +340,6 @@ struct MyParser : qi::primitive_parser<MyParser>
     {
         return qi::info("typed value");
     }
-
-    const GrammarActions* m_actions;
 };
 
 // A float32 literal: a strict real number immediately followed by "f".
@@ -465,8 +451,7 @@ public:
 
         const AttributeParser::NestingGuard guard(this);
         // A proto terminal, so that the typed-value reader can carry an action.
-        const typename boost::proto::terminal<AttributeParser::MyParser>::type typedValue = {
-            AttributeParser::MyParser(this)};
+        const typename boost::proto::terminal<AttributeParser::MyParser>::type typedValue = {{}};
 
         mapRule = char_('{')[phx::bind(&G::openContainer, this, _1)] >> guard
             >> *(leftActionRule | mapEntryRule[phx::bind(&G::storeEntry, this)])
@@ -549,7 +534,6 @@ public:
         }
         if (!ok)
             discardUnfinished();
-        forgetTypedFailure();
         return ok;
     }
 

@@ -103,6 +103,9 @@ struct cThreadLinesCleanup
 };
 thread_local cThreadLinesCleanup t_cleanup;
 
+// The innermost hold of the calling thread, if any.
+thread_local cTracer::HoldScope* t_hold = nullptr;
+
 cThreadLines& threadLines()
 {
     if (!t_lines) {
@@ -157,6 +160,19 @@ QTextStream& cTracer::composer(unsigned word)
     return line->stream;
 }
 
+struct cTracer::HoldScope::Held
+{
+    struct Message
+    {
+        cTracer* tracer;
+        std::weak_ptr<const char> alive;
+        QString text;
+        QString position;
+        unsigned state;
+    };
+    std::vector<Message> messages;
+};
+
 void cTracer::finishMessage(const char* file, int line, unsigned word)
 {
     // Take this thread's text out first: whatever the delivery runs (a
@@ -172,13 +188,52 @@ void cTracer::finishMessage(const char* file, int line, unsigned word)
         pending->text.resize(0);
     pending->silence = word / kSilenceOne;
     const unsigned state = word & kStateMask;
+    const QString position = (state & TracerStateEnabled) ? pending->position(file, line) : QString();
+    if (t_hold) {
+        t_hold->m_held->messages.push_back({this, m_alive, text, position, state});
+        return;
+    }
+    deliver(text, position, state);
+}
 
+cTracer::HoldScope::HoldScope() : m_held(new Held), m_outer(t_hold), m_active(true)
+{
+    t_hold = this;
+}
+
+cTracer::HoldScope::~HoldScope()
+{
+    if (m_active)
+        t_hold = m_outer;
+}
+
+void cTracer::HoldScope::release()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    t_hold = m_outer;
+    std::vector<Held::Message> messages;
+    messages.swap(m_held->messages);
+    for (Held::Message& message : messages) {
+        // A channel that has gone since is not written to.
+        if (message.alive.expired())
+            continue;
+        if (m_outer)
+            m_outer->m_held->messages.push_back(std::move(message));
+        else
+            message.tracer->deliver(message.text, message.position, message.state);
+    }
+}
+
+void cTracer::deliver(const QString& text, const QString& position, unsigned state)
+{
     // Everything that needs no shared state is built before the lock.
     std::optional<cTracerManager::Info> info;
     QByteArray echo;
     if (state & TracerStateEnabled) {
         info.emplace(); // time: now, as the message ends
-        info->position = pending->position(file, line);
+        info->position = position;
         info->text = text;
         info->color = *m_color;
         echo = text.toUtf8();
