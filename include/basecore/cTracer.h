@@ -98,6 +98,8 @@ public:
     private:
         friend class cTracer;
         struct Held;
+        struct Message;
+        void hold(Message message);
         std::unique_ptr<Held> m_held;
         HoldScope* m_outer;
         bool m_active;

@@ -160,16 +160,17 @@ QTextStream& cTracer::composer(unsigned word)
     return line->stream;
 }
 
+struct cTracer::HoldScope::Message
+{
+    cTracer* tracer;
+    std::weak_ptr<const char> alive;
+    QString text;
+    QString position;
+    unsigned state;
+};
+
 struct cTracer::HoldScope::Held
 {
-    struct Message
-    {
-        cTracer* tracer;
-        std::weak_ptr<const char> alive;
-        QString text;
-        QString position;
-        unsigned state;
-    };
     std::vector<Message> messages;
 };
 
@@ -190,15 +191,23 @@ void cTracer::finishMessage(const char* file, int line, unsigned word)
     const unsigned state = word & kStateMask;
     const QString position = (state & TracerStateEnabled) ? pending->position(file, line) : QString();
     if (t_hold) {
-        t_hold->m_held->messages.push_back({this, m_alive, text, position, state});
+        t_hold->hold({this, m_alive, text, position, state});
         return;
     }
     deliver(text, position, state);
 }
 
-cTracer::HoldScope::HoldScope() : m_held(new Held), m_outer(t_hold), m_active(true)
+// Made with the first message: most holds see none.
+cTracer::HoldScope::HoldScope() : m_outer(t_hold), m_active(true)
 {
     t_hold = this;
+}
+
+void cTracer::HoldScope::hold(Message message)
+{
+    if (!m_held)
+        m_held.reset(new Held);
+    m_held->messages.push_back(std::move(message));
 }
 
 cTracer::HoldScope::~HoldScope()
@@ -213,14 +222,16 @@ void cTracer::HoldScope::release()
         return;
     m_active = false;
     t_hold = m_outer;
-    std::vector<Held::Message> messages;
+    if (!m_held)
+        return;
+    std::vector<Message> messages;
     messages.swap(m_held->messages);
-    for (Held::Message& message : messages) {
+    for (Message& message : messages) {
         // A channel that has gone since is not written to.
         if (message.alive.expired())
             continue;
         if (m_outer)
-            m_outer->m_held->messages.push_back(std::move(message));
+            m_outer->hold(std::move(message));
         else
             message.tracer->deliver(message.text, message.position, message.state);
     }
