@@ -441,3 +441,39 @@ TEST(ErrorPosTest, EachThreadHasItsOwnStack)
 }
 
 } // namespace
+
+// Keys are decoded once and shared: many distinct keys, some alike in
+// length and some repeated in nested maps, must each keep their own value.
+TEST(ReadKeysTest, ManyDistinctAndRepeatedKeysKeepTheirValues)
+{
+    QString text = QStringLiteral("{");
+    const int count = 5000;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("k%1 = %1; \"q %1\" = { k%1 = %2; }; ").arg(i).arg(-i);
+    text += QLatin1Char('}');
+    cMapObj root;
+    ASSERT_TRUE(root.readString(text));
+    ASSERT_EQ(root.getNumEntries(), unsigned(2 * count));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(root.getSubObject(QStringLiteral("k%1").arg(i))->toString(true), QString::number(i));
+        EXPECT_EQ(root.getSubObject(QStringLiteral("q %1").arg(i))->getSubObject(QStringLiteral("k%1").arg(i))->toString(true),
+                  QString::number(-i));
+    }
+}
+
+// A single character beyond Latin-1 makes the text UTF-8 wherever it
+// stands, in the middle of the text or among its last few characters.
+TEST(ReadEncodingTest, OneCharacterBeyondLatin1AnywhereKeepsTheText)
+{
+    for (int size = 1; size <= 9; ++size) {
+        for (int at = 0; at < size; ++at) {
+            SCOPED_TRACE(QStringLiteral("%1 of %2").arg(at).arg(size).toStdString());
+            QString value(size, QLatin1Char('a'));
+            value[at] = QChar(0x20ac);
+            cVectorObj root;
+            ASSERT_TRUE(root.readString(QStringLiteral("[\"%1\"]").arg(value)));
+            EXPECT_EQ(root.getSubObject(0u)->toString(true), value);
+        }
+    }
+}

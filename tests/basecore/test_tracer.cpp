@@ -567,3 +567,50 @@ TEST(TracerShowResult, ReportsNegativeCodesOnly)
             EXPECT_TRUE(got.isEmpty());
     }
 }
+
+// A hold keeps the thread's messages back: a released one hands them on in
+// their order (an inner one to the hold around it), one that goes without
+// release drops them; other threads and the time after it are not held.
+TEST(TracerHold, ReleasedMessagesArriveInOrderAndDroppedOnesNever)
+{
+    TraceLines lines;
+    cTracer tracer(QColor(Qt::blue), QStringLiteral("TracerTest/Hold"), true);
+    const auto texts = [&] {
+        QStringList result;
+        for (const cTracerManager::Info& info : lines.of(QStringLiteral("TracerTest/Hold")))
+            result.append(info.text + info.position);
+        return result;
+    };
+    {
+        cTracer::HoldScope outer;
+        tracer << "one";
+        tracer.endMessage("a.cpp", 1);
+        {
+            cTracer::HoldScope dropped;
+            tracer << "lost";
+            tracer.endMessage("a.cpp", 2);
+        }
+        {
+            cTracer::HoldScope inner;
+            tracer << "two";
+            tracer.endMessage("a.cpp", 3);
+            inner.release();
+            tracer << "three";
+            tracer.endMessage("a.cpp", 4);
+        }
+        std::thread other([&] {
+            tracer << "other thread";
+            tracer.endMessage("b.cpp", 5);
+        });
+        other.join();
+        EXPECT_EQ(texts(), QStringList() << "other thread b.cpp (5)");
+        outer.release();
+    }
+    tracer << "after";
+    tracer.endMessage("a.cpp", 6);
+    EXPECT_EQ(texts(), QStringList() << "other thread b.cpp (5)"
+                                     << "one a.cpp (1)"
+                                     << "two a.cpp (3)"
+                                     << "three a.cpp (4)"
+                                     << "after a.cpp (6)");
+}

@@ -71,6 +71,9 @@ TEST(TextFormsIntegerRead, UnsignedForms)
     checkRows<unsigned int>({
         {"suffix", "42U)", true, 3, 42},
         {"hexDigits", "0xDeadBeef", true, 10, 0xdeadbeefLL},
+        {"hexZerosOnly", "0x000;", true, 5, 0},
+        {"hexEndsAtNonDigit", "0x1fg", true, 4, 0x1f},
+        {"hexWithoutDigitIsDecimalZero", "0xg", true, 1, 0},
         {"signRefused", "+7", false, 0, 0},
         {"minusRefused", "-1", false, 0, 0},
     });

@@ -64,11 +64,23 @@ const cObjType* lookUpType(const std::string& name)
     return type;
 }
 
+const char* const s_literalTypeNames[GrammarActions::LiteralKindCount] = {"float32", "float64", "uint32",
+                                                                           "sint32",  "bool",    "QString"};
+
+quint32 hashBytes(const char* bytes, int size)
+{
+    quint32 hash = 2166136261u;
+    for (int i = 0; i < size; ++i)
+        hash = (hash ^ uchar(bytes[i])) * 16777619u;
+    return hash;
+}
+
 } // namespace
 
 GrammarActions::GrammarActions()
     : currentValue(nullptr), currentContainer(nullptr), ownsRoot(false), m_root(nullptr),
-      m_encoding(Latin1Text), m_valueCount(0)
+      m_encoding(Latin1Text), m_valueCount(0), m_literalTypes(), m_literalGeneration(0),
+      m_literalTypesKnown(false), m_void(cObj::voidObject())
 {
 }
 
@@ -86,6 +98,9 @@ GrammarActions::ParseScope::~ParseScope()
 
 void GrammarActions::reset(cObj* root, TextEncoding encoding, qint64 valuesMadeBefore)
 {
+    // The remembered keys were decoded by the previous document's encoding.
+    if (encoding != m_encoding)
+        m_keys.clear();
     m_encoding = encoding;
     m_valueCount = valuesMadeBefore;
     currentValue = nullptr;
@@ -100,7 +115,7 @@ void GrammarActions::reset(cObj* root, TextEncoding encoding, qint64 valuesMadeB
 
 bool GrammarActions::isFloating(const cObj* node) const
 {
-    return node && node != cObj::voidObject() && node != m_root && !node->getParentObj();
+    return node && node != m_void && node != m_root && !node->getParentObj();
 }
 
 void GrammarActions::freeIfFloating(cObj* node)
@@ -149,15 +164,23 @@ void GrammarActions::setKey(const QString& key)
     currentKey = key;
 }
 
-void GrammarActions::setKeyBytes(const std::string& key)
+void GrammarActions::setKeyBytes(const char* key, int size)
 {
-    currentKey = decodeText(key.data(), int(key.size()), m_encoding);
+    if (m_keys.empty())
+        m_keys.resize(KeySlots);
+    KeySlot& slot = m_keys[hashBytes(key, size) % KeySlots];
+    if (slot.key.isNull() || slot.bytes.size() != std::size_t(size)
+        || slot.bytes.compare(0, slot.bytes.size(), key, std::size_t(size)) != 0) {
+        slot.bytes.assign(key, std::size_t(size));
+        slot.key = decodeText(key, size, m_encoding);
+    }
+    currentKey = slot.key;
 }
 
 void GrammarActions::storeEntry()
 {
-    cObj* value = currentValue ? currentValue : cObj::voidObject();
-    currentValue = cObj::voidObject();
+    cObj* value = currentValue ? currentValue : m_void;
+    currentValue = m_void;
     if (!currentContainer->isMap()) {
         // Entries of a map text read into a vector root have nowhere to go.
         freeIfFloating(value);
@@ -166,9 +189,9 @@ void GrammarActions::storeEntry()
     cObj* existing = currentContainer->getSubObject(currentKey);
     if (existing->isContainer()) {
         existing->merge(value, QFlags<ObjMergeFlag>());
-        if (value != cObj::voidObject())
+        if (value != m_void)
             freeIfFloating(value);
-    } else if (existing == cObj::voidObject() || value == cObj::voidObject()) {
+    } else if (existing == m_void || value == m_void) {
         // The map takes the node over; one it refuses it deletes itself.
         currentContainer->setSubObject(value, currentKey, true);
     } else {
@@ -176,16 +199,16 @@ void GrammarActions::storeEntry()
         freeIfFloating(value);
     }
     // The slot never keeps a node it no longer owns.
-    currentValue = cObj::voidObject();
+    currentValue = m_void;
 }
 
 void GrammarActions::appendElement()
 {
-    cObj* value = currentValue ? currentValue : cObj::voidObject();
+    cObj* value = currentValue ? currentValue : m_void;
     if (currentContainer->isVector())
         currentContainer->setSubObject(value, currentContainer->getNumEntries(), false);
     freeIfFloating(value);
-    currentValue = cObj::voidObject();
+    currentValue = m_void;
 }
 
 void GrammarActions::openContainer(char bracket)
@@ -216,7 +239,7 @@ void GrammarActions::closeContainer(char)
 
 void GrammarActions::openMetaData(char)
 {
-    containerStack.append(currentValue ? currentValue : cObj::voidObject());
+    containerStack.append(currentValue ? currentValue : m_void);
     cObj* map = new cMapObj();
     containerStack.append(map);
     currentContainer = map;
@@ -229,7 +252,7 @@ void GrammarActions::closeMetaData(char)
         return;
     cObj* map = containerStack.takeLast();
     cObj* target = containerStack.last();
-    if (target != cObj::voidObject()) {
+    if (target != m_void) {
         for (cObjIter it(map); it; ++it)
             target->setMetaData(it.keyAsString(), it.getObject()->clone());
     }
@@ -244,28 +267,39 @@ void GrammarActions::closeMetaData(char)
 
 void GrammarActions::setTypedValue(cObj* node)
 {
-    setValue(node ? node : cObj::voidObject());
+    setValue(node ? node : m_void);
 }
 
-void GrammarActions::makeLiteralValue(const std::string& typeName, const char* text, unsigned int length)
+const cObjType* GrammarActions::literalType(LiteralKind kind)
 {
-    const cObjType* type = lookUpType(typeName);
+    const unsigned int generation = cObjType::registryGeneration();
+    if (!m_literalTypesKnown || generation != m_literalGeneration) {
+        for (int i = 0; i < LiteralKindCount; ++i)
+            m_literalTypes[i] = lookUpType(s_literalTypeNames[i]);
+        m_literalGeneration = generation;
+        m_literalTypesKnown = true;
+    }
+    return m_literalTypes[kind];
+}
+
+void GrammarActions::makeLiteralValue(LiteralKind kind, const char* text, unsigned int length)
+{
+    const cObjType* type = literalType(kind);
     if (type == voidType()) {
-        setValue(cObj::voidObject());
-        cTracer::cerr << "Unknown type: " << QString::fromLatin1(typeName.data(), int(typeName.size()));
+        setValue(m_void);
+        cTracer::cerr << "Unknown type: " << s_literalTypeNames[kind];
         cTracer::cerr.endMessage(__FILE__, __LINE__);
         return;
     }
     cObj* node = type->newObject();
     if (!node) {
-        setValue(cObj::voidObject());
+        setValue(m_void);
         return;
     }
     setValue(node);
-    // The literal already has its form; the copy gives the reader its NUL.
-    m_literal.assign(text, length);
+    // The grammar has checked the literal's form; the reader stops at its end.
     unsigned int count = length;
-    type->readObj(*node, m_literal.c_str(), count);
+    type->readObj(*node, text, count);
 }
 
 void GrammarActions::executeCommand(const std::string& name, const std::string& argument)
@@ -273,7 +307,7 @@ void GrammarActions::executeCommand(const std::string& name, const std::string& 
     const QString commandName = QString::fromLatin1(name.data(), int(name.size()));
     // A command that sets no value must not leave the previous node in the
     // slot: it would be stored a second time.
-    setValue(cObj::voidObject());
+    setValue(m_void);
     cAttrCmd* command = cAttrCmd::find(commandName);
     if (!command) {
         cTracer::cerr << "Unknown command: " << commandName;
@@ -287,18 +321,18 @@ void GrammarActions::executeCommand(const std::string& name, const std::string& 
     }
     cDataValObj<QString> leaf(decodeText(argument.data(), int(argument.size()), m_encoding),
                               QFlags<cObj::EObjFlag>());
-    cObj* value = cObj::voidObject();
+    cObj* value = m_void;
     {
         // A copy asks before it is made; what a file read made is counted
         // after it, the file's own text bounds it.
         const CommandBudget budget(MaxCommandValues - m_valueCount);
         command->execute(&leaf, &value, currentContainer);
         if (budget.isRefused()) {
-            setValue(value ? value : cObj::voidObject());
+            setValue(value ? value : m_void);
             refuseTooLarge();
         }
     }
-    currentValue = value ? value : cObj::voidObject();
+    currentValue = value ? value : m_void;
     m_valueCount += countNodes(currentValue, MaxCommandValues - m_valueCount);
     if (m_valueCount > MaxCommandValues)
         refuseTooLarge();
@@ -307,7 +341,7 @@ void GrammarActions::executeCommand(const std::string& name, const std::string& 
 void GrammarActions::executeStatement(const std::string& name, const std::string& argument)
 {
     executeCommand(name, argument);
-    setValue(cObj::voidObject());
+    setValue(m_void);
 }
 
 cObj* MyParser::readTyped(const std::string& typeName, const char* text, unsigned int& count,

@@ -1,5 +1,7 @@
 #include "grammar/textEncoding.h"
 
+#include <cstring>
+
 namespace AttributeParser {
 
 namespace {
@@ -42,11 +44,22 @@ QString decodeText(const char* bytes, int size, TextEncoding encoding)
 
 QByteArray encodeText(const QString& text, TextEncoding& encoding)
 {
-    for (const QChar c : text) {
-        if (c.unicode() > 0xff) {
-            encoding = Utf8Text;
-            return text.toUtf8();
-        }
+    // Four characters to a word: the whole text is looked at in about one
+    // cycle per character.
+    const ushort* chars = text.utf16();
+    const int size = text.size();
+    quint64 high = 0;
+    int i = 0;
+    for (; i + 4 <= size; i += 4) {
+        quint64 word;
+        std::memcpy(&word, chars + i, sizeof word);
+        high |= word;
+    }
+    for (; i < size; ++i)
+        high |= chars[i];
+    if (high & Q_UINT64_C(0xff00ff00ff00ff00)) {
+        encoding = Utf8Text;
+        return text.toUtf8();
     }
     encoding = Latin1Text;
     return text.toLatin1();

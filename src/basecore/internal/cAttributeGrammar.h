@@ -28,8 +28,10 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 class cObj;
+class cObjType;
 
 namespace AttributeParser {
 
@@ -39,7 +41,40 @@ namespace qi = boost::spirit::qi;
 // skipped in one call: a block comment runs up to the next "*/" and a line
 // comment up to and including the next CR LF, CR or LF; an unterminated one
 // is not skipped. White space is space, tab, LF, VT, FF and CR, whatever
-// the locale says.
+// the locale says. Returns where the text goes on.
+template <typename Iterator>
+Iterator skipSpaceAndComments(Iterator it, const Iterator& last)
+{
+    while (it != last) {
+        const char c = *it;
+        // Tab, LF, VT, FF and CR are 9 to 13.
+        if (c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t') {
+            ++it;
+            continue;
+        }
+        if (c != '/' || last - it < 2)
+            break;
+        if (it[1] == '*') {
+            Iterator end = it + 2;
+            while (end != last && !(*end == '*' && last - end >= 2 && end[1] == '/'))
+                ++end;
+            if (end == last)
+                break;
+            it = end + 2;
+        } else if (it[1] == '/') {
+            Iterator end = it + 2;
+            while (end != last && *end != '\r' && *end != '\n')
+                ++end;
+            if (end == last)
+                break;
+            it = (*end == '\r' && last - end >= 2 && end[1] == '\n') ? end + 2 : end + 1;
+        } else {
+            break;
+        }
+    }
+    return it;
+}
+
 struct SpaceAndComments : qi::primitive_parser<SpaceAndComments>
 {
     template <typename Context, typename Iterator>
@@ -51,33 +86,7 @@ struct SpaceAndComments : qi::primitive_parser<SpaceAndComments>
     template <typename Iterator, typename Context, typename Skipper, typename Attribute>
     bool parse(Iterator& first, const Iterator& last, Context&, const Skipper&, Attribute&) const
     {
-        Iterator it = first;
-        while (it != last) {
-            const char c = *it;
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
-                ++it;
-                continue;
-            }
-            if (c != '/' || last - it < 2)
-                break;
-            if (it[1] == '*') {
-                Iterator end = it + 2;
-                while (end != last && !(*end == '*' && last - end >= 2 && end[1] == '/'))
-                    ++end;
-                if (end == last)
-                    break;
-                it = end + 2;
-            } else if (it[1] == '/') {
-                Iterator end = it + 2;
-                while (end != last && *end != '\r' && *end != '\n')
-                    ++end;
-                if (end == last)
-                    break;
-                it = (*end == '\r' && last - end >= 2 && end[1] == '\n') ? end + 2 : end + 1;
-            } else {
-                break;
-            }
-        }
+        const Iterator it = skipSpaceAndComments(first, last);
         if (it == first)
             return false;
         first = it;
@@ -167,6 +176,18 @@ BASECORE_INTERNAL_EXPORT QString errorPositionText(const char* errorPosition, co
 class BASECORE_INTERNAL_EXPORT GrammarActions
 {
 public:
+    // The literal forms the grammar recognises, each read by one value type.
+    enum LiteralKind
+    {
+        Float32Kind,
+        Float64Kind,
+        UInt32Kind,
+        SInt32Kind,
+        BoolKind,
+        StringKind,
+        LiteralKindCount
+    };
+
     GrammarActions();
     ~GrammarActions();
 
@@ -179,14 +200,15 @@ public:
 
     void setKey(const QString& key);
     // A key as it stands in the buffer, decoded by the document's encoding.
-    void setKeyBytes(const std::string& key);
+    void setKeyBytes(const char* key, int size);
     void storeEntry();
     void appendElement();
     void openContainer(char bracket);
     void closeContainer(char bracket);
     void openMetaData(char parenthesis);
     void closeMetaData(char parenthesis);
-    void makeLiteralValue(const std::string& typeName, const char* text, unsigned int length);
+    // A literal of kind as it stands in the buffer.
+    void makeLiteralValue(LiteralKind kind, const char* text, unsigned int length);
     void setTypedValue(cObj* node);
     void executeCommand(const std::string& name, const std::string& argument);
     // A command written as a statement: runs it, then drops what it left in
@@ -199,6 +221,7 @@ public:
     TextEncoding getEncoding() const { return m_encoding; }
     // Values the commands have made so far, those made before included.
     qint64 getValueCount() const { return m_valueCount; }
+    cObj* getRoot() const { return m_root; }
 
     // Holds the document's encoding as this thread's while a parse runs, so
     // that the value types' text readers decode strings by it.
@@ -236,12 +259,40 @@ private:
     void setValue(cObj* node);
     void freeIfFloating(cObj* node);
 
+    // The value type of each literal kind, looked up again only when the
+    // registry changes.
+    const cObjType* literalType(LiteralKind kind);
+
     cObj* m_root;
     TextEncoding m_encoding;
     qint64 m_valueCount;
-    // The text handed to a literal's reader, kept to spare an allocation.
-    std::string m_literal;
+    const cObjType* m_literalTypes[LiteralKindCount];
+    unsigned int m_literalGeneration;
+    bool m_literalTypesKnown;
+    // The void value, asked for on every entry.
+    cObj* const m_void;
+
+    // Keys repeat throughout a document: the decoded key of recent byte
+    // sequences, so that a repeated key is shared instead of decoded and
+    // allocated again. Direct-mapped, so that it stays small whatever the
+    // text holds.
+    struct KeySlot
+    {
+        std::string bytes;
+        QString key;
+    };
+    enum { KeySlots = 1024 };
+    std::vector<KeySlot> m_keys;
 };
+
+// Reads a whole document of maps, vectors, literals and typed values into
+// the root given to actions.reset() (a leaf or an empty container), making
+// the same calls as the grammar does, by hand and so much faster. Returns
+// false at anything else (a command, metadata, a syntax error, a value
+// beyond the limits) with what it built undone, what it traced dropped and
+// actions reset: the grammar then reads the document, so that every message
+// comes from there.
+BASECORE_INTERNAL_EXPORT bool scanDocument(GrammarActions& actions, const char* first, const char* last);
 
 // Thrown by the actions when a document builds too many values; the parse
 // ends without the messages of the enclosing rules.
@@ -413,11 +464,11 @@ public:
 
         elementRule = valueRule | containerRule;
 
-        quotedKeyRule = lit('"') >> +(char_ - '"') >> lit('"');
+        quotedKeyRule = lit('"') >> qi::raw[+(char_ - '"')] >> lit('"');
         bareKeyRule = qi::raw[AttributeParser::pathToken()];
         keyRule = quotedKeyRule | bareKeyRule;
 
-        mapEntryRule = keyRule[phx::bind(&G::setKeyBytes, this, _1)] >> lit('=')
+        mapEntryRule = keyRule[phx::bind(&G::setKeyRange, this, _1)] >> lit('=')
             > ((containerRule >> -metaDataRule)
                | (valueRule >> -metaDataRule > lit(';'))
                | rightActionRule);
@@ -432,13 +483,13 @@ public:
             >> typedValue[phx::bind(&G::setTypedValue, this, _1)]
             > lit(')');
 
-        literalRule = qi::raw[float32Rule[_a = "float32"]
-                              | float64Rule[_a = "float64"]
-                              | uint32Rule[_a = "uint32"]
-                              | hexRule[_a = "uint32"]
-                              | sint32Rule[_a = "sint32"]
-                              | boolRule[_a = "bool"]
-                              | stringRule[_a = "QString"]]
+        literalRule = qi::raw[float32Rule[_a = Float32Kind]
+                              | float64Rule[_a = Float64Kind]
+                              | uint32Rule[_a = UInt32Kind]
+                              | hexRule[_a = UInt32Kind]
+                              | sint32Rule[_a = SInt32Kind]
+                              | boolRule[_a = BoolKind]
+                              | stringRule[_a = StringKind]]
             [phx::bind(&G::makeLiteralRange, this, _a, _1)];
 
         float32Rule = AttributeParser::Float32Literal();
@@ -454,9 +505,9 @@ public:
         containerRule = mapRule | vectorRule;
 
         rightActionRule = lit('#') >> qi::as_string[+alnum][_a = _1] > lit('(') > stringRule[_b = _1]
-            > lit(')') > lit(';')[phx::bind(&G::executeCommand, this, _a, _b)];
+            > lit(')') > lit(';')[phx::bind(&G::executeCommandText, this, _a, _b, false)];
         leftActionRule = lit('#') >> qi::as_string[+alnum][_a = _1] > lit('(') > stringRule[_b = _1]
-            > lit(')') > lit(';')[phx::bind(&G::executeStatement, this, _a, _b)];
+            > lit(')') > lit(';')[phx::bind(&G::executeCommandText, this, _a, _b, true)];
 
         start = containerRule;
 
@@ -472,6 +523,8 @@ public:
     {
         bool ok = false;
         const ParseScope scope(*this);
+        if (AttributeParser::scanDocument(*this, first, last))
+            return true;
         try {
             ok = boost::spirit::qi::phrase_parse(first, last, *this, skipper);
         } catch (const std::exception&) {
@@ -486,9 +539,25 @@ public:
 
 private:
 
-    void makeLiteralRange(const std::string& typeName, const boost::iterator_range<Iterator>& text)
+    typedef boost::iterator_range<Iterator> Range;
+
+    void makeLiteralRange(LiteralKind kind, const Range& text)
     {
-        makeLiteralValue(typeName, text.begin(), static_cast<unsigned int>(text.end() - text.begin()));
+        makeLiteralValue(kind, text.begin(), static_cast<unsigned int>(text.end() - text.begin()));
+    }
+
+    void setKeyRange(const Range& key)
+    {
+        setKeyBytes(key.begin(), static_cast<int>(key.end() - key.begin()));
+    }
+
+    void executeCommandText(const std::string& name, const Range& argument, bool statement)
+    {
+        const std::string text(argument.begin(), argument.end());
+        if (statement)
+            executeStatement(name, text);
+        else
+            executeCommand(name, text);
     }
 
     typedef boost::spirit::qi::rule<Iterator, Skipper> PhraseRule;
@@ -496,27 +565,27 @@ private:
 
     PhraseRule mapRule;
     PhraseRule vectorRule;
-    boost::spirit::qi::rule<Iterator, std::string()> keyRule;
+    boost::spirit::qi::rule<Iterator, Range()> keyRule;
     PhraseRule mapEntryRule;
     PhraseRule valueRule;
     boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, cObj*>, Skipper> defValueRule;
-    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string>> literalRule;
+    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<LiteralKind>> literalRule;
     TokenRule uint32Rule;
     TokenRule sint32Rule;
     TokenRule boolRule;
     TokenRule hexRule;
-    boost::spirit::qi::rule<Iterator, std::string()> stringRule;
+    boost::spirit::qi::rule<Iterator, Range()> stringRule;
     TokenRule float32Rule;
     TokenRule float64Rule;
     PhraseRule containerRule;
     PhraseRule metaDataRule;
-    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, std::string>, Skipper> rightActionRule;
-    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, std::string>, Skipper> leftActionRule;
+    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, Range>, Skipper> rightActionRule;
+    boost::spirit::qi::rule<Iterator, boost::spirit::qi::locals<std::string, Range>, Skipper> leftActionRule;
     PhraseRule start;
     boost::spirit::qi::real_parser<double, boost::spirit::qi::strict_real_policies<double>> strictReal;
 
     // Helpers of the rules above.
     PhraseRule elementRule;
-    boost::spirit::qi::rule<Iterator, std::string()> quotedKeyRule;
-    boost::spirit::qi::rule<Iterator, std::string()> bareKeyRule;
+    boost::spirit::qi::rule<Iterator, Range()> quotedKeyRule;
+    boost::spirit::qi::rule<Iterator, Range()> bareKeyRule;
 };

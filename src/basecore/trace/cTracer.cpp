@@ -103,6 +103,9 @@ struct cThreadLinesCleanup
 };
 thread_local cThreadLinesCleanup t_cleanup;
 
+// The innermost hold of the calling thread, if any.
+thread_local cTracer::HoldScope* t_hold = nullptr;
+
 cThreadLines& threadLines()
 {
     if (!t_lines) {
@@ -157,6 +160,20 @@ QTextStream& cTracer::composer(unsigned word)
     return line->stream;
 }
 
+struct cTracer::HoldScope::Message
+{
+    cTracer* tracer;
+    std::weak_ptr<const char> alive;
+    QString text;
+    QString position;
+    unsigned state;
+};
+
+struct cTracer::HoldScope::Held
+{
+    std::vector<Message> messages;
+};
+
 void cTracer::finishMessage(const char* file, int line, unsigned word)
 {
     // Take this thread's text out first: whatever the delivery runs (a
@@ -172,13 +189,62 @@ void cTracer::finishMessage(const char* file, int line, unsigned word)
         pending->text.resize(0);
     pending->silence = word / kSilenceOne;
     const unsigned state = word & kStateMask;
+    const QString position = (state & TracerStateEnabled) ? pending->position(file, line) : QString();
+    if (t_hold) {
+        t_hold->hold({this, m_alive, text, position, state});
+        return;
+    }
+    deliver(text, position, state);
+}
 
+// Made with the first message: most holds see none.
+cTracer::HoldScope::HoldScope() : m_outer(t_hold), m_active(true)
+{
+    t_hold = this;
+}
+
+void cTracer::HoldScope::hold(Message message)
+{
+    if (!m_held)
+        m_held.reset(new Held);
+    m_held->messages.push_back(std::move(message));
+}
+
+cTracer::HoldScope::~HoldScope()
+{
+    if (m_active)
+        t_hold = m_outer;
+}
+
+void cTracer::HoldScope::release()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    t_hold = m_outer;
+    if (!m_held)
+        return;
+    std::vector<Message> messages;
+    messages.swap(m_held->messages);
+    for (Message& message : messages) {
+        // A channel that has gone since is not written to.
+        if (message.alive.expired())
+            continue;
+        if (m_outer)
+            m_outer->hold(std::move(message));
+        else
+            message.tracer->deliver(message.text, message.position, message.state);
+    }
+}
+
+void cTracer::deliver(const QString& text, const QString& position, unsigned state)
+{
     // Everything that needs no shared state is built before the lock.
     std::optional<cTracerManager::Info> info;
     QByteArray echo;
     if (state & TracerStateEnabled) {
         info.emplace(); // time: now, as the message ends
-        info->position = pending->position(file, line);
+        info->position = position;
         info->text = text;
         info->color = *m_color;
         echo = text.toUtf8();

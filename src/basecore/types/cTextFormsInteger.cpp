@@ -28,20 +28,43 @@ template <> const char* integerTypeName<unsigned int>() { return "uint32"; }
 template <> const char* integerTypeName<long long>() { return "sint64"; }
 template <> const char* integerTypeName<unsigned long long>() { return "uint64"; }
 
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // "0x", leading zeros, then digits that must fit 64 bits. At least one digit
-// must follow the "0x", else the decimal form takes the "0".
+// must follow the "0x", else the decimal form takes the "0". Scanned by
+// hand: integers are the commonest values, and a parser built per call
+// cost more than the rest of the read.
 bool readHex(const char*& first, const char* last, quint64& bits)
 {
-    const qi::uint_parser<quint64, 16> hex64;
     bits = 0;
-    const char* iter = first;
-    const bool ok = qi::parse(iter, last,
-                              qi::lit("0x") >> &textforms::hexDigit() >> qi::omit[*qi::lit('0')]
-                                  >> (hex64 | (!textforms::hexDigit() >> qi::attr(quint64(0)))),
-                              bits);
-    if (ok)
-        first = iter;
-    return ok;
+    if (last - first < 3 || first[0] != '0' || first[1] != 'x' || hexValue(first[2]) < 0)
+        return false;
+    const char* iter = first + 2;
+    while (iter != last && *iter == '0')
+        ++iter;
+    quint64 number = 0;
+    int digits = 0;
+    for (; iter != last; ++iter) {
+        const int digit = hexValue(*iter);
+        if (digit < 0)
+            break;
+        // More than 16 digits after the leading zeros overflow: no hex value.
+        if (++digits > 16)
+            return false;
+        number = (number << 4) | quint64(digit);
+    }
+    bits = number;
+    first = iter;
+    return true;
 }
 
 template <typename T>

@@ -69,10 +69,4 @@ inline const auto& whiteSpace()
     return parser;
 }
 
-inline const auto& hexDigit()
-{
-    static const auto parser = boost::spirit::qi::copy(boost::spirit::qi::standard::char_("0-9a-fA-F"));
-    return parser;
-}
-
 } // namespace textforms

@@ -1,0 +1,339 @@
+// The hand-written scanner of attribute text against the grammar alone:
+// every document builds the same tree, says the same and fails at the same
+// place whichever path reads it.
+
+#include "grammarTestSupport.h"
+
+#include "basecore/internal/cAttributeGrammar.h"
+#include "basecore/cErrorPos.h"
+#include "basecore/cMapObj.h"
+#include "basecore/cObj.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTextStream>
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+using grammartest::TraceCapture;
+
+namespace {
+
+typedef AttributeParser::AttributeSkipper Skipper;
+typedef AttributeGrammar<char*, Skipper> Grammar;
+
+struct Outcome
+{
+    bool ok = false;
+    QString tree;
+    QStringList messages;
+};
+
+QString dump(const cObj& node)
+{
+    QString text;
+    QTextStream stream(&text);
+    node.write(stream);
+    stream.flush();
+    return text;
+}
+
+// What read(root) makes of an empty map: result, tree and messages.
+template <typename Read>
+Outcome outcomeOf(Read read)
+{
+    Outcome outcome;
+    TraceCapture errors;
+    cMapObj root;
+    outcome.ok = read(root);
+    outcome.tree = dump(root);
+    outcome.messages = errors.messages();
+    return outcome;
+}
+
+// What the reader makes of the text: the scanner where it can, the
+// grammar where it cannot.
+Outcome readByReader(const QByteArray& text)
+{
+    return outcomeOf([&](cMapObj& root) { return root.readString(QString::fromLatin1(text)); });
+}
+
+// What the grammar alone makes of it, run as the reader runs it.
+bool parseByGrammar(QByteArray bytes, cMapObj& root)
+{
+    char* first = bytes.data();
+    char* const last = first + bytes.size();
+    Skipper skipper;
+    AttributeParser::makeSkipper(skipper);
+    Grammar grammar(&root);
+    grammar.reset(&root);
+    cErrorPos::instance().push(cErrorPos::Entry(first, QStringLiteral("Unknown file")));
+    bool ok = false;
+    {
+        const AttributeParser::GrammarActions::ParseScope scope(grammar);
+        try {
+            const boost::spirit::qi::grammar<char*, Skipper>& rules = grammar;
+            boost::spirit::unused_type context;
+            boost::spirit::unused_type attribute;
+            boost::spirit::qi::skip_over(first, last, skipper);
+            ok = rules.parse(first, last, context, skipper, attribute);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok)
+            grammar.discardUnfinished();
+    }
+    cErrorPos::instance().pop();
+    grammar.reset(nullptr);
+    return ok;
+}
+
+Outcome readByGrammar(const QByteArray& text)
+{
+    return outcomeOf([&](cMapObj& root) { return parseByGrammar(text, root); });
+}
+
+// Whether the scanner reads the whole text itself.
+bool scannerTakes(const QByteArray& text)
+{
+    TraceCapture errors;
+    cMapObj root;
+    QByteArray bytes = text;
+    Grammar grammar(&root);
+    grammar.reset(&root);
+    cErrorPos::instance().push(cErrorPos::Entry(bytes.data(), QStringLiteral("Unknown file")));
+    bool taken = false;
+    {
+        const AttributeParser::GrammarActions::ParseScope scope(grammar);
+        taken = AttributeParser::scanDocument(grammar, bytes.data(), bytes.data() + bytes.size());
+    }
+    cErrorPos::instance().pop();
+    grammar.reset(nullptr);
+    // What it gave up it has taken back.
+    if (!taken) {
+        EXPECT_EQ(root.getNumEntries(), 0u);
+    }
+    return taken;
+}
+
+void expectSameOutcome(const QByteArray& text)
+{
+    const Outcome reader = readByReader(text);
+    const Outcome grammar = readByGrammar(text);
+    EXPECT_EQ(reader.ok, grammar.ok);
+    EXPECT_EQ(reader.tree, grammar.tree);
+    EXPECT_EQ(reader.messages, grammar.messages);
+}
+
+enum Path { Scanned, ByGrammar, Either };
+
+struct Row
+{
+    const char* name;
+    const char* text;
+    Path path;
+};
+
+const Row s_rows[] = {
+    {"every literal form",
+     "{a=1; b=-2; c=+3; d=1.5; e=1.5f; f=2e-3; g=1e5f; h=7u; i=8U; j=0x1F; k=0x0; l=true; m=false;"
+     " n=\"text\"; o=\"\"; p=inf; q=nan; r=-inf; s=.5; t=2147483647; u=-2147483648; v=4294967295u;"
+     " w=0xffffffff; x=007; y=1.; z=-0.0f; }",
+     Scanned},
+    {"nesting", "{ a = { b = { c = [1, [2, 3], {x=1;}, []]; }; }; d = []; e = {}; f = [[[]]]; }", Scanned},
+    {"key forms", "{ a/b/c = 1; a/b/d = 2; \"quoted key\" = 3; \"a/b\" = 4; k#1 = 4; k_2 = 5; 9 = 6; }", Scanned},
+    {"repeated keys", "{ a = {x=1;}; a = {y=2;}; b = 1; b = 2; b = \"s\"; c = [1]; c = [2]; }", Scanned},
+    {"comments and odd white space",
+     "\r\n\t{\t// line\r\n a /* c */ = /* c */ 1 /**/ ;\f\v b=[ 1 ,/*x*/2 ]; // cr only\r c\n=\n3\n;"
+     " d = {}; ; ; }; ; trailing text",
+     Scanned},
+    {"typed forms", "{ a = sint32(5); b = s int32 (6); c = float64(2.5 ); d = uint8(7); e = [sint16(-3)]; }", Scanned},
+    {"vector root", "[1, 2.5, \"x\", {a=1;}]", Scanned},
+    {"latin-1 bytes", "{ \"k\xe9y\" = \"v\xe4lue\"; }", Scanned},
+    {"hash inside names", "{ k#1 = 1; a/b#/c## = 2; \"q#\" = 3; }", Scanned},
+    {"command statement", "{ #nosuchcommand(\"x\"); a = 1; }", ByGrammar},
+    {"command value", "{ a = #nosuchcommand(\"x\"); b = 2; }", ByGrammar},
+    {"metadata after a value", "{ a = 1 #metadata( u = \"m\"; ); b = 2; }", ByGrammar},
+    {"metadata after a container", "{ a = {b=1;} #metadata(u=1;) c = 3; }", ByGrammar},
+    {"missing semicolon", "{ a = 1 }", ByGrammar},
+    {"missing value", "{ a = ; }", ByGrammar},
+    {"unterminated string", "{ a = \"open; }\n b = 1; }", ByGrammar},
+    {"sint32 too large", "{ a = 99999999999; }", ByGrammar},
+    {"sint32 too small", "{ a = -2147483649; }", ByGrammar},
+    {"large number with a fraction", "{ a = 99999999999.5; }", Scanned},
+    {"float32 too large", "{ a = 1e39f; }", ByGrammar},
+    {"float32 too small", "{ a = 1e-50f; }", ByGrammar},
+    {"typed value the type refuses", "{ a = sint8(300); }", ByGrammar},
+    {"unknown type", "{ a = nosuchtype(1); }", ByGrammar},
+    {"typed value without closing parenthesis", "{ a = sint32(5; }", ByGrammar},
+    {"hex beyond 32 bits", "{ a = 0x123456789; }", ByGrammar},
+    {"number with float suffix only", "{ a = 5f; }", ByGrammar},
+    {"signed unsigned", "{ a = -5u; }", ByGrammar},
+    {"bare word", "{ a = word; }", ByGrammar},
+    {"trailing comma", "[1,]", ByGrammar},
+    {"missing element", "[1 2]", ByGrammar},
+    {"empty quoted key", "{ \"\" = 1; }", ByGrammar},
+    {"missing key", "{ = 1; }", ByGrammar},
+    {"key ending in a slash", "{ a/ = 1; }", ByGrammar},
+    {"unterminated map", "{ a = 1; ", ByGrammar},
+    {"unterminated comment", "{ a = 1; /* open }", ByGrammar},
+    {"no container", "x", ByGrammar},
+    {"empty text", "", ByGrammar},
+    {"only comments", "// nothing\n/* here */", ByGrammar},
+    {"exponent without digits", "{ a = 1.5e; b = 1e; }", Either},
+    {"error deep inside", "{ a = { b = [1, {c = 2;}, {d = ;}]; }; }", ByGrammar},
+    {"bytes beyond ascii in a key", "{ k\xe9 = 1; }", ByGrammar},
+};
+
+TEST(AttributeScannerTest, DocumentsReadAsTheGrammarReadsThem)
+{
+    for (const Row& row : s_rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray text(row.text);
+        expectSameOutcome(text);
+        if (row.path != Either) {
+            EXPECT_EQ(scannerTakes(text), row.path == Scanned);
+        }
+    }
+}
+
+TEST(AttributeScannerTest, NestingBeyondTheLimitIsLeftToTheGrammar)
+{
+    const int depths[] = {AttributeParser::MaxNestingDepth, AttributeParser::MaxNestingDepth + 1,
+                          AttributeParser::MaxNestingDepth + 5};
+    for (int depth : depths) {
+        SCOPED_TRACE(depth);
+        const QByteArray text = QByteArray(depth, '[') + QByteArray(depth, ']');
+        expectSameOutcome(text);
+        EXPECT_EQ(scannerTakes(text), depth <= AttributeParser::MaxNestingDepth);
+    }
+}
+
+TEST(AttributeScannerTest, EveryTruncationFailsWhereTheGrammarFails)
+{
+    const QByteArray text("{ a = 1; b = [1.5f, \"s\", {c = true;}]; d/e = sint32(3); /* c */ f = 0x1F;"
+                          " // x\n g = 2u; \"h\" = -4.5e2; }");
+    ASSERT_TRUE(scannerTakes(text));
+    for (int size = 0; size <= text.size(); ++size) {
+        SCOPED_TRACE(size);
+        expectSameOutcome(text.left(size));
+    }
+}
+
+// Random documents (the same ones on every run) from the language's forms,
+// half of them with one character dropped or one token put in somewhere.
+class RandomDocument
+{
+public:
+    explicit RandomDocument(unsigned int seed) : m_random(seed) {}
+
+    QByteArray next()
+    {
+        QByteArray text = space() + (pick(2) ? map(0) : vector(0)) + space();
+        if (pick(2)) {
+            const int at = int(pick(unsigned(text.size()) + 1));
+            if (pick(2) && at < text.size())
+                text.remove(at, 1);
+            else
+                text.insert(at, token());
+        }
+        return text;
+    }
+
+private:
+    unsigned int pick(unsigned int n) { return unsigned(m_random() % n); }
+
+    QByteArray space()
+    {
+        const char* const spaces[] = {"", "", " ", "\n", "\t", "/*c*/", "//c\n", " \r\n "};
+        return spaces[pick(8)];
+    }
+
+    QByteArray token()
+    {
+        const char* const tokens[] = {"{", "}", "[", "]", "=", ";", ",", " ", "a", "\"", "1", "(", ")", ".",
+                                      "e", "f", "u", "x", "#", "/", "*", "-", "_"};
+        return tokens[pick(sizeof tokens / sizeof *tokens)];
+    }
+
+    QByteArray key()
+    {
+        const char* const keys[] = {"a", "b", "a/b", "k#1", "\"q k\"", "x_1", "9", "a/b/c"};
+        return keys[pick(8)];
+    }
+
+    QByteArray literal()
+    {
+        const char* const literals[] = {"1", "-2", "+3", "1.5", "2.5f", "1e3", "-4.5e-2", "7u", "0x1F", "true",
+                                        "false", "inf", "\"s\"", "\"\"", "sint32(5)", "uint8( 7)",
+                                        "float64(2.5)", "s int32(6)", "2147483647", "0"};
+        return literals[pick(20)];
+    }
+
+    QByteArray value(int depth)
+    {
+        const unsigned int kind = depth < 3 ? pick(6) : 0;
+        if (kind == 4)
+            return map(depth + 1);
+        if (kind == 5)
+            return vector(depth + 1);
+        return literal();
+    }
+
+    QByteArray map(int depth)
+    {
+        QByteArray text = "{";
+        for (unsigned int n = pick(4); n > 0; --n) {
+            text += space() + key() + space() + "=" + space();
+            const QByteArray v = value(depth);
+            text += v + space();
+            if (!(v.startsWith('{') || v.startsWith('[')) || pick(2))
+                text += ";";
+        }
+        return text + space() + "}";
+    }
+
+    QByteArray vector(int depth)
+    {
+        QByteArray text = "[";
+        for (unsigned int n = pick(4), i = 0; i < n; ++i)
+            text += (i ? "," : "") + space() + value(depth) + space();
+        return text + "]";
+    }
+
+    std::mt19937 m_random;
+};
+
+TEST(AttributeScannerTest, RandomDocumentsReadAsTheGrammarReadsThem)
+{
+    RandomDocument documents(20261221);
+    int taken = 0;
+    for (int n = 0; n < 2000; ++n) {
+        const QByteArray text = documents.next();
+        SCOPED_TRACE(text.toStdString());
+        expectSameOutcome(text);
+        taken += scannerTakes(text) ? 1 : 0;
+    }
+    // Both paths must have had their share.
+    EXPECT_GT(taken, 500);
+    EXPECT_LT(taken, 1900);
+}
+
+TEST(AttributeScannerTest, KnownBreakingInputsReadAsTheGrammarReadsThem)
+{
+    const QDir folder(QStringLiteral(ORV_BASECORE_FUZZ_REGRESSIONS));
+    const QStringList files = folder.entryList(QStringList() << QStringLiteral("attr_string--*"), QDir::Files);
+    if (files.isEmpty())
+        GTEST_SKIP() << "no known breaking inputs in " << folder.path().toStdString();
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        expectSameOutcome(file.readAll());
+    }
+}
+
+} // namespace
