@@ -98,6 +98,7 @@ signals:
 private:
     friend class cObj;
     friend class cObj::ObjProxy;
+    friend struct cObjBuild;
     friend class cMapObjIter;
     friend class cObjEntry;
     friend struct cMapObjTestAccess;
@@ -120,6 +121,16 @@ private:
     void swapEntries(cMapObj& other);
     void forgetChild(cObj* child);
     cObj* directChild(const QString& key) const;
+    // True, with the trace line naming tracedKey, when node may not be
+    // stored here: it has a parent, or it is this map or one of its ancestors.
+    bool refuses(const cObj* node, const QString& tracedKey) const;
+    // The entry under key (a '/' path resolves through nested maps, made
+    // where missing), or null once node (neither null nor the void object)
+    // has been handed over: stored there, or refused with a trace as
+    // setSubObject refuses it. Without signals neither this map nor the
+    // maps made on the way emit anything: only for maps that nobody can be
+    // connected to yet.
+    cObj* findOrInsert(const QString& key, cObj* node, bool signal);
     // Stores or removes under a key of this map with the child signals;
     // true when the map changed.
     bool storeEntry(cObj* node, const QString& key, bool deleteOld, const QString& tracedKey,

@@ -20,6 +20,7 @@
 class QDataStream;
 class cObjEntry;
 class cObjIter;
+struct cObjBuild;
 class cObjType;
 class cWriteFormat;
 class cMapObj;
@@ -204,6 +205,7 @@ protected:
 
 private:
     friend class cObjIter;
+    friend struct cObjBuild;
     friend class cMapObj;
     friend class cVectorObj;
     template <typename T> friend class cDataRefObj;
@@ -224,6 +226,9 @@ private:
     cObj* m_metaData = nullptr;
     QPointer<cObj> m_parent;
     QFlags<cObj::EObjFlag> m_flags;
+    // Set while a reader fills a node it has just made: nothing can be
+    // connected to it yet, so its changed() would reach no one.
+    bool m_quiet = false;
     cWriteFormat* m_format = nullptr;
 };
 

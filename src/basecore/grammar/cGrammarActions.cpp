@@ -11,6 +11,7 @@
 #include "basecore/cVectorObj.h"
 #include "grammar/commandBudget.h"
 #include "grammar/textEncoding.h"
+#include "obj/objBuild.h"
 
 #include <QByteArray>
 
@@ -154,6 +155,13 @@ void GrammarActions::setKeyBytes(const std::string& key)
     currentKey = decodeText(key.data(), int(key.size()), m_encoding);
 }
 
+// Only the caller's root can have receivers: the containers this parse made
+// are filled without signals until they are handed over.
+static bool isWatched(const cObj* container, const cObj* root)
+{
+    return root && container == root && !cObjBuild::isUnwatched(*root);
+}
+
 void GrammarActions::storeEntry()
 {
     cObj* value = currentValue ? currentValue : cObj::voidObject();
@@ -163,8 +171,14 @@ void GrammarActions::storeEntry()
         freeIfFloating(value);
         return;
     }
-    cObj* existing = currentContainer->getSubObject(currentKey);
-    if (existing->isContainer()) {
+    // A new entry is stored by the same lookup that finds none.
+    cMapObj* map = static_cast<cMapObj*>(currentContainer);
+    cObj* existing = value == cObj::voidObject()
+        ? map->getSubObject(currentKey)
+        : cObjBuild::findOrInsert(*map, currentKey, value, isWatched(currentContainer, m_root));
+    if (!existing) {
+        // Taken over, or refused and dealt with by the map.
+    } else if (existing->isContainer()) {
         existing->merge(value, QFlags<ObjMergeFlag>());
         if (value != cObj::voidObject())
             freeIfFloating(value);
@@ -182,8 +196,10 @@ void GrammarActions::storeEntry()
 void GrammarActions::appendElement()
 {
     cObj* value = currentValue ? currentValue : cObj::voidObject();
-    if (currentContainer->isVector())
+    if (isWatched(currentContainer, m_root) && currentContainer->isVector())
         currentContainer->setSubObject(value, currentContainer->getNumEntries(), false);
+    else if (currentContainer->isVector())
+        cObjBuild::appendToNew(*static_cast<cVectorObj*>(currentContainer), value);
     freeIfFloating(value);
     currentValue = cObj::voidObject();
 }
@@ -265,7 +281,7 @@ void GrammarActions::makeLiteralValue(const std::string& typeName, const char* t
     // The literal already has its form; the copy gives the reader its NUL.
     m_literal.assign(text, length);
     unsigned int count = length;
-    type->readObj(*node, m_literal.c_str(), count);
+    cObjBuild::readNew(*type, *node, m_literal.c_str(), count);
 }
 
 void GrammarActions::executeCommand(const std::string& name, const std::string& argument)
@@ -319,7 +335,7 @@ cObj* MyParser::readTyped(const std::string& typeName, const char* text, unsigne
         return nullptr;
     }
     cObj* node = type->newObject();
-    if (node && type->readObj(*node, text, count))
+    if (node && cObjBuild::readNew(*type, *node, text, count))
         return node;
     delete node;
     message = "Error while parsing " + typeName;

@@ -171,19 +171,89 @@ void cMapObj::removeEntry(EntryList::iterator it, bool deleteOld)
         objDeleteChild(child);
 }
 
+bool cMapObj::refuses(const cObj* node, const QString& tracedKey) const
+{
+    if (node->getParentObj()) {
+        traceParentRefusal(tracedKey);
+        return true;
+    }
+    // A map inside itself could never be deleted; the node stays the caller's.
+    if (objIsSelfOrAncestor(node, this)) {
+        traceNotInserted(tracedKey);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// A path as bare keys are written: segments joined by single '/', none empty.
+bool isPlainPath(const QString& key)
+{
+    if (key.isEmpty() || key.startsWith(QLatin1Char('/')) || key.endsWith(QLatin1Char('/')))
+        return false;
+    return !key.contains(QLatin1String("//"));
+}
+
+} // namespace
+
+cObj* cMapObj::findOrInsert(const QString& key, cObj* node, bool signal)
+{
+    if (!isPlainPath(key)) {
+        // What every other caller gets for such a key: its lookup, then its store.
+        cObj* existing = getSubObject(key);
+        if (existing != voidObject())
+            return existing;
+        setSubObject(node, key, true);
+        return nullptr;
+    }
+    cMapObj* current = this;
+    bool changedSent = false;
+    int from = 0;
+    for (int slash = key.indexOf(QLatin1Char('/')); slash >= 0; slash = key.indexOf(QLatin1Char('/'), from)) {
+        const QString segment = key.mid(from, slash - from);
+        from = slash + 1;
+        cObj* child = current->directChild(segment);
+        if (!child) {
+            // The maps on the way are made as setSubObject makes them.
+            cMapObj* created = new cMapObj();
+            if (signal)
+                emit current->childAboutToInsert(segment, current);
+            current->appendEntry(segment, created);
+            if (signal) {
+                emit current->childInserted(segment, current);
+                if (!changedSent) {
+                    emit current->changed();
+                    changedSent = true;
+                }
+            }
+            child = created;
+        }
+        if (!child->isMap()) {
+            traceNotInserted(key);
+            objDiscard(node);
+            return nullptr;
+        }
+        current = static_cast<cMapObj*>(child);
+    }
+    const QString last = from == 0 ? key : key.mid(from);
+    if (cObj* existing = current->directChild(last))
+        return existing;
+    if (signal) {
+        if (current->storeEntry(node, last, true, key, from > 0) && !changedSent)
+            emit current->changed();
+    } else if (!current->refuses(node, key)) {
+        current->appendEntry(last, node);
+    }
+    return nullptr;
+}
+
 bool cMapObj::storeEntry(cObj* node, const QString& key, bool deleteOld, const QString& tracedKey,
                          bool traceMissing)
 {
     if (node && node != voidObject()) {
-        if (node->getParentObj()) {
-            traceParentRefusal(tracedKey);
+        if (refuses(node, tracedKey))
             return false;
-        }
-        // A map inside itself could never be deleted; the node stays the caller's.
-        if (objIsSelfOrAncestor(node, this)) {
-            traceNotInserted(tracedKey);
-            return false;
-        }
         if (m_index.find(key) != m_index.end()) {
             emit childAboutToRemove(key, this);
             // A receiver of the signal may have changed the map.

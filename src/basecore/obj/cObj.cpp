@@ -226,7 +226,7 @@ void cObj::disconnectChangedSignal(const QObject* receiver, const char* slot, bo
 
 void cObj::fireChangedSignal()
 {
-    if (isValid())
+    if (!m_quiet && isValid())
         emit changed();
 }
 
