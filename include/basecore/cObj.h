@@ -103,7 +103,7 @@ public:
     static cObj* voidObject();
     bool isValid() const;
     const cObjType& getObjType() const { return *m_type; }
-    cObj* getParentObj() const { return m_parent.data(); }
+    cObj* getParentObj() const { return m_parent; }
     void setParentObj(cObj* parent);
 
     QFlags<cObj::EObjFlag> getFlags() const { return m_flags; }
@@ -219,16 +219,26 @@ private:
 
     // Lets a container forget an entry that is being destroyed behind its back.
     void leaveParent();
+    // A container calls this when it lets go of a child that keeps naming it
+    // (unlinked, not deleted): should the container die first, the child's
+    // field is cleared then, so that it never names a destroyed node.
+    void keepReleasedLink();
+    // Clears the parent fields that still name this dying container.
+    void dropReleasedLinks();
     // True when the node's value type is bound to exactly this native type.
     bool holdsValueOf(const std::type_info& type) const;
 
     const cObjType* m_type = nullptr;
     cObj* m_metaData = nullptr;
-    QPointer<cObj> m_parent;
+    cObj* m_parent = nullptr;
     QFlags<cObj::EObjFlag> m_flags;
     // Set while a reader fills a node it has just made: nothing can be
     // connected to it yet, so its changed() would reach no one.
     bool m_quiet = false;
+    // The parent field names a container that no longer holds this node.
+    bool m_released = false;
+    // Some node's parent field names this one, which no longer holds it.
+    bool m_holdsReleased = false;
     cWriteFormat* m_format = nullptr;
 };
 

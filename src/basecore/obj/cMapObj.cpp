@@ -169,6 +169,8 @@ void cMapObj::removeEntry(EntryList::iterator it, bool deleteOld)
     m_order.erase(it);
     if (deleteOld)
         objDeleteChild(child);
+    else
+        child->keepReleasedLink();
 }
 
 bool cMapObj::refuses(const cObj* node, const QString& tracedKey) const

@@ -8,7 +8,37 @@
 #include "obj/cObjEntry.h"
 #include "obj/objSupport.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace {
+
+// The links of children unlinked without deletion, by the container they
+// name. Rare (a caller takes a child out to keep it), so one lock serves
+// every thread.
+struct ReleasedLinks
+{
+    std::mutex mutex;
+    std::unordered_multimap<const cObj*, cObj*> byParent;
+
+    void erase(const cObj* parent, const cObj* child)
+    {
+        auto range = byParent.equal_range(parent);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second == child) {
+                byParent.erase(it);
+                return;
+            }
+        }
+    }
+};
+
+ReleasedLinks& releasedLinks()
+{
+    // Never destroyed: nodes in static trees die after it would.
+    static ReleasedLinks* const s_links = new ReleasedLinks();
+    return *s_links;
+}
 
 // Nodes made without a type get the void type; looked up by name once.
 const cObjType* voidTypeOfNodes()
@@ -27,18 +57,52 @@ cObj::cObj(const cObjType* type)
 cObj::~cObj()
 {
     leaveParent();
+    if (m_holdsReleased)
+        dropReleasedLinks();
     delete m_format;
     delete m_metaData;
 }
 
+void cObj::keepReleasedLink()
+{
+    if (m_released || !m_parent)
+        return;
+    ReleasedLinks& links = releasedLinks();
+    std::lock_guard<std::mutex> lock(links.mutex);
+    links.byParent.emplace(m_parent, this);
+    m_released = true;
+    m_parent->m_holdsReleased = true;
+}
+
+void cObj::dropReleasedLinks()
+{
+    ReleasedLinks& links = releasedLinks();
+    std::lock_guard<std::mutex> lock(links.mutex);
+    auto range = links.byParent.equal_range(this);
+    for (auto it = range.first; it != range.second; ++it) {
+        it->second->m_parent = nullptr;
+        it->second->m_released = false;
+    }
+    links.byParent.erase(range.first, range.second);
+    m_holdsReleased = false;
+}
+
 void cObj::leaveParent()
 {
-    // A node deleted while a container still holds it must not stay there
-    // as a dangling entry.
-    cObj* parent = m_parent.data();
+    cObj* parent = m_parent;
     m_parent = nullptr;
     if (!parent)
         return;
+    if (m_released) {
+        // The container no longer holds this node; it only stops naming it.
+        ReleasedLinks& links = releasedLinks();
+        std::lock_guard<std::mutex> lock(links.mutex);
+        links.erase(parent, this);
+        m_released = false;
+        return;
+    }
+    // A node deleted while a container still holds it must not stay there
+    // as a dangling entry.
     if (parent->isMap())
         static_cast<cMapObj*>(parent)->forgetChild(this);
     else if (parent->isVector())
@@ -66,6 +130,12 @@ void cObj::setParentObj(cObj* parent)
 {
     if (!isValid())
         return;
+    if (m_released) {
+        ReleasedLinks& links = releasedLinks();
+        std::lock_guard<std::mutex> lock(links.mutex);
+        links.erase(m_parent, this);
+        m_released = false;
+    }
     m_parent = parent;
 }
 

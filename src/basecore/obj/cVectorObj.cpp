@@ -151,6 +151,8 @@ void cVectorObj::setSubObject(cObj* node, unsigned int index, bool deleteOld)
             if (deleteOld && old != voidObject()) {
                 m_children[at] = voidObject();
                 objDeleteChild(old);
+            } else if (old != voidObject()) {
+                old->keepReleasedLink();
             }
             emit childRemoved(index, this);
             emit childAboutToInsert(index, this);
@@ -170,6 +172,8 @@ void cVectorObj::setSubObject(cObj* node, unsigned int index, bool deleteOld)
             m_children.remove(at);
             if (deleteOld)
                 objDeleteChild(old);
+            else if (old != voidObject())
+                old->keepReleasedLink();
         }
         emit childRemoved(index, this);
     }
