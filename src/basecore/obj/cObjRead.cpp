@@ -127,12 +127,12 @@ void cObjBuild::moveEntries(cObj& from, cObj& to)
 {
     if (from.isMap()) {
         cMapObj& map = static_cast<cMapObj&>(from);
-        cMapObj::EntryList entries;
-        entries.swap(map.m_order);
-        map.m_index.clear();
-        for (const cMapObj::Entry& entry : entries) {
-            entry.child->setParentObj(nullptr);
-            to.setSubObject(entry.child, entry.key, true);
+        cMapObj::Entries entries;
+        entries.swap(map.m_entries);
+        for (int i = entries.first(); i < entries.end(); i = entries.next(i + 1)) {
+            cObj* child = entries.at(i).child;
+            child->setParentObj(nullptr);
+            to.setSubObject(child, entries.at(i).key, true);
         }
     } else if (from.isVector()) {
         cVectorObj& vector = static_cast<cVectorObj&>(from);
