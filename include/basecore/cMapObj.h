@@ -184,6 +184,11 @@ private:
     // maps made on the way emit anything: only for maps that nobody can be
     // connected to yet.
     cObj* findOrInsert(const QString& key, cObj* node, bool signal);
+    // The map that the segments of key before position end lead to (empty
+    // ones skipped), made where missing with the signals when signal is
+    // set; changed() goes out once, on the first map that gains one. Null
+    // when a segment names a node that is no map.
+    cMapObj* walkPath(const QString& key, int end, bool signal, bool& changedSent);
     // Stores or removes under a key of this map with the child signals;
     // true when the map changed.
     bool storeEntry(cObj* node, const QString& key, bool deleteOld, const QString& tracedKey,

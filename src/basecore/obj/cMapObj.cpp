@@ -82,20 +82,31 @@ cObj* cMapObj::getSubObject(unsigned int number) const
 
 cObj* cMapObj::getSubObject(const QString& key) const
 {
-    if (m_entries.empty())
-        return voidObject();
-    const int slash = key.indexOf(QLatin1Char('/'));
-    if (slash < 0) {
-        cObj* child = directChild(key);
-        return child ? child : voidObject();
+    // Each segment names a map until the last; the rest of the path is the
+    // key inside the map it names.
+    const cMapObj* current = this;
+    QStringView rest(key);
+    for (;;) {
+        if (current->m_entries.empty())
+            return voidObject();
+        const int slash = rest.indexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            cObj* child = current->directChild(rest);
+            return child ? child : voidObject();
+        }
+        if (slash == 0) {
+            cTracer::cerr << "Wrong key (" << rest.toString() << ") syntax. Keys must not begin with an '/'";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+            return voidObject();
+        }
+        cObj* child = current->directChild(rest.left(slash));
+        if (!child)
+            return voidObject();
+        rest = rest.mid(slash + 1);
+        if (!child->isMap())
+            return child->getSubObject(rest.toString());
+        current = static_cast<const cMapObj*>(child);
     }
-    if (slash == 0) {
-        cTracer::cerr << "Wrong key (" << key << ") syntax. Keys must not begin with an '/'";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
-        return voidObject();
-    }
-    cObj* child = directChild(key.left(slash));
-    return child ? child->getSubObject(key.mid(slash + 1)) : voidObject();
 }
 
 QStringList cMapObj::getKeys() const
@@ -187,41 +198,54 @@ bool cMapObj::refuses(const cObj* node, const QString& tracedKey) const
 
 namespace {
 
-// A path as bare keys are written: segments joined by single '/', none empty.
-bool isPlainPath(const QString& key)
+// Where the last segment of a path as bare keys are written (segments
+// joined by single '/', none empty) starts, 0 for a key without '/'; -1
+// for any other key: empty, or with a leading, doubled or trailing '/'.
+int lastSegmentOfPlainPath(QStringView key)
 {
-    if (key.isEmpty() || key.startsWith(QLatin1Char('/')) || key.endsWith(QLatin1Char('/')))
-        return false;
-    return !key.contains(QLatin1String("//"));
+    if (key.isEmpty())
+        return -1;
+    int start = 0;
+    for (int i = 0; i < key.size(); ++i) {
+        if (key[i] != QLatin1Char('/'))
+            continue;
+        if (i == start)
+            return -1;
+        start = i + 1;
+    }
+    return start < key.size() ? start : -1;
 }
 
 } // namespace
 
-cObj* cMapObj::findOrInsert(const QString& key, cObj* node, bool signal)
+// The map that the segments of a path lead to, walking from start (made
+// where missing, as setSubObject makes them), or null with the trace when a
+// segment names another kind of node; the path's segments end at end.
+cMapObj* cMapObj::walkPath(const QString& key, int end, bool signal, bool& changedSent)
 {
-    if (!isPlainPath(key)) {
-        // What every other caller gets for such a key: its lookup, then its store.
-        cObj* existing = getSubObject(key);
-        if (existing != voidObject())
-            return existing;
-        setSubObject(node, key, true);
-        return nullptr;
-    }
     cMapObj* current = this;
-    bool changedSent = false;
-    int from = 0;
-    for (int slash = key.indexOf(QLatin1Char('/')); slash >= 0; slash = key.indexOf(QLatin1Char('/'), from)) {
-        const QString segment = key.mid(from, slash - from);
+    const QStringView path(key);
+    for (int from = 0; from < end;) {
+        int slash = path.indexOf(QLatin1Char('/'), from);
+        if (slash < 0 || slash > end)
+            slash = end;
+        if (slash == from) {
+            ++from;
+            continue;
+        }
+        const QStringView segment = path.mid(from, slash - from);
         from = slash + 1;
-        cObj* child = current->directChild(segment);
+        const uint hash = Entries::hashOf(segment);
+        const int at = current->m_entries.find(segment, hash);
+        cObj* child = at >= 0 ? current->m_entries.at(at).child : nullptr;
         if (!child) {
-            // The maps on the way are made as setSubObject makes them.
+            const QString name = segment.toString();
             cMapObj* created = new cMapObj();
             if (signal)
-                emit current->childAboutToInsert(segment, current);
-            current->appendEntry(segment, created);
+                emit current->childAboutToInsert(name, current);
+            current->appendEntry(name, hash, created);
             if (signal) {
-                emit current->childInserted(segment, current);
+                emit current->childInserted(name, current);
                 if (!changedSent) {
                     emit current->changed();
                     changedSent = true;
@@ -229,12 +253,30 @@ cObj* cMapObj::findOrInsert(const QString& key, cObj* node, bool signal)
             }
             child = created;
         }
-        if (!child->isMap()) {
-            traceNotInserted(key);
-            objDiscard(node);
+        if (!child->isMap())
             return nullptr;
-        }
         current = static_cast<cMapObj*>(child);
+    }
+    return current;
+}
+
+cObj* cMapObj::findOrInsert(const QString& key, cObj* node, bool signal)
+{
+    const int from = lastSegmentOfPlainPath(key);
+    if (from < 0) {
+        // What every other caller gets for such a key: its lookup, then its store.
+        cObj* existing = getSubObject(key);
+        if (existing != voidObject())
+            return existing;
+        setSubObject(node, key, true);
+        return nullptr;
+    }
+    bool changedSent = false;
+    cMapObj* current = from > 0 ? walkPath(key, from - 1, signal, changedSent) : this;
+    if (!current) {
+        traceNotInserted(key);
+        objDiscard(node);
+        return nullptr;
     }
     const QString last = from == 0 ? key : key.mid(from);
     const uint hash = Entries::hashOf(last);
@@ -325,32 +367,18 @@ void cMapObj::setSubObject(cObj* node, const QString& key, bool deleteOld)
         return;
     }
 
-    const QStringList segments = key.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // The last segment that is not empty; the ones before it name the maps
+    // on the way. A path ending with '/' walks them all the same, then fails.
+    const QStringView path(key);
+    int lastEnd = path.size();
+    while (lastEnd > 0 && path[lastEnd - 1] == QLatin1Char('/'))
+        --lastEnd;
+    int lastStart = lastEnd;
+    while (lastStart > 0 && path[lastStart - 1] != QLatin1Char('/'))
+        --lastStart;
     bool changedSent = false;
-    cMapObj* current = this;
-    bool failed = segments.isEmpty() || key.endsWith(QLatin1Char('/'));
-    for (int i = 0; i + 1 < segments.size(); ++i) {
-        const QString& segment = segments.at(i);
-        cObj* child = current->directChild(segment);
-        if (!child) {
-            emit current->childAboutToInsert(segment, current);
-            cMapObj* created = new cMapObj();
-            current->appendEntry(segment, created);
-            emit current->childInserted(segment, current);
-            if (!changedSent) {
-                emit current->changed();
-                changedSent = true;
-            }
-            child = created;
-        }
-        if (!child->isMap()) {
-            failed = true;
-            break;
-        }
-        current = static_cast<cMapObj*>(child);
-    }
-
-    if (failed) {
+    cMapObj* current = lastEnd > 0 ? walkPath(key, lastStart, true, changedSent) : nullptr;
+    if (!current || lastEnd < path.size()) {
         if (node) {
             traceNotInserted(key);
             if (deleteOld)
@@ -358,7 +386,8 @@ void cMapObj::setSubObject(cObj* node, const QString& key, bool deleteOld)
         }
         return;
     }
-    if (current->storeEntry(node, segments.last(), deleteOld, key, true) && !changedSent)
+    const QString last = key.mid(lastStart, lastEnd - lastStart);
+    if (current->storeEntry(node, last, deleteOld, key, true) && !changedSent)
         emit current->changed();
 }
 
