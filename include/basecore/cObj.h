@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QVariant>
 
+#include <cstddef>
 #include <typeinfo>
 
 class QDataStream;
@@ -97,6 +98,13 @@ public:
     };
 
     ~cObj() override;
+
+    // Nodes come from per-thread pools of the library (the plain heap in
+    // builds with sanitizers); a node may be deleted on any thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     cObj& operator=(const cObj& other);
 

@@ -6,6 +6,7 @@
 #include "basecore/cVectorObj.h"
 #include "basecore/cWriteFormat.h"
 #include "obj/cObjEntry.h"
+#include "obj/nodePool.h"
 #include "obj/objSupport.h"
 
 #include <mutex>
@@ -48,6 +49,19 @@ const cObjType* voidTypeOfNodes()
 }
 
 } // namespace
+
+// A free block of the pool keeps three links in the node's place.
+static_assert(sizeof(cObj) >= 3 * sizeof(void*), "every node must hold a free block's links");
+
+void* cObj::operator new(std::size_t size)
+{
+    return nodepool::allocate(size);
+}
+
+void cObj::operator delete(void* block, std::size_t size) noexcept
+{
+    nodepool::release(block, size);
+}
 
 cObj::cObj(const cObjType* type)
     : m_type(type ? type : voidTypeOfNodes())
