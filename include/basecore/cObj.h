@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QVariant>
 
+#include <atomic>
 #include <cstddef>
 #include <typeinfo>
 
@@ -108,8 +109,13 @@ public:
 
     cObj& operator=(const cObj& other);
 
-    static cObj* voidObject();
-    bool isValid() const;
+    // Inline, and the address kept once made: nearly every operation asks.
+    static cObj* voidObject()
+    {
+        cObj* made = s_voidObject.load(std::memory_order_acquire);
+        return made ? made : makeVoidObject();
+    }
+    bool isValid() const { return this != voidObject(); }
     const cObjType& getObjType() const { return *m_type; }
     cObj* getParentObj() const { return m_parent; }
     void setParentObj(cObj* parent);
@@ -224,6 +230,9 @@ private:
     virtual bool convertAndSetValue(const std::type_info& type, void* value);
 
     cObj(const cObj&) = delete;
+
+    static cObj* makeVoidObject();
+    static std::atomic<cObj*> s_voidObject;
 
     // Lets a container forget an entry that is being destroyed behind its back.
     void leaveParent();

@@ -129,15 +129,13 @@ cObj& cObj::operator=(const cObj& other)
     return *this;
 }
 
-cObj* cObj::voidObject()
+std::atomic<cObj*> cObj::s_voidObject {nullptr};
+
+cObj* cObj::makeVoidObject()
 {
     static cObj object(cObjType::typesByNames().value(QStringLiteral("void")));
+    s_voidObject.store(&object, std::memory_order_release);
     return &object;
-}
-
-bool cObj::isValid() const
-{
-    return this != voidObject();
 }
 
 void cObj::setParentObj(cObj* parent)
