@@ -89,11 +89,7 @@ struct Lists
     bool finished; // the hand-over ran: go straight to the stock
 };
 
-// Initial-exec: every node's allocation and free reaches it, and the
-// general model costs a call per access in a shared library. The lists
-// are small enough for the static TLS reserve that a library loaded later
-// at run time draws on.
-thread_local Lists t_lists __attribute__((tls_model("initial-exec")));
+thread_local Lists t_lists;
 
 void handOver(Lists& lists)
 {
