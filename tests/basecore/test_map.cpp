@@ -716,3 +716,75 @@ TEST_F(MapTest, EditsKeepOrderAndLookupsOnEitherSideOfTheIndex)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MapTest, ReceiversThatChangeTheMapDuringAStoreAreHonoured)
+{
+    // The map holds a=1, k=2, b=3; then 9 is stored under a key while a
+    // receiver of one of the store's signals changes the map, once.
+    enum When { AboutToRemove, AboutToInsert };
+    struct Row
+    {
+        const char* name;
+        const char* key;
+        When when;
+        std::function<void(cMapObj&, QPointer<cObj>&)> change;
+        QStringList keys;
+    };
+    auto put = [](cMapObj& map, const QString& key, int value) { map.setSubObject(new IntLeaf(value), key, true); };
+    const Row rows[] = {
+        {"the replaced entry is removed first", "k", AboutToRemove,
+         [](cMapObj& map, QPointer<cObj>&) { map.setSubObject(nullptr, QStringLiteral("k"), true); },
+         {"a", "b", "k"}},
+        // Enough gaps that the next insertion closes them and moves k.
+        {"entries before the replaced one go", "k", AboutToRemove,
+         [put](cMapObj& map, QPointer<cObj>&) {
+             map.setSubObject(nullptr, QStringLiteral("a"), true);
+             for (int i = 0; i < 40; ++i)
+                 put(map, QStringLiteral("x%1").arg(i), 100 + i);
+             for (int i = 0; i < 35; ++i)
+                 map.setSubObject(nullptr, QStringLiteral("x%1").arg(i), true);
+             put(map, QStringLiteral("y"), 7);
+         },
+         {"b", "x35", "x36", "x37", "x38", "x39", "y", "k"}},
+        {"another node is stored under the key first", "k", AboutToInsert,
+         [](cMapObj& map, QPointer<cObj>& other) {
+             other = new IntLeaf(5);
+             map.setSubObject(other, QStringLiteral("k"), true);
+         },
+         {"a", "b", "k"}},
+        {"another node is stored under the new key first", "n", AboutToInsert,
+         [](cMapObj& map, QPointer<cObj>& other) {
+             other = new IntLeaf(5);
+             map.setSubObject(other, QStringLiteral("n"), true);
+         },
+         {"a", "k", "b", "n"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cMapObj map;
+        put(map, QStringLiteral("a"), 1);
+        put(map, QStringLiteral("k"), 2);
+        put(map, QStringLiteral("b"), 3);
+        bool done = false;
+        QPointer<cObj> other;
+        auto once = [&](const QString&, cMapObj*) {
+            if (!done) {
+                done = true;
+                row.change(map, other);
+            }
+        };
+        if (row.when == AboutToRemove)
+            QObject::connect(&map, &cMapObj::childAboutToRemove, once);
+        else
+            QObject::connect(&map, &cMapObj::childAboutToInsert, once);
+        map.setSubObject(new IntLeaf(9), QString::fromLatin1(row.key), true);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(map.getKeys(), row.keys);
+        EXPECT_EQ(valueAt(map, QString::fromLatin1(row.key)), 9);
+        EXPECT_TRUE(other.isNull()) << "what the receiver stored is replaced and deleted";
+    }
+}
+
+} // namespace

@@ -313,36 +313,33 @@ bool cMapObj::storeEntry(cObj* node, const QString& key, bool deleteOld, const Q
                          bool traceMissing)
 {
     const uint hash = Entries::hashOf(key);
+    // Takes out the entry found at position, with the remove signals.
+    auto removeFound = [&](int at) {
+        const unsigned int revision = m_entries.revision();
+        emit childAboutToRemove(key, this);
+        // A receiver of the signal may have changed the map.
+        if (m_entries.revision() != revision)
+            at = m_entries.find(key, hash);
+        if (at >= 0)
+            removeEntry(at, deleteOld);
+        emit childRemoved(key, this);
+    };
     if (node && node != voidObject()) {
         if (refuses(node, tracedKey))
             return false;
-        int at = m_entries.find(key, hash);
-        if (at >= 0) {
-            const unsigned int revision = m_entries.revision();
-            emit childAboutToRemove(key, this);
-            // A receiver of the signal may have changed the map.
-            if (m_entries.revision() != revision)
-                at = m_entries.find(key, hash);
-            if (at >= 0)
-                removeEntry(at, deleteOld);
-            emit childRemoved(key, this);
-        }
+        const int at = m_entries.find(key, hash);
+        if (at >= 0)
+            removeFound(at);
         insertNew(node, key, hash);
         return true;
     }
-    int at = m_entries.find(key, hash);
+    const int at = m_entries.find(key, hash);
     if (at < 0) {
         if (node && traceMissing)
             traceNotInserted(tracedKey);
         return false;
     }
-    const unsigned int revision = m_entries.revision();
-    emit childAboutToRemove(key, this);
-    if (m_entries.revision() != revision)
-        at = m_entries.find(key, hash);
-    if (at >= 0)
-        removeEntry(at, deleteOld);
-    emit childRemoved(key, this);
+    removeFound(at);
     return true;
 }
 
