@@ -15,11 +15,14 @@
 #include <QTextStream>
 #include <QVariant>
 
+#include <atomic>
+#include <cstddef>
 #include <typeinfo>
 
 class QDataStream;
 class cObjEntry;
 class cObjIter;
+struct cObjBuild;
 class cObjType;
 class cWriteFormat;
 class cMapObj;
@@ -97,12 +100,24 @@ public:
 
     ~cObj() override;
 
+    // Nodes come from per-thread pools of the library (the plain heap in
+    // builds with sanitizers); a node may be deleted on any thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
+
     cObj& operator=(const cObj& other);
 
-    static cObj* voidObject();
-    bool isValid() const;
+    // Inline, and the address kept once made: nearly every operation asks.
+    static cObj* voidObject()
+    {
+        cObj* made = s_voidObject.load(std::memory_order_acquire);
+        return made ? made : makeVoidObject();
+    }
+    bool isValid() const { return this != voidObject(); }
     const cObjType& getObjType() const { return *m_type; }
-    cObj* getParentObj() const { return m_parent.data(); }
+    cObj* getParentObj() const { return m_parent; }
     void setParentObj(cObj* parent);
 
     QFlags<cObj::EObjFlag> getFlags() const { return m_flags; }
@@ -204,6 +219,7 @@ protected:
 
 private:
     friend class cObjIter;
+    friend struct cObjBuild;
     friend class cMapObj;
     friend class cVectorObj;
     template <typename T> friend class cDataRefObj;
@@ -215,15 +231,31 @@ private:
 
     cObj(const cObj&) = delete;
 
+    static cObj* makeVoidObject();
+    static std::atomic<cObj*> s_voidObject;
+
     // Lets a container forget an entry that is being destroyed behind its back.
     void leaveParent();
+    // A container calls this when it lets go of a child that keeps naming it
+    // (unlinked, not deleted): should the container die first, the child's
+    // field is cleared then, so that it never names a destroyed node.
+    void keepReleasedLink();
+    // Clears the parent fields that still name this dying container.
+    void dropReleasedLinks();
     // True when the node's value type is bound to exactly this native type.
     bool holdsValueOf(const std::type_info& type) const;
 
     const cObjType* m_type = nullptr;
     cObj* m_metaData = nullptr;
-    QPointer<cObj> m_parent;
+    cObj* m_parent = nullptr;
     QFlags<cObj::EObjFlag> m_flags;
+    // Set while a reader fills a node it has just made: nothing can be
+    // connected to it yet, so its changed() would reach no one.
+    bool m_quiet = false;
+    // The parent field names a container that no longer holds this node.
+    bool m_released = false;
+    // Some node's parent field names this one, which no longer holds it.
+    bool m_holdsReleased = false;
     cWriteFormat* m_format = nullptr;
 };
 

@@ -89,6 +89,7 @@ signals:
 
 private:
     friend class cObj;
+    friend struct cObjBuild;
     friend class cVectorObjIter;
 
     cObjIter* getIter() const override;
@@ -96,6 +97,12 @@ private:
 
     // Appends a node or hole without signals; a node is parented here.
     void appendEntry(cObj* node);
+    // True, with a trace, when node has a parent or would become its own
+    // descendant here.
+    bool refuses(const cObj* node) const;
+    // What append does, without signals, for a vector nobody can be
+    // connected to yet; the void object is not appended.
+    void appendQuiet(cObj* node);
     void deleteAll();
     void swapEntries(cVectorObj& other);
     void forgetChild(cObj* child);

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <memory>
 
 using namespace testtree;
 
@@ -581,3 +582,209 @@ TEST_F(MapTest, NodeGivenToAContainerOfAnotherKindIsFreed)
     leaf.setSubObject(held, QStringLiteral("x"), true);
     EXPECT_EQ(home.getSubObject(QStringLiteral("h")), held);
 }
+
+namespace {
+
+// Runs a script of edits on a map and on a plain list of (key, value) in
+// insertion order, the model of what the map must show. Words: "i3-9/2"
+// stores keys k3, k5, k7, k9 (a stored key moves to the end with its new
+// value), "r..." removes them, "d..." deletes the children behind the
+// map's back, "w3" walks the map erasing every third entry.
+struct MapScript
+{
+    cMapObj map;
+    QList<QPair<QString, int>> model;
+    int counter = 0;
+
+    static QString key(int n) { return QStringLiteral("k%1").arg(n); }
+
+    int modelAt(const QString& k) const
+    {
+        for (int i = 0; i < model.size(); ++i)
+            if (model.at(i).first == k)
+                return i;
+        return -1;
+    }
+
+    void run(const QString& script)
+    {
+        for (const QString& word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QChar op = word.at(0);
+            if (op == QLatin1Char('w')) {
+                walkErasing(word.mid(1).toInt());
+                continue;
+            }
+            const QStringList stepped = word.mid(1).split(QLatin1Char('/'));
+            const QStringList bounds = stepped.at(0).split(QLatin1Char('-'));
+            const int first = bounds.at(0).toInt();
+            const int last = bounds.size() > 1 ? bounds.at(1).toInt() : first;
+            const int step = stepped.size() > 1 ? stepped.at(1).toInt() : 1;
+            for (int n = first; n <= last; n += step)
+                apply(op, key(n));
+        }
+    }
+
+    void apply(QChar op, const QString& k)
+    {
+        const int at = modelAt(k);
+        if (op == QLatin1Char('i')) {
+            if (at >= 0)
+                model.removeAt(at);
+            model.append(qMakePair(k, ++counter));
+            map.setSubObject(new IntLeaf(counter), k, true);
+        } else if (op == QLatin1Char('r')) {
+            if (at >= 0)
+                model.removeAt(at);
+            map.setSubObject(nullptr, k, true);
+        } else if (op == QLatin1Char('d')) {
+            if (at >= 0) {
+                model.removeAt(at);
+                delete map.getSubObject(k);
+            }
+        }
+    }
+
+    void walkErasing(int every)
+    {
+        int seen = 0;
+        QList<QPair<QString, int>> kept;
+        for (cObjIter it(&map); it;) {
+            if (seen++ % every == 0) {
+                it.erase();
+            } else {
+                kept.append(qMakePair(it.keyAsString(), *leafValue<int>(**it)));
+                ++it;
+            }
+        }
+        QList<QPair<QString, int>> expected;
+        for (int i = 0; i < model.size(); ++i)
+            if (i % every != 0)
+                expected.append(model.at(i));
+        EXPECT_EQ(kept, expected) << "the walk visits what it keeps in order";
+        model = expected;
+    }
+};
+
+TEST_F(MapTest, EditsKeepOrderAndLookupsOnEitherSideOfTheIndex)
+{
+    struct Row
+    {
+        const char* name;
+        const char* script;
+    };
+    const Row rows[] = {
+        {"a few keys, one stored again", "i0-4 i2 r1 i1 r7"},
+        {"just below the index", "i0-15 i3 r0"},
+        {"just above the index", "i0-16 i3 r0 i0"},
+        {"growing far past it, again and again", "i0-199 i0-199/7 r0-199/3 i0-30 r150-199"},
+        {"removed to empty, then filled anew", "i0-40 r0-40 i5-9 i5"},
+        {"mostly gaps, then new keys", "i0-59 r0-49 i100-129 r100-129/2 i0-5"},
+        {"children deleted behind the map's back", "i0-30 d0-30/4 i0 d1 i1"},
+        {"walks that erase, small and large", "i0-9 w2 i10-60 w3 i0-20 w1 i0-3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MapScript s;
+        s.run(QString::fromLatin1(row.script));
+        ASSERT_EQ(s.map.getNumEntries(), unsigned(s.model.size()));
+        QStringList keys;
+        for (const auto& entry : qAsConst(s.model))
+            keys << entry.first;
+        EXPECT_EQ(s.map.getKeys(), keys);
+        int position = 0;
+        for (cObjIter it(&s.map); it; ++it, ++position) {
+            ASSERT_LT(position, s.model.size());
+            EXPECT_EQ(it.keyAsString(), s.model.at(position).first);
+            EXPECT_EQ(it.keyAsIndex(), position);
+        }
+        EXPECT_EQ(position, s.model.size());
+        for (int i = 0; i < s.model.size(); ++i) {
+            const QString& k = s.model.at(i).first;
+            EXPECT_EQ(valueAt(s.map, k), s.model.at(i).second) << qPrintable(k);
+            EXPECT_EQ(s.map.indexOf(s.map.getSubObject(k)), i) << qPrintable(k);
+            EXPECT_EQ(s.map.getKeyOfChild(s.map.getSubObject(k)), k);
+        }
+        for (int n = 0; n < 210; ++n) {
+            if (s.modelAt(MapScript::key(n)) < 0) {
+                EXPECT_FALSE(s.map.getSubObject(MapScript::key(n))->isValid()) << n;
+            }
+        }
+        std::unique_ptr<cMapObj> copy(s.map.clone());
+        EXPECT_TRUE(*copy == s.map);
+        EXPECT_EQ(copy->getKeys(), keys);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MapTest, ReceiversThatChangeTheMapDuringAStoreAreHonoured)
+{
+    // The map holds a=1, k=2, b=3; then 9 is stored under a key while a
+    // receiver of one of the store's signals changes the map, once.
+    enum When { AboutToRemove, AboutToInsert };
+    struct Row
+    {
+        const char* name;
+        const char* key;
+        When when;
+        std::function<void(cMapObj&, QPointer<cObj>&)> change;
+        QStringList keys;
+    };
+    auto put = [](cMapObj& map, const QString& key, int value) { map.setSubObject(new IntLeaf(value), key, true); };
+    const Row rows[] = {
+        {"the replaced entry is removed first", "k", AboutToRemove,
+         [](cMapObj& map, QPointer<cObj>&) { map.setSubObject(nullptr, QStringLiteral("k"), true); },
+         {"a", "b", "k"}},
+        // Enough gaps that the next insertion closes them and moves k.
+        {"entries before the replaced one go", "k", AboutToRemove,
+         [put](cMapObj& map, QPointer<cObj>&) {
+             map.setSubObject(nullptr, QStringLiteral("a"), true);
+             for (int i = 0; i < 40; ++i)
+                 put(map, QStringLiteral("x%1").arg(i), 100 + i);
+             for (int i = 0; i < 35; ++i)
+                 map.setSubObject(nullptr, QStringLiteral("x%1").arg(i), true);
+             put(map, QStringLiteral("y"), 7);
+         },
+         {"b", "x35", "x36", "x37", "x38", "x39", "y", "k"}},
+        {"another node is stored under the key first", "k", AboutToInsert,
+         [](cMapObj& map, QPointer<cObj>& other) {
+             other = new IntLeaf(5);
+             map.setSubObject(other, QStringLiteral("k"), true);
+         },
+         {"a", "b", "k"}},
+        {"another node is stored under the new key first", "n", AboutToInsert,
+         [](cMapObj& map, QPointer<cObj>& other) {
+             other = new IntLeaf(5);
+             map.setSubObject(other, QStringLiteral("n"), true);
+         },
+         {"a", "k", "b", "n"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        cMapObj map;
+        put(map, QStringLiteral("a"), 1);
+        put(map, QStringLiteral("k"), 2);
+        put(map, QStringLiteral("b"), 3);
+        bool done = false;
+        QPointer<cObj> other;
+        auto once = [&](const QString&, cMapObj*) {
+            if (!done) {
+                done = true;
+                row.change(map, other);
+            }
+        };
+        if (row.when == AboutToRemove)
+            QObject::connect(&map, &cMapObj::childAboutToRemove, once);
+        else
+            QObject::connect(&map, &cMapObj::childAboutToInsert, once);
+        map.setSubObject(new IntLeaf(9), QString::fromLatin1(row.key), true);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(map.getKeys(), row.keys);
+        EXPECT_EQ(valueAt(map, QString::fromLatin1(row.key)), 9);
+        EXPECT_TRUE(other.isNull()) << "what the receiver stored is replaced and deleted";
+    }
+}
+
+} // namespace

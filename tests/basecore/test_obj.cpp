@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+
+#include <memory>
 #include <QSignalSpy>
 
 using namespace testtree;
@@ -348,6 +350,73 @@ TEST_F(ObjTest, DeletedChildLeavesItsContainer)
     }
     EXPECT_EQ(kept->getParentObj(), nullptr);
     delete kept;
+}
+
+// A child that its container unlinks without deleting keeps naming the
+// container; whichever of the two dies first, the other is left sound.
+TEST_F(ObjTest, UnlinkedChildNeverNamesADestroyedContainer)
+{
+    enum Ending { ContainerFirst, ChildFirst, FieldClearedFirst };
+    struct Row
+    {
+        const char* name;
+        bool vector;
+        bool byReplacement; // unlinked by storing another node in its place
+        Ending ending;
+    };
+    const Row rows[] = {
+        {"map entry removed, map dies first", false, false, ContainerFirst},
+        {"map entry replaced, map dies first", false, true, ContainerFirst},
+        {"map entry removed, child dies first", false, false, ChildFirst},
+        {"map entry replaced, field cleared first", false, true, FieldClearedFirst},
+        {"vector entry removed, vector dies first", true, false, ContainerFirst},
+        {"vector entry replaced, vector dies first", true, true, ContainerFirst},
+        {"vector entry replaced, child dies first", true, true, ChildFirst},
+        {"vector entry removed, field cleared first", true, false, FieldClearedFirst},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* kept = new IntLeaf(1);
+        auto* other = new IntLeaf(2);
+        std::unique_ptr<cObj> container(row.vector ? static_cast<cObj*>(new cVectorObj())
+                                                   : static_cast<cObj*>(new cMapObj()));
+        const QString key = QStringLiteral("k");
+        if (row.vector) {
+            container->setSubObject(kept, 0u, true);
+            container->setSubObject(row.byReplacement ? static_cast<cObj*>(new IntLeaf(3)) : nullptr, 0u, false);
+            container->setSubObject(other, container->getNumEntries(), true);
+        } else {
+            container->setSubObject(kept, key, true);
+            container->setSubObject(row.byReplacement ? static_cast<cObj*>(new IntLeaf(3)) : nullptr, key, false);
+            container->setSubObject(other, QStringLiteral("o"), true);
+        }
+        EXPECT_EQ(kept->getParentObj(), container.get());
+        const unsigned int entries = container->getNumEntries();
+        switch (row.ending) {
+        case ContainerFirst:
+            container.reset();
+            EXPECT_EQ(kept->getParentObj(), nullptr);
+            delete kept;
+            break;
+        case ChildFirst:
+            delete kept;
+            EXPECT_EQ(container->getNumEntries(), entries) << "the container never held it any more";
+            EXPECT_EQ(other->getParentObj(), container.get());
+            container.reset();
+            break;
+        case FieldClearedFirst:
+            kept->setParentObj(nullptr);
+            container.reset();
+            EXPECT_EQ(kept->getParentObj(), nullptr);
+            // Free again: another container takes it.
+            {
+                cMapObj next;
+                next.setSubObject(kept, key, true);
+                EXPECT_EQ(kept->getParentObj(), &next);
+            }
+            break;
+        }
+    }
 }
 
 TEST_F(ObjTest, VoidObjectCarriesNoNotifications)

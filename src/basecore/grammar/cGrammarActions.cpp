@@ -11,6 +11,7 @@
 #include "basecore/cVectorObj.h"
 #include "grammar/commandBudget.h"
 #include "grammar/textEncoding.h"
+#include "obj/objBuild.h"
 
 #include <QByteArray>
 
@@ -177,6 +178,13 @@ void GrammarActions::setKeyBytes(const char* key, int size)
     currentKey = slot.key;
 }
 
+// Only the caller's root can have receivers: the containers this parse made
+// are filled without signals until they are handed over.
+static bool isWatched(const cObj* container, const cObj* root)
+{
+    return root && container == root && !cObjBuild::isUnwatched(*root);
+}
+
 void GrammarActions::storeEntry()
 {
     cObj* value = currentValue ? currentValue : m_void;
@@ -186,8 +194,14 @@ void GrammarActions::storeEntry()
         freeIfFloating(value);
         return;
     }
-    cObj* existing = currentContainer->getSubObject(currentKey);
-    if (existing->isContainer()) {
+    // A new entry is stored by the same lookup that finds none.
+    cMapObj* map = static_cast<cMapObj*>(currentContainer);
+    cObj* existing = value == m_void
+        ? map->getSubObject(currentKey)
+        : cObjBuild::findOrInsert(*map, currentKey, value, isWatched(currentContainer, m_root));
+    if (!existing) {
+        // Taken over, or refused and dealt with by the map.
+    } else if (existing->isContainer()) {
         existing->merge(value, QFlags<ObjMergeFlag>());
         if (value != m_void)
             freeIfFloating(value);
@@ -205,8 +219,10 @@ void GrammarActions::storeEntry()
 void GrammarActions::appendElement()
 {
     cObj* value = currentValue ? currentValue : m_void;
-    if (currentContainer->isVector())
+    if (isWatched(currentContainer, m_root) && currentContainer->isVector())
         currentContainer->setSubObject(value, currentContainer->getNumEntries(), false);
+    else if (currentContainer->isVector())
+        cObjBuild::appendToNew(*static_cast<cVectorObj*>(currentContainer), value);
     freeIfFloating(value);
     currentValue = m_void;
 }
@@ -299,7 +315,7 @@ void GrammarActions::makeLiteralValue(LiteralKind kind, const char* text, unsign
     setValue(node);
     // The grammar has checked the literal's form; the reader stops at its end.
     unsigned int count = length;
-    type->readObj(*node, text, count);
+    cObjBuild::readNew(*type, *node, text, count);
 }
 
 void GrammarActions::executeCommand(const std::string& name, const std::string& argument)
@@ -353,7 +369,7 @@ cObj* MyParser::readTyped(const std::string& typeName, const char* text, unsigne
         return nullptr;
     }
     cObj* node = type->newObject();
-    if (node && type->readObj(*node, text, count))
+    if (node && cObjBuild::readNew(*type, *node, text, count))
         return node;
     delete node;
     message = "Error while parsing " + typeName;

@@ -66,13 +66,13 @@ cObj* cMapObj::createObj()
 
 unsigned int cMapObj::getNumEntries() const
 {
-    return static_cast<unsigned int>(m_index.size());
+    return m_entries.size();
 }
 
-cObj* cMapObj::directChild(const QString& key) const
+cObj* cMapObj::directChild(QStringView key) const
 {
-    auto it = m_index.constFind(key);
-    return it != m_index.constEnd() ? it.value()->child : nullptr;
+    const int at = m_entries.find(key);
+    return at >= 0 ? m_entries.at(at).child : nullptr;
 }
 
 cObj* cMapObj::getSubObject(unsigned int number) const
@@ -82,28 +82,39 @@ cObj* cMapObj::getSubObject(unsigned int number) const
 
 cObj* cMapObj::getSubObject(const QString& key) const
 {
-    if (m_order.empty())
-        return voidObject();
-    const int slash = key.indexOf(QLatin1Char('/'));
-    if (slash < 0) {
-        cObj* child = directChild(key);
-        return child ? child : voidObject();
+    // Each segment names a map until the last; the rest of the path is the
+    // key inside the map it names.
+    const cMapObj* current = this;
+    QStringView rest(key);
+    for (;;) {
+        if (current->m_entries.empty())
+            return voidObject();
+        const int slash = rest.indexOf(QLatin1Char('/'));
+        if (slash < 0) {
+            cObj* child = current->directChild(rest);
+            return child ? child : voidObject();
+        }
+        if (slash == 0) {
+            cTracer::cerr << "Wrong key (" << rest.toString() << ") syntax. Keys must not begin with an '/'";
+            cTracer::cerr.endMessage(__FILE__, __LINE__);
+            return voidObject();
+        }
+        cObj* child = current->directChild(rest.left(slash));
+        if (!child)
+            return voidObject();
+        rest = rest.mid(slash + 1);
+        if (!child->isMap())
+            return child->getSubObject(rest.toString());
+        current = static_cast<const cMapObj*>(child);
     }
-    if (slash == 0) {
-        cTracer::cerr << "Wrong key (" << key << ") syntax. Keys must not begin with an '/'";
-        cTracer::cerr.endMessage(__FILE__, __LINE__);
-        return voidObject();
-    }
-    cObj* child = directChild(key.left(slash));
-    return child ? child->getSubObject(key.mid(slash + 1)) : voidObject();
 }
 
 QStringList cMapObj::getKeys() const
 {
     QStringList keys;
-    keys.reserve(static_cast<int>(m_index.size()));
-    for (const Entry& entry : m_order)
-        keys.append(entry.key);
+    keys.reserve(static_cast<int>(m_entries.size()));
+    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1))
+        keys.append(m_entries.at(i).key);
     return keys;
 }
 
@@ -112,8 +123,8 @@ int cMapObj::indexOf(cObj* child) const
     if (!child || child->getParentObj() != this)
         return -1;
     int position = 0;
-    for (const Entry& entry : m_order) {
-        if (entry.child == child)
+    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1)) {
+        if (m_entries.at(i).child == child)
             return position;
         ++position;
     }
@@ -124,9 +135,9 @@ QString cMapObj::getKeyOfChild(cObj* child) const
 {
     if (!child || child->getParentObj() != this)
         return QString();
-    for (const Entry& entry : m_order) {
-        if (entry.child == child)
-            return entry.key;
+    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1)) {
+        if (m_entries.at(i).child == child)
+            return m_entries.at(i).key;
     }
     return QString();
 }
@@ -134,8 +145,8 @@ QString cMapObj::getKeyOfChild(cObj* child) const
 QVariant cMapObj::getVariant() const
 {
     QVariantMap map;
-    for (const Entry& entry : m_order)
-        map.insert(entry.key, entry.child->getVariant());
+    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1))
+        map.insert(m_entries.at(i).key, m_entries.at(i).child->getVariant());
     return map;
 }
 
@@ -147,69 +158,188 @@ cObjIter* cMapObj::getIter() const
 QString cMapObj::findNextFreeID() const
 {
     int highest = -1;
-    for (const Entry& entry : m_order) {
+    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1)) {
         bool ok = false;
-        const int value = entry.key.toInt(&ok);
+        const int value = m_entries.at(i).key.toInt(&ok);
         highest = qMax(highest, ok ? value : 0);
     }
     return QString::number(static_cast<qint64>(highest) + 1);
 }
 
-void cMapObj::appendEntry(const QString& key, cObj* node)
+void cMapObj::appendEntry(const QString& key, uint hash, cObj* node)
 {
-    m_order.push_back(Entry{key, node});
-    m_index.insert(key, std::prev(m_order.end()));
+    m_entries.append(key, hash, node);
     node->setParentObj(this);
 }
 
-void cMapObj::removeEntry(EntryList::iterator it, bool deleteOld)
+void cMapObj::removeEntry(int position, bool deleteOld)
 {
-    cObj* child = it->child;
-    m_index.remove(it->key);
-    m_order.erase(it);
+    cObj* child = m_entries.at(position).child;
+    m_entries.removeAt(position);
     if (deleteOld)
         objDeleteChild(child);
+    else
+        child->keepReleasedLink();
+}
+
+bool cMapObj::refuses(const cObj* node, const QString& tracedKey) const
+{
+    if (node->getParentObj()) {
+        traceParentRefusal(tracedKey);
+        return true;
+    }
+    // A map inside itself could never be deleted; the node stays the caller's.
+    if (objIsSelfOrAncestor(node, this)) {
+        traceNotInserted(tracedKey);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Where the last segment of a path as bare keys are written (segments
+// joined by single '/', none empty) starts, 0 for a key without '/'; -1
+// for any other key: empty, or with a leading, doubled or trailing '/'.
+int lastSegmentOfPlainPath(QStringView key)
+{
+    if (key.isEmpty())
+        return -1;
+    int start = 0;
+    for (int i = 0; i < key.size(); ++i) {
+        if (key[i] != QLatin1Char('/'))
+            continue;
+        if (i == start)
+            return -1;
+        start = i + 1;
+    }
+    return start < key.size() ? start : -1;
+}
+
+} // namespace
+
+// The map that the segments of a path lead to, walking from start (made
+// where missing, as setSubObject makes them), or null with the trace when a
+// segment names another kind of node; the path's segments end at end.
+cMapObj* cMapObj::walkPath(const QString& key, int end, bool signal, bool& changedSent)
+{
+    cMapObj* current = this;
+    const QStringView path(key);
+    for (int from = 0; from < end;) {
+        int slash = path.indexOf(QLatin1Char('/'), from);
+        if (slash < 0 || slash > end)
+            slash = end;
+        if (slash == from) {
+            ++from;
+            continue;
+        }
+        const QStringView segment = path.mid(from, slash - from);
+        from = slash + 1;
+        const uint hash = Entries::hashOf(segment);
+        const int at = current->m_entries.find(segment, hash);
+        cObj* child = at >= 0 ? current->m_entries.at(at).child : nullptr;
+        if (!child) {
+            const QString name = segment.toString();
+            cMapObj* created = new cMapObj();
+            if (signal)
+                emit current->childAboutToInsert(name, current);
+            current->appendEntry(name, hash, created);
+            if (signal) {
+                emit current->childInserted(name, current);
+                if (!changedSent) {
+                    emit current->changed();
+                    changedSent = true;
+                }
+            }
+            child = created;
+        }
+        if (!child->isMap())
+            return nullptr;
+        current = static_cast<cMapObj*>(child);
+    }
+    return current;
+}
+
+cObj* cMapObj::findOrInsert(const QString& key, cObj* node, bool signal)
+{
+    const int from = lastSegmentOfPlainPath(key);
+    if (from < 0) {
+        // What every other caller gets for such a key: its lookup, then its store.
+        cObj* existing = getSubObject(key);
+        if (existing != voidObject())
+            return existing;
+        setSubObject(node, key, true);
+        return nullptr;
+    }
+    bool changedSent = false;
+    cMapObj* current = from > 0 ? walkPath(key, from - 1, signal, changedSent) : this;
+    if (!current) {
+        traceNotInserted(key);
+        objDiscard(node);
+        return nullptr;
+    }
+    const QString last = from == 0 ? key : key.mid(from);
+    const uint hash = Entries::hashOf(last);
+    const int at = current->m_entries.find(last, hash);
+    if (at >= 0)
+        return current->m_entries.at(at).child;
+    if (current->refuses(node, key))
+        return nullptr;
+    if (!signal) {
+        current->appendEntry(last, hash, node);
+        return nullptr;
+    }
+    current->insertNew(node, last, hash);
+    if (!changedSent)
+        emit current->changed();
+    return nullptr;
+}
+
+void cMapObj::insertNew(cObj* node, const QString& key, uint hash)
+{
+    const unsigned int revision = m_entries.revision();
+    emit childAboutToInsert(key, this);
+    // A receiver of the signal may have stored under the key meanwhile.
+    if (m_entries.revision() != revision) {
+        const int at = m_entries.find(key, hash);
+        if (at >= 0)
+            removeEntry(at, true);
+    }
+    appendEntry(key, hash, node);
+    emit childInserted(key, this);
 }
 
 bool cMapObj::storeEntry(cObj* node, const QString& key, bool deleteOld, const QString& tracedKey,
                          bool traceMissing)
 {
+    const uint hash = Entries::hashOf(key);
+    // Takes out the entry found at position, with the remove signals.
+    auto removeFound = [&](int at) {
+        const unsigned int revision = m_entries.revision();
+        emit childAboutToRemove(key, this);
+        // A receiver of the signal may have changed the map.
+        if (m_entries.revision() != revision)
+            at = m_entries.find(key, hash);
+        if (at >= 0)
+            removeEntry(at, deleteOld);
+        emit childRemoved(key, this);
+    };
     if (node && node != voidObject()) {
-        if (node->getParentObj()) {
-            traceParentRefusal(tracedKey);
+        if (refuses(node, tracedKey))
             return false;
-        }
-        // A map inside itself could never be deleted; the node stays the caller's.
-        if (objIsSelfOrAncestor(node, this)) {
-            traceNotInserted(tracedKey);
-            return false;
-        }
-        if (m_index.find(key) != m_index.end()) {
-            emit childAboutToRemove(key, this);
-            // A receiver of the signal may have changed the map.
-            auto it = m_index.find(key);
-            if (it != m_index.end())
-                removeEntry(it.value(), deleteOld);
-            emit childRemoved(key, this);
-        }
-        emit childAboutToInsert(key, this);
-        auto it = m_index.find(key);
-        if (it != m_index.end())
-            removeEntry(it.value(), true);
-        appendEntry(key, node);
-        emit childInserted(key, this);
+        const int at = m_entries.find(key, hash);
+        if (at >= 0)
+            removeFound(at);
+        insertNew(node, key, hash);
         return true;
     }
-    if (!m_index.contains(key)) {
+    const int at = m_entries.find(key, hash);
+    if (at < 0) {
         if (node && traceMissing)
             traceNotInserted(tracedKey);
         return false;
     }
-    emit childAboutToRemove(key, this);
-    auto it = m_index.find(key);
-    if (it != m_index.end())
-        removeEntry(it.value(), deleteOld);
-    emit childRemoved(key, this);
+    removeFound(at);
     return true;
 }
 
@@ -234,32 +364,18 @@ void cMapObj::setSubObject(cObj* node, const QString& key, bool deleteOld)
         return;
     }
 
-    const QStringList segments = key.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // The last segment that is not empty; the ones before it name the maps
+    // on the way. A path ending with '/' walks them all the same, then fails.
+    const QStringView path(key);
+    int lastEnd = path.size();
+    while (lastEnd > 0 && path[lastEnd - 1] == QLatin1Char('/'))
+        --lastEnd;
+    int lastStart = lastEnd;
+    while (lastStart > 0 && path[lastStart - 1] != QLatin1Char('/'))
+        --lastStart;
     bool changedSent = false;
-    cMapObj* current = this;
-    bool failed = segments.isEmpty() || key.endsWith(QLatin1Char('/'));
-    for (int i = 0; i + 1 < segments.size(); ++i) {
-        const QString& segment = segments.at(i);
-        cObj* child = current->directChild(segment);
-        if (!child) {
-            emit current->childAboutToInsert(segment, current);
-            cMapObj* created = new cMapObj();
-            current->appendEntry(segment, created);
-            emit current->childInserted(segment, current);
-            if (!changedSent) {
-                emit current->changed();
-                changedSent = true;
-            }
-            child = created;
-        }
-        if (!child->isMap()) {
-            failed = true;
-            break;
-        }
-        current = static_cast<cMapObj*>(child);
-    }
-
-    if (failed) {
+    cMapObj* current = lastEnd > 0 ? walkPath(key, lastStart, true, changedSent) : nullptr;
+    if (!current || lastEnd < path.size()) {
         if (node) {
             traceNotInserted(key);
             if (deleteOld)
@@ -267,35 +383,33 @@ void cMapObj::setSubObject(cObj* node, const QString& key, bool deleteOld)
         }
         return;
     }
-    if (current->storeEntry(node, segments.last(), deleteOld, key, true) && !changedSent)
+    const QString last = key.mid(lastStart, lastEnd - lastStart);
+    if (current->storeEntry(node, last, deleteOld, key, true) && !changedSent)
         emit current->changed();
 }
 
 void cMapObj::deleteAll()
 {
-    EntryList old;
-    old.swap(m_order);
-    m_index.clear();
-    for (const Entry& entry : old)
-        objDeleteChild(entry.child);
+    Entries old;
+    old.swap(m_entries);
+    for (int i = old.first(); i < old.end(); i = old.next(i + 1))
+        objDeleteChild(old.at(i).child);
 }
 
 void cMapObj::swapEntries(cMapObj& other)
 {
-    m_order.swap(other.m_order);
-    m_index.swap(other.m_index);
-    for (const Entry& entry : m_order)
-        entry.child->setParentObj(this);
-    for (const Entry& entry : other.m_order)
-        entry.child->setParentObj(&other);
+    m_entries.swap(other.m_entries);
+    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1))
+        m_entries.at(i).child->setParentObj(this);
+    for (int i = other.m_entries.first(); i < other.m_entries.end(); i = other.m_entries.next(i + 1))
+        other.m_entries.at(i).child->setParentObj(&other);
 }
 
 void cMapObj::forgetChild(cObj* child)
 {
-    for (auto it = m_order.begin(); it != m_order.end(); ++it) {
-        if (it->child == child) {
-            m_index.remove(it->key);
-            m_order.erase(it);
+    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1)) {
+        if (m_entries.at(i).child == child) {
+            m_entries.removeAt(i);
             emit changed();
             return;
         }
@@ -305,8 +419,8 @@ void cMapObj::forgetChild(cObj* child)
 cMapObj* cMapObj::clone() const
 {
     cMapObj* copy = new cMapObj();
-    for (const Entry& entry : m_order)
-        copy->setSubObjectFast(entry.child->clone(), entry.key, true);
+    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1))
+        copy->setSubObjectFast(m_entries.at(i).child->clone(), m_entries.at(i).key, true);
     if (m_metaData)
         copy->setMetaData(m_metaData->clone());
     copy->m_flags = m_flags;
@@ -315,7 +429,7 @@ cMapObj* cMapObj::clone() const
 
 void cMapObj::clear()
 {
-    if (m_order.empty())
+    if (m_entries.empty())
         return;
     deleteAll();
     emit changed();
@@ -328,8 +442,8 @@ bool cMapObj::assign(const cObj& other)
     const cMapObj& source = static_cast<const cMapObj&>(other);
     // Copy everything first: the source may be one of the children deleted below.
     QList<QPair<QString, cObj*>> copies;
-    for (const Entry& entry : source.m_order)
-        copies.append(qMakePair(entry.key, entry.child->clone()));
+    for (int i = source.m_entries.first(); i < source.m_entries.end(); i = source.m_entries.next(i + 1))
+        copies.append(qMakePair(source.m_entries.at(i).key, source.m_entries.at(i).child->clone()));
     cWriteFormat* format = source.m_format ? new cWriteFormat(*source.m_format) : nullptr;
     cObj* metaData = source.m_metaData ? source.m_metaData->clone() : nullptr;
     const QFlags<cObj::EObjFlag> flags = source.m_flags;
@@ -349,13 +463,16 @@ bool cMapObj::merge(const cObj* other, QFlags<ObjMergeFlag> flags)
     if (!other || !other->isMap())
         return false;
     const cMapObj* source = static_cast<const cMapObj*>(other);
-    if (source->m_order.empty())
+    if (source->m_entries.empty())
         return false;
     if (source->m_metaData)
         setMetaData(source->m_metaData->clone());
-    for (const Entry& entry : source->m_order) {
-        cObj* src = entry.child;
-        cObj* dst = directChild(entry.key);
+    // By position, looked up afresh each time: merging into this map may
+    // move its array, and the source may be this map.
+    for (int i = source->m_entries.first(); i < source->m_entries.end(); i = source->m_entries.next(i + 1)) {
+        const QString key = source->m_entries.at(i).key;
+        cObj* src = source->m_entries.at(i).child;
+        cObj* dst = directChild(key);
         if (dst) {
             if (src->isContainer()) {
                 dst->merge(src, flags);
@@ -365,7 +482,7 @@ bool cMapObj::merge(const cObj* other, QFlags<ObjMergeFlag> flags)
                 dst->assign(*src);
             }
         } else if (!flags.testFlag(ObjMergeExistingOnly)) {
-            setSubObjectFast(src->clone(), entry.key, true);
+            setSubObjectFast(src->clone(), key, true);
         }
     }
     return true;
@@ -381,9 +498,10 @@ bool cMapObj::operator==(const cObj& other) const
     if (!other.isMap())
         return false;
     const cMapObj& map = static_cast<const cMapObj&>(other);
-    if (map.m_index.size() != m_index.size())
+    if (map.m_entries.size() != m_entries.size())
         return false;
-    for (const Entry& entry : m_order) {
+    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1)) {
+        const Entry& entry = m_entries.at(i);
         cObj* theirs = map.directChild(entry.key);
         if (!theirs || *theirs != *entry.child)
             return false;
@@ -435,7 +553,7 @@ bool cMapObj::MapObjProxy::isNull() const
         return true;
     if (m_key.isEmpty())
         return false;
-    return !m_map->m_index.contains(m_key);
+    return m_map->m_entries.find(m_key) < 0;
 }
 
 cMapObj::MapObjProxy& cMapObj::MapObjProxy::operator=(cObj* node)
@@ -474,29 +592,29 @@ cMapObj::MapObjProxy cMapObj::MapObjProxy::operator[](const QString& key) const
 
 cMapObjIter::cMapObjIter(cMapObj* map)
     : m_map(map)
-    , m_it(map->m_order.begin())
+    , m_at(map->m_entries.first())
 {
-    m_current = m_it != map->m_order.end() ? m_it->child : nullptr;
+    m_current = m_at < map->m_entries.end() ? map->m_entries.at(m_at).child : nullptr;
 }
 
 cMapObjIter::operator bool() const
 {
-    return m_map && m_position >= 0 && m_it != m_map->m_order.end();
+    return m_map && m_position >= 0 && m_at < m_map->m_entries.end();
 }
 
 cMapObjIter& cMapObjIter::operator++()
 {
     if (!m_current || !m_map)
         return *this;
-    ++m_it;
+    m_at = m_map->m_entries.next(m_at + 1);
     ++m_position;
-    m_current = m_it != m_map->m_order.end() ? m_it->child : nullptr;
+    m_current = m_at < m_map->m_entries.end() ? m_map->m_entries.at(m_at).child : nullptr;
     return *this;
 }
 
 QString cMapObjIter::keyAsString() const
 {
-    return m_map && m_it != m_map->m_order.end() ? m_it->key : QString();
+    return m_map && m_at < m_map->m_entries.end() ? m_map->m_entries.at(m_at).key : QString();
 }
 
 int cMapObjIter::keyAsIndex() const
@@ -506,14 +624,15 @@ int cMapObjIter::keyAsIndex() const
 
 void cMapObjIter::erase()
 {
-    if (!m_map || m_it == m_map->m_order.end())
+    if (!m_map || m_at >= m_map->m_entries.end())
         return;
-    auto next = std::next(m_it);
-    const QString key = m_it->key;
+    // Removal leaves a gap, so the next entry keeps its place.
+    const int next = m_map->m_entries.next(m_at + 1);
+    const QString key = m_map->m_entries.at(m_at).key;
     m_map->setSubObjectFast(nullptr, key, true);
-    m_it = next;
-    m_current = m_it != m_map->m_order.end() ? m_it->child : nullptr;
-    if (m_map->m_order.empty())
+    m_at = m_map->m_entries.empty() ? m_map->m_entries.end() : next;
+    m_current = m_at < m_map->m_entries.end() ? m_map->m_entries.at(m_at).child : nullptr;
+    if (m_map->m_entries.empty())
         m_position = -1;
 }
 

@@ -6,9 +6,40 @@
 #include "basecore/cVectorObj.h"
 #include "basecore/cWriteFormat.h"
 #include "obj/cObjEntry.h"
+#include "obj/nodePool.h"
 #include "obj/objSupport.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace {
+
+// The links of children unlinked without deletion, by the container they
+// name. Rare (a caller takes a child out to keep it), so one lock serves
+// every thread.
+struct ReleasedLinks
+{
+    std::mutex mutex;
+    std::unordered_multimap<const cObj*, cObj*> byParent;
+
+    void erase(const cObj* parent, const cObj* child)
+    {
+        auto range = byParent.equal_range(parent);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second == child) {
+                byParent.erase(it);
+                return;
+            }
+        }
+    }
+};
+
+ReleasedLinks& releasedLinks()
+{
+    // Never destroyed: nodes in static trees die after it would.
+    static ReleasedLinks* const s_links = new ReleasedLinks();
+    return *s_links;
+}
 
 // Nodes made without a type get the void type; looked up by name once.
 const cObjType* voidTypeOfNodes()
@@ -19,6 +50,19 @@ const cObjType* voidTypeOfNodes()
 
 } // namespace
 
+// A free block of the pool keeps three links in the node's place.
+static_assert(sizeof(cObj) >= 3 * sizeof(void*), "every node must hold a free block's links");
+
+void* cObj::operator new(std::size_t size)
+{
+    return nodepool::allocate(size);
+}
+
+void cObj::operator delete(void* block, std::size_t size) noexcept
+{
+    nodepool::release(block, size);
+}
+
 cObj::cObj(const cObjType* type)
     : m_type(type ? type : voidTypeOfNodes())
 {
@@ -27,18 +71,52 @@ cObj::cObj(const cObjType* type)
 cObj::~cObj()
 {
     leaveParent();
+    if (m_holdsReleased)
+        dropReleasedLinks();
     delete m_format;
     delete m_metaData;
 }
 
+void cObj::keepReleasedLink()
+{
+    if (m_released || !m_parent)
+        return;
+    ReleasedLinks& links = releasedLinks();
+    std::lock_guard<std::mutex> lock(links.mutex);
+    links.byParent.emplace(m_parent, this);
+    m_released = true;
+    m_parent->m_holdsReleased = true;
+}
+
+void cObj::dropReleasedLinks()
+{
+    ReleasedLinks& links = releasedLinks();
+    std::lock_guard<std::mutex> lock(links.mutex);
+    auto range = links.byParent.equal_range(this);
+    for (auto it = range.first; it != range.second; ++it) {
+        it->second->m_parent = nullptr;
+        it->second->m_released = false;
+    }
+    links.byParent.erase(range.first, range.second);
+    m_holdsReleased = false;
+}
+
 void cObj::leaveParent()
 {
-    // A node deleted while a container still holds it must not stay there
-    // as a dangling entry.
-    cObj* parent = m_parent.data();
+    cObj* parent = m_parent;
     m_parent = nullptr;
     if (!parent)
         return;
+    if (m_released) {
+        // The container no longer holds this node; it only stops naming it.
+        ReleasedLinks& links = releasedLinks();
+        std::lock_guard<std::mutex> lock(links.mutex);
+        links.erase(parent, this);
+        m_released = false;
+        return;
+    }
+    // A node deleted while a container still holds it must not stay there
+    // as a dangling entry.
     if (parent->isMap())
         static_cast<cMapObj*>(parent)->forgetChild(this);
     else if (parent->isVector())
@@ -51,21 +129,25 @@ cObj& cObj::operator=(const cObj& other)
     return *this;
 }
 
-cObj* cObj::voidObject()
+std::atomic<cObj*> cObj::s_voidObject {nullptr};
+
+cObj* cObj::makeVoidObject()
 {
     static cObj object(cObjType::typesByNames().value(QStringLiteral("void")));
+    s_voidObject.store(&object, std::memory_order_release);
     return &object;
-}
-
-bool cObj::isValid() const
-{
-    return this != voidObject();
 }
 
 void cObj::setParentObj(cObj* parent)
 {
     if (!isValid())
         return;
+    if (m_released) {
+        ReleasedLinks& links = releasedLinks();
+        std::lock_guard<std::mutex> lock(links.mutex);
+        links.erase(m_parent, this);
+        m_released = false;
+    }
     m_parent = parent;
 }
 
@@ -226,7 +308,7 @@ void cObj::disconnectChangedSignal(const QObject* receiver, const char* slot, bo
 
 void cObj::fireChangedSignal()
 {
-    if (isValid())
+    if (!m_quiet && isValid())
         emit changed();
 }
 

@@ -12,6 +12,7 @@
 #include "basecore/cVectorObj.h"
 #include "basecore/internal/documentText.h"
 #include "grammar/textEncoding.h"
+#include "obj/objBuild.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -88,33 +89,6 @@ bool parseBuffer(cObj* root, QByteArray& text, const QString& sourceName, Attrib
     return ok;
 }
 
-// Moves every child of from into to, which is empty.
-void moveChildren(cObj* from, cObj* to)
-{
-    if (from->isMap()) {
-        QStringList keys;
-        for (cObjIter it(from); it; ++it)
-            keys.append(it.keyAsString());
-        for (const QString& key : keys) {
-            cObj* child = from->getSubObject(key);
-            from->setSubObject(nullptr, key, false);
-            child->setParentObj(nullptr);
-            to->setSubObject(child, key, true);
-        }
-    } else if (from->isVector()) {
-        std::vector<cObj*> children;
-        for (unsigned int n = from->getNumEntries(); n > 0; --n) {
-            cObj* child = from->getSubObject(n - 1);
-            from->setSubObject(nullptr, n - 1, false);
-            if (child != cObj::voidObject())
-                child->setParentObj(nullptr);
-            children.push_back(child);
-        }
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            to->setSubObject(*it, to->getNumEntries(), false);
-    }
-}
-
 // Reads the tree of node from text. canonical names the file being read,
 // which may not read itself; empty for text that is no file.
 bool readText(cObj& node, QByteArray& text, const QString& sourceName, AttributeParser::TextEncoding encoding,
@@ -131,10 +105,11 @@ bool readText(cObj& node, QByteArray& text, const QString& sourceName, Attribute
         // into a scratch container and take its children only on success.
         std::unique_ptr<cObj> scratch(node.isVector() ? static_cast<cObj*>(new cVectorObj())
                                                       : static_cast<cObj*>(new cMapObj()));
+        cObjBuild::setUnwatched(*scratch, true);
         ok = parseBuffer(scratch.get(), text, sourceName, encoding);
         if (ok) {
             node.clear();
-            moveChildren(scratch.get(), &node);
+            cObjBuild::moveEntries(*scratch, node);
         }
     } else {
         // Nothing to lose here: what was read before an error stays.
@@ -147,6 +122,29 @@ bool readText(cObj& node, QByteArray& text, const QString& sourceName, Attribute
 }
 
 } // namespace
+
+void cObjBuild::moveEntries(cObj& from, cObj& to)
+{
+    if (from.isMap()) {
+        cMapObj& map = static_cast<cMapObj&>(from);
+        cMapObj::Entries entries;
+        entries.swap(map.m_entries);
+        for (int i = entries.first(); i < entries.end(); i = entries.next(i + 1)) {
+            cObj* child = entries.at(i).child;
+            child->setParentObj(nullptr);
+            to.setSubObject(child, entries.at(i).key, true);
+        }
+    } else if (from.isVector()) {
+        cVectorObj& vector = static_cast<cVectorObj&>(from);
+        QVector<cObj*> children;
+        children.swap(vector.m_children);
+        for (cObj* child : qAsConst(children)) {
+            if (child != cObj::voidObject())
+                child->setParentObj(nullptr);
+            to.setSubObject(child, to.getNumEntries(), false);
+        }
+    }
+}
 
 QByteArray cObj::decrypt(QDataStream& stream)
 {

@@ -100,18 +100,35 @@ void cVectorObj::appendEntry(cObj* node)
         node->setParentObj(this);
 }
 
+bool cVectorObj::refuses(const cObj* node) const
+{
+    if (node->getParentObj()) {
+        cTracer::cerr << "\"" << objPlainText(*node) << "\""
+                      << " could not be inserted. Object already has a parent.";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        return true;
+    }
+    if (objIsSelfOrAncestor(node, this)) {
+        // A vector inside itself could never be deleted; the node stays the caller's.
+        cTracer::cerr << "\"" << objPlainText(*node) << "\"" << " could not be inserted.";
+        cTracer::cerr.endMessage(__FILE__, __LINE__);
+        return true;
+    }
+    return false;
+}
+
+void cVectorObj::appendQuiet(cObj* node)
+{
+    if (node && node != voidObject() && !refuses(node))
+        appendEntry(node);
+}
+
 void cVectorObj::setSubObject(cObj* node, unsigned int index, bool deleteOld)
 {
     const unsigned int size = static_cast<unsigned int>(m_children.size());
     if (node && node != voidObject()) {
-        if (node->getParentObj()) {
-            cTracer::cerr << "\"" << objPlainText(*node) << "\""
-                          << " could not be inserted. Object already has a parent.";
-            cTracer::cerr.endMessage(__FILE__, __LINE__);
-        } else if (objIsSelfOrAncestor(node, this)) {
-            // A vector inside itself could never be deleted; the node stays the caller's.
-            cTracer::cerr << "\"" << objPlainText(*node) << "\"" << " could not be inserted.";
-            cTracer::cerr.endMessage(__FILE__, __LINE__);
+        if (refuses(node)) {
+            // The node stays the caller's; changed() is still emitted.
         } else if (index >= size) {
             if (growthRefused(index, index - size)) {
                 if (deleteOld)
@@ -134,6 +151,8 @@ void cVectorObj::setSubObject(cObj* node, unsigned int index, bool deleteOld)
             if (deleteOld && old != voidObject()) {
                 m_children[at] = voidObject();
                 objDeleteChild(old);
+            } else if (old != voidObject()) {
+                old->keepReleasedLink();
             }
             emit childRemoved(index, this);
             emit childAboutToInsert(index, this);
@@ -153,6 +172,8 @@ void cVectorObj::setSubObject(cObj* node, unsigned int index, bool deleteOld)
             m_children.remove(at);
             if (deleteOld)
                 objDeleteChild(old);
+            else if (old != voidObject())
+                old->keepReleasedLink();
         }
         emit childRemoved(index, this);
     }
