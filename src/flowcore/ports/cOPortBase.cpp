@@ -210,17 +210,12 @@ cOPortBase::~cOPortBase()
         leaveNode(node, this, node->outportsBegin(), node->outportsEnd());
     interruptWaits();
     std::lock_guard<cBriefMutex> lock(m_bufferMutex);
-    for (cBuffer* buffer = m_usedHead; buffer;) {
-        cBuffer* next = buffer->m_poolNext;
+    for (cBuffer* buffer = m_madeHead; buffer;) {
+        cBuffer* next = buffer->m_poolMade;
         delete buffer;
         buffer = next;
     }
-    for (cBuffer* buffer = m_freeHead; buffer;) {
-        cBuffer* next = buffer->m_poolNext;
-        delete buffer;
-        buffer = next;
-    }
-    m_usedHead = m_freeHead = m_freeTail = nullptr;
+    m_madeHead = m_freeHead = m_freeTail = nullptr;
 }
 
 bool cOPortBase::isOutport() const
@@ -271,14 +266,10 @@ void cOPortBase::init(cDfpNode* i_node, const QString& i_name)
 
 // Pool ----------------------------------------------------------------------
 
-void cOPortBase::pushUsedLocked(cBuffer* i_buffer)
+void cOPortBase::markUsedLocked(cBuffer* i_buffer)
 {
     i_buffer->m_poolList = cBuffer::PoolListUsed;
-    i_buffer->m_poolPrev = nullptr;
-    i_buffer->m_poolNext = m_usedHead;
-    if (m_usedHead)
-        m_usedHead->m_poolPrev = i_buffer;
-    m_usedHead = i_buffer;
+    i_buffer->m_poolNext = nullptr;
     ++m_usedCount;
 }
 
@@ -289,7 +280,7 @@ cBuffer* cOPortBase::takeFreeLocked()
     if (!m_freeHead)
         m_freeTail = nullptr;
     m_freeCount.store(m_freeCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    pushUsedLocked(buffer);
+    markUsedLocked(buffer);
     // A free buffer has no reference and is reached only through this list
     // under the pool's lock, whose release hands the count on with it.
     buffer->setRefs(1);
@@ -312,7 +303,9 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     if (m_created < m_poolLimit) {
         if (cBuffer* buffer = createBuffer()) {
             ++m_created;
-            pushUsedLocked(buffer);
+            buffer->m_poolMade = m_madeHead;
+            m_madeHead = buffer;
+            markUsedLocked(buffer);
             buffer->ref();
             return buffer;
         }
@@ -419,15 +412,8 @@ bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
     if (i_buffer->m_poolList != cBuffer::PoolListUsed)
         return false;
     i_buffer->releaseValue();
-    if (i_buffer->m_poolPrev)
-        i_buffer->m_poolPrev->m_poolNext = i_buffer->m_poolNext;
-    else
-        m_usedHead = i_buffer->m_poolNext;
-    if (i_buffer->m_poolNext)
-        i_buffer->m_poolNext->m_poolPrev = i_buffer->m_poolPrev;
     --m_usedCount;
     i_buffer->m_poolList = cBuffer::PoolListFree;
-    i_buffer->m_poolPrev = m_freeTail;
     i_buffer->m_poolNext = nullptr;
     if (m_freeTail)
         m_freeTail->m_poolNext = i_buffer;
