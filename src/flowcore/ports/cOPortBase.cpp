@@ -627,7 +627,7 @@ namespace {
 // full look; the state's "none" is 0 (cOPortBase::EListeners).
 bool maybeHeard(const std::atomic<int>& i_state)
 {
-    return i_state.load(std::memory_order_relaxed) != 0;
+    return i_state.load() != 0;
 }
 
 } // namespace
@@ -741,7 +741,7 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
 bool cOPortBase::isHeard(std::atomic<int>& io_state, const QMetaMethod& i_signal) const
 {
     static_assert(ListenersNone == 0, "maybeHeard() takes 0 for no receivers");
-    int state = io_state.load(std::memory_order_relaxed);
+    int state = io_state.load();
     if (state != ListenersUnknown)
         return state == ListenersHeard;
     const int asked = isSignalConnected(i_signal) ? ListenersHeard : ListenersNone;
@@ -754,17 +754,20 @@ bool cOPortBase::isHeard(std::atomic<int>& io_state, const QMetaMethod& i_signal
 void cOPortBase::connectNotify(const QMetaMethod& i_signal)
 {
     cPortBase::connectNotify(i_signal);
-    // Qt may hold its connection lock here: nothing is asked of it.
+    // Qt may hold its connection lock here: nothing is asked of it. The
+    // stores are sequentially consistent, as the sender's look is: a send
+    // that starts after the connect has returned sees the listener, where a
+    // relaxed store could still wait in this processor's store buffer.
     if (i_signal == sentSignal()) {
-        m_sentHeard.store(ListenersHeard, std::memory_order_relaxed);
+        m_sentHeard.store(ListenersHeard);
     } else if (i_signal == sentTextSignal()) {
-        m_sentTextHeard.store(ListenersHeard, std::memory_order_relaxed);
+        m_sentTextHeard.store(ListenersHeard);
     } else if (i_signal == finishSignal()) {
-        m_finishHeard.store(ListenersHeard, std::memory_order_relaxed);
+        m_finishHeard.store(ListenersHeard);
     } else if (!i_signal.isValid()) {
-        m_sentHeard.store(ListenersUnknown, std::memory_order_relaxed);
-        m_sentTextHeard.store(ListenersUnknown, std::memory_order_relaxed);
-        m_finishHeard.store(ListenersUnknown, std::memory_order_relaxed);
+        m_sentHeard.store(ListenersUnknown);
+        m_sentTextHeard.store(ListenersUnknown);
+        m_finishHeard.store(ListenersUnknown);
     }
 }
 
@@ -775,11 +778,11 @@ void cOPortBase::disconnectNotify(const QMetaMethod& i_signal)
     // everything names no signal.
     const bool all = !i_signal.isValid();
     if (all || i_signal == sentSignal())
-        m_sentHeard.store(ListenersUnknown, std::memory_order_relaxed);
+        m_sentHeard.store(ListenersUnknown);
     if (all || i_signal == sentTextSignal())
-        m_sentTextHeard.store(ListenersUnknown, std::memory_order_relaxed);
+        m_sentTextHeard.store(ListenersUnknown);
     if (all || i_signal == finishSignal())
-        m_finishHeard.store(ListenersUnknown, std::memory_order_relaxed);
+        m_finishHeard.store(ListenersUnknown);
 }
 
 void cOPortBase::clearSentLocked()
