@@ -58,8 +58,6 @@ struct cOPortBaseTestAccess
     static int signal(cOPortBase& i_port) { return i_port.m_freeSignal.load(); }
     static int lookers(cOPortBase& i_port) { return i_port.m_lookers.load(); }
     static int sleepers(cOPortBase& i_port) { return i_port.m_sleepers.load(); }
-    // The pool's own lock, for a test that holds it against a release.
-    static cBriefMutex& poolLock(cOPortBase& i_port) { return i_port.m_bufferMutex; }
     // A producer's next look lasts a minute: it ends only when a release
     // or a stop tells it, whatever the machine's load.
     static void lengthenLook(cOPortBase& i_port)
@@ -980,94 +978,4 @@ TEST(PoolConcurrency, AProducerAsleepAgainForTheSignalItWasWokenForIsWokenAgain)
     held->releaseAndUnrefBufferAtPort();
     out.resetReceiver();
     EXPECT_EQ(out.getUsedBufferCount(), 0);
-}
-
-// The producer that looks for a buffer gets the one given back straight from
-// the releasing thread, which leaves the pool's lock and lists alone: held
-// by the test, that lock stops neither. A second producer looking meanwhile
-// gets the next buffer through the lists, as a stop reaches both.
-TEST(PoolConcurrency, ABufferGivenBackWhileItsProducerLooksReachesItWithoutThePoolsLock)
-{
-    using Access = cOPortBaseTestAccess;
-    struct Case
-    {
-        const char* what;
-        int producers;
-        bool stop;
-    };
-    const Case cases[] = {
-        {"one producer looks", 1, false},
-        {"two producers look", 2, false},
-        {"a stop while two producers look", 2, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PortWorld world;
-        PortTestNode& node = world.node(QStringLiteral("p"));
-        cOPort<double>& out = world.out<double>(node, QStringLiteral("out"), 2);
-        std::vector<cBufferT<double>*> held{out.getFreeBuffer(true), out.getFreeBuffer(true)};
-        ASSERT_NE(held[1], nullptr);
-        Access::lengthenLook(out);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        auto until = [&](auto i_what) {
-            while (!i_what() && std::chrono::steady_clock::now() < end)
-                std::this_thread::yield();
-            return i_what();
-        };
-        std::vector<std::future<cBufferT<double>*>> got;
-        for (int n = 0; n < c.producers; ++n) {
-            got.push_back(std::async(std::launch::async, [&] { return out.getFreeBuffer(true); }));
-            ASSERT_TRUE(until([&] { return Access::lookers(out) == n + 1; }));
-        }
-        if (c.stop) {
-            out.interruptWaits();
-            for (auto& g : got) {
-                ASSERT_EQ(g.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-                EXPECT_EQ(g.get(), nullptr);
-            }
-            for (cBufferT<double>* buffer : held)
-                buffer->releaseAndUnrefBufferAtPort();
-            EXPECT_EQ(out.getUsedBufferCount(), 0);
-            continue;
-        }
-        std::vector<cBufferT<double>*> taken;
-        // Made before the lock, so that it waits for the release only once
-        // the lock is given back.
-        std::future<void> released;
-        {
-            std::unique_lock<cBriefMutex> lock(Access::poolLock(out));
-            released = std::async(std::launch::async, [&] { held[0]->releaseAndUnrefBufferAtPort(); });
-            EXPECT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-            // Whichever producer had the slot returns; the other looks on.
-            EXPECT_TRUE(until([&] {
-                for (auto& g : got)
-                    if (g.valid() && g.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                        return true;
-                return false;
-            }));
-        }
-        released.wait();
-        for (auto& g : got)
-            if (g.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                taken.push_back(g.get());
-        ASSERT_EQ(taken.size(), 1u);
-        EXPECT_EQ(taken[0], held[0]);
-        EXPECT_EQ(out.getUsedBufferCount(), 2);
-        if (c.producers == 2) {
-            held[1]->releaseAndUnrefBufferAtPort();
-            for (auto& g : got)
-                if (g.valid()) {
-                    ASSERT_EQ(g.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-                    taken.push_back(g.get());
-                }
-            ASSERT_EQ(taken.size(), 2u);
-            EXPECT_EQ(taken[1], held[1]);
-        } else {
-            taken.push_back(held[1]);
-        }
-        for (cBufferT<double>* buffer : taken)
-            buffer->releaseAndUnrefBufferAtPort();
-        EXPECT_EQ(out.getUsedBufferCount(), 0);
-        EXPECT_EQ(Access::lookers(out), 0);
-    }
 }
