@@ -127,13 +127,6 @@ private:
     // one. It wakes that producer itself unless told to leave the wake-up to
     // the caller, who gives it after letting go of the pool's lock.
     bool releaseIntern(cBuffer* i_buffer, bool i_wake = true);
-    // The return itself after releaseValue(), under the buffer mutex.
-    bool freeLocked(cBuffer* i_buffer, bool i_wake);
-    // Gives a buffer whose last reference has gone straight to the producer
-    // that looks through m_handOff; false when none does.
-    bool handOver(cBuffer* i_buffer);
-    // The looking producer's end of the hand-off: the buffer given, or null.
-    cBuffer* takeHandOff();
     cBuffer* takeFreeLocked();
     void markUsedLocked(cBuffer* i_buffer);
 
@@ -192,10 +185,6 @@ private:
     // The latest signal a sleeper counted itself for, and the signal up to
     // which every sleeper has been woken (see wakeSleepers() in the source).
     std::atomic<int> m_sleptOn{-1}, m_wokenUpTo{0};
-    // A producer looking for a free buffer marks it, and a release hands
-    // the buffer over here instead of through the free list (see handOver()
-    // in the source): on this line, which the producer watches anyway.
-    std::atomic<cBuffer*> m_handOff{nullptr};
 
     // Sent since the last finish; each entry with the references it carries.
     // Vectors: a send appends and a finish empties them without a call into

@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -65,12 +64,6 @@ bool isDataSourceNode(const cDfpNode* i_node)
     }
     return false;
 }
-
-// m_handOff: null, or Looking while one producer looks for a free buffer
-// through it, Claimed while a release fills it, then the buffer given. Only
-// the looking producer empties it again, before its request returns.
-cBuffer* const Looking = reinterpret_cast<cBuffer*>(std::uintptr_t(1));
-cBuffer* const Claimed = reinterpret_cast<cBuffer*>(std::uintptr_t(2));
 
 // The signal changes under the pool's lock whenever a waiting producer is
 // told of a free buffer or a stop; it is the futex word the producer sleeps
@@ -342,34 +335,12 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     if (!runtimeSupport::holdsOwnEntry()) {
         m_lookers.fetch_add(1, std::memory_order_relaxed);
         const int seen = m_freeSignal.load(std::memory_order_relaxed);
-        // One looker at a time has the buffer handed over: the releasing
-        // thread then leaves the pool's lock and lists alone, and this one
-        // takes the buffer without them, so that neither pulls the lines of
-        // the pool from the other's processor for every buffer.
-        cBuffer* none = nullptr;
-        const bool handed = m_handOff.compare_exchange_strong(none, Looking, std::memory_order_relaxed);
         lock.unlock();
         if (tight && runtimeSupport::mayLookLong())
             spin = std::max(spin, longLookTime());
         const bool told = runtimeSupport::lookUntil(
-            [this, seen, handed] {
-                return m_freeSignal.load(std::memory_order_relaxed) != seen
-                    || (handed && m_handOff.load(std::memory_order_relaxed) != Looking);
-            },
-            spin);
+            [this, seen] { return m_freeSignal.load(std::memory_order_relaxed) != seen; }, spin);
         m_lookers.fetch_sub(1, std::memory_order_relaxed);
-        if (cBuffer* buffer = handed ? takeHandOff() : nullptr) {
-            const qint64 waited = runtimeSupport::monotonicNs() - waitStart;
-            if (!m_interrupted.load()) {
-                noteWait(waited);
-                // Reached by nobody else: released by its last holder.
-                buffer->setRefs(1);
-                return buffer;
-            }
-            lock.lock();
-            freeLocked(buffer, false);
-            return nullptr;
-        }
         if (told) {
             const qint64 waited = runtimeSupport::monotonicNs() - waitStart;
             lock.lock();
@@ -436,48 +407,11 @@ void cOPortBase::interruptWaits()
     flowcoreSync::futexWakeAll(m_freeSignal);
 }
 
-bool cOPortBase::handOver(cBuffer* i_buffer)
-{
-    cBuffer* looking = Looking;
-    if (!m_handOff.compare_exchange_strong(looking, Claimed, std::memory_order_relaxed))
-        return false;
-    // Still counted as used: it goes from one holder to the next.
-    i_buffer->releaseValue();
-    m_handOff.store(i_buffer, std::memory_order_release);
-    // The signal tells of every buffer given to a waiting producer, as a
-    // return through the lists does; it shares the line just written. A
-    // read-modify-write, as this may run without the pool's lock.
-    m_freeSignal.fetch_add(1, std::memory_order_relaxed);
-    return true;
-}
-
-cBuffer* cOPortBase::takeHandOff()
-{
-    cBuffer* looking = Looking;
-    if (m_handOff.compare_exchange_strong(looking, nullptr, std::memory_order_relaxed))
-        return nullptr;
-    // A release has claimed it: its buffer follows within a few instructions.
-    cBuffer* buffer = m_handOff.load(std::memory_order_acquire);
-    while (buffer == Claimed) {
-        flowcoreSync::relaxCpu();
-        buffer = m_handOff.load(std::memory_order_acquire);
-    }
-    m_handOff.store(nullptr, std::memory_order_relaxed);
-    return buffer;
-}
-
 bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
 {
     if (i_buffer->m_poolList != cBuffer::PoolListUsed)
         return false;
-    if (m_handOff.load(std::memory_order_relaxed) == Looking && handOver(i_buffer))
-        return false;
     i_buffer->releaseValue();
-    return freeLocked(i_buffer, i_wake);
-}
-
-bool cOPortBase::freeLocked(cBuffer* i_buffer, bool i_wake)
-{
     --m_usedCount;
     i_buffer->m_poolList = cBuffer::PoolListFree;
     i_buffer->m_poolNext = nullptr;
@@ -526,9 +460,6 @@ void cOPortBase::releaseAndUnrefBuffer(cBuffer* i_buffer)
     if (i_buffer->refCounter() == 1)
         i_buffer->setRefs(0);
     else if (i_buffer->unref() != 1)
-        return;
-    // A producer looking for a buffer gets this one without the pool.
-    if (owner->m_handOff.load(std::memory_order_relaxed) == Looking && owner->handOver(i_buffer))
         return;
     bool wake = false;
     {
