@@ -59,8 +59,11 @@ private:
     void setRefs(int i_count) { QSharedData::ref.storeRelaxed(i_count); }
 
     // Where the buffer is in its pool; only the owning port touches these,
-    // under its buffer mutex. The links make a return O(1) and keep the
-    // pool's lists free of allocations.
+    // under its buffer mutex. The free list runs through the buffers, so a
+    // return is O(1) and allocates nothing; a buffer handed out is in no
+    // list, so that taking and returning it writes no other buffer's line
+    // while that one travels on another thread. Every buffer the port made
+    // is on the list of made ones, written only when a buffer is made.
     enum EPoolList : unsigned char
     {
         PoolListNone,
@@ -71,6 +74,6 @@ private:
     EPoolList m_poolList = PoolListNone; // before the stamp: the fields end at 56 bytes
     cBufferStamp m_stamp;
     cOPortBase* m_parent;
-    cBuffer* m_poolPrev = nullptr;
-    cBuffer* m_poolNext = nullptr;
+    cBuffer* m_poolMade = nullptr; // the one made before it
+    cBuffer* m_poolNext = nullptr; // the next free one
 };

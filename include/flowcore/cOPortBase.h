@@ -128,7 +128,7 @@ private:
     // the caller, who gives it after letting go of the pool's lock.
     bool releaseIntern(cBuffer* i_buffer, bool i_wake = true);
     cBuffer* takeFreeLocked();
-    void pushUsedLocked(cBuffer* i_buffer);
+    void markUsedLocked(cBuffer* i_buffer);
 
     // The stamp as receivers see it: asynchronous ports send no time, data
     // sources are moved by "sendTimeOffset" and get the project time. Most
@@ -152,14 +152,15 @@ private:
 
     unsigned int m_poolSize;
 
-    // Pool: used and free buffers as intrusive lists through the buffers. The
+    // Pool: the free buffers, first in first out, and every buffer made, as
+    // intrusive lists through the buffers; the used ones are counted. The
     // lock and what a take and a return touch share one line.
     alignas(64) mutable cBriefMutex m_bufferMutex;
     int m_created = 0;
     int m_usedCount = 0;
     // Written under the pool's lock.
     std::atomic<int> m_freeCount{0};
-    cBuffer* m_usedHead = nullptr;
+    cBuffer* m_madeHead = nullptr;
     cBuffer* m_freeHead = nullptr;
     cBuffer* m_freeTail = nullptr;
     std::atomic<int> m_waiting{0};

@@ -46,6 +46,30 @@ public:
     std::atomic<int> returns{0};
 };
 
+// A buffer that counts its deletion, and a port that makes them.
+class DeletionCountingBuffer : public cBufferT<double>
+{
+public:
+    DeletionCountingBuffer(cOPortBase* i_parent, int& io_deleted) : cBufferT<double>(i_parent), m_deleted(io_deleted) {}
+    ~DeletionCountingBuffer() override { ++m_deleted; }
+
+private:
+    int& m_deleted;
+};
+
+class DeletionCountingPort : public cOPort<double>
+{
+public:
+    DeletionCountingPort(cDfpNode* i_node, const QString& i_name, unsigned int i_pool, int& io_deleted)
+        : cOPort<double>(i_node, i_name, i_pool), m_deleted(io_deleted)
+    {
+    }
+    cBuffer* createBuffer() override { return new DeletionCountingBuffer(this, m_deleted); }
+
+private:
+    int& m_deleted;
+};
+
 void waitUntilBlocked(const cOPortBase& i_port)
 {
     while (!i_port.isFreeBufferCounterAcquiring())
@@ -170,6 +194,23 @@ TEST_F(OutputPortWorld, TheEarliestReturnedBufferComesBackFirst)
     EXPECT_EQ(port.getFreeBuffer(false), c);
     EXPECT_EQ(port.getFreeBuffer(false), a);
     EXPECT_EQ(port.getFreeBuffer(false), nullptr);
+}
+
+TEST_F(OutputPortWorld, APortDeletesEveryBufferItMadeOnceWhetherHandedOutOrFree)
+{
+    int deleted = 0;
+    auto* port = new DeletionCountingPort(&station, QStringLiteral("counted"), 5, deleted);
+    std::vector<cBufferT<double>*> taken;
+    for (int n = 0; n < 4; ++n)
+        taken.push_back(port->getFreeBuffer(true));
+    taken[1]->releaseAndUnrefBufferAtPort();
+    taken[3]->releaseAndUnrefBufferAtPort();
+    taken[0]->releaseAndUnrefBufferAtPort();
+    // Handed out again: the earliest returned, while two stay free.
+    EXPECT_EQ(port->getFreeBuffer(false), taken[1]);
+    EXPECT_EQ(port->getUsedBufferCount(), 2);
+    delete port;
+    EXPECT_EQ(deleted, 4);
 }
 
 TEST_F(OutputPortWorld, PoolLimitIsFixedAtTheFirstRequest)

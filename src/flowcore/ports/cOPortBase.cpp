@@ -210,17 +210,12 @@ cOPortBase::~cOPortBase()
         leaveNode(node, this, node->outportsBegin(), node->outportsEnd());
     interruptWaits();
     std::lock_guard<cBriefMutex> lock(m_bufferMutex);
-    for (cBuffer* buffer = m_usedHead; buffer;) {
-        cBuffer* next = buffer->m_poolNext;
+    for (cBuffer* buffer = m_madeHead; buffer;) {
+        cBuffer* next = buffer->m_poolMade;
         delete buffer;
         buffer = next;
     }
-    for (cBuffer* buffer = m_freeHead; buffer;) {
-        cBuffer* next = buffer->m_poolNext;
-        delete buffer;
-        buffer = next;
-    }
-    m_usedHead = m_freeHead = m_freeTail = nullptr;
+    m_madeHead = m_freeHead = m_freeTail = nullptr;
 }
 
 bool cOPortBase::isOutport() const
@@ -271,14 +266,10 @@ void cOPortBase::init(cDfpNode* i_node, const QString& i_name)
 
 // Pool ----------------------------------------------------------------------
 
-void cOPortBase::pushUsedLocked(cBuffer* i_buffer)
+void cOPortBase::markUsedLocked(cBuffer* i_buffer)
 {
     i_buffer->m_poolList = cBuffer::PoolListUsed;
-    i_buffer->m_poolPrev = nullptr;
-    i_buffer->m_poolNext = m_usedHead;
-    if (m_usedHead)
-        m_usedHead->m_poolPrev = i_buffer;
-    m_usedHead = i_buffer;
+    i_buffer->m_poolNext = nullptr;
     ++m_usedCount;
 }
 
@@ -289,7 +280,7 @@ cBuffer* cOPortBase::takeFreeLocked()
     if (!m_freeHead)
         m_freeTail = nullptr;
     m_freeCount.store(m_freeCount.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    pushUsedLocked(buffer);
+    markUsedLocked(buffer);
     // A free buffer has no reference and is reached only through this list
     // under the pool's lock, whose release hands the count on with it.
     buffer->setRefs(1);
@@ -312,7 +303,9 @@ cBuffer* cOPortBase::getFreeBufferBase(bool i_wait)
     if (m_created < m_poolLimit) {
         if (cBuffer* buffer = createBuffer()) {
             ++m_created;
-            pushUsedLocked(buffer);
+            buffer->m_poolMade = m_madeHead;
+            m_madeHead = buffer;
+            markUsedLocked(buffer);
             buffer->ref();
             return buffer;
         }
@@ -419,15 +412,8 @@ bool cOPortBase::releaseIntern(cBuffer* i_buffer, bool i_wake)
     if (i_buffer->m_poolList != cBuffer::PoolListUsed)
         return false;
     i_buffer->releaseValue();
-    if (i_buffer->m_poolPrev)
-        i_buffer->m_poolPrev->m_poolNext = i_buffer->m_poolNext;
-    else
-        m_usedHead = i_buffer->m_poolNext;
-    if (i_buffer->m_poolNext)
-        i_buffer->m_poolNext->m_poolPrev = i_buffer->m_poolPrev;
     --m_usedCount;
     i_buffer->m_poolList = cBuffer::PoolListFree;
-    i_buffer->m_poolPrev = m_freeTail;
     i_buffer->m_poolNext = nullptr;
     if (m_freeTail)
         m_freeTail->m_poolNext = i_buffer;
@@ -572,7 +558,7 @@ namespace {
 // full look; the state's "none" is 0 (cOPortBase::EListeners).
 bool maybeHeard(const std::atomic<int>& i_state)
 {
-    return i_state.load(std::memory_order_relaxed) != 0;
+    return i_state.load() != 0;
 }
 
 } // namespace
@@ -686,7 +672,7 @@ void cOPortBase::sendBuffer(cBuffer* i_buffer)
 bool cOPortBase::isHeard(std::atomic<int>& io_state, const QMetaMethod& i_signal) const
 {
     static_assert(ListenersNone == 0, "maybeHeard() takes 0 for no receivers");
-    int state = io_state.load(std::memory_order_relaxed);
+    int state = io_state.load();
     if (state != ListenersUnknown)
         return state == ListenersHeard;
     const int asked = isSignalConnected(i_signal) ? ListenersHeard : ListenersNone;
@@ -699,17 +685,20 @@ bool cOPortBase::isHeard(std::atomic<int>& io_state, const QMetaMethod& i_signal
 void cOPortBase::connectNotify(const QMetaMethod& i_signal)
 {
     cPortBase::connectNotify(i_signal);
-    // Qt may hold its connection lock here: nothing is asked of it.
+    // Qt may hold its connection lock here: nothing is asked of it. The
+    // stores are sequentially consistent, as the sender's look is: a send
+    // that starts after the connect has returned sees the listener, where a
+    // relaxed store could still wait in this processor's store buffer.
     if (i_signal == sentSignal()) {
-        m_sentHeard.store(ListenersHeard, std::memory_order_relaxed);
+        m_sentHeard.store(ListenersHeard);
     } else if (i_signal == sentTextSignal()) {
-        m_sentTextHeard.store(ListenersHeard, std::memory_order_relaxed);
+        m_sentTextHeard.store(ListenersHeard);
     } else if (i_signal == finishSignal()) {
-        m_finishHeard.store(ListenersHeard, std::memory_order_relaxed);
+        m_finishHeard.store(ListenersHeard);
     } else if (!i_signal.isValid()) {
-        m_sentHeard.store(ListenersUnknown, std::memory_order_relaxed);
-        m_sentTextHeard.store(ListenersUnknown, std::memory_order_relaxed);
-        m_finishHeard.store(ListenersUnknown, std::memory_order_relaxed);
+        m_sentHeard.store(ListenersUnknown);
+        m_sentTextHeard.store(ListenersUnknown);
+        m_finishHeard.store(ListenersUnknown);
     }
 }
 
@@ -720,11 +709,11 @@ void cOPortBase::disconnectNotify(const QMetaMethod& i_signal)
     // everything names no signal.
     const bool all = !i_signal.isValid();
     if (all || i_signal == sentSignal())
-        m_sentHeard.store(ListenersUnknown, std::memory_order_relaxed);
+        m_sentHeard.store(ListenersUnknown);
     if (all || i_signal == sentTextSignal())
-        m_sentTextHeard.store(ListenersUnknown, std::memory_order_relaxed);
+        m_sentTextHeard.store(ListenersUnknown);
     if (all || i_signal == finishSignal())
-        m_finishHeard.store(ListenersUnknown, std::memory_order_relaxed);
+        m_finishHeard.store(ListenersUnknown);
 }
 
 void cOPortBase::clearSentLocked()
