@@ -63,6 +63,16 @@ void cObj::operator delete(void* block, std::size_t size) noexcept
     nodepool::release(block, size);
 }
 
+void* cObj::operator new(std::size_t size, std::align_val_t alignment)
+{
+    return ::operator new(size, alignment);
+}
+
+void cObj::operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept
+{
+    ::operator delete(block, size, alignment);
+}
+
 cObj::cObj(const cObjType* type)
     : m_type(type ? type : voidTypeOfNodes())
 {

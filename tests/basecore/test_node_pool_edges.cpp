@@ -1,0 +1,70 @@
+// The value nodes' storage at its edges: nodes whose class asks for more
+// than the heap's default alignment.
+
+#include "testLeaf.h"
+
+#include "basecore/cMapObj.h"
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace testtree;
+
+namespace {
+
+// A leaf with a member that vector code loads with aligned instructions.
+struct alignas(64) WideLanes
+{
+    float lane[32];
+};
+
+class WideLeaf : public cObj
+{
+public:
+    explicit WideLeaf(float first) : cObj(nullptr) { m_lanes.lane[0] = first; }
+    const WideLanes& lanes() const { return m_lanes; }
+
+private:
+    WideLanes m_lanes {};
+};
+
+std::uintptr_t addressOf(const void* pointer)
+{
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
+class NodePoolEdgeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ensureTestTypes(); }
+};
+
+TEST_F(NodePoolEdgeTest, NodesOfOverAlignedClassesKeepTheirAlignment)
+{
+    static_assert(alignof(WideLeaf) == 64, "the leaf must ask for more than the default alignment");
+    // Enough nodes to span several slabs: each slab starts wherever the
+    // heap put it.
+    constexpr int s_nodes = 2000;
+    std::vector<std::unique_ptr<WideLeaf>> nodes;
+    int misplaced = 0;
+    for (int i = 0; i < s_nodes; ++i) {
+        nodes.emplace_back(new WideLeaf(float(i)));
+        misplaced += addressOf(nodes.back().get()) % alignof(WideLeaf) != 0;
+        misplaced += addressOf(&nodes.back()->lanes()) % alignof(WideLanes) != 0;
+    }
+    EXPECT_EQ(misplaced, 0);
+    int damaged = 0;
+    for (int i = 0; i < s_nodes; ++i)
+        damaged += nodes[std::size_t(i)]->lanes().lane[0] != float(i);
+    EXPECT_EQ(damaged, 0);
+    // Freed on another thread, made again here.
+    std::thread([&nodes] { nodes.clear(); }).join();
+    std::unique_ptr<WideLeaf> again(new WideLeaf(1.0f));
+    EXPECT_EQ(addressOf(again.get()) % alignof(WideLeaf), 0u);
+}
+
+} // namespace
