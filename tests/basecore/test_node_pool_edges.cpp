@@ -1,9 +1,13 @@
 // The value nodes' storage at its edges: nodes whose class asks for more
-// than the heap's default alignment.
+// than the heap's default alignment, and threads whose first node is made
+// or freed while the thread is being torn down.
 
 #include "testLeaf.h"
 
 #include "basecore/cMapObj.h"
+#include "obj/nodePool.h"
+
+#include <pthread.h>
 
 #include <cstdint>
 #include <memory>
@@ -65,6 +69,44 @@ TEST_F(NodePoolEdgeTest, NodesOfOverAlignedClassesKeepTheirAlignment)
     std::thread([&nodes] { nodes.clear(); }).join();
     std::unique_ptr<WideLeaf> again(new WideLeaf(1.0f));
     EXPECT_EQ(addressOf(again.get()) % alignof(WideLeaf), 0u);
+}
+
+// Thread-specific data whose destructor runs after every thread-local
+// object of the thread is gone: the last moment a thread can touch nodes.
+struct LateWork
+{
+    pthread_key_t key;
+    LateWork() { pthread_key_create(&key, &run); }
+    static void run(void*)
+    {
+        std::unique_ptr<cMapObj> tree(new cMapObj());
+        for (int i = 0; i < 50; ++i)
+            tree->setSubObject(new IntLeaf(i), QStringLiteral("late%1").arg(i), true);
+    }
+};
+
+long long signedDifference(std::size_t now, std::size_t before)
+{
+    return static_cast<long long>(now) - static_cast<long long>(before);
+}
+
+TEST_F(NodePoolEdgeTest, AThreadWhoseFirstNodesComeAtItsEndKeepsNoBlocks)
+{
+    if (!nodepool::figures(sizeof(IntLeaf)).pooled)
+        GTEST_SKIP() << "nodes come from the plain heap in this build";
+    static LateWork s_late;
+    const nodepool::Figures before = nodepool::figures(sizeof(IntLeaf));
+    // Many such threads must not make the pool grow: each one's blocks come
+    // back when it ends.
+    for (int round = 0; round < 40; ++round) {
+        std::thread([] {
+            static int s_marker = 0;
+            pthread_setspecific(s_late.key, &s_marker);
+        }).join();
+    }
+    const nodepool::Figures after = nodepool::figures(sizeof(IntLeaf));
+    EXPECT_EQ(signedDifference(after.stocked, before.stocked), signedDifference(after.cut, before.cut));
+    EXPECT_LE(after.cut - before.cut, std::size_t(64 * 1024 / 16));
 }
 
 } // namespace
