@@ -1,6 +1,7 @@
 // The value nodes' storage at its edges: nodes whose class asks for more
-// than the heap's default alignment, and threads whose first node is made
-// or freed while the thread is being torn down.
+// than the heap's default alignment, threads whose first node is made or
+// freed while the thread is being torn down, and a process forked while
+// other threads make and free nodes.
 
 #include "testLeaf.h"
 
@@ -8,7 +9,10 @@
 #include "obj/nodePool.h"
 
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -34,6 +38,16 @@ public:
 
 private:
     WideLanes m_lanes {};
+};
+
+// A leaf of the void type: making one takes no lock outside the pool.
+class BareLeaf : public cObj
+{
+public:
+    explicit BareLeaf(int value) : cObj(nullptr), m_value(value) {}
+
+private:
+    int m_value;
 };
 
 std::uintptr_t addressOf(const void* pointer)
@@ -107,6 +121,79 @@ TEST_F(NodePoolEdgeTest, AThreadWhoseFirstNodesComeAtItsEndKeepsNoBlocks)
     const nodepool::Figures after = nodepool::figures(sizeof(IntLeaf));
     EXPECT_EQ(signedDifference(after.stocked, before.stocked), signedDifference(after.cut, before.cut));
     EXPECT_LE(after.cut - before.cut, std::size_t(64 * 1024 / 16));
+}
+
+TEST_F(NodePoolEdgeTest, AForkedChildMakesNodesWhileOtherThreadsWereBusy)
+{
+    // Threads pass blocks through the shared stock the whole time; a child
+    // forked at any moment must still be able to make and free nodes (a
+    // lock held by a thread that does not exist in the child would stop it
+    // for good).
+    delete new BareLeaf(0); // the void type is looked up once, here
+    std::atomic<bool> stop {false};
+    auto churn = [&stop] {
+        // One block past a thread's batch each way: every round takes a
+        // batch from the stock and gives one back.
+        std::vector<cObj*> nodes;
+        while (!stop.load(std::memory_order_relaxed)) {
+            for (int i = 0; i < 513; ++i)
+                nodes.push_back(new BareLeaf(i));
+            for (cObj* node : nodes)
+                delete node;
+            nodes.clear();
+        }
+    };
+    // Reads the pool's figures without pause: the stock is locked most of
+    // the time.
+    auto look = [&stop] {
+        std::size_t seen = 0;
+        while (!stop.load(std::memory_order_relaxed))
+            seen += nodepool::figures(sizeof(BareLeaf)).stocked;
+        return seen;
+    };
+    std::vector<std::thread> churners;
+    for (int i = 0; i < 2; ++i)
+        churners.emplace_back(churn);
+    churners.emplace_back(look);
+
+    constexpr int s_children = 100;
+    int stuck = 0;
+    int failed = 0;
+    for (int c = 0; c < s_children && stuck == 0; ++c) {
+        const pid_t child = fork();
+        if (child == 0) {
+            // Far more than the thread's lists hold: the child goes to the
+            // stock and cuts slabs.
+            std::vector<cObj*> nodes;
+            for (int i = 0; i < 5000; ++i)
+                nodes.push_back(new BareLeaf(i));
+            for (cObj* node : nodes)
+                delete node;
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        // A child that has not ended after a long grace is stuck: it is
+        // killed and counted; nothing here measures speed.
+        int status = 0;
+        pid_t done = 0;
+        for (int poll = 0; poll < 20000 && done == 0; ++poll) {
+            done = waitpid(child, &status, WNOHANG);
+            if (done == 0)
+                usleep(500);
+        }
+        if (done == 0) {
+            ++stuck;
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++failed;
+        }
+    }
+    stop = true;
+    for (std::thread& thread : churners)
+        thread.join();
+    EXPECT_EQ(stuck, 0);
+    EXPECT_EQ(failed, 0);
 }
 
 } // namespace

@@ -74,9 +74,28 @@ struct Stock
     }
 };
 
+Stock& stock();
+
+// A child of fork() has only the forking thread: a stock lock that another
+// thread held at that moment would never be released there. The lock is
+// taken around the fork, so the child starts with it free.
+void lockForFork()
+{
+    stock().mutex.lock();
+}
+
+void unlockAfterFork()
+{
+    stock().mutex.unlock();
+}
+
 Stock& stock()
 {
-    static Stock* const s_stock = new Stock();
+    static Stock* const s_stock = [] {
+        auto* made = new Stock();
+        pthread_atfork(&lockForFork, &unlockAfterFork, &unlockAfterFork);
+        return made;
+    }();
     return *s_stock;
 }
 
