@@ -8,6 +8,9 @@
 #include "basecore/cMapObj.h"
 #include "obj/nodePool.h"
 
+#include <QPointer>
+#include <QThread>
+
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +86,43 @@ TEST_F(NodePoolEdgeTest, NodesOfOverAlignedClassesKeepTheirAlignment)
     std::thread([&nodes] { nodes.clear(); }).join();
     std::unique_ptr<WideLeaf> again(new WideLeaf(1.0f));
     EXPECT_EQ(addressOf(again.get()) % alignof(WideLeaf), 0u);
+}
+
+TEST_F(NodePoolEdgeTest, TreesDeletedLaterOnTheirOwnThreadLeaveTheOthersWhole)
+{
+    // Trees built here, moved to a thread with an event loop and deleted
+    // there through deleteLater, while this thread keeps building: blocks
+    // freed there must never be handed out here while still in use.
+    constexpr int s_trees = 60;
+    QThread worker;
+    worker.start();
+    std::vector<QPointer<cMapObj>> sent;
+    std::vector<std::unique_ptr<cMapObj>> kept;
+    for (int t = 0; t < s_trees; ++t) {
+        auto* tree = new cMapObj();
+        for (int i = 0; i < 40; ++i)
+            tree->setSubObject(new IntLeaf(t * 100 + i), QStringLiteral("v%1").arg(i), true);
+        tree->moveToThread(&worker);
+        sent.emplace_back(tree);
+        tree->deleteLater();
+        kept.emplace_back(new cMapObj());
+        for (int i = 0; i < 40; ++i)
+            kept.back()->setSubObject(new IntLeaf(-t * 100 - i), QStringLiteral("k%1").arg(i), true);
+    }
+    worker.quit();
+    ASSERT_TRUE(worker.wait());
+    int alive = 0;
+    for (const QPointer<cMapObj>& tree : sent)
+        alive += !tree.isNull();
+    EXPECT_EQ(alive, 0);
+    int damaged = 0;
+    for (int t = 0; t < s_trees; ++t) {
+        for (int i = 0; i < 40; ++i) {
+            const int* value = leafValue<int>(*kept[std::size_t(t)]->getSubObject(QStringLiteral("k%1").arg(i)));
+            damaged += !value || *value != -t * 100 - i;
+        }
+    }
+    EXPECT_EQ(damaged, 0);
 }
 
 // Thread-specific data whose destructor runs after every thread-local
