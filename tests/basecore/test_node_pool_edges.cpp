@@ -236,4 +236,58 @@ TEST_F(NodePoolEdgeTest, AForkedChildMakesNodesWhileOtherThreadsWereBusy)
     EXPECT_EQ(failed, 0);
 }
 
+TEST_F(NodePoolEdgeTest, AForkedChildLetsGoOfChildrenWhileOtherThreadsDid)
+{
+    // A thread keeps replacing a map's entry without deleting the old one
+    // and deletes that one afterwards; a child forked meanwhile does the same.
+    delete new BareLeaf(0);
+    std::atomic<bool> stop {false};
+    auto swap = [&stop] {
+        std::unique_ptr<cMapObj> map(new cMapObj());
+        while (!stop.load(std::memory_order_relaxed)) {
+            cObj* old = map->getSubObject(QStringLiteral("k"));
+            map->setSubObject(new BareLeaf(1), QStringLiteral("k"), false);
+            if (old->isValid())
+                delete old;
+        }
+    };
+    std::vector<std::thread> swappers;
+    for (int i = 0; i < 3; ++i)
+        swappers.emplace_back(swap);
+    constexpr int s_children = 100;
+    int stuck = 0;
+    int failed = 0;
+    for (int c = 0; c < s_children && stuck == 0; ++c) {
+        const pid_t child = fork();
+        if (child == 0) {
+            cMapObj map;
+            map.setSubObject(new BareLeaf(1), QStringLiteral("k"), false);
+            cObj* old = map.getSubObject(QStringLiteral("k"));
+            map.setSubObject(new BareLeaf(2), QStringLiteral("k"), false);
+            delete old;
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        pid_t done = 0;
+        for (int poll = 0; poll < 20000 && done == 0; ++poll) {
+            done = waitpid(child, &status, WNOHANG);
+            if (done == 0)
+                usleep(500);
+        }
+        if (done == 0) {
+            ++stuck;
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            ++failed;
+        }
+    }
+    stop = true;
+    for (std::thread& thread : swappers)
+        thread.join();
+    EXPECT_EQ(stuck, 0);
+    EXPECT_EQ(failed, 0);
+}
+
 } // namespace
