@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <new>
 #include <typeinfo>
 
 class QDataStream;
@@ -104,6 +105,10 @@ public:
     // builds with sanitizers); a node may be deleted on any thread.
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size) noexcept;
+    // Classes that ask for more than the heap's default alignment (vector
+    // members) take their nodes from the plain heap, which honours it.
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept;
     static void* operator new(std::size_t, void* where) noexcept { return where; }
     static void operator delete(void*, void*) noexcept {}
 

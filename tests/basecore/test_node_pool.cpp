@@ -258,4 +258,62 @@ TEST_F(NodePoolTest, ANodeFreedAfterItsThreadHandedOnGoesToTheStock)
     EXPECT_TRUE(holdsTree(*next, 4, 40));
 }
 
+TEST_F(NodePoolTest, HandingTreesBetweenLivingThreadsReachesASteadyState)
+{
+    if (!nodepool::figures(sizeof(IntLeaf)).pooled)
+        GTEST_SKIP() << "nodes come from the plain heap in this build";
+    // Two threads that stay alive hand trees over in lockstep: one builds,
+    // the other checks and deletes. The blocks freed by the one must come
+    // back to the other through the stock; the pool cuts nothing once the
+    // first rounds have filled it.
+    constexpr int s_leaves = 300;
+    std::mutex mutex;
+    std::condition_variable turn;
+    cMapObj* passed = nullptr;
+    int round = 0;
+    int damaged = 0;
+    auto cutSoFar = [] {
+        return nodepool::figures(sizeof(IntLeaf)).cut + nodepool::figures(sizeof(cMapObj)).cut +
+               nodepool::figures(sizeof(cVectorObj)).cut;
+    };
+    std::size_t cutAfterWarmUp = 0;
+    constexpr int s_warmUp = 40;
+    constexpr int s_rounds = 400;
+    auto play = [&](int side) {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (round < s_rounds) {
+            const bool builds = side == 0;
+            if (round % 2 == 0 && builds && !passed) {
+                lock.unlock();
+                cMapObj* tree = makeTree(round, s_leaves);
+                lock.lock();
+                passed = tree;
+                ++round;
+                turn.notify_all();
+            } else if (round % 2 == 1 && !builds && passed) {
+                cMapObj* tree = passed;
+                passed = nullptr;
+                const int tag = round - 1;
+                lock.unlock();
+                const bool whole = holdsTree(*tree, tag, s_leaves);
+                delete tree;
+                lock.lock();
+                damaged += !whole;
+                if (++round == s_warmUp)
+                    cutAfterWarmUp = cutSoFar();
+                turn.notify_all();
+            } else {
+                turn.wait(lock);
+            }
+        }
+        turn.notify_all();
+    };
+    std::thread one(play, 0);
+    std::thread other(play, 1);
+    one.join();
+    other.join();
+    EXPECT_EQ(damaged, 0);
+    EXPECT_EQ(cutSoFar(), cutAfterWarmUp);
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 #include "obj/nodePool.h"
 #include "obj/objSupport.h"
 
+#include <pthread.h>
+
 #include <mutex>
 #include <unordered_map>
 
@@ -34,10 +36,28 @@ struct ReleasedLinks
     }
 };
 
+ReleasedLinks& releasedLinks();
+
+// Held across fork(), so that a child does not start with the lock of a
+// thread it does not have.
+void lockLinksForFork()
+{
+    releasedLinks().mutex.lock();
+}
+
+void unlockLinksAfterFork()
+{
+    releasedLinks().mutex.unlock();
+}
+
 ReleasedLinks& releasedLinks()
 {
     // Never destroyed: nodes in static trees die after it would.
-    static ReleasedLinks* const s_links = new ReleasedLinks();
+    static ReleasedLinks* const s_links = [] {
+        auto* made = new ReleasedLinks();
+        pthread_atfork(&lockLinksForFork, &unlockLinksAfterFork, &unlockLinksAfterFork);
+        return made;
+    }();
     return *s_links;
 }
 
@@ -61,6 +81,16 @@ void* cObj::operator new(std::size_t size)
 void cObj::operator delete(void* block, std::size_t size) noexcept
 {
     nodepool::release(block, size);
+}
+
+void* cObj::operator new(std::size_t size, std::align_val_t alignment)
+{
+    return ::operator new(size, alignment);
+}
+
+void cObj::operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept
+{
+    ::operator delete(block, size, alignment);
 }
 
 cObj::cObj(const cObjType* type)

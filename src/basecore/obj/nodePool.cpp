@@ -1,5 +1,7 @@
 #include "obj/nodePool.h"
 
+#include <pthread.h>
+
 #include <mutex>
 #include <new>
 
@@ -72,9 +74,28 @@ struct Stock
     }
 };
 
+Stock& stock();
+
+// A child of fork() has only the forking thread: a stock lock that another
+// thread held at that moment would never be released there. The lock is
+// taken around the fork, so the child starts with it free.
+void lockForFork()
+{
+    stock().mutex.lock();
+}
+
+void unlockAfterFork()
+{
+    stock().mutex.unlock();
+}
+
 Stock& stock()
 {
-    static Stock* const s_stock = new Stock();
+    static Stock* const s_stock = [] {
+        auto* made = new Stock();
+        pthread_atfork(&lockForFork, &unlockAfterFork, &unlockAfterFork);
+        return made;
+    }();
     return *s_stock;
 }
 
@@ -113,10 +134,34 @@ struct HandOverAtExit
 
 thread_local HandOverAtExit t_handOver;
 
+// Thread-specific data is destroyed after every thread-local object, so a
+// thread whose first node is made or freed by such a destructor (its
+// thread-local hand-over is registered too late to run) still hands its
+// blocks on here.
+void handOverLate(void* data)
+{
+    Lists& lists = *static_cast<Lists*>(data);
+    if (lists.finished)
+        return;
+    handOver(lists);
+    lists.finished = true;
+}
+
+pthread_key_t lateHandOverKey()
+{
+    static const pthread_key_t s_key = [] {
+        pthread_key_t key {};
+        pthread_key_create(&key, &handOverLate);
+        return key;
+    }();
+    return s_key;
+}
+
 void arm(Lists& lists)
 {
     lists.armed = true;
     t_handOver.armed = true;
+    pthread_setspecific(lateHandOverKey(), &lists);
 }
 
 // A new slab cut into one batch of blocks of a class.
