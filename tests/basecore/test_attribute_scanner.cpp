@@ -6,14 +6,17 @@
 
 #include "basecore/internal/cAttributeGrammar.h"
 #include "basecore/cErrorPos.h"
+#include "basecore/cDataValObj.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
+#include "basecore/cVectorObj.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTextStream>
 
+#include <cstdlib>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -41,13 +44,14 @@ QString dump(const cObj& node)
     return text;
 }
 
-// What read(root) makes of an empty map: result, tree and messages.
-template <typename Read>
+// What read(root) makes of an empty root of type Root (a map unless
+// said): result, tree and messages.
+template <typename Root = cMapObj, typename Read>
 Outcome outcomeOf(Read read)
 {
     Outcome outcome;
     TraceCapture errors;
-    cMapObj root;
+    Root root;
     outcome.ok = read(root);
     outcome.tree = dump(root);
     outcome.messages = errors.messages();
@@ -56,20 +60,24 @@ Outcome outcomeOf(Read read)
 
 // What the reader makes of the text: the scanner where it can, the
 // grammar where it cannot.
+template <typename Root = cMapObj>
 Outcome readByReader(const QByteArray& text)
 {
-    return outcomeOf([&](cMapObj& root) { return root.readString(QString::fromLatin1(text)); });
+    // With the size: the QByteArray overload stops at the first NUL.
+    const QString characters = QString::fromLatin1(text.constData(), text.size());
+    return outcomeOf<Root>([&](cObj& root) { return root.readString(characters); });
 }
 
 // What the grammar alone makes of it, run as the reader runs it.
-bool parseByGrammar(QByteArray bytes, cMapObj& root)
+bool parseByGrammar(QByteArray bytes, cObj& root,
+                    AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text)
 {
     char* first = bytes.data();
     char* const last = first + bytes.size();
     Skipper skipper;
     AttributeParser::makeSkipper(skipper);
     Grammar grammar(&root);
-    grammar.reset(&root);
+    grammar.reset(&root, encoding);
     cErrorPos::instance().push(cErrorPos::Entry(first, QStringLiteral("Unknown file")));
     bool ok = false;
     {
@@ -91,9 +99,10 @@ bool parseByGrammar(QByteArray bytes, cMapObj& root)
     return ok;
 }
 
+template <typename Root = cMapObj>
 Outcome readByGrammar(const QByteArray& text)
 {
-    return outcomeOf([&](cMapObj& root) { return parseByGrammar(text, root); });
+    return outcomeOf<Root>([&](cObj& root) { return parseByGrammar(text, root); });
 }
 
 // Whether the scanner reads the whole text itself.
@@ -119,13 +128,20 @@ bool scannerTakes(const QByteArray& text)
     return taken;
 }
 
-void expectSameOutcome(const QByteArray& text)
+template <typename Root = cMapObj>
+bool sameOutcome(const QByteArray& text)
 {
-    const Outcome reader = readByReader(text);
-    const Outcome grammar = readByGrammar(text);
+    const Outcome reader = readByReader<Root>(text);
+    const Outcome grammar = readByGrammar<Root>(text);
     EXPECT_EQ(reader.ok, grammar.ok);
     EXPECT_EQ(reader.tree, grammar.tree);
     EXPECT_EQ(reader.messages, grammar.messages);
+    return reader.ok == grammar.ok && reader.tree == grammar.tree && reader.messages == grammar.messages;
+}
+
+void expectSameOutcome(const QByteArray& text)
+{
+    sameOutcome(text);
 }
 
 enum Path { Scanned, ByGrammar, Either };
@@ -333,6 +349,211 @@ TEST(AttributeScannerTest, KnownBreakingInputsReadAsTheGrammarReadsThem)
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         expectSameOutcome(file.readAll());
+    }
+}
+
+// Small documents over every literal form, key form and separator; each
+// is read as written and then with every byte dropped, replaced and added.
+const char* const s_seeds[] = {
+    "{a=1;b=-2147483648;c=+2147483647;}",
+    "{a=0x0;b=0xFFFFFFFF;c=0x00000000000000001;d=4294967295u;e=0U;}",
+    "{a=1.5e+3;b=-.5;c=5.;d=1E-3f;e=3.4e38f;f=inf;g=-nan;h=infinity;}",
+    "{\"k y\"=\"v\";a/b/c=\"\";k#=[];_x=1;}",
+    "[true,false,\"s\",[],{},[[1]],{a={};}]",
+    "{a=sint32(-5);b=float32( 2.5 );c=uint8(255);d=s in/**/t16(1);}",
+    "/*c*/{ a // l\r\n = 1 ; } ;;",
+    "{a=\"\xe9\xff\x80\";\"\xe4\"=1;}",
+    "[1,2u,0x1,1.0f,1e0]",
+};
+
+// The bytes put in and changed to: every delimiter, the start of each
+// literal form, white space and comment marks, a byte beyond ASCII, NUL.
+const char s_damage[] = {'{', '}', '[', ']', '=', ';', ',', '"', '/', '*', '#', '(', ')', '.', '-', '+', 'e',
+                         'f', 'u', 'x', 'n', 'i', '0', '9', 'a', '_', ' ', '\n', '\r', '\xe9', '\0'};
+
+template <typename Root = cMapObj>
+bool sameAfterEveryDamage(const QByteArray& text)
+{
+    std::vector<QByteArray> forms{text};
+    for (int at = 0; at <= text.size(); ++at) {
+        if (at < text.size())
+            forms.push_back(QByteArray(text).remove(at, 1));
+        for (const char byte : s_damage) {
+            forms.push_back(QByteArray(text).insert(at, byte));
+            if (at < text.size() && text[at] != byte) {
+                QByteArray changed(text);
+                changed[at] = byte;
+                forms.push_back(changed);
+            }
+        }
+    }
+    for (const QByteArray& form : forms) {
+        SCOPED_TRACE(form.toPercentEncoding(" {}[]=;,\"/*#()._-+").toStdString());
+        // The first difference says it all.
+        if (!sameOutcome<Root>(form))
+            return false;
+    }
+    return true;
+}
+
+TEST(AttributeScannerTest, EveryDamagedSmallDocumentReadsAsTheGrammarReadsIt)
+{
+    for (const char* seed : s_seeds) {
+        SCOPED_TRACE(seed);
+        EXPECT_TRUE(sameAfterEveryDamage(QByteArray(seed)));
+    }
+}
+
+TEST(AttributeScannerTest, RootsOfEveryKindReadAsTheGrammarReadsThem)
+{
+    const char* const texts[] = {"{a=1;b=[2];}", "[1,{a=2;}]", "{a=1;b=;}", "[1,2", "{}", "[]", "x"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(sameOutcome<cVectorObj>(QByteArray(text)));
+        EXPECT_TRUE(sameOutcome<cDataValObj<int>>(QByteArray(text)));
+        EXPECT_TRUE(sameOutcome<cDataValObj<QString>>(QByteArray(text)));
+    }
+}
+
+// Documents over a wider choice of forms than RandomDocument, with up to
+// three damages each: for long runs under the sanitizers, set
+// ORV_SCANNER_FUZZ_ROUNDS (documents per seed) and ORV_SCANNER_FUZZ_SEEDS.
+class WideDocument
+{
+public:
+    explicit WideDocument(unsigned int seed) : m_random(seed) {}
+
+    QByteArray next()
+    {
+        QByteArray text = space() + (pick(3) ? map(0) : vector(0)) + space();
+        for (unsigned int n = pick(4); n > 0 && !text.isEmpty(); --n) {
+            const int at = int(pick(unsigned(text.size())));
+            switch (pick(3)) {
+            case 0:
+                text.remove(at, 1);
+                break;
+            case 1:
+                text[at] = char(pick(256));
+                break;
+            default:
+                text.insert(at, s_damage[pick(sizeof s_damage)]);
+                break;
+            }
+        }
+        return text;
+    }
+
+private:
+    unsigned int pick(unsigned int n) { return unsigned(m_random() % n); }
+
+    QByteArray space()
+    {
+        const char* const spaces[] = {"", "", "", " ", "\n", "\t\v\f", "/**/", "/*\n*/", "//\r", "//c\r\n", " \r "};
+        return spaces[pick(sizeof spaces / sizeof *spaces)];
+    }
+
+    QByteArray key()
+    {
+        const char* const keys[] = {"a", "Z9", "a/b", "a/b/c", "k#", "k##1", "\"\"", "\"a b\"", "\"=;\"", "x_", "0",
+                                    "\"\xe9\"", "a//b", "a/", "_a"};
+        return keys[pick(sizeof keys / sizeof *keys)];
+    }
+
+    QByteArray literal()
+    {
+        const char* const literals[] = {
+            "0", "-0", "+0", "007", "2147483647", "2147483648", "-2147483648", "-2147483649", "+2147483648",
+            "4294967295u", "4294967296u", "-1u", "0u", "1U", "0x", "0x0", "0xfF", "0xFFFFFFFF", "0x100000000",
+            "0x0000000000000000001", "0X1", "1.", ".5", "-.5", "+.5", ".", "1e", "1e+", "1e-5", "1E5", "1.5e308",
+            "1e309", "1e-400", "1.0f", "1f", "3.4e38f", "3.5e38f", "1e-45f", "1e-46f", "-0.0f", "inf", "-inf",
+            "+inf", "INF", "infinity", "nan", "-nan", "NaN", "nanf", "inff", "true", "false", "True", "truee",
+            "\"\"", "\"s\"", "\"a\\\"", "\"\xe9\xff\"", "\"#\"", "\"//\"", "\"/*\"", "sint32(1)", "sint32(x)",
+            "sint8(-128)", "sint8(128)", "uint8(0x10)", "uint16(65536)", "float32(1e39)", "float64(1.5)",
+            "bool(true)", "string(\"x\")", "s int32 ( 5 )", "nosuch(1)", "sint32(", "sint32(1", "_(1)", "1(2)"};
+        return literals[pick(sizeof literals / sizeof *literals)];
+    }
+
+    QByteArray value(int depth)
+    {
+        const unsigned int kind = depth < 4 ? pick(7) : 0;
+        if (kind == 5)
+            return map(depth + 1);
+        if (kind == 6)
+            return vector(depth + 1);
+        return literal();
+    }
+
+    QByteArray map(int depth)
+    {
+        QByteArray text = "{";
+        for (unsigned int n = pick(5); n > 0; --n) {
+            text += space() + key() + space() + "=" + space();
+            const QByteArray v = value(depth);
+            text += v + space();
+            if (!(v.startsWith('{') || v.startsWith('[')) || pick(3) == 0)
+                text += ";" + space();
+        }
+        return text + "}" + (pick(4) ? "" : ";");
+    }
+
+    QByteArray vector(int depth)
+    {
+        QByteArray text = "[";
+        for (unsigned int n = pick(5), i = 0; i < n; ++i)
+            text += (i ? "," : "") + space() + value(depth) + space();
+        return text + "]";
+    }
+
+    std::mt19937 m_random;
+};
+
+int fromEnvironment(const char* name, int fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoi(value) : fallback;
+}
+
+TEST(AttributeScannerTest, WideRandomDocumentsReadAsTheGrammarReadsThem)
+{
+    const int rounds = fromEnvironment("ORV_SCANNER_FUZZ_ROUNDS", 1500);
+    const int seeds = fromEnvironment("ORV_SCANNER_FUZZ_SEEDS", 1);
+    const int firstSeed = fromEnvironment("ORV_SCANNER_FUZZ_FIRST_SEED", 7);
+    int differences = 0;
+    int taken = 0;
+    int documents = 0;
+    for (int seed = firstSeed; seed < firstSeed + seeds && differences < 5; ++seed) {
+        WideDocument generator(static_cast<unsigned int>(seed));
+        for (int n = 0; n < rounds && differences < 5; ++n) {
+            const QByteArray text = generator.next();
+            SCOPED_TRACE(text.toPercentEncoding(" {}[]=;,\"/*#()._-+").toStdString());
+            if (!sameOutcome(text))
+                ++differences;
+            taken += scannerTakes(text) ? 1 : 0;
+            ++documents;
+        }
+    }
+    // Both paths must have had their share.
+    EXPECT_GT(taken, documents / 10);
+    EXPECT_LT(taken, documents - documents / 10);
+}
+
+TEST(AttributeScannerTest, Utf8DocumentsReadAsTheGrammarReadsThem)
+{
+    // Characters beyond Latin-1 make the reader decode the whole text as
+    // UTF-8, keys, strings and typed values alike.
+    const char* const texts[] = {"{\"k\xe2\x82\xac\"=\"\xe2\x82\xac\";a=string(\"\xc3\xa9\xe2\x82\xac\");}",
+                                 "[\"\xe2\x82\xac\", \"\xc3\xa9\", 1]", "{a=\"\xe2\x82\xac\"; b=;}",
+                                 "{a=\"\xe2\x82\xac\nb\";}", "{k\xe2\x82\xac=1;}"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const QByteArray bytes(text);
+        const Outcome reader =
+            outcomeOf([&](cObj& root) { return root.readString(QString::fromUtf8(bytes)); });
+        const Outcome grammar =
+            outcomeOf([&](cObj& root) { return parseByGrammar(bytes, root, AttributeParser::Utf8Text); });
+        EXPECT_EQ(reader.ok, grammar.ok);
+        EXPECT_EQ(reader.tree, grammar.tree);
+        EXPECT_EQ(reader.messages, grammar.messages);
     }
 }
 
