@@ -56,18 +56,20 @@ void fill(Plane<T>& p, int seed)
 {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
-            p.set(x, y, 0, sample<T>(x, y, seed));
+            for (int c = 0; c < p.channels; ++c)
+                p.set(x, y, c, sample<T>(x * p.channels + c, y, seed));
 }
 
 template <typename T>
 void collect(const Plane<T>& p, Outcome& o)
 {
     for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const T v = p.get(x, y, 0);
-            const auto* b = reinterpret_cast<const unsigned char*>(&v);
-            o.bytes.insert(o.bytes.end(), b, b + sizeof v);
-        }
+        for (int x = 0; x < p.width; ++x)
+            for (int c = 0; c < p.channels; ++c) {
+                const T v = p.get(x, y, c);
+                const auto* b = reinterpret_cast<const unsigned char*>(&v);
+                o.bytes.insert(o.bytes.end(), b, b + sizeof v);
+            }
     o.padsIntact = o.padsIntact && p.padIntact();
 }
 
@@ -88,11 +90,11 @@ struct Case
 };
 
 template <typename S, typename D>
-Case unary(const char* name, std::function<IppStatus(const S*, int, D*, int, IppiSize)> f)
+Case unary(const char* name, std::function<IppStatus(const S*, int, D*, int, IppiSize)> f, int channels = 1)
 {
-    return {name, [f](int w, Layout a, Layout, Layout d) {
-                Plane<S> s(w, kHeight, 1, a.pad, a.lead);
-                Plane<D> o(w, kHeight, 1, d.pad, d.lead);
+    return {name, [f, channels](int w, Layout a, Layout, Layout d) {
+                Plane<S> s(w, kHeight, channels, a.pad, a.lead);
+                Plane<D> o(w, kHeight, channels, d.pad, d.lead);
                 fill(s, 1);
                 Outcome r;
                 r.status = f(s.data(), s.step, o.data(), o.step, s.roi());
@@ -133,10 +135,10 @@ Case inPlace(const char* name, std::function<IppStatus(const T*, int, T*, int, I
 }
 
 template <typename T>
-Case onItself(const char* name, std::function<IppStatus(T*, int, IppiSize)> f)
+Case onItself(const char* name, std::function<IppStatus(T*, int, IppiSize)> f, int channels = 1)
 {
-    return {name, [f](int w, Layout, Layout, Layout d) {
-                Plane<T> o(w, kHeight, 1, d.pad, d.lead);
+    return {name, [f, channels](int w, Layout, Layout, Layout d) {
+                Plane<T> o(w, kHeight, channels, d.pad, d.lead);
                 fill(o, 3);
                 Outcome r;
                 r.status = f(o.data(), o.step, o.roi());
@@ -175,11 +177,99 @@ Case reduce(const char* name, std::function<IppStatus(const T*, int, IppiSize, V
             }};
 }
 
+// Any call over sources a and b and a destination d (filled beforehand,
+// for in-place forms), dw by dh pixels larger than the sources; the call
+// may add reduced values to o. Both sources must come back unchanged.
+template <typename S, typename D>
+using AnyCall = std::function<IppStatus(const S*, int, const S*, int, D*, int, IppiSize, Outcome&)>;
+
+template <typename S, typename D>
+Case any(const char* name, AnyCall<S, D> f, int dw = 0, int dh = 0)
+{
+    return {name, [f, dw, dh](int w, Layout a, Layout b, Layout d) {
+                Plane<S> s1(w, kHeight, 1, a.pad, a.lead), s2(w, kHeight, 1, b.pad, b.lead);
+                Plane<D> o(w + dw, kHeight + dh, 1, d.pad, d.lead);
+                fill(s1, 1);
+                fill(s2, 2);
+                fill(o, 3);
+                Outcome r;
+                r.status = f(s1.data(), s1.step, s2.data(), s2.step, o.data(), o.step, s1.roi(), r);
+                collect(o, r);
+                collect(s1, r);
+                collect(s2, r);
+                return r;
+            }};
+}
+
+// Scratch for the calls that take a work buffer, larger than any of them asks for here.
+Ipp8u* scratch()
+{
+    static std::vector<Ipp8u> buffer(1 << 20);
+    return buffer.data();
+}
+
+template <typename T>
+const T* zero()
+{
+    static const T value{};
+    return &value;
+}
+
+IppiSize grown(IppiSize r, int dw, int dh)
+{
+    return {r.width + dw, r.height + dh};
+}
+
+// A mask of the source's size, on the grid (bytes), every third pixel out.
+const Ipp8u* mask(IppiSize r)
+{
+    static std::vector<Ipp8u> m;
+    m.assign(static_cast<size_t>(r.width) * r.height, 0);
+    for (size_t i = 0; i < m.size(); ++i)
+        m[i] = i % 3 == 2 ? 0 : Ipp8u(1 + i % 5);
+    return m.data();
+}
+
+template <typename T>
+Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8u*, int, IppiSize, Ipp64f*, Ipp64f*))
+{
+    return any<T, Ipp8u>(name, [f](const T* a, int as, const T*, int, Ipp8u*, int, IppiSize r, Outcome& o) {
+        Ipp64f mean = 0, sd = 0;
+        const IppStatus st = f(a, as, mask(r), r.width, r, &mean, &sd);
+        collectValue(mean, o);
+        collectValue(sd, o);
+        return st;
+    });
+}
+
 #define UNARY(S, D, call) unary<S, D>(#call, [](const S* s, int ss, D* d, int ds, IppiSize r) { return call; })
 #define BINARY(T, call)                                                                                                \
     binary<T>(#call, [](const T* a, int as, const T* b, int bs, T* d, int ds, IppiSize r) { return call; })
 #define INPLACE(T, call) inPlace<T>(#call, [](const T* s, int ss, T* d, int ds, IppiSize r) { return call; })
 #define ONITSELF(T, call) onItself<T>(#call, [](T* d, int ds, IppiSize r) { return call; })
+#define ANY_GROWN(S, D, dw, dh, call)                                                                                  \
+    any<S, D>(                                                                                                         \
+        #call,                                                                                                         \
+        [](const S* a, int as, const S* b, int bs, D* d, int ds, IppiSize r, Outcome& o) {                             \
+            (void)a, (void)as, (void)b, (void)bs, (void)d, (void)ds, (void)r, (void)o;                                 \
+            return call;                                                                                               \
+        },                                                                                                             \
+        dw, dh)
+#define ANY(S, D, call) ANY_GROWN(S, D, 0, 0, call)
+// The same with a sources' reduced value v of type V.
+#define ANY_VALUE(S, V, call)                                                                                          \
+    any<S, Ipp8u>(#call, [](const S* a, int as, const S* b, int bs, Ipp8u*, int, IppiSize r, Outcome& o) {            \
+        (void)a, (void)as, (void)b, (void)bs;                                                                          \
+        V v{};                                                                                                         \
+        const IppStatus st = call;                                                                                     \
+        collectValue(v, o);                                                                                            \
+        return st;                                                                                                     \
+    })
+// The same on pixels of several channels.
+#define UNARY_N(S, D, n, call) unary<S, D>(#call, [](const S* s, int ss, D* d, int ds, IppiSize r) { return call; }, n)
+#define ONITSELF_N(T, n, call) onItself<T>(#call, [](T* d, int ds, IppiSize r) { return call; }, n)
+
+const Ipp16u kDivisors16u[3] = {3, 7, 1};
 
 const std::vector<Case>& cases()
 {
@@ -200,6 +290,8 @@ const std::vector<Case>& cases()
         ONITSELF(Ipp16s, ippiMulC_16s_C1IRSfs(-7, d, ds, r, 2)),
         ONITSELF(Ipp32f, ippiAddC_32f_C1IR(1.25f, d, ds, r)),
         ONITSELF(Ipp32f, ippiDivC_32f_C1IR(3.0f, d, ds, r)),
+        UNARY(Ipp32f, Ipp32f, ippiSubC_32f_C1R(s, ss, 0.75f, d, ds, r)),
+        ONITSELF_N(Ipp16u, 3, ippiDivC_16u_C3IRSfs(kDivisors16u, d, ds, r, 1)),
         // Two images.
         BINARY(Ipp16u, ippiAdd_16u_C1RSfs(a, as, b, bs, d, ds, r, 1)),
         BINARY(Ipp16u, ippiSub_16u_C1RSfs(a, as, b, bs, d, ds, r, 1)),
@@ -248,6 +340,7 @@ const std::vector<Case>& cases()
         // Conversions.
         UNARY(Ipp16u, Ipp32f, ippiConvert_16u32f_C1R(s, ss, d, ds, r)),
         UNARY(Ipp16u, Ipp8u, ippiConvert_16u8u_C1R(s, ss, d, ds, r)),
+        UNARY_N(Ipp16u, Ipp8u, 3, ippiConvert_16u8u_C3R(s, ss, d, ds, r)),
         UNARY(Ipp8u, Ipp16u, ippiConvert_8u16u_C1R(s, ss, d, ds, r)),
         UNARY(Ipp8u, Ipp32f, ippiConvert_8u32f_C1R(s, ss, d, ds, r)),
         UNARY(Ipp32f, Ipp16u, ippiConvert_32f16u_C1R(s, ss, d, ds, r, ippRndNear)),
@@ -269,6 +362,107 @@ const std::vector<Case>& cases()
         // Reductions.
         reduce<Ipp16u, Ipp64f>("ippiMean_StdDev_16u_C1R", ippiMean_StdDev_16u_C1R),
         reduce<Ipp32f, Ipp64f>("ippiMean_StdDev_32f_C1R", ippiMean_StdDev_32f_C1R),
+        reduce<Ipp16u, Ipp16u>("ippiMinMax_16u_C1R", ippiMinMax_16u_C1R),
+        reduce<Ipp16s, Ipp16s>("ippiMinMax_16s_C1R", ippiMinMax_16s_C1R),
+        reduce<Ipp32f, Ipp32f>("ippiMinMax_32f_C1R", ippiMinMax_32f_C1R),
+        // Accumulation into a float image.
+        ANY(Ipp8u, Ipp32f, ippiAddSquare_8u32f_C1IR(a, as, d, ds, r)),
+        ANY(Ipp16u, Ipp32f, ippiAddSquare_16u32f_C1IR(a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, ippiAddSquare_32f_C1IR(a, as, d, ds, r)),
+        ANY(Ipp8u, Ipp32f, ippiAddProduct_8u32f_C1IR(a, as, b, bs, d, ds, r)),
+        ANY(Ipp16u, Ipp32f, ippiAddProduct_16u32f_C1IR(a, as, b, bs, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, ippiAddProduct_32f_C1IR(a, as, b, bs, d, ds, r)),
+        // Bitwise, two images and constants in place.
+        BINARY(Ipp16u, ippiAnd_16u_C1R(a, as, b, bs, d, ds, r)),
+        BINARY(Ipp16u, ippiOr_16u_C1R(a, as, b, bs, d, ds, r)),
+        BINARY(Ipp16u, ippiXor_16u_C1R(a, as, b, bs, d, ds, r)),
+        INPLACE(Ipp16u, ippiAnd_16u_C1IR(s, ss, d, ds, r)),
+        INPLACE(Ipp16u, ippiOr_16u_C1IR(s, ss, d, ds, r)),
+        INPLACE(Ipp16u, ippiXor_16u_C1IR(s, ss, d, ds, r)),
+        ONITSELF(Ipp16u, ippiAndC_16u_C1IR(0x0FF0, d, ds, r)),
+        ONITSELF(Ipp32s, ippiOrC_32s_C1IR(0x01010101, d, ds, r)),
+        ONITSELF(Ipp16u, ippiXorC_16u_C1IR(0x5A3C, d, ds, r)),
+        ONITSELF(Ipp32s, ippiXorC_32s_C1IR(0x5A3C0F01, d, ds, r)),
+        ONITSELF(Ipp16u, ippiLShiftC_16u_C1IR(3, d, ds, r)),
+        ONITSELF(Ipp32s, ippiRShiftC_32s_C1IR(5, d, ds, r)),
+        // Pixel-wise extremes in place.
+        INPLACE(Ipp16u, ippiMaxEvery_16u_C1IR(s, ss, d, ds, r)),
+        INPLACE(Ipp16s, ippiMaxEvery_16s_C1IR(s, ss, d, ds, r)),
+        INPLACE(Ipp32f, ippiMaxEvery_32f_C1IR(s, ss, d, ds, r)),
+        INPLACE(Ipp16u, ippiMinEvery_16u_C1IR(s, ss, d, ds, r)),
+        INPLACE(Ipp16s, ippiMinEvery_16s_C1IR(s, ss, d, ds, r)),
+        INPLACE(Ipp32f, ippiMinEvery_32f_C1IR(s, ss, d, ds, r)),
+        // 32-bit integer copies and moves, masked copies.
+        UNARY(Ipp32s, Ipp32s, ippiCopy_32s_C1R(s, ss, d, ds, r)),
+        UNARY(Ipp32s, Ipp32s, ippiMirror_32s_C1R(s, ss, d, ds, r, ippAxsBoth)),
+        ONITSELF(Ipp32s, ippiMirror_32s_C1IR(d, ds, r, ippAxsVertical)),
+        transpose<Ipp32s>("ippiTranspose_32s_C1R", ippiTranspose_32s_C1R),
+        UNARY(Ipp32s, Ipp8u, ippiConvert_32s8u_C1R(s, ss, d, ds, r)),
+        ANY(Ipp16u, Ipp16u, ippiCopy_16u_C1MR(a, as, d, ds, r, mask(r), r.width)),
+        ANY(Ipp16s, Ipp16s, ippiCopy_16s_C1MR(a, as, d, ds, r, mask(r), r.width)),
+        ANY(Ipp32f, Ipp32f, ippiCopy_32f_C1MR(a, as, d, ds, r, mask(r), r.width)),
+        ANY(Ipp32s, Ipp32s, ippiCopy_32s_C1MR(a, as, d, ds, r, mask(r), r.width)),
+        ANY_GROWN(Ipp16u, Ipp16u, 3, 2, ippiCopyReplicateBorder_16u_C1R(a, as, r, d, ds, grown(r, 3, 2), 1, 2)),
+        ANY_GROWN(Ipp32s, Ipp32s, 3, 2, ippiCopyReplicateBorder_32s_C1R(a, as, r, d, ds, grown(r, 3, 2), 1, 2)),
+        // Norms and other reductions.
+        ANY_VALUE(Ipp16u, Ipp64f, ippiNorm_Inf_16u_C1R(a, as, r, &v)),
+        ANY_VALUE(Ipp16s, Ipp64f, ippiNorm_Inf_16s_C1R(a, as, r, &v)),
+        ANY_VALUE(Ipp32f, Ipp64f, ippiNorm_Inf_32f_C1R(a, as, r, &v)),
+        ANY_VALUE(Ipp16u, Ipp64f, ippiNorm_L1_16u_C1R(a, as, r, &v)),
+        ANY_VALUE(Ipp16s, Ipp64f, ippiNorm_L1_16s_C1R(a, as, r, &v)),
+        ANY_VALUE(Ipp32f, Ipp64f, ippiNorm_L1_32f_C1R(a, as, r, &v, ippAlgHintAccurate)),
+        ANY_VALUE(Ipp16u, Ipp64f, ippiNorm_L2_16u_C1R(a, as, r, &v)),
+        ANY_VALUE(Ipp16s, Ipp64f, ippiNorm_L2_16s_C1R(a, as, r, &v)),
+        ANY_VALUE(Ipp32f, Ipp64f, ippiNorm_L2_32f_C1R(a, as, r, &v, ippAlgHintAccurate)),
+        ANY_VALUE(Ipp16u, Ipp64f, ippiNormDiff_Inf_16u_C1R(a, as, b, bs, r, &v)),
+        ANY_VALUE(Ipp16s, Ipp64f, ippiNormDiff_Inf_16s_C1R(a, as, b, bs, r, &v)),
+        ANY_VALUE(Ipp32f, Ipp64f, ippiNormDiff_Inf_32f_C1R(a, as, b, bs, r, &v)),
+        ANY_VALUE(Ipp16u, Ipp64f, ippiNormDiff_L1_16u_C1R(a, as, b, bs, r, &v)),
+        ANY_VALUE(Ipp16s, Ipp64f, ippiNormDiff_L1_16s_C1R(a, as, b, bs, r, &v)),
+        ANY_VALUE(Ipp32f, Ipp64f, ippiNormDiff_L1_32f_C1R(a, as, b, bs, r, &v, ippAlgHintAccurate)),
+        ANY_VALUE(Ipp16u, Ipp64f, ippiNormDiff_L2_16u_C1R(a, as, b, bs, r, &v)),
+        ANY_VALUE(Ipp16s, Ipp64f, ippiNormDiff_L2_16s_C1R(a, as, b, bs, r, &v)),
+        ANY_VALUE(Ipp32f, Ipp64f, ippiNormDiff_L2_32f_C1R(a, as, b, bs, r, &v, ippAlgHintAccurate)),
+        ANY_VALUE(Ipp16u, Ipp64f, ippiNorm_Inf_16u_C1MR(a, as, mask(r), r.width, r, &v)),
+        ANY_VALUE(Ipp32f, Ipp64f, ippiNorm_Inf_32f_C1MR(a, as, mask(r), r.width, r, &v)),
+        ANY_VALUE(Ipp16u, Ipp64f, ippiNorm_L1_16u_C1MR(a, as, mask(r), r.width, r, &v)),
+        ANY_VALUE(Ipp32f, Ipp64f, ippiNorm_L1_32f_C1MR(a, as, mask(r), r.width, r, &v)),
+        ANY_VALUE(Ipp16u, Ipp64f, ippiNorm_L2_16u_C1MR(a, as, mask(r), r.width, r, &v)),
+        ANY_VALUE(Ipp32f, Ipp64f, ippiNorm_L2_32f_C1MR(a, as, mask(r), r.width, r, &v)),
+        maskedMeanStdDev<Ipp16u>("ippiMean_StdDev_16u_C1MR", ippiMean_StdDev_16u_C1MR),
+        maskedMeanStdDev<Ipp32f>("ippiMean_StdDev_32f_C1MR", ippiMean_StdDev_32f_C1MR),
+        ANY_VALUE(Ipp32f, int, ippiCountInRange_32f_C1R(a, as, r, &v, -3.0f, 5.5f)),
+        // Filters, the border replicated.
+        ANY(Ipp16u, Ipp16u, ippiFilterBoxBorder_16u_C1R(a, as, d, ds, r, {3, 3}, ippBorderRepl, zero<Ipp16u>(), scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterBoxBorder_16s_C1R(a, as, d, ds, r, {5, 3}, ippBorderRepl, zero<Ipp16s>(), scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterBoxBorder_32f_C1R(a, as, d, ds, r, {3, 5}, ippBorderRepl, zero<Ipp32f>(), scratch())),
+        ANY(Ipp16u, Ipp16u, ippiFilterMaxBorder_16u_C1R(a, as, d, ds, r, {3, 3}, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterMaxBorder_16s_C1R(a, as, d, ds, r, {5, 3}, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterMaxBorder_32f_C1R(a, as, d, ds, r, {3, 3}, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16u, Ipp16u, ippiFilterMinBorder_16u_C1R(a, as, d, ds, r, {3, 3}, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterMinBorder_16s_C1R(a, as, d, ds, r, {3, 5}, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterMinBorder_32f_C1R(a, as, d, ds, r, {3, 3}, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterSobelHorizBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterSobelVertBorder_32f_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterSobelVertBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterPrewittVertBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterPrewittHorizBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterScharrHorizMaskBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterScharrVertMaskBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterRobertsDownBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterRobertsUpBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterSobelCrossBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterSobelCrossBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterLowpassBorder_32f_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterHipassBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterHipassBorder_32f_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
+        // Integral images, one row and one column larger.
+        ANY_GROWN(Ipp32f, Ipp32f, 1, 1, ippiIntegral_32f_C1R(a, as, d, ds, r)),
+        ANY_GROWN(Ipp8u, Ipp32f, 1, 1, ippiIntegral_8u32f_C1R(a, as, d, ds, r, 0.5f)),
+        ANY_GROWN(Ipp8u, Ipp32s, 1, 1, ippiIntegral_8u32s_C1R(a, as, d, ds, r, 3)),
+        // Bitwise with a constant into a destination.
+        UNARY(Ipp16u, Ipp16u, ippiXorC_16u_C1R(s, ss, 0x5A3C, d, ds, r)),
+        UNARY(Ipp32s, Ipp32s, ippiXorC_32s_C1R(s, ss, 0x5A3C0F01, d, ds, r)),
     };
     return all;
 }
@@ -277,6 +471,11 @@ const std::vector<Case>& cases()
 #undef BINARY
 #undef INPLACE
 #undef ONITSELF
+#undef UNARY_N
+#undef ANY
+#undef ANY_GROWN
+#undef ANY_VALUE
+#undef ONITSELF_N
 
 std::string describe(Layout l)
 {
