@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -183,17 +184,22 @@ Case reduce(const char* name, std::function<IppStatus(const T*, int, IppiSize, V
 template <typename S, typename D>
 using AnyCall = std::function<IppStatus(const S*, int, const S*, int, D*, int, IppiSize, Outcome&)>;
 
+// A family that reads around its region without a border of its own gets
+// sources with `border` pixels on every side of the region.
 template <typename S, typename D>
-Case any(const char* name, AnyCall<S, D> f, int dw = 0, int dh = 0)
+Case any(const char* name, AnyCall<S, D> f, int dw = 0, int dh = 0, int border = 0)
 {
-    return {name, [f, dw, dh](int w, Layout a, Layout b, Layout d) {
-                Plane<S> s1(w, kHeight, 1, a.pad, a.lead), s2(w, kHeight, 1, b.pad, b.lead);
+    return {name, [f, dw, dh, border](int w, Layout a, Layout b, Layout d) {
+                const int e = 2 * border;
+                Plane<S> s1(w + e, kHeight + e, 1, a.pad, a.lead), s2(w + e, kHeight + e, 1, b.pad, b.lead);
                 Plane<D> o(w + dw, kHeight + dh, 1, d.pad, d.lead);
                 fill(s1, 1);
                 fill(s2, 2);
                 fill(o, 3);
+                const auto* p1 = reinterpret_cast<const S*>(s1.bytes.data() + s1.offset(border, border, 0));
+                const auto* p2 = reinterpret_cast<const S*>(s2.bytes.data() + s2.offset(border, border, 0));
                 Outcome r;
-                r.status = f(s1.data(), s1.step, s2.data(), s2.step, o.data(), o.step, s1.roi(), r);
+                r.status = f(p1, s1.step, p2, s2.step, o.data(), o.step, {w, kHeight}, r);
                 collect(o, r);
                 collect(s1, r);
                 collect(s2, r);
@@ -230,6 +236,127 @@ const Ipp8u* mask(IppiSize r)
     return m.data();
 }
 
+// Families that take a specification or lay out their results their own way.
+template <typename T>
+using ResizeFn = IppStatus (*)(const T*, Ipp32s, T*, Ipp32s, IppiPoint, IppiSize, IppiBorderType, const T*,
+                               const IppiResizeSpec_32f*, Ipp8u*);
+
+// A linear resize of the source to dw by dh pixels more.
+template <typename T>
+IppStatus resizedLinear(IppStatus (*init)(IppiSize, IppiSize, IppiResizeSpec_32f*), ResizeFn<T> resize, const T* a,
+                        int as, T* d, int ds, IppiSize r, int dw, int dh)
+{
+    const IppiSize to = grown(r, dw, dh);
+    int specSize = 0, initSize = 0;
+    if (IppStatus st = ippiResizeGetSize_32f(r, to, ippLinear, 0, &specSize, &initSize))
+        return st;
+    std::vector<Ipp64f> spec(static_cast<size_t>(specSize) / 8 + 1);
+    auto* sp = reinterpret_cast<IppiResizeSpec_32f*>(spec.data());
+    if (IppStatus st = init(r, to, sp))
+        return st;
+    return resize(a, as, d, ds, {0, 0}, to, ippBorderRepl, nullptr, sp, scratch());
+}
+
+// An affine warp (a slight turn and shift) of the source onto a target of its size.
+template <typename T>
+IppStatus warped(IppStatus (*f)(const T*, int, T*, int, IppiPoint, IppiSize, const IppiWarpSpec*, Ipp8u*), IppDataType type,
+                 IppiInterpolationType how, const T* a, int as, T* d, int ds, IppiSize r)
+{
+    const double c[2][3] = {{0.9, 0.1, 0.5}, {-0.05, 1.1, 0.25}};
+    const Ipp64f border[4] = {3, 3, 3, 3};
+    int specSize = 0, initSize = 0;
+    if (IppStatus st = ippiWarpAffineGetSize(r, r, type, c, how, ippWarpForward, ippBorderConst, &specSize, &initSize))
+        return st;
+    std::vector<Ipp64f> spec(static_cast<size_t>(specSize) / 8 + 1);
+    auto* sp = reinterpret_cast<IppiWarpSpec*>(spec.data());
+    IppStatus st = ippStsNoErr;
+    if (how == ippNearest)
+        st = ippiWarpAffineNearestInit(r, r, type, c, ippWarpForward, 1, ippBorderConst, border, 0, sp);
+    else if (how == ippLinear)
+        st = ippiWarpAffineLinearInit(r, r, type, c, ippWarpForward, 1, ippBorderConst, border, 0, sp);
+    else
+        st = ippiWarpAffineCubicInit(r, r, type, c, ippWarpForward, 1, 0.0, 0.5, ippBorderConst, border, 0, sp, scratch());
+    if (st != ippStsNoErr)
+        return st;
+    return f(a, as, d, ds, {0, 0}, r, sp, scratch());
+}
+
+// A remap through maps of the target's size: a slight stretch, or the maps given.
+template <typename T, typename M>
+IppStatus remapped(IppStatus (*f)(const T*, IppiSize, int, IppiRect, const M*, int, const M*, int, T*, int, IppiSize, int),
+                   int how, const T* a, int as, T* d, int ds, IppiSize r, const M* xm = nullptr, const M* ym = nullptr,
+                   int ms = 0)
+{
+    std::vector<M> x, y;
+    if (!xm) {
+        for (int j = 0; j < r.height; ++j)
+            for (int i = 0; i < r.width; ++i) {
+                x.push_back(M(i * 0.93 + 0.3));
+                y.push_back(M(j * 0.81 + 0.2 + i * 0.01));
+            }
+        xm = x.data();
+        ym = y.data();
+        ms = r.width * int(sizeof(M));
+    }
+    return f(a, r, as, {0, 0, r.width, r.height}, xm, ms, ym, ms, d, ds, r, how);
+}
+
+// The histogram of the source over eight bins.
+template <typename T>
+IppStatus histogram(IppStatus (*f)(const T*, int, IppiSize, Ipp32u*, const IppiHistogramSpec*, Ipp8u*),
+                    IppDataType type, float lower, float upper, const T* a, int as, IppiSize r, Outcome& o)
+{
+    int levels[1] = {9};
+    int specSize = 0, bufferSize = 0;
+    if (IppStatus st = ippiHistogramGetBufferSize(type, r, levels, 1, 1, &specSize, &bufferSize))
+        return st;
+    std::vector<Ipp64f> spec(static_cast<size_t>(specSize) / 8 + 1);
+    auto* sp = reinterpret_cast<IppiHistogramSpec*>(spec.data());
+    Ipp32f lo[1] = {lower}, hi[1] = {upper};
+    if (IppStatus st = ippiHistogramUniformInit(type, lo, hi, levels, 1, sp))
+        return st;
+    Ipp32u bins[8] = {};
+    const IppStatus st = f(a, as, r, bins, sp, scratch());
+    for (Ipp32u b : bins)
+        collectValue(b, o);
+    return st;
+}
+
+// Minima and maxima of 4 x 2 blocks, and of the whole source.
+template <typename T>
+IppStatus blockExtremes(IppStatus (*f)(const T*, int, IppiSize, T*, int, T*, int, IppiSize, T*, T*), const T* a,
+                        int as, IppiSize r, Outcome& o)
+{
+    const int bw = (r.width + 3) / 4, bh = (r.height + 1) / 2;
+    std::vector<T> mn(static_cast<size_t>(bw) * bh), mx(mn.size());
+    T lo{}, hi{};
+    const int blockStep = bw * int(sizeof(T));
+    const IppStatus st = f(a, as, r, mn.data(), blockStep, mx.data(), blockStep, {4, 2}, &lo, &hi);
+    for (size_t i = 0; i < mn.size(); ++i) {
+        collectValue(mn[i], o);
+        collectValue(mx[i], o);
+    }
+    collectValue(lo, o);
+    collectValue(hi, o);
+    return st;
+}
+
+// The peaks above a threshold, where they are.
+template <typename T>
+IppStatus peaks(IppStatus (*f)(const T*, int, IppiSize, T, IppiPoint*, int, int*, IppiNorm, int, Ipp8u*), T threshold,
+                const T* a, int as, IppiSize r, Outcome& o)
+{
+    IppiPoint found[64] = {};
+    int count = 0;
+    const IppStatus st = f(a, as, r, threshold, found, 64, &count, ippiNormL1, 1, scratch());
+    collectValue(count, o);
+    for (int i = 0; i < count && i < 64; ++i) {
+        collectValue(found[i].x, o);
+        collectValue(found[i].y, o);
+    }
+    return st;
+}
+
 template <typename T>
 Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8u*, int, IppiSize, Ipp64f*, Ipp64f*))
 {
@@ -247,15 +374,16 @@ Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8
     binary<T>(#call, [](const T* a, int as, const T* b, int bs, T* d, int ds, IppiSize r) { return call; })
 #define INPLACE(T, call) inPlace<T>(#call, [](const T* s, int ss, T* d, int ds, IppiSize r) { return call; })
 #define ONITSELF(T, call) onItself<T>(#call, [](T* d, int ds, IppiSize r) { return call; })
-#define ANY_GROWN(S, D, dw, dh, call)                                                                                  \
+#define ANY_AROUND(S, D, dw, dh, border, ...)                                                                          \
     any<S, D>(                                                                                                         \
-        #call,                                                                                                         \
+        #__VA_ARGS__,                                                                                                  \
         [](const S* a, int as, const S* b, int bs, D* d, int ds, IppiSize r, Outcome& o) {                             \
             (void)a, (void)as, (void)b, (void)bs, (void)d, (void)ds, (void)r, (void)o;                                 \
-            return call;                                                                                               \
+            return __VA_ARGS__;                                                                                        \
         },                                                                                                             \
-        dw, dh)
-#define ANY(S, D, call) ANY_GROWN(S, D, 0, 0, call)
+        dw, dh, border)
+#define ANY_GROWN(S, D, dw, dh, ...) ANY_AROUND(S, D, dw, dh, 0, __VA_ARGS__)
+#define ANY(S, D, ...) ANY_GROWN(S, D, 0, 0, __VA_ARGS__)
 // The same with a sources' reduced value v of type V.
 #define ANY_VALUE(S, V, call)                                                                                          \
     any<S, Ipp8u>(#call, [](const S* a, int as, const S* b, int bs, Ipp8u*, int, IppiSize r, Outcome& o) {            \
@@ -270,6 +398,15 @@ Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8
 #define ONITSELF_N(T, n, call) onItself<T>(#call, [](T* d, int ds, IppiSize r) { return call; }, n)
 
 const Ipp16u kDivisors16u[3] = {3, 7, 1};
+const Ipp32f kMetrics32f[2] = {1.0f, 1.5f};
+const Ipp32s kMetrics32s[3] = {2, 3, 5};
+
+Ipp32f* noise()
+{
+    static Ipp32f level[1];
+    level[0] = 0.25f;
+    return level;
+}
 
 const std::vector<Case>& cases()
 {
@@ -460,6 +597,58 @@ const std::vector<Case>& cases()
         ANY_GROWN(Ipp32f, Ipp32f, 1, 1, ippiIntegral_32f_C1R(a, as, d, ds, r)),
         ANY_GROWN(Ipp8u, Ipp32f, 1, 1, ippiIntegral_8u32f_C1R(a, as, d, ds, r, 0.5f)),
         ANY_GROWN(Ipp8u, Ipp32s, 1, 1, ippiIntegral_8u32s_C1R(a, as, d, ds, r, 3)),
+        // Specifications, blocks and lists of their own.
+        ANY_GROWN(Ipp16u, Ipp16u, 3, 2,
+                  resizedLinear<Ipp16u>(ippiResizeLinearInit_16u, ippiResizeLinear_16u_C1R, a, as, d, ds, r, 3, 2)),
+        ANY_GROWN(Ipp16s, Ipp16s, 2, 1,
+                  resizedLinear<Ipp16s>(ippiResizeLinearInit_16s, ippiResizeLinear_16s_C1R, a, as, d, ds, r, 2, 1)),
+        ANY_GROWN(Ipp32f, Ipp32f, 5, 3,
+                  resizedLinear<Ipp32f>(ippiResizeLinearInit_32f, ippiResizeLinear_32f_C1R, a, as, d, ds, r, 5, 3)),
+        ANY(Ipp16u, Ipp16u, warped<Ipp16u>(ippiWarpAffineNearest_16u_C1R, ipp16u, ippNearest, a, as, d, ds, r)),
+        ANY(Ipp16u, Ipp16u, warped<Ipp16u>(ippiWarpAffineLinear_16u_C1R, ipp16u, ippLinear, a, as, d, ds, r)),
+        ANY(Ipp16u, Ipp16u, warped<Ipp16u>(ippiWarpAffineCubic_16u_C1R, ipp16u, ippCubic, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, warped<Ipp32f>(ippiWarpAffineNearest_32f_C1R, ipp32f, ippNearest, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, warped<Ipp32f>(ippiWarpAffineLinear_32f_C1R, ipp32f, ippLinear, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, warped<Ipp32f>(ippiWarpAffineCubic_32f_C1R, ipp32f, ippCubic, a, as, d, ds, r)),
+        ANY(Ipp16u, Ipp16u, remapped<Ipp16u, Ipp32f>(ippiRemap_16u_C1R, IPPI_INTER_LINEAR, a, as, d, ds, r)),
+        ANY(Ipp16s, Ipp16s, remapped<Ipp16s, Ipp32f>(ippiRemap_16s_C1R, IPPI_INTER_NN, a, as, d, ds, r)),
+        ANY(Ipp64f, Ipp64f, remapped<Ipp64f, Ipp64f>(ippiRemap_64f_C1R, IPPI_INTER_CUBIC2P_CATMULLROM, a, as, d, ds, r)),
+        // The source's second image serves as both maps.
+        ANY(Ipp32f, Ipp32f, remapped<Ipp32f, Ipp32f>(ippiRemap_32f_C1R, IPPI_INTER_LINEAR, a, as, d, ds, r, b, b, bs)),
+        ANY(Ipp32f, Ipp32f, remapped<Ipp32f, Ipp32f>(ippiRemap_32f_C1R, IPPI_INTER_LANCZOS, a, as, d, ds, r, b, b, bs)),
+        ANY(Ipp16u, Ipp8u, histogram<Ipp16u>(ippiHistogram_16u_C1R, ipp16u, 0.0f, 65536.0f, a, as, r, o)),
+        ANY(Ipp16s, Ipp8u, histogram<Ipp16s>(ippiHistogram_16s_C1R, ipp16s, -30000.0f, 30000.0f, a, as, r, o)),
+        ANY(Ipp32f, Ipp8u, histogram<Ipp32f>(ippiHistogram_32f_C1R, ipp32f, -20.0f, 20.0f, a, as, r, o)),
+        ANY(Ipp16u, Ipp8u, blockExtremes<Ipp16u>(ippiBlockMinMax_16u_C1R, a, as, r, o)),
+        ANY(Ipp16s, Ipp8u, blockExtremes<Ipp16s>(ippiBlockMinMax_16s_C1R, a, as, r, o)),
+        ANY(Ipp32f, Ipp8u, blockExtremes<Ipp32f>(ippiBlockMinMax_32f_C1R, a, as, r, o)),
+        ANY(Ipp32f, Ipp8u, peaks<Ipp32f>(ippiFindPeaks3x3_32f_C1R, 1.0f, a, as, r, o)),
+        ANY(Ipp32s, Ipp8u, peaks<Ipp32s>(ippiFindPeaks3x3_32s_C1R, 1000, a, as, r, o)),
+        // Morphology and segmentation in place.
+        ANY(Ipp16u, Ipp16u, ippiMorphReconstructDilate_16u_C1IR(a, as, d, ds, r, scratch(), ippiNormL1)),
+        ANY(Ipp16u, Ipp16u, ippiMorphReconstructErode_16u_C1IR(a, as, d, ds, r, scratch(), ippiNormInf)),
+        ANY(Ipp32f, Ipp32f, ippiMorphReconstructDilate_32f_C1IR(a, as, d, ds, r, reinterpret_cast<Ipp32f*>(scratch()), ippiNormInf)),
+        ANY(Ipp32f, Ipp32f, ippiMorphReconstructErode_32f_C1IR(a, as, d, ds, r, reinterpret_cast<Ipp32f*>(scratch()), ippiNormL1)),
+        ONITSELF(Ipp16u, ippiMarkSpeckles_16u_C1IR(d, ds, r, 7, 4, 700, ippiNormL1, scratch())),
+        ONITSELF(Ipp16s, ippiMarkSpeckles_16s_C1IR(d, ds, r, 7, 4, 700, ippiNormInf, scratch())),
+        ONITSELF(Ipp32f, ippiMarkSpeckles_32f_C1IR(d, ds, r, 7.0f, 4, 0.5f, ippiNormL1, scratch())),
+        ONITSELF(Ipp16u, ippiBoundSegments_16u_C1IR(d, ds, r, 9, ippiNormL1)),
+        ANY(Ipp8u, Ipp16u, ippiSegmentWatershed_8u16u_C1IR(a, as, d, ds, r, ippiNormL1, 0, scratch())),
+        // Distances from an 8-bit source into 16- and 32-bit images.
+        ANY(Ipp8u, Ipp32f, ippiTrueDistanceTransform_8u32f_C1R(a, as, d, ds, r, scratch())),
+        ANY(Ipp8u, Ipp32f, ippiFastMarching_8u32f_C1R(a, as, d, ds, r, 2.0f, scratch())),
+        ANY(Ipp8u, Ipp32f, ippiDistanceTransform_3x3_8u32f_C1R(a, as, d, ds, r, kMetrics32f)),
+        ANY(Ipp8u, Ipp16u, ippiDistanceTransform_5x5_8u16u_C1R(a, as, d, ds, r, kMetrics32s)),
+        // The remaining filters and reductions of bits.
+        ANY_AROUND(Ipp16s, Ipp16s, 0, 0, 2, ippiFilterWiener_16s_C1R(a, as, d, ds, r, {3, 3}, {1, 1}, noise(), scratch())),
+        ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 2, ippiFilterWiener_32f_C1R(a, as, d, ds, r, {5, 3}, {3, 1}, noise(), scratch())),
+        ANY(Ipp32f, Ipp32f,
+            ippiHarrisCorner_32f_C1R(a, as, d, ds, r, ippFilterSobel, ippMskSize3x3, 3, 0.04f, 1.0f, ippBorderRepl, 0,
+                                     scratch())),
+        ANY(Ipp8u, Ipp32f,
+            ippiHarrisCorner_8u32f_C1R(a, as, d, ds, r, ippFilterSobel, ippMskSize3x3, 3, 0.04f, 1.0f, ippBorderRepl, 0,
+                                       scratch())),
+        ANY(Ipp32f, Ipp8u, ippiReduceBits_32f8u_C1R(a, as, d, ds, r, 0, ippDitherNone, 4, nullptr)),
         // Bitwise with a constant into a destination.
         UNARY(Ipp16u, Ipp16u, ippiXorC_16u_C1R(s, ss, 0x5A3C, d, ds, r)),
         UNARY(Ipp32s, Ipp32s, ippiXorC_32s_C1R(s, ss, 0x5A3C0F01, d, ds, r)),
@@ -474,6 +663,7 @@ const std::vector<Case>& cases()
 #undef UNARY_N
 #undef ANY
 #undef ANY_GROWN
+#undef ANY_AROUND
 #undef ANY_VALUE
 #undef ONITSELF_N
 
@@ -513,15 +703,24 @@ TEST_P(IppiOffGridViews, GiveTheElementsOfTheSamePixelsOnTheGrid)
     }
 }
 
-// One test per entry point, named after it: the call up to its arguments,
-// and its place in the table (a function may be there with other arguments).
+// One test per entry point, named after it: the entry point with a channel
+// layout the row calls (the first one named when none has), and its place
+// in the table (a function may be there with other arguments).
 std::string caseName(const ::testing::TestParamInfo<size_t>& info)
 {
-    std::string name = cases()[info.param].name;
-    name = name.substr(0, name.find('('));
-    if (name.compare(0, 4, "ippi") == 0)
-        name = name.substr(4);
-    return name + "_" + std::to_string(info.param);
+    const std::string text = cases()[info.param].name;
+    std::string first, entry;
+    for (size_t at = text.find("ippi"); at != std::string::npos && entry.empty(); at = text.find("ippi", at + 1)) {
+        size_t end = at;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        const std::string word = text.substr(at + 4, end - at - 4);
+        if (first.empty())
+            first = word;
+        if (word.find("_C") != std::string::npos)
+            entry = word;
+    }
+    return (entry.empty() ? first : entry) + "_" + std::to_string(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, IppiOffGridViews, ::testing::Range(size_t(0), cases().size()), caseName);

@@ -3,6 +3,7 @@
 // transform) by columns and then the rows' lower envelopes.
 #include "image.h"
 #include "neighbourhood.h"
+#include "offgrid.h"
 #include "wide.h"
 
 #include <opencv2/core.hpp>
@@ -327,6 +328,11 @@ IPP_WIDE IppStatus ippiTrueDistanceTransform_8u32f_C1R(const Ipp8u* pSrc, int sr
         return st;
     if (!pBuffer)
         return ippStsNullPtrErr;
+    if (!rowsOnGrid(pDst, dstStep))
+        return onAlignedCopies(pSrc, srcStep, 1, pDst, dstStep, 1, roi, Around{0, 0, 0, 0},
+                               [&](const Ipp8u* s, int ss, Ipp32f* d, int ds) {
+                                   return ippiTrueDistanceTransform_8u32f_C1R(s, ss, d, ds, roi, pBuffer);
+                               });
     cv::Mat dst(roi.height, roi.width, CV_32F, pDst, static_cast<std::size_t>(dstStep));
     // Without a zero pixel OpenCV gives its own large value; ours is FLT_MAX.
     // The search ends at the first zero, which a distance input has early.
