@@ -5,6 +5,7 @@
 
 #include "kitPlane.h"
 
+#include <ipp/ippcc.h>
 #include <ipp/ippi.h>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,12 @@ T sample(int x, int y, int seed)
     if (std::is_signed<T>::value)
         return T((k - 48) * 613);
     return T(k * 677 + (x & 1));
+}
+
+template <>
+Ipp32fc sample<Ipp32fc>(int x, int y, int seed)
+{
+    return {sample<Ipp32f>(x, y, seed), sample<Ipp32f>(x + 3, y, seed + 5)};
 }
 
 template <typename T>
@@ -241,20 +248,103 @@ template <typename T>
 using ResizeFn = IppStatus (*)(const T*, Ipp32s, T*, Ipp32s, IppiPoint, IppiSize, IppiBorderType, const T*,
                                const IppiResizeSpec_32f*, Ipp8u*);
 
-// A linear resize of the source to dw by dh pixels more.
-template <typename T>
-IppStatus resizedLinear(IppStatus (*init)(IppiSize, IppiSize, IppiResizeSpec_32f*), ResizeFn<T> resize, const T* a,
-                        int as, T* d, int ds, IppiSize r, int dw, int dh)
+// Resizes of the source to dw by dh pixels more (or fewer), each method's
+// specification made by init.
+using ResizeInit = IppStatus (*)(IppiSize, IppiSize, IppiResizeSpec_32f*, Ipp8u*);
+
+template <IppStatus (*F)(IppiSize, IppiSize, IppiResizeSpec_32f*)>
+IppStatus plainInit(IppiSize from, IppiSize to, IppiResizeSpec_32f* spec, Ipp8u*)
+{
+    return F(from, to, spec);
+}
+template <IppStatus (*F)(IppiSize, IppiSize, Ipp32f, Ipp32f, IppiResizeSpec_32f*, Ipp8u*)>
+IppStatus cubicInit(IppiSize from, IppiSize to, IppiResizeSpec_32f* spec, Ipp8u* buffer)
+{
+    return F(from, to, 0.0f, 0.5f, spec, buffer);
+}
+template <IppStatus (*F)(IppiSize, IppiSize, Ipp32u, IppiResizeSpec_32f*, Ipp8u*)>
+IppStatus lanczosInit(IppiSize from, IppiSize to, IppiResizeSpec_32f* spec, Ipp8u* buffer)
+{
+    return F(from, to, 3, spec, buffer);
+}
+
+template <typename Call>
+IppStatus resizedBy(ResizeInit init, IppiInterpolationType how, Ipp32u antialiasing, IppiSize r, int dw, int dh, Call call)
 {
     const IppiSize to = grown(r, dw, dh);
     int specSize = 0, initSize = 0;
-    if (IppStatus st = ippiResizeGetSize_32f(r, to, ippLinear, 0, &specSize, &initSize))
+    if (IppStatus st = ippiResizeGetSize_32f(r, to, how, antialiasing, &specSize, &initSize))
         return st;
     std::vector<Ipp64f> spec(static_cast<size_t>(specSize) / 8 + 1);
     auto* sp = reinterpret_cast<IppiResizeSpec_32f*>(spec.data());
-    if (IppStatus st = init(r, to, sp))
+    std::vector<Ipp8u> initBuffer(static_cast<size_t>(initSize) + 64);
+    if (IppStatus st = init(r, to, sp, initBuffer.data()))
         return st;
-    return resize(a, as, d, ds, {0, 0}, to, ippBorderRepl, nullptr, sp, scratch());
+    return call(to, sp);
+}
+
+template <typename T>
+IppStatus resized(ResizeInit init, ResizeFn<T> resize, IppiInterpolationType how, Ipp32u antialiasing, const T* a, int as,
+                  T* d, int ds, IppiSize r, int dw, int dh)
+{
+    return resizedBy(init, how, antialiasing, r, dw, dh, [&](IppiSize to, const IppiResizeSpec_32f* sp) {
+        return resize(a, as, d, ds, {0, 0}, to, ippBorderRepl, nullptr, sp, scratch());
+    });
+}
+
+template <typename T>
+IppStatus resizedPlain(ResizeInit init,
+                       IppStatus (*resize)(const T*, Ipp32s, T*, Ipp32s, IppiPoint, IppiSize, const IppiResizeSpec_32f*, Ipp8u*),
+                       IppiInterpolationType how, const T* a, int as, T* d, int ds, IppiSize r, int dw, int dh)
+{
+    return resizedBy(init, how, 0, r, dw, dh, [&](IppiSize to, const IppiResizeSpec_32f* sp) {
+        return resize(a, as, d, ds, {0, 0}, to, sp, scratch());
+    });
+}
+
+// A forward transform over the whole source, with a specification sized by
+// the family's query.
+template <typename Spec, typename Query, typename Init, typename Transform>
+IppStatus transformed(Query query, Init init, Transform transform)
+{
+    int specSize = 0, initSize = 0, bufferSize = 0;
+    if (IppStatus st = query(&specSize, &initSize, &bufferSize))
+        return st;
+    std::vector<Ipp64f> spec(static_cast<size_t>(specSize) / 8 + 1);
+    std::vector<Ipp8u> initBuffer(static_cast<size_t>(initSize) + 64), work(static_cast<size_t>(bufferSize) + 64);
+    auto* sp = reinterpret_cast<Spec*>(spec.data());
+    if (IppStatus st = init(sp, initBuffer.data()))
+        return st;
+    return transform(sp, work.data());
+}
+
+IppStatus dft(decltype(&ippiDFTFwd_RToPack_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
+{
+    return transformed<IppiDFTSpec_R_32f>(
+        [r](int* s, int* i, int* b) { return ippiDFTGetSize_R_32f(r, IPP_FFT_DIV_INV_BY_N, ippAlgHintNone, s, i, b); },
+        [r](IppiDFTSpec_R_32f* s, Ipp8u* i) { return ippiDFTInit_R_32f(r, IPP_FFT_DIV_INV_BY_N, ippAlgHintNone, s, i); },
+        [&](const IppiDFTSpec_R_32f* s, Ipp8u* b) { return f(a, as, d, ds, s, b); });
+}
+
+IppStatus dct(decltype(&ippiDCTFwd_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
+{
+    return transformed<IppiDCTFwdSpec_32f>([r](int* s, int* i, int* b) { return ippiDCTFwdGetSize_32f(r, s, i, b); },
+                                           [r](IppiDCTFwdSpec_32f* s, Ipp8u* i) { return ippiDCTFwdInit_32f(s, r, i); },
+                                           [&](const IppiDCTFwdSpec_32f* s, Ipp8u* b) { return f(a, as, d, ds, s, b); });
+}
+
+// The FFT over the largest block of powers of two inside the source.
+IppStatus fft(decltype(&ippiFFTFwd_RToPack_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
+{
+    int ox = 0, oy = 0;
+    while ((2 << ox) <= r.width)
+        ++ox;
+    while ((2 << oy) <= r.height)
+        ++oy;
+    return transformed<IppiFFTSpec_R_32f>(
+        [=](int* s, int* i, int* b) { return ippiFFTGetSize_R_32f(ox, oy, IPP_FFT_DIV_INV_BY_N, ippAlgHintNone, s, i, b); },
+        [=](IppiFFTSpec_R_32f* s, Ipp8u* i) { return ippiFFTInit_R_32f(ox, oy, IPP_FFT_DIV_INV_BY_N, ippAlgHintNone, s, i); },
+        [&](const IppiFFTSpec_R_32f* s, Ipp8u* b) { return f(a, as, d, ds, s, b); });
 }
 
 // An affine warp (a slight turn and shift) of the source onto a target of its size.
@@ -299,6 +389,60 @@ IppStatus remapped(IppStatus (*f)(const T*, IppiSize, int, IppiRect, const M*, i
         ms = r.width * int(sizeof(M));
     }
     return f(a, r, as, {0, 0, r.width, r.height}, xm, ms, ym, ms, d, ds, r, how);
+}
+
+// A linear look-up over four levels.
+template <typename T, typename V>
+IppStatus lookUp(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize, const V**, const V**, int*, IppiLUT_Spec*),
+                 IppStatus (*f)(const T*, int, T*, int, IppiSize, IppiLUT_Spec*), IppDataType type, const V (&levels)[4],
+                 const V (&values)[4], const T* a, int as, T* d, int ds, IppiSize r)
+{
+    int n[1] = {4};
+    int specSize = 0;
+    if (IppStatus st = ippiLUT_GetSize(ippLinear, type, ippC1, r, n, &specSize))
+        return st;
+    std::vector<Ipp64f> spec(static_cast<size_t>(specSize) / 8 + 1);
+    auto* sp = reinterpret_cast<IppiLUT_Spec*>(spec.data());
+    const V* pv[1] = {values};
+    const V* pl[1] = {levels};
+    if (IppStatus st = init(ippLinear, ippC1, r, pv, pl, n, sp))
+        return st;
+    return f(a, as, d, ds, r, sp);
+}
+
+// The squared integral beside the integral, one row and one column larger.
+IppStatus squaredIntegral(decltype(&ippiSqrIntegral_8u32f64f_C1R) f, const Ipp8u* a, int as, Ipp32f* d, int ds, IppiSize r,
+                          Outcome& o)
+{
+    const int w = r.width + 1, h = r.height + 1;
+    std::vector<Ipp64f> sqr(static_cast<size_t>(w) * h);
+    const IppStatus st = f(a, as, d, ds, sqr.data(), w * 8, r, 1.0f, 2.0);
+    for (Ipp64f v : sqr)
+        collectValue(v, o);
+    return st;
+}
+
+// The standard deviation under a 2 x 2 rectangle, from the source (a pixel
+// around it included) as the integral and made-up squares as doubles.
+IppStatus rectStdDev(decltype(&ippiRectStdDev_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
+{
+    const IppiSize in{r.width + 1, r.height + 1};
+    std::vector<Ipp64f> sqr(static_cast<size_t>(in.width) * in.height);
+    for (int y = 0; y < in.height; ++y)
+        for (int x = 0; x < in.width; ++x)
+            sqr[static_cast<size_t>(y) * in.width + x] = (x + 1) * (y + 2) * 3.5;
+    const auto* corner = reinterpret_cast<const Ipp32f*>(reinterpret_cast<const Ipp8u*>(a) - as - 4);
+    return f(corner, as, sqr.data(), in.width * 8, d, ds, r, {0, 0, 1, 1});
+}
+
+// Packed RGB bytes from a palette of 2^16 entries.
+IppStatus palette(decltype(&ippiLUTPalette_16u24u_C1R) f, const Ipp16u* a, int as, Ipp8u* d, int ds, IppiSize r)
+{
+    static std::vector<Ipp8u> table;
+    if (table.empty())
+        for (int i = 0; i < 3 * 65536; ++i)
+            table.push_back(Ipp8u(i * 7 + i / 3));
+    return f(a, as, d, ds, r, table.data(), 16);
 }
 
 // The histogram of the source over eight bins.
@@ -400,6 +544,18 @@ Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8
 const Ipp16u kDivisors16u[3] = {3, 7, 1};
 const Ipp32f kMetrics32f[2] = {1.0f, 1.5f};
 const Ipp32s kMetrics32s[3] = {2, 3, 5};
+
+const Ipp32s kLevels16u[4] = {0, 9000, 30000, 65535};
+const Ipp32s kLevels16s[4] = {-32768, -9000, 3000, 32767};
+const Ipp32f kLevels32f[4] = {-20.0f, -1.5f, 4.0f, 20.0f};
+const Ipp32s kValues32s[4] = {5, 20000, 700, 60000};
+const Ipp32f kValues32f[4] = {1.0f, -3.0f, 9.5f, 0.25f};
+
+int& labels()
+{
+    static int count;
+    return count;
+}
 
 Ipp32f* noise()
 {
@@ -597,13 +753,68 @@ const std::vector<Case>& cases()
         ANY_GROWN(Ipp32f, Ipp32f, 1, 1, ippiIntegral_32f_C1R(a, as, d, ds, r)),
         ANY_GROWN(Ipp8u, Ipp32f, 1, 1, ippiIntegral_8u32f_C1R(a, as, d, ds, r, 0.5f)),
         ANY_GROWN(Ipp8u, Ipp32s, 1, 1, ippiIntegral_8u32s_C1R(a, as, d, ds, r, 3)),
+        // Look-ups, colour keys, palettes and labels.
+        ANY(Ipp16u, Ipp16u, lookUp<Ipp16u, Ipp32s>(ippiLUT_Init_16u, ippiLUT_16u_C1R, ipp16u, kLevels16u, kValues32s, a, as, d, ds, r)),
+        ANY(Ipp16s, Ipp16s, lookUp<Ipp16s, Ipp32s>(ippiLUT_Init_16s, ippiLUT_16s_C1R, ipp16s, kLevels16s, kValues32s, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, lookUp<Ipp32f, Ipp32f>(ippiLUT_Init_32f, ippiLUT_32f_C1R, ipp32f, kLevels32f, kValues32f, a, as, d, ds, r)),
+        BINARY(Ipp16u, ippiCompColorKey_16u_C1R(a, as, b, bs, d, ds, r, 677)),
+        ANY_GROWN(Ipp16u, Ipp8u, 200, 0, palette(ippiLUTPalette_16u24u_C1R, a, as, d, ds, r)),
+        ONITSELF(Ipp16u, ippiLabelMarkers_16u_C1IR(d, ds, r, 1, 60000, ippiNormL1, &labels(), scratch())),
+        // Squared integrals and deviations under a rectangle.
+        ANY_GROWN(Ipp8u, Ipp32f, 1, 1, squaredIntegral(ippiSqrIntegral_8u32f64f_C1R, a, as, d, ds, r, o)),
+        ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 1, rectStdDev(ippiRectStdDev_32f_C1R, a, as, d, ds, r)),
+        // Transforms over the whole image.
         // Specifications, blocks and lists of their own.
         ANY_GROWN(Ipp16u, Ipp16u, 3, 2,
-                  resizedLinear<Ipp16u>(ippiResizeLinearInit_16u, ippiResizeLinear_16u_C1R, a, as, d, ds, r, 3, 2)),
+                  resized<Ipp16u>(plainInit<ippiResizeLinearInit_16u>, ippiResizeLinear_16u_C1R, ippLinear, 0, a, as, d, ds, r, 3, 2)),
         ANY_GROWN(Ipp16s, Ipp16s, 2, 1,
-                  resizedLinear<Ipp16s>(ippiResizeLinearInit_16s, ippiResizeLinear_16s_C1R, a, as, d, ds, r, 2, 1)),
+                  resized<Ipp16s>(plainInit<ippiResizeLinearInit_16s>, ippiResizeLinear_16s_C1R, ippLinear, 0, a, as, d, ds, r, 2, 1)),
         ANY_GROWN(Ipp32f, Ipp32f, 5, 3,
-                  resizedLinear<Ipp32f>(ippiResizeLinearInit_32f, ippiResizeLinear_32f_C1R, a, as, d, ds, r, 5, 3)),
+                  resized<Ipp32f>(plainInit<ippiResizeLinearInit_32f>, ippiResizeLinear_32f_C1R, ippLinear, 0, a, as, d, ds, r, 5, 3)),
+        ANY_GROWN(Ipp16u, Ipp16u, 4, 1,
+                  resized<Ipp16u>(cubicInit<ippiResizeCubicInit_16u>, ippiResizeCubic_16u_C1R, ippCubic, 0, a, as, d, ds, r, 4, 1)),
+        ANY_GROWN(Ipp16s, Ipp16s, 1, 3,
+                  resized<Ipp16s>(lanczosInit<ippiResizeLanczosInit_16s>, ippiResizeLanczos_16s_C1R, ippLanczos, 0, a, as, d, ds, r, 1, 3)),
+        ANY_GROWN(Ipp32f, Ipp32f, 3, 2,
+                  resized<Ipp32f>(cubicInit<ippiResizeCubicInit_32f>, ippiResizeCubic_32f_C1R, ippCubic, 0, a, as, d, ds, r, 3, 2)),
+        ANY_GROWN(Ipp32f, Ipp32f, 2, 2,
+                  resized<Ipp32f>(lanczosInit<ippiResizeLanczosInit_32f>, ippiResizeLanczos_32f_C1R, ippLanczos, 0, a, as, d, ds, r, 2, 2)),
+        ANY_GROWN(Ipp16u, Ipp16u, 3, 0,
+                  resized<Ipp16u>(ippiResizeAntialiasingLinearInit, ippiResizeAntialiasing_16u_C1R, ippLinear, 1, a, as, d, ds, r, 3, 0)),
+        ANY_GROWN(Ipp32f, Ipp32f, 1, 1,
+                  resized<Ipp32f>(ippiResizeAntialiasingLinearInit, ippiResizeAntialiasing_32f_C1R, ippLinear, 1, a, as, d, ds, r, 1, 1)),
+        ANY_GROWN(Ipp16u, Ipp16u, 5, 1,
+                  resizedPlain<Ipp16u>(plainInit<ippiResizeNearestInit_16u>, ippiResizeNearest_16u_C1R, ippNearest, a, as, d, ds, r, 5, 1)),
+        ANY_GROWN(Ipp16s, Ipp16s, 2, 4,
+                  resizedPlain<Ipp16s>(plainInit<ippiResizeNearestInit_16s>, ippiResizeNearest_16s_C1R, ippNearest, a, as, d, ds, r, 2, 4)),
+        ANY_GROWN(Ipp32f, Ipp32f, 0, 0,
+                  resizedPlain<Ipp32f>(plainInit<ippiResizeSuperInit_32f>, ippiResizeSuper_32f_C1R, ippSuper, a, as, d, ds, r, 0, 0)),
+        ANY_GROWN(Ipp16u, Ipp16u, 0, 0,
+                  resizedPlain<Ipp16u>(plainInit<ippiResizeSuperInit_16u>, ippiResizeSuper_16u_C1R, ippSuper, a, as, d, ds, r, 0, 0)),
+        // Transforms and complex images.
+        ANY(Ipp32f, Ipp32f, dft(ippiDFTFwd_RToPack_32f_C1R, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, dft(ippiDFTInv_PackToR_32f_C1R, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, dct(ippiDCTFwd_32f_C1R, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, fft(ippiFFTFwd_RToPack_32f_C1R, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, fft(ippiFFTInv_PackToR_32f_C1R, a, as, d, ds, r)),
+        UNARY(Ipp32fc, Ipp32f, ippiMagnitude_32fc32f_C1R(s, ss, d, ds, r)),
+        UNARY(Ipp32fc, Ipp32f, ippiPhase_32fc32f_C1R(s, ss, d, ds, r)),
+        UNARY(Ipp32fc, Ipp32f, ippiCplxExtendToPack_32fc32f_C1R(s, ss, r, d, ds)),
+        UNARY(Ipp32f, Ipp32fc, ippiPackToCplxExtend_32f32fc_C1R(s, r, ss, d, ds)),
+        // In place, the forms not above.
+        ONITSELF(Ipp16s, ippiAddC_16s_C1IRSfs(-4099, d, ds, r, 1)),
+        ONITSELF(Ipp16u, ippiSubC_16u_C1IRSfs(3001, d, ds, r, 1)),
+        ONITSELF(Ipp16s, ippiSubC_16s_C1IRSfs(3001, d, ds, r, 2)),
+        ONITSELF(Ipp16u, ippiMulC_16u_C1IRSfs(7, d, ds, r, 2)),
+        ONITSELF(Ipp16u, ippiDivC_16u_C1IRSfs(3, d, ds, r, 1)),
+        ONITSELF(Ipp16s, ippiDivC_16s_C1IRSfs(-3, d, ds, r, 1)),
+        ONITSELF(Ipp32f, ippiSubC_32f_C1IR(0.75f, d, ds, r)),
+        ONITSELF(Ipp32f, ippiMulC_32f_C1IR(-2.5f, d, ds, r)),
+        INPLACE(Ipp16s, ippiAdd_16s_C1IRSfs(s, ss, d, ds, r, 1)),
+        INPLACE(Ipp16u, ippiSub_16u_C1IRSfs(s, ss, d, ds, r, 1)),
+        INPLACE(Ipp16s, ippiMul_16s_C1IRSfs(s, ss, d, ds, r, 9)),
+        INPLACE(Ipp16u, ippiDiv_16u_C1IRSfs(s, ss, d, ds, r, 1)),
+        INPLACE(Ipp32f, ippiSub_32f_C1IR(s, ss, d, ds, r)),
         ANY(Ipp16u, Ipp16u, warped<Ipp16u>(ippiWarpAffineNearest_16u_C1R, ipp16u, ippNearest, a, as, d, ds, r)),
         ANY(Ipp16u, Ipp16u, warped<Ipp16u>(ippiWarpAffineLinear_16u_C1R, ipp16u, ippLinear, a, as, d, ds, r)),
         ANY(Ipp16u, Ipp16u, warped<Ipp16u>(ippiWarpAffineCubic_16u_C1R, ipp16u, ippCubic, a, as, d, ds, r)),
