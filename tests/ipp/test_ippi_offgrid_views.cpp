@@ -763,7 +763,6 @@ const std::vector<Case>& cases()
         // Squared integrals and deviations under a rectangle.
         ANY_GROWN(Ipp8u, Ipp32f, 1, 1, squaredIntegral(ippiSqrIntegral_8u32f64f_C1R, a, as, d, ds, r, o)),
         ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 1, rectStdDev(ippiRectStdDev_32f_C1R, a, as, d, ds, r)),
-        // Transforms over the whole image.
         // Specifications, blocks and lists of their own.
         ANY_GROWN(Ipp16u, Ipp16u, 3, 2,
                   resized<Ipp16u>(plainInit<ippiResizeLinearInit_16u>, ippiResizeLinear_16u_C1R, ippLinear, 0, a, as, d, ds, r, 3, 2)),
