@@ -9,6 +9,7 @@
 // against the levels themselves.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -250,6 +251,11 @@ IppStatus histInt(const T* src, int step, IppiSize roi, Ipp32u* pHist, const Ipp
     HistSpec s;
     if (!readSpec(pSpec, s) || s.type != HistType<T>::value)
         return ippStsContextMatchErr;
+    // Counts do not hang on the order: a source off the element grid goes
+    // through an aligned copy.
+    if (!rowsOnGrid(src, step))
+        return onAlignedSource(src, step, roi.width, roi.height,
+                               [=](const T* a, int as) { return histInt<T>(a, as, roi, pHist, pSpec, pBuffer); });
     constexpr int offset = HistType<T>::offset;
     constexpr int values = sizeof(T) == 1 ? 256 : 65536;
     constexpr int tables = sizeof(T) == 1 ? 4 : 1;
@@ -356,6 +362,9 @@ inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist
     HistSpec s;
     if (!readSpec(pSpec, s) || s.type != ipp32f)
         return ippStsContextMatchErr;
+    if (!rowsOnGrid(src, step))
+        return onAlignedSource(src, step, roi.width, roi.height,
+                               [=](const float* a, int as) { return hist32f(a, as, roi, pHist, pSpec, pBuffer); });
     const int bins = s.nLevels - 1;
     std::fill(pHist, pHist + bins, 0u);
     const double lower = s.lower;

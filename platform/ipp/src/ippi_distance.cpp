@@ -169,6 +169,9 @@ IppStatus distance(const Ipp8u* pSrc, int srcStep, D* pDst, int dstStep, IppiSiz
     for (int i = 0; i < (five ? 3 : 2); ++i)
         if (!(metrics[i] > 0))
             return ippStsBadArgErr;
+    if (!rowsOnGrid(pDst, dstStep))
+        return onAlignedCopies(pSrc, srcStep, 1, pDst, dstStep, 1, roi, Around{0, 0, 0, 0},
+                               [=](const Ipp8u* s, int ss, D* d, int ds) { return distance(s, ss, d, ds, roi, pMetrics, five); });
     const int w = roi.width, h = roi.height;
     if constexpr (std::is_same<D, Acc>::value) {
         // Float distances are worked out in the destination itself; an

@@ -177,6 +177,21 @@ IppStatus onAlignedCopies(const S* src, int srcStep, int srcChannels, D* dst, in
     return onAlignedCopies(src, srcStep, srcChannels, roi, around, dst, dstStep, dstChannels, roi, call);
 }
 
+// call(copy, copyStep) on an aligned copy of a source region with rows off
+// the element grid, for reductions and other families that only read it.
+// The copy is continuous only when the region is: a family may take a
+// region without padding as one run, which can change the order of a float
+// sum.
+template <typename T, typename Call>
+__attribute__((noinline, cold)) IppStatus onAlignedSource(const T* src, int step, int elements, int rows, Call call)
+{
+    const int bytes = elements * int(sizeof(T));
+    const int copyStep = step == bytes ? bytes : bytes + int(sizeof(T));
+    std::vector<T> copy(static_cast<std::size_t>(copyStep / int(sizeof(T))) * static_cast<std::size_t>(rows));
+    copyRows(src, step, copy.data(), copyStep, elements, rows);
+    return call(static_cast<const T*>(copy.data()), copyStep);
+}
+
 } // namespace ippkit
 
 #endif
