@@ -352,7 +352,11 @@ __attribute__((target("avx2"))) inline int hist32fAvx2(const float* row, int wid
 }
 #endif
 
-inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist, const IppiHistogramSpec* pSpec, Ipp8u* pBuffer)
+// Out of line: the check for a source off the element grid sits in the
+// caller below, so that these loops compile as they do alone (inside, it
+// cost 0.25 % more instructions on a frame on the grid).
+__attribute__((noinline)) inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist,
+                                                   const IppiHistogramSpec* pSpec, Ipp8u* pBuffer)
 {
     (void)pBuffer;
     if (IppStatus st = checkImage(roi, src, pHist, pSpec))
@@ -362,9 +366,6 @@ inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist
     HistSpec s;
     if (!readSpec(pSpec, s) || s.type != ipp32f)
         return ippStsContextMatchErr;
-    if (!rowsOnGrid(src, step))
-        return onAlignedSource(src, step, roi.width, roi.height,
-                               [=](const float* a, int as) { return hist32f(a, as, roi, pHist, pSpec, pBuffer); });
     const int bins = s.nLevels - 1;
     std::fill(pHist, pHist + bins, 0u);
     const double lower = s.lower;
@@ -403,6 +404,17 @@ inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist
         }
     }
     return ippStsNoErr;
+}
+
+// The float histogram of a source anywhere: off the element grid through an
+// aligned copy (counts do not hang on the order).
+inline IppStatus hist32fAnyGrid(const float* src, int step, IppiSize roi, Ipp32u* pHist, const IppiHistogramSpec* pSpec,
+                                Ipp8u* pBuffer)
+{
+    if (checkImage(roi, src, pHist, pSpec) == ippStsNoErr && stepHolds(step, roi, 4) && !rowsOnGrid(src, step))
+        return onAlignedSource(src, step, roi.width, roi.height,
+                               [=](const float* a, int as) { return hist32f(a, as, roi, pHist, pSpec, pBuffer); });
+    return hist32f(src, step, roi, pHist, pSpec, pBuffer);
 }
 
 } // namespace ippkit
