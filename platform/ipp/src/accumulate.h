@@ -5,8 +5,25 @@
 // the product rounded, then the sum (the kit's image sources are built
 // without contraction, so no fused multiply-add joins the two roundings).
 #include "image.h"
+#include "offgrid.h"
 
 namespace ippkit {
+
+// The same element by element, for images with rows off the element grid:
+// each element's sum is the same as the vector lanes give. Out of line, so
+// that the vectorised loop below is compiled as it is alone.
+template <typename T>
+__attribute__((noinline, cold)) void addProductOffGrid(const T* src1, int s1Step, const T* src2, int s2Step, float* srcDst,
+                                                       int dStep, IppiSize roi)
+{
+    for (int y = 0; y < roi.height; ++y) {
+        const T* a = rowAt(src1, s1Step, y);
+        const T* b = rowAt(src2, s2Step, y);
+        float* d = rowAt(srcDst, dStep, y);
+        for (int x = 0; x < roi.width; ++x)
+            storeElement(d + x, loadElement(d + x) + float(loadElement(a + x)) * float(loadElement(b + x)));
+    }
+}
 
 // dst += a * b over the ROI; the squares pass the one source twice.
 template <typename T>
@@ -16,6 +33,10 @@ IppStatus addProduct(const T* src1, int s1Step, const T* src2, int s2Step, float
         return st;
     if (!stepHolds(s1Step, roi, int(sizeof(T))) || !stepHolds(s2Step, roi, int(sizeof(T))) || !stepHolds(dStep, roi, 4))
         return ippStsStepErr;
+    if (!rowsOnGrid(src1, s1Step) || !rowsOnGrid(src2, s2Step) || !rowsOnGrid(srcDst, dStep)) {
+        addProductOffGrid(src1, s1Step, src2, s2Step, srcDst, dStep, roi);
+        return ippStsNoErr;
+    }
     for (int y = 0; y < roi.height; ++y) {
         const T* a = rowAt(src1, s1Step, y);
         const T* b = rowAt(src2, s2Step, y);

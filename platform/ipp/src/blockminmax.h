@@ -8,6 +8,7 @@
 // folds with v < m ? v : m, so a NaN never replaces a value; a block that
 // saw none gives NaN.
 #include "image.h"
+#include "offgrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,6 +169,30 @@ inline void settleEmptyRow(T* io_min, T* io_max, int i_n)
 
 template <typename T>
 IppStatus blockMinMax(const T* src, int srcStep, IppiSize size, T* dstMin, int dstMinStep, T* dstMax, int dstMaxStep,
+                      IppiSize block, T* globalMin, T* globalMax);
+
+// Images with rows off the element grid go through aligned copies: the
+// source and the grids of block extremes.
+template <typename T>
+__attribute__((noinline, cold)) IppStatus blockMinMaxOffGrid(const T* src, int srcStep, IppiSize size, T* dstMin,
+                                                             int dstMinStep, T* dstMax, int dstMaxStep, IppiSize block,
+                                                             IppiSize grid, T* globalMin, T* globalMax)
+{
+    return onAlignedSource(src, srcStep, size.width, size.height, [&](const T* s, int ss) {
+        const int gridStep = grid.width * int(sizeof(T));
+        std::vector<T> mn(dstMin ? static_cast<std::size_t>(grid.width) * grid.height : 0), mx(dstMax ? mn.size() : 0);
+        const IppStatus st = blockMinMax(s, ss, size, dstMin ? mn.data() : nullptr, gridStep, dstMax ? mx.data() : nullptr,
+                                         gridStep, block, globalMin, globalMax);
+        if (dstMin)
+            copyRows(static_cast<const T*>(mn.data()), gridStep, dstMin, dstMinStep, grid.width, grid.height);
+        if (dstMax)
+            copyRows(static_cast<const T*>(mx.data()), gridStep, dstMax, dstMaxStep, grid.width, grid.height);
+        return st;
+    });
+}
+
+template <typename T>
+IppStatus blockMinMax(const T* src, int srcStep, IppiSize size, T* dstMin, int dstMinStep, T* dstMax, int dstMaxStep,
                       IppiSize block, T* globalMin, T* globalMax)
 {
     if (IppStatus st = checkImage(size, src, globalMin, globalMax))
@@ -180,6 +205,8 @@ IppStatus blockMinMax(const T* src, int srcStep, IppiSize size, T* dstMin, int d
     if (!stepHolds(srcStep, size, int(sizeof(T))) || (dstMin && !stepHolds(dstMinStep, grid, int(sizeof(T))))
         || (dstMax && !stepHolds(dstMaxStep, grid, int(sizeof(T)))))
         return ippStsStepErr;
+    if (!rowsOnGrid(src, srcStep) || (dstMin && !rowsOnGrid(dstMin, dstMinStep)) || (dstMax && !rowsOnGrid(dstMax, dstMaxStep)))
+        return blockMinMaxOffGrid(src, srcStep, size, dstMin, dstMinStep, dstMax, dstMaxStep, block, grid, globalMin, globalMax);
 
     std::vector<T> colMin(static_cast<std::size_t>(size.width));
     std::vector<T> colMax(static_cast<std::size_t>(size.width));

@@ -7,6 +7,7 @@
 //
 // Loops that must vectorise: countRow.
 #include "image.h"
+#include "offgrid.h"
 
 namespace ippkit {
 
@@ -27,6 +28,10 @@ IppStatus countInRange(const T* src, int srcStep, IppiSize roi, int* counts, con
         return st;
     if (!stepHolds(srcStep, roi, Channels * int(sizeof(T))))
         return ippStsStepErr;
+    if (!rowsOnGrid(src, srcStep))
+        return onAlignedSource(src, srcStep, roi.width * Channels, roi.height, [=](const T* s, int ss) {
+            return countInRange<T, Channels>(s, ss, roi, counts, low, high);
+        });
     long long n[Channels] = {};
     for (int y = 0; y < roi.height; ++y) {
         const T* row = rowAt(src, srcStep, y);

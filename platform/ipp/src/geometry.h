@@ -98,13 +98,6 @@ cv::Mat matOf(const T* data, int step, IppiSize size)
                    static_cast<std::size_t>(step));
 }
 
-// The steps of an OpenCV header hold whole elements.
-template <typename T>
-inline bool elementStep(int step)
-{
-    return step % int(sizeof(T)) == 0;
-}
-
 } // namespace geometry
 } // namespace ippkit
 

@@ -9,6 +9,7 @@
 // against the levels themselves.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -250,6 +251,11 @@ IppStatus histInt(const T* src, int step, IppiSize roi, Ipp32u* pHist, const Ipp
     HistSpec s;
     if (!readSpec(pSpec, s) || s.type != HistType<T>::value)
         return ippStsContextMatchErr;
+    // Counts do not hang on the order: a source off the element grid goes
+    // through an aligned copy.
+    if (!rowsOnGrid(src, step))
+        return onAlignedSource(src, step, roi.width, roi.height,
+                               [=](const T* a, int as) { return histInt<T>(a, as, roi, pHist, pSpec, pBuffer); });
     constexpr int offset = HistType<T>::offset;
     constexpr int values = sizeof(T) == 1 ? 256 : 65536;
     constexpr int tables = sizeof(T) == 1 ? 4 : 1;
@@ -346,7 +352,11 @@ __attribute__((target("avx2"))) inline int hist32fAvx2(const float* row, int wid
 }
 #endif
 
-inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist, const IppiHistogramSpec* pSpec, Ipp8u* pBuffer)
+// Out of line: the check for a source off the element grid sits in the
+// caller below, so that these loops compile as they do alone (inside, it
+// cost 0.25 % more instructions on a frame on the grid).
+__attribute__((noinline)) inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist,
+                                                   const IppiHistogramSpec* pSpec, Ipp8u* pBuffer)
 {
     (void)pBuffer;
     if (IppStatus st = checkImage(roi, src, pHist, pSpec))
@@ -394,6 +404,17 @@ inline IppStatus hist32f(const float* src, int step, IppiSize roi, Ipp32u* pHist
         }
     }
     return ippStsNoErr;
+}
+
+// The float histogram of a source anywhere: off the element grid through an
+// aligned copy (counts do not hang on the order).
+inline IppStatus hist32fAnyGrid(const float* src, int step, IppiSize roi, Ipp32u* pHist, const IppiHistogramSpec* pSpec,
+                                Ipp8u* pBuffer)
+{
+    if (checkImage(roi, src, pHist, pSpec) == ippStsNoErr && stepHolds(step, roi, 4) && !rowsOnGrid(src, step))
+        return onAlignedSource(src, step, roi.width, roi.height,
+                               [=](const float* a, int as) { return hist32f(a, as, roi, pHist, pSpec, pBuffer); });
+    return hist32f(src, step, roi, pHist, pSpec, pBuffer);
 }
 
 } // namespace ippkit

@@ -12,6 +12,7 @@
 #include "cpu.h"
 #include "image.h"
 #include "neighbourhood.h"
+#include "offgrid.h"
 
 #include <ipp/ippi.h>
 
@@ -363,6 +364,11 @@ IppStatus harris(const T* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize
         return ippStsMaskSizeErr;
     if (!harrisBorderValid(border))
         return ippStsBorderErr;
+    if (!rowsOnGrid(pSrc, srcStep) || !rowsOnGrid(pDst, dstStep))
+        return onAlignedCopies(pSrc, srcStep, 1, pDst, dstStep, 1, roi, Around{0, 0, 0, 0},
+                               [&](const T* s, int ss, Ipp32f* d, int ds) {
+                                   return harris(s, ss, d, ds, roi, filter, mask, window, k, scale, border, value, pBuffer);
+                               });
 
     constexpr bool bytes = std::is_same<T, Ipp8u>::value;
     const int depth = bytes ? CV_8U : CV_32F;

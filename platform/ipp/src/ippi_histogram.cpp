@@ -22,4 +22,4 @@ IppStatus ippiHistogramGetLevels(const IppiHistogramSpec* pSpec, Ipp32f* pLevels
 IppStatus ippiHistogram_8u_C1R(const Ipp8u* p, int step, IppiSize roi, Ipp32u* h, const IppiHistogramSpec* spec, Ipp8u* buf) { return histInt<Ipp8u>(p, step, roi, h, spec, buf); }
 IppStatus ippiHistogram_16u_C1R(const Ipp16u* p, int step, IppiSize roi, Ipp32u* h, const IppiHistogramSpec* spec, Ipp8u* buf) { return histInt<Ipp16u>(p, step, roi, h, spec, buf); }
 IppStatus ippiHistogram_16s_C1R(const Ipp16s* p, int step, IppiSize roi, Ipp32u* h, const IppiHistogramSpec* spec, Ipp8u* buf) { return histInt<Ipp16s>(p, step, roi, h, spec, buf); }
-IppStatus ippiHistogram_32f_C1R(const Ipp32f* p, int step, IppiSize roi, Ipp32u* h, const IppiHistogramSpec* spec, Ipp8u* buf) { return hist32f(p, step, roi, h, spec, buf); }
+IppStatus ippiHistogram_32f_C1R(const Ipp32f* p, int step, IppiSize roi, Ipp32u* h, const IppiHistogramSpec* spec, Ipp8u* buf) { return hist32fAnyGrid(p, step, roi, h, spec, buf); }

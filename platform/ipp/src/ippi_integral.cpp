@@ -8,6 +8,7 @@
 // per pixel.
 #include "cpu.h"
 #include "exchange.h"
+#include "offgrid.h"
 
 #include <ipp/ippi.h>
 
@@ -259,6 +260,11 @@ IppStatus integral(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi,
     const IppiSize out = grown(roi);
     if (!stepHolds(srcStep, roi, int(sizeof(S))) || !stepHolds(dstStep, out, int(sizeof(D))))
         return ippStsStepErr;
+    // Images off the element grid go through aligned copies, and then the
+    // rows the same pixels on the grid take.
+    if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+        return onAlignedCopies(src, srcStep, 1, roi, Around{0, 0, 0, 0}, dst, dstStep, 1, out,
+                               [=](const S* s, int ss, D* d, int ds) { return integral<S, D>(s, ss, d, ds, roi, value); });
     if constexpr (std::is_same<S, Ipp8u>::value)
         if (integral8uOwn<D>(src, srcStep, dst, dstStep, nullptr, 0, roi, value))
             return ippStsNoErr;

@@ -2,6 +2,7 @@
 // The filter has no border rule: the mask placed by the anchor reads the
 // source's memory around the ROI, so its caller supplies that margin.
 #include "neighbourhood.h"
+#include "offgrid.h"
 #include "quotient.h"
 
 #include <algorithm>
@@ -179,6 +180,12 @@ IppStatus wiener(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
     for (int c = 0; c < Channels; ++c)
         if (!(noise[c] >= 0.0f && noise[c] <= 1.0f))
             return ippStsNoiseRangeErr;
+    if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+        return onAlignedCopies(src, srcStep, Channels, dst, dstStep, Channels, roi,
+                               Around{anchor.x, anchor.y, mask.width - 1 - anchor.x, mask.height - 1 - anchor.y},
+                               [&](const T* s, int ss, T* d, int ds) {
+                                   return wiener<T, Channels>(s, ss, d, ds, roi, mask, anchor, noise, buffer);
+                               });
     // Per pixel and channel the local mean and variance, from sums of the
     // mask's rows per column and then of its columns; a row at a time,
     // once for the mean of the variances and again for the result, so

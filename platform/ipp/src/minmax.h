@@ -5,6 +5,7 @@
 // float form skips NaN, which cv::minMaxLoc does not promise.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 
 #include <cmath>
 #include <cstddef>
@@ -73,6 +74,34 @@ __attribute__((target("avx2"))) inline int minMaxRowAvx2(const T* row, int width
 }
 #endif
 
+// The extremes of a region with rows off the element grid, element by
+// element: integers have one extreme whatever the order they are seen in.
+// Out of line, and with extremes of its own, so that the row loops below
+// are compiled as they are alone (their running extremes stay in registers).
+template <typename T, int Channels>
+__attribute__((noinline, cold)) void minMaxIntOffGrid(const T* src, int step, IppiSize roi, T* pMin, T* pMax)
+{
+    T mn[Channels];
+    T mx[Channels];
+    for (int c = 0; c < Channels; ++c) {
+        mn[c] = std::numeric_limits<T>::max();
+        mx[c] = std::numeric_limits<T>::lowest();
+    }
+    for (int y = 0; y < roi.height; ++y) {
+        const T* row = rowAt(src, step, y);
+        for (int x = 0; x < roi.width; ++x)
+            for (int c = 0; c < Channels; ++c) {
+                const T v = loadElement(row + x * Channels + c);
+                mn[c] = v < mn[c] ? v : mn[c];
+                mx[c] = v > mx[c] ? v : mx[c];
+            }
+    }
+    for (int c = 0; c < Channels; ++c) {
+        pMin[c] = mn[c];
+        pMax[c] = mx[c];
+    }
+}
+
 template <typename T, int Channels>
 IppStatus minMaxInt(const T* src, int step, IppiSize roi, T* pMin, T* pMax)
 {
@@ -80,6 +109,10 @@ IppStatus minMaxInt(const T* src, int step, IppiSize roi, T* pMin, T* pMax)
         return st;
     if (!stepHolds(step, roi, Channels * int(sizeof(T))))
         return ippStsStepErr;
+    if (!rowsOnGrid(src, step)) {
+        minMaxIntOffGrid<T, Channels>(src, step, roi, pMin, pMax);
+        return ippStsNoErr;
+    }
     T mn[Channels];
     T mx[Channels];
     for (int c = 0; c < Channels; ++c) {
@@ -122,13 +155,16 @@ IppStatus minMaxInt(const T* src, int step, IppiSize roi, T* pMin, T* pMax)
 }
 
 // Folds n values' extremes from lo and hi into a and b: a NaN fails both
-// comparisons and keeps the running values.
+// comparisons and keeps the running values. The values are loaded as bytes,
+// for the tail of a row off the element grid; written as one expression, so
+// that it still compiles to minss/maxss (a value held in a local first went
+// through integer moves and cmov, 5 instructions more a row).
 template <typename T>
 inline void foldExtremes(const T* lo, const T* hi, std::size_t n, T& a, T& b)
 {
     for (std::size_t i = 0; i < n; ++i) {
-        a = lo[i] < a ? lo[i] : a;
-        b = hi[i] > b ? hi[i] : b;
+        a = loadElement(lo + i) < a ? loadElement(lo + i) : a;
+        b = loadElement(hi + i) > b ? loadElement(hi + i) : b;
     }
 }
 

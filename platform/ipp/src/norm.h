@@ -10,6 +10,7 @@
 // interest under a mask have their own loop, summing integers exactly and
 // floats in double.
 #include "floatSums.h"
+#include "offgrid.h"
 #include "statmat.h"
 
 #include <opencv2/core.hpp>
@@ -156,6 +157,15 @@ IppStatus normOne(NormKind kind, const T* src, int srcStep, const T* src2, int s
     if (!stepHolds(srcStep, roi, int(sizeof(T))) || (src2 && !stepHolds(src2Step, roi, int(sizeof(T))))
         || (mask && !stepHolds(maskStep, roi, 1)))
         return ippStsStepErr;
+    // Sources off the element grid go through aligned copies.
+    if (!rowsOnGrid(src, srcStep))
+        return onAlignedSource(src, srcStep, roi.width, roi.height, [=](const T* a, int as) {
+            return normOne<T>(kind, a, as, src2, src2Step, mask, maskStep, roi, value);
+        });
+    if (src2 && !rowsOnGrid(src2, src2Step))
+        return onAlignedSource(src2, src2Step, roi.width, roi.height, [=](const T* b, int bs) {
+            return normOne<T>(kind, src, srcStep, b, bs, mask, maskStep, roi, value);
+        });
     if constexpr (std::is_integral<T>::value) {
         *value = kind == NormKind::Inf ? integerNormOf<T, NormKind::Inf>(src, srcStep, src2, src2Step, mask, maskStep, roi)
                  : kind == NormKind::L1 ? integerNormOf<T, NormKind::L1>(src, srcStep, src2, src2Step, mask, maskStep, roi)

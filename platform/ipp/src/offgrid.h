@@ -10,8 +10,10 @@
 #include "image.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace ippkit {
 
@@ -124,6 +126,70 @@ __attribute__((noinline, cold)) void stagedTriple(const S* a, const S* b, D* dst
         run(reinterpret_cast<const S*>(sa), reinterpret_cast<const S*>(sb), reinterpret_cast<D*>(d), n);
         std::memcpy(dst + x, d, static_cast<std::size_t>(n) * sizeof(D));
     }
+}
+
+// A call on aligned copies of a region with rows off the element grid, for
+// families that hand their images to OpenCV (whose headers take steps of
+// whole elements only) or whose loops are too many to stage run by run:
+// the source, with the pixels around it that the family reads (`around`),
+// and the destination are copied to rows on the grid, call(src, srcStep,
+// dst, dstStep) works there, and the destination is copied back, so that
+// every value is what the same pixels on the grid give. The copies are
+// taken from the heap: such views are rare, and the calls on the grid
+// never come here.
+struct Around
+{
+    int left, top, right, bottom;
+};
+
+template <typename T>
+inline void copyRows(const T* from, int fromStep, T* to, int toStep, int elements, int rows)
+{
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(reinterpret_cast<unsigned char*>(to) + static_cast<std::ptrdiff_t>(toStep) * y,
+                    reinterpret_cast<const unsigned char*>(from) + static_cast<std::ptrdiff_t>(fromStep) * y,
+                    static_cast<std::size_t>(elements) * sizeof(T));
+}
+
+template <typename S, typename D, typename Call>
+__attribute__((noinline, cold)) IppStatus onAlignedCopies(const S* src, int srcStep, int srcChannels, IppiSize srcSize, Around around,
+                                                          D* dst, int dstStep, int dstChannels, IppiSize dstSize, Call call)
+{
+    const int sw = (srcSize.width + around.left + around.right) * srcChannels, sh = srcSize.height + around.top + around.bottom;
+    const int dw = dstSize.width * dstChannels;
+    std::vector<S> s(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+    std::vector<D> d(static_cast<std::size_t>(dw) * static_cast<std::size_t>(dstSize.height));
+    const auto* corner = reinterpret_cast<const unsigned char*>(src) - static_cast<std::ptrdiff_t>(around.top) * srcStep
+                         - static_cast<std::ptrdiff_t>(around.left) * srcChannels * static_cast<std::ptrdiff_t>(sizeof(S));
+    copyRows(reinterpret_cast<const S*>(corner), srcStep, s.data(), sw * int(sizeof(S)), sw, sh);
+    copyRows(static_cast<const D*>(dst), dstStep, d.data(), dw * int(sizeof(D)), dw, dstSize.height);
+    const S* origin = s.data() + static_cast<std::size_t>(around.top) * sw + static_cast<std::size_t>(around.left) * srcChannels;
+    const IppStatus st = call(origin, sw * int(sizeof(S)), d.data(), dw * int(sizeof(D)));
+    copyRows(static_cast<const D*>(d.data()), dw * int(sizeof(D)), dst, dstStep, dw, dstSize.height);
+    return st;
+}
+
+// The same for a source and a destination of one size.
+template <typename S, typename D, typename Call>
+IppStatus onAlignedCopies(const S* src, int srcStep, int srcChannels, D* dst, int dstStep, int dstChannels, IppiSize roi,
+                          Around around, Call call)
+{
+    return onAlignedCopies(src, srcStep, srcChannels, roi, around, dst, dstStep, dstChannels, roi, call);
+}
+
+// call(copy, copyStep) on an aligned copy of a source region with rows off
+// the element grid, for reductions and other families that only read it.
+// The copy is continuous only when the region is: a family may take a
+// region without padding as one run, which can change the order of a float
+// sum.
+template <typename T, typename Call>
+__attribute__((noinline, cold)) IppStatus onAlignedSource(const T* src, int step, int elements, int rows, Call call)
+{
+    const int bytes = elements * int(sizeof(T));
+    const int copyStep = step == bytes ? bytes : bytes + int(sizeof(T));
+    std::vector<T> copy(static_cast<std::size_t>(copyStep / int(sizeof(T))) * static_cast<std::size_t>(rows));
+    copyRows(src, step, copy.data(), copyStep, elements, rows);
+    return call(static_cast<const T*>(copy.data()), copyStep);
 }
 
 } // namespace ippkit

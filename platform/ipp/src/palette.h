@@ -3,6 +3,7 @@
 
 // Palette family: one index per pixel into a table of packed RGB entries.
 #include "image.h"
+#include "offgrid.h"
 
 #include <cstring>
 
@@ -22,7 +23,7 @@ IppStatus lutPalette(const S* src, int srcStep, Ipp8u* dst, int dstStep, IppiSiz
         const S* s = rowAt(src, srcStep, y);
         Ipp8u* d = rowAt(dst, dstStep, y);
         for (int x = 0; x < roi.width; ++x, d += 3)
-            std::memcpy(d, table + 3u * (unsigned(s[x]) & mask), 3);
+            std::memcpy(d, table + 3u * (unsigned(loadElement(s + x)) & mask), 3);
     }
     return ippStsNoErr;
 }

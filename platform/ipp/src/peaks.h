@@ -11,6 +11,7 @@
 // a neighbour), the peaks read from the bits of the result.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 
 #ifdef __x86_64__
 #include <immintrin.h>
@@ -108,6 +109,10 @@ IppStatus findPeaks3x3(const T* src, int srcStep, IppiSize roi, T threshold, Ipp
         return ippStsBadArgErr;
     if (norm != ippiNormInf && norm != ippiNormL1)
         return ippStsNotSupportedModeErr;
+    if (!rowsOnGrid(src, srcStep))
+        return onAlignedSource(src, srcStep, roi.width, roi.height, [=](const T* s, int ss) {
+            return findPeaks3x3<T>(s, ss, roi, threshold, peaks, maxPeaks, count, norm, border);
+        });
     const int edge = border < 1 ? 1 : border;
     const bool eight = norm == ippiNormInf;
     int n = 0;

@@ -7,6 +7,7 @@
 // with the smooth edge, OpenCV's constant border 0 blends instead.
 // Catmull-Rom and Lanczos are written here with the same two rules.
 #include "geometry.h"
+#include "offgrid.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -124,6 +125,25 @@ inline int bandRows(int width) { return std::max(1, 32768 / std::max(1, width));
 
 template <typename T, int Channels, typename M>
 IppStatus remap(const T* src, IppiSize srcSize, int srcStep, IppiRect roi, const M* xMap, int xStep, const M* yMap,
+                int yStep, T* dst, int dstStep, IppiSize dstSize, int interpolation);
+
+// Maps with rows off the element grid go through aligned copies, as the
+// images do through onAlignedCopies: OpenCV's headers take rows on it.
+template <typename T, int Channels, typename M>
+__attribute__((noinline, cold)) IppStatus remapOnAlignedMaps(const T* src, IppiSize srcSize, int srcStep, IppiRect roi,
+                                                             const M* xMap, int xStep, const M* yMap, int yStep, T* dst,
+                                                             int dstStep, IppiSize dstSize, int interpolation)
+{
+    const int step = dstSize.width * int(sizeof(M));
+    std::vector<M> mx(static_cast<std::size_t>(dstSize.width) * static_cast<std::size_t>(dstSize.height)), my(mx.size());
+    copyRows(xMap, xStep, mx.data(), step, dstSize.width, dstSize.height);
+    copyRows(yMap, yStep, my.data(), step, dstSize.width, dstSize.height);
+    return remap<T, Channels, M>(src, srcSize, srcStep, roi, mx.data(), step, my.data(), step, dst, dstStep, dstSize,
+                                 interpolation);
+}
+
+template <typename T, int Channels, typename M>
+IppStatus remap(const T* src, IppiSize srcSize, int srcStep, IppiRect roi, const M* xMap, int xStep, const M* yMap,
                 int yStep, T* dst, int dstStep, IppiSize dstSize, int interpolation)
 {
     if (IppStatus st = checkImage(dstSize, src, xMap, yMap, dst))
@@ -133,15 +153,22 @@ IppStatus remap(const T* src, IppiSize srcSize, int srcStep, IppiRect roi, const
         return ippStsSizeErr;
     constexpr int pixel = Channels * int(sizeof(T));
     if (!stepHolds(srcStep, srcSize, pixel) || !stepHolds(dstStep, dstSize, pixel)
-        || !stepHolds(xStep, dstSize, int(sizeof(M))) || !stepHolds(yStep, dstSize, int(sizeof(M)))
-        || !geometry::elementStep<T>(srcStep) || !geometry::elementStep<T>(dstStep) || !geometry::elementStep<M>(xStep)
-        || !geometry::elementStep<M>(yStep))
+        || !stepHolds(xStep, dstSize, int(sizeof(M))) || !stepHolds(yStep, dstSize, int(sizeof(M))))
         return ippStsStepErr;
     const bool smooth = (interpolation & kSmoothEdge) != 0;
     const int method = interpolation & ~kSmoothEdge;
     if (method != IPPI_INTER_NN && method != IPPI_INTER_LINEAR && method != IPPI_INTER_CUBIC
         && method != IPPI_INTER_CUBIC2P_CATMULLROM && method != IPPI_INTER_LANCZOS)
         return ippStsInterpolationErr;
+    if (!rowsOnGrid(xMap, xStep) || !rowsOnGrid(yMap, yStep))
+        return remapOnAlignedMaps<T, Channels, M>(src, srcSize, srcStep, roi, xMap, xStep, yMap, yStep, dst, dstStep, dstSize,
+                                                  interpolation);
+    if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+        return onAlignedCopies(src, srcStep, Channels, srcSize, Around{0, 0, 0, 0}, dst, dstStep, Channels, dstSize,
+                               [&](const T* s, int ss, T* d, int ds) {
+                                   return remap<T, Channels, M>(s, srcSize, ss, roi, xMap, xStep, yMap, yStep, d, ds,
+                                                                dstSize, interpolation);
+                               });
 
     const cv::Mat s = geometry::matOf<T, Channels>(src, srcStep, IppiSize{roi.width, roi.height});
     cv::Mat d = geometry::matOf<T, Channels>(dst, dstStep, dstSize);

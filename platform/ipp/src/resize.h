@@ -8,6 +8,7 @@
 // pass filters the source rows a target row needs into a ring of rows in
 // the work buffer, so no call allocates.
 #include "geometry.h"
+#include "offgrid.h"
 #include "resizeRows.h"
 
 #include <opencv2/imgproc.hpp>
@@ -327,10 +328,23 @@ IppStatus checkCall(const T* src, int srcStep, const T* dst, int dstStep, IppiPo
         return ippStsContextMatchErr;
     if (offset.x != 0 || offset.y != 0 || size.width != spec->dst.width || size.height != spec->dst.height)
         return ippStsSizeErr;
-    if (!stepHolds(srcStep, spec->src, Channels * int(sizeof(T))) || !stepHolds(dstStep, size, Channels * int(sizeof(T)))
-        || !geometry::elementStep<T>(srcStep) || !geometry::elementStep<T>(dstStep))
+    if (!stepHolds(srcStep, spec->src, Channels * int(sizeof(T))) || !stepHolds(dstStep, size, Channels * int(sizeof(T))))
         return ippStsStepErr;
     return ippStsNoErr;
+}
+
+// Whether the images' rows lie on the element grid, as OpenCV's headers and
+// the rows below take them; the others go through aligned copies.
+template <typename T>
+bool onTheGrid(const T* src, int srcStep, const T* dst, int dstStep)
+{
+    return rowsOnGrid(src, srcStep) && rowsOnGrid(dst, dstStep);
+}
+
+template <typename T, int Channels, typename Call>
+IppStatus viaCopies(const T* src, int srcStep, T* dst, int dstStep, const IppiResizeSpec_32f* spec, Call call)
+{
+    return onAlignedCopies(src, srcStep, Channels, spec->src, Around{0, 0, 0, 0}, dst, dstStep, Channels, spec->dst, call);
 }
 
 // One target row of Nearest; the wide rows first where the pixel is one to
@@ -519,6 +533,10 @@ IppStatus resizeNearest(const T* src, Ipp32s srcStep, T* dst, Ipp32s dstStep, Ip
 {
     if (IppStatus st = checkCall<T, Channels>(src, srcStep, dst, dstStep, offset, size, spec, ippNearest))
         return st;
+    if (!onTheGrid(src, srcStep, dst, dstStep))
+        return viaCopies<T, Channels>(src, srcStep, dst, dstStep, spec, [&](const T* s, int ss, T* d, int ds) {
+            return resizeNearest<T, Channels>(s, ss, d, ds, offset, size, spec, buffer);
+        });
     nearest<T, Channels>(src, srcStep, dst, dstStep, spec, buffer, widestIsa() != Isa::Baseline);
     return ippStsNoErr;
 }
@@ -538,6 +556,10 @@ IppStatus resizeSuper(const T* src, Ipp32s srcStep, T* dst, Ipp32s dstStep, Ippi
 {
     if (IppStatus st = checkCall<T, Channels>(src, srcStep, dst, dstStep, offset, size, spec, ippSuper))
         return st;
+    if (!onTheGrid(src, srcStep, dst, dstStep))
+        return viaCopies<T, Channels>(src, srcStep, dst, dstStep, spec, [&](const T* s, int ss, T* d, int ds) {
+            return resizeOpenCv<T, Channels>(s, ss, d, ds, spec, cv::INTER_AREA);
+        });
     return resizeOpenCv<T, Channels>(src, srcStep, dst, dstStep, spec, cv::INTER_AREA);
 }
 
@@ -549,6 +571,10 @@ IppStatus resizeBordered(const T* src, Ipp32s srcStep, T* dst, Ipp32s dstStep, I
         return st;
     if (border != ippBorderRepl)
         return ippStsBorderErr;
+    if (!onTheGrid(src, srcStep, dst, dstStep))
+        return viaCopies<T, Channels>(src, srcStep, dst, dstStep, spec, [&](const T* s, int ss, T* d, int ds) {
+            return resizeBordered<T, Channels>(s, ss, d, ds, offset, size, border, spec, buffer, kind);
+        });
     if (!written(spec->method, spec->antialiasing))
         return resizeOpenCv<T, Channels>(src, srcStep, dst, dstStep, spec, cv::INTER_LINEAR);
     if (!buffer)

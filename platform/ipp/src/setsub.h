@@ -10,6 +10,7 @@
 // vectorise (marked; checked by the ipp_vectorised test).
 #include "arithimage.h"
 #include "cpu.h"
+#include "offgrid.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -97,7 +98,7 @@ IppStatus setConst(T value, T* dst, int step, IppiSize roi)
 
 inline IppStatus subConstTo32f(const float* src, int srcStep, float value, float* dst, int dstStep, IppiSize roi)
 {
-    return forRuns(src, srcStep, 4, dst, dstStep, 4, roi, [value](const float* s, float* d, int pixels) {
+    return forRunsAnyGrid(src, srcStep, 4, dst, dstStep, 4, roi, [value](const float* s, float* d, int pixels) {
 #pragma omp simd
         for (int x = 0; x < pixels; ++x) // must vectorise
             d[x] = s[x] - value;

@@ -140,7 +140,7 @@ IppStatus xorConstTo(const T* src, int srcStep, const T* values, T* dst, int dst
     for (int ch = 0; ch < Channels; ++ch)
         v[ch] = values[ch];
     constexpr int pixel = Channels * int(sizeof(T));
-    return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&v](const T* s, T* d, int pixels) {
+    return forRunsAnyGrid(src, srcStep, pixel, dst, dstStep, pixel, roi, [&v](const T* s, T* d, int pixels) {
         for (int x = 0; x < pixels; ++x)
             for (int ch = 0; ch < Channels; ++ch)
                 d[x * Channels + ch] = T(s[x * Channels + ch] ^ v[ch]);

@@ -5,6 +5,7 @@
 // the transform itself; Cubic samples the source at the exact inverse in
 // double with the (B, C) kernel, taps outside taking the border value.
 #include "geometry.h"
+#include "offgrid.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -250,9 +251,13 @@ IppStatus warp(const T* src, int srcStep, T* dst, int dstStep, IppiPoint offset,
         || static_cast<long long>(offset.y) + size.height > spec->dst.height)
         return ippStsSizeErr;
     constexpr int pixel = Channels * int(sizeof(T));
-    if (!stepHolds(srcStep, spec->src, pixel) || !stepHolds(dstStep, size, pixel) || !geometry::elementStep<T>(srcStep)
-        || !geometry::elementStep<T>(dstStep))
+    if (!stepHolds(srcStep, spec->src, pixel) || !stepHolds(dstStep, size, pixel))
         return ippStsStepErr;
+    // OpenCV's headers and the cubic rows take rows on the element grid;
+    // the others go through aligned copies.
+    if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+        return onAlignedCopies(src, srcStep, Channels, spec->src, Around{0, 0, 0, 0}, dst, dstStep, Channels, size,
+                               [&](const T* s, int ss, T* d, int ds) { return warp<T, Channels>(s, ss, d, ds, offset, size, spec, method); });
     if (method == ippCubic) {
         cubic<T, Channels>(src, srcStep, dst, dstStep, offset, size, spec);
         return ippStsNoErr;
