@@ -17,8 +17,6 @@ constexpr std::size_t s_firstCapacity = 8;
 
 } // namespace
 
-cMapObj::Entries::~Entries() = default;
-
 uint cMapObj::Entries::hashOf(QStringView key)
 {
     return qHash(key);
