@@ -1,8 +1,8 @@
 #pragma once
 // The named container of the value tree. Children are addressed by string
 // keys, kept in insertion order (walking, writing, cloning and merging follow
-// it) and found by a search (few keys) or a hash of the keys (many). A key may
-// be a '/'-separated path, resolved through nested maps; insertion creates missing maps on the way.
+// it) and found by a search or a hash of the keys. A key may be a '/'-separated
+// path, resolved through nested maps; insertion creates missing maps on the way.
 
 #include "basecore/basecore_export.h"
 
@@ -13,10 +13,8 @@
 
 #include <QHash>
 #include <QStringList>
-#include <QStringView>
 
 #include <memory>
-#include <vector>
 
 class cObjType;
 class cMapObjIter;
@@ -105,36 +103,7 @@ private:
     friend class cObjEntry;
     friend struct cMapObjTestAccess;
 
-    // Entries in insertion order, indexed by position past a few; a removal
-    // leaves a gap (null child) that a later insertion may close.
-    class Entries
-    {
-    public:
-        struct Entry { QString key; cObj* child; uint hash; };
-        static uint hashOf(QStringView key);
-        int find(QStringView key, uint hash) const; // a live entry's position, or -1
-        int find(QStringView key) const { return find(key, hashOf(key)); }
-        void append(const QString& key, uint hash, cObj* child);
-        void removeAt(int position); // leaves a gap
-        void clear();
-        void swap(Entries& other);
-        unsigned int size() const { return m_live; }
-        bool empty() const { return m_live == 0; }
-        int first() const { return next(0); } // positions run to end(); next() skips gaps
-        int end() const { return static_cast<int>(m_entries.size()); }
-        int next(int position) const;
-        const Entry& at(int position) const { return m_entries[static_cast<std::size_t>(position)]; }
-        unsigned int revision() const { return m_revision; } // changes with every edit
-    private:
-        void compact();
-        void rebuildIndex(std::size_t slotCount);
-        void indexPosition(int position);
-        std::vector<Entry> m_entries;
-        std::unique_ptr<int[]> m_slots;
-        std::size_t m_slotMask = 0; // slots - 1; 0 while there is no index
-        unsigned int m_live = 0, m_revision = 0;
-    };
-    using Entry = Entries::Entry;
+    class Entries; // in insertion order; see obj/cMapEntries.h
 
     cObjIter* getIter() const override;
     QString findNextFreeID() const;
@@ -142,7 +111,7 @@ private:
     static bool writeMap(const cObj& node, QTextStream& stream, unsigned int indent);
 
     void appendEntry(const QString& key, uint hash, cObj* node);
-    void appendEntry(const QString& key, cObj* node) { appendEntry(key, Entries::hashOf(key), node); }
+    void appendEntry(const QString& key, cObj* node);
     void removeEntry(int position, bool deleteOld);
     void insertNew(cObj* node, const QString& key, uint hash); // key unused; with the insert signals
     void deleteAll();
@@ -150,8 +119,7 @@ private:
     void forgetChild(cObj* child);
     cObj* directChild(QStringView key) const;
     bool refuses(const cObj* node, const QString& tracedKey) const; // traced: parented, or an ancestor
-    // The entry under key (a path made where missing), or null once node was
-    // stored or refused; without signal nothing emits (maps nobody watches).
+    // The entry under key (a path made where missing), or null once node was stored or refused.
     cObj* findOrInsert(const QString& key, cObj* node, bool signal);
     cMapObj* walkPath(const QString& key, int end, bool signal, bool& changedSent); // null: no map
     // Stores or removes under a key of this map with the child signals;
@@ -159,7 +127,7 @@ private:
     bool storeEntry(cObj* node, const QString& key, bool deleteOld, const QString& tracedKey,
                     bool traceMissing);
 
-    Entries m_entries;
+    std::unique_ptr<Entries> m_entries;
 };
 
 // Walks a map in insertion order.

@@ -15,14 +15,11 @@
 #include <QTextStream>
 #include <QVariant>
 
-#include <atomic>
-#include <cstddef>
 #include <typeinfo>
 
 class QDataStream;
 class cObjEntry;
 class cObjIter;
-struct cObjBuild;
 class cObjType;
 class cWriteFormat;
 class cMapObj;
@@ -100,15 +97,13 @@ public:
 
     ~cObj() override;
 
-    // Per-thread pools (the plain heap with sanitizers); delete on any thread.
-    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size); // per-thread pools (plain heap with sanitizers)
     static void operator delete(void* block, std::size_t size) noexcept;
     static void* operator new(std::size_t, void* where) noexcept { return where; } // Qt's meta-types place nodes
     static void operator delete(void*, void*) noexcept {}
 
     cObj& operator=(const cObj& other);
 
-    // Inline over the address kept once made: nearly every operation asks.
     static cObj* voidObject() { cObj* v = s_voidObject.load(std::memory_order_acquire); return v ? v : makeVoidObject(); }
     bool isValid() const { return this != voidObject(); }
     const cObjType& getObjType() const { return *m_type; }

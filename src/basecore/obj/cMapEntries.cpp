@@ -2,7 +2,7 @@
 // from the front while it is short, through an index of positions once it
 // is longer.
 
-#include "basecore/cMapObj.h"
+#include "obj/cMapEntries.h"
 
 #include <QHash>
 
