@@ -1,9 +1,8 @@
 #pragma once
 // The named container of the value tree. Children are addressed by string
 // keys, kept in insertion order (walking, writing, cloning and merging follow
-// it) and found by a search of the few keys of a small map or a hash of the
-// keys of a large one. A key may be a '/'-separated path,
-// resolved through nested maps; insertion creates missing maps on the way.
+// it) and found by a search or a hash of the keys. A key may be a '/'-separated
+// path, resolved through nested maps; insertion creates missing maps on the way.
 
 #include "basecore/basecore_export.h"
 
@@ -14,10 +13,8 @@
 
 #include <QHash>
 #include <QStringList>
-#include <QStringView>
 
 #include <memory>
-#include <vector>
 
 class cObjType;
 class cMapObjIter;
@@ -106,59 +103,7 @@ private:
     friend class cObjEntry;
     friend struct cMapObjTestAccess;
 
-    // The entries in insertion order, with an open-addressing index over
-    // their positions once there are more than a few. A removed entry leaves
-    // a gap (null child) that the next insertion may close by compacting, so
-    // that a walk's position stays valid while it removes entries.
-    class Entries
-    {
-    public:
-        struct Entry
-        {
-            QString key;
-            cObj* child;
-            uint hash;
-        };
-
-        Entries() = default;
-        Entries(const Entries&) = delete;
-        Entries& operator=(const Entries&) = delete;
-        ~Entries();
-
-        static uint hashOf(QStringView key);
-        // The position of the live entry under key, or -1.
-        int find(QStringView key, uint hash) const;
-        int find(QStringView key) const { return find(key, hashOf(key)); }
-        void append(const QString& key, uint hash, cObj* child);
-        // Leaves a gap at position.
-        void removeAt(int position);
-        void clear();
-        void swap(Entries& other);
-
-        // Live entries.
-        unsigned int size() const { return m_live; }
-        bool empty() const { return m_live == 0; }
-        // Positions run from first() to end(), next() skipping the gaps.
-        int first() const { return next(0); }
-        int end() const { return static_cast<int>(m_entries.size()); }
-        int next(int position) const;
-        const Entry& at(int position) const { return m_entries[static_cast<std::size_t>(position)]; }
-        // Counts every change of the entries, so that a caller can tell
-        // whether a receiver of its signals changed them meanwhile.
-        unsigned int revision() const { return m_revision; }
-
-    private:
-        void compact();
-        void rebuildIndex(std::size_t slotCount);
-        void indexPosition(int position);
-
-        std::vector<Entry> m_entries;
-        std::unique_ptr<int[]> m_slots;
-        std::size_t m_slotMask = 0; // slots - 1; 0 while there is no index
-        unsigned int m_live = 0;
-        unsigned int m_revision = 0;
-    };
-    using Entry = Entries::Entry;
+    class Entries; // in insertion order; see obj/cMapEntries.h
 
     cObjIter* getIter() const override;
     QString findNextFreeID() const;
@@ -166,35 +111,23 @@ private:
     static bool writeMap(const cObj& node, QTextStream& stream, unsigned int indent);
 
     void appendEntry(const QString& key, uint hash, cObj* node);
-    void appendEntry(const QString& key, cObj* node) { appendEntry(key, Entries::hashOf(key), node); }
+    void appendEntry(const QString& key, cObj* node);
     void removeEntry(int position, bool deleteOld);
-    // Stores node under key, which is not in use, with the insert signals.
-    void insertNew(cObj* node, const QString& key, uint hash);
+    void insertNew(cObj* node, const QString& key, uint hash); // key unused; with the insert signals
     void deleteAll();
     void swapEntries(cMapObj& other);
     void forgetChild(cObj* child);
     cObj* directChild(QStringView key) const;
-    // True, with the trace line naming tracedKey, when node may not be
-    // stored here: it has a parent, or it is this map or one of its ancestors.
-    bool refuses(const cObj* node, const QString& tracedKey) const;
-    // The entry under key (a '/' path resolves through nested maps, made
-    // where missing), or null once node (neither null nor the void object)
-    // has been handed over: stored there, or refused with a trace as
-    // setSubObject refuses it. Without signals neither this map nor the
-    // maps made on the way emit anything: only for maps that nobody can be
-    // connected to yet.
+    bool refuses(const cObj* node, const QString& tracedKey) const; // traced: parented, or an ancestor
+    // The entry under key (a path made where missing), or null once node was stored or refused.
     cObj* findOrInsert(const QString& key, cObj* node, bool signal);
-    // The map that the segments of key before position end lead to (empty
-    // ones skipped), made where missing with the signals when signal is
-    // set; changed() goes out once, on the first map that gains one. Null
-    // when a segment names a node that is no map.
-    cMapObj* walkPath(const QString& key, int end, bool signal, bool& changedSent);
+    cMapObj* walkPath(const QString& key, int end, bool signal, bool& changedSent); // null: no map
     // Stores or removes under a key of this map with the child signals;
     // true when the map changed.
     bool storeEntry(cObj* node, const QString& key, bool deleteOld, const QString& tracedKey,
                     bool traceMissing);
 
-    Entries m_entries;
+    std::unique_ptr<Entries> m_entries;
 };
 
 // Walks a map in insertion order.

@@ -15,15 +15,11 @@
 #include <QTextStream>
 #include <QVariant>
 
-#include <atomic>
-#include <cstddef>
-#include <new>
 #include <typeinfo>
 
 class QDataStream;
 class cObjEntry;
 class cObjIter;
-struct cObjBuild;
 class cObjType;
 class cWriteFormat;
 class cMapObj;
@@ -101,25 +97,18 @@ public:
 
     ~cObj() override;
 
-    // Nodes come from per-thread pools of the library (the plain heap in
-    // builds with sanitizers); a node may be deleted on any thread.
-    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size); // per-thread pools (plain heap with sanitizers)
     static void operator delete(void* block, std::size_t size) noexcept;
     // Classes that ask for more than the heap's default alignment (vector
     // members) take their nodes from the plain heap, which honours it.
     static void* operator new(std::size_t size, std::align_val_t alignment);
     static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept;
-    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void* operator new(std::size_t, void* where) noexcept { return where; } // Qt's meta-types place nodes
     static void operator delete(void*, void*) noexcept {}
 
     cObj& operator=(const cObj& other);
 
-    // Inline, and the address kept once made: nearly every operation asks.
-    static cObj* voidObject()
-    {
-        cObj* made = s_voidObject.load(std::memory_order_acquire);
-        return made ? made : makeVoidObject();
-    }
+    static cObj* voidObject() { cObj* v = s_voidObject.load(std::memory_order_acquire); return v ? v : makeVoidObject(); }
     bool isValid() const { return this != voidObject(); }
     const cObjType& getObjType() const { return *m_type; }
     cObj* getParentObj() const { return m_parent; }
@@ -235,18 +224,13 @@ private:
     virtual bool convertAndSetValue(const std::type_info& type, void* value);
 
     cObj(const cObj&) = delete;
-
     static cObj* makeVoidObject();
     static std::atomic<cObj*> s_voidObject;
 
     // Lets a container forget an entry that is being destroyed behind its back.
     void leaveParent();
-    // A container calls this when it lets go of a child that keeps naming it
-    // (unlinked, not deleted): should the container die first, the child's
-    // field is cleared then, so that it never names a destroyed node.
-    void keepReleasedLink();
-    // Clears the parent fields that still name this dying container.
-    void dropReleasedLinks();
+    void keepReleasedLink();  // unlinked, still naming its parent: cleared should the parent die first
+    void dropReleasedLinks(); // clears the fields that still name this dying container
     // True when the node's value type is bound to exactly this native type.
     bool holdsValueOf(const std::type_info& type) const;
 
@@ -254,13 +238,9 @@ private:
     cObj* m_metaData = nullptr;
     cObj* m_parent = nullptr;
     QFlags<cObj::EObjFlag> m_flags;
-    // Set while a reader fills a node it has just made: nothing can be
-    // connected to it yet, so its changed() would reach no one.
-    bool m_quiet = false;
-    // The parent field names a container that no longer holds this node.
-    bool m_released = false;
-    // Some node's parent field names this one, which no longer holds it.
-    bool m_holdsReleased = false;
+    bool m_quiet = false;         // a reader fills it before anyone can connect: no changed()
+    bool m_released = false;      // the parent no longer holds this node
+    bool m_holdsReleased = false; // some node's parent field names this one, which let it go
     cWriteFormat* m_format = nullptr;
 };
 

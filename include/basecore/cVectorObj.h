@@ -97,12 +97,8 @@ private:
 
     // Appends a node or hole without signals; a node is parented here.
     void appendEntry(cObj* node);
-    // True, with a trace, when node has a parent or would become its own
-    // descendant here.
-    bool refuses(const cObj* node) const;
-    // What append does, without signals, for a vector nobody can be
-    // connected to yet; the void object is not appended.
-    void appendQuiet(cObj* node);
+    bool refuses(const cObj* node) const; // with a trace: has a parent, or would hold itself
+    void appendQuiet(cObj* node); // append without signals, for a vector nobody can watch yet
     void deleteAll();
     void swapEntries(cVectorObj& other);
     void forgetChild(cObj* child);

@@ -2,7 +2,7 @@
 // from the front while it is short, through an index of positions once it
 // is longer.
 
-#include "basecore/cMapObj.h"
+#include "obj/cMapEntries.h"
 
 #include <QHash>
 
@@ -16,8 +16,6 @@ constexpr std::size_t s_linearLimit = 16;
 constexpr std::size_t s_firstCapacity = 8;
 
 } // namespace
-
-cMapObj::Entries::~Entries() = default;
 
 uint cMapObj::Entries::hashOf(QStringView key)
 {

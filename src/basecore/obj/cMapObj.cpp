@@ -3,6 +3,7 @@
 #include "basecore/cObjType.h"
 #include "basecore/cTracer.h"
 #include "basecore/cWriteFormat.h"
+#include "obj/cMapEntries.h"
 #include "obj/cObjEntry.h"
 #include "obj/containerOps.h"
 #include "obj/objSupport.h"
@@ -29,6 +30,7 @@ void traceNotInserted(const QString& key)
 
 cMapObj::cMapObj()
     : cObj(cObjType::findType(typeid(cMapObj)))
+    , m_entries(new Entries())
 {
 }
 
@@ -66,13 +68,13 @@ cObj* cMapObj::createObj()
 
 unsigned int cMapObj::getNumEntries() const
 {
-    return m_entries.size();
+    return m_entries->size();
 }
 
 cObj* cMapObj::directChild(QStringView key) const
 {
-    const int at = m_entries.find(key);
-    return at >= 0 ? m_entries.at(at).child : nullptr;
+    const int at = m_entries->find(key);
+    return at >= 0 ? m_entries->at(at).child : nullptr;
 }
 
 cObj* cMapObj::getSubObject(unsigned int number) const
@@ -87,7 +89,7 @@ cObj* cMapObj::getSubObject(const QString& key) const
     const cMapObj* current = this;
     QStringView rest(key);
     for (;;) {
-        if (current->m_entries.empty())
+        if (current->m_entries->empty())
             return voidObject();
         const int slash = rest.indexOf(QLatin1Char('/'));
         if (slash < 0) {
@@ -112,9 +114,9 @@ cObj* cMapObj::getSubObject(const QString& key) const
 QStringList cMapObj::getKeys() const
 {
     QStringList keys;
-    keys.reserve(static_cast<int>(m_entries.size()));
-    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1))
-        keys.append(m_entries.at(i).key);
+    keys.reserve(static_cast<int>(m_entries->size()));
+    for (int i = m_entries->first(); i < m_entries->end(); i = m_entries->next(i + 1))
+        keys.append(m_entries->at(i).key);
     return keys;
 }
 
@@ -123,8 +125,8 @@ int cMapObj::indexOf(cObj* child) const
     if (!child || child->getParentObj() != this)
         return -1;
     int position = 0;
-    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1)) {
-        if (m_entries.at(i).child == child)
+    for (int i = m_entries->first(); i < m_entries->end(); i = m_entries->next(i + 1)) {
+        if (m_entries->at(i).child == child)
             return position;
         ++position;
     }
@@ -135,9 +137,9 @@ QString cMapObj::getKeyOfChild(cObj* child) const
 {
     if (!child || child->getParentObj() != this)
         return QString();
-    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1)) {
-        if (m_entries.at(i).child == child)
-            return m_entries.at(i).key;
+    for (int i = m_entries->first(); i < m_entries->end(); i = m_entries->next(i + 1)) {
+        if (m_entries->at(i).child == child)
+            return m_entries->at(i).key;
     }
     return QString();
 }
@@ -145,8 +147,8 @@ QString cMapObj::getKeyOfChild(cObj* child) const
 QVariant cMapObj::getVariant() const
 {
     QVariantMap map;
-    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1))
-        map.insert(m_entries.at(i).key, m_entries.at(i).child->getVariant());
+    for (int i = m_entries->first(); i < m_entries->end(); i = m_entries->next(i + 1))
+        map.insert(m_entries->at(i).key, m_entries->at(i).child->getVariant());
     return map;
 }
 
@@ -158,24 +160,29 @@ cObjIter* cMapObj::getIter() const
 QString cMapObj::findNextFreeID() const
 {
     int highest = -1;
-    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1)) {
+    for (int i = m_entries->first(); i < m_entries->end(); i = m_entries->next(i + 1)) {
         bool ok = false;
-        const int value = m_entries.at(i).key.toInt(&ok);
+        const int value = m_entries->at(i).key.toInt(&ok);
         highest = qMax(highest, ok ? value : 0);
     }
     return QString::number(static_cast<qint64>(highest) + 1);
 }
 
+void cMapObj::appendEntry(const QString& key, cObj* node)
+{
+    appendEntry(key, Entries::hashOf(key), node);
+}
+
 void cMapObj::appendEntry(const QString& key, uint hash, cObj* node)
 {
-    m_entries.append(key, hash, node);
+    m_entries->append(key, hash, node);
     node->setParentObj(this);
 }
 
 void cMapObj::removeEntry(int position, bool deleteOld)
 {
-    cObj* child = m_entries.at(position).child;
-    m_entries.removeAt(position);
+    cObj* child = m_entries->at(position).child;
+    m_entries->removeAt(position);
     if (deleteOld)
         objDeleteChild(child);
     else
@@ -236,8 +243,8 @@ cMapObj* cMapObj::walkPath(const QString& key, int end, bool signal, bool& chang
         const QStringView segment = path.mid(from, slash - from);
         from = slash + 1;
         const uint hash = Entries::hashOf(segment);
-        const int at = current->m_entries.find(segment, hash);
-        cObj* child = at >= 0 ? current->m_entries.at(at).child : nullptr;
+        const int at = current->m_entries->find(segment, hash);
+        cObj* child = at >= 0 ? current->m_entries->at(at).child : nullptr;
         if (!child) {
             const QString name = segment.toString();
             cMapObj* created = new cMapObj();
@@ -280,9 +287,9 @@ cObj* cMapObj::findOrInsert(const QString& key, cObj* node, bool signal)
     }
     const QString last = from == 0 ? key : key.mid(from);
     const uint hash = Entries::hashOf(last);
-    const int at = current->m_entries.find(last, hash);
+    const int at = current->m_entries->find(last, hash);
     if (at >= 0)
-        return current->m_entries.at(at).child;
+        return current->m_entries->at(at).child;
     if (current->refuses(node, key))
         return nullptr;
     if (!signal) {
@@ -297,11 +304,11 @@ cObj* cMapObj::findOrInsert(const QString& key, cObj* node, bool signal)
 
 void cMapObj::insertNew(cObj* node, const QString& key, uint hash)
 {
-    const unsigned int revision = m_entries.revision();
+    const unsigned int revision = m_entries->revision();
     emit childAboutToInsert(key, this);
     // A receiver of the signal may have stored under the key meanwhile.
-    if (m_entries.revision() != revision) {
-        const int at = m_entries.find(key, hash);
+    if (m_entries->revision() != revision) {
+        const int at = m_entries->find(key, hash);
         if (at >= 0)
             removeEntry(at, true);
     }
@@ -315,11 +322,11 @@ bool cMapObj::storeEntry(cObj* node, const QString& key, bool deleteOld, const Q
     const uint hash = Entries::hashOf(key);
     // Takes out the entry found at position, with the remove signals.
     auto removeFound = [&](int at) {
-        const unsigned int revision = m_entries.revision();
+        const unsigned int revision = m_entries->revision();
         emit childAboutToRemove(key, this);
         // A receiver of the signal may have changed the map.
-        if (m_entries.revision() != revision)
-            at = m_entries.find(key, hash);
+        if (m_entries->revision() != revision)
+            at = m_entries->find(key, hash);
         if (at >= 0)
             removeEntry(at, deleteOld);
         emit childRemoved(key, this);
@@ -327,13 +334,13 @@ bool cMapObj::storeEntry(cObj* node, const QString& key, bool deleteOld, const Q
     if (node && node != voidObject()) {
         if (refuses(node, tracedKey))
             return false;
-        const int at = m_entries.find(key, hash);
+        const int at = m_entries->find(key, hash);
         if (at >= 0)
             removeFound(at);
         insertNew(node, key, hash);
         return true;
     }
-    const int at = m_entries.find(key, hash);
+    const int at = m_entries->find(key, hash);
     if (at < 0) {
         if (node && traceMissing)
             traceNotInserted(tracedKey);
@@ -391,25 +398,25 @@ void cMapObj::setSubObject(cObj* node, const QString& key, bool deleteOld)
 void cMapObj::deleteAll()
 {
     Entries old;
-    old.swap(m_entries);
+    old.swap(*m_entries);
     for (int i = old.first(); i < old.end(); i = old.next(i + 1))
         objDeleteChild(old.at(i).child);
 }
 
 void cMapObj::swapEntries(cMapObj& other)
 {
-    m_entries.swap(other.m_entries);
-    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1))
-        m_entries.at(i).child->setParentObj(this);
-    for (int i = other.m_entries.first(); i < other.m_entries.end(); i = other.m_entries.next(i + 1))
-        other.m_entries.at(i).child->setParentObj(&other);
+    m_entries->swap(*other.m_entries);
+    for (int i = m_entries->first(); i < m_entries->end(); i = m_entries->next(i + 1))
+        m_entries->at(i).child->setParentObj(this);
+    for (int i = other.m_entries->first(); i < other.m_entries->end(); i = other.m_entries->next(i + 1))
+        other.m_entries->at(i).child->setParentObj(&other);
 }
 
 void cMapObj::forgetChild(cObj* child)
 {
-    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1)) {
-        if (m_entries.at(i).child == child) {
-            m_entries.removeAt(i);
+    for (int i = m_entries->first(); i < m_entries->end(); i = m_entries->next(i + 1)) {
+        if (m_entries->at(i).child == child) {
+            m_entries->removeAt(i);
             emit changed();
             return;
         }
@@ -419,8 +426,8 @@ void cMapObj::forgetChild(cObj* child)
 cMapObj* cMapObj::clone() const
 {
     cMapObj* copy = new cMapObj();
-    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1))
-        copy->setSubObjectFast(m_entries.at(i).child->clone(), m_entries.at(i).key, true);
+    for (int i = m_entries->first(); i < m_entries->end(); i = m_entries->next(i + 1))
+        copy->setSubObjectFast(m_entries->at(i).child->clone(), m_entries->at(i).key, true);
     if (m_metaData)
         copy->setMetaData(m_metaData->clone());
     copy->m_flags = m_flags;
@@ -429,7 +436,7 @@ cMapObj* cMapObj::clone() const
 
 void cMapObj::clear()
 {
-    if (m_entries.empty())
+    if (m_entries->empty())
         return;
     deleteAll();
     emit changed();
@@ -442,8 +449,8 @@ bool cMapObj::assign(const cObj& other)
     const cMapObj& source = static_cast<const cMapObj&>(other);
     // Copy everything first: the source may be one of the children deleted below.
     QList<QPair<QString, cObj*>> copies;
-    for (int i = source.m_entries.first(); i < source.m_entries.end(); i = source.m_entries.next(i + 1))
-        copies.append(qMakePair(source.m_entries.at(i).key, source.m_entries.at(i).child->clone()));
+    for (int i = source.m_entries->first(); i < source.m_entries->end(); i = source.m_entries->next(i + 1))
+        copies.append(qMakePair(source.m_entries->at(i).key, source.m_entries->at(i).child->clone()));
     cWriteFormat* format = source.m_format ? new cWriteFormat(*source.m_format) : nullptr;
     cObj* metaData = source.m_metaData ? source.m_metaData->clone() : nullptr;
     const QFlags<cObj::EObjFlag> flags = source.m_flags;
@@ -463,15 +470,15 @@ bool cMapObj::merge(const cObj* other, QFlags<ObjMergeFlag> flags)
     if (!other || !other->isMap())
         return false;
     const cMapObj* source = static_cast<const cMapObj*>(other);
-    if (source->m_entries.empty())
+    if (source->m_entries->empty())
         return false;
     if (source->m_metaData)
         setMetaData(source->m_metaData->clone());
     // By position, looked up afresh each time: merging into this map may
     // move its array, and the source may be this map.
-    for (int i = source->m_entries.first(); i < source->m_entries.end(); i = source->m_entries.next(i + 1)) {
-        const QString key = source->m_entries.at(i).key;
-        cObj* src = source->m_entries.at(i).child;
+    for (int i = source->m_entries->first(); i < source->m_entries->end(); i = source->m_entries->next(i + 1)) {
+        const QString key = source->m_entries->at(i).key;
+        cObj* src = source->m_entries->at(i).child;
         cObj* dst = directChild(key);
         if (dst) {
             if (src->isContainer()) {
@@ -498,10 +505,10 @@ bool cMapObj::operator==(const cObj& other) const
     if (!other.isMap())
         return false;
     const cMapObj& map = static_cast<const cMapObj&>(other);
-    if (map.m_entries.size() != m_entries.size())
+    if (map.m_entries->size() != m_entries->size())
         return false;
-    for (int i = m_entries.first(); i < m_entries.end(); i = m_entries.next(i + 1)) {
-        const Entry& entry = m_entries.at(i);
+    for (int i = m_entries->first(); i < m_entries->end(); i = m_entries->next(i + 1)) {
+        const Entries::Entry& entry = m_entries->at(i);
         cObj* theirs = map.directChild(entry.key);
         if (!theirs || *theirs != *entry.child)
             return false;
@@ -553,7 +560,7 @@ bool cMapObj::MapObjProxy::isNull() const
         return true;
     if (m_key.isEmpty())
         return false;
-    return m_map->m_entries.find(m_key) < 0;
+    return m_map->m_entries->find(m_key) < 0;
 }
 
 cMapObj::MapObjProxy& cMapObj::MapObjProxy::operator=(cObj* node)
@@ -592,29 +599,29 @@ cMapObj::MapObjProxy cMapObj::MapObjProxy::operator[](const QString& key) const
 
 cMapObjIter::cMapObjIter(cMapObj* map)
     : m_map(map)
-    , m_at(map->m_entries.first())
+    , m_at(map->m_entries->first())
 {
-    m_current = m_at < map->m_entries.end() ? map->m_entries.at(m_at).child : nullptr;
+    m_current = m_at < map->m_entries->end() ? map->m_entries->at(m_at).child : nullptr;
 }
 
 cMapObjIter::operator bool() const
 {
-    return m_map && m_position >= 0 && m_at < m_map->m_entries.end();
+    return m_map && m_position >= 0 && m_at < m_map->m_entries->end();
 }
 
 cMapObjIter& cMapObjIter::operator++()
 {
     if (!m_current || !m_map)
         return *this;
-    m_at = m_map->m_entries.next(m_at + 1);
+    m_at = m_map->m_entries->next(m_at + 1);
     ++m_position;
-    m_current = m_at < m_map->m_entries.end() ? m_map->m_entries.at(m_at).child : nullptr;
+    m_current = m_at < m_map->m_entries->end() ? m_map->m_entries->at(m_at).child : nullptr;
     return *this;
 }
 
 QString cMapObjIter::keyAsString() const
 {
-    return m_map && m_at < m_map->m_entries.end() ? m_map->m_entries.at(m_at).key : QString();
+    return m_map && m_at < m_map->m_entries->end() ? m_map->m_entries->at(m_at).key : QString();
 }
 
 int cMapObjIter::keyAsIndex() const
@@ -624,15 +631,15 @@ int cMapObjIter::keyAsIndex() const
 
 void cMapObjIter::erase()
 {
-    if (!m_map || m_at >= m_map->m_entries.end())
+    if (!m_map || m_at >= m_map->m_entries->end())
         return;
     // Removal leaves a gap, so the next entry keeps its place.
-    const int next = m_map->m_entries.next(m_at + 1);
-    const QString key = m_map->m_entries.at(m_at).key;
+    const int next = m_map->m_entries->next(m_at + 1);
+    const QString key = m_map->m_entries->at(m_at).key;
     m_map->setSubObjectFast(nullptr, key, true);
-    m_at = m_map->m_entries.empty() ? m_map->m_entries.end() : next;
-    m_current = m_at < m_map->m_entries.end() ? m_map->m_entries.at(m_at).child : nullptr;
-    if (m_map->m_entries.empty())
+    m_at = m_map->m_entries->empty() ? m_map->m_entries->end() : next;
+    m_current = m_at < m_map->m_entries->end() ? m_map->m_entries->at(m_at).child : nullptr;
+    if (m_map->m_entries->empty())
         m_position = -1;
 }
 

@@ -12,6 +12,7 @@
 #include "basecore/cVectorObj.h"
 #include "basecore/internal/documentText.h"
 #include "grammar/textEncoding.h"
+#include "obj/cMapEntries.h"
 #include "obj/objBuild.h"
 
 #include <QByteArray>
@@ -128,7 +129,7 @@ void cObjBuild::moveEntries(cObj& from, cObj& to)
     if (from.isMap()) {
         cMapObj& map = static_cast<cMapObj&>(from);
         cMapObj::Entries entries;
-        entries.swap(map.m_entries);
+        entries.swap(*map.m_entries);
         for (int i = entries.first(); i < entries.end(); i = entries.next(i + 1)) {
             cObj* child = entries.at(i).child;
             child->setParentObj(nullptr);
