@@ -8,12 +8,15 @@
 #include "basecore/cErrorPos.h"
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
+#include "basecore/cVectorObj.h"
+#include "obj/objBuild.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTextStream>
 
+#include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -30,6 +33,7 @@ struct Outcome
     bool ok = false;
     QString tree;
     QStringList messages;
+    QStringList rootSignals; // what a receiver on the root sees, in order
 };
 
 QString dump(const cObj& node)
@@ -41,28 +45,49 @@ QString dump(const cObj& node)
     return text;
 }
 
-// What read(root) makes of an empty map: result, tree and messages.
+// Records what the root's receivers see for as long as root lives.
+void watchRoot(cObj& root, QStringList& log)
+{
+    QObject::connect(&root, &cObj::changed, [&log] { log.append("changed"); });
+    QObject::connect(&root, &cObj::metaDataChanged, [&log] { log.append("metadata"); });
+    if (cMapObj* map = qobject_cast<cMapObj*>(&root)) {
+        QObject::connect(map, &cMapObj::childAboutToInsert, [&log](const QString& key, cMapObj*) { log.append("+? " + key); });
+        QObject::connect(map, &cMapObj::childInserted, [&log](const QString& key, cMapObj*) { log.append("+ " + key); });
+        QObject::connect(map, &cMapObj::childAboutToRemove, [&log](const QString& key, cMapObj*) { log.append("-? " + key); });
+        QObject::connect(map, &cMapObj::childRemoved, [&log](const QString& key, cMapObj*) { log.append("- " + key); });
+    } else if (cVectorObj* vector = qobject_cast<cVectorObj*>(&root)) {
+        QObject::connect(vector, &cVectorObj::childAboutToInsert,
+                         [&log](unsigned int i, cVectorObj*) { log.append("+? " + QString::number(i)); });
+        QObject::connect(vector, &cVectorObj::childInserted,
+                         [&log](unsigned int i, cVectorObj*) { log.append("+ " + QString::number(i)); });
+    }
+}
+
+// What read(root) makes of an empty map (or vector): result, tree, messages
+// and the root's signals.
 template <typename Read>
-Outcome outcomeOf(Read read)
+Outcome outcomeOf(Read read, bool vectorRoot = false)
 {
     Outcome outcome;
     TraceCapture errors;
-    cMapObj root;
-    outcome.ok = read(root);
-    outcome.tree = dump(root);
+    std::unique_ptr<cObj> root(vectorRoot ? static_cast<cObj*>(new cVectorObj()) : static_cast<cObj*>(new cMapObj()));
+    watchRoot(*root, outcome.rootSignals);
+    outcome.ok = read(*root);
+    outcome.tree = dump(*root);
     outcome.messages = errors.messages();
+    root.reset();
     return outcome;
 }
 
 // What the reader makes of the text: the scanner where it can, the
 // grammar where it cannot.
-Outcome readByReader(const QByteArray& text)
+Outcome readByReader(const QByteArray& text, bool vectorRoot = false)
 {
-    return outcomeOf([&](cMapObj& root) { return root.readString(QString::fromLatin1(text)); });
+    return outcomeOf([&](cObj& root) { return root.readString(QString::fromLatin1(text)); }, vectorRoot);
 }
 
 // What the grammar alone makes of it, run as the reader runs it.
-bool parseByGrammar(QByteArray bytes, cMapObj& root)
+bool parseByGrammar(QByteArray bytes, cObj& root)
 {
     char* first = bytes.data();
     char* const last = first + bytes.size();
@@ -91,16 +116,20 @@ bool parseByGrammar(QByteArray bytes, cMapObj& root)
     return ok;
 }
 
-Outcome readByGrammar(const QByteArray& text)
+Outcome readByGrammar(const QByteArray& text, bool vectorRoot = false)
 {
-    return outcomeOf([&](cMapObj& root) { return parseByGrammar(text, root); });
+    return outcomeOf([&](cObj& root) { return parseByGrammar(text, root); }, vectorRoot);
 }
 
-// Whether the scanner reads the whole text itself.
-bool scannerTakes(const QByteArray& text)
+enum Root { Watched, Unwatched };
+
+// Whether the scanner reads the whole text itself, into a root somebody may
+// watch or into one the reader made for itself.
+bool scannerTakes(const QByteArray& text, Root kind = Watched)
 {
     TraceCapture errors;
     cMapObj root;
+    cObjBuild::setUnwatched(root, kind == Unwatched);
     QByteArray bytes = text;
     Grammar grammar(&root);
     grammar.reset(&root);
@@ -119,16 +148,20 @@ bool scannerTakes(const QByteArray& text)
     return taken;
 }
 
-void expectSameOutcome(const QByteArray& text)
+void expectSameOutcome(const QByteArray& text, bool vectorRoot = false)
 {
-    const Outcome reader = readByReader(text);
-    const Outcome grammar = readByGrammar(text);
+    const Outcome reader = readByReader(text, vectorRoot);
+    const Outcome grammar = readByGrammar(text, vectorRoot);
     EXPECT_EQ(reader.ok, grammar.ok);
     EXPECT_EQ(reader.tree, grammar.tree);
     EXPECT_EQ(reader.messages, grammar.messages);
+    // A scan that gives up must leave nothing a receiver could have seen.
+    EXPECT_EQ(reader.rootSignals, grammar.rootSignals);
 }
 
-enum Path { Scanned, ByGrammar, Either };
+// ScannedUnlessWatched: a path key at the root, whose map a watched root
+// must show going in before its entries.
+enum Path { Scanned, ScannedUnlessWatched, ByGrammar, Either };
 
 struct Row
 {
@@ -144,7 +177,8 @@ const Row s_rows[] = {
      " w=0xffffffff; x=007; y=1.; z=-0.0f; }",
      Scanned},
     {"nesting", "{ a = { b = { c = [1, [2, 3], {x=1;}, []]; }; }; d = []; e = {}; f = [[[]]]; }", Scanned},
-    {"key forms", "{ a/b/c = 1; a/b/d = 2; \"quoted key\" = 3; \"a/b\" = 4; k#1 = 4; k_2 = 5; 9 = 6; }", Scanned},
+    {"key forms", "{ a/b/c = 1; a/b/d = 2; \"quoted key\" = 3; \"a/b\" = 4; k#1 = 4; k_2 = 5; 9 = 6; }",
+     ScannedUnlessWatched},
     {"repeated keys", "{ a = {x=1;}; a = {y=2;}; b = 1; b = 2; b = \"s\"; c = [1]; c = [2]; }", Scanned},
     {"comments and odd white space",
      "\r\n\t{\t// line\r\n a /* c */ = /* c */ 1 /**/ ;\f\v b=[ 1 ,/*x*/2 ]; // cr only\r c\n=\n3\n;"
@@ -153,7 +187,8 @@ const Row s_rows[] = {
     {"typed forms", "{ a = sint32(5); b = s int32 (6); c = float64(2.5 ); d = uint8(7); e = [sint16(-3)]; }", Scanned},
     {"vector root", "[1, 2.5, \"x\", {a=1;}]", Scanned},
     {"latin-1 bytes", "{ \"k\xe9y\" = \"v\xe4lue\"; }", Scanned},
-    {"hash inside names", "{ k#1 = 1; a/b#/c## = 2; \"q#\" = 3; }", Scanned},
+    {"hash inside names", "{ k#1 = 1; a/b#/c## = 2; \"q#\" = 3; }", ScannedUnlessWatched},
+    {"path keys below the root", "{ m = { a/b = 1; a/c = 2; }; v = [{ x/y = 3; }]; }", Scanned},
     {"command statement", "{ #nosuchcommand(\"x\"); a = 1; }", ByGrammar},
     {"command value", "{ a = #nosuchcommand(\"x\"); b = 2; }", ByGrammar},
     {"metadata after a value", "{ a = 1 #metadata( u = \"m\"; ); b = 2; }", ByGrammar},
@@ -195,8 +230,19 @@ TEST(AttributeScannerTest, DocumentsReadAsTheGrammarReadsThem)
         const QByteArray text(row.text);
         expectSameOutcome(text);
         if (row.path != Either) {
-            EXPECT_EQ(scannerTakes(text), row.path == Scanned);
+            EXPECT_EQ(scannerTakes(text, Watched), row.path == Scanned);
+            EXPECT_EQ(scannerTakes(text, Unwatched), row.path != ByGrammar);
         }
+    }
+}
+
+TEST(AttributeScannerTest, AVectorRootSeesWhatTheGrammarShowsIt)
+{
+    const char* texts[] = {"[1, [2, 3], {a = 1;}]", "[1, 2 3]", "[1, {a = ;}]", "[1, #nosuchcommand(\"x\")]",
+                           "{ a = 1; }", "{ a = 1 }"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        expectSameOutcome(QByteArray(text), true);
     }
 }
 
@@ -216,7 +262,8 @@ TEST(AttributeScannerTest, EveryTruncationFailsWhereTheGrammarFails)
 {
     const QByteArray text("{ a = 1; b = [1.5f, \"s\", {c = true;}]; d/e = sint32(3); /* c */ f = 0x1F;"
                           " // x\n g = 2u; \"h\" = -4.5e2; }");
-    ASSERT_TRUE(scannerTakes(text));
+    ASSERT_TRUE(scannerTakes(text, Unwatched));
+    EXPECT_FALSE(scannerTakes(text, Watched));
     for (int size = 0; size <= text.size(); ++size) {
         SCOPED_TRACE(size);
         expectSameOutcome(text.left(size));
