@@ -45,24 +45,6 @@ QString dump(const cObj& node)
     return text;
 }
 
-// Records what the root's receivers see for as long as root lives.
-void watchRoot(cObj& root, QStringList& log)
-{
-    QObject::connect(&root, &cObj::changed, [&log] { log.append("changed"); });
-    QObject::connect(&root, &cObj::metaDataChanged, [&log] { log.append("metadata"); });
-    if (cMapObj* map = qobject_cast<cMapObj*>(&root)) {
-        QObject::connect(map, &cMapObj::childAboutToInsert, [&log](const QString& key, cMapObj*) { log.append("+? " + key); });
-        QObject::connect(map, &cMapObj::childInserted, [&log](const QString& key, cMapObj*) { log.append("+ " + key); });
-        QObject::connect(map, &cMapObj::childAboutToRemove, [&log](const QString& key, cMapObj*) { log.append("-? " + key); });
-        QObject::connect(map, &cMapObj::childRemoved, [&log](const QString& key, cMapObj*) { log.append("- " + key); });
-    } else if (cVectorObj* vector = qobject_cast<cVectorObj*>(&root)) {
-        QObject::connect(vector, &cVectorObj::childAboutToInsert,
-                         [&log](unsigned int i, cVectorObj*) { log.append("+? " + QString::number(i)); });
-        QObject::connect(vector, &cVectorObj::childInserted,
-                         [&log](unsigned int i, cVectorObj*) { log.append("+ " + QString::number(i)); });
-    }
-}
-
 // What read(root) makes of an empty map (or vector): result, tree, messages
 // and the root's signals.
 template <typename Read>
@@ -71,11 +53,11 @@ Outcome outcomeOf(Read read, bool vectorRoot = false)
     Outcome outcome;
     TraceCapture errors;
     std::unique_ptr<cObj> root(vectorRoot ? static_cast<cObj*>(new cVectorObj()) : static_cast<cObj*>(new cMapObj()));
-    watchRoot(*root, outcome.rootSignals);
+    const std::shared_ptr<QStringList> rootSignals = grammartest::watchRoot(*root);
     outcome.ok = read(*root);
     outcome.tree = dump(*root);
     outcome.messages = errors.messages();
-    root.reset();
+    outcome.rootSignals = *rootSignals;
     return outcome;
 }
 
