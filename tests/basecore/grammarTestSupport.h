@@ -2,9 +2,11 @@
 // Shared helpers of the attribute-language tests: catching traced messages,
 // reading leaves, writing files.
 
+#include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cObjType.h"
 #include "basecore/cTracerManager.h"
+#include "basecore/cVectorObj.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,11 +15,33 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
 
 namespace grammartest {
+
+// What the root's receivers see, in order, through connections on the root
+// (inserts and removes of a map or vector root, changed, metadata).
+inline std::shared_ptr<QStringList> watchRoot(cObj& root)
+{
+    auto log = std::make_shared<QStringList>();
+    QObject::connect(&root, &cObj::changed, [log] { log->append("changed"); });
+    QObject::connect(&root, &cObj::metaDataChanged, [log] { log->append("metadata"); });
+    if (cMapObj* map = qobject_cast<cMapObj*>(&root)) {
+        QObject::connect(map, &cMapObj::childAboutToInsert, [log](const QString& key, cMapObj*) { log->append("+? " + key); });
+        QObject::connect(map, &cMapObj::childInserted, [log](const QString& key, cMapObj*) { log->append("+ " + key); });
+        QObject::connect(map, &cMapObj::childAboutToRemove, [log](const QString& key, cMapObj*) { log->append("-? " + key); });
+        QObject::connect(map, &cMapObj::childRemoved, [log](const QString& key, cMapObj*) { log->append("- " + key); });
+    } else if (cVectorObj* vector = qobject_cast<cVectorObj*>(&root)) {
+        QObject::connect(vector, &cVectorObj::childAboutToInsert,
+                         [log](unsigned int i, cVectorObj*) { log->append("+? " + QString::number(i)); });
+        QObject::connect(vector, &cVectorObj::childInserted,
+                         [log](unsigned int i, cVectorObj*) { log->append("+ " + QString::number(i)); });
+    }
+    return log;
+}
 
 // Collects the text of every message of one tracer while it lives.
 class TraceCapture

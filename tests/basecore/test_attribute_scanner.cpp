@@ -10,6 +10,7 @@
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cVectorObj.h"
+#include "obj/objBuild.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QTextStream>
 
 #include <cstdlib>
+#include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@ struct Outcome
     bool ok = false;
     QString tree;
     QStringList messages;
+    QStringList rootSignals; // what a receiver on the root sees, in order
 };
 
 QString dump(const cObj& node)
@@ -45,6 +48,24 @@ QString dump(const cObj& node)
 }
 
 // What read(root) makes of an empty root of type Root (a map unless
+// said): result, tree, messages and the root's signals.
+template <typename Root = cMapObj, typename Read>
+Outcome outcomeOf(Read read)
+{
+    Outcome outcome;
+    TraceCapture errors;
+    Root root;
+    const std::shared_ptr<QStringList> rootSignals = grammartest::watchRoot(root);
+    outcome.ok = read(root);
+    outcome.tree = dump(root);
+    outcome.messages = errors.messages();
+    outcome.rootSignals = *rootSignals;
+    return outcome;
+}
+
+// What the reader makes of the text: the scanner where it can, the
+// grammar where it cannot.
+// What read(root) makes of an empty root of type Root (a map unless
 // said): result, tree and messages.
 template <typename Root = cMapObj, typename Read>
 Outcome outcomeOf(Read read)
@@ -54,23 +75,6 @@ Outcome outcomeOf(Read read)
     Root root;
     outcome.ok = read(root);
     outcome.tree = dump(root);
-    outcome.messages = errors.messages();
-    return outcome;
-}
-
-// What the reader makes of the text: the scanner where it can, the
-// grammar where it cannot.
-template <typename Root = cMapObj>
-Outcome readByReader(const QByteArray& text)
-{
-    // With the size: the QByteArray overload stops at the first NUL.
-    const QString characters = QString::fromLatin1(text.constData(), text.size());
-    return outcomeOf<Root>([&](cObj& root) { return root.readString(characters); });
-}
-
-// What the grammar alone makes of it, run as the reader runs it.
-bool parseByGrammar(QByteArray bytes, cObj& root,
-                    AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text)
 {
     char* first = bytes.data();
     char* const last = first + bytes.size();
@@ -100,16 +104,27 @@ bool parseByGrammar(QByteArray bytes, cObj& root,
 }
 
 template <typename Root = cMapObj>
-Outcome readByGrammar(const QByteArray& text)
+Outcome readByReader(const QByteArray& text)
 {
-    return outcomeOf<Root>([&](cObj& root) { return parseByGrammar(text, root); });
+    // With the size: the QByteArray overload stops at the first NUL.
+    const QString characters = QString::fromLatin1(text.constData(), text.size());
+    return outcomeOf<Root>([&](cObj& root) { return root.readString(characters); });
 }
 
-// Whether the scanner reads the whole text itself.
-bool scannerTakes(const QByteArray& text)
+// What the grammar alone makes of it, run as the reader runs it.
+bool parseByGrammar(QByteArray bytes, cObj& root,
+                    AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text)
+}
+
+enum Root { Watched, Unwatched };
+
+// Whether the scanner reads the whole text itself, into a root somebody may
+// watch or into one the reader made for itself.
+bool scannerTakes(const QByteArray& text, Root kind = Watched)
 {
     TraceCapture errors;
     cMapObj root;
+    cObjBuild::setUnwatched(root, kind == Unwatched);
     QByteArray bytes = text;
     Grammar grammar(&root);
     grammar.reset(&root);
@@ -136,15 +151,21 @@ bool sameOutcome(const QByteArray& text)
     EXPECT_EQ(reader.ok, grammar.ok);
     EXPECT_EQ(reader.tree, grammar.tree);
     EXPECT_EQ(reader.messages, grammar.messages);
-    return reader.ok == grammar.ok && reader.tree == grammar.tree && reader.messages == grammar.messages;
+    // A scan that gives up must leave nothing a receiver could have seen.
+    EXPECT_EQ(reader.rootSignals, grammar.rootSignals);
+    return reader.ok == grammar.ok && reader.tree == grammar.tree && reader.messages == grammar.messages
+        && reader.rootSignals == grammar.rootSignals;
 }
 
+template <typename Root = cMapObj>
 void expectSameOutcome(const QByteArray& text)
 {
-    sameOutcome(text);
+    sameOutcome<Root>(text);
 }
 
-enum Path { Scanned, ByGrammar, Either };
+// ScannedUnlessWatched: a path key at the root, whose map a watched root
+// must show going in before its entries.
+enum Path { Scanned, ScannedUnlessWatched, ByGrammar, Either };
 
 struct Row
 {
@@ -160,7 +181,8 @@ const Row s_rows[] = {
      " w=0xffffffff; x=007; y=1.; z=-0.0f; }",
      Scanned},
     {"nesting", "{ a = { b = { c = [1, [2, 3], {x=1;}, []]; }; }; d = []; e = {}; f = [[[]]]; }", Scanned},
-    {"key forms", "{ a/b/c = 1; a/b/d = 2; \"quoted key\" = 3; \"a/b\" = 4; k#1 = 4; k_2 = 5; 9 = 6; }", Scanned},
+    {"key forms", "{ a/b/c = 1; a/b/d = 2; \"quoted key\" = 3; \"a/b\" = 4; k#1 = 4; k_2 = 5; 9 = 6; }",
+     ScannedUnlessWatched},
     {"repeated keys", "{ a = {x=1;}; a = {y=2;}; b = 1; b = 2; b = \"s\"; c = [1]; c = [2]; }", Scanned},
     {"comments and odd white space",
      "\r\n\t{\t// line\r\n a /* c */ = /* c */ 1 /**/ ;\f\v b=[ 1 ,/*x*/2 ]; // cr only\r c\n=\n3\n;"
@@ -169,7 +191,8 @@ const Row s_rows[] = {
     {"typed forms", "{ a = sint32(5); b = s int32 (6); c = float64(2.5 ); d = uint8(7); e = [sint16(-3)]; }", Scanned},
     {"vector root", "[1, 2.5, \"x\", {a=1;}]", Scanned},
     {"latin-1 bytes", "{ \"k\xe9y\" = \"v\xe4lue\"; }", Scanned},
-    {"hash inside names", "{ k#1 = 1; a/b#/c## = 2; \"q#\" = 3; }", Scanned},
+    {"hash inside names", "{ k#1 = 1; a/b#/c## = 2; \"q#\" = 3; }", ScannedUnlessWatched},
+    {"path keys below the root", "{ m = { a/b = 1; a/c = 2; }; v = [{ x/y = 3; }]; }", Scanned},
     {"command statement", "{ #nosuchcommand(\"x\"); a = 1; }", ByGrammar},
     {"command value", "{ a = #nosuchcommand(\"x\"); b = 2; }", ByGrammar},
     {"metadata after a value", "{ a = 1 #metadata( u = \"m\"; ); b = 2; }", ByGrammar},
@@ -211,8 +234,19 @@ TEST(AttributeScannerTest, DocumentsReadAsTheGrammarReadsThem)
         const QByteArray text(row.text);
         expectSameOutcome(text);
         if (row.path != Either) {
-            EXPECT_EQ(scannerTakes(text), row.path == Scanned);
+            EXPECT_EQ(scannerTakes(text, Watched), row.path == Scanned);
+            EXPECT_EQ(scannerTakes(text, Unwatched), row.path != ByGrammar);
         }
+    }
+}
+
+TEST(AttributeScannerTest, AVectorRootSeesWhatTheGrammarShowsIt)
+{
+    const char* texts[] = {"[1, [2, 3], {a = 1;}]", "[1, 2 3]", "[1, {a = ;}]", "[1, #nosuchcommand(\"x\")]",
+                           "{ a = 1; }", "{ a = 1 }"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        expectSameOutcome<cVectorObj>(QByteArray(text));
     }
 }
 
@@ -232,7 +266,8 @@ TEST(AttributeScannerTest, EveryTruncationFailsWhereTheGrammarFails)
 {
     const QByteArray text("{ a = 1; b = [1.5f, \"s\", {c = true;}]; d/e = sint32(3); /* c */ f = 0x1F;"
                           " // x\n g = 2u; \"h\" = -4.5e2; }");
-    ASSERT_TRUE(scannerTakes(text));
+    ASSERT_TRUE(scannerTakes(text, Unwatched));
+    EXPECT_FALSE(scannerTakes(text, Watched));
     for (int size = 0; size <= text.size(); ++size) {
         SCOPED_TRACE(size);
         expectSameOutcome(text.left(size));

@@ -3,6 +3,8 @@
 // for itself stay silent until they are handed over, since nobody can have
 // connected to them before.
 
+#include "grammarTestSupport.h"
+
 #include "basecore/cMapObj.h"
 #include "basecore/cObj.h"
 #include "basecore/cVectorObj.h"
@@ -59,25 +61,7 @@ private:
 const QObject* OtherNodesSignals::s_root = nullptr;
 int OtherNodesSignals::s_count = 0;
 
-// What the root's watchers see, in order, through connections on the root.
-std::shared_ptr<QStringList> watchRoot(cObj& root)
-{
-    auto log = std::make_shared<QStringList>();
-    QObject::connect(&root, &cObj::changed, [log] { log->append("changed"); });
-    QObject::connect(&root, &cObj::metaDataChanged, [log] { log->append("metadata"); });
-    if (cMapObj* map = qobject_cast<cMapObj*>(&root)) {
-        QObject::connect(map, &cMapObj::childAboutToInsert, [log](const QString& key, cMapObj*) { log->append("+? " + key); });
-        QObject::connect(map, &cMapObj::childInserted, [log](const QString& key, cMapObj*) { log->append("+ " + key); });
-        QObject::connect(map, &cMapObj::childAboutToRemove, [log](const QString& key, cMapObj*) { log->append("-? " + key); });
-        QObject::connect(map, &cMapObj::childRemoved, [log](const QString& key, cMapObj*) { log->append("- " + key); });
-    } else if (cVectorObj* vector = qobject_cast<cVectorObj*>(&root)) {
-        QObject::connect(vector, &cVectorObj::childAboutToInsert,
-                         [log](unsigned int i, cVectorObj*) { log->append("+? " + QString::number(i)); });
-        QObject::connect(vector, &cVectorObj::childInserted,
-                         [log](unsigned int i, cVectorObj*) { log->append("+ " + QString::number(i)); });
-    }
-    return log;
-}
+using grammartest::watchRoot;
 
 struct SignalRow
 {

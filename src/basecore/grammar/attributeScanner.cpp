@@ -5,13 +5,17 @@
 
 #include "basecore/internal/cAttributeGrammar.h"
 #include "basecore/cObj.h"
+#include "basecore/cMapObj.h"
 #include "basecore/cTracer.h"
+#include "basecore/cVectorObj.h"
+#include "obj/objBuild.h"
 
 #include <boost/spirit/include/qi.hpp>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace AttributeParser {
@@ -74,7 +78,11 @@ struct GiveUp
 class Scanner
 {
 public:
-    Scanner(GrammarActions& actions, const char* last) : m_actions(actions), m_last(last) {}
+    // pathsAtRootToGrammar: the root is watched and the scan fills a stand-in.
+    Scanner(GrammarActions& actions, const char* last, bool pathsAtRootToGrammar)
+        : m_actions(actions), m_last(last), m_pathsAtRootToGrammar(pathsAtRootToGrammar)
+    {
+    }
 
     const char* document(const char* it)
     {
@@ -195,8 +203,15 @@ private:
         if (!isAlnum(c))
             throw GiveUp();
         end = name(it);
-        while (m_last - end >= 2 && *end == '/' && isAlnum(end[1]))
-            end = name(end + 1);
+        if (m_last - end >= 2 && *end == '/' && isAlnum(end[1])) {
+            // The root's watchers see the map of a path go in before its
+            // entries do, which a stand-in handed over whole cannot show.
+            if (m_pathsAtRootToGrammar && m_actions.getDepth() == 1)
+                throw GiveUp();
+            do
+                end = name(end + 1);
+            while (m_last - end >= 2 && *end == '/' && isAlnum(end[1]));
+        }
         m_actions.setKeyBytes(it, int(end - it));
         return end;
     }
@@ -353,6 +368,7 @@ private:
 
     GrammarActions& m_actions;
     const char* const m_last;
+    const bool m_pathsAtRootToGrammar;
     std::string m_typeName;
 };
 
@@ -361,9 +377,9 @@ private:
 bool scanDocument(GrammarActions& actions, const char* first, const char* last)
 {
     cObj* root = actions.getRoot();
-    // What the scanner adds it can take back only from a root that held
-    // nothing.
-    if (!root || (root->isContainer() && root->getNumEntries() != 0))
+    // What the scanner adds it can take back only from a container that
+    // held nothing.
+    if (!root || !root->isContainer() || root->getNumEntries() != 0)
         return false;
     // A command or metadata block (a '#' that does not go on a name) would
     // end the scan there and the document would be read twice: such a
@@ -378,23 +394,41 @@ bool scanDocument(GrammarActions& actions, const char* first, const char* last)
     }
     const TextEncoding encoding = actions.getEncoding();
     const qint64 valuesBefore = actions.getValueCount();
+    // A root somebody may watch is not filled until the scan stands: a scan
+    // that gives up would show its watchers entries that come and go before
+    // the grammar's own. The scan fills a container of the root's kind that
+    // nobody can have connected to, and the root takes its entries with the
+    // signals of any insertion.
+    std::unique_ptr<cObj> scratch;
+    cObj* target = root;
+    if (!cObjBuild::isUnwatched(*root)) {
+        scratch.reset(root->isVector() ? static_cast<cObj*>(new cVectorObj()) : static_cast<cObj*>(new cMapObj()));
+        cObjBuild::setUnwatched(*scratch, true);
+        target = scratch.get();
+        actions.reset(target, encoding, valuesBefore);
+    }
+    bool ok = false;
     {
         // What the values say while they are built is heard only if the
         // document is read here: else the grammar builds them again.
         cTracer::HoldScope hold;
         try {
-            Scanner(actions, last).document(first);
+            Scanner(actions, last, scratch != nullptr).document(first);
             hold.release();
-            return true;
+            ok = true;
         } catch (const GiveUp&) {
         } catch (const std::exception&) {
         }
     }
-    actions.discardUnfinished();
-    if (root->isContainer())
+    if (!ok)
+        actions.discardUnfinished();
+    const qint64 valuesAfter = ok ? actions.getValueCount() : valuesBefore;
+    if (ok && scratch)
+        cObjBuild::moveEntries(*scratch, *root);
+    else if (!ok && !scratch)
         root->clear();
-    actions.reset(root, encoding, valuesBefore);
-    return false;
+    actions.reset(root, encoding, valuesAfter);
+    return ok;
 }
 
 } // namespace AttributeParser
