@@ -65,16 +65,17 @@ Outcome outcomeOf(Read read)
 
 // What the reader makes of the text: the scanner where it can, the
 // grammar where it cannot.
-// What read(root) makes of an empty root of type Root (a map unless
-// said): result, tree and messages.
-template <typename Root = cMapObj, typename Read>
-Outcome outcomeOf(Read read)
+template <typename Root = cMapObj>
+Outcome readByReader(const QByteArray& text)
 {
-    Outcome outcome;
-    TraceCapture errors;
-    Root root;
-    outcome.ok = read(root);
-    outcome.tree = dump(root);
+    // With the size: the QByteArray overload stops at the first NUL.
+    const QString characters = QString::fromLatin1(text.constData(), text.size());
+    return outcomeOf<Root>([&](cObj& root) { return root.readString(characters); });
+}
+
+// What the grammar alone makes of it, run as the reader runs it.
+bool parseByGrammar(QByteArray bytes, cObj& root,
+                    AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text)
 {
     char* first = bytes.data();
     char* const last = first + bytes.size();
@@ -104,16 +105,9 @@ Outcome outcomeOf(Read read)
 }
 
 template <typename Root = cMapObj>
-Outcome readByReader(const QByteArray& text)
+Outcome readByGrammar(const QByteArray& text)
 {
-    // With the size: the QByteArray overload stops at the first NUL.
-    const QString characters = QString::fromLatin1(text.constData(), text.size());
-    return outcomeOf<Root>([&](cObj& root) { return root.readString(characters); });
-}
-
-// What the grammar alone makes of it, run as the reader runs it.
-bool parseByGrammar(QByteArray bytes, cObj& root,
-                    AttributeParser::TextEncoding encoding = AttributeParser::Latin1Text)
+    return outcomeOf<Root>([&](cObj& root) { return parseByGrammar(text, root); });
 }
 
 enum Root { Watched, Unwatched };
