@@ -99,13 +99,10 @@ public:
 
     static void* operator new(std::size_t size); // per-thread pools (plain heap with sanitizers)
     static void operator delete(void* block, std::size_t size) noexcept;
-    // Classes that ask for more than the heap's default alignment (vector
-    // members) take their nodes from the plain heap, which honours it.
-    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void* operator new(std::size_t size, std::align_val_t alignment); // over-aligned: the plain heap
     static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept;
     static void* operator new(std::size_t, void* where) noexcept { return where; } // Qt's meta-types place nodes
     static void operator delete(void*, void*) noexcept {}
-
     cObj& operator=(const cObj& other);
 
     static cObj* voidObject() { cObj* v = s_voidObject.load(std::memory_order_acquire); return v ? v : makeVoidObject(); }

@@ -59,11 +59,8 @@ private:
     void setRefs(int i_count) { QSharedData::ref.storeRelaxed(i_count); }
 
     // Where the buffer is in its pool; only the owning port touches these,
-    // under its buffer mutex. The free list runs through the buffers, so a
-    // return is O(1) and allocates nothing; a buffer handed out is in no
-    // list, so that taking and returning it writes no other buffer's line
-    // while that one travels on another thread. Every buffer the port made
-    // is on the list of made ones, written only when a buffer is made.
+    // under its buffer mutex. A free list through the buffers: a return is O(1), allocates
+    // nothing, and a buffer handed out is in no list, so no other buffer's line is written.
     enum EPoolList : unsigned char
     {
         PoolListNone,

@@ -152,9 +152,8 @@ private:
 
     unsigned int m_poolSize;
 
-    // Pool: the free buffers, first in first out, and every buffer made, as
-    // intrusive lists through the buffers; the used ones are counted. The
-    // lock and what a take and a return touch share one line.
+    // Pool: free buffers (first in first out) and every buffer made as intrusive lists, the
+    // used ones counted; the lock and what a take and a return touch share one line.
     alignas(64) mutable cBriefMutex m_bufferMutex;
     int m_created = 0;
     int m_usedCount = 0;

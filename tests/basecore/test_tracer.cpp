@@ -1,6 +1,7 @@
 // Trace channels: composing and ending messages, the standard channels,
 // names, trace files and system results.
 #include "tracer_test_support.h"
+#include "basecore/internal/tracerHold.h"
 
 #include <gtest/gtest.h>
 

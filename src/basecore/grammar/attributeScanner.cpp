@@ -8,6 +8,7 @@
 #include "basecore/cMapObj.h"
 #include "basecore/cTracer.h"
 #include "basecore/cVectorObj.h"
+#include "basecore/internal/tracerHold.h"
 #include "obj/objBuild.h"
 
 #include <boost/spirit/include/qi.hpp>

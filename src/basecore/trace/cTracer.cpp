@@ -1,5 +1,6 @@
 #include "basecore/cTracer.h"
 #include "basecore/cTracerManager.h"
+#include "basecore/internal/tracerHold.h"
 
 #include <QColor>
 #include <QFile>
