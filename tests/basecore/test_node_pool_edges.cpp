@@ -163,6 +163,26 @@ TEST_F(NodePoolEdgeTest, AThreadWhoseFirstNodesComeAtItsEndKeepsNoBlocks)
     EXPECT_LE(after.cut - before.cut, std::size_t(64 * 1024 / 16));
 }
 
+// A child that has not ended after a long grace is stuck: it is killed and
+// counted; nothing here measures speed.
+void awaitChild(pid_t child, int& stuck, int& failed)
+{
+    int status = 0;
+    pid_t done = 0;
+    for (int poll = 0; poll < 20000 && done == 0; ++poll) {
+        done = waitpid(child, &status, WNOHANG);
+        if (done == 0)
+            usleep(500);
+    }
+    if (done == 0) {
+        ++stuck;
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ++failed;
+    }
+}
+
 TEST_F(NodePoolEdgeTest, AForkedChildMakesNodesWhileOtherThreadsWereBusy)
 {
     // Threads pass blocks through the shared stock the whole time; a child
@@ -212,22 +232,7 @@ TEST_F(NodePoolEdgeTest, AForkedChildMakesNodesWhileOtherThreadsWereBusy)
             _exit(0);
         }
         ASSERT_GT(child, 0);
-        // A child that has not ended after a long grace is stuck: it is
-        // killed and counted; nothing here measures speed.
-        int status = 0;
-        pid_t done = 0;
-        for (int poll = 0; poll < 20000 && done == 0; ++poll) {
-            done = waitpid(child, &status, WNOHANG);
-            if (done == 0)
-                usleep(500);
-        }
-        if (done == 0) {
-            ++stuck;
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            ++failed;
-        }
+        awaitChild(child, stuck, failed);
     }
     stop = true;
     for (std::thread& thread : churners)
@@ -268,20 +273,7 @@ TEST_F(NodePoolEdgeTest, AForkedChildLetsGoOfChildrenWhileOtherThreadsDid)
             _exit(0);
         }
         ASSERT_GT(child, 0);
-        int status = 0;
-        pid_t done = 0;
-        for (int poll = 0; poll < 20000 && done == 0; ++poll) {
-            done = waitpid(child, &status, WNOHANG);
-            if (done == 0)
-                usleep(500);
-        }
-        if (done == 0) {
-            ++stuck;
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            ++failed;
-        }
+        awaitChild(child, stuck, failed);
     }
     stop = true;
     for (std::thread& thread : swappers)
