@@ -1,15 +1,15 @@
-// The cost of moving buffers: one in-thread hop (take, send, finish,
-// receive, release) against GStreamer's fakesrc ! identity ! fakesink, the
-// pool against a mutex-guarded vector, releases from eight threads, stamp
-// matching over several senders, and the allocations of a warm hop.
+// The cost of moving buffers: one in-thread hop of the raw ports (take,
+// send, finish, receive, release; no port group, no queue), the pool
+// against a mutex-guarded vector, releases from eight threads, stamp
+// matching over several senders, and the allocations of a warm hop. The raw
+// hop has no peer of the same work: the whole station path against
+// GStreamer's pipelines is bench_hops.
 #include "flowcore/cDfpNode.h"
 #include "flowcore/cGraph.h"
 #include "flowcore/cIPort.h"
 #include "flowcore/cOPort.h"
 #include "flowcore/cProject.h"
 #include "flowcore/cProjectManager.h"
-
-#include "gstreamerPeer.h"
 
 #include "mallocCount.h"
 
@@ -94,20 +94,6 @@ struct Hop
     long stamps = 0;
 };
 
-// ns per buffer of GStreamer's in-thread hop, or 0 without GStreamer.
-double gstreamerHop(long i_buffers)
-{
-    return orvbench::gstreamerNsPerBuffer(orvbench::gstreamerPipeline(i_buffers, " ! identity"), i_buffers);
-}
-
-void reportAgainstGStreamer(benchmark::State& state, double i_ours)
-{
-    const double peer = gstreamerHop(200000);
-    state.counters["ns_per_buffer"] = i_ours;
-    state.counters["gstreamer_ns_per_buffer"] = peer;
-    state.counters["ratio_to_gstreamer"] = peer > 0 ? i_ours / peer : 0;
-}
-
 void hopBenchmark(benchmark::State& state, bool i_direct)
 {
     Hop hop(i_direct);
@@ -121,7 +107,7 @@ void hopBenchmark(benchmark::State& state, bool i_direct)
         std::chrono::duration<double, std::nano>(Clock::now() - start).count() / double(state.iterations());
     benchmark::DoNotOptimize(hop.sum);
     state.SetItemsProcessed(state.iterations());
-    reportAgainstGStreamer(state, ours);
+    state.counters["ns_per_buffer"] = ours;
 }
 
 void BM_HopListCallback(benchmark::State& state)

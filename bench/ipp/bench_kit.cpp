@@ -388,6 +388,42 @@ void addThresholdsAndStatistics()
     add("cMathOP minMax<int>", "std::minmax_element", false, 4 * kPix,
         [n] { int a, b; unsigned i, j; cMathOP::cStatistic::minMax<int>(ints.data(), n, a, b, &i, &j); benchmark::DoNotOptimize(a + b); },
         [] { auto r = std::minmax_element(ints.begin(), ints.end()); benchmark::DoNotOptimize(*r.first + *r.second); });
+    // The other reductions, each against the standard algorithm doing the
+    // same work: float sums are taken in double on both sides, the standard
+    // deviation in two passes, the extremes with their index.
+    static std::vector<float> floats(ints.begin(), ints.end());
+    add("cMathOP sum<float>", "std::reduce", false, 4 * kPix,
+        [n] { benchmark::DoNotOptimize(cMathOP::cStatistic::sum<float>(floats.data(), n)); },
+        [] { benchmark::DoNotOptimize(float(std::reduce(floats.begin(), floats.end(), 0.0))); });
+    add("cMathOP mean<double>", "std::reduce", false, 8 * kPix,
+        [n] { benchmark::DoNotOptimize(cMathOP::cStatistic::mean<double>(doubles.data(), n)); },
+        [] { benchmark::DoNotOptimize(std::reduce(doubles.begin(), doubles.end(), 0.0) / double(doubles.size())); });
+    add("cMathOP stdDev<double>", "std::transform_reduce", false, 8 * kPix,
+        [n] { benchmark::DoNotOptimize(cMathOP::cStatistic::stdDev<double>(doubles.data(), n)); },
+        [] {
+            const double m = std::reduce(doubles.begin(), doubles.end(), 0.0) / double(doubles.size());
+            const double sq = std::transform_reduce(doubles.begin(), doubles.end(), 0.0, std::plus<>(),
+                                                    [m](double v) { return (v - m) * (v - m); });
+            benchmark::DoNotOptimize(std::sqrt(sq / double(doubles.size() - 1)));
+        });
+    add("cMathOP minValue<int>", "std::min_element", false, 4 * kPix,
+        [n] { unsigned i; benchmark::DoNotOptimize(cMathOP::cStatistic::minValue<int>(ints.data(), n, &i) + int(i)); },
+        [] { auto r = std::min_element(ints.begin(), ints.end()); benchmark::DoNotOptimize(*r + int(r - ints.begin())); });
+    add("cMathOP maxValue<double>", "std::max_element", false, 8 * kPix,
+        [n] { unsigned i; benchmark::DoNotOptimize(cMathOP::cStatistic::maxValue<double>(doubles.data(), n, &i) + i); },
+        [] { auto r = std::max_element(doubles.begin(), doubles.end()); benchmark::DoNotOptimize(*r + double(r - doubles.begin())); });
+    add("cMathOP maxAbs<int>", "std::transform_reduce", false, 4 * kPix,
+        [n] { benchmark::DoNotOptimize(cMathOP::cStatistic::maxAbs<int>(ints.data(), n, nullptr)); },
+        [] {
+            benchmark::DoNotOptimize(std::transform_reduce(ints.begin(), ints.end(), 0, [](int a, int b) { return std::max(a, b); },
+                                                           [](int v) { return std::abs(v); }));
+        });
+    add("cMathOP minMax<double>", "std::minmax_element", false, 8 * kPix,
+        [n] { double a, b; unsigned i, j; cMathOP::cStatistic::minMax<double>(doubles.data(), n, a, b, &i, &j); benchmark::DoNotOptimize(a + b); },
+        [] { auto r = std::minmax_element(doubles.begin(), doubles.end()); benchmark::DoNotOptimize(*r.first + *r.second); });
+    add("cMathOP countInRange", "std::count_if", false, 4 * kPix,
+        [n] { benchmark::DoNotOptimize(cMathOP::cStatistic::countInRange(ints.data(), int(n), -2500, 2500)); },
+        [] { benchmark::DoNotOptimize(std::count_if(ints.begin(), ints.end(), [](int v) { return v >= -2500 && v <= 2500; })); });
 }
 
 // The uniform histograms against cv::calcHist with the same bins, and the

@@ -35,6 +35,7 @@ int cvDepthOf(cImgType::ImageTypes t)
     case cImgType::UInt16: return CV_16U;
     case cImgType::SInt8: return CV_8S;
     case cImgType::SInt16: return CV_16S;
+    case cImgType::SInt32: return CV_32S;
     case cImgType::Float32: return CV_32F;
     case cImgType::Float64: return CV_64F;
     default: return -1;
@@ -114,6 +115,26 @@ std::vector<Case>& cases()
          [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_8U, 127.5, 127.5); }},
         {"SInt16ToUInt8", cImgType::SInt16, cImgType::UInt8, false, false, 0, 0, 0, 0,
          [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_8U, 255.0 / 65535.0, 32768.0 * 255.0 / 65535.0); }},
+        // Between integer types the source's range goes onto the target's;
+        // a floating target keeps the source's values.
+        {"UInt8ToSInt8", cImgType::UInt8, cImgType::SInt8, false, false, 0, 0, 0, 0,
+         [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_8S, 1.0, -128.0); }},
+        {"SInt8ToUInt8", cImgType::SInt8, cImgType::UInt8, false, false, 0, 0, 0, 0,
+         [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_8U, 1.0, 128.0); }},
+        {"UInt16ToSInt16", cImgType::UInt16, cImgType::SInt16, false, false, 0, 0, 0, 0,
+         [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_16S, 1.0, -32768.0); }},
+        {"SInt16ToUInt16", cImgType::SInt16, cImgType::UInt16, false, false, 0, 0, 0, 0,
+         [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_16U, 1.0, 32768.0); }},
+        {"SInt16ToFloat32", cImgType::SInt16, cImgType::Float32, false, false, 0, 0, 0, 0,
+         [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_32F); }},
+        {"SInt32ToUInt8", cImgType::SInt32, cImgType::UInt8, false, false, 0, 0, 0, 0,
+         [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_8U, 255.0 / 4294967295.0, 2147483648.0 * 255.0 / 4294967295.0); }},
+        {"SInt32ToFloat32", cImgType::SInt32, cImgType::Float32, false, false, 0, 0, 0, 0,
+         [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_32F); }},
+        {"Float32ToFloat64", cImgType::Float32, cImgType::Float64, false, false, 0, 0, 0, 0,
+         [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_64F); }},
+        {"Float64ToFloat32", cImgType::Float64, cImgType::Float32, false, false, 0, 0, 0, 0,
+         [](const cv::Mat& s, cv::Mat& d) { s.convertTo(d, CV_32F); }},
         {"RGB24ToUInt8", cImgType::RGB24, cImgType::UInt8, false, false, 0, 0, 0, 0,
          [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_RGB2GRAY); }},
         {"UInt8ToRGB24", cImgType::UInt8, cImgType::RGB24, false, false, 0, 0, 0, 0,

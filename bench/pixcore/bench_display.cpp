@@ -39,7 +39,9 @@ int cvDepthOf(cImgType::ImageTypes t)
     switch (t) {
     case cImgType::UInt8: return CV_8U;
     case cImgType::UInt16: return CV_16U;
+    case cImgType::SInt8: return CV_8S;
     case cImgType::SInt16: return CV_16S;
+    case cImgType::SInt32: return CV_32S;
     case cImgType::Float32: return CV_32F;
     default: return CV_64F;
     }
@@ -55,7 +57,9 @@ cImg frame(cImgType::ImageTypes t)
             switch (t) {
             case cImgType::UInt8: img.getLine<unsigned char>(y)[x] = (unsigned char)((x * 7 + y * 13) & 0xff); break;
             case cImgType::UInt16: img.getLine<unsigned short>(y)[x] = (unsigned short)((x * 97 + y * 31) & 0xffff); break;
+            case cImgType::SInt8: img.getLine<signed char>(y)[x] = (signed char)(s * 120); break;
             case cImgType::SInt16: img.getLine<short>(y)[x] = short(s * 150); break;
+            case cImgType::SInt32: img.getLine<int>(y)[x] = int(s * 1.2e6); break;
             case cImgType::Float32: img.getLine<float>(y)[x] = float(0.5 + 0.6 * s); break;
             default: img.getLine<double>(y)[x] = 1.1 * s; break;
             }
@@ -79,10 +83,14 @@ struct DisplayCase
 const DisplayCase kDisplays[] = {
     {"UInt8_0_100", cImgType::UInt8, 0, 100},
     {"UInt16_full", cImgType::UInt16, 0, 65535},
+    {"SInt8_-100_100", cImgType::SInt8, -100, 100},
     {"SInt16_-100_100", cImgType::SInt16, -100, 100},
     {"SInt16_full", cImgType::SInt16, -32768, 32767},
     {"Float32_0_1", cImgType::Float32, 0, 1},
     {"Float64_-1_1", cImgType::Float64, -1, 1},
+    {"SInt32_-1e6_1e6", cImgType::SInt32, -1e6, 1e6},
+    {"UInt16_auto", cImgType::UInt16, 0, 65535, true},
+    {"SInt16_auto", cImgType::SInt16, -32768, 32767, true},
     {"Float32_auto", cImgType::Float32, 0, 1, true},
     {"Float64_auto", cImgType::Float64, -1, 1, true},
 };
