@@ -248,6 +248,18 @@ void addArithmetic()
     addOnSameMemory("MulC_16s_C1IRSfs/sf2", "cv::multiply(scale)", 4 * kPix,
         [] { ippiMulC_16s_C1IRSfs(-3, px<Ipp16s>(a16s), st(a16s), kRoi, 2); },
         [] { cv::multiply(a16s, cv::Scalar(-3), a16s, 0.25); }, copyWithin(a16s));
+    addOnSameMemory("AddC_16s_C1IRSfs/sf0", "cv::add", 4 * kPix,
+        [] { ippiAddC_16s_C1IRSfs(-3, px<Ipp16s>(a16s), st(a16s), kRoi, 0); },
+        [] { cv::add(a16s, cv::Scalar(-3), a16s); }, copyWithin(a16s));
+    addOnSameMemory("SubC_16s_C1IRSfs/sf1", "convertTo(0.5, -1.5)", 4 * kPix,
+        [] { ippiSubC_16s_C1IRSfs(3, px<Ipp16s>(a16s), st(a16s), kRoi, 1); },
+        [] { a16s.convertTo(a16s, CV_16S, 0.5, -1.5); }, copyWithin(a16s));
+    addOnSameMemory("DivC_8u_C1IRSfs/sf0", "cv::divide", 2 * kPix,
+        [] { ippiDivC_8u_C1IRSfs(3, px<Ipp8u>(a8), st(a8), kRoi, 0); },
+        [] { cv::divide(a8, cv::Scalar(3), a8); }, copyWithin(a8));
+    addOnSameMemory("DivC_16u_C1IRSfs/sf0", "cv::divide", 4 * kPix,
+        [] { ippiDivC_16u_C1IRSfs(3, px<Ipp16u>(a16), st(a16), kRoi, 0); },
+        [] { cv::divide(a16, cv::Scalar(3), a16); }, copyWithin(a16));
     addOnSameMemory("MulC_8u_C1RSfs/sf3", "cv::multiply(scale)", 2 * kPix,
         [] { ippiMulC_8u_C1RSfs(px<Ipp8u>(a8), st(a8), 9, px<Ipp8u>(d8), st(d8), kRoi, 3); },
         [] { cv::multiply(a8, cv::Scalar(9), d8, 0.125); }, copyBetween(a8, d8));
