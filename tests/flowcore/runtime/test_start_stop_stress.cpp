@@ -12,7 +12,9 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -79,14 +81,6 @@ protected:
         (void)registered;
     }
 };
-
-bool strictlyIncreasing(const std::vector<qint64>& i_stamps)
-{
-    for (size_t i = 1; i < i_stamps.size(); ++i)
-        if (i_stamps[i] <= i_stamps[i - 1])
-            return false;
-    return true;
-}
 
 TEST_F(StartStopStress, EveryStationRunsEveryStampOnceInOrderAndEveryPoolIsFullAfterEachStop)
 {
@@ -159,7 +153,8 @@ TEST_F(StartStopStress, EveryStationRunsEveryStampOnceInOrderAndEveryPoolIsFullA
                 EXPECT_LE(first.size(), calls) << "the first station repeated a stamp";
                 EXPECT_GE(first.size() + 1, calls) << "the first station lost a stamp";
             }
-            EXPECT_TRUE(strictlyIncreasing(first));
+            EXPECT_EQ(std::adjacent_find(first.begin(), first.end(), std::greater_equal<qint64>()), first.end())
+                << "the first station's stamps do not rise";
             for (size_t n = 1; n < chains[size_t(g)].size(); ++n)
                 EXPECT_EQ(chains[size_t(g)][n]->take(), first) << "station " << n << ": a stamp was lost, repeated or late";
         }
