@@ -252,4 +252,27 @@ void BM_ExtractHue(benchmark::State& state)
 }
 BENCHMARK(BM_ExtractHue)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The colour conversions on their own, each against OpenCV's full-range form
+// (hue over 0 .. 255, as ours).
+void BM_RGBToHSV(benchmark::State& state)
+{
+    Frames& f = frames();
+    cv::Mat hsv(kH, kW, CV_8UC3);
+    benchpeer::runAgainst(
+        state, "vs cv::cvtColor RGB2HSV_FULL", [&] { ippiRGBToHSV_8u_C3R(f.rgb.data, st(f.rgb), hsv.data, st(hsv), kRoi); },
+        [&] { cv::cvtColor(f.rgb, f.peer2, cv::COLOR_RGB2HSV_FULL); });
+}
+BENCHMARK(BM_RGBToHSV)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HSVToRGB(benchmark::State& state)
+{
+    Frames& f = frames();
+    cv::Mat hsv(kH, kW, CV_8UC3), rgb(kH, kW, CV_8UC3);
+    ippiRGBToHSV_8u_C3R(f.rgb.data, st(f.rgb), hsv.data, st(hsv), kRoi);
+    benchpeer::runAgainst(
+        state, "vs cv::cvtColor HSV2RGB_FULL", [&] { ippiHSVToRGB_8u_C3R(hsv.data, st(hsv), rgb.data, st(rgb), kRoi); },
+        [&] { cv::cvtColor(hsv, f.peer2, cv::COLOR_HSV2RGB_FULL); });
+}
+BENCHMARK(BM_HSVToRGB)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
