@@ -41,7 +41,8 @@ int cvDepthOf(cImgType::ImageTypes t)
     case cImgType::UInt16: return CV_16U;
     case cImgType::SInt8: return CV_8S;
     case cImgType::SInt16: return CV_16S;
-    case cImgType::SInt32: return CV_32S;
+    // UInt32 frames hold values below 2^31, which OpenCV's signed view reads alike.
+    case cImgType::SInt32: case cImgType::UInt32: return CV_32S;
     case cImgType::Float32: return CV_32F;
     default: return CV_64F;
     }
@@ -60,6 +61,7 @@ cImg frame(cImgType::ImageTypes t)
             case cImgType::SInt8: img.getLine<signed char>(y)[x] = (signed char)(s * 120); break;
             case cImgType::SInt16: img.getLine<short>(y)[x] = short(s * 150); break;
             case cImgType::SInt32: img.getLine<int>(y)[x] = int(s * 1.2e6); break;
+            case cImgType::UInt32: img.getLine<unsigned int>(y)[x] = unsigned(std::fabs(s) * 1.2e6); break;
             case cImgType::Float32: img.getLine<float>(y)[x] = float(0.5 + 0.6 * s); break;
             default: img.getLine<double>(y)[x] = 1.1 * s; break;
             }
@@ -89,6 +91,7 @@ const DisplayCase kDisplays[] = {
     {"Float32_0_1", cImgType::Float32, 0, 1},
     {"Float64_-1_1", cImgType::Float64, -1, 1},
     {"SInt32_-1e6_1e6", cImgType::SInt32, -1e6, 1e6},
+    {"UInt32_0_1e6", cImgType::UInt32, 0, 1e6},
     {"UInt16_auto", cImgType::UInt16, 0, 65535, true},
     {"SInt16_auto", cImgType::SInt16, -32768, 32767, true},
     {"Float32_auto", cImgType::Float32, 0, 1, true},
