@@ -289,12 +289,25 @@ bool cProject::supportsPause() const
 
 int cProjectPrivate::countEnabledSources()
 {
+    ++m_sourceRecounts;
     m_enabledSources.clear();
     for (auto it = m_dataSources.constBegin(); it != m_dataSources.constEnd(); ++it) {
         if (it.key()->isEnabled())
             m_enabledSources.insert(it.key());
     }
     return m_enabledSources.size();
+}
+
+void cProjectPrivate::sourceEnableChanged(cDataSourceStation* i_source)
+{
+    // Only the project's own sources count, as in the full count.
+    if (m_dataSources.contains(i_source)) {
+        if (i_source->isEnabled())
+            m_enabledSources.insert(i_source);
+        else
+            m_enabledSources.remove(i_source);
+    }
+    emit cProjectManager::instance().dataSourceCountChanged(unsigned(m_enabledSources.size()));
 }
 
 void cProjectPrivate::stopSources()

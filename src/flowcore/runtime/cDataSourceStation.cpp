@@ -1,5 +1,6 @@
 #include "flowcore/cDataSourceStation.h"
 
+#include "runtime/cProjectPrivate.h"
 #include "runtime/runtimeSupport.h"
 
 #include "flowcore/SEHException.h"
@@ -84,8 +85,8 @@ void cDataSourceStation::destroy()
 void cDataSourceStation::enableChanged(bool i_on)
 {
     cStation::enableChanged(i_on);
-    if (cProject* project = getProject())
-        project->dataSourceEnabeled();
+    if (cProjectPrivate* runtime = cProjectPrivate::of(getProject()))
+        runtime->sourceEnableChanged(this);
 }
 
 void cDataSourceStation::freeze(bool i_freeze)

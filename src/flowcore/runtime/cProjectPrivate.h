@@ -286,6 +286,12 @@ public:
     int getFinishedSources() const { return m_finishedSources; }
     // Ports whose receiver or sender lists were rebuilt, over the runtime's life.
     qint64 getPortResets() const { return m_portResets; }
+    // A source's toggle changes its own entry of the enabled set and gives
+    // out the count; walking every source per toggle made reading a graph
+    // with many disabled sources quadratic.
+    void sourceEnableChanged(cDataSourceStation* i_source);
+    // Walks over every source to count the enabled ones, over the runtime's life.
+    qint64 getSourceRecounts() const { return m_sourceRecounts; }
     int getStartedSources() const { return m_startedSources; }
 
     // The watchdog ticks ("watchdog/timeout" was above 0 at construction).
@@ -420,6 +426,7 @@ private:
     // one rebuild is queued for the whole burst of edits.
     bool m_portsStale = false;
     qint64 m_portResets = 0;
+    qint64 m_sourceRecounts = 0;
     int m_finishedSources = 0;
     int m_startedSources = 0;
     QTimer m_autosaveTimer;

@@ -92,6 +92,41 @@ TEST_F(ProjectTest, TheSourceTableAnswersPauseAndPaths)
     }
 }
 
+// The enabled count follows each source's toggle without a walk over every
+// source: reading a graph of many disabled sources stays linear.
+TEST_F(ProjectTest, ASourceToggledChangesOnlyItsOwnEntryOfTheEnabledCount)
+{
+    const qint64 recounts = runtime()->getSourceRecounts();
+    QSignalSpy count(&cProjectManager::instance(), &cProjectManager::dataSourceCountChanged);
+    QList<cStation*> sources;
+    for (int n = 0; n < 40; ++n)
+        sources.append(add(QStringLiteral("runtimeTest/source"), QStringLiteral("s%1").arg(n),
+                           n % 4 == 0 ? "{enabled = false;}" : "{}"));
+    ASSERT_FALSE(count.isEmpty());
+    EXPECT_EQ(count.last().at(0).toUInt(), 30u);
+    struct Step
+    {
+        const char* name;
+        int source;
+        bool on;
+        unsigned int enabled;
+    };
+    const Step steps[] = {
+        {"an enabled one off", 1, false, 29},
+        {"a disabled one on", 0, true, 30},
+        {"the same one on again", 0, true, 30},
+        {"another off", 39, false, 29},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        sources[step.source]->setEnabled(step.on);
+        EXPECT_EQ(count.last().at(0).toUInt(), step.enabled);
+    }
+    project->removeChild(sources[2]);
+    EXPECT_EQ(count.last().at(0).toUInt(), 28u);
+    EXPECT_EQ(runtime()->getSourceRecounts(), recounts);
+}
+
 TEST_F(ProjectTest, WithoutRecordersRecordingStartsAtOnceAndNothingRecords)
 {
     QSignalSpy started(project, &cProject::recordingStarted);
