@@ -4,6 +4,7 @@
 // holds at most one entry per pixel; it lives in the caller's buffer with
 // one flag byte per pixel.
 #include "image.h"
+#include "offgrid.h"
 
 #include <ipp/ippi.h>
 
@@ -60,16 +61,8 @@ const Offset kInf[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}};
 const Offset kL1[] = {{0, -1}, {-1, 0}};
 
 template <bool Dilate, typename T>
-IppStatus reconstruct(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, void* pBuf, IppiNorm norm)
+IppStatus reconstructRows(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, void* pBuf, IppiNorm norm)
 {
-    if (!src || !dst || !pBuf)
-        return ippStsNullPtrErr;
-    if (checkRoi(roi) || static_cast<long long>(roi.width) * roi.height > INT_MAX)
-        return ippStsSizeErr;
-    if (!stepHolds(srcStep, roi, sizeof(T)) || !stepHolds(dstStep, roi, sizeof(T)))
-        return ippStsStepErr;
-    if (norm != ippiNormInf && norm != ippiNormL1)
-        return ippStsBadArgErr;
     const int w = roi.width, h = roi.height;
     const Offset* causal = norm == ippiNormInf ? kInf : kL1;
     const int nCausal = norm == ippiNormInf ? 4 : 2;
@@ -145,6 +138,26 @@ IppStatus reconstruct(const T* src, int srcStep, T* dst, int dstStep, IppiSize r
         }
     }
     return ippStsNoErr;
+}
+
+// The reconstruction with its checks; a mask or marker with rows off the
+// element grid goes through aligned copies.
+template <bool Dilate, typename T>
+IppStatus reconstruct(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, void* pBuf, IppiNorm norm)
+{
+    if (!src || !dst || !pBuf)
+        return ippStsNullPtrErr;
+    if (checkRoi(roi) || static_cast<long long>(roi.width) * roi.height > INT_MAX)
+        return ippStsSizeErr;
+    if (!stepHolds(srcStep, roi, sizeof(T)) || !stepHolds(dstStep, roi, sizeof(T)))
+        return ippStsStepErr;
+    if (norm != ippiNormInf && norm != ippiNormL1)
+        return ippStsBadArgErr;
+    if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+        return onAlignedCopies(src, srcStep, 1, dst, dstStep, 1, roi, Around{0, 0, 0, 0}, [=](const T* s, int ss, T* d, int ds) {
+            return reconstructRows<Dilate>(s, ss, d, ds, roi, pBuf, norm);
+        });
+    return reconstructRows<Dilate>(src, srcStep, dst, dstStep, roi, pBuf, norm);
 }
 
 } // namespace
