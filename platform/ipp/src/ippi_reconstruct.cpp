@@ -60,9 +60,22 @@ struct Offset
 const Offset kInf[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}};
 const Offset kL1[] = {{0, -1}, {-1, 0}};
 
+// A mask or marker with rows off the element grid goes through aligned copies.
 template <bool Dilate, typename T>
-IppStatus reconstructRows(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, void* pBuf, IppiNorm norm)
+IppStatus reconstruct(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, void* pBuf, IppiNorm norm)
 {
+    if (!src || !dst || !pBuf)
+        return ippStsNullPtrErr;
+    if (checkRoi(roi) || static_cast<long long>(roi.width) * roi.height > INT_MAX)
+        return ippStsSizeErr;
+    if (!stepHolds(srcStep, roi, sizeof(T)) || !stepHolds(dstStep, roi, sizeof(T)))
+        return ippStsStepErr;
+    if (norm != ippiNormInf && norm != ippiNormL1)
+        return ippStsBadArgErr;
+    if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+        return onAlignedCopies(src, srcStep, 1, dst, dstStep, 1, roi, Around{0, 0, 0, 0}, [=](const T* s, int ss, T* d, int ds) {
+            return reconstruct<Dilate>(s, ss, d, ds, roi, pBuf, norm);
+        });
     const int w = roi.width, h = roi.height;
     const Offset* causal = norm == ippiNormInf ? kInf : kL1;
     const int nCausal = norm == ippiNormInf ? 4 : 2;
@@ -138,26 +151,6 @@ IppStatus reconstructRows(const T* src, int srcStep, T* dst, int dstStep, IppiSi
         }
     }
     return ippStsNoErr;
-}
-
-// The reconstruction with its checks; a mask or marker with rows off the
-// element grid goes through aligned copies.
-template <bool Dilate, typename T>
-IppStatus reconstruct(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, void* pBuf, IppiNorm norm)
-{
-    if (!src || !dst || !pBuf)
-        return ippStsNullPtrErr;
-    if (checkRoi(roi) || static_cast<long long>(roi.width) * roi.height > INT_MAX)
-        return ippStsSizeErr;
-    if (!stepHolds(srcStep, roi, sizeof(T)) || !stepHolds(dstStep, roi, sizeof(T)))
-        return ippStsStepErr;
-    if (norm != ippiNormInf && norm != ippiNormL1)
-        return ippStsBadArgErr;
-    if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
-        return onAlignedCopies(src, srcStep, 1, dst, dstStep, 1, roi, Around{0, 0, 0, 0}, [=](const T* s, int ss, T* d, int ds) {
-            return reconstructRows<Dilate>(s, ss, d, ds, roi, pBuf, norm);
-        });
-    return reconstructRows<Dilate>(src, srcStep, dst, dstStep, roi, pBuf, norm);
 }
 
 } // namespace
