@@ -293,25 +293,28 @@ inline IppStatus complexToPackRows(const Ipp32fc* pSrc, int srcStep, IppiSize si
     return ippStsNoErr;
 }
 
-// The conversions with their checks, off the grid through aligned copies.
-inline IppStatus packToComplex(const Ipp32f* pSrc, IppiSize size, int srcStep, Ipp32fc* pDst, int dstStep)
+// A conversion between the packed form and a complex image with its
+// checks; images with rows off the element grid go through aligned copies.
+template <typename S, typename D, typename Rows>
+inline IppStatus converted(const S* pSrc, int srcStep, D* pDst, int dstStep, IppiSize size, Rows rows)
 {
-    if (IppStatus st = checkPair(pSrc, srcStep, 4, pDst, dstStep, 8, size))
+    if (IppStatus st = checkPair(pSrc, srcStep, int(sizeof(S)), pDst, dstStep, int(sizeof(D)), size))
         return st;
     if (!rowsOnGrid(pSrc, srcStep) || !rowsOnGrid(pDst, dstStep))
-        return onAlignedCopies(pSrc, srcStep, 1, pDst, dstStep, 1, size, Around{0, 0, 0, 0},
-                               [size](const Ipp32f* a, int as, Ipp32fc* d, int ds) { return packToComplexRows(a, size, as, d, ds); });
-    return packToComplexRows(pSrc, size, srcStep, pDst, dstStep);
+        return onAlignedCopies(pSrc, srcStep, 1, pDst, dstStep, 1, size, Around{0, 0, 0, 0}, rows);
+    return rows(pSrc, srcStep, pDst, dstStep);
+}
+
+inline IppStatus packToComplex(const Ipp32f* pSrc, IppiSize size, int srcStep, Ipp32fc* pDst, int dstStep)
+{
+    return converted(pSrc, srcStep, pDst, dstStep, size,
+                     [size](const Ipp32f* a, int as, Ipp32fc* d, int ds) { return packToComplexRows(a, size, as, d, ds); });
 }
 
 inline IppStatus complexToPack(const Ipp32fc* pSrc, int srcStep, IppiSize size, Ipp32f* pDst, int dstStep)
 {
-    if (IppStatus st = checkPair(pSrc, srcStep, 8, pDst, dstStep, 4, size))
-        return st;
-    if (!rowsOnGrid(pSrc, srcStep) || !rowsOnGrid(pDst, dstStep))
-        return onAlignedCopies(pSrc, srcStep, 1, pDst, dstStep, 1, size, Around{0, 0, 0, 0},
-                               [size](const Ipp32fc* a, int as, Ipp32f* d, int ds) { return complexToPackRows(a, as, size, d, ds); });
-    return complexToPackRows(pSrc, srcStep, size, pDst, dstStep);
+    return converted(pSrc, srcStep, pDst, dstStep, size,
+                     [size](const Ipp32fc* a, int as, Ipp32f* d, int ds) { return complexToPackRows(a, as, size, d, ds); });
 }
 
 } // namespace fourier
