@@ -333,6 +333,13 @@ IppStatus dct(decltype(&ippiDCTFwd_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* 
                                            [&](const IppiDCTFwdSpec_32f* s, Ipp8u* b) { return f(a, as, d, ds, s, b); });
 }
 
+IppStatus dct(decltype(&ippiDCTInv_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
+{
+    return transformed<IppiDCTInvSpec_32f>([r](int* s, int* i, int* b) { return ippiDCTInvGetSize_32f(r, s, i, b); },
+                                           [r](IppiDCTInvSpec_32f* s, Ipp8u* i) { return ippiDCTInvInit_32f(s, r, i); },
+                                           [&](const IppiDCTInvSpec_32f* s, Ipp8u* b) { return f(a, as, d, ds, s, b); });
+}
+
 // The FFT over the largest block of powers of two inside the source.
 IppStatus fft(decltype(&ippiFFTFwd_RToPack_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
 {
@@ -410,29 +417,50 @@ IppStatus lookUp(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize,
     return f(a, as, d, ds, r, sp);
 }
 
-// The squared integral beside the integral, one row and one column larger.
-IppStatus squaredIntegral(decltype(&ippiSqrIntegral_8u32f64f_C1R) f, const Ipp8u* a, int as, Ipp32f* d, int ds, IppiSize r,
-                          Outcome& o)
+// The squared integral beside the integral, each one row and one column
+// larger than the source (laid out as a), the integral laid out as d, the
+// squares as b.
+template <typename D>
+Case squaredIntegral(const char* name, IppStatus (*f)(const Ipp8u*, int, D*, int, Ipp64f*, int, IppiSize, D, Ipp64f))
 {
-    const int w = r.width + 1, h = r.height + 1;
-    std::vector<Ipp64f> sqr(static_cast<size_t>(w) * h);
-    const IppStatus st = f(a, as, d, ds, sqr.data(), w * 8, r, 1.0f, 2.0);
-    for (Ipp64f v : sqr)
-        collectValue(v, o);
-    return st;
+    return {name, [f](int w, Layout a, Layout b, Layout d) {
+                Plane<Ipp8u> s(w, kHeight, 1, a.pad, a.lead);
+                Plane<D> o(w + 1, kHeight + 1, 1, d.pad, d.lead);
+                Plane<Ipp64f> q(w + 1, kHeight + 1, 1, b.pad, b.lead);
+                fill(s, 1);
+                fill(o, 3);
+                fill(q, 2);
+                Outcome r;
+                r.status = f(s.data(), s.step, o.data(), o.step, q.data(), q.step, s.roi(), D(1), 2.0);
+                collect(o, r);
+                collect(q, r);
+                collect(s, r);
+                return r;
+            }};
 }
 
-// The standard deviation under a 2 x 2 rectangle, from the source (a pixel
-// around it included) as the integral and made-up squares as doubles.
-IppStatus rectStdDev(decltype(&ippiRectStdDev_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
+// The standard deviation under a 2 x 2 rectangle from an integral (laid
+// out as a) and made-up squares (as b), each a row and a column larger
+// than the destination (as d).
+template <typename T>
+Case rectStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp64f*, int, Ipp32f*, int, IppiSize, IppiRect))
 {
-    const IppiSize in{r.width + 1, r.height + 1};
-    std::vector<Ipp64f> sqr(static_cast<size_t>(in.width) * in.height);
-    for (int y = 0; y < in.height; ++y)
-        for (int x = 0; x < in.width; ++x)
-            sqr[static_cast<size_t>(y) * in.width + x] = (x + 1) * (y + 2) * 3.5;
-    const auto* corner = reinterpret_cast<const Ipp32f*>(reinterpret_cast<const Ipp8u*>(a) - as - 4);
-    return f(corner, as, sqr.data(), in.width * 8, d, ds, r, {0, 0, 1, 1});
+    return {name, [f](int w, Layout a, Layout b, Layout d) {
+                Plane<T> s(w + 1, kHeight + 1, 1, a.pad, a.lead);
+                Plane<Ipp64f> q(w + 1, kHeight + 1, 1, b.pad, b.lead);
+                Plane<Ipp32f> o(w, kHeight, 1, d.pad, d.lead);
+                fill(s, 1);
+                fill(o, 3);
+                for (int y = 0; y < q.height; ++y)
+                    for (int x = 0; x < q.width; ++x)
+                        q.set(x, y, 0, (x + 1) * (y + 2) * 3.5);
+                Outcome r;
+                r.status = f(s.data(), s.step, q.data(), q.step, o.data(), o.step, o.roi(), {0, 0, 1, 1});
+                collect(o, r);
+                collect(s, r);
+                collect(q, r);
+                return r;
+            }};
 }
 
 // Packed RGB bytes from a palette of 2^16 entries.
@@ -761,8 +789,8 @@ const std::vector<Case>& cases()
         ANY_GROWN(Ipp16u, Ipp8u, 200, 0, palette(ippiLUTPalette_16u24u_C1R, a, as, d, ds, r)),
         ONITSELF(Ipp16u, ippiLabelMarkers_16u_C1IR(d, ds, r, 1, 60000, ippiNormL1, &labels(), scratch())),
         // Squared integrals and deviations under a rectangle.
-        ANY_GROWN(Ipp8u, Ipp32f, 1, 1, squaredIntegral(ippiSqrIntegral_8u32f64f_C1R, a, as, d, ds, r, o)),
-        ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 1, rectStdDev(ippiRectStdDev_32f_C1R, a, as, d, ds, r)),
+        squaredIntegral<Ipp32f>("ippiSqrIntegral_8u32f64f_C1R", ippiSqrIntegral_8u32f64f_C1R),
+        rectStdDev<Ipp32f>("ippiRectStdDev_32f_C1R", ippiRectStdDev_32f_C1R),
         // Specifications, blocks and lists of their own.
         ANY_GROWN(Ipp16u, Ipp16u, 3, 2,
                   resized<Ipp16u>(plainInit<ippiResizeLinearInit_16u>, ippiResizeLinear_16u_C1R, ippLinear, 0, a, as, d, ds, r, 3, 2)),
@@ -862,6 +890,10 @@ const std::vector<Case>& cases()
         // Bitwise with a constant into a destination.
         UNARY(Ipp16u, Ipp16u, ippiXorC_16u_C1R(s, ss, 0x5A3C, d, ds, r)),
         UNARY(Ipp32s, Ipp32s, ippiXorC_32s_C1R(s, ss, 0x5A3C0F01, d, ds, r)),
+        // The remaining forms of the transforms, integrals and deviations.
+        ANY(Ipp32f, Ipp32f, dct(ippiDCTInv_32f_C1R, a, as, d, ds, r)),
+        squaredIntegral<Ipp32s>("ippiSqrIntegral_8u32s64f_C1R", ippiSqrIntegral_8u32s64f_C1R),
+        rectStdDev<Ipp32s>("ippiRectStdDev_32s32f_C1R", ippiRectStdDev_32s32f_C1R),
     };
     return all;
 }
@@ -898,12 +930,6 @@ bool stillLoadsTyped(const std::string& entry)
         // Neighbourhood filters and the rows they share.
         "FilterBoxBorder", "FilterMaxBorder", "FilterMinBorder", "FilterSobel", "FilterPrewitt", "FilterScharr",
         "FilterRoberts", "FilterLowpassBorder", "FilterHipassBorder",
-        // Transforms and complex packs.
-        "DFTFwd", "DFTInv", "FFTFwd", "FFTInv", "DCTFwd", "CplxExtendToPack", "PackToCplxExtend",
-        // Morphology, segmentation and distances.
-        "MorphReconstruct", "MarkSpeckles", "BoundSegments", "SegmentWatershed", "LabelMarkers", "FastMarching",
-        // Squared integrals and deviations under a rectangle.
-        "SqrIntegral", "RectStdDev",
         // Look-ups and colour keys.
         "LUT_16", "LUT_32f", "CompColorKey"};
     for (const char* f : kFamilies)
