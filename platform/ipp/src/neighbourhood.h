@@ -9,6 +9,7 @@
 // (x, y), so the loops never test a border.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 
 #include <ipp/ippi.h>
 
@@ -267,6 +268,26 @@ IppStatus checkBordered(const S* src, int srcStep, int srcPixel, const D* dst, i
     if (ruleOf(border) < 0)
         return ippStsBorderErr;
     return buffer ? ippStsNoErr : ippStsNullPtrErr;
+}
+
+// Whether a row of the source or the destination is off the element grid.
+template <typename S, typename D>
+inline bool rowsOffGrid(const S* src, int srcStep, const D* dst, int dstStep)
+{
+    return !rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep);
+}
+
+// A bordered filter's call(src, srcStep, dst, dstStep) on aligned copies of
+// a region with rows off the element grid (after the filter's checks): the
+// copied source holds the rows above and below the ROI that the in-memory
+// flags let the filter read, and no more (the caller's memory may end
+// there). The filter's loops then load every element as its type.
+template <typename S, typename D, typename Call>
+IppStatus onAlignedRows(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi, int channels, Margins m, int border,
+                        Call call)
+{
+    const Around around{0, (border & ippBorderInMemTop) ? m.top : 0, 0, (border & ippBorderInMemBottom) ? m.bottom : 0};
+    return onAlignedCopies(src, srcStep, channels, dst, dstStep, channels, roi, around, call);
 }
 
 // The padded rows of a separable pass without copying them: padded row py
@@ -1022,6 +1043,10 @@ IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSiz
     if (!value || !kernel)
         return ippStsNullPtrErr;
     const Margins m = centred(kw, kh);
+    if (rowsOffGrid(src, srcStep, dst, dstStep))
+        return onAlignedRows(src, srcStep, dst, dstStep, roi, channels, m, border, [&](const T* s, int ss, D* d, int ds) {
+            return filterBordered<Acc>(s, ss, d, ds, roi, channels, kernel, kw, kh, border, value, buffer, finish);
+        });
     T* plane = reinterpret_cast<T*>(aligned(buffer));
     static_assert(sizeof(Acc) <= kLaneBytes, "a sum fits a scratch lane");
     Acc* acc = reinterpret_cast<Acc*>(scratchOf(plane, roi, m, channels, 0));
