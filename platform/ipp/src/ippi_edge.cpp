@@ -92,10 +92,6 @@ IppStatus separableEdge(const Kernel& kernel, const T* src, int srcStep, D* dst,
         return st;
     const int n = kernel.size;
     const Margins m = centred(n, n);
-    if (rowsOffGrid(src, srcStep, dst, dstStep))
-        return onAlignedRows(src, srcStep, dst, dstStep, roi, 1, m, border, [&](const T* s, int ss, D* d, int ds) {
-            return separableEdge<Acc>(kernel, s, ss, d, ds, roi, border, value, buffer);
-        });
     T* plane = reinterpret_cast<T*>(aligned(buffer));
     const RowSources<T> rows(src, srcStep, roi, 1, m, border, &value, plane);
     Acc across[5], down[5];
@@ -166,10 +162,6 @@ IppStatus oneWayEdge(const Ipp8u* src, int srcStep, Ipp16s* dst, int dstStep, Ip
     if (IppStatus st = checkBordered(src, srcStep, 1, dst, dstStep, int(sizeof(Ipp16s)), roi, border, buffer))
         return st;
     const Margins m = centred(W::n, W::n);
-    if (rowsOffGrid(src, srcStep, dst, dstStep))
-        return onAlignedRows(src, srcStep, dst, dstStep, roi, 1, m, border, [&](const Ipp8u* s, int ss, Ipp16s* d, int ds) {
-            return oneWayEdge<W>(s, ss, d, ds, roi, border, value, buffer);
-        });
     const RowSources<Ipp8u> rows(src, srcStep, roi, 1, m, border, &value, aligned(buffer));
     const int rule = ruleOf(border);
     onWidestIsa([&](auto) {
@@ -214,6 +206,13 @@ IppStatus edge(Edge which, const T* src, int srcStep, D* dst, int dstStep, IppiS
             return st;
         return ippStsMaskSizeErr;
     }
+    // A region with rows off the element grid whose arguments hold runs on
+    // aligned copies. Here, not in the rows' functions: there a second call
+    // kept them from being inlined, and the byte rows lost a little.
+    if (rowsOffGrid(src, srcStep, dst, dstStep)
+        && checkBordered(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(D)), roi, border, buffer) == ippStsNoErr)
+        return onAlignedRows(src, srcStep, dst, dstStep, roi, 1, centred(kernel.size, kernel.size), border,
+                             [=](const T* s, int ss, D* d, int ds) { return edge(which, s, ss, d, ds, roi, mask, border, value, buffer); });
     if constexpr (std::is_floating_point<T>::value)
         return filterBordered<double>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
                                       buffer, [](double s) { return static_cast<D>(s); });

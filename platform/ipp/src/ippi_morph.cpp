@@ -120,7 +120,7 @@ IppStatus run(int kind, const T* src, int srcStep, T* dst, int dstStep, IppiSize
     // goes through aligned copies.
     if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
         return onAlignedCopies(src, srcStep, Channels, dst, dstStep, Channels, roi, Around{0, 0, 0, 0},
-                               [&](const T* s, int ss, T* d, int ds) {
+                               [=](const T* s, int ss, T* d, int ds) {
                                    return run<T, Channels>(kind, s, ss, d, ds, roi, border, value, pSpec, pBuffer, op);
                                });
     const int type = CV_MAKETYPE(depthOf<T>(), Channels);

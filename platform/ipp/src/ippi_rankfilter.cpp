@@ -116,7 +116,7 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
         return st;
     const Margins m = centred(mask.width, mask.height);
     if (rowsOffGrid(src, srcStep, dst, dstStep))
-        return onAlignedRows(src, srcStep, dst, dstStep, roi, channels, m, border, [&](const T* s, int ss, T* d, int ds) {
+        return onAlignedRows(src, srcStep, dst, dstStep, roi, channels, m, border, [=](const T* s, int ss, T* d, int ds) {
             return rank<T, IsMax>(s, ss, d, ds, roi, mask, border, value, channels, buffer);
         });
     const RowSources<T> rows(src, srcStep, roi, channels, m, border, value, plane);
@@ -244,7 +244,7 @@ IppStatus box(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ippi
         return st;
     const Margins m = centred(mask.width, mask.height);
     if (rowsOffGrid(src, srcStep, dst, dstStep))
-        return onAlignedRows(src, srcStep, dst, dstStep, roi, channels, m, border, [&](const T* s, int ss, T* d, int ds) {
+        return onAlignedRows(src, srcStep, dst, dstStep, roi, channels, m, border, [=](const T* s, int ss, T* d, int ds) {
             return box(s, ss, d, ds, roi, mask, border, value, channels, buffer);
         });
     const RowSources<T> rows(src, srcStep, roi, channels, m, border, value, plane);

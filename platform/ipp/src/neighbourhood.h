@@ -305,8 +305,16 @@ public:
         : m_src(src), m_srcStep(srcStep), m_roi(roi), m_channels(channels), m_margins(m), m_border(border), m_value(value),
           m_constLine(constLine)
     {
-        for (int x = 0; x < roi.width; ++x)
-            std::memcpy(constLine + static_cast<std::size_t>(x) * channels, value, sizeof(T) * channels);
+        // The value's pixel, then the line doubled from its start: a few
+        // block copies, where a copy per pixel cost a call each when the
+        // channels are not known here.
+        const std::size_t total = static_cast<std::size_t>(roi.width) * channels;
+        std::memcpy(constLine, value, sizeof(T) * channels);
+        for (std::size_t done = channels; done < total;) {
+            const std::size_t n = std::min(done, total - done);
+            std::memcpy(constLine + done, constLine, sizeof(T) * n);
+            done += n;
+        }
     }
 
     const T* row(int py) const
@@ -1044,7 +1052,7 @@ IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSiz
         return ippStsNullPtrErr;
     const Margins m = centred(kw, kh);
     if (rowsOffGrid(src, srcStep, dst, dstStep))
-        return onAlignedRows(src, srcStep, dst, dstStep, roi, channels, m, border, [&](const T* s, int ss, D* d, int ds) {
+        return onAlignedRows(src, srcStep, dst, dstStep, roi, channels, m, border, [=](const T* s, int ss, D* d, int ds) {
             return filterBordered<Acc>(s, ss, d, ds, roi, channels, kernel, kw, kh, border, value, buffer, finish);
         });
     T* plane = reinterpret_cast<T*>(aligned(buffer));
