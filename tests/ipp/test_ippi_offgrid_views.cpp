@@ -215,6 +215,36 @@ Case any(const char* name, AnyCall<S, D> f, int dw = 0, int dh = 0, int border =
             }};
 }
 
+template <typename S, typename D>
+using GradientFn = IppStatus (*)(const S*, int, D*, int, D*, int, D*, int, Ipp32f*, int, IppiSize, IppiMaskSize, IppNormType,
+                                 IppiBorderType, S, Ipp8u*);
+Ipp8u* scratch();
+
+// The gradient vector from a source laid out as a (with two pixels on
+// every side, for borders read from memory) into its four outputs: the
+// derivatives and the magnitude laid out as d, the second derivative and
+// the angle as b.
+template <typename S, typename D>
+Case gradient(const char* name, GradientFn<S, D> f, IppiMaskSize mask, IppNormType norm, IppiBorderType border)
+{
+    return {name, [=](int w, Layout a, Layout b, Layout d) {
+                Plane<S> s(w + 4, kHeight + 4, 1, a.pad, a.lead);
+                Plane<D> gx(w, kHeight, 1, d.pad, d.lead), gy(w, kHeight, 1, b.pad, b.lead), mag(w, kHeight, 1, d.pad, d.lead);
+                Plane<Ipp32f> angle(w, kHeight, 1, b.pad, b.lead);
+                fill(s, 1);
+                const auto* p = reinterpret_cast<const S*>(s.bytes.data() + s.offset(2, 2, 0));
+                Outcome r;
+                r.status = f(p, s.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step, angle.data(), angle.step,
+                             {w, kHeight}, mask, norm, border, S(3), scratch());
+                collect(gx, r);
+                collect(gy, r);
+                collect(mag, r);
+                collect(angle, r);
+                collect(s, r);
+                return r;
+            }};
+}
+
 // Scratch for the calls that take a work buffer, larger than any of them asks for here.
 Ipp8u* scratch()
 {
@@ -942,6 +972,17 @@ const std::vector<Case>& cases()
         ONITSELF(Ipp32f, ippiMarkSpeckles_32f_C1IR(d, ds, r, 7.0f, 4, 0.5f, ippiNormL1, scratch())),
         ONITSELF(Ipp16u, ippiBoundSegments_16u_C1IR(d, ds, r, 9, ippiNormL1)),
         ANY(Ipp8u, Ipp16u, ippiSegmentWatershed_8u16u_C1IR(a, as, d, ds, r, ippiNormL1, 0, scratch())),
+        // Gradient vectors into words and floats.
+        gradient<Ipp8u, Ipp16s>("ippiGradientVectorSobel_8u16s_C1R", ippiGradientVectorSobel_8u16s_C1R, ippMskSize3x3, ippNormL1,
+                                ippBorderRepl),
+        gradient<Ipp16u, Ipp32f>("ippiGradientVectorScharr_16u32f_C1R", ippiGradientVectorScharr_16u32f_C1R, ippMskSize3x3, ippNormL2,
+                                 kReplInMem),
+        gradient<Ipp16s, Ipp32f>("ippiGradientVectorPrewitt_16s32f_C1R", ippiGradientVectorPrewitt_16s32f_C1R, ippMskSize3x3,
+                                 ippNormL1, ippBorderConst),
+        gradient<Ipp32f, Ipp32f>("ippiGradientVectorSobel_32f_C1R", ippiGradientVectorSobel_32f_C1R, ippMskSize5x5, ippNormL2,
+                                 ippBorderRepl),
+        gradient<Ipp32f, Ipp32f>("ippiGradientVectorScharr_32f_C1R", ippiGradientVectorScharr_32f_C1R, ippMskSize3x3, ippNormL1,
+                                 kReplInMem),
         // Morphology of floats.
         ANY(Ipp32f, Ipp32f, morphed(ippiDilateBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
         ANY(Ipp32f, Ipp32f, morphed(ippiErodeBorder_32f_C1R, ippBorderConst, a, as, d, ds, r)),
