@@ -215,27 +215,25 @@ Case any(const char* name, AnyCall<S, D> f, int dw = 0, int dh = 0, int border =
             }};
 }
 
+// The gradient vector from a source of `channels` laid out as a (with two
+// pixels on every side, for borders read from memory) into its four
+// outputs: the derivatives and the magnitude laid out as d, the second
+// derivative and the angle as b.
 template <typename S, typename D>
-using GradientFn = IppStatus (*)(const S*, int, D*, int, D*, int, D*, int, Ipp32f*, int, IppiSize, IppiMaskSize, IppNormType,
-                                 IppiBorderType, S, Ipp8u*);
-Ipp8u* scratch();
+using GradientCall = std::function<IppStatus(const S*, int, D*, int, D*, int, D*, int, Ipp32f*, int, IppiSize)>;
 
-// The gradient vector from a source laid out as a (with two pixels on
-// every side, for borders read from memory) into its four outputs: the
-// derivatives and the magnitude laid out as d, the second derivative and
-// the angle as b.
 template <typename S, typename D>
-Case gradient(const char* name, GradientFn<S, D> f, IppiMaskSize mask, IppNormType norm, IppiBorderType border)
+Case gradient(const char* name, GradientCall<S, D> f, int channels = 1)
 {
     return {name, [=](int w, Layout a, Layout b, Layout d) {
-                Plane<S> s(w + 4, kHeight + 4, 1, a.pad, a.lead);
+                Plane<S> s(w + 4, kHeight + 4, channels, a.pad, a.lead);
                 Plane<D> gx(w, kHeight, 1, d.pad, d.lead), gy(w, kHeight, 1, b.pad, b.lead), mag(w, kHeight, 1, d.pad, d.lead);
                 Plane<Ipp32f> angle(w, kHeight, 1, b.pad, b.lead);
                 fill(s, 1);
                 const auto* p = reinterpret_cast<const S*>(s.bytes.data() + s.offset(2, 2, 0));
                 Outcome r;
                 r.status = f(p, s.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step, angle.data(), angle.step,
-                             {w, kHeight}, mask, norm, border, S(3), scratch());
+                             {w, kHeight});
                 collect(gx, r);
                 collect(gy, r);
                 collect(mag, r);
@@ -604,6 +602,10 @@ Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8
     binary<T>(#call, [](const T* a, int as, const T* b, int bs, T* d, int ds, IppiSize r) { return call; })
 #define INPLACE(T, call) inPlace<T>(#call, [](const T* s, int ss, T* d, int ds, IppiSize r) { return call; })
 #define ONITSELF(T, call) onItself<T>(#call, [](T* d, int ds, IppiSize r) { return call; })
+#define GRADIENT(S, D, n, call)                                                                                        \
+    gradient<S, D>(                                                                                                    \
+        #call,                                                                                                         \
+        [](const S* s, int ss, D* x, int xs, D* y, int ys, D* m, int ms, Ipp32f* t, int ts, IppiSize r) { return call; }, n)
 #define ANY_AROUND(S, D, dw, dh, border, ...)                                                                          \
     any<S, D>(                                                                                                         \
         #__VA_ARGS__,                                                                                                  \
@@ -628,6 +630,7 @@ Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8
 #define ONITSELF_N(T, n, call) onItself<T>(#call, [](T* d, int ds, IppiSize r) { return call; }, n)
 
 const Ipp16u kDivisors16u[3] = {3, 7, 1};
+const Ipp8u kValues8u[3] = {3, 200, 77};
 const IppiBorderType kReplInMem = IppiBorderType(ippBorderRepl | ippBorderInMemTop | ippBorderInMemBottom);
 const Ipp32f kMetrics32f[2] = {1.0f, 1.5f};
 const Ipp32s kMetrics32s[3] = {2, 3, 5};
@@ -973,16 +976,24 @@ const std::vector<Case>& cases()
         ONITSELF(Ipp16u, ippiBoundSegments_16u_C1IR(d, ds, r, 9, ippiNormL1)),
         ANY(Ipp8u, Ipp16u, ippiSegmentWatershed_8u16u_C1IR(a, as, d, ds, r, ippiNormL1, 0, scratch())),
         // Gradient vectors into words and floats.
-        gradient<Ipp8u, Ipp16s>("ippiGradientVectorSobel_8u16s_C1R", ippiGradientVectorSobel_8u16s_C1R, ippMskSize3x3, ippNormL1,
-                                ippBorderRepl),
-        gradient<Ipp16u, Ipp32f>("ippiGradientVectorScharr_16u32f_C1R", ippiGradientVectorScharr_16u32f_C1R, ippMskSize3x3, ippNormL2,
-                                 kReplInMem),
-        gradient<Ipp16s, Ipp32f>("ippiGradientVectorPrewitt_16s32f_C1R", ippiGradientVectorPrewitt_16s32f_C1R, ippMskSize3x3,
-                                 ippNormL1, ippBorderConst),
-        gradient<Ipp32f, Ipp32f>("ippiGradientVectorSobel_32f_C1R", ippiGradientVectorSobel_32f_C1R, ippMskSize5x5, ippNormL2,
-                                 ippBorderRepl),
-        gradient<Ipp32f, Ipp32f>("ippiGradientVectorScharr_32f_C1R", ippiGradientVectorScharr_32f_C1R, ippMskSize3x3, ippNormL1,
-                                 kReplInMem),
+        GRADIENT(Ipp8u, Ipp16s, 1,
+                 ippiGradientVectorSobel_8u16s_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL1, ippBorderRepl, 3,
+                                                   scratch())),
+        GRADIENT(Ipp8u, Ipp16s, 3,
+                 ippiGradientVectorScharr_8u16s_C3C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL2, kReplInMem,
+                                                      kValues8u, scratch())),
+        GRADIENT(Ipp16u, Ipp32f, 1,
+                 ippiGradientVectorScharr_16u32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL2, kReplInMem, 3,
+                                                     scratch())),
+        GRADIENT(Ipp16s, Ipp32f, 1,
+                 ippiGradientVectorPrewitt_16s32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL1, ippBorderConst,
+                                                      3, scratch())),
+        GRADIENT(Ipp32f, Ipp32f, 1,
+                 ippiGradientVectorSobel_32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize5x5, ippNormL2, ippBorderRepl, 3,
+                                                 scratch())),
+        GRADIENT(Ipp32f, Ipp32f, 1,
+                 ippiGradientVectorScharr_32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL1, kReplInMem, 3,
+                                                  scratch())),
         // Morphology of floats.
         ANY(Ipp32f, Ipp32f, morphed(ippiDilateBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
         ANY(Ipp32f, Ipp32f, morphed(ippiErodeBorder_32f_C1R, ippBorderConst, a, as, d, ds, r)),
@@ -1017,6 +1028,7 @@ const std::vector<Case>& cases()
 #undef BINARY
 #undef INPLACE
 #undef ONITSELF
+#undef GRADIENT
 #undef UNARY_N
 #undef ANY
 #undef ANY_GROWN
