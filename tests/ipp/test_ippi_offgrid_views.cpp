@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -214,6 +215,34 @@ Case any(const char* name, AnyCall<S, D> f, int dw = 0, int dh = 0, int border =
             }};
 }
 
+// The gradient vector from a source of `channels` laid out as a (with two
+// pixels on every side, for borders read from memory) into its four
+// outputs: the derivatives and the magnitude laid out as d, the second
+// derivative and the angle as b.
+template <typename S, typename D>
+using GradientCall = std::function<IppStatus(const S*, int, D*, int, D*, int, D*, int, Ipp32f*, int, IppiSize)>;
+
+template <typename S, typename D>
+Case gradient(const char* name, GradientCall<S, D> f, int channels = 1)
+{
+    return {name, [=](int w, Layout a, Layout b, Layout d) {
+                Plane<S> s(w + 4, kHeight + 4, channels, a.pad, a.lead);
+                Plane<D> gx(w, kHeight, 1, d.pad, d.lead), gy(w, kHeight, 1, b.pad, b.lead), mag(w, kHeight, 1, d.pad, d.lead);
+                Plane<Ipp32f> angle(w, kHeight, 1, b.pad, b.lead);
+                fill(s, 1);
+                const auto* p = reinterpret_cast<const S*>(s.bytes.data() + s.offset(2, 2, 0));
+                Outcome r;
+                r.status = f(p, s.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step, angle.data(), angle.step,
+                             {w, kHeight});
+                collect(gx, r);
+                collect(gy, r);
+                collect(mag, r);
+                collect(angle, r);
+                collect(s, r);
+                return r;
+            }};
+}
+
 // Scratch for the calls that take a work buffer, larger than any of them asks for here.
 Ipp8u* scratch()
 {
@@ -398,11 +427,10 @@ IppStatus remapped(IppStatus (*f)(const T*, IppiSize, int, IppiRect, const M*, i
     return f(a, r, as, {0, 0, r.width, r.height}, xm, ms, ym, ms, d, ds, r, how);
 }
 
-// A linear look-up over four levels.
-template <typename T, typename V>
-IppStatus lookUp(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize, const V**, const V**, int*, IppiLUT_Spec*),
-                 IppStatus (*f)(const T*, int, T*, int, IppiSize, IppiLUT_Spec*), IppDataType type, const V (&levels)[4],
-                 const V (&values)[4], const T* a, int as, T* d, int ds, IppiSize r)
+// A linear look-up over four levels, its specification handed to call.
+template <typename V, typename Call>
+IppStatus withLookUp(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize, const V**, const V**, int*, IppiLUT_Spec*),
+                     IppDataType type, const V (&levels)[4], const V (&values)[4], IppiSize r, Call call)
 {
     int n[1] = {4};
     int specSize = 0;
@@ -414,7 +442,63 @@ IppStatus lookUp(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize,
     const V* pl[1] = {levels};
     if (IppStatus st = init(ippLinear, ippC1, r, pv, pl, n, sp))
         return st;
-    return f(a, as, d, ds, r, sp);
+    return call(sp);
+}
+
+template <typename T, typename V>
+IppStatus lookUp(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize, const V**, const V**, int*, IppiLUT_Spec*),
+                 IppStatus (*f)(const T*, int, T*, int, IppiSize, IppiLUT_Spec*), IppDataType type, const V (&levels)[4],
+                 const V (&values)[4], const T* a, int as, T* d, int ds, IppiSize r)
+{
+    return withLookUp(init, type, levels, values, r, [&](IppiLUT_Spec* sp) { return f(a, as, d, ds, r, sp); });
+}
+
+template <typename T, typename V>
+IppStatus lookUpInPlace(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize, const V**, const V**, int*, IppiLUT_Spec*),
+                        IppStatus (*f)(T*, int, IppiSize, IppiLUT_Spec*), IppDataType type, const V (&levels)[4],
+                        const V (&values)[4], T* d, int ds, IppiSize r)
+{
+    return withLookUp(init, type, levels, values, r, [&](IppiLUT_Spec* sp) { return f(d, ds, r, sp); });
+}
+
+// The general kernel filter with a kernel of its own, three rows high and
+// up to three columns wide (no wider than the image).
+template <typename T>
+IppStatus kernelFiltered(IppStatus (*f)(const T*, int, T*, int, IppiSize, IppiBorderType, const T*, const IppiFilterBorderSpec*, Ipp8u*),
+                         IppDataType type, IppiBorderType border, const T* a, int as, T* d, int ds, IppiSize r)
+{
+    const IppiSize k{std::min(3, r.width), 3};
+    const Ipp32f weights[9] = {0.5f, -1.25f, 0.75f, 2.0f, 0.125f, -0.5f, 1.5f, 0.25f, -0.75f};
+    int specSize = 0, bufferSize = 0;
+    if (IppStatus st = ippiFilterBorderGetSize(k, r, type, ipp32f, 1, &specSize, &bufferSize))
+        return st;
+    std::vector<Ipp64f> spec(static_cast<size_t>(specSize) / 8 + 1);
+    auto* sp = reinterpret_cast<IppiFilterBorderSpec*>(spec.data());
+    if (IppStatus st = ippiFilterBorderInit_32f(weights, k, type, 1, ippRndNear, sp))
+        return st;
+    return f(a, as, d, ds, r, border, zero<T>(), sp, scratch());
+}
+
+// Morphology of floats with a 3 x 3 cross, its state made for the region.
+template <typename State>
+IppStatus morphed(IppStatus (*f)(const Ipp32f*, int, Ipp32f*, int, IppiSize, IppiBorderType, Ipp32f, const State*, Ipp8u*),
+                  IppiBorderType border, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
+{
+    static const Ipp8u cross[9] = {0, 1, 0, 1, 1, 1, 0, 1, 0};
+    constexpr bool advanced = std::is_same<State, IppiMorphAdvState>::value;
+    int specSize = 0, bufferSize = 0;
+    if (IppStatus st = (advanced ? ippiMorphAdvGetSize_32f_C1R : ippiMorphologyBorderGetSize_32f_C1R)(r, {3, 3}, &specSize, &bufferSize))
+        return st;
+    std::vector<Ipp64f> spec(static_cast<size_t>(specSize) / 8 + 1);
+    auto* sp = reinterpret_cast<State*>(spec.data());
+    IppStatus st = ippStsNoErr;
+    if constexpr (advanced)
+        st = ippiMorphAdvInit_32f_C1R(r, cross, {3, 3}, sp, scratch());
+    else
+        st = ippiMorphologyBorderInit_32f_C1R(r, cross, {3, 3}, sp, scratch());
+    if (st != ippStsNoErr)
+        return st;
+    return f(a, as, d, ds, r, border, 1.5f, sp, scratch());
 }
 
 // The squared integral beside the integral, each one row and one column
@@ -546,6 +630,10 @@ Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8
     binary<T>(#call, [](const T* a, int as, const T* b, int bs, T* d, int ds, IppiSize r) { return call; })
 #define INPLACE(T, call) inPlace<T>(#call, [](const T* s, int ss, T* d, int ds, IppiSize r) { return call; })
 #define ONITSELF(T, call) onItself<T>(#call, [](T* d, int ds, IppiSize r) { return call; })
+#define GRADIENT(S, D, n, call)                                                                                        \
+    gradient<S, D>(                                                                                                    \
+        #call,                                                                                                         \
+        [](const S* s, int ss, D* x, int xs, D* y, int ys, D* m, int ms, Ipp32f* t, int ts, IppiSize r) { return call; }, n)
 #define ANY_AROUND(S, D, dw, dh, border, ...)                                                                          \
     any<S, D>(                                                                                                         \
         #__VA_ARGS__,                                                                                                  \
@@ -570,6 +658,8 @@ Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8
 #define ONITSELF_N(T, n, call) onItself<T>(#call, [](T* d, int ds, IppiSize r) { return call; }, n)
 
 const Ipp16u kDivisors16u[3] = {3, 7, 1};
+const Ipp8u kValues8u[3] = {3, 200, 77};
+const IppiBorderType kReplInMem = IppiBorderType(ippBorderRepl | ippBorderInMemTop | ippBorderInMemBottom);
 const Ipp32f kMetrics32f[2] = {1.0f, 1.5f};
 const Ipp32s kMetrics32s[3] = {2, 3, 5};
 
@@ -777,6 +867,44 @@ const std::vector<Case>& cases()
         ANY(Ipp32f, Ipp32f, ippiFilterLowpassBorder_32f_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
         ANY(Ipp16s, Ipp16s, ippiFilterHipassBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
         ANY(Ipp32f, Ipp32f, ippiFilterHipassBorder_32f_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
+        // The edge filters' other forms: bytes to words through their own
+        // rows, words and floats.
+        ANY(Ipp8u, Ipp16s, ippiFilterPrewittHorizBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterPrewittHorizBorder_16s_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderMirror, 0, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterPrewittVertBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterPrewittVertBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderConst, 2.5f, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterRobertsDownBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterRobertsDownBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterRobertsUpBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderMirrorR, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterRobertsUpBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterScharrHorizMaskBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterScharrHorizMaskBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderConst, -700, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterScharrVertMaskBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterScharrVertMaskBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterSobelHorizBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterSobelHorizBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderMirror, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterSobelVertBorder_16s_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
+        // The general kernel filter.
+        ANY(Ipp16u, Ipp16u, kernelFiltered<Ipp16u>(ippiFilterBorder_16u_C1R, ipp16u, ippBorderRepl, a, as, d, ds, r)),
+        ANY(Ipp16s, Ipp16s, kernelFiltered<Ipp16s>(ippiFilterBorder_16s_C1R, ipp16s, ippBorderMirror, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, kernelFiltered<Ipp32f>(ippiFilterBorder_32f_C1R, ipp32f, ippBorderRepl, a, as, d, ds, r)),
+        // Rows above and below the region read from memory: the copies off
+        // the grid must take them along, and only them.
+        ANY_AROUND(Ipp16u, Ipp16u, 0, 0, 2,
+                   ippiFilterBoxBorder_16u_C1R(a, as, d, ds, r, {3, 5}, kReplInMem, zero<Ipp16u>(), scratch())),
+        ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 2, ippiFilterMaxBorder_32f_C1R(a, as, d, ds, r, {5, 5}, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 2,
+                   ippiFilterSobelVertBorder_32f_C1R(a, as, d, ds, r, ippMskSize5x5, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp16s, Ipp16s, 0, 0, 2,
+                   ippiFilterSobelHorizBorder_16s_C1R(a, as, d, ds, r, ippMskSize5x5, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp8u, Ipp16s, 0, 0, 2,
+                   ippiFilterSobelHorizBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize5x5, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp8u, Ipp16s, 0, 0, 2,
+                   ippiFilterRobertsUpBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize5x5, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp16s, Ipp16s, 0, 0, 2,
+                   ippiFilterHipassBorder_16s_C1R(a, as, d, ds, r, ippMskSize5x5, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 2,
+                   kernelFiltered<Ipp32f>(ippiFilterBorder_32f_C1R, ipp32f, kReplInMem, a, as, d, ds, r)),
         // Integral images, one row and one column larger.
         ANY_GROWN(Ipp32f, Ipp32f, 1, 1, ippiIntegral_32f_C1R(a, as, d, ds, r)),
         ANY_GROWN(Ipp8u, Ipp32f, 1, 1, ippiIntegral_8u32f_C1R(a, as, d, ds, r, 0.5f)),
@@ -785,6 +913,9 @@ const std::vector<Case>& cases()
         ANY(Ipp16u, Ipp16u, lookUp<Ipp16u, Ipp32s>(ippiLUT_Init_16u, ippiLUT_16u_C1R, ipp16u, kLevels16u, kValues32s, a, as, d, ds, r)),
         ANY(Ipp16s, Ipp16s, lookUp<Ipp16s, Ipp32s>(ippiLUT_Init_16s, ippiLUT_16s_C1R, ipp16s, kLevels16s, kValues32s, a, as, d, ds, r)),
         ANY(Ipp32f, Ipp32f, lookUp<Ipp32f, Ipp32f>(ippiLUT_Init_32f, ippiLUT_32f_C1R, ipp32f, kLevels32f, kValues32f, a, as, d, ds, r)),
+        ONITSELF(Ipp16u, lookUpInPlace(ippiLUT_Init_16u, ippiLUT_16u_C1IR, ipp16u, kLevels16u, kValues32s, d, ds, r)),
+        ONITSELF(Ipp16s, lookUpInPlace(ippiLUT_Init_16s, ippiLUT_16s_C1IR, ipp16s, kLevels16s, kValues32s, d, ds, r)),
+        ONITSELF(Ipp32f, lookUpInPlace(ippiLUT_Init_32f, ippiLUT_32f_C1IR, ipp32f, kLevels32f, kValues32f, d, ds, r)),
         BINARY(Ipp16u, ippiCompColorKey_16u_C1R(a, as, b, bs, d, ds, r, 677)),
         ANY_GROWN(Ipp16u, Ipp8u, 200, 0, palette(ippiLUTPalette_16u24u_C1R, a, as, d, ds, r)),
         ONITSELF(Ipp16u, ippiLabelMarkers_16u_C1IR(d, ds, r, 1, 60000, ippiNormL1, &labels(), scratch())),
@@ -872,6 +1003,33 @@ const std::vector<Case>& cases()
         ONITSELF(Ipp32f, ippiMarkSpeckles_32f_C1IR(d, ds, r, 7.0f, 4, 0.5f, ippiNormL1, scratch())),
         ONITSELF(Ipp16u, ippiBoundSegments_16u_C1IR(d, ds, r, 9, ippiNormL1)),
         ANY(Ipp8u, Ipp16u, ippiSegmentWatershed_8u16u_C1IR(a, as, d, ds, r, ippiNormL1, 0, scratch())),
+        // Gradient vectors into words and floats.
+        GRADIENT(Ipp8u, Ipp16s, 1,
+                 ippiGradientVectorSobel_8u16s_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL1, ippBorderRepl, 3,
+                                                   scratch())),
+        GRADIENT(Ipp8u, Ipp16s, 3,
+                 ippiGradientVectorScharr_8u16s_C3C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL2, kReplInMem,
+                                                      kValues8u, scratch())),
+        GRADIENT(Ipp16u, Ipp32f, 1,
+                 ippiGradientVectorScharr_16u32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL2, kReplInMem, 3,
+                                                     scratch())),
+        GRADIENT(Ipp16s, Ipp32f, 1,
+                 ippiGradientVectorPrewitt_16s32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL1, ippBorderConst,
+                                                      3, scratch())),
+        GRADIENT(Ipp32f, Ipp32f, 1,
+                 ippiGradientVectorSobel_32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize5x5, ippNormL2, ippBorderRepl, 3,
+                                                 scratch())),
+        GRADIENT(Ipp32f, Ipp32f, 1,
+                 ippiGradientVectorScharr_32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL1, kReplInMem, 3,
+                                                  scratch())),
+        // Morphology of floats.
+        ANY(Ipp32f, Ipp32f, morphed(ippiDilateBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiErodeBorder_32f_C1R, ippBorderConst, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiMorphOpenBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiMorphCloseBorder_32f_C1R, ippBorderConst, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiMorphGradientBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiMorphTophatBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiMorphBlackhatBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
         // Distances from an 8-bit source into 16- and 32-bit images.
         ANY(Ipp8u, Ipp32f, ippiTrueDistanceTransform_8u32f_C1R(a, as, d, ds, r, scratch())),
         ANY(Ipp8u, Ipp32f, ippiFastMarching_8u32f_C1R(a, as, d, ds, r, 2.0f, scratch())),
@@ -902,6 +1060,7 @@ const std::vector<Case>& cases()
 #undef BINARY
 #undef INPLACE
 #undef ONITSELF
+#undef GRADIENT
 #undef UNARY_N
 #undef ANY
 #undef ANY_GROWN
@@ -920,32 +1079,9 @@ class IppiOffGridViews : public ::testing::TestWithParam<size_t>
 
 std::string entryOf(size_t row);
 
-#if defined(__SANITIZE_ADDRESS__)
-// Families that still load their elements as typed values off the grid:
-// their values are right on this processor, which allows such loads, but
-// the undefined-behaviour checker stops the run at them.
-bool stillLoadsTyped(const std::string& entry)
-{
-    static const char* const kFamilies[] = {
-        // Neighbourhood filters and the rows they share.
-        "FilterBoxBorder", "FilterMaxBorder", "FilterMinBorder", "FilterSobel", "FilterPrewitt", "FilterScharr",
-        "FilterRoberts", "FilterLowpassBorder", "FilterHipassBorder",
-        // Look-ups and colour keys.
-        "LUT_16", "LUT_32f", "CompColorKey"};
-    for (const char* f : kFamilies)
-        if (entry.compare(0, std::strlen(f), f) == 0)
-            return true;
-    return false;
-}
-#endif
-
 TEST_P(IppiOffGridViews, GiveTheElementsOfTheSamePixelsOnTheGrid)
 {
     const Case& c = cases()[GetParam()];
-#if defined(__SANITIZE_ADDRESS__)
-    if (stillLoadsTyped(entryOf(GetParam())))
-        GTEST_SKIP() << c.name << " still loads elements off the grid as typed values";
-#endif
     const int nOff = int(sizeof kOffGrid / sizeof kOffGrid[0]);
     for (int width : {1, 7, 33, 67}) {
         const Outcome want = c.run(width, kOnGrid, kOnGrid, kOnGrid);
