@@ -718,6 +718,30 @@ PIX_AVX512_VBMI void sint16TableAvx512(const unsigned char* table, short lo, sho
         dst[x] = table[(src[x] < lo ? lo : src[x] > last ? last : src[x]) - lo];
 }
 
+// Sixty-four 8-bit values a step, the whole table in four quarters: the
+// value's low seven bits choose within a pair of quarters, bit 7 the pair
+// (the values' bits index the table, so negative values take the upper half).
+template <bool Stream>
+PIX_AVX512_VBMI void sint8TableAvx512(const unsigned char* table, const signed char* src, unsigned char* dst,
+                                      int count)
+{
+    const __m512i q0 = _mm512_loadu_si512(table), q1 = _mm512_loadu_si512(table + 64);
+    const __m512i q2 = _mm512_loadu_si512(table + 128), q3 = _mm512_loadu_si512(table + 192);
+    int x = 0;
+    for (; x + 64 <= count; x += 64) {
+        pixrows::fetchAheadUnlessStreamed<Stream>(src + x);
+        const __m512i i = _mm512_loadu_si512(src + x);
+        const __m512i low = _mm512_permutex2var_epi8(q0, i, q1), high = _mm512_permutex2var_epi8(q2, i, q3);
+        const __m512i v = _mm512_mask_blend_epi8(_mm512_movepi8_mask(i), low, high);
+        if (Stream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + x), v);
+        else
+            _mm512_storeu_si512(dst + x, v);
+    }
+    for (; x < count; ++x)
+        dst[x] = table[static_cast<unsigned char>(src[x])];
+}
+
 // The patches of a plan: every clamped value whose byte the lanes miss.
 __attribute__((target("avx2,fma"))) bool patchSInt16(const unsigned char* table, SInt16Rows& plan)
 {
@@ -876,6 +900,22 @@ void rowSInt16Table(const unsigned char* table, short lo, short last, const shor
 #else
     (void)table, (void)lo, (void)last, (void)src, (void)dst, (void)count, (void)stream;
 #endif
+}
+
+void rowSInt8Table(const unsigned char* table, const signed char* src, unsigned char* dst, int count, bool stream)
+{
+#ifdef __x86_64__
+    if (hasSInt16TableRows()) {
+        pixrows::storeRow(
+            dst, std::size_t(count), 1, stream,
+            [&](std::size_t from, std::size_t to) { sint8TableAvx512<false>(table, src + from, dst + from, int(to - from)); },
+            [&](std::size_t from, std::size_t to) { sint8TableAvx512<true>(table, src + from, dst + from, int(to - from)); });
+        return;
+    }
+#endif
+    (void)stream;
+    for (int x = 0; x < count; ++x)
+        dst[x] = table[static_cast<unsigned char>(src[x])];
 }
 
 } // namespace pixdisplay

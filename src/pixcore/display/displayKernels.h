@@ -70,4 +70,10 @@ bool hasSInt16TableRows();
 void rowSInt16Table(const unsigned char* table, short lo, short last, const short* src, unsigned char* dst, int count,
                     bool stream = false);
 
+// The display of 8-bit signed values: dst = table[(unsigned char)s], the
+// byte of every value in a 256-entry table (exact by construction), looked
+// up in byte lanes where hasSInt16TableRows(), else one by one.
+void rowSInt8Table(const unsigned char* table, const signed char* src, unsigned char* dst, int count,
+                   bool stream = false);
+
 } // namespace pixdisplay

@@ -29,12 +29,19 @@ bool displayStreams(const cImg& img)
     return pixrows::streamsFrame(std::size_t(img.getWidth()) * img.getHeight() * (sizeof(T) * img.getNumChannels() + 1));
 }
 
-// Runs the rows of a display, streamed or not, and fences what streamed.
+// Runs the rows of a display, streamed or not, and fences what streamed. A
+// one-channel image whose rows and shown rows both lie end to end is one run.
 template <typename T, typename Row>
 void displayRows(const cImg& img, unsigned int channel, QImage& out, Row row)
 {
     const bool stream = displayStreams<T>(img);
-    byRows<T>(img, channel, out, [&](const T* s, uchar* d, int n) { row(s, d, n, stream); });
+    const std::size_t width = img.getWidth(), values = width * img.getHeight();
+    if (img.getNumChannels() == 1 && img.getHeight() > 1 && std::size_t(img.getYPitch()) == width * sizeof(T) &&
+        std::size_t(out.bytesPerLine()) == width && values < (std::size_t(1) << 30)) {
+        row(img.getConstLine<T>(0), out.scanLine(0), int(values), stream);
+    } else {
+        byRows<T>(img, channel, out, [&](const T* s, uchar* d, int n) { row(s, d, n, stream); });
+    }
     if (stream)
         pixrows::fenceStreams();
 }
@@ -124,6 +131,19 @@ bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short 
     displayRows<short>(img, channel, out,
                        [&](const short* src, uchar* dst, int count, bool stream) { rowSInt16(plan, src, dst, count, stream); });
     return true;
+}
+
+void mapSInt8(const cImg& img, unsigned int channel, signed char lo, signed char hi, double mn, double div, bool round,
+              QImage& out)
+{
+    // Indexed by the values' bits; every value takes the rule itself, so
+    // those beyond the bounds show 0 and 255 as the rule says.
+    unsigned char table[256];
+    for (int v = -128; v < 128; ++v)
+        table[static_cast<unsigned char>(v)] = perPixelValue<signed char>(static_cast<signed char>(v), lo, hi, mn, div, round);
+    displayRows<signed char>(img, channel, out, [&](const signed char* src, uchar* dst, int count, bool stream) {
+        rowSInt8Table(table, src, dst, count, stream);
+    });
 }
 
 void mapPerPixel64(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)

@@ -86,6 +86,20 @@ unsigned char signed16Rule(short v, const cRange<double>& r)
     return static_cast<unsigned char>(qRound(q < 0.0 ? 0.0 : (q > 255.0 ? 255.0 : q)));
 }
 
+// The same rule for any integer type, rounded (qRound) or truncated.
+template <typename T>
+unsigned char integerRule(T v, const cRange<double>& r, bool round)
+{
+    const long long lo = (long long)std::trunc(r.getMin()), hi = (long long)std::trunc(r.getMax());
+    if ((long long)v <= lo)
+        return 0;
+    if ((long long)v >= hi)
+        return 255;
+    const double q = (double(v) - r.getMin()) / ((r.getMax() - r.getMin()) / 255.0);
+    const double c = q < 0.0 ? 0.0 : (q > 255.0 ? 255.0 : q);
+    return static_cast<unsigned char>(round ? qRound(c) : int(c));
+}
+
 // Clamped into the range (NaN as the maximum), scaled, qRound.
 unsigned char float64Rule(double v, const cRange<double>& r)
 {
@@ -203,6 +217,68 @@ TEST(DisplayRows, SInt16RowsGiveThePerPixelRule)
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// The values on one range in three layouts: one row; rows of 64 lying end
+// to end (the display then runs them as one); and rows of 131 values in a
+// view whose rows are padded, so that neither the image's rows nor the
+// shown rows lie end to end.
+template <typename T, typename Rule>
+void checkValues(cImgType::ImageTypes id, const std::vector<T>& values, const cRange<double>& range, Rule rule)
+{
+    const unsigned int n = unsigned(values.size());
+    auto value = [&](unsigned int x, unsigned int y, unsigned int width) { return values[(y * width + x) % n]; };
+    struct Layout
+    {
+        const char* name;
+        unsigned int width;
+        bool padded;
+    };
+    for (const Layout& layout : {Layout{"one row", n, false}, Layout{"end to end", 64, false}, Layout{"padded", 131, true}}) {
+        SCOPED_TRACE(std::string(layout.name) + ", range " + std::to_string(range.getMin()) + " .. " +
+                     std::to_string(range.getMax()));
+        const unsigned int w = layout.width, h = (n + w - 1) / w;
+        cImg img;
+        auto buffer = std::make_shared<PaddedBuffer>();
+        if (layout.padded) {
+            img = paddedImage(id, w, h, 1, sizeof(T), (w + 7) * sizeof(T), buffer, 0x5a);
+            for (unsigned int y = 0; y < h; ++y)
+                for (unsigned int x = 0; x < w; ++x)
+                    img.getLine<T>(y)[x] = value(x, y, w);
+        } else {
+            img = imageFrom<T>(id, w, h, 1, [&](unsigned x, unsigned y, unsigned) { return value(x, y, w); });
+        }
+        auto type = typeOf(id, 1);
+        type->setRange(range);
+        const QImage shown = type->makeDisplayImage(img);
+        ASSERT_FALSE(shown.isNull());
+        int wrong = 0;
+        for (unsigned int y = 0; y < h; ++y)
+            for (unsigned int x = 0; x < w; ++x) {
+                const T v = img.getConstLine<T>(y)[x];
+                const int want = rule(v, type->getRange()), got = shown.constScanLine(int(y))[x];
+                if (want != got && ++wrong <= 3)
+                    ADD_FAILURE() << "value " << (long long)v << " at " << x << ", " << y << ": " << got
+                                  << " instead of " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(DisplayRows, SInt8RowsGiveThePerPixelRuleForEveryValue)
+{
+    // The whole scale, inner spans, spans of one and two values, a span
+    // with fractional bounds either side, one at each end of the scale and
+    // a reversed one.
+    const std::vector<cRange<double>> ranges = {{-128, 127}, {-100, 100}, {0, 1},      {5, 7},       {-7.5, 40.25},
+                                                {-1.9, 2.9}, {-128, -120}, {120, 127}, {-64.2, 63.9}, {30, 10}};
+    auto rule = [](signed char v, const cRange<double>& r) { return integerRule<signed char>(v, r, true); };
+    checkRows<signed char>(cImgType::SInt8, ranges, rule);
+    std::vector<signed char> every;
+    for (int v = -128; v < 128; ++v)
+        every.push_back(static_cast<signed char>(v));
+    for (const cRange<double>& range : ranges)
+        checkValues<signed char>(cImgType::SInt8, every, range, rule);
 }
 
 TEST(DisplayRows, Float32RowsGiveTheKitStepsBytes)
