@@ -11,6 +11,7 @@
 #include "../convert/floatRows.h"
 #include "../convert/packStores.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -899,6 +900,195 @@ void rowSInt16Table(const unsigned char* table, short lo, short last, const shor
         });
 #else
     (void)table, (void)lo, (void)last, (void)src, (void)dst, (void)count, (void)stream;
+#endif
+}
+
+namespace {
+
+// The scalar form of the 32-bit rows, one value (as a 64-bit number inside
+// [lo, hi]) at a time: the lanes' steps one by one.
+inline unsigned char approxInt32(long long c, const Int32Rows& k, long long lo)
+{
+    const double u = double(static_cast<unsigned int>(c - lo));
+    const int t = static_cast<int>(std::fma(u, k.r, k.d));
+    return static_cast<unsigned char>(t < 0 ? 0 : (t > 255 ? 255 : t));
+}
+
+inline long long valueOf(unsigned int bits, bool isSigned)
+{
+    return isSigned ? static_cast<long long>(static_cast<int>(bits)) : static_cast<long long>(bits);
+}
+
+inline unsigned char int32Byte(unsigned int bits, const Int32Rows& k)
+{
+    const long long lo = valueOf(k.lo, k.isSigned), hi = valueOf(k.hi, k.isSigned);
+    const long long v = valueOf(bits, k.isSigned);
+    const long long c = v < lo ? lo : (v > hi ? hi : v);
+    unsigned char b = approxInt32(c, k, lo);
+    for (int j = 0; j < k.patches; ++j)
+        b = c == valueOf(k.patchAt[j], k.isSigned) ? k.patchTo[j] : b;
+    return b;
+}
+
+#ifdef __x86_64__
+// Sixteen values a step: clamp, subtract, the two halves widened to double,
+// fma, truncation; held at 0 below, the narrowing saturates at 255; then the
+// patches, compared on the clamped values.
+template <bool Signed, bool Stream>
+PIX_AVX512_FMA void int32Avx512(const Int32Rows& k, const unsigned int* src, unsigned char* dst, int count)
+{
+    const __m512i lo = _mm512_set1_epi32(int(k.lo)), hi = _mm512_set1_epi32(int(k.hi)), zero = _mm512_setzero_si512();
+    const __m512d r = _mm512_set1_pd(k.r), d = _mm512_set1_pd(k.d);
+    const __mmask16 all = 0xFFFF;
+    const __mmask8 half = 0xFF;
+    const int patches = k.patches;
+    __m512i at[Int32Rows::kPatches];
+    __m128i to[Int32Rows::kPatches];
+    for (int j = 0; j < patches; ++j) {
+        at[j] = _mm512_set1_epi32(int(k.patchAt[j]));
+        to[j] = _mm_set1_epi8(char(k.patchTo[j]));
+    }
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        pixrows::fetchAheadUnlessStreamed<Stream>(src + x);
+        const __m512i v = _mm512_loadu_si512(src + x);
+        // The zero-masked forms with every lane set are the plain
+        // instructions (GCC 12 warns about the undefined source of those).
+        const __m512i c = Signed ? _mm512_maskz_min_epi32(all, _mm512_maskz_max_epi32(all, v, lo), hi)
+                                 : _mm512_maskz_min_epu32(all, _mm512_maskz_max_epu32(all, v, lo), hi);
+        const __m512i u = _mm512_sub_epi32(c, lo);
+        const __m512d w0 = _mm512_maskz_cvtepu32_pd(half, _mm512_maskz_extracti64x4_epi64(half, u, 0));
+        const __m512d w1 = _mm512_maskz_cvtepu32_pd(half, _mm512_maskz_extracti64x4_epi64(half, u, 1));
+        const __m256i t0 = _mm512_maskz_cvttpd_epi32(half, _mm512_fmadd_pd(w0, r, d));
+        const __m256i t1 = _mm512_maskz_cvttpd_epi32(half, _mm512_fmadd_pd(w1, r, d));
+        const __m512i t = _mm512_maskz_max_epi32(all, _mm512_maskz_inserti64x4(half, _mm512_castsi256_si512(t0), t1, 1), zero);
+        __m128i b = _mm512_maskz_cvtusepi32_epi8(all, t);
+        for (int j = 0; j < patches; ++j)
+            b = _mm_mask_blend_epi8(_mm512_cmpeq_epi32_mask(c, at[j]), b, to[j]);
+        if (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x), b);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), b);
+    }
+    for (; x < count; ++x)
+        dst[x] = int32Byte(src[x], k);
+}
+
+void int32Rows(const Int32Rows& k, const unsigned int* src, unsigned char* dst, int count, bool stream)
+{
+    if (k.isSigned)
+        (stream ? int32Avx512<true, true> : int32Avx512<true, false>)(k, src, dst, count);
+    else
+        (stream ? int32Avx512<false, true> : int32Avx512<false, false>)(k, src, dst, count);
+}
+#endif
+
+// The least value in [lo, hi] whose approximate byte is at least b, or
+// hi + 1 where none is.
+long long approxFirst(const Int32Rows& k, long long lo, long long hi, int b)
+{
+    long long a = lo, z = hi + 1;
+    while (a < z) {
+        const long long mid = a + (z - a) / 2;
+        if (approxInt32(mid, k, lo) >= b)
+            z = mid;
+        else
+            a = mid + 1;
+    }
+    return a;
+}
+
+// The patches of one form, false where more than kPatches values need one.
+// A value no pair of differing starts encloses has as many starts at or
+// below it in both, so it shows the same byte.
+bool patchInt32(const long long* first, long long lo, long long hi, Int32Rows& k)
+{
+    k.patches = 0;
+    std::vector<long long> suspects;
+    for (int b = 1; b <= 255; ++b) {
+        const long long e = first[b - 1], a = approxFirst(k, lo, hi, b);
+        // Neighbouring steps often share a value (the bounds).
+        for (long long v = std::min(e, a); v < std::max(e, a); ++v) {
+            if (std::find(suspects.begin(), suspects.end(), v) != suspects.end())
+                continue;
+            if (suspects.size() >= std::size_t(4 * Int32Rows::kPatches))
+                return false;
+            suspects.push_back(v);
+        }
+    }
+    for (long long v : suspects) {
+        const unsigned char exact =
+            static_cast<unsigned char>(std::upper_bound(first, first + 255, v) - first);
+        if (approxInt32(v, k, lo) == exact)
+            continue;
+        if (k.patches == Int32Rows::kPatches)
+            return false;
+        k.patchAt[k.patches] = static_cast<unsigned int>(v);
+        k.patchTo[k.patches] = exact;
+        ++k.patches;
+    }
+    return true;
+}
+
+} // namespace
+
+bool planInt32(const long long* first, long long lo, long long hi, double mn, double div, bool round, bool isSigned,
+               Int32Rows& plan)
+{
+    plan = Int32Rows();
+#ifdef __x86_64__
+    if (!hasAvx512bw() || !__builtin_cpu_supports("fma") || hi - lo < 2 || !std::isfinite(mn) || !(div > 0.0) ||
+        !std::isfinite(div))
+        return false;
+    plan.isSigned = isSigned;
+    plan.lo = static_cast<unsigned int>(lo);
+    plan.hi = static_cast<unsigned int>(hi);
+    // The line u / div + (lo - mn) / div (+ 1/2), and its neighbours by an
+    // ulp of the slope and a few of the bytes' scale in the offset: the
+    // first that needs the fewest patches serves.
+    const double r0 = 1.0 / div, d0 = (double(lo) - mn) / div + (round ? 0.5 : 0.0);
+    const double rs[3] = {r0, std::nextafter(r0, 2.0 * r0), std::nextafter(r0, 0.0)};
+    const double step = std::ldexp(1.0, -44);
+    Int32Rows best;
+    bool found = false;
+    for (const double r : rs) {
+        for (const int j : {0, 1, -1, 2, -2}) {
+            Int32Rows k = plan;
+            k.r = r;
+            k.d = d0 + j * step;
+            // The products stay far inside the 32-bit truncation.
+            if (!std::isfinite(k.r) || !(k.r > 0.0) || !std::isfinite(k.d) ||
+                k.r * double(hi - lo) + std::fabs(k.d) >= 1073741824.0)
+                continue;
+            if (!patchInt32(first, lo, hi, k) || (found && k.patches >= best.patches))
+                continue;
+            best = k;
+            found = true;
+            if (best.patches == 0)
+                break;
+        }
+        if (found && best.patches == 0)
+            break;
+    }
+    if (found)
+        plan = best;
+    return found;
+#else
+    (void)first, (void)lo, (void)hi, (void)mn, (void)div, (void)round, (void)isSigned;
+    return false;
+#endif
+}
+
+void rowInt32(const Int32Rows& plan, const void* src, unsigned char* dst, int count, bool stream)
+{
+#ifdef __x86_64__
+    const unsigned int* values = static_cast<const unsigned int*>(src);
+    pixrows::storeRow(
+        dst, std::size_t(count), 1, stream,
+        [&](std::size_t from, std::size_t to) { int32Rows(plan, values + from, dst + from, int(to - from), false); },
+        [&](std::size_t from, std::size_t to) { int32Rows(plan, values + from, dst + from, int(to - from), true); });
+#else
+    (void)plan, (void)src, (void)dst, (void)count, (void)stream;
 #endif
 }
 

@@ -46,7 +46,65 @@ void displayRows(const cImg& img, unsigned int channel, QImage& out, Row row)
         pixrows::fenceStreams();
 }
 
+// The plan of the 32-bit rows for a range: the first value of each of the
+// 255 steps of the per-pixel rule found by bisection (the rule never
+// falls as the value rises), then the form that meets them. The last range
+// planned on this thread is kept, as the frames of a stream keep theirs.
+template <typename T>
+bool mapInt32Rows(const cImg& img, unsigned int channel, QImage& out, T lo, T hi, double mn, double div, bool round)
+{
+    if (static_cast<long long>(hi) - static_cast<long long>(lo) < 2)
+        return false;
+    thread_local struct
+    {
+        bool known = false, holds = false;
+        T lo = 0, hi = 0;
+        double mn = 0, div = 0;
+        bool round = false;
+        Int32Rows plan;
+    } last;
+    if (!last.known || last.lo != lo || last.hi != hi || !(last.mn == mn) || !(last.div == div) || last.round != round) {
+        long long first[255];
+        for (int b = 1; b <= 255; ++b) {
+            long long a = static_cast<long long>(lo) + 1, z = hi;
+            while (a < z) {
+                const long long mid = a + (z - a) / 2;
+                if (perPixelValue<T>(static_cast<T>(mid), lo, hi, mn, div, round) >= b)
+                    z = mid;
+                else
+                    a = mid + 1;
+            }
+            first[b - 1] = a;
+        }
+        last.holds = planInt32(first, lo, hi, mn, div, round, std::is_signed<T>::value, last.plan);
+        last.known = true;
+        last.lo = lo;
+        last.hi = hi;
+        last.mn = mn;
+        last.div = div;
+        last.round = round;
+    }
+    if (!last.holds)
+        return false;
+    const Int32Rows& plan = last.plan;
+    displayRows<T>(img, channel, out,
+                   [&](const T* src, uchar* dst, int count, bool stream) { rowInt32(plan, src, dst, count, stream); });
+    return true;
+}
+
 } // namespace
+
+bool mapInt32Planned(const cImg& img, unsigned int channel, QImage& out, int lo, int hi, double mn, double div,
+                     bool round)
+{
+    return mapInt32Rows<int>(img, channel, out, lo, hi, mn, div, round);
+}
+
+bool mapInt32Planned(const cImg& img, unsigned int channel, QImage& out, unsigned int lo, unsigned int hi, double mn,
+                     double div, bool round)
+{
+    return mapInt32Rows<unsigned int>(img, channel, out, lo, hi, mn, div, round);
+}
 
 int quantileIndex(const unsigned int* bins, int count, double threshold)
 {

@@ -281,6 +281,62 @@ TEST(DisplayRows, SInt8RowsGiveThePerPixelRuleForEveryValue)
         checkValues<signed char>(cImgType::SInt8, every, range, rule);
 }
 
+// The values that decide a 32-bit display: the ends of the type, the
+// range's ends and their neighbours, and the values around each of the 255
+// points where the rule's byte steps up, plus a few anywhere.
+template <typename T>
+std::vector<T> edgesOf(const cRange<double>& range, bool round)
+{
+    const long long lowest = std::numeric_limits<T>::lowest(), top = std::numeric_limits<T>::max();
+    std::vector<long long> at = {lowest, lowest + 1, top - 1, top, 0};
+    for (const double bound : {range.getMin(), range.getMax()})
+        for (int j = -2; j <= 2; ++j)
+            at.push_back((long long)std::trunc(bound) + j);
+    const double div = (range.getMax() - range.getMin()) / 255.0;
+    for (int b = 1; b <= 255; ++b) {
+        const long long edge = (long long)std::floor(range.getMin() + (b - (round ? 0.5 : 0.0)) * div);
+        for (int j = -1; j <= 1; ++j)
+            at.push_back(edge + j);
+    }
+    std::mt19937 rng(46);
+    for (int j = 0; j < 40; ++j)
+        at.push_back(std::uniform_int_distribution<long long>(lowest, top)(rng));
+    std::vector<T> values;
+    for (long long v : at)
+        values.push_back(static_cast<T>(std::min(top, std::max(lowest, v))));
+    return values;
+}
+
+template <typename T>
+void checkInt32(cImgType::ImageTypes id, const std::vector<cRange<double>>& ranges, bool round)
+{
+    auto rule = [round](T v, const cRange<double>& r) { return integerRule<T>(v, r, round); };
+    checkRows<T>(id, ranges, rule);
+    for (const cRange<double>& range : ranges)
+        checkValues<T>(id, edgesOf<T>(range, round), range, rule);
+}
+
+TEST(DisplayRows, SInt32RowsGiveTheTruncatingRule)
+{
+    // Spans whose steps start on exact values (the scale a whole number of
+    // values per byte, or the bounds integral with ties at whole steps),
+    // fractional bounds, the whole scale and its ends, spans of one, two
+    // and three values (the rule itself for the shortest).
+    checkInt32<int>(cImgType::SInt32,
+                    {{-1e6, 1e6}, {-2147483648.0, 2147483647.0}, {0, 255}, {0, 510}, {100, 100 + 255 * 3}, {-1785, 0},
+                     {0, 1}, {5, 7}, {5, 8}, {2.5, 300.75}, {-1000.5, 999.25}, {-2147483648.0, -2147482648.0},
+                     {2147483000.0, 2147483647.0}, {-7.9, 1e9 + 0.3}, {-257698038.0, -257268535.0}},
+                    false);
+}
+
+TEST(DisplayRows, UInt32RowsGiveTheRoundingRule)
+{
+    checkInt32<unsigned int>(cImgType::UInt32,
+                             {{0, 1e6}, {0, 4294967295.0}, {0, 255}, {0, 510}, {1, 256}, {10, 10 + 255 * 4}, {3.5, 1e5},
+                              {4294967000.0, 4294967295.0}, {0, 1}, {5, 7}, {0.4, 2.6}, {1932735283.0, 1933164780.0}},
+                             true);
+}
+
 TEST(DisplayRows, Float32RowsGiveTheKitStepsBytes)
 {
     checkRows<float>(cImgType::Float32, {{0, 1}, {-1, 1}, {-2, 0.5}, {0.25, 0.25}}, float32Rule);
