@@ -950,7 +950,9 @@ PIX_AVX512_FMA void int32Avx512(const Int32Rows& k, const unsigned int* src, uns
     }
     int x = 0;
     for (; x + 16 <= count; x += 16) {
-        pixrows::fetchAheadUnlessStreamed<Stream>(src + x);
+        // Asked for ahead even when the stores stream: with four bytes read
+        // per byte written the reads set the pace (measured faster here).
+        pixrows::fetchAhead(src + x);
         const __m512i v = _mm512_loadu_si512(src + x);
         // The zero-masked forms with every lane set are the plain
         // instructions (GCC 12 warns about the undefined source of those).
@@ -974,12 +976,78 @@ PIX_AVX512_FMA void int32Avx512(const Int32Rows& k, const unsigned int* src, uns
         dst[x] = int32Byte(src[x], k);
 }
 
+// Eight values of the AVX2 form to words of 32 bits, patched: the unsigned
+// difference widened exactly as its signed twin plus 2^31.
+struct Int32Lanes2
+{
+    __m256i lo, hi, flip, top;
+    __m256d r, d, lift;
+    int patches;
+    __m256i at[Int32Rows::kPatches], to[Int32Rows::kPatches];
+};
+
+template <bool Signed>
+__attribute__((target("avx2,fma"), always_inline)) inline __m256i int32Words8(__m256i v, const Int32Lanes2& l)
+{
+    const __m256i c = Signed ? _mm256_min_epi32(_mm256_max_epi32(v, l.lo), l.hi) : _mm256_min_epu32(_mm256_max_epu32(v, l.lo), l.hi);
+    const __m256i s = _mm256_xor_si256(_mm256_sub_epi32(c, l.lo), l.flip);
+    const __m256d w0 = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), l.lift);
+    const __m256d w1 = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), l.lift);
+    __m256i t = _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_fmadd_pd(w1, l.r, l.d)), _mm256_cvttpd_epi32(_mm256_fmadd_pd(w0, l.r, l.d)));
+    // Held at 255 here, the packs then saturate below at 0.
+    t = _mm256_min_epi32(t, l.top);
+    for (int j = 0; j < l.patches; ++j)
+        t = _mm256_blendv_epi8(t, l.to[j], _mm256_cmpeq_epi32(c, l.at[j]));
+    return t;
+}
+
+// Sixteen values a step: two groups of eight, packed to words (the pack's
+// 64-bit order put back by one permute) and to bytes.
+template <bool Signed, bool Stream>
+__attribute__((target("avx2,fma"))) void int32Avx2(const Int32Rows& k, const unsigned int* src, unsigned char* dst, int count)
+{
+    Int32Lanes2 l;
+    l.lo = _mm256_set1_epi32(int(k.lo));
+    l.hi = _mm256_set1_epi32(int(k.hi));
+    l.flip = _mm256_set1_epi32(int(0x80000000u));
+    l.top = _mm256_set1_epi32(255);
+    l.r = _mm256_set1_pd(k.r);
+    l.d = _mm256_set1_pd(k.d);
+    l.lift = _mm256_set1_pd(2147483648.0);
+    l.patches = k.patches;
+    for (int j = 0; j < k.patches; ++j) {
+        l.at[j] = _mm256_set1_epi32(int(k.patchAt[j]));
+        l.to[j] = _mm256_set1_epi32(k.patchTo[j]);
+    }
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        pixrows::fetchAhead(src + x);
+        const __m256i t0 = int32Words8<Signed>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), l);
+        const __m256i t1 = int32Words8<Signed>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 8)), l);
+        const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(t0, t1), 0xD8);
+        const __m256i b = _mm256_packus_epi16(w, w);
+        const __m128i bytes = _mm_unpacklo_epi64(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+        if (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x), bytes);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), bytes);
+    }
+    for (; x < count; ++x)
+        dst[x] = int32Byte(src[x], k);
+}
+
 void int32Rows(const Int32Rows& k, const unsigned int* src, unsigned char* dst, int count, bool stream)
 {
-    if (k.isSigned)
-        (stream ? int32Avx512<true, true> : int32Avx512<true, false>)(k, src, dst, count);
-    else
-        (stream ? int32Avx512<false, true> : int32Avx512<false, false>)(k, src, dst, count);
+    if (hasAvx512bw()) {
+        if (k.isSigned)
+            (stream ? int32Avx512<true, true> : int32Avx512<true, false>)(k, src, dst, count);
+        else
+            (stream ? int32Avx512<false, true> : int32Avx512<false, false>)(k, src, dst, count);
+    } else if (k.isSigned) {
+        (stream ? int32Avx2<true, true> : int32Avx2<true, false>)(k, src, dst, count);
+    } else {
+        (stream ? int32Avx2<false, true> : int32Avx2<false, false>)(k, src, dst, count);
+    }
 }
 #endif
 
@@ -1037,7 +1105,7 @@ bool planInt32(const long long* first, long long lo, long long hi, double mn, do
 {
     plan = Int32Rows();
 #ifdef __x86_64__
-    if (!hasAvx512bw() || !__builtin_cpu_supports("fma") || hi - lo < 2 || !std::isfinite(mn) || !(div > 0.0) ||
+    if (!hasAvx2Fma() || hi - lo < 2 || !std::isfinite(mn) || !(div > 0.0) ||
         !std::isfinite(div))
         return false;
     plan.isSigned = isSigned;

@@ -89,7 +89,7 @@ struct Int32Rows
 };
 
 // first[b - 1], b = 1..255: the least value in [lo, hi] whose exact byte is
-// at least b (lo shows 0 and hi 255). False without AVX-512, for a span of
+// at least b (lo shows 0 and hi 255). False without AVX2 and FMA, for a span of
 // fewer than three values or a scale that is no finite positive number, or
 // when no form is found with at most kPatches values patched (the per-pixel
 // rule then serves).
