@@ -46,10 +46,33 @@ void displayRows(const cImg& img, unsigned int channel, QImage& out, Row row)
         pixrows::fenceStreams();
 }
 
+// The range a thread planned last: the frames of a stream keep theirs.
+template <typename T>
+struct PlannedRange
+{
+    bool known = false;
+    T lo = 0, hi = 0;
+    double mn = 0, div = 0;
+    bool round = false;
+
+    bool is(T l, T h, double m, double d, bool r) const
+    {
+        return known && lo == l && hi == h && mn == m && div == d && round == r;
+    }
+    void set(T l, T h, double m, double d, bool r)
+    {
+        known = true;
+        lo = l;
+        hi = h;
+        mn = m;
+        div = d;
+        round = r;
+    }
+};
+
 // The plan of the 32-bit rows for a range: the first value of each of the
 // 255 steps of the per-pixel rule found by bisection (the rule never
-// falls as the value rises), then the form that meets them. The last range
-// planned on this thread is kept, as the frames of a stream keep theirs.
+// falls as the value rises), then the form that meets them.
 template <typename T>
 bool mapInt32Rows(const cImg& img, unsigned int channel, QImage& out, T lo, T hi, double mn, double div, bool round)
 {
@@ -57,13 +80,11 @@ bool mapInt32Rows(const cImg& img, unsigned int channel, QImage& out, T lo, T hi
         return false;
     thread_local struct
     {
-        bool known = false, holds = false;
-        T lo = 0, hi = 0;
-        double mn = 0, div = 0;
-        bool round = false;
+        PlannedRange<T> range;
+        bool holds = false;
         Int32Rows plan;
     } last;
-    if (!last.known || last.lo != lo || last.hi != hi || !(last.mn == mn) || !(last.div == div) || last.round != round) {
+    if (!last.range.is(lo, hi, mn, div, round)) {
         long long first[255];
         for (int b = 1; b <= 255; ++b) {
             long long a = static_cast<long long>(lo) + 1, z = hi;
@@ -77,12 +98,7 @@ bool mapInt32Rows(const cImg& img, unsigned int channel, QImage& out, T lo, T hi
             first[b - 1] = a;
         }
         last.holds = planInt32(first, lo, hi, mn, div, round, std::is_signed<T>::value, last.plan);
-        last.known = true;
-        last.lo = lo;
-        last.hi = hi;
-        last.mn = mn;
-        last.div = div;
-        last.round = round;
+        last.range.set(lo, hi, mn, div, round);
     }
     if (!last.holds)
         return false;
@@ -148,14 +164,12 @@ bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short 
     // construction); a wider one takes the checked approximation.
     thread_local struct
     {
-        bool known = false, holds = false, tabled = false;
-        short lo = 0, hi = 0;
-        double mn = 0, div = 0;
-        bool round = false;
+        PlannedRange<short> range;
+        bool holds = false, tabled = false;
         SInt16Rows plan;
         unsigned char bytes[256] = {};
     } last;
-    if (!last.known || last.lo != lo || last.hi != hi || !(last.mn == mn) || !(last.div == div) || last.round != round) {
+    if (!last.range.is(lo, hi, mn, div, round)) {
         std::vector<uchar> table(std::size_t(hi - lo) + 1);
         for (int v = lo + 1; v < hi; ++v)
             table[std::size_t(v - lo)] = perPixelValue<short>(short(v), lo, hi, mn, div, round);
@@ -169,12 +183,7 @@ bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short 
         } else {
             last.holds = planSInt16(table.data(), lo, hi, mn, div, round, last.plan);
         }
-        last.known = true;
-        last.lo = lo;
-        last.hi = hi;
-        last.mn = mn;
-        last.div = div;
-        last.round = round;
+        last.range.set(lo, hi, mn, div, round);
     }
     if (!last.holds)
         return false;
