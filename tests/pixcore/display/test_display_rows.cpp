@@ -219,10 +219,10 @@ TEST(DisplayRows, SInt16RowsGiveThePerPixelRule)
     }
 }
 
-// The values on one range in three layouts: one row; rows of 64 lying end
-// to end (the display then runs them as one); and rows of 131 values in a
-// view whose rows are padded, so that neither the image's rows nor the
-// shown rows lie end to end.
+// The values on one range in three layouts, gamma off and on: one row;
+// rows of 64 lying end to end (the display then runs them as one); and rows
+// of 131 values in a view whose rows are padded, so that neither the
+// image's rows nor the shown rows lie end to end.
 template <typename T, typename Rule>
 void checkValues(cImgType::ImageTypes id, const std::vector<T>& values, const cRange<double>& range, Rule rule)
 {
@@ -248,20 +248,35 @@ void checkValues(cImgType::ImageTypes id, const std::vector<T>& values, const cR
         } else {
             img = imageFrom<T>(id, w, h, 1, [&](unsigned x, unsigned y, unsigned) { return value(x, y, w); });
         }
-        auto type = typeOf(id, 1);
-        type->setRange(range);
-        const QImage shown = type->makeDisplayImage(img);
-        ASSERT_FALSE(shown.isNull());
-        int wrong = 0;
-        for (unsigned int y = 0; y < h; ++y)
-            for (unsigned int x = 0; x < w; ++x) {
-                const T v = img.getConstLine<T>(y)[x];
-                const int want = rule(v, type->getRange()), got = shown.constScanLine(int(y))[x];
-                if (want != got && ++wrong <= 3)
-                    ADD_FAILURE() << "value " << (long long)v << " at " << x << ", " << y << ": " << got
-                                  << " instead of " << want;
-            }
-        EXPECT_EQ(wrong, 0);
+        for (double gamma : {1.0, 2.2}) {
+            SCOPED_TRACE("gamma " + std::to_string(gamma));
+            auto type = typeOf(id, 1);
+            type->setRange(range);
+            type->setGamma(gamma);
+            const QImage shown = type->makeDisplayImage(img);
+            ASSERT_FALSE(shown.isNull());
+            // With gamma the rule's bytes pass the same gamma step: that of
+            // a UInt8 image shown on its whole scale (which shows each byte
+            // as it is).
+            const cImg ruled = imageFrom<unsigned char>(cImgType::UInt8, w, h, 1, [&](unsigned x, unsigned y, unsigned) {
+                return rule(img.getConstLine<T>(y)[x], type->getRange());
+            });
+            auto bytes = typeOf(cImgType::UInt8, 1);
+            bytes->setRange(cRange<double>(0, 255));
+            bytes->setGamma(gamma);
+            const QImage want = gamma == 1.0 ? QImage() : bytes->makeDisplayImage(ruled);
+            int wrong = 0;
+            for (unsigned int y = 0; y < h; ++y)
+                for (unsigned int x = 0; x < w; ++x) {
+                    const T v = img.getConstLine<T>(y)[x];
+                    const int expected = gamma == 1.0 ? ruled.getConstLine<unsigned char>(y)[x] : want.constScanLine(int(y))[x];
+                    const int got = shown.constScanLine(int(y))[x];
+                    if (expected != got && ++wrong <= 3)
+                        ADD_FAILURE() << "value " << (long long)v << " at " << x << ", " << y << ": " << got
+                                      << " instead of " << expected;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
     }
 }
 
