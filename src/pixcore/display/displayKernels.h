@@ -4,7 +4,9 @@
 // Float32, with the same rounding and saturation at each step, so the bytes
 // are those of the separate steps; for the 16-bit signed values a checked
 // fixed-point or single-precision form in vector lanes, or for spans of at
-// most 256 values the table looked up in byte lanes. Internal to pixcore.
+// most 256 values the table looked up in byte lanes; the 8-bit signed values
+// by a table of all 256, the 32-bit ones by a checked double-precision form.
+// Internal to pixcore.
 
 namespace pixdisplay {
 
@@ -89,10 +91,10 @@ struct Int32Rows
 };
 
 // first[b - 1], b = 1..255: the least value in [lo, hi] whose exact byte is
-// at least b (lo shows 0 and hi 255). False without AVX2 and FMA, for a span of
-// fewer than three values or a scale that is no finite positive number, or
-// when no form is found with at most kPatches values patched (the per-pixel
-// rule then serves).
+// at least b (lo shows 0 and hi 255). False without AVX2 and FMA, for a
+// span of fewer than three values or a scale that is no finite positive
+// number, or when no form is found with at most kPatches values patched
+// (the per-pixel rule then serves).
 bool planInt32(const long long* first, long long lo, long long hi, double mn, double div, bool round, bool isSigned,
                Int32Rows& plan);
 // src holds count 32-bit values of the plan's signedness.
