@@ -11,6 +11,7 @@
 #include "../convert/floatRows.h"
 #include "../convert/packStores.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -718,6 +719,30 @@ PIX_AVX512_VBMI void sint16TableAvx512(const unsigned char* table, short lo, sho
         dst[x] = table[(src[x] < lo ? lo : src[x] > last ? last : src[x]) - lo];
 }
 
+// Sixty-four 8-bit values a step, the whole table in four quarters: the
+// value's low seven bits choose within a pair of quarters, bit 7 the pair
+// (the values' bits index the table, so negative values take the upper half).
+template <bool Stream>
+PIX_AVX512_VBMI void sint8TableAvx512(const unsigned char* table, const signed char* src, unsigned char* dst,
+                                      int count)
+{
+    const __m512i q0 = _mm512_loadu_si512(table), q1 = _mm512_loadu_si512(table + 64);
+    const __m512i q2 = _mm512_loadu_si512(table + 128), q3 = _mm512_loadu_si512(table + 192);
+    int x = 0;
+    for (; x + 64 <= count; x += 64) {
+        pixrows::fetchAheadUnlessStreamed<Stream>(src + x);
+        const __m512i i = _mm512_loadu_si512(src + x);
+        const __m512i low = _mm512_permutex2var_epi8(q0, i, q1), high = _mm512_permutex2var_epi8(q2, i, q3);
+        const __m512i v = _mm512_mask_blend_epi8(_mm512_movepi8_mask(i), low, high);
+        if (Stream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(dst + x), v);
+        else
+            _mm512_storeu_si512(dst + x, v);
+    }
+    for (; x < count; ++x)
+        dst[x] = table[static_cast<unsigned char>(src[x])];
+}
+
 // The patches of a plan: every clamped value whose byte the lanes miss.
 __attribute__((target("avx2,fma"))) bool patchSInt16(const unsigned char* table, SInt16Rows& plan)
 {
@@ -876,6 +901,279 @@ void rowSInt16Table(const unsigned char* table, short lo, short last, const shor
 #else
     (void)table, (void)lo, (void)last, (void)src, (void)dst, (void)count, (void)stream;
 #endif
+}
+
+namespace {
+
+// The scalar form of the 32-bit rows, one value (as a 64-bit number inside
+// [lo, hi]) at a time: the lanes' steps one by one.
+inline unsigned char approxInt32(long long c, const Int32Rows& k, long long lo)
+{
+    const double u = double(static_cast<unsigned int>(c - lo));
+    const int t = static_cast<int>(std::fma(u, k.r, k.d));
+    return static_cast<unsigned char>(t < 0 ? 0 : (t > 255 ? 255 : t));
+}
+
+inline long long valueOf(unsigned int bits, bool isSigned)
+{
+    return isSigned ? static_cast<long long>(static_cast<int>(bits)) : static_cast<long long>(bits);
+}
+
+inline unsigned char int32Byte(unsigned int bits, const Int32Rows& k)
+{
+    const long long lo = valueOf(k.lo, k.isSigned), hi = valueOf(k.hi, k.isSigned);
+    const long long v = valueOf(bits, k.isSigned);
+    const long long c = v < lo ? lo : (v > hi ? hi : v);
+    unsigned char b = approxInt32(c, k, lo);
+    for (int j = 0; j < k.patches; ++j)
+        b = c == valueOf(k.patchAt[j], k.isSigned) ? k.patchTo[j] : b;
+    return b;
+}
+
+#ifdef __x86_64__
+// Sixteen values a step: clamp, subtract, the two halves widened to double,
+// fma, truncation; held at 0 below, the narrowing saturates at 255; then the
+// patches, compared on the clamped values.
+template <bool Signed, bool Stream>
+PIX_AVX512_FMA void int32Avx512(const Int32Rows& k, const unsigned int* src, unsigned char* dst, int count)
+{
+    const __m512i lo = _mm512_set1_epi32(int(k.lo)), hi = _mm512_set1_epi32(int(k.hi)), zero = _mm512_setzero_si512();
+    const __m512d r = _mm512_set1_pd(k.r), d = _mm512_set1_pd(k.d);
+    const __mmask16 all = 0xFFFF;
+    const __mmask8 half = 0xFF;
+    const int patches = k.patches;
+    __m512i at[Int32Rows::kPatches];
+    __m128i to[Int32Rows::kPatches];
+    for (int j = 0; j < patches; ++j) {
+        at[j] = _mm512_set1_epi32(int(k.patchAt[j]));
+        to[j] = _mm_set1_epi8(char(k.patchTo[j]));
+    }
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        // Asked for ahead even when the stores stream: with four bytes read
+        // per byte written the reads set the pace (measured faster here).
+        pixrows::fetchAhead(src + x);
+        const __m512i v = _mm512_loadu_si512(src + x);
+        // The zero-masked forms with every lane set are the plain
+        // instructions (GCC 12 warns about the undefined source of those).
+        const __m512i c = Signed ? _mm512_maskz_min_epi32(all, _mm512_maskz_max_epi32(all, v, lo), hi)
+                                 : _mm512_maskz_min_epu32(all, _mm512_maskz_max_epu32(all, v, lo), hi);
+        const __m512i u = _mm512_sub_epi32(c, lo);
+        const __m512d w0 = _mm512_maskz_cvtepu32_pd(half, _mm512_maskz_extracti64x4_epi64(half, u, 0));
+        const __m512d w1 = _mm512_maskz_cvtepu32_pd(half, _mm512_maskz_extracti64x4_epi64(half, u, 1));
+        const __m256i t0 = _mm512_maskz_cvttpd_epi32(half, _mm512_fmadd_pd(w0, r, d));
+        const __m256i t1 = _mm512_maskz_cvttpd_epi32(half, _mm512_fmadd_pd(w1, r, d));
+        const __m512i t = _mm512_maskz_max_epi32(all, _mm512_maskz_inserti64x4(half, _mm512_castsi256_si512(t0), t1, 1), zero);
+        __m128i b = _mm512_maskz_cvtusepi32_epi8(all, t);
+        for (int j = 0; j < patches; ++j)
+            b = _mm_mask_blend_epi8(_mm512_cmpeq_epi32_mask(c, at[j]), b, to[j]);
+        if (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x), b);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), b);
+    }
+    for (; x < count; ++x)
+        dst[x] = int32Byte(src[x], k);
+}
+
+// Eight values of the AVX2 form to words of 32 bits, patched: the unsigned
+// difference widened exactly as its signed twin plus 2^31.
+struct Int32Lanes2
+{
+    __m256i lo, hi, flip, top;
+    __m256d r, d, lift;
+    int patches;
+    __m256i at[Int32Rows::kPatches], to[Int32Rows::kPatches];
+};
+
+template <bool Signed>
+__attribute__((target("avx2,fma"), always_inline)) inline __m256i int32Words8(__m256i v, const Int32Lanes2& l)
+{
+    const __m256i c = Signed ? _mm256_min_epi32(_mm256_max_epi32(v, l.lo), l.hi) : _mm256_min_epu32(_mm256_max_epu32(v, l.lo), l.hi);
+    const __m256i s = _mm256_xor_si256(_mm256_sub_epi32(c, l.lo), l.flip);
+    const __m256d w0 = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), l.lift);
+    const __m256d w1 = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), l.lift);
+    __m256i t = _mm256_set_m128i(_mm256_cvttpd_epi32(_mm256_fmadd_pd(w1, l.r, l.d)), _mm256_cvttpd_epi32(_mm256_fmadd_pd(w0, l.r, l.d)));
+    // Held at 255 here, the packs then saturate below at 0.
+    t = _mm256_min_epi32(t, l.top);
+    for (int j = 0; j < l.patches; ++j)
+        t = _mm256_blendv_epi8(t, l.to[j], _mm256_cmpeq_epi32(c, l.at[j]));
+    return t;
+}
+
+// Sixteen values a step: two groups of eight, packed to words (the pack's
+// 64-bit order put back by one permute) and to bytes.
+template <bool Signed, bool Stream>
+__attribute__((target("avx2,fma"))) void int32Avx2(const Int32Rows& k, const unsigned int* src, unsigned char* dst, int count)
+{
+    Int32Lanes2 l;
+    l.lo = _mm256_set1_epi32(int(k.lo));
+    l.hi = _mm256_set1_epi32(int(k.hi));
+    l.flip = _mm256_set1_epi32(int(0x80000000u));
+    l.top = _mm256_set1_epi32(255);
+    l.r = _mm256_set1_pd(k.r);
+    l.d = _mm256_set1_pd(k.d);
+    l.lift = _mm256_set1_pd(2147483648.0);
+    l.patches = k.patches;
+    for (int j = 0; j < k.patches; ++j) {
+        l.at[j] = _mm256_set1_epi32(int(k.patchAt[j]));
+        l.to[j] = _mm256_set1_epi32(k.patchTo[j]);
+    }
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        pixrows::fetchAhead(src + x);
+        const __m256i t0 = int32Words8<Signed>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), l);
+        const __m256i t1 = int32Words8<Signed>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 8)), l);
+        const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(t0, t1), 0xD8);
+        const __m256i b = _mm256_packus_epi16(w, w);
+        const __m128i bytes = _mm_unpacklo_epi64(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+        if (Stream)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + x), bytes);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), bytes);
+    }
+    for (; x < count; ++x)
+        dst[x] = int32Byte(src[x], k);
+}
+
+void int32Rows(const Int32Rows& k, const unsigned int* src, unsigned char* dst, int count, bool stream)
+{
+    if (hasAvx512bw()) {
+        if (k.isSigned)
+            (stream ? int32Avx512<true, true> : int32Avx512<true, false>)(k, src, dst, count);
+        else
+            (stream ? int32Avx512<false, true> : int32Avx512<false, false>)(k, src, dst, count);
+    } else if (k.isSigned) {
+        (stream ? int32Avx2<true, true> : int32Avx2<true, false>)(k, src, dst, count);
+    } else {
+        (stream ? int32Avx2<false, true> : int32Avx2<false, false>)(k, src, dst, count);
+    }
+}
+#endif
+
+// The least value in [lo, hi] whose approximate byte is at least b, or
+// hi + 1 where none is.
+long long approxFirst(const Int32Rows& k, long long lo, long long hi, int b)
+{
+    long long a = lo, z = hi + 1;
+    while (a < z) {
+        const long long mid = a + (z - a) / 2;
+        if (approxInt32(mid, k, lo) >= b)
+            z = mid;
+        else
+            a = mid + 1;
+    }
+    return a;
+}
+
+// The patches of one form, false where more than kPatches values need one.
+// A value no pair of differing starts encloses has as many starts at or
+// below it in both, so it shows the same byte.
+bool patchInt32(const long long* first, long long lo, long long hi, Int32Rows& k)
+{
+    k.patches = 0;
+    std::vector<long long> suspects;
+    for (int b = 1; b <= 255; ++b) {
+        const long long e = first[b - 1], a = approxFirst(k, lo, hi, b);
+        // Neighbouring steps often share a value (the bounds).
+        for (long long v = std::min(e, a); v < std::max(e, a); ++v) {
+            if (std::find(suspects.begin(), suspects.end(), v) != suspects.end())
+                continue;
+            if (suspects.size() >= std::size_t(4 * Int32Rows::kPatches))
+                return false;
+            suspects.push_back(v);
+        }
+    }
+    for (long long v : suspects) {
+        const unsigned char exact =
+            static_cast<unsigned char>(std::upper_bound(first, first + 255, v) - first);
+        if (approxInt32(v, k, lo) == exact)
+            continue;
+        if (k.patches == Int32Rows::kPatches)
+            return false;
+        k.patchAt[k.patches] = static_cast<unsigned int>(v);
+        k.patchTo[k.patches] = exact;
+        ++k.patches;
+    }
+    return true;
+}
+
+} // namespace
+
+bool planInt32(const long long* first, long long lo, long long hi, double mn, double div, bool round, bool isSigned,
+               Int32Rows& plan)
+{
+    plan = Int32Rows();
+#ifdef __x86_64__
+    if (!hasAvx2Fma() || hi - lo < 2 || !std::isfinite(mn) || !(div > 0.0) ||
+        !std::isfinite(div))
+        return false;
+    plan.isSigned = isSigned;
+    plan.lo = static_cast<unsigned int>(lo);
+    plan.hi = static_cast<unsigned int>(hi);
+    // The line u / div + (lo - mn) / div (+ 1/2), and its neighbours by an
+    // ulp of the slope and a few of the bytes' scale in the offset: the
+    // first that needs the fewest patches serves.
+    const double r0 = 1.0 / div, d0 = (double(lo) - mn) / div + (round ? 0.5 : 0.0);
+    const double rs[3] = {r0, std::nextafter(r0, 2.0 * r0), std::nextafter(r0, 0.0)};
+    const double step = std::ldexp(1.0, -44);
+    Int32Rows best;
+    bool found = false;
+    for (const double r : rs) {
+        for (const int j : {0, 1, -1, 2, -2}) {
+            Int32Rows k = plan;
+            k.r = r;
+            k.d = d0 + j * step;
+            // The products stay far inside the 32-bit truncation.
+            if (!std::isfinite(k.r) || !(k.r > 0.0) || !std::isfinite(k.d) ||
+                k.r * double(hi - lo) + std::fabs(k.d) >= 1073741824.0)
+                continue;
+            if (!patchInt32(first, lo, hi, k) || (found && k.patches >= best.patches))
+                continue;
+            best = k;
+            found = true;
+            if (best.patches == 0)
+                break;
+        }
+        if (found && best.patches == 0)
+            break;
+    }
+    if (found)
+        plan = best;
+    return found;
+#else
+    (void)first, (void)lo, (void)hi, (void)mn, (void)div, (void)round, (void)isSigned;
+    return false;
+#endif
+}
+
+void rowInt32(const Int32Rows& plan, const void* src, unsigned char* dst, int count, bool stream)
+{
+#ifdef __x86_64__
+    const unsigned int* values = static_cast<const unsigned int*>(src);
+    pixrows::storeRow(
+        dst, std::size_t(count), 1, stream,
+        [&](std::size_t from, std::size_t to) { int32Rows(plan, values + from, dst + from, int(to - from), false); },
+        [&](std::size_t from, std::size_t to) { int32Rows(plan, values + from, dst + from, int(to - from), true); });
+#else
+    (void)plan, (void)src, (void)dst, (void)count, (void)stream;
+#endif
+}
+
+void rowSInt8Table(const unsigned char* table, const signed char* src, unsigned char* dst, int count, bool stream)
+{
+#ifdef __x86_64__
+    if (hasSInt16TableRows()) {
+        pixrows::storeRow(
+            dst, std::size_t(count), 1, stream,
+            [&](std::size_t from, std::size_t to) { sint8TableAvx512<false>(table, src + from, dst + from, int(to - from)); },
+            [&](std::size_t from, std::size_t to) { sint8TableAvx512<true>(table, src + from, dst + from, int(to - from)); });
+        return;
+    }
+#endif
+    (void)stream;
+    for (int x = 0; x < count; ++x)
+        dst[x] = table[static_cast<unsigned char>(src[x])];
 }
 
 } // namespace pixdisplay

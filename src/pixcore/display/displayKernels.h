@@ -4,7 +4,9 @@
 // Float32, with the same rounding and saturation at each step, so the bytes
 // are those of the separate steps; for the 16-bit signed values a checked
 // fixed-point or single-precision form in vector lanes, or for spans of at
-// most 256 values the table looked up in byte lanes. Internal to pixcore.
+// most 256 values the table looked up in byte lanes; the 8-bit signed values
+// by a table of all 256, the 32-bit ones by a checked double-precision form.
+// Internal to pixcore.
 
 namespace pixdisplay {
 
@@ -69,5 +71,39 @@ void rowSInt16(const SInt16Rows& plan, const short* src, unsigned char* dst, int
 bool hasSInt16TableRows();
 void rowSInt16Table(const unsigned char* table, short lo, short last, const short* src, unsigned char* dst, int count,
                     bool stream = false);
+
+// The display of 32-bit values, signed or not, in vector lanes: v clamped to
+// [lo, hi] (in the values' own order), u = c - lo as an unsigned 32-bit
+// value, then trunc(fma(u, r, d)) in double precision saturated to [0, 255],
+// the few values where that misses the exact byte patched. Both the exact
+// display and this form are non-decreasing steps over the values, so they
+// agree on every value where their 255 steps start at the same values; the
+// plan compares those starts and patches the values between any that differ.
+struct Int32Rows
+{
+    static constexpr int kPatches = 10;
+    bool isSigned = false;
+    unsigned int lo = 0, hi = 0; // the bounds' bits
+    double r = 0, d = 0;
+    int patches = 0;
+    unsigned int patchAt[kPatches] = {};
+    unsigned char patchTo[kPatches] = {};
+};
+
+// first[b - 1], b = 1..255: the least value in [lo, hi] whose exact byte is
+// at least b (lo shows 0 and hi 255). False without AVX2 and FMA, for a
+// span of fewer than three values or a scale that is no finite positive
+// number, or when no form is found with at most kPatches values patched
+// (the per-pixel rule then serves).
+bool planInt32(const long long* first, long long lo, long long hi, double mn, double div, bool round, bool isSigned,
+               Int32Rows& plan);
+// src holds count 32-bit values of the plan's signedness.
+void rowInt32(const Int32Rows& plan, const void* src, unsigned char* dst, int count, bool stream = false);
+
+// The display of 8-bit signed values: dst = table[(unsigned char)s], the
+// byte of every value in a 256-entry table (exact by construction), looked
+// up in byte lanes where hasSInt16TableRows(), else one by one.
+void rowSInt8Table(const unsigned char* table, const signed char* src, unsigned char* dst, int count,
+                   bool stream = false);
 
 } // namespace pixdisplay

@@ -29,17 +29,98 @@ bool displayStreams(const cImg& img)
     return pixrows::streamsFrame(std::size_t(img.getWidth()) * img.getHeight() * (sizeof(T) * img.getNumChannels() + 1));
 }
 
-// Runs the rows of a display, streamed or not, and fences what streamed.
+// Runs the rows of a display, streamed or not, and fences what streamed. A
+// one-channel image whose rows and shown rows both lie end to end is one run.
 template <typename T, typename Row>
 void displayRows(const cImg& img, unsigned int channel, QImage& out, Row row)
 {
     const bool stream = displayStreams<T>(img);
-    byRows<T>(img, channel, out, [&](const T* s, uchar* d, int n) { row(s, d, n, stream); });
+    const std::size_t width = img.getWidth(), values = width * img.getHeight();
+    if (img.getNumChannels() == 1 && img.getHeight() > 1 && std::size_t(img.getYPitch()) == width * sizeof(T) &&
+        std::size_t(out.bytesPerLine()) == width && values < (std::size_t(1) << 30)) {
+        row(img.getConstLine<T>(0), out.scanLine(0), int(values), stream);
+    } else {
+        byRows<T>(img, channel, out, [&](const T* s, uchar* d, int n) { row(s, d, n, stream); });
+    }
     if (stream)
         pixrows::fenceStreams();
 }
 
+// The range a thread planned last: the frames of a stream keep theirs.
+template <typename T>
+struct PlannedRange
+{
+    bool known = false;
+    T lo = 0, hi = 0;
+    double mn = 0, div = 0;
+    bool round = false;
+
+    bool is(T l, T h, double m, double d, bool r) const
+    {
+        return known && lo == l && hi == h && mn == m && div == d && round == r;
+    }
+    void set(T l, T h, double m, double d, bool r)
+    {
+        known = true;
+        lo = l;
+        hi = h;
+        mn = m;
+        div = d;
+        round = r;
+    }
+};
+
+// The plan of the 32-bit rows for a range: the first value of each of the
+// 255 steps of the per-pixel rule found by bisection (the rule never
+// falls as the value rises), then the form that meets them.
+template <typename T>
+bool mapInt32Rows(const cImg& img, unsigned int channel, QImage& out, T lo, T hi, double mn, double div, bool round)
+{
+    if (static_cast<long long>(hi) - static_cast<long long>(lo) < 2)
+        return false;
+    thread_local struct
+    {
+        PlannedRange<T> range;
+        bool holds = false;
+        Int32Rows plan;
+    } last;
+    if (!last.range.is(lo, hi, mn, div, round)) {
+        long long first[255];
+        for (int b = 1; b <= 255; ++b) {
+            long long a = static_cast<long long>(lo) + 1, z = hi;
+            while (a < z) {
+                const long long mid = a + (z - a) / 2;
+                if (perPixelValue<T>(static_cast<T>(mid), lo, hi, mn, div, round) >= b)
+                    z = mid;
+                else
+                    a = mid + 1;
+            }
+            first[b - 1] = a;
+        }
+        last.holds = planInt32(first, lo, hi, mn, div, round, std::is_signed<T>::value, last.plan);
+        last.range.set(lo, hi, mn, div, round);
+    }
+    if (!last.holds)
+        return false;
+    const Int32Rows& plan = last.plan;
+    displayRows<T>(img, channel, out,
+                   [&](const T* src, uchar* dst, int count, bool stream) { rowInt32(plan, src, dst, count, stream); });
+    return true;
+}
+
 } // namespace
+
+bool mapInt32Planned(const cImg& img, unsigned int channel, QImage& out, int lo, int hi, double mn, double div,
+                     bool round)
+{
+    return mapInt32Rows<int>(img, channel, out, lo, hi, mn, div, round);
+}
+
+bool mapInt32Planned(const cImg& img, unsigned int channel, QImage& out, unsigned int lo, unsigned int hi, double mn,
+                     double div, bool round)
+{
+    return mapInt32Rows<unsigned int>(img, channel, out, lo, hi, mn, div, round);
+}
 
 int quantileIndex(const unsigned int* bins, int count, double threshold)
 {
@@ -83,14 +164,12 @@ bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short 
     // construction); a wider one takes the checked approximation.
     thread_local struct
     {
-        bool known = false, holds = false, tabled = false;
-        short lo = 0, hi = 0;
-        double mn = 0, div = 0;
-        bool round = false;
+        PlannedRange<short> range;
+        bool holds = false, tabled = false;
         SInt16Rows plan;
         unsigned char bytes[256] = {};
     } last;
-    if (!last.known || last.lo != lo || last.hi != hi || !(last.mn == mn) || !(last.div == div) || last.round != round) {
+    if (!last.range.is(lo, hi, mn, div, round)) {
         std::vector<uchar> table(std::size_t(hi - lo) + 1);
         for (int v = lo + 1; v < hi; ++v)
             table[std::size_t(v - lo)] = perPixelValue<short>(short(v), lo, hi, mn, div, round);
@@ -104,12 +183,7 @@ bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short 
         } else {
             last.holds = planSInt16(table.data(), lo, hi, mn, div, round, last.plan);
         }
-        last.known = true;
-        last.lo = lo;
-        last.hi = hi;
-        last.mn = mn;
-        last.div = div;
-        last.round = round;
+        last.range.set(lo, hi, mn, div, round);
     }
     if (!last.holds)
         return false;
@@ -124,6 +198,19 @@ bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short 
     displayRows<short>(img, channel, out,
                        [&](const short* src, uchar* dst, int count, bool stream) { rowSInt16(plan, src, dst, count, stream); });
     return true;
+}
+
+void mapSInt8(const cImg& img, unsigned int channel, signed char lo, signed char hi, double mn, double div, bool round,
+              QImage& out)
+{
+    // Indexed by the values' bits; every value takes the rule itself, so
+    // those beyond the bounds show 0 and 255 as the rule says.
+    unsigned char table[256];
+    for (int v = -128; v < 128; ++v)
+        table[static_cast<unsigned char>(v)] = perPixelValue<signed char>(static_cast<signed char>(v), lo, hi, mn, div, round);
+    displayRows<signed char>(img, channel, out, [&](const signed char* src, uchar* dst, int count, bool stream) {
+        rowSInt8Table(table, src, dst, count, stream);
+    });
 }
 
 void mapPerPixel64(const cImg& img, unsigned int channel, const cRange<double>& range, QImage& out)

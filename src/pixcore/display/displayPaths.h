@@ -128,6 +128,17 @@ void lookupRows(const cImg& img, unsigned int channel, QImage& out, const std::v
 bool mapSInt16Planned(const cImg& img, unsigned int channel, QImage& out, short lo, short hi, double mn, double div,
                       bool round);
 
+// 32-bit values in vector lanes where a plan for the range holds (false:
+// the per-pixel rule serves).
+bool mapInt32Planned(const cImg& img, unsigned int channel, QImage& out, int lo, int hi, double mn, double div,
+                     bool round);
+bool mapInt32Planned(const cImg& img, unsigned int channel, QImage& out, unsigned int lo, unsigned int hi, double mn,
+                     double div, bool round);
+
+// 8-bit signed values through the byte of each of their 256 values.
+void mapSInt8(const cImg& img, unsigned int channel, signed char lo, signed char hi, double mn, double div, bool round,
+              QImage& out);
+
 template <typename T>
 void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& range, bool round, QImage& out)
 {
@@ -140,6 +151,14 @@ void mapPerPixel(const cImg& img, unsigned int channel, const cRange<double>& ra
     const unsigned int width = img.getWidth();
     if constexpr (std::is_same<T, short>::value) {
         if (mapSInt16Planned(img, channel, out, lo, hi, mn, div, round))
+            return;
+    }
+    if constexpr (std::is_same<T, signed char>::value) {
+        mapSInt8(img, channel, lo, hi, mn, div, round, out);
+        return;
+    }
+    if constexpr (std::is_same<T, int>::value || std::is_same<T, unsigned int>::value) {
+        if (mapInt32Planned(img, channel, out, lo, hi, mn, div, round))
             return;
     }
     if constexpr (sizeof(T) <= 2) {

@@ -86,6 +86,20 @@ unsigned char signed16Rule(short v, const cRange<double>& r)
     return static_cast<unsigned char>(qRound(q < 0.0 ? 0.0 : (q > 255.0 ? 255.0 : q)));
 }
 
+// The same rule for any integer type, rounded (qRound) or truncated.
+template <typename T>
+unsigned char integerRule(T v, const cRange<double>& r, bool round)
+{
+    const long long lo = (long long)std::trunc(r.getMin()), hi = (long long)std::trunc(r.getMax());
+    if ((long long)v <= lo)
+        return 0;
+    if ((long long)v >= hi)
+        return 255;
+    const double q = (double(v) - r.getMin()) / ((r.getMax() - r.getMin()) / 255.0);
+    const double c = q < 0.0 ? 0.0 : (q > 255.0 ? 255.0 : q);
+    return static_cast<unsigned char>(round ? qRound(c) : int(c));
+}
+
 // Clamped into the range (NaN as the maximum), scaled, qRound.
 unsigned char float64Rule(double v, const cRange<double>& r)
 {
@@ -203,6 +217,139 @@ TEST(DisplayRows, SInt16RowsGiveThePerPixelRule)
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// The values on one range in three layouts, gamma off and on: one row;
+// rows of 64 lying end to end (the display then runs them as one); and rows
+// of 131 values in a view whose rows are padded, so that neither the
+// image's rows nor the shown rows lie end to end.
+template <typename T, typename Rule>
+void checkValues(cImgType::ImageTypes id, const std::vector<T>& values, const cRange<double>& range, Rule rule)
+{
+    const unsigned int n = unsigned(values.size());
+    auto value = [&](unsigned int x, unsigned int y, unsigned int width) { return values[(y * width + x) % n]; };
+    struct Layout
+    {
+        const char* name;
+        unsigned int width;
+        bool padded;
+    };
+    for (const Layout& layout : {Layout{"one row", n, false}, Layout{"end to end", 64, false}, Layout{"padded", 131, true}}) {
+        SCOPED_TRACE(std::string(layout.name) + ", range " + std::to_string(range.getMin()) + " .. " +
+                     std::to_string(range.getMax()));
+        const unsigned int w = layout.width, h = (n + w - 1) / w;
+        cImg img;
+        auto buffer = std::make_shared<PaddedBuffer>();
+        if (layout.padded) {
+            img = paddedImage(id, w, h, 1, sizeof(T), (w + 7) * sizeof(T), buffer, 0x5a);
+            for (unsigned int y = 0; y < h; ++y)
+                for (unsigned int x = 0; x < w; ++x)
+                    img.getLine<T>(y)[x] = value(x, y, w);
+        } else {
+            img = imageFrom<T>(id, w, h, 1, [&](unsigned x, unsigned y, unsigned) { return value(x, y, w); });
+        }
+        for (double gamma : {1.0, 2.2}) {
+            SCOPED_TRACE("gamma " + std::to_string(gamma));
+            auto type = typeOf(id, 1);
+            type->setRange(range);
+            type->setGamma(gamma);
+            const QImage shown = type->makeDisplayImage(img);
+            ASSERT_FALSE(shown.isNull());
+            // With gamma the rule's bytes pass the same gamma step: that of
+            // a UInt8 image shown on its whole scale (which shows each byte
+            // as it is).
+            const cImg ruled = imageFrom<unsigned char>(cImgType::UInt8, w, h, 1, [&](unsigned x, unsigned y, unsigned) {
+                return rule(img.getConstLine<T>(y)[x], type->getRange());
+            });
+            auto bytes = typeOf(cImgType::UInt8, 1);
+            bytes->setRange(cRange<double>(0, 255));
+            bytes->setGamma(gamma);
+            const QImage want = gamma == 1.0 ? QImage() : bytes->makeDisplayImage(ruled);
+            int wrong = 0;
+            for (unsigned int y = 0; y < h; ++y)
+                for (unsigned int x = 0; x < w; ++x) {
+                    const T v = img.getConstLine<T>(y)[x];
+                    const int expected = gamma == 1.0 ? ruled.getConstLine<unsigned char>(y)[x] : want.constScanLine(int(y))[x];
+                    const int got = shown.constScanLine(int(y))[x];
+                    if (expected != got && ++wrong <= 3)
+                        ADD_FAILURE() << "value " << (long long)v << " at " << x << ", " << y << ": " << got
+                                      << " instead of " << expected;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
+TEST(DisplayRows, SInt8RowsGiveThePerPixelRuleForEveryValue)
+{
+    // The whole scale, inner spans, spans of one and two values, a span
+    // with fractional bounds either side, one at each end of the scale and
+    // a reversed one.
+    const std::vector<cRange<double>> ranges = {{-128, 127}, {-100, 100}, {0, 1},      {5, 7},       {-7.5, 40.25},
+                                                {-1.9, 2.9}, {-128, -120}, {120, 127}, {-64.2, 63.9}, {30, 10}};
+    auto rule = [](signed char v, const cRange<double>& r) { return integerRule<signed char>(v, r, true); };
+    checkRows<signed char>(cImgType::SInt8, ranges, rule);
+    std::vector<signed char> every;
+    for (int v = -128; v < 128; ++v)
+        every.push_back(static_cast<signed char>(v));
+    for (const cRange<double>& range : ranges)
+        checkValues<signed char>(cImgType::SInt8, every, range, rule);
+}
+
+// The values that decide a 32-bit display: the ends of the type, the
+// range's ends and their neighbours, and the values around each of the 255
+// points where the rule's byte steps up, plus a few anywhere.
+template <typename T>
+std::vector<T> edgesOf(const cRange<double>& range, bool round)
+{
+    const long long lowest = std::numeric_limits<T>::lowest(), top = std::numeric_limits<T>::max();
+    std::vector<long long> at = {lowest, lowest + 1, top - 1, top, 0};
+    for (const double bound : {range.getMin(), range.getMax()})
+        for (int j = -2; j <= 2; ++j)
+            at.push_back((long long)std::trunc(bound) + j);
+    const double div = (range.getMax() - range.getMin()) / 255.0;
+    for (int b = 1; b <= 255; ++b) {
+        const long long edge = (long long)std::floor(range.getMin() + (b - (round ? 0.5 : 0.0)) * div);
+        for (int j = -1; j <= 1; ++j)
+            at.push_back(edge + j);
+    }
+    std::mt19937 rng(46);
+    for (int j = 0; j < 40; ++j)
+        at.push_back(std::uniform_int_distribution<long long>(lowest, top)(rng));
+    std::vector<T> values;
+    for (long long v : at)
+        values.push_back(static_cast<T>(std::min(top, std::max(lowest, v))));
+    return values;
+}
+
+template <typename T>
+void checkInt32(cImgType::ImageTypes id, const std::vector<cRange<double>>& ranges, bool round)
+{
+    auto rule = [round](T v, const cRange<double>& r) { return integerRule<T>(v, r, round); };
+    checkRows<T>(id, ranges, rule);
+    for (const cRange<double>& range : ranges)
+        checkValues<T>(id, edgesOf<T>(range, round), range, rule);
+}
+
+TEST(DisplayRows, SInt32RowsGiveTheTruncatingRule)
+{
+    // Spans whose steps start on exact values (the scale a whole number of
+    // values per byte, or the bounds integral with ties at whole steps),
+    // fractional bounds, the whole scale and its ends, spans of one, two
+    // and three values (the rule itself for the shortest).
+    checkInt32<int>(cImgType::SInt32,
+                    {{-1e6, 1e6}, {-2147483648.0, 2147483647.0}, {0, 255}, {0, 510}, {100, 100 + 255 * 3}, {-1785, 0},
+                     {0, 1}, {5, 7}, {5, 8}, {2.5, 300.75}, {-1000.5, 999.25}, {-2147483648.0, -2147482648.0},
+                     {2147483000.0, 2147483647.0}, {-7.9, 1e9 + 0.3}, {-257698038.0, -257268535.0}},
+                    false);
+}
+
+TEST(DisplayRows, UInt32RowsGiveTheRoundingRule)
+{
+    checkInt32<unsigned int>(cImgType::UInt32,
+                             {{0, 1e6}, {0, 4294967295.0}, {0, 255}, {0, 510}, {1, 256}, {10, 10 + 255 * 4}, {3.5, 1e5},
+                              {4294967000.0, 4294967295.0}, {0, 1}, {5, 7}, {0.4, 2.6}, {1932735283.0, 1933164780.0}},
+                             true);
 }
 
 TEST(DisplayRows, Float32RowsGiveTheKitStepsBytes)
