@@ -212,18 +212,28 @@ bool cReg::addRuntimePath(const QString& path)
         return false;
     const QDir folder(cFileSystem::getAbsolutePath(path));
     QWriteLocker lock(&d->runtimeLock);
-    for (const QDir& known : d->runtimeList) {
-        if (known == folder)
+    for (const QString& known : d->runtimePaths) {
+        // The same folder under another spelling or through a link counts.
+        if (QDir(known) == folder)
             return false;
     }
-    d->runtimeList << folder;
+    d->runtimePaths << folder.path();
     return true;
 }
 
 QList<QDir> cReg::getRuntimeList() const
 {
-    QReadLocker lock(&d->runtimeLock);
-    return d->runtimeList;
+    QStringList paths;
+    {
+        QReadLocker lock(&d->runtimeLock);
+        paths = d->runtimePaths;
+    }
+    // Each caller's own QDir objects, sharing nothing with another thread's.
+    QList<QDir> folders;
+    folders.reserve(paths.size());
+    for (const QString& path : paths)
+        folders << QDir(path);
+    return folders;
 }
 
 QString cReg::getWorkspace() const

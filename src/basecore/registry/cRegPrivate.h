@@ -22,7 +22,10 @@ public:
     cMapObj tree;
 
     QString baseFolder;
-    QList<QDir> runtimeList;
+    // The runtime folders as QDir::path() gives them; text, not QDir: the
+    // copies of a QDir share caches that even its const members fill, so a
+    // list of them handed to other threads would be written from several.
+    QStringList runtimePaths;
     QMap<QString, cReg::LibraryInfo> loadedLibs;
     QStringList filesTried;
     QString workspace;
