@@ -17,11 +17,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QReadLocker>
-#include <QWriteLocker>
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 namespace {
 
@@ -211,7 +210,7 @@ bool cReg::addRuntimePath(const QString& path)
     if (!info.isDir() || !info.isReadable())
         return false;
     const QDir folder(cFileSystem::getAbsolutePath(path));
-    QWriteLocker lock(&d->runtimeLock);
+    std::unique_lock<std::shared_mutex> lock(d->runtimeLock);
     for (const QString& known : d->runtimePaths) {
         // The same folder under another spelling or through a link counts.
         if (QDir(known) == folder)
@@ -223,15 +222,13 @@ bool cReg::addRuntimePath(const QString& path)
 
 QList<QDir> cReg::getRuntimeList() const
 {
-    QStringList paths;
-    {
-        QReadLocker lock(&d->runtimeLock);
-        paths = d->runtimePaths;
-    }
-    // Each caller's own QDir objects, sharing nothing with another thread's.
+    // Each caller's own QDir objects, made under the lock. Not even the list
+    // is shared: a copy would let the next addition grow it in place, its
+    // share count read without ordering against the reader's last look.
+    std::shared_lock<std::shared_mutex> lock(d->runtimeLock);
     QList<QDir> folders;
-    folders.reserve(paths.size());
-    for (const QString& path : paths)
+    folders.reserve(d->runtimePaths.size());
+    for (const QString& path : d->runtimePaths)
         folders << QDir(path);
     return folders;
 }

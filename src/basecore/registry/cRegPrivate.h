@@ -9,9 +9,10 @@
 #include <QDir>
 #include <QList>
 #include <QMap>
-#include <QReadWriteLock>
 #include <QStack>
 #include <QStringList>
+
+#include <shared_mutex>
 
 class cRegPrivate : public cPrivate<cReg>
 {
@@ -42,5 +43,6 @@ public:
     QStringList failedLibs;
 
     // Worker threads look files up while a command may add a runtime folder.
-    mutable QReadWriteLock runtimeLock;
+    // A standard lock, so that ThreadSanitizer sees it (it cannot see Qt's).
+    mutable std::shared_mutex runtimeLock;
 };
