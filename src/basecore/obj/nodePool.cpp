@@ -201,6 +201,11 @@ void* allocateRefilling(Lists& lists, std::size_t cls)
 
 } // namespace
 
+void makeStock()
+{
+    stock();
+}
+
 void* allocate(std::size_t size)
 {
     if (!s_pooled || size > s_largest || size == 0)

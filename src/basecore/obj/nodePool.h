@@ -14,6 +14,8 @@
 namespace nodepool {
 
 void* allocate(std::size_t size);
+// Makes the shared stock and registers its fork handlers; see objMakeSharedState.
+void makeStock();
 void release(void* block, std::size_t size) noexcept;
 
 struct Figures
