@@ -30,6 +30,11 @@ else
   allow="$1"
 fi
 
+if [ ! -f "$library" ]; then
+  echo "$library: no such file; build its target first"
+  exit 1
+fi
+
 owners() {
   # Sanitizer builds add their own markers beside each global; they are not ours.
   nm -D --defined-only "$library" | awk 'NF == 3 && $3 !~ /^__(odr_asan|asan_|ubsan_|tsan_|sanitizer_)/ { print $3 }' | c++filt | awk '

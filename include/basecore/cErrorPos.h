@@ -6,12 +6,12 @@
 #include "basecore/basecore_export.h"
 
 #include <QMap>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPair>
 #include <QString>
 #include <QThread>
 #include <QVector>
+
+#include <mutex>
 
 class BASECORE_EXPORT cErrorPos
 {
@@ -35,7 +35,7 @@ public:
     // counted and fileName is cleared.
     void getPosition(const char* pos, int& line, int& column, QString& fileName)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_stacks.constFind(QThread::currentThreadId());
         if (it == m_stacks.constEnd() || it->isEmpty()) {
             fileName.clear();
@@ -61,5 +61,5 @@ private:
     cErrorPos& operator=(const cErrorPos&) = delete;
 
     QMap<Qt::HANDLE, QVector<Entry>> m_stacks;
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex; // standard, so that ThreadSanitizer sees it
 };

@@ -7,6 +7,7 @@
 #include "basecore/cTypeConverterBase.h"
 #include "basecore/cValueTypeRegistration.h"
 
+#include "obj/objSupport.h"
 #include "trace/traceStartup.h"
 
 #include <QDebug>
@@ -38,6 +39,7 @@ void initBaseLibrary()
     cReg::instance();
     registerTraceMetaTypes();
     registerValueTypes();
+    objMakeSharedState();
     registerTypeConverters();
 }
 

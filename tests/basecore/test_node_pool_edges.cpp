@@ -163,6 +163,19 @@ TEST_F(NodePoolEdgeTest, AThreadWhoseFirstNodesComeAtItsEndKeepsNoBlocks)
     EXPECT_LE(after.cut - before.cut, std::size_t(64 * 1024 / 16));
 }
 
+// The address and thread sanitizers' runtimes take locks of their own on
+// every allocation that they do not take around fork(): a child forked while
+// another thread allocates can wait in them for good before any code of
+// ours runs (both seen in the stuck child's stack).
+bool heapSurvivesFork()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 // A child that has not ended after a long grace is stuck: it is killed and
 // counted; nothing here measures speed.
 void awaitChild(pid_t child, int& stuck, int& failed)
@@ -185,6 +198,8 @@ void awaitChild(pid_t child, int& stuck, int& failed)
 
 TEST_F(NodePoolEdgeTest, AForkedChildMakesNodesWhileOtherThreadsWereBusy)
 {
+    if (!heapSurvivesFork())
+        GTEST_SKIP() << "the sanitizer's runtime cannot serve a child forked while other threads allocate";
     // Threads pass blocks through the shared stock the whole time; a child
     // forked at any moment must still be able to make and free nodes (a
     // lock held by a thread that does not exist in the child would stop it
@@ -243,6 +258,8 @@ TEST_F(NodePoolEdgeTest, AForkedChildMakesNodesWhileOtherThreadsWereBusy)
 
 TEST_F(NodePoolEdgeTest, AForkedChildLetsGoOfChildrenWhileOtherThreadsDid)
 {
+    if (!heapSurvivesFork())
+        GTEST_SKIP() << "the sanitizer's runtime cannot serve a child forked while other threads allocate";
     // A thread keeps replacing a map's entry without deleting the old one
     // and deletes that one afterwards; a child forked meanwhile does the same.
     delete new BareLeaf(0);

@@ -16,12 +16,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -378,9 +378,10 @@ TEST(ConcurrentReadTest, ThreadsParseIndependently)
     const QString good = "{ a = 1; b = [1, 2, {c = \"x\";}]; d = #copy(\"a\"); }";
     const QString bad = "{ a = 1; b = [1, 2, {c = ;}]; }";
     int failures[2] = {0, 0};
-    QThread* threads[2];
+    // Standard threads: ThreadSanitizer sees their join, not QThread::wait.
+    std::vector<std::thread> threads;
     for (int t = 0; t < 2; ++t) {
-        threads[t] = QThread::create([&, t] {
+        threads.emplace_back([&, t] {
             for (int i = 0; i < 200; ++i) {
                 cMapObj node;
                 if (!node.readString(good) || !node.getSubObject("d")->isValid())
@@ -392,12 +393,9 @@ TEST(ConcurrentReadTest, ThreadsParseIndependently)
             if (!cErrorPos::instance().isEmpty())
                 ++failures[t];
         });
-        threads[t]->start();
     }
-    for (QThread* thread : threads) {
-        thread->wait();
-        delete thread;
-    }
+    for (std::thread& thread : threads)
+        thread.join();
     EXPECT_EQ(failures[0], 0);
     EXPECT_EQ(failures[1], 0);
 }
@@ -412,13 +410,10 @@ TEST(ErrorPosTest, EachThreadHasItsOwnStack)
 
     bool otherEmpty = false;
     QString otherName = "x";
-    QThread* thread = QThread::create([&] {
+    std::thread([&] {
         otherEmpty = cErrorPos::instance().isEmpty();
         otherName = cErrorPos::instance().topFilename();
-    });
-    thread->start();
-    thread->wait();
-    delete thread;
+    }).join();
     EXPECT_TRUE(otherEmpty);
     EXPECT_TRUE(otherName.isEmpty());
 

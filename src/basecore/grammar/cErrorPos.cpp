@@ -8,13 +8,13 @@ cErrorPos& cErrorPos::instance()
 
 void cErrorPos::push(const Entry& entry)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_stacks[QThread::currentThreadId()].append(entry);
 }
 
 cErrorPos::Entry cErrorPos::pop()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_stacks.find(QThread::currentThreadId());
     if (it == m_stacks.end() || it->isEmpty())
         return Entry(nullptr, QString());
@@ -28,7 +28,7 @@ cErrorPos::Entry cErrorPos::pop()
 
 QString cErrorPos::topFilename()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_stacks.constFind(QThread::currentThreadId());
     if (it == m_stacks.constEnd() || it->isEmpty())
         return QString();
@@ -37,7 +37,7 @@ QString cErrorPos::topFilename()
 
 bool cErrorPos::isEmpty() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_stacks.constFind(QThread::currentThreadId());
     return it == m_stacks.constEnd() || it->isEmpty();
 }

@@ -208,7 +208,7 @@ bool cMsgFileIOPrivate::createFile(const QString& fileName, const cMapObj& heade
 
 void cMsgFileIOPrivate::writeMessage(cMsg msg)
 {
-    QMutexLocker lock(&m_writeLock);
+    std::lock_guard<std::mutex> lock(m_writeLock);
     if (!m_file.isOpen() || !m_created)
         return;
     if (isBinary()) {
@@ -231,7 +231,7 @@ void cMsgFileIOPrivate::writeMessage(cMsg msg)
 
 void cMsgFileIOPrivate::closeFile()
 {
-    QMutexLocker lock(&m_writeLock);
+    std::lock_guard<std::mutex> lock(m_writeLock);
     if (!m_file.isOpen())
         return;
     if (m_created && isBinary()) {

@@ -4,7 +4,6 @@
 
 #include <QDataStream>
 #include <QFile>
-#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -13,6 +12,7 @@
 #include <QVector>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "basecore/cMsg.h"
@@ -84,7 +84,8 @@ private:
     bool m_eof = false;
     qint64 m_counterPos = 0;
     qint32 m_entry = -1;
-    QMutex m_writeLock;
+    // Writers on several threads; a standard lock, which ThreadSanitizer sees.
+    std::mutex m_writeLock;
     // Not owned; a dialog deleted by its owner reads as null here.
     QPointer<QProgressDialog> m_dialog;
     bool m_created = false;

@@ -70,6 +70,14 @@ const cObjType* voidTypeOfNodes()
 
 } // namespace
 
+void objMakeSharedState()
+{
+    voidTypeOfNodes();
+    releasedLinks();
+    cObj::voidObject();
+    nodepool::makeStock();
+}
+
 // A free block of the pool keeps three links in the node's place.
 static_assert(sizeof(cObj) >= 3 * sizeof(void*), "every node must hold a free block's links");
 

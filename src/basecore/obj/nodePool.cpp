@@ -9,7 +9,7 @@ namespace nodepool {
 
 namespace {
 
-#if defined(ORV_PLAIN_NODE_HEAP) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ORV_PLAIN_NODE_HEAP) || defined(__SANITIZE_ADDRESS__)
 constexpr bool s_pooled = false;
 #else
 constexpr bool s_pooled = true;
@@ -200,6 +200,11 @@ void* allocateRefilling(Lists& lists, std::size_t cls)
 }
 
 } // namespace
+
+void makeStock()
+{
+    stock();
+}
 
 void* allocate(std::size_t size)
 {

@@ -3,8 +3,9 @@
 // from slabs that are never given back, kept on free lists per thread. A
 // node may be freed on any thread: its block goes onto the freeing thread's
 // list, full lists go to a shared stock in batches, and a thread that ends
-// hands its lists to the stock. Builds with sanitizers use the plain heap,
-// so that the sanitizers see every node.
+// hands its lists to the stock. Builds with the address or undefined-
+// behaviour sanitizer use the plain heap, so that they see every node; a
+// ThreadSanitizer build keeps the pool, whose locks it sees.
 
 #include "basecore/internal/internalExport.h"
 
@@ -13,6 +14,8 @@
 namespace nodepool {
 
 void* allocate(std::size_t size);
+// Makes the shared stock and registers its fork handlers; see objMakeSharedState.
+void makeStock();
 void release(void* block, std::size_t size) noexcept;
 
 struct Figures

@@ -32,3 +32,9 @@ void objDiscard(cObj* node);
 // Deletes a child that its container releases, after unlinking it so that
 // its destructor does not look for it in the container.
 void objDeleteChild(cObj* child);
+
+// Makes the nodes' lazily made shared state (the void type and object, the
+// table of released links with its fork handlers, the pool's stock) while
+// only one thread runs: made on first use, a process forked while another
+// thread was making one left a child waiting for that thread for good.
+void objMakeSharedState();

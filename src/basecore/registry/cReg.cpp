@@ -17,11 +17,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QReadLocker>
-#include <QWriteLocker>
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 namespace {
 
@@ -211,19 +210,27 @@ bool cReg::addRuntimePath(const QString& path)
     if (!info.isDir() || !info.isReadable())
         return false;
     const QDir folder(cFileSystem::getAbsolutePath(path));
-    QWriteLocker lock(&d->runtimeLock);
-    for (const QDir& known : d->runtimeList) {
-        if (known == folder)
+    std::unique_lock<std::shared_mutex> lock(d->runtimeLock);
+    for (const QString& known : d->runtimePaths) {
+        // The same folder under another spelling or through a link counts.
+        if (QDir(known) == folder)
             return false;
     }
-    d->runtimeList << folder;
+    d->runtimePaths << folder.path();
     return true;
 }
 
 QList<QDir> cReg::getRuntimeList() const
 {
-    QReadLocker lock(&d->runtimeLock);
-    return d->runtimeList;
+    // Each caller's own QDir objects, made under the lock. Not even the list
+    // is shared: a copy would let the next addition grow it in place, its
+    // share count read without ordering against the reader's last look.
+    std::shared_lock<std::shared_mutex> lock(d->runtimeLock);
+    QList<QDir> folders;
+    folders.reserve(d->runtimePaths.size());
+    for (const QString& path : d->runtimePaths)
+        folders << QDir(path);
+    return folders;
 }
 
 QString cReg::getWorkspace() const

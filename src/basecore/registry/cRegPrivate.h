@@ -9,9 +9,10 @@
 #include <QDir>
 #include <QList>
 #include <QMap>
-#include <QReadWriteLock>
 #include <QStack>
 #include <QStringList>
+
+#include <shared_mutex>
 
 class cRegPrivate : public cPrivate<cReg>
 {
@@ -22,7 +23,10 @@ public:
     cMapObj tree;
 
     QString baseFolder;
-    QList<QDir> runtimeList;
+    // The runtime folders as QDir::path() gives them; text, not QDir: the
+    // copies of a QDir share caches that even its const members fill, so a
+    // list of them handed to other threads would be written from several.
+    QStringList runtimePaths;
     QMap<QString, cReg::LibraryInfo> loadedLibs;
     QStringList filesTried;
     QString workspace;
@@ -39,5 +43,6 @@ public:
     QStringList failedLibs;
 
     // Worker threads look files up while a command may add a runtime folder.
-    mutable QReadWriteLock runtimeLock;
+    // A standard lock, so that ThreadSanitizer sees it (it cannot see Qt's).
+    mutable std::shared_mutex runtimeLock;
 };
