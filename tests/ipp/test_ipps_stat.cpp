@@ -9,6 +9,7 @@
 #include <numeric>
 #include <random>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -346,6 +347,40 @@ TEST(IppsAbs, MagnitudesAndTheSaturatedMinimum)
     ASSERT_EQ(ippsMaxAbs_32s(extreme, 3, &v), ippStsNoErr);
     EXPECT_EQ(v, kMax);
     EXPECT_EQ(ippsMinAbs_32s(extreme, 0, &v), ippStsSizeErr);
+}
+
+// Runs long enough for the vector steps: the extreme magnitude placed at
+// every position in turn (each lane of each of the side-by-side vectors,
+// and the tail), also as INT_MIN, against a plain scan.
+TEST(IppsAbs, EveryPositionOfTheExtremeInLongRuns)
+{
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<Ipp32s> small(-1000, 1000);
+    for (int len : {31, 32, 33, 64, 95, 100, 131}) {
+        std::vector<Ipp32s> base(static_cast<size_t>(len));
+        for (auto& v : base)
+            v = small(gen) | 1;  // no zero: the smallest magnitude is placed, not met by chance
+        for (int at = 0; at < len; ++at) {
+            for (Ipp32s big : {Ipp32s(-50000), Ipp32s(50000), kMin}) {
+                SCOPED_TRACE("length " + std::to_string(len) + " at " + std::to_string(at) + " value "
+                             + std::to_string(big));
+                std::vector<Ipp32s> src = base;
+                src[static_cast<size_t>(at)] = big;
+                Ipp32s v = 0;
+                int i = -1;
+                ASSERT_EQ(ippsMaxAbs_32s(src.data(), len, &v), ippStsNoErr);
+                EXPECT_EQ(v, big == kMin ? kMax : std::abs(big));
+                ASSERT_EQ(ippsMaxAbsIndx_32s(src.data(), len, &v, &i), ippStsNoErr);
+                EXPECT_EQ(i, at);
+                // The smallest: the placed value 0 among magnitudes of at least 1.
+                src[static_cast<size_t>(at)] = 0;
+                ASSERT_EQ(ippsMinAbs_32s(src.data(), len, &v), ippStsNoErr);
+                EXPECT_EQ(v, 0);
+                ASSERT_EQ(ippsMinAbsIndx_32s(src.data(), len, &v, &i), ippStsNoErr);
+                EXPECT_EQ(i, at);
+            }
+        }
+    }
 }
 
 TEST(IppsCountInRange, BoundsAreInclusive)

@@ -40,9 +40,9 @@ IppStatus ippsMinMaxIndx_32s(const Ipp32s* pSrc, int len, Ipp32s* pMin, int* pMi
 IppStatus ippsMinMaxIndx_32f(const Ipp32f* pSrc, int len, Ipp32f* pMin, int* pMinIndx, Ipp32f* pMax, int* pMaxIndx) { return extremes<Ipp32f, kBoth, true>(pSrc, len, pMin, pMinIndx, pMax, pMaxIndx); }
 IppStatus ippsMinMaxIndx_64f(const Ipp64f* pSrc, int len, Ipp64f* pMin, int* pMinIndx, Ipp64f* pMax, int* pMaxIndx) { return extremes<Ipp64f, kBoth, true>(pSrc, len, pMin, pMinIndx, pMax, pMaxIndx); }
 
-IppStatus ippsMinAbs_32s(const Ipp32s* pSrc, int len, Ipp32s* pMinAbs) { return extremeAbs<kMin, false>(pSrc, len, pMinAbs, nullptr); }
-IppStatus ippsMaxAbs_32s(const Ipp32s* pSrc, int len, Ipp32s* pMaxAbs) { return extremeAbs<kMax, false>(pSrc, len, pMaxAbs, nullptr); }
-IppStatus ippsMinAbsIndx_32s(const Ipp32s* pSrc, int len, Ipp32s* pMinAbs, int* pIndx) { return extremeAbs<kMin, true>(pSrc, len, pMinAbs, pIndx); }
-IppStatus ippsMaxAbsIndx_32s(const Ipp32s* pSrc, int len, Ipp32s* pMaxAbs, int* pIndx) { return extremeAbs<kMax, true>(pSrc, len, pMaxAbs, pIndx); }
+IPP_WIDE IppStatus ippsMinAbs_32s(const Ipp32s* pSrc, int len, Ipp32s* pMinAbs) { return extremeAbs<kMin, false>(pSrc, len, pMinAbs, nullptr); }
+IPP_WIDE IppStatus ippsMaxAbs_32s(const Ipp32s* pSrc, int len, Ipp32s* pMaxAbs) { return extremeAbs<kMax, false>(pSrc, len, pMaxAbs, nullptr); }
+IPP_WIDE IppStatus ippsMinAbsIndx_32s(const Ipp32s* pSrc, int len, Ipp32s* pMinAbs, int* pIndx) { return extremeAbs<kMin, true>(pSrc, len, pMinAbs, pIndx); }
+IPP_WIDE IppStatus ippsMaxAbsIndx_32s(const Ipp32s* pSrc, int len, Ipp32s* pMaxAbs, int* pIndx) { return extremeAbs<kMax, true>(pSrc, len, pMaxAbs, pIndx); }
 
 IppStatus ippsCountInRange_32s(const Ipp32s* pSrc, int len, int* pCounts, Ipp32s lowerBound, Ipp32s upperBound) { return countInRange(pSrc, len, pCounts, lowerBound, upperBound); }

@@ -232,6 +232,51 @@ IppStatus extremes(const T* src, int len, T* pMin, int* pMinIdx, T* pMax, int* p
     return ippStsNoErr;
 }
 
+// The smallest or largest magnitude of n >= 1 integers. Four vectors of
+// eight lanes run side by side: the simd-reduction form kept its running
+// vector on the stack, a store and a load every step.
+template <int Which, typename Magnitude>
+inline Ipp32u extremeMagnitude(const Ipp32s* src, int len, Magnitude magnitude)
+{
+    using U = Ipp32u __attribute__((vector_size(32)));
+    using S = Ipp32s __attribute__((vector_size(32)));
+    // Vectors pass by reference only: by value they change the baseline
+    // build's calling convention.
+    auto keep = [](U& a, const U& b) { a = Which == kMin ? (a < b ? a : b) : (a > b ? a : b); };
+    auto lanes = [](const Ipp32s* p, U& out) {
+        S s;
+        std::memcpy(&s, p, sizeof s);
+        const U u = reinterpret_cast<U>(s);
+        out = s < 0 ? -u : u;
+    };
+    auto pick = [](Ipp32u a, Ipp32u b) { return Which == kMin ? (a < b ? a : b) : (a > b ? a : b); };
+    Ipp32u best = magnitude(src[0]);
+    int i = 0;
+    if (len >= 32) {
+        U a0, a1, a2, a3, m;
+        lanes(src, a0);
+        a1 = a2 = a3 = a0;
+        for (; i + 32 <= len; i += 32) {
+            lanes(src + i, m);
+            keep(a0, m);
+            lanes(src + i + 8, m);
+            keep(a1, m);
+            lanes(src + i + 16, m);
+            keep(a2, m);
+            lanes(src + i + 24, m);
+            keep(a3, m);
+        }
+        keep(a0, a1);
+        keep(a2, a3);
+        keep(a0, a2);
+        for (int k = 0; k < 8; ++k)
+            best = pick(best, a0[k]);
+    }
+    for (; i < len; ++i)
+        best = pick(best, magnitude(src[i]));
+    return best;
+}
+
 // Extreme magnitude of 32-bit integers; |INT_MIN| saturates.
 template <int Which, bool WithIndex>
 IppStatus extremeAbs(const Ipp32s* src, int len, Ipp32s* pValue, int* pIdx)
@@ -243,20 +288,7 @@ IppStatus extremeAbs(const Ipp32s* src, int len, Ipp32s* pValue, int* pIdx)
     if (!onGrid<Ipp32s>(src))
         return onAlignedVector(src, len, [=](const Ipp32s* s) { return extremeAbs<Which, WithIndex>(s, len, pValue, pIdx); });
     auto magnitude = [](Ipp32s v) { return v < 0 ? 0u - static_cast<Ipp32u>(v) : static_cast<Ipp32u>(v); };
-    Ipp32u best = magnitude(src[0]);
-    if constexpr (Which == kMin) {
-#pragma omp simd reduction(min : best)
-        for (int i = 0; i < len; ++i) {
-            const Ipp32u m = magnitude(src[i]);
-            best = m < best ? m : best;
-        }
-    } else {
-#pragma omp simd reduction(max : best)
-        for (int i = 0; i < len; ++i) {
-            const Ipp32u m = magnitude(src[i]);
-            best = m > best ? m : best;
-        }
-    }
+    const Ipp32u best = extremeMagnitude<Which>(src, len, magnitude);
     if (WithIndex) {
         int idx = 0;
         while (magnitude(src[idx]) != best)
