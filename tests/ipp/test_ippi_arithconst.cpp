@@ -168,6 +168,8 @@ TEST(IppiArithConst8u, DivisionOfEveryPairOfBytes)
         // All 255 divisors unscaled and halved (ties to even), a few scales more.
         checkValues<Ipp8u>(e, divisors, {0, 1});
         checkValues<Ipp8u>(e, {{2, 3, 5, 7}, {255, 1, 128, 9}}, kScales);
+        // One divisor in every channel: the rows run as plain bytes.
+        checkValues<Ipp8u>(e, {{3, 3, 3, 3}, {200, 200, 200, 200}, {1, 1, 1, 1}}, kScales);
         checkRefusals(e);
     }
 }

@@ -23,6 +23,7 @@
 #include "cpu.h"
 #include "fetchahead.h"
 #include "image.h"
+#include "lutbytes.h"
 #include "offgrid.h"
 #include "scaledrowsavx2.h"
 
@@ -579,6 +580,18 @@ IppStatus divConstTo(const T* src, int srcStep, const T* values, T* dst, int dst
     for (int ch = 0; ch < Channels; ++ch)
         for (long long i = 0; i < kValues; ++i)
             table[static_cast<std::size_t>(ch * kValues + i)] = divScaled<T>(static_cast<T>(static_cast<U>(i)), values[ch], scaleFactor);
+    if constexpr (sizeof(T) == 1) {
+        // One divisor for every channel: the rows are runs of bytes through
+        // the kit's byte look-up (an element at a time ran at 0.06 of memcpy).
+        bool same = true;
+        for (int ch = 1; ch < Channels; ++ch)
+            same = same && values[ch] == values[0];
+        if (same)
+            return forRuns(src, srcStep, pixel, dst, dstStep, pixel, roi, [&table](const T* s, T* d, int pixels) {
+                lutBytes(reinterpret_cast<const Ipp8u*>(s), reinterpret_cast<Ipp8u*>(d),
+                         std::ptrdiff_t(pixels) * Channels, reinterpret_cast<const Ipp8u*>(table.data()));
+            });
+    }
     for (int y = 0; y < roi.height; ++y) {
         const T* s = rowAt(src, srcStep, y);
         T* d = rowAt(dst, dstStep, y);
