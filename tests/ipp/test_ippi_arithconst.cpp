@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <random>
 #include <vector>
 
 namespace {
@@ -186,6 +187,29 @@ TEST(IppiArithConst16u, EveryValueAgainstTheRule)
         checkValues<Ipp16u>(e, {{1, 0, 0, 0}, {3, 0, 0, 0}, {1000, 0, 0, 0}, {40001, 0, 0, 0}, {65535, 0, 0, 0}}, kScales);
         checkRefusals(e);
     }
+}
+
+// Every value over divisors at the edges (powers of two and their
+// neighbours, the largest) and at random, at small and large scales, with
+// one divisor in every channel.
+TEST(IppiArithConst16u, DivisionByManyDivisorsAtManyScales)
+{
+    const ConstEntry<Ipp16u> entries[] = {
+        {"DivC_16u_C1RSfs", 1, Div, false, ONE_COPY(Ipp16u, ippiDivC_16u_C1RSfs)},
+        {"DivC_16u_C1IRSfs", 1, Div, true, ONE_IN_PLACE(Ipp16u, ippiDivC_16u_C1IRSfs)},
+        {"DivC_16u_C3IRSfs", 3, Div, true, MANY_IN_PLACE(Ipp16u, ippiDivC_16u_C3IRSfs)},
+    };
+    std::vector<std::array<Ipp16u, 4>> divisors;
+    for (int c : {1, 2, 3, 5, 7, 255, 256, 257, 4095, 32767, 32768, 32769, 65534, 65535})
+        divisors.push_back({Ipp16u(c), Ipp16u(c), Ipp16u(c), Ipp16u(c)});
+    std::mt19937 gen(16);
+    std::uniform_int_distribution<int> any(1, 65535);
+    for (int i = 0; i < 12; ++i) {
+        const Ipp16u c = Ipp16u(any(gen));
+        divisors.push_back({c, c, c, c});
+    }
+    for (const auto& e : entries)
+        checkValues<Ipp16u>(e, divisors, {0, 1, 15, 16, 29, 30});
 }
 
 TEST(IppiArithConst16s, EveryValueAgainstTheRule)
