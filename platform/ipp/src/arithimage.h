@@ -13,8 +13,8 @@
 // rows run first and the plain loops take what is left (fastScaledRow).
 // Unscaled unsigned sums and differences are one saturating instruction a
 // vector (saturatingRowAvx2/Avx512, written by hand) at any channel count;
-// signed 16-bit sums and differences, unscaled or shifted right by 1..15,
-// take hand-written rows in 16-bit lanes (addSubRightSignedWordsAvx2/Avx512);
+// signed 16-bit sums and differences, unscaled or shifted by 1..15 either
+// way, take hand-written rows in 16-bit lanes (addSub*SignedWordsAvx2/Avx512);
 // unsigned sums halved with one constant are a rounding average put right
 // at its ties (halvedSumAvx2/Avx512, written by hand).
 // Otherwise with AVX-512 VBMI a byte call of one constant (a thousand values or more)
@@ -239,13 +239,16 @@ inline int fastScaledRow(const T* src, T* dst, int count, const L* c, const T* k
         if (k.n <= 16 && widestIsa() == Isa::Avx512)
             return mulRightWordsAvx512(src, dst, count, k.n, Ipp16u(c[0]));
     }
-    if constexpr (S != Shift::Left && Channels == 1 && std::is_same<T, Ipp16s>::value && std::is_same<L, Ipp32s>::value
+    if constexpr (Channels == 1 && std::is_same<T, Ipp16s>::value && std::is_same<L, Ipp32s>::value
                   && (std::is_same<Op, IntAdd>::value || std::is_same<Op, IntSubSigned>::value)) {
         constexpr bool add = std::is_same<Op, IntAdd>::value;
+        const Ipp16s c0 = Ipp16s(c[0]);
         if (k.n <= 15 && widestIsa() == Isa::Avx512)
-            return addSubRightSignedWordsAvx512<add>(src, dst, count, k.n, Ipp16s(c[0]));
+            return S == Shift::Left ? addSubLeftSignedWordsAvx512<add>(src, dst, count, k.n, c0)
+                                    : addSubRightSignedWordsAvx512<add>(src, dst, count, k.n, c0);
         if (k.n <= 15 && widestIsa() != Isa::Baseline)
-            return addSubRightSignedWordsAvx2<add>(src, dst, count, k.n, Ipp16s(c[0]));
+            return S == Shift::Left ? addSubLeftSignedWordsAvx2<add>(src, dst, count, k.n, c0)
+                                    : addSubRightSignedWordsAvx2<add>(src, dst, count, k.n, c0);
     }
     if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16s>::value && std::is_same<L, Ipp32s>::value
                   && std::is_same<Op, IntMul>::value) {
