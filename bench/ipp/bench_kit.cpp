@@ -257,6 +257,9 @@ void addArithmetic()
     addOnSameMemory("AddC_16s_C1IRSfs/sf3", "convertTo(0.125, -0.625)", 4 * kPix,
         [] { ippiAddC_16s_C1IRSfs(-5, px<Ipp16s>(a16s), st(a16s), kRoi, 3); },
         [] { a16s.convertTo(a16s, CV_16S, 0.125, -0.625); }, copyWithin(a16s));
+    addOnSameMemory("SubC_16s_C1IRSfs/sf-1", "convertTo(2, -6)", 4 * kPix,
+        [] { ippiSubC_16s_C1IRSfs(3, px<Ipp16s>(a16s), st(a16s), kRoi, -1); },
+        [] { a16s.convertTo(a16s, CV_16S, 2, -6); }, copyWithin(a16s));
     addOnSameMemory("DivC_8u_C1IRSfs/sf0", "cv::divide", 2 * kPix,
         [] { ippiDivC_8u_C1IRSfs(3, px<Ipp8u>(a8), st(a8), kRoi, 0); },
         [] { cv::divide(a8, cv::Scalar(3), a8); }, copyWithin(a8));
