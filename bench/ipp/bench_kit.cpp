@@ -206,7 +206,7 @@ void addArithmetic()
 {
     static cv::Mat a8 = frame(CV_8U), a8c3 = frame(CV_8UC3), a8c4 = frame(CV_8UC4);
     static cv::Mat a16 = frame(CV_16U), a16s = frame(CV_16S);
-    static cv::Mat d8(kH, kW, CV_8U), d16(kH, kW, CV_16U);
+    static cv::Mat d8(kH, kW, CV_8U), d16(kH, kW, CV_16U), d16s(kH, kW, CV_16S);
     static cv::Mat f = frame(CV_32F), df(kH, kW, CV_32F);
     // In place on both sides, on the same frame, and the memcpy peer moves
     // that frame within itself; the values settle after a few runs, to the
@@ -254,6 +254,12 @@ void addArithmetic()
     addOnSameMemory("SubC_16s_C1IRSfs/sf1", "convertTo(0.5, -1.5)", 4 * kPix,
         [] { ippiSubC_16s_C1IRSfs(3, px<Ipp16s>(a16s), st(a16s), kRoi, 1); },
         [] { a16s.convertTo(a16s, CV_16S, 0.5, -1.5); }, copyWithin(a16s));
+    addOnSameMemory("AddC_16s_C1IRSfs/sf3", "convertTo(0.125, -0.625)", 4 * kPix,
+        [] { ippiAddC_16s_C1IRSfs(-5, px<Ipp16s>(a16s), st(a16s), kRoi, 3); },
+        [] { a16s.convertTo(a16s, CV_16S, 0.125, -0.625); }, copyWithin(a16s));
+    addOnSameMemory("SubC_16s_C1IRSfs/sf-1", "convertTo(2, -6)", 4 * kPix,
+        [] { ippiSubC_16s_C1IRSfs(3, px<Ipp16s>(a16s), st(a16s), kRoi, -1); },
+        [] { a16s.convertTo(a16s, CV_16S, 2, -6); }, copyWithin(a16s));
     addOnSameMemory("DivC_8u_C1IRSfs/sf0", "cv::divide", 2 * kPix,
         [] { ippiDivC_8u_C1IRSfs(3, px<Ipp8u>(a8), st(a8), kRoi, 0); },
         [] { cv::divide(a8, cv::Scalar(3), a8); }, copyWithin(a8));
@@ -269,6 +275,9 @@ void addArithmetic()
     addOnSameMemory("SubC_16u_C1RSfs/sf0", "cv::subtract", 4 * kPix,
         [] { ippiSubC_16u_C1RSfs(px<Ipp16u>(a16), st(a16), 9, px<Ipp16u>(d16), st(d16), kRoi, 0); },
         [] { cv::subtract(a16, cv::Scalar(9), d16); }, copyBetween(a16, d16));
+    addOnSameMemory("AddC_16s_C1RSfs/sf1", "convertTo(0.5, 4.5)", 4 * kPix,
+        [] { ippiAddC_16s_C1RSfs(px<Ipp16s>(a16s), st(a16s), 9, px<Ipp16s>(d16s), st(d16s), kRoi, 1); },
+        [] { a16s.convertTo(d16s, CV_16S, 0.5, 4.5); }, copyBetween(a16s, d16s));
     addOnSameMemory("AddC_32f_C1IR", "cv::add", 8 * kPix, [] { ippiAddC_32f_C1IR(0.5f, px<Ipp32f>(f), st(f), kRoi); },
         [] { cv::add(f, cv::Scalar(0.5), f); }, copyWithin(f));
     addOnSameMemory("SubC_32f_C1IR", "cv::subtract", 8 * kPix, [] { ippiSubC_32f_C1IR(0.5f, px<Ipp32f>(f), st(f), kRoi); },

@@ -130,6 +130,36 @@ const std::vector<LaneRow<Ipp16u>>& rows16u()
     return r;
 }
 
+// The signed sums and differences in place, from a source into itself and
+// from a source of another step into the image.
+template <typename Entry>
+InPlace<Ipp16s> fromOtherSource(Entry entry)
+{
+    return [entry](Ipp16s c, Ipp16s* p, int s, IppiSize roi, int n) {
+        const int srcStep = int(sizeof(Ipp16s)) * (roi.width + 7);
+        std::vector<Ipp16s> src(size_t(roi.width + 7) * size_t(roi.height), Ipp16s(0x5A5A));
+        for (int y = 0; y < roi.height; ++y)
+            std::memcpy(&src[size_t(roi.width + 7) * y], reinterpret_cast<const char*>(p) + size_t(s) * y,
+                        sizeof(Ipp16s) * size_t(roi.width));
+        return entry(src.data(), srcStep, c, p, s, roi, n);
+    };
+}
+
+const std::vector<LaneRow<Ipp16s>>& rows16s()
+{
+    static const std::vector<LaneRow<Ipp16s>> r = {
+        {"AddC_16s_C1IRSfs", Add, ippiAddC_16s_C1IRSfs},
+        {"SubC_16s_C1IRSfs", Sub, ippiSubC_16s_C1IRSfs},
+        {"AddC_16s_C1RSfs in place", Add, [](Ipp16s c, Ipp16s* p, int s, IppiSize roi, int n) {
+             return ippiAddC_16s_C1RSfs(p, s, c, p, s, roi, n); }},
+        {"SubC_16s_C1RSfs in place", Sub, [](Ipp16s c, Ipp16s* p, int s, IppiSize roi, int n) {
+             return ippiSubC_16s_C1RSfs(p, s, c, p, s, roi, n); }},
+        {"AddC_16s_C1RSfs", Add, fromOtherSource(ippiAddC_16s_C1RSfs)},
+        {"SubC_16s_C1RSfs", Sub, fromOtherSource(ippiSubC_16s_C1RSfs)},
+    };
+    return r;
+}
+
 // Scales: both signs, 0..16 (the byte lanes' and the shift's every count),
 // and the counts around the wider lanes' widths.
 const std::vector<int>& scales()
@@ -175,6 +205,18 @@ TEST(IppiScaledLanes, SignedMultiplyRoundsNegativeHalvesToEven)
         }
 }
 
+// Sums and differences of signed values reach 17 bits, and their negative
+// halves round to even like the positive ones.
+TEST(IppiScaledLanes, EverySignedSixteenBitValueAtEveryScale)
+{
+    for (const auto& r : rows16s())
+        for (Ipp16s c : {Ipp16s(-32768), Ipp16s(-32767), Ipp16s(-1), Ipp16s(0), Ipp16s(1), Ipp16s(32767)})
+            for (int n : scales()) {
+                SCOPED_TRACE(std::string(r.name) + " c " + std::to_string(c) + " n " + std::to_string(n));
+                sweepValues<Ipp16s>(r, c, n);
+            }
+}
+
 // Widths 1..67 meet every tail length of the vector loops, on padded rows,
 // on a view and on a continuous image.
 TEST(IppiScaledLanes, EveryWidthPaddedAndContinuous)
@@ -204,6 +246,28 @@ TEST(IppiScaledLanes, EveryWidthPaddedAndContinuous)
                 EXPECT_TRUE(s.outsideIntact());
                 EXPECT_TRUE(w.outsideIntact());
             }
+}
+
+// The signed rows' tails, at the scales of each of their forms.
+TEST(IppiScaledLanes, SignedSumsAndDifferencesAtEveryWidth)
+{
+    for (const auto& r : rows16s())
+        for (int pad : {0, 5})
+            for (int width = 1; width <= 67; ++width)
+                for (int n : {-2, 0, 1, 2, 15, 16}) {
+                    SCOPED_TRACE(std::string(r.name) + " width " + std::to_string(width) + " pad " + std::to_string(pad) +
+                                 " n " + std::to_string(n));
+                    View<Ipp16s> img(width, 3, pad);
+                    const auto value = [](int x, int y) { return Ipp16s(x * 4099 - y * 7717 - 31); };
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < width; ++x)
+                            img.row(y)[x] = value(x, y);
+                    ASSERT_EQ(r.run(-901, img.data(), img.step, img.roi(), n), ippStsNoErr);
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < width; ++x)
+                            ASSERT_EQ(img.row(y)[x], scaledRule<Ipp16s>(value(x, y), -901, r.op, n)) << x << "," << y;
+                    EXPECT_TRUE(img.outsideIntact());
+                }
 }
 
 TEST(IppiScaledLanes, FourChannelsWithAlphaKeepTheLastChannel)

@@ -13,6 +13,8 @@
 // rows run first and the plain loops take what is left (fastScaledRow).
 // Unscaled unsigned sums and differences are one saturating instruction a
 // vector (saturatingRowAvx2/Avx512, written by hand) at any channel count;
+// signed 16-bit sums and differences, unscaled or shifted by 1..15 either
+// way, take hand-written rows in 16-bit lanes (addSub*SignedWordsAvx2/Avx512);
 // unsigned sums halved with one constant are a rounding average put right
 // at its ties (halvedSumAvx2/Avx512, written by hand).
 // Otherwise with AVX-512 VBMI a byte call of one constant (a thousand values or more)
@@ -71,8 +73,18 @@ struct IntMul
     template <typename L> static L lane(L a, L c) { return L(a * c); }
 };
 
-// The exact rule for one value; the reference of the lane forms (and of the
-// signed types, which have no lane form).
+// A signed lane holds every difference of two 16-bit signed values exactly.
+struct IntSubSigned
+{
+    static long long apply(long long a, long long c) { return a - c; }
+    template <typename L> static L lane(L a, L c)
+    {
+        static_assert(std::is_signed<L>::value, "the signed difference needs a signed lane");
+        return L(a - c);
+    }
+};
+
+// The exact rule for one value; the reference of the lane forms.
 template <typename T, typename Op>
 inline T scaledOp(T a, T c, int scaleFactor)
 {
@@ -227,6 +239,17 @@ inline int fastScaledRow(const T* src, T* dst, int count, const L* c, const T* k
                   && std::is_same<Op, IntMul>::value) {
         if (k.n <= 16 && widestIsa() == Isa::Avx512)
             return mulRightWordsAvx512(src, dst, count, k.n, Ipp16u(c[0]));
+    }
+    if constexpr (Channels == 1 && std::is_same<T, Ipp16s>::value && std::is_same<L, Ipp32s>::value
+                  && (std::is_same<Op, IntAdd>::value || std::is_same<Op, IntSubSigned>::value)) {
+        constexpr bool add = std::is_same<Op, IntAdd>::value;
+        const Ipp16s c0 = Ipp16s(c[0]);
+        if (k.n <= 15 && widestIsa() == Isa::Avx512)
+            return S == Shift::Left ? addSubLeftSignedWordsAvx512<add>(src, dst, count, k.n, c0)
+                                    : addSubRightSignedWordsAvx512<add>(src, dst, count, k.n, c0);
+        if (k.n <= 15 && widestIsa() != Isa::Baseline)
+            return S == Shift::Left ? addSubLeftSignedWordsAvx2<add>(src, dst, count, k.n, c0)
+                                    : addSubRightSignedWordsAvx2<add>(src, dst, count, k.n, c0);
     }
     if constexpr (S == Shift::Right && Channels == 1 && std::is_same<T, Ipp16s>::value && std::is_same<L, Ipp32s>::value
                   && std::is_same<Op, IntMul>::value) {
@@ -495,18 +518,7 @@ IppStatus arithConst32f(float value, float* data, int step, IppiSize roi)
     return forRunsInPlaceAnyGrid(data, step, 4, roi, [value](float* row, int pixels) { floatConstRow<Op>(row, pixels, value); });
 }
 
-// ---- copying forms, the signed difference and division ----
-
-// A signed lane holds every difference of two 16-bit signed values exactly.
-struct IntSubSigned
-{
-    static long long apply(long long a, long long c) { return a - c; }
-    template <typename L> static L lane(L a, L c)
-    {
-        static_assert(std::is_signed<L>::value, "the signed difference needs a signed lane");
-        return L(a - c);
-    }
-};
+// ---- copying forms and division ----
 
 // From src into dst with one constant per channel.
 template <typename T, int Channels, typename Op>

@@ -5,7 +5,8 @@
 // the cases the vectoriser widens to 32-bit lanes or shifts in byte lanes
 // (it does not shift 16-bit lanes by a count it cannot see): byte sums,
 // differences and products shifted right by 1..8, 16-bit sums and
-// differences shifted right by 1..15 and 16-bit products by 1..16, all in
+// differences (unsigned and signed; signed ones unscaled and shifted left
+// by 1..15 too) shifted right by 1..15 and 16-bit products by 1..16, all in
 // 16-bit lanes (a 16-bit sum halved, the commonest scale, is a rounding
 // average put right at its ties; signed products take double shifts where
 // the processor has them). Each returns how many elements it did (whole vectors); the
@@ -290,6 +291,122 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) inline int addSubRightWords
         }
         const __m512i t = _mm512_add_epi16(_mm512_and_si512(v, mask), _mm512_and_si512(q, one));
         _mm512_storeu_si512(d + i, _mm512_mask_add_epi16(q, _mm512_cmpgt_epu16_mask(t, half), q, one));
+    }
+    return i;
+}
+
+// dst = (src +/- c) * 2^-n for 16-bit signed data, ties to even, saturated,
+// 0 <= n <= 15, in 16-bit lanes. Unscaled it is one saturating instruction.
+// Scaled, the exact sum or difference needs 17 bits, but its floor halved
+// does not: (a & c) + (a ^ c) / 2 and (a ^ c) / 2 - (~a & c), the halving
+// arithmetic, are exact; shifted right by n - 1 more they give the floor
+// quotient q (negative values too), while the remainder is the low n bits
+// of the wrapped sum. The remainder plus q's low bit, at most 2^15, is
+// compared unsigned with half; rounding up can pass 32767 only where the
+// true value does, so it saturates.
+template <bool Add>
+__attribute__((target("avx2"), always_inline)) inline __m256i signedFloorHalfAvx2(__m256i a, __m256i c)
+{
+    const __m256i halved = _mm256_srai_epi16(_mm256_xor_si256(a, c), 1);
+    return Add ? _mm256_add_epi16(_mm256_and_si256(a, c), halved) : _mm256_sub_epi16(halved, _mm256_andnot_si256(a, c));
+}
+
+template <bool Add>
+__attribute__((target("avx2"))) inline int addSubRightSignedWordsAvx2(const Ipp16s* s, Ipp16s* d, int count, int n, Ipp16s c)
+{
+    const __m256i cv = _mm256_set1_epi16(c);
+    int i = 0;
+    if (n == 0) {
+        for (; i + 16 <= count; i += 16) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), Add ? _mm256_adds_epi16(a, cv) : _mm256_subs_epi16(a, cv));
+        }
+        return i;
+    }
+    const __m128i more = _mm_cvtsi32_si128(n - 1);
+    const __m256i mask = _mm256_set1_epi16(static_cast<short>((1u << n) - 1u));
+    const __m256i above = _mm256_set1_epi16(static_cast<short>((1u << (n - 1)) + 1u));
+    const __m256i one = _mm256_set1_epi16(1);
+    for (; i + 16 <= count; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i wrapped = Add ? _mm256_add_epi16(a, cv) : _mm256_sub_epi16(a, cv);
+        const __m256i q = _mm256_sra_epi16(signedFloorHalfAvx2<Add>(a, cv), more);
+        const __m256i t = _mm256_add_epi16(_mm256_and_si256(wrapped, mask), _mm256_and_si256(q, one));
+        const __m256i up = _mm256_cmpeq_epi16(_mm256_max_epu16(t, above), t); // t > half, all ones
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_subs_epi16(q, up));
+    }
+    return i;
+}
+
+// The same in 64-byte vectors, the rounding under a mask.
+template <bool Add>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int addSubRightSignedWordsAvx512(const Ipp16s* s, Ipp16s* d,
+                                                                                            int count, int n, Ipp16s c)
+{
+    const __m512i cv = _mm512_set1_epi16(c);
+    int i = 0;
+    if (n == 0) {
+        for (; i + 32 <= count; i += 32) {
+            const __m512i a = _mm512_loadu_si512(s + i);
+            _mm512_storeu_si512(d + i, Add ? _mm512_adds_epi16(a, cv) : _mm512_subs_epi16(a, cv));
+        }
+        return i;
+    }
+    const __m128i more = _mm_cvtsi32_si128(n - 1);
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>((1u << n) - 1u));
+    const __m512i half = _mm512_set1_epi16(static_cast<short>(1u << (n - 1)));
+    const __m512i one = _mm512_set1_epi16(1);
+    for (; i + 32 <= count; i += 32) {
+        const __m512i a = _mm512_loadu_si512(s + i);
+        const __m512i wrapped = Add ? _mm512_add_epi16(a, cv) : _mm512_sub_epi16(a, cv);
+        const __m512i halved = _mm512_srai_epi16(_mm512_xor_si512(a, cv), 1);
+        // ~a & c as one ternary logic operation (~A & B).
+        const __m512i floorHalf = Add ? _mm512_add_epi16(_mm512_and_si512(a, cv), halved)
+                                      : _mm512_sub_epi16(halved, _mm512_ternarylogic_epi32(a, cv, cv, 0x0C));
+        const __m512i q = _mm512_sra_epi16(floorHalf, more);
+        const __m512i t = _mm512_add_epi16(_mm512_and_si512(wrapped, mask), _mm512_and_si512(q, one));
+        _mm512_storeu_si512(d + i, _mm512_mask_adds_epi16(q, _mm512_cmpgt_epu16_mask(t, half), q, one));
+    }
+    return i;
+}
+
+// dst = (src +/- c) * 2^m for 16-bit signed data, saturated, 1 <= m <= 15:
+// a sum past 16 bits saturates after the shift as well, so the saturated
+// sum stands in for it; clamped to [-32768 >> m, 32767 >> m] it shifts
+// exactly, and what was above the clamp takes the low m bits too (32767).
+template <bool Add>
+__attribute__((target("avx2"))) inline int addSubLeftSignedWordsAvx2(const Ipp16s* s, Ipp16s* d, int count, int m, Ipp16s c)
+{
+    const __m128i shift = _mm_cvtsi32_si128(m);
+    const __m256i cv = _mm256_set1_epi16(c);
+    const __m256i limit = _mm256_set1_epi16(static_cast<short>(32767 >> m));
+    const __m256i lowLimit = _mm256_set1_epi16(static_cast<short>(-32768 >> m));
+    const __m256i low = _mm256_set1_epi16(static_cast<short>((1u << m) - 1u));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i v = Add ? _mm256_adds_epi16(a, cv) : _mm256_subs_epi16(a, cv);
+        const __m256i r = _mm256_sll_epi16(_mm256_min_epi16(_mm256_max_epi16(v, lowLimit), limit), shift);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(r, _mm256_and_si256(_mm256_cmpgt_epi16(v, limit), low)));
+    }
+    return i;
+}
+
+template <bool Add>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) inline int addSubLeftSignedWordsAvx512(const Ipp16s* s, Ipp16s* d,
+                                                                                           int count, int m, Ipp16s c)
+{
+    const __m128i shift = _mm_cvtsi32_si128(m);
+    const __m512i cv = _mm512_set1_epi16(c);
+    const __m512i limit = _mm512_set1_epi16(static_cast<short>(32767 >> m));
+    const __m512i lowLimit = _mm512_set1_epi16(static_cast<short>(-32768 >> m));
+    const __m512i top = _mm512_set1_epi16(32767);
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m512i a = _mm512_loadu_si512(s + i);
+        const __m512i v = Add ? _mm512_adds_epi16(a, cv) : _mm512_subs_epi16(a, cv);
+        const __m512i r = _mm512_sll_epi16(_mm512_max_epi16(v, lowLimit), shift);
+        _mm512_storeu_si512(d + i, _mm512_mask_mov_epi16(r, _mm512_cmpgt_epi16_mask(v, limit), top));
     }
     return i;
 }
