@@ -195,6 +195,7 @@ const Route kRoutes[] = {
     {"SInt8ToUInt8", cImgType::SInt8, cImgType::UInt8, checkRoute<signed char, unsigned char>},
     {"UInt16ToSInt16", cImgType::UInt16, cImgType::SInt16, checkRoute<unsigned short, short>},
     {"SInt16ToUInt16", cImgType::SInt16, cImgType::UInt16, checkRoute<short, unsigned short>},
+    {"SInt32ToFloat32", cImgType::SInt32, cImgType::Float32, checkRoute<int, float>},
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, ValueRoutes, ::testing::ValuesIn(kRoutes),

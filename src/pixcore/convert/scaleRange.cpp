@@ -957,3 +957,30 @@ bool scaleRangeSInt16ToUInt16(const cImg& src, cImg& dst, const cRange<double>& 
 {
     return flipSign<Ipp16s, Ipp16u>(src, dst, in, out);
 }
+
+// ---------------------------------------------------------------- exact rows
+
+namespace {
+
+// The double rule itself, wide: exact for every range, so nothing falls back.
+template <typename S, typename D>
+bool exactRoute(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    const std::size_t n = std::size_t(dst.getWidth()) * dst.getNumChannels();
+    const pixrows::ExactMap m{in.getMin(), in.getMax(), (out.getMax() - out.getMin()) / (in.getMax() - in.getMin()),
+                              out.getMin()};
+    const auto s = srcRows<S>(src, 0);
+    const auto d = dstRows<D>(dst, 0);
+    pixrows::exactRows<S, D>(s.ptr, std::size_t(s.step), d.ptr, std::size_t(d.step), n, dst.getHeight(), m,
+                             pixrows::streamsFrame(n * dst.getHeight() * (sizeof(S) + sizeof(D))));
+    return true;
+}
+
+} // namespace
+
+bool scaleRangeSInt32ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return exactRoute<Ipp32s, Ipp32f>(src, dst, in, out);
+}

@@ -13,8 +13,10 @@
 #include "rowIsa.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #ifdef __x86_64__
@@ -126,5 +128,205 @@ void flipTopBitRows(const unsigned char* s, std::size_t sPitch, unsigned char* d
     else
         flipRows(s, sPitch, d, dPitch, count, rows, stream);
 }
+
+// ---- the exact rule onto floats, doubles and bytes ----
+
+namespace {
+
+#ifdef __x86_64__
+#define PIXROWS_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+PIXROWS_AVX2 __m256d load4(const int* p) { return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))); }
+PIXROWS_AVX2 __m256d load4(const short* p)
+{
+    return _mm256_cvtepi32_pd(_mm_cvtepi16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+PIXROWS_AVX2 __m256d load4(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+PIXROWS_AVX2 __m256d load4(const double* p) { return _mm256_loadu_pd(p); }
+
+struct Wide
+{
+    __m256d inMin, inMax, scale, outMin, big, inf, sign, half, top;
+};
+
+__attribute__((target("avx2"))) Wide wideOf(const ExactMap& m)
+{
+    return {_mm256_set1_pd(m.inMin),   _mm256_set1_pd(m.inMax), _mm256_set1_pd(m.scale),
+            _mm256_set1_pd(m.outMin),  _mm256_set1_pd(double(FLT_MAX)), _mm256_set1_pd(HUGE_VAL),
+            _mm256_set1_pd(-0.0),      _mm256_set1_pd(0.5),     _mm256_set1_pd(255.0)};
+}
+
+// min(inMax, v) and max(inMin, v) give v for a NaN, as the scalar clamp does.
+PIXROWS_AVX2 __m256d mapped4(__m256d v, const Wide& k)
+{
+    v = _mm256_max_pd(k.inMin, _mm256_min_pd(k.inMax, v));
+    return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(v, k.inMin), k.scale), k.outMin);
+}
+
+// Finite values beyond the largest single saturate there; infinities and
+// NaN (which the min and max pass) convert as they are.
+PIXROWS_AVX2 __m128 single4(__m256d y, const Wide& k)
+{
+    const __m256d held = _mm256_max_pd(_mm256_xor_pd(k.big, k.sign), _mm256_min_pd(k.big, y));
+    const __m256d infinite = _mm256_cmp_pd(_mm256_andnot_pd(k.sign, y), k.inf, _CMP_EQ_OQ);
+    return _mm256_cvtpd_ps(_mm256_blendv_pd(held, y, infinite));
+}
+
+// y + 0.5 truncated is qRound64 for y > 0 and min(255, .) saturates above;
+// below 0 the truncation gives 0 or a negative int, which the saturating
+// packs take to 0 (the integer sources give no NaN).
+PIXROWS_AVX2 __m128i byte4(__m256d y, const Wide& k)
+{
+    return _mm256_cvttpd_epi32(_mm256_min_pd(k.top, _mm256_add_pd(y, k.half)));
+}
+
+template <bool Stream>
+PIXROWS_AVX2 void put(float* d, __m128 v)
+{
+    if (Stream)
+        _mm_stream_ps(d, v);
+    else
+        _mm_storeu_ps(d, v);
+}
+
+template <bool Stream>
+PIXROWS_AVX2 void put(double* d, __m256d v)
+{
+    if (Stream)
+        _mm256_stream_pd(d, v);
+    else
+        _mm256_storeu_pd(d, v);
+}
+
+// Integers onto singles where the rule leaves every value as it is: one
+// rounding of the exact value either way.
+template <typename S, bool Stream>
+__attribute__((target("avx2"))) std::size_t keptAvx2(const S* s, float* d, std::size_t from, std::size_t to)
+{
+    std::size_t x = from;
+    for (; x + 16 <= to; x += 16) {
+        fetchAheadUnlessStreamed<Stream>(s + x);
+        __m256i a, b;
+        if constexpr (std::is_same<S, short>::value) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            a = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(v));
+            b = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(v, 1));
+        } else {
+            a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 8));
+        }
+        if (Stream) {
+            _mm256_stream_ps(d + x, _mm256_cvtepi32_ps(a));
+            _mm256_stream_ps(d + x + 8, _mm256_cvtepi32_ps(b));
+        } else {
+            _mm256_storeu_ps(d + x, _mm256_cvtepi32_ps(a));
+            _mm256_storeu_ps(d + x + 8, _mm256_cvtepi32_ps(b));
+        }
+    }
+    return x;
+}
+
+// The wide part of a row from from on; returns the values done. Stream: d +
+// from lies on a 64-byte line.
+template <typename S, typename D, bool Stream>
+__attribute__((target("avx2"))) std::size_t exactAvx2(const S* s, D* d, std::size_t from, std::size_t to, const ExactMap& m)
+{
+    const Wide k = wideOf(m);
+    std::size_t x = from;
+    if constexpr (std::is_same<D, unsigned char>::value) {
+        for (; x + 16 <= to; x += 16) {
+            fetchAheadUnlessStreamed<Stream>(s + x);
+            const __m128i a = byte4(mapped4(load4(s + x), k), k), b = byte4(mapped4(load4(s + x + 4), k), k);
+            const __m128i c = byte4(mapped4(load4(s + x + 8), k), k), e = byte4(mapped4(load4(s + x + 12), k), k);
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, e));
+            if (Stream)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(d + x), bytes);
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), bytes);
+        }
+    } else {
+        for (; x + 8 <= to; x += 8) {
+            fetchAheadUnlessStreamed<Stream>(s + x);
+            const __m256d a = mapped4(load4(s + x), k), b = mapped4(load4(s + x + 4), k);
+            if constexpr (std::is_same<D, float>::value) {
+                put<Stream>(d + x, single4(a, k));
+                put<Stream>(d + x + 4, single4(b, k));
+            } else {
+                put<Stream>(d + x, a);
+                put<Stream>(d + x + 4, b);
+            }
+        }
+    }
+    return x;
+}
+#endif
+
+template <typename S, typename D>
+void exactScalar(const S* s, D* d, std::size_t from, std::size_t to, const ExactMap& m)
+{
+    for (std::size_t x = from; x < to; ++x)
+        d[x] = pixconvert::mappedValue<D>(double(s[x]), m.inMin, m.inMax, m.scale, m.outMin);
+}
+
+// Whether the rule gives every value of an integer S back unchanged: no
+// clamp, a scale of 1 and an offset that cancels, with each step exact in
+// double (the values and the offset are integers well within 2^53).
+template <typename S>
+bool keepsValues(const ExactMap& m)
+{
+    if constexpr (std::is_integral<S>::value) {
+        return m.inMin <= double(std::numeric_limits<S>::min()) && m.inMax >= double(std::numeric_limits<S>::max())
+               && m.scale == 1.0 && m.outMin == m.inMin && m.inMin == std::trunc(m.inMin) && std::fabs(m.inMin) < 0x1p40;
+    } else {
+        return false;
+    }
+}
+
+template <typename S, typename D, bool Stream>
+std::size_t exactWide(const S* s, D* d, std::size_t from, std::size_t to, const ExactMap& m, bool kept)
+{
+#ifdef __x86_64__
+    if (widestRows() >= RowIsa::Avx2) {
+        if constexpr (std::is_integral<S>::value && std::is_same<D, float>::value)
+            if (kept)
+                return keptAvx2<S, Stream>(s, d, from, to);
+        return exactAvx2<S, D, Stream>(s, d, from, to, m);
+    }
+#endif
+    (void)kept;
+    return from;
+}
+
+} // namespace
+
+template <typename S, typename D>
+void exactRows(const S* s, std::size_t sPitch, D* d, std::size_t dPitch, std::size_t count, std::size_t rows,
+               const ExactMap& m, bool stream)
+{
+    const Run run = runOf(count, rows, sPitch, dPitch, sizeof(S), sizeof(D));
+    const bool kept = keepsValues<S>(m);
+    bool streamed = false;
+    for (std::size_t y = 0; y < run.rows; ++y) {
+        const S* sr = reinterpret_cast<const S*>(reinterpret_cast<const unsigned char*>(s) + y * sPitch);
+        D* dr = reinterpret_cast<D*>(reinterpret_cast<unsigned char*>(d) + y * dPitch);
+        streamed |= storeRow(
+            dr, run.count, sizeof(D), stream,
+            [&](std::size_t from, std::size_t to) { exactScalar(sr, dr, exactWide<S, D, false>(sr, dr, from, to, m, kept), to, m); },
+            [&](std::size_t from, std::size_t to) { exactScalar(sr, dr, exactWide<S, D, true>(sr, dr, from, to, m, kept), to, m); });
+    }
+    if (streamed)
+        fenceStreams();
+}
+
+template void exactRows<int, float>(const int*, std::size_t, float*, std::size_t, std::size_t, std::size_t,
+                                    const ExactMap&, bool);
+template void exactRows<short, float>(const short*, std::size_t, float*, std::size_t, std::size_t, std::size_t,
+                                      const ExactMap&, bool);
+template void exactRows<float, double>(const float*, std::size_t, double*, std::size_t, std::size_t, std::size_t,
+                                       const ExactMap&, bool);
+template void exactRows<double, float>(const double*, std::size_t, float*, std::size_t, std::size_t, std::size_t,
+                                       const ExactMap&, bool);
+template void exactRows<int, unsigned char>(const int*, std::size_t, unsigned char*, std::size_t, std::size_t,
+                                            std::size_t, const ExactMap&, bool);
 
 } // namespace pixrows
