@@ -140,14 +140,37 @@ void checkRoute(const Route& r)
     const double span = full.getMax() - full.getMin(), outSpan = fullOut.getMax() - fullOut.getMin();
     const cRange<double> inner(std::floor(full.getMin() + span * 0.1), std::floor(full.getMin() + span * 0.6));
     const cRange<double> innerOut(fullOut.getMin() + outSpan * 0.25, fullOut.getMin() + outSpan * 0.5);
-    const cMapObj innerParams = bothRanges(inner.getMin(), inner.getMax(), innerOut.getMin(), innerOut.getMax());
+    // Small ranges with halves in them: the floating types' own spans are so
+    // wide that their inner ranges leave little but 0 (or, for doubles, no
+    // finite span at all).
+    const cRange<double> small(-100.5, 200.25), smallOut(-3.0, 1000.0);
+    struct Case
+    {
+        const char* name;
+        bool params;
+        cRange<double> in, out;
+    };
+    const Case cases[] = {{"full ranges", false, full, fullOut},
+                          {"inner ranges", true, inner, innerOut},
+                          {"small ranges", true, small, smallOut},
+                          // Values past the largest single; an unbounded output
+                          // range, the one way to an infinite result.
+                          {"up to 1e300", true, cRange<double>(0.0, 1e300), cRange<double>(0.0, 1e300)},
+                          {"unbounded", true, cRange<double>(0.0, 1.0), cRange<double>(0.0, HUGE_VAL)}};
     const std::vector<S> values = valuesOf<S>();
     const auto at = [&](std::size_t i) { return values[i % values.size()]; };
-    for (const bool full_ : {true, false}) {
-        SCOPED_TRACE(full_ ? "full ranges" : "inner ranges");
-        const cMapObj* params = full_ ? nullptr : &innerParams;
-        const cRange<double>& in = full_ ? full : inner;
-        const cRange<double>& out = full_ ? fullOut : innerOut;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const bool full_ = !k.params;
+        const cMapObj given = bothRanges(k.in.getMin(), k.in.getMax(), k.out.getMin(), k.out.getMax());
+        const cMapObj* params = k.params ? &given : nullptr;
+        cRange<double> in = k.in, out = k.out;
+        // A span that does not come out above 0 counts as unset: the full
+        // ranges are taken.
+        if (!(in.getMax() - in.getMin() > 0.0))
+            in = full;
+        if (!(out.getMax() - out.getMin() > 0.0))
+            out = fullOut;
         // Every value in one continuous image, one and two channels.
         for (unsigned int channels : {1u, 2u}) {
             const unsigned int width = values.size() >= 4096 ? 256u : unsigned(values.size());
@@ -196,6 +219,8 @@ const Route kRoutes[] = {
     {"UInt16ToSInt16", cImgType::UInt16, cImgType::SInt16, checkRoute<unsigned short, short>},
     {"SInt16ToUInt16", cImgType::SInt16, cImgType::UInt16, checkRoute<short, unsigned short>},
     {"SInt32ToFloat32", cImgType::SInt32, cImgType::Float32, checkRoute<int, float>},
+    {"Float32ToFloat64", cImgType::Float32, cImgType::Float64, checkRoute<float, double>},
+    {"Float64ToFloat32", cImgType::Float64, cImgType::Float32, checkRoute<double, float>},
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, ValueRoutes, ::testing::ValuesIn(kRoutes),

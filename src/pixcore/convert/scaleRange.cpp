@@ -984,3 +984,13 @@ bool scaleRangeSInt32ToFloat32(const cImg& src, cImg& dst, const cRange<double>&
 {
     return exactRoute<Ipp32s, Ipp32f>(src, dst, in, out);
 }
+
+bool scaleRangeFloat32ToFloat64(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return exactRoute<Ipp32f, Ipp64f>(src, dst, in, out);
+}
+
+bool scaleRangeFloat64ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return exactRoute<Ipp64f, Ipp32f>(src, dst, in, out);
+}
