@@ -219,6 +219,7 @@ const Route kRoutes[] = {
     {"UInt16ToSInt16", cImgType::UInt16, cImgType::SInt16, checkRoute<unsigned short, short>},
     {"SInt16ToUInt16", cImgType::SInt16, cImgType::UInt16, checkRoute<short, unsigned short>},
     {"SInt32ToFloat32", cImgType::SInt32, cImgType::Float32, checkRoute<int, float>},
+    {"SInt16ToFloat32", cImgType::SInt16, cImgType::Float32, checkRoute<short, float>},
     {"Float32ToFloat64", cImgType::Float32, cImgType::Float64, checkRoute<float, double>},
     {"Float64ToFloat32", cImgType::Float64, cImgType::Float32, checkRoute<double, float>},
 };

@@ -994,3 +994,8 @@ bool scaleRangeFloat64ToFloat32(const cImg& src, cImg& dst, const cRange<double>
 {
     return exactRoute<Ipp64f, Ipp32f>(src, dst, in, out);
 }
+
+bool scaleRangeSInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return exactRoute<Ipp16s, Ipp32f>(src, dst, in, out);
+}
