@@ -40,6 +40,7 @@ PIXCORE_EXPORT bool scaleRangeUInt16ToSInt16(const cImg& src, cImg& dst, const c
 PIXCORE_EXPORT bool scaleRangeSInt16ToUInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
 PIXCORE_EXPORT bool scaleRangeSInt32ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
 PIXCORE_EXPORT bool scaleRangeSInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
+PIXCORE_EXPORT bool scaleRangeSInt32ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
 PIXCORE_EXPORT bool scaleRangeFloat32ToFloat64(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
 PIXCORE_EXPORT bool scaleRangeFloat64ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
 

@@ -220,6 +220,7 @@ const Route kRoutes[] = {
     {"SInt16ToUInt16", cImgType::SInt16, cImgType::UInt16, checkRoute<short, unsigned short>},
     {"SInt32ToFloat32", cImgType::SInt32, cImgType::Float32, checkRoute<int, float>},
     {"SInt16ToFloat32", cImgType::SInt16, cImgType::Float32, checkRoute<short, float>},
+    {"SInt32ToUInt8", cImgType::SInt32, cImgType::UInt8, checkRoute<int, unsigned char>},
     {"Float32ToFloat64", cImgType::Float32, cImgType::Float64, checkRoute<float, double>},
     {"Float64ToFloat32", cImgType::Float64, cImgType::Float32, checkRoute<double, float>},
 };

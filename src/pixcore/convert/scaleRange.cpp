@@ -999,3 +999,8 @@ bool scaleRangeSInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>&
 {
     return exactRoute<Ipp16s, Ipp32f>(src, dst, in, out);
 }
+
+bool scaleRangeSInt32ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return exactRoute<Ipp32s, Ipp8u>(src, dst, in, out);
+}

@@ -14,6 +14,7 @@ struct PIXCORE_EXPORT cImgTypeSInt32Traits : pixtypes::ScalarTraits<int, cImgTyp
     {
         ScalarRoutes r = standardRoutes<int>(cImgType::SInt32);
         r.set(cImgType::Float32, scaleRangeSInt32ToFloat32);
+        r.set(cImgType::UInt8, scaleRangeSInt32ToUInt8);
         r.floatKeepsRange = false;
         return r;
     }
