@@ -70,7 +70,7 @@ std::vector<S> valuesOf()
         const int m = std::numeric_limits<int>::min(), M = std::numeric_limits<int>::max();
         v = {m, m + 1, M, M - 1, 0, 1, -1, 2, -2, 16777216, 16777217, 16777218, 16777219, -16777217, -16777219,
              M - 63, M - 64, M - 127, M - 128, m + 64, m + 65, 8421504, 8421505, -8421504, -8421505, 123456789,
-             -123456789, 1 << 30, -(1 << 30)};
+             -123456789, 1 << 30, -(1 << 30), 3, 5, 7, 9};
         // Around the byte scale's halves: (v + 2^31) * 255 / (2^32 - 1) = k + 0.5.
         for (int k : {0, 1, 127, 253, 254}) {
             const long long edge = (long long)(std::ceil((k + 0.5) * 4294967295.0 / 255.0)) - 2147483648LL;
@@ -153,6 +153,8 @@ void checkRoute(const Route& r)
     const Case cases[] = {{"full ranges", false, full, fullOut},
                           {"inner ranges", true, inner, innerOut},
                           {"small ranges", true, small, smallOut},
+                          // Exact halves: they round up, not to even.
+                          {"halves", true, cRange<double>(0.0, 20.0), cRange<double>(0.0, 10.0)},
                           // Values past the largest single; an unbounded output
                           // range, the one way to an infinite result.
                           {"up to 1e300", true, cRange<double>(0.0, 1e300), cRange<double>(0.0, 1e300)},
