@@ -10,6 +10,7 @@
 #include "pixcore/cImageConverter.h"
 
 #include "fetchAhead.h"
+#include "packStores.h"
 #include "rowIsa.h"
 
 #include <cfloat>
@@ -259,6 +260,94 @@ __attribute__((target("avx2"))) std::size_t exactAvx2(const S* s, D* d, std::siz
     }
     return x;
 }
+
+// The same eight values an operation with AVX-512. Clamp: the clamp may be
+// left out where no value of S lies outside the input range; Add: the
+// addition of an outMin of 0, which changes no byte. The zero-masked forms
+// with every lane set are the plain instructions (GCC 12 warns about the
+// undefined source of the unmasked ones).
+#define PIXROWS_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx2")))
+#define PIXROWS_AVX512_INLINE PIXROWS_AVX512 __attribute__((always_inline)) inline
+
+constexpr __mmask8 kAll8 = 0xFF;
+
+PIXROWS_AVX512_INLINE __m512d load8(const int* p)
+{
+    return _mm512_maskz_cvtepi32_pd(kAll8, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+PIXROWS_AVX512_INLINE __m512d load8(const short* p)
+{
+    return _mm512_maskz_cvtepi32_pd(kAll8, _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+PIXROWS_AVX512_INLINE __m512d load8(const float* p) { return _mm512_maskz_cvtps_pd(kAll8, _mm256_loadu_ps(p)); }
+PIXROWS_AVX512_INLINE __m512d load8(const double* p) { return _mm512_loadu_pd(p); }
+
+struct Wide512
+{
+    __m512d inMin, inMax, scale, outMin, big, nbig, inf, half, top;
+};
+
+template <bool Clamp, bool Add>
+PIXROWS_AVX512_INLINE __m512d mapped8(__m512d v, const Wide512& k)
+{
+    if (Clamp)
+        v = _mm512_maskz_max_pd(kAll8, k.inMin, _mm512_maskz_min_pd(kAll8, k.inMax, v));
+    __m512d y = _mm512_mul_pd(_mm512_sub_pd(v, k.inMin), k.scale);
+    return Add ? _mm512_add_pd(y, k.outMin) : y;
+}
+
+PIXROWS_AVX512_INLINE __m256 single8(__m512d y, const Wide512& k)
+{
+    const __m512d held = _mm512_maskz_max_pd(kAll8, k.nbig, _mm512_maskz_min_pd(kAll8, k.big, y));
+    const __mmask8 infinite = _mm512_cmp_pd_mask(_mm512_abs_pd(y), k.inf, _CMP_EQ_OQ);
+    return _mm512_maskz_cvtpd_ps(kAll8, _mm512_mask_blend_pd(infinite, held, y));
+}
+
+PIXROWS_AVX512_INLINE __m256i byte8(__m512d y, const Wide512& k)
+{
+    return _mm512_maskz_cvttpd_epi32(kAll8, _mm512_maskz_min_pd(kAll8, k.top, _mm512_add_pd(y, k.half)));
+}
+
+template <typename S, typename D, bool Stream, bool Clamp, bool Add>
+PIXROWS_AVX512 std::size_t exactAvx512(const S* s, D* d, std::size_t from, std::size_t to, const ExactMap& m)
+{
+    const Wide512 k{_mm512_set1_pd(m.inMin),          _mm512_set1_pd(m.inMax),  _mm512_set1_pd(m.scale),
+                    _mm512_set1_pd(m.outMin),         _mm512_set1_pd(double(FLT_MAX)), _mm512_set1_pd(-double(FLT_MAX)),
+                    _mm512_set1_pd(HUGE_VAL),         _mm512_set1_pd(0.5),      _mm512_set1_pd(255.0)};
+    std::size_t x = from;
+    if constexpr (std::is_same<D, unsigned char>::value) {
+        for (; x + 32 <= to; x += 32) {
+            fetchAheadUnlessStreamed<Stream>(s + x);
+            if (sizeof(S) > 2)
+                fetchAheadUnlessStreamed<Stream>(s + x + 16);
+            storeBytes32<Stream>(d + x, byte8(mapped8<Clamp, Add>(load8(s + x), k), k),
+                                 byte8(mapped8<Clamp, Add>(load8(s + x + 8), k), k),
+                                 byte8(mapped8<Clamp, Add>(load8(s + x + 16), k), k),
+                                 byte8(mapped8<Clamp, Add>(load8(s + x + 24), k), k));
+        }
+    } else {
+        for (; x + 16 <= to; x += 16) {
+            fetchAheadUnlessStreamed<Stream>(s + x);
+            const __m512d a = mapped8<Clamp, Add>(load8(s + x), k), b = mapped8<Clamp, Add>(load8(s + x + 8), k);
+            if constexpr (std::is_same<D, float>::value) {
+                if (Stream) {
+                    _mm256_stream_ps(d + x, single8(a, k));
+                    _mm256_stream_ps(d + x + 8, single8(b, k));
+                } else {
+                    _mm256_storeu_ps(d + x, single8(a, k));
+                    _mm256_storeu_ps(d + x + 8, single8(b, k));
+                }
+            } else if (Stream) {
+                _mm512_stream_pd(d + x, a);
+                _mm512_stream_pd(d + x + 8, b);
+            } else {
+                _mm512_storeu_pd(d + x, a);
+                _mm512_storeu_pd(d + x + 8, b);
+            }
+        }
+    }
+    return x;
+}
 #endif
 
 template <typename S, typename D>
@@ -268,6 +357,17 @@ void exactScalar(const S* s, D* d, std::size_t from, std::size_t to, const Exact
         d[x] = pixconvert::mappedValue<D>(double(s[x]), m.inMin, m.inMax, m.scale, m.outMin);
 }
 
+// Whether the input range holds every value of S, so that the clamp changes
+// none.
+template <typename S>
+bool clampsNothing(const ExactMap& m)
+{
+    if constexpr (std::is_integral<S>::value)
+        return m.inMin <= double(std::numeric_limits<S>::min()) && m.inMax >= double(std::numeric_limits<S>::max());
+    else
+        return false;
+}
+
 // Whether the rule gives every value of an integer S back unchanged: no
 // clamp, a scale of 1 and an offset that cancels, with each step exact in
 // double (the values and the offset are integers well within 2^53).
@@ -275,8 +375,7 @@ template <typename S>
 bool keepsValues(const ExactMap& m)
 {
     if constexpr (std::is_integral<S>::value) {
-        return m.inMin <= double(std::numeric_limits<S>::min()) && m.inMax >= double(std::numeric_limits<S>::max())
-               && m.scale == 1.0 && m.outMin == m.inMin && m.inMin == std::trunc(m.inMin) && std::fabs(m.inMin) < 0x1p40;
+        return clampsNothing<S>(m) && m.scale == 1.0 && m.outMin == m.inMin && m.inMin == std::trunc(m.inMin) && std::fabs(m.inMin) < 0x1p40;
     } else {
         return false;
     }
@@ -286,12 +385,19 @@ template <typename S, typename D, bool Stream>
 std::size_t exactWide(const S* s, D* d, std::size_t from, std::size_t to, const ExactMap& m, bool kept)
 {
 #ifdef __x86_64__
-    if (widestRows() >= RowIsa::Avx2) {
-        if constexpr (std::is_integral<S>::value && std::is_same<D, float>::value)
-            if (kept)
-                return keptAvx2<S, Stream>(s, d, from, to);
-        return exactAvx2<S, D, Stream>(s, d, from, to, m);
+    if constexpr (std::is_integral<S>::value && std::is_same<D, float>::value)
+        if (kept && widestRows() >= RowIsa::Avx2)
+            return keptAvx2<S, Stream>(s, d, from, to);
+    if (widestRows() >= RowIsa::Avx512) {
+        const bool clamp = !clampsNothing<S>(m), add = !std::is_integral<D>::value || m.outMin != 0.0;
+        if (clamp)
+            return add ? exactAvx512<S, D, Stream, true, true>(s, d, from, to, m)
+                       : exactAvx512<S, D, Stream, true, false>(s, d, from, to, m);
+        return add ? exactAvx512<S, D, Stream, false, true>(s, d, from, to, m)
+                   : exactAvx512<S, D, Stream, false, false>(s, d, from, to, m);
     }
+    if (widestRows() >= RowIsa::Avx2)
+        return exactAvx2<S, D, Stream>(s, d, from, to, m);
 #endif
     (void)kept;
     return from;
