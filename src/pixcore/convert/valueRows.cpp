@@ -191,6 +191,15 @@ PIXROWS_AVX2 void put(float* d, __m128 v)
 }
 
 template <bool Stream>
+PIXROWS_AVX2 void put(float* d, __m256 v)
+{
+    if (Stream)
+        _mm256_stream_ps(d, v);
+    else
+        _mm256_storeu_ps(d, v);
+}
+
+template <bool Stream>
 PIXROWS_AVX2 void put(double* d, __m256d v)
 {
     if (Stream)
@@ -216,13 +225,8 @@ __attribute__((target("avx2"))) std::size_t keptAvx2(const S* s, float* d, std::
             a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
             b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x + 8));
         }
-        if (Stream) {
-            _mm256_stream_ps(d + x, _mm256_cvtepi32_ps(a));
-            _mm256_stream_ps(d + x + 8, _mm256_cvtepi32_ps(b));
-        } else {
-            _mm256_storeu_ps(d + x, _mm256_cvtepi32_ps(a));
-            _mm256_storeu_ps(d + x + 8, _mm256_cvtepi32_ps(b));
-        }
+        put<Stream>(d + x, _mm256_cvtepi32_ps(a));
+        put<Stream>(d + x + 8, _mm256_cvtepi32_ps(b));
     }
     return x;
 }
@@ -308,6 +312,15 @@ PIXROWS_AVX512_INLINE __m256i byte8(__m512d y, const Wide512& k)
     return _mm512_maskz_cvttpd_epi32(kAll8, _mm512_maskz_min_pd(kAll8, k.top, _mm512_add_pd(y, k.half)));
 }
 
+template <bool Stream>
+PIXROWS_AVX512_INLINE void put512(double* d, __m512d v)
+{
+    if (Stream)
+        _mm512_stream_pd(d, v);
+    else
+        _mm512_storeu_pd(d, v);
+}
+
 template <typename S, typename D, bool Stream, bool Clamp, bool Add>
 PIXROWS_AVX512 std::size_t exactAvx512(const S* s, D* d, std::size_t from, std::size_t to, const ExactMap& m)
 {
@@ -330,19 +343,11 @@ PIXROWS_AVX512 std::size_t exactAvx512(const S* s, D* d, std::size_t from, std::
             fetchAheadUnlessStreamed<Stream>(s + x);
             const __m512d a = mapped8<Clamp, Add>(load8(s + x), k), b = mapped8<Clamp, Add>(load8(s + x + 8), k);
             if constexpr (std::is_same<D, float>::value) {
-                if (Stream) {
-                    _mm256_stream_ps(d + x, single8(a, k));
-                    _mm256_stream_ps(d + x + 8, single8(b, k));
-                } else {
-                    _mm256_storeu_ps(d + x, single8(a, k));
-                    _mm256_storeu_ps(d + x + 8, single8(b, k));
-                }
-            } else if (Stream) {
-                _mm512_stream_pd(d + x, a);
-                _mm512_stream_pd(d + x + 8, b);
+                put<Stream>(d + x, single8(a, k));
+                put<Stream>(d + x + 8, single8(b, k));
             } else {
-                _mm512_storeu_pd(d + x, a);
-                _mm512_storeu_pd(d + x + 8, b);
+                put512<Stream>(d + x, a);
+                put512<Stream>(d + x + 8, b);
             }
         }
     }
