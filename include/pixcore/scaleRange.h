@@ -34,6 +34,15 @@ PIXCORE_EXPORT bool scaleRangeUInt8ToRGB24(const cImg& src, cImg& dst, const cRa
 PIXCORE_EXPORT bool scaleRangeUInt8ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
 PIXCORE_EXPORT bool scaleRangeUInt8ToUInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
 PIXCORE_EXPORT bool scaleRangeUInt8ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
+PIXCORE_EXPORT bool scaleRangeUInt8ToSInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
+PIXCORE_EXPORT bool scaleRangeSInt8ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
+PIXCORE_EXPORT bool scaleRangeUInt16ToSInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
+PIXCORE_EXPORT bool scaleRangeSInt16ToUInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
+PIXCORE_EXPORT bool scaleRangeSInt32ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
+PIXCORE_EXPORT bool scaleRangeSInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
+PIXCORE_EXPORT bool scaleRangeSInt32ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
+PIXCORE_EXPORT bool scaleRangeFloat32ToFloat64(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
+PIXCORE_EXPORT bool scaleRangeFloat64ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out);
 
 // Power-of-two fixed point for factor: while limit > multiplier * factor,
 // multiplier doubles and exponent drops by one. Stops at 2^30 so that a

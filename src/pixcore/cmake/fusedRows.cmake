@@ -5,4 +5,5 @@
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/display/displayKernels.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/convert/floatRows.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/convert/byteRows.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/convert/valueRows.cpp
   PROPERTIES COMPILE_OPTIONS "-fopenmp-simd;-fno-trapping-math;-ffp-contract=off")

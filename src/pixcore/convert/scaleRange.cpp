@@ -13,6 +13,7 @@
 #include "floatRows.h"
 #include "rgbaRows.h"
 #include "rowIsa.h"
+#include "valueRows.h"
 
 #include <ipp/ippcc.h>
 #include <ipp/ippi.h>
@@ -908,4 +909,98 @@ bool scaleRange32f(const cImg& src, cImg& dst, const cRange<double>& in, const c
     if (stream)
         pixrows::fenceStreams();
     return true;
+}
+
+// ---------------------------------------------------------------- sign flips
+
+namespace {
+
+// Between the unsigned and signed forms of one width the full ranges map
+// v onto v -/+ 2^(bits-1) exactly: the top bit flips. Other ranges take the
+// rule.
+template <typename S, typename D>
+bool flipSign(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    static_assert(sizeof(S) == sizeof(D) && sizeof(S) <= 2, "a sign flip keeps the width");
+    if (!begin(dst, in, out))
+        return false;
+    const cRange<double> sFull(std::numeric_limits<S>::min(), std::numeric_limits<S>::max());
+    const cRange<double> dFull(std::numeric_limits<D>::min(), std::numeric_limits<D>::max());
+    if (!(in == sFull) || !(out == dFull))
+        return convertRange<S, D>(src, dst, in, out);
+    const std::size_t n = std::size_t(dst.getWidth()) * dst.getNumChannels();
+    const auto s = srcRows<unsigned char>(src, 0);
+    const auto d = dstRows<unsigned char>(dst, 0);
+    pixrows::flipTopBitRows(s.ptr, std::size_t(s.step), d.ptr, std::size_t(d.step), n, dst.getHeight(), sizeof(S),
+                            pixrows::streamsFrame(n * dst.getHeight() * 2 * sizeof(S)));
+    return true;
+}
+
+} // namespace
+
+bool scaleRangeUInt8ToSInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return flipSign<Ipp8u, Ipp8s>(src, dst, in, out);
+}
+
+bool scaleRangeSInt8ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return flipSign<Ipp8s, Ipp8u>(src, dst, in, out);
+}
+
+bool scaleRangeUInt16ToSInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return flipSign<Ipp16u, Ipp16s>(src, dst, in, out);
+}
+
+bool scaleRangeSInt16ToUInt16(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return flipSign<Ipp16s, Ipp16u>(src, dst, in, out);
+}
+
+// ---------------------------------------------------------------- exact rows
+
+namespace {
+
+// The double rule itself, wide: exact for every range, so nothing falls back.
+template <typename S, typename D>
+bool exactRoute(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    if (!begin(dst, in, out))
+        return false;
+    const std::size_t n = std::size_t(dst.getWidth()) * dst.getNumChannels();
+    const pixrows::ExactMap m{in.getMin(), in.getMax(), (out.getMax() - out.getMin()) / (in.getMax() - in.getMin()),
+                              out.getMin()};
+    const auto s = srcRows<S>(src, 0);
+    const auto d = dstRows<D>(dst, 0);
+    pixrows::exactRows<S, D>(s.ptr, std::size_t(s.step), d.ptr, std::size_t(d.step), n, dst.getHeight(), m,
+                             pixrows::streamsFrame(n * dst.getHeight() * (sizeof(S) + sizeof(D))));
+    return true;
+}
+
+} // namespace
+
+bool scaleRangeSInt32ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return exactRoute<Ipp32s, Ipp32f>(src, dst, in, out);
+}
+
+bool scaleRangeFloat32ToFloat64(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return exactRoute<Ipp32f, Ipp64f>(src, dst, in, out);
+}
+
+bool scaleRangeFloat64ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return exactRoute<Ipp64f, Ipp32f>(src, dst, in, out);
+}
+
+bool scaleRangeSInt16ToFloat32(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return exactRoute<Ipp16s, Ipp32f>(src, dst, in, out);
+}
+
+bool scaleRangeSInt32ToUInt8(const cImg& src, cImg& dst, const cRange<double>& in, const cRange<double>& out)
+{
+    return exactRoute<Ipp32s, Ipp8u>(src, dst, in, out);
 }

@@ -22,6 +22,7 @@ struct PIXCORE_EXPORT cImgTypeFloat32Traits : pixtypes::ScalarTraits<float, cImg
         r.set(cImgType::SInt8, scaleRangeFloat32ToSInt8);
         r.set(cImgType::SInt16, scaleRangeFloat32ToSInt16);
         r.set(cImgType::Float32, scaleRange32f);
+        r.set(cImgType::Float64, scaleRangeFloat32ToFloat64);
         return r;
     }
 

@@ -10,6 +10,13 @@ using namespace pixsteps;
 
 struct PIXCORE_EXPORT cImgTypeFloat64Traits : pixtypes::ScalarTraits<double, cImgType::Float64>
 {
+    static ScalarRoutes makeRoutes()
+    {
+        ScalarRoutes r = standardRoutes<double>(cImgType::Float64);
+        r.set(cImgType::Float32, scaleRangeFloat64ToFloat32);
+        return r;
+    }
+
     static void map(const cImg& img, unsigned int channel, const cRange<double>& range, cImg*, QImage& image)
     {
         pixdisplay::mapFloat64(img, channel, range, image);

@@ -6,6 +6,13 @@ using namespace pixsteps;
 
 struct PIXCORE_EXPORT cImgTypeSInt16Traits : pixtypes::ScalarTraits<short, cImgType::SInt16>
 {
+    static ScalarRoutes makeRoutes()
+    {
+        ScalarRoutes r = standardRoutes<short>(cImgType::SInt16);
+        r.set(cImgType::UInt16, scaleRangeSInt16ToUInt16);
+        r.set(cImgType::Float32, scaleRangeSInt16ToFloat32);
+        return r;
+    }
     static void fill(cImg& img, short v) { pixdisplay::fillSInt16(img, v); }
 };
 

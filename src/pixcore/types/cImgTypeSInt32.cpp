@@ -13,6 +13,8 @@ struct PIXCORE_EXPORT cImgTypeSInt32Traits : pixtypes::ScalarTraits<int, cImgTyp
     static ScalarRoutes makeRoutes()
     {
         ScalarRoutes r = standardRoutes<int>(cImgType::SInt32);
+        r.set(cImgType::Float32, scaleRangeSInt32ToFloat32);
+        r.set(cImgType::UInt8, scaleRangeSInt32ToUInt8);
         r.floatKeepsRange = false;
         return r;
     }

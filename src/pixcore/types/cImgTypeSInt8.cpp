@@ -6,6 +6,12 @@ using namespace pixsteps;
 
 struct PIXCORE_EXPORT cImgTypeSInt8Traits : pixtypes::ScalarTraits<signed char, cImgType::SInt8>
 {
+    static ScalarRoutes makeRoutes()
+    {
+        ScalarRoutes r = standardRoutes<signed char>(cImgType::SInt8);
+        r.set(cImgType::UInt8, scaleRangeSInt8ToUInt8);
+        return r;
+    }
 };
 
 template class cImgTypeT<signed char, 1, cImgTypeSInt8Traits>;

@@ -11,6 +11,7 @@ struct PIXCORE_EXPORT cImgTypeUInt16Traits : pixtypes::ScalarTraits<unsigned sho
         ScalarRoutes r = standardRoutes<unsigned short>(cImgType::UInt16);
         r.set(cImgType::UInt8, scaleRangeUInt16ToUInt8);
         r.set(cImgType::UInt16, scaleRangeUInt16ToUInt16);
+        r.set(cImgType::SInt16, scaleRangeUInt16ToSInt16);
         r.set(cImgType::Float32, scaleRangeUInt16ToFloat32);
         r.floatKeepsRange = false;
         return r;

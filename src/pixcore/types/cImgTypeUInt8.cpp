@@ -14,6 +14,7 @@ struct PIXCORE_EXPORT cImgTypeUInt8Traits : pixtypes::ScalarTraits<unsigned char
         r.set(cImgType::UInt8, scaleRangeUInt8ToUInt8);
         r.set(cImgType::UInt16, scaleRangeUInt8ToUInt16);
         r.set(cImgType::UInt32, nullptr);
+        r.set(cImgType::SInt8, scaleRangeUInt8ToSInt8);
         r.set(cImgType::Float32, scaleRangeUInt8ToFloat32);
         r.colourViaGrey = false;
         r.floatKeepsRange = false;
