@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -214,6 +215,34 @@ Case any(const char* name, AnyCall<S, D> f, int dw = 0, int dh = 0, int border =
             }};
 }
 
+// The gradient vector from a source of `channels` laid out as a (with two
+// pixels on every side, for borders read from memory) into its four
+// outputs: the derivatives and the magnitude laid out as d, the second
+// derivative and the angle as b.
+template <typename S, typename D>
+using GradientCall = std::function<IppStatus(const S*, int, D*, int, D*, int, D*, int, Ipp32f*, int, IppiSize)>;
+
+template <typename S, typename D>
+Case gradient(const char* name, GradientCall<S, D> f, int channels = 1)
+{
+    return {name, [=](int w, Layout a, Layout b, Layout d) {
+                Plane<S> s(w + 4, kHeight + 4, channels, a.pad, a.lead);
+                Plane<D> gx(w, kHeight, 1, d.pad, d.lead), gy(w, kHeight, 1, b.pad, b.lead), mag(w, kHeight, 1, d.pad, d.lead);
+                Plane<Ipp32f> angle(w, kHeight, 1, b.pad, b.lead);
+                fill(s, 1);
+                const auto* p = reinterpret_cast<const S*>(s.bytes.data() + s.offset(2, 2, 0));
+                Outcome r;
+                r.status = f(p, s.step, gx.data(), gx.step, gy.data(), gy.step, mag.data(), mag.step, angle.data(), angle.step,
+                             {w, kHeight});
+                collect(gx, r);
+                collect(gy, r);
+                collect(mag, r);
+                collect(angle, r);
+                collect(s, r);
+                return r;
+            }};
+}
+
 // Scratch for the calls that take a work buffer, larger than any of them asks for here.
 Ipp8u* scratch()
 {
@@ -333,6 +362,13 @@ IppStatus dct(decltype(&ippiDCTFwd_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* 
                                            [&](const IppiDCTFwdSpec_32f* s, Ipp8u* b) { return f(a, as, d, ds, s, b); });
 }
 
+IppStatus dct(decltype(&ippiDCTInv_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
+{
+    return transformed<IppiDCTInvSpec_32f>([r](int* s, int* i, int* b) { return ippiDCTInvGetSize_32f(r, s, i, b); },
+                                           [r](IppiDCTInvSpec_32f* s, Ipp8u* i) { return ippiDCTInvInit_32f(s, r, i); },
+                                           [&](const IppiDCTInvSpec_32f* s, Ipp8u* b) { return f(a, as, d, ds, s, b); });
+}
+
 // The FFT over the largest block of powers of two inside the source.
 IppStatus fft(decltype(&ippiFFTFwd_RToPack_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
 {
@@ -391,11 +427,10 @@ IppStatus remapped(IppStatus (*f)(const T*, IppiSize, int, IppiRect, const M*, i
     return f(a, r, as, {0, 0, r.width, r.height}, xm, ms, ym, ms, d, ds, r, how);
 }
 
-// A linear look-up over four levels.
-template <typename T, typename V>
-IppStatus lookUp(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize, const V**, const V**, int*, IppiLUT_Spec*),
-                 IppStatus (*f)(const T*, int, T*, int, IppiSize, IppiLUT_Spec*), IppDataType type, const V (&levels)[4],
-                 const V (&values)[4], const T* a, int as, T* d, int ds, IppiSize r)
+// A linear look-up over four levels, its specification handed to call.
+template <typename V, typename Call>
+IppStatus withLookUp(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize, const V**, const V**, int*, IppiLUT_Spec*),
+                     IppDataType type, const V (&levels)[4], const V (&values)[4], IppiSize r, Call call)
 {
     int n[1] = {4};
     int specSize = 0;
@@ -407,32 +442,109 @@ IppStatus lookUp(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize,
     const V* pl[1] = {levels};
     if (IppStatus st = init(ippLinear, ippC1, r, pv, pl, n, sp))
         return st;
-    return f(a, as, d, ds, r, sp);
+    return call(sp);
 }
 
-// The squared integral beside the integral, one row and one column larger.
-IppStatus squaredIntegral(decltype(&ippiSqrIntegral_8u32f64f_C1R) f, const Ipp8u* a, int as, Ipp32f* d, int ds, IppiSize r,
-                          Outcome& o)
+template <typename T, typename V>
+IppStatus lookUp(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize, const V**, const V**, int*, IppiLUT_Spec*),
+                 IppStatus (*f)(const T*, int, T*, int, IppiSize, IppiLUT_Spec*), IppDataType type, const V (&levels)[4],
+                 const V (&values)[4], const T* a, int as, T* d, int ds, IppiSize r)
 {
-    const int w = r.width + 1, h = r.height + 1;
-    std::vector<Ipp64f> sqr(static_cast<size_t>(w) * h);
-    const IppStatus st = f(a, as, d, ds, sqr.data(), w * 8, r, 1.0f, 2.0);
-    for (Ipp64f v : sqr)
-        collectValue(v, o);
-    return st;
+    return withLookUp(init, type, levels, values, r, [&](IppiLUT_Spec* sp) { return f(a, as, d, ds, r, sp); });
 }
 
-// The standard deviation under a 2 x 2 rectangle, from the source (a pixel
-// around it included) as the integral and made-up squares as doubles.
-IppStatus rectStdDev(decltype(&ippiRectStdDev_32f_C1R) f, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
+template <typename T, typename V>
+IppStatus lookUpInPlace(IppStatus (*init)(IppiInterpolationType, IppChannels, IppiSize, const V**, const V**, int*, IppiLUT_Spec*),
+                        IppStatus (*f)(T*, int, IppiSize, IppiLUT_Spec*), IppDataType type, const V (&levels)[4],
+                        const V (&values)[4], T* d, int ds, IppiSize r)
 {
-    const IppiSize in{r.width + 1, r.height + 1};
-    std::vector<Ipp64f> sqr(static_cast<size_t>(in.width) * in.height);
-    for (int y = 0; y < in.height; ++y)
-        for (int x = 0; x < in.width; ++x)
-            sqr[static_cast<size_t>(y) * in.width + x] = (x + 1) * (y + 2) * 3.5;
-    const auto* corner = reinterpret_cast<const Ipp32f*>(reinterpret_cast<const Ipp8u*>(a) - as - 4);
-    return f(corner, as, sqr.data(), in.width * 8, d, ds, r, {0, 0, 1, 1});
+    return withLookUp(init, type, levels, values, r, [&](IppiLUT_Spec* sp) { return f(d, ds, r, sp); });
+}
+
+// The general kernel filter with a kernel of its own, three rows high and
+// up to three columns wide (no wider than the image).
+template <typename T>
+IppStatus kernelFiltered(IppStatus (*f)(const T*, int, T*, int, IppiSize, IppiBorderType, const T*, const IppiFilterBorderSpec*, Ipp8u*),
+                         IppDataType type, IppiBorderType border, const T* a, int as, T* d, int ds, IppiSize r)
+{
+    const IppiSize k{std::min(3, r.width), 3};
+    const Ipp32f weights[9] = {0.5f, -1.25f, 0.75f, 2.0f, 0.125f, -0.5f, 1.5f, 0.25f, -0.75f};
+    int specSize = 0, bufferSize = 0;
+    if (IppStatus st = ippiFilterBorderGetSize(k, r, type, ipp32f, 1, &specSize, &bufferSize))
+        return st;
+    std::vector<Ipp64f> spec(static_cast<size_t>(specSize) / 8 + 1);
+    auto* sp = reinterpret_cast<IppiFilterBorderSpec*>(spec.data());
+    if (IppStatus st = ippiFilterBorderInit_32f(weights, k, type, 1, ippRndNear, sp))
+        return st;
+    return f(a, as, d, ds, r, border, zero<T>(), sp, scratch());
+}
+
+// Morphology of floats with a 3 x 3 cross, its state made for the region.
+template <typename State>
+IppStatus morphed(IppStatus (*f)(const Ipp32f*, int, Ipp32f*, int, IppiSize, IppiBorderType, Ipp32f, const State*, Ipp8u*),
+                  IppiBorderType border, const Ipp32f* a, int as, Ipp32f* d, int ds, IppiSize r)
+{
+    static const Ipp8u cross[9] = {0, 1, 0, 1, 1, 1, 0, 1, 0};
+    constexpr bool advanced = std::is_same<State, IppiMorphAdvState>::value;
+    int specSize = 0, bufferSize = 0;
+    if (IppStatus st = (advanced ? ippiMorphAdvGetSize_32f_C1R : ippiMorphologyBorderGetSize_32f_C1R)(r, {3, 3}, &specSize, &bufferSize))
+        return st;
+    std::vector<Ipp64f> spec(static_cast<size_t>(specSize) / 8 + 1);
+    auto* sp = reinterpret_cast<State*>(spec.data());
+    IppStatus st = ippStsNoErr;
+    if constexpr (advanced)
+        st = ippiMorphAdvInit_32f_C1R(r, cross, {3, 3}, sp, scratch());
+    else
+        st = ippiMorphologyBorderInit_32f_C1R(r, cross, {3, 3}, sp, scratch());
+    if (st != ippStsNoErr)
+        return st;
+    return f(a, as, d, ds, r, border, 1.5f, sp, scratch());
+}
+
+// The squared integral beside the integral, each one row and one column
+// larger than the source (laid out as a), the integral laid out as d, the
+// squares as b.
+template <typename D>
+Case squaredIntegral(const char* name, IppStatus (*f)(const Ipp8u*, int, D*, int, Ipp64f*, int, IppiSize, D, Ipp64f))
+{
+    return {name, [f](int w, Layout a, Layout b, Layout d) {
+                Plane<Ipp8u> s(w, kHeight, 1, a.pad, a.lead);
+                Plane<D> o(w + 1, kHeight + 1, 1, d.pad, d.lead);
+                Plane<Ipp64f> q(w + 1, kHeight + 1, 1, b.pad, b.lead);
+                fill(s, 1);
+                fill(o, 3);
+                fill(q, 2);
+                Outcome r;
+                r.status = f(s.data(), s.step, o.data(), o.step, q.data(), q.step, s.roi(), D(1), 2.0);
+                collect(o, r);
+                collect(q, r);
+                collect(s, r);
+                return r;
+            }};
+}
+
+// The standard deviation under a 2 x 2 rectangle from an integral (laid
+// out as a) and made-up squares (as b), each a row and a column larger
+// than the destination (as d).
+template <typename T>
+Case rectStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp64f*, int, Ipp32f*, int, IppiSize, IppiRect))
+{
+    return {name, [f](int w, Layout a, Layout b, Layout d) {
+                Plane<T> s(w + 1, kHeight + 1, 1, a.pad, a.lead);
+                Plane<Ipp64f> q(w + 1, kHeight + 1, 1, b.pad, b.lead);
+                Plane<Ipp32f> o(w, kHeight, 1, d.pad, d.lead);
+                fill(s, 1);
+                fill(o, 3);
+                for (int y = 0; y < q.height; ++y)
+                    for (int x = 0; x < q.width; ++x)
+                        q.set(x, y, 0, (x + 1) * (y + 2) * 3.5);
+                Outcome r;
+                r.status = f(s.data(), s.step, q.data(), q.step, o.data(), o.step, o.roi(), {0, 0, 1, 1});
+                collect(o, r);
+                collect(s, r);
+                collect(q, r);
+                return r;
+            }};
 }
 
 // Packed RGB bytes from a palette of 2^16 entries.
@@ -518,6 +630,10 @@ Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8
     binary<T>(#call, [](const T* a, int as, const T* b, int bs, T* d, int ds, IppiSize r) { return call; })
 #define INPLACE(T, call) inPlace<T>(#call, [](const T* s, int ss, T* d, int ds, IppiSize r) { return call; })
 #define ONITSELF(T, call) onItself<T>(#call, [](T* d, int ds, IppiSize r) { return call; })
+#define GRADIENT(S, D, n, call)                                                                                        \
+    gradient<S, D>(                                                                                                    \
+        #call,                                                                                                         \
+        [](const S* s, int ss, D* x, int xs, D* y, int ys, D* m, int ms, Ipp32f* t, int ts, IppiSize r) { return call; }, n)
 #define ANY_AROUND(S, D, dw, dh, border, ...)                                                                          \
     any<S, D>(                                                                                                         \
         #__VA_ARGS__,                                                                                                  \
@@ -542,6 +658,8 @@ Case maskedMeanStdDev(const char* name, IppStatus (*f)(const T*, int, const Ipp8
 #define ONITSELF_N(T, n, call) onItself<T>(#call, [](T* d, int ds, IppiSize r) { return call; }, n)
 
 const Ipp16u kDivisors16u[3] = {3, 7, 1};
+const Ipp8u kValues8u[3] = {3, 200, 77};
+const IppiBorderType kReplInMem = IppiBorderType(ippBorderRepl | ippBorderInMemTop | ippBorderInMemBottom);
 const Ipp32f kMetrics32f[2] = {1.0f, 1.5f};
 const Ipp32s kMetrics32s[3] = {2, 3, 5};
 
@@ -749,6 +867,44 @@ const std::vector<Case>& cases()
         ANY(Ipp32f, Ipp32f, ippiFilterLowpassBorder_32f_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
         ANY(Ipp16s, Ipp16s, ippiFilterHipassBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
         ANY(Ipp32f, Ipp32f, ippiFilterHipassBorder_32f_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
+        // The edge filters' other forms: bytes to words through their own
+        // rows, words and floats.
+        ANY(Ipp8u, Ipp16s, ippiFilterPrewittHorizBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterPrewittHorizBorder_16s_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderMirror, 0, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterPrewittVertBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterPrewittVertBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderConst, 2.5f, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterRobertsDownBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterRobertsDownBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterRobertsUpBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderMirrorR, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterRobertsUpBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterScharrHorizMaskBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterScharrHorizMaskBorder_16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderConst, -700, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterScharrVertMaskBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterScharrVertMaskBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderRepl, 0, scratch())),
+        ANY(Ipp8u, Ipp16s, ippiFilterSobelHorizBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
+        ANY(Ipp32f, Ipp32f, ippiFilterSobelHorizBorder_32f_C1R(a, as, d, ds, r, ippMskSize3x3, ippBorderMirror, 0, scratch())),
+        ANY(Ipp16s, Ipp16s, ippiFilterSobelVertBorder_16s_C1R(a, as, d, ds, r, ippMskSize5x5, ippBorderRepl, 0, scratch())),
+        // The general kernel filter.
+        ANY(Ipp16u, Ipp16u, kernelFiltered<Ipp16u>(ippiFilterBorder_16u_C1R, ipp16u, ippBorderRepl, a, as, d, ds, r)),
+        ANY(Ipp16s, Ipp16s, kernelFiltered<Ipp16s>(ippiFilterBorder_16s_C1R, ipp16s, ippBorderMirror, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, kernelFiltered<Ipp32f>(ippiFilterBorder_32f_C1R, ipp32f, ippBorderRepl, a, as, d, ds, r)),
+        // Rows above and below the region read from memory: the copies off
+        // the grid must take them along, and only them.
+        ANY_AROUND(Ipp16u, Ipp16u, 0, 0, 2,
+                   ippiFilterBoxBorder_16u_C1R(a, as, d, ds, r, {3, 5}, kReplInMem, zero<Ipp16u>(), scratch())),
+        ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 2, ippiFilterMaxBorder_32f_C1R(a, as, d, ds, r, {5, 5}, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 2,
+                   ippiFilterSobelVertBorder_32f_C1R(a, as, d, ds, r, ippMskSize5x5, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp16s, Ipp16s, 0, 0, 2,
+                   ippiFilterSobelHorizBorder_16s_C1R(a, as, d, ds, r, ippMskSize5x5, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp8u, Ipp16s, 0, 0, 2,
+                   ippiFilterSobelHorizBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize5x5, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp8u, Ipp16s, 0, 0, 2,
+                   ippiFilterRobertsUpBorder_8u16s_C1R(a, as, d, ds, r, ippMskSize5x5, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp16s, Ipp16s, 0, 0, 2,
+                   ippiFilterHipassBorder_16s_C1R(a, as, d, ds, r, ippMskSize5x5, kReplInMem, 0, scratch())),
+        ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 2,
+                   kernelFiltered<Ipp32f>(ippiFilterBorder_32f_C1R, ipp32f, kReplInMem, a, as, d, ds, r)),
         // Integral images, one row and one column larger.
         ANY_GROWN(Ipp32f, Ipp32f, 1, 1, ippiIntegral_32f_C1R(a, as, d, ds, r)),
         ANY_GROWN(Ipp8u, Ipp32f, 1, 1, ippiIntegral_8u32f_C1R(a, as, d, ds, r, 0.5f)),
@@ -757,12 +913,15 @@ const std::vector<Case>& cases()
         ANY(Ipp16u, Ipp16u, lookUp<Ipp16u, Ipp32s>(ippiLUT_Init_16u, ippiLUT_16u_C1R, ipp16u, kLevels16u, kValues32s, a, as, d, ds, r)),
         ANY(Ipp16s, Ipp16s, lookUp<Ipp16s, Ipp32s>(ippiLUT_Init_16s, ippiLUT_16s_C1R, ipp16s, kLevels16s, kValues32s, a, as, d, ds, r)),
         ANY(Ipp32f, Ipp32f, lookUp<Ipp32f, Ipp32f>(ippiLUT_Init_32f, ippiLUT_32f_C1R, ipp32f, kLevels32f, kValues32f, a, as, d, ds, r)),
+        ONITSELF(Ipp16u, lookUpInPlace(ippiLUT_Init_16u, ippiLUT_16u_C1IR, ipp16u, kLevels16u, kValues32s, d, ds, r)),
+        ONITSELF(Ipp16s, lookUpInPlace(ippiLUT_Init_16s, ippiLUT_16s_C1IR, ipp16s, kLevels16s, kValues32s, d, ds, r)),
+        ONITSELF(Ipp32f, lookUpInPlace(ippiLUT_Init_32f, ippiLUT_32f_C1IR, ipp32f, kLevels32f, kValues32f, d, ds, r)),
         BINARY(Ipp16u, ippiCompColorKey_16u_C1R(a, as, b, bs, d, ds, r, 677)),
         ANY_GROWN(Ipp16u, Ipp8u, 200, 0, palette(ippiLUTPalette_16u24u_C1R, a, as, d, ds, r)),
         ONITSELF(Ipp16u, ippiLabelMarkers_16u_C1IR(d, ds, r, 1, 60000, ippiNormL1, &labels(), scratch())),
         // Squared integrals and deviations under a rectangle.
-        ANY_GROWN(Ipp8u, Ipp32f, 1, 1, squaredIntegral(ippiSqrIntegral_8u32f64f_C1R, a, as, d, ds, r, o)),
-        ANY_AROUND(Ipp32f, Ipp32f, 0, 0, 1, rectStdDev(ippiRectStdDev_32f_C1R, a, as, d, ds, r)),
+        squaredIntegral<Ipp32f>("ippiSqrIntegral_8u32f64f_C1R", ippiSqrIntegral_8u32f64f_C1R),
+        rectStdDev<Ipp32f>("ippiRectStdDev_32f_C1R", ippiRectStdDev_32f_C1R),
         // Specifications, blocks and lists of their own.
         ANY_GROWN(Ipp16u, Ipp16u, 3, 2,
                   resized<Ipp16u>(plainInit<ippiResizeLinearInit_16u>, ippiResizeLinear_16u_C1R, ippLinear, 0, a, as, d, ds, r, 3, 2)),
@@ -844,6 +1003,33 @@ const std::vector<Case>& cases()
         ONITSELF(Ipp32f, ippiMarkSpeckles_32f_C1IR(d, ds, r, 7.0f, 4, 0.5f, ippiNormL1, scratch())),
         ONITSELF(Ipp16u, ippiBoundSegments_16u_C1IR(d, ds, r, 9, ippiNormL1)),
         ANY(Ipp8u, Ipp16u, ippiSegmentWatershed_8u16u_C1IR(a, as, d, ds, r, ippiNormL1, 0, scratch())),
+        // Gradient vectors into words and floats.
+        GRADIENT(Ipp8u, Ipp16s, 1,
+                 ippiGradientVectorSobel_8u16s_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL1, ippBorderRepl, 3,
+                                                   scratch())),
+        GRADIENT(Ipp8u, Ipp16s, 3,
+                 ippiGradientVectorScharr_8u16s_C3C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL2, kReplInMem,
+                                                      kValues8u, scratch())),
+        GRADIENT(Ipp16u, Ipp32f, 1,
+                 ippiGradientVectorScharr_16u32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL2, kReplInMem, 3,
+                                                     scratch())),
+        GRADIENT(Ipp16s, Ipp32f, 1,
+                 ippiGradientVectorPrewitt_16s32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL1, ippBorderConst,
+                                                      3, scratch())),
+        GRADIENT(Ipp32f, Ipp32f, 1,
+                 ippiGradientVectorSobel_32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize5x5, ippNormL2, ippBorderRepl, 3,
+                                                 scratch())),
+        GRADIENT(Ipp32f, Ipp32f, 1,
+                 ippiGradientVectorScharr_32f_C1R(s, ss, x, xs, y, ys, m, ms, t, ts, r, ippMskSize3x3, ippNormL1, kReplInMem, 3,
+                                                  scratch())),
+        // Morphology of floats.
+        ANY(Ipp32f, Ipp32f, morphed(ippiDilateBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiErodeBorder_32f_C1R, ippBorderConst, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiMorphOpenBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiMorphCloseBorder_32f_C1R, ippBorderConst, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiMorphGradientBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiMorphTophatBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
+        ANY(Ipp32f, Ipp32f, morphed(ippiMorphBlackhatBorder_32f_C1R, ippBorderRepl, a, as, d, ds, r)),
         // Distances from an 8-bit source into 16- and 32-bit images.
         ANY(Ipp8u, Ipp32f, ippiTrueDistanceTransform_8u32f_C1R(a, as, d, ds, r, scratch())),
         ANY(Ipp8u, Ipp32f, ippiFastMarching_8u32f_C1R(a, as, d, ds, r, 2.0f, scratch())),
@@ -862,6 +1048,10 @@ const std::vector<Case>& cases()
         // Bitwise with a constant into a destination.
         UNARY(Ipp16u, Ipp16u, ippiXorC_16u_C1R(s, ss, 0x5A3C, d, ds, r)),
         UNARY(Ipp32s, Ipp32s, ippiXorC_32s_C1R(s, ss, 0x5A3C0F01, d, ds, r)),
+        // The remaining forms of the transforms, integrals and deviations.
+        ANY(Ipp32f, Ipp32f, dct(ippiDCTInv_32f_C1R, a, as, d, ds, r)),
+        squaredIntegral<Ipp32s>("ippiSqrIntegral_8u32s64f_C1R", ippiSqrIntegral_8u32s64f_C1R),
+        rectStdDev<Ipp32s>("ippiRectStdDev_32s32f_C1R", ippiRectStdDev_32s32f_C1R),
     };
     return all;
 }
@@ -870,6 +1060,7 @@ const std::vector<Case>& cases()
 #undef BINARY
 #undef INPLACE
 #undef ONITSELF
+#undef GRADIENT
 #undef UNARY_N
 #undef ANY
 #undef ANY_GROWN
@@ -894,18 +1085,8 @@ std::string entryOf(size_t row);
 // the undefined-behaviour checker stops the run at them.
 bool stillLoadsTyped(const std::string& entry)
 {
-    static const char* const kFamilies[] = {
-        // Neighbourhood filters and the rows they share.
-        "FilterBoxBorder", "FilterMaxBorder", "FilterMinBorder", "FilterSobel", "FilterPrewitt", "FilterScharr",
-        "FilterRoberts", "FilterLowpassBorder", "FilterHipassBorder",
-        // Transforms and complex packs.
-        "DFTFwd", "DFTInv", "FFTFwd", "FFTInv", "DCTFwd", "CplxExtendToPack", "PackToCplxExtend",
-        // Morphology, segmentation and distances.
-        "MorphReconstruct", "MarkSpeckles", "BoundSegments", "SegmentWatershed", "LabelMarkers", "FastMarching",
-        // Squared integrals and deviations under a rectangle.
-        "SqrIntegral", "RectStdDev",
-        // Look-ups and colour keys.
-        "LUT_16", "LUT_32f", "CompColorKey"};
+    // None is left; a family that can not yet take such views goes here.
+    static const std::vector<const char*> kFamilies;
     for (const char* f : kFamilies)
         if (entry.compare(0, std::strlen(f), f) == 0)
             return true;

@@ -5,6 +5,7 @@
 // becomes source 2's pixel, every other pixel stays source 1's.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -179,6 +180,13 @@ IppStatus compColorKey(const T* src1, int src1Step, const T* src2, int src2Step,
     const int pixel = Channels * int(sizeof(T));
     if (!stepHolds(src1Step, roi, pixel) || !stepHolds(src2Step, roi, pixel) || !stepHolds(dstStep, roi, pixel))
         return ippStsStepErr;
+    // The loops below load elements as T: a region with rows off the
+    // element grid goes through aligned copies of all three images.
+    if (!rowsOnGrid(src1, src1Step) || !rowsOnGrid(src2, src2Step) || !rowsOnGrid(dst, dstStep))
+        return onAlignedSource(src2, src2Step, roi.width * Channels, roi.height, [=](const T* b, int bs) {
+            return onAlignedCopies(src1, src1Step, Channels, dst, dstStep, Channels, roi, Around{0, 0, 0, 0},
+                                   [=](const T* a, int as, T* d, int ds) { return compColorKey<T, Channels>(a, as, b, bs, d, ds, roi, key); });
+        });
     T k[Channels];
     for (int c = 0; c < Channels; ++c)
         k[c] = key[c];

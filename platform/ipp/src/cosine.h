@@ -18,6 +18,7 @@
 // computes no trigonometric function.
 #include "fftwPlans.h"
 #include "image.h"
+#include "offgrid.h"
 
 #include <ipp/ippi.h>
 
@@ -258,17 +259,9 @@ inline void inverseRow(const float* p, const float* q, float r1, float i1, const
 }
 
 template <bool Forward>
-IppStatus transform(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const void* pSpec, Ipp8u* pBuffer)
+IppStatus transformRows(const Spec& s, const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, Ipp8u* pBuffer)
 {
-    if (!pSrc || !pDst || !pSpec || !pBuffer)
-        return ippStsNullPtrErr;
-    const Spec& s = *static_cast<const Spec*>(pSpec);
-    if (s.magic != (Forward ? kFwdMagic : kInvMagic))
-        return ippStsContextMatchErr;
     const int width = s.width, height = s.height;
-    const IppiSize roi{width, height};
-    if (!stepHolds(srcStep, roi, 4) || !stepHolds(dstStep, roi, 4))
-        return ippStsStepErr;
     const long long rowFloats = 2LL * (width / 2 + 1);
     float* buffer = fftw::alignedIn(pBuffer);
     const fftw::PlanHandle plan =
@@ -295,6 +288,25 @@ IppStatus transform(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, 
             restoreRow(buffer + r * rowFloats, rowAt(pDst, dstStep, sourceRow(r, height)), width);
     }
     return ippStsNoErr;
+}
+
+// The transform with its checks. Images with rows off the element grid go
+// through aligned copies; the specification and the work buffer stay.
+template <bool Forward>
+IppStatus transform(const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const void* pSpec, Ipp8u* pBuffer)
+{
+    if (!pSrc || !pDst || !pSpec || !pBuffer)
+        return ippStsNullPtrErr;
+    const Spec& s = *static_cast<const Spec*>(pSpec);
+    if (s.magic != (Forward ? kFwdMagic : kInvMagic))
+        return ippStsContextMatchErr;
+    const IppiSize roi{s.width, s.height};
+    if (!stepHolds(srcStep, roi, 4) || !stepHolds(dstStep, roi, 4))
+        return ippStsStepErr;
+    if (!rowsOnGrid(pSrc, srcStep) || !rowsOnGrid(pDst, dstStep))
+        return onAlignedCopies(pSrc, srcStep, 1, pDst, dstStep, 1, roi, Around{0, 0, 0, 0},
+                               [&](const Ipp32f* a, int as, Ipp32f* d, int ds) { return transformRows<Forward>(s, a, as, d, ds, pBuffer); });
+    return transformRows<Forward>(s, pSrc, srcStep, pDst, dstStep, pBuffer);
 }
 
 } // namespace cosine

@@ -1,10 +1,10 @@
 #ifndef IPP_SRC_FLIP_H
 #define IPP_SRC_FLIP_H
 
-// Reversal family.
+// Reversal family. Elements are moved as bytes: a vector may start off
+// the element grid, and the moves compile to the same loads and stores.
 #include "checks.h"
-
-#include <utility>
+#include "offgrid.h"
 
 namespace ippkit {
 
@@ -13,8 +13,11 @@ IppStatus flipInPlace(T* data, int len)
 {
     if (IppStatus st = checkArgs(len, data))
         return st;
-    for (int i = 0, j = len - 1; i < j; ++i, --j)
-        std::swap(data[i], data[j]);
+    for (int i = 0, j = len - 1; i < j; ++i, --j) {
+        const T first = loadElement(data + i);
+        storeElement(data + i, loadElement(data + j));
+        storeElement(data + j, first);
+    }
     return ippStsNoErr;
 }
 
@@ -26,7 +29,7 @@ IppStatus flip(const T* src, T* dst, int len)
     if (IppStatus st = checkArgs(len, src, dst))
         return st;
     for (int i = 0; i < len; ++i)
-        dst[i] = src[len - 1 - i];
+        storeElement(dst + i, loadElement(src + len - 1 - i));
     return ippStsNoErr;
 }
 

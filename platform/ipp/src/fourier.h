@@ -8,6 +8,7 @@
 // real input ("CCS").
 #include "fftwPlans.h"
 #include "image.h"
+#include "offgrid.h"
 
 #include <ipp/ippi.h>
 
@@ -138,12 +139,8 @@ inline Ipp32fc unpackColumn(int j, int height, Read at)
     return y;
 }
 
-inline IppStatus forward(unsigned magic, const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const void* pSpec,
-                         Ipp8u* pBuffer)
+inline IppStatus forwardRows(const Spec& s, const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, Ipp8u* pBuffer)
 {
-    if (IppStatus st = checkCall(magic, pSrc, srcStep, pDst, dstStep, pSpec, pBuffer))
-        return st;
-    const Spec& s = *static_cast<const Spec*>(pSpec);
     const int width = s.width, height = s.height;
     const int halfRow = width / 2 + 1;
     float* buffer = fftw::alignedIn(pBuffer);
@@ -173,12 +170,8 @@ inline IppStatus forward(unsigned magic, const Ipp32f* pSrc, int srcStep, Ipp32f
     return ippStsNoErr;
 }
 
-inline IppStatus inverse(unsigned magic, const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const void* pSpec,
-                         Ipp8u* pBuffer)
+inline IppStatus inverseRows(const Spec& s, const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, Ipp8u* pBuffer)
 {
-    if (IppStatus st = checkCall(magic, pSrc, srcStep, pDst, dstStep, pSpec, pBuffer))
-        return st;
-    const Spec& s = *static_cast<const Spec*>(pSpec);
     const int width = s.width, height = s.height;
     const int halfRow = width / 2 + 1;
     float* buffer = fftw::alignedIn(pBuffer);
@@ -211,6 +204,39 @@ inline IppStatus inverse(unsigned magic, const Ipp32f* pSrc, int srcStep, Ipp32f
     return ippStsNoErr;
 }
 
+// The transforms with their checks. Images with rows off the element grid
+// go through aligned copies; the specification and the work buffer stay.
+template <bool Forward>
+inline IppStatus rowsOf(const Spec& s, const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, Ipp8u* pBuffer)
+{
+    return Forward ? forwardRows(s, pSrc, srcStep, pDst, dstStep, pBuffer) : inverseRows(s, pSrc, srcStep, pDst, dstStep, pBuffer);
+}
+
+template <bool Forward>
+inline IppStatus transform(unsigned magic, const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const void* pSpec,
+                           Ipp8u* pBuffer)
+{
+    if (IppStatus st = checkCall(magic, pSrc, srcStep, pDst, dstStep, pSpec, pBuffer))
+        return st;
+    const Spec& s = *static_cast<const Spec*>(pSpec);
+    if (!rowsOnGrid(pSrc, srcStep) || !rowsOnGrid(pDst, dstStep))
+        return onAlignedCopies(pSrc, srcStep, 1, pDst, dstStep, 1, IppiSize{s.width, s.height}, Around{0, 0, 0, 0},
+                               [&](const Ipp32f* a, int as, Ipp32f* d, int ds) { return rowsOf<Forward>(s, a, as, d, ds, pBuffer); });
+    return rowsOf<Forward>(s, pSrc, srcStep, pDst, dstStep, pBuffer);
+}
+
+inline IppStatus forward(unsigned magic, const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const void* pSpec,
+                         Ipp8u* pBuffer)
+{
+    return transform<true>(magic, pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+}
+
+inline IppStatus inverse(unsigned magic, const Ipp32f* pSrc, int srcStep, Ipp32f* pDst, int dstStep, const void* pSpec,
+                         Ipp8u* pBuffer)
+{
+    return transform<false>(magic, pSrc, srcStep, pDst, dstStep, pSpec, pBuffer);
+}
+
 // Y(j, k) of the packed form for 0 <= k <= W / 2.
 inline Ipp32fc packedAt(const Ipp32f* pSrc, int srcStep, IppiSize size, int j, int k)
 {
@@ -223,10 +249,8 @@ inline Ipp32fc packedAt(const Ipp32f* pSrc, int srcStep, IppiSize size, int j, i
     return Ipp32fc{row[2 * k - 1], row[2 * k]};
 }
 
-inline IppStatus packToComplex(const Ipp32f* pSrc, IppiSize size, int srcStep, Ipp32fc* pDst, int dstStep)
+inline IppStatus packToComplexRows(const Ipp32f* pSrc, IppiSize size, int srcStep, Ipp32fc* pDst, int dstStep)
 {
-    if (IppStatus st = checkPair(pSrc, srcStep, 4, pDst, dstStep, 8, size))
-        return st;
     const int width = size.width, height = size.height;
     for (int j = 0; j < height; ++j) {
         Ipp32fc* out = rowAt(pDst, dstStep, j);
@@ -241,10 +265,8 @@ inline IppStatus packToComplex(const Ipp32f* pSrc, IppiSize size, int srcStep, I
     return ippStsNoErr;
 }
 
-inline IppStatus complexToPack(const Ipp32fc* pSrc, int srcStep, IppiSize size, Ipp32f* pDst, int dstStep)
+inline IppStatus complexToPackRows(const Ipp32fc* pSrc, int srcStep, IppiSize size, Ipp32f* pDst, int dstStep)
 {
-    if (IppStatus st = checkPair(pSrc, srcStep, 8, pDst, dstStep, 4, size))
-        return st;
     const int width = size.width, height = size.height;
     const int inner = (width - 1) / 2;
     for (int j = 0; j < height; ++j) {
@@ -269,6 +291,30 @@ inline IppStatus complexToPack(const Ipp32fc* pSrc, int srcStep, IppiSize size, 
         }
     }
     return ippStsNoErr;
+}
+
+// A conversion between the packed form and a complex image with its
+// checks; images with rows off the element grid go through aligned copies.
+template <typename S, typename D, typename Rows>
+inline IppStatus converted(const S* pSrc, int srcStep, D* pDst, int dstStep, IppiSize size, Rows rows)
+{
+    if (IppStatus st = checkPair(pSrc, srcStep, int(sizeof(S)), pDst, dstStep, int(sizeof(D)), size))
+        return st;
+    if (!rowsOnGrid(pSrc, srcStep) || !rowsOnGrid(pDst, dstStep))
+        return onAlignedCopies(pSrc, srcStep, 1, pDst, dstStep, 1, size, Around{0, 0, 0, 0}, rows);
+    return rows(pSrc, srcStep, pDst, dstStep);
+}
+
+inline IppStatus packToComplex(const Ipp32f* pSrc, IppiSize size, int srcStep, Ipp32fc* pDst, int dstStep)
+{
+    return converted(pSrc, srcStep, pDst, dstStep, size,
+                     [size](const Ipp32f* a, int as, Ipp32fc* d, int ds) { return packToComplexRows(a, size, as, d, ds); });
+}
+
+inline IppStatus complexToPack(const Ipp32fc* pSrc, int srcStep, IppiSize size, Ipp32f* pDst, int dstStep)
+{
+    return converted(pSrc, srcStep, pDst, dstStep, size,
+                     [size](const Ipp32fc* a, int as, Ipp32f* d, int ds) { return complexToPackRows(a, as, size, d, ds); });
 }
 
 } // namespace fourier

@@ -6,8 +6,10 @@
 // type; integer samples are rounded to nearest with ties away from zero and
 // saturated. Long vectors are made in blocks, so that the angles stay small
 // and each block's inner loop (marked "must vectorise") runs on whole lanes.
+// A vector that starts off the element grid is made in an aligned copy.
 #include "checks.h"
 #include "cpu.h"
+#include "offgrid.h"
 #include "sloperows.h"
 
 #include <algorithm>
@@ -109,6 +111,8 @@ IppStatus jaehne(T* pDst, int len, T magn)
 {
     if (const IppStatus status = checkArgs(len, pDst))
         return status;
+    if (!onGrid<T>(pDst))
+        return onAlignedOutput(pDst, len, [=](T* d) { return jaehne(d, len, magn); });
     const Ipp64s period = 4 * static_cast<Ipp64s>(len);
     const double m = static_cast<double>(magn);
     const double inverseLen = 1.0 / len;
@@ -193,6 +197,8 @@ IppStatus slope(T* pDst, int len, double offset, double slope)
 {
     if (const IppStatus status = checkArgs(len, pDst))
         return status;
+    if (!onGrid<T>(pDst))
+        return onAlignedOutput(pDst, len, [=](T* d) { return generate::slope(d, len, offset, slope); });
     if constexpr (std::is_integral_v<T>) {
         if (std::isfinite(offset) && std::isfinite(slope)) {
             constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
@@ -301,6 +307,8 @@ IppStatus tone(T* pDst, int len, M magn, P rFreq, P* pPhase)
 {
     if (const IppStatus status = checkWave(pDst, len, magn, rFreq, pPhase, kToneErrors))
         return status;
+    if (!onGrid<T>(pDst))
+        return onAlignedOutput(pDst, len, [=](T* d) { return tone(d, len, magn, rFreq, pPhase); });
     const double m = static_cast<double>(magn);
     const double omega = kTwoPi * static_cast<double>(rFreq);
     const double phase = static_cast<double>(*pPhase);
@@ -365,6 +373,8 @@ IppStatus triangle(T* pDst, int len, M magn, P rFreq, P asym, P* pPhase)
         return status;
     if (!(static_cast<double>(asym) >= -kPi && static_cast<double>(asym) < kPi))
         return ippStsTrnglAsymErr;
+    if (!onGrid<T>(pDst))
+        return onAlignedOutput(pDst, len, [=](T* d) { return triangle(d, len, magn, rFreq, asym, pPhase); });
     const double m = static_cast<double>(magn);
     const double omega = kTwoPi * static_cast<double>(rFreq);
     const double phase = static_cast<double>(*pPhase);

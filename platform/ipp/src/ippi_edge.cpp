@@ -206,6 +206,13 @@ IppStatus edge(Edge which, const T* src, int srcStep, D* dst, int dstStep, IppiS
             return st;
         return ippStsMaskSizeErr;
     }
+    // A region with rows off the element grid whose arguments hold runs on
+    // aligned copies. Here, not in the rows' functions: there a second call
+    // kept them from being inlined, and the byte rows lost a little.
+    if (rowsOffGrid(src, srcStep, dst, dstStep)
+        && checkBordered(src, srcStep, int(sizeof(T)), dst, dstStep, int(sizeof(D)), roi, border, buffer) == ippStsNoErr)
+        return onAlignedRows(src, srcStep, dst, dstStep, roi, 1, centred(kernel.size, kernel.size), border,
+                             [=](const T* s, int ss, D* d, int ds) { return edge(which, s, ss, d, ds, roi, mask, border, value, buffer); });
     if constexpr (std::is_floating_point<T>::value)
         return filterBordered<double>(src, srcStep, dst, dstStep, roi, 1, kernel.k, kernel.size, kernel.size, border, &value,
                                       buffer, [](double s) { return static_cast<D>(s); });

@@ -30,6 +30,10 @@ IppStatus integerFixed(bool lowpass, int n, const T* src, int srcStep, T* dst, i
     if (!value)
         return ippStsNullPtrErr;
     const Margins m = centred(n, n);
+    if (rowsOffGrid(src, srcStep, dst, dstStep))
+        return onAlignedRows(src, srcStep, dst, dstStep, roi, Channels, m, border, [=](const T* s, int ss, T* d, int ds) {
+            return integerFixed<Acc, T, Channels>(lowpass, n, s, ss, d, ds, roi, border, value, buffer);
+        });
     T* plane = reinterpret_cast<T*>(aligned(buffer));
     const RowSources<T> rows(src, srcStep, roi, Channels, m, border, value, plane);
     const int count = roi.width * Channels, area = n * n;

@@ -2,6 +2,7 @@
 // angle of the wanted outputs) and the colour gradient to grey.
 #include "angle.h"
 #include "derivative.h"
+#include "offgrid.h"
 #include "rootLanes.h"
 #include "roundbyte.h"
 #include "wide.h"
@@ -10,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace ippkit;
 
@@ -216,6 +218,55 @@ void integerPairs(const T* src, int srcStep, D* pGx, int gxStep, D* pGy, int gyS
     });
 }
 
+// An output's aligned copy for a call off the element grid (none for a
+// null output); back() copies it to the caller's rows.
+template <typename E>
+struct AlignedOutput
+{
+    AlignedOutput(E* to, int toStep, IppiSize roi)
+        : to(to), toStep(toStep), roi(roi), rows(to ? static_cast<std::size_t>(roi.width) * roi.height : 0)
+    {
+    }
+    E* data() { return to ? rows.data() : nullptr; }
+    int step() const { return roi.width * int(sizeof(E)); }
+    void back() const
+    {
+        if (to)
+            copyRows(rows.data(), step(), to, toStep, roi.width, roi.height);
+    }
+
+    E* to;
+    int toStep;
+    IppiSize roi;
+    std::vector<E> rows;
+};
+
+// call(src, srcStep, gx, gxStep, gy, gyStep, mag, magStep, angle, angleStep)
+// on aligned copies of a source and outputs with rows off the element grid:
+// the source with the rows above and below it that the in-memory flags let
+// the kernels read, each output given (a null one stays null). OpenCV takes
+// steps of whole elements only, and the integer rows load elements as their
+// type.
+template <typename T, typename D, typename Call>
+__attribute__((noinline, cold)) IppStatus onAlignedImages(const T* src, int srcStep, int channels, IppiSize roi, int reach, int border,
+                                                          D* gx, int gxStep, D* gy, int gyStep, D* mag, int magStep, Ipp32f* angle,
+                                                          int angleStep, Call call)
+{
+    const int above = (border & ippBorderInMemTop) ? reach : 0, below = (border & ippBorderInMemBottom) ? reach : 0;
+    const int w = roi.width * channels, h = roi.height + above + below;
+    std::vector<T> source(static_cast<std::size_t>(w) * h);
+    copyRows(rowAt(src, srcStep, -above), srcStep, source.data(), w * int(sizeof(T)), w, h);
+    AlignedOutput<D> x(gx, gxStep, roi), y(gy, gyStep, roi), m(mag, magStep, roi);
+    AlignedOutput<Ipp32f> a(angle, angleStep, roi);
+    const IppStatus st = call(static_cast<const T*>(source.data() + static_cast<std::size_t>(above) * w), w * int(sizeof(T)), x.data(),
+                              x.step(), y.data(), y.step(), m.data(), m.step(), a.data(), a.step());
+    x.back();
+    y.back();
+    m.back();
+    a.back();
+    return st;
+}
+
 template <typename T, typename D>
 IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxStep, D* pGy, int gyStep, D* pMag, int magStep,
                          Ipp32f* pAngle, int angleStep, IppiSize roi, IppiMaskSize mask, IppNormType norm, IppiBorderType border,
@@ -238,6 +289,13 @@ IppStatus gradientVector(int kernel, const T* pSrc, int srcStep, D* pGx, int gxS
         return ippStsBorderErr;
     if (!pBuffer)
         return ippStsNullPtrErr;
+    if (!rowsOnGrid(pSrc, srcStep) || (pGx && !rowsOnGrid(pGx, gxStep)) || (pGy && !rowsOnGrid(pGy, gyStep))
+        || (pMag && !rowsOnGrid(pMag, magStep)) || (pAngle && !rowsOnGrid(pAngle, angleStep)))
+        return onAlignedImages(pSrc, srcStep, channels, roi, reach, border, pGx, gxStep, pGy, gyStep, pMag, magStep, pAngle, angleStep,
+                               [=](const T* s, int ss, D* gx, int gxs, D* gy, int gys, D* m, int ms, Ipp32f* a, int as) {
+                                   return gradientVector(kernel, s, ss, gx, gxs, gy, gys, m, ms, a, as, roi, mask, norm, border, value,
+                                                         channels, pBuffer);
+                               });
     T* plane = reinterpret_cast<T*>(nbh::aligned(pBuffer));
     unsigned char* sums = reinterpret_cast<unsigned char*>(plane) + deriv::paddedBytes<T>(roi, reach, channels);
     const std::size_t sumBytes =

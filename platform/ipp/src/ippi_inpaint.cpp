@@ -7,6 +7,7 @@
 // record in the caller's state buffer.
 #include "bytewords.h"
 #include "image.h"
+#include "offgrid.h"
 #include "runForest.h"
 #include "runRows.h"
 
@@ -157,8 +158,9 @@ IppStatus ippiFastMarchingGetBufferSize_8u32f_C1R(IppiSize roiSize, int* pBufsiz
 // the seeding (unless a neighbour's block holds one) and by the output
 // (all zeros). Times and states of the others are made as the march comes
 // to them; the order of every step is that of the plain scan.
-IppStatus ippiFastMarching_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize, Ipp32f radius,
-                                     Ipp8u* pBuffer)
+namespace {
+
+IppStatus fastMarching(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize, Ipp32f radius, Ipp8u* pBuffer)
 {
     if (IppStatus st = checkPair(pSrc, srcStep, 1, pDst, dstStep, 4, roiSize))
         return st;
@@ -290,6 +292,19 @@ IppStatus ippiFastMarching_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDs
         }
     }
     return ippStsNoErr;
+}
+
+} // namespace
+
+// A destination off the element grid goes through an aligned copy; the
+// check sits out here, so that the march is compiled as it is alone.
+IppStatus ippiFastMarching_8u32f_C1R(const Ipp8u* pSrc, int srcStep, Ipp32f* pDst, int dstStep, IppiSize roiSize, Ipp32f radius,
+                                     Ipp8u* pBuffer)
+{
+    if (pBuffer && !rowsOnGrid(pDst, dstStep) && checkPair(pSrc, srcStep, 1, pDst, dstStep, 4, roiSize) == ippStsNoErr)
+        return onAlignedCopies(pSrc, srcStep, 1, pDst, dstStep, 1, roiSize, Around{0, 0, 0, 0},
+                               [=](const Ipp8u* s, int ss, Ipp32f* d, int ds) { return fastMarching(s, ss, d, ds, roiSize, radius, pBuffer); });
+    return fastMarching(pSrc, srcStep, pDst, dstStep, roiSize, radius, pBuffer);
 }
 
 namespace {

@@ -293,6 +293,13 @@ IppStatus sqrIntegral(const Ipp8u* src, int srcStep, D* dst, int dstStep, Ipp64f
     const IppiSize out = grown(roi);
     if (!stepHolds(srcStep, roi, 1) || !stepHolds(dstStep, out, int(sizeof(D))) || !stepHolds(sqrStep, out, 8))
         return ippStsStepErr;
+    // Integrals off the element grid are made in aligned copies.
+    if (!rowsOnGrid(dst, dstStep) || !rowsOnGrid(sqr, sqrStep))
+        return onAlignedImage(dst, dstStep, out.width, out.height, [=](D* d, int ds) {
+            return onAlignedImage(sqr, sqrStep, out.width, out.height, [=](Ipp64f* q, int qs) {
+                return sqrIntegral<D>(src, srcStep, d, ds, q, qs, roi, value, valueSqr);
+            });
+        });
     if (!integral8uOwn<D>(src, srcStep, dst, dstStep, sqr, sqrStep, roi, value)) {
         Target<D, 1> sum(dst, dstStep, out);
         Target<Ipp64f, 1> squares(sqr, sqrStep, out);
@@ -328,6 +335,15 @@ IppStatus rectStdDev(const T* src, int srcStep, const Ipp64f* sqr, int sqrStep, 
     const long long reach = static_cast<long long>(roi.width) + rect.x + rect.width;
     if (reach > INT32_MAX || static_cast<long long>(srcStep) < reach * long(sizeof(T)) || static_cast<long long>(sqrStep) < reach * 8)
         return ippStsStepErr;
+    // Integrals and a destination off the element grid go through aligned
+    // copies: of the integrals, the rows and columns the rectangle reaches.
+    if (!rowsOnGrid(sqr, sqrStep) || !rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep)) {
+        const IppiSize reached{int(reach), roi.height + rect.y + rect.height};
+        return onAlignedSource(sqr, sqrStep, reached.width, reached.height, [=](const Ipp64f* q, int qs) {
+            return onAlignedCopies(src, srcStep, 1, reached, Around{0, 0, 0, 0}, dst, dstStep, 1, roi,
+                                   [=](const T* s, int ss, Ipp32f* d, int ds) { return rectStdDev(s, ss, q, qs, d, ds, roi, rect); });
+        });
+    }
     const double inverse = 1.0 / (double(rect.width) * double(rect.height));
     const int w = rect.width;
     // One loop for every instruction set, roots included (a root of a

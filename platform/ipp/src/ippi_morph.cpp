@@ -3,6 +3,7 @@
 // and the same border, which gives the rule of the kit byte for byte.
 #include "image.h"
 #include "neighbourhood.h"
+#include "offgrid.h"
 
 #include <ipp/ippi.h>
 
@@ -114,6 +115,14 @@ IppStatus run(int kind, const T* src, int srcStep, T* dst, int dstStep, IppiSize
         return ippStsSizeErr;
     if (border != ippBorderRepl && border != ippBorderConst)
         return ippStsBorderErr;
+    // OpenCV takes steps of whole elements only (it throws on others) and
+    // loads them as their type: a region with rows off the element grid
+    // goes through aligned copies.
+    if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+        return onAlignedCopies(src, srcStep, Channels, dst, dstStep, Channels, roi, Around{0, 0, 0, 0},
+                               [=](const T* s, int ss, T* d, int ds) {
+                                   return run<T, Channels>(kind, s, ss, d, ds, roi, border, value, pSpec, pBuffer, op);
+                               });
     const int type = CV_MAKETYPE(depthOf<T>(), Channels);
     const cv::Mat s(roi.height, roi.width, type, const_cast<T*>(src), static_cast<std::size_t>(srcStep));
     cv::Mat d(roi.height, roi.width, type, dst, static_cast<std::size_t>(dstStep));

@@ -115,6 +115,10 @@ IppStatus rank(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ipp
     if (IppStatus st = prepare(src, srcStep, dst, dstStep, roi, mask, border, value, channels, buffer, plane))
         return st;
     const Margins m = centred(mask.width, mask.height);
+    if (rowsOffGrid(src, srcStep, dst, dstStep))
+        return onAlignedRows(src, srcStep, dst, dstStep, roi, channels, m, border, [=](const T* s, int ss, T* d, int ds) {
+            return rank<T, IsMax>(s, ss, d, ds, roi, mask, border, value, channels, buffer);
+        });
     const RowSources<T> rows(src, srcStep, roi, channels, m, border, value, plane);
     const int n = roi.width * channels;
     T* const scratch = reinterpret_cast<T*>(scratchOf(plane, roi, m, channels, 0));
@@ -239,6 +243,10 @@ IppStatus box(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, Ippi
     if (IppStatus st = prepare(src, srcStep, dst, dstStep, roi, mask, border, value, channels, buffer, plane))
         return st;
     const Margins m = centred(mask.width, mask.height);
+    if (rowsOffGrid(src, srcStep, dst, dstStep))
+        return onAlignedRows(src, srcStep, dst, dstStep, roi, channels, m, border, [=](const T* s, int ss, T* d, int ds) {
+            return box(s, ss, d, ds, roi, mask, border, value, channels, buffer);
+        });
     const RowSources<T> rows(src, srcStep, roi, channels, m, border, value, plane);
     unsigned char* column = scratchOf(plane, roi, m, channels, 0);
     unsigned char* sums = scratchOf(plane, roi, m, channels, 1);

@@ -4,6 +4,7 @@
 // holds at most one entry per pixel; it lives in the caller's buffer with
 // one flag byte per pixel.
 #include "image.h"
+#include "offgrid.h"
 
 #include <ipp/ippi.h>
 
@@ -59,6 +60,7 @@ struct Offset
 const Offset kInf[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}};
 const Offset kL1[] = {{0, -1}, {-1, 0}};
 
+// A mask or marker with rows off the element grid goes through aligned copies.
 template <bool Dilate, typename T>
 IppStatus reconstruct(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, void* pBuf, IppiNorm norm)
 {
@@ -70,6 +72,10 @@ IppStatus reconstruct(const T* src, int srcStep, T* dst, int dstStep, IppiSize r
         return ippStsStepErr;
     if (norm != ippiNormInf && norm != ippiNormL1)
         return ippStsBadArgErr;
+    if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+        return onAlignedCopies(src, srcStep, 1, dst, dstStep, 1, roi, Around{0, 0, 0, 0}, [=](const T* s, int ss, T* d, int ds) {
+            return reconstruct<Dilate>(s, ss, d, ds, roi, pBuf, norm);
+        });
     const int w = roi.width, h = roi.height;
     const Offset* causal = norm == ippiNormInf ? kInf : kL1;
     const int nCausal = norm == ippiNormInf ? 4 : 2;

@@ -3,9 +3,11 @@
 // over two copied rows, and watershed and gradient flooding over one FIFO
 // queue per priority (or a heap when distances break ties), again in the
 // caller's buffer; the gradient's flood on byte states with queues of
-// blocks that carry each pixel's source offset.
+// blocks that carry each pixel's source offset. Images with rows off the
+// element grid are worked on in aligned copies.
 #include "bytewords.h"
 #include "image.h"
+#include "offgrid.h"
 #include "runForest.h"
 #include "runRows.h"
 
@@ -75,6 +77,10 @@ IppStatus labelMarkers(T* pMarker, int step, IppiSize roi, int minLabel, int max
     const int top = std::is_same<T, Ipp8u>::value ? 254 : 65534;
     if (minLabel < 1 || maxLabel < minLabel || maxLabel > top || (norm != ippiNormL1 && norm != ippiNormInf))
         return ippStsBadArgErr;
+    if (!rowsOnGrid(pMarker, step))
+        return onAlignedImage(pMarker, step, roi.width, roi.height, [=](T* m, int ms) {
+            return labelMarkers(m, ms, roi, minLabel, maxLabel, norm, pNumber, pBuffer);
+        });
     cRunForest forest(pBuffer, roi.height, (roi.width + 1) / 2);
     LabelRows<T> rows{pMarker, step, roi.width};
     forest.scan(rows, norm == ippiNormL1 ? 0 : 1);
@@ -159,6 +165,10 @@ IppStatus markSpeckles(T* pImage, int step, IppiSize roi, T speckleVal, int maxS
         return ippStsStepErr;
     if (!(maxDiff >= T(0)) || (norm != ippiNormL1 && norm != ippiNormInf))
         return ippStsBadArgErr;
+    if (!rowsOnGrid(pImage, step))
+        return onAlignedImage(pImage, step, roi.width, roi.height, [=](T* m, int ms) {
+            return markSpeckles(m, ms, roi, speckleVal, maxSpeckleSize, maxDiff, norm, pBuffer);
+        });
     cRunForest forest(pBuffer, roi.height, roi.width);
     const int reach = norm == ippiNormL1 ? 0 : 1;
     SpeckleRows<T> rows{pImage, step, roi.width, speckleVal, maxDiff, reach};
@@ -184,6 +194,9 @@ IppStatus boundSegments(T* pMarker, int step, IppiSize roi, T val, IppiNorm norm
         return ippStsStepErr;
     if (norm != ippiNormL1 && norm != ippiNormInf)
         return ippStsBadArgErr;
+    if (!rowsOnGrid(pMarker, step))
+        return onAlignedImage(pMarker, step, roi.width, roi.height,
+                              [=](T* m, int ms) { return boundSegments(m, ms, roi, val, norm); });
     const int w = roi.width, h = roi.height;
     const int neighbours = neighbourCount(norm);
     // The rows above, at and below y before the call.
@@ -454,6 +467,10 @@ IppStatus watershed(const Ipp8u* pSrc, int srcStep, M* pMarker, int markerStep, 
     if (norm < ippiNormInf || norm > ippiNormFM || meet < 0 || mode == (IPP_SEGMENT_QUEUE | IPP_SEGMENT_DISTANCE)
         || (flag & ~(IPP_SEGMENT_QUEUE | IPP_SEGMENT_DISTANCE | IPP_SEGMENT_BORDER_4 | IPP_SEGMENT_BORDER_8)))
         return ippStsBadArgErr;
+    if (!rowsOnGrid(pMarker, markerStep))
+        return onAlignedImage(pMarker, markerStep, roi.width, roi.height, [=](M* m, int ms) {
+            return watershed(pSrc, srcStep, m, ms, roi, norm, flag, pBuffer);
+        });
     const FloodRule rule{norm == ippiNormL1 ? 4 : 8, meet, norm == ippiNormInf ? 1.0f : float(std::sqrt(2.0))};
     floodWith(pMarker, markerStep, roi, rule, mode == IPP_SEGMENT_DISTANCE, pBuffer,
               [pSrc, srcStep](int, int, int qx, int qy) { return int(rowAt(pSrc, srcStep, qy)[qx]); });

@@ -1,5 +1,6 @@
 // Entry point of the vector conversion: float to scaled 32-bit integers.
 #include "checks.h"
+#include "offgrid.h"
 
 #include <ipp/ipps.h>
 
@@ -23,6 +24,8 @@ Ipp32s toInt32(Ipp32f v, double scale, IppRoundMode mode)
 
 } // namespace
 
+// Elements are read and written as bytes: the vectors may start off the
+// element grid.
 IppStatus ippsConvert_32f32s_Sfs(const Ipp32f* pSrc, Ipp32s* pDst, int len, IppRoundMode rndMode, int scaleFactor)
 {
     if (IppStatus st = checkArgs(len, pSrc, pDst))
@@ -31,6 +34,6 @@ IppStatus ippsConvert_32f32s_Sfs(const Ipp32f* pSrc, Ipp32s* pDst, int len, IppR
         return ippStsBadArgErr;
     const double scale = std::ldexp(1.0, -scaleFactor);
     for (int i = 0; i < len; ++i)
-        pDst[i] = toInt32(pSrc[i], scale, rndMode);
+        storeElement(pDst + i, toInt32(loadElement(pSrc + i), scale, rndMode));
     return ippStsNoErr;
 }

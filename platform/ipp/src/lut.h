@@ -26,6 +26,7 @@
 #include "lut16rows.h"
 #include "lutbytes.h"
 #include "lutrows.h"
+#include "offgrid.h"
 
 #include <opencv2/core.hpp>
 
@@ -730,6 +731,11 @@ IppStatus lut16(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, co
     const T* table = reinterpret_cast<const T*>(lutTables(pSpec, LutType<T>::value, 1, h));
     if (table == nullptr)
         return ippStsContextMatchErr;
+    // The rows below load elements as T: a region with rows off the
+    // element grid goes through aligned copies.
+    if (!rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep))
+        return onAlignedCopies(src, srcStep, 1, dst, dstStep, 1, roi, Around{0, 0, 0, 0},
+                               [roi, pSpec](const T* s, int ss, T* d, int ds) { return lut16(s, ss, d, ds, roi, pSpec); });
     const unsigned shift = unsigned(h.shift);
 #ifdef __x86_64__
     if (widestIsa() != Isa::Baseline && lut16RowsRun()) {

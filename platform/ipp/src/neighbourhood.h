@@ -9,6 +9,7 @@
 // (x, y), so the loops never test a border.
 #include "cpu.h"
 #include "image.h"
+#include "offgrid.h"
 
 #include <ipp/ippi.h>
 
@@ -269,6 +270,26 @@ IppStatus checkBordered(const S* src, int srcStep, int srcPixel, const D* dst, i
     return buffer ? ippStsNoErr : ippStsNullPtrErr;
 }
 
+// Whether a row of the source or the destination is off the element grid.
+template <typename S, typename D>
+inline bool rowsOffGrid(const S* src, int srcStep, const D* dst, int dstStep)
+{
+    return !rowsOnGrid(src, srcStep) || !rowsOnGrid(dst, dstStep);
+}
+
+// A bordered filter's call(src, srcStep, dst, dstStep) on aligned copies of
+// a region with rows off the element grid (after the filter's checks): the
+// copied source holds the rows above and below the ROI that the in-memory
+// flags let the filter read, and no more (the caller's memory may end
+// there). The filter's loops then load every element as its type.
+template <typename S, typename D, typename Call>
+IppStatus onAlignedRows(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi, int channels, Margins m, int border,
+                        Call call)
+{
+    const Around around{0, (border & ippBorderInMemTop) ? m.top : 0, 0, (border & ippBorderInMemBottom) ? m.bottom : 0};
+    return onAlignedCopies(src, srcStep, channels, dst, dstStep, channels, roi, around, call);
+}
+
 // The padded rows of a separable pass without copying them: padded row py
 // is a row of the source (inside the ROI, from memory by the in-memory
 // flags, or as the border rule maps it) or, for the border value, a line
@@ -284,8 +305,16 @@ public:
         : m_src(src), m_srcStep(srcStep), m_roi(roi), m_channels(channels), m_margins(m), m_border(border), m_value(value),
           m_constLine(constLine)
     {
-        for (int x = 0; x < roi.width; ++x)
-            std::memcpy(constLine + static_cast<std::size_t>(x) * channels, value, sizeof(T) * channels);
+        // The value's pixel, then the line doubled from its start: a few
+        // block copies, where a copy per pixel cost a call each when the
+        // channels are not known here.
+        const std::size_t total = static_cast<std::size_t>(roi.width) * channels;
+        std::memcpy(constLine, value, sizeof(T) * channels);
+        for (std::size_t done = channels; done < total;) {
+            const std::size_t n = std::min(done, total - done);
+            std::memcpy(constLine + done, constLine, sizeof(T) * n);
+            done += n;
+        }
     }
 
     const T* row(int py) const
@@ -1022,6 +1051,10 @@ IppStatus filterBordered(const T* src, int srcStep, D* dst, int dstStep, IppiSiz
     if (!value || !kernel)
         return ippStsNullPtrErr;
     const Margins m = centred(kw, kh);
+    if (rowsOffGrid(src, srcStep, dst, dstStep))
+        return onAlignedRows(src, srcStep, dst, dstStep, roi, channels, m, border, [=](const T* s, int ss, D* d, int ds) {
+            return filterBordered<Acc>(s, ss, d, ds, roi, channels, kernel, kw, kh, border, value, buffer, finish);
+        });
     T* plane = reinterpret_cast<T*>(aligned(buffer));
     static_assert(sizeof(Acc) <= kLaneBytes, "a sum fits a scratch lane");
     Acc* acc = reinterpret_cast<Acc*>(scratchOf(plane, roi, m, channels, 0));

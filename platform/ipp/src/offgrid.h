@@ -192,6 +192,43 @@ __attribute__((noinline, cold)) IppStatus onAlignedSource(const T* src, int step
     return call(static_cast<const T*>(copy.data()), copyStep);
 }
 
+// call(copy, copyStep) on an aligned copy of an image that a family
+// changes in place, or only writes, with rows off the element grid; the
+// copy goes back afterwards. Continuous only when the image is, as above.
+template <typename T, typename Call>
+__attribute__((noinline, cold)) IppStatus onAlignedImage(T* data, int step, int elements, int rows, Call call)
+{
+    const int bytes = elements * int(sizeof(T));
+    const int copyStep = step == bytes ? bytes : bytes + int(sizeof(T));
+    std::vector<T> copy(static_cast<std::size_t>(copyStep / int(sizeof(T))) * static_cast<std::size_t>(rows));
+    copyRows(static_cast<const T*>(data), step, copy.data(), copyStep, elements, rows);
+    const IppStatus st = call(copy.data(), copyStep);
+    copyRows(static_cast<const T*>(copy.data()), copyStep, data, step, elements, rows);
+    return st;
+}
+
+// call(copy) on an aligned copy of a vector of len elements that starts
+// off the element grid, for the families that only read it.
+template <typename T, typename Call>
+__attribute__((noinline, cold)) IppStatus onAlignedVector(const T* src, int len, Call call)
+{
+    std::vector<T> copy(static_cast<std::size_t>(len));
+    std::memcpy(copy.data(), src, static_cast<std::size_t>(len) * sizeof(T));
+    return call(static_cast<const T*>(copy.data()));
+}
+
+// The same for a vector that a family writes, or changes in place: the
+// copy goes back afterwards.
+template <typename T, typename Call>
+__attribute__((noinline, cold)) IppStatus onAlignedOutput(T* data, int len, Call call)
+{
+    std::vector<T> copy(static_cast<std::size_t>(len));
+    std::memcpy(copy.data(), data, static_cast<std::size_t>(len) * sizeof(T));
+    const IppStatus st = call(copy.data());
+    std::memcpy(data, copy.data(), static_cast<std::size_t>(len) * sizeof(T));
+    return st;
+}
+
 } // namespace ippkit
 
 #endif

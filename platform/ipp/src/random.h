@@ -4,6 +4,7 @@
 // Random generator family: uniform and Gaussian values from a seeded PCG32
 // generator whose state lives in caller memory.
 #include "checks.h"
+#include "offgrid.h"
 
 #include <cmath>
 #include <cstdint>
@@ -165,8 +166,9 @@ IppStatus generate(T* dst, int len, State* pState)
         return st;
     if (!isUsableMemory(pState) || pState->magic != State::kMagic)
         return ippStsContextMatchErr;
+    // Stored as bytes: the vector may start off the element grid.
     for (int i = 0; i < len; ++i)
-        dst[i] = pState->draw();
+        storeElement(dst + i, pState->draw());
     return ippStsNoErr;
 }
 

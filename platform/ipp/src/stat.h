@@ -1,9 +1,12 @@
 #ifndef IPP_SRC_STAT_H
 #define IPP_SRC_STAT_H
 
-// Statistics family: sums, means, deviations, extremes and counts.
+// Statistics family: sums, means, deviations, extremes and counts. A
+// vector that starts off the element grid is read from an aligned copy,
+// which gives the same order of operations, so the same bits.
 #include "checks.h"
 #include "minmax.h"
+#include "offgrid.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -55,6 +58,8 @@ IppStatus sum(const T* src, int len, T* pSum)
 {
     if (IppStatus st = checkArgs(len, src, pSum))
         return st;
+    if (!onGrid<T>(src))
+        return onAlignedVector(src, len, [=](const T* s) { return sum(s, len, pSum); });
     *pSum = static_cast<T>(accumulate(src, len));
     return ippStsNoErr;
 }
@@ -64,6 +69,8 @@ IppStatus sumSfs(const T* src, int len, T* pSum, int scaleFactor)
 {
     if (IppStatus st = checkArgs(len, src, pSum))
         return st;
+    if (!onGrid<T>(src))
+        return onAlignedVector(src, len, [=](const T* s) { return sumSfs(s, len, pSum, scaleFactor); });
     *pSum = scaleRoundSaturate<T>(accumulate(src, len), 1, scaleFactor);
     return ippStsNoErr;
 }
@@ -73,6 +80,8 @@ IppStatus mean(const T* src, int len, T* pMean)
 {
     if (IppStatus st = checkArgs(len, src, pMean))
         return st;
+    if (!onGrid<T>(src))
+        return onAlignedVector(src, len, [=](const T* s) { return mean(s, len, pMean); });
     *pMean = static_cast<T>(accumulate(src, len) / len);
     return ippStsNoErr;
 }
@@ -82,6 +91,8 @@ IppStatus meanSfs(const T* src, int len, T* pMean, int scaleFactor)
 {
     if (IppStatus st = checkArgs(len, src, pMean))
         return st;
+    if (!onGrid<T>(src))
+        return onAlignedVector(src, len, [=](const T* s) { return meanSfs(s, len, pMean, scaleFactor); });
     *pMean = scaleRoundSaturate<T>(accumulate(src, len), len, scaleFactor);
     return ippStsNoErr;
 }
@@ -92,6 +103,8 @@ IppStatus stdDev(const T* src, int len, T* pStdDev)
 {
     if (IppStatus st = checkArgs(len, src, pStdDev))
         return st;
+    if (!onGrid<T>(src))
+        return onAlignedVector(src, len, [=](const T* s) { return stdDev(s, len, pStdDev); });
     if (len < 2)
         return ippStsSizeErr;
     const double m = accumulate(src, len) / len;
@@ -187,6 +200,8 @@ IppStatus extremes(const T* src, int len, T* pMin, int* pMinIdx, T* pMax, int* p
         return ippStsNullPtrErr;
     if (len <= 0)
         return ippStsSizeErr;
+    if (!onGrid<T>(src))
+        return onAlignedVector(src, len, [=](const T* s) { return extremes<T, Which, WithIndex>(s, len, pMin, pMinIdx, pMax, pMaxIdx); });
     T mn, mx;
     int minIdx = 0, maxIdx = 0;
     if (quickExtremes(src, len, mn, mx)) {
@@ -225,6 +240,8 @@ IppStatus extremeAbs(const Ipp32s* src, int len, Ipp32s* pValue, int* pIdx)
         return ippStsNullPtrErr;
     if (len <= 0)
         return ippStsSizeErr;
+    if (!onGrid<Ipp32s>(src))
+        return onAlignedVector(src, len, [=](const Ipp32s* s) { return extremeAbs<Which, WithIndex>(s, len, pValue, pIdx); });
     auto magnitude = [](Ipp32s v) { return v < 0 ? 0u - static_cast<Ipp32u>(v) : static_cast<Ipp32u>(v); };
     Ipp32u best = magnitude(src[0]);
     if constexpr (Which == kMin) {
@@ -255,6 +272,8 @@ IppStatus countInRange(const T* src, int len, int* pCount, T lower, T upper)
 {
     if (IppStatus st = checkArgs(len, src, pCount))
         return st;
+    if (!onGrid<T>(src))
+        return onAlignedVector(src, len, [=](const T* s) { return countInRange(s, len, pCount, lower, upper); });
     int count = 0;
 #pragma omp simd reduction(+ : count)
     for (int i = 0; i < len; ++i)
