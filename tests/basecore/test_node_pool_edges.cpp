@@ -196,6 +196,34 @@ void awaitChild(pid_t child, int& stuck, int& failed)
     }
 }
 
+struct ForkOutcome
+{
+    int stuck = 0;
+    int failed = 0;
+};
+
+// Forks up to n children one after another, each running childBody and
+// ending with status 0, while the caller's threads go on; stops at the
+// first stuck child.
+template <typename Body>
+ForkOutcome forkChildren(int n, Body childBody)
+{
+    ForkOutcome outcome;
+    for (int c = 0; c < n && outcome.stuck == 0; ++c) {
+        const pid_t child = fork();
+        if (child == 0) {
+            childBody();
+            _exit(0);
+        }
+        if (child < 0) {
+            ++outcome.failed;
+            break;
+        }
+        awaitChild(child, outcome.stuck, outcome.failed);
+    }
+    return outcome;
+}
+
 TEST_F(NodePoolEdgeTest, AForkedChildMakesNodesWhileOtherThreadsWereBusy)
 {
     if (!heapSurvivesFork())
@@ -231,29 +259,20 @@ TEST_F(NodePoolEdgeTest, AForkedChildMakesNodesWhileOtherThreadsWereBusy)
         churners.emplace_back(churn);
     churners.emplace_back(look);
 
-    constexpr int s_children = 100;
-    int stuck = 0;
-    int failed = 0;
-    for (int c = 0; c < s_children && stuck == 0; ++c) {
-        const pid_t child = fork();
-        if (child == 0) {
-            // Far more than the thread's lists hold: the child goes to the
-            // stock and cuts slabs.
-            std::vector<cObj*> nodes;
-            for (int i = 0; i < 5000; ++i)
-                nodes.push_back(new BareLeaf(i));
-            for (cObj* node : nodes)
-                delete node;
-            _exit(0);
-        }
-        ASSERT_GT(child, 0);
-        awaitChild(child, stuck, failed);
-    }
+    const ForkOutcome outcome = forkChildren(100, [] {
+        // Far more than the thread's lists hold: the child goes to the
+        // stock and cuts slabs.
+        std::vector<cObj*> nodes;
+        for (int i = 0; i < 5000; ++i)
+            nodes.push_back(new BareLeaf(i));
+        for (cObj* node : nodes)
+            delete node;
+    });
     stop = true;
     for (std::thread& thread : churners)
         thread.join();
-    EXPECT_EQ(stuck, 0);
-    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(outcome.stuck, 0);
+    EXPECT_EQ(outcome.failed, 0);
 }
 
 TEST_F(NodePoolEdgeTest, AForkedChildLetsGoOfChildrenWhileOtherThreadsDid)
@@ -276,27 +295,18 @@ TEST_F(NodePoolEdgeTest, AForkedChildLetsGoOfChildrenWhileOtherThreadsDid)
     std::vector<std::thread> swappers;
     for (int i = 0; i < 3; ++i)
         swappers.emplace_back(swap);
-    constexpr int s_children = 100;
-    int stuck = 0;
-    int failed = 0;
-    for (int c = 0; c < s_children && stuck == 0; ++c) {
-        const pid_t child = fork();
-        if (child == 0) {
-            cMapObj map;
-            map.setSubObject(new BareLeaf(1), QStringLiteral("k"), false);
-            cObj* old = map.getSubObject(QStringLiteral("k"));
-            map.setSubObject(new BareLeaf(2), QStringLiteral("k"), false);
-            delete old;
-            _exit(0);
-        }
-        ASSERT_GT(child, 0);
-        awaitChild(child, stuck, failed);
-    }
+    const ForkOutcome outcome = forkChildren(100, [] {
+        cMapObj map;
+        map.setSubObject(new BareLeaf(1), QStringLiteral("k"), false);
+        cObj* old = map.getSubObject(QStringLiteral("k"));
+        map.setSubObject(new BareLeaf(2), QStringLiteral("k"), false);
+        delete old;
+    });
     stop = true;
     for (std::thread& thread : swappers)
         thread.join();
-    EXPECT_EQ(stuck, 0);
-    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(outcome.stuck, 0);
+    EXPECT_EQ(outcome.failed, 0);
 }
 
 } // namespace
